@@ -1,0 +1,110 @@
+#pragma once
+// The program's connection to its database file and the helpers every query uses.
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <stdexcept>
+
+namespace db {
+
+// A database failure with a message fit to show the user (Portuguese).
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message, const QString& databaseText = {});
+    QString message() const { return m_message; }
+    // The database's own text (e.g. "UNIQUE constraint failed: ..."), empty when none.
+    QString databaseText() const { return m_databaseText; }
+    // True when the database refused a row because of a unique key.
+    bool isUniqueViolation() const;
+    bool isForeignKeyViolation() const;
+
+private:
+    QString m_message;
+    QString m_databaseText;
+};
+
+// The one connection of the program (Qt's default connection).
+QSqlDatabase connection();
+
+// Opens an existing database file as the named connection (default: the program's one).
+// Refuses a missing file and a file that is not an SQLite database; never creates one.
+QSqlDatabase open(const QString& file, const QString& connectionName = QLatin1String(QSqlDatabase::defaultConnection));
+
+// Creates a new, empty database file. Refuses an existing file.
+QSqlDatabase create(const QString& file, const QString& connectionName);
+
+// Closes and forgets the named connection.
+void close(const QString& connectionName = QLatin1String(QSqlDatabase::defaultConnection));
+
+// Pragmas, functions and collations every connection needs; open() and create() call it.
+void configure(QSqlDatabase& database);
+
+// True when the file starts with SQLite's header.
+bool isSqliteFile(const QString& file);
+
+// Runs a query with positional ("?") parameters; throws Error on failure.
+QSqlQuery exec(const QString& sql, const QVariantList& params = {});
+QSqlQuery exec(const QSqlDatabase& database, const QString& sql, const QVariantList& params = {});
+// Runs a query with named (":name") parameters; throws Error on failure.
+QSqlQuery execNamed(const QSqlDatabase& database, const QString& sql, const QVariantMap& params);
+// First column of the first row, or an invalid QVariant when there is no row.
+QVariant scalar(const QString& sql, const QVariantList& params = {});
+QVariant scalar(const QSqlDatabase& database, const QString& sql, const QVariantList& params = {});
+// Runs several statements separated by ";" (fixed scripts of the program only).
+void execScript(const QSqlDatabase& database, const QString& script);
+
+// All-or-nothing block: rolls back unless commit() was called.
+class Transaction {
+public:
+    enum Mode { Deferred, Immediate };
+    explicit Transaction(const QSqlDatabase& database = connection(), Mode mode = Deferred);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+
+private:
+    QSqlDatabase m_db;
+    bool m_active = false;
+};
+
+// Folds text for comparisons: no accents, no case ("José" -> "jose").
+QString fold(const QString& text);
+// Portuguese comparison: accents and case ignored first, then accents break ties; case never counts.
+int compareText(const QString& a, const QString& b);
+// SQL LIKE with "%" and "_", ignoring accents and case.
+bool likeMatch(const QString& pattern, const QString& text, QChar escape = QChar());
+
+} // namespace db
+
+// Money as integer centavos, converted only at the edges.
+namespace money {
+// "1.234,56", "1234,56", "1234.56", "R$ 1.234,56", "-3,5" -> centavos; ok=false on bad text.
+qint64 parse(const QString& text, bool* ok = nullptr);
+// 123456 -> "1.234,56" (with thousands grouping) or "1234,56".
+QString format(qint64 centavos, bool grouping = true);
+// 123456 -> "R$ 1.234,56".
+QString formatReais(qint64 centavos);
+// Rounds a real amount in reais to centavos (half away from zero).
+qint64 fromReais(double reais);
+double toReais(qint64 centavos);
+} // namespace money
+
+// Dates as stored: ISO text, months as their first day.
+namespace dates {
+QString toIso(const QDate& date);                  // "" for an invalid date
+QVariant toDb(const QDate& date);                  // NULL for an invalid date
+QString toIso(const QDateTime& dateTime);          // "YYYY-MM-DD HH:MM:SS"
+QVariant toDb(const QDateTime& dateTime);
+QDate fromDb(const QVariant& value);               // accepts "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS"
+QDateTime dateTimeFromDb(const QVariant& value);
+QDate monthStart(const QDate& date);
+QString toBr(const QDate& date);                   // "dd/MM/yyyy"
+QDate fromBr(const QString& text);                 // invalid when not a date
+} // namespace dates

@@ -1,0 +1,151 @@
+#include "platform/ui/Prompter.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+
+WidgetPrompter& realPrompter()
+{
+    static WidgetPrompter real;
+    return real;
+}
+
+Prompter* current = nullptr;
+
+struct ButtonText {
+    Button button;
+    const char* text;
+    QMessageBox::ButtonRole role;
+};
+
+const ButtonText kButtons[] = {
+    {Yes, "&Sim", QMessageBox::YesRole},
+    {No, "&Não", QMessageBox::NoRole},
+    {Ok, "OK", QMessageBox::AcceptRole},
+    {Cancel, "Cancelar", QMessageBox::RejectRole},
+    {Abort, "&Anular", QMessageBox::RejectRole},
+    {Retry, "&Repetir", QMessageBox::AcceptRole},
+    {Ignore, "&Ignorar", QMessageBox::AcceptRole},
+};
+
+} // namespace
+
+Prompter& prompter()
+{
+    return current ? *current : realPrompter();
+}
+
+void setPrompter(Prompter* p)
+{
+    current = p;
+}
+
+int message(const QString& text, const QString& title, Icon icon, int buttons, QWidget* parent, int defaultButton)
+{
+    Message m;
+    m.icon = icon;
+    m.title = title;
+    m.text = text;
+    m.buttons = buttons;
+    m.defaultButton = defaultButton;
+    return prompter().message(m, parent);
+}
+
+void information(const QString& text, const QString& title, QWidget* parent)
+{
+    message(text, title, Icon::Information, Ok, parent);
+}
+
+void warning(const QString& text, const QString& title, QWidget* parent)
+{
+    message(text, title, Icon::Warning, Ok, parent);
+}
+
+void error(const QString& text, const QString& title, QWidget* parent)
+{
+    message(text, title, Icon::Error, Ok, parent);
+}
+
+bool confirm(const QString& text, const QString& title, QWidget* parent, bool defaultNo)
+{
+    return message(text, title, Icon::Question, Yes | No, parent, defaultNo ? No : Yes) == Yes;
+}
+
+int execDialog(QDialog* dialog)
+{
+    return prompter().execDialog(dialog);
+}
+
+int WidgetPrompter::message(const Message& m, QWidget* parent)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(m.title);
+    box.setText(m.text);
+    switch (m.icon) {
+    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Error: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    QList<QPair<QAbstractButton*, Button>> made;
+    for (const ButtonText& b : kButtons) {
+        if (!(m.buttons & b.button))
+            continue;
+        QPushButton* pb = box.addButton(QString::fromUtf8(b.text), b.role);
+        made.append({pb, b.button});
+        if (m.defaultButton == b.button)
+            box.setDefaultButton(pb);
+    }
+    if (made.isEmpty())
+        made.append({box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole), Ok});
+    box.exec();
+    for (const auto& [pb, button] : made)
+        if (box.clickedButton() == pb)
+            return button;
+    // Closed with Escape or the window's button: the cancelling answer.
+    if (m.buttons & Cancel)
+        return Cancel;
+    if (m.buttons & No)
+        return No;
+    return made.first().second;
+}
+
+QString WidgetPrompter::openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+QString WidgetPrompter::saveFile(QWidget* parent, const QString& caption, const QString& file, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, file, filter);
+}
+
+QString WidgetPrompter::chooseFolder(QWidget* parent, const QString& caption, const QString& folder)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, folder);
+}
+
+std::optional<QString> WidgetPrompter::inputText(QWidget* parent, const QString& title, const QString& label,
+                                                 const QString& initial, bool password)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, title, label, password ? QLineEdit::Password : QLineEdit::Normal,
+                                               initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+int WidgetPrompter::execDialog(QDialog* dialog)
+{
+    return dialog->exec();
+}
+
+} // namespace ui

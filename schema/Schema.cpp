@@ -1,0 +1,136 @@
+#include "schema/Schema.h"
+
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+
+namespace schema {
+
+namespace {
+
+QString readText(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw db::Error(QStringLiteral("Arquivo interno do sistema não encontrado: %1").arg(path));
+    return QString::fromUtf8(f.readAll());
+}
+
+// Splits one CSV line: fields separated by ",", optionally quoted with '"'.
+QStringList splitCsv(const QString& line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < line.size() && line.at(i + 1) == u'"') {
+                    field.append(u'"');
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field.append(c);
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            fields.append(field);
+            field.clear();
+        } else {
+            field.append(c);
+        }
+    }
+    fields.append(field);
+    return fields;
+}
+
+} // namespace
+
+void createTables(const QSqlDatabase& database)
+{
+    const QDir dir(QStringLiteral(":/schema/sql"));
+    const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QString& name : files)
+        db::execScript(database, readText(dir.filePath(name)));
+}
+
+void loadCsv(const QSqlDatabase& database, const QString& table, const QString& path)
+{
+    const QString text = readText(path);
+    QStringList lines = text.split(u'\n');
+    if (lines.isEmpty())
+        return;
+    const QStringList columns = splitCsv(lines.takeFirst().trimmed());
+    QStringList quotedColumns, marks;
+    for (const QString& c : columns) {
+        quotedColumns << u'"' + c + u'"';
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery insert(database);
+    const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                            .arg(table, quotedColumns.join(u','), marks.join(u','));
+    if (!insert.prepare(sql))
+        throw db::Error(QStringLiteral("Erro ao carregar a tabela %1.").arg(table));
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        const QStringList fields = splitCsv(line);
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString v = i < fields.size() ? fields.at(i) : QString();
+            insert.bindValue(i, v.isEmpty() ? QVariant() : QVariant(v));
+        }
+        if (!insert.exec())
+            throw db::Error(QStringLiteral("Erro ao carregar a tabela %1: %2")
+                                .arg(table, insert.lastError().text()));
+    }
+}
+
+void loadReferenceData(const QSqlDatabase& database)
+{
+    // Order matters where one table refers to another.
+    const QDir dir(QStringLiteral(":/schema/data"));
+    const QStringList files = dir.entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
+    for (const QString& name : files) {
+        // "10_UFs.csv" loads table UFs.
+        QString table = name.chopped(4);
+        const qsizetype underscore = table.indexOf(u'_');
+        if (underscore >= 0 && table.left(underscore).toInt() > 0)
+            table = table.mid(underscore + 1);
+        loadCsv(database, table, dir.filePath(name));
+    }
+}
+
+void createDatabase(const QString& file)
+{
+    const QString connectionName = QStringLiteral("schema-create");
+    {
+        QSqlDatabase database = db::create(file, connectionName);
+        try {
+            db::Transaction tx(database);
+            createTables(database);
+            loadReferenceData(database);
+            db::exec(database, QStringLiteral("INSERT INTO Controle (Versao) VALUES (?)"),
+                     {QString::fromLatin1(kVersion)});
+            db::exec(database, QStringLiteral("INSERT INTO Sindicato DEFAULT VALUES"));
+            tx.commit();
+        } catch (...) {
+            database.close();
+            database = QSqlDatabase();
+            db::close(connectionName);
+            QFile::remove(file);
+            throw;
+        }
+    }
+    db::close(connectionName);
+}
+
+} // namespace schema

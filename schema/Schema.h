@@ -1,0 +1,24 @@
+#pragma once
+// The database as this release of the program expects it: tables, keys and reference data.
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace schema {
+
+// Schema version written into Controle.Versao of a new database.
+inline constexpr const char* kVersion = "8.0.0.0";
+// Name of the database file inside its folder.
+inline constexpr const char* kDatabaseFile = "Dados.mdb";
+
+// Creates every table and index of the current schema.
+void createTables(const QSqlDatabase& database);
+// Loads the reference tables shipped with the program (states, municipalities, ...).
+void loadReferenceData(const QSqlDatabase& database);
+// Creates a complete new database (tables, reference data, the Controle and Sindicato rows)
+// in a file that must not exist yet. Throws db::Error.
+void createDatabase(const QString& file);
+// Loads one CSV file (first line: column names) into the table of that name.
+void loadCsv(const QSqlDatabase& database, const QString& table, const QString& resourceOrFile);
+
+} // namespace schema

@@ -1,0 +1,205 @@
+#include "platform/db/Database.h"
+#include "support/TempDatabase.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using testing_support::TempDatabase;
+
+namespace {
+
+QSqlDatabase memoryDb(const QString& name)
+{
+    QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    d.setDatabaseName(QStringLiteral(":memory:"));
+    d.open();
+    db::configure(d);
+    return d;
+}
+
+struct MemoryDb : ::testing::Test {
+    void SetUp() override { database = memoryDb(QStringLiteral("mem")); }
+    void TearDown() override
+    {
+        database.close();
+        database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("mem"));
+    }
+    QStringList column(const QString& sql, const QVariantList& params = {})
+    {
+        QStringList out;
+        QSqlQuery q = db::exec(database, sql, params);
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+    QSqlDatabase database;
+};
+
+} // namespace
+
+TEST(TextComparison, FoldRemovesAccentsAndCase)
+{
+    EXPECT_EQ(db::fold(QStringLiteral("José Ção ÁLVARO ü")), QStringLiteral("jose cao alvaro u"));
+    EXPECT_EQ(db::fold(QStringLiteral("plain")), QStringLiteral("plain"));
+}
+
+TEST(TextComparison, LikeIgnoresAccentsAndCase)
+{
+    struct Case { const char* pattern; const char* text; bool match; };
+    const Case cases[] = {
+        {"jose%", "José da Silva", true},
+        {"%SILVA", "José da Silva", true},
+        {"%conceicao%", "Maria da Conceição", true},
+        {"j_se", "José", true},
+        {"jose", "José da Silva", false},
+        {"%ção%", "ACAO", true},
+        {"a%b", "ab", true},
+        {"a%b", "acb_", false},
+        {"100\\%", "100%", true},
+        {"100\\%", "1000", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(db::likeMatch(QString::fromUtf8(c.pattern), QString::fromUtf8(c.text), u'\\'), c.match)
+            << c.pattern << " / " << c.text;
+}
+
+TEST_F(MemoryDb, OrdersPortugueseNamesIgnoringAccentsAndCase)
+{
+    db::execScript(database, QStringLiteral("CREATE TABLE t (Nome TEXT COLLATE PTBR);"));
+    for (const char* n : {"Zé", "érica", "Bruno", "Álvaro", "alberto", "Ana"})
+        db::exec(database, QStringLiteral("INSERT INTO t VALUES (?)"), {QString::fromUtf8(n)});
+    EXPECT_EQ(column(QStringLiteral("SELECT Nome FROM t ORDER BY Nome")),
+              (QStringList{QStringLiteral("alberto"), QStringLiteral("Álvaro"), QStringLiteral("Ana"),
+                           QStringLiteral("Bruno"), QStringLiteral("érica"), QStringLiteral("Zé")}));
+    // LIKE finds accented names from plain text; equality ignores case.
+    EXPECT_EQ(column(QStringLiteral("SELECT Nome FROM t WHERE Nome LIKE ?"), {QStringLiteral("ze")}),
+              QStringList{QStringLiteral("Zé")});
+    EXPECT_EQ(column(QStringLiteral("SELECT Nome FROM t WHERE Nome = ?"), {QStringLiteral("BRUNO")}),
+              QStringList{QStringLiteral("Bruno")});
+    // fold() is there for searches that build their own comparisons.
+    EXPECT_EQ(db::scalar(database, QStringLiteral("SELECT fold(?)"), {QStringLiteral("ÉRICA")}).toString(),
+              QStringLiteral("erica"));
+}
+
+TEST_F(MemoryDb, ApostrophesAndPercentInValuesStayValues)
+{
+    db::execScript(database, QStringLiteral("CREATE TABLE t (Nome TEXT COLLATE PTBR);"));
+    db::exec(database, QStringLiteral("INSERT INTO t VALUES (?)"), {QStringLiteral("D'Ávila")});
+    EXPECT_EQ(column(QStringLiteral("SELECT Nome FROM t WHERE Nome LIKE ?"), {QStringLiteral("d'avila%")}),
+              QStringList{QStringLiteral("D'Ávila")});
+}
+
+TEST_F(MemoryDb, TransactionRollsBackUnlessCommitted)
+{
+    db::execScript(database, QStringLiteral("CREATE TABLE t (v INTEGER);"));
+    {
+        db::Transaction tx(database);
+        db::exec(database, QStringLiteral("INSERT INTO t VALUES (1)"));
+    }
+    EXPECT_EQ(db::scalar(database, QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+    {
+        db::Transaction tx(database, db::Transaction::Immediate);
+        db::exec(database, QStringLiteral("INSERT INTO t VALUES (1)"));
+        tx.commit();
+    }
+    EXPECT_EQ(db::scalar(database, QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
+}
+
+TEST_F(MemoryDb, ErrorsCarryTheDatabaseTextAndKind)
+{
+    db::execScript(database, QStringLiteral("CREATE TABLE t (v INTEGER UNIQUE);"));
+    db::exec(database, QStringLiteral("INSERT INTO t VALUES (1)"));
+    try {
+        db::exec(database, QStringLiteral("INSERT INTO t VALUES (?)"), {1});
+        FAIL() << "duplicate accepted";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isUniqueViolation());
+        EXPECT_FALSE(e.isForeignKeyViolation());
+    }
+}
+
+TEST(Money, ParsesAndFormatsCentavos)
+{
+    struct Case { const char* text; bool ok; qint64 cents; };
+    const Case cases[] = {
+        {"1.234,56", true, 123456}, {"1234,56", true, 123456}, {"1234.56", true, 123456},
+        {"R$ 1.234,5", true, 123450}, {"0,01", true, 1}, {"-3,5", true, -350},
+        {"12", true, 1200}, {"1.234.567", true, 123456700}, {"2,345", true, 235},
+        {"", false, 0}, {"abc", false, 0}, {"1,2,3", false, 0},
+    };
+    for (const Case& c : cases) {
+        bool ok = false;
+        const qint64 v = money::parse(QString::fromUtf8(c.text), &ok);
+        EXPECT_EQ(ok, c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(v, c.cents) << c.text;
+    }
+    EXPECT_EQ(money::format(123456789), QStringLiteral("1.234.567,89"));
+    EXPECT_EQ(money::format(5), QStringLiteral("0,05"));
+    EXPECT_EQ(money::format(-150000), QStringLiteral("-1.500,00"));
+    EXPECT_EQ(money::format(123456, false), QStringLiteral("1234,56"));
+    EXPECT_EQ(money::formatReais(100), QStringLiteral("R$ 1,00"));
+    for (qint64 v : {0LL, 1LL, 99LL, 100LL, 123456789012LL, -7LL})
+        EXPECT_EQ(money::parse(money::format(v)), v);
+    EXPECT_EQ(money::fromReais(0.1 + 0.2), 30);
+}
+
+TEST_F(MemoryDb, DatesAndMoneyRoundTripThroughTheDatabase)
+{
+    db::execScript(database, QStringLiteral("CREATE TABLE t (d TEXT, dt TEXT, v INTEGER);"));
+    const QDate d(2024, 2, 29);
+    const QDateTime dt(QDate(2026, 12, 13), QTime(8, 5, 9));
+    db::exec(database, QStringLiteral("INSERT INTO t VALUES (?,?,?)"),
+             {dates::toDb(d), dates::toDb(dt), qint64(987654321012)});
+    db::exec(database, QStringLiteral("INSERT INTO t VALUES (?,?,?)"), {dates::toDb(QDate()), dates::toDb(QDateTime()), 0});
+    QSqlQuery q = db::exec(database, QStringLiteral("SELECT d, dt, v FROM t ORDER BY rowid"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("2024-02-29"));
+    EXPECT_EQ(dates::fromDb(q.value(0)), d);
+    EXPECT_EQ(dates::dateTimeFromDb(q.value(1)), dt);
+    EXPECT_EQ(q.value(2).toLongLong(), 987654321012LL);
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.value(0).isNull());
+    EXPECT_FALSE(dates::fromDb(q.value(0)).isValid());
+    EXPECT_EQ(dates::monthStart(QDate(2025, 12, 31)), QDate(2025, 12, 1));
+    EXPECT_EQ(dates::toBr(d), QStringLiteral("29/02/2024"));
+    EXPECT_EQ(dates::fromBr(QStringLiteral("31/02/2024")), QDate());
+}
+
+TEST(OpenDatabase, RefusesFilesThatAreNotDatabases)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("Dados.mdb"));
+    EXPECT_THROW(db::open(missing, QStringLiteral("x")), db::Error);
+    EXPECT_FALSE(QFile::exists(missing)) << "opening must never create a database";
+
+    const QString text = dir.filePath(QStringLiteral("texto.mdb"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Standard Jet DB\0 this is not sqlite", 35);
+    f.close();
+    try {
+        db::open(text, QStringLiteral("x"));
+        FAIL();
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("não é um banco de dados"))) << e.message().toStdString();
+    }
+    // A file with SQLite's header but garbage after it.
+    const QString broken = dir.filePath(QStringLiteral("quebrado.mdb"));
+    QFile b(broken);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write(QByteArray("SQLite format 3\0", 16) + QByteArray(4096, '\x7f'));
+    b.close();
+    EXPECT_THROW(db::open(broken, QStringLiteral("x")), db::Error);
+    EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("x")));
+}
+
+TEST(OpenDatabase, OpensANewDatabaseWithForeignKeysOn)
+{
+    TempDatabase temp;
+    EXPECT_EQ(db::scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+    EXPECT_EQ(db::scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2);
+}

@@ -1,0 +1,39 @@
+// Creates a new Vorso database (schema and reference data) in the folder given.
+#include "platform/db/Database.h"
+#include "schema/Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+    QTextStream out(stdout);
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        err << "Uso: CriaBanco <pasta>\n"
+               "Cria um banco de dados novo (Dados.mdb) na pasta informada.\n";
+        return 2;
+    }
+    const QDir folder(args.at(1));
+    if (!folder.exists()) {
+        err << "A pasta \"" << args.at(1) << "\" não existe.\n";
+        return 1;
+    }
+    const QString file = folder.absoluteFilePath(QString::fromLatin1(schema::kDatabaseFile));
+    if (QFileInfo::exists(file)) {
+        err << "O arquivo \"" << QDir::toNativeSeparators(file) << "\" já existe e não será substituído.\n";
+        return 1;
+    }
+    try {
+        schema::createDatabase(file);
+    } catch (const db::Error& e) {
+        err << e.message() << "\n";
+        return 1;
+    }
+    out << "Banco de dados criado em \"" << QDir::toNativeSeparators(file) << "\".\n";
+    return 0;
+}
