@@ -1,0 +1,20 @@
+#pragma once
+// The configuration file: an INI file beside the program, named like it with ".conf"
+// (Vorso.conf). Settings the program needs but that are not the user's to type live here
+// too, each with its default.
+#include <QString>
+#include <QVariant>
+
+namespace settings {
+
+// Full path of the configuration file.
+QString file();
+// Points the configuration at another file (tests); an empty path goes back to the default.
+void setFile(const QString& path);
+
+QVariant value(const QString& section, const QString& key, const QVariant& defaultValue = {});
+QString text(const QString& section, const QString& key, const QString& defaultValue = {});
+bool flag(const QString& section, const QString& key, bool defaultValue = false);
+void setValue(const QString& section, const QString& key, const QVariant& value);
+
+} // namespace settings
