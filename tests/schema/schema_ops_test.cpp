@@ -379,3 +379,63 @@ TEST_F(SchemaOps, ChildRowsFollowTheirParent)
     // Hours of the shift that stayed are untouched.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM HorariosTurno WHERE TurnoID = 1")), 2);
 }
+
+// Rows that name a member follow the member's key (the user-member transfer) and keep
+// the member from being deleted; an employer's boletos go with the employer.
+TEST_F(SchemaOps, RowsFollowMembersEmployersAndCategories)
+{
+    db::execScript(db::connection(), QStringLiteral(R"(
+        INSERT INTO Socios (Tipo_ID, Socio_ID) VALUES (1, 12), (0, 42);
+        INSERT INTO Patronais (Patronal_ID) VALUES (7), (8);
+        INSERT INTO Categorias (Categoria_ID) VALUES (5);
+        INSERT INTO Dentistas (DentistaID, Nome) VALUES (1, 'Dra. Ana');
+        INSERT INTO Turnos (TurnoID, Descricao) VALUES (1, 'Manhã');
+        INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Guia, Periodo, Socio_ID, Tipo_ID)
+            VALUES (1, '00000001', 1, '2026-03-01', 12, 1);
+        INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Guia, Periodo, Patronal_ID)
+            VALUES (2, '00000001', 3, '2026-03-01', 7), (2, '00000002', 3, '2026-03-01', 8);
+        INSERT INTO RecSocUsuario (Socio_ID, Tipo_ID, Periodo, Valor) VALUES (12, 1, '2026-03-01', 3000);
+        INSERT INTO Agenda (DataHora, DentistaID, TurnoID, Tipo_ID, Socio_ID)
+            VALUES ('2026-03-02 08:00:00', 1, 1, 0, 42);
+        INSERT INTO AgendaBloqueio (AgendaBloqueio_ID, Tipo_ID, Socio_ID, Motivo) VALUES (1, 0, 42, 'Faltas');
+        INSERT INTO Convites (Tipo_ID, Socio_ID, Quantidade) VALUES (0, 42, 2);
+        INSERT INTO NaoSocioContribuicao (Contribuicao, Periodo, Patronal_ID, Valor) VALUES ('A', '2026-03-01', 7, 500);
+        INSERT INTO PeriodosOrcamentaria (PeriodoOrcamentaria_ID, Periodo) VALUES (1, '2026-03-01');
+        INSERT INTO CategPeriodoOrcament (PeriodoOrcamentaria_ID, Categoria_ID) VALUES (1, 5);
+    )"));
+
+    struct Case {
+        const char* change;
+        const char* check; // a count query
+        int expected;
+    };
+    const Case cases[] = {
+        {"UPDATE Socios SET Tipo_ID = 1, Socio_ID = 99 WHERE Tipo_ID = 0 AND Socio_ID = 42",
+         "SELECT (SELECT COUNT(*) FROM Agenda WHERE Tipo_ID = 1 AND Socio_ID = 99) "
+         "+ (SELECT COUNT(*) FROM AgendaBloqueio WHERE Tipo_ID = 1 AND Socio_ID = 99) "
+         "+ (SELECT COUNT(*) FROM Convites WHERE Tipo_ID = 1 AND Socio_ID = 99)", 3},
+        {"UPDATE Socios SET Socio_ID = 13 WHERE Tipo_ID = 1 AND Socio_ID = 12",
+         "SELECT (SELECT COUNT(*) FROM Boletos WHERE Tipo_ID = 1 AND Socio_ID = 13) "
+         "+ (SELECT COUNT(*) FROM RecSocUsuario WHERE Tipo_ID = 1 AND Socio_ID = 13)", 2},
+        {"UPDATE Patronais SET Patronal_ID = 70 WHERE Patronal_ID = 7",
+         "SELECT (SELECT COUNT(*) FROM Boletos WHERE Patronal_ID = 70) "
+         "+ (SELECT COUNT(*) FROM NaoSocioContribuicao WHERE Patronal_ID = 70)", 2},
+        {"DELETE FROM Patronais WHERE Patronal_ID = 8", "SELECT COUNT(*) FROM Boletos WHERE Guia = 3", 1},
+        {"UPDATE Categorias SET Categoria_ID = 50 WHERE Categoria_ID = 5",
+         "SELECT COUNT(*) FROM CategPeriodoOrcament WHERE Categoria_ID = 50", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        db::exec(QString::fromUtf8(c.change));
+        EXPECT_EQ(count(QString::fromUtf8(c.check)), c.expected);
+    }
+
+    // A member with fee receipts is not deleted; nothing is lost.
+    try {
+        db::exec(QStringLiteral("DELETE FROM Socios WHERE Tipo_ID = 1 AND Socio_ID = 13"));
+        ADD_FAILURE() << "member with receipts deleted";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isForeignKeyViolation()) << e.message().toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RecSocUsuario")), 1);
+}
