@@ -51,6 +51,23 @@ void ensureParentTables()
     }
 }
 
+// A change to a parent row and a count query that tells what became of its children.
+struct ChangeCase {
+    const char* change;
+    const char* check;
+    int expected;
+};
+
+template <std::size_t N>
+void applyInTurn(const ChangeCase (&cases)[N])
+{
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.change);
+        db::exec(QString::fromUtf8(c.change));
+        EXPECT_EQ(count(QString::fromUtf8(c.check)), c.expected);
+    }
+}
+
 class SchemaOps : public ::testing::Test {
 protected:
     void SetUp() override { ensureParentTables(); }
@@ -349,12 +366,7 @@ TEST_F(SchemaOps, ChildRowsFollowTheirParent)
             VALUES ('2026-03-02 08:00:00', 1, 1), ('2026-03-02 14:00:00', 1, 2), ('2026-03-03 14:00:00', 2, 2);
     )"));
 
-    struct Case {
-        const char* change;
-        const char* check; // a count query
-        int expected;
-    };
-    const Case cases[] = {
+    const ChangeCase cases[] = {
         {"DELETE FROM GuiasAcordo WHERE GuiaAcordo_ID = 1", "SELECT COUNT(*) FROM ParcGuiasAcordo", 1},
         {"UPDATE GuiasAcordo SET GuiaAcordo_ID = 20 WHERE GuiaAcordo_ID = 2",
          "SELECT COUNT(*) FROM ParcGuiasAcordo WHERE GuiaAcordo_ID = 20", 1},
@@ -371,11 +383,7 @@ TEST_F(SchemaOps, ChildRowsFollowTheirParent)
         {"DELETE FROM Dentistas WHERE DentistaID = 10",
          "SELECT (SELECT COUNT(*) FROM HorariosDentista) + (SELECT COUNT(*) FROM Agenda)", 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.change);
-        db::exec(QString::fromUtf8(c.change));
-        EXPECT_EQ(count(QString::fromUtf8(c.check)), c.expected);
-    }
+    applyInTurn(cases);
     // Hours of the shift that stayed are untouched.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM HorariosTurno WHERE TurnoID = 1")), 2);
 }
@@ -404,12 +412,7 @@ TEST_F(SchemaOps, RowsFollowMembersEmployersAndCategories)
         INSERT INTO CategPeriodoOrcament (PeriodoOrcamentaria_ID, Categoria_ID) VALUES (1, 5);
     )"));
 
-    struct Case {
-        const char* change;
-        const char* check; // a count query
-        int expected;
-    };
-    const Case cases[] = {
+    const ChangeCase cases[] = {
         {"UPDATE Socios SET Tipo_ID = 1, Socio_ID = 99 WHERE Tipo_ID = 0 AND Socio_ID = 42",
          "SELECT (SELECT COUNT(*) FROM Agenda WHERE Tipo_ID = 1 AND Socio_ID = 99) "
          "+ (SELECT COUNT(*) FROM AgendaBloqueio WHERE Tipo_ID = 1 AND Socio_ID = 99) "
@@ -424,11 +427,7 @@ TEST_F(SchemaOps, RowsFollowMembersEmployersAndCategories)
         {"UPDATE Categorias SET Categoria_ID = 50 WHERE Categoria_ID = 5",
          "SELECT COUNT(*) FROM CategPeriodoOrcament WHERE Categoria_ID = 50", 1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.change);
-        db::exec(QString::fromUtf8(c.change));
-        EXPECT_EQ(count(QString::fromUtf8(c.check)), c.expected);
-    }
+    applyInTurn(cases);
 
     // A member with fee receipts is not deleted; nothing is lost.
     try {
