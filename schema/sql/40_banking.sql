@@ -1,7 +1,9 @@
 -- Bank accounts, receipts and the cash book.
 --
 -- Storage: dates 'YYYY-MM-DD', a month as its first day, money in integer
--- centavos, yes/no as 0/1.
+-- centavos, yes/no as 0/1. The months that are part of a receipt's identity
+-- are checked to be first days, so one month cannot be received twice under
+-- two spellings.
 
 -- The union's bank accounts; the union record names one per contribution kind.
 -- Text columns are free text, stored as typed.
@@ -33,7 +35,8 @@ CREATE INDEX IX_ContasBancarias_Convenio ON ContasBancarias (Convenio);
 CREATE TABLE Recebimentos (
     Recebimento      INTEGER PRIMARY KEY AUTOINCREMENT,
     Patronal_ID      INTEGER,
-    Periodo          TEXT,                        -- month paid for (first day)
+    Periodo          TEXT                         -- month paid for (first day)
+        CHECK (Periodo GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-01'),
     Guia             INTEGER,
     Valor            INTEGER,                     -- centavos
     Tarifa           INTEGER,                     -- centavos
@@ -47,7 +50,8 @@ CREATE INDEX IX_Recebimentos_Periodo ON Recebimentos (Periodo);
 CREATE TABLE RecSocUsuario (
     Socio_ID  INTEGER NOT NULL,
     Tipo_ID   INTEGER NOT NULL,                   -- always 1 (user member)
-    Periodo   TEXT NOT NULL,                      -- month paid for (first day)
+    Periodo   TEXT NOT NULL                       -- month paid for (first day)
+        CHECK (Periodo GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-01'),
     Valor     INTEGER,                            -- centavos
     Tarifa    INTEGER,                            -- centavos
     Usuario   TEXT,
@@ -60,7 +64,8 @@ CREATE INDEX IX_RecSocUsuario_Periodo ON RecSocUsuario (Periodo);
 -- The part of an employer's payment that belongs to employees who are not members.
 CREATE TABLE NaoSocioContribuicao (
     Contribuicao  TEXT NOT NULL,                  -- "A", "C" or "S"
-    Periodo       TEXT NOT NULL,                  -- month (first day)
+    Periodo       TEXT NOT NULL                   -- month (first day)
+        CHECK (Periodo GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-01'),
     Patronal_ID   INTEGER NOT NULL,
     Valor         INTEGER,                        -- centavos
     Tarifa        INTEGER,                        -- centavos

@@ -206,8 +206,7 @@ TEST_F(SchemaOps, MemberKeysReferToMembersWithCascadingUpdates)
 }
 
 // Keys and unique indexes: the first row goes in, the same key again is refused as a
-// uniqueness violation, and a row differing in one key column goes in. Foreign keys are
-// switched off here so each table is tried on its own.
+// uniqueness violation, and a row differing in one key column goes in.
 TEST_F(SchemaOps, KeysRefuseDuplicates)
 {
     struct Case {
@@ -283,7 +282,17 @@ TEST_F(SchemaOps, KeysRefuseDuplicates)
          "INSERT INTO NaoSocioContribuicao (Contribuicao, Periodo, Patronal_ID, Valor) VALUES ('A', '2026-03-01', 7, 200)",
          "INSERT INTO NaoSocioContribuicao (Contribuicao, Periodo, Patronal_ID, Valor) VALUES ('C', '2026-03-01', 7, 100)"},
     };
-    db::exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    db::execScript(db::connection(), QStringLiteral(R"(
+        INSERT INTO Socios (Tipo_ID, Socio_ID) VALUES (1, 12), (0, 42), (1, 42);
+        INSERT INTO Patronais (Patronal_ID) VALUES (7), (8);
+        INSERT INTO Categorias (Categoria_ID) VALUES (5), (6);
+        INSERT INTO Dentistas (DentistaID, Nome) VALUES (1, 'Dra. Ana'), (2, 'Dr. Rui');
+        INSERT INTO Turnos (TurnoID, Descricao) VALUES (1, 'Manhã'), (2, 'Tarde');
+        INSERT INTO GuiasAcordo (GuiaAcordo_ID, Patronal_ID) VALUES (1, 7);
+        INSERT INTO GuiasColonia (GuiaColonia_ID, Socio) VALUES (1, 'Ana');
+        INSERT INTO PeriodosOrcamentaria (PeriodoOrcamentaria_ID, Periodo) VALUES (1, '2026-03-01');
+        INSERT INTO Periodos (PeriodoRecebimento_ID, Periodo) VALUES (1, '2026-03-01'), (2, '2026-04-01');
+    )"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_THROW(db::exec(QString::fromUtf8(c.first)));
@@ -295,14 +304,15 @@ TEST_F(SchemaOps, KeysRefuseDuplicates)
         }
         EXPECT_NO_THROW(db::exec(QString::fromUtf8(c.other)));
     }
-    db::exec(QStringLiteral("PRAGMA foreign_keys = ON"));
 }
 
-TEST_F(SchemaOps, KeyTimesMustBeWrittenInTheStoredForm)
+TEST_F(SchemaOps, KeyMonthsAndTimesMustBeWrittenInTheStoredForm)
 {
-    // A moment or time written another way would make a second key for the same moment.
+    // A month, moment or time written another way would make a second key for the same one.
     db::exec(QStringLiteral("INSERT INTO Dentistas (DentistaID, Nome) VALUES (1, 'Dra. Ana')"));
     db::exec(QStringLiteral("INSERT INTO Turnos (TurnoID, Descricao) VALUES (1, 'Manhã')"));
+    db::exec(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID) VALUES (1, 12)"));
+    db::exec(QStringLiteral("INSERT INTO Patronais (Patronal_ID) VALUES (7)"));
     const char* const refused[] = {
         "INSERT INTO Agenda (DataHora, DentistaID, TurnoID) VALUES ('2026-03-02 08:00', 1, 1)",
         "INSERT INTO Agenda (DataHora, DentistaID, TurnoID) VALUES ('02/03/2026 08:00:00', 1, 1)",
@@ -310,14 +320,25 @@ TEST_F(SchemaOps, KeyTimesMustBeWrittenInTheStoredForm)
         "INSERT INTO HorariosTurno (TurnoID, Hora) VALUES (1, '8:00')",
         "INSERT INTO HorariosTurno (TurnoID, Hora) VALUES (1, '08:00:00')",
         "INSERT INTO HorasHomologacao (HorarioHomologacao_ID, Hora) VALUES (1, '9:30')",
+        "INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia) VALUES (NULL, '2026-03-15', 3)",
+        "INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia) VALUES (NULL, '01/03/2026', 3)",
+        "INSERT INTO RecSocUsuario (Socio_ID, Tipo_ID, Periodo) VALUES (12, 1, '2026-03-02')",
+        "INSERT INTO NaoSocioContribuicao (Contribuicao, Periodo, Patronal_ID) VALUES ('A', '2026-3-01', 7)",
     };
     for (const char* sql : refused) {
         SCOPED_TRACE(sql);
-        EXPECT_THROW(db::exec(QString::fromUtf8(sql)), db::Error);
+        try {
+            db::exec(QString::fromUtf8(sql));
+            ADD_FAILURE() << "accepted";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String("CHECK constraint failed"))) << e.message().toStdString();
+        }
     }
     EXPECT_NO_THROW(db::exec(QStringLiteral(
         "INSERT INTO Agenda (DataHora, DentistaID, TurnoID) VALUES ('2026-03-02 08:00:00', 1, 1)")));
     EXPECT_NO_THROW(db::exec(QStringLiteral("INSERT INTO HorariosTurno (TurnoID, Hora) VALUES (1, '08:00')")));
+    EXPECT_NO_THROW(db::exec(QStringLiteral(
+        "INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia) VALUES (NULL, '2026-03-01', 3)")));
 }
 
 TEST_F(SchemaOps, NewRowsTakeTheirDefaults)
@@ -331,9 +352,8 @@ TEST_F(SchemaOps, NewRowsTakeTheirDefaults)
     db::exec(QStringLiteral("INSERT INTO GuiasAcordo (GuiaAcordo_ID, Patronal_ID, Data) VALUES (1, 7, '2026-03-02')"));
     EXPECT_EQ(count(QStringLiteral("SELECT Cancelado FROM GuiasAcordo")), 0);
 
-    db::exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    db::exec(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID) VALUES (0, 42)"));
     db::exec(QStringLiteral("INSERT INTO Convites (Tipo_ID, Socio_ID, Quantidade) VALUES (0, 42, 2)"));
-    db::exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT Retirado_ID FROM Convites")).toInt(), 0);
     EXPECT_FALSE(db::scalar(QStringLiteral("SELECT Retirado_ID FROM Convites")).isNull());
 
