@@ -18,14 +18,14 @@ using testing_support::TempDatabase;
 
 namespace {
 
-struct TableSpec {
+struct TableShape {
     const char* table;
     const char* columns;    // every column, in table order
     const char* primaryKey; // key columns in key order
 };
 
 // The tables of the application core and of the registries, as a new database holds them.
-const TableSpec kTables[] = {
+const TableShape kTables[] = {
     {"Controle", "Versao DataSite Nome ClienteID CNPJ", ""},
     {"Sindicato",
      "SindicatoID Nome NomeAbrv CNPJ Endereco Numero Complemento Bairro CEP Municipio_ID Fones Contato email Site "
@@ -212,9 +212,9 @@ QString toolPath(const QString& name)
 TEST(SchemaCoreTables, EveryTableHasItsColumnsAndKey)
 {
     TempDatabase t;
-    for (const TableSpec& spec : kTables) {
-        SCOPED_TRACE(spec.table);
-        const QList<ColumnInfo> info = tableInfo(QString::fromLatin1(spec.table));
+    for (const TableShape& shape : kTables) {
+        SCOPED_TRACE(shape.table);
+        const QList<ColumnInfo> info = tableInfo(QString::fromLatin1(shape.table));
         QStringList names;
         QMap<int, QString> keyByPosition;
         for (const ColumnInfo& c : info) {
@@ -222,8 +222,8 @@ TEST(SchemaCoreTables, EveryTableHasItsColumnsAndKey)
             if (c.pk > 0)
                 keyByPosition.insert(c.pk, c.name);
         }
-        EXPECT_EQ(names, words(spec.columns));
-        EXPECT_EQ(keyByPosition.values(), words(spec.primaryKey));
+        EXPECT_EQ(names, words(shape.columns));
+        EXPECT_EQ(keyByPosition.values(), words(shape.primaryKey));
     }
 }
 
