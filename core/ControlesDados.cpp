@@ -1,0 +1,95 @@
+#include "core/ControlesDados.h"
+
+#include "core/Secrets.h"
+
+// ---- DBSpinEdit
+
+DBSpinEdit::DBSpinEdit(db::Dataset* dataset, const QString& field, QWidget* parent) : QSpinBox(parent)
+{
+    setRange(0, 65535);
+    bind(this, dataset, field);
+    connect(this, &QSpinBox::valueChanged, this, [this](int v) {
+        if (!m_loading)
+            store(v);
+    });
+    load();
+}
+
+void DBSpinEdit::load()
+{
+    m_loading = true;
+    const QVariant v = fieldValue();
+    setValue(v.isNull() ? minimum() : v.toInt());
+    m_loading = false;
+}
+
+// ---- DBSecretEdit
+
+DBSecretEdit::DBSecretEdit(db::Dataset* dataset, const QString& field, QWidget* parent) : QLineEdit(parent)
+{
+    setEchoMode(QLineEdit::Password);
+    bind(this, dataset, field);
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (!m_loading)
+            store(t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t));
+    });
+    load();
+}
+
+void DBSecretEdit::load()
+{
+    m_loading = true;
+    const QString shown = secrets::decrypt(fieldValue().toString());
+    if (shown != text())
+        setText(shown);
+    m_loading = false;
+}
+
+bool encryptSecrets(db::Dataset& dataset, const QStringList& fields)
+{
+    QList<QPair<QString, QString>> stored;
+    for (const QString& f : fields) {
+        const QString clear = dataset.value(f).toString();
+        if (clear.isEmpty() || secrets::isEncrypted(clear))
+            continue;
+        const QString sealed = secrets::encrypt(clear);
+        if (sealed.isEmpty())
+            return false;
+        stored.append({f, sealed});
+    }
+    for (const auto& [f, sealed] : stored)
+        dataset.setValue(f, sealed);
+    return true;
+}
+
+// ---- CepDataset
+
+QVariant CepDataset::value(const QString& column) const
+{
+    return m_dataset->value(column);
+}
+
+void CepDataset::setValue(const QString& column, const QVariant& value)
+{
+    m_dataset->setValue(column, value);
+}
+
+void CepDataset::edit()
+{
+    if (!m_dataset->isEditing())
+        m_dataset->edit();
+}
+
+void CepDataset::focus(const QString& column)
+{
+    if (!m_form)
+        return;
+    for (QWidget* w : m_form->findChildren<QWidget*>()) {
+        auto* control = dynamic_cast<dbui::DataControl*>(w);
+        if (control && control->dataset() == m_dataset
+            && control->fieldName().compare(column, Qt::CaseInsensitive) == 0) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}

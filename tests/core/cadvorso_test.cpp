@@ -1,0 +1,644 @@
+// The union record editor, driven offscreen on a new database.
+#include "core/CadVorso.h"
+#include "core/ControlesDados.h"
+#include "core/Pesquisa.h"
+#include "core/Secrets.h"
+#include "core/Settings.h"
+#include "platform/net/Smtp.h"
+#include "support/FakePrompter.h"
+#include "support/TempDatabase.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTest>
+#include <arpa/inet.h>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using testing_support::FakePrompter;
+using testing_support::TempDatabase;
+
+namespace {
+
+// A tiny HTTP server on 127.0.0.1 (its own thread) that answers every request with one fixed
+// body and keeps the request lines it saw.
+class ReplyServer {
+public:
+    explicit ReplyServer(const QByteArray& body) : m_body(body)
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_socket, 8);
+        socklen_t size = sizeof address;
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~ReplyServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_socket);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    QStringList requests() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requests;
+    }
+    void clear()
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.clear();
+    }
+
+private:
+    void serve()
+    {
+        while (!m_stop) {
+            pollfd p{m_socket, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const int client = ::accept(m_socket, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            QByteArray request;
+            char chunk[1024];
+            while (!request.contains("\r\n\r\n")) {
+                const ssize_t n = ::recv(client, chunk, sizeof chunk, 0);
+                if (n <= 0)
+                    break;
+                request.append(chunk, n);
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                m_requests << QString::fromUtf8(request.left(request.indexOf("\r\n")));
+            }
+            const QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: "
+                                     + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body;
+            ::send(client, reply.constData(), reply.size(), MSG_NOSIGNAL);
+            ::close(client);
+        }
+    }
+
+    QByteArray m_body;
+    int m_socket = -1;
+    int m_port = 0;
+    std::atomic_bool m_stop = false;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    QStringList m_requests;
+};
+
+class CadVorsoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings::setFile(QDir(configDir.path()).filePath(QStringLiteral("Vorso.conf")));
+        cadvorso::AtualizaSindicato = [this] { ++refreshes; };
+        net::smtp().configure({});
+    }
+    void TearDown() override
+    {
+        delete form.data();
+        cadvorso::AtualizaSindicato = nullptr;
+        net::smtp().configure({});
+        settings::setFile(QString());
+    }
+
+    TformCadVorso* openForm()
+    {
+        delete form.data();
+        form = new TformCadVorso;
+        formCadVorso = form;
+        form->show();
+        QApplication::setActiveWindow(form);
+        (void)QTest::qWaitForWindowActive(form);
+        return form;
+    }
+    // Lets the closed form go away (it deletes itself on close).
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    template <class W>
+    W* find(const char* name) const
+    {
+        W* w = form->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_TRUE(w) << name;
+        return w;
+    }
+    static void type(QWidget* w, const QString& text)
+    {
+        w->setFocus();
+        if (auto* line = qobject_cast<QLineEdit*>(w))
+            line->selectAll();
+        typeKeys(w, text);
+    }
+    // Key presses carrying the text (QTest's own helpers take ASCII only).
+    static void typeKeys(QWidget* w, const QString& text)
+    {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &release);
+        }
+    }
+    static void choose(QComboBox* combo, const QVariant& key)
+    {
+        const int i = combo->findData(key);
+        ASSERT_GE(i, 0);
+        combo->setCurrentIndex(i);
+        Q_EMIT combo->activated(i);
+    }
+    static QVariant column(const char* name)
+    {
+        return db::scalar(QStringLiteral("SELECT %1 FROM Sindicato ORDER BY SindicatoID LIMIT 1").arg(QLatin1String(name)));
+    }
+    static void setColumn(const char* name, const QVariant& value)
+    {
+        db::exec(QStringLiteral("UPDATE Sindicato SET %1 = ?").arg(QLatin1String(name)), {value});
+    }
+    static QByteArray writeImage(const QString& path, const char* format)
+    {
+        QImage image(24, 12, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        EXPECT_TRUE(image.save(path, format));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
+    TempDatabase database;
+    FakePrompter prompter;
+    QTemporaryDir configDir;
+    QPointer<TformCadVorso> form;
+    int refreshes = 0;
+};
+
+} // namespace
+
+TEST_F(CadVorsoTest, OpensOnTheUnionRowInEditState)
+{
+    setColumn("NomeAbrv", QStringLiteral("SINDICATO X"));
+    openForm();
+    EXPECT_EQ(form->tbSindicato->state(), db::Dataset::Edit);
+    EXPECT_EQ(form->pos(), QPoint(0, 0));
+    EXPECT_EQ(form->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(form->PageControl1->tabText(0), QStringLiteral("Sindicato"));
+    EXPECT_EQ(form->txtNomeAbrv->text(), QStringLiteral("SINDICATO X"));
+    const QStringList pages{QStringLiteral("Sindicato"), QStringLiteral("Carteirinha"), QStringLiteral("Boletos / Guias"),
+                            QStringLiteral("Regras do Sindicato"), QStringLiteral("Regras Dentista"),
+                            QStringLiteral("Envio de SMS / E-mail")};
+    for (int i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(form->PageControl1->tabText(i), pages[i]);
+    const QStringList kinds{QStringLiteral("Associativa"), QStringLiteral("Confederativa"),
+                            QStringLiteral("Negocial / Assistencial"), QStringLiteral("Sindical"),
+                            QStringLiteral("Sócio/Usuário"), QStringLiteral("Outras Guias"), QStringLiteral("Acordos")};
+    ASSERT_EQ(form->pcBoletos->count(), kinds.size());
+    for (int i = 0; i < kinds.size(); ++i)
+        EXPECT_EQ(form->pcBoletos->tabText(i), kinds[i]);
+    EXPECT_EQ(form->btnSalvar->text(), QStringLiteral("&Salva"));
+    EXPECT_EQ(form->btnCancelar->text(), QStringLiteral("&Cancela"));
+    // The values shown here but changed elsewhere cannot be changed.
+    EXPECT_FALSE(form->rgNomeArquivo->isEnabled());
+    EXPECT_FALSE(form->ckNomeContribArq->isEnabled());
+    EXPECT_FALSE(form->rgTipoEnvioSMS->isEnabled());
+    EXPECT_FALSE(form->gbTipoEnvioEmail->isEnabled());
+}
+
+TEST_F(CadVorsoTest, SaveStoresEditsOfEveryPageAndCloses)
+{
+    db::exec(QStringLiteral("INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, Agencia, DigitoAgencia, Conta, "
+                            "DigitoConta, Convenio) VALUES (7, '104', '1234', '5', '998877', '1', '112233')"));
+    const int saoPaulo = 3550308;
+    openForm();
+
+    type(form->txtNomeCompleto, QStringLiteral("Sindicato dos Trabalhadores"));
+    type(form->txtNomeAbrv, QStringLiteral("SINTRAB"));
+    type(form->txtCNPJ, QStringLiteral("12345678000195"));
+    type(form->txtCEP, QStringLiteral("01310100"));
+    type(form->txtNro, QStringLiteral("1500"));
+    choose(form->lcbMunicipio, saoPaulo);
+    EXPECT_EQ(form->lcbMunicipio->currentText(), QStringLiteral("São Paulo - SP"));
+    form->ckSedePropria->click();
+
+    // Member card.
+    type(form->txtPresidente, QStringLiteral("Maria da Silva"));
+    form->rgTipoDocumentoCarteirinha->findChildren<QRadioButton*>().at(1)->click(); // "CPF"
+
+    // Slips: an account, an amount, a message, instructions and flags.
+    choose(form->lcbContaAssociativa, 7);
+    EXPECT_EQ(form->lcbContaAssociativa->currentText(),
+              QStringLiteral("Banco: 104 - Conta: 998877-1 - Agência: 1234-5 - Convênio: 112233"));
+    type(find<QLineEdit>("txtValorAssociativa"), QStringLiteral("1234,56"));
+    type(find<QLineEdit>("txtLocalPgtoSindical"), QStringLiteral("QUALQUER BANCO"));
+    type(find<QPlainTextEdit>("txtInstrucoesNegocial"), QStringLiteral("Não receber após o vencimento"));
+    type(find<QLineEdit>("txtCodigo"), QStringLiteral("123456123451"));
+    find<QAbstractButton>("ckControlaSindical")->click(); // on by default: now off
+    type(find<QLineEdit>("txtValorMensalidade"), QStringLiteral("25,5"));
+
+    // Rules.
+    type(find<QLineEdit>("txtIdadeExclusao"), QStringLiteral("21"));
+    find<QAbstractButton>("ckBuscaCEP")->click();
+    form->ckCobrarPlanoOdontologico->click();
+    type(form->txtVrPlOdontSocio, QStringLiteral("40,00"));
+    form->spMaxEmergenciaDentista->setValue(3);
+
+    // Sending.
+    type(find<QLineEdit>("txtSMSPadraoDentista"), QStringLiteral("Lembrete da consulta"));
+
+    form->btnSalvar->click();
+    settle();
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(formCadVorso, nullptr);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+
+    EXPECT_EQ(column("Nome").toString(), QStringLiteral("Sindicato dos Trabalhadores"));
+    EXPECT_EQ(column("NomeAbrv").toString(), QStringLiteral("SINTRAB"));
+    EXPECT_EQ(column("CNPJ").toString(), QStringLiteral("12.345.678/0001-95"));
+    EXPECT_EQ(column("CEP").toString(), QStringLiteral("01310-100"));
+    EXPECT_EQ(column("Numero").toString(), QStringLiteral("1500"));
+    EXPECT_EQ(column("Municipio_ID").toInt(), saoPaulo);
+    EXPECT_EQ(column("SedePropria").toInt(), 1);
+    EXPECT_EQ(column("Presidente").toString(), QStringLiteral("Maria da Silva"));
+    EXPECT_EQ(column("TipoDocumentoCarteirinha").toInt(), 2);
+    EXPECT_EQ(column("ContaAssociativa_ID").toInt(), 7);
+    EXPECT_EQ(column("ValorAssociativa").toLongLong(), 123456);
+    EXPECT_EQ(column("LocalPgtoSindical").toString(), QStringLiteral("QUALQUER BANCO"));
+    EXPECT_EQ(column("InstrucoesNegocial").toString(), QStringLiteral("Não receber após o vencimento"));
+    EXPECT_EQ(column("Codigo").toString(), QStringLiteral("123.456.12345-1"));
+    EXPECT_EQ(column("ControlaSindical").toInt(), 0);
+    EXPECT_EQ(column("ControlaAssociativa").toInt(), 1); // untouched default
+    EXPECT_EQ(column("ValorMensalidade").toLongLong(), 2550);
+    EXPECT_EQ(column("IdadeExclusao").toInt(), 21);
+    EXPECT_EQ(column("BuscaCEP").toInt(), 1);
+    EXPECT_EQ(column("CobrarPlanoOdontologico").toInt(), 1);
+    EXPECT_EQ(column("VrPlOdontSocio").toLongLong(), 4000);
+    EXPECT_EQ(column("MaxEmergenciaDentista").toInt(), 3);
+    EXPECT_EQ(column("SMSPadraoDentista").toString(), QStringLiteral("Lembrete da consulta"));
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Sindicato")).toInt(), 1);
+    EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(CadVorsoTest, CancelAndClosingTheWindowDropTheChanges)
+{
+    setColumn("NomeAbrv", QStringLiteral("ANTES"));
+    for (bool viaCancela : {true, false}) {
+        SCOPED_TRACE(viaCancela ? "Cancela" : "window closed");
+        openForm();
+        type(form->txtNomeAbrv, QStringLiteral("DEPOIS"));
+        if (viaCancela)
+            form->btnCancelar->click();
+        else
+            form->close();
+        settle();
+        EXPECT_TRUE(form.isNull());
+        EXPECT_EQ(formCadVorso, nullptr);
+        EXPECT_EQ(column("NomeAbrv").toString(), QStringLiteral("ANTES"));
+    }
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_F(CadVorsoTest, FailedPostKeepsTheFormOpenInEditState)
+{
+    db::exec(QStringLiteral("CREATE TRIGGER Recusa BEFORE UPDATE ON Sindicato "
+                            "BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END"));
+    openForm();
+    type(form->txtNomeAbrv, QStringLiteral("NOVO"));
+    form->btnSalvar->click();
+    settle();
+    ASSERT_FALSE(form.isNull());
+    EXPECT_EQ(form->tbSindicato->state(), db::Dataset::Edit);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().first().icon, ui::Icon::Error);
+    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("gravação recusada"))) << prompter.lastText().toStdString();
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_TRUE(net::smtp().settings().agent.isEmpty()); // not set up again
+    EXPECT_EQ(form->txtNomeAbrv->text(), QStringLiteral("NOVO"));
+
+    // Nothing typed was lost: once the database accepts, the same form saves it.
+    db::exec(QStringLiteral("DROP TRIGGER Recusa"));
+    form->btnSalvar->click();
+    settle();
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(column("NomeAbrv").toString(), QStringLiteral("NOVO"));
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(net::smtp().settings().agent, QStringLiteral("Halvorin-Vorso"));
+}
+
+TEST_F(CadVorsoTest, EnterInTheMunicipalityComboSavesAndCloses)
+{
+    openForm();
+    type(form->txtNomeAbrv, QStringLiteral("PELO ENTER"));
+    form->lcbMunicipio->setFocus();
+    QTest::keyClick(form->lcbMunicipio, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(column("NomeAbrv").toString(), QStringLiteral("PELO ENTER"));
+    EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(CadVorsoTest, F2InTheMunicipalityComboSearches)
+{
+    struct Case {
+        const char* typed;
+        QVariant expected;
+        QString message;
+    };
+    const QList<Case> cases{
+        {"Sao Paulo", 3550308, QString()},
+        {"Nenhum lugar assim", 0, QStringLiteral("Município não encontrado(a)!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompter.clear();
+        openForm();
+        prompter.onDialog([&](QDialog* d) {
+            auto* dialog = qobject_cast<TformPesquisa*>(d);
+            EXPECT_TRUE(dialog);
+            if (dialog)
+                typeKeys(dialog->Edit1, QString::fromUtf8(c.typed));
+            return int(QDialog::Accepted);
+        });
+        form->lcbMunicipio->setFocus();
+        QTest::keyClick(form->lcbMunicipio, Qt::Key_F2);
+        EXPECT_EQ(form->tbSindicato->value(QStringLiteral("Municipio_ID")).toInt(), c.expected.toInt());
+        if (c.message.isEmpty())
+            EXPECT_TRUE(prompter.shown().isEmpty());
+        else
+            EXPECT_EQ(prompter.lastText(), c.message);
+        form->btnSalvar->click();
+        settle();
+        EXPECT_EQ(column("Municipio_ID").toInt(), c.expected.toInt());
+    }
+}
+
+TEST_F(CadVorsoTest, DeleteInAnAccountComboLeavesTheKindWithoutAccount)
+{
+    db::exec(QStringLiteral("INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, Agencia, DigitoAgencia, Conta, "
+                            "DigitoConta, Convenio) VALUES (3, '001', '1', '2', '3', '4', '5')"));
+    for (const char* field : {"ContaAssociativa_ID", "ContaConfederativa_ID", "ContaNegocial_ID", "ContaSocUsuario_ID",
+                              "ContaOutrasGuias_ID", "ContaAcordos_ID"})
+        setColumn(field, 3);
+    openForm();
+    form->PageControl1->setCurrentWidget(form->TabSheet4->parentWidget()->parentWidget());
+    form->pcBoletos->setCurrentIndex(2);
+    form->lcbContaNegocial->setFocus();
+    EXPECT_EQ(form->lcbContaNegocial->currentIndex(), 0);
+    QTest::keyClick(form->lcbContaNegocial, Qt::Key_Delete);
+    EXPECT_EQ(form->lcbContaNegocial->currentIndex(), -1);
+    form->btnSalvar->click();
+    settle();
+    EXPECT_TRUE(column("ContaNegocial_ID").isNull());
+    EXPECT_EQ(column("ContaAssociativa_ID").toInt(), 3);
+    EXPECT_EQ(column("ContaAcordos_ID").toInt(), 3);
+}
+
+TEST_F(CadVorsoTest, EnableRules)
+{
+    // The switch, the controls it governs, and whether it shows them or enables them.
+    struct Rule {
+        const char* field;
+        const char* switchName; // nullptr: the switch is not edited here
+        QStringList governed;
+        bool visibility;
+    };
+    const QList<Rule> rules{
+        {"SocioUsuarioDentista", "ckSocioUsuarioAgendaDentista", {QStringLiteral("ckSocioUsuarioAgendaEmergencia")}, false},
+        {"CobrarPlanoOdontologico", "ckCobrarPlanoOdontologico",
+         {QStringLiteral("txtVrPlOdontSocio"), QStringLiteral("txtVrPlOdontDependente")}, false},
+        {"MostrarVrBoletoAssociativa", "ckMostrarVrBoletoAssociativa", {QStringLiteral("ckImprimirValorAssociativaBoleto")}, true},
+        {"TipoEnvio_Email", nullptr,
+         {QStringLiteral("txtUsuarioEmail"), QStringLiteral("txtSenhaEmail"), QStringLiteral("txtPortaEmail"),
+          QStringLiteral("txtHostEmail"), QStringLiteral("txtEmailEnvio")},
+         false},
+    };
+    for (const Rule& rule : rules) {
+        for (int on : {0, 1}) {
+            SCOPED_TRACE(QStringLiteral("%1 = %2").arg(QLatin1String(rule.field)).arg(on).toStdString());
+            setColumn(rule.field, on);
+            openForm();
+            auto state = [&](const QString& name) {
+                QWidget* w = form->findChild<QWidget*>(name);
+                EXPECT_TRUE(w) << name.toStdString();
+                return w && (rule.visibility ? !w->isHidden() : w->isEnabled());
+            };
+            for (const QString& name : rule.governed)
+                EXPECT_EQ(state(name), on == 1) << name.toStdString();
+            if (rule.switchName) {
+                form->findChild<QAbstractButton*>(QLatin1String(rule.switchName))->click();
+                for (const QString& name : rule.governed)
+                    EXPECT_EQ(state(name), on == 0) << "after the click: " << name.toStdString();
+            }
+            form->btnCancelar->click();
+            settle();
+        }
+    }
+}
+
+TEST_F(CadVorsoTest, UncheckingDentistBookingClearsEmergencyBooking)
+{
+    setColumn("SocioUsuarioDentista", 1);
+    setColumn("SocioUsuarioAgendaEmergencia", 1);
+    openForm();
+    EXPECT_TRUE(form->ckSocioUsuarioAgendaEmergencia->isChecked());
+    form->ckSocioUsuarioAgendaDentista->click();
+    EXPECT_FALSE(form->ckSocioUsuarioAgendaEmergencia->isChecked());
+    EXPECT_FALSE(form->ckSocioUsuarioAgendaEmergencia->isEnabled());
+    form->btnSalvar->click();
+    settle();
+    EXPECT_EQ(column("SocioUsuarioDentista").toInt(), 0);
+    EXPECT_EQ(column("SocioUsuarioAgendaEmergencia").toInt(), 0);
+}
+
+TEST_F(CadVorsoTest, PicturesAreStoredAndShownAgain)
+{
+    QTemporaryDir files;
+    const QString bmpPath = files.filePath(QStringLiteral("logo.bmp"));
+    const QString jpgPath = files.filePath(QStringLiteral("assinatura.jpg"));
+    const QString txtPath = files.filePath(QStringLiteral("nota.txt"));
+    const QByteArray bmp = writeImage(bmpPath, "BMP");
+    const QByteArray jpg = writeImage(jpgPath, "JPEG");
+    {
+        QFile text(txtPath);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("não sou uma imagem");
+    }
+    ASSERT_TRUE(bmp.startsWith("BM"));
+    ASSERT_TRUE(jpg.startsWith("\xFF\xD8"));
+
+    openForm();
+    prompter.answerFile(bmpPath);
+    form->btnLogotipo->click();
+    prompter.answerFile(jpgPath);
+    form->btnAssinaturaPresidente->click();
+    prompter.answerFile(jpgPath);
+    form->btnLogo2->click();
+    prompter.answerFile(txtPath); // refused, with a message
+    form->btnLogo3->click();
+    prompter.answerFile(QString()); // chooser cancelled
+    form->btnLogo1->click();
+    EXPECT_EQ(prompter.fileRequests().size(), 5);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().first().icon, ui::Icon::Error);
+    EXPECT_FALSE(form->imgLogotipo->isBlank());
+    EXPECT_TRUE(form->imgLogo3->isBlank());
+    form->btnSalvar->click();
+    settle();
+
+    EXPECT_EQ(column("Logotipo").toByteArray(), bmp);
+    EXPECT_EQ(column("AssinaturaPresidente").toByteArray(), jpg);
+    EXPECT_EQ(column("LogoCentral").toByteArray(), jpg);
+    EXPECT_TRUE(column("LogoFederacao").isNull());
+    EXPECT_TRUE(column("Logo3").isNull());
+
+    // Shown again on the next opening; Delete on a picture empties its own column only.
+    openForm();
+    EXPECT_FALSE(form->imgLogotipo->isBlank());
+    EXPECT_FALSE(form->imgAssinaturaPresidente->isBlank());
+    EXPECT_FALSE(form->imgLogo2->isBlank());
+    EXPECT_TRUE(form->imgLogo1->isBlank());
+    form->PageControl1->setCurrentIndex(1);
+    form->imgLogo2->setFocus();
+    QTest::keyClick(form->imgLogo2, Qt::Key_Delete);
+    EXPECT_TRUE(form->imgLogo2->isBlank());
+    form->btnSalvar->click();
+    settle();
+    EXPECT_TRUE(column("LogoCentral").isNull());
+    EXPECT_EQ(column("AssinaturaPresidente").toByteArray(), jpg);
+    EXPECT_EQ(column("Logotipo").toByteArray(), bmp);
+}
+
+TEST_F(CadVorsoTest, PostalCodeLookupOnLeavingTheCep)
+{
+    ReplyServer server(QStringLiteral("1|Rua A, Centro, São Paulo, SP, 0").toUtf8());
+    settings::setValue(QStringLiteral("CEP"), QStringLiteral("Endereco"), server.url());
+    struct Case {
+        int buscaCep;
+        const char* typed;
+        bool asks;
+    };
+    const QList<Case> cases{
+        {1, "12345678", true},
+        {0, "12345678", false},
+        {1, "1234567", false},
+    };
+    // The connectivity check answers "reachable" whenever it is asked.
+    int checks = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("BuscaCEP %1, CEP %2").arg(c.buscaCep).arg(QLatin1String(c.typed)).toStdString());
+        server.clear();
+        setColumn("BuscaCEP", c.buscaCep);
+        setColumn("Endereco", QStringLiteral("Antiga"));
+        openForm();
+        prompter.onDialog([&checks](QDialog*) {
+            ++checks;
+            return int(QDialog::Accepted);
+        });
+        const int checksBefore = checks;
+        type(form->txtCEP, QString::fromLatin1(c.typed));
+        form->txtComplemento->setFocus(); // leaves the CEP
+        EXPECT_EQ(server.requests().size(), c.asks ? 1 : 0);
+        EXPECT_EQ(checks - checksBefore, c.asks ? 1 : 0);
+        if (c.asks) {
+            EXPECT_TRUE(server.requests().value(0).contains(QStringLiteral("cep=12345-678"))) << server.requests().value(0).toStdString();
+            EXPECT_EQ(form->txtEndereco->text(), QStringLiteral("Rua A"));
+            EXPECT_EQ(form->txtBairro->text(), QStringLiteral("Centro"));
+            EXPECT_EQ(form->lcbMunicipio->currentText(), QStringLiteral("São Paulo - SP"));
+            EXPECT_EQ(QApplication::focusWidget(), form->txtNro);
+        } else {
+            EXPECT_EQ(form->txtEndereco->text(), QStringLiteral("Antiga"));
+        }
+        form->btnSalvar->click();
+        settle();
+        EXPECT_EQ(column("Endereco").toString(), c.asks ? QStringLiteral("Rua A") : QStringLiteral("Antiga"));
+        if (c.asks)
+            EXPECT_EQ(column("Municipio_ID").toInt(), 3550308);
+    }
+}
+
+TEST_F(CadVorsoTest, PasswordsAreStoredEncryptedShownMaskedAndSetUpSmtp)
+{
+    setColumn("TipoEnvio_Email", 1);
+    openForm();
+    EXPECT_EQ(form->txtSenhaEmail->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(form->txtSenhaSMS->echoMode(), QLineEdit::Password);
+    type(form->txtUsuarioEmail, QStringLiteral("envio"));
+    type(form->txtSenhaEmail, QStringLiteral("s3gredo!"));
+    type(form->txtHostEmail, QStringLiteral("smtp.exemplo.org"));
+    type(form->txtSenhaSMS, QStringLiteral("outra-senha"));
+    form->btnSalvar->click();
+    settle();
+    ASSERT_TRUE(form.isNull());
+
+    const QString email = column("Senha_Email").toString();
+    const QString sms = column("Senha_SMS").toString();
+    EXPECT_TRUE(secrets::isEncrypted(email)) << email.toStdString();
+    EXPECT_TRUE(secrets::isEncrypted(sms)) << sms.toStdString();
+    EXPECT_FALSE(email.contains(QStringLiteral("s3gredo")));
+    EXPECT_EQ(secrets::decrypt(email), QStringLiteral("s3gredo!"));
+    EXPECT_EQ(secrets::decrypt(sms), QStringLiteral("outra-senha"));
+
+    // The SMTP client was set up again from the saved record: empty port gives 587.
+    const net::SmtpSettings smtp = net::smtp().settings();
+    EXPECT_EQ(smtp.host, QStringLiteral("smtp.exemplo.org"));
+    EXPECT_EQ(smtp.user, QStringLiteral("envio"));
+    EXPECT_EQ(smtp.password, QStringLiteral("s3gredo!"));
+    EXPECT_EQ(smtp.port, 587);
+
+    // Shown masked in clear again; a typed port is used.
+    openForm();
+    EXPECT_EQ(form->txtSenhaEmail->text(), QStringLiteral("s3gredo!"));
+    type(form->txtPortaEmail, QStringLiteral("25"));
+    form->btnSalvar->click();
+    settle();
+    EXPECT_EQ(net::smtp().settings().port, 25);
+    EXPECT_EQ(column("Senha_Email").toString(), email); // untouched: not encrypted twice
+}
+
+TEST_F(CadVorsoTest, ClearTextPasswordOfAnOlderRecordIsEncryptedOnSave)
+{
+    setColumn("Senha_SMS", QStringLiteral("antiga"));
+    openForm();
+    EXPECT_EQ(form->txtSenhaSMS->text(), QStringLiteral("antiga"));
+    type(form->txtNomeAbrv, QStringLiteral("X"));
+    form->btnSalvar->click();
+    settle();
+    EXPECT_TRUE(secrets::isEncrypted(column("Senha_SMS").toString()));
+    EXPECT_EQ(secrets::decrypt(column("Senha_SMS").toString()), QStringLiteral("antiga"));
+}
+
+TEST_F(CadVorsoTest, EnterMovesOnAndUpMovesBack)
+{
+    openForm();
+    form->txtNomeAbrv->setFocus();
+    QTest::keyClick(form->txtNomeAbrv, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form->txtCNPJ);
+    QTest::keyClick(form->txtCNPJ, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), form->txtNomeAbrv);
+    // Enter in the name memo moves on without breaking the line.
+    form->txtNomeCompleto->setFocus();
+    QTest::keyClicks(form->txtNomeCompleto, QStringLiteral("Nome"));
+    QTest::keyClick(form->txtNomeCompleto, Qt::Key_Return);
+    EXPECT_EQ(form->txtNomeCompleto->toPlainText(), QStringLiteral("Nome"));
+    EXPECT_EQ(QApplication::focusWidget(), form->txtNomeAbrv);
+}
