@@ -130,7 +130,8 @@ bool TdmPrincipal::somenteLeitura(const QString& folder)
         const QFileInfo info(path);
         if (!info.exists())
             return false;
-        const QFile::Permissions write = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+        // The mode bits, not access(): a file nobody may write is read-only even for the superuser.
+        const QFile::Permissions write = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
         return !info.isWritable() || !(info.permissions() & write);
     };
     // SQLite writes its journal beside the file, so the folder must be writable too.

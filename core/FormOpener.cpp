@@ -106,8 +106,11 @@ void bringBack(QWidget* form)
 int runModal(QDialog* form)
 {
     QPointer<QDialog> guard(form);
+    // Closing clears the attribute and only schedules the deletion; do it now, so the form's
+    // pointer is empty as soon as the dialog returns.
+    const bool freesItself = form->testAttribute(Qt::WA_DeleteOnClose);
     const int result = ui::execDialog(form);
-    if (guard && guard->testAttribute(Qt::WA_DeleteOnClose))
+    if (guard && freesItself)
         delete guard.data();
     return result;
 }
