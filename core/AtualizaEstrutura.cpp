@@ -98,10 +98,15 @@ Outcome dddAgenda(const QSqlDatabase& database)
     return Outcome::WriteVersion;
 }
 
+// Empty texts are stored as '' (not NULL), so that equal empty bank data compares equal.
+QString notNull(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 QString textOf(const QSqlQuery& row, const QString& column)
 {
-    const QVariant v = row.value(column);
-    return v.isNull() ? QString() : v.toString();
+    return notNull(row.value(column).toString());
 }
 
 // Splits "1234-5" into "1234" and "5"; without "-" the digit is empty.
@@ -109,8 +114,8 @@ std::pair<QString, QString> splitDigit(const QString& text)
 {
     const qsizetype dash = text.indexOf(u'-');
     if (dash < 0)
-        return {text, QString()};
-    return {text.left(dash), text.mid(dash + 1, 1)};
+        return {text, QStringLiteral("")};
+    return {notNull(text.left(dash)), notNull(text.mid(dash + 1, 1))};
 }
 
 // Moves the union's bank account of one contribution kind from columns of Sindicato into a

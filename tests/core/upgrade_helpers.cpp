@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <sqlite3.h>
 #include <stdexcept>
 
 namespace upgrade_testing {
@@ -52,6 +54,26 @@ QString OldDatabase::versao() const
     return db::scalar(connection(), QStringLiteral("SELECT Versao FROM Controle")).toString();
 }
 
+namespace {
+
+// Collation and AUTOINCREMENT of a column, which no pragma tells.
+QString collationOf(const QSqlDatabase& database, const QString& table, const QString& column)
+{
+    const QVariant handle = database.driver()->handle();
+    sqlite3* h = *static_cast<sqlite3* const*>(handle.data());
+    const char* type = nullptr;
+    const char* collation = nullptr;
+    int notNull = 0, pk = 0, autoinc = 0;
+    if (sqlite3_table_column_metadata(h, "main", table.toUtf8().constData(), column.toUtf8().constData(), &type,
+                                      &collation, &notNull, &pk, &autoinc)
+        != SQLITE_OK)
+        return QStringLiteral("?");
+    return QStringLiteral("collate=%1%2").arg(QString::fromUtf8(collation ? collation : "none"),
+                                              autoinc ? QStringLiteral(" autoincrement") : QString());
+}
+
+} // namespace
+
 QStringList schemaLines(const QSqlDatabase& database)
 {
     QStringList lines;
@@ -66,10 +88,10 @@ QStringList schemaLines(const QSqlDatabase& database)
                                                         "pragma_table_info(?)"),
                                {table});
         while (c.next())
-            lines << QStringLiteral("column %1.%2 %3 notnull=%4 default=%5 pk=%6")
+            lines << QStringLiteral("column %1.%2 %3 notnull=%4 default=%5 pk=%6 %7")
                          .arg(table, c.value(0).toString(), c.value(1).toString().toUpper(), c.value(2).toString(),
                               c.value(3).isNull() ? QStringLiteral("none") : c.value(3).toString(),
-                              c.value(4).toString());
+                              c.value(4).toString(), collationOf(database, table, c.value(0).toString()));
         QMap<int, QStringList> from, to;
         QMap<int, QString> target, actions;
         QSqlQuery f = db::exec(database, QStringLiteral("SELECT id, \"table\", \"from\", \"to\", on_update, on_delete "

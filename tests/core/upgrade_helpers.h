@@ -25,7 +25,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Tables, columns (type, not-null, default, key position), relations and indexes of a
+// Tables, columns (type, not-null, default, key position, collation), relations and indexes of a
 // database, one normalised line each, sorted.
 QStringList schemaLines(const QSqlDatabase& database);
 
