@@ -167,8 +167,7 @@ TEST(UpgradeVersion, CurrentDatabaseRunsNothing)
 TEST(UpgradeSchema, OldestSchemaThroughEveryStepEqualsANewDatabase)
 {
     const QStringList expected = newDatabaseSchema();
-    if (!expected.contains(QStringLiteral("table Socios")))
-        GTEST_SKIP() << "the schema of a new database is not in this tree yet";
+    ASSERT_TRUE(expected.contains(QStringLiteral("table Socios")));
     // A missing, an empty and a digitless version all run every step.
     for (const QVariant& versao : {QVariant(), QVariant(QString()), QVariant(QStringLiteral("sem versão"))}) {
         OldDatabase old(versao);
