@@ -279,6 +279,18 @@ TEST(UpgradeSteps, CaixaAccountsWithoutAgreementGetOperation003)
     }
 }
 
+TEST(UpgradeSteps, AssociativeHistoryTablesAlreadyThereAreKept)
+{
+    OldDatabase old;
+    old.bringTo(QStringLiteral("7.2.0.4"));
+    exec(QStringLiteral("CREATE TABLE HistAssociativa (Periodo TEXT NOT NULL, Patronal_ID INTEGER NOT NULL, Valor INTEGER)"));
+    old.bringTo(QStringLiteral("7.3.0.0"));
+    EXPECT_EQ(old.versao(), QStringLiteral("7.3.0.0"));
+    EXPECT_TRUE(tableExists(db::connection(), QStringLiteral("SociosAssociativa")));
+    old.bringTo(QStringLiteral("7.3.1.0"));
+    EXPECT_FALSE(tableExists(db::connection(), QStringLiteral("HistAssociativa")));
+}
+
 namespace {
 
 // A dental book at version 7.4.0.8 with phones of several lengths.
