@@ -124,27 +124,23 @@ TEST(UpgradeVersion, ThresholdOfStep4807Is4806)
     }
 }
 
-TEST(UpgradeVersion, StoredVersion4806SkipsTheLogoStep)
+TEST(UpgradeVersion, LogoStepRunsBelow4806Only)
 {
-    OldDatabase old;
-    old.bringTo(QStringLiteral("4.8.0.0"));
-    exec(QStringLiteral("UPDATE Controle SET Versao = '4.8.0.6'"));
-    FakePrompter prompter;
-    ASSERT_TRUE(upgrade::upgradeTo(db::connection(), QStringLiteral("5.0.0.1")));
-    EXPECT_FALSE(columnsOf(db::connection(), QStringLiteral("Sindicato")).contains(QStringLiteral("Logo3")));
-    EXPECT_TRUE(columnsOf(db::connection(), QStringLiteral("Socios")).contains(QStringLiteral("ViaCarteirinha")));
-    EXPECT_EQ(old.versao(), QStringLiteral("5.0.0.1"));
-}
-
-TEST(UpgradeVersion, StoredVersion4805RunsTheLogoStep)
-{
-    OldDatabase old;
-    old.bringTo(QStringLiteral("4.8.0.0"));
-    exec(QStringLiteral("UPDATE Controle SET Versao = '4.8.0.5'"));
-    FakePrompter prompter;
-    ASSERT_TRUE(upgrade::upgradeTo(db::connection(), QStringLiteral("4.8.0.7")));
-    EXPECT_TRUE(columnsOf(db::connection(), QStringLiteral("Sindicato")).contains(QStringLiteral("Logo3")));
-    EXPECT_EQ(old.versao(), QStringLiteral("4.8.0.7"));
+    struct Case {
+        const char* stored;
+        bool logoAdded;
+    } cases[] = {{"4.8.0.5", true}, {"4.8.0.6", false}};
+    for (const Case& c : cases) {
+        OldDatabase old;
+        old.bringTo(QStringLiteral("4.8.0.0"));
+        exec(QStringLiteral("UPDATE Controle SET Versao = ?"), {QString::fromLatin1(c.stored)});
+        FakePrompter prompter;
+        ASSERT_TRUE(upgrade::upgradeTo(db::connection(), QStringLiteral("5.0.0.1")));
+        EXPECT_EQ(columnsOf(db::connection(), QStringLiteral("Sindicato")).contains(QStringLiteral("Logo3")), c.logoAdded)
+            << c.stored;
+        EXPECT_TRUE(columnsOf(db::connection(), QStringLiteral("Socios")).contains(QStringLiteral("ViaCarteirinha")));
+        EXPECT_EQ(old.versao(), QStringLiteral("5.0.0.1"));
+    }
 }
 
 TEST(UpgradeVersion, CurrentDatabaseRunsNothing)
