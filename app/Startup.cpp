@@ -1,32 +1,46 @@
 #include "app/Startup.h"
 
-#include "platform/db/Database.h"
-#include "platform/ui/Prompter.h"
-#include "schema/Schema.h"
+#include "app/FormWiring.h"
+#include "app/Principal.h"
+#include "core/DataModulePesquisas.h"
+#include "core/DataModulePrincipal.h"
+#include "core/FormOpener.h"
+#include "core/Login.h"
+#include "core/ProgramEnd.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
-#include <QMainWindow>
+#include <QFileInfo>
+#include <QIcon>
 
 namespace app {
 
 int runProgram(QApplication& application)
 {
     application.setApplicationName(QStringLiteral("Vorso"));
-    application.setApplicationDisplayName(QStringLiteral("Vorso - Quindral"));
-    const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(schema::kDatabaseFile));
-    try {
-        db::open(file);
-    } catch (const db::Error& e) {
-        ui::error(e.message() + QStringLiteral(" Processo interrompido!"), QStringLiteral("Aviso"));
-        return 1;
-    }
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vorso - Quindral"));
-    window.setCentralWidget(new QLabel(QStringLiteral("Vorso")));
-    window.showMaximized();
-    return application.exec();
+    application.setOrganizationName(QStringLiteral("Halvorin Sistemas"));
+    wireForms();
+
+    // The main data module does all database work before any window shows.
+    dmPrincipal = new TdmPrincipal(&application);
+    if (!dmPrincipal->DataModuleCreate() || program::ending())
+        return program::ending() ? program::exitCode() : 1;
+    dmPesquisas = new TdmPesquisas(&application);
+
+    const QString icon = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Vorso.ico"));
+    if (QFileInfo::exists(icon))
+        application.setWindowIcon(QIcon(icon));
+
+    AbreFormulario(frmLogin, true);
+    if (program::ending() || !frmLogin || !frmLogin->fecha)
+        return program::exitCode();
+
+    new TfrmPrincipal;
+    if (program::ending())
+        return program::exitCode();
+    const int result = application.exec();
+    delete frmPrincipal;
+    return program::ending() ? program::exitCode() : result;
 }
 
 } // namespace app

@@ -1,0 +1,79 @@
+#pragma once
+// The main window: MDI parent of every form, its main menu (component names are stored data:
+// Acessos.Menu), toolbar and labels pop-up, the logged-in user and his rights.
+#include <QHash>
+#include <QMainWindow>
+#include <QPair>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+// One item of the main menu: its parent's component name (empty for the menu bar), its own
+// component name, caption, Tag (-1 keeps it out of the rights editor), whether it holds a
+// sub-menu, and the form class it opens (documentation for wiring).
+struct MenuItemDef {
+    const char* parent;
+    const char* name;
+    const char* caption;
+    int tag;
+    bool submenu;
+    const char* form;
+};
+
+class TfrmPrincipal : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmPrincipal(QWidget* parent = nullptr);
+    ~TfrmPrincipal() override;
+
+    static const QList<MenuItemDef>& menuDefs();
+
+    // Takes the user from the login dialog, reads his rights, sets caption and status bar,
+    // applies the rights and shows the window. Run at creation and after a log-off.
+    void FormCreate();
+    // Enables and shows each menu item as the user's Acessos rows say, greys the items whose
+    // form is not wired, and mirrors the toolbar.
+    void AplicaAcessos();
+    // Closes every child window after asking; false when the user said No.
+    bool FechaJanelas();
+
+    QAction* item(const QString& name) const;
+    QAction* botao(const QString& name) const;         // toolbar button
+    QAction* itemEtiqueta(const QString& name) const;  // labels pop-up item
+    // Runs a menu item as a click would (nothing when it is disabled).
+    void clica(const QString& name);
+
+    QMdiArea* mdiArea;
+    QToolBar* tbrMain;
+    QMenu* pmEtiquetas;
+    QLabel* painelUsuario; // status bar panel 0
+    QLabel* painelTexto;   // status bar panel 1
+
+    void Efetuarlogof1Click();
+    void GuiaSindical1Click();
+    void ExcluiSciosinativos1Click();
+    void SuporteOnLineviaChat1Click();
+    void Sair1Click();
+    void pmEtiquetasPopup();
+    // Backup, restore and repair: close the child windows and the connection around the dialog.
+    void manutencaoBanco(const QString& item);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void criaMenu();
+    void criaBarra();
+    void executa(const QString& name);
+    bool disponivel(const QString& name) const;
+
+    QHash<QString, QAction*> m_items;
+    QHash<QString, QAction*> m_botoes;
+    QHash<QString, QAction*> m_etiquetas;
+    QHash<QString, QPair<bool, bool>> m_acessos; // Menu -> (Visivel, Ativo)
+};
+
+extern TfrmPrincipal* frmPrincipal;

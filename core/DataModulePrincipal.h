@@ -1,0 +1,81 @@
+#pragma once
+// The main data module: finds the database folder, opens the program's one connection and
+// keeps the union record (Sindicato with its computed columns) and the control record.
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+// Steps of the start-up that other parts of the program supply. Each is called when set;
+// an empty hook is skipped. They are wired in app/FormWiring.cpp.
+namespace hooks {
+// Schema upgrade of the open database; throws (db::Error or std::exception) on failure.
+extern std::function<void()> AtualizaEstruturaBanco;
+// Applies the proxy settings of the configuration file to the HTTP client.
+extern std::function<void()> ConfiguraProxy;
+// Update check; quiet = true at start-up (no message when nothing is new).
+extern std::function<void(bool quiet)> VerificaAtualizacao;
+// Sets up the SMTP client from the union record.
+extern std::function<void()> ConfiguraSMTP;
+} // namespace hooks
+
+class TdmPrincipal : public QObject {
+    Q_OBJECT
+public:
+    explicit TdmPrincipal(QObject* parent = nullptr);
+    ~TdmPrincipal() override;
+
+    // The start-up work, before any window: date format, database folder, checks, connection,
+    // schema upgrade, union and control records, proxy, update check, SMTP. False when the
+    // program must end (the message was shown and program::end() called).
+    bool DataModuleCreate();
+
+    // Folder of Dados.mdb found at start, and the start-up error text (empty when none).
+    QString Banco;
+    QString Retorno;
+    // The program's folder (the last place Dados.mdb is looked for). Tests point it elsewhere.
+    QString pastaPrograma;
+    // The system-wide setting read when the configuration names no folder (read only).
+    // Tests replace it.
+    std::function<QString()> lerBancoSistema;
+
+    // Full path of the database file: Banco and "Dados.mdb".
+    QString arquivoBanco() const;
+    // The program's connection.
+    QSqlDatabase conexao() const;
+    // Closes the connection (backup, restore and repair work on the file) and opens it again.
+    void fechaConexao();
+    void abreConexao();
+    bool conexaoAberta() const;
+
+    // The program's version text, four numbers separated by points.
+    QString VersaoSistema() const;
+
+    // The union record with its computed columns, and the control record; read by name.
+    QSqlRecord qrySindicato;
+    QSqlRecord qrControle;
+    QVariant Sindicato(const QString& column) const;
+    QVariant Controle(const QString& column) const;
+    // (Re)reads the union record (after the union editor saved it) and the control record.
+    // Throw db::Error.
+    void abreSindicato();
+    void abreControle();
+    static QString sqlSindicato();
+
+    // The steps of DataModuleCreate, one by one (tests run them alone).
+    void configuraPasta();   // finds Banco (configuration, system setting, program folder, dialog)
+    bool verificaPasta();    // fills Retorno; shows it and returns false when start-up must stop
+    static bool somenteLeitura(const QString& folder);
+
+Q_SIGNALS:
+    // The connection was closed or opened again.
+    void conexaoFechada();
+    void conexaoAberta_();
+
+private:
+    void pedePasta();
+};
+
+extern TdmPrincipal* dmPrincipal;

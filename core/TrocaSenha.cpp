@@ -1,0 +1,139 @@
+#include "core/TrocaSenha.h"
+
+#include "core/FormOpener.h"
+#include "core/Guarded.h"
+#include "core/Password.h"
+#include "core/Session.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Prompter.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfrmTrocaSenha* frmTrocaSenha = nullptr;
+
+TfrmTrocaSenha::TfrmTrocaSenha(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmTrocaSenha"));
+    setWindowTitle(QStringLiteral("Trocar Senha"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    txtAtual = new QLineEdit;
+    txtAtual->setObjectName(QStringLiteral("txtAtual"));
+    txtNova = new QLineEdit;
+    txtNova->setObjectName(QStringLiteral("txtNova"));
+    txtConfirma = new QLineEdit;
+    txtConfirma->setObjectName(QStringLiteral("txtConfirma"));
+    for (QLineEdit* e : {txtAtual, txtNova, txtConfirma}) {
+        e->setMaxLength(30);
+        e->setEchoMode(QLineEdit::Password);
+        e->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
+        e->installEventFilter(this);
+    }
+    btGrava = new QToolButton;
+    btGrava->setObjectName(QStringLiteral("btGrava"));
+    btGrava->setText(QStringLiteral("Confirma"));
+    btGrava->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    btSair = new QToolButton;
+    btSair->setObjectName(QStringLiteral("btSair"));
+    btSair->setText(QStringLiteral("Sair"));
+    btSair->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    for (QToolButton* b : {btGrava, btSair})
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(btGrava);
+    bar->addWidget(btSair);
+    bar->addStretch(1);
+    auto* fields = new QGridLayout;
+    fields->addWidget(new QLabel(QStringLiteral("Senha Atual")), 0, 0);
+    fields->addWidget(txtAtual, 0, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Nova Senha")), 1, 0);
+    fields->addWidget(txtNova, 1, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Confirma")), 2, 0);
+    fields->addWidget(txtConfirma, 2, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addLayout(fields);
+
+    connect(btGrava, &QToolButton::clicked, this, guarded([this] { btGravaClick(); }));
+    connect(btSair, &QToolButton::clicked, this, &QDialog::reject);
+
+    m_encontrado = db::scalar(QStringLiteral("SELECT 1 FROM Usuarios WHERE Usuario_ID = ?"), {session().Usuario}).isValid();
+}
+
+void TfrmTrocaSenha::abre()
+{
+    if (!frmTrocaSenha) {
+        frmTrocaSenha = new TfrmTrocaSenha(forms::dialogParent());
+        TfrmTrocaSenha* created = frmTrocaSenha;
+        QObject::connect(created, &QObject::destroyed, [created] {
+            if (frmTrocaSenha == created)
+                frmTrocaSenha = nullptr;
+        });
+    }
+    if (!frmTrocaSenha->encontrado()) {
+        ui::message(QStringLiteral("Usuário não encontrado!"), QStringLiteral("Erro"), ui::Icon::Error);
+        delete frmTrocaSenha;
+        return;
+    }
+    forms::runModal(frmTrocaSenha);
+}
+
+void TfrmTrocaSenha::btGravaClick()
+{
+    const QVariant stored = db::scalar(QStringLiteral("SELECT Senha FROM Usuarios WHERE Usuario_ID = ?"), {session().Usuario});
+    if (!stored.isValid())
+        return;
+    if (!password::verify(txtAtual->text(), stored.toString())) {
+        ui::message(QStringLiteral("A senha atual não está correta! Tente novamente!"), QStringLiteral("Aviso"), ui::Icon::Warning,
+                    ui::Ok, this);
+        txtAtual->setFocus();
+        return;
+    }
+    if (txtNova->text() != txtConfirma->text()) {
+        ui::message(QStringLiteral("A nova senha não confere com a confirmação dela!"), QStringLiteral("Aviso"),
+                    ui::Icon::Information, ui::Ok, this);
+        txtNova->setFocus();
+        return;
+    }
+    db::exec(QStringLiteral("UPDATE Usuarios SET Senha = ? WHERE Usuario_ID = ?"), {password::hash(txtNova->text()), session().Usuario});
+    ui::message(QStringLiteral("Senha alterada com sucesso!"), QStringLiteral("Alteração de senha"), ui::Icon::Information, ui::Ok, this);
+    accept();
+}
+
+bool TfrmTrocaSenha::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (enter && watched == txtAtual) {
+            txtNova->setFocus();
+            return true;
+        }
+        if (enter && watched == txtNova) {
+            txtConfirma->setFocus();
+            return true;
+        }
+        if (enter && watched == txtConfirma) {
+            btGrava->click();
+            return true;
+        }
+        if (key == Qt::Key_Left && watched == txtNova) {
+            txtAtual->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Left && watched == txtConfirma) {
+            txtNova->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

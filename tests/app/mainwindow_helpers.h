@@ -1,0 +1,118 @@
+#pragma once
+// A main window on a temporary database, with a scripted prompter.
+#include "app/MenuRegistry.h"
+#include "app/Principal.h"
+#include "core/DataModulePesquisas.h"
+#include "core/DataModulePrincipal.h"
+#include "core/FormOpener.h"
+#include "core/Login.h"
+#include "core/Password.h"
+#include "core/ProgramEnd.h"
+#include "core/Session.h"
+#include "core/Settings.h"
+#include "platform/db/Database.h"
+#include "support/CoreTables.h"
+#include "support/FakePrompter.h"
+#include "support/TempDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace mainwindow_testing {
+
+inline void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// A child form for the menu to open.
+class JanelaTeste : public QWidget {
+public:
+    explicit JanelaTeste(QWidget* parent = nullptr)
+        : QWidget(parent)
+    {
+    }
+};
+
+struct MainWindowFixture : ::testing::Test {
+    void SetUp() override
+    {
+        testing_support::ensureCoreTables(t.connection());
+        settings::setFile(QDir(conf.path()).filePath(QStringLiteral("Vorso.conf")));
+        program::resetEnding();
+        TfrmLogin::zeraFalhas();
+        menu_registry::clear();
+        session() = Session();
+        dm = std::make_unique<TdmPrincipal>();
+        dm->Banco = t.folder();
+        dmPrincipal = dm.get();
+        lookups = std::make_unique<TdmPesquisas>();
+        dmPesquisas = lookups.get();
+        db::exec(QStringLiteral("UPDATE Controle SET Nome = 'SINDICATO TESTE'"));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        flushDeletes();
+        lookups.reset();
+        dm.reset();
+        menu_registry::clear();
+        settings::setFile(QString());
+        program::resetEnding();
+        TfrmLogin::zeraFalhas();
+        session() = Session();
+        forms::setMdiArea(nullptr);
+        forms::setMainWindow(nullptr);
+    }
+    int addUser(const QString& name, const QString& pass, QVariant level = QVariant())
+    {
+        db::exec(QStringLiteral("INSERT INTO Usuarios (Usuario, Senha, Nivel) VALUES (?, ?, ?)"), {name, password::hash(pass), level});
+        return db::scalar(QStringLiteral("SELECT max(Usuario_ID) FROM Usuarios")).toInt();
+    }
+    void addRight(int user, const QString& menu, bool visible, bool active)
+    {
+        db::exec(QStringLiteral("INSERT INTO Acessos (Usuario_ID, Menu, Visivel, Ativo) VALUES (?, ?, ?, ?)"),
+                 {user, menu, visible ? 1 : 0, active ? 1 : 0});
+    }
+    // Every item that opens a form gets an opener that counts its runs.
+    void wireEveryForm()
+    {
+        for (const MenuItemDef& def : TfrmPrincipal::menuDefs())
+            if (!def.submenu && QByteArray(def.caption) != "-") {
+                const QString name = QString::fromLatin1(def.name);
+                registerForm(name, [this, name] { opened << name; });
+            }
+    }
+    // Logs in through a real login dialog and opens the main window.
+    void openAs(const QString& user, const QString& pass)
+    {
+        frmLogin = new TfrmLogin;
+        frmLogin->txtUsuario->setText(user);
+        frmLogin->txtSenha->setText(pass);
+        frmLogin->btnConfirma->click();
+        ASSERT_TRUE(frmLogin->fecha);
+        window = std::make_unique<TfrmPrincipal>();
+    }
+    QAction* item(const char* name) const { return window->item(QString::fromLatin1(name)); }
+    int children() const { return int(window->mdiArea->subWindowList().size()); }
+
+    testing_support::TempDatabase t;
+    QTemporaryDir conf;
+    testing_support::FakePrompter prompter;
+    std::unique_ptr<TdmPrincipal> dm;
+    std::unique_ptr<TdmPesquisas> lookups;
+    std::unique_ptr<TfrmPrincipal> window;
+    QStringList opened;
+};
+
+} // namespace mainwindow_testing

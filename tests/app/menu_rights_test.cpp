@@ -1,0 +1,344 @@
+#include "mainwindow_helpers.h"
+
+#include "core/TrocaSenha.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace mainwindow_testing;
+
+namespace {
+
+JanelaTeste* janela1 = nullptr;
+JanelaTeste* janela2 = nullptr;
+JanelaTeste* janela3 = nullptr;
+
+using MainMenu = MainWindowFixture;
+
+TEST_F(MainMenu, EveryItemWithItsNameCaptionAndPlace)
+{
+    openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
+    QSet<QString> names;
+    for (const MenuItemDef& def : TfrmPrincipal::menuDefs()) {
+        const QString name = QString::fromLatin1(def.name);
+        EXPECT_FALSE(names.contains(name)) << def.name;
+        names.insert(name);
+        QAction* a = window->item(name);
+        ASSERT_NE(a, nullptr) << def.name;
+        EXPECT_EQ(a->objectName(), name);
+        EXPECT_EQ(a->text(), QString::fromUtf8(def.caption)) << def.name;
+        EXPECT_EQ(a->property("Tag").toInt(), def.tag) << def.name;
+        const QList<QAction*> siblings = *def.parent ? window->item(QString::fromLatin1(def.parent))->menu()->actions()
+                                                     : window->menuBar()->actions();
+        EXPECT_TRUE(siblings.contains(a)) << def.name;
+    }
+    EXPECT_EQ(names.size(), 152);
+    QStringList top;
+    for (QAction* a : window->menuBar()->actions())
+        top << a->objectName();
+    EXPECT_EQ(top, (QStringList{QStringLiteral("Cadastros1"), QStringLiteral("Aplicativos1"), QStringLiteral("Relatrios1"),
+                                QStringLiteral("Utilitrios1"), QStringLiteral("Ajuda1")}));
+    // Stored names and captions, odd spellings included.
+    EXPECT_EQ(item("SciosContribuies1")->text(), QStringLiteral("Sócios detalhados por Contribuições "));
+    EXPECT_EQ(item("Efetuarlogof1")->text(), QStringLiteral("&Efetuar logof"));
+    EXPECT_EQ(item("ipos1")->text(), QStringLiteral("&Tipos"));
+    EXPECT_EQ(item("Sair1")->property("Tag").toInt(), -1);
+    EXPECT_TRUE(item("N16")->isSeparator());
+    EXPECT_EQ(item("N16")->property("Tag").toInt(), 0);
+
+    QStringList buttons;
+    QStringList captions;
+    for (QAction* a : window->tbrMain->actions())
+        if (!a->isSeparator()) {
+            buttons << a->objectName();
+            captions << a->text();
+        }
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("btnRecebimentos"), QStringLiteral("btnPatronal"), QStringLiteral("btnSocios"),
+                                    QStringLiteral("btnEtiquetas"), QStringLiteral("btnDentista"), QStringLiteral("btnHomologacao"),
+                                    QStringLiteral("btnConvites"), QStringLiteral("btnSocUsuario"), QStringLiteral("btnSuporte"),
+                                    QStringLiteral("btnSair")}));
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("&Receber"), QStringLiteral("&Patronal"), QStringLiteral("&Sócios"),
+                                     QStringLiteral("&Etiquetas"), QStringLiteral("Dentista"), QStringLiteral("Homolog..."),
+                                     QStringLiteral("Convites"), QStringLiteral("Sóc/Us..."), QStringLiteral("Suporte"),
+                                     QStringLiteral("&Sair")}));
+    EXPECT_EQ(window->pmEtiquetas->actions().size(), 6);
+}
+
+TEST_F(MainMenu, CaptionStatusBarAndMaximisedWindow)
+{
+    const int id = addUser(QStringLiteral("Maria"), QStringLiteral("m"), 9);
+    openAs(QStringLiteral("Maria"), QStringLiteral("m"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("SINDICATO TESTE v.8.0.0"));
+    EXPECT_EQ(window->painelUsuario->text(), QStringLiteral("Usuário: Maria"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_EQ(session().Usuario, id);
+    EXPECT_EQ(session().NomeUsuario, QStringLiteral("Maria"));
+    EXPECT_EQ(session().NivelUsuario, 9);
+    // The login dialog is gone once the window took the user.
+    EXPECT_EQ(frmLogin, nullptr);
+}
+
+TEST_F(MainMenu, UnwiredItemsStayGreyedUntilTheirFormIsRegistered)
+{
+    openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
+    EXPECT_FALSE(item("Categoria1")->isEnabled());
+    EXPECT_TRUE(item("Categoria1")->isVisible());
+    EXPECT_FALSE(window->botao(QStringLiteral("btnSocios"))->isEnabled());
+    for (const char* builtIn : {"Sair1", "Efetuarlogof1", "TrocaSenha", "UsuriosdoSistema1", "ExcluiSciosinativos1", "Cadastros1"})
+        EXPECT_TRUE(item(builtIn)->isEnabled()) << builtIn;
+
+    int runs = 0;
+    registerForm(QStringLiteral("Categoria1"), [&] { ++runs; });
+    registerForm(QStringLiteral("Scios1"), [&] { runs += 10; });
+    EXPECT_TRUE(item("Categoria1")->isEnabled());
+    EXPECT_TRUE(window->botao(QStringLiteral("btnSocios"))->isEnabled());
+    item("Categoria1")->trigger();
+    window->botao(QStringLiteral("btnSocios"))->trigger();
+    EXPECT_EQ(runs, 11);
+}
+
+TEST_F(MainMenu, RightsHideAndGreyItemsToolbarAndPopup)
+{
+    const int id = addUser(QStringLiteral("Maria"), QStringLiteral("m"));
+    addRight(id, QStringLiteral("Scios1"), false, false);
+    addRight(id, QStringLiteral("Patronal1"), true, false);
+    addRight(id, QStringLiteral("Relatrios1"), false, false);
+    addRight(id, QStringLiteral("Avulsas1"), true, false);
+    addRight(id, QStringLiteral("Scios2"), false, false);
+    addRight(id, QStringLiteral("categoria1"), false, false); // names are exact: no effect
+    addRight(id, QStringLiteral("ItemQueNaoExiste"), false, false);
+    addRight(id + 1, QStringLiteral("Categoria1"), false, false); // another user's row
+    wireEveryForm();
+    openAs(QStringLiteral("Maria"), QStringLiteral("m"));
+
+    EXPECT_FALSE(item("Scios1")->isVisible());
+    EXPECT_FALSE(window->botao(QStringLiteral("btnSocios"))->isVisible());
+    EXPECT_TRUE(item("Patronal1")->isVisible());
+    EXPECT_FALSE(item("Patronal1")->isEnabled());
+    EXPECT_TRUE(window->botao(QStringLiteral("btnPatronal"))->isVisible());
+    EXPECT_FALSE(window->botao(QStringLiteral("btnPatronal"))->isEnabled());
+    // A hidden parent hides its whole sub-menu.
+    EXPECT_FALSE(item("Relatrios1")->isVisible());
+    EXPECT_TRUE(item("Categoria1")->isVisible());
+    EXPECT_TRUE(item("Categoria1")->isEnabled());
+    EXPECT_TRUE(window->botao(QStringLiteral("btnRecebimentos"))->isEnabled());
+
+    window->pmEtiquetasPopup();
+    EXPECT_TRUE(window->itemEtiqueta(QStringLiteral("mnuEtiqAvulsas"))->isVisible());
+    EXPECT_FALSE(window->itemEtiqueta(QStringLiteral("mnuEtiqAvulsas"))->isEnabled());
+    EXPECT_FALSE(window->itemEtiqueta(QStringLiteral("mnuEtiqSocios"))->isVisible());
+    EXPECT_TRUE(window->itemEtiqueta(QStringLiteral("mnuEtiqEmpresas"))->isEnabled());
+
+    // Greyed buttons and items do nothing; the others click their twins.
+    window->botao(QStringLiteral("btnPatronal"))->trigger();
+    window->itemEtiqueta(QStringLiteral("mnuEtiqAvulsas"))->trigger();
+    window->itemEtiqueta(QStringLiteral("mnuEtiqEmpresas"))->trigger();
+    window->botao(QStringLiteral("btnRecebimentos"))->trigger();
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("EtiquetasdasEmpresas1"), QStringLiteral("Recebimentos1")}));
+}
+
+TEST_F(MainMenu, ServiceLoginSeesEveryItem)
+{
+    const int id = addUser(QStringLiteral("Maria"), QStringLiteral("m"));
+    addRight(id, QStringLiteral("Scios1"), false, false);
+    addRight(0, QStringLiteral("Patronal1"), false, false);
+    db::exec(QStringLiteral("DELETE FROM Acessos WHERE Usuario_ID = 0"));
+    wireEveryForm();
+    openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
+    EXPECT_EQ(window->painelUsuario->text(), QStringLiteral("Usuário: "));
+    EXPECT_EQ(session().Usuario, 0);
+    for (const MenuItemDef& def : TfrmPrincipal::menuDefs()) {
+        EXPECT_TRUE(window->item(QString::fromLatin1(def.name))->isVisible()) << def.name;
+        EXPECT_TRUE(window->item(QString::fromLatin1(def.name))->isEnabled()) << def.name;
+    }
+}
+
+TEST_F(MainMenu, LogOffTakesTheNewUserAndKeepsChildWindows)
+{
+    const int maria = addUser(QStringLiteral("Maria"), QStringLiteral("m"), 7);
+    addUser(QStringLiteral("Joao"), QStringLiteral("j"), 9);
+    addRight(maria, QStringLiteral("Scios1"), false, false);
+    wireEveryForm();
+    registerForm(QStringLiteral("Categoria1"), [] { AbreFormulario(janela1); });
+    openAs(QStringLiteral("Maria"), QStringLiteral("m"));
+    item("Categoria1")->trigger();
+    ASSERT_EQ(children(), 1);
+    EXPECT_FALSE(item("Scios1")->isVisible());
+
+    prompter.onDialog([&](QDialog* d) {
+        auto* login = dynamic_cast<TfrmLogin*>(d);
+        EXPECT_NE(login, nullptr);
+        EXPECT_FALSE(window->isVisible());
+        login->txtUsuario->setText(QStringLiteral("Joao"));
+        login->txtSenha->setText(QStringLiteral("j"));
+        login->btnConfirma->click();
+        return login->result();
+    });
+    item("Efetuarlogof1")->trigger();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->painelUsuario->text(), QStringLiteral("Usuário: Joao"));
+    EXPECT_EQ(session().NomeUsuario, QStringLiteral("Joao"));
+    EXPECT_EQ(session().NivelUsuario, 9);
+    EXPECT_TRUE(item("Scios1")->isVisible());
+    EXPECT_EQ(children(), 1);
+    EXPECT_EQ(frmLogin, nullptr);
+    EXPECT_FALSE(program::ending());
+}
+
+TEST_F(MainMenu, LogOffCancelledEndsTheProgram)
+{
+    openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
+    prompter.onDialog([](QDialog* d) {
+        static_cast<TfrmLogin*>(d)->btnCancela->click();
+        return int(QDialog::Rejected);
+    });
+    item("Efetuarlogof1")->trigger();
+    EXPECT_TRUE(program::ending());
+}
+
+TEST_F(MainMenu, SairAndClosingTheWindowEndTheProgram)
+{
+    openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
+    window->botao(QStringLiteral("btnSair"))->trigger();
+    EXPECT_TRUE(program::ending());
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    program::resetEnding();
+    window->close();
+    EXPECT_TRUE(program::ending());
+}
+
+TEST_F(MainMenu, BackupClosesChildWindowsAndTheConnectionAfterAsking)
+{
+    registerForm(QStringLiteral("Categoria1"), [] { AbreFormulario(janela1); });
+    registerForm(QStringLiteral("Setores1"), [] { AbreFormulario(janela2); });
+    registerForm(QStringLiteral("Atividades1"), [] { AbreFormulario(janela3); });
+    QList<bool> connectionOpen;
+    registerForm(QStringLiteral("Backup1"), [&] { connectionOpen << dm->conexaoAberta(); });
+    openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
+    item("Categoria1")->trigger();
+    item("Setores1")->trigger();
+    item("Atividades1")->trigger();
+    ASSERT_EQ(children(), 3);
+
+    const QString question = QStringLiteral("Para efetuar esta operação, o sistema fechará todas\n"
+                                            "as janelas, podendo ocorrer a perda de dados\n"
+                                            "        caso não tenha sido gravado ainda.\n"
+                                            "           Deseja continuar assim mesmo?");
+    prompter.answer(ui::No);
+    item("Backup1")->trigger();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().at(0).text, question);
+    EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Atenção"));
+    EXPECT_EQ(prompter.shown().at(0).icon, ui::Icon::Warning);
+    EXPECT_TRUE(connectionOpen.isEmpty());
+    EXPECT_EQ(children(), 3);
+    EXPECT_TRUE(dm->conexaoAberta());
+
+    prompter.clear();
+    prompter.answer(ui::Yes);
+    item("Backup1")->trigger();
+    flushDeletes();
+    EXPECT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(children(), 0);
+    EXPECT_EQ(janela1, nullptr);
+    EXPECT_EQ(connectionOpen, QList<bool>{false});
+    EXPECT_TRUE(dm->conexaoAberta());
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT Nome FROM Controle")).toString(), QStringLiteral("SINDICATO TESTE"));
+
+    // With no child window nothing is asked.
+    prompter.clear();
+    item("Backup1")->trigger();
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    EXPECT_EQ(connectionOpen.size(), 2);
+}
+
+TEST_F(MainMenu, UnionTaxGuideNeedsCodeAndAgency)
+{
+    int opens = 0;
+    registerForm(QStringLiteral("GuiaSindical1"), [&] { ++opens; });
+    openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
+    const QString message = QStringLiteral("Para impressão da Guia Sindical é necessário cadastrar a agência e o Código da Entidade "
+                                           "Sindical no cadastro Sindicato na aba \"Guias\" e depois na aba \"Sindical\".");
+    const struct {
+        QVariant codigo;
+        QVariant agencia;
+        bool opens;
+    } cases[] = {
+        {QStringLiteral("-"), QStringLiteral("1234"), false},
+        {QStringLiteral("001.002"), QString(), false},
+        {QVariant(), QStringLiteral("1234"), false},
+        {QStringLiteral("000"), QStringLiteral("1234"), true}, // "000" has digits: only a text without any is "0"
+        {QStringLiteral("001.002"), QStringLiteral("1234"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codigo.toString().toStdString());
+        db::exec(QStringLiteral("UPDATE Sindicato SET Codigo = ?, AgenciaSindical = ?"), {c.codigo, c.agencia});
+        dm->abreSindicato();
+        prompter.clear();
+        const int before = opens;
+        item("GuiaSindical1")->trigger();
+        EXPECT_EQ(opens - before, c.opens ? 1 : 0);
+        if (c.opens) {
+            EXPECT_TRUE(prompter.shown().isEmpty());
+        } else {
+            ASSERT_EQ(prompter.shown().size(), 1);
+            EXPECT_EQ(prompter.shown().at(0).text, message);
+            EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Erro"));
+        }
+    }
+}
+
+TEST_F(MainMenu, PurgeOfInactiveMembers)
+{
+    db::exec(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, Cancelado) VALUES "
+                            "(0, 1, 'A', 0, 0), (1, 2, 'B', 0, 0), (2, 3, 'C', 0, 0), (0, 4, 'D', 0, 1), (0, 5, 'E', 1, 0)"));
+    openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
+    prompter.answer(ui::No);
+    item("ExcluiSciosinativos1")->trigger();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Tem certeza que deseja excluir todos os sócios inativos?")});
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT count(*) FROM Socios")).toInt(), 5);
+
+    prompter.clear();
+    prompter.answer(ui::Yes);
+    item("ExcluiSciosinativos1")->trigger();
+    ASSERT_EQ(prompter.shown().size(), 2);
+    EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Exclusão"));
+    EXPECT_EQ(prompter.shown().at(1).text, QStringLiteral("Sócios inativos excluídos com sucesso!"));
+    EXPECT_EQ(prompter.shown().at(1).icon, ui::Icon::Warning);
+    QStringList left;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Nome FROM Socios ORDER BY Nome"));
+    while (q.next())
+        left << q.value(0).toString();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("D"), QStringLiteral("E")}));
+}
+
+TEST_F(MainMenu, PasswordChangeOpensEveryTimeAndRefusesTheServiceLogin)
+{
+    openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
+    item("TrocaSenha")->trigger();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Usuário não encontrado!")});
+    EXPECT_EQ(frmTrocaSenha, nullptr);
+
+    window.reset();
+    addUser(QStringLiteral("Maria"), QStringLiteral("m"));
+    openAs(QStringLiteral("Maria"), QStringLiteral("m"));
+    int runs = 0;
+    for (int i = 0; i < 2; ++i)
+        prompter.onDialog([&](QDialog* d) {
+            ++runs;
+            EXPECT_NE(dynamic_cast<TfrmTrocaSenha*>(d), nullptr);
+            static_cast<TfrmTrocaSenha*>(d)->btSair->click();
+            return int(QDialog::Rejected);
+        });
+    item("TrocaSenha")->trigger();
+    item("TrocaSenha")->trigger();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(frmTrocaSenha, nullptr);
+}
+
+} // namespace

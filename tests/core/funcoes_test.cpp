@@ -1,0 +1,275 @@
+#include "core/FormOpener.h"
+#include "core/FuncoesGerais.h"
+#include "core/FuncoesTexto.h"
+#include "core/Password.h"
+#include "core/Session.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Clock.h"
+#include "support/CoreTables.h"
+#include "support/FakePrompter.h"
+#include "support/TempDatabase.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using testing_support::FakePrompter;
+using testing_support::TempDatabase;
+
+namespace {
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+struct TextCase {
+    const char* input;
+    const char* expected;
+};
+
+TEST(FuncoesTexto, ExtraiDigitosKeepsDigitsInOrder)
+{
+    const TextCase cases[] = {{"12.345-6", "123456"}, {"-", ""}, {"", ""}, {"a1b2c3", "123"}, {"٣4", "4"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ExtraiDigitos(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
+}
+
+TEST(FuncoesTexto, ExtraiDigitosOuZeroGivesZeroWithoutDigits)
+{
+    const TextCase cases[] = {{"-", "0"}, {"", "0"}, {"abc", "0"}, {"00.1", "001"}, {"0", "0"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ExtraiDigitosOuZero(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
+}
+
+TEST(FuncoesTexto, RemoveCaracteresInvalidosDropsFileNameCharacters)
+{
+    EXPECT_EQ(RemoveCaracteresInvalidos(QStringLiteral("A/B: C?")), QStringLiteral("AB C"));
+    EXPECT_EQ(RemoveCaracteresInvalidos(QStringLiteral("a\\b/c:d*e?f\"g<h>i|j")), QStringLiteral("abcdefghij"));
+    EXPECT_EQ(RemoveCaracteresInvalidos(QStringLiteral("Padaria São João Ltda.")), QStringLiteral("Padaria São João Ltda."));
+}
+
+TEST(FuncoesTexto, RemoveAcentosReplacesAccentedLatinLetters)
+{
+    const TextCase cases[] = {
+        {"Associação", "Associacao"},
+        {"ÀÁÂÃÄ ÇÈÉÊË ÌÍÎÏ Ñ ÒÓÔÕÖ ÙÚÛÜ", "AAAAA CEEEE IIII N OOOOO UUUU"},
+        {"àáâãä çèéêë ìíîï ñ òóôõö ùúûü", "aaaaa ceeee iiii n ooooo uuuu"},
+        {"ÿÝ", "ÿÝ"},
+        {"R$ 10,00 - 100%", "R$ 10,00 - 100%"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RemoveAcentos(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
+}
+
+TEST(PasswordHash, VerifiesOnlyTheRightPassword)
+{
+    const QString stored = password::hash(QStringLiteral("segredo"));
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("pbkdf2-sha256$")));
+    EXPECT_FALSE(stored.contains(QStringLiteral("segredo")));
+    EXPECT_TRUE(password::verify(QStringLiteral("segredo"), stored));
+    EXPECT_FALSE(password::verify(QStringLiteral("Segredo"), stored));
+    EXPECT_FALSE(password::verify(QString(), stored));
+    // A new salt each time.
+    EXPECT_NE(stored, password::hash(QStringLiteral("segredo")));
+}
+
+TEST(PasswordHash, EmptyAndForeignStoredTexts)
+{
+    EXPECT_TRUE(password::verify(QString(), QString()));
+    EXPECT_FALSE(password::verify(QStringLiteral("x"), QString()));
+    EXPECT_TRUE(password::verify(QString(), password::hash(QString())));
+    // A password stored in the clear (or anything not ours) never matches.
+    EXPECT_FALSE(password::verify(QStringLiteral("segredo"), QStringLiteral("segredo")));
+    EXPECT_FALSE(password::verify(QStringLiteral("a"), QStringLiteral("pbkdf2-sha256$0$AAAA$AAAA")));
+    EXPECT_FALSE(password::verify(QStringLiteral("a"), QStringLiteral("pbkdf2-sha256$abc$$")));
+}
+
+TEST(PasswordHash, ConstantTimeEquals)
+{
+    EXPECT_TRUE(password::constantTimeEquals(QStringLiteral("k7a3"), QStringLiteral("k7a3")));
+    EXPECT_FALSE(password::constantTimeEquals(QStringLiteral("k7a3"), QStringLiteral("k7a")));
+    EXPECT_FALSE(password::constantTimeEquals(QStringLiteral("k7a3"), QStringLiteral("K7a3")));
+}
+
+struct FuncoesGeraisTest : ::testing::Test {
+    void SetUp() override { testing_support::ensureCoreTables(t.connection()); }
+    void TearDown() override
+    {
+        sysclock::setNow(QDateTime());
+        session() = Session();
+    }
+    TempDatabase t;
+    FakePrompter prompter;
+};
+
+TEST_F(FuncoesGeraisTest, MontaUsuarioDataHoraStampsUserAndMoment)
+{
+    session().NomeUsuario = QStringLiteral("OPERADOR");
+    sysclock::setNow(QDateTime(QDate(2016, 3, 5), QTime(14, 7, 9)));
+    EXPECT_EQ(MontaUsuarioDataHora(), QStringLiteral("OPERADOR em 05/03/2016 14:07:09"));
+    session().NomeUsuario.clear();
+    EXPECT_EQ(MontaUsuarioDataHora(), QStringLiteral(" em 05/03/2016 14:07:09"));
+}
+
+TEST_F(FuncoesGeraisTest, GravaAuditoriaAgendaInsertsOneRow)
+{
+    const QString longText(300, u'x');
+    GravaAuditoriaAgenda(3, 2, QStringLiteral("ANA em 01/02/2024 10:00:00"), QDate(2024, 2, 1), QTime(9, 30, 0),
+                         QDateTime(QDate(2024, 2, 1), QTime(10, 0, 0)), longText);
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Data, Hora, Dentista_ID, Turno_ID, Usuario, DataHora, Descricao FROM AuditoriaAgenda"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("2024-02-01"));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("09:30:00"));
+    EXPECT_EQ(q.value(2).toInt(), 3);
+    EXPECT_EQ(q.value(3).toInt(), 2);
+    EXPECT_EQ(q.value(4).toString(), QStringLiteral("ANA em 01/02/2024 10:00:00"));
+    EXPECT_EQ(q.value(5).toString(), QStringLiteral("2024-02-01 10:00:00"));
+    EXPECT_EQ(q.value(6).toString().size(), 255);
+    EXPECT_FALSE(q.next());
+}
+
+TEST_F(FuncoesGeraisTest, SelecionaPastaReturnsTheChoice)
+{
+    QString folder = QStringLiteral("/antes");
+    prompter.answerFile(QStringLiteral("/dados/sindicato"));
+    EXPECT_TRUE(SelecionaPasta(QStringLiteral("Caminho"), QStringLiteral("/"), folder));
+    EXPECT_EQ(folder, QStringLiteral("/dados/sindicato"));
+    EXPECT_EQ(prompter.fileRequests().last(), QStringLiteral("Caminho"));
+    // Cancelled: false and the folder untouched.
+    EXPECT_FALSE(SelecionaPasta(QStringLiteral("Caminho"), QStringLiteral("/"), folder));
+    EXPECT_EQ(folder, QStringLiteral("/dados/sindicato"));
+}
+
+TEST_F(FuncoesGeraisTest, CompactaBancoWritesASoundCopy)
+{
+    db::exec(QStringLiteral("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (7, 'Comércio')"));
+    QTemporaryDir out;
+    const QString target = QDir(out.path()).filePath(QStringLiteral("Compacto.mdb"));
+    ASSERT_TRUE(CompactaBanco(t.file(), target));
+    {
+        const QSqlDatabase copy = db::open(target, QStringLiteral("copia"));
+        EXPECT_EQ(db::scalar(copy, QStringLiteral("SELECT Descricao FROM Categorias WHERE Categoria_ID = 7")).toString(),
+                  QStringLiteral("Comércio"));
+        EXPECT_EQ(db::scalar(copy, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+    db::close(QStringLiteral("copia"));
+    // An existing target is never overwritten.
+    EXPECT_FALSE(CompactaBanco(t.file(), target));
+    // A file that is no database gives false and leaves nothing behind.
+    const QString junk = QDir(out.path()).filePath(QStringLiteral("lixo.mdb"));
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("isto não é um banco");
+    f.close();
+    const QString target2 = QDir(out.path()).filePath(QStringLiteral("Compacto2.mdb"));
+    EXPECT_FALSE(CompactaBanco(junk, target2));
+    EXPECT_FALSE(QFile::exists(target2));
+}
+
+TEST_F(FuncoesGeraisTest, BuscaCodigoMunicipio)
+{
+    db::exec(QStringLiteral("INSERT INTO UFs (UF_ID, Sigla) VALUES (35, 'SP'), (31, 'MG')"));
+    db::exec(QStringLiteral("INSERT INTO Municipios (Municipio_ID, Nome, UF_ID) VALUES (3550308, 'São Paulo', 35), (3100001, 'Bom Jesus', 31)"));
+    EXPECT_EQ(BuscaCodigoMunicipio(QStringLiteral("São Paulo"), QStringLiteral("SP")).toInt(), 3550308);
+    EXPECT_FALSE(BuscaCodigoMunicipio(QStringLiteral("Bom Jesus"), QStringLiteral("SP")).isValid());
+    // Quotes in a name are data, not SQL.
+    EXPECT_FALSE(BuscaCodigoMunicipio(QStringLiteral("x' OR '1'='1"), QStringLiteral("SP")).isValid());
+}
+
+// Forms for the opener.
+int liveForms = 0;
+class FormTeste : public QWidget {
+public:
+    explicit FormTeste(QWidget* parent = nullptr)
+        : QWidget(parent)
+    {
+        ++liveForms;
+    }
+    ~FormTeste() override { --liveForms; }
+};
+FormTeste* formTeste = nullptr;
+
+class DialogoTeste : public QDialog {
+public:
+    explicit DialogoTeste(QWidget* parent = nullptr)
+        : QDialog(parent)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+};
+DialogoTeste* dialogoTeste = nullptr;
+
+class DialogoPermanente : public QDialog {
+public:
+    using QDialog::QDialog;
+};
+DialogoPermanente* dialogoPermanente = nullptr;
+
+TEST(AbreFormularioTest, OneInstanceAndReopenAfterClose)
+{
+    QMdiArea area;
+    forms::setMdiArea(&area);
+    AbreFormulario(formTeste);
+    ASSERT_NE(formTeste, nullptr);
+    FormTeste* first = formTeste;
+    AbreFormulario(formTeste);
+    EXPECT_EQ(formTeste, first);
+    EXPECT_EQ(liveForms, 1);
+    EXPECT_EQ(area.subWindowList().size(), 1);
+
+    // Minimised: opening again brings it back to normal size.
+    area.subWindowList().first()->showMinimized();
+    AbreFormulario(formTeste);
+    EXPECT_FALSE(area.subWindowList().first()->isMinimized());
+
+    // The form closes itself: its pointer empties and its frame goes with it.
+    formTeste->close();
+    flushDeletes();
+    EXPECT_EQ(formTeste, nullptr);
+    EXPECT_EQ(liveForms, 0);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+
+    AbreFormulario(formTeste);
+    ASSERT_NE(formTeste, nullptr);
+    EXPECT_EQ(liveForms, 1);
+    // Closing the MDI frame also frees the form.
+    area.subWindowList().first()->close();
+    flushDeletes();
+    EXPECT_EQ(formTeste, nullptr);
+    EXPECT_EQ(liveForms, 0);
+    forms::setMdiArea(nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(AbreFormularioTest, ModalFormsRunThroughThePrompter)
+{
+    FakePrompter prompter;
+    int runs = 0;
+    prompter.onDialog([&](QDialog* d) {
+        ++runs;
+        EXPECT_NE(dynamic_cast<DialogoTeste*>(d), nullptr);
+        EXPECT_EQ(d, dialogoTeste);
+        return int(QDialog::Accepted);
+    });
+    AbreFormulario(dialogoTeste, true);
+    EXPECT_EQ(runs, 1);
+    // It frees itself when closed, so its pointer is empty again.
+    EXPECT_EQ(dialogoTeste, nullptr);
+
+    // A modal form that does not free itself stays for its owner to read and destroy.
+    prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); });
+    AbreFormulario(dialogoPermanente, true);
+    ASSERT_NE(dialogoPermanente, nullptr);
+    delete dialogoPermanente;
+    EXPECT_EQ(dialogoPermanente, nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace

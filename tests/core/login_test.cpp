@@ -1,0 +1,179 @@
+#include "core/Login.h"
+#include "core/Password.h"
+#include "core/ProgramEnd.h"
+#include "core/Settings.h"
+#include "platform/db/Database.h"
+#include "support/CoreTables.h"
+#include "support/FakePrompter.h"
+#include "support/TempDatabase.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using testing_support::FakePrompter;
+using testing_support::TempDatabase;
+
+namespace {
+
+struct LoginDialog : ::testing::Test {
+    void SetUp() override
+    {
+        testing_support::ensureCoreTables(t.connection());
+        settings::setFile(QDir(conf.path()).filePath(QStringLiteral("Vorso.conf")));
+        TfrmLogin::zeraFalhas();
+        program::resetEnding();
+        db::exec(QStringLiteral("INSERT INTO Usuarios (Usuario_ID, Usuario, Senha, Nivel, AuditoriaDentista, AgendaHomologacao) "
+                                "VALUES (4, 'Maria', ?, 8, 1, 0)"),
+                 {password::hash(QStringLiteral("segredo"))});
+        db::exec(QStringLiteral("INSERT INTO Usuarios (Usuario_ID, Usuario, Senha, Nivel) VALUES (5, 'Vazio', '', NULL)"));
+        dialog = std::make_unique<TfrmLogin>();
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        settings::setFile(QString());
+        program::resetEnding();
+        TfrmLogin::zeraFalhas();
+    }
+    void login(TfrmLogin& d, const QString& user, const QString& pass)
+    {
+        d.txtUsuario->setText(user);
+        d.txtSenha->setText(pass);
+        d.btnConfirma->click();
+    }
+    TempDatabase t;
+    QTemporaryDir conf;
+    FakePrompter prompter;
+    std::unique_ptr<TfrmLogin> dialog;
+};
+
+TEST_F(LoginDialog, RightPasswordHandsTheUserOver)
+{
+    login(*dialog, QStringLiteral("Maria"), QStringLiteral("segredo"));
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    EXPECT_TRUE(dialog->fecha);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->Usuario, QStringLiteral("Maria"));
+    EXPECT_EQ(dialog->Usuario_ID, 4);
+    EXPECT_EQ(dialog->Nivel, 8);
+    EXPECT_TRUE(dialog->AuditoriaDentista);
+    EXPECT_FALSE(dialog->AgendaHomologacao);
+    EXPECT_FALSE(program::ending());
+}
+
+TEST_F(LoginDialog, UnknownNameIsNotCounted)
+{
+    // Names are compared exactly: another case is another user.
+    login(*dialog, QStringLiteral("maria"), QStringLiteral("segredo"));
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().at(0).text, QStringLiteral("Usuário não cadastrado!"));
+    EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Erro"));
+    EXPECT_EQ(prompter.shown().at(0).icon, ui::Icon::Error);
+    EXPECT_EQ(TfrmLogin::falhas(), 0);
+    EXPECT_FALSE(dialog->fecha);
+    EXPECT_FALSE(program::ending());
+}
+
+TEST_F(LoginDialog, ThirdWrongPasswordEndsTheProgram)
+{
+    for (int i = 1; i <= 2; ++i) {
+        login(*dialog, QStringLiteral("Maria"), QStringLiteral("errada"));
+        EXPECT_EQ(prompter.lastText(), QStringLiteral("Senha Inválida!"));
+        EXPECT_EQ(TfrmLogin::falhas(), i);
+        EXPECT_TRUE(dialog->txtSenha->text().isEmpty());
+        EXPECT_FALSE(program::ending());
+    }
+    login(*dialog, QStringLiteral("Maria"), QStringLiteral("errada"));
+    EXPECT_TRUE(program::ending());
+    EXPECT_FALSE(dialog->fecha);
+}
+
+TEST_F(LoginDialog, WrongPasswordsAreCountedAcrossLogOffs)
+{
+    login(*dialog, QStringLiteral("Maria"), QStringLiteral("x"));
+    login(*dialog, QStringLiteral("Maria"), QStringLiteral("y"));
+    login(*dialog, QStringLiteral("Maria"), QStringLiteral("segredo"));
+    EXPECT_TRUE(dialog->fecha);
+    EXPECT_FALSE(program::ending());
+    // A new dialog after a log-off: one more wrong password is the third of the run.
+    TfrmLogin again;
+    login(again, QStringLiteral("Maria"), QStringLiteral("z"));
+    EXPECT_TRUE(program::ending());
+}
+
+TEST_F(LoginDialog, CancelAndEscapeEndTheProgram)
+{
+    dialog->btnCancela->click();
+    EXPECT_TRUE(program::ending());
+    EXPECT_TRUE(prompter.shown().isEmpty());
+
+    program::resetEnding();
+    TfrmLogin other;
+    QTest::keyClick(other.txtUsuario, Qt::Key_Escape);
+    EXPECT_TRUE(program::ending());
+}
+
+TEST_F(LoginDialog, ClosingWithoutLoginIsRefused)
+{
+    dialog->show();
+    EXPECT_FALSE(dialog->close());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(program::ending());
+}
+
+TEST_F(LoginDialog, EnterMovesOnAndConfirms)
+{
+    dialog->show();
+    dialog->txtUsuario->setText(QStringLiteral("Maria"));
+    QTest::keyClick(dialog->txtUsuario, Qt::Key_Return);
+    dialog->txtSenha->setText(QStringLiteral("segredo"));
+    QTest::keyClick(dialog->txtSenha, Qt::Key_Return);
+    EXPECT_TRUE(dialog->fecha);
+}
+
+TEST_F(LoginDialog, EmptyStoredPasswordAndEmptyLevel)
+{
+    login(*dialog, QStringLiteral("Vazio"), QString());
+    EXPECT_TRUE(dialog->fecha);
+    EXPECT_EQ(dialog->Usuario_ID, 5);
+    EXPECT_EQ(dialog->Nivel, 0);
+}
+
+TEST_F(LoginDialog, ServiceLogin)
+{
+    login(*dialog, QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
+    EXPECT_TRUE(dialog->fecha);
+    EXPECT_EQ(dialog->Usuario_ID, 0);
+    EXPECT_TRUE(dialog->Usuario.isEmpty());
+    EXPECT_EQ(dialog->Nivel, 0);
+    EXPECT_FALSE(dialog->AuditoriaDentista);
+    EXPECT_FALSE(dialog->AgendaHomologacao);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_F(LoginDialog, WrongServicePasswordEndsAtOnce)
+{
+    login(*dialog, QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o"));
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().at(0).text, QStringLiteral("Acesso negado!!"));
+    EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Erro"));
+    EXPECT_TRUE(program::ending());
+    EXPECT_FALSE(dialog->fecha);
+}
+
+TEST_F(LoginDialog, ServicePasswordComesFromTheConfiguration)
+{
+    settings::setValue(QStringLiteral("Servico"), QStringLiteral("Senha"), QStringLiteral("outra-senha"));
+    TfrmLogin other;
+    login(other, QStringLiteral("Halvorin"), QStringLiteral("outra-senha"));
+    EXPECT_TRUE(other.fecha);
+    login(*dialog, QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
+    EXPECT_TRUE(program::ending());
+}
+
+} // namespace

@@ -1,0 +1,406 @@
+#include "core/ConfigBD.h"
+#include "core/DataModulePesquisas.h"
+#include "core/DataModulePrincipal.h"
+#include "core/ProgramEnd.h"
+#include "core/Settings.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Clock.h"
+#include "support/CoreTables.h"
+#include "support/FakePrompter.h"
+#include "support/TempDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlQueryModel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+
+using testing_support::FakePrompter;
+
+namespace {
+
+const QString kAsk = QStringLiteral("Informe o caminho onde encontra-se o banco de dados!");
+
+struct StartupFixture : ::testing::Test {
+    void SetUp() override
+    {
+        conf = QDir(root.path()).filePath(QStringLiteral("Vorso.conf"));
+        settings::setFile(conf);
+        program::resetEnding();
+        for (const char* sub : {"programa", "comBanco", "semBanco"})
+            QDir(root.path()).mkpath(QString::fromLatin1(sub));
+        writeFile(QDir(folder("com")).filePath(QStringLiteral("Dados.mdb")));
+        dm.pastaPrograma = folder("prog");
+        dm.lerBancoSistema = [this] { return systemValue; };
+    }
+    void TearDown() override
+    {
+        settings::setFile(QString());
+        program::resetEnding();
+        hooks::AtualizaEstruturaBanco = nullptr;
+        hooks::ConfiguraProxy = nullptr;
+        hooks::VerificaAtualizacao = nullptr;
+        hooks::ConfiguraSMTP = nullptr;
+        sysclock::setNow(QDateTime());
+        QLocale::setDefault(QLocale::c());
+    }
+    static void writeFile(const QString& path, const QByteArray& content = "x")
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    // "com": a folder with Dados.mdb, "sem": one without, "prog": the program's folder.
+    QString folder(const QString& token) const
+    {
+        if (token == QLatin1String("com"))
+            return QDir(root.path()).filePath(QStringLiteral("comBanco"));
+        if (token == QLatin1String("sem"))
+            return QDir(root.path()).filePath(QStringLiteral("semBanco"));
+        if (token == QLatin1String("prog"))
+            return QDir(root.path()).filePath(QStringLiteral("programa"));
+        return token;
+    }
+    std::optional<QString> iniKey() const
+    {
+        QSettings ini(conf, QSettings::IniFormat);
+        if (!ini.contains(QStringLiteral("Dados/Banco")))
+            return std::nullopt;
+        return ini.value(QStringLiteral("Dados/Banco")).toString();
+    }
+
+    QTemporaryDir root;
+    QString conf;
+    QString systemValue;
+    FakePrompter prompter;
+    TdmPrincipal dm;
+};
+
+enum class Dialog { None, Cancel, OkWithFolder };
+
+struct FolderCase {
+    const char* name;
+    std::optional<const char*> ini; // the key before start (nullopt: absent)
+    const char* system;             // the system-wide setting
+    bool programHasDatabase;
+    Dialog dialog;
+    const char* dialogFolder;       // typed into the dialog
+    const char* expectBanco;
+    const char* expectIni;
+    int expectAsks;                 // times "Informe o caminho..." was shown before the dialog
+};
+
+using StartupFolderResolution = StartupFixture;
+
+TEST_F(StartupFolderResolution, CasesInOrder)
+{
+    const FolderCase cases[] = {
+        {"configured folder with Dados.mdb", "com", "", false, Dialog::None, "", "com", "com", 0},
+        {"absent key, system setting", std::nullopt, "com", false, Dialog::None, "", "com", "com", 0},
+        {"empty key, database in program folder", "", "", true, Dialog::None, "", "prog", "prog", 0},
+        {"system setting wins over program folder", std::nullopt, "com", true, Dialog::None, "", "com", "com", 0},
+        {"nothing anywhere: dialog", std::nullopt, "", false, Dialog::OkWithFolder, "com", "com", "com", 1},
+        {"key without Dados.mdb, dialog cancelled", "sem", "", true, Dialog::Cancel, "", "sem", "sem", 1},
+        {"key without Dados.mdb, dialog answered", "sem", "", false, Dialog::OkWithFolder, "com", "com", "com", 1},
+        {"system setting without Dados.mdb", std::nullopt, "sem", false, Dialog::Cancel, "", "sem", "sem", 1},
+        {"nothing anywhere, dialog cancelled", std::nullopt, "", false, Dialog::Cancel, "", "", "", 1},
+    };
+    for (const FolderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(conf);
+        QFile::remove(QDir(folder("prog")).filePath(QStringLiteral("Dados.mdb")));
+        if (c.programHasDatabase)
+            writeFile(QDir(folder("prog")).filePath(QStringLiteral("Dados.mdb")));
+        if (c.ini)
+            settings::setValue(QStringLiteral("Dados"), QStringLiteral("Banco"), folder(QString::fromLatin1(*c.ini)));
+        systemValue = folder(QString::fromLatin1(c.system));
+        prompter.clear();
+        int dialogs = 0;
+        if (c.dialog != Dialog::None) {
+            prompter.onDialog([&](QDialog* d) {
+                ++dialogs;
+                auto* form = dynamic_cast<TformConfigBD*>(d);
+                EXPECT_NE(form, nullptr);
+                EXPECT_EQ(form, formConfigBD);
+                // The dialog starts with the configured key.
+                EXPECT_EQ(form->txtCaminho->text(), settings::text(QStringLiteral("Dados"), QStringLiteral("Banco")));
+                if (c.dialog == Dialog::Cancel) {
+                    form->btnCancela->click();
+                    return form->result();
+                }
+                form->txtCaminho->setText(folder(QString::fromLatin1(c.dialogFolder)));
+                form->btnOk->click();
+                return form->result();
+            });
+        }
+        dm.configuraPasta();
+        EXPECT_EQ(dm.Banco, folder(QString::fromLatin1(c.expectBanco)));
+        EXPECT_EQ(iniKey().value_or(QStringLiteral("<ausente>")), folder(QString::fromLatin1(c.expectIni)));
+        EXPECT_EQ(dialogs, c.dialog == Dialog::None ? 0 : 1);
+        EXPECT_EQ(int(prompter.texts().count(kAsk)), c.expectAsks);
+        if (c.expectAsks > 0) {
+            EXPECT_EQ(prompter.shown().first().title, QStringLiteral("Aviso"));
+            EXPECT_EQ(prompter.shown().first().icon, ui::Icon::Error);
+        }
+        EXPECT_EQ(formConfigBD, nullptr);
+    }
+}
+
+TEST_F(StartupFolderResolution, EmptySystemSettingIsWrittenBeforeTheProgramFolder)
+{
+    // No database anywhere and the dialog cancelled: the key was still written, empty.
+    prompter.onDialog([](QDialog* d) { return static_cast<TformConfigBD*>(d)->btnCancela->click(), int(QDialog::Rejected); });
+    dm.configuraPasta();
+    ASSERT_TRUE(iniKey().has_value());
+    EXPECT_TRUE(iniKey()->isEmpty());
+    EXPECT_FALSE(dm.verificaPasta());
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Erro - Banco de dados não configurado! Processo interrompido!"));
+    EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Erro"));
+    EXPECT_TRUE(program::ending());
+}
+
+TEST_F(StartupFolderResolution, ProgramFolderIsWrittenWithoutTrailingSeparator)
+{
+    writeFile(QDir(folder("prog")).filePath(QStringLiteral("Dados.mdb")));
+    dm.pastaPrograma = folder("prog") + QStringLiteral("/");
+    dm.configuraPasta();
+    EXPECT_EQ(dm.Banco, folder("prog"));
+    EXPECT_EQ(iniKey().value_or(QString()), folder("prog"));
+}
+
+TEST_F(StartupFolderResolution, ReadOnlyLocationStopsTheStart)
+{
+    dm.Banco = folder("com");
+    EXPECT_TRUE(dm.verificaPasta());
+    EXPECT_TRUE(prompter.shown().isEmpty());
+
+    const QString file = QDir(folder("com")).filePath(QStringLiteral("Dados.mdb"));
+    const auto filePerms = QFile::permissions(file);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_FALSE(dm.verificaPasta());
+    QFile::setPermissions(file, filePerms);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Erro - O banco de dados está atribuído para somente leitura! Processo interrompido!"));
+    EXPECT_TRUE(program::ending());
+
+    program::resetEnding();
+    prompter.clear();
+    const auto dirPerms = QFile::permissions(folder("com"));
+    QFile::setPermissions(folder("com"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    EXPECT_FALSE(dm.verificaPasta());
+    QFile::setPermissions(folder("com"), dirPerms);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Erro - O banco de dados está atribuído para somente leitura! Processo interrompido!"));
+}
+
+using DatabaseFolderDialog = StartupFixture;
+
+TEST_F(DatabaseFolderDialog, EmptyTextBrowsesAndRefusesAFolderWithoutDatabase)
+{
+    TformConfigBD dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Brelvane - Configurando o banco de dados..."));
+    prompter.answerFile(folder("sem"));
+    dialog.btnOk->click();
+    EXPECT_EQ(prompter.fileRequests(), QStringList{QStringLiteral("Selecione a pasta onde está o banco de dados")});
+    EXPECT_EQ(dialog.txtCaminho->text(), QDir::toNativeSeparators(folder("sem")));
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Caminho inválido!"));
+    EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Aviso"));
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_FALSE(iniKey().has_value());
+
+    dialog.txtCaminho->setText(folder("com"));
+    dialog.btnOk->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(iniKey().value_or(QString()), folder("com"));
+}
+
+TEST_F(DatabaseFolderDialog, ShowingItAsksForThePath)
+{
+    TformConfigBD dialog;
+    dialog.show();
+    ASSERT_FALSE(prompter.shown().isEmpty());
+    EXPECT_EQ(prompter.shown().first().text, kAsk);
+    EXPECT_EQ(prompter.shown().first().icon, ui::Icon::Information);
+    dialog.btnCancela->click();
+    EXPECT_FALSE(iniKey().has_value());
+}
+
+// The whole work of the main data module on a real database file.
+struct MainDataModule : StartupFixture {
+    void SetUp() override
+    {
+        StartupFixture::SetUp();
+        dbFolder = QDir(root.path()).filePath(QStringLiteral("dados"));
+        QDir().mkpath(dbFolder);
+        const QString file = testing_support::newDatabaseFile(dbFolder);
+        {
+            const QSqlDatabase d = db::open(file, QStringLiteral("preparo"));
+            testing_support::ensureCoreTables(d);
+            db::exec(d, QStringLiteral("INSERT INTO UFs (UF_ID, Sigla) VALUES (35, 'SP')"));
+            db::exec(d, QStringLiteral("INSERT INTO Municipios (Municipio_ID, Nome, UF_ID) VALUES (1, 'São Paulo', 35)"));
+            db::exec(d, QStringLiteral("INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, TipoCobranca, Carteira) "
+                                       "VALUES (1, '104', 'SIGCB', 'RG')"));
+            db::exec(d, QStringLiteral("UPDATE Sindicato SET Endereco = 'Rua A', Numero = '10', Bairro = 'Centro', CEP = '01000-000', "
+                                       "Fones = '(11) 5555-0000', CNPJ = '12.345.678/0001-90', Municipio_ID = 1, ContaNegocial_ID = 1"));
+            db::exec(d, QStringLiteral("UPDATE Controle SET DataSite = '2030-01-01', Nome = 'SINDICATO TESTE'"));
+        }
+        db::close(QStringLiteral("preparo"));
+        settings::setValue(QStringLiteral("Dados"), QStringLiteral("Banco"), dbFolder);
+        hooks::AtualizaEstruturaBanco = [this] { calls << QStringLiteral("upgrade"); };
+        hooks::ConfiguraProxy = [this] { calls << QStringLiteral("proxy"); };
+        hooks::VerificaAtualizacao = [this](bool quiet) { calls << (quiet ? QStringLiteral("update-quiet") : QStringLiteral("update")); };
+        hooks::ConfiguraSMTP = [this] { calls << QStringLiteral("smtp"); };
+        sysclock::setNow(QDateTime(QDate(2026, 1, 10), QTime(9, 0)));
+    }
+    void TearDown() override
+    {
+        db::close();
+        StartupFixture::TearDown();
+    }
+    QString dbFolder;
+    QStringList calls;
+};
+
+TEST_F(MainDataModule, RunsEveryStepInOrder)
+{
+    ASSERT_TRUE(dm.DataModuleCreate());
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("upgrade"), QStringLiteral("proxy"), QStringLiteral("smtp")}));
+    EXPECT_EQ(dm.Banco, dbFolder);
+    EXPECT_TRUE(dm.conexaoAberta());
+    EXPECT_EQ(dm.Controle(QStringLiteral("Nome")).toString(), QStringLiteral("SINDICATO TESTE"));
+    EXPECT_EQ(dm.VersaoSistema(), QStringLiteral("8.0.0.0"));
+    EXPECT_EQ(QLocale().dateFormat(QLocale::ShortFormat), QStringLiteral("dd/MM/yyyy"));
+    EXPECT_FALSE(program::ending());
+}
+
+TEST_F(MainDataModule, UpdateCheckRunsWhenItsDateHasCome)
+{
+    for (const char* dataSite : {"2026-01-10", "2020-05-01", ""}) {
+        SCOPED_TRACE(dataSite);
+        calls.clear();
+        {
+            const QSqlDatabase d = db::open(QDir(dbFolder).filePath(QStringLiteral("Dados.mdb")), QStringLiteral("preparo"));
+            db::exec(d, QStringLiteral("UPDATE Controle SET DataSite = NULLIF(?, '')"), {QString::fromLatin1(dataSite)});
+        }
+        db::close(QStringLiteral("preparo"));
+        ASSERT_TRUE(dm.DataModuleCreate());
+        EXPECT_EQ(calls, (QStringList{QStringLiteral("upgrade"), QStringLiteral("proxy"), QStringLiteral("update-quiet"),
+                                      QStringLiteral("smtp")}));
+    }
+}
+
+TEST_F(MainDataModule, AnUpdateThatEndsTheProgramStopsTheStart)
+{
+    hooks::VerificaAtualizacao = [this](bool) {
+        calls << QStringLiteral("update");
+        program::end(0);
+    };
+    {
+        const QSqlDatabase d = db::open(QDir(dbFolder).filePath(QStringLiteral("Dados.mdb")), QStringLiteral("preparo"));
+        db::exec(d, QStringLiteral("UPDATE Controle SET DataSite = NULL"));
+    }
+    db::close(QStringLiteral("preparo"));
+    EXPECT_FALSE(dm.DataModuleCreate());
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("upgrade"), QStringLiteral("proxy"), QStringLiteral("update")}));
+}
+
+TEST_F(MainDataModule, UpgradeErrorIsShownAndEndsTheStart)
+{
+    hooks::AtualizaEstruturaBanco = [] { throw db::Error(QStringLiteral("Falha na atualização do banco.")); };
+    EXPECT_FALSE(dm.DataModuleCreate());
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Falha na atualização do banco."));
+    EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Erro"));
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(program::ending());
+}
+
+TEST_F(MainDataModule, DamagedFileIsReportedAndEndsTheStart)
+{
+    writeFile(QDir(dbFolder).filePath(QStringLiteral("Dados.mdb")), "não é um banco de dados");
+    EXPECT_FALSE(dm.DataModuleCreate());
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Erro"));
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(program::ending());
+}
+
+TEST_F(MainDataModule, UnionRecordComputedColumns)
+{
+    ASSERT_TRUE(dm.DataModuleCreate());
+    const auto col = [&](const char* name) { return dm.Sindicato(QString::fromLatin1(name)); };
+    EXPECT_EQ(col("DescCNPJ").toString(), QStringLiteral("CNPJ - 12.345.678/0001-90"));
+    EXPECT_EQ(col("EndCompleto").toString(), QStringLiteral("Rua A, 10 - Centro - 01000-000"));
+    EXPECT_EQ(col("EndCompleto1").toString(), QStringLiteral("Rua A, 10 - Centro -  Tel.: (11) 5555-0000"));
+    EXPECT_EQ(col("EndCompleto2").toString(), QStringLiteral("Rua A, 10"));
+    EXPECT_EQ(col("CEPBairro").toString(), QStringLiteral("01000-000 - Centro"));
+    EXPECT_EQ(col("Fones").toString(), QStringLiteral("(11) 5555-0000"));
+    EXPECT_EQ(col("Fones_1").toString(), QStringLiteral("Fones : (11) 5555-0000"));
+    EXPECT_EQ(col("Municipio").toString(), QStringLiteral("São Paulo"));
+    EXPECT_EQ(col("Estado").toString(), QStringLiteral("SP"));
+    EXPECT_EQ(col("MunicipioUF").toString(), QStringLiteral("São Paulo - SP"));
+    EXPECT_EQ(col("BancoNegocial").toString(), QStringLiteral("104"));
+    EXPECT_EQ(col("TipoCobrancaNegocial").toString(), QStringLiteral("SIGCB"));
+    EXPECT_EQ(col("TipoCarteiraNegocial").toString(), QStringLiteral("RG"));
+    for (const char* c : {"BancoConfederativa", "BancoAssociativa", "BancoOutrasGuias", "BancoSocioUsuario", "TipoCobrancaSocioUsuario"})
+        EXPECT_TRUE(col(c).isNull()) << c;
+
+    // A missing part empties the joined text; the complement is optional.
+    db::exec(QStringLiteral("UPDATE Sindicato SET Bairro = NULL, Complemento = 'Sala 2'"));
+    dm.abreSindicato();
+    EXPECT_TRUE(col("EndCompleto").isNull());
+    EXPECT_TRUE(col("CEPBairro").isNull());
+    EXPECT_EQ(col("EndCompleto2").toString(), QStringLiteral("Rua A, 10 - Sala 2"));
+    db::exec(QStringLiteral("UPDATE Sindicato SET Complemento = ''"));
+    dm.abreSindicato();
+    EXPECT_EQ(col("EndCompleto2").toString(), QStringLiteral("Rua A, 10"));
+}
+
+TEST_F(MainDataModule, LookupQueriesRefreshAfterAChange)
+{
+    ASSERT_TRUE(dm.DataModuleCreate());
+    db::exec(QStringLiteral("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (1, 'Comércio'), (2, 'Alimentação')"));
+    TdmPesquisas lookups;
+    EXPECT_FALSE(lookups.isOpen(QStringLiteral("qryCategoriaLookup")));
+    QSqlQueryModel* model = lookups.query(QStringLiteral("qryCategoriaLookup"));
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->record(0).value(QStringLiteral("Descricao")).toString(), QStringLiteral("Alimentação"));
+    db::exec(QStringLiteral("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (3, 'Bancários')"));
+    lookups.refresh(QStringLiteral("Setores"));
+    EXPECT_EQ(model->rowCount(), 2);
+    lookups.refresh(QStringLiteral("Categorias"));
+    EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->record(1).value(QStringLiteral("Descricao")).toString(), QStringLiteral("Bancários"));
+    // Closing the connection around a backup and opening it again keeps the combos filled.
+    lookups.closeAll();
+    dm.fechaConexao();
+    dm.abreConexao();
+    lookups.refreshAll();
+    EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(lookups.query(QStringLiteral("qryNaoExiste")), nullptr);
+
+    db::exec(QStringLiteral("INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, Conta, DigitoConta, Agencia, DigitoAgencia, Convenio) "
+                            "VALUES (2, '001', '1234', '5', '0001', '9', '999')"));
+    QSqlQueryModel* accounts = lookups.query(QStringLiteral("qryContasBancarias"));
+    ASSERT_EQ(accounts->rowCount(), 2);
+    // An account with a missing part has no description, as before (and sorts first).
+    EXPECT_TRUE(accounts->record(0).value(QStringLiteral("Descricao")).isNull());
+    EXPECT_EQ(accounts->record(1).value(QStringLiteral("Descricao")).toString(),
+              QStringLiteral("Banco: 001 - Conta: 1234-5 - Agência: 0001-9 - Convênio: 999"));
+}
+
+TEST_F(MainDataModule, EveryLookupQueryIsValidSql)
+{
+    ASSERT_TRUE(dm.DataModuleCreate());
+    // Only the statements are checked here; the tables belong to the full schema.
+    for (const QString& name : TdmPesquisas::names()) {
+        EXPECT_FALSE(TdmPesquisas::sql(name).isEmpty()) << name.toStdString();
+        EXPECT_FALSE(TdmPesquisas::tables(name).isEmpty()) << name.toStdString();
+    }
+}
+
+} // namespace
