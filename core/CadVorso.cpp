@@ -1,6 +1,7 @@
 #include "core/CadVorso.h"
 
 #include "core/ControlesDados.h"
+#include "core/DataModulePrincipal.h"
 #include "core/FuncoesRede.h"
 #include "core/Pesquisas.h"
 #include "platform/ui/Prompter.h"
@@ -14,6 +15,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolBar>
@@ -21,10 +23,6 @@
 #include <QVBoxLayout>
 
 TformCadVorso* formCadVorso = nullptr;
-
-namespace cadvorso {
-std::function<void()> AtualizaSindicato;
-} // namespace cadvorso
 
 namespace {
 
@@ -620,8 +618,8 @@ void TformCadVorso::tbSindicatoBeforePost()
 void TformCadVorso::tbSindicatoAfterPost()
 {
     // Every open form reads the union record from the shared copy: give it the new values.
-    if (cadvorso::AtualizaSindicato)
-        cadvorso::AtualizaSindicato();
+    if (dmPrincipal && !dmPrincipal->qrySindicato.isEmpty())
+        dmPrincipal->abreSindicato();
 }
 
 void TformCadVorso::btnSalvarClick()
@@ -714,6 +712,15 @@ void TformCadVorso::gbTipoEnvioEmailChange()
         && db::sameValue(tbSindicato->value(QStringLiteral("TipoEnvio_Email")), 1);
     for (QWidget* w : m_camposSmtp)
         w->setEnabled(smtp);
+}
+
+void TformCadVorso::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Top left of the work area, also when the main window shows the form in a frame of its own.
+    if (!event->spontaneous())
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->move(0, 0);
 }
 
 bool TformCadVorso::eventFilter(QObject* watched, QEvent* event)

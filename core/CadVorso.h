@@ -16,12 +16,6 @@ class QToolButton;
 class DBSpinEdit;
 class DBSecretEdit;
 
-namespace cadvorso {
-// Refreshes the shared copy of the union record (dmPrincipal->qrySindicato) when it is open;
-// run after every successful post. Empty until the main data module is wired in here.
-extern std::function<void()> AtualizaSindicato;
-} // namespace cadvorso
-
 class TformCadVorso : public QWidget {
     Q_OBJECT
 public:
@@ -133,6 +127,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void criaPaginaSindicato();

@@ -1,6 +1,7 @@
 // The union record editor, driven offscreen on a new database.
 #include "core/CadVorso.h"
 #include "core/ControlesDados.h"
+#include "core/DataModulePrincipal.h"
 #include "core/Pesquisa.h"
 #include "core/Secrets.h"
 #include "core/Settings.h"
@@ -113,13 +114,14 @@ protected:
     void SetUp() override
     {
         settings::setFile(QDir(configDir.path()).filePath(QStringLiteral("Vorso.conf")));
-        cadvorso::AtualizaSindicato = [this] { ++refreshes; };
+        dmPrincipal = &dm;
+        dm.abreSindicato();
         net::smtp().configure({});
     }
     void TearDown() override
     {
         delete form.data();
-        cadvorso::AtualizaSindicato = nullptr;
+        dmPrincipal = nullptr;
         net::smtp().configure({});
         settings::setFile(QString());
     }
@@ -190,7 +192,7 @@ protected:
     FakePrompter prompter;
     QTemporaryDir configDir;
     QPointer<TformCadVorso> form;
-    int refreshes = 0;
+    TdmPrincipal dm; // its shared copy of the union record is what the other forms read
 };
 
 } // namespace
@@ -295,7 +297,9 @@ TEST_F(CadVorsoTest, SaveStoresEditsOfEveryPageAndCloses)
     EXPECT_EQ(column("MaxEmergenciaDentista").toInt(), 3);
     EXPECT_EQ(column("SMSPadraoDentista").toString(), QStringLiteral("Lembrete da consulta"));
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Sindicato")).toInt(), 1);
-    EXPECT_EQ(refreshes, 1);
+    // The shared copy was read again, with its computed columns.
+    EXPECT_EQ(dm.Sindicato(QStringLiteral("NomeAbrv")).toString(), QStringLiteral("SINTRAB"));
+    EXPECT_EQ(dm.Sindicato(QStringLiteral("MunicipioUF")).toString(), QStringLiteral("São Paulo - SP"));
 }
 
 TEST_F(CadVorsoTest, CancelAndClosingTheWindowDropTheChanges)
@@ -314,13 +318,14 @@ TEST_F(CadVorsoTest, CancelAndClosingTheWindowDropTheChanges)
         EXPECT_EQ(formCadVorso, nullptr);
         EXPECT_EQ(column("NomeAbrv").toString(), QStringLiteral("ANTES"));
     }
-    EXPECT_EQ(refreshes, 0);
+    EXPECT_TRUE(dm.Sindicato(QStringLiteral("NomeAbrv")).isNull()); // the shared copy was not read again
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
 TEST_F(CadVorsoTest, FailedPostKeepsTheFormOpenInEditState)
 {
-    db::exec(QStringLiteral("CREATE TRIGGER Recusa BEFORE UPDATE ON Sindicato "
+    setColumn("Contato", QStringLiteral("Outro")); // after the shared copy was read
+    db::exec(QStringLiteral("CREATE TRIGGER Recusa BEFORE UPDATE OF NomeAbrv ON Sindicato "
                             "BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END"));
     openForm();
     type(form->txtNomeAbrv, QStringLiteral("NOVO"));
@@ -331,7 +336,7 @@ TEST_F(CadVorsoTest, FailedPostKeepsTheFormOpenInEditState)
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().first().icon, ui::Icon::Error);
     EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("gravação recusada"))) << prompter.lastText().toStdString();
-    EXPECT_EQ(refreshes, 0);
+    EXPECT_TRUE(dm.Sindicato(QStringLiteral("Contato")).isNull()); // the shared copy was not read again
     EXPECT_TRUE(net::smtp().settings().agent.isEmpty()); // not set up again
     EXPECT_EQ(form->txtNomeAbrv->text(), QStringLiteral("NOVO"));
 
@@ -341,7 +346,7 @@ TEST_F(CadVorsoTest, FailedPostKeepsTheFormOpenInEditState)
     settle();
     EXPECT_TRUE(form.isNull());
     EXPECT_EQ(column("NomeAbrv").toString(), QStringLiteral("NOVO"));
-    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(dm.Sindicato(QStringLiteral("Contato")).toString(), QStringLiteral("Outro"));
     EXPECT_EQ(net::smtp().settings().agent, QStringLiteral("Halvorin-Vorso"));
 }
 
@@ -354,7 +359,7 @@ TEST_F(CadVorsoTest, EnterInTheMunicipalityComboSavesAndCloses)
     settle();
     EXPECT_TRUE(form.isNull());
     EXPECT_EQ(column("NomeAbrv").toString(), QStringLiteral("PELO ENTER"));
-    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(dm.Sindicato(QStringLiteral("NomeAbrv")).toString(), QStringLiteral("PELO ENTER"));
 }
 
 TEST_F(CadVorsoTest, F2InTheMunicipalityComboSearches)
