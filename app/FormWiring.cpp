@@ -1,15 +1,17 @@
 #include "app/FormWiring.h"
 
 #include "app/MenuRegistry.h"
+#include "core/AtualizaEstrutura.h"
 #include "core/DataModulePrincipal.h"
 #include "core/FormOpener.h"
+#include "platform/db/Database.h"
 
 namespace app {
 
 void wireForms()
 {
-    // Start-up steps of the main data module (each skipped while empty):
-    //   hooks::AtualizaEstruturaBanco = [] { AtualizaEstruturaBanco(); };
+    // Start-up steps of the main data module (each skipped while empty).
+    hooks::AtualizaEstruturaBanco = [] { return AtualizaEstruturaBanco(db::connection()); };
     //   hooks::ConfiguraProxy = [] { ConfiguraProxy(); };
     //   hooks::VerificaAtualizacao = [](bool quiet) { VerificaAtualizacao(quiet); };
     //   hooks::ConfiguraSMTP = [] { ConfiguraSMTP(); };

@@ -17,7 +17,7 @@
 #include <QSqlField>
 
 namespace hooks {
-std::function<void()> AtualizaEstruturaBanco;
+std::function<bool()> AtualizaEstruturaBanco;
 std::function<void()> ConfiguraProxy;
 std::function<void(bool quiet)> VerificaAtualizacao;
 std::function<void()> ConfiguraSMTP;
@@ -216,8 +216,10 @@ bool TdmPrincipal::DataModuleCreate()
 
     try {
         abreConexao();
-        if (hooks::AtualizaEstruturaBanco)
-            hooks::AtualizaEstruturaBanco();
+        if (hooks::AtualizaEstruturaBanco && !hooks::AtualizaEstruturaBanco()) {
+            program::end(1);
+            return false;
+        }
         abreSindicato();
         abreControle();
     } catch (const db::Error& e) {

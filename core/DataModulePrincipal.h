@@ -11,8 +11,9 @@
 // Steps of the start-up that other parts of the program supply. Each is called when set;
 // an empty hook is skipped. They are wired in app/FormWiring.cpp.
 namespace hooks {
-// Schema upgrade of the open database; throws (db::Error or std::exception) on failure.
-extern std::function<void()> AtualizaEstruturaBanco;
+// Schema upgrade of the open database. Returns false when it failed and already told the user;
+// may also throw (db::Error or std::exception), which is shown here. Either way the start stops.
+extern std::function<bool()> AtualizaEstruturaBanco;
 // Applies the proxy settings of the configuration file to the HTTP client.
 extern std::function<void()> ConfiguraProxy;
 // Update check; quiet = true at start-up (no message when nothing is new).

@@ -22,7 +22,7 @@ void GravaAuditoriaAgenda(int dentista, int turno, const QString& usuario, const
                   QStringLiteral("INSERT INTO AuditoriaAgenda (Data, Hora, Dentista_ID, Turno_ID, Usuario, DataHora, Descricao) "
                                  "VALUES (:Data, :Hora, :Dentista, :Turno, :Usuario, :DataHora, :Descricao)"),
                   {{QStringLiteral(":Data"), dates::toDb(data)},
-                   {QStringLiteral(":Hora"), hora.isValid() ? QVariant(hora.toString(QStringLiteral("HH:mm:ss"))) : QVariant()},
+                   {QStringLiteral(":Hora"), hora.isValid() ? QVariant(hora.toString(QStringLiteral("HH:mm"))) : QVariant()},
                    {QStringLiteral(":Dentista"), dentista},
                    {QStringLiteral(":Turno"), turno},
                    {QStringLiteral(":Usuario"), usuario},

@@ -126,7 +126,7 @@ TEST_F(FuncoesGeraisTest, GravaAuditoriaAgendaInsertsOneRow)
     QSqlQuery q = db::exec(QStringLiteral("SELECT Data, Hora, Dentista_ID, Turno_ID, Usuario, DataHora, Descricao FROM AuditoriaAgenda"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("2024-02-01"));
-    EXPECT_EQ(q.value(1).toString(), QStringLiteral("09:30:00"));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("09:30"));
     EXPECT_EQ(q.value(2).toInt(), 3);
     EXPECT_EQ(q.value(3).toInt(), 2);
     EXPECT_EQ(q.value(4).toString(), QStringLiteral("ANA em 01/02/2024 10:00:00"));
@@ -175,10 +175,12 @@ TEST_F(FuncoesGeraisTest, CompactaBancoWritesASoundCopy)
 
 TEST_F(FuncoesGeraisTest, BuscaCodigoMunicipio)
 {
-    db::exec(QStringLiteral("INSERT INTO UFs (UF_ID, Sigla) VALUES (35, 'SP'), (31, 'MG')"));
-    db::exec(QStringLiteral("INSERT INTO Municipios (Municipio_ID, Nome, UF_ID) VALUES (3550308, 'São Paulo', 35), (3100001, 'Bom Jesus', 31)"));
+    db::exec(QStringLiteral("INSERT OR IGNORE INTO UFs (UF_ID, Sigla) VALUES (35, 'SP'), (31, 'MG')"));
+    db::exec(QStringLiteral("INSERT OR IGNORE INTO Municipios (Municipio_ID, Nome, UF_ID) VALUES (3550308, 'São Paulo', 35)"));
+    db::exec(QStringLiteral("INSERT INTO Municipios (Municipio_ID, Nome, UF_ID) VALUES (3199999, 'Vila Inventada', 31)"));
     EXPECT_EQ(BuscaCodigoMunicipio(QStringLiteral("São Paulo"), QStringLiteral("SP")).toInt(), 3550308);
-    EXPECT_FALSE(BuscaCodigoMunicipio(QStringLiteral("Bom Jesus"), QStringLiteral("SP")).isValid());
+    EXPECT_EQ(BuscaCodigoMunicipio(QStringLiteral("Vila Inventada"), QStringLiteral("MG")).toInt(), 3199999);
+    EXPECT_FALSE(BuscaCodigoMunicipio(QStringLiteral("Vila Inventada"), QStringLiteral("SP")).isValid());
     // Quotes in a name are data, not SQL.
     EXPECT_FALSE(BuscaCodigoMunicipio(QStringLiteral("x' OR '1'='1"), QStringLiteral("SP")).isValid());
 }

@@ -239,17 +239,20 @@ struct MainDataModule : StartupFixture {
         {
             const QSqlDatabase d = db::open(file, QStringLiteral("preparo"));
             testing_support::ensureCoreTables(d);
-            db::exec(d, QStringLiteral("INSERT INTO UFs (UF_ID, Sigla) VALUES (35, 'SP')"));
-            db::exec(d, QStringLiteral("INSERT INTO Municipios (Municipio_ID, Nome, UF_ID) VALUES (1, 'São Paulo', 35)"));
+            db::exec(d, QStringLiteral("INSERT OR IGNORE INTO UFs (UF_ID, Sigla) VALUES (35, 'SP')"));
+            db::exec(d, QStringLiteral("INSERT OR IGNORE INTO Municipios (Municipio_ID, Nome, UF_ID) VALUES (3550308, 'São Paulo', 35)"));
             db::exec(d, QStringLiteral("INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, TipoCobranca, Carteira) "
                                        "VALUES (1, '104', 'SIGCB', 'RG')"));
             db::exec(d, QStringLiteral("UPDATE Sindicato SET Endereco = 'Rua A', Numero = '10', Bairro = 'Centro', CEP = '01000-000', "
-                                       "Fones = '(11) 5555-0000', CNPJ = '12.345.678/0001-90', Municipio_ID = 1, ContaNegocial_ID = 1"));
+                                       "Fones = '(11) 5555-0000', CNPJ = '12.345.678/0001-90', Municipio_ID = 3550308, ContaNegocial_ID = 1"));
             db::exec(d, QStringLiteral("UPDATE Controle SET DataSite = '2030-01-01', Nome = 'SINDICATO TESTE'"));
         }
         db::close(QStringLiteral("preparo"));
         settings::setValue(QStringLiteral("Dados"), QStringLiteral("Banco"), dbFolder);
-        hooks::AtualizaEstruturaBanco = [this] { calls << QStringLiteral("upgrade"); };
+        hooks::AtualizaEstruturaBanco = [this] {
+            calls << QStringLiteral("upgrade");
+            return true;
+        };
         hooks::ConfiguraProxy = [this] { calls << QStringLiteral("proxy"); };
         hooks::VerificaAtualizacao = [this](bool quiet) { calls << (quiet ? QStringLiteral("update-quiet") : QStringLiteral("update")); };
         hooks::ConfiguraSMTP = [this] { calls << QStringLiteral("smtp"); };
@@ -310,10 +313,19 @@ TEST_F(MainDataModule, AnUpdateThatEndsTheProgramStopsTheStart)
 
 TEST_F(MainDataModule, UpgradeErrorIsShownAndEndsTheStart)
 {
-    hooks::AtualizaEstruturaBanco = [] { throw db::Error(QStringLiteral("Falha na atualização do banco.")); };
+    hooks::AtualizaEstruturaBanco = []() -> bool { throw db::Error(QStringLiteral("Falha na atualização do banco.")); };
     EXPECT_FALSE(dm.DataModuleCreate());
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Falha na atualização do banco."));
     EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Erro"));
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(program::ending());
+}
+
+TEST_F(MainDataModule, UpgradeThatReportedItsOwnFailureEndsTheStart)
+{
+    hooks::AtualizaEstruturaBanco = [] { return false; };
+    EXPECT_FALSE(dm.DataModuleCreate());
+    EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(program::ending());
 }

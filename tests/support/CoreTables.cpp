@@ -50,7 +50,7 @@ void ensureCoreTables(const QSqlDatabase& database)
                  QStringLiteral("DigitoAgencia TEXT"), QStringLiteral("Conta TEXT"), QStringLiteral("DigitoConta TEXT"),
                  QStringLiteral("Convenio TEXT"), QStringLiteral("TipoCobranca TEXT"), QStringLiteral("Carteira TEXT")});
     ensureTable(database, QStringLiteral("Sindicato"),
-                {QStringLiteral("Sindicato_ID INTEGER PRIMARY KEY"), QStringLiteral("Endereco TEXT"), QStringLiteral("Numero TEXT"),
+                {QStringLiteral("Endereco TEXT"), QStringLiteral("Numero TEXT"),
                  QStringLiteral("Bairro TEXT"), QStringLiteral("CEP TEXT"), QStringLiteral("Complemento TEXT"),
                  QStringLiteral("Fones TEXT"), QStringLiteral("CNPJ TEXT"), QStringLiteral("Municipio_ID INTEGER"),
                  QStringLiteral("ContaNegocial_ID INTEGER"), QStringLiteral("ContaConfederativa_ID INTEGER"),
@@ -59,7 +59,7 @@ void ensureCoreTables(const QSqlDatabase& database)
     ensureTable(database, QStringLiteral("Categorias"),
                 {QStringLiteral("Categoria_ID INTEGER PRIMARY KEY"), QStringLiteral("Descricao TEXT COLLATE PTBR")});
     if (!db::scalar(database, QStringLiteral("SELECT 1 FROM Sindicato")).isValid())
-        db::exec(database, QStringLiteral("INSERT INTO Sindicato (Sindicato_ID) VALUES (1)"));
+        db::exec(database, QStringLiteral("INSERT INTO Sindicato DEFAULT VALUES"));
 }
 
 } // namespace testing_support
