@@ -1,6 +1,7 @@
 #include "core/CadVorso.h"
 
 #include "core/ControlesDados.h"
+#include "core/DataModulePesquisas.h"
 #include "core/DataModulePrincipal.h"
 #include "core/FuncoesRede.h"
 #include "core/Pesquisas.h"
@@ -25,17 +26,6 @@
 TformCadVorso* formCadVorso = nullptr;
 
 namespace {
-
-// The lookup lists of the combos (program texts).
-const char* const kSqlMunicipios = "SELECT M.Municipio_ID, M.Nome || ' - ' || U.Sigla AS NomeUF "
-                                   "FROM Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID "
-                                   "ORDER BY M.Nome, U.Sigla";
-const char* const kSqlContas = "SELECT * FROM ("
-                               "SELECT ContaBancaria_ID, 'Banco: ' || Banco_ID || ' - Conta: ' || Conta || '-' || "
-                               "DigitoConta || ' - Agência: ' || Agencia || '-' || DigitoAgencia || ' - Convênio: ' || "
-                               "Convenio AS Descricao "
-                               "FROM ContasBancarias"
-                               ") ORDER BY Descricao";
 
 const QString kHintControla =
     QStringLiteral("Desativa a grade de Recebimentos, ou seja, não vai utilizar esse tipo de Contribução");
@@ -68,14 +58,16 @@ TformCadVorso::TformCadVorso(QWidget* parent) : QWidget(parent)
     tbSindicato->BeforePost = [this](db::Dataset&) { tbSindicatoBeforePost(); };
     tbSindicato->AfterPost = [this](db::Dataset&) { tbSindicatoAfterPost(); };
 
-    qryMunicipiosLookup = new db::Dataset(this);
-    qryMunicipiosLookup->setObjectName(QStringLiteral("qryMunicipiosLookup"));
-    qryMunicipiosLookup->setQuery(QString::fromUtf8(kSqlMunicipios));
-    qryMunicipiosLookup->setRefreshOn({QStringLiteral("Municipios"), QStringLiteral("UFs")});
-    qryContasBancarias = new db::Dataset(this);
-    qryContasBancarias->setObjectName(QStringLiteral("qryContasBancarias"));
-    qryContasBancarias->setQuery(QString::fromUtf8(kSqlContas));
-    qryContasBancarias->setRefreshOn({QStringLiteral("ContasBancarias")});
+    // The combos list the lookup module's queries through datasets of their own.
+    auto lookup = [this](const QString& name) {
+        auto* list = new db::Dataset(this);
+        list->setObjectName(name);
+        list->setQuery(TdmPesquisas::sql(name));
+        list->setRefreshOn(TdmPesquisas::tables(name));
+        return list;
+    };
+    qryMunicipiosLookup = lookup(QStringLiteral("qryMunicipiosLookup"));
+    qryContasBancarias = lookup(QStringLiteral("qryContasBancarias"));
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
