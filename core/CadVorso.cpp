@@ -141,6 +141,15 @@ dbui::DBEdit* TformCadVorso::edit(const QString& name, const QString& field, int
     return e;
 }
 
+DBSecretEdit* TformCadVorso::senha(const QString& name, const QString& field)
+{
+    auto* e = new DBSecretEdit(tbSindicato, field);
+    e->setObjectName(name);
+    e->setMaxLength(20);
+    avancaComEnter(e);
+    return e;
+}
+
 dbui::DBCheckBox* TformCadVorso::check(const QString& name, const QString& caption, const QString& field)
 {
     auto* c = new dbui::DBCheckBox(caption, tbSindicato, field);
@@ -519,10 +528,7 @@ void TformCadVorso::criaPaginaEnvio()
     smsForm->addRow(rgTipoEnvioSMS);
     txtUsuarioSMS = edit(QStringLiteral("txtUsuarioSMS"), QStringLiteral("Usuario_SMS"), 20);
     smsForm->addRow(QStringLiteral("Usuário do Serviço Web de SMS"), txtUsuarioSMS);
-    txtSenhaSMS = new DBSecretEdit(tbSindicato, QStringLiteral("Senha_SMS"));
-    txtSenhaSMS->setObjectName(QStringLiteral("txtSenhaSMS"));
-    txtSenhaSMS->setMaxLength(20);
-    avancaComEnter(txtSenhaSMS);
+    txtSenhaSMS = senha(QStringLiteral("txtSenhaSMS"), QStringLiteral("Senha_SMS"));
     smsForm->addRow(QStringLiteral("Senha do Serviço Web de SMS"), txtSenhaSMS);
     smsForm->addRow(QStringLiteral("Porta Modem"), edit(QStringLiteral("txtPortaModem3G"), QStringLiteral("PortaModem3G"), 5));
     smsForm->addRow(QStringLiteral("Velocidade Porta"),
@@ -541,10 +547,7 @@ void TformCadVorso::criaPaginaEnvio()
     emailForm->addRow(gbTipoEnvioEmail);
     txtUsuarioEmail = edit(QStringLiteral("txtUsuarioEmail"), QStringLiteral("Usuario_Email"), 20);
     emailForm->addRow(QStringLiteral("Usuário do servidor SMTP"), txtUsuarioEmail);
-    txtSenhaEmail = new DBSecretEdit(tbSindicato, QStringLiteral("Senha_Email"));
-    txtSenhaEmail->setObjectName(QStringLiteral("txtSenhaEmail"));
-    txtSenhaEmail->setMaxLength(20);
-    avancaComEnter(txtSenhaEmail);
+    txtSenhaEmail = senha(QStringLiteral("txtSenhaEmail"), QStringLiteral("Senha_Email"));
     emailForm->addRow(QStringLiteral("Senha do servidor SMTP"), txtSenhaEmail);
     txtPortaEmail = edit(QStringLiteral("txtPortaEmail"), QStringLiteral("Porta_Email"), 5);
     emailForm->addRow(QStringLiteral("Porta do servidor SMTP"), txtPortaEmail);

@@ -139,6 +139,7 @@ private:
     // Enter moves on (and Up moves back, for edits) in these controls.
     void avancaComEnter(QWidget* control, bool setaParaCima = true);
     dbui::DBEdit* edit(const QString& name, const QString& field, int maxLength, const QString& mask = {});
+    DBSecretEdit* senha(const QString& name, const QString& field);
     dbui::DBCheckBox* check(const QString& name, const QString& caption, const QString& field);
     dbui::DBLookupCombo* contaCombo(const QString& name, const QString& field);
     dbui::DBImage* imagem(const QString& name, const QString& field);

@@ -2,6 +2,7 @@
 #include "core/CadVorso.h"
 #include "core/ControlesDados.h"
 #include "core/DataModulePrincipal.h"
+#include "core/FormOpener.h"
 #include "core/Pesquisa.h"
 #include "core/Secrets.h"
 #include "core/Settings.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -646,4 +649,33 @@ TEST_F(CadVorsoTest, EnterMovesOnAndUpMovesBack)
     QTest::keyClick(form->txtNomeCompleto, Qt::Key_Return);
     EXPECT_EQ(form->txtNomeCompleto->toPlainText(), QStringLiteral("Nome"));
     EXPECT_EQ(QApplication::focusWidget(), form->txtNomeAbrv);
+}
+
+TEST_F(CadVorsoTest, OpenedThroughTheFormOpenerAsAnMdiChild)
+{
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    QMdiSubWindow* other = area.addSubWindow(new QWidget); // takes the top left corner first
+    other->resize(200, 150);
+    other->show();
+    forms::setMdiArea(&area);
+    AbreFormulario(formCadVorso);
+    form = formCadVorso;
+    ASSERT_TRUE(form);
+    ASSERT_EQ(area.subWindowList().size(), 2);
+    QMdiSubWindow* frame = area.subWindowList().last();
+    EXPECT_EQ(frame->widget(), form.data());
+    EXPECT_EQ(frame->pos(), QPoint(0, 0));
+    AbreFormulario(formCadVorso); // open already: the same form
+    EXPECT_EQ(formCadVorso, form.data());
+    EXPECT_EQ(area.subWindowList().size(), 2);
+
+    form->btnCancelar->click();
+    settle();
+    settle(); // the frame goes after the form
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(formCadVorso, nullptr);
+    EXPECT_EQ(area.subWindowList(), QList<QMdiSubWindow*>{other});
+    forms::setMdiArea(nullptr);
 }
