@@ -480,7 +480,7 @@ private:
     {
         const Columns& c = m_report->columns;
         if (column < c.leftMm.size())
-            return c.leftMm[column];
+            return c.leftMm[column] - m_doc.setup.printableMm().left();
         return column * (m_doc.setup.printableMm().width() / std::max(1, c.count));
     }
 

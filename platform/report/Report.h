@@ -145,7 +145,7 @@ struct Group {
 // Label columns: detail bands fill the columns left to right, then go down.
 struct Columns {
     int count = 1;
-    QList<double> leftMm; // left edge of each column inside the printable area; empty = evenly spread
+    QList<double> leftMm; // left edge of each column from the paper's left edge; empty = evenly spread
     double widthMm = 0;   // 0 = printable width / count
 };
 
