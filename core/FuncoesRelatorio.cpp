@@ -92,7 +92,11 @@ void CustomizaCabecalhoRodape(report::Report& form, bool visivel, const QSqlReco
                   text(sindicato, "Bairro") + QStringLiteral(" - CEP: ") + text(sindicato, "CEP") +
                   QStringLiteral(" - ") + text(sindicato, "Municipio") + QStringLiteral(" - ") +
                   text(sindicato, "Estado");
-    linhas << QStringLiteral("Fone/Fax: ") + text(sindicato, "Fones") + QStringLiteral(" - e-mail: ") +
+    // The union query also offers the phones captioned ("Fones : ..."); the footer has its own caption.
+    QString fones = text(sindicato, "Fones");
+    if (fones.startsWith(QStringLiteral("Fones : ")))
+        fones = fones.mid(8);
+    linhas << QStringLiteral("Fone/Fax: ") + fones + QStringLiteral(" - e-mail: ") +
                   text(sindicato, "Email") + QStringLiteral(" - site: ") + text(sindicato, "site");
     report::Element& l1 = form.element(QStringLiteral("pplblRodape_Linha1"));
     report::Element& l2 = form.element(QStringLiteral("pplblRodape_Linha2"));
