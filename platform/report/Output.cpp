@@ -365,7 +365,8 @@ void setMailHook(MailHook hook) { hookRef() = std::move(hook); }
 
 const MailHook& mailHook() { return hookRef(); }
 
-OutputResult mail(const Document& doc, MailRequest request)
+OutputResult mailPdf(MailRequest request, const std::function<bool(const QString& path)>& writePdfTo,
+                     const QString& defaultName)
 {
     OutputResult result;
     if (!hookRef()) {
@@ -378,15 +379,21 @@ OutputResult mail(const Document& doc, MailRequest request)
         return result;
     }
     if (request.documentName.isEmpty())
-        request.documentName = doc.name;
+        request.documentName = defaultName;
     request.attachment = dir.filePath(safeFileName(request.documentName) + QStringLiteral(".pdf"));
-    const OutputResult pdf = writePdf(doc, request.attachment);
-    if (!pdf.ok)
-        return pdf;
+    if (!writePdfTo(request.attachment)) {
+        result.error = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(request.attachment);
+        return result;
+    }
     result.ok = hookRef()(request);
     if (!result.ok)
         result.error = QStringLiteral("Não foi possível enviar o e-mail.");
     return result;
+}
+
+OutputResult mail(const Document& doc, MailRequest request)
+{
+    return mailPdf(std::move(request), [&doc](const QString& path) { return writePdf(doc, path).ok; }, doc.name);
 }
 
 // ---------------------------------------------------------------- by name

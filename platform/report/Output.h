@@ -66,6 +66,9 @@ using MailHook = std::function<bool(const MailRequest&)>;
 void setMailHook(MailHook hook);
 const MailHook& mailHook();
 OutputResult mail(const Document& doc, MailRequest request);
+// The same for any PDF writer (text reports): `writePdfTo` writes the attachment's path.
+OutputResult mailPdf(MailRequest request, const std::function<bool(const QString& path)>& writePdfTo,
+                     const QString& defaultName);
 
 // The preview window.
 class PreviewDialog : public QDialog {

@@ -49,6 +49,15 @@ QList<Row> Context::groupRows() const
     return m_rows->mid(m_groupBegin, m_groupEnd - m_groupBegin);
 }
 
+double Context::groupSum(const QString& field) const
+{
+    double sum = 0;
+    if (m_rows)
+        for (int i = m_groupBegin; i < m_groupEnd && i < m_rows->size(); ++i)
+            sum += m_rows->at(i).value(field).toDouble();
+    return sum;
+}
+
 QString Context::pageOfPages() const
 {
     return QStringLiteral("Página %1 de %2").arg(m_page).arg(m_pageCount);

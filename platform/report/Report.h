@@ -51,6 +51,9 @@ public:
     // Rows of the group whose header or footer is printing (innermost group for details).
     QList<Row> groupRows() const;
     int groupLevel() const { return m_groupLevel; }
+    // Count and sum of a column over those rows (group footers' totals).
+    int groupCount() const { return m_groupEnd - m_groupBegin; }
+    double groupSum(const QString& field) const;
     const Report& report() const { return *m_report; } // the report (or section) printing
     const Report& rootReport() const { return *m_root; }
     // "Página n de m" style helpers.

@@ -310,6 +310,15 @@ bool TextReport::savePdf(const QString& fileName) const
     return painter.end();
 }
 
+bool TextReport::mail(report::MailRequest request) const
+{
+    const report::OutputResult result =
+        report::mailPdf(std::move(request), [this](const QString& path) { return savePdf(path); }, m_title);
+    if (!result.ok && !result.error.isEmpty())
+        ui::error(result.error);
+    return result.ok;
+}
+
 bool TextReport::printToPrinter(QWidget* parent) const
 {
     const QString name = report::printers().choosePrinter(m_title, m_showPrintDialog, parent);

@@ -16,6 +16,8 @@
 // Output: the preview window, a PDF in a fixed-pitch font, and, for printers the mapping
 // names as dot-matrix (EPSON, RIMA, BOBINA), a raw ESC/P job through CUPS
 // (`lp -d <queue> -o raw`); other printers get the grid drawn with QPainter.
+#include "platform/report/Output.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QList>
@@ -120,6 +122,8 @@ public:
 
     // ---- devices
     bool savePdf(const QString& fileName) const;
+    // The job as a PDF handed to the mail hook of the report layer (report::setMailHook).
+    bool mail(report::MailRequest request) const;
     QByteArray escp() const { return escpBytes(m_pages, m_format, m_removeAccents); }
     bool printToPrinter(QWidget* parent = nullptr) const;
     void showPreview(QWidget* parent = nullptr) const;

@@ -43,17 +43,17 @@ Report groupedListing()
 {
     Report r(QStringLiteral("Listagem de Votantes"), PageSetup::a4());
     r.rows = {
-        row({{"Municipio", "Arcoverde - PE"}, {"Empresa", "Alfa"}, {"Nome", "Ana"}}),
-        row({{"Municipio", "Arcoverde - PE"}, {"Empresa", "Alfa"}, {"Nome", "Bruno"}}),
-        row({{"Municipio", "Arcoverde - PE"}, {"Empresa", "Beta"}, {"Nome", "Carla"}}),
-        row({{"Municipio", "Recife - PE"}, {"Empresa", "Gama"}, {"Nome", "Davi"}}),
+        row({{"Municipio", "Arcoverde - PE"}, {"Empresa", "Alfa"}, {"Nome", "Ana"}, {"Qtd", 2}}),
+        row({{"Municipio", "Arcoverde - PE"}, {"Empresa", "Alfa"}, {"Nome", "Bruno"}, {"Qtd", 3}}),
+        row({{"Municipio", "Arcoverde - PE"}, {"Empresa", "Beta"}, {"Nome", "Carla"}, {"Qtd", 5}}),
+        row({{"Municipio", "Recife - PE"}, {"Empresa", "Gama"}, {"Nome", "Davi"}, {"Qtd", 7}}),
     };
     r.pageHeader = textBand(15, [](const Context&) { return QStringLiteral("Relação de Sócios"); });
     Group& town = r.addGroup(QStringLiteral("Municipio"));
     town.newPage = true;
     town.header = textBand(8, [](const Context& c) { return "Município: " + c.value("Municipio").toString(); });
     town.footer = textBand(8, [](const Context& c) {
-        return "Total do município: " + QString::number(c.groupRows().size());
+        return QStringLiteral("Total do município: %1 (%2)").arg(c.groupRows().size()).arg(c.groupSum("Qtd"));
     });
     Group& firm = r.addGroup(QStringLiteral("Empresa"));
     firm.header = textBand(6, [](const Context& c) { return "Empresa: " + c.value("Empresa").toString(); });
@@ -80,9 +80,9 @@ TEST(ReportModelBands, GroupsPrintHeadersFootersAndRestartRunningNumbers)
     ASSERT_EQ(doc.pageCount(), 2);
     EXPECT_EQ(doc.pages[0].texts(),
               (QStringList{"Relação de Sócios", "Município: Arcoverde - PE", "Empresa: Alfa", "1 Ana", "2 Bruno",
-                           "Empresa: Beta", "3 Carla", "Total do município: 3", "Página 1 de 2"}));
+                           "Empresa: Beta", "3 Carla", "Total do município: 3 (10)", "Página 1 de 2"}));
     EXPECT_EQ(doc.pages[1].texts(), (QStringList{"Relação de Sócios", "Município: Recife - PE", "Empresa: Gama", "1 Davi",
-                                                 "Total do município: 1", "Página 2 de 2"}));
+                                                 "Total do município: 1 (7)", "Página 2 de 2"}));
     // Bands stack from the top margin; the page footer sits on the bottom margin.
     const QList<double> tops = topsOf(doc.pages[0]);
     EXPECT_DOUBLE_EQ(tops[0], 10);        // page header

@@ -202,3 +202,20 @@ TEST(TextPrintDevices, PreviewShowsThePagesWithoutAccents)
     EXPECT_TRUE(rp.close());
     EXPECT_EQ(seen, (QStringList{"Relacao\n                                   Pag 1\n\n\n\n", "    Fim\n\n\n\n\n"}));
 }
+
+TEST(TextPrintDevices, MailHandsThePdfToTheMailHook)
+{
+    testing_support::FakePrompter prompter;
+    TextReport rp = smallJob();
+    rp.finish();
+    QString text;
+    report::setMailHook([&](const report::MailRequest& m) {
+        text = pdfText(m.attachment);
+        return m.attachment.endsWith("/Relação de Sócios.pdf");
+    });
+    EXPECT_TRUE(rp.mail({}));
+    report::setMailHook(nullptr);
+    EXPECT_TRUE(text.contains("Relacao"));
+    EXPECT_FALSE(rp.mail({}));
+    EXPECT_EQ(prompter.lastText(), "O envio de e-mail não está disponível.");
+}
