@@ -37,9 +37,22 @@ QPageLayout pageLayout(const PageSetup& setup)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-QString failure(const QString& text)
+bool paintPages(QPagedPaintDevice& device, const Document& doc)
 {
-    return text;
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    for (int i = 0; i < doc.pages.size(); ++i) {
+        if (i > 0)
+            device.newPage();
+        renderPage(painter, doc.pages.at(i));
+    }
+    return painter.end();
+}
+
+QString cannotWrite(const QString& fileName)
+{
+    return QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(fileName));
 }
 
 } // namespace
@@ -51,7 +64,7 @@ OutputResult writePdf(const Document& doc, const QString& fileName)
     OutputResult result;
     result.file = fileName;
     if (doc.pages.isEmpty()) {
-        result.error = failure(QStringLiteral("O relatório não tem páginas."));
+        result.error = QStringLiteral("O relatório não tem páginas.");
         return result;
     }
     QPdfWriter writer(fileName);
@@ -59,19 +72,9 @@ OutputResult writePdf(const Document& doc, const QString& fileName)
     writer.setCreator(QStringLiteral("Vorso"));
     writer.setResolution(1200);
     writer.setPageLayout(pageLayout(doc.setup));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        result.error = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(fileName));
-        return result;
-    }
-    for (int i = 0; i < doc.pages.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        renderPage(painter, doc.pages.at(i));
-    }
-    result.ok = painter.end();
+    result.ok = paintPages(writer, doc);
     if (!result.ok)
-        result.error = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(fileName));
+        result.error = cannotWrite(fileName);
     return result;
 }
 
@@ -167,7 +170,7 @@ OutputResult writeXlsx(const Document& doc, const QString& fileName)
     const QByteArray path = QFile::encodeName(result.file);
     lxw_workbook* workbook = workbook_new(path.constData());
     if (!workbook) {
-        result.error = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(result.file));
+        result.error = cannotWrite(result.file);
         return result;
     }
     const QByteArray name = sheetName(doc.name).toUtf8();
@@ -187,7 +190,7 @@ OutputResult writeXlsx(const Document& doc, const QString& fileName)
     const lxw_error rc = workbook_close(workbook);
     result.ok = rc == LXW_NO_ERROR;
     if (!result.ok)
-        result.error = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(result.file));
+        result.error = cannotWrite(result.file);
     return result;
 }
 
@@ -197,15 +200,7 @@ bool renderTo(QPrinter& printer, const Document& doc)
 {
     printer.setFullPage(true);
     printer.setPageLayout(pageLayout(doc.setup));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    for (int i = 0; i < doc.pages.size(); ++i) {
-        if (i > 0)
-            printer.newPage();
-        renderPage(painter, doc.pages.at(i));
-    }
-    return painter.end();
+    return paintPages(printer, doc);
 }
 
 OutputResult print(const Document& doc, bool showDialog, QWidget* parent)
@@ -382,7 +377,7 @@ OutputResult mailPdf(MailRequest request, const std::function<bool(const QString
         request.documentName = defaultName;
     request.attachment = dir.filePath(safeFileName(request.documentName) + QStringLiteral(".pdf"));
     if (!writePdfTo(request.attachment)) {
-        result.error = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(request.attachment);
+        result.error = cannotWrite(request.attachment);
         return result;
     }
     result.ok = hookRef()(request);

@@ -21,31 +21,24 @@ QStringList Document::allTexts() const
     return out;
 }
 
-PageSetup PageSetup::a4(bool landscape)
-{
-    PageSetup s;
-    s.paperMm = {210, 297};
-    s.landscape = landscape;
-    s.paperName = QStringLiteral("A4");
-    return s;
-}
-
-PageSetup PageSetup::letter(bool landscape)
-{
-    PageSetup s;
-    s.paperMm = {215.9, 279.4};
-    s.landscape = landscape;
-    s.paperName = QStringLiteral("Carta");
-    return s;
-}
-
-PageSetup PageSetup::custom(double widthMm, double heightMm, bool landscape)
+namespace {
+PageSetup paper(double widthMm, double heightMm, bool landscape, const QString& name)
 {
     PageSetup s;
     s.paperMm = {widthMm, heightMm};
     s.landscape = landscape;
-    s.paperName = QStringLiteral("Personalizado");
+    s.paperName = name;
     return s;
+}
+} // namespace
+
+PageSetup PageSetup::a4(bool landscape) { return paper(210, 297, landscape, QStringLiteral("A4")); }
+
+PageSetup PageSetup::letter(bool landscape) { return paper(215.9, 279.4, landscape, QStringLiteral("Carta")); }
+
+PageSetup PageSetup::custom(double widthMm, double heightMm, bool landscape)
+{
+    return paper(widthMm, heightMm, landscape, QStringLiteral("Personalizado"));
 }
 
 PageSetup PageSetup::withMargins(double left, double top, double right, double bottom) const

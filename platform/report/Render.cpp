@@ -154,7 +154,6 @@ QString rtfToHtml(const QString& rtf)
     State st;
     QString html;
     QString paragraph;
-    QString paraAlign = st.align;
     bool spanOpen = false;
     auto closeSpan = [&] {
         if (spanOpen)
@@ -259,7 +258,6 @@ QString rtfToHtml(const QString& rtf)
     flush();
     if (!paragraph.isEmpty())
         endParagraph();
-    (void)paraAlign;
     return html;
 }
 

@@ -9,15 +9,18 @@ QList<Row> rowsOf(QSqlQuery& query)
     QList<Row> rows;
     if (!query.isActive())
         return rows;
-    if (query.at() != QSql::BeforeFirstRow)
-        query.seek(QSql::BeforeFirstRow);
-    while (query.next()) {
+    auto current = [&query] {
         const QSqlRecord rec = query.record();
         Row row;
         for (int i = 0; i < rec.count(); ++i)
             row.insert(rec.fieldName(i), rec.value(i));
-        rows.append(row);
-    }
+        return row;
+    };
+    // From the first row; a forward-only query that already stands on a row starts there.
+    if (query.at() >= 0 && !query.seek(QSql::BeforeFirstRow))
+        rows.append(current());
+    while (query.next())
+        rows.append(current());
     return rows;
 }
 

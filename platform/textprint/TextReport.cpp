@@ -273,21 +273,29 @@ void drawPage(QPainter& painter, const TextPage& page, const PageFormat& format,
     }
 }
 
-} // namespace
+QPageLayout pageLayout(const PageFormat& format)
+{
+    return QPageLayout(QPageSize(pageSizeMm(format), QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                       QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
 
-bool TextReport::render(QPrinter& printer) const
+bool paintPages(QPagedPaintDevice& device, const QList<TextPage>& pages, const PageFormat& format, bool strip)
 {
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&device))
         return false;
     painter.setPen(Qt::black);
-    for (int i = 0; i < m_pages.size(); ++i) {
+    for (int i = 0; i < pages.size(); ++i) {
         if (i > 0)
-            printer.newPage();
-        drawPage(painter, m_pages.at(i), m_format, m_removeAccents);
+            device.newPage();
+        drawPage(painter, pages.at(i), format, strip);
     }
     return painter.end();
 }
+
+} // namespace
+
+bool TextReport::render(QPrinter& printer) const { return paintPages(printer, m_pages, m_format, m_removeAccents); }
 
 bool TextReport::savePdf(const QString& fileName) const
 {
@@ -295,19 +303,8 @@ bool TextReport::savePdf(const QString& fileName) const
     writer.setTitle(m_title);
     writer.setCreator(QStringLiteral("Vorso"));
     writer.setResolution(600);
-    const QSizeF size = pageSizeMm(m_format);
-    writer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    painter.setPen(Qt::black);
-    for (int i = 0; i < m_pages.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        drawPage(painter, m_pages.at(i), m_format, m_removeAccents);
-    }
-    return painter.end();
+    writer.setPageLayout(pageLayout(m_format));
+    return paintPages(writer, m_pages, m_format, m_removeAccents);
 }
 
 bool TextReport::mail(report::MailRequest request) const
@@ -342,9 +339,7 @@ bool TextReport::printToPrinter(QWidget* parent) const
     printer.setPrinterName(name);
     printer.setDocName(m_title);
     printer.setFullPage(true);
-    const QSizeF size = pageSizeMm(m_format);
-    printer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                                      QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    printer.setPageLayout(pageLayout(m_format));
     if (!report::printers().setUp(printer, m_title, false, parent))
         return false;
     if (!render(printer)) {

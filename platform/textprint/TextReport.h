@@ -49,6 +49,9 @@ struct Span {
     bool operator==(const Span&) const = default;
 };
 
+// Columns are counted in the page's normal pitch and every character takes one column of
+// the grid whatever its style: a compressed span is narrower on paper, an expanded one wider,
+// but each starts at its own column.
 struct TextPage {
     int lines = 66;
     int columns = 80;

@@ -5,6 +5,9 @@
 #include "report_helpers.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
+#include "support/TempDatabase.h"
+
+#include <QSqlQuery>
 
 #include <QAction>
 #include <QFile>
@@ -119,48 +122,38 @@ TEST(ReportModelBands, DetailsOverflowOntoNewPagesWithHeaderAndPageCount)
 
 TEST(ReportModelBands, KeepTogetherMovesAGroupThatDoesNotFit)
 {
-    for (bool keep : {true, false}) {
+    // The body runs from 15 mm (below the page header) to 269 mm; group A fills it up to
+    // 5 + rowsA x 5, then group B (header and rows of 5 mm) follows.
+    struct Case {
+        int rowsA, rowsB;
+        bool keep;
+        bool headerOnFirstPage;
+        QStringList secondPage;
+    };
+    const Case cases[] = {
+        // A ends at 260: B's header fits, its first row does not.
+        {48, 3, true, false, {"Cabeçalho", "Grupo B", "b0", "b1", "b2", "Página 2 de 2"}},
+        {48, 3, false, true, {"Cabeçalho", "b0", "b1", "b2", "Página 2 de 2"}},
+        // A ends at 250: B's header and two rows fit, the other two do not.
+        {46, 4, true, false, {"Cabeçalho", "Grupo B", "b0", "b1", "b2", "b3", "Página 2 de 2"}},
+        {46, 4, false, true, {"Cabeçalho", "b2", "b3", "Página 2 de 2"}},
+    };
+    for (const Case& c : cases) {
         Report r(QStringLiteral("Lista"), PageSetup::a4());
-        for (int i = 0; i < 48; ++i)
+        for (int i = 0; i < c.rowsA; ++i)
             r.rows.append(row({{"G", "A"}, {"Nome", QString::number(i)}}));
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < c.rowsB; ++i)
             r.rows.append(row({{"G", "B"}, {"Nome", "b" + QString::number(i)}}));
         r.pageHeader = textBand(15, [](const Context&) { return QStringLiteral("Cabeçalho"); });
         Group& g = r.addGroup(QStringLiteral("G"));
-        g.keepTogether = keep;
-        g.header = textBand(5, [](const Context& c) { return "Grupo " + c.value("G").toString(); });
-        r.detail = textBand(5, [](const Context& c) { return c.value("Nome").toString(); });
+        g.keepTogether = c.keep;
+        g.header = textBand(5, [](const Context& ctx) { return "Grupo " + ctx.value("G").toString(); });
+        r.detail = textBand(5, [](const Context& ctx) { return ctx.value("Nome").toString(); });
         r.pageFooter = pageFooter();
         const Document doc = r.build();
         ASSERT_EQ(doc.pageCount(), 2);
-        // The body runs from 15 to 269 mm: group A ends at 260, B's header fits, its rows do not.
-        EXPECT_EQ(doc.pages[0].hasText("Grupo B"), !keep);
-        const QStringList second = keep ? QStringList{"Cabeçalho", "Grupo B", "b0", "b1", "b2", "Página 2 de 2"}
-                                        : QStringList{"Cabeçalho", "b0", "b1", "b2", "Página 2 de 2"};
-        EXPECT_EQ(doc.pages[1].texts(), second);
-    }
-}
-
-TEST(ReportModelBands, KeepTogetherOnAFullPageBreaksBeforeTheGroup)
-{
-    for (bool keep : {true, false}) {
-        Report r(QStringLiteral("Lista"), PageSetup::a4());
-        // Group A fills 5 + 46 x 5 = 235 of the 254 mm body; group B needs 5 + 4 x 5 = 25.
-        for (int i = 0; i < 46; ++i)
-            r.rows.append(row({{"G", "A"}, {"Nome", QString::number(i)}}));
-        for (int i = 0; i < 4; ++i)
-            r.rows.append(row({{"G", "B"}, {"Nome", "b" + QString::number(i)}}));
-        r.pageHeader = textBand(15, [](const Context&) { return QStringLiteral("Cabeçalho"); });
-        Group& g = r.addGroup(QStringLiteral("G"));
-        g.keepTogether = keep;
-        g.header = textBand(5, [](const Context& c) { return "Grupo " + c.value("G").toString(); });
-        r.detail = textBand(5, [](const Context& c) { return c.value("Nome").toString(); });
-        r.pageFooter = pageFooter();
-        const Document doc = r.build();
-        ASSERT_EQ(doc.pageCount(), 2);
-        EXPECT_EQ(doc.pages[0].hasText("Grupo B"), !keep) << keep;
-        EXPECT_EQ(doc.pages[1].hasText("b0"), keep) << keep;
-        EXPECT_TRUE(doc.pages[1].hasText("b3"));
+        EXPECT_EQ(doc.pages[0].hasText("Grupo B"), c.headerOnFirstPage) << c.rowsA << c.keep;
+        EXPECT_EQ(doc.pages[1].texts(), c.secondPage) << c.rowsA << c.keep;
     }
 }
 
@@ -482,4 +475,18 @@ TEST(ReportModelRichText, RtfParagraphBecomesCentredHtml)
     EXPECT_TRUE(html.contains("font-size:8pt;font-weight:700;font-style:normal\">MINISTÉRIO:</span>"));
     EXPECT_TRUE(html.contains("> Recife {1}</span>"));
     EXPECT_FALSE(html.contains("Arial"));
+}
+
+TEST(ReportModelRows, RowsOfAQueryKeepColumnNamesAndValues)
+{
+    testing_support::TempDatabase database;
+    QSqlQuery query(database.connection());
+    ASSERT_TRUE(query.exec("SELECT 1 AS Socio_ID, 'Ana' AS Nome UNION ALL SELECT 2, NULL ORDER BY 1"));
+    query.next(); // already moved: the rows still start at the first
+    const QList<Row> rows = rowsOf(query);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].value("Socio_ID").toInt(), 1);
+    EXPECT_EQ(rows[0].value("Nome").toString(), "Ana");
+    EXPECT_TRUE(rows[1].contains("Nome"));
+    EXPECT_TRUE(rows[1].value("Nome").isNull());
 }
