@@ -17,9 +17,14 @@ QList<Row> rowsOf(QSqlQuery& query)
         return row;
     };
     // From the first row; a forward-only query that already stands on a row starts there.
-    if (query.at() >= 0 && !query.seek(QSql::BeforeFirstRow))
-        rows.append(current());
-    while (query.next())
+    if (query.isForwardOnly()) {
+        if (query.at() >= 0)
+            rows.append(current());
+        while (query.next())
+            rows.append(current());
+        return rows;
+    }
+    for (bool ok = query.first(); ok; ok = query.next())
         rows.append(current());
     return rows;
 }
