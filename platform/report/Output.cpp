@@ -206,6 +206,10 @@ bool renderTo(QPrinter& printer, const Document& doc)
 OutputResult print(const Document& doc, bool showDialog, QWidget* parent)
 {
     OutputResult result;
+    if (doc.pages.isEmpty()) {
+        result.error = QStringLiteral("O relatório não tem páginas.");
+        return result;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(doc.name);
     printer.setFullPage(true);

@@ -424,6 +424,9 @@ TEST(ReportModelDevices, PrinterGoesThroughThePrintDialogSeam)
     EXPECT_FALSE(cancelled.ok);
     EXPECT_TRUE(cancelled.error.isEmpty());
     EXPECT_FALSE(output(doc, QStringLiteral("Plotter")).ok);
+    const int jobs = int(printers.jobs().size());
+    EXPECT_EQ(output(Document{}, QStringLiteral("Printer")).error, "O relatório não tem páginas.");
+    EXPECT_EQ(printers.jobs().size(), jobs);
 }
 
 TEST(ReportModelDevices, ScreenPreviewPagesZoomsAndPrints)
