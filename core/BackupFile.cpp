@@ -133,6 +133,12 @@ struct Inflater {
     }
 };
 
+Inflater& threadInflater()
+{
+    thread_local Inflater inflater;
+    return inflater;
+}
+
 // Writes through a large buffer of its own, counting what went into the current device.
 class OutBuffer {
 public:
@@ -803,6 +809,7 @@ private:
     bool readName(QString& name);
     bool nextVolume(const QString& record);
     bool readSegment();
+    bool writeBatch();
     bool writeBlock(const char* data, qint32 length, bool compressed);
     void startFile(const QString& storedName, qint32 date);
     void finishFile();
@@ -810,6 +817,12 @@ private:
     {
         m_owner.setError(TBackupFile::ErrInvalidArchive,
                          QStringLiteral("O arquivo de backup \"%1\" está danificado: %2").arg(m_volumeFile, detail));
+        return false;
+    }
+    bool damagedStream()
+    {
+        m_owner.setError(TBackupFile::ErrCompression,
+                         QStringLiteral("O arquivo de backup \"%1\" está danificado.").arg(m_volumeFile));
         return false;
     }
     bool truncated()
@@ -832,6 +845,16 @@ private:
     QString m_targetName;
     qint32 m_targetDate = -1;
     OutBuffer m_out;
+    struct Block {
+        qint64 offset;   // in m_blockData
+        qint32 length;
+        bool compressed;
+        int produced;    // inflated bytes; -1 damaged, -2 more than a chunk
+        char* slot = nullptr;
+    };
+    std::vector<Block> m_blocks;
+    std::vector<char> m_blockData;
+    std::vector<char> m_inflated;
 };
 
 bool BackupReader::openVolume(const QString& name)
@@ -1016,17 +1039,11 @@ bool BackupReader::writeBlock(const char* data, qint32 length, bool compressed)
             produced += n;
             if (rc == Z_STREAM_END)
                 break;
-            if ((rc != Z_OK && rc != Z_BUF_ERROR) || (n == 0 && s.avail_in == 0)) {
-                o.setError(TBackupFile::ErrCompression,
-                           QStringLiteral("O arquivo de backup \"%1\" está danificado.").arg(m_volumeFile));
-                return false;
-            }
+            if ((rc != Z_OK && rc != Z_BUF_ERROR) || (n == 0 && s.avail_in == 0))
+                return damagedStream();
         }
-        if (s.avail_in != 0) {
-            o.setError(TBackupFile::ErrCompression,
-                       QStringLiteral("O arquivo de backup \"%1\" está danificado.").arg(m_volumeFile));
-            return false;
-        }
+        if (s.avail_in != 0)
+            return damagedStream();
     }
     if (m_out.failed()) {
         o.setError(TBackupFile::ErrReadFile, QStringLiteral("Não foi possível gravar o arquivo %1").arg(m_targetName));
@@ -1048,28 +1065,113 @@ bool BackupReader::readSegment()
         return corrupt(QStringLiteral("marcador de segmento não encontrado."));
     const bool writing = m_target.isOpen();
     for (;;) {
-        qint32 n = 0;
-        if (!m_in.readInt(n))
-            return truncated();
-        if (n == 0)
-            return true;
-        if (n == std::numeric_limits<qint32>::min() || std::abs(n) > kMaxBlock)
-            return corrupt(QStringLiteral("bloco com tamanho inválido (%1).").arg(n));
-        const qint32 length = std::abs(n);
-        if (!m_in.fits(length))
-            return truncated();
-        if (writing) {
+        // Gathers a batch of blocks (or skips them); a damaged record is reported after the
+        // blocks before it were written, as reading one block after the other would.
+        enum { Fine, Truncated, Damaged } trouble = Fine;
+        QString damage;
+        bool end = false;
+        m_blocks.clear();
+        qint64 used = 0;
+        while (m_blocks.size() < size_t(kBatchChunks)) {
+            qint32 n = 0;
+            if (!m_in.readInt(n)) {
+                trouble = Truncated;
+                break;
+            }
+            if (n == 0) {
+                end = true;
+                break;
+            }
+            if (n == std::numeric_limits<qint32>::min() || std::abs(n) > kMaxBlock) {
+                trouble = Damaged;
+                damage = QStringLiteral("bloco com tamanho inválido (%1).").arg(n);
+                break;
+            }
+            const qint32 length = std::abs(n);
+            if (!m_in.fits(length)) {
+                trouble = Truncated;
+                break;
+            }
+            if (!writing) {
+                if (!m_in.skip(length)) {
+                    trouble = Truncated;
+                    break;
+                }
+                continue;
+            }
             const char* data = m_in.take(length);
-            if (!data)
-                return truncated();
-            if (!writeBlock(data, length, n > 0))
-                return false;
-        } else if (!m_in.skip(length)) {
-            return truncated();
+            if (!data) {
+                trouble = Truncated;
+                break;
+            }
+            if (m_blockData.size() < size_t(used + length))
+                m_blockData.resize(size_t(used + length) * 2);
+            std::memcpy(m_blockData.data() + used, data, size_t(length));
+            m_blocks.push_back({used, length, n > 0, 0});
+            used += length;
         }
+        if (!m_blocks.empty() && !writeBatch())
+            return false;
+        if (trouble == Truncated)
+            return truncated();
+        if (trouble == Damaged)
+            return corrupt(damage);
+        if (end)
+            return true;
         if (!o.m_continue)
             return false;
     }
+}
+
+bool BackupReader::writeBatch()
+{
+    // Every compressed chunk of the program's archives inflates to at most one chunk, so the
+    // chunks are inflated side by side on the worker threads; a block that needs more room
+    // (an archive written otherwise) goes through the one-by-one path.
+    if (m_inflated.size() < size_t(kBatchChunks) * TBackupFile::kChunkSize)
+        m_inflated.resize(size_t(kBatchChunks) * TBackupFile::kChunkSize);
+    for (size_t i = 0; i < m_blocks.size(); ++i)
+        m_blocks[i].slot = m_inflated.data() + i * TBackupFile::kChunkSize;
+    auto unpack = [this](Block& b) {
+        if (!b.compressed)
+            return;
+        Inflater& inflater = threadInflater();
+        if (!inflater.reset()) {
+            b.produced = -1;
+            return;
+        }
+        z_stream& s = inflater.stream;
+        s.next_in = reinterpret_cast<Bytef*>(m_blockData.data() + b.offset);
+        s.avail_in = uInt(b.length);
+        s.next_out = reinterpret_cast<Bytef*>(b.slot);
+        s.avail_out = uInt(TBackupFile::kChunkSize);
+        const int rc = inflate(&s, Z_FINISH);
+        if (rc == Z_STREAM_END && s.avail_in == 0)
+            b.produced = int(TBackupFile::kChunkSize - s.avail_out);
+        else if ((rc == Z_OK || rc == Z_BUF_ERROR) && s.avail_out == 0)
+            b.produced = -2;
+        else
+            b.produced = -1;
+    };
+    if (m_blocks.size() > 1)
+        QtConcurrent::blockingMap(m_blocks, unpack);
+    else
+        unpack(m_blocks.front());
+    for (const Block& b : m_blocks) {
+        const char* data = m_blockData.data() + b.offset;
+        bool ok;
+        if (!b.compressed)
+            ok = writeBlock(data, b.length, false);
+        else if (b.produced >= 0)
+            ok = writeBlock(b.slot, b.produced, false);
+        else if (b.produced == -2)
+            ok = writeBlock(data, b.length, true);
+        else
+            ok = damagedStream();
+        if (!ok || !m_owner.m_continue)
+            return false;
+    }
+    return true;
 }
 
 bool BackupReader::run()

@@ -593,3 +593,17 @@ TEST(BackupFileCorrupt, ErrorsWithoutAnEventGoToAMessageBoxAndMissingSourceIsSil
     EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("Impossível gravar no arquivo")));
     EXPECT_EQ(b.LastError(), TBackupFile::ErrWriteArchive);
 }
+
+TEST(BackupFileRestore, BlocksOfAnyChunkSizeAndRawBlocksMixInOneSegment)
+{
+    // Another writer may put more than one chunk into a block; it still restores.
+    QTemporaryDir dir;
+    const QByteArray big(40000, 'a');
+    const QByteArray stream = qCompress(big).mid(4);
+    const QByteArray bytes = header() + entry("c:\\dados\\misto.txt") + QByteArray("EC2\0", 4) + le(stream.size())
+        + stream + le(-3) + "xyz" + le(stream.size()) + stream + le(0) + le(0);
+    TBackupFile rb;
+    Recorder rr(rb);
+    ASSERT_TRUE(rb.Restaurar(rawArchive(dir, bytes), dir.path()));
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("misto.txt"))), big + "xyz" + big);
+}
