@@ -843,6 +843,7 @@ private:
     bool m_inEntry = false;   // an entry's data is being read (a volume switch continues it)
     QFile m_target;           // the file being restored, when it is restored
     QString m_targetName;
+    QString m_progressName;   // the file as the archive names it (before OnRestoreFile)
     qint32 m_targetDate = -1;
     OutBuffer m_out;
     struct Block {
@@ -973,6 +974,7 @@ void BackupReader::startFile(const QString& storedName, qint32 date)
     case TBackupFile::rmExisting: restore = exists; break;
     case TBackupFile::rmExistingNewer: restore = older; break;
     }
+    m_progressName = target;
     if (o.OnRestoreFile)
         o.OnRestoreFile(target, TBackupFile::fromDosDateTime(date), restore);
     if (!restore)
@@ -1050,7 +1052,7 @@ bool BackupReader::writeBlock(const char* data, qint32 length, bool compressed)
         return false;
     }
     o.m_bytesProcessed += produced;
-    o.progress(m_targetName,
+    o.progress(m_progressName,
                o.SizeTotal > 0 ? int(std::llround(double(o.m_bytesProcessed) * 100.0 / double(o.SizeTotal))) : 100);
     return true;
 }

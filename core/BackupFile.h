@@ -53,6 +53,8 @@ public:
     void setVersao(const QString&) {}
     QString BackupTitle() const { return m_title; }
     void setBackupTitle(const QString& title) { m_title = title; }
+    // This system keeps no archive attribute on files: bmIncremental takes every file and
+    // SetArchiveFlag changes nothing on disk.
     TBackupMode BackupMode() const { return m_backupMode; }
     // Choosing bmIncremental also sets SetArchiveFlag.
     void setBackupMode(TBackupMode mode);
@@ -65,6 +67,8 @@ public:
     void setMaxSize(qint64 size) { m_maxSize = size; }
     bool SetArchiveFlag() const { return m_setArchiveFlag; }
     void setSetArchiveFlag(bool on) { m_setArchiveFlag = on; }
+    // Kept for the callers that set it; files are always restored by their file name only, so
+    // an archive can never write outside the target folder.
     bool RestoreFullPath() const { return m_restoreFullPath; }
     void setRestoreFullPath(bool on) { m_restoreFullPath = on; }
     bool SaveFileID() const { return m_saveFileId; }
@@ -82,7 +86,8 @@ public:
     // Instead of the error message box.
     std::function<void(int number, const QString& text)> OnError;
 
-    // Streams used when the archive name is ":STREAM" (not owned).
+    // Streams used when the archive name is ":STREAM" (not owned). A stream is never split
+    // into volumes.
     QIODevice* InputStream = nullptr;
     QIODevice* OutputStream = nullptr;
 
