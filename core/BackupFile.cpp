@@ -379,6 +379,20 @@ bool TBackupFile::progress(const QString& fileName, int percent)
     return m_continue;
 }
 
+bool TBackupFile::askForDisk(int disk)
+{
+    bool cont = true;
+    if (OnNeedDisk)
+        OnNeedDisk(disk, cont);
+    else
+        cont = ui::message(QStringLiteral("Insira o disco %1 e clique em OK para continuar.").arg(disk),
+                           QStringLiteral("Informação"), ui::Icon::Information, ui::Ok | ui::Cancel)
+            == ui::Ok;
+    if (!cont)
+        m_continue = false;
+    return cont;
+}
+
 QString TBackupFile::volumeName(const QString& archive, int volume)
 {
     const QString number = QStringLiteral("%1").arg(volume, 3, 10, QLatin1Char('0'));
@@ -582,17 +596,8 @@ bool BackupWriter::switchVolume()
     closeVolume();
     if (o.m_lastError != TBackupFile::NoError)
         return false;
-    bool cont = true;
-    if (o.OnNeedDisk)
-        o.OnNeedDisk(o.m_volume, cont);
-    else
-        cont = ui::message(QStringLiteral("Insira o disco %1 e clique em OK para continuar.").arg(o.m_volume),
-                           QStringLiteral("Informação"), ui::Icon::Information, ui::Ok | ui::Cancel)
-            == ui::Ok;
-    if (!cont) {
-        o.m_continue = false;
+    if (!o.askForDisk(o.m_volume))
         return false;
-    }
     return openVolume(TBackupFile::volumeName(m_target, o.m_volume));
 }
 
@@ -929,17 +934,8 @@ bool BackupReader::nextVolume(const QString& record)
     const QString next = TBackupFile::volumeName(m_source, volume);
     // Asked a few times at most: an archive whose volume is gone must not wait for ever.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        bool cont = true;
-        if (o.OnNeedDisk)
-            o.OnNeedDisk(volume, cont);
-        else
-            cont = ui::message(QStringLiteral("Insira o disco %1 e clique em OK para continuar.").arg(volume),
-                               QStringLiteral("Informação"), ui::Icon::Information, ui::Ok | ui::Cancel)
-                == ui::Ok;
-        if (!cont) {
-            o.m_continue = false;
+        if (!o.askForDisk(volume))
             return false;
-        }
         if (QFileInfo(next).isFile()) {
             o.m_volume = volume;
             return openVolume(next);

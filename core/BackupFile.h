@@ -130,6 +130,8 @@ private:
     void setError(int number, const QString& detail = {});
     void reportError();
     bool progress(const QString& fileName, int percent);
+    // OnNeedDisk, or the message box; false (and the operation stops) when the user cancels.
+    bool askForDisk(int disk);
     int zlibLevel() const;
 
     QString m_title;
