@@ -156,6 +156,14 @@ void TformBackupRest::btnCopiaClick()
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".bkp");
 
+    // Writing the archive over the database itself would destroy the database before it is read.
+    if (QFileInfo(file).absoluteFilePath() == QFileInfo(databaseFile()).absoluteFilePath()) {
+        ui::message(QStringLiteral("O backup não pode ser gravado sobre o próprio banco de dados.\n"
+                                   "Escolha outro nome de arquivo."),
+                    QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
+        return;
+    }
+
     qint64 maxSize = 0;
     if (file.startsWith(u'A', Qt::CaseInsensitive)) {
         if (floppyDriveSize() <= 0) {

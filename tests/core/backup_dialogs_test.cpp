@@ -156,6 +156,16 @@ TEST_F(BackupDialogs, CancelOverwriteAndFloppyPaths)
                                              QStringLiteral("Cópia efetuada com Sucesso!")}));
     EXPECT_TRUE(readAll(archive).size() > 100);
 
+    // The database itself is never the archive: refused, the window stays open, nothing lost.
+    prompter.clear();
+    const QByteArray database = readAll(t.file());
+    prompter.answerFile(t.file());
+    clickInDialog("btnCopia", nullptr, &finished);
+    runBackupDialog(t.folder());
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("O backup não pode ser gravado sobre o próprio banco")));
+    EXPECT_EQ(readAll(t.file()), database);
+
     // A path on drive A has no disk here: the message, and the window stays open.
     prompter.clear();
     prompter.answerFile(QStringLiteral("A:\\copia.bkp"));
