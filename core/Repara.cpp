@@ -35,6 +35,7 @@ TformReparaCompacta::TformReparaCompacta(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(Gauge1);
+    resize(360, 90);
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TformReparaCompacta::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::reject);
