@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -606,4 +607,40 @@ TEST(BackupFileRestore, BlocksOfAnyChunkSizeAndRawBlocksMixInOneSegment)
     Recorder rr(rb);
     ASSERT_TRUE(rb.Restaurar(rawArchive(dir, bytes), dir.path()));
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("misto.txt"))), big + "xyz" + big);
+}
+
+// Every block is zlib's own stream of its chunk at the chosen level, whichever thread made it.
+TEST(BackupFileFormat, BlocksAreZlibStreamsOfEachChunkAtTheChosenLevel)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("t.txt"));
+    const QByteArray data = textBytes(300 * TBackupFile::kChunkSize + 123);
+    writeFile(file, data);
+    const QList<QPair<TBackupFile::TCompressionLevel, int>> levels = {
+        {TBackupFile::clFastest, 1}, {TBackupFile::clDefault, Z_DEFAULT_COMPRESSION}, {TBackupFile::clMax, 9}};
+    for (const auto& [level, zlevel] : levels) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        TBackupFile b;
+        Recorder r(b);
+        b.setCompressionLevel(level);
+        b.OutputStream = &out;
+        ASSERT_TRUE(b.Backup({file}, QStringLiteral(":STREAM")));
+        const QByteArray a = out.data();
+        int at = 12 + 4 + int(file.size()) + 4 + 4;
+        for (qsizetype chunk = 0; chunk < data.size(); chunk += TBackupFile::kChunkSize) {
+            const QByteArray plain = data.mid(chunk, TBackupFile::kChunkSize);
+            QByteArray expected(int(compressBound(uLong(plain.size()))), '\0');
+            uLongf length = uLongf(expected.size());
+            ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(expected.data()), &length,
+                                reinterpret_cast<const Bytef*>(plain.constData()), uLong(plain.size()), zlevel),
+                      Z_OK);
+            expected.truncate(int(length));
+            ASSERT_EQ(a.mid(at, 4), le(int(length))) << "chunk " << chunk;
+            ASSERT_EQ(a.mid(at + 4, int(length)), expected) << "chunk " << chunk;
+            at += 4 + int(length);
+        }
+        EXPECT_EQ(a.mid(at), le(0) + le(0));
+        EXPECT_GT(b.CompressionRate(), 50);
+    }
 }
