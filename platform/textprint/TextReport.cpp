@@ -253,14 +253,16 @@ void drawPage(QPainter& painter, const TextPage& page, const PageFormat& format,
         for (const Span& span : it.value()) {
             const int cpi = spanCpi(span.style, format.charsPerInch);
             double advance = 25.4 / cpi * k;
+            if (span.style & Expanded)
+                advance *= 2;
+            // Letters keep the line's height; their width is squeezed or stretched to the pitch
+            // (a fixed-pitch glyph is about 0.6 of the font size wide).
             QFont font = base;
-            font.setPointSizeF(120.0 / cpi);
+            const double points = 0.9 * 72.0 / format.linesPerInch;
+            font.setPointSizeF(points);
+            font.setStretch(std::clamp(qRound(advance / k / 25.4 * 72.0 / (0.6 * points) * 100.0), 1, 4000));
             font.setBold(span.style & Bold);
             font.setItalic(span.style & Italic);
-            if (span.style & Expanded) {
-                advance *= 2;
-                font.setStretch(200);
-            }
             painter.setFont(font);
             const QString text = strip ? removeAccents(span.text) : span.text;
             double x = margin + (span.column - 1) * cell;
