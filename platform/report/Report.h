@@ -13,7 +13,7 @@
 //     report::Group& city = r.addGroup(QStringLiteral("Municipio"));
 //     city.newPage = true;
 //     city.header = {8, [](report::Canvas& c) { c.text({0, 0, 100, 6}, "Município: " + c.field("Municipio")); }};
-//     city.footer = {8, [](report::Canvas& c) { c.text({0, 0, 100, 6}, "Total do município: " + QString::number(c.ctx().groupRows().size())); }};
+//     city.footer = {8, [](report::Canvas& c) { c.text({0, 0, 100, 6}, "Total do município: " + QString::number(c.ctx().groupCount())); }};
 //     r.detail = {5, [](report::Canvas& c) { c.text({0, 0, 120, 5}, c.field("Nome")); }};
 //     r.pageFooter = {8, [](report::Canvas& c) { c.text({0, 0, c.width(), 5}, c.ctx().pageOfPages(), {}, Qt::AlignRight); }};
 //     report::Document doc = r.build();
