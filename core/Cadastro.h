@@ -18,13 +18,13 @@
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DataControls.h"
 
+#include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
 
 class QFormLayout;
-class QPushButton;
 class QTabWidget;
 class QToolBar;
-class QToolButton;
 
 class TformCadastro : public QWidget {
     Q_OBJECT
