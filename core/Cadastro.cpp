@@ -326,6 +326,8 @@ void TformCadastro::habilitaNavegacao(bool enabled)
 {
     for (QToolButton* b : {btnAltera, btnExclui, btnPrimeiro, btnAnterior, btnProximo, btnUltimo, btnImprime, btnProcura})
         b->setEnabled(enabled);
+    if (m_semImpressao)
+        btnImprime->setEnabled(false);
 }
 
 void TformCadastro::dsCadastroStateChange()
@@ -337,6 +339,8 @@ void TformCadastro::dsCadastroStateChange()
     btnAnterior->setEnabled(!tbCadastro->bof());
     btnProximo->setEnabled(!tbCadastro->eof());
     btnUltimo->setEnabled(!tbCadastro->eof());
+    if (m_semImpressao)
+        btnImprime->setEnabled(false);
 }
 
 void TformCadastro::tbCadastroNewRecord()

@@ -81,6 +81,8 @@ public:
     void setPesquisa(const Pesquisa& pesquisa);
     // Saving needs this level of the logged-in user (0: any user).
     void setNivelGravacao(int nivel) { m_nivel = nivel; }
+    // The editor prints nothing: btnImprime stays disabled in every state.
+    void setSemImpressao() { m_semImpressao = true; }
     // The table feeds lookup lists: tell them after each save and/or delete.
     void setTabelaPesquisa(const QString& tabela, bool aposGravar, bool aposExcluir);
 
@@ -150,4 +152,5 @@ private:
     bool m_avisaGravar = false;
     bool m_avisaExcluir = false;
     bool m_fechando = false;
+    bool m_semImpressao = false;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// A small record editor over the test table Coisas, built as later editors are.
+// A small record editor over the test table CoisasTeste, built as later editors are.
 #include "core/Cadastro.h"
 #include "dataset_helpers.h"
 
@@ -19,12 +19,12 @@ public:
 
     explicit TformCadTeste(int nivel = 0)
     {
-        setWindowTitle(QStringLiteral("Cadastro de Coisas"));
+        setWindowTitle(QStringLiteral("Cadastro de CoisasTeste"));
         qryTipos = new db::Dataset(this);
-        qryTipos->setQuery(QStringLiteral("SELECT Tipo_ID, Nome FROM Tipos ORDER BY Nome"));
-        qryTipos->setRefreshOn({QStringLiteral("Tipos")});
+        qryTipos->setQuery(QStringLiteral("SELECT Tipo_ID, Nome FROM TiposTeste ORDER BY Nome"));
+        qryTipos->setRefreshOn({QStringLiteral("TiposTeste")});
         qryTipos->open();
-        tbCadastro->setTable(QStringLiteral("Coisas"), {QStringLiteral("Coisa_ID")}, QStringLiteral("Coisa_ID"));
+        tbCadastro->setTable(QStringLiteral("CoisasTeste"), {QStringLiteral("Coisa_ID")}, QStringLiteral("Coisa_ID"));
         setNovaChave(NovaChave::ProximoCodigo);
         DBEdit2 = campoCodigo(QStringLiteral("Código"), QStringLiteral("Coisa_ID"));
         DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
@@ -38,7 +38,7 @@ public:
         memoObs = addCampo(QStringLiteral("Observações"), new dbui::DBMemo(tbCadastro, QStringLiteral("Obs")));
         memoObs->setObjectName(QStringLiteral("memoObs"));
         campoObrigatorio(DBEdit1, QStringLiteral("Descrição"));
-        setPesquisa({QStringLiteral("Coisa"), QStringLiteral("Coisa_ID, Descricao AS Descrição"), QStringLiteral("Coisas"),
+        setPesquisa({QStringLiteral("Coisa"), QStringLiteral("Coisa_ID, Descricao AS Descrição"), QStringLiteral("CoisasTeste"),
                      QStringLiteral("Descricao"), QStringLiteral("Coisa_ID"), QStringLiteral("Descricao")});
         setNivelGravacao(nivel);
         FormCreate();

@@ -18,7 +18,7 @@ namespace {
 
 int count(const QString& where = QStringLiteral("1 = 1"))
 {
-    return db::scalar(QStringLiteral("SELECT COUNT(*) FROM Coisas WHERE ") + where).toInt();
+    return db::scalar(QStringLiteral("SELECT COUNT(*) FROM CoisasTeste WHERE ") + where).toInt();
 }
 
 class RecordEditor : public ::testing::Test {
@@ -73,7 +73,7 @@ TEST_F(RecordEditor, EmptyTableOffersOnlyNewAndExitUntilTheFirstSave)
     EXPECT_FALSE(form->barBotoes1->isHidden());
     EXPECT_TRUE(form->barBotoes2->isHidden());
     EXPECT_EQ(enabledButtons().size(), 10);
-    EXPECT_EQ(db::scalar(QStringLiteral("SELECT Descricao FROM Coisas WHERE Coisa_ID = 1")).toString(),
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT Descricao FROM CoisasTeste WHERE Coisa_ID = 1")).toString(),
               QStringLiteral("Primeira"));
 }
 
@@ -163,7 +163,7 @@ TEST_F(RecordEditor, DatabaseRefusalKeepsTheRecordInEdit)
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Edit);
     EXPECT_EQ(form->DBEdit1->text(), QStringLiteral("proibido"));
     EXPECT_TRUE(form->barBotoes1->isHidden());
-    EXPECT_EQ(db::scalar(QStringLiteral("SELECT Descricao FROM Coisas")).toString(), QStringLiteral("Coisa 1"));
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT Descricao FROM CoisasTeste")).toString(), QStringLiteral("Coisa 1"));
 }
 
 TEST_F(RecordEditor, SaveLevelHoldsForTheButtonAndForCtrlEnter)
@@ -177,7 +177,7 @@ TEST_F(RecordEditor, SaveLevelHoldsForTheButtonAndForCtrlEnter)
                           Case{"ctrl+enter", 9, true}}) {
         SCOPED_TRACE(std::string(c.how) + " level " + std::to_string(c.nivelUsuario));
         delete form.data();
-        db::exec(QStringLiteral("DELETE FROM Coisas"));
+        db::exec(QStringLiteral("DELETE FROM CoisasTeste"));
         prompter.clear();
         session().NivelUsuario = c.nivelUsuario;
         open(1, 8);
@@ -189,7 +189,7 @@ TEST_F(RecordEditor, SaveLevelHoldsForTheButtonAndForCtrlEnter)
             form->btnGrava->click();
         else
             press(Qt::Key_Return, Qt::ControlModifier);
-        const QString stored = db::scalar(QStringLiteral("SELECT Descricao FROM Coisas")).toString();
+        const QString stored = db::scalar(QStringLiteral("SELECT Descricao FROM CoisasTeste")).toString();
         if (c.saved) {
             EXPECT_EQ(stored, QStringLiteral("Mudou"));
             EXPECT_TRUE(prompter.shown().isEmpty());
@@ -290,7 +290,7 @@ TEST_F(RecordEditor, KeyboardProtocol)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
         delete form.data();
-        db::exec(QStringLiteral("DELETE FROM Coisas"));
+        db::exec(QStringLiteral("DELETE FROM CoisasTeste"));
         prompter.clear();
         open(3);
         if (c.estado == Edit) {
@@ -319,7 +319,7 @@ TEST_F(RecordEditor, EscapeAnsweredYesCancelsAndCloses)
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull()); // closed and freed
-    EXPECT_EQ(db::scalar(QStringLiteral("SELECT Descricao FROM Coisas")).toString(), QStringLiteral("Coisa 1"));
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT Descricao FROM CoisasTeste")).toString(), QStringLiteral("Coisa 1"));
 }
 
 TEST_F(RecordEditor, DotBecomesCommaAndMoneyIsStoredInCentavos)
@@ -334,8 +334,8 @@ TEST_F(RecordEditor, DotBecomesCommaAndMoneyIsStoredInCentavos)
     EXPECT_EQ(form->txtValor->text(), QStringLiteral("1,5,"));
     QTest::keyClick(form->txtValor, Qt::Key_Backspace);
     form->btnGrava->click();
-    EXPECT_EQ(db::scalar(QStringLiteral("SELECT Valor FROM Coisas")).toLongLong(), 150);
-    db::exec(QStringLiteral("UPDATE Coisas SET Valor = 123456"));
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT Valor FROM CoisasTeste")).toLongLong(), 150);
+    db::exec(QStringLiteral("UPDATE CoisasTeste SET Valor = 123456"));
     form->tbCadastro->refresh();
     EXPECT_EQ(form->txtValor->text(), QStringLiteral("1.234,56"));
 }
@@ -356,7 +356,7 @@ TEST_F(RecordEditor, TypingIntoAFieldStartsTheEdit)
 TEST_F(RecordEditor, LookupComboFollowsTheListAndDeleteEmptiesIt)
 {
     open(1);
-    db::exec(QStringLiteral("UPDATE Coisas SET Tipo_ID = 2"));
+    db::exec(QStringLiteral("UPDATE CoisasTeste SET Tipo_ID = 2"));
     form->tbCadastro->refresh();
     EXPECT_EQ(form->lcbTipo->currentText(), QStringLiteral("Prata"));
     form->lcbTipo->setFocus();
@@ -364,9 +364,9 @@ TEST_F(RecordEditor, LookupComboFollowsTheListAndDeleteEmptiesIt)
     EXPECT_TRUE(form->lcbTipo->isBlank());
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Edit);
     form->btnGrava->click();
-    EXPECT_TRUE(db::scalar(QStringLiteral("SELECT Tipo_ID FROM Coisas")).isNull());
+    EXPECT_TRUE(db::scalar(QStringLiteral("SELECT Tipo_ID FROM CoisasTeste")).isNull());
     // A new row of the list shows up once its table is said to have changed.
-    db::exec(QStringLiteral("INSERT INTO Tipos VALUES (4, 'Platina')"));
-    db::notifyTableChanged(QStringLiteral("Tipos"));
+    db::exec(QStringLiteral("INSERT INTO TiposTeste VALUES (4, 'Platina')"));
+    db::notifyTableChanged(QStringLiteral("TiposTeste"));
     EXPECT_GE(form->lcbTipo->findText(QStringLiteral("Platina")), 0);
 }

@@ -30,7 +30,7 @@ TEST_F(DatasetLayer, NavigatesWithPositionAndEnds)
 {
     fillCoisas(3);
     db::Dataset ds;
-    ds.setTable(QStringLiteral("Coisas"), {}, QStringLiteral("Coisa_ID DESC"));
+    ds.setTable(QStringLiteral("CoisasTeste"), {}, QStringLiteral("Coisa_ID DESC"));
     ds.open();
     EXPECT_EQ(ds.keyFields(), QStringList{QStringLiteral("Coisa_ID")});
     EXPECT_EQ(ds.recordCount(), 3);
@@ -54,7 +54,7 @@ TEST_F(DatasetLayer, NavigatesWithPositionAndEnds)
 TEST_F(DatasetLayer, EmptyTableIsAtBothEnds)
 {
     db::Dataset ds;
-    ds.setTable(QStringLiteral("Coisas"));
+    ds.setTable(QStringLiteral("CoisasTeste"));
     ds.open();
     EXPECT_TRUE(ds.isEmpty());
     EXPECT_TRUE(ds.bof());
@@ -66,7 +66,7 @@ TEST_F(DatasetLayer, LocateComparesNumbersWithTextAsTheDatabaseDoes)
 {
     fillCoisas(3);
     db::Dataset ds;
-    ds.setTable(QStringLiteral("Coisas"));
+    ds.setTable(QStringLiteral("CoisasTeste"));
     ds.open();
     EXPECT_TRUE(ds.locate("Coisa_ID", QStringLiteral("20")));
     EXPECT_EQ(ds.value("Descricao").toString(), QStringLiteral("Coisa 2"));
@@ -80,7 +80,7 @@ TEST_F(DatasetLayer, InsertWritesOnlyAssignedColumnsAndLandsOnTheNewRow)
 {
     fillCoisas(2);
     db::Dataset ds;
-    ds.setTable(QStringLiteral("Coisas"), {QStringLiteral("Coisa_ID")}, QStringLiteral("Descricao"));
+    ds.setTable(QStringLiteral("CoisasTeste"), {QStringLiteral("Coisa_ID")}, QStringLiteral("Descricao"));
     ds.open();
     ASSERT_TRUE(ds.append());
     EXPECT_EQ(ds.state(), db::Dataset::Insert);
@@ -89,7 +89,7 @@ TEST_F(DatasetLayer, InsertWritesOnlyAssignedColumnsAndLandsOnTheNewRow)
     ASSERT_TRUE(ds.post());
     EXPECT_EQ(ds.state(), db::Dataset::Browse);
     // The database default filled the column that was not assigned.
-    EXPECT_EQ(column("SELECT Ativo FROM Coisas WHERE Coisa_ID = 15").toInt(), 0);
+    EXPECT_EQ(column("SELECT Ativo FROM CoisasTeste WHERE Coisa_ID = 15").toInt(), 0);
     // The new row, re-read in the table's order, is the current one.
     EXPECT_EQ(ds.recNo(), 1);
     EXPECT_EQ(ds.value("Coisa_ID").toInt(), 15);
@@ -101,17 +101,17 @@ TEST_F(DatasetLayer, UpdateChangesOnlyTheEditedRowEvenWhenTheKeyChanges)
 {
     fillCoisas(3);
     db::Dataset ds;
-    ds.setTable(QStringLiteral("Coisas"));
+    ds.setTable(QStringLiteral("CoisasTeste"));
     ds.open();
     ds.locate("Coisa_ID", 20);
     ASSERT_TRUE(ds.edit());
     ds.setValue("Coisa_ID", 25);
     ds.setValue("Valor", QVariant());
     ASSERT_TRUE(ds.post());
-    EXPECT_EQ(column("SELECT COUNT(*) FROM Coisas WHERE Coisa_ID = 20").toInt(), 0);
-    EXPECT_TRUE(column("SELECT Valor FROM Coisas WHERE Coisa_ID = 25").isNull());
-    EXPECT_EQ(column("SELECT Descricao FROM Coisas WHERE Coisa_ID = 25").toString(), QStringLiteral("Coisa 2"));
-    EXPECT_EQ(column("SELECT Valor FROM Coisas WHERE Coisa_ID = 30").toInt(), 300);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM CoisasTeste WHERE Coisa_ID = 20").toInt(), 0);
+    EXPECT_TRUE(column("SELECT Valor FROM CoisasTeste WHERE Coisa_ID = 25").isNull());
+    EXPECT_EQ(column("SELECT Descricao FROM CoisasTeste WHERE Coisa_ID = 25").toString(), QStringLiteral("Coisa 2"));
+    EXPECT_EQ(column("SELECT Valor FROM CoisasTeste WHERE Coisa_ID = 30").toInt(), 300);
     EXPECT_EQ(ds.value("Coisa_ID").toInt(), 25);
 }
 
@@ -119,7 +119,7 @@ TEST_F(DatasetLayer, RefusedWriteKeepsTheBufferAndShowsTheDatabaseMessage)
 {
     fillCoisas(1);
     db::Dataset ds;
-    ds.setTable(QStringLiteral("Coisas"));
+    ds.setTable(QStringLiteral("CoisasTeste"));
     ds.open();
     struct Case {
         QString descricao;
@@ -144,14 +144,14 @@ TEST_F(DatasetLayer, RefusedWriteKeepsTheBufferAndShowsTheDatabaseMessage)
         ds.setValue("Descricao", QStringLiteral("certo %1").arg(c.codigo));
         EXPECT_TRUE(ds.post());
     }
-    EXPECT_EQ(column("SELECT COUNT(*) FROM Coisas").toInt(), 3);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM CoisasTeste").toInt(), 3);
 }
 
 TEST_F(DatasetLayer, HandlersRunInOrderAndAbortStopsTheOperation)
 {
     fillCoisas(2);
     db::Dataset ds;
-    ds.setTable(QStringLiteral("Coisas"));
+    ds.setTable(QStringLiteral("CoisasTeste"));
     QStringList log;
     bool veto = false;
     ds.OnNewRecord = [&](db::Dataset& d) {
@@ -193,10 +193,10 @@ TEST_F(DatasetLayer, HandlersRunInOrderAndAbortStopsTheOperation)
     ds.edit();
     veto = true;
     EXPECT_FALSE(ds.remove());
-    EXPECT_EQ(column("SELECT COUNT(*) FROM Coisas").toInt(), 3);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM CoisasTeste").toInt(), 3);
     veto = false;
     EXPECT_TRUE(ds.remove()); // a delete in edit state drops the edit
-    EXPECT_EQ(column("SELECT COUNT(*) FROM Coisas").toInt(), 2);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM CoisasTeste").toInt(), 2);
     EXPECT_EQ(log, (QStringList{"state2", "afterEdit", "beforeDelete", "beforeDelete", "state1", "afterDelete", "scroll"}));
 }
 
@@ -204,7 +204,7 @@ TEST_F(DatasetLayer, CancelOfAnInsertReturnsToTheRecordBefore)
 {
     fillCoisas(3);
     db::Dataset ds;
-    ds.setTable(QStringLiteral("Coisas"));
+    ds.setTable(QStringLiteral("CoisasTeste"));
     ds.open();
     ds.locate("Coisa_ID", 20);
     ds.append();
@@ -219,20 +219,20 @@ TEST_F(DatasetLayer, MovingPostsPendingChanges)
 {
     fillCoisas(2);
     db::Dataset ds;
-    ds.setTable(QStringLiteral("Coisas"));
+    ds.setTable(QStringLiteral("CoisasTeste"));
     ds.open();
     ds.edit();
     ds.setValue("Valor", 5);
     ds.next();
-    EXPECT_EQ(column("SELECT Valor FROM Coisas WHERE Coisa_ID = 10").toInt(), 5);
+    EXPECT_EQ(column("SELECT Valor FROM CoisasTeste WHERE Coisa_ID = 10").toInt(), 5);
     EXPECT_EQ(ds.value("Coisa_ID").toInt(), 20);
 }
 
 TEST_F(DatasetLayer, AutoNumberedKeyIsReadBackAfterInsert)
 {
-    db::exec(QStringLiteral("INSERT INTO Auto (Auto_ID, Descricao) VALUES (41, 'x')"));
+    db::exec(QStringLiteral("INSERT INTO AutoTeste (Auto_ID, Descricao) VALUES (41, 'x')"));
     db::Dataset ds;
-    ds.setTable(QStringLiteral("Auto"));
+    ds.setTable(QStringLiteral("AutoTeste"));
     ds.setAutoIncrementKey(true);
     ds.open();
     ds.append();
@@ -245,13 +245,13 @@ TEST_F(DatasetLayer, AutoNumberedKeyIsReadBackAfterInsert)
 TEST_F(DatasetLayer, CalculatedAndLookupFields)
 {
     fillCoisas(2);
-    db::exec(QStringLiteral("UPDATE Coisas SET Tipo_ID = 3 WHERE Coisa_ID = 10"));
+    db::exec(QStringLiteral("UPDATE CoisasTeste SET Tipo_ID = 3 WHERE Coisa_ID = 10"));
     db::Dataset tipos;
-    tipos.setQuery(QStringLiteral("SELECT Tipo_ID, Nome FROM Tipos ORDER BY Nome"));
-    tipos.setRefreshOn({QStringLiteral("Tipos")});
+    tipos.setQuery(QStringLiteral("SELECT Tipo_ID, Nome FROM TiposTeste ORDER BY Nome"));
+    tipos.setRefreshOn({QStringLiteral("TiposTeste")});
     tipos.open();
     db::Dataset ds;
-    ds.setTable(QStringLiteral("Coisas"), {}, QStringLiteral("Coisa_ID"));
+    ds.setTable(QStringLiteral("CoisasTeste"), {}, QStringLiteral("Coisa_ID"));
     ds.addCalculated(QStringLiteral("Dobro"), [](const db::Dataset& d) { return d.value("Valor").toInt() * 2; });
     ds.addLookup(QStringLiteral("NomeTipo"), QStringLiteral("Tipo_ID"), &tipos, QStringLiteral("Tipo_ID"),
                  QStringLiteral("Nome"));
@@ -270,8 +270,8 @@ TEST_F(DatasetLayer, CalculatedAndLookupFields)
     EXPECT_THROW(ds.setValue("Dobro", 1), db::Error);
     ds.cancel();
     // A list refreshed because its table changed is seen by the lookup at once.
-    db::exec(QStringLiteral("UPDATE Tipos SET Nome = 'Diamante' WHERE Tipo_ID = 3"));
-    db::notifyTableChanged(QStringLiteral("Tipos"));
+    db::exec(QStringLiteral("UPDATE TiposTeste SET Nome = 'Diamante' WHERE Tipo_ID = 3"));
+    db::notifyTableChanged(QStringLiteral("TiposTeste"));
     EXPECT_EQ(ds.value("NomeTipo").toString(), QStringLiteral("Diamante"));
 }
 
@@ -279,7 +279,7 @@ TEST_F(DatasetLayer, QueriesAreReadOnlyAndBindTheirValues)
 {
     fillCoisas(3);
     db::Dataset q;
-    q.setQuery(QStringLiteral("SELECT Coisa_ID, Descricao FROM Coisas WHERE Descricao LIKE ? ORDER BY Coisa_ID"),
+    q.setQuery(QStringLiteral("SELECT Coisa_ID, Descricao FROM CoisasTeste WHERE Descricao LIKE ? ORDER BY Coisa_ID"),
                {QStringLiteral("coisa 2%")});
     q.open();
     EXPECT_EQ(q.recordCount(), 1);
@@ -292,7 +292,7 @@ TEST_F(DatasetLayer, FilteredDetailTableWritesOnlyItsRows)
 {
     fillCoisas(3);
     db::Dataset ds;
-    ds.setTable(QStringLiteral("Coisas"), {}, QStringLiteral("Coisa_ID"));
+    ds.setTable(QStringLiteral("CoisasTeste"), {}, QStringLiteral("Coisa_ID"));
     ds.setFilter(QStringLiteral("Valor >= ?"), {200});
     ds.open();
     EXPECT_EQ(ds.recordCount(), 2);

@@ -29,7 +29,7 @@ protected:
     {
         int id = 1;
         for (const QString& n : names)
-            db::exec(QStringLiteral("INSERT INTO Coisas (Coisa_ID, Descricao) VALUES (?, ?)"), {id++, n});
+            db::exec(QStringLiteral("INSERT INTO CoisasTeste (Coisa_ID, Descricao) VALUES (?, ?)"), {id++, n});
     }
     // Answers the next lookup dialog by typing `text` (then Escape), recording what it listed.
     void typeInDialog(const QString& text, QStringList* listed = nullptr)
@@ -57,14 +57,14 @@ protected:
 
 TEST_F(Lookups, ProximoCodigoIsTheLargestPlusOne)
 {
-    EXPECT_EQ(ProximoCodigo(QStringLiteral("Coisas"), QStringLiteral("Coisa_ID"), QStringLiteral("1"), QStringLiteral("1")), 1);
+    EXPECT_EQ(ProximoCodigo(QStringLiteral("CoisasTeste"), QStringLiteral("Coisa_ID"), QStringLiteral("1"), QStringLiteral("1")), 1);
     for (int id : {1, 5, 41})
-        db::exec(QStringLiteral("INSERT INTO Coisas (Coisa_ID, Descricao, Valor) VALUES (?, 'x', ?)"), {id, id == 41 ? 2 : 1});
-    EXPECT_EQ(ProximoCodigo(QStringLiteral("Coisas"), QStringLiteral("Coisa_ID")), 42);
+        db::exec(QStringLiteral("INSERT INTO CoisasTeste (Coisa_ID, Descricao, Valor) VALUES (?, 'x', ?)"), {id, id == 41 ? 2 : 1});
+    EXPECT_EQ(ProximoCodigo(QStringLiteral("CoisasTeste"), QStringLiteral("Coisa_ID")), 42);
     // With a filter only the rows of that value count.
-    EXPECT_EQ(ProximoCodigo(QStringLiteral("Coisas"), QStringLiteral("Coisa_ID"), QStringLiteral("Valor"), QStringLiteral("1")), 6);
-    EXPECT_EQ(ProximoCodigo(QStringLiteral("Coisas"), QStringLiteral("Coisa_ID"), QStringLiteral("Valor"), QStringLiteral("9")), 1);
-    EXPECT_THROW(ProximoCodigo(QStringLiteral("Coisas; DROP TABLE Coisas"), QStringLiteral("Coisa_ID")), db::Error);
+    EXPECT_EQ(ProximoCodigo(QStringLiteral("CoisasTeste"), QStringLiteral("Coisa_ID"), QStringLiteral("Valor"), QStringLiteral("1")), 6);
+    EXPECT_EQ(ProximoCodigo(QStringLiteral("CoisasTeste"), QStringLiteral("Coisa_ID"), QStringLiteral("Valor"), QStringLiteral("9")), 1);
+    EXPECT_THROW(ProximoCodigo(QStringLiteral("CoisasTeste; DROP TABLE CoisasTeste"), QStringLiteral("Coisa_ID")), db::Error);
 }
 
 TEST_F(Lookups, LocalizaCodigoCases)
@@ -96,7 +96,7 @@ TEST_F(Lookups, LocalizaCodigoCases)
     LocalizaCodigo(tb, QStringLiteral("Coisa_ID"), form->DBEdit2);
     EXPECT_EQ(tb.state(), db::Dataset::Edit);
     EXPECT_EQ(tb.value("Descricao").toString(), QStringLiteral("Dois"));
-    EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Coisas")).toInt(), 2);
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM CoisasTeste")).toInt(), 2);
 }
 
 TEST_F(Lookups, LeavingTheCodeEditJumpsOrStarts)
@@ -145,7 +145,7 @@ TEST_F(Lookups, DialogFindsAccentedAndApostropheInput)
         QStringList listed;
         typeInDialog(c.typed, &listed);
         const QString answer = AbrePesquisa(QStringLiteral("Coisa"), QStringLiteral("Coisa_ID, Descricao AS Descrição"),
-                                            QStringLiteral("Coisas"), QStringLiteral("Descricao"),
+                                            QStringLiteral("CoisasTeste"), QStringLiteral("Descricao"),
                                             QStringLiteral("Coisa_ID"), QStringLiteral("Descricao"), 420, 300, false);
         EXPECT_EQ(listed, c.listed);
         EXPECT_EQ(answer, c.answer);
@@ -158,13 +158,13 @@ TEST_F(Lookups, DialogFindsAccentedAndApostropheInput)
             EXPECT_TRUE(prompter.shown().isEmpty());
         }
     }
-    EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Coisas")).toInt(), 4);
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM CoisasTeste")).toInt(), 4);
     EXPECT_EQ(formPesquisa, nullptr); // released after use
 }
 
 TEST_F(Lookups, RowsWithoutTheSearchTextAreListedOnlyAtFirst)
 {
-    db::exec(QStringLiteral("INSERT INTO Tipos VALUES (4, NULL)"));
+    db::exec(QStringLiteral("INSERT INTO TiposTeste VALUES (4, NULL)"));
     QList<int> counts;
     prompter.onDialog([&](QDialog* d) {
         auto* dialog = static_cast<TformPesquisa*>(d);
@@ -179,7 +179,7 @@ TEST_F(Lookups, RowsWithoutTheSearchTextAreListedOnlyAtFirst)
         QTest::keyClick(dialog->Edit1, Qt::Key_Return);
         return int(QDialog::Accepted);
     });
-    const QString answer = AbrePesquisa(QStringLiteral("Tipo"), QStringLiteral("Tipo_ID, Nome"), QStringLiteral("Tipos"),
+    const QString answer = AbrePesquisa(QStringLiteral("Tipo"), QStringLiteral("Tipo_ID, Nome"), QStringLiteral("TiposTeste"),
                                         QStringLiteral("Tipo_ID"), QStringLiteral("Tipo_ID"), QStringLiteral("Nome"), 300,
                                         200, true);
     EXPECT_EQ(counts, (QList<int>{4, 1, 3})); // all, "Ouro", all but the empty one
@@ -189,12 +189,12 @@ TEST_F(Lookups, RowsWithoutTheSearchTextAreListedOnlyAtFirst)
 TEST_F(Lookups, FilteredDialogKeepsItsFilter)
 {
     for (int i = 1; i <= 4; ++i)
-        db::exec(QStringLiteral("INSERT INTO Coisas (Coisa_ID, Descricao, Tipo_ID) VALUES (?, ?, ?)"),
+        db::exec(QStringLiteral("INSERT INTO CoisasTeste (Coisa_ID, Descricao, Tipo_ID) VALUES (?, ?, ?)"),
                  {i, QStringLiteral("Nome %1").arg(i), i % 2 ? 1 : 2});
     QStringList listed;
     typeInDialog(QStringLiteral("nome"), &listed);
     const QString answer = AbrePesquisaFiltro(QStringLiteral("Coisa"), QStringLiteral("Coisa_ID, Descricao"),
-                                              QStringLiteral("Coisas"), QStringLiteral("Descricao"),
+                                              QStringLiteral("CoisasTeste"), QStringLiteral("Descricao"),
                                               QStringLiteral("Coisa_ID"), QStringLiteral("Descricao"),
                                               QStringLiteral("Tipo_ID"), QStringLiteral("2"), 400, 400, false);
     EXPECT_EQ(listed, (QStringList{QStringLiteral("Nome 2"), QStringLiteral("Nome 4")}));
