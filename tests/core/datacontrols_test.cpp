@@ -28,7 +28,7 @@ TEST(DataAwareMasks, TranslatesTheOriginalMaskSyntax)
         {"00/00/0000", "99/99/9999;_", true},
         {">LL-0000;1;_", ">AA-9999;_", true},
         {"\\N\\o 000;1;_", "\\No 999;_", true}, // literals that Qt would read as mask characters
-        {"Data: 00;1;_", "\\Data: 99;_", true},
+        {"Nº 000;1;_", "\\Nº 999;_", true},
     };
     for (const Case& c : cases) {
         bool keep = !c.keep;
