@@ -172,6 +172,28 @@ dbui::DBEdit* TformCadastro::campoCodigo(const QString& label, const QString& fi
     return edit;
 }
 
+void TformCadastro::setPesquisaCampo(dbui::DBLookupCombo* combo, const Pesquisa& pesquisa, bool comoTexto)
+{
+    connect(combo, &dbui::DBLookupCombo::searchRequested, this, [=, this] {
+        protegido([=, this] { pesquisaCampo(combo->fieldName(), pesquisa, comoTexto); });
+    });
+}
+
+void TformCadastro::setPesquisaCampo(dbui::DBEdit* edit, const Pesquisa& pesquisa, bool comoTexto)
+{
+    connect(edit, &dbui::DBEdit::searchRequested, this, [=, this] {
+        protegido([=, this] { pesquisaCampo(edit->fieldName(), pesquisa, comoTexto); });
+    });
+}
+
+void TformCadastro::pesquisaCampo(const QString& field, const Pesquisa& pesquisa, bool comoTexto)
+{
+    if (!tbCadastro->isEditing() && !tbCadastro->edit())
+        return;
+    const QString valor = AbrePesquisa(pesquisa);
+    tbCadastro->setValue(field, comoTexto ? QVariant(valor) : QVariant(valor.toLongLong()));
+}
+
 void TformCadastro::campoObrigatorio(dbui::DataControl* control, const QString& label)
 {
     m_obrigatorios.append({control, label});

@@ -1,4 +1,5 @@
 #include "cadastro_helpers.h"
+#include "core/Pesquisa.h"
 #include "core/Session.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
@@ -369,4 +370,27 @@ TEST_F(RecordEditor, LookupComboFollowsTheListAndDeleteEmptiesIt)
     db::exec(QStringLiteral("INSERT INTO TiposTeste VALUES (4, 'Platina')"));
     db::notifyTableChanged(QStringLiteral("TiposTeste"));
     EXPECT_GE(form->lcbTipo->findText(QStringLiteral("Platina")), 0);
+}
+
+TEST_F(RecordEditor, F2InALookupFieldStoresTheAnswer)
+{
+    open(1);
+    form->setPesquisaCampo(form->lcbTipo, {QStringLiteral("Tipo"), QStringLiteral("Tipo_ID, Nome AS Tipo"),
+                                           QStringLiteral("TiposTeste"), QStringLiteral("Nome"),
+                                           QStringLiteral("Tipo_ID"), QStringLiteral("Nome")});
+    struct Case {
+        QString typed;
+        QString shown;
+    };
+    for (const Case& c : {Case{QStringLiteral("our"), QStringLiteral("Ouro")}, Case{QStringLiteral("zz"), QString()}}) {
+        prompter.onDialog([=](QDialog* d) {
+            QTest::keyClicks(static_cast<TformPesquisa*>(d)->Edit1, c.typed);
+            return int(QDialog::Accepted);
+        });
+        form->lcbTipo->setFocus();
+        QTest::keyClick(form->lcbTipo, Qt::Key_F2);
+        EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Edit);
+        EXPECT_EQ(form->lcbTipo->currentText(), c.shown); // nothing found: 0, a key with no row
+    }
+    EXPECT_EQ(form->tbCadastro->value("Tipo_ID").toInt(), 0);
 }
