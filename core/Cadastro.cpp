@@ -214,6 +214,8 @@ void TformCadastro::setTabelaPesquisa(const QString& tabela, bool aposGravar, bo
 void TformCadastro::FormCreate()
 {
     move(0, 0);
+    // Wide enough for the whole navigation bar.
+    resize(qMax(width(), barBotoes1->sizeHint().width() + 8), height());
     barBotoes1->show();
     barBotoes2->hide();
     if (!tbCadastro->isOpen())
