@@ -172,6 +172,28 @@ dbui::DBEdit* TformCadastro::campoCodigo(const QString& label, const QString& fi
     return edit;
 }
 
+void TformCadastro::setPesquisaCampo(dbui::DBLookupCombo* combo, const Pesquisa& pesquisa, bool comoTexto)
+{
+    connect(combo, &dbui::DBLookupCombo::searchRequested, this, [=, this] {
+        protegido([=, this] { pesquisaCampo(combo->fieldName(), pesquisa, comoTexto); });
+    });
+}
+
+void TformCadastro::setPesquisaCampo(dbui::DBEdit* edit, const Pesquisa& pesquisa, bool comoTexto)
+{
+    connect(edit, &dbui::DBEdit::searchRequested, this, [=, this] {
+        protegido([=, this] { pesquisaCampo(edit->fieldName(), pesquisa, comoTexto); });
+    });
+}
+
+void TformCadastro::pesquisaCampo(const QString& field, const Pesquisa& pesquisa, bool comoTexto)
+{
+    if (!tbCadastro->isEditing() && !tbCadastro->edit())
+        return;
+    const QString valor = AbrePesquisa(pesquisa);
+    tbCadastro->setValue(field, comoTexto ? QVariant(valor) : QVariant(valor.toLongLong()));
+}
+
 void TformCadastro::campoObrigatorio(dbui::DataControl* control, const QString& label)
 {
     m_obrigatorios.append({control, label});
@@ -192,6 +214,8 @@ void TformCadastro::setTabelaPesquisa(const QString& tabela, bool aposGravar, bo
 void TformCadastro::FormCreate()
 {
     move(0, 0);
+    // Wide enough for the whole navigation bar.
+    resize(qMax(width(), barBotoes1->sizeHint().width() + 8), height());
     barBotoes1->show();
     barBotoes2->hide();
     if (!tbCadastro->isOpen())
@@ -326,6 +350,8 @@ void TformCadastro::habilitaNavegacao(bool enabled)
 {
     for (QToolButton* b : {btnAltera, btnExclui, btnPrimeiro, btnAnterior, btnProximo, btnUltimo, btnImprime, btnProcura})
         b->setEnabled(enabled);
+    if (m_semImpressao)
+        btnImprime->setEnabled(false);
 }
 
 void TformCadastro::dsCadastroStateChange()
@@ -337,6 +363,8 @@ void TformCadastro::dsCadastroStateChange()
     btnAnterior->setEnabled(!tbCadastro->bof());
     btnProximo->setEnabled(!tbCadastro->eof());
     btnUltimo->setEnabled(!tbCadastro->eof());
+    if (m_semImpressao)
+        btnImprime->setEnabled(false);
 }
 
 void TformCadastro::tbCadastroNewRecord()

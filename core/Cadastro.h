@@ -14,17 +14,19 @@
 //     FormCreate();
 //
 // and overrides the handlers its rules need, calling the base handler of the same name.
+// addCampo lays controls out as a simple form; an editor with a richer page builds its own
+// layout on PainelDetalhe (and then does not use addCampo).
 #include "core/Pesquisas.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DataControls.h"
 
+#include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
 
 class QFormLayout;
-class QPushButton;
 class QTabWidget;
 class QToolBar;
-class QToolButton;
 
 class TformCadastro : public QWidget {
     Q_OBJECT
@@ -74,6 +76,10 @@ public:
         addRow(label, widget);
         return widget;
     }
+    // F2 in a lookup field: a browsing table goes into edit, the lookup dialog opens and its
+    // answer goes into the control's field (as an integer, or as text); "0" when nothing was found.
+    void setPesquisaCampo(dbui::DBLookupCombo* combo, const Pesquisa& pesquisa, bool comoTexto = false);
+    void setPesquisaCampo(dbui::DBEdit* edit, const Pesquisa& pesquisa, bool comoTexto = false);
     // Checked in this order when saving through btnGrava (not on Ctrl+Enter):
     // "O campo <label> é de preenchimento obrigatório!".
     void campoObrigatorio(dbui::DataControl* control, const QString& label);
@@ -81,6 +87,8 @@ public:
     void setPesquisa(const Pesquisa& pesquisa);
     // Saving needs this level of the logged-in user (0: any user).
     void setNivelGravacao(int nivel) { m_nivel = nivel; }
+    // The editor prints nothing: btnImprime stays disabled in every state.
+    void setSemImpressao() { m_semImpressao = true; }
     // The table feeds lookup lists: tell them after each save and/or delete.
     void setTabelaPesquisa(const QString& tabela, bool aposGravar, bool aposExcluir);
 
@@ -136,6 +144,7 @@ private:
     bool teclaPressionada(QObject* watched, QKeyEvent* event);
     bool teclaSolta(QKeyEvent* event);
     QToolButton* botao(const QString& name, const QString& caption);
+    void pesquisaCampo(const QString& field, const Pesquisa& pesquisa, bool comoTexto);
 
     struct Obrigatorio {
         dbui::DataControl* control;
@@ -150,4 +159,5 @@ private:
     bool m_avisaGravar = false;
     bool m_avisaExcluir = false;
     bool m_fechando = false;
+    bool m_semImpressao = false;
 };

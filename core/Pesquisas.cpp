@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <memory>
 
 namespace {
 
@@ -120,17 +121,11 @@ void LocalizaCodigo(db::Dataset& tabela, const QString& campo, QLineEdit* edit, 
 QString AbrePesquisa(const QString& label, const QString& campos, const QString& tabela, const QString& ordem,
                      const QString& retorno, const QString& pesquisa, int largura, int altura, bool visivel)
 {
-    TformPesquisa* dialog = criaPesquisa(label, campos, tabela, ordem, retorno, pesquisa, largura, altura, visivel);
-    QString valor;
-    try {
-        dialog->abreConsulta(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(campos, tabela, ordem));
-        valor = mostraPesquisa(dialog, label);
-    } catch (...) {
-        delete dialog;
-        throw;
-    }
-    delete dialog;
-    return valor;
+    std::unique_ptr<TformPesquisa> dialog(
+        criaPesquisa(label, campos, tabela, ordem, retorno, pesquisa, largura, altura, visivel));
+    // The first list also holds the rows whose search column is empty.
+    dialog->abreConsulta(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(campos, tabela, ordem));
+    return mostraPesquisa(dialog.get(), label);
 }
 
 QString AbrePesquisa(const Pesquisa& p)
@@ -142,24 +137,11 @@ QString AbrePesquisaFiltro(const QString& label, const QString& campos, const QS
                            const QString& retorno, const QString& pesquisa, const QString& campoFiltro,
                            const QString& valorFiltro, int largura, int altura, bool visivel)
 {
-    TformPesquisa* dialog = criaPesquisa(label, campos, tabela, ordem, retorno, pesquisa, largura, altura, visivel);
+    std::unique_ptr<TformPesquisa> dialog(
+        criaPesquisa(label, campos, tabela, ordem, retorno, pesquisa, largura, altura, visivel));
     dialog->CampoFiltro = campoFiltro;
     dialog->ValorFiltro = valorFiltro;
-    QString valor;
-    try {
-        QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IS NOT NULL").arg(campos, tabela, pesquisa);
-        QVariantList params;
-        if (!campoFiltro.isEmpty()) {
-            sql += QStringLiteral(" AND %1 = ?").arg(campoFiltro);
-            params << valorDoFiltro(valorFiltro);
-        }
-        sql += QStringLiteral(" ORDER BY ") + ordem;
-        dialog->abreConsulta(sql, params);
-        valor = mostraPesquisa(dialog, label);
-    } catch (...) {
-        delete dialog;
-        throw;
-    }
-    delete dialog;
-    return valor;
+    // With nothing typed yet, the dialog's own search is the filtered first list.
+    dialog->Edit1Change();
+    return mostraPesquisa(dialog.get(), label);
 }

@@ -75,6 +75,7 @@ DBGrid::DBGrid(db::Dataset* dataset, QWidget* parent) : QTableView(parent), m_mo
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setVisible(false);
     horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         const QList<GridColumn> cols = m_model->columns();
         if (section < cols.size())

@@ -625,6 +625,7 @@ bool DBImage::loadFromFile(const QString& path)
     const QByteArray bytes = file.readAll();
     QBuffer buffer;
     buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
     const QByteArray format = QImageReader::imageFormat(&buffer);
     if (format != "jpeg" && format != "jpg" && format != "bmp") {
         ui::error(QStringLiteral("O arquivo \"%1\" não é uma imagem BMP ou JPEG.").arg(path));
