@@ -121,6 +121,11 @@ bool instalada()
     return g_instalada;
 }
 
+void esqueceInstalacao()
+{
+    g_instalada = false;
+}
+
 QString digestPublicado(const QByteArray& text)
 {
     const QString first = QString::fromLatin1(text).trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
@@ -257,6 +262,14 @@ void VerificaAtualizacao(bool falante)
     p.falante = falante;
     p.versaoPrograma = QStringLiteral(VORSO_VERSION);
     ChecarVersao(p);
+}
+
+bool VerificaAtualizacaoNaPartida()
+{
+    const QDate dataSite = dates::fromDb(db::scalar(QStringLiteral("SELECT DataSite FROM Controle")));
+    if (!dataSite.isValid() || sysclock::today() >= dataSite)
+        VerificaAtualizacao(false);
+    return atualizacao::instalada();
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <curl/curl.h>
+#include <mutex>
 
 namespace net {
 
@@ -206,7 +207,8 @@ void SmtpClient::disconnect()
 
 void SmtpClient::send(const MailMessage& message)
 {
-    QMutexLocker lock(&m_mutex);
+    lockForTransfer(m_mutex);
+    std::unique_lock<QMutex> lock(m_mutex, std::adopt_lock);
     const SmtpSettings s = m_settings;
     if (s.host.trimmed().isEmpty())
         throw Error(QStringLiteral("O servidor de e-mail (SMTP) não está configurado no cadastro do Sindicato."));

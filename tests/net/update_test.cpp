@@ -82,6 +82,7 @@ struct UpdateCheck : ::testing::Test {
     {
         atualizacao::setPrograma({}, {});
         atualizacao::setAoInstalar({});
+        atualizacao::esqueceInstalacao();
         net::setCaBundle({});
         settings::setFile({});
         sysclock::setNow({});
@@ -279,6 +280,29 @@ TEST_F(UpdateCheck, NoVersionFileOrNoSiteLeavesTheDate)
     ChecarVersao(p);
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_EQ(dataSite(), QStringLiteral("2007-01-01"));
+}
+
+TEST_F(UpdateCheck, AtStartUpTheQuietCheckRunsOnlyOnceTheDateHasCome)
+{
+    site->route(QStringLiteral("/pub/vorso/versao.txt"), VORSO_VERSION);
+    struct Case {
+        QVariant dataSite;
+        bool runs;
+    } cases[] = {{QStringLiteral("2026-12-14"), false}, {QStringLiteral("2026-12-13"), true},
+                 {QStringLiteral("2026-01-01"), true},  {QVariant(), true}};
+    for (const Case& c : cases) {
+        prompter.clear();
+        db::exec(QStringLiteral("UPDATE Controle SET DataSite = ?"), {c.dataSite});
+        const qsizetype before = site->received().size();
+        prompter.onDialog([](QDialog* d) { return d->exec(); });
+        EXPECT_FALSE(VerificaAtualizacaoNaPartida());
+        EXPECT_EQ(site->received().size() > before, c.runs) << c.dataSite.toString().toStdString();
+        EXPECT_TRUE(prompter.shown().isEmpty()); // quiet: nothing said when up to date
+        if (c.runs)
+            EXPECT_EQ(dataSite(), QStringLiteral("2027-01-07"));
+        else
+            EXPECT_EQ(dataSite(), c.dataSite.toString());
+    }
 }
 
 TEST(UpdateRules, VersionsCompareByTheirDigits)
