@@ -55,4 +55,9 @@ void setValue(const QString& section, const QString& name, const QVariant& v)
     ini.sync();
 }
 
+QString installationCnpj()
+{
+    return text(QStringLiteral("Instalacao"), QStringLiteral("CNPJEspecial")).trimmed();
+}
+
 } // namespace settings

@@ -17,4 +17,9 @@ QString text(const QString& section, const QString& key, const QString& defaultV
 bool flag(const QString& section, const QString& key, bool defaultValue = false);
 void setValue(const QString& section, const QString& key, const QVariant& value);
 
+// Registration number (CNPJ as "99.999.999/9999-99") of the one installation whose special
+// rules apply (section "Instalacao", key "CNPJEspecial"). Empty, the default: no installation
+// is special and those rules stay off.
+QString installationCnpj();
+
 } // namespace settings

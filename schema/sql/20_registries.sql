@@ -1,0 +1,302 @@
+-- Registries: reference and lookup tables, offices, employers, associations, members,
+-- dependants, employment periods and dismissals.
+-- Only the relations listed here are declared; elsewhere a code column is a plain number
+-- (Setor_ID 0 means "none chosen", for instance).
+
+-- States (reference data; UF_ID is the IBGE state code).
+CREATE TABLE UFs (
+    UF_ID  INTEGER PRIMARY KEY,
+    Sigla  TEXT NOT NULL,
+    Nome   TEXT COLLATE PTBR
+);
+CREATE UNIQUE INDEX UFs_Sigla ON UFs (Sigla);
+
+-- Municipalities (reference data; Municipio_ID is the seven-digit IBGE code).
+CREATE TABLE Municipios (
+    Municipio_ID  INTEGER PRIMARY KEY,
+    Nome          TEXT COLLATE PTBR NOT NULL,
+    UF_ID         INTEGER NOT NULL REFERENCES UFs (UF_ID) ON UPDATE CASCADE
+);
+CREATE INDEX Municipios_Nome ON Municipios (Nome, UF_ID);
+CREATE INDEX Municipios_UF ON Municipios (UF_ID);
+
+-- Marital status (reference data).
+CREATE TABLE EstadoCivil (
+    EstadoCivil_ID  INTEGER PRIMARY KEY,
+    Descricao       TEXT COLLATE PTBR
+);
+
+-- Kinships (reference data). 4 daughters and 11 sons carry the union's age limits;
+-- CobrarMensalidade: dependants of this kinship are charged the additional associative value.
+CREATE TABLE Parentescos (
+    Parentesco_ID      INTEGER PRIMARY KEY AUTOINCREMENT,
+    Descricao          TEXT COLLATE PTBR,
+    CobrarMensalidade  INTEGER NOT NULL DEFAULT 0
+);
+
+-- Kinds of registration number: 1 CNPJ, 2 CEI, 3 CPF (reference data).
+CREATE TABLE TipoInscricao (
+    TipoInscricaoID  INTEGER PRIMARY KEY,
+    Descricao        TEXT COLLATE PTBR
+);
+
+-- Activity codes of the union tax guide, three characters ("000" means none).
+CREATE TABLE CNAE (
+    CNAEID     TEXT PRIMARY KEY,
+    Descricao  TEXT COLLATE PTBR
+);
+
+-- Extra columns of the employer lists of the slip forms, in Posicao order (1, 2, 3 ...).
+CREATE TABLE CfgContrib (
+    Posicao    INTEGER PRIMARY KEY,
+    Campo      TEXT NOT NULL,
+    Descricao  TEXT COLLATE PTBR,
+    Tamanho    INTEGER
+);
+
+-- Employer categories.
+CREATE TABLE Categorias (
+    Categoria_ID    INTEGER PRIMARY KEY,
+    Descricao       TEXT COLLATE PTBR,
+    NomeGuia        TEXT COLLATE PTBR,
+    InstrucoesGuia  TEXT COLLATE PTBR
+);
+
+-- Sectors (the database assigns the code).
+CREATE TABLE Setores (
+    Setor_ID     INTEGER PRIMARY KEY AUTOINCREMENT,
+    Descricao    TEXT COLLATE PTBR,
+    Responsavel  TEXT COLLATE PTBR,
+    Telefone     TEXT
+);
+
+-- Employer activities.
+CREATE TABLE Atividades (
+    AtividadeID  INTEGER PRIMARY KEY,
+    Descricao    TEXT COLLATE PTBR
+);
+
+-- Members' positions at work.
+CREATE TABLE Cargos (
+    Cargo_ID   INTEGER PRIMARY KEY,
+    Descricao  TEXT COLLATE PTBR
+);
+
+-- Schooling.
+CREATE TABLE Escolaridade (
+    Escolaridade_ID  INTEGER PRIMARY KEY,
+    Descricao        TEXT COLLATE PTBR
+);
+
+-- Mobile operators.
+CREATE TABLE OperadoraCelular (
+    OperadoraCelular_ID  INTEGER PRIMARY KEY,
+    Descricao            TEXT COLLATE PTBR
+);
+
+-- Accountants' offices. The registration number is stored with its punctuation.
+CREATE TABLE Escritorios (
+    Escritorio_ID       INTEGER PRIMARY KEY,
+    Nome                TEXT COLLATE PTBR,
+    Endereco            TEXT COLLATE PTBR,
+    Numero              TEXT COLLATE PTBR,
+    Complemento         TEXT COLLATE PTBR,
+    Bairro              TEXT COLLATE PTBR,
+    CEP                 TEXT,
+    Municipio_ID        INTEGER,
+    TipoInscricao_ID    INTEGER,
+    "CPF/CNPJ/CEI"      TEXT,
+    "IE/RG"             TEXT,
+    Contato             TEXT COLLATE PTBR,
+    Setor_ID            INTEGER,
+    Telefone            TEXT,
+    FAX                 TEXT,
+    email               TEXT
+);
+
+-- Employers. "CNPJ/CEI" holds the number of the kind in TipoInscricao_ID, with its punctuation.
+CREATE TABLE Patronais (
+    Patronal_ID       INTEGER PRIMARY KEY,
+    RazaoSocial       TEXT COLLATE PTBR,
+    Fantasia          TEXT COLLATE PTBR,
+    Endereco          TEXT COLLATE PTBR,
+    Numero            TEXT COLLATE PTBR,
+    Complemento       TEXT COLLATE PTBR,
+    Bairro            TEXT COLLATE PTBR,
+    CEP               TEXT,
+    Municipio_ID      INTEGER,
+    TipoInscricao_ID  INTEGER,
+    "CNPJ/CEI"        TEXT,
+    InscEstadual      TEXT,
+    InicioAtividade   TEXT,
+    Telefone          TEXT,
+    FAX               TEXT,
+    CNAEID            TEXT,
+    AtividadeID       INTEGER,
+    Escritorio_ID     INTEGER,
+    Setor_ID          INTEGER,
+    Categoria_ID      INTEGER,
+    email             TEXT,
+    Contato           TEXT COLLATE PTBR,
+    Ativo             INTEGER NOT NULL DEFAULT 0,
+    DataBaixa         TEXT,
+    BaixaSolicitada   TEXT COLLATE PTBR,
+    Confederativa     INTEGER NOT NULL DEFAULT 0,
+    Sindical          INTEGER NOT NULL DEFAULT 0,
+    Negocial          INTEGER NOT NULL DEFAULT 0,
+    Associativa       INTEGER NOT NULL DEFAULT 0,
+    Orcamentaria      INTEGER NOT NULL DEFAULT 0,
+    NaoPodeVotar      INTEGER NOT NULL DEFAULT 0,
+    Observacoes       TEXT COLLATE PTBR
+);
+CREATE INDEX Patronais_RazaoSocial ON Patronais (RazaoSocial);
+CREATE INDEX Patronais_CNPJ ON Patronais ("CNPJ/CEI");
+CREATE INDEX Patronais_Escritorio ON Patronais (Escritorio_ID);
+
+-- Months in which an employer was inactive (first days of the first and last month;
+-- DataFim empty while the period is open).
+CREATE TABLE PeriodosPatronalInativo (
+    Patronal_ID  INTEGER NOT NULL,
+    DataInicio   TEXT NOT NULL,
+    DataFim      TEXT,
+    PRIMARY KEY (Patronal_ID, DataInicio)
+);
+
+-- Associations.
+CREATE TABLE Associacoes (
+    Associacao_ID  INTEGER PRIMARY KEY,
+    Nome           TEXT COLLATE PTBR,
+    Endereco       TEXT COLLATE PTBR,
+    Numero         INTEGER,
+    Complemento    TEXT COLLATE PTBR,
+    Bairro         TEXT COLLATE PTBR,
+    Municipio_ID   INTEGER,
+    CEP            TEXT,
+    Presidente     TEXT COLLATE PTBR,
+    Telefone       TEXT,
+    Celular        TEXT,
+    Fax            TEXT,
+    email          TEXT,
+    site           TEXT
+);
+
+-- Members (Tipo_ID 0), user members (1) and union staff (2); numbers are counted per type.
+CREATE TABLE Socios (
+    Tipo_ID                  INTEGER NOT NULL,
+    Socio_ID                 INTEGER NOT NULL,
+    Nome                     TEXT COLLATE PTBR,
+    DataNascimento           TEXT,
+    EstadoCivil_ID           INTEGER,
+    Pai                      TEXT COLLATE PTBR,
+    Mae                      TEXT COLLATE PTBR,
+    DataCadastro             TEXT,
+    Cargo_ID                 INTEGER,
+    Afastado                 INTEGER NOT NULL DEFAULT 0,
+    Ativo                    INTEGER NOT NULL DEFAULT 0,
+    Endereco                 TEXT COLLATE PTBR,
+    Numero                   TEXT COLLATE PTBR,
+    Complemento              TEXT COLLATE PTBR,
+    Bairro                   TEXT COLLATE PTBR,
+    CEP                      TEXT,
+    Municipio_ID             INTEGER REFERENCES Municipios (Municipio_ID) ON UPDATE CASCADE,
+    Setor_ID                 INTEGER,
+    TelefoneCelular          TEXT,
+    Telefone                 TEXT,
+    Escolaridade_ID          INTEGER REFERENCES Escolaridade (Escolaridade_ID) ON UPDATE CASCADE,
+    OperadoraCelular_ID      INTEGER REFERENCES OperadoraCelular (OperadoraCelular_ID) ON UPDATE CASCADE,
+    EnderecoComercial        TEXT COLLATE PTBR,
+    NumeroComercial          TEXT COLLATE PTBR,
+    ComplementoComercial     TEXT COLLATE PTBR,
+    BairroComercial          TEXT COLLATE PTBR,
+    CEPComercial             TEXT,
+    MunicipioComercial_ID    INTEGER REFERENCES Municipios (Municipio_ID) ON UPDATE CASCADE,
+    TelefoneComercial        TEXT,
+    Email                    TEXT,
+    CPF                      TEXT,
+    RG                       TEXT,
+    CTPS                     TEXT,
+    Titulo                   TEXT,
+    Zona                     TEXT,
+    Secao                    TEXT,
+    Naturalidade_ID          INTEGER REFERENCES Municipios (Municipio_ID) ON UPDATE CASCADE,
+    Nacionalidade_ID         INTEGER DEFAULT 1,
+    Reservista               TEXT,
+    Cancelado                INTEGER NOT NULL DEFAULT 0,
+    DataCancelamento         TEXT,
+    Sexo                     TEXT,
+    Foto                     BLOB,
+    ViaCarteirinha           INTEGER,
+    DataEnvioArq             TEXT,
+    PossuiPlanoOdontologico  INTEGER NOT NULL DEFAULT 0,
+    PodeAgendarDentista      INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (Tipo_ID, Socio_ID)
+);
+CREATE INDEX Socios_Nome ON Socios (Nome);
+CREATE INDEX Socios_CPF ON Socios (CPF);
+
+-- Dependants of a member; a change of the member's key carries them along.
+CREATE TABLE Dependentes (
+    Tipo_ID                  INTEGER NOT NULL,
+    Socio_ID                 INTEGER NOT NULL,
+    Dependente_ID            INTEGER NOT NULL,
+    Nome                     TEXT COLLATE PTBR,
+    DataNascimento           TEXT,
+    Parentesco_ID            INTEGER,
+    MsgCarteirinha           TEXT COLLATE PTBR,
+    Deficiente               INTEGER NOT NULL DEFAULT 0,
+    Foto                     BLOB,
+    ViaCarteirinha           INTEGER,
+    PossuiPlanoOdontologico  INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (Tipo_ID, Socio_ID, Dependente_ID),
+    FOREIGN KEY (Tipo_ID, Socio_ID) REFERENCES Socios (Tipo_ID, Socio_ID) ON UPDATE CASCADE
+);
+
+-- Employment periods of a member, one per member and employer; DataDemissao empty while
+-- the member still works there.
+CREATE TABLE PatronalSocio (
+    Tipo_ID       INTEGER NOT NULL,
+    Socio_ID      INTEGER NOT NULL,
+    Patronal_ID   INTEGER NOT NULL,
+    DataAdmissao  TEXT,
+    DataDemissao  TEXT,
+    Observacao    TEXT COLLATE PTBR,
+    PRIMARY KEY (Tipo_ID, Socio_ID, Patronal_ID),
+    FOREIGN KEY (Tipo_ID, Socio_ID) REFERENCES Socios (Tipo_ID, Socio_ID) ON UPDATE CASCADE
+);
+CREATE INDEX PatronalSocio_Patronal ON PatronalSocio (Patronal_ID);
+
+-- A member's scanned membership proposal (a PDF file, stored whole).
+CREATE TABLE SociosProposta (
+    Tipo_ID   INTEGER NOT NULL,
+    Socio_ID  INTEGER NOT NULL,
+    Proposta  BLOB,
+    PRIMARY KEY (Tipo_ID, Socio_ID),
+    FOREIGN KEY (Tipo_ID, Socio_ID) REFERENCES Socios (Tipo_ID, Socio_ID)
+        ON UPDATE CASCADE ON DELETE CASCADE
+);
+
+-- A member's part of an employer's payment: Contribuicao "A" associativa, "C" confederativa,
+-- "S" sindical; Periodo is the first day of the month; amounts in centavos.
+CREATE TABLE SocioContribuicao (
+    Tipo_ID       INTEGER NOT NULL,
+    Socio_ID      INTEGER NOT NULL,
+    Contribuicao  TEXT NOT NULL,
+    Periodo       TEXT NOT NULL,
+    Patronal_ID   INTEGER REFERENCES Patronais (Patronal_ID) ON UPDATE CASCADE,
+    Valor         INTEGER,
+    Tarifa        INTEGER,
+    PRIMARY KEY (Tipo_ID, Socio_ID, Contribuicao, Periodo),
+    FOREIGN KEY (Tipo_ID, Socio_ID) REFERENCES Socios (Tipo_ID, Socio_ID) ON UPDATE CASCADE
+);
+CREATE INDEX SocioContribuicao_Patronal ON SocioContribuicao (Patronal_ID, Periodo);
+
+-- Dismissals register.
+CREATE TABLE Desligamentos (
+    Desligamento_ID   INTEGER PRIMARY KEY,
+    Funcionario       TEXT COLLATE PTBR,
+    Empresa           TEXT COLLATE PTBR,
+    Escritorio        TEXT COLLATE PTBR,
+    Contato           TEXT COLLATE PTBR,
+    Telefone          TEXT,
+    DataDesligamento  TEXT
+);

@@ -1,0 +1,93 @@
+-- Bank accounts, receipts and the cash book.
+--
+-- Storage: dates 'YYYY-MM-DD', a month as its first day, money in integer
+-- centavos, yes/no as 0/1. The months that are part of a receipt's identity
+-- are checked to be first days, so one month cannot be received twice under
+-- two spellings.
+
+-- The union's bank accounts; the union record names one per contribution kind.
+-- Text columns are free text, stored as typed.
+CREATE TABLE ContasBancarias (
+    ContaBancaria_ID  INTEGER NOT NULL,
+    Banco_ID          TEXT,                       -- "001", "033", "104", "399"
+    Agencia           TEXT,
+    DigitoAgencia     TEXT,
+    Conta             TEXT,
+    DigitoConta       TEXT,
+    Carteira          TEXT,
+    DescCarteira      TEXT,
+    VariacaoCarteira  TEXT,
+    Convenio          TEXT,
+    Operacao          TEXT,
+    TipoCobranca      TEXT,                       -- "SINCO", "SIGCB", "SICAP" on bank 104
+    BoletoRegistrado  INTEGER NOT NULL DEFAULT 0,
+    TipoRemessa       TEXT,                       -- "240" or "400"
+    CaminhoRemessa    TEXT,
+    CaminhoRetorno    TEXT,
+    ExtensaoRemessa   TEXT,
+    CONSTRAINT PK_ContasBancarias PRIMARY KEY (ContaBancaria_ID)
+);
+CREATE INDEX IX_ContasBancarias_Convenio ON ContasBancarias (Convenio);
+
+-- Receipts of employer contributions: one per employer, month and kind.
+-- Guia: 1 sindical, 2 negocial, 3 confederativa, 4 associativa, 5 outras guias,
+-- 6 agreement instalment paid through a registered boleto.
+CREATE TABLE Recebimentos (
+    Recebimento      INTEGER PRIMARY KEY AUTOINCREMENT,
+    Patronal_ID      INTEGER,
+    Periodo          TEXT                         -- month paid for (first day)
+        CHECK (Periodo GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-01'),
+    Guia             INTEGER,
+    Valor            INTEGER,                     -- centavos
+    Tarifa           INTEGER,                     -- centavos
+    NroFuncionarios  INTEGER,
+    Usuario          TEXT
+);
+CREATE UNIQUE INDEX UX_Recebimentos ON Recebimentos (Patronal_ID, Periodo, Guia);
+CREATE INDEX IX_Recebimentos_Periodo ON Recebimentos (Periodo);
+
+-- Monthly fees received from user members: one per member and month.
+CREATE TABLE RecSocUsuario (
+    Socio_ID  INTEGER NOT NULL,
+    Tipo_ID   INTEGER NOT NULL,                   -- always 1 (user member)
+    Periodo   TEXT NOT NULL                       -- month paid for (first day)
+        CHECK (Periodo GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-01'),
+    Valor     INTEGER,                            -- centavos
+    Tarifa    INTEGER,                            -- centavos
+    Usuario   TEXT
+);
+CREATE UNIQUE INDEX UX_RecSocUsuario ON RecSocUsuario (Tipo_ID, Socio_ID, Periodo);
+CREATE INDEX IX_RecSocUsuario_Periodo ON RecSocUsuario (Periodo);
+
+-- The part of an employer's payment that belongs to employees who are not members.
+CREATE TABLE NaoSocioContribuicao (
+    Contribuicao  TEXT NOT NULL,                  -- "A", "C" or "S"
+    Periodo       TEXT NOT NULL                   -- month (first day)
+        CHECK (Periodo GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-01'),
+    Patronal_ID   INTEGER NOT NULL,
+    Valor         INTEGER,                        -- centavos
+    Tarifa        INTEGER,                        -- centavos
+    CONSTRAINT PK_NaoSocioContribuicao PRIMARY KEY (Contribuicao, Periodo, Patronal_ID),
+    CONSTRAINT FK_NaoSocContrib_Patron FOREIGN KEY (Patronal_ID)
+        REFERENCES Patronais (Patronal_ID) ON UPDATE CASCADE
+);
+CREATE INDEX IX_NaoSocioContribuicao_Patronal ON NaoSocioContribuicao (Patronal_ID);
+
+-- Cash-book groups of entry types.
+CREATE TABLE Grupos (
+    Grupo_ID   INTEGER NOT NULL PRIMARY KEY,
+    Descricao  TEXT COLLATE PTBR
+);
+
+-- Cash-book entry types; a type may name a group that no longer exists.
+CREATE TABLE Tipos (
+    Tipo_ID    INTEGER NOT NULL PRIMARY KEY,
+    Grupo_ID   INTEGER,
+    Descricao  TEXT COLLATE PTBR
+);
+
+-- Expense entries of the current cash-book sheet (no key: emptied as a whole).
+CREATE TABLE Caixa (
+    Tipo_ID  INTEGER,
+    Valor    INTEGER                              -- centavos
+);
