@@ -130,21 +130,8 @@ int closedPort()
 
 void prepareUnion()
 {
-    const QStringList wanted{"BuscaCep INTEGER NOT NULL DEFAULT 0", "Porta_Email TEXT", "Host_Email TEXT",
-                             "Usuario_Email TEXT", "Senha_Email TEXT", "Email_Envio TEXT", "NomeAbrv TEXT",
-                             "Usuario_SMS TEXT", "Senha_SMS TEXT"};
-    QSqlQuery info = db::exec(QStringLiteral("PRAGMA table_info(Sindicato)"));
-    QStringList have;
-    while (info.next())
-        have << info.value(1).toString().toLower();
-    for (const QString& column : wanted)
-        if (!have.contains(column.section(u' ', 0, 0).toLower()))
-            db::exec(QStringLiteral("ALTER TABLE Sindicato ADD COLUMN ") + column);
     if (!db::scalar(QStringLiteral("SELECT COUNT(*) FROM Sindicato")).toInt())
         db::exec(QStringLiteral("INSERT INTO Sindicato DEFAULT VALUES"));
-    db::exec(QStringLiteral("CREATE TABLE IF NOT EXISTS UFs (UF_ID INTEGER PRIMARY KEY, Sigla TEXT, Nome TEXT)"));
-    db::exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Municipios (Municipio_ID INTEGER PRIMARY KEY, "
-                            "Nome TEXT COLLATE PTBR, UF_ID INTEGER)"));
 }
 
 void setUnion(const QVariantMap& values)
@@ -160,6 +147,10 @@ int addMunicipio(const QString& nome, const QString& uf)
         db::exec(QStringLiteral("INSERT INTO UFs (Sigla, Nome) VALUES (?, ?)"), {uf, uf});
         ufId = db::scalar(QStringLiteral("SELECT UF_ID FROM UFs WHERE Sigla = ?"), {uf});
     }
+    const QVariant existing =
+        db::scalar(QStringLiteral("SELECT Municipio_ID FROM Municipios WHERE Nome = ? AND UF_ID = ?"), {nome, ufId});
+    if (existing.isValid())
+        return existing.toInt();
     db::exec(QStringLiteral("INSERT INTO Municipios (Nome, UF_ID) VALUES (?, ?)"), {nome, ufId});
     return db::scalar(QStringLiteral("SELECT MAX(Municipio_ID) FROM Municipios")).toInt();
 }

@@ -51,11 +51,10 @@ private:
 // A port on 127.0.0.1 where nothing listens.
 int closedPort();
 
-// Adds the union-record columns the network helpers read (when the schema lacks them) and
-// the municipality tables, then writes values into the union's row.
+// Makes sure the union's row exists; setUnion writes values into it.
 void prepareUnion();
 void setUnion(const QVariantMap& values);
-// Adds one municipality (and its state when missing); returns its id.
+// The id of a municipality, added (with its state) when missing.
 int addMunicipio(const QString& nome, const QString& uf);
 
 } // namespace nettest
