@@ -372,8 +372,12 @@ void TfrmDownloadNovaVersao::mostraProgresso(qint64 recebidos, qint64 total)
         ProgressBar2->setValue(0);
         return;
     }
-    ProgressBar2->setMaximum(int(qMax<qint64>(total / 1024, 1)));
-    ProgressBar2->setValue(int(qMin(recebidos, qMax(total, recebidos)) / 1024));
+    if (total > 0) {
+        ProgressBar2->setRange(0, int(qMax<qint64>(total / 1024, 1)));
+        ProgressBar2->setValue(int(qMin(recebidos, total) / 1024));
+    } else {
+        ProgressBar2->setRange(0, 0); // size unknown: a moving bar
+    }
     lblStatus2->setText(QStringLiteral("Baixando %1 %2 de %3 %4")
                             .arg(recebidos / 1024)
                             .arg(QStringLiteral("kb"))

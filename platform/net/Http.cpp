@@ -321,7 +321,8 @@ bool Client::canConnect(const QString& url, int timeoutMs, const CancelFlag& can
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, watch);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
-    const CURLcode code = curl_easy_perform(h);
+    CURLcode code = CURLE_OK;
+    runWithoutFreezing([&] { code = curl_easy_perform(h); });
     curl_easy_cleanup(h);
     return code == CURLE_OK && !(cancel && cancel->load());
 }

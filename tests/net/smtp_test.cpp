@@ -246,3 +246,20 @@ TEST_F(SmtpSending, ConfiguraSmtpTakesTheUnionRecord)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MimeMessage, LineBreaksInTextsCannotAddHeaders)
+{
+    net::MailMessage m;
+    m.fromName = QStringLiteral("Sindicato\r\nBcc: intruso@exemplo.org");
+    m.fromAddress = QStringLiteral("s@exemplo.org\r\nBcc: intruso@exemplo.org");
+    m.to = {QStringLiteral("a@exemplo.org\nBcc: intruso@exemplo.org")};
+    m.subject = QStringLiteral("Assunto\r\nBcc: intruso@exemplo.org");
+    m.htmlBody = QStringLiteral("<p>x</p>");
+    const QByteArray mime = net::buildMime(m, QStringLiteral("Halvorin-Vorso"));
+    for (const QByteArray& line : mime.split('\n'))
+        EXPECT_FALSE(line.startsWith("Bcc:")) << line.constData();
+}
+
+} // namespace

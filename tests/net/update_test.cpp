@@ -105,8 +105,17 @@ struct UpdateCheck : ::testing::Test {
         server.route(QStringLiteral("/pub/vorso/vorso.zip.sha256"), sum + "  vorso.zip\n");
     }
     // Connectivity dialog, the question answered, and the download window run for real.
-    void expectOffer(bool accept)
+    void expectOffer(bool accept, bool realWindow = false)
     {
+        if (realWindow) {
+            prompter.onDialog([](QDialog* d) { return d->exec(); });
+            prompter.answer(ui::Yes);
+            prompter.onDialog([](QDialog* d) {
+                EXPECT_EQ(d->windowTitle(), QStringLiteral("Baixando nova versão"));
+                return d->exec(); // shown, the timer starts the transfer, success closes it
+            });
+            return;
+        }
         prompter.onDialog([](QDialog* d) { return d->exec(); });
         prompter.answer(accept ? ui::Yes : ui::No);
         if (accept)
@@ -138,7 +147,7 @@ TEST_F(UpdateCheck, ANewerVersionIsOfferedDownloadedVerifiedAndInstalled)
 {
     writeFile(programDir.filePath(QStringLiteral("Vorso.ant")), "de uma atualização anterior");
     publish(*site, QStringLiteral("8.0.0.1"), makeZip(goodPackage()));
-    expectOffer(true);
+    expectOffer(true, true);
     check();
 
     ASSERT_EQ(prompter.shown().size(), 1) << prompter.texts().join(u'|').toStdString();
