@@ -181,6 +181,40 @@ TEST_F(CepLookup, AnUnreachableServiceIsSilent)
     EXPECT_FALSE(record.edited);
 }
 
+// The shape of a record editor's dataset, as the adapter uses it.
+struct FakeDataset {
+    enum State { Inactive, Browse, Edit, Insert };
+    State current = Browse;
+    QMap<QString, QVariant> row;
+    State state() const { return current; }
+    bool edit()
+    {
+        current = Edit;
+        return true;
+    }
+    QVariant value(const QString& c) const { return row.value(c); }
+    void setValue(const QString& c, const QVariant& v)
+    {
+        EXPECT_NE(current, Browse) << "written while browsing";
+        row[c] = v;
+    }
+};
+
+TEST_F(CepLookup, ADatasetIsPutIntoEditBeforeItIsFilled)
+{
+    expectCheck();
+    reply("OK|Rua B, Centro, Lugar Nenhum, XX, 1");
+    FakeDataset dataset;
+    dataset.row[QStringLiteral("CEP")] = QStringLiteral("12345-678");
+    QString focused;
+    DatasetCepTarget<FakeDataset> target(dataset, [&](const QString& c) { focused = c; });
+    ConsultaCEP(target, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"),
+                QStringLiteral("Bairro"), QStringLiteral("Numero"));
+    EXPECT_EQ(dataset.current, FakeDataset::Edit);
+    EXPECT_EQ(dataset.row[QStringLiteral("Endereco")].toString(), QStringLiteral("Rua B"));
+    EXPECT_EQ(focused, QStringLiteral("Numero"));
+}
+
 TEST(CepReply, PartsAreTrimmedAndTheStatusDropped)
 {
     const EnderecoCep e = servicos::interpretaRespostaCep(QStringLiteral(" 1|Rua A , B , C , D , E"));

@@ -2,6 +2,7 @@
 #include "net_helpers.h"
 
 #include "core/FuncoesRede.h"
+#include "core/Secrets.h"
 #include "core/Settings.h"
 #include "platform/net/Http.h"
 
@@ -55,6 +56,14 @@ TEST_F(SmsGateway, PostsTheMessageAsJsonWithBasicAuthentication)
     const QByteArray body = QByteArray::fromBase64(got[0].value(QStringLiteral("body_b64")).toString().toLatin1());
     EXPECT_EQ(body, QString(QStringLiteral(R"({"Destinatarios":[{"Celular":"11987654321","Mensagem":"Consulta amanhã às 9h"}]})"))
                         .toUtf8());
+}
+
+TEST_F(SmsGateway, ThePasswordMayComeAsTheUnionRecordStoresIt)
+{
+    reply(R"({"Status":"1","Destinatarios":[{"Sequencia":5}]})");
+    EnviaSMS(QStringLiteral("sind"), secrets::encrypt(QStringLiteral("segredo")), QStringLiteral("1"), QStringLiteral("x"));
+    EXPECT_EQ(gateway->received().value(0).value(QStringLiteral("headers")).toObject().value(QStringLiteral("authorization")).toString(),
+              QStringLiteral("Basic ") + QString::fromLatin1(QByteArray("sind:segredo").toBase64()));
 }
 
 TEST_F(SmsGateway, ReturnsWhatTheGatewayAnswered)
