@@ -121,6 +121,11 @@ bool instalada()
     return g_instalada;
 }
 
+void esqueceInstalacao()
+{
+    g_instalada = false;
+}
+
 QString digestPublicado(const QByteArray& text)
 {
     const QString first = QString::fromLatin1(text).trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
@@ -259,6 +264,14 @@ void VerificaAtualizacao(bool falante)
     ChecarVersao(p);
 }
 
+bool VerificaAtualizacaoNaPartida()
+{
+    const QDate dataSite = dates::fromDb(db::scalar(QStringLiteral("SELECT DataSite FROM Controle")));
+    if (!dataSite.isValid() || sysclock::today() >= dataSite)
+        VerificaAtualizacao(false);
+    return atualizacao::instalada();
+}
+
 namespace {
 QString joinUrl(QString base, const QString& path)
 {
@@ -359,8 +372,12 @@ void TfrmDownloadNovaVersao::mostraProgresso(qint64 recebidos, qint64 total)
         ProgressBar2->setValue(0);
         return;
     }
-    ProgressBar2->setMaximum(int(qMax<qint64>(total / 1024, 1)));
-    ProgressBar2->setValue(int(qMin(recebidos, qMax(total, recebidos)) / 1024));
+    if (total > 0) {
+        ProgressBar2->setRange(0, int(qMax<qint64>(total / 1024, 1)));
+        ProgressBar2->setValue(int(qMin(recebidos, total) / 1024));
+    } else {
+        ProgressBar2->setRange(0, 0); // size unknown: a moving bar
+    }
     lblStatus2->setText(QStringLiteral("Baixando %1 %2 de %3 %4")
                             .arg(recebidos / 1024)
                             .arg(QStringLiteral("kb"))

@@ -40,6 +40,7 @@ QString escreveScriptReinicio(qint64 processId);
 void setAoInstalar(std::function<void(const QString& script)> action);
 // True once an update was installed in this run: the program must end.
 bool instalada();
+void esqueceInstalacao(); // tests
 
 // The SHA-256 digest published for a package ("<hex>  name" or "<hex>"), lower case; "" when absent.
 QString digestPublicado(const QByteArray& text);
@@ -60,6 +61,9 @@ struct ParametrosAtualizacao {
 
 // The check as the program runs it: at start-up quiet, from the menu talkative.
 void VerificaAtualizacao(bool falante);
+// Start-up: runs the quiet check when today has reached Controle.DataSite (an empty date
+// counts as long past). True when an update was installed and the program must end.
+bool VerificaAtualizacaoNaPartida();
 void ChecarVersao(const ParametrosAtualizacao& p);
 
 class TfrmDownloadNovaVersao : public QDialog {

@@ -206,7 +206,8 @@ QString EnviaSMS(const QString& usuario, const QString& senha, const QString& ce
     request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
     request.headers << "Content-Type: application/json; charset=utf-8";
     request.user = usuario;
-    request.password = senha;
+    // Callers pass Senha_SMS as the union record holds it (encrypted); plain text passes too.
+    request.password = secrets::decrypt(senha);
     request.timeoutMs = servicos::tempoLimiteMs();
     if (!request.url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         throw net::Error(QStringLiteral("O endereço do serviço de SMS precisa usar conexão segura (https)."));

@@ -176,9 +176,23 @@ Proxy Client::proxy() const
     return m_proxy;
 }
 
+void lockForTransfer(QMutex& mutex)
+{
+    // On the main thread a second call can only come from inside the wait of the first
+    // (a timer, a repaint): it must not deadlock, nor share the handle in use.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        if (!mutex.tryLock())
+            throw Error(QStringLiteral("Outra comunicação pela internet está em andamento. Aguarde e tente novamente."));
+    } else {
+        mutex.lock();
+    }
+}
+
 Response Client::perform(const Request& request, const Progress& progress, const CancelFlag& cancel)
 {
-    QMutexLocker lock(&m_mutex);
+    lockForTransfer(m_mutex);
+    std::unique_lock<QMutex> lock(m_mutex, std::adopt_lock);
     auto* h = static_cast<CURL*>(m_handle);
     if (!h)
         throw Error(QStringLiteral("Não foi possível iniciar a comunicação pela internet."));
@@ -307,7 +321,8 @@ bool Client::canConnect(const QString& url, int timeoutMs, const CancelFlag& can
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, watch);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
-    const CURLcode code = curl_easy_perform(h);
+    CURLcode code = CURLE_OK;
+    runWithoutFreezing([&] { code = curl_easy_perform(h); });
     curl_easy_cleanup(h);
     return code == CURLE_OK && !(cancel && cancel->load());
 }

@@ -101,6 +101,10 @@ QString describe(int curlCode, const QString& host);
 // on the main thread). tick is called on the caller's thread now and then while waiting.
 void runWithoutFreezing(const std::function<void()>& work, const std::function<void()>& tick = {});
 
+// Locks a client for one transfer; on the main thread a client already busy refuses
+// (throws Error) instead of waiting inside its own wait.
+void lockForTransfer(QMutex& mutex);
+
 // Makes sure libcurl is initialised (thread-safe).
 void ensureCurl();
 

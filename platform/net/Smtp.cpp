@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <curl/curl.h>
+#include <mutex>
 
 namespace net {
 
@@ -18,6 +19,16 @@ bool isAscii(const QString& text)
         if (c.unicode() > 126 || (c.unicode() < 32 && c != u'\t'))
             return false;
     return true;
+}
+
+// An address as it may stand in a header or an SMTP command: no line breaks or controls.
+QByteArray cleanAddress(const QString& address)
+{
+    QString out;
+    for (QChar c : address.trimmed())
+        if (c.unicode() >= 32 && c.unicode() != 127)
+            out.append(c);
+    return out.toLatin1();
 }
 
 // A header text as an RFC 2047 word in ISO-8859-1 when it is not plain ASCII.
@@ -142,8 +153,11 @@ QByteArray buildMime(const MailMessage& m, const QString& agent)
         else
             head += headerText(m.fromName) + ' ';
     }
-    head += '<' + m.fromAddress.toLatin1() + ">\r\n";
-    head += "To: " + m.to.join(QStringLiteral(", ")).toLatin1() + "\r\n";
+    head += '<' + cleanAddress(m.fromAddress) + ">\r\n";
+    QList<QByteArray> to;
+    for (const QString& address : m.to)
+        to << cleanAddress(address);
+    head += "To: " + to.join(", ") + "\r\n";
     head += "Subject: " + headerText(m.subject) + "\r\n";
     if (!agent.isEmpty())
         head += "X-Mailer: " + agent.toLatin1() + "\r\n";
@@ -206,7 +220,8 @@ void SmtpClient::disconnect()
 
 void SmtpClient::send(const MailMessage& message)
 {
-    QMutexLocker lock(&m_mutex);
+    lockForTransfer(m_mutex);
+    std::unique_lock<QMutex> lock(m_mutex, std::adopt_lock);
     const SmtpSettings s = m_settings;
     if (s.host.trimmed().isEmpty())
         throw Error(QStringLiteral("O servidor de e-mail (SMTP) não está configurado no cadastro do Sindicato."));
@@ -222,11 +237,11 @@ void SmtpClient::send(const MailMessage& message)
     const QByteArray url = QStringLiteral("smtp://%1:%2").arg(s.host.trimmed()).arg(s.port).toUtf8();
     const QByteArray user = s.user.toUtf8();
     const QByteArray password = s.password.toUtf8();
-    const QByteArray from = '<' + message.fromAddress.trimmed().toLatin1() + '>';
+    const QByteArray from = '<' + cleanAddress(message.fromAddress) + '>';
     Upload upload{buildMime(message, s.agent), 0};
     curl_slist* recipients = nullptr;
     for (const QString& to : message.to)
-        recipients = curl_slist_append(recipients, ('<' + to.trimmed().toLatin1() + '>').constData());
+        recipients = curl_slist_append(recipients, ('<' + cleanAddress(to) + '>').constData());
 
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
