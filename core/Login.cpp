@@ -74,7 +74,8 @@ TfrmLogin::TfrmLogin(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);
-    setMinimumWidth(340);
+    txtUsuario->setMinimumWidth(200);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     txtUsuario->installEventFilter(this);
     txtSenha->installEventFilter(this);

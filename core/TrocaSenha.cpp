@@ -62,6 +62,7 @@ TfrmTrocaSenha::TfrmTrocaSenha(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addLayout(fields);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btGrava, &QToolButton::clicked, this, guarded([this] { btGravaClick(); }));
     connect(btSair, &QToolButton::clicked, this, &QDialog::reject);
