@@ -496,8 +496,10 @@ void TfrmPrincipal::Efetuarlogof1Click()
 {
     hide();
     AbreFormulario(frmLogin, true);
-    if (program::ending())
+    if (program::ending()) {
+        delete frmLogin;
         return;
+    }
     FormCreate();
 }
 

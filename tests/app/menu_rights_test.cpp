@@ -202,6 +202,7 @@ TEST_F(MainMenu, LogOffCancelledEndsTheProgram)
     });
     item("Efetuarlogof1")->trigger();
     EXPECT_TRUE(program::ending());
+    EXPECT_EQ(frmLogin, nullptr);
 }
 
 TEST_F(MainMenu, SairAndClosingTheWindowEndTheProgram)
