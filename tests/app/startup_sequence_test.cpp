@@ -12,10 +12,8 @@ namespace {
 struct StartupSequence : ::testing::Test {
     void SetUp() override
     {
+        resetProgramState();
         settings::setFile(QDir(conf.path()).filePath(QStringLiteral("Vorso.conf")));
-        program::resetEnding();
-        TfrmLogin::zeraFalhas();
-        session() = Session();
         testing_support::newDatabaseFile(data.path());
         settings::setValue(QStringLiteral("Dados"), QStringLiteral("Banco"), data.path());
     }
@@ -26,13 +24,7 @@ struct StartupSequence : ::testing::Test {
         db::close();
         flushDeletes();
         hooks::AtualizaEstruturaBanco = nullptr;
-        menu_registry::clear();
-        settings::setFile(QString());
-        program::resetEnding();
-        TfrmLogin::zeraFalhas();
-        session() = Session();
-        forms::setMdiArea(nullptr);
-        forms::setMainWindow(nullptr);
+        resetProgramState();
         QLocale::setDefault(QLocale::c());
     }
     int run() { return app::runProgram(*static_cast<QApplication*>(QCoreApplication::instance())); }
