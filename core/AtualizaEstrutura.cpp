@@ -255,9 +255,7 @@ const QString kAgendaFinal = QStringLiteral(R"(CREATE TABLE %1 (
     CONSTRAINT DentistaAgenda FOREIGN KEY (DentistaID)
         REFERENCES Dentistas (DentistaID) ON UPDATE CASCADE ON DELETE CASCADE,
     CONSTRAINT AgendaTurnos FOREIGN KEY (TurnoID)
-        REFERENCES Turnos (TurnoID) ON UPDATE CASCADE ON DELETE CASCADE,
-    CONSTRAINT AgendaSocios FOREIGN KEY (Tipo_ID, Socio_ID)
-        REFERENCES Socios (Tipo_ID, Socio_ID) ON UPDATE CASCADE
+        REFERENCES Turnos (TurnoID) ON UPDATE CASCADE ON DELETE CASCADE
 ))");
 
 // The dental book keyed by date and time, before its relations to dentists and shifts
@@ -671,9 +669,7 @@ const QList<Step>& allSteps()
     DataBloqueio       TEXT,
     BloqueadoAte       TEXT,
     Motivo             TEXT COLLATE PTBR,
-    CONSTRAINT PK_AgendaBloqueio PRIMARY KEY (AgendaBloqueio_ID),
-    CONSTRAINT FK_AgendaBloqueio_Socios FOREIGN KEY (Tipo_ID, Socio_ID)
-        REFERENCES Socios (Tipo_ID, Socio_ID) ON UPDATE CASCADE
+    CONSTRAINT PK_AgendaBloqueio PRIMARY KEY (AgendaBloqueio_ID)
 ))"),
                    QStringLiteral("CREATE INDEX IX_AgendaBloqueio_Socio ON AgendaBloqueio (Tipo_ID, Socio_ID)")}};
         s << Step{QStringLiteral("7.5.9.5"), 0,
@@ -720,9 +716,7 @@ const QList<Step>& allSteps()
     SeqRemessa        INTEGER,
     CONSTRAINT PK_Boletos PRIMARY KEY (ContaBancaria_ID, NossoNumero),
     CONSTRAINT FK_Boletos_Patronais FOREIGN KEY (Patronal_ID)
-        REFERENCES Patronais (Patronal_ID) ON UPDATE CASCADE ON DELETE CASCADE,
-    CONSTRAINT FK_Boletos_Socios FOREIGN KEY (Tipo_ID, Socio_ID)
-        REFERENCES Socios (Tipo_ID, Socio_ID) ON UPDATE CASCADE
+        REFERENCES Patronais (Patronal_ID) ON UPDATE CASCADE ON DELETE CASCADE
 ))") + QStringLiteral("CREATE INDEX IX_Boletos_GuiaPeriodo ON Boletos (Guia, Periodo)")
                       + QStringLiteral("CREATE INDEX IX_Boletos_Patronal ON Boletos (Patronal_ID)")
                       + QStringLiteral("CREATE INDEX IX_Boletos_Socio ON Boletos (Tipo_ID, Socio_ID)")

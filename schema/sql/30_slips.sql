@@ -25,9 +25,7 @@ CREATE TABLE Boletos (
     DataCancelamento  TEXT,                       -- NULL while the boleto is open
     CONSTRAINT PK_Boletos PRIMARY KEY (ContaBancaria_ID, NossoNumero),
     CONSTRAINT FK_Boletos_Patronais FOREIGN KEY (Patronal_ID)
-        REFERENCES Patronais (Patronal_ID) ON UPDATE CASCADE ON DELETE CASCADE,
-    CONSTRAINT FK_Boletos_Socios FOREIGN KEY (Tipo_ID, Socio_ID)
-        REFERENCES Socios (Tipo_ID, Socio_ID) ON UPDATE CASCADE
+        REFERENCES Patronais (Patronal_ID) ON UPDATE CASCADE ON DELETE CASCADE
 );
 CREATE INDEX IX_Boletos_GuiaPeriodo ON Boletos (Guia, Periodo);
 CREATE INDEX IX_Boletos_Patronal ON Boletos (Patronal_ID);

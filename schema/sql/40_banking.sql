@@ -54,9 +54,7 @@ CREATE TABLE RecSocUsuario (
         CHECK (Periodo GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-01'),
     Valor     INTEGER,                            -- centavos
     Tarifa    INTEGER,                            -- centavos
-    Usuario   TEXT,
-    CONSTRAINT FK_RecSocUsuario_Socios FOREIGN KEY (Tipo_ID, Socio_ID)
-        REFERENCES Socios (Tipo_ID, Socio_ID) ON UPDATE CASCADE
+    Usuario   TEXT
 );
 CREATE UNIQUE INDEX UX_RecSocUsuario ON RecSocUsuario (Tipo_ID, Socio_ID, Periodo);
 CREATE INDEX IX_RecSocUsuario_Periodo ON RecSocUsuario (Periodo);

@@ -71,9 +71,7 @@ CREATE TABLE Agenda (
     CONSTRAINT DentistaAgenda FOREIGN KEY (DentistaID)
         REFERENCES Dentistas (DentistaID) ON UPDATE CASCADE ON DELETE CASCADE,
     CONSTRAINT AgendaTurnos FOREIGN KEY (TurnoID)
-        REFERENCES Turnos (TurnoID) ON UPDATE CASCADE ON DELETE CASCADE,
-    CONSTRAINT AgendaSocios FOREIGN KEY (Tipo_ID, Socio_ID)
-        REFERENCES Socios (Tipo_ID, Socio_ID) ON UPDATE CASCADE
+        REFERENCES Turnos (TurnoID) ON UPDATE CASCADE ON DELETE CASCADE
 );
 CREATE INDEX IX_Agenda_Dentista ON Agenda (DentistaID, DataHora);
 CREATE INDEX IX_Agenda_Turno ON Agenda (TurnoID);
@@ -101,9 +99,7 @@ CREATE TABLE AgendaBloqueio (
     DataBloqueio       TEXT,
     BloqueadoAte       TEXT,
     Motivo             TEXT COLLATE PTBR,
-    CONSTRAINT PK_AgendaBloqueio PRIMARY KEY (AgendaBloqueio_ID),
-    CONSTRAINT FK_AgendaBloqueio_Socios FOREIGN KEY (Tipo_ID, Socio_ID)
-        REFERENCES Socios (Tipo_ID, Socio_ID) ON UPDATE CASCADE
+    CONSTRAINT PK_AgendaBloqueio PRIMARY KEY (AgendaBloqueio_ID)
 );
 CREATE INDEX IX_AgendaBloqueio_Socio ON AgendaBloqueio (Tipo_ID, Socio_ID);
 
@@ -145,9 +141,7 @@ CREATE TABLE Convites (
     Quantidade   INTEGER,
     Retirado_ID  INTEGER DEFAULT 0,
     data         TEXT,
-    CONSTRAINT PK_Convites PRIMARY KEY (Tipo_ID, Socio_ID),
-    CONSTRAINT FK_Convites_Socios FOREIGN KEY (Tipo_ID, Socio_ID)
-        REFERENCES Socios (Tipo_ID, Socio_ID) ON UPDATE CASCADE
+    CONSTRAINT PK_Convites PRIMARY KEY (Tipo_ID, Socio_ID)
 );
 
 -- Fishing-colony referral slips.

@@ -184,27 +184,6 @@ TEST_F(SchemaOps, DescriptiveTextsSortTheBrazilianWay)
     EXPECT_EQ(order.join(u','), QStringLiteral("2,1,4,3"));
 }
 
-// Member keys follow the member when its key changes (the user-member transfer).
-TEST_F(SchemaOps, MemberKeysReferToMembersWithCascadingUpdates)
-{
-    for (const char* table : {"Boletos", "RecSocUsuario", "Agenda", "AgendaBloqueio", "Convites"}) {
-        SCOPED_TRACE(table);
-        QSqlQuery q = db::exec(QStringLiteral("SELECT \"from\", \"to\", on_update, on_delete FROM pragma_foreign_key_list(?) "
-                                              "WHERE \"table\" = 'Socios' ORDER BY seq"),
-                               {QString::fromLatin1(table)});
-        QStringList pairs;
-        QString onUpdate, onDelete;
-        while (q.next()) {
-            pairs << q.value(0).toString() + u'>' + q.value(1).toString();
-            onUpdate = q.value(2).toString();
-            onDelete = q.value(3).toString();
-        }
-        EXPECT_EQ(pairs.join(u','), QStringLiteral("Tipo_ID>Tipo_ID,Socio_ID>Socio_ID"));
-        EXPECT_EQ(onUpdate, QStringLiteral("CASCADE"));
-        EXPECT_EQ(onDelete, QStringLiteral("NO ACTION"));
-    }
-}
-
 // Keys and unique indexes: the first row goes in, the same key again is refused as a
 // uniqueness violation, and a row differing in one key column goes in.
 TEST_F(SchemaOps, KeysRefuseDuplicates)
@@ -408,9 +387,10 @@ TEST_F(SchemaOps, ChildRowsFollowTheirParent)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM HorariosTurno WHERE TurnoID = 1")), 2);
 }
 
-// Rows that name a member follow the member's key (the user-member transfer) and keep
-// the member from being deleted; an employer's boletos go with the employer.
-TEST_F(SchemaOps, RowsFollowMembersEmployersAndCategories)
+// Rows follow their employer's and category's keys; an employer's boletos go with the
+// employer. Rows that only name a member (boletos, fee receipts, appointments, blocks,
+// invitations) hold no relation to it: the member's forms keep them in step.
+TEST_F(SchemaOps, RowsFollowEmployersAndCategories)
 {
     db::execScript(db::connection(), QStringLiteral(R"(
         INSERT INTO Socios (Tipo_ID, Socio_ID) VALUES (1, 12), (0, 42);
@@ -433,13 +413,6 @@ TEST_F(SchemaOps, RowsFollowMembersEmployersAndCategories)
     )"));
 
     const ChangeCase cases[] = {
-        {"UPDATE Socios SET Tipo_ID = 1, Socio_ID = 99 WHERE Tipo_ID = 0 AND Socio_ID = 42",
-         "SELECT (SELECT COUNT(*) FROM Agenda WHERE Tipo_ID = 1 AND Socio_ID = 99) "
-         "+ (SELECT COUNT(*) FROM AgendaBloqueio WHERE Tipo_ID = 1 AND Socio_ID = 99) "
-         "+ (SELECT COUNT(*) FROM Convites WHERE Tipo_ID = 1 AND Socio_ID = 99)", 3},
-        {"UPDATE Socios SET Socio_ID = 13 WHERE Tipo_ID = 1 AND Socio_ID = 12",
-         "SELECT (SELECT COUNT(*) FROM Boletos WHERE Tipo_ID = 1 AND Socio_ID = 13) "
-         "+ (SELECT COUNT(*) FROM RecSocUsuario WHERE Tipo_ID = 1 AND Socio_ID = 13)", 2},
         {"UPDATE Patronais SET Patronal_ID = 70 WHERE Patronal_ID = 7",
          "SELECT (SELECT COUNT(*) FROM Boletos WHERE Patronal_ID = 70) "
          "+ (SELECT COUNT(*) FROM NaoSocioContribuicao WHERE Patronal_ID = 70)", 2},
@@ -449,12 +422,7 @@ TEST_F(SchemaOps, RowsFollowMembersEmployersAndCategories)
     };
     applyInTurn(cases);
 
-    // A member with fee receipts is not deleted; nothing is lost.
-    try {
-        db::exec(QStringLiteral("DELETE FROM Socios WHERE Tipo_ID = 1 AND Socio_ID = 13"));
-        ADD_FAILURE() << "member with receipts deleted";
-    } catch (const db::Error& e) {
-        EXPECT_TRUE(e.isForeignKeyViolation()) << e.message().toStdString();
-    }
+    // Deleting a member leaves its fee receipts where they are.
+    db::exec(QStringLiteral("DELETE FROM Socios WHERE Tipo_ID = 1 AND Socio_ID = 12"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RecSocUsuario")), 1);
 }
