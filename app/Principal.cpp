@@ -278,7 +278,6 @@ void TfrmPrincipal::criaMenu()
             QMenu* parentMenu = menus.value(parentName);
             if (caption == QLatin1String("-")) {
                 action = parentMenu->addSeparator();
-                action->setText(caption);
             } else {
                 action = parentMenu->addAction(caption);
                 connect(action, &QAction::triggered, this, [this, name] { executa(name); });
@@ -336,6 +335,7 @@ void TfrmPrincipal::criaBarra()
         const QString item = QString::fromLatin1(b.item);
         QAction* a = new QAction(style()->standardIcon(b.icon), QString::fromUtf8(b.caption), this);
         a->setObjectName(name);
+        a->setIconText(a->text()); // the caption as given, "..." included
         if (item.isEmpty()) {
             a->setMenu(pmEtiquetas);
             tbrMain->addAction(a);
@@ -496,8 +496,10 @@ void TfrmPrincipal::Efetuarlogof1Click()
 {
     hide();
     AbreFormulario(frmLogin, true);
-    if (program::ending())
+    if (program::ending()) {
+        delete frmLogin;
         return;
+    }
     FormCreate();
 }
 

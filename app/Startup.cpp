@@ -32,8 +32,10 @@ int runProgram(QApplication& application)
         application.setWindowIcon(QIcon(icon));
 
     AbreFormulario(frmLogin, true);
-    if (program::ending() || !frmLogin || !frmLogin->fecha)
+    if (program::ending() || !frmLogin || !frmLogin->fecha) {
+        delete frmLogin;
         return program::exitCode();
+    }
 
     new TfrmPrincipal;
     if (program::ending())

@@ -3,6 +3,7 @@
 #include "core/CadAcessos.h"
 #include "core/FormOpener.h"
 #include "core/Guarded.h"
+#include "core/KeyRules.h"
 #include "core/Password.h"
 #include "core/Permissoes.h"
 #include "platform/db/Database.h"
@@ -11,7 +12,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -251,33 +251,12 @@ void TformCadUsuarios::btnPermissoesClick()
 
 bool TformCadUsuarios::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (watched == lvUsuarios && key == Qt::Key_Delete) {
-        guarded([this] { btExcluirClick(); })();
-        return true;
-    }
-    if (enter && watched == txtUsuario) {
-        txtSenha->setFocus();
-        return true;
-    }
-    if (enter && watched == txtSenha) {
-        txtRepete->setFocus();
-        return true;
-    }
-    if (enter && watched == txtRepete) {
-        btGravar->click();
-        return true;
-    }
-    if (key == Qt::Key_Up && watched == txtSenha) {
-        txtUsuario->setFocus();
-        return true;
-    }
-    if (key == Qt::Key_Up && watched == txtRepete) {
-        txtSenha->setFocus();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    return keys::handle(watched, event,
+                        {{lvUsuarios, Qt::Key_Delete, guarded([this] { btExcluirClick(); })},
+                         {txtUsuario, Qt::Key_Return, [this] { txtSenha->setFocus(); }},
+                         {txtSenha, Qt::Key_Return, [this] { txtRepete->setFocus(); }},
+                         {txtRepete, Qt::Key_Return, [this] { btGravar->click(); }},
+                         {txtSenha, Qt::Key_Up, [this] { txtUsuario->setFocus(); }},
+                         {txtRepete, Qt::Key_Up, [this] { txtSenha->setFocus(); }}})
+           || QWidget::eventFilter(watched, event);
 }

@@ -52,13 +52,17 @@ TformConfigBD::TformConfigBD(QWidget* parent)
     layout->addWidget(example);
     layout->addLayout(path);
     layout->addLayout(buttons);
-    setMinimumWidth(520);
+    txtCaminho->setMinimumWidth(480);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btProcura, &QPushButton::clicked, this, &TformConfigBD::btProcuraClick);
     connect(btnOk, &QPushButton::clicked, this, &TformConfigBD::btnOkClick);
     connect(btnCancela, &QPushButton::clicked, this, &TformConfigBD::btnCancelaClick);
 
     txtCaminho->setText(settings::text(QStringLiteral("Dados"), QStringLiteral("Banco")));
+    // Sized now: the message shown while it opens would otherwise leave it at a default size.
+    layout->activate();
+    adjustSize();
 }
 
 void TformConfigBD::showEvent(QShowEvent* event)

@@ -1,6 +1,7 @@
 #include "core/Login.h"
 
 #include "core/Guarded.h"
+#include "core/KeyRules.h"
 #include "core/Password.h"
 #include "core/ProgramEnd.h"
 #include "core/Settings.h"
@@ -74,7 +75,8 @@ TfrmLogin::TfrmLogin(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);
-    setMinimumWidth(340);
+    txtUsuario->setMinimumWidth(200);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     txtUsuario->installEventFilter(this);
     txtSenha->installEventFilter(this);
@@ -127,25 +129,13 @@ void TfrmLogin::reject()
 
 bool TfrmLogin::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == txtUsuario || watched == txtSenha)) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            btnCancelaClick();
-            return true;
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == txtUsuario)
-                txtSenha->setFocus();
-            else
-                guarded([this] { btnConfirmaClick(); })();
-            return true;
-        }
-        if (key == Qt::Key_Up && watched == txtSenha) {
-            txtUsuario->setFocus();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    return keys::handle(watched, event,
+                        {{txtUsuario, Qt::Key_Escape, [this] { btnCancelaClick(); }},
+                         {txtSenha, Qt::Key_Escape, [this] { btnCancelaClick(); }},
+                         {txtUsuario, Qt::Key_Return, [this] { txtSenha->setFocus(); }},
+                         {txtSenha, Qt::Key_Return, guarded([this] { btnConfirmaClick(); })},
+                         {txtSenha, Qt::Key_Up, [this] { txtUsuario->setFocus(); }}})
+           || QDialog::eventFilter(watched, event);
 }
 
 void TfrmLogin::encerra()

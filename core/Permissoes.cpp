@@ -32,6 +32,7 @@ TFrmPermissoes::TFrmPermissoes(QWidget* parent)
     layout->addWidget(ckAuditoriaDentista);
     layout->addWidget(ckAgendaHomologacao);
     layout->addWidget(levels);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 TFrmPermissoes* TFrmPermissoes::cria(QWidget* owner, int nivel, bool auditoria, bool agenda)

@@ -2,6 +2,7 @@
 
 #include "core/FormOpener.h"
 #include "core/Guarded.h"
+#include "core/KeyRules.h"
 #include "core/Password.h"
 #include "core/Session.h"
 #include "platform/db/Database.h"
@@ -9,7 +10,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -62,6 +62,7 @@ TfrmTrocaSenha::TfrmTrocaSenha(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addLayout(fields);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btGrava, &QToolButton::clicked, this, guarded([this] { btGravaClick(); }));
     connect(btSair, &QToolButton::clicked, this, &QDialog::reject);
@@ -111,29 +112,11 @@ void TfrmTrocaSenha::btGravaClick()
 
 bool TfrmTrocaSenha::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (enter && watched == txtAtual) {
-            txtNova->setFocus();
-            return true;
-        }
-        if (enter && watched == txtNova) {
-            txtConfirma->setFocus();
-            return true;
-        }
-        if (enter && watched == txtConfirma) {
-            btGrava->click();
-            return true;
-        }
-        if (key == Qt::Key_Left && watched == txtNova) {
-            txtAtual->setFocus();
-            return true;
-        }
-        if (key == Qt::Key_Left && watched == txtConfirma) {
-            txtNova->setFocus();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    return keys::handle(watched, event,
+                        {{txtAtual, Qt::Key_Return, [this] { txtNova->setFocus(); }},
+                         {txtNova, Qt::Key_Return, [this] { txtConfirma->setFocus(); }},
+                         {txtConfirma, Qt::Key_Return, [this] { btGrava->click(); }},
+                         {txtNova, Qt::Key_Left, [this] { txtAtual->setFocus(); }},
+                         {txtConfirma, Qt::Key_Left, [this] { txtNova->setFocus(); }}})
+           || QDialog::eventFilter(watched, event);
 }

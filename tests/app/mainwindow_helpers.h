@@ -35,6 +35,18 @@ inline void flushDeletes()
     QCoreApplication::processEvents();
 }
 
+// What one start of the program leaves behind, forgotten between tests.
+inline void resetProgramState()
+{
+    menu_registry::clear();
+    settings::setFile(QString());
+    program::resetEnding();
+    TfrmLogin::zeraFalhas();
+    session() = Session();
+    forms::setMdiArea(nullptr);
+    forms::setMainWindow(nullptr);
+}
+
 // A child form for the menu to open.
 class JanelaTeste : public QWidget {
 public:
@@ -48,11 +60,8 @@ struct MainWindowFixture : ::testing::Test {
     void SetUp() override
     {
         testing_support::ensureCoreTables(t.connection());
+        resetProgramState();
         settings::setFile(QDir(conf.path()).filePath(QStringLiteral("Vorso.conf")));
-        program::resetEnding();
-        TfrmLogin::zeraFalhas();
-        menu_registry::clear();
-        session() = Session();
         dm = std::make_unique<TdmPrincipal>();
         dm->Banco = t.folder();
         dmPrincipal = dm.get();
@@ -66,13 +75,7 @@ struct MainWindowFixture : ::testing::Test {
         flushDeletes();
         lookups.reset();
         dm.reset();
-        menu_registry::clear();
-        settings::setFile(QString());
-        program::resetEnding();
-        TfrmLogin::zeraFalhas();
-        session() = Session();
-        forms::setMdiArea(nullptr);
-        forms::setMainWindow(nullptr);
+        resetProgramState();
     }
     int addUser(const QString& name, const QString& pass, QVariant level = QVariant())
     {

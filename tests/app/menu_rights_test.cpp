@@ -30,7 +30,10 @@ TEST_F(MainMenu, EveryItemWithItsNameCaptionAndPlace)
         QAction* a = window->item(name);
         ASSERT_NE(a, nullptr) << def.name;
         EXPECT_EQ(a->objectName(), name);
-        EXPECT_EQ(a->text(), QString::fromUtf8(def.caption)) << def.name;
+        if (QByteArray(def.caption) == "-")
+            EXPECT_TRUE(a->isSeparator()) << def.name;
+        else
+            EXPECT_EQ(a->text(), QString::fromUtf8(def.caption)) << def.name;
         EXPECT_EQ(a->property("Tag").toInt(), def.tag) << def.name;
         const QList<QAction*> siblings = *def.parent ? window->item(QString::fromLatin1(def.parent))->menu()->actions()
                                                      : window->menuBar()->actions();
@@ -55,7 +58,7 @@ TEST_F(MainMenu, EveryItemWithItsNameCaptionAndPlace)
     for (QAction* a : window->tbrMain->actions())
         if (!a->isSeparator()) {
             buttons << a->objectName();
-            captions << a->text();
+            captions << a->iconText();
         }
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("btnRecebimentos"), QStringLiteral("btnPatronal"), QStringLiteral("btnSocios"),
                                     QStringLiteral("btnEtiquetas"), QStringLiteral("btnDentista"), QStringLiteral("btnHomologacao"),
@@ -199,6 +202,7 @@ TEST_F(MainMenu, LogOffCancelledEndsTheProgram)
     });
     item("Efetuarlogof1")->trigger();
     EXPECT_TRUE(program::ending());
+    EXPECT_EQ(frmLogin, nullptr);
 }
 
 TEST_F(MainMenu, SairAndClosingTheWindowEndTheProgram)

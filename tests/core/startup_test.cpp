@@ -405,14 +405,21 @@ TEST_F(MainDataModule, LookupQueriesRefreshAfterAChange)
               QStringLiteral("Banco: 001 - Conta: 1234-5 - Agência: 0001-9 - Convênio: 999"));
 }
 
-TEST_F(MainDataModule, EveryLookupQueryIsValidSql)
+TEST(MainDataModuleQueries, RunOnANewDatabase)
 {
-    ASSERT_TRUE(dm.DataModuleCreate());
-    // Only the statements are checked here; the tables belong to the full schema.
+    // The union record and every lookup query read a brand-new database as it is made.
+    testing_support::TempDatabase fresh;
+    EXPECT_NO_THROW(db::exec(TdmPrincipal::sqlSindicato()));
+    TdmPesquisas lookups;
     for (const QString& name : TdmPesquisas::names()) {
-        EXPECT_FALSE(TdmPesquisas::sql(name).isEmpty()) << name.toStdString();
+        EXPECT_NO_THROW(lookups.query(name)) << name.toStdString();
+        EXPECT_TRUE(lookups.isOpen(name)) << name.toStdString();
         EXPECT_FALSE(TdmPesquisas::tables(name).isEmpty()) << name.toStdString();
     }
+    EXPECT_EQ(lookups.query(QStringLiteral("qryEstadosLookup"))->rowCount(), 27);
+    QSqlQueryModel* kinds = lookups.query(QStringLiteral("qryTipoInscricaoPatLookup"));
+    ASSERT_GT(kinds->rowCount(), 0);
+    EXPECT_TRUE(kinds->record(0).value(QStringLiteral("TipoInscricao")).toString().startsWith(QStringLiteral(" 1 - ")));
 }
 
 } // namespace
