@@ -7,13 +7,10 @@
 #include "core/Pesquisas.h"
 #include "platform/ui/Prompter.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -649,7 +646,16 @@ void TformCadVorso::txtCEPExit()
     if (m_consultandoCep || !tbSindicato->isOpen())
         return;
     m_consultandoCep = true;
-    CepDataset alvo(tbSindicato, this);
+    DatasetCepTarget<db::Dataset> alvo(*tbSindicato, [this](const QString& coluna) {
+        for (QWidget* w : findChildren<QWidget*>()) {
+            auto* control = dynamic_cast<dbui::DataControl*>(w);
+            if (control && control->dataset() == tbSindicato
+                && control->fieldName().compare(coluna, Qt::CaseInsensitive) == 0) {
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    });
     protegido([&] {
         ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"),
                     QStringLiteral("Bairro"), QStringLiteral("Numero"));
@@ -663,21 +669,7 @@ void TformCadVorso::carregaFoto(dbui::DBImage* image)
                                                      QStringLiteral("Imagens (*.bmp *.jpg *.jpeg);;Todos os arquivos (*)"));
     if (arquivo.isEmpty())
         return;
-    // The file's bytes go into the blob as they are, BMP or JPEG only.
-    QFile file(arquivo);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ui::error(QStringLiteral("Não foi possível abrir o arquivo \"%1\".").arg(arquivo), QStringLiteral("Erro"), this);
-        return;
-    }
-    QBuffer buffer;
-    buffer.setData(file.readAll());
-    buffer.open(QIODevice::ReadOnly);
-    const QByteArray format = QImageReader::imageFormat(&buffer);
-    if (format != "jpeg" && format != "bmp") {
-        ui::error(QStringLiteral("O arquivo \"%1\" não é uma imagem BMP ou JPEG.").arg(arquivo), QStringLiteral("Erro"), this);
-        return;
-    }
-    image->setImageData(buffer.data());
+    image->loadFromFile(arquivo); // BMP or JPEG, stored as the file holds it
 }
 
 void TformCadVorso::ckSocioUsuarioAgendaDentistaClick()

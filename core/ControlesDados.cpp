@@ -61,35 +61,3 @@ bool encryptSecrets(db::Dataset& dataset, const QStringList& fields)
         dataset.setValue(f, sealed);
     return true;
 }
-
-// ---- CepDataset
-
-QVariant CepDataset::value(const QString& column) const
-{
-    return m_dataset->value(column);
-}
-
-void CepDataset::setValue(const QString& column, const QVariant& value)
-{
-    m_dataset->setValue(column, value);
-}
-
-void CepDataset::edit()
-{
-    if (!m_dataset->isEditing())
-        m_dataset->edit();
-}
-
-void CepDataset::focus(const QString& column)
-{
-    if (!m_form)
-        return;
-    for (QWidget* w : m_form->findChildren<QWidget*>()) {
-        auto* control = dynamic_cast<dbui::DataControl*>(w);
-        if (control && control->dataset() == m_dataset
-            && control->fieldName().compare(column, Qt::CaseInsensitive) == 0) {
-            w->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-}

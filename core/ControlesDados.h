@@ -1,8 +1,6 @@
 #pragma once
-// Data-aware pieces the editors of the union record need besides the common controls:
-// a spin edit for small whole numbers, a masked edit for stored secrets, and the adapter
-// through which the postal-code lookup fills the current record of a dataset.
-#include "core/FuncoesRede.h"
+// Data-aware pieces the union record editor needs besides the common controls: a spin edit
+// for small whole numbers and a masked edit for stored secrets.
 #include "platform/dbui/DataControls.h"
 
 #include <QLineEdit>
@@ -32,18 +30,3 @@ public:
 // already stored encrypted are left alone. False (nothing changed) when a secret cannot be
 // encrypted (the key file cannot be used); the caller then stops the post.
 bool encryptSecrets(db::Dataset& dataset, const QStringList& fields);
-
-// The postal-code lookup's view of a dataset's current record; the focus goes to the
-// data-aware control of the form bound to the column asked for.
-class CepDataset : public CepTarget {
-public:
-    CepDataset(db::Dataset* dataset, QWidget* form) : m_dataset(dataset), m_form(form) {}
-    QVariant value(const QString& column) const override;
-    void setValue(const QString& column, const QVariant& value) override;
-    void edit() override;
-    void focus(const QString& column) override;
-
-private:
-    db::Dataset* m_dataset;
-    QWidget* m_form;
-};
