@@ -154,6 +154,32 @@ dbui::DBCheckBox* TformCadVorso::check(const QString& name, const QString& capti
     return c;
 }
 
+void TformCadVorso::addChecks(QFormLayout* form, const QList<std::pair<QString, QString>>& flags)
+{
+    for (const auto& [field, caption] : flags)
+        form->addRow(QString(), check(QStringLiteral("ck") + field, caption, field));
+}
+
+dbui::DBDecimalEdit* TformCadVorso::dinheiro(const QString& name, const QString& field)
+{
+    auto* e = new dbui::DBDecimalEdit(tbSindicato, field);
+    e->setObjectName(name);
+    avancaComEnter(e);
+    return e;
+}
+
+dbui::DBRadioGroup* TformCadVorso::radio(const QString& name, const QString& caption, const QString& field,
+                                         const QList<std::pair<QString, QVariant>>& items, int columns, bool editable)
+{
+    auto* group = new dbui::DBRadioGroup(caption, tbSindicato, field);
+    group->setObjectName(name);
+    group->setColumns(columns);
+    for (const auto& [text, value] : items)
+        group->addItem(text, value);
+    group->setEnabled(editable);
+    return group;
+}
+
 dbui::DBLookupCombo* TformCadVorso::contaCombo(const QString& name, const QString& field)
 {
     auto* c = new dbui::DBLookupCombo(tbSindicato, field);
@@ -277,12 +303,9 @@ void TformCadVorso::criaPaginaCarteirinha()
     ckEnderecoCarteirinha = check(QStringLiteral("ckEnderecoCarteirinha"), QStringLiteral("Imprimir Endereço na carteirinha"),
                                   QStringLiteral("EnderecoCarteirinha"));
     grid->addWidget(ckEnderecoCarteirinha, 2, 0, 1, 4);
-    rgTipoDocumentoCarteirinha = new dbui::DBRadioGroup(QStringLiteral("Documento a ser impresso"), tbSindicato,
-                                                        QStringLiteral("TipoDocumentoCarteirinha"));
-    rgTipoDocumentoCarteirinha->setObjectName(QStringLiteral("rgTipoDocumentoCarteirinha"));
-    rgTipoDocumentoCarteirinha->setColumns(2);
-    rgTipoDocumentoCarteirinha->addItem(QStringLiteral("CTPS"), 1);
-    rgTipoDocumentoCarteirinha->addItem(QStringLiteral("CPF"), 2);
+    rgTipoDocumentoCarteirinha = radio(QStringLiteral("rgTipoDocumentoCarteirinha"), QStringLiteral("Documento a ser impresso"),
+                                       QStringLiteral("TipoDocumentoCarteirinha"),
+                                       {{QStringLiteral("CTPS"), 1}, {QStringLiteral("CPF"), 2}}, 2, true);
     grid->addWidget(rgTipoDocumentoCarteirinha, 3, 0, 1, 2);
     grid->setRowStretch(4, 1);
 }
@@ -378,45 +401,32 @@ void TformCadVorso::criaPaginaBoletos()
                                                      QStringLiteral("Calcular Total Boleto "),
                                                      QStringLiteral("ImprimirValorAssociativaBoleto"));
             form->addRow(QString(), ckImprimirValorAssociativaBoleto);
-            auto* valor = new dbui::DBDecimalEdit(tbSindicato, QStringLiteral("ValorAssociativa"));
-            valor->setObjectName(QStringLiteral("txtValorAssociativa"));
-            avancaComEnter(valor);
-            form->addRow(QStringLiteral("Valor da Associativa"), valor);
-            auto* adicional = new dbui::DBDecimalEdit(tbSindicato, QStringLiteral("ValorAdicionalAssociativa"));
-            adicional->setObjectName(QStringLiteral("txtValorAdicionalAssociativa"));
-            avancaComEnter(adicional);
-            form->addRow(QStringLiteral("Valor Adicional (Pai, Mãe e Namorado(a) )"), adicional);
-            form->addRow(QString(), check(QStringLiteral("ckAssociativaAberta"), QStringLiteral("Associativa todos os meses"),
-                                          QStringLiteral("AssociativaAberta")));
-            form->addRow(QString(), check(QStringLiteral("ckAssociativaDataAdmissao"),
-                                          QStringLiteral("Utilizar data de admissão do sócio"),
-                                          QStringLiteral("AssociativaDataAdmissao")));
-            form->addRow(QString(), check(QStringLiteral("ckRecebeAssociativaMesCadSocio"),
-                                          QStringLiteral("Associativa no próprio mês de cadastro"),
-                                          QStringLiteral("RecebeAssociativaMesCadSocio")));
+            form->addRow(QStringLiteral("Valor da Associativa"),
+                         dinheiro(QStringLiteral("txtValorAssociativa"), QStringLiteral("ValorAssociativa")));
+            form->addRow(QStringLiteral("Valor Adicional (Pai, Mãe e Namorado(a) )"),
+                         dinheiro(QStringLiteral("txtValorAdicionalAssociativa"), QStringLiteral("ValorAdicionalAssociativa")));
+            addChecks(form, {{QStringLiteral("AssociativaAberta"), QStringLiteral("Associativa todos os meses")},
+                             {QStringLiteral("AssociativaDataAdmissao"), QStringLiteral("Utilizar data de admissão do sócio")},
+                             {QStringLiteral("RecebeAssociativaMesCadSocio"),
+                              QStringLiteral("Associativa no próprio mês de cadastro")}});
         } else if (t.kind == QLatin1String("Confederativa")) {
             form->addRow(QStringLiteral("Percentual da Confederativa"),
                          edit(QStringLiteral("txtPercConfederativa"), QStringLiteral("PercConfederativa"), 20));
         } else if (t.kind == QLatin1String("Negocial")) {
-            form->addRow(QString(), check(QStringLiteral("ckCodBarrasNegocial"), QStringLiteral("Imprime cód. de barras?"),
-                                          QStringLiteral("CodBarrasNegocial")));
-            form->addRow(QString(), check(QStringLiteral("ckNegocialAberta"), QStringLiteral("Negocial todos os meses"),
-                                          QStringLiteral("NegocialAberta")));
+            addChecks(form, {{QStringLiteral("CodBarrasNegocial"), QStringLiteral("Imprime cód. de barras?")},
+                             {QStringLiteral("NegocialAberta"), QStringLiteral("Negocial todos os meses")}});
         } else if (t.kind == QLatin1String("Sindical")) {
             form->addRow(QStringLiteral("Cód. da Ent. Sindical"),
                          edit(QStringLiteral("txtCodigo"), QStringLiteral("Codigo"), 15, QStringLiteral("999.999.99999-9")));
             form->addRow(QStringLiteral("Agência"), edit(QStringLiteral("txtAgenciaSindical"), QStringLiteral("AgenciaSindical"), 4));
-            form->addRow(QString(), check(QStringLiteral("ckFormatarSindical"), QStringLiteral("Código Cedente Abreviado (S-99999)"),
-                                          QStringLiteral("FormatarSindical")));
+            addChecks(form, {{QStringLiteral("FormatarSindical"), QStringLiteral("Código Cedente Abreviado (S-99999)")}});
             auto* aberta = check(QStringLiteral("ckSindicalAberta"), QStringLiteral("Sindical todos os meses"),
                                  QStringLiteral("SindicalAberta"));
             aberta->setToolTip(QStringLiteral("Recebimentos da Sindical em todos os meses, e não somente no mês 03"));
             form->addRow(QString(), aberta);
         } else if (t.kind == QLatin1String("SocUsuario")) {
-            auto* mensalidade = new dbui::DBDecimalEdit(tbSindicato, QStringLiteral("ValorMensalidade"));
-            mensalidade->setObjectName(QStringLiteral("txtValorMensalidade"));
-            avancaComEnter(mensalidade);
-            form->addRow(QStringLiteral("Valor da Mensalidade"), mensalidade);
+            form->addRow(QStringLiteral("Valor da Mensalidade"),
+                         dinheiro(QStringLiteral("txtValorMensalidade"), QStringLiteral("ValorMensalidade")));
         }
     }
     connect(ckMostrarVrBoletoAssociativa, &QCheckBox::toggled, this, [this] { ckMostrarVrBoletoAssociativaClick(); });
@@ -449,18 +459,15 @@ void TformCadVorso::criaPaginaRegras()
         {QStringLiteral("BuscaCEP"), QStringLiteral("Buscar CEP Online")},
         {QStringLiteral("EncaixesHomologacao"), QStringLiteral("Permitir Encaixes na Homologação")},
     };
-    for (const auto& [field, caption] : flags)
-        form->addRow(QString(), check(QStringLiteral("ck") + field, caption, field));
+    addChecks(form, flags);
 
     // Shown here, changed elsewhere.
-    rgNomeArquivo = new dbui::DBRadioGroup(QStringLiteral("Nome do Arquivo PDF (Contribuições)"), tbSindicato,
-                                           QStringLiteral("NomeArquivo"));
-    rgNomeArquivo->setObjectName(QStringLiteral("rgNomeArquivo"));
-    rgNomeArquivo->setColumns(3);
-    rgNomeArquivo->addItem(QStringLiteral("Código da Empresa"), QStringLiteral("1"));
-    rgNomeArquivo->addItem(QStringLiteral("CNPJ da Empresa"), QStringLiteral("2"));
-    rgNomeArquivo->addItem(QStringLiteral("Nome da Empresa"), QStringLiteral("3"));
-    rgNomeArquivo->setEnabled(false);
+    rgNomeArquivo = radio(QStringLiteral("rgNomeArquivo"), QStringLiteral("Nome do Arquivo PDF (Contribuições)"),
+                          QStringLiteral("NomeArquivo"),
+                          {{QStringLiteral("Código da Empresa"), QStringLiteral("1")},
+                           {QStringLiteral("CNPJ da Empresa"), QStringLiteral("2")},
+                           {QStringLiteral("Nome da Empresa"), QStringLiteral("3")}},
+                          3, false);
     form->addRow(rgNomeArquivo);
     ckNomeContribArq = check(QStringLiteral("ckNomeContribArq"), QStringLiteral("Colocar o tipo da contribuição no nome do arquivo"),
                              QStringLiteral("NomeContribArq"));
@@ -479,14 +486,10 @@ void TformCadVorso::criaPaginaDentista()
                                            QStringLiteral("e pode agendar Emergência"),
                                            QStringLiteral("SocioUsuarioAgendaEmergencia"));
     form->addRow(QString(), ckSocioUsuarioAgendaEmergencia);
-    form->addRow(QString(), check(QStringLiteral("ckEncaixesDentista"), QStringLiteral("Encaixes Dentista"),
-                                  QStringLiteral("EncaixesDentista")));
-    form->addRow(QString(), check(QStringLiteral("ckTelefoneSocioAgenda"),
-                                  QStringLiteral("Pegar telefone do cadastro de sócios no agendamento de dentistas"),
-                                  QStringLiteral("TelefoneSocioAgenda")));
-    form->addRow(QString(), check(QStringLiteral("ckCelularObrigatorioDentista"),
-                                  QStringLiteral("Campo \"Celular SMS\" é obrigatório"),
-                                  QStringLiteral("CelularObrigatorioDentista")));
+    addChecks(form, {{QStringLiteral("EncaixesDentista"), QStringLiteral("Encaixes Dentista")},
+                     {QStringLiteral("TelefoneSocioAgenda"),
+                      QStringLiteral("Pegar telefone do cadastro de sócios no agendamento de dentistas")},
+                     {QStringLiteral("CelularObrigatorioDentista"), QStringLiteral("Campo \"Celular SMS\" é obrigatório")}});
     spMaxEmergenciaDentista = new DBSpinEdit(tbSindicato, QStringLiteral("MaxEmergenciaDentista"));
     spMaxEmergenciaDentista->setObjectName(QStringLiteral("spMaxEmergenciaDentista"));
     spMaxEmergenciaDentista->setMaximumWidth(80);
@@ -495,13 +498,9 @@ void TformCadVorso::criaPaginaDentista()
     ckCobrarPlanoOdontologico = check(QStringLiteral("ckCobrarPlanoOdontologico"), QStringLiteral("Cobrar Plano Odontológico"),
                                       QStringLiteral("CobrarPlanoOdontologico"));
     form->addRow(QString(), ckCobrarPlanoOdontologico);
-    txtVrPlOdontSocio = new dbui::DBDecimalEdit(tbSindicato, QStringLiteral("VrPlOdontSocio"));
-    txtVrPlOdontSocio->setObjectName(QStringLiteral("txtVrPlOdontSocio"));
-    avancaComEnter(txtVrPlOdontSocio);
+    txtVrPlOdontSocio = dinheiro(QStringLiteral("txtVrPlOdontSocio"), QStringLiteral("VrPlOdontSocio"));
     form->addRow(QStringLiteral("Valor Sócio"), txtVrPlOdontSocio);
-    txtVrPlOdontDependente = new dbui::DBDecimalEdit(tbSindicato, QStringLiteral("VrPlOdontDependente"));
-    txtVrPlOdontDependente->setObjectName(QStringLiteral("txtVrPlOdontDependente"));
-    avancaComEnter(txtVrPlOdontDependente);
+    txtVrPlOdontDependente = dinheiro(QStringLiteral("txtVrPlOdontDependente"), QStringLiteral("VrPlOdontDependente"));
     form->addRow(QStringLiteral("Valor Dependente"), txtVrPlOdontDependente);
 
     connect(ckSocioUsuarioAgendaDentista, &QCheckBox::toggled, this,
@@ -515,13 +514,10 @@ void TformCadVorso::criaPaginaEnvio()
     auto* form = novoFormulario(TabSheet3);
     auto* sms = new QGroupBox(QStringLiteral("SMS"));
     auto* smsForm = novoFormulario(sms);
-    rgTipoEnvioSMS = new dbui::DBRadioGroup(QStringLiteral("Tipo de Envio"), tbSindicato, QStringLiteral("TipoEnvioSMS"));
-    rgTipoEnvioSMS->setObjectName(QStringLiteral("rgTipoEnvioSMS"));
-    rgTipoEnvioSMS->setColumns(3);
-    rgTipoEnvioSMS->addItem(QStringLiteral("Nenhum"), 0);
-    rgTipoEnvioSMS->addItem(QStringLiteral("Serviço Web de SMS"), 1);
-    rgTipoEnvioSMS->addItem(QStringLiteral("Modem 3G"), 2);
-    rgTipoEnvioSMS->setEnabled(false);
+    rgTipoEnvioSMS = radio(QStringLiteral("rgTipoEnvioSMS"), QStringLiteral("Tipo de Envio"), QStringLiteral("TipoEnvioSMS"),
+                           {{QStringLiteral("Nenhum"), 0}, {QStringLiteral("Serviço Web de SMS"), 1},
+                            {QStringLiteral("Modem 3G"), 2}},
+                           3, false);
     smsForm->addRow(rgTipoEnvioSMS);
     txtUsuarioSMS = edit(QStringLiteral("txtUsuarioSMS"), QStringLiteral("Usuario_SMS"), 20);
     smsForm->addRow(QStringLiteral("Usuário do Serviço Web de SMS"), txtUsuarioSMS);
@@ -536,11 +532,10 @@ void TformCadVorso::criaPaginaEnvio()
 
     auto* email = new QGroupBox(QStringLiteral("E-mail"));
     auto* emailForm = novoFormulario(email);
-    gbTipoEnvioEmail = new dbui::DBRadioGroup(QStringLiteral("Tipo de Envio"), tbSindicato, QStringLiteral("TipoEnvio_Email"));
-    gbTipoEnvioEmail->setObjectName(QStringLiteral("gbTipoEnvioEmail"));
-    gbTipoEnvioEmail->addItem(QStringLiteral("Programa Padrão de E-mail (Windows Live Mail)"), 0);
-    gbTipoEnvioEmail->addItem(QStringLiteral("Envio direto pelo servidor SMTP"), 1);
-    gbTipoEnvioEmail->setEnabled(false);
+    gbTipoEnvioEmail = radio(QStringLiteral("gbTipoEnvioEmail"), QStringLiteral("Tipo de Envio"), QStringLiteral("TipoEnvio_Email"),
+                             {{QStringLiteral("Programa Padrão de E-mail (Windows Live Mail)"), 0},
+                              {QStringLiteral("Envio direto pelo servidor SMTP"), 1}},
+                             1, false);
     emailForm->addRow(gbTipoEnvioEmail);
     txtUsuarioEmail = edit(QStringLiteral("txtUsuarioEmail"), QStringLiteral("Usuario_Email"), 20);
     emailForm->addRow(QStringLiteral("Usuário do servidor SMTP"), txtUsuarioEmail);

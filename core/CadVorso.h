@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 
+class QFormLayout;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
@@ -141,6 +142,12 @@ private:
     dbui::DBEdit* edit(const QString& name, const QString& field, int maxLength, const QString& mask = {});
     DBSecretEdit* senha(const QString& name, const QString& field);
     dbui::DBCheckBox* check(const QString& name, const QString& caption, const QString& field);
+    // Check boxes named "ck" and their column, one row each: {column, caption}.
+    void addChecks(QFormLayout* form, const QList<std::pair<QString, QString>>& flags);
+    dbui::DBDecimalEdit* dinheiro(const QString& name, const QString& field);
+    // A radio group of {caption, stored value}; the ones only shown here are not editable.
+    dbui::DBRadioGroup* radio(const QString& name, const QString& caption, const QString& field,
+                              const QList<std::pair<QString, QVariant>>& items, int columns, bool editable);
     dbui::DBLookupCombo* contaCombo(const QString& name, const QString& field);
     dbui::DBImage* imagem(const QString& name, const QString& field);
     QToolButton* botaoFoto(const QString& name, dbui::DBImage* image);
