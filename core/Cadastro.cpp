@@ -481,7 +481,8 @@ bool TformCadastro::teclaPressionada(QObject* watched, QKeyEvent* key)
     const bool editando = tbCadastro->isEditing();
     if (eEnter(key) && semModificador(key)) {
         // A focused button is pressed by Enter, as in any dialog; elsewhere Enter moves on.
-        if (auto* button = qobject_cast<QAbstractButton*>(watched)) {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button && !button->isCheckable() && (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))) {
             button->click();
             return true;
         }

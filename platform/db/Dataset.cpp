@@ -414,7 +414,19 @@ void Dataset::moveTo(int row)
     scrolled();
 }
 
-bool Dataset::locate(const QStringList& fields, const QVariantList& values)
+static bool matches(const QVariant& stored, const QVariant& wanted, int options)
+{
+    if (options == 0 || stored.isNull() || wanted.isNull())
+        return sameValue(stored, wanted);
+    QString a = stored.toString(), b = wanted.toString();
+    if (options & Dataset::CaseInsensitive) {
+        a = fold(a);
+        b = fold(b);
+    }
+    return (options & Dataset::PartialKey) ? a.startsWith(b) : a == b;
+}
+
+bool Dataset::locate(const QStringList& fields, const QVariantList& values, int options)
 {
     if (!isOpen() || fields.size() != values.size() || !checkBrowseMode())
         return false;
@@ -426,7 +438,7 @@ bool Dataset::locate(const QStringList& fields, const QVariantList& values)
     for (int r = 0; r < m_rows.size(); ++r) {
         bool all = true;
         for (int i = 0; i < idx.size() && all; ++i)
-            all = sameValue(rowValue(r, idx[i]), values[i]);
+            all = matches(rowValue(r, idx[i]), values[i], options);
         if (all) {
             m_current = r;
             scrolled();

@@ -115,8 +115,13 @@ public:
     void last();
     void moveTo(int row);
     // Moves to the first row whose fields equal the values; false (and no move) when none.
-    bool locate(const QStringList& fields, const QVariantList& values);
-    bool locate(const QString& field, const QVariant& value) { return locate(QStringList{field}, {value}); }
+    // Options: texts compared ignoring case and accents, and/or as beginnings of the values.
+    enum LocateOption { CaseInsensitive = 0x1, PartialKey = 0x2 };
+    bool locate(const QStringList& fields, const QVariantList& values, int options = 0);
+    bool locate(const QString& field, const QVariant& value, int options = 0)
+    {
+        return locate(QStringList{field}, {value}, options);
+    }
 
     // Editing. Each returns false when a handler aborted or the database refused.
     bool append();

@@ -74,6 +74,11 @@ TEST_F(DatasetLayer, LocateComparesNumbersWithTextAsTheDatabaseDoes)
     EXPECT_EQ(ds.value("Coisa_ID").toInt(), 20); // a failed locate does not move
     EXPECT_TRUE(ds.locate({QStringLiteral("Descricao"), QStringLiteral("Valor")}, {QStringLiteral("Coisa 3"), 300}));
     EXPECT_FALSE(ds.locate("Descricao", QStringLiteral("coisa 3"))); // exact match
+    EXPECT_TRUE(ds.locate("Descricao", QStringLiteral("cóisa 1"), db::Dataset::CaseInsensitive));
+    EXPECT_EQ(ds.value("Coisa_ID").toInt(), 10);
+    EXPECT_FALSE(ds.locate("Descricao", QStringLiteral("Coisa"), db::Dataset::CaseInsensitive));
+    EXPECT_TRUE(ds.locate("Descricao", QStringLiteral("COISA 3"), db::Dataset::CaseInsensitive | db::Dataset::PartialKey));
+    EXPECT_EQ(ds.value("Coisa_ID").toInt(), 30);
 }
 
 TEST_F(DatasetLayer, InsertWritesOnlyAssignedColumnsAndLandsOnTheNewRow)
