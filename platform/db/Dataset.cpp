@@ -2,6 +2,7 @@
 
 #include "platform/ui/Prompter.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -190,9 +191,10 @@ void Dataset::addLookup(const QString& name, const QString& keyField, Dataset* s
     auto cache = std::make_shared<QHash<QString, QVariant>>();
     auto valid = std::make_shared<bool>(false);
     connect(source, &Dataset::dataReset, this, [valid] { *valid = false; });
+    const QPointer<Dataset> list(source);
     addCalculated(name, [=](const Dataset& ds) -> QVariant {
         const QVariant key = ds.value(keyField);
-        if (key.isNull() || !source->isOpen())
+        if (key.isNull() || !list || !list->isOpen())
             return {};
         if (!*valid) {
             cache->clear();
