@@ -75,7 +75,8 @@ public:
     // A fixed condition (program text with "?" marks) and its values, for detail tables.
     void setFilter(const QString& where, const QVariantList& params = {});
     void setFilterParams(const QVariantList& params) { m_params = params; }
-    // The key is given by the database on insert (INTEGER PRIMARY KEY / autoincrement).
+    // The key is given by the database on insert (INTEGER PRIMARY KEY / autoincrement). Informative:
+    // a single key left empty on insert is always read back from the database.
     void setAutoIncrementKey(bool on) { m_autoIncrement = on; }
     bool autoIncrementKey() const { return m_autoIncrement; }
     // Query mode: any SELECT, read-only.
@@ -102,7 +103,8 @@ public:
     QString tableName() const { return m_table; }
     QStringList keyFields() const { return m_keys; }
 
-    // Position.
+    // Position. bof()/eof() are true on the first/last record (and both on an empty dataset),
+    // which is what the editors' navigation buttons follow.
     int recordCount() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.isEmpty(); }
     int row() const { return m_current; }   // 0-based, -1 when there is no record
