@@ -1,0 +1,41 @@
+#pragma once
+// The base of the dot-matrix text reports: toolbar, options panel and the 80-column page
+// frame every page prints (union short name and title at the top, page number and print
+// date at the bottom). A descendant adds its options to Panel1, sets Titulo, binds
+// btnImprime and ToolButton2 to its own output routine and prints its lines from `linha` on.
+#include "platform/textprint/TextReport.h"
+
+#include <QWidget>
+
+class QFrame;
+class QToolBar;
+class QToolButton;
+
+class TformRelatorios : public QWidget {
+    Q_OBJECT
+public:
+    explicit TformRelatorios(QWidget* parent = nullptr);
+
+    int linha = 1;   // next line to print on the current page
+    QString Titulo;  // printed on line 3 of every page
+
+    QToolBar* barBotoes1 = nullptr;
+    QToolButton* btnImprime = nullptr;
+    QToolButton* ToolButton2 = nullptr;
+    QToolButton* btnemail = nullptr;
+    QToolButton* btnArquivo = nullptr;
+    QToolButton* btnSai = nullptr;
+    QFrame* Panel1 = nullptr;
+    textprint::TextReport rpRelatorio;
+
+    virtual void FormCreate();
+    void btnSaiClick();
+    virtual void rpRelatorioNewPage(int pagina);
+
+protected:
+    // The short name printed on line 2 (the union record's NomeAbrv).
+    virtual QString nomeSindicato() const;
+
+private:
+    void ImprimeCabecalhoRodape(int pagina);
+};

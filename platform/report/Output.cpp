@@ -1,0 +1,416 @@
+#include "platform/report/Output.h"
+
+#include "platform/report/Printers.h"
+#include "platform/report/Render.h"
+#include "platform/ui/Prompter.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMap>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <xlsxwriter.h>
+
+#include <set>
+
+namespace report {
+
+namespace {
+
+QPageLayout pageLayout(const PageSetup& setup)
+{
+    const QSizeF size = setup.sizeMm();
+    const QSizeF portrait(std::min(size.width(), size.height()), std::max(size.width(), size.height()));
+    const auto orientation = size.width() > size.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch), orientation,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+bool paintPages(QPagedPaintDevice& device, const Document& doc)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    for (int i = 0; i < doc.pages.size(); ++i) {
+        if (i > 0)
+            device.newPage();
+        renderPage(painter, doc.pages.at(i));
+    }
+    return painter.end();
+}
+
+QString cannotWrite(const QString& fileName)
+{
+    return QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(fileName));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- PDF
+
+OutputResult writePdf(const Document& doc, const QString& fileName)
+{
+    OutputResult result;
+    result.file = fileName;
+    if (doc.pages.isEmpty()) {
+        result.error = QStringLiteral("O relatório não tem páginas.");
+        return result;
+    }
+    QPdfWriter writer(fileName);
+    writer.setTitle(doc.name);
+    writer.setCreator(QStringLiteral("Vorso"));
+    writer.setResolution(1200);
+    writer.setPageLayout(pageLayout(doc.setup));
+    result.ok = paintPages(writer, doc);
+    if (!result.ok)
+        result.error = cannotWrite(fileName);
+    return result;
+}
+
+// ---------------------------------------------------------------- spreadsheet
+
+QString xlsxFileName(const QString& fileName)
+{
+    if (fileName.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        return fileName;
+    if (fileName.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+        return fileName.left(fileName.size() - 4) + QStringLiteral(".xlsx");
+    return fileName + QStringLiteral(".xlsx");
+}
+
+namespace {
+
+struct Cell {
+    int column;
+    QString text;
+    QVariant value;
+};
+
+// The rows of the sheet with their cells (columns by left edge, rounded to the millimetre).
+QList<QList<Cell>> sheetCells(const Document& doc)
+{
+    QMap<int, QList<const TextItem*>> byBand;
+    std::set<int> lefts;
+    for (const Page& page : doc.pages)
+        for (const Item& item : page.items) {
+            if (item.band < 0 || item.band >= doc.bands.size() || !doc.bands[item.band].exportToSheet)
+                continue;
+            if (const auto* t = std::get_if<TextItem>(&item.data)) {
+                byBand[item.band].append(t);
+                lefts.insert(qRound(t->rect.left()));
+            }
+        }
+    QMap<int, int> columnOf;
+    int index = 0;
+    for (int left : lefts)
+        columnOf.insert(left, index++);
+    QList<QList<Cell>> rows;
+    for (auto it = byBand.cbegin(); it != byBand.cend(); ++it) {
+        QList<const TextItem*> texts = it.value();
+        std::stable_sort(texts.begin(), texts.end(), [](const TextItem* a, const TextItem* b) {
+            return qRound(a->rect.left()) < qRound(b->rect.left());
+        });
+        QList<Cell> row;
+        for (const TextItem* t : texts) {
+            const int column = columnOf.value(qRound(t->rect.left()));
+            if (!row.isEmpty() && row.last().column == column) {
+                row.last().text += QLatin1Char(' ') + t->text;
+                row.last().value = QVariant();
+                continue;
+            }
+            row.append({column, t->text, t->value});
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+QString sheetName(const QString& name)
+{
+    QString out;
+    for (QChar c : name)
+        if (!QStringLiteral("[]:*?/\\").contains(c))
+            out += c;
+    out = out.trimmed().left(31);
+    return out.isEmpty() ? QStringLiteral("Relatório") : out;
+}
+
+} // namespace
+
+QList<QStringList> sheetRows(const Document& doc)
+{
+    QList<QStringList> out;
+    for (const QList<Cell>& row : sheetCells(doc)) {
+        QStringList cells;
+        for (const Cell& cell : row) {
+            while (cells.size() < cell.column)
+                cells.append(QString());
+            cells.append(cell.text);
+        }
+        out.append(cells);
+    }
+    return out;
+}
+
+OutputResult writeXlsx(const Document& doc, const QString& fileName)
+{
+    OutputResult result;
+    result.file = xlsxFileName(fileName);
+    const QByteArray path = QFile::encodeName(result.file);
+    lxw_workbook* workbook = workbook_new(path.constData());
+    if (!workbook) {
+        result.error = cannotWrite(result.file);
+        return result;
+    }
+    const QByteArray name = sheetName(doc.name).toUtf8();
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, name.constData());
+    const QList<QList<Cell>> rows = sheetCells(doc);
+    for (int r = 0; r < rows.size(); ++r)
+        for (const Cell& cell : rows[r]) {
+            const auto type = cell.value.typeId();
+            if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double ||
+                type == QMetaType::UInt || type == QMetaType::ULongLong) {
+                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(cell.column), cell.value.toDouble(), nullptr);
+            } else {
+                const QByteArray text = cell.text.toUtf8();
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(cell.column), text.constData(), nullptr);
+            }
+        }
+    const lxw_error rc = workbook_close(workbook);
+    result.ok = rc == LXW_NO_ERROR;
+    if (!result.ok)
+        result.error = cannotWrite(result.file);
+    return result;
+}
+
+// ---------------------------------------------------------------- printer
+
+bool renderTo(QPrinter& printer, const Document& doc)
+{
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayout(doc.setup));
+    return paintPages(printer, doc);
+}
+
+OutputResult print(const Document& doc, bool showDialog, QWidget* parent)
+{
+    OutputResult result;
+    if (doc.pages.isEmpty()) {
+        result.error = QStringLiteral("O relatório não tem páginas.");
+        return result;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(doc.name);
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayout(doc.setup));
+    if (!printers().setUp(printer, doc.name, showDialog, parent)) {
+        result.error = showDialog ? QString() : QStringLiteral("Nenhuma impressora instalada.");
+        return result;
+    }
+    result.ok = renderTo(printer, doc);
+    if (!result.ok)
+        result.error = QStringLiteral("Não foi possível imprimir o relatório.");
+    return result;
+}
+
+// ---------------------------------------------------------------- preview
+
+PreviewDialog::PreviewDialog(const Document& doc, QWidget* parent) : QDialog(parent), m_doc(doc)
+{
+    setObjectName(QStringLiteral("PreviewDialog"));
+    setWindowTitle(doc.name.isEmpty() ? QStringLiteral("Visualização") : doc.name);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("barPreview"));
+    layout->addWidget(bar);
+    auto* print = bar->addAction(QStringLiteral("Imprimir"), this, &PreviewDialog::printDocument);
+    print->setObjectName(QStringLiteral("actImprimir"));
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("Primeira"), this, [this] { showPage(0); })->setObjectName(QStringLiteral("actPrimeira"));
+    bar->addAction(QStringLiteral("Anterior"), this, [this] { showPage(m_page - 1); })->setObjectName(QStringLiteral("actAnterior"));
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("lblPagina"));
+    bar->addWidget(m_pageLabel);
+    bar->addAction(QStringLiteral("Próxima"), this, [this] { showPage(m_page + 1); })->setObjectName(QStringLiteral("actProxima"));
+    bar->addAction(QStringLiteral("Última"), this, [this] { showPage(m_doc.pageCount() - 1); })->setObjectName(QStringLiteral("actUltima"));
+    bar->addSeparator();
+    m_zoomBox = new QComboBox(this);
+    m_zoomBox->setObjectName(QStringLiteral("cbZoom"));
+    m_zoomBox->addItems({QStringLiteral("Largura da página"), QStringLiteral("Página inteira"), QStringLiteral("50%"),
+                         QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%")});
+    m_zoomBox->setCurrentIndex(4);
+    connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
+        if (index == 0)
+            fitPageWidth();
+        else if (index == 1)
+            fitWholePage();
+        else
+            setZoom(m_zoomBox->itemText(index).chopped(1).toDouble() / 100.0);
+    });
+    bar->addWidget(m_zoomBox);
+    bar->addSeparator();
+    bar->addAction(QStringLiteral("Fechar"), this, &QDialog::accept)->setObjectName(QStringLiteral("actFechar"));
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignHCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_pageImage = new QLabel(m_scroll);
+    m_pageImage->setObjectName(QStringLiteral("lblPaginaImagem"));
+    m_scroll->setWidget(m_pageImage);
+    layout->addWidget(m_scroll, 1);
+    resize(900, 700);
+    refresh();
+}
+
+void PreviewDialog::showPage(int index)
+{
+    if (m_doc.pages.isEmpty())
+        return;
+    m_page = std::clamp(index, 0, m_doc.pageCount() - 1);
+    refresh();
+}
+
+void PreviewDialog::setZoom(double zoom)
+{
+    m_fit = Fit::None;
+    m_zoom = std::clamp(zoom, 0.1, 8.0);
+    refresh();
+}
+
+void PreviewDialog::fitPageWidth()
+{
+    m_fit = Fit::Width;
+    const double pageWidthPx = m_doc.setup.sizeMm().width() / 25.4 * 96.0;
+    const double available = std::max(100, m_scroll->viewport()->width() - 20);
+    m_zoom = available / pageWidthPx;
+    refresh();
+}
+
+void PreviewDialog::fitWholePage()
+{
+    m_fit = Fit::Page;
+    const QSizeF mm = m_doc.setup.sizeMm();
+    const double w = std::max(100, m_scroll->viewport()->width() - 20) / (mm.width() / 25.4 * 96.0);
+    const double h = std::max(100, m_scroll->viewport()->height() - 20) / (mm.height() / 25.4 * 96.0);
+    m_zoom = std::min(w, h);
+    refresh();
+}
+
+void PreviewDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (m_fit == Fit::Width)
+        fitPageWidth();
+    else if (m_fit == Fit::Page)
+        fitWholePage();
+}
+
+void PreviewDialog::refresh()
+{
+    m_pageLabel->setText(QStringLiteral("Página %1 de %2").arg(m_doc.pages.isEmpty() ? 0 : m_page + 1).arg(m_doc.pageCount()));
+    const QImage image = pageImage(m_doc, m_page, 96.0 * m_zoom);
+    m_pageImage->setPixmap(QPixmap::fromImage(image));
+    m_pageImage->resize(image.size());
+}
+
+void PreviewDialog::printDocument()
+{
+    const OutputResult result = print(m_doc, true, this);
+    if (!result.ok && !result.error.isEmpty())
+        ui::error(result.error, QStringLiteral("Erro"), this);
+}
+
+OutputResult preview(const Document& doc, QWidget* parent)
+{
+    PreviewDialog dialog(doc, parent);
+    ui::execDialog(&dialog);
+    OutputResult result;
+    result.ok = true;
+    return result;
+}
+
+// ---------------------------------------------------------------- mail
+
+namespace {
+MailHook& hookRef()
+{
+    static MailHook hook;
+    return hook;
+}
+
+QString safeFileName(QString name)
+{
+    for (QChar& c : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 32)
+            c = u'_';
+    name = name.trimmed();
+    return name.isEmpty() ? QStringLiteral("Relatorio") : name;
+}
+} // namespace
+
+void setMailHook(MailHook hook) { hookRef() = std::move(hook); }
+
+const MailHook& mailHook() { return hookRef(); }
+
+OutputResult mailPdf(MailRequest request, const std::function<bool(const QString& path)>& writePdfTo,
+                     const QString& defaultName)
+{
+    OutputResult result;
+    if (!hookRef()) {
+        result.error = QStringLiteral("O envio de e-mail não está disponível.");
+        return result;
+    }
+    QTemporaryDir dir; // private to the user (0700) and removed when this returns
+    if (!dir.isValid()) {
+        result.error = QStringLiteral("Não foi possível criar a pasta temporária.");
+        return result;
+    }
+    if (request.documentName.isEmpty())
+        request.documentName = defaultName;
+    request.attachment = dir.filePath(safeFileName(request.documentName) + QStringLiteral(".pdf"));
+    if (!writePdfTo(request.attachment)) {
+        result.error = cannotWrite(request.attachment);
+        return result;
+    }
+    result.ok = hookRef()(request);
+    if (!result.ok)
+        result.error = QStringLiteral("Não foi possível enviar o e-mail.");
+    return result;
+}
+
+OutputResult mail(const Document& doc, MailRequest request)
+{
+    return mailPdf(std::move(request), [&doc](const QString& path) { return writePdf(doc, path).ok; }, doc.name);
+}
+
+// ---------------------------------------------------------------- by name
+
+OutputResult output(const Document& doc, const OutputOptions& options)
+{
+    const QString device = options.device.trimmed();
+    if (device.compare(QStringLiteral("Screen"), Qt::CaseInsensitive) == 0)
+        return preview(doc, options.parent);
+    if (device.compare(QStringLiteral("Printer"), Qt::CaseInsensitive) == 0)
+        return print(doc, options.showPrintDialog, options.parent);
+    if (device.compare(QStringLiteral("PDF"), Qt::CaseInsensitive) == 0)
+        return writePdf(doc, options.fileName);
+    if (device.compare(QStringLiteral("XLSReport"), Qt::CaseInsensitive) == 0)
+        return writeXlsx(doc, options.fileName);
+    OutputResult result;
+    result.error = QStringLiteral("Dispositivo de impressão desconhecido: %1").arg(device);
+    return result;
+}
+
+} // namespace report

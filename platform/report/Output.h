@@ -1,0 +1,102 @@
+#pragma once
+// The devices of page reports, chosen by name as report forms do:
+//   "Screen"    preview window (zoom, page width, whole page, pages, print button)
+//   "Printer"   the printer, through the print dialog (or the default printer without it)
+//   "PDF"       a PDF file
+//   "XLSReport" a spreadsheet (.xlsx) of the report's rows: each printed band is a row,
+//               its texts the cells, columns by their left edge (page header on page 1 only,
+//               page footers never)
+// and mail: the PDF written into a private temporary folder and handed to the mail hook.
+#include "platform/report/PageModel.h"
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QScrollArea;
+class QComboBox;
+class QPrinter;
+
+namespace report {
+
+struct OutputOptions {
+    QString device = QStringLiteral("Screen");
+    QString fileName;            // PDF and XLSReport
+    bool showPrintDialog = true; // Printer
+    QWidget* parent = nullptr;
+};
+
+struct OutputResult {
+    bool ok = false;
+    QString file;  // the file written (PDF, XLSReport)
+    QString error; // a Portuguese message when it failed
+};
+
+OutputResult output(const Document& doc, const OutputOptions& options);
+inline OutputResult output(const Document& doc, const QString& device, const QString& fileName = {},
+                           bool showPrintDialog = true)
+{
+    return output(doc, OutputOptions{device, fileName, showPrintDialog, nullptr});
+}
+
+// The single devices.
+OutputResult writePdf(const Document& doc, const QString& fileName);
+OutputResult writeXlsx(const Document& doc, const QString& fileName);
+// The spreadsheet's file name: a ".xls" ending becomes ".xlsx"; one is added when missing.
+QString xlsxFileName(const QString& fileName);
+// The rows the spreadsheet device writes (also what tests compare).
+QList<QStringList> sheetRows(const Document& doc);
+OutputResult print(const Document& doc, bool showDialog, QWidget* parent = nullptr);
+// Renders every page on a printer already set up.
+bool renderTo(QPrinter& printer, const Document& doc);
+// Runs the preview window through ui::execDialog.
+OutputResult preview(const Document& doc, QWidget* parent = nullptr);
+
+// ---- mail
+struct MailRequest {
+    QString documentName; // the attachment's name without ".pdf"
+    QString subject;
+    QStringList recipients;
+    QString body;
+    QString attachment;   // filled by mail(): the PDF in the private temporary folder
+};
+// The mail layer sets the hook; it sends (or hands to the mail program) and returns whether
+// it went. The attachment exists only while the hook runs.
+using MailHook = std::function<bool(const MailRequest&)>;
+void setMailHook(MailHook hook);
+const MailHook& mailHook();
+OutputResult mail(const Document& doc, MailRequest request);
+// The same for any PDF writer (text reports): `writePdfTo` writes the attachment's path.
+OutputResult mailPdf(MailRequest request, const std::function<bool(const QString& path)>& writePdfTo,
+                     const QString& defaultName);
+
+// The preview window.
+class PreviewDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit PreviewDialog(const Document& doc, QWidget* parent = nullptr);
+    int currentPage() const { return m_page; }
+    double zoom() const { return m_zoom; }
+    void showPage(int index);
+    void setZoom(double zoom);
+    void fitPageWidth();
+    void fitWholePage();
+    // Prints the document (the print button).
+    void printDocument();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+    const Document& m_doc;
+    QScrollArea* m_scroll = nullptr;
+    QLabel* m_pageImage = nullptr;
+    QLabel* m_pageLabel = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+    int m_page = 0;
+    double m_zoom = 1.0;
+    enum class Fit { None, Width, Page } m_fit = Fit::None;
+};
+
+} // namespace report

@@ -1,0 +1,55 @@
+#include "platform/report/Printers.h"
+
+#include "platform/ui/Prompter.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace report {
+
+namespace {
+Printers* g_printers = nullptr;
+} // namespace
+
+Printers& printers()
+{
+    static SystemPrinters system;
+    return g_printers ? *g_printers : system;
+}
+
+void setPrinters(Printers* p) { g_printers = p; }
+
+bool SystemPrinters::setUp(QPrinter& printer, const QString& jobName, bool showDialog, QWidget* parent)
+{
+    printer.setDocName(jobName);
+    if (!showDialog) {
+        const QString name = printer.printerName().isEmpty() ? defaultName() : printer.printerName();
+        if (name.isEmpty())
+            return false;
+        printer.setPrinterName(name);
+        return true;
+    }
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Imprimir"));
+    return ui::execDialog(&dialog) == QDialog::Accepted;
+}
+
+QString SystemPrinters::choosePrinter(const QString& jobName, bool showDialog, QWidget* parent)
+{
+    if (!showDialog)
+        return defaultName();
+    QPrinter printer;
+    printer.setDocName(jobName);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Configuração"));
+    if (ui::execDialog(&dialog) != QDialog::Accepted)
+        return QString();
+    return printer.printerName();
+}
+
+QStringList SystemPrinters::names() { return QPrinterInfo::availablePrinterNames(); }
+
+QString SystemPrinters::defaultName() { return QPrinterInfo::defaultPrinterName(); }
+
+} // namespace report

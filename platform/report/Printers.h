@@ -1,0 +1,41 @@
+#pragma once
+// The printers seam: choosing a printer (the print dialog) and listing the installed queues.
+// Page reports and text reports both print through it; tests install a fake that records
+// the jobs and points the printer at a PDF file.
+#include <QString>
+#include <QStringList>
+
+class QPrinter;
+class QWidget;
+
+namespace report {
+
+class Printers {
+public:
+    virtual ~Printers() = default;
+    // Prepares `printer` for a job named `jobName`: with `showDialog` the user picks the
+    // printer and the copies (false when cancelled); without it the printer already named on
+    // `printer`, or else the default one, is used (false when there is none).
+    virtual bool setUp(QPrinter& printer, const QString& jobName, bool showDialog, QWidget* parent) = 0;
+    // The printer (queue) for a text job: the user's choice in the print dialog, or the
+    // default printer without it; empty when cancelled or when there is none.
+    virtual QString choosePrinter(const QString& jobName, bool showDialog, QWidget* parent) = 0;
+    // Installed printer (CUPS queue) names and the default one.
+    virtual QStringList names() = 0;
+    virtual QString defaultName() = 0;
+};
+
+Printers& printers();
+// Installs a printers seam (tests); nullptr goes back to the system's. The caller keeps ownership.
+void setPrinters(Printers* printers);
+
+// The system's printers: Qt's print dialog, run through ui::execDialog.
+class SystemPrinters : public Printers {
+public:
+    bool setUp(QPrinter& printer, const QString& jobName, bool showDialog, QWidget* parent) override;
+    QString choosePrinter(const QString& jobName, bool showDialog, QWidget* parent) override;
+    QStringList names() override;
+    QString defaultName() override;
+};
+
+} // namespace report

@@ -1,0 +1,17 @@
+#pragma once
+// Painting the page model with QPainter: the one drawing routine behind the preview, the
+// printer and the PDF file. The painter's device must be set up so one millimetre is
+// logicalDpiX / 25.4 device units from the paper's top-left corner (full page).
+#include "platform/report/PageModel.h"
+
+class QPainter;
+
+namespace report {
+
+void renderPage(QPainter& painter, const Page& page);
+// A page as an image at the given resolution (preview, tests).
+QImage pageImage(const Document& doc, int pageIndex, double dotsPerInch);
+// The HTML of a small RTF paragraph (alignment, bold, italic, font size, \'hh characters).
+QString rtfToHtml(const QString& rtf);
+
+} // namespace report

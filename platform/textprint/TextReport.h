@@ -1,0 +1,163 @@
+#pragma once
+// Text reports for dot-matrix printers: pages as character grids addressed by line and
+// column (counted from 1), with plain, bold, expanded and compressed (17 and 20 cpi) spans.
+// open() starts page 1 and every new page fires onNewPage, where report forms print their
+// page frame; close() sends the job to the preview or the printer.
+//
+//     textprint::TextReport rp;              // 66 lines x 80 columns, 6 lpi, 10 cpi
+//     rp.onNewPage = [&](int page) { rp.printCentered(1, 40, "LISTAGEM", textprint::Bold); };
+//     rp.setTitle("Listagem de Sócios");
+//     rp.open();
+//     rp.print(5, 1, "José da Silva");
+//     rp.printRight(5, 80, "1.234,56", textprint::Compressed17);
+//     rp.newPage();
+//     rp.close();                            // preview or printer, as setPreview() chose
+//
+// Output: the preview window, a PDF in a fixed-pitch font, and, for printers the mapping
+// names as dot-matrix (EPSON, RIMA, BOBINA), a raw ESC/P job through CUPS
+// (`lp -d <queue> -o raw`); other printers get the grid drawn with QPainter.
+#include "platform/report/Output.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QPlainTextEdit;
+class QLabel;
+class QPrinter;
+
+namespace textprint {
+
+enum Style : int {
+    Normal = 0,
+    Bold = 0x1,
+    Expanded = 0x2,
+    Compressed17 = 0x4, // 17 characters per inch
+    Compressed20 = 0x8, // 20 characters per inch
+    Italic = 0x10,
+};
+
+struct Span {
+    int column = 1; // 1-based
+    QString text;
+    int style = Normal;
+    bool operator==(const Span&) const = default;
+};
+
+// Columns are counted in the page's normal pitch and every character takes one column of
+// the grid whatever its style: a compressed span is narrower on paper, an expanded one wider,
+// but each starts at its own column.
+struct TextPage {
+    int lines = 66;
+    int columns = 80;
+    QMap<int, QList<Span>> spans; // by line (1-based), in the order printed
+
+    // The page as text: one string per line, every character at its column (a text wider
+    // than the page is cut at the last column). Accents are kept unless `removeAccents`.
+    QStringList grid(bool removeAccents = false) const;
+    QString line(int line, bool removeAccents = false) const;
+};
+
+// Accents and cedillas dropped, other characters outside ASCII become "?": what the
+// dot-matrix printers print.
+QString removeAccents(const QString& text);
+
+// Whether the mapping (lines "NAME=FAMILY", "//" comments) gives a raw dot-matrix family
+// for a printer: the first line whose NAME is part of the printer's name decides; without
+// a match the printer is a graphic one.
+QString printerFamily(const QStringList& mapping, const QString& printerName);
+bool isDotMatrixFamily(const QString& family);
+
+struct PageFormat {
+    int lines = 66;
+    int columns = 80;
+    int linesPerInch = 6;   // 6 or 8
+    int charsPerInch = 10;  // the page's normal pitch: 10, 12, 17 or 20
+};
+
+// The ESC/P bytes of a job: reset, line spacing, page length, each line's spans placed at
+// their column (ESC $), styles switched on and off around each span, CR LF per line, a
+// form feed after every page.
+QByteArray escpBytes(const QList<TextPage>& pages, const PageFormat& format, bool removeAccentsOnOutput = true);
+
+class TextReport {
+public:
+    TextReport(int lines = 66, int columns = 80);
+
+    // ---- set-up
+    void setPageSize(int lines, int columns);
+    void setLinesPerInch(int lpi) { m_format.linesPerInch = lpi; }
+    void setCharsPerInch(int cpi) { m_format.charsPerInch = cpi; }
+    const PageFormat& format() const { return m_format; }
+    void setTitle(const QString& title) { m_title = title; } // the print job's name
+    QString title() const { return m_title; }
+    void setPreview(bool preview) { m_preview = preview; }
+    bool preview() const { return m_preview; }
+    void setRemoveAccents(bool remove) { m_removeAccents = remove; }
+    bool removesAccents() const { return m_removeAccents; }
+    // Draw the grid with QPainter even on a dot-matrix printer.
+    void setGraphic(bool graphic) { m_graphic = graphic; }
+    bool graphic() const { return m_graphic; }
+    void setShowPrintDialog(bool show) { m_showPrintDialog = show; }
+    QStringList printerMapping;
+    std::function<void(int page)> onNewPage;
+
+    // ---- the job
+    void open();                         // empties the job and starts page 1
+    bool isOpen() const { return m_open; }
+    void print(int line, int column, const QString& text, int style = Normal);
+    void printCentered(int line, int centreColumn, const QString& text, int style = Normal);
+    void printRight(int line, int endColumn, const QString& text, int style = Normal);
+    void newPage();
+    int page() const { return int(m_pages.size()); }
+    // Ends the job and sends it to the preview (setPreview(true)) or the printer.
+    // Returns false when printing failed or was cancelled.
+    bool close();
+    // Ends the job without output (tests, PDF files).
+    void finish() { m_open = false; }
+
+    const QList<TextPage>& pages() const { return m_pages; }
+
+    // ---- devices
+    bool savePdf(const QString& fileName) const;
+    // The job as a PDF handed to the mail hook of the report layer (report::setMailHook).
+    bool mail(report::MailRequest request) const;
+    QByteArray escp() const { return escpBytes(m_pages, m_format, m_removeAccents); }
+    bool printToPrinter(QWidget* parent = nullptr) const;
+    void showPreview(QWidget* parent = nullptr) const;
+    // Draws the pages onto a printer or PDF writer that is already set up.
+    bool render(QPrinter& printer) const;
+
+private:
+    PageFormat m_format;
+    QString m_title;
+    bool m_preview = false;
+    bool m_removeAccents = true;
+    bool m_graphic = false;
+    bool m_showPrintDialog = true;
+    bool m_open = false;
+    QList<TextPage> m_pages;
+};
+
+// The preview window of a text report.
+class TextPreviewDialog : public QDialog {
+    Q_OBJECT
+public:
+    TextPreviewDialog(const TextReport& report, QWidget* parent = nullptr);
+    void showPage(int index);
+    int currentPage() const { return m_page; }
+    QString pageText() const;
+
+private:
+    const TextReport& m_report;
+    QPlainTextEdit* m_text = nullptr;
+    QLabel* m_label = nullptr;
+    int m_page = 0;
+};
+
+} // namespace textprint
