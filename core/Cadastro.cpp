@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
@@ -126,6 +127,9 @@ TformCadastro::~TformCadastro()
     tbCadastro->BeforeDelete = nullptr;
     tbCadastro->AfterDelete = nullptr;
     disconnect(tbCadastro, nullptr, this, nullptr);
+    // As an MDI child, the frame goes with the form.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->deleteLater();
 }
 
 QToolButton* TformCadastro::botao(const QString& name, const QString& caption)
