@@ -363,10 +363,10 @@ void TformCadastro::dsCadastroStateChange()
     const bool editando = tbCadastro->isEditing();
     barBotoes2->setVisible(editando);
     barBotoes1->setVisible(!editando);
-    btnPrimeiro->setEnabled(!tbCadastro->bof());
-    btnAnterior->setEnabled(!tbCadastro->bof());
-    btnProximo->setEnabled(!tbCadastro->eof());
-    btnUltimo->setEnabled(!tbCadastro->eof());
+    btnPrimeiro->setEnabled(!tbCadastro->isFirst());
+    btnAnterior->setEnabled(!tbCadastro->isFirst());
+    btnProximo->setEnabled(!tbCadastro->isLast());
+    btnUltimo->setEnabled(!tbCadastro->isLast());
     if (m_semImpressao)
         btnImprime->setEnabled(false);
 }

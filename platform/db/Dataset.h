@@ -103,14 +103,18 @@ public:
     QString tableName() const { return m_table; }
     QStringList keyFields() const { return m_keys; }
 
-    // Position. bof()/eof() are true on the first/last record (and both on an empty dataset),
-    // which is what the editors' navigation buttons follow.
+    // Position. isFirst()/isLast(): the current record is the first/last one (what the editors'
+    // navigation buttons follow). bof()/eof() as in the usual record loops: true after first()/last()
+    // or after prior()/next() found no record to move to, so `first(); while (!eof()) { ...; next(); }`
+    // visits every record. All four are true on an empty dataset.
     int recordCount() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.isEmpty(); }
     int row() const { return m_current; }   // 0-based, -1 when there is no record
     int recNo() const { return m_current + 1; }
-    bool bof() const { return m_rows.isEmpty() || m_current <= 0; }
-    bool eof() const { return m_rows.isEmpty() || m_current >= m_rows.size() - 1; }
+    bool isFirst() const { return m_rows.isEmpty() || m_current <= 0; }
+    bool isLast() const { return m_rows.isEmpty() || m_current >= m_rows.size() - 1; }
+    bool bof() const { return m_rows.isEmpty() || m_bof; }
+    bool eof() const { return m_rows.isEmpty() || m_eof; }
     void first();
     void prior();
     void next();
@@ -200,6 +204,9 @@ private:
     QHash<QString, int> m_index;        // lower-case name -> index
     QVector<QVector<QVariant>> m_rows;
     int m_current = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    void setCurrent(int row);
     QVector<QVariant> m_buffer;
     QVector<bool> m_assigned;
     QVariantList m_editKey;             // key of the row being edited, as read
