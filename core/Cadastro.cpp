@@ -109,6 +109,10 @@ TformCadastro::TformCadastro(QWidget* parent) : QWidget(parent)
     tbCadastro->BeforeDelete = [this](db::Dataset&) { tbCadastroBeforeDelete(); };
     tbCadastro->AfterDelete = [this](db::Dataset&) { tbCadastroAfterDelete(); };
     connect(tbCadastro, &db::Dataset::stateChanged, this, [this] { dsCadastroStateChange(); });
+    connect(tbCadastro, &db::Dataset::fieldChanged, this, [this](const QString& campo) {
+        protegido([&] { dsCadastroDataChange(campo); });
+    });
+    connect(tbCadastro, &db::Dataset::recordChanged, this, [this] { protegido([this] { dsCadastroDataChange({}); }); });
 
     // The form sees every key first, whichever of its controls has the focus.
     qApp->installEventFilter(this);

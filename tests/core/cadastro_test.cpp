@@ -413,3 +413,22 @@ TEST_F(RecordEditor, ClosingAnMdiChildTakesItsFrameAlong)
     EXPECT_TRUE(frame.isNull());
     EXPECT_TRUE(area.subWindowList().isEmpty());
 }
+
+TEST_F(RecordEditor, DataChangeTellsTheFieldOrANewRecord)
+{
+    struct Editor : TformCadTeste {
+        QStringList changes;
+        void dsCadastroDataChange(const QString& campo) override { changes << (campo.isEmpty() ? "*" : campo); }
+    };
+    fillCoisas(2);
+    auto* editor = new Editor;
+    form = editor;
+    showActive(editor);
+    editor->changes.clear();
+    editor->btnProximo->click();
+    EXPECT_EQ(editor->changes, QStringList{"*"});
+    editor->changes.clear();
+    editor->DBEdit1->setFocus();
+    QTest::keyClicks(editor->DBEdit1, QStringLiteral("!"));
+    EXPECT_EQ(editor->changes, QStringList{"Descricao"});
+}
