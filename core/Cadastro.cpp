@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
@@ -108,6 +109,10 @@ TformCadastro::TformCadastro(QWidget* parent) : QWidget(parent)
     tbCadastro->BeforeDelete = [this](db::Dataset&) { tbCadastroBeforeDelete(); };
     tbCadastro->AfterDelete = [this](db::Dataset&) { tbCadastroAfterDelete(); };
     connect(tbCadastro, &db::Dataset::stateChanged, this, [this] { dsCadastroStateChange(); });
+    connect(tbCadastro, &db::Dataset::fieldChanged, this, [this](const QString& campo) {
+        protegido([&] { dsCadastroDataChange(campo); });
+    });
+    connect(tbCadastro, &db::Dataset::recordChanged, this, [this] { protegido([this] { dsCadastroDataChange({}); }); });
 
     // The form sees every key first, whichever of its controls has the focus.
     qApp->installEventFilter(this);
@@ -126,6 +131,9 @@ TformCadastro::~TformCadastro()
     tbCadastro->BeforeDelete = nullptr;
     tbCadastro->AfterDelete = nullptr;
     disconnect(tbCadastro, nullptr, this, nullptr);
+    // As an MDI child, the frame goes with the form.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->deleteLater();
 }
 
 QToolButton* TformCadastro::botao(const QString& name, const QString& caption)
@@ -359,10 +367,10 @@ void TformCadastro::dsCadastroStateChange()
     const bool editando = tbCadastro->isEditing();
     barBotoes2->setVisible(editando);
     barBotoes1->setVisible(!editando);
-    btnPrimeiro->setEnabled(!tbCadastro->bof());
-    btnAnterior->setEnabled(!tbCadastro->bof());
-    btnProximo->setEnabled(!tbCadastro->eof());
-    btnUltimo->setEnabled(!tbCadastro->eof());
+    btnPrimeiro->setEnabled(!tbCadastro->isFirst());
+    btnAnterior->setEnabled(!tbCadastro->isFirst());
+    btnProximo->setEnabled(!tbCadastro->isLast());
+    btnUltimo->setEnabled(!tbCadastro->isLast());
     if (m_semImpressao)
         btnImprime->setEnabled(false);
 }
@@ -481,7 +489,8 @@ bool TformCadastro::teclaPressionada(QObject* watched, QKeyEvent* key)
     const bool editando = tbCadastro->isEditing();
     if (eEnter(key) && semModificador(key)) {
         // A focused button is pressed by Enter, as in any dialog; elsewhere Enter moves on.
-        if (auto* button = qobject_cast<QAbstractButton*>(watched)) {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button && !button->isCheckable() && (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))) {
             button->click();
             return true;
         }

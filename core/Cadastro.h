@@ -111,6 +111,8 @@ public:
     virtual void btnProcuraClick();
     virtual void btnImprimeClick() {}
     virtual void dsCadastroStateChange();
+    // A field changed (its name), or another record is shown (empty name).
+    virtual void dsCadastroDataChange(const QString& campo) { Q_UNUSED(campo); }
     virtual void tbCadastroNewRecord();
     virtual void tbCadastroAfterScroll();
     virtual void tbCadastroAfterOpen();

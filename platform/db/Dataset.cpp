@@ -2,6 +2,7 @@
 
 #include "platform/ui/Prompter.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -190,9 +191,10 @@ void Dataset::addLookup(const QString& name, const QString& keyField, Dataset* s
     auto cache = std::make_shared<QHash<QString, QVariant>>();
     auto valid = std::make_shared<bool>(false);
     connect(source, &Dataset::dataReset, this, [valid] { *valid = false; });
+    const QPointer<Dataset> list(source);
     addCalculated(name, [=](const Dataset& ds) -> QVariant {
         const QVariant key = ds.value(keyField);
-        if (key.isNull() || !source->isOpen())
+        if (key.isNull() || !list || !list->isOpen())
             return {};
         if (!*valid) {
             cache->clear();
@@ -281,7 +283,8 @@ void Dataset::open()
     if (!m_table.isEmpty())
         loadTableInfo();
     readRows();
-    m_current = m_rows.isEmpty() ? -1 : 0;
+    setCurrent(0);
+    m_bof = true;
     m_modified = false;
     setState(Browse);
     Q_EMIT dataReset();
@@ -332,7 +335,7 @@ void Dataset::locateKey(const QVariantList& key, int fallbackRow)
     }
     if (found < 0)
         found = m_rows.isEmpty() ? -1 : qBound(0, fallbackRow, int(m_rows.size()) - 1);
-    m_current = found;
+    setCurrent(found);
 }
 
 void Dataset::refresh()
@@ -386,35 +389,65 @@ bool Dataset::checkBrowseMode()
     return true;
 }
 
+void Dataset::setCurrent(int row)
+{
+    m_current = m_rows.isEmpty() ? -1 : qBound(0, row, int(m_rows.size()) - 1);
+    m_bof = m_eof = false;
+}
+
 void Dataset::first()
 {
     moveTo(0);
+    if (!isEditing())
+        m_bof = true;
 }
 
 void Dataset::prior()
 {
+    if (isOpen() && !isEditing() && m_current <= 0) {
+        m_bof = true;
+        return;
+    }
     moveTo(m_current - 1);
 }
 
 void Dataset::next()
 {
+    if (isOpen() && !isEditing() && m_current >= m_rows.size() - 1) {
+        m_eof = true;
+        return;
+    }
     moveTo(m_current + 1);
 }
 
 void Dataset::last()
 {
     moveTo(int(m_rows.size()) - 1);
+    if (!isEditing())
+        m_eof = true;
 }
 
 void Dataset::moveTo(int row)
 {
     if (!isOpen() || m_rows.isEmpty() || !checkBrowseMode())
         return;
-    m_current = qBound(0, row, int(m_rows.size()) - 1);
+    setCurrent(row);
     scrolled();
 }
 
-bool Dataset::locate(const QStringList& fields, const QVariantList& values)
+static bool matches(const QVariant& stored, const QVariant& wanted, int options)
+{
+    if (options == 0 || stored.isNull() || wanted.isNull())
+        return sameValue(stored, wanted);
+    QString a = stored.toString(), b = wanted.toString();
+    if (options & Dataset::CaseInsensitive) {
+        a = fold(a);
+        b = fold(b);
+    }
+    return (options & Dataset::PartialKey) ? a.startsWith(b) : a == b;
+}
+
+bool Dataset::locate(const QStringList& fields, const QVariantList& values, int options)
 {
     if (!isOpen() || fields.size() != values.size() || !checkBrowseMode())
         return false;
@@ -426,9 +459,9 @@ bool Dataset::locate(const QStringList& fields, const QVariantList& values)
     for (int r = 0; r < m_rows.size(); ++r) {
         bool all = true;
         for (int i = 0; i < idx.size() && all; ++i)
-            all = sameValue(rowValue(r, idx[i]), values[i]);
+            all = matches(rowValue(r, idx[i]), values[i], options);
         if (all) {
-            m_current = r;
+            setCurrent(r);
             scrolled();
             return true;
         }
@@ -568,7 +601,7 @@ void Dataset::cancel()
     m_buffer.clear();
     m_modified = false;
     if (wasInsert)
-        m_current = m_rows.isEmpty() ? -1 : qBound(0, m_insertFrom, int(m_rows.size()) - 1);
+        setCurrent(m_insertFrom);
     setState(Browse);
     Q_EMIT recordChanged();
     runHandler(AfterCancel);
@@ -602,7 +635,7 @@ bool Dataset::remove()
     m_buffer.clear();
     m_modified = false;
     readRows();
-    m_current = m_rows.isEmpty() ? -1 : qBound(0, row, int(m_rows.size()) - 1);
+    setCurrent(row);
     setState(Browse);
     Q_EMIT dataReset();
     Q_EMIT recordChanged();

@@ -75,7 +75,8 @@ public:
     // A fixed condition (program text with "?" marks) and its values, for detail tables.
     void setFilter(const QString& where, const QVariantList& params = {});
     void setFilterParams(const QVariantList& params) { m_params = params; }
-    // The key is given by the database on insert (INTEGER PRIMARY KEY / autoincrement).
+    // The key is given by the database on insert (INTEGER PRIMARY KEY / autoincrement). Informative:
+    // a single key left empty on insert is always read back from the database.
     void setAutoIncrementKey(bool on) { m_autoIncrement = on; }
     bool autoIncrementKey() const { return m_autoIncrement; }
     // Query mode: any SELECT, read-only.
@@ -102,21 +103,31 @@ public:
     QString tableName() const { return m_table; }
     QStringList keyFields() const { return m_keys; }
 
-    // Position.
+    // Position. isFirst()/isLast(): the current record is the first/last one (what the editors'
+    // navigation buttons follow). bof()/eof() as in the usual record loops: true after first()/last()
+    // or after prior()/next() found no record to move to, so `first(); while (!eof()) { ...; next(); }`
+    // visits every record. All four are true on an empty dataset.
     int recordCount() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.isEmpty(); }
     int row() const { return m_current; }   // 0-based, -1 when there is no record
     int recNo() const { return m_current + 1; }
-    bool bof() const { return m_rows.isEmpty() || m_current <= 0; }
-    bool eof() const { return m_rows.isEmpty() || m_current >= m_rows.size() - 1; }
+    bool isFirst() const { return m_rows.isEmpty() || m_current <= 0; }
+    bool isLast() const { return m_rows.isEmpty() || m_current >= m_rows.size() - 1; }
+    bool bof() const { return m_rows.isEmpty() || m_bof; }
+    bool eof() const { return m_rows.isEmpty() || m_eof; }
     void first();
     void prior();
     void next();
     void last();
     void moveTo(int row);
     // Moves to the first row whose fields equal the values; false (and no move) when none.
-    bool locate(const QStringList& fields, const QVariantList& values);
-    bool locate(const QString& field, const QVariant& value) { return locate(QStringList{field}, {value}); }
+    // Options: texts compared ignoring case and accents, and/or as beginnings of the values.
+    enum LocateOption { CaseInsensitive = 0x1, PartialKey = 0x2 };
+    bool locate(const QStringList& fields, const QVariantList& values, int options = 0);
+    bool locate(const QString& field, const QVariant& value, int options = 0)
+    {
+        return locate(QStringList{field}, {value}, options);
+    }
 
     // Editing. Each returns false when a handler aborted or the database refused.
     bool append();
@@ -193,6 +204,9 @@ private:
     QHash<QString, int> m_index;        // lower-case name -> index
     QVector<QVector<QVariant>> m_rows;
     int m_current = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    void setCurrent(int row);
     QVector<QVariant> m_buffer;
     QVector<bool> m_assigned;
     QVariantList m_editKey;             // key of the row being edited, as read

@@ -4,6 +4,8 @@
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
@@ -393,4 +395,40 @@ TEST_F(RecordEditor, F2InALookupFieldStoresTheAnswer)
         EXPECT_EQ(form->lcbTipo->currentText(), c.shown); // nothing found: 0, a key with no row
     }
     EXPECT_EQ(form->tbCadastro->value("Tipo_ID").toInt(), 0);
+}
+
+TEST_F(RecordEditor, ClosingAnMdiChildTakesItsFrameAlong)
+{
+    fillCoisas(1);
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    form = new TformCadTeste;
+    QPointer<QMdiSubWindow> frame = area.addSubWindow(form);
+    frame->show();
+    form->btnSai->click();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+}
+
+TEST_F(RecordEditor, DataChangeTellsTheFieldOrANewRecord)
+{
+    struct Editor : TformCadTeste {
+        QStringList changes;
+        void dsCadastroDataChange(const QString& campo) override { changes << (campo.isEmpty() ? "*" : campo); }
+    };
+    fillCoisas(2);
+    auto* editor = new Editor;
+    form = editor;
+    showActive(editor);
+    editor->changes.clear();
+    editor->btnProximo->click();
+    EXPECT_EQ(editor->changes, QStringList{"*"});
+    editor->changes.clear();
+    editor->DBEdit1->setFocus();
+    QTest::keyClicks(editor->DBEdit1, QStringLiteral("!"));
+    EXPECT_EQ(editor->changes, QStringList{"Descricao"});
 }

@@ -3,6 +3,7 @@
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QRadioButton>
@@ -142,4 +143,27 @@ TEST_F(DataAwareControls, ImageKeepsBmpAndJpegBytesAndRefusesOthers)
     image.clearImage();
     EXPECT_TRUE(image.isBlank());
     EXPECT_TRUE(ds.value("Obs").isNull());
+}
+
+TEST_F(DataAwareControls, RealDecimalEditUsesTheCommaAndKeepsBadInputOut)
+{
+    dbui::DBDecimalEdit valor(&ds, QStringLiteral("Obs"), dbui::DBDecimalEdit::Real);
+    valor.setFocus();
+    QTest::keyClicks(&valor, QStringLiteral("2.5"));
+    EXPECT_EQ(valor.text(), QStringLiteral("2,5"));
+    EXPECT_DOUBLE_EQ(ds.value("Obs").toDouble(), 2.5);
+    QTest::keyClicks(&valor, QStringLiteral(",")); // "2,5," is not a number: the field keeps 2,5
+    EXPECT_DOUBLE_EQ(ds.value("Obs").toDouble(), 2.5);
+    valor.clear();
+    QTest::keyClicks(&valor, QStringLiteral("1.234,5")); // "." typed becomes ","
+    EXPECT_EQ(valor.text(), QStringLiteral("1,234,5"));
+    EXPECT_DOUBLE_EQ(ds.value("Obs").toDouble(), 1.234); // the last text that was a number
+    // Leaving the edit with a text that is no number says so and shows the stored value.
+    prompter.clear();
+    valor.clearFocus();
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&valor, &out);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("\"1,234,5\" não é um valor válido."));
+    EXPECT_EQ(valor.text(), QStringLiteral("1,23"));
+    EXPECT_EQ(dbui::DBDecimalEdit::parseReal(QStringLiteral("1.234,5")).value_or(0), 1234.5);
 }

@@ -36,18 +36,32 @@ TEST_F(DatasetLayer, NavigatesWithPositionAndEnds)
     EXPECT_EQ(ds.recordCount(), 3);
     EXPECT_EQ(ds.value("Coisa_ID").toInt(), 30);
     EXPECT_TRUE(ds.bof());
+    EXPECT_TRUE(ds.isFirst());
     EXPECT_FALSE(ds.eof());
     ds.next();
     EXPECT_EQ(ds.recNo(), 2);
     EXPECT_FALSE(ds.bof());
     EXPECT_FALSE(ds.eof());
+    ds.next();
+    EXPECT_TRUE(ds.isLast());
+    EXPECT_FALSE(ds.eof()); // on the last record, not yet past it
+    ds.next();              // stays on the last row, now at the end
+    EXPECT_TRUE(ds.eof());
+    EXPECT_EQ(ds.recNo(), 3);
+    EXPECT_EQ(ds.field("descricao").asString(), QStringLiteral("Coisa 1")); // names ignore case
+    ds.prior();
+    ds.prior();
+    EXPECT_TRUE(ds.isFirst());
+    EXPECT_FALSE(ds.bof());
+    ds.prior();
+    EXPECT_TRUE(ds.bof());
     ds.last();
     EXPECT_TRUE(ds.eof());
-    EXPECT_EQ(ds.field("descricao").asString(), QStringLiteral("Coisa 1")); // names ignore case
-    ds.next(); // stays on the last row
-    EXPECT_EQ(ds.recNo(), 3);
-    ds.first();
-    EXPECT_EQ(ds.recNo(), 1);
+    // The usual record loop visits every record once.
+    QStringList visited;
+    for (ds.first(); !ds.eof(); ds.next())
+        visited << ds.value("Coisa_ID").toString();
+    EXPECT_EQ(visited, (QStringList{"30", "20", "10"}));
     EXPECT_THROW(ds.field(QStringLiteral("Inexistente")), db::Error);
 }
 
@@ -59,7 +73,12 @@ TEST_F(DatasetLayer, EmptyTableIsAtBothEnds)
     EXPECT_TRUE(ds.isEmpty());
     EXPECT_TRUE(ds.bof());
     EXPECT_TRUE(ds.eof());
+    EXPECT_TRUE(ds.isFirst() && ds.isLast());
     EXPECT_TRUE(ds.value("Descricao").isNull());
+    int visits = 0;
+    for (ds.first(); !ds.eof(); ds.next())
+        ++visits;
+    EXPECT_EQ(visits, 0);
 }
 
 TEST_F(DatasetLayer, LocateComparesNumbersWithTextAsTheDatabaseDoes)
@@ -74,6 +93,11 @@ TEST_F(DatasetLayer, LocateComparesNumbersWithTextAsTheDatabaseDoes)
     EXPECT_EQ(ds.value("Coisa_ID").toInt(), 20); // a failed locate does not move
     EXPECT_TRUE(ds.locate({QStringLiteral("Descricao"), QStringLiteral("Valor")}, {QStringLiteral("Coisa 3"), 300}));
     EXPECT_FALSE(ds.locate("Descricao", QStringLiteral("coisa 3"))); // exact match
+    EXPECT_TRUE(ds.locate("Descricao", QStringLiteral("cóisa 1"), db::Dataset::CaseInsensitive));
+    EXPECT_EQ(ds.value("Coisa_ID").toInt(), 10);
+    EXPECT_FALSE(ds.locate("Descricao", QStringLiteral("Coisa"), db::Dataset::CaseInsensitive));
+    EXPECT_TRUE(ds.locate("Descricao", QStringLiteral("COISA 3"), db::Dataset::CaseInsensitive | db::Dataset::PartialKey));
+    EXPECT_EQ(ds.value("Coisa_ID").toInt(), 30);
 }
 
 TEST_F(DatasetLayer, InsertWritesOnlyAssignedColumnsAndLandsOnTheNewRow)

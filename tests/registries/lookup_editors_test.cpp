@@ -260,3 +260,31 @@ TEST_F(LookupTableEditors, DeletingARowInUseIsRefusedWithTheDatabaseMessage)
     EXPECT_TRUE(prompter.lastText().contains(QLatin1String("FOREIGN KEY")));
     delete form.data();
 }
+
+TEST_F(LookupTableEditors, NewActivityShowsInAnOpenComboAtOnce)
+{
+    // An employer-like form elsewhere: a combo over the activities lookup list.
+    db::Dataset atividades;
+    atividades.setQuery(QStringLiteral("SELECT AtividadeID, Descricao FROM Atividades ORDER BY Descricao"));
+    atividades.setRefreshOn({QStringLiteral("Atividades")});
+    atividades.open();
+    db::Dataset patronal;
+    patronal.setQuery(QStringLiteral("SELECT 1 AS AtividadeID"));
+    patronal.open();
+    dbui::DBLookupCombo lcbAtividade(&patronal, QStringLiteral("AtividadeID"));
+    lcbAtividade.setListSource(&atividades, QStringLiteral("AtividadeID"), QStringLiteral("Descricao"));
+    EXPECT_TRUE(lcbAtividade.isBlank());
+
+    QPointer<TformCadAtividade> form = formCadAtividade = new TformCadAtividade;
+    showActive(form);
+    form->btnNovo->click();
+    type(form->DBEdit1, QStringLiteral("Metalurgia"));
+    form->btnGrava->click();
+    EXPECT_EQ(lcbAtividade.count(), 1);
+    EXPECT_EQ(lcbAtividade.currentText(), QStringLiteral("Metalurgia"));
+    // And a deleted one goes away too.
+    prompter.answer(ui::Yes);
+    form->btnExclui->click();
+    EXPECT_EQ(lcbAtividade.count(), 0);
+    delete form.data();
+}
