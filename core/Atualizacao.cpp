@@ -74,10 +74,7 @@ void undo(const QList<Change>& changes, const QString& program, const QString& a
 
 std::optional<qint64> numeroVersao(const QString& text)
 {
-    QString digits;
-    for (QChar c : text)
-        if (c >= u'0' && c <= u'9')
-            digits.append(c);
+    const QString digits = servicos::digitos(text);
     bool ok = false;
     const qint64 n = digits.toLongLong(&ok);
     if (digits.isEmpty() || !ok)

@@ -59,6 +59,15 @@ int tempoLimiteMs()
     return (ok && seconds > 0 ? seconds : 60) * 1000;
 }
 
+QString digitos(const QString& text)
+{
+    QString digits;
+    for (QChar c : text)
+        if (c >= u'0' && c <= u'9')
+            digits.append(c);
+    return digits;
+}
+
 QString urlConsultaCep(const QString& cepText)
 {
     QString base = enderecoCep().trimmed();
@@ -110,15 +119,6 @@ QString interpretaRespostaSms(const QByteArray& reply)
 
 namespace {
 
-QString digitsOf(const QString& text)
-{
-    QString digits;
-    for (QChar c : text)
-        if (c >= u'0' && c <= u'9')
-            digits.append(c);
-    return digits;
-}
-
 QVariant municipioPorNome(const QString& cidade, const QString& uf)
 {
     QSqlQuery q = db::exec(QStringLiteral("SELECT M.Municipio_ID FROM Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID "
@@ -151,7 +151,7 @@ void ConsultaCEP(CepTarget& target, const QString& cepColumn, const QString& mun
     if (!sindicato::registro().value(QStringLiteral("BuscaCep")).toBool())
         return;
     const QString cep = target.value(cepColumn).toString();
-    if (digitsOf(cep).size() != 8)
+    if (servicos::digitos(cep).size() != 8)
         return;
     if (!VerificaConexao(servicos::enderecoCep()))
         return;

@@ -2,6 +2,7 @@
 
 #include "core/Secrets.h"
 #include "core/Settings.h"
+#include "platform/ui/Prompter.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -116,8 +117,14 @@ void TfrmParametros::GravaParametros()
     settings::setValue(kSection, QStringLiteral("Proxy"), ckProxy->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     settings::setValue(kSection, QStringLiteral("Servidor"), txtServidorProxy->text());
     settings::setValue(kSection, QStringLiteral("Porta"), txtPortaProxy->text());
-    settings::setValue(kSection, QStringLiteral("Usuario"), secrets::encrypt(txtUsuarioProxy->text()));
-    settings::setValue(kSection, QStringLiteral("Senha"), secrets::encrypt(txtSenhaProxy->text()));
+    const QString usuario = secrets::encrypt(txtUsuarioProxy->text());
+    const QString senha = secrets::encrypt(txtSenhaProxy->text());
+    if ((usuario.isEmpty() && !txtUsuarioProxy->text().isEmpty()) || (senha.isEmpty() && !txtSenhaProxy->text().isEmpty()))
+        ui::error(QStringLiteral("Não foi possível guardar o usuário e a senha do proxy com segurança: o arquivo de chave %1 "
+                                 "não pôde ser criado ou lido.")
+                      .arg(secrets::keyFile()));
+    settings::setValue(kSection, QStringLiteral("Usuario"), usuario);
+    settings::setValue(kSection, QStringLiteral("Senha"), senha);
 }
 
 void TfrmParametros::btnOkClick()

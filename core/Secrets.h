@@ -6,7 +6,8 @@
 
 namespace secrets {
 
-// Stored form of a secret ("" stays ""). Creates the key file on first use.
+// Stored form of a secret ("" stays ""). Creates the key file on first use; "" when the
+// key file cannot be created or read (the caller tells the user: nothing is stored in clear).
 QString encrypt(const QString& text);
 // The secret back from its stored form. A value that was never encrypted comes back as it
 // is; a value that cannot be decrypted (other key, altered) comes back empty.

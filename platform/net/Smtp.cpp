@@ -61,13 +61,13 @@ QByteArray quotedPrintable(const QByteArray& data)
 {
     QByteArray out;
     int lineLength = 0;
-    auto put = [&](const QByteArray& piece) {
-        if (lineLength + piece.size() > 75) {
+    auto put = [&](const QByteArray& chunk) {
+        if (lineLength + chunk.size() > 75) {
             out.append("=\r\n");
             lineLength = 0;
         }
-        out.append(piece);
-        lineLength += int(piece.size());
+        out.append(chunk);
+        lineLength += int(chunk.size());
     };
     for (qsizetype i = 0; i < data.size(); ++i) {
         const uchar c = uchar(data.at(i));

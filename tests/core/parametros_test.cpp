@@ -3,9 +3,11 @@
 #include "core/Secrets.h"
 #include "core/Settings.h"
 #include "core/Sobre.h"
+#include "support/FakePrompter.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,6 +115,26 @@ TEST(SobreDialog, ShowsTheVersionAndEscapeCloses)
     QTest::keyClick(form, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ParametrosDialog, AnUnusableKeyFileIsReportedAndNothingIsStoredInTheClear)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("Vorso.key")); // a folder where the key file should be
+    testing_support::FakePrompter prompter;
+    TfrmParametros form;
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    form.ckProxy->click();
+    form.txtServidorProxy->setText(QStringLiteral("p"));
+    form.txtSenhaProxy->setText(QStringLiteral("secreta"));
+    form.btnAplica->click();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.shown()[0].text.contains(QStringLiteral("arquivo de chave")));
+    EXPECT_EQ(raw(QStringLiteral("Senha")), QString());
+    EXPECT_EQ(raw(QStringLiteral("Servidor")), QStringLiteral("p"));
 }
 
 } // namespace
