@@ -2,9 +2,13 @@
 
 #include "app/MenuRegistry.h"
 #include "core/AtualizaEstrutura.h"
+#include "core/BackupRest.h"
 #include "core/DataModulePrincipal.h"
 #include "core/FormOpener.h"
+#include "core/Repara.h"
 #include "platform/db/Database.h"
+
+#include <QMainWindow>
 
 namespace app {
 
@@ -16,10 +20,15 @@ void wireForms()
     //   hooks::VerificaAtualizacao = [](bool quiet) { VerificaAtualizacao(quiet); };
     //   hooks::ConfiguraSMTP = [] { ConfiguraSMTP(); };
     //
-    // Main-menu items, one line each (the item stays greyed until it is wired):
+    // Main-menu items, one line each (the item stays greyed until it is wired). The main window
+    // closes the child windows and the connection around these three.
+    registerForm(QStringLiteral("Backup1"), [] { runBackupDialog(dmPrincipal->Banco, forms::mainWindow()); });
+    registerForm(QStringLiteral("RestaurarBackup1"), [] { runRestoreDialog(dmPrincipal->Banco, forms::mainWindow()); });
+    registerForm(QStringLiteral("Reparararquivos1"), [] { runRepairDialog(dmPrincipal->Banco, forms::mainWindow()); });
+    //
+    // Others, for example:
     //   registerForm("Categoria1", [] { AbreFormulario(formCadCategoria); });
     //   registerForm("Parmetrosdosistema1", [] { AbreFormulario(frmParametros, true); });
-    //   registerForm("Backup1", [] { /* TformBackupRest as "Gravar Backup", height 142, modal */ });
     //   registerForm("GuiaSindical1", [] { AbreFormulario(formRelSindical); });
     //   registerForm("Checarnovasverses1", [] { ConfiguraProxy(); VerificaAtualizacao(false); });
 }

@@ -1,12 +1,11 @@
 #include "core/FuncoesGerais.h"
 
+#include "core/DatabaseMaintenance.h"
 #include "core/Session.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
 
-#include <QFile>
-#include <QUuid>
 
 QString MontaUsuarioDataHora()
 {
@@ -41,21 +40,7 @@ bool SelecionaPasta(const QString& title, const QString& startFolder, QString& f
 
 bool CompactaBanco(const QString& source, const QString& target)
 {
-    if (QFile::exists(target))
-        return false;
-    const QString name = QStringLiteral("compacta-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    bool ok = false;
-    try {
-        const QSqlDatabase database = db::open(source, name);
-        db::exec(database, QStringLiteral("VACUUM INTO ?"), {target}).finish();
-        ok = true;
-    } catch (const db::Error&) {
-        ok = false;
-    }
-    db::close(name);
-    if (!ok)
-        QFile::remove(target);
-    return ok;
+    return maintenance::compactInto(source, target);
 }
 
 QVariant BuscaCodigoMunicipio(const QString& municipio, const QString& uf)

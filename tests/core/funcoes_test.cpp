@@ -250,6 +250,23 @@ TEST(AbreFormularioTest, OneInstanceAndReopenAfterClose)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+class FormQueFalha : public QWidget {
+public:
+    explicit FormQueFalha(QWidget* parent = nullptr)
+        : QWidget(parent)
+    {
+        throw db::Error(QStringLiteral("no such table: Categorias"));
+    }
+};
+FormQueFalha* formQueFalha = nullptr;
+
+TEST(AbreFormularioTest, AFormThatFailsToOpenLeavesNoHourglassAndNoPointer)
+{
+    EXPECT_THROW(AbreFormulario(formQueFalha), db::Error);
+    EXPECT_EQ(formQueFalha, nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST(AbreFormularioTest, ModalFormsRunThroughThePrompter)
 {
     FakePrompter prompter;
