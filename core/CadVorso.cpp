@@ -5,6 +5,7 @@
 #include "core/DataModulePrincipal.h"
 #include "core/FuncoesRede.h"
 #include "core/Pesquisas.h"
+#include "core/Secrets.h"
 #include "platform/ui/Prompter.h"
 
 #include <QFormLayout>
@@ -596,7 +597,9 @@ void TformCadVorso::tbSindicatoAfterOpen()
 void TformCadVorso::tbSindicatoBeforePost()
 {
     if (!encryptSecrets(*tbSindicato, {QStringLiteral("Senha_SMS"), QStringLiteral("Senha_Email")})) {
-        ui::error(QStringLiteral("Não foi possível guardar as senhas com segurança: o arquivo de chave não pode ser usado."),
+        ui::error(QStringLiteral("Não foi possível guardar as senhas com segurança: o arquivo de chave %1 "
+                                 "não pôde ser criado ou lido.")
+                      .arg(secrets::keyFile()),
                   QStringLiteral("Erro"), this);
         throw db::Abort{};
     }

@@ -635,6 +635,24 @@ TEST_F(CadVorsoTest, ClearTextPasswordOfAnOlderRecordIsEncryptedOnSave)
     EXPECT_EQ(secrets::decrypt(column("Senha_SMS").toString()), QStringLiteral("antiga"));
 }
 
+TEST_F(CadVorsoTest, UnusableKeyFileStopsTheSaveWithoutStoringInClear)
+{
+    ASSERT_TRUE(QDir(configDir.path()).mkdir(QStringLiteral("Vorso.key"))); // a folder where the key should be
+    setColumn("TipoEnvio_Email", 1);
+    openForm();
+    type(form->txtSenhaEmail, QStringLiteral("s3gredo!"));
+    form->btnSalvar->click();
+    settle();
+    ASSERT_FALSE(form.isNull());
+    EXPECT_EQ(form->tbSindicato->state(), db::Dataset::Edit);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Não foi possível guardar as senhas com segurança: o arquivo de chave %1 "
+                                                  "não pôde ser criado ou lido.")
+                                       .arg(secrets::keyFile()));
+    EXPECT_TRUE(column("Senha_Email").isNull());
+    EXPECT_EQ(form->txtSenhaEmail->text(), QStringLiteral("s3gredo!")); // nothing typed is lost
+}
+
 TEST_F(CadVorsoTest, EnterMovesOnAndUpMovesBack)
 {
     openForm();
