@@ -1,0 +1,99 @@
+#pragma once
+// Update check and download from the maker's site. A package is installed only after it was
+// downloaded whole over a verified (https) connection and its SHA-256 digest matches the one
+// published beside it ("<package>.sha256"); entries with absolute paths or ".." are refused;
+// a failure puts the previous program back.
+#include <QByteArray>
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QProgressBar;
+class QTimer;
+
+namespace atualizacao {
+
+// The digits of a version text as a number ("8.0.0.1" -> 8001); nullopt without digits or
+// with too many to form a number.
+std::optional<qint64> numeroVersao(const QString& text);
+
+// True when a package entry name would land outside the program's folder.
+bool entradaProibida(const QString& name);
+
+// The program's folder and file that an update replaces (tests point them elsewhere).
+QString pastaPrograma();
+QString arquivoPrograma();
+void setPrograma(const QString& folder, const QString& programFile); // empty = the running program
+
+// Installs a downloaded package into the program's folder: "" on success, otherwise the
+// Portuguese reason (and the folder is as it was).
+QString instalaPacote(const QByteArray& pacote);
+
+// Writes the restart script beside the program ("Vorso.sh"); returns its path or "".
+QString escreveScriptReinicio(qint64 processId);
+
+// What happens once a package is installed: by default the program ends and the restart
+// script starts the new one. Tests replace it.
+void setAoInstalar(std::function<void(const QString& script)> action);
+// True once an update was installed in this run: the program must end.
+bool instalada();
+void esqueceInstalacao(); // tests
+
+// The SHA-256 digest published for a package ("<hex>  name" or "<hex>"), lower case; "" when absent.
+QString digestPublicado(const QByteArray& text);
+
+} // namespace atualizacao
+
+// Values of one check.
+struct ParametrosAtualizacao {
+    QString produto = QStringLiteral("Vorso");
+    QString site;                 // scheme and host, no trailing slash
+    QString caminho = QStringLiteral("/pub/vorso/");
+    int cliente = 0;
+    bool falante = false;         // talkative: from the menu
+    QString versaoPrograma;       // the program's own version text
+    QString pacote = QStringLiteral("vorso.zip");
+    QString tabela = QStringLiteral("Controle");
+};
+
+// The check as the program runs it: at start-up quiet, from the menu talkative.
+void VerificaAtualizacao(bool falante);
+// Start-up: runs the quiet check when today has reached Controle.DataSite (an empty date
+// counts as long past). True when an update was installed and the program must end.
+bool VerificaAtualizacaoNaPartida();
+void ChecarVersao(const ParametrosAtualizacao& p);
+
+class TfrmDownloadNovaVersao : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmDownloadNovaVersao(QWidget* parent = nullptr);
+    ~TfrmDownloadNovaVersao() override;
+
+    QString arquivoAtualizacao; // path followed by the package name
+    int IDCliente = 0;
+
+    QLabel* Label1;
+    QLabel* lblStatus2;
+    QProgressBar* ProgressBar2;
+    QLabel* lblTempoEstimado;
+    QTimer* Timer1;
+
+    // The transfer and installation; true when the update was installed.
+    bool Timer1Timer();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void mostraProgresso(qint64 recebidos, qint64 total);
+    QString unidade = QStringLiteral("kb");
+    qint64 qtdDiv = 1024;
+    qint64 Inicio = 0;
+    bool m_comecou = false;
+    QString m_host;
+};
+
+extern TfrmDownloadNovaVersao* frmDownloadNovaVersao;

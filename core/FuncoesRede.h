@@ -1,0 +1,98 @@
+#pragma once
+// The program's links to outside services: postal-code lookup, SMS gateway, e-mail through
+// SMTP or the default mail program, and the proxy of the HTTP client. Forms call these;
+// none talks to a service itself.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+// Where ConsultaCEP reads the postal code and writes the address: the current record of a
+// form's dataset. Editors adapt their dataset to it.
+class CepTarget {
+public:
+    virtual ~CepTarget() = default;
+    virtual QVariant value(const QString& column) const = 0;
+    virtual void setValue(const QString& column, const QVariant& value) = 0;
+    // Puts the record into edit state when it is browsing.
+    virtual void edit() {}
+    // Moves the focus to the control of that column.
+    virtual void focus(const QString& column) { Q_UNUSED(column) }
+};
+
+// CepTarget over a record editor's dataset (anything with value(), setValue(), state() and
+// edit(), whose browse state is Ds::Browse); focus moves to the control of a column.
+template <class Ds>
+class DatasetCepTarget : public CepTarget {
+public:
+    explicit DatasetCepTarget(Ds& dataset, std::function<void(const QString&)> focusControl = {})
+        : m_dataset(dataset), m_focus(std::move(focusControl))
+    {
+    }
+    QVariant value(const QString& column) const override { return m_dataset.value(column); }
+    void setValue(const QString& column, const QVariant& value) override { m_dataset.setValue(column, value); }
+    void edit() override
+    {
+        if (m_dataset.state() == Ds::Browse)
+            m_dataset.edit();
+    }
+    void focus(const QString& column) override
+    {
+        if (m_focus)
+            m_focus(column);
+    }
+
+private:
+    Ds& m_dataset;
+    std::function<void(const QString&)> m_focus;
+};
+
+// The address a postal-code query gave back.
+struct EnderecoCep {
+    bool respondeu = false; // a reply of five parts came
+    QString logradouro, bairro, cidade, uf;
+};
+
+// Configuration keys of the outside services and their defaults.
+namespace servicos {
+QString enderecoCep();      // [CEP] Endereco
+QString usuarioCep();       // [CEP] Usuario
+QString senhaCep();         // [CEP] Senha (may be stored encrypted)
+QString enderecoSms();      // [SMS] Endereco
+QString siteFabricante();   // [Atualizacao] Site
+QString espelhoFabricante();// [Atualizacao] Espelho
+int tempoLimiteMs();        // [Internet] TempoLimite, seconds in the file
+
+// The digits of a text, in order (until the shared text helpers take this over).
+QString digitos(const QString& text);
+// The reply of the postal-code service split into its parts (exposed for tests).
+EnderecoCep interpretaRespostaCep(const QString& reply);
+// The query address for a postal code as stored (with its mask).
+QString urlConsultaCep(const QString& cepText);
+// Parsing of the SMS gateway's reply: sequence, status or "-1".
+QString interpretaRespostaSms(const QByteArray& reply);
+} // namespace servicos
+
+// Postal-code lookup: fills street, district and municipality of the target's record.
+void ConsultaCEP(CepTarget& target, const QString& cepColumn, const QString& municipioColumn,
+                 const QString& enderecoColumn, const QString& bairroColumn, const QString& focoColumn);
+
+// Sends one SMS; returns the gateway's sequence number, its status, "0" (maker's site not
+// reachable) or "-1" (unreadable reply). Transport failures throw net::Error.
+QString EnviaSMS(const QString& usuario, const QString& senha, const QString& celular, const QString& mensagem);
+
+// Sets up the program's SMTP client from the union record.
+void ConfiguraSMTP();
+// The SMTP port for the union record's text (587 when empty or not a number).
+int portaSmtp(const QString& text);
+
+// Sends one HTML message through the program's SMTP client; errors throw net::Error.
+void EnviaEmailHTML(const QString& assunto, const QString& corpo, const QString& destinatarios,
+                    const QString& anexo);
+
+// Opens the default mail program on a new message; the value of "CCO" in the list
+// ("CCO=a@x; b@y") becomes the blind-copy recipients. 0 when it opened.
+int EnviaEmailMAPI(const QStringList& parametros);
+
+// Applies the configuration file's proxy settings to the program's HTTP client.
+void ConfiguraProxy();

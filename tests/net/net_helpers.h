@@ -1,0 +1,60 @@
+#pragma once
+// Local servers on 127.0.0.1 for the network tests, a test certificate authority, and the
+// union-record columns the network helpers read.
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantMap>
+#include <memory>
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace nettest {
+
+// A CA and a server certificate for 127.0.0.1, made once per test program with openssl.
+struct TestCa {
+    QString caFile;
+    QString certFile;
+    QString keyFile;
+};
+const TestCa& testCa();
+
+// One of the Python servers of net_servers.py, stopped when destroyed.
+class PyServer {
+public:
+    explicit PyServer(const QString& mode, const QStringList& extra = {});
+    ~PyServer();
+    int port() const { return m_port; }
+    QString url() const; // scheme://127.0.0.1:port
+    // Answer for a path (query ignored).
+    void route(const QString& path, const QByteArray& body, int status = 200,
+               const QString& type = QStringLiteral("text/plain"));
+    // Every request or message received so far.
+    QList<QJsonObject> received() const;
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_mode;
+    int m_port = 0;
+    QJsonObject m_routes;
+};
+
+// A port on 127.0.0.1 where nothing listens.
+int closedPort();
+
+// Makes sure the union's row exists; setUnion writes values into it.
+void prepareUnion();
+void setUnion(const QVariantMap& values);
+// The id of a municipality, added (with its state) when missing.
+int addMunicipio(const QString& nome, const QString& uf);
+
+} // namespace nettest

@@ -1,0 +1,134 @@
+// SMS sending against a local HTTPS gateway with a test certificate authority.
+#include "net_helpers.h"
+
+#include "core/FuncoesRede.h"
+#include "core/Secrets.h"
+#include "core/Settings.h"
+#include "platform/net/Http.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace nettest;
+
+namespace {
+
+struct SmsGateway : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<PyServer> gateway;
+    std::unique_ptr<PyServer> maker;
+    void SetUp() override
+    {
+        settings::setFile(dir.filePath(QStringLiteral("Vorso.conf")));
+        net::setCaBundle(testCa().caFile);
+        gateway = std::make_unique<PyServer>(QStringLiteral("https"));
+        maker = std::make_unique<PyServer>(QStringLiteral("http"));
+        settings::setValue(QStringLiteral("SMS"), QStringLiteral("Endereco"), gateway->url());
+        settings::setValue(QStringLiteral("Atualizacao"), QStringLiteral("Site"), maker->url());
+    }
+    void TearDown() override
+    {
+        net::setCaBundle({});
+        settings::setFile({});
+    }
+    void reply(const QByteArray& body, int status = 200)
+    {
+        gateway->route(QStringLiteral("/sms/envioPersonalizado"), body, status, QStringLiteral("application/json"));
+    }
+};
+
+TEST_F(SmsGateway, PostsTheMessageAsJsonWithBasicAuthentication)
+{
+    reply(R"({"Status":"1","Destinatarios":[{"Celular":"11987654321","Sequencia":987}]})");
+    EXPECT_EQ(EnviaSMS(QStringLiteral("sind"), QStringLiteral("p@ss:1"), QStringLiteral("11987654321"),
+                       QStringLiteral("Consulta amanhã às 9h")),
+              QStringLiteral("987"));
+    const QList<QJsonObject> got = gateway->received();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0].value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
+    EXPECT_EQ(got[0].value(QStringLiteral("path")).toString(), QStringLiteral("/sms/envioPersonalizado"));
+    const QJsonObject headers = got[0].value(QStringLiteral("headers")).toObject();
+    EXPECT_EQ(headers.value(QStringLiteral("content-type")).toString(), QStringLiteral("application/json; charset=utf-8"));
+    EXPECT_EQ(headers.value(QStringLiteral("authorization")).toString(),
+              QStringLiteral("Basic ") + QString::fromLatin1(QByteArray("sind:p@ss:1").toBase64()));
+    const QByteArray body = QByteArray::fromBase64(got[0].value(QStringLiteral("body_b64")).toString().toLatin1());
+    EXPECT_EQ(body, QString(QStringLiteral(R"({"Destinatarios":[{"Celular":"11987654321","Mensagem":"Consulta amanhã às 9h"}]})"))
+                        .toUtf8());
+}
+
+TEST_F(SmsGateway, ThePasswordMayComeAsTheUnionRecordStoresIt)
+{
+    reply(R"({"Status":"1","Destinatarios":[{"Sequencia":5}]})");
+    EnviaSMS(QStringLiteral("sind"), secrets::encrypt(QStringLiteral("segredo")), QStringLiteral("1"), QStringLiteral("x"));
+    EXPECT_EQ(gateway->received().value(0).value(QStringLiteral("headers")).toObject().value(QStringLiteral("authorization")).toString(),
+              QStringLiteral("Basic ") + QString::fromLatin1(QByteArray("sind:segredo").toBase64()));
+}
+
+TEST_F(SmsGateway, ReturnsWhatTheGatewayAnswered)
+{
+    struct Case {
+        QByteArray reply;
+        QString expected;
+    } cases[] = {
+        {R"({"Status":"1","Destinatarios":[{"Sequencia":"987"}]})", QStringLiteral("987")},
+        {R"({"Status":1,"Destinatarios":[{"Sequencia":123456}]})", QStringLiteral("123456")},
+        {R"({"Status":"3"})", QStringLiteral("3")},
+        {R"({"Status":5,"Mensagem":"Saldo insuficiente"})", QStringLiteral("5")},
+        {"<html>erro</html>", QStringLiteral("-1")},
+        {R"(["Status", "1"])", QStringLiteral("-1")},
+        {R"({"Status":"1","Destinatarios":[]})", QStringLiteral("-1")},
+    };
+    for (const Case& c : cases) {
+        reply(c.reply);
+        EXPECT_EQ(EnviaSMS(QStringLiteral("u"), QStringLiteral("s"), QStringLiteral("11999990000"), QStringLiteral("x")),
+                  c.expected)
+            << c.reply.constData();
+    }
+}
+
+TEST_F(SmsGateway, UnreachableMakerSiteGivesZeroAndSendsNothing)
+{
+    settings::setValue(QStringLiteral("Atualizacao"), QStringLiteral("Site"),
+                       QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    reply(R"({"Status":"1","Destinatarios":[{"Sequencia":1}]})");
+    EXPECT_EQ(EnviaSMS(QStringLiteral("u"), QStringLiteral("s"), QStringLiteral("1"), QStringLiteral("x")), QStringLiteral("0"));
+    EXPECT_TRUE(gateway->received().isEmpty());
+}
+
+TEST_F(SmsGateway, TransportFaultsAreRaisedWithAClearMessage)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString expected;
+    } cases[] = {
+        {"refused credentials", [&] { reply(R"({"erro":"nao autorizado"})", 401); }, QStringLiteral("HTTP 401")},
+        {"gateway down",
+         [&] { settings::setValue(QStringLiteral("SMS"), QStringLiteral("Endereco"),
+                                  QStringLiteral("https://127.0.0.1:%1").arg(closedPort())); },
+         QStringLiteral("Não foi possível conectar")},
+        {"untrusted certificate",
+         [&] {
+             settings::setValue(QStringLiteral("SMS"), QStringLiteral("Endereco"), gateway->url());
+             net::setCaBundle({});
+         },
+         QStringLiteral("certificado")},
+        {"address without TLS",
+         [&] { settings::setValue(QStringLiteral("SMS"), QStringLiteral("Endereco"), maker->url()); },
+         QStringLiteral("https")},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        try {
+            EnviaSMS(QStringLiteral("u"), QStringLiteral("s"), QStringLiteral("1"), QStringLiteral("x"));
+            ADD_FAILURE() << c.name << ": no fault raised";
+        } catch (const net::Error& e) {
+            EXPECT_TRUE(e.message().contains(c.expected)) << c.name << ": " << e.message().toStdString();
+        }
+    }
+    EXPECT_TRUE(maker->received().isEmpty()); // nothing was posted in the clear
+}
+
+} // namespace
