@@ -1,0 +1,62 @@
+#pragma once
+// The generic lookup dialog: lists the rows of a table or join, narrows them while the user
+// types the beginning of a text, and closes on the row the user wants. It never cancels:
+// the caller reads the row the list stands on when it closes (an empty list: no choice).
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+
+namespace db {
+class Dataset;
+}
+namespace dbui {
+class DBGrid;
+}
+
+class TformPesquisa : public QDialog {
+    Q_OBJECT
+public:
+    explicit TformPesquisa(QWidget* parent = nullptr);
+    ~TformPesquisa() override;
+
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    dbui::DBGrid* DBGrid1;
+    db::Dataset* qrProcura;
+
+    // Set by the caller before the dialog is shown. The SQL parts are program texts;
+    // the typed text and ValorFiltro go into the query as bound values.
+    QString LabelPesquisa;
+    QString CamposGrid;
+    QString Tabela;
+    QString Ordem;
+    QString CampoRetorno;
+    QString CampoPesquisa;
+    QString CampoFiltro;
+    QString ValorFiltro;
+    int Largura = 0;
+    int Altura = 0;
+    bool Visivel = true;
+
+    // Opens the list with the caller's first query.
+    void abreConsulta(const QString& sql, const QVariantList& params = {});
+    // Rebuilds the list from the fields and the typed text.
+    void Edit1Change();
+    // Value of CampoRetorno on the current row; empty when the list is empty.
+    QString valorRetorno() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void qrProcuraAfterOpen();
+};
+
+// The dialog while it is open (empty otherwise).
+extern TformPesquisa* formPesquisa;
+
+// A filter value as the callers wrote it ("3" or "'SP'") -> the value to bind.
+QVariant valorDoFiltro(const QString& text);

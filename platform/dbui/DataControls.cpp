@@ -1,0 +1,711 @@
+#include "platform/dbui/DataControls.h"
+
+#include "platform/ui/Clock.h"
+#include "platform/ui/Prompter.h"
+
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QFile>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QBuffer>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QWidgetAction>
+
+namespace dbui {
+
+namespace {
+
+const QString kQtSpecial = QStringLiteral("AaNnXx90DdHhBb#><!\\[]{}");
+
+// Positions of a Qt input mask: data positions are true.
+QVector<bool> dataPositions(const QString& qtMask)
+{
+    QVector<bool> positions;
+    const QString mask = qtMask.section(u';', 0, 0);
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
+        if (c == u'\\') {
+            ++i;
+            positions << false;
+        } else if (c == u'>' || c == u'<' || c == u'!') {
+            continue;
+        } else if (QStringLiteral("AaNnXx90DdHhBb#").contains(c)) {
+            positions << true;
+        } else {
+            positions << false;
+        }
+    }
+    return positions;
+}
+
+QString maskData(const QLineEdit* edit)
+{
+    const QString shown = edit->displayText();
+    const QVector<bool> positions = dataPositions(edit->inputMask());
+    const QString mask = edit->inputMask();
+    const QString blankPart = mask.contains(u';') ? mask.section(u';', -1) : QString();
+    const QChar blank = blankPart.isEmpty() ? QChar(u' ') : blankPart.at(0);
+    QString out;
+    for (qsizetype i = 0; i < shown.size() && i < positions.size(); ++i)
+        if (positions[i] && shown.at(i) != blank)
+            out.append(shown.at(i));
+    return out.trimmed();
+}
+
+} // namespace
+
+QString qtInputMask(const QString& delphiMask, bool* keepLiterals)
+{
+    QString mask = delphiMask;
+    QChar blank = u'_';
+    bool keep = true;
+    // "mask;save;blank": the last two fields are optional.
+    const QStringList parts = delphiMask.split(u';');
+    if (parts.size() >= 3) {
+        blank = parts.last().isEmpty() ? QChar(u' ') : parts.last().at(0);
+        keep = parts.at(parts.size() - 2).trimmed() != QLatin1String("0");
+        mask = parts.mid(0, parts.size() - 2).join(u';');
+    } else if (parts.size() == 2) {
+        keep = parts.at(1).trimmed() != QLatin1String("0");
+        mask = parts.at(0);
+    }
+    if (keepLiterals)
+        *keepLiterals = keep;
+    QString out;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
+        switch (c.unicode()) {
+        case '0': out += u'9'; break;
+        case '9': out += u'0'; break;
+        case '#': out += u'#'; break;
+        case 'L': out += u'A'; break;
+        case 'l': out += u'a'; break;
+        case 'A': out += u'N'; break;
+        case 'a': out += u'n'; break;
+        case 'C': out += u'X'; break;
+        case 'c': out += u'x'; break;
+        case '>':
+            if (i + 1 < mask.size() && mask.at(i + 1) == u'<') {
+                out += u'!';
+                ++i;
+            } else {
+                out += u'>';
+            }
+            break;
+        case '<': out += u'<'; break;
+        case '!': break; // leading-blank rule: nothing in Qt
+        case '_': out += u' '; break;
+        case '\\':
+            if (i + 1 < mask.size()) {
+                const QChar n = mask.at(++i);
+                if (kQtSpecial.contains(n))
+                    out += u'\\';
+                out += n;
+            }
+            break;
+        default:
+            if (kQtSpecial.contains(c))
+                out += u'\\';
+            out += c;
+        }
+    }
+    return out + u';' + blank;
+}
+
+// ---- DataControl
+
+void DataControl::bind(QWidget* self, db::Dataset* dataset, const QString& field)
+{
+    m_dataset = dataset;
+    m_field = field;
+    if (!dataset)
+        return;
+    QObject::connect(dataset, &db::Dataset::recordChanged, self, [this] { load(); });
+    QObject::connect(dataset, &db::Dataset::fieldChanged, self, [this](const QString& name) {
+        if (!m_storing && name.compare(m_field, Qt::CaseInsensitive) == 0)
+            load();
+    });
+}
+
+bool DataControl::beginEdit()
+{
+    if (!hasValue() || m_dataset->isReadOnly())
+        return false;
+    if (m_dataset->isEditing())
+        return true;
+    return m_dataset->edit();
+}
+
+void DataControl::store(const QVariant& value)
+{
+    if (!beginEdit()) {
+        load();
+        return;
+    }
+    m_storing = true;
+    try {
+        m_dataset->setValue(m_field, value);
+    } catch (const db::Error& e) {
+        m_storing = false;
+        ui::error(e.message());
+        return;
+    }
+    m_storing = false;
+}
+
+// ---- DBEdit
+
+DBEdit::DBEdit(db::Dataset* dataset, const QString& field, QWidget* parent) : QLineEdit(parent)
+{
+    bind(this, dataset, field);
+    connect(this, &QLineEdit::textEdited, this, &DBEdit::edited);
+    load();
+}
+
+void DBEdit::setEditMask(const QString& delphiMask)
+{
+    setInputMask(delphiMask.isEmpty() ? QString() : qtInputMask(delphiMask, &m_keepLiterals));
+    load();
+}
+
+void DBEdit::setDigitsOnly(bool on)
+{
+    m_digits = on;
+    setValidator(on ? new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,18}")), this) : nullptr);
+}
+
+bool DBEdit::isBlank() const
+{
+    if (!inputMask().isEmpty())
+        return maskData(this).isEmpty();
+    return text().trimmed().isEmpty();
+}
+
+QVariant DBEdit::valueOfText() const
+{
+    if (!inputMask().isEmpty()) {
+        const QString data = maskData(this);
+        if (data.isEmpty())
+            return QVariant(QMetaType(QMetaType::QString));
+        return m_keepLiterals ? displayText() : data;
+    }
+    const QString t = text();
+    if (t.isEmpty())
+        return QVariant(QMetaType(QMetaType::QString));
+    if (m_digits) {
+        bool ok = false;
+        const qlonglong n = t.toLongLong(&ok);
+        return ok ? QVariant(n) : QVariant(t);
+    }
+    return t;
+}
+
+void DBEdit::edited(const QString& typed)
+{
+    if (m_loading)
+        return;
+    if (m_case != Normal) {
+        const QString cased = m_case == Upper ? typed.toUpper() : typed.toLower();
+        if (cased != typed) {
+            const int pos = cursorPosition();
+            setText(cased);
+            setCursorPosition(pos);
+        }
+    }
+    store(valueOfText());
+}
+
+void DBEdit::load()
+{
+    m_loading = true;
+    const QVariant v = fieldValue();
+    const int pos = cursorPosition();
+    const QString t = v.isNull() ? QString() : v.toString();
+    if (t != text() || (t.isEmpty() && !inputMask().isEmpty()))
+        setText(t);
+    if (hasFocus())
+        setCursorPosition(qMin(pos, int(text().size())));
+    setReadOnly(hasValue() && (m_dataset->isReadOnly() || field().isCalculated()));
+    m_loading = false;
+}
+
+void DBEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
+        Q_EMIT searchRequested();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+// ---- DBDecimalEdit
+
+DBDecimalEdit::DBDecimalEdit(db::Dataset* dataset, const QString& field, Kind kind, QWidget* parent)
+    : QLineEdit(parent), m_kind(kind)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.,]*")), this));
+    bind(this, dataset, field);
+    connect(this, &QLineEdit::textEdited, this, &DBDecimalEdit::edited);
+    load();
+}
+
+std::optional<double> DBDecimalEdit::parseReal(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (t.contains(u','))
+        t = t.remove(u'.').replace(u',', u'.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+void DBDecimalEdit::edited(const QString& typed)
+{
+    if (m_loading)
+        return;
+    if (typed.trimmed().isEmpty()) {
+        store(QVariant());
+        return;
+    }
+    if (m_kind == Money) {
+        bool ok = false;
+        const qint64 centavos = money::parse(typed, &ok);
+        if (ok)
+            store(centavos);
+    } else if (const auto v = parseReal(typed)) {
+        store(*v);
+    }
+}
+
+void DBDecimalEdit::load()
+{
+    m_loading = true;
+    const QVariant v = fieldValue();
+    if (v.isNull())
+        setText(QString());
+    else if (m_kind == Money)
+        setText(money::format(v.toLongLong()));
+    else
+        setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v.toDouble(), 'f', m_decimals));
+    m_loading = false;
+}
+
+void DBDecimalEdit::keyPressEvent(QKeyEvent* event)
+{
+    // The decimal mark of the keypad and of the main keyboard alike.
+    if (event->text() == QLatin1String(".")) {
+        QKeyEvent comma(event->type(), Qt::Key_Comma, event->modifiers(), QStringLiteral(","));
+        QLineEdit::keyPressEvent(&comma);
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void DBDecimalEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!text().trimmed().isEmpty()) {
+        const bool valid = m_kind == Money ? [&] { bool ok = false; money::parse(text(), &ok); return ok; }()
+                                           : parseReal(text()).has_value();
+        if (!valid)
+            ui::warning(QStringLiteral("\"%1\" não é um valor válido.").arg(text()));
+    }
+    load();
+}
+
+// ---- DBMemo
+
+DBMemo::DBMemo(db::Dataset* dataset, const QString& field, QWidget* parent) : QPlainTextEdit(parent)
+{
+    bind(this, dataset, field);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_loading)
+            store(toPlainText().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(toPlainText()));
+    });
+    load();
+}
+
+void DBMemo::load()
+{
+    m_loading = true;
+    const QString t = fieldValue().toString();
+    if (t != toPlainText())
+        setPlainText(t);
+    m_loading = false;
+}
+
+// ---- DBCheckBox
+
+DBCheckBox::DBCheckBox(const QString& caption, db::Dataset* dataset, const QString& field, QWidget* parent)
+    : QCheckBox(caption, parent)
+{
+    bind(this, dataset, field);
+    connect(this, &QCheckBox::clicked, this, [this](bool checked) { store(checked ? m_checked : m_unchecked); });
+    load();
+}
+
+void DBCheckBox::setValues(const QVariant& checked, const QVariant& unchecked)
+{
+    m_checked = checked;
+    m_unchecked = unchecked;
+    load();
+}
+
+void DBCheckBox::load()
+{
+    m_loading = true;
+    setChecked(db::sameValue(fieldValue(), m_checked));
+    m_loading = false;
+}
+
+// ---- DBRadioGroup
+
+DBRadioGroup::DBRadioGroup(const QString& caption, db::Dataset* dataset, const QString& field, QWidget* parent)
+    : QGroupBox(caption, parent), m_group(new QButtonGroup(this))
+{
+    setLayout(new QGridLayout);
+    bind(this, dataset, field);
+    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) { store(m_values.value(id)); });
+}
+
+void DBRadioGroup::addItem(const QString& caption, const QVariant& value)
+{
+    auto* button = new QRadioButton(caption, this);
+    const int id = int(m_values.size());
+    m_values << value;
+    m_group->addButton(button, id);
+    static_cast<QGridLayout*>(layout())->addWidget(button, id / m_columns, id % m_columns);
+    load();
+}
+
+void DBRadioGroup::setColumns(int columns)
+{
+    m_columns = qMax(1, columns);
+}
+
+int DBRadioGroup::itemIndex() const
+{
+    return m_group->checkedId();
+}
+
+void DBRadioGroup::load()
+{
+    m_loading = true;
+    const QVariant v = fieldValue();
+    int found = -1;
+    for (int i = 0; i < m_values.size() && found < 0; ++i)
+        if (!v.isNull() && db::sameValue(v, m_values[i]))
+            found = i;
+    m_group->setExclusive(false);
+    for (QAbstractButton* b : m_group->buttons())
+        b->setChecked(m_group->id(b) == found);
+    m_group->setExclusive(true);
+    m_loading = false;
+}
+
+// ---- DBLookupCombo
+
+DBLookupCombo::DBLookupCombo(db::Dataset* dataset, const QString& field, QWidget* parent) : QComboBox(parent)
+{
+    bind(this, dataset, field);
+    connect(this, &QComboBox::activated, this, &DBLookupCombo::chosen);
+}
+
+void DBLookupCombo::setListSource(db::Dataset* list, const QString& keyField, const QString& listField)
+{
+    if (m_list)
+        disconnect(m_list, nullptr, this, nullptr);
+    m_list = list;
+    m_listKey = keyField;
+    m_listField = listField;
+    if (list)
+        connect(list, &db::Dataset::dataReset, this, &DBLookupCombo::reloadList);
+    reloadList();
+}
+
+void DBLookupCombo::reloadList()
+{
+    m_loading = true;
+    clear();
+    if (m_list && m_list->isOpen()) {
+        const int k = m_list->fieldIndex(m_listKey), f = m_list->fieldIndex(m_listField);
+        for (int r = 0; r < m_list->recordCount(); ++r)
+            addItem(m_list->valueAt(r, f).toString(), m_list->valueAt(r, k));
+    }
+    m_loading = false;
+    load();
+}
+
+QVariant DBLookupCombo::keyValue() const
+{
+    return currentIndex() < 0 ? QVariant() : itemData(currentIndex());
+}
+
+void DBLookupCombo::load()
+{
+    m_loading = true;
+    const QVariant v = fieldValue();
+    int found = -1;
+    if (!v.isNull())
+        for (int i = 0; i < count() && found < 0; ++i)
+            if (db::sameValue(itemData(i), v))
+                found = i;
+    setCurrentIndex(found);
+    m_loading = false;
+}
+
+void DBLookupCombo::chosen(int index)
+{
+    if (m_loading || index < 0)
+        return;
+    store(itemData(index));
+}
+
+void DBLookupCombo::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Delete) {
+        store(QVariant());
+        load();
+        event->accept();
+        return;
+    }
+    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F2) {
+        Q_EMIT searchRequested();
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+// ---- DBDateEdit
+
+DBDateEdit::DBDateEdit(db::Dataset* dataset, const QString& field, QWidget* parent, Format format)
+    : QLineEdit(parent), m_format(format)
+{
+    setInputMask(format == Day ? QStringLiteral("99/99/9999;_") : QStringLiteral("99/9999;_"));
+    bind(this, dataset, field);
+    connect(this, &QLineEdit::textEdited, this, &DBDateEdit::edited);
+    QAction* calendar = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    calendar->setToolTip(QStringLiteral("Calendário"));
+    connect(calendar, &QAction::triggered, this, &DBDateEdit::showCalendar);
+    load();
+}
+
+QString DBDateEdit::digits() const
+{
+    QString d;
+    for (QChar c : displayText())
+        if (c.isDigit())
+            d.append(c);
+    return d;
+}
+
+bool DBDateEdit::isBlank() const
+{
+    return digits().isEmpty();
+}
+
+QDate DBDateEdit::date() const
+{
+    if (m_format == Day)
+        return dates::fromBr(displayText());
+    return QDate::fromString(QStringLiteral("01/") + displayText(), QStringLiteral("dd/MM/yyyy"));
+}
+
+void DBDateEdit::setDate(const QDate& date)
+{
+    m_loading = true;
+    if (!date.isValid())
+        setText(QString());
+    else
+        setText(date.toString(m_format == Day ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("MM/yyyy")));
+    m_loading = false;
+    edited();
+}
+
+void DBDateEdit::setToday()
+{
+    setDate(sysclock::today());
+}
+
+void DBDateEdit::edited()
+{
+    if (m_loading)
+        return;
+    const QDate d = date();
+    if (isBlank()) {
+        if (m_dataset)
+            store(QVariant(QMetaType(QMetaType::QString)));
+        Q_EMIT dateChanged(QDate());
+    } else if (d.isValid()) {
+        if (m_dataset)
+            store(dates::toDb(m_format == Day ? d : dates::monthStart(d)));
+        Q_EMIT dateChanged(d);
+    }
+}
+
+void DBDateEdit::load()
+{
+    if (!m_dataset)
+        return;
+    m_loading = true;
+    const QDate d = dates::fromDb(fieldValue());
+    const QString t = d.isValid() ? d.toString(m_format == Day ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("MM/yyyy"))
+                                  : QString();
+    if (t != displayText() || t.isEmpty())
+        setText(t);
+    m_loading = false;
+}
+
+void DBDateEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!isBlank() && !date().isValid()) {
+        ui::warning(QStringLiteral("\"%1\" não é uma data válida.").arg(displayText()));
+        if (m_dataset)
+            load();
+        else
+            clearDate();
+    }
+}
+
+void DBDateEdit::showCalendar()
+{
+    QMenu menu(this);
+    auto* calendar = new QCalendarWidget(&menu);
+    if (date().isValid())
+        calendar->setSelectedDate(date());
+    auto* holder = new QWidgetAction(&menu);
+    holder->setDefaultWidget(calendar);
+    menu.addAction(holder);
+    QAction* today = menu.addAction(QStringLiteral("Hoje"));
+    QAction* clear = menu.addAction(QStringLiteral("Limpar"));
+    connect(calendar, &QCalendarWidget::clicked, &menu, [&](const QDate& d) {
+        setDate(d);
+        menu.close();
+    });
+    QAction* chosen = menu.exec(mapToGlobal(QPoint(0, height())));
+    if (chosen == today)
+        setToday();
+    else if (chosen == clear)
+        clearDate();
+}
+
+// ---- DBImage
+
+DBImage::DBImage(db::Dataset* dataset, const QString& field, QWidget* parent) : QLabel(parent)
+{
+    setAlignment(Qt::AlignCenter);
+    setFrameShape(QFrame::StyledPanel);
+    setMinimumSize(40, 40);
+    bind(this, dataset, field);
+    load();
+}
+
+bool DBImage::loadFromFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ui::error(QStringLiteral("Não foi possível abrir o arquivo \"%1\".").arg(path));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    if (format != "jpeg" && format != "jpg" && format != "bmp") {
+        ui::error(QStringLiteral("O arquivo \"%1\" não é uma imagem BMP ou JPEG.").arg(path));
+        return false;
+    }
+    setImageData(bytes);
+    return true;
+}
+
+void DBImage::setImageData(const QByteArray& bytes)
+{
+    if (m_dataset)
+        store(bytes.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(bytes));
+    showBytes(bytes);
+}
+
+void DBImage::clearImage()
+{
+    setImageData({});
+}
+
+bool DBImage::isBlank() const
+{
+    return m_pixmap.isNull();
+}
+
+void DBImage::load()
+{
+    showBytes(fieldValue().toByteArray());
+}
+
+void DBImage::showBytes(const QByteArray& bytes)
+{
+    m_pixmap = QPixmap();
+    if (!bytes.isEmpty())
+        m_pixmap.loadFromData(bytes);
+    if (m_pixmap.isNull())
+        setPixmap(QPixmap());
+    else
+        setPixmap(m_pixmap.scaled(contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void DBImage::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    if (!m_pixmap.isNull())
+        setPixmap(m_pixmap.scaled(contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+// ---- DBText
+
+DBText::DBText(db::Dataset* dataset, const QString& field, QWidget* parent) : QLabel(parent)
+{
+    bind(this, dataset, field);
+    load();
+}
+
+void DBText::load()
+{
+    setText(displayText(fieldValue()));
+}
+
+QString displayText(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QString) {
+        static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}(:\\d{2})?)?$"));
+        const QString t = value.toString();
+        if (iso.match(t).hasMatch()) {
+            const QDateTime dt = dates::dateTimeFromDb(t);
+            if (t.size() == 10)
+                return dates::toBr(dt.date());
+            return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        }
+        return t;
+    }
+    if (value.typeId() == QMetaType::Double)
+        return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(value.toDouble(), 'f', 2);
+    return value.toString();
+}
+
+} // namespace dbui

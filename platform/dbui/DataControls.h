@@ -1,0 +1,227 @@
+#pragma once
+// Data-aware controls: each shows one field of a dataset's current record and writes what the
+// user types back into it, putting a browsing dataset into edit state first (as the record
+// editors expect: typing into a field starts editing the record).
+#include "platform/db/Dataset.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+class QButtonGroup;
+
+namespace dbui {
+
+// Translates an edit mask of the original program ("(99) 99999-9999;1; ") into Qt's
+// input mask syntax. keepLiterals tells whether the stored value keeps the mask's literals.
+QString qtInputMask(const QString& delphiMask, bool* keepLiterals = nullptr);
+
+// What every data-aware control offers the forms around it.
+class DataControl {
+public:
+    virtual ~DataControl() = default;
+    db::Dataset* dataset() const { return m_dataset; }
+    QString fieldName() const { return m_field; }
+    // The control shows nothing: what the required-field checks test.
+    virtual bool isBlank() const = 0;
+    // Reads the field into the control again.
+    virtual void load() = 0;
+
+protected:
+    // Connects the control to the dataset; `self` is the widget (owner of the connections).
+    void bind(QWidget* self, db::Dataset* dataset, const QString& field);
+    // Puts the dataset into edit state when it is browsing; false when that was refused.
+    bool beginEdit();
+    // Writes a value typed by the user into the field.
+    void store(const QVariant& value);
+    db::Field field() const { return m_dataset->field(m_field); }
+    bool hasValue() const { return m_dataset && m_dataset->isOpen() && m_dataset->hasField(m_field); }
+    QVariant fieldValue() const { return hasValue() ? m_dataset->value(m_field) : QVariant(); }
+
+    QPointer<db::Dataset> m_dataset;
+    QString m_field;
+    bool m_loading = false;
+    bool m_storing = false;
+};
+
+// A text edit, with an optional edit mask, a case rule and a digits-only rule for codes.
+class DBEdit : public QLineEdit, public DataControl {
+    Q_OBJECT
+public:
+    enum CharCase { Normal, Upper, Lower };
+    DBEdit(db::Dataset* dataset, const QString& field, QWidget* parent = nullptr);
+    // A mask in the original program's syntax, e.g. "(99) 99999-9999;1; ".
+    void setEditMask(const QString& delphiMask);
+    void setCharCase(CharCase charCase) { m_case = charCase; }
+    // Only digits; the field receives an integer (code edits).
+    void setDigitsOnly(bool on);
+    bool isBlank() const override;
+    void load() override;
+
+Q_SIGNALS:
+    // F2 was pressed in the edit.
+    void searchRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void edited(const QString& text);
+    QVariant valueOfText() const;
+    CharCase m_case = Normal;
+    bool m_digits = false;
+    bool m_keepLiterals = true;
+};
+
+// A decimal edit: money as integer centavos ("1.234,56" on screen) or a real number.
+// A typed "." becomes ",".
+class DBDecimalEdit : public QLineEdit, public DataControl {
+    Q_OBJECT
+public:
+    enum Kind { Money, Real };
+    DBDecimalEdit(db::Dataset* dataset, const QString& field, Kind kind = Money, QWidget* parent = nullptr);
+    void setDecimals(int decimals) { m_decimals = decimals; }
+    bool isBlank() const override { return text().trimmed().isEmpty(); }
+    void load() override;
+    // Parses a typed amount ("1.234,56", "1234,5"); nullopt when it is not a number.
+    static std::optional<double> parseReal(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void edited(const QString& text);
+    Kind m_kind;
+    int m_decimals = 2;
+};
+
+class DBMemo : public QPlainTextEdit, public DataControl {
+    Q_OBJECT
+public:
+    DBMemo(db::Dataset* dataset, const QString& field, QWidget* parent = nullptr);
+    bool isBlank() const override { return toPlainText().trimmed().isEmpty(); }
+    void load() override;
+};
+
+// A check box storing 1 / 0 (or the values given).
+class DBCheckBox : public QCheckBox, public DataControl {
+    Q_OBJECT
+public:
+    DBCheckBox(const QString& caption, db::Dataset* dataset, const QString& field, QWidget* parent = nullptr);
+    void setValues(const QVariant& checked, const QVariant& unchecked);
+    bool isBlank() const override { return !isChecked(); }
+    void load() override;
+
+private:
+    QVariant m_checked = 1, m_unchecked = 0;
+};
+
+// A group of radio buttons, each storing its value.
+class DBRadioGroup : public QGroupBox, public DataControl {
+    Q_OBJECT
+public:
+    DBRadioGroup(const QString& caption, db::Dataset* dataset, const QString& field, QWidget* parent = nullptr);
+    void addItem(const QString& caption, const QVariant& value);
+    void setColumns(int columns);
+    int itemIndex() const;
+    bool isBlank() const override { return itemIndex() < 0; }
+    void load() override;
+
+private:
+    QButtonGroup* m_group;
+    QList<QVariant> m_values;
+    int m_columns = 1;
+};
+
+// A combo listing the rows of a lookup dataset; stores the key of the chosen row.
+// Delete empties the field; F2 asks for a search (searchRequested).
+class DBLookupCombo : public QComboBox, public DataControl {
+    Q_OBJECT
+public:
+    DBLookupCombo(db::Dataset* dataset, const QString& field, QWidget* parent = nullptr);
+    void setListSource(db::Dataset* list, const QString& keyField, const QString& listField);
+    // The key shown, or an invalid value when the field's key is not in the list.
+    QVariant keyValue() const;
+    // No text shown: no key, or a key with no row in the list.
+    bool isBlank() const override { return currentIndex() < 0 || currentText().isEmpty(); }
+    void load() override;
+
+Q_SIGNALS:
+    void searchRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void reloadList();
+    void chosen(int index);
+    QPointer<db::Dataset> m_list;
+    QString m_listKey, m_listField;
+};
+
+// A date that can be empty, typed as dd/MM/yyyy (or MM/yyyy for months), with a calendar
+// and the buttons "Hoje" and "Limpar". Works bound to a field or on its own (dataset null).
+class DBDateEdit : public QLineEdit, public DataControl {
+    Q_OBJECT
+public:
+    enum Format { Day, Month };
+    DBDateEdit(db::Dataset* dataset, const QString& field, QWidget* parent = nullptr, Format format = Day);
+    // A month edit stores and answers the first day of the month.
+    QDate date() const;
+    void setDate(const QDate& date);
+    void setToday();
+    void clearDate() { setDate(QDate()); }
+    bool isBlank() const override;
+    void load() override;
+
+Q_SIGNALS:
+    void dateChanged(const QDate& date);
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void edited();
+    void showCalendar();
+    QString digits() const;
+    Format m_format;
+};
+
+// A picture kept in a blob field (BMP or JPEG bytes as they came from the file).
+class DBImage : public QLabel, public DataControl {
+    Q_OBJECT
+public:
+    DBImage(db::Dataset* dataset, const QString& field, QWidget* parent = nullptr);
+    // Stores the file's bytes; refuses (with a message) anything but BMP and JPEG.
+    bool loadFromFile(const QString& path);
+    void setImageData(const QByteArray& bytes);
+    void clearImage();
+    bool isBlank() const override;
+    void load() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showBytes(const QByteArray& bytes);
+    QPixmap m_pixmap;
+};
+
+// A label showing a field (read-only).
+class DBText : public QLabel, public DataControl {
+    Q_OBJECT
+public:
+    DBText(db::Dataset* dataset, const QString& field, QWidget* parent = nullptr);
+    bool isBlank() const override { return text().trimmed().isEmpty(); }
+    void load() override;
+};
+
+// How a value is shown in grids and labels: ISO dates as dd/MM/yyyy, the rest as text.
+QString displayText(const QVariant& value);
+
+} // namespace dbui

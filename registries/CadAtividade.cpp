@@ -1,0 +1,18 @@
+#include "registries/CadAtividade.h"
+
+TformCadAtividade* formCadAtividade = nullptr;
+
+TformCadAtividade::TformCadAtividade(QWidget* parent) : TformCadTabelaAuxiliar(parent)
+{
+    setObjectName(QStringLiteral("formCadAtividade"));
+    setWindowTitle(QStringLiteral("Cadastro de Atividades"));
+    monta({.tabela = QStringLiteral("Atividades"), .chave = QStringLiteral("AtividadeID"),
+           .rotulo = QStringLiteral("Atividade")});
+    FormCreate();
+}
+
+TformCadAtividade::~TformCadAtividade()
+{
+    if (formCadAtividade == this)
+        formCadAtividade = nullptr;
+}

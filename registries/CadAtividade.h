@@ -1,0 +1,12 @@
+#pragma once
+// Employer activities (table Atividades).
+#include "registries/CadTabelaAuxiliar.h"
+
+class TformCadAtividade : public TformCadTabelaAuxiliar {
+    Q_OBJECT
+public:
+    explicit TformCadAtividade(QWidget* parent = nullptr);
+    ~TformCadAtividade() override;
+};
+
+extern TformCadAtividade* formCadAtividade;

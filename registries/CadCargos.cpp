@@ -1,0 +1,17 @@
+#include "registries/CadCargos.h"
+
+TformCadCargos* formCadCargos = nullptr;
+
+TformCadCargos::TformCadCargos(QWidget* parent) : TformCadTabelaAuxiliar(parent)
+{
+    setObjectName(QStringLiteral("formCadCargos"));
+    setWindowTitle(QStringLiteral("Cadastro de Cargos"));
+    monta({.tabela = QStringLiteral("Cargos"), .chave = QStringLiteral("Cargo_ID"), .rotulo = QStringLiteral("Cargo")});
+    FormCreate();
+}
+
+TformCadCargos::~TformCadCargos()
+{
+    if (formCadCargos == this)
+        formCadCargos = nullptr;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Positions at work (table Cargos).
+#include "registries/CadTabelaAuxiliar.h"
+
+class TformCadCargos : public TformCadTabelaAuxiliar {
+    Q_OBJECT
+public:
+    explicit TformCadCargos(QWidget* parent = nullptr);
+    ~TformCadCargos() override;
+};
+
+extern TformCadCargos* formCadCargos;

@@ -1,0 +1,89 @@
+#include "registries/CadDesligamentos.h"
+
+#include "core/Session.h"
+#include "platform/ui/Prompter.h"
+#include "registries/PesqDesligamentos.h"
+
+TformCadDesligamentos* formCadDesligamentos = nullptr;
+
+TformCadDesligamentos::TformCadDesligamentos(QWidget* parent) : TformCadastro(parent)
+{
+    setObjectName(QStringLiteral("formCadDesligamentos"));
+    setWindowTitle(QStringLiteral("Cadastro de Desligamentos"));
+    resize(560, 320);
+    tbCadastro->setTable(QStringLiteral("Desligamentos"), {QStringLiteral("Desligamento_ID")},
+                         QStringLiteral("Desligamento_ID"));
+    setNovaChave(NovaChave::ProximoCodigo);
+    setSemImpressao();
+    auto campo = [this](const QString& label, const char* name, const QString& field) {
+        auto* edit = addCampo(label, new dbui::DBEdit(tbCadastro, field));
+        edit->setObjectName(QString::fromLatin1(name));
+        return edit;
+    };
+    txtFuncionario = campo(QStringLiteral("Nome do Funcionário"), "txtFuncionario", QStringLiteral("Funcionario"));
+    txtEmpresa = campo(QStringLiteral("Empresa"), "txtEmpresa", QStringLiteral("Empresa"));
+    txtEscritorio = campo(QStringLiteral("Escritório"), "txtEscritorio", QStringLiteral("Escritorio"));
+    txtContato = campo(QStringLiteral("Pessoa para Contato"), "txtContato", QStringLiteral("Contato"));
+    txtTelefoneContato = campo(QStringLiteral("Telefone para Contato"), "txtTelefoneContato", QStringLiteral("Telefone"));
+    dtDataCancelamento = addCampo(QStringLiteral("Data Desligamento"),
+                                  new dbui::DBDateEdit(tbCadastro, QStringLiteral("DataDesligamento")));
+    dtDataCancelamento->setObjectName(QStringLiteral("dtDataCancelamento"));
+    dtDataCancelamento->setMaximumWidth(130);
+    campoObrigatorio(txtFuncionario, QStringLiteral("Nome do Funcionário"));
+    FormCreate();
+}
+
+TformCadDesligamentos::~TformCadDesligamentos()
+{
+    if (formCadDesligamentos == this)
+        formCadDesligamentos = nullptr;
+}
+
+void TformCadDesligamentos::focaFuncionario()
+{
+    if (isVisible())
+        txtFuncionario->setFocus();
+}
+
+void TformCadDesligamentos::tbCadastroNewRecord()
+{
+    TformCadastro::tbCadastroNewRecord();
+    txtFuncionario->selectAll();
+}
+
+void TformCadDesligamentos::btnNovoClick()
+{
+    TformCadastro::btnNovoClick();
+    focaFuncionario();
+}
+
+void TformCadDesligamentos::btnAlteraClick()
+{
+    TformCadastro::btnAlteraClick();
+    focaFuncionario();
+}
+
+void TformCadDesligamentos::tbCadastroAfterEdit()
+{
+    focaFuncionario();
+}
+
+void TformCadDesligamentos::tbCadastroAfterPost()
+{
+    TformCadastro::tbCadastroAfterPost();
+    focaFuncionario();
+}
+
+void TformCadDesligamentos::btnProcuraClick()
+{
+    session().Retorno.clear();
+    if (!formPesqDesligamentos)
+        formPesqDesligamentos = new TformPesqDesligamentos(this);
+    else
+        formPesqDesligamentos->showNormal();
+    formPesqDesligamentos->Pesquisa(QStringLiteral("Funcionario"));
+    ui::execDialog(formPesqDesligamentos);
+    delete formPesqDesligamentos;
+    if (!session().Retorno.isEmpty())
+        tbCadastro->locate(QStringLiteral("Desligamento_ID"), session().Retorno);
+}

@@ -1,0 +1,18 @@
+#include "registries/CadEscolaridade.h"
+
+TformCadEscolaridade* formCadEscolaridade = nullptr;
+
+TformCadEscolaridade::TformCadEscolaridade(QWidget* parent) : TformCadTabelaAuxiliar(parent)
+{
+    setObjectName(QStringLiteral("formCadEscolaridade"));
+    setWindowTitle(QStringLiteral("Cadastro de Escolaridade"));
+    monta({.tabela = QStringLiteral("Escolaridade"), .chave = QStringLiteral("Escolaridade_ID"),
+           .rotulo = QStringLiteral("Escolaridade")});
+    FormCreate();
+}
+
+TformCadEscolaridade::~TformCadEscolaridade()
+{
+    if (formCadEscolaridade == this)
+        formCadEscolaridade = nullptr;
+}

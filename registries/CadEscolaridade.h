@@ -1,0 +1,12 @@
+#pragma once
+// Schooling levels (table Escolaridade).
+#include "registries/CadTabelaAuxiliar.h"
+
+class TformCadEscolaridade : public TformCadTabelaAuxiliar {
+    Q_OBJECT
+public:
+    explicit TformCadEscolaridade(QWidget* parent = nullptr);
+    ~TformCadEscolaridade() override;
+};
+
+extern TformCadEscolaridade* formCadEscolaridade;

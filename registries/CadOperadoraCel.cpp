@@ -1,0 +1,18 @@
+#include "registries/CadOperadoraCel.h"
+
+TformCadOperadoraCel* formCadOperadoraCel = nullptr;
+
+TformCadOperadoraCel::TformCadOperadoraCel(QWidget* parent) : TformCadTabelaAuxiliar(parent)
+{
+    setObjectName(QStringLiteral("formCadOperadoraCel"));
+    setWindowTitle(QStringLiteral("Cadastro de Operadora de Celular"));
+    monta({.tabela = QStringLiteral("OperadoraCelular"), .chave = QStringLiteral("OperadoraCelular_ID"),
+           .rotulo = QStringLiteral("Operadora"), .rotuloPesquisa = QStringLiteral("OperadoraCelular")});
+    FormCreate();
+}
+
+TformCadOperadoraCel::~TformCadOperadoraCel()
+{
+    if (formCadOperadoraCel == this)
+        formCadOperadoraCel = nullptr;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Mobile operators (table OperadoraCelular).
+#include "registries/CadTabelaAuxiliar.h"
+
+class TformCadOperadoraCel : public TformCadTabelaAuxiliar {
+    Q_OBJECT
+public:
+    explicit TformCadOperadoraCel(QWidget* parent = nullptr);
+    ~TformCadOperadoraCel() override;
+};
+
+extern TformCadOperadoraCel* formCadOperadoraCel;

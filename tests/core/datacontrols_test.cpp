@@ -1,0 +1,169 @@
+#include "dataset_helpers.h"
+#include "platform/dbui/DataControls.h"
+#include "support/FakePrompter.h"
+#include "support/TempDatabase.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace dataset_testing;
+using testing_support::FakePrompter;
+using testing_support::TempDatabase;
+
+TEST(DataAwareMasks, TranslatesTheOriginalMaskSyntax)
+{
+    struct Case {
+        const char* delphi;
+        const char* qt;
+        bool keep;
+    };
+    const Case cases[] = {
+        {"(99) 99999-9999;1; ", "(00) 00000-0000; ", true},
+        {"99999-999;1;_", "00000-000;_", true},
+        {"99.999.999/9999-99;0;_", "00.000.000/0000-00;_", false},
+        {"00/00/0000", "99/99/9999;_", true},
+        {">LL-0000;1;_", ">AA-9999;_", true},
+        {"\\N\\o 000;1;_", "\\No 999;_", true}, // literals that Qt would read as mask characters
+        {"Nº 000;1;_", "\\Nº 999;_", true},
+    };
+    for (const Case& c : cases) {
+        bool keep = !c.keep;
+        EXPECT_EQ(dbui::qtInputMask(QString::fromUtf8(c.delphi), &keep), QString::fromUtf8(c.qt)) << c.delphi;
+        EXPECT_EQ(keep, c.keep) << c.delphi;
+    }
+}
+
+namespace {
+
+class DataAwareControls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        createTestTables();
+        fillCoisas(1);
+        ds.setTable(QStringLiteral("CoisasTeste"));
+        ds.open();
+    }
+    TempDatabase database;
+    FakePrompter prompter;
+    db::Dataset ds;
+};
+
+} // namespace
+
+TEST_F(DataAwareControls, MaskedEditStoresWithOrWithoutLiterals)
+{
+    dbui::DBEdit comLiterais(&ds, QStringLiteral("Obs"));
+    comLiterais.setEditMask(QStringLiteral("99.999.999/9999-99;1;_"));
+    dbui::DBEdit semLiterais(&ds, QStringLiteral("Descricao"));
+    semLiterais.setEditMask(QStringLiteral("99.999.999/9999-99;0;_"));
+    EXPECT_TRUE(comLiterais.isBlank());
+    comLiterais.home(false);
+    QTest::keyClicks(&comLiterais, QStringLiteral("11222333000181"));
+    EXPECT_EQ(ds.state(), db::Dataset::Edit);
+    EXPECT_EQ(ds.value("Obs").toString(), QStringLiteral("11.222.333/0001-81"));
+    semLiterais.setFocus();
+    semLiterais.selectAll();
+    QTest::keyClick(&semLiterais, Qt::Key_Delete);
+    semLiterais.home(false);
+    QTest::keyClicks(&semLiterais, QStringLiteral("11222333000181"));
+    EXPECT_EQ(ds.value("Descricao").toString(), QStringLiteral("11222333000181"));
+    ASSERT_TRUE(ds.post());
+    // Read back, both show the punctuation.
+    EXPECT_EQ(semLiterais.displayText(), QStringLiteral("11.222.333/0001-81"));
+    EXPECT_EQ(comLiterais.displayText(), QStringLiteral("11.222.333/0001-81"));
+    // Emptied, the field is null, not the bare punctuation.
+    comLiterais.selectAll();
+    QTest::keyClick(&comLiterais, Qt::Key_Delete);
+    EXPECT_TRUE(comLiterais.isBlank());
+    EXPECT_TRUE(ds.value("Obs").isNull());
+}
+
+TEST_F(DataAwareControls, CheckBoxRadioGroupAndDates)
+{
+    dbui::DBCheckBox ativo(QStringLiteral("Ativo"), &ds, QStringLiteral("Ativo"));
+    dbui::DBRadioGroup situacao(QStringLiteral("Situação"), &ds, QStringLiteral("Valor"));
+    situacao.addItem(QStringLiteral("Ativa"), 1);
+    situacao.addItem(QStringLiteral("Inativa"), 0);
+    dbui::DBDateEdit data(&ds, QStringLiteral("Data"));
+    dbui::DBDateEdit mes(nullptr, QString(), nullptr, dbui::DBDateEdit::Month);
+    EXPECT_FALSE(ativo.isChecked());
+    EXPECT_TRUE(situacao.isBlank()); // 100 is none of the items
+    ativo.click();
+    situacao.findChildren<QRadioButton*>().at(1)->click();
+    data.home(false);
+    QTest::keyClicks(&data, QStringLiteral("29022024"));
+    ASSERT_TRUE(ds.post());
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT Ativo || '/' || Valor || '/' || Data FROM CoisasTeste")).toString(),
+              QStringLiteral("1/0/2024-02-29"));
+    EXPECT_EQ(situacao.itemIndex(), 1);
+    // An impossible date is refused when the field is left, and nothing is stored.
+    data.setFocus();
+    data.selectAll();
+    QTest::keyClicks(&data, QStringLiteral("31022024"));
+    EXPECT_EQ(ds.value("Data").toString(), QStringLiteral("2024-02-29"));
+    // A month edit answers the first day of its month.
+    mes.home(false);
+    QTest::keyClicks(&mes, QStringLiteral("032023"));
+    EXPECT_EQ(mes.date(), QDate(2023, 3, 1));
+    mes.clearDate();
+    EXPECT_TRUE(mes.isBlank());
+    EXPECT_FALSE(mes.date().isValid());
+}
+
+TEST_F(DataAwareControls, ImageKeepsBmpAndJpegBytesAndRefusesOthers)
+{
+    QTemporaryDir dir;
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    dbui::DBImage image(&ds, QStringLiteral("Obs"));
+    for (const char* format : {"BMP", "JPEG", "PNG"}) {
+        SCOPED_TRACE(format);
+        prompter.clear();
+        const QString file = dir.filePath(QStringLiteral("foto.") + QString::fromLatin1(format).toLower());
+        ASSERT_TRUE(picture.save(file, format));
+        const bool accepted = QByteArray(format) != "PNG";
+        EXPECT_EQ(image.loadFromFile(file), accepted);
+        if (accepted) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(ds.value("Obs").toByteArray(), f.readAll());
+            EXPECT_FALSE(image.isBlank());
+        } else {
+            ASSERT_EQ(prompter.shown().size(), 1);
+            EXPECT_TRUE(prompter.lastText().contains(QLatin1String("BMP ou JPEG")));
+        }
+    }
+    ASSERT_TRUE(ds.post());
+    image.clearImage();
+    EXPECT_TRUE(image.isBlank());
+    EXPECT_TRUE(ds.value("Obs").isNull());
+}
+
+TEST_F(DataAwareControls, RealDecimalEditUsesTheCommaAndKeepsBadInputOut)
+{
+    dbui::DBDecimalEdit valor(&ds, QStringLiteral("Obs"), dbui::DBDecimalEdit::Real);
+    valor.setFocus();
+    QTest::keyClicks(&valor, QStringLiteral("2.5"));
+    EXPECT_EQ(valor.text(), QStringLiteral("2,5"));
+    EXPECT_DOUBLE_EQ(ds.value("Obs").toDouble(), 2.5);
+    QTest::keyClicks(&valor, QStringLiteral(",")); // "2,5," is not a number: the field keeps 2,5
+    EXPECT_DOUBLE_EQ(ds.value("Obs").toDouble(), 2.5);
+    valor.clear();
+    QTest::keyClicks(&valor, QStringLiteral("1.234,5")); // "." typed becomes ","
+    EXPECT_EQ(valor.text(), QStringLiteral("1,234,5"));
+    EXPECT_DOUBLE_EQ(ds.value("Obs").toDouble(), 1.234); // the last text that was a number
+    // Leaving the edit with a text that is no number says so and shows the stored value.
+    prompter.clear();
+    valor.clearFocus();
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&valor, &out);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("\"1,234,5\" não é um valor válido."));
+    EXPECT_EQ(valor.text(), QStringLiteral("1,23"));
+    EXPECT_EQ(dbui::DBDecimalEdit::parseReal(QStringLiteral("1.234,5")).value_or(0), 1234.5);
+}

@@ -1,0 +1,147 @@
+#include "core/Session.h"
+#include "platform/dbui/DBGrid.h"
+#include "registries/CadDesligamentos.h"
+#include "registries/PesqDesligamentos.h"
+#include "support/FakePrompter.h"
+#include "support/TempDatabase.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testing_support::FakePrompter;
+using testing_support::TempDatabase;
+
+namespace {
+
+class DismissalsRegister : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        session().NivelUsuario = 9;
+        session().Retorno.clear();
+        const QVariantList rows[] = {
+            {1, QStringLiteral("Silvana Costa"), QStringLiteral("Transportes Alfa"), QStringLiteral("Contábil Sul"),
+             QStringLiteral("Ana")},
+            {2, QStringLiteral("Silas Souza"), QStringLiteral("Avícola Beta"), QStringLiteral("Escritório Norte"),
+             QStringLiteral("Bia")},
+            {3, QStringLiteral("Sílvio Dias"), QStringLiteral("Trans Gama"), QStringLiteral("Contábil Sul"),
+             QStringLiteral("Caio")},
+            {4, QStringLiteral("Zeca Lima"), QStringLiteral("Transportes Alfa"), QStringLiteral("Contábil Sul"),
+             QStringLiteral("Ana")},
+        };
+        for (const QVariantList& r : rows)
+            db::exec(QStringLiteral("INSERT INTO Desligamentos (Desligamento_ID, Funcionario, Empresa, Escritorio, Contato) "
+                                    "VALUES (?, ?, ?, ?, ?)"),
+                     r);
+    }
+    void TearDown() override { delete form.data(); }
+    void openEditor()
+    {
+        form = formCadDesligamentos = new TformCadDesligamentos;
+        form->show();
+        QApplication::setActiveWindow(form);
+        (void)QTest::qWaitForWindowActive(form);
+    }
+    TempDatabase database;
+    FakePrompter prompter;
+    QPointer<TformCadDesligamentos> form;
+};
+
+QStringList listed(TformPesqDesligamentos* dialog, int column)
+{
+    QStringList out;
+    for (int r = 0; r < dialog->DBGrid1->datasetModel()->rowCount(); ++r)
+        out << dialog->DBGrid1->cellText(r, column);
+    return out;
+}
+
+} // namespace
+
+TEST_F(DismissalsRegister, SavingWithoutTheEmployeeNameIsRefused)
+{
+    openEditor();
+    form->btnNovo->click();
+    EXPECT_EQ(QApplication::focusWidget(), form->txtFuncionario);
+    QTest::keyClicks(form->txtEmpresa, QStringLiteral("Empresa X"));
+    form->btnGrava->click();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown()[0].text, QStringLiteral("O campo Nome do Funcionário é de preenchimento obrigatório!"));
+    EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Atenção"));
+    EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Warning);
+    EXPECT_EQ(QApplication::focusWidget(), form->txtFuncionario);
+    EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Insert);
+
+    QTest::keyClicks(form->txtFuncionario, QStringLiteral("Novo Nome"));
+    form->dtDataCancelamento->setFocus();
+    form->dtDataCancelamento->home(false);
+    QTest::keyClicks(form->dtDataCancelamento, QStringLiteral("05032016"));
+    form->btnGrava->click();
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT DataDesligamento FROM Desligamentos WHERE Desligamento_ID = 5")).toString(),
+              QStringLiteral("2016-03-05"));
+    EXPECT_FALSE(form->btnImprime->isEnabled());
+    // An empty date stays empty.
+    form->btnAltera->click();
+    form->dtDataCancelamento->clearDate();
+    form->btnGrava->click();
+    EXPECT_TRUE(db::scalar(QStringLiteral("SELECT DataDesligamento FROM Desligamentos WHERE Desligamento_ID = 5")).isNull());
+}
+
+TEST_F(DismissalsRegister, SearchFiltersCombineAndTitlesOrder)
+{
+    TformPesqDesligamentos dialog;
+    dialog.Pesquisa(QStringLiteral("Funcionario"));
+    EXPECT_EQ(dialog.Label6->text(), QStringLiteral("4"));
+    QTest::keyClicks(dialog.txtNome, QStringLiteral("Sil"));
+    QTest::keyClicks(dialog.txtEmpresa, QStringLiteral("Trans"));
+    EXPECT_EQ(listed(&dialog, 0), (QStringList{QStringLiteral("Silvana Costa"), QStringLiteral("Sílvio Dias")}));
+    EXPECT_EQ(dialog.Label6->text(), QStringLiteral("2"));
+    Q_EMIT dialog.DBGrid1->horizontalHeader()->sectionClicked(1); // "Empresa"
+    EXPECT_EQ(listed(&dialog, 1), (QStringList{QStringLiteral("Trans Gama"), QStringLiteral("Transportes Alfa")}));
+    QTest::keyClicks(dialog.txtContato, QStringLiteral("zz'"));
+    EXPECT_EQ(dialog.Label6->text(), QStringLiteral("0"));
+    dialog.BitBtn1->click();
+    EXPECT_EQ(dialog.Label6->text(), QStringLiteral("4"));
+    EXPECT_TRUE(dialog.txtNome->text().isEmpty());
+}
+
+TEST_F(DismissalsRegister, EditorLocatesWhatTheSearchReturns)
+{
+    openEditor();
+    EXPECT_EQ(form->txtFuncionario->text(), QStringLiteral("Silvana Costa"));
+    // Enter on a row: that record.
+    prompter.onDialog([](QDialog* d) {
+        auto* dialog = static_cast<TformPesqDesligamentos*>(d);
+        QTest::keyClicks(dialog->txtNome, QStringLiteral("zec"));
+        QTest::keyClick(dialog->txtNome, Qt::Key_Return);
+        return int(QDialog::Accepted);
+    });
+    form->btnProcura->click();
+    EXPECT_EQ(form->txtFuncionario->text(), QStringLiteral("Zeca Lima"));
+    EXPECT_EQ(session().Retorno, QStringLiteral("4"));
+    EXPECT_EQ(formPesqDesligamentos, nullptr);
+
+    // Escape: no move, even with a key left in Retorno by another search.
+    session().Retorno = QStringLiteral("2");
+    prompter.onDialog([](QDialog* d) {
+        QTest::keyClick(static_cast<TformPesqDesligamentos*>(d)->txtNome, Qt::Key_Escape);
+        return int(QDialog::Rejected);
+    });
+    form->btnProcura->click();
+    EXPECT_EQ(form->txtFuncionario->text(), QStringLiteral("Zeca Lima"));
+
+    // Enter on an empty result: an empty Retorno, no move.
+    prompter.onDialog([](QDialog* d) {
+        auto* dialog = static_cast<TformPesqDesligamentos*>(d);
+        QTest::keyClicks(dialog->txtNome, QStringLiteral("ninguem"));
+        QTest::keyClick(dialog->txtEmpresa, Qt::Key_Return);
+        return int(QDialog::Accepted);
+    });
+    form->btnProcura->click();
+    EXPECT_EQ(session().Retorno, QString());
+    EXPECT_EQ(form->txtFuncionario->text(), QStringLiteral("Zeca Lima"));
+}

@@ -1,0 +1,290 @@
+#include "core/Pesquisa.h"
+#include "core/Session.h"
+#include "platform/dbui/DBGrid.h"
+#include "registries/CadAtividade.h"
+#include "registries/CadCargos.h"
+#include "registries/CadCategoria.h"
+#include "registries/CadEscolaridade.h"
+#include "registries/CadOperadoraCel.h"
+#include "registries/CadSetor.h"
+#include "support/FakePrompter.h"
+#include "support/TempDatabase.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QPointer>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+using testing_support::FakePrompter;
+using testing_support::TempDatabase;
+
+namespace {
+
+void showActive(QWidget* form)
+{
+    form->show();
+    QApplication::setActiveWindow(form);
+    (void)QTest::qWaitForWindowActive(form);
+}
+
+// Types a text as key presses (accented letters too), through the application as a person would.
+void type(QWidget* widget, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+QVariant scalar(const QString& sql, const QVariantList& params = {})
+{
+    return db::scalar(sql, params);
+}
+
+class LookupTableEditors : public ::testing::Test {
+protected:
+    void SetUp() override { session().NivelUsuario = 9; }
+    TempDatabase database;
+    FakePrompter prompter;
+};
+
+struct Family {
+    const char* name;
+    std::function<TformCadTabelaAuxiliar*()> create;
+    TformCadTabelaAuxiliar** global;
+    QString table, key, caption, required, searchLabel;
+};
+
+QList<Family> family()
+{
+    return {
+        {"categories", [] { return formCadCategoria = new TformCadCategoria; },
+         reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadCategoria), "Categorias", "Categoria_ID",
+         "Cadastro de Categorias", "O campo Categoria é de preenchimento obrigatório!", "Categoria"},
+        {"activities", [] { return formCadAtividade = new TformCadAtividade; },
+         reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadAtividade), "Atividades", "AtividadeID",
+         "Cadastro de Atividades", "O campo Atividade é de preenchimento obrigatório!", "Atividade"},
+        {"sectors", [] { return formCadSetor = new TformCadSetor; },
+         reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadSetor), "Setores", "Setor_ID", "Cadastro de Setores",
+         "O campo Setor é de preenchimento obrigatório!", "Setor"},
+        {"positions", [] { return formCadCargos = new TformCadCargos; },
+         reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadCargos), "Cargos", "Cargo_ID", "Cadastro de Cargos",
+         "O campo Cargo é de preenchimento obrigatório!", "Cargo"},
+        {"schooling", [] { return formCadEscolaridade = new TformCadEscolaridade; },
+         reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadEscolaridade), "Escolaridade", "Escolaridade_ID",
+         "Cadastro de Escolaridade", "O campo Escolaridade é de preenchimento obrigatório!", "Escolaridade"},
+        {"operators", [] { return formCadOperadoraCel = new TformCadOperadoraCel; },
+         reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadOperadoraCel), "OperadoraCelular", "OperadoraCelular_ID",
+         "Cadastro de Operadora de Celular", "O campo Operadora é de preenchimento obrigatório!", "OperadoraCelular"},
+    };
+}
+
+} // namespace
+
+// Every editor of the family: required description, a typed record saved, the lookup lists
+// told, the search labelled, print disabled, the global pointer emptied on close.
+TEST_F(LookupTableEditors, EachEditorSavesAndTellsItsLookupList)
+{
+    for (const Family& f : family()) {
+        SCOPED_TRACE(f.name);
+        db::execScript(db::connection(), QStringLiteral("DELETE FROM %1").arg(f.table));
+        prompter.clear();
+        QStringList changed;
+        auto listen = QObject::connect(&db::TableNotifier::instance(), &db::TableNotifier::tableChanged,
+                                       [&](const QString& t) { changed << t; });
+        QPointer<TformCadTabelaAuxiliar> form = f.create();
+        showActive(form);
+        EXPECT_EQ(form->windowTitle(), f.caption);
+        EXPECT_FALSE(form->btnImprime->isEnabled());
+
+        form->btnNovo->click();
+        EXPECT_EQ(QApplication::focusWidget(), form->DBEdit1);
+        form->btnGrava->click();
+        ASSERT_EQ(prompter.shown().size(), 1);
+        EXPECT_EQ(prompter.shown()[0].text, f.required);
+        EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Atenção"));
+        EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Insert);
+
+        type(form->DBEdit1, QStringLiteral("Ótima"));
+        form->btnGrava->click();
+        EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Browse);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT %1 FROM %2 WHERE Descricao = 'Ótima'").arg(f.key, f.table)).toInt(), 1);
+        EXPECT_EQ(changed, QStringList{f.table});
+        EXPECT_FALSE(form->btnImprime->isEnabled());
+
+        // The search is labelled by the editor's own label.
+        prompter.onDialog([&](QDialog* d) {
+            auto* dialog = static_cast<TformPesquisa*>(d);
+            EXPECT_EQ(dialog->Label1->text(), f.searchLabel);
+            EXPECT_TRUE(dialog->DBGrid1->isColumnHidden(0));
+            type(dialog->Edit1, QStringLiteral("oti"));
+            return int(QDialog::Accepted);
+        });
+        form->btnProcura->click();
+        EXPECT_EQ(form->DBEdit1->text(), QStringLiteral("Ótima"));
+
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(form.isNull());
+        EXPECT_EQ(*f.global, nullptr);
+        QObject::disconnect(listen);
+    }
+}
+
+// One whole session of the category editor, typed as a person would.
+TEST_F(LookupTableEditors, CategoryEditingSession)
+{
+    db::Dataset lookup; // stands for the lookup list an employer editor's combo shows
+    lookup.setQuery(QStringLiteral("SELECT Categoria_ID, Descricao FROM Categorias ORDER BY Descricao"));
+    lookup.setRefreshOn({QStringLiteral("Categorias")});
+    lookup.open();
+    EXPECT_TRUE(lookup.isEmpty());
+
+    QPointer<TformCadCategoria> form = formCadCategoria = new TformCadCategoria;
+    showActive(form);
+    QStringList enabled;
+    for (QToolButton* b : form->barBotoes1->findChildren<QToolButton*>())
+        if (b->isEnabled() && b->objectName().startsWith(QLatin1String("btn")))
+            enabled << b->objectName();
+    enabled.sort();
+    EXPECT_EQ(enabled, (QStringList{"btnNovo", "btnSai"}));
+
+    // First category: Novo, name, Enter to the next field, guide name, PageDown, Enter on Gravar.
+    form->btnNovo->click();
+    EXPECT_EQ(form->DBEdit2->text(), QStringLiteral("1"));
+    type(QApplication::focusWidget(), QStringLiteral("Comércio"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form->DBEdit3);
+    type(QApplication::focusWidget(), QStringLiteral("Contribuição do Comércio"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(QApplication::focusWidget(), form->btnGrava);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NomeGuia FROM Categorias WHERE Categoria_ID = 1")).toString(),
+              QStringLiteral("Contribuição do Comércio"));
+    EXPECT_TRUE(form->btnAltera->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), form->DBEdit1); // after post
+    EXPECT_EQ(lookup.recordCount(), 1);                    // the open lookup list sees it at once
+
+    // Second one with Ctrl+Insert and Ctrl+Enter.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Insert);
+    EXPECT_EQ(form->DBEdit2->text(), QStringLiteral("2"));
+    form->DBEdit1->setFocus();
+    type(form->DBEdit1, QStringLiteral("Indústria"));
+    QTest::keyClick(form->DBEdit1, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categorias")).toInt(), 2);
+    EXPECT_EQ(lookup.recordCount(), 2);
+
+    // A new record whose code is typed as an existing one switches to that one.
+    form->btnNovo->click();
+    form->DBEdit2->setFocus();
+    form->DBEdit2->selectAll();
+    type(form->DBEdit2, QStringLiteral("1"));
+    QTest::keyClick(form->DBEdit2, Qt::Key_Tab);
+    EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Edit);
+    EXPECT_EQ(form->DBEdit1->text(), QStringLiteral("Comércio"));
+    form->btnCancela->click();
+
+    // F2 with a search that finds nothing: the message, and the editor does not move.
+    prompter.onDialog([](QDialog* d) {
+        type(static_cast<TformPesquisa*>(d)->Edit1, QStringLiteral("nada"));
+        return int(QDialog::Accepted);
+    });
+    form->DBEdit2->setFocus();
+    QTest::keyClick(form->DBEdit2, Qt::Key_F2);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Categoria não encontrado(a)!"));
+    EXPECT_EQ(form->DBEdit1->text(), QStringLiteral("Comércio"));
+
+    // Delete with confirmation.
+    form->btnCancela->click();
+    prompter.answer(ui::Yes);
+    form->btnExclui->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categorias")).toInt(), 1);
+    delete form.data();
+    EXPECT_EQ(formCadCategoria, nullptr);
+}
+
+TEST_F(LookupTableEditors, SectorGetsItsKeyFromTheDatabase)
+{
+    QPointer<TformCadSetor> form = formCadSetor = new TformCadSetor;
+    showActive(form);
+    EXPECT_EQ(form->DBEdit2, nullptr); // no code shown
+    form->btnNovo->click();
+    EXPECT_EQ(QApplication::focusWidget(), form->DBEdit1);
+    type(form->DBEdit1, QStringLiteral("Financeiro"));
+    type(form->DBEdit3, QStringLiteral("Maria"));
+    form->DBEdit4->setFocus();
+    form->DBEdit4->home(false);
+    type(form->DBEdit4, QStringLiteral("11987654321"));
+    form->btnGrava->click();
+    EXPECT_EQ(form->tbCadastro->value("Setor_ID").toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Telefone FROM Setores WHERE Setor_ID = 1")).toString(),
+              QStringLiteral("(11) 98765-4321"));
+    delete form.data();
+}
+
+TEST_F(LookupTableEditors, DeletingARowInUseIsRefusedWithTheDatabaseMessage)
+{
+    const bool related = scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_list('Socios') "
+                                               "WHERE \"table\" = 'Escolaridade'"))
+                             .toInt()
+        > 0;
+    if (!related)
+        GTEST_SKIP() << "members do not refer to schooling in this schema";
+    db::exec(QStringLiteral("INSERT INTO Escolaridade (Escolaridade_ID, Descricao) VALUES (1, 'Médio')"));
+    QStringList notnull;
+    QSqlQuery cols = db::exec(QStringLiteral("SELECT name, dflt_value FROM pragma_table_info('Socios') "
+                                             "WHERE \"notnull\" = 1 AND pk = 0"));
+    QStringList names{QStringLiteral("Tipo_ID"), QStringLiteral("Socio_ID"), QStringLiteral("Escolaridade_ID")};
+    QVariantList values{0, 1, 1};
+    while (cols.next())
+        if (cols.value(1).isNull() && !names.contains(cols.value(0).toString())) {
+            names << cols.value(0).toString();
+            values << 0;
+        }
+    QStringList marks;
+    for (int i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
+    db::exec(QStringLiteral("INSERT INTO Socios (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')), values);
+    QPointer<TformCadEscolaridade> form = formCadEscolaridade = new TformCadEscolaridade;
+    showActive(form);
+    prompter.answer(ui::Yes);
+    form->btnExclui->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Escolaridade")).toInt(), 1);
+    EXPECT_TRUE(prompter.lastText().contains(QLatin1String("FOREIGN KEY")));
+    delete form.data();
+}
+
+TEST_F(LookupTableEditors, NewActivityShowsInAnOpenComboAtOnce)
+{
+    // An employer-like form elsewhere: a combo over the activities lookup list.
+    db::Dataset atividades;
+    atividades.setQuery(QStringLiteral("SELECT AtividadeID, Descricao FROM Atividades ORDER BY Descricao"));
+    atividades.setRefreshOn({QStringLiteral("Atividades")});
+    atividades.open();
+    db::Dataset patronal;
+    patronal.setQuery(QStringLiteral("SELECT 1 AS AtividadeID"));
+    patronal.open();
+    dbui::DBLookupCombo lcbAtividade(&patronal, QStringLiteral("AtividadeID"));
+    lcbAtividade.setListSource(&atividades, QStringLiteral("AtividadeID"), QStringLiteral("Descricao"));
+    EXPECT_TRUE(lcbAtividade.isBlank());
+
+    QPointer<TformCadAtividade> form = formCadAtividade = new TformCadAtividade;
+    showActive(form);
+    form->btnNovo->click();
+    type(form->DBEdit1, QStringLiteral("Metalurgia"));
+    form->btnGrava->click();
+    EXPECT_EQ(lcbAtividade.count(), 1);
+    EXPECT_EQ(lcbAtividade.currentText(), QStringLiteral("Metalurgia"));
+    // And a deleted one goes away too.
+    prompter.answer(ui::Yes);
+    form->btnExclui->click();
+    EXPECT_EQ(lcbAtividade.count(), 0);
+    delete form.data();
+}
