@@ -2,6 +2,20 @@
 
 #include "app/MenuRegistry.h"
 #include "core/AtualizaEstrutura.h"
+#include "core/Atualizacao.h"
+#include "core/CadVorso.h"
+#include "core/FuncoesRede.h"
+#include "core/Parametros.h"
+#include "core/ProgramEnd.h"
+#include "core/Sobre.h"
+#include "platform/ui/Processes.h"
+#include "registries/CadAtividade.h"
+#include "registries/CadCargos.h"
+#include "registries/CadCategoria.h"
+#include "registries/CadDesligamentos.h"
+#include "registries/CadEscolaridade.h"
+#include "registries/CadOperadoraCel.h"
+#include "registries/CadSetor.h"
 #include "core/BackupRest.h"
 #include "core/DataModulePrincipal.h"
 #include "core/FormOpener.h"
@@ -16,21 +30,35 @@ void wireForms()
 {
     // Start-up steps of the main data module (each skipped while empty).
     hooks::AtualizaEstruturaBanco = [] { return AtualizaEstruturaBanco(db::connection()); };
-    //   hooks::ConfiguraProxy = [] { ConfiguraProxy(); };
-    //   hooks::VerificaAtualizacao = [](bool quiet) { VerificaAtualizacao(quiet); };
-    //   hooks::ConfiguraSMTP = [] { ConfiguraSMTP(); };
+    hooks::ConfiguraProxy = [] { ConfiguraProxy(); };
+    hooks::VerificaAtualizacao = [](bool) { VerificaAtualizacaoNaPartida(); };
+    hooks::ConfiguraSMTP = [] { ConfiguraSMTP(); };
+    // An installed update restarts the program through its script and ends this run.
+    atualizacao::setAoInstalar([](const QString& script) {
+        ui::processes().startDetached(QStringLiteral("/bin/sh"), {script});
+        program::end(0);
+    });
     //
     // Main-menu items, one line each (the item stays greyed until it is wired). The main window
     // closes the child windows and the connection around these three.
     registerForm(QStringLiteral("Backup1"), [] { runBackupDialog(dmPrincipal->Banco, forms::mainWindow()); });
     registerForm(QStringLiteral("RestaurarBackup1"), [] { runRestoreDialog(dmPrincipal->Banco, forms::mainWindow()); });
     registerForm(QStringLiteral("Reparararquivos1"), [] { runRepairDialog(dmPrincipal->Banco, forms::mainWindow()); });
-    //
-    // Others, for example:
-    //   registerForm("Categoria1", [] { AbreFormulario(formCadCategoria); });
-    //   registerForm("Parmetrosdosistema1", [] { AbreFormulario(frmParametros, true); });
-    //   registerForm("GuiaSindical1", [] { AbreFormulario(formRelSindical); });
-    //   registerForm("Checarnovasverses1", [] { ConfiguraProxy(); VerificaAtualizacao(false); });
+
+    registerForm(QStringLiteral("Categoria1"), [] { AbreFormulario(formCadCategoria); });
+    registerForm(QStringLiteral("Atividades1"), [] { AbreFormulario(formCadAtividade); });
+    registerForm(QStringLiteral("Setores1"), [] { AbreFormulario(formCadSetor); });
+    registerForm(QStringLiteral("Cargos1"), [] { AbreFormulario(formCadCargos); });
+    registerForm(QStringLiteral("Escolaridade1"), [] { AbreFormulario(formCadEscolaridade); });
+    registerForm(QStringLiteral("OperadorasdeCelular1"), [] { AbreFormulario(formCadOperadoraCel); });
+    registerForm(QStringLiteral("Desligamentos1"), [] { AbreFormulario(formCadDesligamentos); });
+    registerForm(QStringLiteral("Sindicato1"), [] { AbreFormulario(formCadVorso); });
+    registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
+    registerForm(QStringLiteral("Sobre1"), [] { AbreFormulario(formSobre, true); });
+    registerForm(QStringLiteral("Checarnovasverses1"), [] {
+        ConfiguraProxy();
+        VerificaAtualizacao(true);
+    });
 }
 
 } // namespace app

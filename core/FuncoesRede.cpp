@@ -1,6 +1,6 @@
 #include "core/FuncoesRede.h"
 
-#include "core/RegistroSindicato.h"
+#include "core/UnionRecord.h"
 #include "core/Secrets.h"
 #include "core/Settings.h"
 #include "core/VerificaInternet.h"
@@ -148,7 +148,7 @@ struct WaitCursor {
 void ConsultaCEP(CepTarget& target, const QString& cepColumn, const QString& municipioColumn,
                  const QString& enderecoColumn, const QString& bairroColumn, const QString& focoColumn)
 {
-    if (!sindicato::registro().value(QStringLiteral("BuscaCep")).toBool())
+    if (!registroSindicato().value(QStringLiteral("BuscaCep")).toBool())
         return;
     const QString cep = target.value(cepColumn).toString();
     if (servicos::digitos(cep).size() != 8)
@@ -228,7 +228,7 @@ int portaSmtp(const QString& text)
 
 void ConfiguraSMTP()
 {
-    const QSqlRecord r = sindicato::registro();
+    const QSqlRecord r = registroSindicato();
     net::SmtpSettings s;
     s.port = portaSmtp(r.value(QStringLiteral("Porta_Email")).toString());
     s.host = r.value(QStringLiteral("Host_Email")).toString();
@@ -241,7 +241,7 @@ void ConfiguraSMTP()
 
 void EnviaEmailHTML(const QString& assunto, const QString& corpo, const QString& destinatarios, const QString& anexo)
 {
-    const QSqlRecord r = sindicato::registro();
+    const QSqlRecord r = registroSindicato();
     net::MailMessage m;
     m.fromName = r.value(QStringLiteral("NomeAbrv")).toString();
     m.fromAddress = r.value(QStringLiteral("Email_Envio")).toString();

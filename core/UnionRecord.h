@@ -1,7 +1,6 @@
 #pragma once
-// The union record (the single row of Sindicato with its town and state) as report code
-// reads it. Every reader goes through registroSindicato(), so the source can change in one
-// place.
+// The union record: the single row of Sindicato with its town, state, computed captions and
+// bank accounts. Every reader goes through registroSindicato().
 #include <QSqlRecord>
 
 // The union record; an empty record when the table has no row.

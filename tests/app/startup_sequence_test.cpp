@@ -14,7 +14,13 @@ struct StartupSequence : ::testing::Test {
     {
         resetProgramState();
         settings::setFile(QDir(conf.path()).filePath(QStringLiteral("Vorso.conf")));
-        testing_support::newDatabaseFile(data.path());
+        const QString file = testing_support::newDatabaseFile(data.path());
+        {
+            // No update check against the maker's site during these runs.
+            QSqlDatabase setup = db::open(file, QStringLiteral("startup-setup"));
+            db::exec(setup, QStringLiteral("UPDATE Controle SET DataSite = '2999-01-01'"));
+        }
+        db::close(QStringLiteral("startup-setup"));
         settings::setValue(QStringLiteral("Dados"), QStringLiteral("Banco"), data.path());
     }
     void TearDown() override

@@ -177,9 +177,12 @@ protected:
     {
         return db::scalar(QStringLiteral("SELECT %1 FROM Sindicato ORDER BY SindicatoID LIMIT 1").arg(QLatin1String(name)));
     }
-    static void setColumn(const char* name, const QVariant& value)
+    // Writes a column behind the editor's back and reads the shared copy again, as a start
+    // of the program would.
+    void setColumn(const char* name, const QVariant& value)
     {
         db::exec(QStringLiteral("UPDATE Sindicato SET %1 = ?").arg(QLatin1String(name)), {value});
+        dm.abreSindicato();
     }
     static QByteArray writeImage(const QString& path, const char* format)
     {
@@ -307,7 +310,7 @@ TEST_F(CadVorsoTest, SaveStoresEditsOfEveryPageAndCloses)
 
 TEST_F(CadVorsoTest, CancelAndClosingTheWindowDropTheChanges)
 {
-    setColumn("NomeAbrv", QStringLiteral("ANTES"));
+    db::exec(QStringLiteral("UPDATE Sindicato SET NomeAbrv = 'ANTES'")); // after the shared copy was read
     for (bool viaCancela : {true, false}) {
         SCOPED_TRACE(viaCancela ? "Cancela" : "window closed");
         openForm();
@@ -327,7 +330,7 @@ TEST_F(CadVorsoTest, CancelAndClosingTheWindowDropTheChanges)
 
 TEST_F(CadVorsoTest, FailedPostKeepsTheFormOpenInEditState)
 {
-    setColumn("Contato", QStringLiteral("Outro")); // after the shared copy was read
+    db::exec(QStringLiteral("UPDATE Sindicato SET Contato = 'Outro'")); // after the shared copy was read
     db::exec(QStringLiteral("CREATE TRIGGER Recusa BEFORE UPDATE OF NomeAbrv ON Sindicato "
                             "BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END"));
     openForm();
