@@ -1,5 +1,7 @@
 #include "core/DataModulePesquisas.h"
 
+#include "platform/db/Dataset.h"
+
 #include "platform/db/Database.h"
 
 #include <QSqlError>
@@ -82,6 +84,8 @@ TdmPesquisas::TdmPesquisas(QObject* parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("dmPesquisas"));
+    // Editors say which table they changed; the open lookups that read it are run again.
+    connect(&db::TableNotifier::instance(), &db::TableNotifier::tableChanged, this, &TdmPesquisas::tableChanged);
 }
 
 TdmPesquisas::~TdmPesquisas()

@@ -1,0 +1,83 @@
+#include "mainwindow_helpers.h"
+
+#include "app/FormWiring.h"
+#include "core/CadVorso.h"
+#include "registries/CadAtividade.h"
+#include "registries/CadCargos.h"
+#include "registries/CadCategoria.h"
+#include "registries/CadDesligamentos.h"
+#include "registries/CadEscolaridade.h"
+#include "registries/CadOperadoraCel.h"
+#include "registries/CadSetor.h"
+
+#include <QSqlQueryModel>
+
+using namespace mainwindow_testing;
+
+namespace {
+
+struct FormWiring : MainWindowFixture {
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        app::wireForms();
+        openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
+    }
+    QWidget* activeChild() const
+    {
+        QMdiSubWindow* sub = window->mdiArea->activeSubWindow();
+        return sub ? sub->widget() : nullptr;
+    }
+};
+
+} // namespace
+
+// Each item opens its own editor as a child window, once, however often it is clicked.
+TEST_F(FormWiring, MenuItemsOpenTheirEditors)
+{
+    struct Case {
+        const char* item;
+        std::function<QWidget*()> global;
+    };
+    const Case cases[] = {
+        {"Categoria1", [] { return static_cast<QWidget*>(formCadCategoria); }},
+        {"Atividades1", [] { return static_cast<QWidget*>(formCadAtividade); }},
+        {"Setores1", [] { return static_cast<QWidget*>(formCadSetor); }},
+        {"Cargos1", [] { return static_cast<QWidget*>(formCadCargos); }},
+        {"Escolaridade1", [] { return static_cast<QWidget*>(formCadEscolaridade); }},
+        {"OperadorasdeCelular1", [] { return static_cast<QWidget*>(formCadOperadoraCel); }},
+        {"Desligamentos1", [] { return static_cast<QWidget*>(formCadDesligamentos); }},
+        {"Sindicato1", [] { return static_cast<QWidget*>(formCadVorso); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        ASSERT_TRUE(item(c.item)->isEnabled());
+        const int before = children();
+        window->clica(QString::fromLatin1(c.item));
+        window->clica(QString::fromLatin1(c.item));
+        ASSERT_NE(c.global(), nullptr);
+        EXPECT_EQ(children(), before + 1);
+        EXPECT_EQ(activeChild(), c.global());
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    window->mdiArea->closeAllSubWindows();
+    flushDeletes();
+    EXPECT_EQ(formCadCategoria, nullptr);
+    EXPECT_EQ(formCadVorso, nullptr);
+}
+
+// A category saved in its editor reaches the lookup list that combos of other forms show.
+TEST_F(FormWiring, SavedCategoryReachesTheOpenLookup)
+{
+    QSqlQueryModel* lookup = dmPesquisas->query(QStringLiteral("qryCategoriaLookup"));
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_EQ(lookup->rowCount(), 0);
+    window->clica(QStringLiteral("Categoria1"));
+    ASSERT_NE(formCadCategoria, nullptr);
+    auto* data = formCadCategoria->tbCadastro;
+    ASSERT_TRUE(data->append());
+    data->setValue(QStringLiteral("Descricao"), QStringLiteral("Comerciários"));
+    ASSERT_TRUE(data->post()); // the editor says Categorias changed
+    ASSERT_EQ(lookup->rowCount(), 1);
+    EXPECT_EQ(lookup->record(0).value(QStringLiteral("Descricao")).toString(), QStringLiteral("Comerciários"));
+}
