@@ -1,5 +1,7 @@
 #include "core/AtualizaEstrutura.h"
 
+#include "core/FuncoesTexto.h"
+
 #include "core/AguardeAgenda.h"
 #include "core/Settings.h"
 #include "platform/db/Database.h"
@@ -833,10 +835,7 @@ bool run(const QSqlDatabase& database, const QString& lastVersion)
 
 qint64 versionNumber(const QString& versao)
 {
-    QString digits;
-    for (const QChar c : versao)
-        if (c >= u'0' && c <= u'9')
-            digits.append(c);
+    QString digits = ExtraiDigitos(versao);
     while (digits.size() > 1 && digits.startsWith(u'0'))
         digits.remove(0, 1);
     if (digits.isEmpty())

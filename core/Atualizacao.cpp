@@ -1,5 +1,7 @@
 #include "core/Atualizacao.h"
 
+#include "core/FuncoesTexto.h"
+
 #include "core/FuncoesRede.h"
 #include "core/VerificaInternet.h"
 #include "platform/db/Database.h"
@@ -74,7 +76,7 @@ void undo(const QList<Change>& changes, const QString& program, const QString& a
 
 std::optional<qint64> numeroVersao(const QString& text)
 {
-    const QString digits = servicos::digitos(text);
+    const QString digits = ExtraiDigitos(text);
     bool ok = false;
     const qint64 n = digits.toLongLong(&ok);
     if (digits.isEmpty() || !ok)

@@ -1,8 +1,10 @@
 #include "core/FuncoesRede.h"
 
-#include "core/UnionRecord.h"
+#include "core/FuncoesGerais.h"
+#include "core/FuncoesTexto.h"
 #include "core/Secrets.h"
 #include "core/Settings.h"
+#include "core/UnionRecord.h"
 #include "core/VerificaInternet.h"
 #include "platform/db/Database.h"
 #include "platform/mail/DefaultMail.h"
@@ -59,14 +61,6 @@ int tempoLimiteMs()
     return (ok && seconds > 0 ? seconds : 60) * 1000;
 }
 
-QString digitos(const QString& text)
-{
-    QString digits;
-    for (QChar c : text)
-        if (c >= u'0' && c <= u'9')
-            digits.append(c);
-    return digits;
-}
 
 QString urlConsultaCep(const QString& cepText)
 {
@@ -119,15 +113,6 @@ QString interpretaRespostaSms(const QByteArray& reply)
 
 namespace {
 
-QVariant municipioPorNome(const QString& cidade, const QString& uf)
-{
-    QSqlQuery q = db::exec(QStringLiteral("SELECT M.Municipio_ID FROM Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID "
-                                          "WHERE M.Nome = ? AND U.Sigla = ?"),
-                           {cidade, uf});
-    if (q.next())
-        return q.value(0);
-    return QVariant(QMetaType(QMetaType::Int));
-}
 
 QString decodeReply(const QByteArray& bytes)
 {
@@ -151,7 +136,7 @@ void ConsultaCEP(CepTarget& target, const QString& cepColumn, const QString& mun
     if (!registroSindicato().value(QStringLiteral("BuscaCep")).toBool())
         return;
     const QString cep = target.value(cepColumn).toString();
-    if (servicos::digitos(cep).size() != 8)
+    if (ExtraiDigitos(cep).size() != 8)
         return;
     if (!VerificaConexao(servicos::enderecoCep()))
         return;
@@ -175,7 +160,7 @@ void ConsultaCEP(CepTarget& target, const QString& cepColumn, const QString& mun
 
     target.edit();
     try {
-        target.setValue(municipioColumn, municipioPorNome(endereco.cidade, endereco.uf));
+        target.setValue(municipioColumn, BuscaCodigoMunicipio(endereco.cidade, endereco.uf));
     } catch (const db::Error& e) {
         ui::error(e.message());
     }

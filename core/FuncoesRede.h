@@ -63,8 +63,6 @@ QString siteFabricante();   // [Atualizacao] Site
 QString espelhoFabricante();// [Atualizacao] Espelho
 int tempoLimiteMs();        // [Internet] TempoLimite, seconds in the file
 
-// The digits of a text, in order (until the shared text helpers take this over).
-QString digitos(const QString& text);
 // The reply of the postal-code service split into its parts (exposed for tests).
 EnderecoCep interpretaRespostaCep(const QString& reply);
 // The query address for a postal code as stored (with its mask).
