@@ -562,6 +562,9 @@ void TfrmPrincipal::manutencaoBanco(const QString& name)
             dmPrincipal->abreConexao();
         throw;
     }
+    // After a restore the program ends instead of going on with the file.
+    if (program::ending())
+        return;
     if (dmPrincipal) {
         dmPrincipal->abreConexao();
         // A restored file may hold another union record.
