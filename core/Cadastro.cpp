@@ -28,6 +28,12 @@ bool semModificador(const QKeyEvent* e)
     return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
+// Enter and Escape count as typed characters: with Shift they are the same character.
+bool digitado(const QKeyEvent* e)
+{
+    return (e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
+}
+
 bool eEnter(const QKeyEvent* e)
 {
     return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
@@ -448,7 +454,12 @@ bool TformCadastro::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type == QEvent::FocusOut && watched == m_codigo) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && tbCadastro->isOpen())
+        // Only a move to another control of this form leaves the code edit; switching to
+        // another window or MDI child does not.
+        QWidget* destino = QApplication::focusWidget();
+        const bool outroControle = destino && destino != m_codigo && isAncestorOf(destino);
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && outroControle
+            && tbCadastro->isOpen())
             protegido([this] {
                 LocalizaCodigo(*tbCadastro, m_codigo->fieldName(), m_codigo);
             });
@@ -487,7 +498,7 @@ bool TformCadastro::eventFilter(QObject* watched, QEvent* event)
 bool TformCadastro::teclaPressionada(QObject* watched, QKeyEvent* key)
 {
     const bool editando = tbCadastro->isEditing();
-    if (eEnter(key) && semModificador(key)) {
+    if (eEnter(key) && digitado(key)) {
         // A focused button is pressed by Enter, as in any dialog; elsewhere Enter moves on.
         auto* button = qobject_cast<QAbstractButton*>(watched);
         if (button && !button->isCheckable() && (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))) {
@@ -497,7 +508,7 @@ bool TformCadastro::teclaPressionada(QObject* watched, QKeyEvent* key)
         focaProximo(true, false);
         return true;
     }
-    if (key->key() == Qt::Key_Escape && semModificador(key)) {
+    if (key->key() == Qt::Key_Escape && digitado(key)) {
         if (ui::message(QStringLiteral("Deseja realmente sair deste cadastro?"), QStringLiteral("Sair"), ui::Icon::Question,
                         ui::Yes | ui::No)
             == ui::Yes) {
@@ -559,4 +570,28 @@ void TformCadastro::closeEvent(QCloseEvent* event)
     m_fechando = true;
     FormClose();
     QWidget::closeEvent(event);
+}
+
+bool TformCadastro::event(QEvent* event)
+{
+    // Placed into an MDI area: a frame with the system menu and minimise only.
+    if (event->type() == QEvent::ParentChange) {
+        auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+        if (frame && !frame->isVisible())
+            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                  | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                                  | Qt::WindowCloseButtonHint);
+    }
+    return QWidget::event(event);
+}
+
+void TformCadastro::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The editor opens at the top-left corner of the MDI area.
+    if (!m_posicionado) {
+        m_posicionado = true;
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->move(0, 0);
+    }
 }

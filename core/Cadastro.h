@@ -134,6 +134,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void addRow(const QString& label, QWidget* widget);
     QFormLayout* formulario();
     // Runs a handler, showing any database failure instead of letting it escape.
@@ -162,4 +164,5 @@ private:
     bool m_avisaExcluir = false;
     bool m_fechando = false;
     bool m_semImpressao = false;
+    bool m_posicionado = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DBGrid.h"
+#include "platform/ui/Prompter.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -42,7 +43,14 @@ TformPesquisa::TformPesquisa(QWidget* parent) : QDialog(parent)
     layout->addWidget(Edit1, 0, Qt::AlignLeft);
     layout->addWidget(DBGrid1, 1);
     resize(320, 250);
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+    connect(Edit1, &QLineEdit::textChanged, this, [this] {
+        // A failing search is shown; it must not escape from the typing.
+        try {
+            Edit1Change();
+        } catch (const db::Error& e) {
+            ui::error(e.message());
+        }
+    });
     connect(DBGrid1, &dbui::DBGrid::rowActivated, this, &QDialog::accept);
     connect(qrProcura, &db::Dataset::dataReset, this, &TformPesquisa::qrProcuraAfterOpen);
     Edit1->installEventFilter(this);

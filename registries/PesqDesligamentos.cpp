@@ -29,6 +29,7 @@ TformPesqDesligamentos::TformPesqDesligamentos(QWidget* parent) : QDialog(parent
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     qrPesquisa = new db::Dataset(this);
+    qrPesquisa->setObjectName(QStringLiteral("qrPesquisa"));
     txtNome = new QLineEdit(this);
     txtEmpresa = new QLineEdit(this);
     txtEscritorio = new QLineEdit(this);
@@ -57,6 +58,7 @@ TformPesqDesligamentos::TformPesqDesligamentos(QWidget* parent) : QDialog(parent
     });
     connect(DBGrid1, &dbui::DBGrid::rowActivated, this, &TformPesqDesligamentos::escolhe);
     Label5 = new QLabel(QStringLiteral("Quantidade de registros encontrados:"), this);
+    Label5->setObjectName(QStringLiteral("Label5"));
     Label6 = new QLabel(this);
     Label6->setObjectName(QStringLiteral("Label6"));
     BitBtn1 = new QPushButton(QStringLiteral("&Refazer Pesquisa"), this);

@@ -251,6 +251,11 @@ TEST_F(RecordEditor, KeyboardProtocol)
              EXPECT_NE(QApplication::focusWidget(), f->memoObs);
              EXPECT_EQ(f->memoObs->toPlainText(), QString());
          }},
+        {"Shift+Enter in a memo is Enter as well", Qt::Key_Return, Qt::ShiftModifier, Edit, memo,
+         [](TformCadTeste* f, FakePrompter&) {
+             EXPECT_NE(QApplication::focusWidget(), f->memoObs);
+             EXPECT_EQ(f->memoObs->toPlainText(), QString());
+         }},
         {"Down skips the lookup combo", Qt::Key_Down, Qt::NoModifier, Edit, descricao, focusIs("txtValor")},
         {"Up skips the lookup combo", Qt::Key_Up, Qt::NoModifier, Edit, valor, focusIs("DBEdit1")},
         {"Down does nothing while browsing", Qt::Key_Down, Qt::NoModifier, Browse, descricao, focusIs("DBEdit1")},
@@ -431,4 +436,75 @@ TEST_F(RecordEditor, DataChangeTellsTheFieldOrANewRecord)
     editor->DBEdit1->setFocus();
     QTest::keyClicks(editor->DBEdit1, QStringLiteral("!"));
     EXPECT_EQ(editor->changes, QStringList{"Descricao"});
+}
+
+// Ctrl keys on an empty table do only what the enabled buttons allow.
+TEST_F(RecordEditor, CtrlKeysOnAnEmptyTableFollowTheButtons)
+{
+    open(0);
+    form->DBEdit1->setFocus();
+    struct Case {
+        const char* rule;
+        int key;
+        db::Dataset::State state;
+    };
+    const Case cases[] = {
+        {"Ctrl+Enter edits nothing while Alterar is disabled", Qt::Key_Return, db::Dataset::Browse},
+        {"Ctrl+Delete deletes nothing while Excluir is disabled", Qt::Key_Delete, db::Dataset::Browse},
+        {"Ctrl+Insert starts a new record", Qt::Key_Insert, db::Dataset::Insert},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        press(c.key, Qt::ControlModifier);
+        EXPECT_EQ(form->tbCadastro->state(), c.state);
+        EXPECT_TRUE(prompter.shown().isEmpty());
+    }
+    EXPECT_EQ(form->DBEdit2->text(), QStringLiteral("1"));
+}
+
+// Going to another MDI child is not leaving the code edit: the editor left behind keeps its
+// state; moving on inside the editor still looks the code up.
+TEST_F(RecordEditor, SwitchingMdiChildIsNotLeavingTheCodeEdit)
+{
+    fillCoisas(2);
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    (void)QTest::qWaitForWindowActive(&area);
+    QPointer<TformCadTeste> outro = new TformCadTeste;
+    form = new TformCadTeste;
+    area.addSubWindow(form)->show();
+    area.addSubWindow(outro)->show();
+
+    form->DBEdit2->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), form->DBEdit2);
+    outro->DBEdit1->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), outro->DBEdit1);
+    EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Browse);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+
+    form->DBEdit2->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(form->DBEdit2, Qt::Key_Tab);
+    EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Edit); // the code was looked up
+    delete outro.data();
+}
+
+// In an MDI area the editor opens at the top-left corner, in a frame that offers the system
+// menu and minimise but no maximise.
+TEST_F(RecordEditor, MdiChildOpensTopLeftWithoutMaximise)
+{
+    fillCoisas(1);
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    area.addSubWindow(new QWidget)->show(); // an earlier child: the next would be placed beside it
+    form = new TformCadTeste;
+    QMdiSubWindow* frame = area.addSubWindow(form);
+    frame->show();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(frame->pos(), QPoint(0, 0));
+    EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(frame->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(frame->windowFlags() & Qt::WindowSystemMenuHint);
 }

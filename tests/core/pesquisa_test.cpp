@@ -223,3 +223,18 @@ TEST_F(Lookups, SearchButtonAndF2LocateTheChosenRecord)
     EXPECT_EQ(form->DBEdit1->text(), QStringLiteral("Caju"));
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Coisa não encontrado(a)!"));
 }
+
+// A search the database refuses while the user types is shown as an error; the dialog stays
+// usable and closing it answers as for an empty list.
+TEST_F(Lookups, FailingSearchWhileTypingIsShown)
+{
+    addNames({QStringLiteral("Um")});
+    typeInDialog(QStringLiteral("u"));
+    const QString answer = AbrePesquisa(QStringLiteral("Coisa"), QStringLiteral("Coisa_ID, Descricao"),
+                                        QStringLiteral("CoisasTeste"), QStringLiteral("Descricao"),
+                                        QStringLiteral("Coisa_ID"), QStringLiteral("SemColuna"), 420, 300, false);
+    EXPECT_EQ(answer, QStringLiteral("0"));
+    ASSERT_EQ(prompter.shown().size(), 2);
+    EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Error);
+    EXPECT_EQ(prompter.shown()[1].text, QStringLiteral("Coisa não encontrado(a)!"));
+}

@@ -6,6 +6,7 @@
 #include "support/TempDatabase.h"
 
 #include <QApplication>
+#include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,4 +145,53 @@ TEST_F(DismissalsRegister, EditorLocatesWhatTheSearchReturns)
     form->btnProcura->click();
     EXPECT_EQ(session().Retorno, QString());
     EXPECT_EQ(form->txtFuncionario->text(), QStringLiteral("Zeca Lima"));
+}
+
+// The editor's and the search dialog's controls carry their names and captions, and a
+// double click on a row chooses it as Enter does.
+TEST_F(DismissalsRegister, ControlsAreNamedAndADoubleClickChooses)
+{
+    openEditor();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Cadastro de Desligamentos"));
+    struct Campo {
+        const char* name;
+        const char* label;
+    };
+    const Campo campos[] = {
+        {"txtFuncionario", "Nome do Funcionário"}, {"txtEmpresa", "Empresa"},
+        {"txtEscritorio", "Escritório"},           {"txtContato", "Pessoa para Contato"},
+        {"txtTelefoneContato", "Telefone para Contato"}, {"dtDataCancelamento", "Data Desligamento"},
+    };
+    auto* layout = qobject_cast<QFormLayout*>(form->PainelDetalhe->layout());
+    ASSERT_TRUE(layout);
+    for (const Campo& c : campos) {
+        SCOPED_TRACE(c.name);
+        auto* w = form->findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_TRUE(w);
+        auto* label = qobject_cast<QLabel*>(layout->labelForField(w));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.label));
+    }
+
+    prompter.onDialog([&](QDialog* d) {
+        auto* dialog = static_cast<TformPesqDesligamentos*>(d);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Pesquisa de Desligamentos"));
+        const std::pair<const char*, const char*> captions[] = {
+            {"Label5", "Quantidade de registros encontrados:"}, {"Label6", "4"}};
+        for (const auto& [name, text] : captions) {
+            auto* label = dialog->findChild<QLabel*>(QString::fromLatin1(name));
+            EXPECT_TRUE(label && label->text() == QString::fromUtf8(text)) << name;
+        }
+        EXPECT_TRUE(dialog->findChild<db::Dataset*>(QStringLiteral("qrPesquisa")));
+        EXPECT_EQ(dialog->BitBtn1->text(), QStringLiteral("&Refazer Pesquisa"));
+        EXPECT_EQ(dialog->btnSair->text(), QStringLiteral("&Fechar Pesquisa"));
+        const QModelIndex third = dialog->DBGrid1->model()->index(2, 0);
+        dialog->DBGrid1->setCurrentIndex(third);
+        Q_EMIT dialog->DBGrid1->doubleClicked(third);
+        return dialog->result();
+    });
+    form->btnProcura->click();
+    // Ordered by name: Silas, Silvana, Sílvio, Zeca; the third row is Sílvio.
+    EXPECT_EQ(session().Retorno, QStringLiteral("3"));
+    EXPECT_EQ(form->txtFuncionario->text(), QStringLiteral("Sílvio Dias"));
 }

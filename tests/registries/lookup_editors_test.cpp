@@ -11,6 +11,7 @@
 #include "support/TempDatabase.h"
 
 #include <QApplication>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
@@ -287,4 +288,79 @@ TEST_F(LookupTableEditors, NewActivityShowsInAnOpenComboAtOnce)
     form->btnExclui->click();
     EXPECT_EQ(lcbAtividade.count(), 0);
     delete form.data();
+}
+
+// What tells the members of the family apart: their controls and labels, whether Alterar
+// takes the focus to the description, and whether a delete refreshes the lookup lists.
+TEST_F(LookupTableEditors, MembersDifferAsTheyShould)
+{
+    struct Member {
+        const char* name;
+        std::function<TformCadTabelaAuxiliar*()> create;
+        QString insert;
+        QList<std::pair<QString, QString>> controls; // objectName, label
+        bool focusOnAlter;
+        bool refreshAfterDelete;
+    };
+    const QString codigo = QStringLiteral("Código");
+    const Member members[] = {
+        {"categories", [] { return formCadCategoria = new TformCadCategoria; },
+         "INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (1, 'A')",
+         {{"DBEdit2", codigo}, {"DBEdit1", "Categoria"}, {"DBEdit3", "Nome da Guia (Outras Guias)"}}, false, false},
+        {"activities", [] { return formCadAtividade = new TformCadAtividade; },
+         "INSERT INTO Atividades (AtividadeID, Descricao) VALUES (1, 'A')",
+         {{"DBEdit2", codigo}, {"DBEdit1", "Atividade"}}, true, true},
+        {"sectors", [] { return formCadSetor = new TformCadSetor; }, "INSERT INTO Setores (Descricao) VALUES ('A')",
+         {{"DBEdit1", "Setor"}, {"DBEdit3", "Responsável deste setor"}, {"DBEdit4", "Telefone"}}, true, false},
+        {"positions", [] { return formCadCargos = new TformCadCargos; },
+         "INSERT INTO Cargos (Cargo_ID, Descricao) VALUES (1, 'A')", {{"DBEdit2", codigo}, {"DBEdit1", "Cargo"}}, true,
+         true},
+        {"schooling", [] { return formCadEscolaridade = new TformCadEscolaridade; },
+         "INSERT INTO Escolaridade (Escolaridade_ID, Descricao) VALUES (1, 'A')",
+         {{"DBEdit2", codigo}, {"DBEdit1", "Escolaridade"}}, true, true},
+        {"operators", [] { return formCadOperadoraCel = new TformCadOperadoraCel; },
+         "INSERT INTO OperadoraCelular (OperadoraCelular_ID, Descricao) VALUES (1, 'A')",
+         {{"DBEdit2", codigo}, {"DBEdit1", "Operadora"}}, true, true},
+    };
+    for (const Member& m : members) {
+        SCOPED_TRACE(m.name);
+        db::exec(m.insert);
+        QPointer<TformCadTabelaAuxiliar> form = m.create();
+        showActive(form);
+        auto* layout = qobject_cast<QFormLayout*>(form->PainelDetalhe->layout());
+        ASSERT_TRUE(layout);
+        int shown = 0;
+        for (QWidget* w : form->PainelDetalhe->findChildren<QWidget*>())
+            if (layout->labelForField(w))
+                ++shown;
+        EXPECT_EQ(shown, m.controls.size());
+        for (const auto& [name, label] : m.controls) {
+            auto* w = form->PainelDetalhe->findChild<QWidget*>(name);
+            ASSERT_TRUE(w) << name.toStdString();
+            auto* l = qobject_cast<QLabel*>(layout->labelForField(w));
+            ASSERT_TRUE(l) << name.toStdString();
+            EXPECT_EQ(l->text(), label);
+        }
+
+        QWidget* outro = nullptr; // the first control other than the description
+        for (const auto& control : m.controls)
+            if (!outro && control.first != QLatin1String("DBEdit1"))
+                outro = form->PainelDetalhe->findChild<QWidget*>(control.first);
+        ASSERT_TRUE(outro);
+        outro->setFocus();
+        form->btnAltera->click();
+        EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Edit);
+        EXPECT_EQ(QApplication::focusWidget() == form->DBEdit1, m.focusOnAlter);
+        form->btnCancela->click();
+
+        QStringList changed;
+        auto listen = QObject::connect(&db::TableNotifier::instance(), &db::TableNotifier::tableChanged,
+                                       [&](const QString& t) { changed << t; });
+        prompter.answer(ui::Yes);
+        form->btnExclui->click();
+        EXPECT_TRUE(form->tbCadastro->isEmpty());
+        EXPECT_EQ(!changed.isEmpty(), m.refreshAfterDelete);
+        QObject::disconnect(listen);
+        delete form.data();
+    }
 }
