@@ -42,7 +42,11 @@ void wireForms()
     // Main-menu items, one line each (the item stays greyed until it is wired). The main window
     // closes the child windows and the connection around these three.
     registerForm(QStringLiteral("Backup1"), [] { runBackupDialog(dmPrincipal->Banco, forms::mainWindow()); });
-    registerForm(QStringLiteral("RestaurarBackup1"), [] { runRestoreDialog(dmPrincipal->Banco, forms::mainWindow()); });
+    // A restore, done or failed, ends the program so that it starts again on the file.
+    registerForm(QStringLiteral("RestaurarBackup1"), [] {
+        if (runRestoreDialog(dmPrincipal->Banco, forms::mainWindow()))
+            program::end(0);
+    });
     registerForm(QStringLiteral("Reparararquivos1"), [] { runRepairDialog(dmPrincipal->Banco, forms::mainWindow()); });
 
     registerForm(QStringLiteral("Categoria1"), [] { AbreFormulario(formCadCategoria); });

@@ -85,7 +85,7 @@ const QList<MenuItemDef> kMenu = {
     {"Aplicativos1", "Recebimentos1", "&Baixar Recebimentos", 0, false, "TformRecebimentos"},
     {"Aplicativos1", "BaixarBoletosNossoNmero1", "Baixar Boletos - Nosso Número", 0, false, "TfrmBaixaBoletos"},
     {"Aplicativos1", "Recebimento1", "&Consultar Recebimentos", 0, false, "TformRecebimentos"},
-    {"Aplicativos1", "ConsultarRecebimentoBaixacomRetorno1", "Consultar Recebimento / Baixa com Retorno", 0, false, ""},
+    {"Aplicativos1", "ConsultarRecebimentoBaixacomRetorno1", "Consultar Recebimento / Baixa com Retorno", 0, false, "TformRecebimentos"},
     {"Aplicativos1", "Caixa2", "Cai&xa", 0, false, "TformCaixa"},
     {"Aplicativos1", "Boletos1", "Boletos", 0, false, "TfrmBoletos"},
     {"Aplicativos1", "N28", "-", 0, false, ""},
@@ -151,7 +151,7 @@ const QList<MenuItemDef> kMenu = {
     {"Relatrios1", "GuiaConfederativa1", "G&uia Confederativa", 0, false, "TformRelConfederativa"},
     {"Relatrios1", "GuiaMensalidadeScioUsurio1", "Guia Mensalidade Sócio/Usuário", 0, false, "TformRelSocioUsuario"},
     {"Relatrios1", "GuiaNegocial1", "Guia &Negocial / Assistencial", 0, false, "TformRelNegocial"},
-    {"Relatrios1", "GuiaSindical1", "Guia Sin&dical", 0, false, ""},
+    {"Relatrios1", "GuiaSindical1", "Guia Sin&dical", 0, false, "TformRelSindical"},
     {"Relatrios1", "OutrasGuias1", "Outras Guias", 0, false, "TformRelOutrasGuias"},
     {"Relatrios1", "N4", "-", -1, false, ""},
     {"Relatrios1", "VersodasGuias1", "&Verso das Guias", 0, false, "TfrmVersoGuias"},
@@ -195,6 +195,9 @@ const QStringList kBuiltIn = {QStringLiteral("Sair1"), QStringLiteral("Efetuarlo
                               QStringLiteral("SuporteOnLineviaChat1")};
 // Items that close the child windows and the connection around their dialog.
 const QStringList kDatabaseWork = {QStringLiteral("Backup1"), QStringLiteral("RestaurarBackup1"), QStringLiteral("Reparararquivos1")};
+
+// Tables whose rows belong to a member and keep him from being deleted.
+const char* const kMemberSatellites[] = {"Dependentes", "PatronalSocio", "SocioContribuicao"};
 
 // Toolbar buttons that follow a menu item.
 const QList<QPair<const char*, const char*>> kToolbarTwins = {
@@ -525,14 +528,30 @@ void TfrmPrincipal::ExcluiSciosinativos1Click()
                     ui::Icon::Question, ui::Yes | ui::No, this)
         != ui::Yes)
         return;
+    // A member whose dependants, employment periods or contributions are on file keeps his
+    // row: those rows need it, and the purge removes members only (a proposal goes with its
+    // member). The office is told how many stayed.
+    const QString inativo = QStringLiteral("Ativo = 0 AND Cancelado = 0");
+    QString usado;
+    for (const char* table : kMemberSatellites)
+        usado += QStringLiteral(" OR EXISTS (SELECT 1 FROM %1 x WHERE x.Tipo_ID = Socios.Tipo_ID AND x.Socio_ID = Socios.Socio_ID)")
+                     .arg(QLatin1String(table));
+    usado = QStringLiteral("(") + usado.mid(4) + QStringLiteral(")");
+    int mantidos = 0;
     {
         db::Transaction t;
-        db::exec(QStringLiteral("DELETE FROM Socios WHERE Ativo = 0 AND Cancelado = 0"));
+        mantidos = db::scalar(QStringLiteral("SELECT COUNT(*) FROM Socios WHERE ") + inativo + QStringLiteral(" AND ") + usado).toInt();
+        db::exec(QStringLiteral("DELETE FROM Socios WHERE ") + inativo + QStringLiteral(" AND NOT ") + usado);
         t.commit();
     }
     if (dmPesquisas)
         dmPesquisas->refresh(QStringLiteral("Socios"));
     ui::message(QStringLiteral("Sócios inativos excluídos com sucesso!"), QStringLiteral("Exclusão"), ui::Icon::Warning, ui::Ok, this);
+    if (mantidos > 0)
+        ui::message(QStringLiteral("%1 sócio(s) inativo(s) não foi(ram) excluído(s) por ter(em) dependentes, "
+                                   "períodos em empresas ou contribuições cadastrados.")
+                        .arg(mantidos),
+                    QStringLiteral("Exclusão"), ui::Icon::Information, ui::Ok, this);
 }
 
 void TfrmPrincipal::SuporteOnLineviaChat1Click()
@@ -562,6 +581,9 @@ void TfrmPrincipal::manutencaoBanco(const QString& name)
             dmPrincipal->abreConexao();
         throw;
     }
+    // A restore ends the program; the replaced file is opened by the next start.
+    if (program::ending())
+        return;
     if (dmPrincipal) {
         dmPrincipal->abreConexao();
         // A restored file may hold another union record.

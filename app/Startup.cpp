@@ -19,6 +19,8 @@ int runProgram(QApplication& application)
 {
     application.setApplicationName(QStringLiteral("Vorso"));
     application.setOrganizationName(QStringLiteral("Halvorin Sistemas"));
+    // The title the desktop shows for the program (taskbar, window switcher).
+    application.setApplicationDisplayName(QStringLiteral("Vorso - Quindral"));
     wireForms();
 
     // The main data module does all database work before any window shows.

@@ -156,7 +156,9 @@ void TfrmLogin::btnConfirmaClick()
     const QString typed = txtSenha->text();
 
     if (name == usuarioServico()) {
-        if (!password::constantTimeEquals(typed, senhaServico())) {
+        // A blanked service password switches the service login off; it never opens with nothing typed.
+        const QString service = senhaServico();
+        if (service.isEmpty() || !password::constantTimeEquals(typed, service)) {
             loginError(QStringLiteral("Acesso negado!!"), this);
             encerra();
             return;

@@ -29,7 +29,8 @@ public:
     void btnConfirmaClick();
     void btnCancelaClick();
 
-    // The service login's user name and password (from the configuration file).
+    // The service login's user name and password (from the configuration file; a blanked
+    // password switches the service login off).
     static QString usuarioServico();
     static QString senhaServico();
     // Wrong passwords so far in this run (tests reset it).

@@ -10,7 +10,9 @@
 #include "registries/CadOperadoraCel.h"
 #include "registries/CadSetor.h"
 
+#include <QFileInfo>
 #include <QSqlQueryModel>
+#include <QTemporaryDir>
 
 using namespace mainwindow_testing;
 
@@ -80,4 +82,41 @@ TEST_F(FormWiring, SavedCategoryReachesTheOpenLookup)
     ASSERT_TRUE(data->post()); // the editor says Categorias changed
     ASSERT_EQ(lookup->rowCount(), 1);
     EXPECT_EQ(lookup->record(0).value(QStringLiteral("Descricao")).toString(), QStringLiteral("Comerciários"));
+}
+
+// Backup from the menu opens the connection again; a restore ends the program, leaving the
+// connection closed so that the next start opens the restored file.
+TEST_F(FormWiring, BackupAndRestoreFromTheMenu)
+{
+    QTemporaryDir dir;
+    const QString archive = QDir(dir.path()).filePath(QStringLiteral("copia.bkp"));
+    QStringList titles;
+    const auto clickIn = [&](const char* button) {
+        prompter.onDialog([&titles, button](QDialog* d) {
+            titles << d->windowTitle();
+            auto* b = d->findChild<QPushButton*>(QLatin1String(button));
+            EXPECT_TRUE(b && b->isVisibleTo(d)) << button;
+            if (b)
+                b->click();
+            return d->result();
+        });
+    };
+    prompter.answerFile(archive);
+    clickIn("btnCopia");
+    window->clica(QStringLiteral("Backup1"));
+    ASSERT_TRUE(QFileInfo::exists(archive)) << prompter.texts().join(u'|').toStdString();
+    EXPECT_FALSE(program::ending());
+    EXPECT_TRUE(dm->conexaoAberta());
+
+    prompter.clear();
+    prompter.answerFile(archive);
+    prompter.answer(ui::Yes);
+    clickIn("btnRestaura");
+    window->clica(QStringLiteral("RestaurarBackup1"));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Gravar Backup"), QStringLiteral("Restaurar Backup")}));
+    EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("Restauração efetuada com sucesso!")))
+        << prompter.texts().join(u'|').toStdString();
+    EXPECT_TRUE(program::ending());
+    EXPECT_FALSE(dm->conexaoAberta());
+    dm->abreConexao();
 }

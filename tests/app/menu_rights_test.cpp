@@ -321,6 +321,52 @@ TEST_F(MainMenu, PurgeOfInactiveMembers)
     EXPECT_EQ(left, (QStringList{QStringLiteral("D"), QStringLiteral("E")}));
 }
 
+// Inactive members whose dependants, employment periods or contributions are on file stay (the
+// purge removes members only, and those rows need them); a proposal goes with its member. The
+// office is told how many stayed.
+TEST_F(MainMenu, PurgeKeepsInactiveMembersThatOtherRowsNeed)
+{
+    db::execScript(db::connection(), QStringLiteral(R"(
+        INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, Cancelado) VALUES
+            (0, 1, 'Sem vínculos', 0, 0), (0, 2, 'Com dependente', 0, 0), (0, 3, 'Com empresa', 0, 0),
+            (1, 3, 'Com contribuição', 0, 0), (0, 4, 'Com proposta', 0, 0), (0, 5, 'Ativo', 1, 0);
+        INSERT INTO Dependentes (Tipo_ID, Socio_ID, Dependente_ID, Nome) VALUES (0, 2, 1, 'Filho');
+        INSERT INTO PatronalSocio (Tipo_ID, Socio_ID, Patronal_ID, DataAdmissao, DataDemissao)
+            VALUES (0, 3, 7, '2020-01-01', '2024-01-01'), (0, 5, 7, '2020-01-01', NULL);
+        INSERT INTO SocioContribuicao (Tipo_ID, Socio_ID, Contribuicao, Periodo, Valor) VALUES (1, 3, 'A', '2025-01-01', 500);
+        INSERT INTO SociosProposta (Tipo_ID, Socio_ID, Proposta) VALUES (0, 4, x'25');
+    )"));
+    openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
+    prompter.answer(ui::Yes);
+    item("ExcluiSciosinativos1")->trigger();
+    ASSERT_EQ(prompter.shown().size(), 3) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(prompter.shown().at(1).text, QStringLiteral("Sócios inativos excluídos com sucesso!"));
+    EXPECT_EQ(prompter.shown().at(2).text, QStringLiteral("3 sócio(s) inativo(s) não foi(ram) excluído(s) por ter(em) "
+                                                          "dependentes, períodos em empresas ou contribuições cadastrados."));
+    EXPECT_EQ(prompter.shown().at(2).title, QStringLiteral("Exclusão"));
+    QStringList left;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Nome FROM Socios ORDER BY Tipo_ID, Socio_ID"));
+    while (q.next())
+        left << q.value(0).toString();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("Com dependente"), QStringLiteral("Com empresa"), QStringLiteral("Ativo"),
+                                 QStringLiteral("Com contribuição")}));
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT count(*) FROM SociosProposta")).toInt(), 0);
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT count(*) FROM Dependentes")).toInt(), 1);
+
+    // The purge knows every table whose rows keep a member from being deleted.
+    QStringList restricting;
+    QSqlQuery tables = db::exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    while (tables.next()) {
+        const QString table = tables.value(0).toString();
+        QSqlQuery fk = db::exec(QStringLiteral("SELECT DISTINCT \"table\", on_delete FROM pragma_foreign_key_list(?)"), {table});
+        while (fk.next())
+            if (fk.value(0).toString() == QLatin1String("Socios") && fk.value(1).toString() != QLatin1String("CASCADE"))
+                restricting << table;
+    }
+    EXPECT_EQ(restricting, (QStringList{QStringLiteral("Dependentes"), QStringLiteral("PatronalSocio"),
+                                        QStringLiteral("SocioContribuicao")}));
+}
+
 TEST_F(MainMenu, PasswordChangeOpensEveryTimeAndRefusesTheServiceLogin)
 {
     openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));

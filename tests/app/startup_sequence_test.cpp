@@ -2,6 +2,7 @@
 
 #include "app/Startup.h"
 
+#include <QGuiApplication>
 #include <QTimer>
 
 using namespace mainwindow_testing;
@@ -61,6 +62,7 @@ TEST_F(StartupSequence, ServiceLoginOpensTheMainWindowUntilSair)
         return login->result();
     });
     EXPECT_EQ(run(), 0);
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Vorso - Quindral"));
     EXPECT_TRUE(sawWindow);
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(frmPrincipal, nullptr);

@@ -15,10 +15,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSet>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -699,4 +702,145 @@ TEST_F(CadVorsoTest, OpenedThroughTheFormOpenerAsAnMdiChild)
     EXPECT_EQ(formCadVorso, nullptr);
     EXPECT_EQ(area.subWindowList(), QList<QMdiSubWindow*>{other});
     forms::setMdiArea(nullptr);
+}
+
+// Every column of the union row is edited (or shown) by exactly one control of the right kind,
+// with the length or mask of its column; Boletos and PreImpresso are not in this form.
+TEST_F(CadVorsoTest, EveryColumnHasOneControlOfItsKind)
+{
+    openForm();
+    QMap<QString, QList<QWidget*>> controls;
+    for (QWidget* w : form->findChildren<QWidget*>())
+        if (auto* c = dynamic_cast<dbui::DataControl*>(w); c && c->dataset() == form->tbSindicato)
+            controls[c->fieldName().toLower()] << w;
+
+    // Kinds: E edit (length or mask), S secret (length), M memo, C check, R radio, L lookup combo,
+    // $ currency, N spin, I picture.
+    struct Case {
+        const char* column;
+        char kind;
+        int length;        // E and S: characters accepted (0 = mask)
+        const char* mask;  // E: the mask as the edit holds it
+    };
+    const Case cases[] = {
+        {"Nome", 'M', 0, ""}, {"NomeAbrv", 'E', 60, ""}, {"CNPJ", 'E', 0, "00.000.000/0000-00"},
+        {"Endereco", 'E', 50, ""}, {"Numero", 'E', 7, ""}, {"Complemento", 'E', 25, ""}, {"Bairro", 'E', 30, ""},
+        {"CEP", 'E', 0, "00000-000"}, {"Municipio_ID", 'L', 0, ""}, {"Fones", 'E', 14, ""}, {"Contato", 'E', 30, ""},
+        {"email", 'E', 150, ""}, {"Site", 'E', 150, ""}, {"BaseTerritorial", 'M', 0, ""}, {"SedePropria", 'C', 0, ""},
+        {"Logotipo", 'I', 0, ""},
+        {"Presidente", 'E', 50, ""}, {"AssinaturaPresidente", 'I', 0, ""}, {"NomeVorsoCart", 'E', 240, ""},
+        {"LogoFederacao", 'I', 0, ""}, {"LogoCentral", 'I', 0, ""}, {"Logo3", 'I', 0, ""},
+        {"EnderecoCarteirinha", 'C', 0, ""}, {"TipoDocumentoCarteirinha", 'R', 0, ""},
+        {"ContaAssociativa_ID", 'L', 0, ""}, {"LocalPgtoAssociativa", 'E', 80, ""}, {"InstrucoesAssociativa", 'M', 0, ""},
+        {"MostrarVrBoletoAssociativa", 'C', 0, ""}, {"ControlaAssociativa", 'C', 0, ""},
+        {"ValorAssociativa", '$', 0, ""}, {"ValorAdicionalAssociativa", '$', 0, ""},
+        {"ImprimirValorAssociativaBoleto", 'C', 0, ""}, {"AssociativaAberta", 'C', 0, ""},
+        {"AssociativaDataAdmissao", 'C', 0, ""}, {"RecebeAssociativaMesCadSocio", 'C', 0, ""},
+        {"ContaConfederativa_ID", 'L', 0, ""}, {"LocalPgtoConfederativa", 'E', 80, ""},
+        {"InstrucoesConfederativa", 'M', 0, ""}, {"MostrarVrBoletoConfederativa", 'C', 0, ""},
+        {"ControlaConfederativa", 'C', 0, ""}, {"PercConfederativa", 'E', 20, ""},
+        {"ContaNegocial_ID", 'L', 0, ""}, {"LocalPgtoNegocial", 'E', 80, ""}, {"InstrucoesNegocial", 'M', 0, ""},
+        {"MostrarVrBoletoNegocial", 'C', 0, ""}, {"ControlaNegocial", 'C', 0, ""}, {"CodBarrasNegocial", 'C', 0, ""},
+        {"NegocialAberta", 'C', 0, ""},
+        {"LocalPgtoSindical", 'E', 80, ""}, {"InstrucoesSindical", 'M', 0, ""}, {"ControlaSindical", 'C', 0, ""},
+        {"Codigo", 'E', 0, "000.000.00000-0"}, {"AgenciaSindical", 'E', 4, ""}, {"FormatarSindical", 'C', 0, ""},
+        {"SindicalAberta", 'C', 0, ""},
+        {"ContaSocUsuario_ID", 'L', 0, ""}, {"LocalPgtoMenSoc", 'E', 80, ""}, {"InstrucoesMensSoc", 'M', 0, ""},
+        {"ValorMensalidade", '$', 0, ""},
+        {"ContaOutrasGuias_ID", 'L', 0, ""}, {"LocalPgtoOrcamentaria", 'E', 80, ""},
+        {"InstrucoesOrcamentaria", 'M', 0, ""}, {"MostrarVrBoletoOrcamentaria", 'C', 0, ""},
+        {"ControlaOrcamentaria", 'C', 0, ""},
+        {"ContaAcordos_ID", 'L', 0, ""}, {"LocalPgtoAcordo", 'E', 80, ""}, {"InstrucoesAcordo", 'M', 0, ""},
+        {"MostrarVrBoletoAcordo", 'C', 0, ""},
+        {"NomeArquivo", 'R', 0, ""}, {"NomeContribArq", 'C', 0, ""},
+        {"IdadeExclusao", 'E', 5, ""}, {"IdadeExclusaoF", 'E', 5, ""}, {"DiasAlertaBoleto", 'E', 9, ""},
+        {"ImprimeCartaCadSoc", 'C', 0, ""}, {"RotacionaImagem", 'C', 0, ""}, {"LogotipoCartas", 'C', 0, ""},
+        {"PapelTimbradoGuiaColonia", 'C', 0, ""}, {"PapelTimbradoCartaSocio", 'C', 0, ""},
+        {"AvisoPatronalRepetido", 'C', 0, ""}, {"AvisoSocioRepetido", 'C', 0, ""}, {"CTPSObrigatorio", 'C', 0, ""},
+        {"MostrarTotaisRecebimento", 'C', 0, ""}, {"BuscaCEP", 'C', 0, ""}, {"EncaixesHomologacao", 'C', 0, ""},
+        {"SocioUsuarioDentista", 'C', 0, ""}, {"SocioUsuarioAgendaEmergencia", 'C', 0, ""},
+        {"EncaixesDentista", 'C', 0, ""}, {"TelefoneSocioAgenda", 'C', 0, ""}, {"CelularObrigatorioDentista", 'C', 0, ""},
+        {"MaxEmergenciaDentista", 'N', 0, ""}, {"CobrarPlanoOdontologico", 'C', 0, ""},
+        {"VrPlOdontSocio", '$', 0, ""}, {"VrPlOdontDependente", '$', 0, ""},
+        {"TipoEnvioSMS", 'R', 0, ""}, {"Usuario_SMS", 'E', 20, ""}, {"Senha_SMS", 'S', 20, ""},
+        {"PortaModem3G", 'E', 5, ""}, {"VelocidadeModem3G", 'E', 6, ""}, {"SMSPadraoDentista", 'E', 150, ""},
+        {"TipoEnvio_Email", 'R', 0, ""}, {"Usuario_Email", 'E', 20, ""}, {"Senha_Email", 'S', 20, ""},
+        {"Porta_Email", 'E', 5, ""}, {"Host_Email", 'E', 30, ""}, {"Email_Envio", 'E', 100, ""},
+    };
+
+    QSet<QString> listed;
+    for (const Case& c : cases) {
+        const QString column = QString::fromLatin1(c.column);
+        listed << column.toLower();
+        const QList<QWidget*> found = controls.value(column.toLower());
+        ASSERT_EQ(found.size(), 1) << c.column;
+        QWidget* w = found.first();
+        switch (c.kind) {
+        case 'E': {
+            auto* e = qobject_cast<dbui::DBEdit*>(w);
+            ASSERT_TRUE(e) << c.column;
+            if (c.length)
+                EXPECT_EQ(e->maxLength(), c.length) << c.column;
+            EXPECT_EQ(e->inputMask().section(u';', 0, 0), QString::fromLatin1(c.mask)) << c.column;
+            break;
+        }
+        case 'S':
+            ASSERT_TRUE(qobject_cast<DBSecretEdit*>(w)) << c.column;
+            EXPECT_EQ(qobject_cast<DBSecretEdit*>(w)->maxLength(), c.length) << c.column;
+            break;
+        case 'M': EXPECT_TRUE(qobject_cast<dbui::DBMemo*>(w)) << c.column; break;
+        case 'C': EXPECT_TRUE(qobject_cast<dbui::DBCheckBox*>(w)) << c.column; break;
+        case 'R': EXPECT_TRUE(qobject_cast<dbui::DBRadioGroup*>(w)) << c.column; break;
+        case 'L': EXPECT_TRUE(qobject_cast<dbui::DBLookupCombo*>(w)) << c.column; break;
+        case '$': EXPECT_TRUE(qobject_cast<dbui::DBDecimalEdit*>(w)) << c.column; break;
+        case 'N': EXPECT_TRUE(qobject_cast<DBSpinEdit*>(w)) << c.column; break;
+        case 'I': EXPECT_TRUE(qobject_cast<dbui::DBImage*>(w)) << c.column; break;
+        }
+    }
+    // Nothing else of the row is bound, and every column but the key and the two slip-output
+    // flags is listed above.
+    for (auto it = controls.cbegin(); it != controls.cend(); ++it)
+        EXPECT_TRUE(listed.contains(it.key())) << qPrintable(it.key());
+    QSqlQuery info(db::connection());
+    ASSERT_TRUE(info.exec(QStringLiteral("PRAGMA table_info(Sindicato)")));
+    while (info.next()) {
+        const QString column = info.value(1).toString().toLower();
+        if (column == QLatin1String("sindicatoid") || column == QLatin1String("boletos")
+            || column == QLatin1String("preimpresso"))
+            continue;
+        EXPECT_TRUE(listed.contains(column)) << qPrintable(column);
+    }
+}
+
+// The postal-code lookup runs when the CEP is left for another control of the form, not when
+// the form closes (Salva or Cancela pressed while the CEP still has the focus).
+TEST_F(CadVorsoTest, ClosingTheFormFromTheCepDoesNotLookItUp)
+{
+    ReplyServer server(QStringLiteral("1|Rua A, Centro, São Paulo, SP, 0").toUtf8());
+    settings::setValue(QStringLiteral("CEP"), QStringLiteral("Endereco"), server.url());
+    setColumn("BuscaCEP", 1);
+    for (const char* button : {"btnSalvar", "btnCancelar"}) {
+        SCOPED_TRACE(button);
+        server.clear();
+        setColumn("Endereco", QStringLiteral("Antiga"));
+        setColumn("CEP", QVariant());
+        openForm();
+        int checks = 0;
+        prompter.onDialog([&checks](QDialog*) {
+            ++checks;
+            return int(QDialog::Accepted);
+        });
+        type(form->txtCEP, QStringLiteral("12345678"));
+        ASSERT_EQ(QApplication::focusWidget(), form->txtCEP);
+        const auto before = prompter.shown();
+        form->findChild<QToolButton*>(QLatin1String(button))->click();
+        settle();
+        EXPECT_TRUE(form.isNull());
+        EXPECT_EQ(checks, 0);
+        EXPECT_TRUE(server.requests().isEmpty());
+        EXPECT_EQ(prompter.shown().size(), before.size());
+        EXPECT_EQ(column("Endereco").toString(), QStringLiteral("Antiga"));
+        EXPECT_EQ(column("CEP").toString(), QString::fromLatin1(button) == QLatin1String("btnSalvar")
+                                                ? QStringLiteral("12345-678") : QString());
+    }
 }

@@ -8,10 +8,12 @@
 #include "support/TempDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -174,6 +176,54 @@ TEST_F(LoginDialog, ServicePasswordComesFromTheConfiguration)
     EXPECT_TRUE(other.fecha);
     login(*dialog, QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
     EXPECT_TRUE(program::ending());
+}
+
+TEST_F(LoginDialog, ServicePasswordSettingCases)
+{
+    struct Case {
+        const char* name;
+        const char* configured; // nullptr: the key is absent
+        const char* typed;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"absent key: the built-in default", nullptr, "k7a3m9e2r8o4", true},
+        {"absent key, nothing typed", nullptr, "", false},
+        {"own password", "minha-senha", "minha-senha", true},
+        {"own password, the default typed", "minha-senha", "k7a3m9e2r8o4", false},
+        {"blanked key, nothing typed", "", "", false},
+        {"blanked key, the default typed", "", "k7a3m9e2r8o4", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(QDir(conf.path()).filePath(QStringLiteral("Vorso.conf")));
+        if (c.configured)
+            settings::setValue(QStringLiteral("Servico"), QStringLiteral("Senha"), QString::fromUtf8(c.configured));
+        program::resetEnding();
+        prompter.clear();
+        TfrmLogin d;
+        login(d, QStringLiteral("Halvorin"), QString::fromUtf8(c.typed));
+        EXPECT_EQ(d.fecha, c.opens);
+        EXPECT_EQ(program::ending(), !c.opens);
+        EXPECT_EQ(prompter.texts(), c.opens ? QStringList() : QStringList{QStringLiteral("Acesso negado!!")});
+    }
+}
+
+TEST_F(LoginDialog, ShownAfterTheProgramWasAskedToEndClosesAtOnce)
+{
+    // An installed update asked the program to end before the dialog ran its own loop.
+    program::end(0);
+    bool rescued = false;
+    // Only a rescue for a dialog that would otherwise wait for ever.
+    QTimer::singleShot(10000, dialog.get(), [&] {
+        rescued = true;
+        dialog->done(QDialog::Accepted);
+    });
+    dialog->exec();
+    EXPECT_FALSE(rescued);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(dialog->fecha);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }
 
 } // namespace
