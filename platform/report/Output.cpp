@@ -218,6 +218,9 @@ OutputResult print(const Document& doc, bool showDialog, QWidget* parent)
         result.error = showDialog ? QString() : QStringLiteral("Nenhuma impressora instalada.");
         return result;
     }
+    result.error = printers().jobRefusal(printer.printerName());
+    if (!result.error.isEmpty())
+        return result;
     result.ok = renderTo(printer, doc);
     if (!result.ok)
         result.error = QStringLiteral("Não foi possível imprimir o relatório.");

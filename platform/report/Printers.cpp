@@ -1,5 +1,6 @@
 #include "platform/report/Printers.h"
 
+#include "platform/ui/Processes.h"
 #include "platform/ui/Prompter.h"
 
 #include <QPrintDialog>
@@ -51,5 +52,27 @@ QString SystemPrinters::choosePrinter(const QString& jobName, bool showDialog, Q
 QStringList SystemPrinters::names() { return QPrinterInfo::availablePrinterNames(); }
 
 QString SystemPrinters::defaultName() { return QPrinterInfo::defaultPrinterName(); }
+
+QString notAcceptingJobs(const QString& printerName)
+{
+    return QStringLiteral("A impressora %1 não está aceitando trabalhos de impressão.\n"
+                          "Peça ao responsável pela impressora que a libere e tente novamente.")
+        .arg(printerName);
+}
+
+QString SystemPrinters::jobRefusal(const QString& printerName)
+{
+    if (printerName.isEmpty())
+        return QString();
+    // lpoptions lists the queue's attributes as name=value pairs, the same in every language.
+    const ui::ProcessResult result =
+        ui::processes().run(QStringLiteral("lpoptions"), {QStringLiteral("-p"), printerName});
+    if (!result.started || result.exitCode != 0)
+        return QString();
+    const QList<QByteArray> options = result.output.simplified().split(' ');
+    if (options.contains(QByteArrayLiteral("printer-is-accepting-jobs=false")))
+        return notAcceptingJobs(printerName);
+    return QString();
+}
 
 } // namespace report

@@ -23,6 +23,10 @@ public:
     // Installed printer (CUPS queue) names and the default one.
     virtual QStringList names() = 0;
     virtual QString defaultName() = 0;
+    // Why the queue would throw a job away (CUPS drops jobs sent to a queue that is not
+    // accepting them, and the print system tells the program nothing): a Portuguese message,
+    // empty when the queue takes jobs or when that cannot be known.
+    virtual QString jobRefusal(const QString& printerName) { (void)printerName; return QString(); }
 };
 
 Printers& printers();
@@ -36,6 +40,11 @@ public:
     QString choosePrinter(const QString& jobName, bool showDialog, QWidget* parent) override;
     QStringList names() override;
     QString defaultName() override;
+    // Asks CUPS (`lpoptions -p <queue>`) whether the queue is accepting jobs.
+    QString jobRefusal(const QString& printerName) override;
 };
+
+// The message for a queue that is not accepting jobs.
+QString notAcceptingJobs(const QString& printerName);
 
 } // namespace report

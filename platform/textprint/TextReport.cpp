@@ -323,6 +323,11 @@ bool TextReport::printToPrinter(QWidget* parent) const
     const QString name = report::printers().choosePrinter(m_title, m_showPrintDialog, parent);
     if (name.isEmpty())
         return false;
+    const QString refusal = report::printers().jobRefusal(name);
+    if (!refusal.isEmpty()) {
+        ui::error(refusal, QStringLiteral("Erro"), parent);
+        return false;
+    }
     if (!m_graphic && isDotMatrixFamily(printerFamily(printerMapping, name))) {
         QStringList args{QStringLiteral("-d"), name, QStringLiteral("-o"), QStringLiteral("raw")};
         if (!m_title.isEmpty())

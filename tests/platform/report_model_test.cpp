@@ -493,3 +493,53 @@ TEST(ReportModelRows, RowsOfAQueryKeepColumnNamesAndValues)
     EXPECT_TRUE(rows[1].contains("Nome"));
     EXPECT_TRUE(rows[1].value("Nome").isNull());
 }
+
+TEST(ReportModelDevices, QueueNotAcceptingJobsIsAnErrorNotASilentLoss)
+{
+    Report r(QStringLiteral("Lista"), PageSetup::a4());
+    r.rows = {row({{"Nome", "Ana"}})};
+    r.detail = textBand(5, [](const Context& c) { return c.value("Nome").toString(); });
+    const Document doc = r.build();
+    testing_support::FakePrinters printers;
+    printers.refuseJobs(report::notAcceptingJobs(QStringLiteral("Laser")));
+    for (bool dialog : {true, false}) {
+        const OutputResult out = output(doc, QStringLiteral("Printer"), {}, dialog);
+        EXPECT_FALSE(out.ok);
+        EXPECT_TRUE(out.error.startsWith("A impressora Laser não está aceitando trabalhos de impressão."));
+        ASSERT_FALSE(printers.jobs().isEmpty());
+        EXPECT_FALSE(QFile::exists(printers.jobs().last().pdfFile)); // nothing sent
+    }
+    printers.refuseJobs(QString());
+    EXPECT_TRUE(output(doc, QStringLiteral("Printer"), {}, false).ok);
+}
+
+TEST(ReportModelDevices, SystemPrintersReadWhetherTheQueueAcceptsJobs)
+{
+    testing_support::CapturingProcesses processes;
+    report::SystemPrinters system;
+    struct Case {
+        const char* lpoptions; // standard output; nullptr: lpoptions failed
+        bool refused;
+    };
+    const Case cases[] = {
+        {"copies=1 device-uri=socket://127.0.0.1:9102 printer-info='Laser da sala' printer-is-accepting-jobs=false "
+         "printer-state=3",
+         true},
+        {"copies=1 printer-is-accepting-jobs=true printer-state=5 printer-state-reasons=paused\n", false},
+        {"printer-is-accepting-jobs=false\n", true},
+        {nullptr, false},
+    };
+    for (const Case& c : cases) {
+        ui::ProcessResult answer;
+        answer.started = true;
+        answer.exitCode = c.lpoptions ? 0 : 1;
+        answer.output = c.lpoptions ? QByteArray(c.lpoptions) : QByteArray();
+        processes.answer(answer);
+        const QString refusal = system.jobRefusal(QStringLiteral("Laser"));
+        EXPECT_EQ(refusal.isEmpty(), !c.refused) << (c.lpoptions ? c.lpoptions : "failed");
+        EXPECT_EQ(processes.runs().last().arguments, (QStringList{"-p", "Laser"}));
+    }
+    const auto runs = processes.runs().size();
+    EXPECT_TRUE(system.jobRefusal(QString()).isEmpty()); // print to file: no queue to ask
+    EXPECT_EQ(processes.runs().size(), runs);
+}

@@ -155,6 +155,23 @@ TEST(TextPrintEscp, GraphicPrintersAndLpFailures)
     EXPECT_EQ(processes.runs().size(), 1);
 }
 
+TEST(TextPrintEscp, QueueNotAcceptingJobsIsAnErrorForRawAndGraphicJobs)
+{
+    testing_support::FakePrompter prompter;
+    testing_support::FakePrinters printers;
+    testing_support::CapturingProcesses processes;
+    printers.refuseJobs(report::notAcceptingJobs(QStringLiteral("EPSON_LX-300")));
+    for (bool graphic : {false, true}) {
+        printers.setPrinter(QStringLiteral("EPSON_LX-300"));
+        TextReport rp = smallJob();
+        rp.setGraphic(graphic);
+        EXPECT_FALSE(rp.close());
+        EXPECT_TRUE(prompter.lastText().startsWith("A impressora EPSON_LX-300 não está aceitando trabalhos"));
+        EXPECT_TRUE(processes.runs().isEmpty()); // no lp job
+        EXPECT_EQ(printers.jobs().size(), graphic ? 2 : 1); // only the printer choices, no graphic job
+    }
+}
+
 TEST(TextPrintDevices, PdfInAFixedPitchFont)
 {
     TextReport rp(96, 136);
