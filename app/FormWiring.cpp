@@ -8,7 +8,6 @@
 #include "core/Parametros.h"
 #include "core/ProgramEnd.h"
 #include "core/Sobre.h"
-#include "platform/ui/Processes.h"
 #include "registries/CadAtividade.h"
 #include "registries/CadCargos.h"
 #include "registries/CadCategoria.h"
@@ -33,11 +32,6 @@ void wireForms()
     hooks::ConfiguraProxy = [] { ConfiguraProxy(); };
     hooks::VerificaAtualizacao = [](bool) { VerificaAtualizacaoNaPartida(); };
     hooks::ConfiguraSMTP = [] { ConfiguraSMTP(); };
-    // An installed update restarts the program through its script and ends this run.
-    atualizacao::setAoInstalar([](const QString& script) {
-        ui::processes().startDetached(QStringLiteral("/bin/sh"), {script});
-        program::end(0);
-    });
     //
     // Main-menu items, one line each (the item stays greyed until it is wired). The main window
     // closes the child windows and the connection around these three.

@@ -3,6 +3,7 @@
 #include "core/FuncoesTexto.h"
 
 #include "core/FuncoesRede.h"
+#include "core/ProgramEnd.h"
 #include "core/VerificaInternet.h"
 #include "platform/db/Database.h"
 #include "platform/net/Http.h"
@@ -447,8 +448,9 @@ bool TfrmDownloadNovaVersao::Timer1Timer()
     if (atualizacao::g_aoInstalar) {
         atualizacao::g_aoInstalar(script);
     } else {
-        QCoreApplication::quit();
+        // The script waits for this run to end, then starts the new program.
         ui::processes().startDetached(QStringLiteral("/bin/sh"), {script});
+        program::end(0);
     }
     accept();
     return true;

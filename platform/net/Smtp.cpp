@@ -1,5 +1,7 @@
 #include "platform/net/Smtp.h"
 
+#include "platform/ui/Clock.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -100,7 +102,7 @@ QByteArray base64Lines(const QByteArray& data)
 
 QByteArray rfc2822Date(const QDateTime& moment)
 {
-    const QDateTime when = moment.isValid() ? moment : QDateTime::currentDateTime();
+    const QDateTime when = moment.isValid() ? moment : sysclock::now();
     const int offset = when.offsetFromUtc() / 60;
     const QString zone = QStringLiteral("%1%2%3")
                              .arg(offset < 0 ? u'-' : u'+')
