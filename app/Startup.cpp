@@ -2,11 +2,11 @@
 
 #include "app/FormWiring.h"
 #include "app/Principal.h"
-#include "core/DataModulePesquisas.h"
-#include "core/DataModulePrincipal.h"
-#include "core/FormOpener.h"
-#include "core/Login.h"
-#include "core/ProgramEnd.h"
+#include "core/data/DataModulePesquisas.h"
+#include "core/data/DataModulePrincipal.h"
+#include "core/forms/FormOpener.h"
+#include "core/users/Login.h"
+#include "core/data/ProgramEnd.h"
 
 #include <QApplication>
 #include <QDir>

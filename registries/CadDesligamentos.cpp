@@ -1,6 +1,6 @@
 #include "registries/CadDesligamentos.h"
 
-#include "core/Session.h"
+#include "core/data/Session.h"
 #include "platform/ui/Prompter.h"
 #include "registries/PesqDesligamentos.h"
 

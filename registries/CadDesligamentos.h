@@ -1,6 +1,6 @@
 #pragma once
 // The register of dismissals the union was told about (table Desligamentos).
-#include "core/Cadastro.h"
+#include "core/forms/Cadastro.h"
 
 class TformCadDesligamentos : public TformCadastro {
     Q_OBJECT

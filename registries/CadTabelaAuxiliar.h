@@ -2,7 +2,7 @@
 // What the small lookup-table editors (categories, activities, sectors, positions, schooling,
 // mobile operators) share: a code edit, the description edit, the search over the table, the
 // required description, the refresh of the lookup lists after a save or delete, and no print.
-#include "core/Cadastro.h"
+#include "core/forms/Cadastro.h"
 
 class TformCadTabelaAuxiliar : public TformCadastro {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "registries/PesqDesligamentos.h"
 
-#include "core/Session.h"
+#include "core/data/Session.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/ui/Prompter.h"

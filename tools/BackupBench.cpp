@@ -3,7 +3,7 @@
 //   BackupBench backup <file> <archive>      archives the file at the default level
 //   BackupBench restore <archive> <folder>   restores the archive into the folder
 // Each command prints the seconds it took on its last line.
-#include "core/BackupFile.h"
+#include "core/database/BackupFile.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>

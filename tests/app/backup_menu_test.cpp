@@ -1,8 +1,8 @@
 #include "mainwindow_helpers.h"
 
 #include "app/FormWiring.h"
-#include "core/BackupFile.h"
-#include "core/BackupRest.h"
+#include "core/database/BackupFile.h"
+#include "core/database/BackupRest.h"
 
 #include <QFile>
 #include <QPushButton>

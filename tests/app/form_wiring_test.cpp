@@ -1,7 +1,7 @@
 #include "mainwindow_helpers.h"
 
 #include "app/FormWiring.h"
-#include "core/CadVorso.h"
+#include "core/union/CadVorso.h"
 #include "registries/CadAtividade.h"
 #include "registries/CadCargos.h"
 #include "registries/CadCategoria.h"

@@ -1,6 +1,6 @@
 #include "mainwindow_helpers.h"
 
-#include "core/TrocaSenha.h"
+#include "core/users/TrocaSenha.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -1,9 +1,9 @@
 #include "mainwindow_helpers.h"
 
-#include "core/CadAcessos.h"
-#include "core/CadSenhas.h"
-#include "core/Permissoes.h"
-#include "core/TrocaSenha.h"
+#include "core/users/CadAcessos.h"
+#include "core/users/CadSenhas.h"
+#include "core/users/Permissoes.h"
+#include "core/users/TrocaSenha.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "core/BackupFile.h"
+#include "core/database/BackupFile.h"
 #include "support/FakePrompter.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 // Byte-for-byte checks of the archive layout against bytes worked out apart from the writer
 // (the zlib blocks were produced by zlib on its own, chunk by chunk, at each level).
-#include "core/BackupFile.h"
+#include "core/database/BackupFile.h"
 
 #include <QBuffer>
 #include <QDir>

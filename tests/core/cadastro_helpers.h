@@ -1,6 +1,6 @@
 #pragma once
 // A small record editor over the test table CoisasTeste, built as later editors are.
-#include "core/Cadastro.h"
+#include "core/forms/Cadastro.h"
 #include "dataset_helpers.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "cadastro_helpers.h"
-#include "core/Pesquisa.h"
-#include "core/Session.h"
+#include "core/forms/Pesquisa.h"
+#include "core/data/Session.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 

@@ -1,4 +1,4 @@
-#include "core/DigitosVerificadores.h"
+#include "core/helpers/DigitosVerificadores.h"
 
 #include <gtest/gtest.h>
 

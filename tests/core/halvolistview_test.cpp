@@ -1,4 +1,4 @@
-#include "core/HalvoListView.h"
+#include "core/forms/HalvoListView.h"
 
 #include <QHeaderView>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The letterhead from the union record, the printer mapping, logos and image rotation.
-#include "core/FuncoesRelatorio.h"
-#include "core/Imagem.h"
-#include "core/UnionRecord.h"
+#include "core/helpers/FuncoesRelatorio.h"
+#include "core/forms/Imagem.h"
+#include "core/data/UnionRecord.h"
 #include "platform/db/Database.h"
 #include "platform/textprint/TextReport.h"
 #include "support/TempDatabase.h"

@@ -1,8 +1,8 @@
 // System parameters (proxy) and the about box.
-#include "core/Parametros.h"
-#include "core/Secrets.h"
-#include "core/Settings.h"
-#include "core/Sobre.h"
+#include "core/config/Parametros.h"
+#include "core/config/Secrets.h"
+#include "core/config/Settings.h"
+#include "core/config/Sobre.h"
 #include "support/FakePrompter.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // The base text report: its toolbar and the 80-column page frame every page prints.
-#include "core/Relatorios.h"
+#include "core/forms/Relatorios.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
 #include "support/FakePrinters.h"

@@ -1,6 +1,6 @@
 // The secret store: AES-256-GCM with a private key file beside the configuration.
-#include "core/Secrets.h"
-#include "core/Settings.h"
+#include "core/config/Secrets.h"
+#include "core/config/Settings.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "core/upgrade_helpers.h"
 
-#include "core/AtualizaEstrutura.h"
+#include "core/database/AtualizaEstrutura.h"
 #include "platform/db/Database.h"
 #include "support/FakePrompter.h"
 

@@ -1,8 +1,8 @@
 // The versioned schema upgrade: which steps run, the data each step moves, failures, and the
 // oldest schema brought to the schema of a new database.
-#include "core/AguardeAgenda.h"
-#include "core/AtualizaEstrutura.h"
-#include "core/Settings.h"
+#include "core/database/AguardeAgenda.h"
+#include "core/database/AtualizaEstrutura.h"
+#include "core/config/Settings.h"
 #include "core/upgrade_helpers.h"
 #include "platform/db/Database.h"
 #include "schema/Schema.h"

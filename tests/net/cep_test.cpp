@@ -1,9 +1,9 @@
 // Postal-code lookup against a local postal-code service.
 #include "net_helpers.h"
 
-#include "core/FuncoesRede.h"
-#include "core/Settings.h"
-#include "core/VerificaInternet.h"
+#include "core/online/FuncoesRede.h"
+#include "core/config/Settings.h"
+#include "core/online/VerificaInternet.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 

@@ -1,7 +1,7 @@
 // The connectivity check: worker thread, modal dialog and cancel.
 #include "net_helpers.h"
 
-#include "core/VerificaInternet.h"
+#include "core/online/VerificaInternet.h"
 #include "support/FakePrompter.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // The default mail program through xdg-email, seen through the process seam.
-#include "core/FuncoesRede.h"
+#include "core/online/FuncoesRede.h"
 #include "platform/ui/Processes.h"
 #include "support/FakePrompter.h"
 

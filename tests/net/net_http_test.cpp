@@ -1,9 +1,9 @@
 // The HTTP client against local servers: replies, verified TLS, faults and the proxy.
 #include "net_helpers.h"
 
-#include "core/FuncoesRede.h"
-#include "core/Secrets.h"
-#include "core/Settings.h"
+#include "core/online/FuncoesRede.h"
+#include "core/config/Secrets.h"
+#include "core/config/Settings.h"
 #include "platform/net/Http.h"
 
 #include <QJsonObject>

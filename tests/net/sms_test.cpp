@@ -1,9 +1,9 @@
 // SMS sending against a local HTTPS gateway with a test certificate authority.
 #include "net_helpers.h"
 
-#include "core/FuncoesRede.h"
-#include "core/Secrets.h"
-#include "core/Settings.h"
+#include "core/online/FuncoesRede.h"
+#include "core/config/Secrets.h"
+#include "core/config/Settings.h"
 #include "platform/net/Http.h"
 
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
 // E-mail through a local recording SMTP server, with and without STARTTLS.
 #include "net_helpers.h"
 
-#include "core/FuncoesRede.h"
-#include "core/Secrets.h"
-#include "core/Settings.h"
+#include "core/online/FuncoesRede.h"
+#include "core/config/Secrets.h"
+#include "core/config/Settings.h"
 #include "platform/net/Http.h"
 #include "platform/net/Smtp.h"
 #include "platform/ui/Clock.h"

@@ -1,8 +1,8 @@
 // Update check and installation against a local update site (HTTPS with a test authority).
 #include "net_helpers.h"
 
-#include "core/Atualizacao.h"
-#include "core/Settings.h"
+#include "core/online/Atualizacao.h"
+#include "core/config/Settings.h"
 #include "platform/db/Database.h"
 #include "platform/net/Http.h"
 #include "platform/ui/Clock.h"

@@ -1,4 +1,4 @@
-#include "core/Session.h"
+#include "core/data/Session.h"
 #include "platform/dbui/DBGrid.h"
 #include "registries/CadDesligamentos.h"
 #include "registries/PesqDesligamentos.h"

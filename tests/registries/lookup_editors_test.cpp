@@ -1,5 +1,5 @@
-#include "core/Pesquisa.h"
-#include "core/Session.h"
+#include "core/forms/Pesquisa.h"
+#include "core/data/Session.h"
 #include "platform/dbui/DBGrid.h"
 #include "registries/CadAtividade.h"
 #include "registries/CadCargos.h"

@@ -1,7 +1,0 @@
-#include "core/Session.h"
-
-Session& session()
-{
-    static Session current;
-    return current;
-}

@@ -1,0 +1,156 @@
+#include "core/config/Parametros.h"
+
+#include "core/config/Secrets.h"
+#include "core/config/Settings.h"
+#include "platform/ui/Prompter.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmParametros* frmParametros = nullptr;
+
+namespace {
+const QString kSection = QStringLiteral("Proxy");
+}
+
+TfrmParametros::TfrmParametros(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmParametros"));
+    setWindowTitle(QStringLiteral("Parâmetros do sistema"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* group = new QGroupBox(QStringLiteral("Servidor Proxy"), this);
+    ckProxy = new QCheckBox(QStringLiteral("Usar servidor proxy"), group);
+    ckProxy->setObjectName(QStringLiteral("ckProxy"));
+    txtServidorProxy = new QLineEdit(group);
+    txtServidorProxy->setObjectName(QStringLiteral("txtServidorProxy"));
+    txtPortaProxy = new QLineEdit(group);
+    txtPortaProxy->setObjectName(QStringLiteral("txtPortaProxy"));
+    txtPortaProxy->setMaximumWidth(70);
+    txtUsuarioProxy = new QLineEdit(group);
+    txtUsuarioProxy->setObjectName(QStringLiteral("txtUsuarioProxy"));
+    txtSenhaProxy = new QLineEdit(group);
+    txtSenhaProxy->setObjectName(QStringLiteral("txtSenhaProxy"));
+    txtSenhaProxy->setEchoMode(QLineEdit::Password);
+    for (QLineEdit* e : {txtServidorProxy, txtPortaProxy, txtUsuarioProxy})
+        e->installEventFilter(this);
+
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(ckProxy, 0, 0, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Servidor"), group), 1, 0);
+    grid->addWidget(txtServidorProxy, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral(":"), group), 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Porta"), group), 0, 3);
+    grid->addWidget(txtPortaProxy, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Nome de usuário"), group), 2, 0);
+    grid->addWidget(txtUsuarioProxy, 2, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Senha"), group), 3, 0);
+    grid->addWidget(txtSenhaProxy, 3, 1, 1, 3);
+
+    btnOk = new QPushButton(QStringLiteral("OK"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnCancela = new QPushButton(QStringLiteral("Cancelar"), this);
+    btnCancela->setObjectName(QStringLiteral("btnCancela"));
+    btnAplica = new QPushButton(QStringLiteral("Aplicar"), this);
+    btnAplica->setObjectName(QStringLiteral("btnAplica"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancela);
+    buttons->addWidget(btnAplica);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+
+    connect(ckProxy, &QCheckBox::clicked, this, &TfrmParametros::ckProxyClick);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmParametros::btnOkClick);
+    connect(btnAplica, &QPushButton::clicked, this, &TfrmParametros::btnAplicaClick);
+    connect(btnCancela, &QPushButton::clicked, this, &TfrmParametros::btnCancelaClick);
+    btnOk->setAutoDefault(false);
+    btnCancela->setAutoDefault(false);
+    btnAplica->setAutoDefault(false);
+
+    for (QLineEdit* e : {txtServidorProxy, txtPortaProxy, txtUsuarioProxy, txtSenhaProxy})
+        e->setEnabled(false);
+    FormCreate();
+}
+
+TfrmParametros::~TfrmParametros()
+{
+    if (frmParametros == this)
+        frmParametros = nullptr;
+}
+
+void TfrmParametros::FormCreate()
+{
+    ckProxy->setChecked(settings::flag(kSection, QStringLiteral("Proxy"), false));
+    txtServidorProxy->setText(settings::text(kSection, QStringLiteral("Servidor")));
+    txtPortaProxy->setText(settings::text(kSection, QStringLiteral("Porta")));
+    txtUsuarioProxy->setText(secrets::decrypt(settings::text(kSection, QStringLiteral("Usuario"))));
+    txtSenhaProxy->setText(secrets::decrypt(settings::text(kSection, QStringLiteral("Senha"))));
+    const bool on = ckProxy->isChecked();
+    for (QLineEdit* e : {txtServidorProxy, txtPortaProxy, txtUsuarioProxy, txtSenhaProxy})
+        e->setEnabled(on);
+}
+
+void TfrmParametros::ckProxyClick()
+{
+    const bool on = ckProxy->isChecked();
+    for (QLineEdit* e : {txtServidorProxy, txtPortaProxy, txtUsuarioProxy, txtSenhaProxy}) {
+        e->setEnabled(on);
+        if (!on)
+            e->clear();
+    }
+}
+
+void TfrmParametros::GravaParametros()
+{
+    settings::setValue(kSection, QStringLiteral("Proxy"), ckProxy->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    settings::setValue(kSection, QStringLiteral("Servidor"), txtServidorProxy->text());
+    settings::setValue(kSection, QStringLiteral("Porta"), txtPortaProxy->text());
+    const QString usuario = secrets::encrypt(txtUsuarioProxy->text());
+    const QString senha = secrets::encrypt(txtSenhaProxy->text());
+    if ((usuario.isEmpty() && !txtUsuarioProxy->text().isEmpty()) || (senha.isEmpty() && !txtSenhaProxy->text().isEmpty()))
+        ui::error(QStringLiteral("Não foi possível guardar o usuário e a senha do proxy com segurança: o arquivo de chave %1 "
+                                 "não pôde ser criado ou lido.")
+                      .arg(secrets::keyFile()));
+    settings::setValue(kSection, QStringLiteral("Usuario"), usuario);
+    settings::setValue(kSection, QStringLiteral("Senha"), senha);
+}
+
+void TfrmParametros::btnOkClick()
+{
+    GravaParametros();
+    close();
+}
+
+void TfrmParametros::btnAplicaClick()
+{
+    GravaParametros();
+}
+
+void TfrmParametros::btnCancelaClick()
+{
+    close();
+}
+
+bool TfrmParametros::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

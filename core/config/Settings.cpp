@@ -1,0 +1,63 @@
+#include "core/config/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace settings {
+
+namespace {
+QString overridden;
+
+QString key(const QString& section, const QString& name)
+{
+    return section + u'/' + name;
+}
+} // namespace
+
+QString file()
+{
+    if (!overridden.isEmpty())
+        return overridden;
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return QDir(QCoreApplication::applicationDirPath()).filePath((program.isEmpty() ? QStringLiteral("Vorso") : program)
+                                                                 + QStringLiteral(".conf"));
+}
+
+void setFile(const QString& path)
+{
+    overridden = path;
+}
+
+QVariant value(const QString& section, const QString& name, const QVariant& defaultValue)
+{
+    QSettings ini(file(), QSettings::IniFormat);
+    return ini.value(key(section, name), defaultValue);
+}
+
+QString text(const QString& section, const QString& name, const QString& defaultValue)
+{
+    return value(section, name, defaultValue).toString();
+}
+
+bool flag(const QString& section, const QString& name, bool defaultValue)
+{
+    const QVariant v = value(section, name, defaultValue ? QStringLiteral("1") : QStringLiteral("0"));
+    const QString t = v.toString().trimmed().toLower();
+    return t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("-1");
+}
+
+void setValue(const QString& section, const QString& name, const QVariant& v)
+{
+    QSettings ini(file(), QSettings::IniFormat);
+    ini.setValue(key(section, name), v);
+    ini.sync();
+}
+
+QString installationCnpj()
+{
+    return text(QStringLiteral("Instalacao"), QStringLiteral("CNPJEspecial")).trimmed();
+}
+
+} // namespace settings

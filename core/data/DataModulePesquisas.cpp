@@ -1,0 +1,174 @@
+#include "core/data/DataModulePesquisas.h"
+
+#include "platform/db/Dataset.h"
+
+#include "platform/db/Database.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+
+TdmPesquisas* dmPesquisas = nullptr;
+
+namespace {
+
+struct Lookup {
+    const char* name;
+    QStringList tables;
+    const char* sql;
+};
+
+// Text joins with || keep the NULL of a missing part; ' ' || n stands for Str(n) (a blank
+// before a positive number).
+const QList<Lookup>& lookups()
+{
+    static const QList<Lookup> all = {
+        {"qryCargoLookup", {"Cargos"}, "SELECT * FROM Cargos ORDER BY Descricao"},
+        {"qryCategoriaLookup", {"Categorias"}, "SELECT * FROM Categorias ORDER BY Descricao"},
+        {"qryCNAELookup", {"CNAE"}, "SELECT * FROM CNAE ORDER BY Descricao"},
+        {"qryEstadosLookup", {"UFs"}, "SELECT * FROM UFs ORDER BY Sigla"},
+        {"qryPatronalLookup", {"Patronais"}, "SELECT Patronal_ID, RazaoSocial, Fantasia, Escritorio_ID FROM Patronais ORDER BY RazaoSocial"},
+        {"qryMunicipiosLookup", {"Municipios", "UFs"},
+         "SELECT M.Municipio_ID, M.Nome || ' - ' || U.Sigla AS NomeUF FROM Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID "
+         "ORDER BY M.Nome, U.Sigla"},
+        {"qryGruposLookup", {"Grupos"}, "SELECT * FROM Grupos ORDER BY Descricao"},
+        {"qryTiposLookup", {"Tipos"}, "SELECT * FROM Tipos ORDER BY Descricao"},
+        {"qrySetorLookup", {"Setores"}, "SELECT Setor_ID, Descricao FROM Setores ORDER BY Descricao"},
+        {"qryEscritorioLookup", {"Escritorios"}, "SELECT * FROM Escritorios ORDER BY Nome"},
+        {"qryParentescoLookup", {"Parentescos"}, "SELECT * FROM Parentescos ORDER BY Descricao"},
+        {"qryPeriodoLookup", {"Periodos"}, "SELECT * FROM Periodos ORDER BY Periodo"},
+        {"qrySociosLookup", {"Socios"}, "SELECT Socio_ID, Nome, Ativo FROM Socios WHERE Tipo_ID = 0 ORDER BY Nome"},
+        {"qryTipoInscricaoPatLookup", {"TipoInscricao"},
+         "SELECT TipoInscricaoID, ' ' || TipoInscricaoID || ' - ' || Descricao AS TipoInscricao FROM TipoInscricao "
+         "WHERE TipoInscricaoID IN (1, 2, 3) ORDER BY TipoInscricaoID"},
+        {"qryEstadoCivilLookup", {"EstadoCivil"}, "SELECT * FROM EstadoCivil ORDER BY Descricao"},
+        {"qryTipoInscricao", {"TipoInscricao"},
+         "SELECT TipoInscricaoID, ' ' || TipoInscricaoID || ' - ' || Descricao AS TipoInscricao FROM TipoInscricao "
+         "ORDER BY TipoInscricaoID"},
+        {"qryAtividadeLookup", {"Atividades"}, "SELECT * FROM Atividades ORDER BY Descricao"},
+        {"qryDentistasLookup", {"Dentistas"}, "SELECT DentistaID, Nome, Sexo FROM Dentistas ORDER BY Nome"},
+        {"qryTurnosLookup", {"Turnos"}, "SELECT * FROM Turnos ORDER BY TurnoID"},
+        {"qrySociosUsuariosLookup", {"Socios"},
+         "SELECT Socio_ID, Nome, Ativo FROM Socios WHERE Tipo_ID = 1 AND Cancelado = 0 ORDER BY Nome"},
+        {"qryPatronalAtivo", {"Patronais"},
+         "SELECT *, (RazaoSocial || ' (' || CAST(Patronal_ID AS TEXT) || ')') AS PatronalCodigo FROM Patronais "
+         "WHERE Ativo <> 0 ORDER BY RazaoSocial"},
+        {"qrSociosJogos", {"Socios", "Dependentes"},
+         "SELECT * FROM (SELECT Socio_ID, Tipo_ID, Dependente_ID, (CAST(Tipo_ID AS TEXT) || printf('%05d', Socio_ID) || "
+         "printf('%02d', Dependente_ID)) AS Matricula, Nome FROM Dependentes "
+         "UNION SELECT Socio_ID, Tipo_ID, NULL AS Dependente_ID, (CAST(Tipo_ID AS TEXT) || printf('%05d', Socio_ID) || '00') "
+         "AS Matricula, Nome FROM Socios) ORDER BY Nome"},
+        {"qryEscolaridade", {"Escolaridade"}, "SELECT * FROM Escolaridade ORDER BY Descricao"},
+        {"qryOperadora", {"OperadoraCelular"}, "SELECT * FROM OperadoraCelular ORDER BY Descricao"},
+        {"qryFuncionariosLookup", {"Socios"},
+         "SELECT Socio_ID, Nome, Ativo FROM Socios WHERE Tipo_ID = 2 AND Cancelado = 0 ORDER BY Nome"},
+        {"qryContasBancarias", {"ContasBancarias"},
+         "SELECT * FROM (SELECT ContaBancaria_ID, 'Banco: ' || Banco_ID || ' - Conta: ' || Conta || '-' || DigitoConta || "
+         "' - Agência: ' || Agencia || '-' || DigitoAgencia || ' - Convênio: ' || Convenio AS Descricao FROM ContasBancarias) "
+         "ORDER BY Descricao"},
+    };
+    return all;
+}
+
+const Lookup* find(const QString& name)
+{
+    for (const Lookup& l : lookups())
+        if (QLatin1String(l.name) == name)
+            return &l;
+    return nullptr;
+}
+
+} // namespace
+
+TdmPesquisas::TdmPesquisas(QObject* parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("dmPesquisas"));
+    // Editors say which table they changed; the open lookups that read it are run again.
+    connect(&db::TableNotifier::instance(), &db::TableNotifier::tableChanged, this, &TdmPesquisas::tableChanged);
+}
+
+TdmPesquisas::~TdmPesquisas()
+{
+    if (dmPesquisas == this)
+        dmPesquisas = nullptr;
+}
+
+QStringList TdmPesquisas::names()
+{
+    QStringList out;
+    for (const Lookup& l : lookups())
+        out << QString::fromLatin1(l.name);
+    return out;
+}
+
+QString TdmPesquisas::sql(const QString& name)
+{
+    const Lookup* l = find(name);
+    return l ? QString::fromUtf8(l->sql) : QString();
+}
+
+QStringList TdmPesquisas::tables(const QString& name)
+{
+    const Lookup* l = find(name);
+    return l ? l->tables : QStringList();
+}
+
+void TdmPesquisas::run(const QString& name, QSqlQueryModel* model)
+{
+    QSqlQuery q(db::connection());
+    q.setForwardOnly(false);
+    if (!q.exec(sql(name)))
+        throw db::Error(QStringLiteral("Erro ao abrir a consulta %1: %2").arg(name, q.lastError().text()),
+                        q.lastError().databaseText());
+    model->setQuery(std::move(q));
+    while (model->canFetchMore())
+        model->fetchMore();
+}
+
+QSqlQueryModel* TdmPesquisas::query(const QString& name)
+{
+    if (!find(name))
+        return nullptr;
+    QSqlQueryModel*& model = m_models[name];
+    if (!model) {
+        model = new QSqlQueryModel(this);
+        model->setObjectName(name);
+    }
+    if (!isOpen(name))
+        run(name, model);
+    return model;
+}
+
+bool TdmPesquisas::isOpen(const QString& name) const
+{
+    const QSqlQueryModel* model = m_models.value(name);
+    return model && model->query().isActive();
+}
+
+void TdmPesquisas::refresh(const QString& tableOrQuery)
+{
+    for (auto it = m_models.cbegin(); it != m_models.cend(); ++it) {
+        if (!isOpen(it.key()))
+            continue;
+        if (it.key() == tableOrQuery || tables(it.key()).contains(tableOrQuery, Qt::CaseInsensitive))
+            run(it.key(), it.value());
+    }
+}
+
+void TdmPesquisas::closeAll()
+{
+    for (auto it = m_models.cbegin(); it != m_models.cend(); ++it) {
+        if (isOpen(it.key()))
+            m_reopen.insert(it.key());
+        it.value()->clear();
+    }
+}
+
+void TdmPesquisas::refreshAll()
+{
+    for (auto it = m_models.cbegin(); it != m_models.cend(); ++it)
+        if (m_reopen.contains(it.key()) || isOpen(it.key()))
+            run(it.key(), it.value());
+    m_reopen.clear();
+}

@@ -1,0 +1,246 @@
+#include "core/data/DataModulePrincipal.h"
+
+#include "core/config/ConfigBD.h"
+#include "core/forms/FormOpener.h"
+#include "core/data/ProgramEnd.h"
+#include "core/config/Settings.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/Prompter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSettings>
+#include <QSqlField>
+
+namespace hooks {
+std::function<bool()> AtualizaEstruturaBanco;
+std::function<void()> ConfiguraProxy;
+std::function<void(bool quiet)> VerificaAtualizacao;
+std::function<void()> ConfiguraSMTP;
+} // namespace hooks
+
+TdmPrincipal* dmPrincipal = nullptr;
+
+namespace {
+const QString kSection = QStringLiteral("Dados");
+const QString kKey = QStringLiteral("Banco");
+const QString kDatabaseFile = QStringLiteral("Dados.mdb");
+const QString kAskFolder = QStringLiteral("Informe o caminho onde encontra-se o banco de dados!");
+
+QString systemSetting()
+{
+    QSettings system(QSettings::SystemScope, QStringLiteral("Halvorin Sistemas"), QStringLiteral("Quindral"));
+    return system.value(QStringLiteral("Banco")).toString();
+}
+
+bool hasDatabase(const QString& folder)
+{
+    return !folder.isEmpty() && QFileInfo(QDir(folder).filePath(kDatabaseFile)).isFile();
+}
+
+QSqlRecord firstRow(const QString& sql)
+{
+    QSqlQuery q = db::exec(sql);
+    if (!q.next())
+        return QSqlRecord();
+    return q.record();
+}
+} // namespace
+
+TdmPrincipal::TdmPrincipal(QObject* parent)
+    : QObject(parent)
+    , pastaPrograma(QCoreApplication::applicationDirPath())
+    , lerBancoSistema(systemSetting)
+{
+    setObjectName(QStringLiteral("dmPrincipal"));
+}
+
+TdmPrincipal::~TdmPrincipal()
+{
+    if (dmPrincipal == this)
+        dmPrincipal = nullptr;
+}
+
+QString TdmPrincipal::VersaoSistema() const
+{
+    return QStringLiteral("8.0.0.0");
+}
+
+QString TdmPrincipal::arquivoBanco() const
+{
+    return QDir(Banco).filePath(kDatabaseFile);
+}
+
+QSqlDatabase TdmPrincipal::conexao() const
+{
+    return db::connection();
+}
+
+bool TdmPrincipal::conexaoAberta() const
+{
+    return QSqlDatabase::contains() && db::connection().isOpen();
+}
+
+void TdmPrincipal::fechaConexao()
+{
+    db::close();
+    Q_EMIT conexaoFechada();
+}
+
+void TdmPrincipal::abreConexao()
+{
+    db::open(arquivoBanco());
+    Q_EMIT conexaoAberta_();
+}
+
+void TdmPrincipal::pedePasta()
+{
+    ui::message(kAskFolder, QStringLiteral("Aviso"), ui::Icon::Error);
+    AbreFormulario(formConfigBD, true);
+    Banco = settings::text(kSection, kKey);
+}
+
+void TdmPrincipal::configuraPasta()
+{
+    Banco = settings::text(kSection, kKey);
+    if (Banco.isEmpty()) {
+        if (lerBancoSistema)
+            Banco = lerBancoSistema();
+        settings::setValue(kSection, kKey, Banco);
+    }
+    if (!Banco.isEmpty() && !hasDatabase(Banco))
+        pedePasta();
+    if (Banco.isEmpty()) {
+        if (hasDatabase(pastaPrograma)) {
+            Banco = QDir::cleanPath(pastaPrograma);
+            settings::setValue(kSection, kKey, Banco);
+        } else {
+            pedePasta();
+        }
+    }
+}
+
+bool TdmPrincipal::somenteLeitura(const QString& folder)
+{
+    const auto readOnly = [](const QString& path) {
+        const QFileInfo info(path);
+        if (!info.exists())
+            return false;
+        // The mode bits, not access(): a file nobody may write is read-only even for the superuser.
+        const QFile::Permissions write = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+        return !info.isWritable() || !(info.permissions() & write);
+    };
+    // SQLite writes its journal beside the file, so the folder must be writable too.
+    return readOnly(folder) || readOnly(QDir(folder).filePath(kDatabaseFile));
+}
+
+bool TdmPrincipal::verificaPasta()
+{
+    Retorno.clear();
+    if (Banco.isEmpty())
+        Retorno = QStringLiteral("Erro - Banco de dados não configurado!");
+    else if (somenteLeitura(Banco))
+        Retorno = QStringLiteral("Erro - O banco de dados está atribuído para somente leitura!");
+    if (Retorno.isEmpty())
+        return true;
+    ui::message(Retorno + QStringLiteral(" Processo interrompido!"), QStringLiteral("Erro"), ui::Icon::Error);
+    program::end(1);
+    return false;
+}
+
+QString TdmPrincipal::sqlSindicato()
+{
+    // Text joins keep the NULL of a missing part, as the columns always did.
+    static const struct {
+        const char* alias;
+        const char* word;
+    } accounts[] = {{"CN", "Negocial"}, {"CC", "Confederativa"}, {"CA", "Associativa"}, {"CO", "OutrasGuias"}, {"CS", "SocioUsuario"}};
+    QString sql = QStringLiteral(
+        "SELECT S.*, M.Nome AS Municipio, U.Sigla AS Estado, 'CNPJ - ' || S.CNPJ AS DescCNPJ,"
+        " (S.Endereco || ', ' || S.Numero || ' - ' || S.Bairro || ' - ' || S.Cep) AS EndCompleto,"
+        " (S.Endereco || ', ' || S.Numero || ' - ' || S.Bairro || ' -  Tel.: ' || S.Fones) AS EndCompleto1,"
+        " (S.Endereco || ', ' || S.Numero || CASE WHEN S.Complemento IS NULL OR S.Complemento = '' THEN ''"
+        " ELSE ' - ' || S.Complemento END) AS EndCompleto2,"
+        " (S.CEP || ' - ' || S.Bairro) AS CEPBairro,"
+        " ('Fones : ' || S.Fones) AS Fones_1,"
+        " (M.Nome || ' - ' || U.Sigla) AS MunicipioUF");
+    for (const auto& a : accounts) {
+        const QString alias = QString::fromLatin1(a.alias);
+        const QString word = QString::fromLatin1(a.word);
+        sql += QStringLiteral(", %1.TipoCobranca AS TipoCobranca%2, %1.Banco_ID AS Banco%2, %1.Carteira AS TipoCarteira%2")
+                   .arg(alias, word);
+    }
+    sql += QStringLiteral(
+        " FROM Sindicato S LEFT JOIN Municipios M ON S.Municipio_ID = M.Municipio_ID"
+        " LEFT JOIN UFs U ON U.UF_ID = M.UF_ID"
+        " LEFT JOIN ContasBancarias CN ON S.ContaNegocial_ID = CN.ContaBancaria_ID"
+        " LEFT JOIN ContasBancarias CC ON S.ContaConfederativa_ID = CC.ContaBancaria_ID"
+        " LEFT JOIN ContasBancarias CA ON S.ContaAssociativa_ID = CA.ContaBancaria_ID"
+        " LEFT JOIN ContasBancarias CO ON S.ContaOutrasGuias_ID = CO.ContaBancaria_ID"
+        " LEFT JOIN ContasBancarias CS ON S.ContaSocUsuario_ID = CS.ContaBancaria_ID");
+    return sql;
+}
+
+void TdmPrincipal::abreSindicato()
+{
+    qrySindicato = firstRow(sqlSindicato());
+}
+
+void TdmPrincipal::abreControle()
+{
+    qrControle = firstRow(QStringLiteral("SELECT * FROM Controle"));
+}
+
+QVariant TdmPrincipal::Sindicato(const QString& column) const
+{
+    return qrySindicato.value(column);
+}
+
+QVariant TdmPrincipal::Controle(const QString& column) const
+{
+    return qrControle.value(column);
+}
+
+bool TdmPrincipal::DataModuleCreate()
+{
+    // Dates read and written as dd/MM/yyyy whatever the system's settings.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+
+    configuraPasta();
+    if (!verificaPasta())
+        return false;
+
+    try {
+        abreConexao();
+        if (hooks::AtualizaEstruturaBanco && !hooks::AtualizaEstruturaBanco()) {
+            program::end(1);
+            return false;
+        }
+        abreSindicato();
+        abreControle();
+    } catch (const db::Error& e) {
+        ui::error(e.message(), QStringLiteral("Erro"));
+        program::end(1);
+        return false;
+    } catch (const std::exception& e) {
+        ui::error(QString::fromLocal8Bit(e.what()), QStringLiteral("Erro"));
+        program::end(1);
+        return false;
+    }
+
+    if (hooks::ConfiguraProxy)
+        hooks::ConfiguraProxy();
+    // An empty date counts as long past.
+    const QDate dataSite = dates::fromDb(Controle(QStringLiteral("DataSite")));
+    if ((!dataSite.isValid() || sysclock::today() >= dataSite) && hooks::VerificaAtualizacao)
+        hooks::VerificaAtualizacao(true);
+    if (program::ending())
+        return false;
+    if (hooks::ConfiguraSMTP)
+        hooks::ConfiguraSMTP();
+    return true;
+}

@@ -1,0 +1,7 @@
+#include "core/data/Session.h"
+
+Session& session()
+{
+    static Session current;
+    return current;
+}

@@ -1,0 +1,1243 @@
+#include "core/database/BackupFile.h"
+
+#include "platform/ui/Prompter.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryFile>
+#include <QtConcurrent/QtConcurrentMap>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr char kMarker[4] = {'E', 'C', '2', '\0'};
+constexpr const char* kNextDisk = "NEXT:DISK";
+// Chunks compressed together on the worker threads (2 MiB of input).
+constexpr int kBatchChunks = 128;
+// Buffer of the archive and restored-file writers and of the archive reader.
+constexpr qint64 kIoBuffer = 1 << 20;
+// Sanity bounds of the records a reader accepts.
+constexpr qint32 kMaxName = 32768;
+constexpr qint32 kMaxBlock = 16 << 20;
+
+// Windows-1252 characters of bytes 0x80..0x9F; 0 where the code page leaves a byte undefined
+// (those bytes stand for the control character of the same value).
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void putInt(char* out, qint32 value)
+{
+    const quint32 v = quint32(value);
+    out[0] = char(v & 0xFF);
+    out[1] = char((v >> 8) & 0xFF);
+    out[2] = char((v >> 16) & 0xFF);
+    out[3] = char((v >> 24) & 0xFF);
+}
+
+qint32 getInt(const char* in)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(in);
+    return qint32(quint32(b[0]) | (quint32(b[1]) << 8) | (quint32(b[2]) << 16) | (quint32(b[3]) << 24));
+}
+
+QString filePart(const QString& storedName)
+{
+    const int cut = std::max(storedName.lastIndexOf(u'/'), storedName.lastIndexOf(u'\\'));
+    return storedName.mid(cut + 1);
+}
+
+// A stored name's file part may become a file of ours only when it is a plain file name.
+bool isPlainFileName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (QChar c : name)
+        if (c.unicode() < 0x20 || c == u':' || c == u'/' || c == u'\\')
+            return false;
+    return true;
+}
+
+// One zlib compressor per worker thread, reset between chunks (same bytes as a fresh stream).
+struct Deflater {
+    z_stream stream{};
+    int level = 0;
+    bool ready = false;
+    ~Deflater()
+    {
+        if (ready)
+            deflateEnd(&stream);
+    }
+    // Compresses a chunk into out (kChunkSize bytes): its length when it fits, 0 when it does
+    // not, -1 when zlib fails.
+    int compress(const char* in, int length, char* out, int wantedLevel)
+    {
+        if (ready && level != wantedLevel) {
+            deflateEnd(&stream);
+            ready = false;
+        }
+        if (!ready) {
+            stream = z_stream{};
+            if (deflateInit(&stream, wantedLevel) != Z_OK)
+                return -1;
+            ready = true;
+            level = wantedLevel;
+        } else if (deflateReset(&stream) != Z_OK) {
+            return -1;
+        }
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
+        stream.avail_in = uInt(length);
+        stream.next_out = reinterpret_cast<Bytef*>(out);
+        stream.avail_out = uInt(TBackupFile::kChunkSize);
+        const int rc = deflate(&stream, Z_FINISH);
+        if (rc == Z_STREAM_END)
+            return int(TBackupFile::kChunkSize - stream.avail_out);
+        if (rc == Z_OK || rc == Z_BUF_ERROR)
+            return 0;
+        return -1;
+    }
+};
+
+Deflater& threadDeflater()
+{
+    thread_local Deflater deflater;
+    return deflater;
+}
+
+struct Inflater {
+    z_stream stream{};
+    bool ready = false;
+    ~Inflater()
+    {
+        if (ready)
+            inflateEnd(&stream);
+    }
+    bool reset()
+    {
+        if (ready)
+            return inflateReset(&stream) == Z_OK;
+        stream = z_stream{};
+        ready = inflateInit(&stream) == Z_OK;
+        return ready;
+    }
+};
+
+Inflater& threadInflater()
+{
+    thread_local Inflater inflater;
+    return inflater;
+}
+
+// Writes through a large buffer of its own, counting what went into the current device.
+class OutBuffer {
+public:
+    OutBuffer() { m_buffer.reset(new char[kIoBuffer]); }
+    void attach(QIODevice* device)
+    {
+        m_device = device;
+        m_used = 0;
+        m_written = 0;
+        m_failed = false;
+    }
+    QIODevice* device() const { return m_device; }
+    qint64 position() const { return m_written + m_used; }
+    bool failed() const { return m_failed; }
+    void write(const char* data, qint64 length)
+    {
+        if (m_used + length > kIoBuffer) {
+            flush();
+            if (length >= kIoBuffer) {
+                rawWrite(data, length);
+                return;
+            }
+        }
+        std::memcpy(m_buffer.get() + m_used, data, size_t(length));
+        m_used += length;
+    }
+    void writeInt(qint32 value)
+    {
+        char b[4];
+        putInt(b, value);
+        write(b, 4);
+    }
+    // Room for at least `length` bytes written in place; commit() what was used.
+    char* reserve(qint64 length)
+    {
+        if (m_used + length > kIoBuffer)
+            flush();
+        return m_buffer.get() + m_used;
+    }
+    void commit(qint64 length) { m_used += length; }
+    bool flush()
+    {
+        if (m_used > 0) {
+            rawWrite(m_buffer.get(), m_used);
+            m_used = 0;
+        }
+        return !m_failed;
+    }
+
+private:
+    void rawWrite(const char* data, qint64 length)
+    {
+        if (m_failed || !m_device)
+            return;
+        qint64 done = 0;
+        while (done < length) {
+            const qint64 n = m_device->write(data + done, length - done);
+            if (n <= 0) {
+                m_failed = true;
+                return;
+            }
+            done += n;
+        }
+        m_written += length;
+    }
+    std::unique_ptr<char[]> m_buffer;
+    QIODevice* m_device = nullptr;
+    qint64 m_used = 0;
+    qint64 m_written = 0;
+    bool m_failed = false;
+};
+
+// Reads the archive through a large buffer of its own; knows how much a file has left.
+class InBuffer {
+public:
+    InBuffer() { m_buffer.reset(new char[kIoBuffer]); }
+    void attach(QIODevice* device)
+    {
+        m_device = device;
+        m_begin = m_end = 0;
+        m_size = device->isSequential() ? -1 : device->size();
+        m_consumed = device->isSequential() ? 0 : device->pos();
+    }
+    // Bytes left in the device, -1 when unknown (a sequential stream).
+    qint64 remaining() const { return m_size < 0 ? -1 : m_size - m_consumed; }
+    bool fits(qint64 length) const { return length >= 0 && (m_size < 0 || length <= remaining()); }
+    // Pointer to the next `length` bytes (length <= kIoBuffer), nullptr when the data ends first.
+    const char* take(qint64 length)
+    {
+        if (m_end - m_begin < length && !fill(length))
+            return nullptr;
+        const char* p = m_buffer.get() + m_begin;
+        m_begin += length;
+        m_consumed += length;
+        return p;
+    }
+    bool readInt(qint32& value)
+    {
+        const char* p = take(4);
+        if (!p)
+            return false;
+        value = getInt(p);
+        return true;
+    }
+    bool skip(qint64 length)
+    {
+        const qint64 inBuffer = std::min(length, m_end - m_begin);
+        m_begin += inBuffer;
+        m_consumed += inBuffer;
+        length -= inBuffer;
+        if (length == 0)
+            return true;
+        if (!m_device->isSequential()) {
+            if (length > remaining() || !m_device->seek(m_consumed + length))
+                return false;
+            m_consumed += length;
+            return true;
+        }
+        while (length > 0) {
+            const qint64 step = std::min(length, kIoBuffer);
+            if (!take(step))
+                return false;
+            length -= step;
+        }
+        return true;
+    }
+
+private:
+    bool fill(qint64 length)
+    {
+        if (length > kIoBuffer)
+            return false;
+        const qint64 kept = m_end - m_begin;
+        if (kept > 0 && m_begin > 0)
+            std::memmove(m_buffer.get(), m_buffer.get() + m_begin, size_t(kept));
+        m_begin = 0;
+        m_end = kept;
+        while (m_end < length) {
+            const qint64 n = m_device->read(m_buffer.get() + m_end, kIoBuffer - m_end);
+            if (n <= 0) {
+                if (n == 0 && m_device->isSequential() && m_device->waitForReadyRead(30000))
+                    continue;
+                return false;
+            }
+            m_end += n;
+        }
+        return true;
+    }
+    std::unique_ptr<char[]> m_buffer;
+    QIODevice* m_device = nullptr;
+    qint64 m_begin = 0;
+    qint64 m_end = 0;
+    qint64 m_size = -1;
+    qint64 m_consumed = 0;
+};
+
+bool hasWildcards(const QString& s)
+{
+    return s.contains(u'*') || s.contains(u'?');
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TBackupFile::TBackupFile() = default;
+TBackupFile::~TBackupFile() = default;
+
+void TBackupFile::setBackupMode(TBackupMode mode)
+{
+    m_backupMode = mode;
+    if (mode == bmIncremental)
+        m_setArchiveFlag = true;
+}
+
+int TBackupFile::zlibLevel() const
+{
+    switch (m_level) {
+    case clFastest: return 1;
+    case clNone: return 0;
+    case clMax: return 9;
+    case clDefault: break;
+    }
+    return Z_DEFAULT_COMPRESSION;
+}
+
+int TBackupFile::CompressionRate() const
+{
+    if (SizeTotal <= 0)
+        return 0;
+    return 100 - int(std::llround(double(m_compressedBytes) * 100.0 / double(SizeTotal)));
+}
+
+QString TBackupFile::errorText(int number)
+{
+    switch (number) {
+    case ErrReadFile: return QStringLiteral("Impossível ler o arquivo");
+    case ErrOverwrite: return QStringLiteral("Falha ao sobrescrever o arquivo");
+    case ErrReadArchive: return QStringLiteral("Impossível ler o arquivo");
+    case ErrWriteArchive: return QStringLiteral("Impossível gravar no arquivo");
+    case ErrInvalidArchive: return QStringLiteral("Tipo de arquivo inválido");
+    case ErrCompression: return QStringLiteral("Erro na compactação");
+    case ErrFileList:
+        return QStringLiteral("Impossível criar o arquivo temporário para salvar a identificação do arquivo");
+    default: return {};
+    }
+}
+
+void TBackupFile::setError(int number, const QString& detail)
+{
+    if (m_lastError == NoError) {
+        m_lastError = number;
+        m_lastErrorText = errorText(number);
+        if (!detail.isEmpty())
+            m_lastErrorText += QLatin1Char('\n') + detail;
+    }
+    m_continue = false;
+}
+
+void TBackupFile::reportError()
+{
+    if (m_lastError == NoError)
+        return;
+    if (OnError)
+        OnError(m_lastError, m_lastErrorText);
+    else
+        ui::message(m_lastErrorText, QStringLiteral("Erro"), ui::Icon::Error, ui::Ok);
+}
+
+bool TBackupFile::progress(const QString& fileName, int percent)
+{
+    if (OnProgress) {
+        bool cont = m_continue;
+        OnProgress(fileName, std::clamp(percent, 0, 100), cont);
+        if (!cont)
+            m_continue = false;
+    }
+    return m_continue;
+}
+
+bool TBackupFile::askForDisk(int disk)
+{
+    bool cont = true;
+    if (OnNeedDisk)
+        OnNeedDisk(disk, cont);
+    else
+        cont = ui::message(QStringLiteral("Insira o disco %1 e clique em OK para continuar.").arg(disk),
+                           QStringLiteral("Informação"), ui::Icon::Information, ui::Ok | ui::Cancel)
+            == ui::Ok;
+    if (!cont)
+        m_continue = false;
+    return cont;
+}
+
+QString TBackupFile::volumeName(const QString& archive, int volume)
+{
+    const QString number = QStringLiteral("%1").arg(volume, 3, 10, QLatin1Char('0'));
+    const int slash = std::max(archive.lastIndexOf(u'/'), archive.lastIndexOf(u'\\'));
+    const int dot = archive.lastIndexOf(u'.');
+    const QString base = dot > slash ? archive.left(dot) : archive;
+    return base + QLatin1Char('.') + number;
+}
+
+QByteArray TBackupFile::toAnsi(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out.append(char(c));
+            continue;
+        }
+        char byte = '?';
+        for (int i = 0; i < 32; ++i) {
+            if (kCp1252High[i] == c || (kCp1252High[i] == 0 && c == 0x80 + i)) {
+                byte = char(0x80 + i);
+                break;
+            }
+        }
+        out.append(byte);
+    }
+    return out;
+}
+
+QString TBackupFile::fromAnsi(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0x80 && b < 0xA0 && kCp1252High[b - 0x80] != 0)
+            out.append(QChar(kCp1252High[b - 0x80]));
+        else
+            out.append(QChar(char16_t(b)));
+    }
+    return out;
+}
+
+qint32 TBackupFile::toDosDateTime(const QDateTime& dateTime)
+{
+    if (!dateTime.isValid())
+        return -1;
+    const QDateTime local = dateTime.toLocalTime();
+    const QDate d = local.date();
+    const QTime t = local.time();
+    if (d.year() < 1980 || d.year() > 2107)
+        return -1;
+    const quint32 date = (quint32(d.year() - 1980) << 9) | (quint32(d.month()) << 5) | quint32(d.day());
+    const quint32 time = (quint32(t.hour()) << 11) | (quint32(t.minute()) << 5) | quint32(t.second() / 2);
+    return qint32((date << 16) | time);
+}
+
+QDateTime TBackupFile::fromDosDateTime(qint32 value)
+{
+    if (value == -1)
+        return {};
+    const quint32 v = quint32(value);
+    const quint32 date = v >> 16;
+    const quint32 time = v & 0xFFFF;
+    const QDate d(int(1980 + (date >> 9)), int((date >> 5) & 0x0F), int(date & 0x1F));
+    const QTime t(int(time >> 11), int((time >> 5) & 0x3F), int((time & 0x1F) * 2));
+    if (!d.isValid() || !t.isValid())
+        return {};
+    return QDateTime(d, t, Qt::LocalTime);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Backup
+
+class BackupWriter {
+public:
+    BackupWriter(TBackupFile& owner, const QString& target) : m_owner(owner), m_target(target) {}
+
+    struct Entry {
+        QString path;       // file to read
+        QString storedName; // name written into the archive
+        bool fileList = false;
+    };
+
+    bool run(const QStringList& fileList);
+
+private:
+    QStringList expand(const QStringList& fileList) const;
+    bool openVolume(const QString& name);
+    void closeVolume();
+    bool writeEntry(const Entry& entry);
+    bool switchVolume();
+    void writeAnsi(const QString& text)
+    {
+        const QByteArray bytes = TBackupFile::toAnsi(text);
+        m_out.writeInt(qint32(bytes.size()));
+        m_out.write(bytes.constData(), bytes.size());
+    }
+    bool checkOut()
+    {
+        if (m_out.failed())
+            m_owner.setError(TBackupFile::ErrWriteArchive, QStringLiteral("Arquivo: %1").arg(m_volumeFile));
+        return !m_out.failed();
+    }
+
+    TBackupFile& m_owner;
+    QString m_target;
+    bool m_stream = false;
+    QFile m_file;
+    QString m_volumeFile;
+    OutBuffer m_out;
+    std::unique_ptr<char[]> m_in;
+    std::unique_ptr<char[]> m_packed;
+};
+
+QStringList BackupWriter::expand(const QStringList& fileList) const
+{
+    const QString archive = m_stream ? QString() : QFileInfo(m_target).absoluteFilePath();
+    QStringList out;
+    QSet<QString> seen;
+    auto add = [&](const QString& path) {
+        const QFileInfo info(path);
+        if (info.isDir())
+            return;
+        const QString full = QDir::cleanPath(info.absoluteFilePath());
+        if (full == archive || seen.contains(full))
+            return;
+        // This system keeps no archive attribute: in incremental mode every file counts as changed.
+        seen.insert(full);
+        out << full;
+    };
+    for (QString entry : fileList) {
+        entry = entry.trimmed();
+        if (entry.isEmpty())
+            continue;
+        bool recursive = false;
+        if (entry.endsWith(QLatin1String(" /s"), Qt::CaseInsensitive)) {
+            recursive = true;
+            entry = entry.chopped(3).trimmed();
+        }
+        const QFileInfo info(entry);
+        const QString pattern = info.fileName();
+        if (!recursive && !hasWildcards(pattern)) {
+            add(entry);
+            continue;
+        }
+        const QString folder = info.absolutePath();
+        QStringList found;
+        QDirIterator it(folder, QStringList{pattern}, QDir::Files | QDir::Hidden | QDir::System,
+                        recursive ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+        while (it.hasNext())
+            found << it.next();
+        std::sort(found.begin(), found.end());
+        for (const QString& f : found)
+            add(f);
+    }
+    return out;
+}
+
+bool BackupWriter::openVolume(const QString& name)
+{
+    m_volumeFile = name;
+    if (m_stream) {
+        if (!m_owner.OutputStream || !m_owner.OutputStream->isWritable()) {
+            m_owner.setError(TBackupFile::ErrWriteArchive, QStringLiteral("Nenhum destino foi indicado."));
+            return false;
+        }
+        m_out.attach(m_owner.OutputStream);
+        return true;
+    }
+    m_file.setFileName(name);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        m_owner.setError(TBackupFile::ErrWriteArchive, QStringLiteral("Arquivo: %1").arg(name));
+        return false;
+    }
+    m_out.attach(&m_file);
+    return true;
+}
+
+void BackupWriter::closeVolume()
+{
+    m_out.flush();
+    checkOut();
+    if (!m_stream && m_file.isOpen()) {
+        if (!m_file.flush())
+            m_owner.setError(TBackupFile::ErrWriteArchive, QStringLiteral("Arquivo: %1").arg(m_volumeFile));
+        m_file.close();
+    }
+    m_out.attach(nullptr);
+}
+
+bool BackupWriter::switchVolume()
+{
+    TBackupFile& o = m_owner;
+    ++o.m_volume;
+    const QByteArray record = QByteArray(kNextDisk) + QByteArray::number(o.m_volume).rightJustified(3, '0');
+    m_out.writeInt(qint32(record.size()));
+    m_out.write(record.constData(), record.size());
+    closeVolume();
+    if (o.m_lastError != TBackupFile::NoError)
+        return false;
+    if (!o.askForDisk(o.m_volume))
+        return false;
+    return openVolume(TBackupFile::volumeName(m_target, o.m_volume));
+}
+
+bool BackupWriter::writeEntry(const Entry& entry)
+{
+    TBackupFile& o = m_owner;
+    QFile source(entry.path);
+    if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        o.setError(TBackupFile::ErrReadFile, QStringLiteral("Arquivo: %1").arg(entry.path));
+        return false;
+    }
+    o.m_currentFile = entry.storedName;
+    writeAnsi(entry.fileList ? QString::fromLatin1(TBackupFile::kFileListName) : entry.storedName);
+    m_out.writeInt(TBackupFile::toDosDateTime(QFileInfo(entry.path).lastModified()));
+
+    const int level = o.zlibLevel();
+    const qint64 limit = o.m_maxSize > 0 && !m_stream ? o.m_maxSize - TBackupFile::kVolumeMargin : -1;
+    m_out.write(kMarker, 4);
+    // A segment that opens a volume always takes a block, so a tiny limit cannot loop for ever.
+    bool volumeStart = m_out.position() == 4;
+    int blocksInSegment = 0;
+
+    struct Chunk {
+        const char* data;
+        int length;
+        char* packed;
+        int packedLength;
+    };
+    std::vector<Chunk> chunks;
+    chunks.reserve(kBatchChunks);
+    bool ok = true;
+    while (ok && o.m_continue) {
+        // Read a batch of chunks and compress them on the worker threads; the bytes are the
+        // same as compressing them one after the other.
+        qint64 got = 0;
+        const qint64 want = qint64(kBatchChunks) * TBackupFile::kChunkSize;
+        while (got < want) {
+            const qint64 n = source.read(m_in.get() + got, want - got);
+            if (n < 0) {
+                o.setError(TBackupFile::ErrWriteArchive, QStringLiteral("Falha ao ler o arquivo %1").arg(entry.path));
+                ok = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            got += n;
+        }
+        if (!ok || got == 0)
+            break;
+        chunks.clear();
+        for (qint64 at = 0; at < got; at += TBackupFile::kChunkSize) {
+            const int length = int(std::min<qint64>(TBackupFile::kChunkSize, got - at));
+            chunks.push_back({m_in.get() + at, length, m_packed.get() + at, 0});
+        }
+        auto pack = [level](Chunk& c) { c.packedLength = threadDeflater().compress(c.data, c.length, c.packed, level); };
+        if (chunks.size() > 1)
+            QtConcurrent::blockingMap(chunks, pack);
+        else
+            pack(chunks.front());
+
+        for (const Chunk& c : chunks) {
+            if (!o.m_continue)
+                break;
+            if (c.packedLength < 0) {
+                o.setError(TBackupFile::ErrCompression);
+                ok = false;
+                break;
+            }
+            if (limit >= 0 && m_out.position() >= limit && !(volumeStart && blocksInSegment == 0)) {
+                m_out.writeInt(0);
+                if (!switchVolume()) {
+                    ok = false;
+                    break;
+                }
+                m_out.write(kMarker, 4);
+                volumeStart = true;
+                blocksInSegment = 0;
+            }
+            if (c.packedLength > 0) {
+                m_out.writeInt(c.packedLength);
+                m_out.write(c.packed, c.packedLength);
+                o.m_compressedBytes += c.packedLength;
+            } else {
+                m_out.writeInt(-c.length);
+                m_out.write(c.data, c.length);
+                o.m_compressedBytes += c.length;
+            }
+            ++blocksInSegment;
+            if (!checkOut()) {
+                ok = false;
+                break;
+            }
+            o.m_bytesProcessed += c.length;
+            o.progress(entry.path,
+                       o.SizeTotal > 0 ? int(std::llround(double(o.m_bytesProcessed) * 100.0 / double(o.SizeTotal))) : 100);
+        }
+        if (got < want)
+            break;
+    }
+    if (m_out.device())
+        m_out.writeInt(0);
+    return ok && checkOut();
+}
+
+bool BackupWriter::run(const QStringList& fileList)
+{
+    TBackupFile& o = m_owner;
+    m_stream = m_target.compare(QLatin1String(TBackupFile::kStreamName), Qt::CaseInsensitive) == 0;
+    const QStringList names = expand(fileList);
+
+    o.m_continue = true;
+    o.progress(QString(), 0);
+    o.SizeTotal = 0;
+    o.FilesProcessed = 0;
+    o.m_bytesProcessed = 0;
+    o.m_compressedBytes = 0;
+    o.m_volume = 1;
+
+    std::vector<Entry> entries;
+    QStringList idLines;
+    for (const QString& name : names) {
+        const QFileInfo info(name);
+        entries.push_back({name, name.toLower(), false});
+        if (!info.isFile())
+            continue;
+        o.SizeTotal += info.size();
+        if (o.m_saveFileId)
+            idLines << QStringLiteral("%1\t%2=%3")
+                           .arg(name.toLower())
+                           .arg(TBackupFile::toDosDateTime(info.lastModified()))
+                           .arg(info.size());
+    }
+    QTemporaryFile idFile(QDir(QDir::tempPath()).filePath(QStringLiteral("FIDXXXXXX")));
+    if (o.m_saveFileId) {
+        QByteArray text;
+        for (const QString& line : idLines)
+            text += TBackupFile::toAnsi(line) + "\r\n";
+        if (!idFile.open() || idFile.write(text) != text.size() || !idFile.flush()) {
+            o.setError(TBackupFile::ErrFileList);
+        } else {
+            idFile.close();
+            entries.insert(entries.begin(), Entry{idFile.fileName(), QString(), true});
+            o.SizeTotal += text.size();
+        }
+    }
+    o.FilesTotal = int(names.size());
+
+    bool ok = false;
+    if (o.m_lastError == TBackupFile::NoError && openVolume(m_target)) {
+        m_in.reset(new char[size_t(kBatchChunks) * TBackupFile::kChunkSize]);
+        m_packed.reset(new char[size_t(kBatchChunks) * TBackupFile::kChunkSize]);
+        writeAnsi(o.m_title);
+        m_out.writeInt(qint32(o.SizeTotal));
+        m_out.writeInt(o.FilesTotal);
+        if (checkOut()) {
+            for (const Entry& entry : entries) {
+                if (!o.m_continue)
+                    break;
+                if (!QFileInfo(entry.path).isFile())
+                    continue;
+                if (!writeEntry(entry))
+                    break;
+                if (!entry.fileList)
+                    ++o.FilesProcessed;
+            }
+            if (o.m_continue && o.m_lastError == TBackupFile::NoError) {
+                m_out.writeInt(0);
+                ok = checkOut();
+            }
+        }
+        closeVolume();
+        ok = ok && o.m_lastError == TBackupFile::NoError;
+    }
+    o.m_continue = o.m_continue && ok;
+    const bool cont = o.m_continue;
+    o.progress(QString(), 100);
+    o.m_continue = cont;
+    return ok;
+}
+
+bool TBackupFile::Backup(const QStringList& fileList, const QString& target)
+{
+    if (m_busy)
+        return false;
+    m_lastError = NoError;
+    m_lastErrorText.clear();
+    m_busy = true;
+    bool ok = false;
+    {
+        BackupWriter writer(*this, target);
+        ok = writer.run(fileList);
+    }
+    m_busy = false;
+    m_currentFile.clear();
+    reportError();
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Restore
+
+class BackupReader {
+public:
+    BackupReader(TBackupFile& owner, const QString& source, const QString& targetPath)
+        : m_owner(owner), m_source(source), m_targetPath(targetPath),
+          m_stream(source.compare(QLatin1String(TBackupFile::kStreamName), Qt::CaseInsensitive) == 0)
+    {
+    }
+    bool run();
+
+private:
+    bool openVolume(const QString& name);
+    bool readHeader();
+    bool readName(QString& name);
+    bool nextVolume(const QString& record);
+    bool readSegment();
+    bool writeBatch();
+    bool writeBlock(const char* data, qint32 length, bool compressed);
+    void startFile(const QString& storedName, qint32 date);
+    void finishFile();
+    bool corrupt(const QString& detail)
+    {
+        m_owner.setError(TBackupFile::ErrInvalidArchive,
+                         QStringLiteral("O arquivo de backup \"%1\" está danificado: %2").arg(m_volumeFile, detail));
+        return false;
+    }
+    bool damagedStream()
+    {
+        m_owner.setError(TBackupFile::ErrCompression,
+                         QStringLiteral("O arquivo de backup \"%1\" está danificado.").arg(m_volumeFile));
+        return false;
+    }
+    bool truncated()
+    {
+        m_owner.setError(TBackupFile::ErrReadArchive,
+                         QStringLiteral("O arquivo de backup \"%1\" está incompleto ou danificado.").arg(m_volumeFile));
+        return false;
+    }
+
+    TBackupFile& m_owner;
+    QString m_source;
+    QString m_targetPath;
+    bool m_stream = false;
+    QFile m_archive;
+    QString m_volumeFile;
+    InBuffer m_in;
+    Inflater m_inflater;
+    bool m_inEntry = false;   // an entry's data is being read (a volume switch continues it)
+    QFile m_target;           // the file being restored, when it is restored
+    QString m_targetName;
+    QString m_progressName;   // the file as the archive names it (before OnRestoreFile)
+    qint32 m_targetDate = -1;
+    OutBuffer m_out;
+    struct Block {
+        qint64 offset;   // in m_blockData
+        qint32 length;
+        bool compressed;
+        int produced;    // inflated bytes; -1 damaged, -2 more than a chunk
+        char* slot = nullptr;
+    };
+    std::vector<Block> m_blocks;
+    std::vector<char> m_blockData;
+    std::vector<char> m_inflated;
+};
+
+bool BackupReader::openVolume(const QString& name)
+{
+    m_volumeFile = name;
+    if (m_stream) {
+        if (!m_owner.InputStream || !m_owner.InputStream->isReadable()) {
+            m_owner.setError(TBackupFile::ErrReadArchive, QStringLiteral("Nenhuma origem foi indicada."));
+            return false;
+        }
+        m_in.attach(m_owner.InputStream);
+        return true;
+    }
+    m_archive.setFileName(name);
+    if (!m_archive.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        m_owner.setError(TBackupFile::ErrReadArchive, QStringLiteral("Arquivo: %1").arg(name));
+        return false;
+    }
+    m_in.attach(&m_archive);
+    return true;
+}
+
+bool BackupReader::readHeader()
+{
+    TBackupFile& o = m_owner;
+    qint32 titleLength = 0;
+    qint32 size = 0;
+    qint32 count = 0;
+    if (!m_in.readInt(titleLength) || titleLength < 0 || titleLength > kMaxName || !m_in.fits(titleLength)
+        || !m_in.take(titleLength) || !m_in.readInt(size) || !m_in.readInt(count)) {
+        o.setError(TBackupFile::ErrReadArchive,
+                   QStringLiteral("O arquivo \"%1\" não é um backup do sistema ou está danificado.").arg(m_volumeFile));
+        return false;
+    }
+    // The total is stored in 32 bits; read it back as the unsigned size it was.
+    o.SizeTotal = qint64(quint32(size));
+    o.FilesTotal = count;
+    return true;
+}
+
+bool BackupReader::readName(QString& name)
+{
+    qint32 length = 0;
+    if (!m_in.readInt(length))
+        return truncated();
+    if (length == 0) {
+        name.clear();
+        return true;
+    }
+    if (length < 0 || length > kMaxName)
+        return corrupt(QStringLiteral("nome de arquivo com tamanho inválido (%1).").arg(length));
+    if (!m_in.fits(length))
+        return truncated();
+    const char* p = m_in.take(length);
+    if (!p)
+        return truncated();
+    name = TBackupFile::fromAnsi(QByteArray(p, length));
+    return true;
+}
+
+bool BackupReader::nextVolume(const QString& record)
+{
+    TBackupFile& o = m_owner;
+    bool numberOk = false;
+    const int volume = record.mid(int(qstrlen(kNextDisk)), 3).toInt(&numberOk);
+    if (!m_inEntry || !numberOk || volume < 2)
+        return corrupt(QStringLiteral("registro de troca de volume inválido."));
+    if (m_stream)
+        return truncated();
+    m_archive.close();
+    const QString next = TBackupFile::volumeName(m_source, volume);
+    // Asked a few times at most: an archive whose volume is gone must not wait for ever.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!o.askForDisk(volume))
+            return false;
+        if (QFileInfo(next).isFile()) {
+            o.m_volume = volume;
+            return openVolume(next);
+        }
+    }
+    o.setError(TBackupFile::ErrReadArchive,
+               QStringLiteral("O volume \"%1\" do backup não foi encontrado.").arg(next));
+    return false;
+}
+
+void BackupReader::startFile(const QString& storedName, qint32 date)
+{
+    TBackupFile& o = m_owner;
+    m_inEntry = true;
+    if (storedName == QLatin1String(TBackupFile::kFileListName))
+        return;
+    const QString part = filePart(storedName);
+    if (!isPlainFileName(part)) {
+        corrupt(QStringLiteral("nome de arquivo recusado (%1).").arg(storedName));
+        return;
+    }
+    QString target = QDir(m_targetPath).filePath(part);
+    const QFileInfo existing(target);
+    const bool exists = existing.exists();
+    const bool older = exists && date != -1
+        && quint32(TBackupFile::toDosDateTime(existing.lastModified())) < quint32(date);
+    bool restore = false;
+    switch (o.m_restoreMode) {
+    case TBackupFile::rmAll: restore = true; break;
+    case TBackupFile::rmNoOverwrite: restore = !exists; break;
+    case TBackupFile::rmNewer: restore = !exists || older; break;
+    case TBackupFile::rmExisting: restore = exists; break;
+    case TBackupFile::rmExistingNewer: restore = older; break;
+    }
+    m_progressName = target;
+    if (o.OnRestoreFile)
+        o.OnRestoreFile(target, TBackupFile::fromDosDateTime(date), restore);
+    if (!restore)
+        return;
+    const QFileInfo info(target);
+    QDir().mkpath(info.absolutePath());
+    if (!info.absoluteDir().exists())
+        return;
+    m_target.setFileName(target);
+    if (!m_target.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        o.setError(TBackupFile::ErrReadFile, QStringLiteral("Não foi possível gravar o arquivo %1").arg(target));
+        return;
+    }
+    m_out.attach(&m_target);
+    m_targetName = target;
+    m_targetDate = date;
+    o.m_currentFile = target;
+}
+
+void BackupReader::finishFile()
+{
+    TBackupFile& o = m_owner;
+    m_inEntry = false;
+    if (!m_target.isOpen())
+        return;
+    bool ok = m_out.flush();
+    if (ok) {
+        ++o.FilesProcessed;
+        if (o.OnFileRestored)
+            o.OnFileRestored(m_targetName, m_target);
+        const QDateTime date = TBackupFile::fromDosDateTime(m_targetDate);
+        if (date.isValid())
+            m_target.setFileTime(date, QFileDevice::FileModificationTime);
+        ok = m_target.flush();
+    }
+    m_target.close();
+    m_out.attach(nullptr);
+    if (!ok)
+        o.setError(TBackupFile::ErrReadFile, QStringLiteral("Não foi possível gravar o arquivo %1").arg(m_targetName));
+}
+
+bool BackupReader::writeBlock(const char* data, qint32 length, bool compressed)
+{
+    TBackupFile& o = m_owner;
+    qint64 produced = 0;
+    if (!compressed) {
+        m_out.write(data, length);
+        produced = length;
+    } else {
+        if (!m_inflater.reset()) {
+            o.setError(TBackupFile::ErrCompression);
+            return false;
+        }
+        z_stream& s = m_inflater.stream;
+        s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        s.avail_in = uInt(length);
+        for (;;) {
+            char* out = m_out.reserve(TBackupFile::kChunkSize);
+            s.next_out = reinterpret_cast<Bytef*>(out);
+            s.avail_out = uInt(TBackupFile::kChunkSize);
+            const int rc = inflate(&s, Z_NO_FLUSH);
+            const qint64 n = TBackupFile::kChunkSize - s.avail_out;
+            m_out.commit(n);
+            produced += n;
+            if (rc == Z_STREAM_END)
+                break;
+            if ((rc != Z_OK && rc != Z_BUF_ERROR) || (n == 0 && s.avail_in == 0))
+                return damagedStream();
+        }
+        if (s.avail_in != 0)
+            return damagedStream();
+    }
+    if (m_out.failed()) {
+        o.setError(TBackupFile::ErrReadFile, QStringLiteral("Não foi possível gravar o arquivo %1").arg(m_targetName));
+        return false;
+    }
+    o.m_bytesProcessed += produced;
+    o.progress(m_progressName,
+               o.SizeTotal > 0 ? int(std::llround(double(o.m_bytesProcessed) * 100.0 / double(o.SizeTotal))) : 100);
+    return true;
+}
+
+bool BackupReader::readSegment()
+{
+    TBackupFile& o = m_owner;
+    const char* marker = m_in.take(4);
+    if (!marker)
+        return truncated();
+    if (std::memcmp(marker, kMarker, 4) != 0)
+        return corrupt(QStringLiteral("marcador de segmento não encontrado."));
+    const bool writing = m_target.isOpen();
+    for (;;) {
+        // Gathers a batch of blocks (or skips them); a damaged record is reported after the
+        // blocks before it were written, as reading one block after the other would.
+        enum { Fine, Truncated, Damaged } trouble = Fine;
+        QString damage;
+        bool end = false;
+        m_blocks.clear();
+        qint64 used = 0;
+        while (m_blocks.size() < size_t(kBatchChunks)) {
+            qint32 n = 0;
+            if (!m_in.readInt(n)) {
+                trouble = Truncated;
+                break;
+            }
+            if (n == 0) {
+                end = true;
+                break;
+            }
+            if (n == std::numeric_limits<qint32>::min() || std::abs(n) > kMaxBlock) {
+                trouble = Damaged;
+                damage = QStringLiteral("bloco com tamanho inválido (%1).").arg(n);
+                break;
+            }
+            const qint32 length = std::abs(n);
+            if (!m_in.fits(length)) {
+                trouble = Truncated;
+                break;
+            }
+            if (!writing) {
+                if (!m_in.skip(length)) {
+                    trouble = Truncated;
+                    break;
+                }
+                continue;
+            }
+            const char* data = m_in.take(length);
+            if (!data) {
+                trouble = Truncated;
+                break;
+            }
+            if (m_blockData.size() < size_t(used + length))
+                m_blockData.resize(size_t(used + length) * 2);
+            std::memcpy(m_blockData.data() + used, data, size_t(length));
+            m_blocks.push_back({used, length, n > 0, 0});
+            used += length;
+        }
+        if (!m_blocks.empty() && !writeBatch())
+            return false;
+        if (trouble == Truncated)
+            return truncated();
+        if (trouble == Damaged)
+            return corrupt(damage);
+        if (end)
+            return true;
+        if (!o.m_continue)
+            return false;
+    }
+}
+
+bool BackupReader::writeBatch()
+{
+    // Every compressed chunk of the program's archives inflates to at most one chunk, so the
+    // chunks are inflated side by side on the worker threads; a block that needs more room
+    // (an archive written otherwise) goes through the one-by-one path.
+    if (m_inflated.size() < size_t(kBatchChunks) * TBackupFile::kChunkSize)
+        m_inflated.resize(size_t(kBatchChunks) * TBackupFile::kChunkSize);
+    for (size_t i = 0; i < m_blocks.size(); ++i)
+        m_blocks[i].slot = m_inflated.data() + i * TBackupFile::kChunkSize;
+    auto unpack = [this](Block& b) {
+        if (!b.compressed)
+            return;
+        Inflater& inflater = threadInflater();
+        if (!inflater.reset()) {
+            b.produced = -1;
+            return;
+        }
+        z_stream& s = inflater.stream;
+        s.next_in = reinterpret_cast<Bytef*>(m_blockData.data() + b.offset);
+        s.avail_in = uInt(b.length);
+        s.next_out = reinterpret_cast<Bytef*>(b.slot);
+        s.avail_out = uInt(TBackupFile::kChunkSize);
+        const int rc = inflate(&s, Z_FINISH);
+        if (rc == Z_STREAM_END && s.avail_in == 0)
+            b.produced = int(TBackupFile::kChunkSize - s.avail_out);
+        else if ((rc == Z_OK || rc == Z_BUF_ERROR) && s.avail_out == 0)
+            b.produced = -2;
+        else
+            b.produced = -1;
+    };
+    if (m_blocks.size() > 1)
+        QtConcurrent::blockingMap(m_blocks, unpack);
+    else
+        unpack(m_blocks.front());
+    for (const Block& b : m_blocks) {
+        const char* data = m_blockData.data() + b.offset;
+        bool ok;
+        if (!b.compressed)
+            ok = writeBlock(data, b.length, false);
+        else if (b.produced >= 0)
+            ok = writeBlock(b.slot, b.produced, false);
+        else if (b.produced == -2)
+            ok = writeBlock(data, b.length, true);
+        else
+            ok = damagedStream();
+        if (!ok || !m_owner.m_continue)
+            return false;
+    }
+    return true;
+}
+
+bool BackupReader::run()
+{
+    TBackupFile& o = m_owner;
+    if (!openVolume(m_source) || !readHeader())
+        return false;
+    for (;;) {
+        if (!o.m_continue)
+            break;
+        QString name;
+        if (!readName(name))
+            break;
+        if (name.isEmpty()) {
+            finishFile();
+            break;
+        }
+        if (name.startsWith(QLatin1String(kNextDisk))) {
+            if (!nextVolume(name) || !readSegment())
+                break;
+            continue;
+        }
+        finishFile();
+        if (!o.m_continue)
+            break;
+        qint32 date = -1;
+        if (!m_in.readInt(date)) {
+            truncated();
+            break;
+        }
+        startFile(name, date);
+        if (!o.m_continue || !readSegment())
+            break;
+    }
+    finishFile();
+    if (!m_stream)
+        m_archive.close();
+    return o.m_continue && o.m_lastError == TBackupFile::NoError;
+}
+
+bool TBackupFile::Restaurar(const QString& source, const QString& targetPath)
+{
+    if (m_busy)
+        return false;
+    m_lastError = NoError;
+    m_lastErrorText.clear();
+    const bool stream = source.compare(QLatin1String(kStreamName), Qt::CaseInsensitive) == 0;
+    if (!stream && !QFileInfo(source).isFile())
+        return false;
+    QString folder = targetPath;
+    if (folder.isEmpty())
+        folder = stream ? QDir::currentPath() : QFileInfo(source).absolutePath();
+    m_busy = true;
+    m_continue = true;
+    FilesProcessed = 0;
+    m_bytesProcessed = 0;
+    m_volume = 1;
+    bool ok = false;
+    {
+        BackupReader reader(*this, source, folder);
+        ok = reader.run();
+    }
+    ok = ok && m_lastError == NoError;
+    const bool cont = m_continue;
+    progress(QString(), 100);
+    m_continue = cont;
+    m_busy = false;
+    m_currentFile.clear();
+    reportError();
+    return ok;
+}

@@ -1,0 +1,325 @@
+#include "core/database/BackupRest.h"
+
+#include "core/database/DatabaseMaintenance.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/Prompter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryFile>
+#include <QVBoxLayout>
+
+TformBackupRest* formBackupRest = nullptr;
+
+namespace {
+
+const char* const kDatabaseName = "Dados.mdb";
+// Volume size of a backup to floppy disks.
+constexpr qint64 kFloppyVolume = 1450000;
+const char* const kInUse =
+    "Falha na operação!. Se alguém estiver utilizando o programa, peça para sair e tente novamente!";
+
+// Size of the medium in drive A; -1 when there is no drive or no disk (this system has no
+// drive letters, so a path on drive A never has a medium).
+qint64 floppyDriveSize()
+{
+    return -1;
+}
+
+QString initialFolder()
+{
+    return QDir::homePath();
+}
+
+} // namespace
+
+QString proposedBackupName()
+{
+    return QStringLiteral("Vorso - ") + sysclock::today().toString(QStringLiteral("dd-MM-yyyy"))
+        + QStringLiteral(".bkp");
+}
+
+TformBackupRest::TformBackupRest(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("formBackupRest"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowModality(Qt::ApplicationModal);
+
+    btnCopia = new QPushButton(QStringLiteral("&Copia"), this);
+    btnCopia->setObjectName(QStringLiteral("btnCopia"));
+    btnRestaura = new QPushButton(QStringLiteral("&Restaurar"), this);
+    btnRestaura->setObjectName(QStringLiteral("btnRestaura"));
+    btnRestaura->setVisible(false);
+    SpeedButton2 = new QPushButton(QStringLiteral("&Sair"), this);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    Label1 = new QLabel(QStringLiteral("Nome do Arquivo:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    // The file list and the archive name live below the visible area.
+    lbArquivos = new QListWidget(this);
+    lbArquivos->setObjectName(QStringLiteral("lbArquivos"));
+    lbArquivos->setVisible(false);
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setVisible(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnCopia);
+    buttons->addWidget(btnRestaura);
+    buttons->addStretch(1);
+    buttons->addWidget(SpeedButton2);
+    auto* name = new QHBoxLayout;
+    name->addWidget(Label1);
+    name->addWidget(Label2, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addLayout(name);
+    layout->addWidget(ProgressBar1);
+    layout->addWidget(lbArquivos);
+    layout->addWidget(ListBox1);
+    resize(420, 142);
+
+    Backup.setCompressionLevel(TBackupFile::clDefault);
+    Backup.setBackupMode(TBackupFile::bmAll);
+    Backup.setRestoreMode(TBackupFile::rmAll);
+    Backup.setMaxSize(kFloppyVolume);
+    Backup.setSetArchiveFlag(false);
+    Backup.setRestoreFullPath(false);
+    Backup.setSaveFileID(false);
+    Backup.OnProgress = [this](const QString& f, int p, bool& c) { BackupProgress(f, p, c); };
+    Backup.OnNeedDisk = [this](int d, bool& c) { BackupNeedDisk(d, c); };
+
+    connect(btnCopia, &QPushButton::clicked, this, &TformBackupRest::btnCopiaClick);
+    connect(btnRestaura, &QPushButton::clicked, this, &TformBackupRest::btnRestauraClick);
+    connect(SpeedButton2, &QPushButton::clicked, this, &TformBackupRest::reject);
+}
+
+TformBackupRest::~TformBackupRest()
+{
+    if (formBackupRest == this)
+        formBackupRest = nullptr;
+}
+
+QString TformBackupRest::databaseFile() const
+{
+    return QDir(m_folder).filePath(QString::fromLatin1(kDatabaseName));
+}
+
+void TformBackupRest::reject()
+{
+    // Closing while the archive is being written or read stops it after the current block.
+    if (Backup.Busy()) {
+        Backup.Stop();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TformBackupRest::BackupProgress(const QString& fileName, int percent, bool&)
+{
+    ProgressBar1->setValue(percent);
+    Label2->setText(percent >= 100 ? QString() : QFileInfo(fileName).fileName());
+    QCoreApplication::processEvents();
+}
+
+void TformBackupRest::BackupNeedDisk(int disk, bool&)
+{
+    ui::message(QStringLiteral("Coloque o disco %1\ne pressione Ok para continuar.").arg(disk),
+                QStringLiteral("Confirmação"), ui::Icon::Question, ui::Ok, this);
+}
+
+void TformBackupRest::btnCopiaClick()
+{
+    ProgressBar1->setValue(0);
+    lbArquivos->clear();
+    ListBox1->clear();
+    QString file = ui::prompter().saveFile(this, QStringLiteral("Gravar Backup como"),
+                                           QDir(initialFolder()).filePath(proposedBackupName()),
+                                           QStringLiteral("Backup (*.bkp)"));
+    if (file.isEmpty()) {
+        QDialog::reject();
+        return;
+    }
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".bkp");
+
+    // Writing the archive over the database itself would destroy the database before it is read.
+    if (QFileInfo(file).absoluteFilePath() == QFileInfo(databaseFile()).absoluteFilePath()) {
+        ui::message(QStringLiteral("O backup não pode ser gravado sobre o próprio banco de dados.\n"
+                                   "Escolha outro nome de arquivo."),
+                    QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
+        return;
+    }
+
+    qint64 maxSize = 0;
+    if (file.startsWith(u'A', Qt::CaseInsensitive)) {
+        if (floppyDriveSize() <= 0) {
+            QApplication::beep();
+            ui::message(QStringLiteral("Insira um disquete no drive e \n pressione Copia novamente"),
+                        QStringLiteral("Atenção"), ui::Icon::Information, ui::Ok, this);
+            return;
+        }
+        maxSize = kFloppyVolume;
+    }
+    Backup.setMaxSize(maxSize);
+
+    if (QFileInfo::exists(file)
+        && ui::message(QStringLiteral("Este backup já existe,\nDeseja sobrescrevê-lo?"), QStringLiteral("Atenção"),
+                       ui::Icon::None, ui::Yes | ui::No, this)
+            != ui::Yes) {
+        QDialog::reject();
+        return;
+    }
+
+    ListBox1->addItem(file);
+    lbArquivos->addItem(databaseFile());
+    try {
+        // Nobody writes to the database while it is copied, so the copy is a consistent file.
+        maintenance::FileLock lock;
+        QString why;
+        if (!QFileInfo::exists(databaseFile())) {
+            ui::message(QStringLiteral("O banco de dados \"%1\" não foi encontrado.").arg(databaseFile()),
+                        QStringLiteral("Erro"), ui::Icon::Error, ui::Ok, this);
+        } else if (!lock.shared(databaseFile(), &why) && lock.wasBusy()) {
+            ui::message(QString::fromUtf8(kInUse), QStringLiteral("Backup"), ui::Icon::Error, ui::Ok, this);
+        } else {
+            QStringList files;
+            for (int i = 0; i < lbArquivos->count(); ++i)
+                files << lbArquivos->item(i)->text();
+            const bool ok = Backup.Backup(files, ListBox1->item(0)->text());
+            lock.release();
+            if (ok)
+                ui::message(QStringLiteral("Cópia efetuada com Sucesso!"), QStringLiteral("Backup"),
+                            ui::Icon::Information, ui::Ok, this);
+        }
+    } catch (const std::exception&) {
+        ui::message(QStringLiteral("Erro no Backup! Tente novamente com outro disco!"), QStringLiteral("Erro"),
+                    ui::Icon::Error, ui::Ok, this);
+    }
+    QDialog::reject();
+}
+
+void TformBackupRest::btnRestauraClick()
+{
+    QString file = ui::prompter().openFile(this, QStringLiteral("Selecione o arquivo de backup"), initialFolder(),
+                                           QStringLiteral("Arquivos de Backup (*.bkp);;Todos Arquivos (*)"));
+    if (file.isEmpty())
+        return;
+    if (!QFileInfo::exists(file) && QFileInfo(file).suffix().isEmpty() && QFileInfo::exists(file + QStringLiteral(".bkp")))
+        file += QStringLiteral(".bkp");
+    if (!QFileInfo(file).isFile()) {
+        ui::message(QStringLiteral("Arquivo não encontrado\nEspecifique o local"), QStringLiteral("Erro"),
+                    ui::Icon::Error, ui::Ok, this);
+        return;
+    }
+    if (ui::message(QStringLiteral("Este processo restaura os arquivos de um\n   \"backup\" para o seu disco rígido,\n"
+                                   "    Deseja continuar?"),
+                    QStringLiteral("Atenção"), ui::Icon::Information, ui::Yes | ui::No, this)
+        != ui::Yes)
+        return;
+    restoreDatabase(file);
+    // The program ends whatever the outcome, so that it starts again on the file in place.
+    m_mustEnd = true;
+    QDialog::reject();
+}
+
+// The archive's database goes into a temporary file beside Dados.mdb; only a sound database
+// takes its place, in one rename. Anything else leaves Dados.mdb as it was.
+void TformBackupRest::restoreDatabase(const QString& archive)
+{
+    const QString target = databaseFile();
+    maintenance::FileLock lock;
+    // A file that is not a database at all (the reason for many restores) needs no lock.
+    if (QFileInfo::exists(target) && !lock.exclusive(target) && lock.wasBusy()) {
+        ui::message(QString::fromUtf8(kInUse), QStringLiteral("Restaurar Backup"), ui::Icon::Error, ui::Ok, this);
+        return;
+    }
+    QTemporaryFile temp(QDir(m_folder).filePath(QStringLiteral("Dados-XXXXXX.tmp")));
+    if (!temp.open()) {
+        ui::message(QStringLiteral("Não foi possível criar um arquivo temporário na pasta \"%1\".").arg(m_folder),
+                    QStringLiteral("Erro"), ui::Icon::Error, ui::Ok, this);
+        return;
+    }
+    const QString tempName = temp.fileName();
+    temp.close();
+
+    bool found = false;
+    Backup.OnRestoreFile = [&](QString& name, const QDateTime&, bool& restore) {
+        // Only the database is taken from the archive, and only once.
+        restore = !found && QFileInfo(name).fileName().compare(QLatin1String(kDatabaseName), Qt::CaseInsensitive) == 0;
+        if (restore) {
+            name = tempName;
+            found = true;
+        }
+    };
+    const bool ok = Backup.Restaurar(archive, m_folder);
+    Backup.OnRestoreFile = nullptr;
+    if (!ok)
+        return;
+    QString why;
+    if (!found) {
+        ui::message(QStringLiteral("O arquivo de backup não contém o banco de dados Dados.mdb.\n"
+                                   "O banco de dados atual não foi alterado."),
+                    QStringLiteral("Erro"), ui::Icon::Error, ui::Ok, this);
+    } else if (!maintenance::isSound(tempName, &why)) {
+        ui::message(QStringLiteral("O banco de dados do backup está danificado e não foi restaurado.\n"
+                                   "O banco de dados atual não foi alterado.\n%1")
+                        .arg(why),
+                    QStringLiteral("Erro"), ui::Icon::Error, ui::Ok, this);
+    } else if (!maintenance::replaceFile(tempName, target, &why)) {
+        ui::message(why + QStringLiteral("\nO banco de dados atual não foi alterado."), QStringLiteral("Erro"),
+                    ui::Icon::Error, ui::Ok, this);
+    } else {
+        lock.release();
+        ui::message(QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as "
+                                   "atualizações produzam efeito!"),
+                    QString(), ui::Icon::Information, ui::Ok, this);
+    }
+}
+
+namespace {
+
+bool runDialog(const QString& databaseFolder, QWidget* parent, bool restore)
+{
+    delete formBackupRest;
+    formBackupRest = new TformBackupRest(parent);
+    TformBackupRest* form = formBackupRest;
+    form->setDatabaseFolder(databaseFolder);
+    if (restore) {
+        form->setWindowTitle(QStringLiteral("Restaurar Backup"));
+        form->btnCopia->setVisible(false);
+        form->btnRestaura->setVisible(true);
+    } else {
+        form->setWindowTitle(QStringLiteral("Gravar Backup"));
+    }
+    form->resize(form->width(), 142);
+    ui::execDialog(form);
+    const bool mustEnd = form->programMustEnd();
+    delete form; // empties formBackupRest
+    return mustEnd;
+}
+
+} // namespace
+
+void runBackupDialog(const QString& databaseFolder, QWidget* parent)
+{
+    runDialog(databaseFolder, parent, false);
+}
+
+bool runRestoreDialog(const QString& databaseFolder, QWidget* parent)
+{
+    return runDialog(databaseFolder, parent, true);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The backup and restore dialog of the database file Dados.mdb.
+//
+// The caller (the main window's menu handlers) first closes every child window and the
+// program's connection (db::close()), then calls runBackupDialog or runRestoreDialog, and
+// afterwards opens the connection again - except after a restore, which ends the program.
+#include "core/database/BackupFile.h"
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+
+class TformBackupRest : public QDialog {
+    Q_OBJECT
+public:
+    explicit TformBackupRest(QWidget* parent = nullptr);
+    ~TformBackupRest() override;
+
+    // Folder of Dados.mdb (the database folder found at start).
+    void setDatabaseFolder(const QString& folder) { m_folder = folder; }
+    QString databaseFile() const;
+    // True once a restore was attempted: the program must end and start again on the file.
+    bool programMustEnd() const { return m_mustEnd; }
+
+    QPushButton* btnCopia;
+    QPushButton* btnRestaura;
+    QPushButton* SpeedButton2;
+    QLabel* Label1;
+    QLabel* Label2;
+    QProgressBar* ProgressBar1;
+    QListWidget* lbArquivos;
+    QListWidget* ListBox1;
+    TBackupFile Backup;
+
+public Q_SLOTS:
+    void btnCopiaClick();
+    void btnRestauraClick();
+
+protected:
+    void reject() override;
+
+private:
+    void BackupProgress(const QString& fileName, int percent, bool& cont);
+    void BackupNeedDisk(int disk, bool& cont);
+    void restoreDatabase(const QString& archive);
+
+    QString m_folder;
+    bool m_mustEnd = false;
+};
+
+// The form while it is open (empty otherwise).
+extern TformBackupRest* formBackupRest;
+
+// "Gravar Backup": shows the dialog modally and frees it.
+void runBackupDialog(const QString& databaseFolder, QWidget* parent = nullptr);
+// "Restaurar Backup": shows the dialog modally and frees it. Returns true when a restore was
+// attempted; the caller then ends the program instead of opening the connection again.
+bool runRestoreDialog(const QString& databaseFolder, QWidget* parent = nullptr);
+
+// Name proposed for a new backup: "Vorso - dd-MM-yyyy.bkp" with today's date.
+QString proposedBackupName();

@@ -1,0 +1,597 @@
+#include "core/forms/Cadastro.h"
+
+#include "core/data/Session.h"
+#include "platform/ui/Prompter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+bool soCtrl(const QKeyEvent* e)
+{
+    return (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
+bool semModificador(const QKeyEvent* e)
+{
+    return (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Enter and Escape count as typed characters: with Shift they are the same character.
+bool digitado(const QKeyEvent* e)
+{
+    return (e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
+}
+
+bool eEnter(const QKeyEvent* e)
+{
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+TformCadastro::TformCadastro(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    tbCadastro = new db::Dataset(this);
+    tbCadastro->setObjectName(QStringLiteral("tbCadastro"));
+
+    barBotoes1 = new QToolBar(this);
+    barBotoes1->setObjectName(QStringLiteral("barBotoes1"));
+    barBotoes1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    btnNovo = botao(QStringLiteral("btnNovo"), QStringLiteral("&Novo"));
+    btnAltera = botao(QStringLiteral("btnAltera"), QStringLiteral("&Alterar"));
+    btnExclui = botao(QStringLiteral("btnExclui"), QStringLiteral("&Excluir"));
+    barBotoes1->addSeparator();
+    btnImprime = botao(QStringLiteral("btnImprime"), QStringLiteral("&Imprimir"));
+    btnProcura = botao(QStringLiteral("btnProcura"), QStringLiteral("&Procurar"));
+    barBotoes1->addSeparator();
+    btnPrimeiro = botao(QStringLiteral("btnPrimeiro"), QStringLiteral("P&rimeiro"));
+    btnAnterior = botao(QStringLiteral("btnAnterior"), QStringLiteral("An&terior"));
+    btnProximo = botao(QStringLiteral("btnProximo"), QStringLiteral("Pró&ximo"));
+    btnUltimo = botao(QStringLiteral("btnUltimo"), QStringLiteral("Últi&mo"));
+    barBotoes1->addSeparator();
+    btnSai = botao(QStringLiteral("btnSai"), QStringLiteral("&Sair"));
+
+    barBotoes2 = new QWidget(this);
+    barBotoes2->setObjectName(QStringLiteral("barBotoes2"));
+    btnGrava = new QPushButton(QStringLiteral("&Gravar"), barBotoes2);
+    btnGrava->setObjectName(QStringLiteral("btnGrava"));
+    btnCancela = new QPushButton(QStringLiteral("&Cancelar"), barBotoes2);
+    btnCancela->setObjectName(QStringLiteral("btnCancela"));
+    auto* saveLayout = new QHBoxLayout(barBotoes2);
+    saveLayout->setContentsMargins(4, 4, 4, 4);
+    saveLayout->addWidget(btnGrava);
+    saveLayout->addWidget(btnCancela);
+    saveLayout->addStretch();
+
+    pageCadastro = new QTabWidget(this);
+    pageCadastro->setObjectName(QStringLiteral("pageCadastro"));
+    tabDetalhes = new QWidget;
+    tabDetalhes->setObjectName(QStringLiteral("tabDetalhes"));
+    pageCadastro->addTab(tabDetalhes, QStringLiteral("&Detalhes"));
+    PainelDetalhe = new QWidget(tabDetalhes);
+    PainelDetalhe->setObjectName(QStringLiteral("PainelDetalhe"));
+    auto* tabLayout = new QVBoxLayout(tabDetalhes);
+    tabLayout->addWidget(PainelDetalhe);
+    tabLayout->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(barBotoes1);
+    layout->addWidget(barBotoes2);
+    layout->addWidget(pageCadastro, 1);
+    barBotoes2->hide();
+
+    connect(btnNovo, &QToolButton::clicked, this, [this] { protegido([this] { btnNovoClick(); }); });
+    connect(btnAltera, &QToolButton::clicked, this, [this] { protegido([this] { btnAlteraClick(); }); });
+    connect(btnExclui, &QToolButton::clicked, this, [this] { protegido([this] { btnExcluiClick(); }); });
+    connect(btnImprime, &QToolButton::clicked, this, [this] { protegido([this] { btnImprimeClick(); }); });
+    connect(btnProcura, &QToolButton::clicked, this, [this] { protegido([this] { btnProcuraClick(); }); });
+    connect(btnPrimeiro, &QToolButton::clicked, this, [this] { protegido([this] { btnPrimeiroClick(); }); });
+    connect(btnAnterior, &QToolButton::clicked, this, [this] { protegido([this] { btnAnteriorClick(); }); });
+    connect(btnProximo, &QToolButton::clicked, this, [this] { protegido([this] { btnProximoClick(); }); });
+    connect(btnUltimo, &QToolButton::clicked, this, [this] { protegido([this] { btnUltimoClick(); }); });
+    connect(btnSai, &QToolButton::clicked, this, [this] { btnSaiClick(); });
+    connect(btnGrava, &QPushButton::clicked, this, [this] { protegido([this] { gravar(); }); });
+    connect(btnCancela, &QPushButton::clicked, this, [this] { protegido([this] { btnCancelaClick(); }); });
+
+    tbCadastro->OnNewRecord = [this](db::Dataset&) { tbCadastroNewRecord(); };
+    tbCadastro->AfterScroll = [this](db::Dataset&) { tbCadastroAfterScroll(); };
+    tbCadastro->AfterOpen = [this](db::Dataset&) { tbCadastroAfterOpen(); };
+    tbCadastro->AfterEdit = [this](db::Dataset&) { tbCadastroAfterEdit(); };
+    tbCadastro->AfterPost = [this](db::Dataset&) { tbCadastroAfterPost(); };
+    tbCadastro->BeforeDelete = [this](db::Dataset&) { tbCadastroBeforeDelete(); };
+    tbCadastro->AfterDelete = [this](db::Dataset&) { tbCadastroAfterDelete(); };
+    connect(tbCadastro, &db::Dataset::stateChanged, this, [this] { dsCadastroStateChange(); });
+    connect(tbCadastro, &db::Dataset::fieldChanged, this, [this](const QString& campo) {
+        protegido([&] { dsCadastroDataChange(campo); });
+    });
+    connect(tbCadastro, &db::Dataset::recordChanged, this, [this] { protegido([this] { dsCadastroDataChange({}); }); });
+
+    // The form sees every key first, whichever of its controls has the focus.
+    qApp->installEventFilter(this);
+}
+
+TformCadastro::~TformCadastro()
+{
+    m_fechando = true;
+    qApp->removeEventFilter(this);
+    // Handlers must not run on a half-destroyed form.
+    tbCadastro->OnNewRecord = nullptr;
+    tbCadastro->AfterScroll = nullptr;
+    tbCadastro->AfterOpen = nullptr;
+    tbCadastro->AfterEdit = nullptr;
+    tbCadastro->AfterPost = nullptr;
+    tbCadastro->BeforeDelete = nullptr;
+    tbCadastro->AfterDelete = nullptr;
+    disconnect(tbCadastro, nullptr, this, nullptr);
+    // As an MDI child, the frame goes with the form.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->deleteLater();
+}
+
+QToolButton* TformCadastro::botao(const QString& name, const QString& caption)
+{
+    auto* b = new QToolButton(barBotoes1);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setFocusPolicy(Qt::NoFocus);
+    barBotoes1->addWidget(b);
+    return b;
+}
+
+QFormLayout* TformCadastro::formulario()
+{
+    if (auto* form = qobject_cast<QFormLayout*>(PainelDetalhe->layout()))
+        return form;
+    return new QFormLayout(PainelDetalhe);
+}
+
+void TformCadastro::addRow(const QString& label, QWidget* widget)
+{
+    formulario()->addRow(label, widget);
+}
+
+void TformCadastro::setNovaChave(NovaChave modo)
+{
+    m_novaChave = modo;
+    tbCadastro->setAutoIncrementKey(modo == NovaChave::Banco);
+}
+
+void TformCadastro::setCampoCodigo(dbui::DBEdit* edit)
+{
+    m_codigo = edit;
+    edit->setDigitsOnly(true);
+    edit->installEventFilter(this);
+    connect(edit, &dbui::DBEdit::searchRequested, this, [this] { protegido([this] { campoCodigoF2(); }); });
+}
+
+dbui::DBEdit* TformCadastro::campoCodigo(const QString& label, const QString& field)
+{
+    auto* edit = addCampo(label, new dbui::DBEdit(tbCadastro, field));
+    edit->setMaximumWidth(100);
+    setCampoCodigo(edit);
+    return edit;
+}
+
+void TformCadastro::setPesquisaCampo(dbui::DBLookupCombo* combo, const Pesquisa& pesquisa, bool comoTexto)
+{
+    connect(combo, &dbui::DBLookupCombo::searchRequested, this, [=, this] {
+        protegido([=, this] { pesquisaCampo(combo->fieldName(), pesquisa, comoTexto); });
+    });
+}
+
+void TformCadastro::setPesquisaCampo(dbui::DBEdit* edit, const Pesquisa& pesquisa, bool comoTexto)
+{
+    connect(edit, &dbui::DBEdit::searchRequested, this, [=, this] {
+        protegido([=, this] { pesquisaCampo(edit->fieldName(), pesquisa, comoTexto); });
+    });
+}
+
+void TformCadastro::pesquisaCampo(const QString& field, const Pesquisa& pesquisa, bool comoTexto)
+{
+    if (!tbCadastro->isEditing() && !tbCadastro->edit())
+        return;
+    const QString valor = AbrePesquisa(pesquisa);
+    tbCadastro->setValue(field, comoTexto ? QVariant(valor) : QVariant(valor.toLongLong()));
+}
+
+void TformCadastro::campoObrigatorio(dbui::DataControl* control, const QString& label)
+{
+    m_obrigatorios.append({control, label});
+}
+
+void TformCadastro::setPesquisa(const Pesquisa& pesquisa)
+{
+    m_pesquisa = pesquisa;
+}
+
+void TformCadastro::setTabelaPesquisa(const QString& tabela, bool aposGravar, bool aposExcluir)
+{
+    m_tabelaPesquisa = tabela;
+    m_avisaGravar = aposGravar;
+    m_avisaExcluir = aposExcluir;
+}
+
+void TformCadastro::FormCreate()
+{
+    move(0, 0);
+    // Wide enough for the whole navigation bar.
+    resize(qMax(width(), barBotoes1->sizeHint().width() + 8), height());
+    barBotoes1->show();
+    barBotoes2->hide();
+    if (!tbCadastro->isOpen())
+        protegido([this] { tbCadastro->open(); });
+}
+
+void TformCadastro::protegido(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const db::Abort&) {
+    } catch (const db::Error& e) {
+        ui::error(e.message());
+    }
+}
+
+// ---- Buttons
+
+void TformCadastro::btnNovoClick()
+{
+    tbCadastro->append();
+}
+
+void TformCadastro::btnAlteraClick()
+{
+    tbCadastro->edit();
+}
+
+void TformCadastro::btnExcluiClick()
+{
+    tbCadastro->remove();
+}
+
+void TformCadastro::btnPrimeiroClick()
+{
+    tbCadastro->first();
+}
+
+void TformCadastro::btnAnteriorClick()
+{
+    tbCadastro->prior();
+}
+
+void TformCadastro::btnProximoClick()
+{
+    tbCadastro->next();
+}
+
+void TformCadastro::btnUltimoClick()
+{
+    tbCadastro->last();
+}
+
+void TformCadastro::btnSaiClick()
+{
+    close();
+}
+
+void TformCadastro::gravar()
+{
+    if (!temNivelGravacao() || !camposObrigatoriosPreenchidos())
+        return;
+    btnGravaClick();
+}
+
+void TformCadastro::btnGravaClick()
+{
+    if (!tbCadastro->post())
+        return;
+    // The first record of an empty table: the buttons that needed a record now work.
+    if (!btnAltera->isEnabled())
+        habilitaNavegacao(true);
+}
+
+void TformCadastro::btnCancelaClick()
+{
+    tbCadastro->cancel();
+    barBotoes1->show();
+    barBotoes2->hide();
+}
+
+void TformCadastro::btnProcuraClick()
+{
+    if (m_pesquisa.isEmpty())
+        return;
+    const QString valor = AbrePesquisa(m_pesquisa);
+    if (valor != QLatin1String("0") && !valor.isEmpty()) {
+        QString campo = m_pesquisa.retorno;
+        if (campo.contains(u'.'))
+            campo = campo.section(u'.', -1);
+        tbCadastro->locate(campo, valor);
+    }
+}
+
+void TformCadastro::campoCodigoF2()
+{
+    tbCadastro->cancel();
+    btnProcuraClick();
+    tbCadastro->edit();
+    if (m_codigo) {
+        m_codigo->setFocus();
+        m_codigo->selectAll();
+    }
+}
+
+bool TformCadastro::temNivelGravacao()
+{
+    if (m_nivel > 0 && session().NivelUsuario < m_nivel) {
+        ui::message(QStringLiteral("Sem acesso para gravar os dados!"), QStringLiteral("Atenção"), ui::Icon::Warning);
+        return false;
+    }
+    return true;
+}
+
+bool TformCadastro::camposObrigatoriosPreenchidos()
+{
+    for (const Obrigatorio& o : m_obrigatorios) {
+        if (!o.control->isBlank())
+            continue;
+        ui::message(QStringLiteral("O campo %1 é de preenchimento obrigatório!").arg(o.label), QStringLiteral("Atenção"),
+                    ui::Icon::Warning);
+        if (auto* w = dynamic_cast<QWidget*>(o.control))
+            w->setFocus();
+        return false;
+    }
+    return true;
+}
+
+// ---- Dataset events
+
+void TformCadastro::habilitaNavegacao(bool enabled)
+{
+    for (QToolButton* b : {btnAltera, btnExclui, btnPrimeiro, btnAnterior, btnProximo, btnUltimo, btnImprime, btnProcura})
+        b->setEnabled(enabled);
+    if (m_semImpressao)
+        btnImprime->setEnabled(false);
+}
+
+void TformCadastro::dsCadastroStateChange()
+{
+    const bool editando = tbCadastro->isEditing();
+    barBotoes2->setVisible(editando);
+    barBotoes1->setVisible(!editando);
+    btnPrimeiro->setEnabled(!tbCadastro->isFirst());
+    btnAnterior->setEnabled(!tbCadastro->isFirst());
+    btnProximo->setEnabled(!tbCadastro->isLast());
+    btnUltimo->setEnabled(!tbCadastro->isLast());
+    if (m_semImpressao)
+        btnImprime->setEnabled(false);
+}
+
+void TformCadastro::tbCadastroNewRecord()
+{
+    if (m_novaChave == NovaChave::ProximoCodigo && !tbCadastro->keyFields().isEmpty()) {
+        const QString chave = tbCadastro->keyFields().first();
+        tbCadastro->setValue(chave, ProximoCodigo(tbCadastro->tableName(), chave));
+    }
+    if (m_codigo)
+        m_codigo->selectAll();
+}
+
+void TformCadastro::tbCadastroAfterScroll()
+{
+    dsCadastroStateChange();
+}
+
+void TformCadastro::tbCadastroAfterOpen()
+{
+    if (tbCadastro->isEmpty())
+        habilitaNavegacao(false);
+}
+
+void TformCadastro::tbCadastroAfterPost()
+{
+    if (m_avisaGravar && !m_tabelaPesquisa.isEmpty())
+        db::notifyTableChanged(m_tabelaPesquisa);
+}
+
+void TformCadastro::tbCadastroBeforeDelete()
+{
+    if (ui::message(QStringLiteral("Deseja realmente excluir o registro?"), QStringLiteral("Exclusão"),
+                    ui::Icon::Question, ui::Yes | ui::No)
+        != ui::Yes)
+        throw db::Abort{};
+}
+
+void TformCadastro::tbCadastroAfterDelete()
+{
+    if (tbCadastro->isEmpty())
+        habilitaNavegacao(false);
+    if (m_avisaExcluir && !m_tabelaPesquisa.isEmpty())
+        db::notifyTableChanged(m_tabelaPesquisa);
+}
+
+// ---- Keyboard protocol
+
+void TformCadastro::focaProximo(bool avancar, bool pulaCombos)
+{
+    QWidget* atual = QApplication::focusWidget();
+    if (!atual || !isAncestorOf(atual))
+        atual = this;
+    QWidget* w = atual;
+    for (int guard = 0; guard < 1000; ++guard) {
+        w = avancar ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == atual)
+            return;
+        if (!isAncestorOf(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (w->focusProxy())
+            continue;
+        if (pulaCombos && qobject_cast<dbui::DBLookupCombo*>(w))
+            continue;
+        w->setFocus(avancar ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return;
+    }
+}
+
+bool TformCadastro::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_fechando)
+        return false;
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusOut && watched == m_codigo) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // Only a move to another control of this form leaves the code edit; switching to
+        // another window or MDI child does not.
+        QWidget* destino = QApplication::focusWidget();
+        const bool outroControle = destino && destino != m_codigo && isAncestorOf(destino);
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && outroControle
+            && tbCadastro->isOpen())
+            protegido([this] {
+                LocalizaCodigo(*tbCadastro, m_codigo->fieldName(), m_codigo);
+            });
+        return false;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return false;
+    // Only the event as it reaches the control with the focus (not again while it climbs to parents).
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != this && !isAncestorOf(widget)))
+        return false;
+    QWidget* foco = QApplication::focusWidget();
+    if (foco ? widget != foco : widget != this)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    bool handled = false;
+    if (type == QEvent::ShortcutOverride) {
+        // Keys of the protocol are not shortcuts of the control (copy on Ctrl+Insert...).
+        if (soCtrl(key) && (eEnter(key) || key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete)) {
+            event->accept();
+            return false;
+        }
+        return false;
+    }
+    try {
+        handled = type == QEvent::KeyPress ? teclaPressionada(watched, key) : teclaSolta(key);
+    } catch (const db::Abort&) {
+        handled = true;
+    } catch (const db::Error& e) {
+        ui::error(e.message());
+        handled = true;
+    }
+    return handled;
+}
+
+bool TformCadastro::teclaPressionada(QObject* watched, QKeyEvent* key)
+{
+    const bool editando = tbCadastro->isEditing();
+    if (eEnter(key) && digitado(key)) {
+        // A focused button is pressed by Enter, as in any dialog; elsewhere Enter moves on.
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button && !button->isCheckable() && (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))) {
+            button->click();
+            return true;
+        }
+        focaProximo(true, false);
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && digitado(key)) {
+        if (ui::message(QStringLiteral("Deseja realmente sair deste cadastro?"), QStringLiteral("Sair"), ui::Icon::Question,
+                        ui::Yes | ui::No)
+            == ui::Yes) {
+            tbCadastro->cancel();
+            close();
+        }
+        return true;
+    }
+    if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && semModificador(key) && editando
+        && !qobject_cast<dbui::DBLookupCombo*>(watched)) {
+        focaProximo(key->key() == Qt::Key_Down, true);
+        return true;
+    }
+    // The keys that act on release must not act in the control as well.
+    if (soCtrl(key) && eEnter(key))
+        return true;
+    if (soCtrl(key) && !editando && (key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete))
+        return true;
+    if (key->key() == Qt::Key_PageDown && editando && semModificador(key))
+        return true;
+    return false;
+}
+
+bool TformCadastro::teclaSolta(QKeyEvent* key)
+{
+    if (key->isAutoRepeat())
+        return false;
+    const bool editando = tbCadastro->isEditing();
+    if (key->key() == Qt::Key_PageDown && semModificador(key) && editando) {
+        btnGrava->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (!soCtrl(key))
+        return false;
+    if (eEnter(key)) {
+        if (editando) {
+            // Ctrl+Enter saves without the editor's checks, but never past the save level.
+            if (temNivelGravacao())
+                tbCadastro->post();
+        } else if (btnAltera->isEnabled()) {
+            tbCadastro->edit();
+        }
+        return true;
+    }
+    if (key->key() == Qt::Key_Insert && !editando) {
+        tbCadastro->append();
+        return true;
+    }
+    if (key->key() == Qt::Key_Delete && !editando) {
+        if (btnExclui->isEnabled())
+            tbCadastro->remove();
+        return true;
+    }
+    return false;
+}
+
+void TformCadastro::closeEvent(QCloseEvent* event)
+{
+    m_fechando = true;
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+bool TformCadastro::event(QEvent* event)
+{
+    // Placed into an MDI area: a frame with the system menu and minimise only.
+    if (event->type() == QEvent::ParentChange) {
+        auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+        if (frame && !frame->isVisible())
+            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                  | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                                  | Qt::WindowCloseButtonHint);
+    }
+    return QWidget::event(event);
+}
+
+void TformCadastro::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The editor opens at the top-left corner of the MDI area.
+    if (!m_posicionado) {
+        m_posicionado = true;
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->move(0, 0);
+    }
+}

@@ -1,0 +1,168 @@
+#pragma once
+// The base record editor. It edits one table through `tbCadastro`, swaps its navigation bar
+// and its save bar by the dataset's state, asks before deleting, and gives every editor the
+// same keyboard protocol. A descendant declares in its constructor what its table is, how new
+// keys are made, its fields, required fields, search and save level, then calls FormCreate():
+//
+//     tbCadastro->setTable("Cargos", {"Cargo_ID"}, "Cargo_ID");
+//     setNovaChave(NovaChave::ProximoCodigo);
+//     DBEdit2 = campoCodigo("Código", "Cargo_ID");
+//     DBEdit1 = addCampo("Cargo", new dbui::DBEdit(tbCadastro, "Descricao"));
+//     campoObrigatorio(DBEdit1, "Cargo");
+//     setPesquisa({"Cargo", "Cargo_ID, Descricao AS Descrição", "Cargos", "Descricao", "Cargo_ID", "Descricao"});
+//     setTabelaPesquisa("Cargos", true, true);
+//     FormCreate();
+//
+// and overrides the handlers its rules need, calling the base handler of the same name.
+// addCampo lays controls out as a simple form; an editor with a richer page builds its own
+// layout on PainelDetalhe (and then does not use addCampo).
+#include "core/forms/Pesquisas.h"
+#include "platform/db/Dataset.h"
+#include "platform/dbui/DataControls.h"
+
+#include <QPushButton>
+#include <QToolButton>
+#include <QWidget>
+
+class QFormLayout;
+class QTabWidget;
+class QToolBar;
+
+class TformCadastro : public QWidget {
+    Q_OBJECT
+public:
+    explicit TformCadastro(QWidget* parent = nullptr);
+    ~TformCadastro() override;
+
+    // Navigation bar.
+    QToolBar* barBotoes1;
+    QToolButton* btnNovo;
+    QToolButton* btnAltera;
+    QToolButton* btnExclui;
+    QToolButton* btnImprime;
+    QToolButton* btnProcura;
+    QToolButton* btnPrimeiro;
+    QToolButton* btnAnterior;
+    QToolButton* btnProximo;
+    QToolButton* btnUltimo;
+    QToolButton* btnSai;
+    // Save bar, shown instead of the navigation bar while editing.
+    QWidget* barBotoes2;
+    QPushButton* btnGrava;
+    QPushButton* btnCancela;
+    // The detail page on which descendants place their controls.
+    QTabWidget* pageCadastro;
+    QWidget* tabDetalhes;
+    QWidget* PainelDetalhe;
+    // The edited table.
+    db::Dataset* tbCadastro;
+
+    // ---- What a descendant declares.
+    enum class NovaChave {
+        Nenhuma,        // the descendant's tbCadastroNewRecord sets the key itself
+        ProximoCodigo,  // largest code + 1 (ProximoCodigo with no filter)
+        Banco,          // the database gives it on insert (auto-number)
+    };
+    void setNovaChave(NovaChave modo);
+    // The code edit: leaving it runs LocalizaCodigo, F2 in it opens the search.
+    void setCampoCodigo(dbui::DBEdit* edit);
+    dbui::DBEdit* campoCodigo() const { return m_codigo; }
+    // Adds a labelled code edit bound to `field` (digits only) and declares it as the code edit.
+    dbui::DBEdit* campoCodigo(const QString& label, const QString& field);
+    // Adds a labelled control to the detail panel (one row of its form layout).
+    template <class W>
+    W* addCampo(const QString& label, W* widget)
+    {
+        addRow(label, widget);
+        return widget;
+    }
+    // F2 in a lookup field: a browsing table goes into edit, the lookup dialog opens and its
+    // answer goes into the control's field (as an integer, or as text); "0" when nothing was found.
+    void setPesquisaCampo(dbui::DBLookupCombo* combo, const Pesquisa& pesquisa, bool comoTexto = false);
+    void setPesquisaCampo(dbui::DBEdit* edit, const Pesquisa& pesquisa, bool comoTexto = false);
+    // Checked in this order when saving through btnGrava (not on Ctrl+Enter):
+    // "O campo <label> é de preenchimento obrigatório!".
+    void campoObrigatorio(dbui::DataControl* control, const QString& label);
+    // What btnProcura opens when the descendant does not override btnProcuraClick.
+    void setPesquisa(const Pesquisa& pesquisa);
+    // Saving needs this level of the logged-in user (0: any user).
+    void setNivelGravacao(int nivel) { m_nivel = nivel; }
+    // The editor prints nothing: btnImprime stays disabled in every state.
+    void setSemImpressao() { m_semImpressao = true; }
+    // The table feeds lookup lists: tell them after each save and/or delete.
+    void setTabelaPesquisa(const QString& tabela, bool aposGravar, bool aposExcluir);
+
+    // Opens the table (the end of the descendant's constructor).
+    void FormCreate();
+
+    // ---- Handlers; a descendant overrides and calls the base one.
+    virtual void btnNovoClick();
+    virtual void btnAlteraClick();
+    virtual void btnExcluiClick();
+    virtual void btnPrimeiroClick();
+    virtual void btnAnteriorClick();
+    virtual void btnProximoClick();
+    virtual void btnUltimoClick();
+    virtual void btnSaiClick();
+    // The descendant's checks, then the post. The save level and the declared required
+    // fields are checked before it is called.
+    virtual void btnGravaClick();
+    virtual void btnCancelaClick();
+    virtual void btnProcuraClick();
+    virtual void btnImprimeClick() {}
+    virtual void dsCadastroStateChange();
+    // A field changed (its name), or another record is shown (empty name).
+    virtual void dsCadastroDataChange(const QString& campo) { Q_UNUSED(campo); }
+    virtual void tbCadastroNewRecord();
+    virtual void tbCadastroAfterScroll();
+    virtual void tbCadastroAfterOpen();
+    virtual void tbCadastroAfterEdit() {}
+    virtual void tbCadastroAfterPost();
+    virtual void tbCadastroBeforeDelete();
+    virtual void tbCadastroAfterDelete();
+    // F2 in the code edit.
+    virtual void campoCodigoF2();
+    virtual void FormClose() {}
+
+    // The whole save path of btnGrava: level, required fields, btnGravaClick.
+    void gravar();
+    // False (after "Sem acesso para gravar os dados!") when the user's level is too low.
+    bool temNivelGravacao();
+    // False (after the message, focus on the field) when a declared required field is empty.
+    bool camposObrigatoriosPreenchidos();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void addRow(const QString& label, QWidget* widget);
+    QFormLayout* formulario();
+    // Runs a handler, showing any database failure instead of letting it escape.
+    void protegido(const std::function<void()>& action);
+    void habilitaNavegacao(bool enabled);
+    // Next/previous control in tab order inside the form.
+    void focaProximo(bool avancar, bool pulaCombos);
+
+private:
+    bool teclaPressionada(QObject* watched, QKeyEvent* event);
+    bool teclaSolta(QKeyEvent* event);
+    QToolButton* botao(const QString& name, const QString& caption);
+    void pesquisaCampo(const QString& field, const Pesquisa& pesquisa, bool comoTexto);
+
+    struct Obrigatorio {
+        dbui::DataControl* control;
+        QString label;
+    };
+    QList<Obrigatorio> m_obrigatorios;
+    NovaChave m_novaChave = NovaChave::Nenhuma;
+    dbui::DBEdit* m_codigo = nullptr;
+    Pesquisa m_pesquisa;
+    int m_nivel = 0;
+    QString m_tabelaPesquisa;
+    bool m_avisaGravar = false;
+    bool m_avisaExcluir = false;
+    bool m_fechando = false;
+    bool m_semImpressao = false;
+    bool m_posicionado = false;
+};

@@ -1,0 +1,118 @@
+#include "core/forms/FormOpener.h"
+
+#include "platform/ui/Prompter.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace forms {
+
+namespace {
+QPointer<QMainWindow> theMainWindow;
+QPointer<QMdiArea> theMdiArea;
+
+QMdiSubWindow* subWindowOf(QWidget* form)
+{
+    return form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
+}
+} // namespace
+
+void setMainWindow(QMainWindow* window)
+{
+    theMainWindow = window;
+}
+
+QMainWindow* mainWindow()
+{
+    return theMainWindow;
+}
+
+void setMdiArea(QMdiArea* area)
+{
+    theMdiArea = area;
+}
+
+QMdiArea* mdiArea()
+{
+    return theMdiArea;
+}
+
+WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    restore();
+}
+
+void WaitCursor::restore()
+{
+    if (m_active) {
+        QApplication::restoreOverrideCursor();
+        m_active = false;
+    }
+}
+
+QWidget* dialogParent()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return theMainWindow.data();
+}
+
+void showChild(QWidget* form)
+{
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    if (!theMdiArea) {
+        form->show();
+        return;
+    }
+    QMdiSubWindow* sub = theMdiArea->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(form->windowIcon());
+    // A form that closes itself takes its frame with it.
+    QPointer<QMdiSubWindow> frame(sub);
+    QObject::connect(form, &QObject::destroyed, sub, [frame] {
+        if (frame)
+            frame->deleteLater();
+    });
+    sub->show();
+    form->show();
+    theMdiArea->setActiveSubWindow(sub);
+}
+
+void bringBack(QWidget* form)
+{
+    if (QMdiSubWindow* sub = subWindowOf(form)) {
+        if (sub->isMinimized() || sub->isMaximized())
+            sub->showNormal();
+        sub->show();
+        form->show();
+        if (QMdiArea* area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+        return;
+    }
+    if (form->isMinimized() || form->isMaximized())
+        form->showNormal();
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+int runModal(QDialog* form)
+{
+    QPointer<QDialog> guard(form);
+    // Closing clears the attribute and only schedules the deletion; do it now, so the form's
+    // pointer is empty as soon as the dialog returns.
+    const bool freesItself = form->testAttribute(Qt::WA_DeleteOnClose);
+    const int result = ui::execDialog(form);
+    if (guard && freesItself)
+        delete guard.data();
+    return result;
+}
+
+} // namespace forms

@@ -1,0 +1,84 @@
+#include "core/forms/Relatorios.h"
+
+#include "core/helpers/FuncoesRelatorio.h"
+#include "core/data/UnionRecord.h"
+#include "platform/ui/Clock.h"
+
+#include <QFrame>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TformRelatorios::TformRelatorios(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("formRelatorios"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    barBotoes1 = new QToolBar(this);
+    barBotoes1->setObjectName(QStringLiteral("barBotoes1"));
+    barBotoes1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QToolButton(barBotoes1);
+        b->setObjectName(QLatin1String(name));
+        b->setText(caption);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        barBotoes1->addWidget(b);
+        return b;
+    };
+    btnImprime = button("btnImprime", QStringLiteral("&Imprimir"));
+    ToolButton2 = button("ToolButton2", QStringLiteral("&Visualizar"));
+    btnemail = button("btnemail", QStringLiteral("E-mail"));
+    btnArquivo = button("btnArquivo", QStringLiteral("PDF"));
+    barBotoes1->addSeparator();
+    btnSai = button("btnSai", QStringLiteral("&Sair"));
+    // QToolBar wraps added widgets in actions; hide through them.
+    for (QAction* a : barBotoes1->actions())
+        if (barBotoes1->widgetForAction(a) == btnemail || barBotoes1->widgetForAction(a) == btnArquivo)
+            a->setVisible(false);
+    layout->addWidget(barBotoes1);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    layout->addWidget(Panel1, 1);
+
+    connect(btnSai, &QToolButton::clicked, this, &TformRelatorios::btnSaiClick);
+
+    // The text-mode component: 66 lines x 80 columns, 6 lines per inch, 10 characters per
+    // inch, accents removed on output, preview captioned "Visualização".
+    rpRelatorio.setPageSize(66, 80);
+    rpRelatorio.setLinesPerInch(6);
+    rpRelatorio.setCharsPerInch(10);
+    rpRelatorio.setRemoveAccents(true);
+    MapeiaImpressoras(rpRelatorio);
+    rpRelatorio.onNewPage = [this](int pagina) { rpRelatorioNewPage(pagina); };
+
+    FormCreate();
+}
+
+void TformRelatorios::FormCreate() { move(0, 0); }
+
+void TformRelatorios::btnSaiClick() { close(); }
+
+void TformRelatorios::rpRelatorioNewPage(int pagina) { ImprimeCabecalhoRodape(pagina); }
+
+QString TformRelatorios::nomeSindicato() const
+{
+    return registroSindicato().value(QStringLiteral("NomeAbrv")).toString();
+}
+
+void TformRelatorios::ImprimeCabecalhoRodape(int pagina)
+{
+    const QString igual(80, u'=');
+    rpRelatorio.print(1, 1, igual);
+    rpRelatorio.printCentered(2, 40, nomeSindicato(), textprint::Bold);
+    rpRelatorio.printCentered(3, 40, Titulo);
+    rpRelatorio.print(4, 1, igual);
+    rpRelatorio.print(61, 1, igual);
+    rpRelatorio.print(62, 1, QStringLiteral("Halvorin Sistemas"), textprint::Compressed20);
+    rpRelatorio.printCentered(62, 40, QStringLiteral("Página : ") + QString::number(pagina), textprint::Compressed20);
+    rpRelatorio.printRight(62, 80, QStringLiteral("Impresso em : ") + sysclock::today().toString(QStringLiteral("dd/MM/yyyy")),
+                           textprint::Compressed20);
+    linha = 5;
+}

@@ -1,0 +1,457 @@
+#include "core/online/Atualizacao.h"
+
+#include "core/helpers/FuncoesTexto.h"
+
+#include "core/online/FuncoesRede.h"
+#include "core/data/ProgramEnd.h"
+#include "core/online/VerificaInternet.h"
+#include "platform/db/Database.h"
+#include "platform/net/Http.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/Processes.h"
+#include "platform/ui/Prompter.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTime>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <zip.h>
+
+TfrmDownloadNovaVersao* frmDownloadNovaVersao = nullptr;
+
+namespace atualizacao {
+
+namespace {
+
+QString g_folder;
+QString g_program;
+std::function<void(const QString&)> g_aoInstalar;
+bool g_instalada = false;
+
+QString shellQuote(const QString& text)
+{
+    QString t = text;
+    t.replace(u'\'', QStringLiteral("'\\''"));
+    return u'\'' + t + u'\'';
+}
+
+struct ZipCloser {
+    zip_t* z;
+    ~ZipCloser()
+    {
+        if (z)
+            zip_discard(z);
+    }
+};
+
+// One file the installation touched, and how to undo it.
+struct Change {
+    QString target;
+    QString backup; // empty: the file did not exist before
+};
+
+void undo(const QList<Change>& changes, const QString& program, const QString& ant)
+{
+    for (auto it = changes.crbegin(); it != changes.crend(); ++it) {
+        QFile::remove(it->target);
+        if (!it->backup.isEmpty())
+            QFile::rename(it->backup, it->target);
+    }
+    if (!QFileInfo::exists(program) && QFileInfo::exists(ant))
+        QFile::rename(ant, program);
+}
+
+} // namespace
+
+std::optional<qint64> numeroVersao(const QString& text)
+{
+    const QString digits = ExtraiDigitos(text);
+    bool ok = false;
+    const qint64 n = digits.toLongLong(&ok);
+    if (digits.isEmpty() || !ok)
+        return std::nullopt;
+    return n;
+}
+
+bool entradaProibida(const QString& name)
+{
+    if (name.isEmpty() || name.startsWith(u'/') || name.startsWith(u'\\'))
+        return true;
+    if (name.size() >= 2 && name.at(1) == u':')
+        return true; // "C:..."
+    const QStringList parts = QString(name).replace(u'\\', u'/').split(u'/');
+    return parts.contains(QStringLiteral(".."));
+}
+
+QString pastaPrograma()
+{
+    return g_folder.isEmpty() ? QCoreApplication::applicationDirPath() : g_folder;
+}
+
+QString arquivoPrograma()
+{
+    return g_program.isEmpty() ? QCoreApplication::applicationFilePath() : g_program;
+}
+
+void setPrograma(const QString& folder, const QString& programFile)
+{
+    g_folder = folder;
+    g_program = programFile;
+}
+
+void setAoInstalar(std::function<void(const QString&)> action)
+{
+    g_aoInstalar = std::move(action);
+}
+
+bool instalada()
+{
+    return g_instalada;
+}
+
+void esqueceInstalacao()
+{
+    g_instalada = false;
+}
+
+QString digestPublicado(const QByteArray& text)
+{
+    const QString first = QString::fromLatin1(text).trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-fA-F]{64}$"));
+    return hex.match(first).hasMatch() ? first.toLower() : QString();
+}
+
+QString instalaPacote(const QByteArray& pacote)
+{
+    const QDir folder(pastaPrograma());
+    const QString program = arquivoPrograma();
+    const QString ant = QFileInfo(program).dir().filePath(QFileInfo(program).completeBaseName() + QStringLiteral(".ant"));
+    const QString zipFile = folder.filePath(QStringLiteral("atualizacao.zip"));
+    {
+        QSaveFile out(zipFile);
+        if (!out.open(QIODevice::WriteOnly) || out.write(pacote) != pacote.size() || !out.commit())
+            return QStringLiteral("Não foi possível gravar o pacote de atualização na pasta do programa (%1).")
+                .arg(folder.path());
+    }
+    struct RemoveZip {
+        QString f;
+        ~RemoveZip() { QFile::remove(f); }
+    } removeZip{zipFile};
+
+    int err = 0;
+    ZipCloser archive{zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err)};
+    if (!archive.z)
+        return QStringLiteral("O pacote de atualização não é um arquivo ZIP válido.");
+    const zip_int64_t count = zip_get_num_entries(archive.z, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(archive.z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const QString name = raw ? QString::fromUtf8(raw) : QString();
+        if (entradaProibida(name))
+            return QStringLiteral("O pacote de atualização contém um arquivo fora da pasta do programa (%1). "
+                                  "A atualização foi cancelada.")
+                .arg(name);
+    }
+
+    // Everything checked: from here on each change is recorded so that a failure undoes it.
+    QList<Change> changes;
+    QString failure;
+    if (QFileInfo::exists(program)) {
+        QFile::remove(ant);
+        if (!QFile::rename(program, ant))
+            return QStringLiteral("Não foi possível renomear o programa para %1.").arg(QFileInfo(ant).fileName());
+    }
+    const QString backupDir = folder.filePath(QStringLiteral(".atualizacao-anterior"));
+    QDir(backupDir).removeRecursively();
+    QDir().mkpath(backupDir);
+
+    for (zip_int64_t i = 0; i < count && failure.isEmpty(); ++i) {
+        const QString name = QString::fromUtf8(zip_get_name(archive.z, zip_uint64_t(i), ZIP_FL_ENC_GUESS));
+        const QString target = folder.filePath(QString(name).replace(u'\\', u'/'));
+        if (name.endsWith(u'/') || name.endsWith(u'\\')) {
+            QDir().mkpath(target);
+            continue;
+        }
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        zip_file_t* entry = zip_fopen_index(archive.z, zip_uint64_t(i), 0);
+        if (!entry) {
+            failure = QStringLiteral("Não foi possível ler %1 do pacote de atualização.").arg(name);
+            break;
+        }
+        QByteArray data;
+        char buffer[65536];
+        zip_int64_t n;
+        while ((n = zip_fread(entry, buffer, sizeof buffer)) > 0)
+            data.append(buffer, qsizetype(n));
+        zip_fclose(entry);
+        if (n < 0) {
+            failure = QStringLiteral("O arquivo %1 do pacote de atualização está danificado.").arg(name);
+            break;
+        }
+        Change change{target, {}};
+        if (QFileInfo::exists(target)) {
+            change.backup = QDir(backupDir).filePath(QString::number(i));
+            if (!QFile::rename(target, change.backup)) {
+                failure = QStringLiteral("Não foi possível substituir %1 (o arquivo está em uso?).").arg(name);
+                break;
+            }
+        }
+        changes.append(change);
+        QFile out(target);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(data) != data.size() || !out.flush()) {
+            failure = QStringLiteral("Não foi possível gravar %1 na pasta do programa.").arg(name);
+            break;
+        }
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        if (zip_file_get_external_attributes(archive.z, zip_uint64_t(i), 0, &opsys, &attributes) == 0
+            && opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0111))
+            permissions |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        if (QFileInfo(target) == QFileInfo(program))
+            permissions |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        out.setPermissions(permissions);
+    }
+    if (failure.isEmpty() && !QFileInfo::exists(program))
+        failure = QStringLiteral("O pacote de atualização não contém o programa %1.").arg(QFileInfo(program).fileName());
+    if (!failure.isEmpty()) {
+        undo(changes, program, ant);
+        QDir(backupDir).removeRecursively();
+        return failure + QStringLiteral(" A versão anterior foi mantida.");
+    }
+    QDir(backupDir).removeRecursively();
+    return {};
+}
+
+QString escreveScriptReinicio(qint64 processId)
+{
+    const QString program = arquivoPrograma();
+    const QString script = QFileInfo(program).dir().filePath(QFileInfo(program).completeBaseName() + QStringLiteral(".sh"));
+    QFile out(script);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return {};
+    QString text = QStringLiteral("#!/bin/sh\n");
+    text += QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 1; done\n").arg(processId);
+    text += QStringLiteral("rm -f -- %1\n").arg(shellQuote(script));
+    text += QStringLiteral("cd %1 && exec %2\n").arg(shellQuote(QFileInfo(program).absolutePath()), shellQuote(program));
+    out.write(text.toUtf8());
+    out.close();
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return script;
+}
+
+} // namespace atualizacao
+
+void VerificaAtualizacao(bool falante)
+{
+    ParametrosAtualizacao p;
+    p.site = servicos::siteFabricante();
+    p.cliente = db::scalar(QStringLiteral("SELECT ClienteID FROM Controle")).toInt();
+    p.falante = falante;
+    p.versaoPrograma = QStringLiteral(VORSO_VERSION);
+    ChecarVersao(p);
+}
+
+bool VerificaAtualizacaoNaPartida()
+{
+    const QDate dataSite = dates::fromDb(db::scalar(QStringLiteral("SELECT DataSite FROM Controle")));
+    if (!dataSite.isValid() || sysclock::today() >= dataSite)
+        VerificaAtualizacao(false);
+    return atualizacao::instalada();
+}
+
+namespace {
+QString joinUrl(QString base, const QString& path)
+{
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return path.startsWith(u'/') ? base + path : base + u'/' + path;
+}
+} // namespace
+
+void ChecarVersao(const ParametrosAtualizacao& p)
+{
+    if (!VerificaConexaoSite(p.site))
+        return;
+    QString primeiraLinha;
+    try {
+        const net::Response reply = net::download().get(joinUrl(p.site, p.caminho + QStringLiteral("versao.txt")),
+                                                        servicos::tempoLimiteMs());
+        if (!reply.ok())
+            throw net::Error(QStringLiteral("HTTP %1").arg(reply.status));
+        primeiraLinha = QString::fromLatin1(reply.body).section(u'\n', 0, 0).trimmed();
+    } catch (const net::Error&) {
+        ui::message(QStringLiteral("O sistema não conseguiu checar novas versões! Tente novamente mais tarde ou verifique as "
+                                   "configurações do Proxy!"),
+                    QStringLiteral("Erro"), ui::Icon::Warning);
+        return;
+    }
+    const std::optional<qint64> site = atualizacao::numeroVersao(primeiraLinha);
+    const std::optional<qint64> nossa = atualizacao::numeroVersao(p.versaoPrograma);
+    if (!site || !nossa) {
+        ui::error(QStringLiteral("O arquivo de versão do site não informa uma versão válida (\"%1\").").arg(primeiraLinha.left(40)));
+        return;
+    }
+    if (*site > *nossa) {
+        if (ui::message(QStringLiteral("Existe uma nova versão disponível. Deseja atualizar agora?"), QStringLiteral("Atualização"),
+                        ui::Icon::Question, ui::Yes | ui::No)
+            == ui::Yes) {
+            auto* dialog = new TfrmDownloadNovaVersao;
+            dialog->arquivoAtualizacao = p.caminho + p.pacote;
+            dialog->IDCliente = p.cliente;
+            ui::execDialog(dialog);
+            delete dialog;
+        }
+    } else if (p.falante) {
+        ui::message(QStringLiteral("A sua versão do ") + p.produto + QStringLiteral(" está atualizada!"),
+                    QStringLiteral("Versão atualizada"), ui::Icon::Information);
+    }
+    // The table name is one of the program's own, never typed by anyone.
+    db::exec(QStringLiteral("UPDATE %1 SET DataSite = ?").arg(p.tabela), {dates::toDb(sysclock::today().addDays(25))});
+}
+
+TfrmDownloadNovaVersao::TfrmDownloadNovaVersao(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+{
+    setObjectName(QStringLiteral("frmDownloadNovaVersao"));
+    setWindowTitle(QStringLiteral("Baixando nova versão"));
+    setStyleSheet(QStringLiteral("QDialog { background: white; }"));
+    Label1 = new QLabel(QStringLiteral("Aguarde. Baixando nova versão."), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    lblStatus2 = new QLabel(this);
+    lblStatus2->setObjectName(QStringLiteral("lblStatus2"));
+    ProgressBar2 = new QProgressBar(this);
+    ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
+    lblTempoEstimado = new QLabel(this);
+    lblTempoEstimado->setObjectName(QStringLiteral("lblTempoEstimado"));
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(400);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(lblStatus2);
+    layout->addWidget(ProgressBar2);
+    layout->addWidget(lblTempoEstimado);
+    resize(380, 140);
+    frmDownloadNovaVersao = this;
+}
+
+TfrmDownloadNovaVersao::~TfrmDownloadNovaVersao()
+{
+    if (frmDownloadNovaVersao == this)
+        frmDownloadNovaVersao = nullptr;
+}
+
+void TfrmDownloadNovaVersao::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_comecou) {
+        m_comecou = true;
+        Timer1->start();
+    }
+}
+
+void TfrmDownloadNovaVersao::mostraProgresso(qint64 recebidos, qint64 total)
+{
+    if (recebidos <= 0) {
+        lblStatus2->setText(QStringLiteral("Conectando ao site ") + m_host + QStringLiteral("..."));
+        ProgressBar2->setValue(0);
+        return;
+    }
+    if (total > 0) {
+        ProgressBar2->setRange(0, int(qMax<qint64>(total / 1024, 1)));
+        ProgressBar2->setValue(int(qMin(recebidos, total) / 1024));
+    } else {
+        ProgressBar2->setRange(0, 0); // size unknown: a moving bar
+    }
+    lblStatus2->setText(QStringLiteral("Baixando %1 %2 de %3 %4")
+                            .arg(recebidos / 1024)
+                            .arg(QStringLiteral("kb"))
+                            .arg(total / qtdDiv)
+                            .arg(unidade));
+    const qint64 decorrido = QDateTime::currentMSecsSinceEpoch() - Inicio;
+    const qint64 restante = total > 0 ? decorrido * total / recebidos - decorrido : -1;
+    if (restante < 0 || restante >= 24LL * 3600 * 1000)
+        lblTempoEstimado->setText(QStringLiteral("Aguarde alguns instantes"));
+    else
+        lblTempoEstimado->setText(QStringLiteral("Tempo Restante : ")
+                                  + QLocale().toString(QTime(0, 0).addMSecs(int(restante)), QLocale::LongFormat));
+}
+
+bool TfrmDownloadNovaVersao::Timer1Timer()
+{
+    Timer1->stop();
+    const QString base = (IDCliente % 2 != 0) ? servicos::espelhoFabricante() : servicos::siteFabricante();
+    QString root = base;
+    while (root.endsWith(u'/'))
+        root.chop(1);
+    const QString url = arquivoAtualizacao.startsWith(u'/') ? root + arquivoAtualizacao : root + u'/' + arquivoAtualizacao;
+    m_host = QUrl(url).host();
+    if (!url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        ui::error(QStringLiteral("A nova versão só pode ser baixada por conexão segura (https). Verifique o endereço do site "
+                                 "de atualização na configuração."));
+        return false;
+    }
+    QByteArray pacote;
+    QString digest;
+    try {
+        net::Request request;
+        request.url = url;
+        request.timeoutMs = 0;
+        Inicio = QDateTime::currentMSecsSinceEpoch();
+        mostraProgresso(0, 0);
+        const net::Response reply =
+            net::download().perform(request, [this](qint64 r, qint64 t) { mostraProgresso(r, t); });
+        if (!reply.ok())
+            throw net::Error(QStringLiteral("O site respondeu com erro ao baixar a nova versão (HTTP %1).").arg(reply.status));
+        pacote = reply.body;
+        const net::Response sum = net::download().get(url + QStringLiteral(".sha256"), servicos::tempoLimiteMs());
+        if (sum.ok())
+            digest = atualizacao::digestPublicado(sum.body);
+    } catch (const net::Error& e) {
+        lblStatus2->clear();
+        ui::error(e.message());
+        return false;
+    }
+    lblStatus2->clear();
+    if (digest.isEmpty()) {
+        ui::error(QStringLiteral("O site não publicou a assinatura (SHA-256) da nova versão. A atualização foi cancelada."));
+        return false;
+    }
+    const QString calculado = QString::fromLatin1(QCryptographicHash::hash(pacote, QCryptographicHash::Sha256).toHex());
+    if (calculado != digest) {
+        ui::error(QStringLiteral("O pacote da nova versão está danificado ou foi alterado (a assinatura SHA-256 não confere). "
+                                 "A atualização foi cancelada."));
+        return false;
+    }
+    const QString falha = atualizacao::instalaPacote(pacote);
+    if (!falha.isEmpty()) {
+        ui::error(falha);
+        return false;
+    }
+    const QString script = atualizacao::escreveScriptReinicio(QCoreApplication::applicationPid());
+    atualizacao::g_instalada = true;
+    if (atualizacao::g_aoInstalar) {
+        atualizacao::g_aoInstalar(script);
+    } else {
+        // The script waits for this run to end, then starts the new program.
+        ui::processes().startDetached(QStringLiteral("/bin/sh"), {script});
+        program::end(0);
+    }
+    accept();
+    return true;
+}
