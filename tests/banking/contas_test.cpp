@@ -169,6 +169,7 @@ TEST_F(BankAccounts, SavingRefusesWhatCannotEncodeASlip)
         {"", "1234567", false, "", "O campo Banco é de preenchimento obrigatório!"},
         {"001", "123456", false, "", "O Convênio de uma conta do Banco do Brasil deve ter 7 dígitos."},
         {"001", "12345678", false, "", "O Convênio de uma conta do Banco do Brasil deve ter 7 dígitos."},
+        {"1", "", false, "", "O Convênio de uma conta do Banco do Brasil deve ter 7 dígitos."},
         {"104", "123456", true, "SINCO",
          "Boletos registrados da Caixa exigem o tipo de cobrança SIGCB e um Convênio de 6 dígitos."},
         {"104", "12345", true, "SIGCB",
