@@ -5,14 +5,21 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
 #include "registries/RelSocDepMunEmp.h"
+#include "core/forms/LookupCombo.h"
+#include "platform/dbui/CheckList.h"
+#include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 #include "support/XlsxReader.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using testing_support::TempDatabase;
@@ -206,6 +213,56 @@ TEST_F(SocDepMunEmp, SpreadsheetHasOneColumnPerField)
               QStringList({"Arcoverde - PE", "Alfa Transportes", "00001", "Ana Souza", "123.456.789-09", "Bia Souza", "Filha"}));
     EXPECT_EQ(sheet[3], QStringList({"Arcoverde - PE", "Alfa Transportes", "00001", "Ana Souza", "987.654.321-00"}));
     EXPECT_EQ(sheet[8], QStringList({"Recife - PE", "Gama Ltda", "00005", "Eva Prado", "", "Gabi Prado", "Filha"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SocDepMunEmp, FormAsksForAKinshipAndWritesTheSpreadsheetOfTheChosenTown)
+{
+    testing_support::FakePrompter prompter;
+    auto* form = new TformRelSocDepMunEmp;
+    formRelSocDepMunEmp = form;
+    form->show();
+    EXPECT_EQ(form->btnemail->text(), "Gerar Arquivo");
+    EXPECT_TRUE(form->btnemail->isVisible());
+    QSqlQuery kinships("SELECT COUNT(*), MIN(Descricao) FROM Parentescos");
+    ASSERT_TRUE(kinships.next());
+    EXPECT_EQ(form->lvParentesco->topLevelItemCount(), kinships.value(0).toInt());
+    EXPECT_EQ(form->lvParentesco->topLevelItem(0)->text(0), kinships.value(1).toString()); // in name order
+
+    form->btnemail->click();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown()[0].text, "Selecione pelo menos um grau de parentesco!");
+    EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Warning);
+
+    form->CheckBox1->click(); // every kinship
+    form->lkMunicipio->setFocus();
+    QTest::keyClick(form->lkMunicipio, Qt::Key_Delete);
+    EXPECT_TRUE(form->lkMunicipio->key().isNull());
+    form->lkMunicipio->setKey(recife);
+    EXPECT_EQ(form->lkMunicipio->currentText(), "Recife - PE");
+
+    QTemporaryDir dir;
+    prompter.answerFile(dir.path());
+    form->btnemail->click();
+    const QString file = dir.filePath("Sócios e Dependentes agrupados por Municipio e Empresa.xlsx");
+    EXPECT_EQ(prompter.lastText(), "Arquivo salvo em \"" + file + "\"");
+    const QList<QStringList> sheet = testing_support::readXlsx(file);
+    ASSERT_EQ(sheet.size(), 3);
+    EXPECT_EQ(sheet[1].mid(0, 4), QStringList({"Recife - PE", "Gama Ltda", "00004", "Davi Rocha"}));
+    EXPECT_EQ(sheet[2].value(5), "Gabi Prado");
+
+    // A town without employed members: the form's own message.
+    form->lkMunicipio->setKey(arcoverde);
+    QSqlQuery().exec("UPDATE Socios SET Ativo = 0");
+    form->ToolButton2->click();
+    EXPECT_EQ(prompter.lastText(), "Não existem sócios cadastrados ainda!");
+
+    form->close(); // frees itself and empties its global
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(formRelSocDepMunEmp, nullptr);
 }
 
 } // namespace
