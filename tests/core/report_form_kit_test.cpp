@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -219,4 +220,27 @@ TEST(PageReportForm, ARunCannotBeRestartedOrClosedUntilItEnds)
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.btnImprime->isEnabled());
     EXPECT_TRUE(form.close());
+}
+
+TEST(TextReportForm, PdfAskedForIsSavedAsAPdf)
+{
+    FakePrompter prompter;
+    testing_support::FakePrinters printers;
+    testing_support::CapturingProcesses processes;
+    TformRelatorios form;
+    form.Titulo = QStringLiteral("Relação de Votantes");
+    form.rpRelatorio.open();
+    form.rpRelatorio.print(5, 1, QStringLiteral("Ana"));
+    form.rpRelatorio.finish();
+    QTemporaryDir dir;
+    prompter.answerFile(dir.path());
+    EXPECT_TRUE(form.SalvaPdf(QStringLiteral("Votantes")));
+    const QString pdf = dir.filePath("Votantes.pdf");
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5) == "%PDF-");
+    EXPECT_EQ(prompter.lastText(), "Arquivo salvo em \"" + QDir::toNativeSeparators(pdf) + "\"");
+    // Nothing went to a printer.
+    EXPECT_TRUE(printers.jobs().isEmpty());
+    EXPECT_TRUE(processes.runs().isEmpty());
 }
