@@ -104,7 +104,7 @@ TformRelSocDepMunEmp::TformRelSocDepMunEmp(QWidget* parent) : TformRelatorioPagi
 
     lvParentesco = new dbui::CheckList(Panel1);
     lvParentesco->setObjectName(QStringLiteral("lvParentesco"));
-    lvParentesco->setColumns({QStringLiteral("Parentesco")}, {300});
+    lvParentesco->setColumns({QStringLiteral("Parentesco")});
     grid->addWidget(lvParentesco, 1, 0);
     CheckBox1 = new QCheckBox(QStringLiteral("Selecionar &Todos"), Panel1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));

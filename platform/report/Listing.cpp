@@ -265,6 +265,25 @@ double leftOf(const QList<ListColumn>& cols, int index)
 // A little air between columns: texts are cut 1 mm before the next column starts.
 constexpr double gapMm = 1;
 
+// A wrapped text: one line sits like the other columns' texts (centred in the line); more
+// lines start where a centred line's text would start, one line height apart.
+void placeWrapped(TextItem& item, const QStringList& lines, double x, double y, double w, Qt::Alignment align,
+                  double lineMm)
+{
+    item.text = lines.join(u'\n');
+    if (lines.size() <= 1) {
+        item.rect = QRectF(x, y, w, lineMm);
+        item.align = (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+        return;
+    }
+    const QFontMetricsF fm(qtFont(item.font), measureDevice());
+    const double textMm = fm.height() / unitsPerMm;
+    const double pad = std::max(0.0, (lineMm - textMm) / 2);
+    item.rect = QRectF(x, y + pad, w, lines.size() * lineMm - pad);
+    item.align = (align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+    item.wordWrap = true;
+}
+
 } // namespace
 
 double Listing::linesHeight(const QList<ListColumn>& cols, int band, const Row& row) const
@@ -295,10 +314,7 @@ void Listing::drawColumns(Canvas& c, const QList<ListColumn>& cols, int band, do
         const double w = std::max(1.0, col.widthMm - gapMm);
         if (col.wrap) {
             const QStringList lines = wrapText(formatValue(raw, col.format, col.digits), font, w);
-            item.text = lines.join(u'\n');
-            item.rect = QRectF(x, 0, w, lines.size() * lineMm);
-            item.align = (col.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
-            item.wordWrap = true;
+            placeWrapped(item, lines, x, 0, w, col.align, lineMm);
         } else {
             item.text = formatValue(raw, col.format, col.digits);
             item.rect = QRectF(x, 0, w, lineMm);
@@ -461,10 +477,7 @@ Report Listing::report(const QList<Row>& rows) const
                         const double w = std::max(1.0, col.widthMm - gapMm);
                         if (col.wrap) {
                             const QStringList lines = wrapText(formatValue(raw, col.format, col.digits), self->font, w);
-                            item.text = lines.join(u'\n');
-                            item.rect = QRectF(self->columnLeft(i), y, w, lines.size() * self->lineMm);
-                            item.align = (col.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
-                            item.wordWrap = true;
+                            placeWrapped(item, lines, self->columnLeft(i), y, w, col.align, self->lineMm);
                         } else {
                             item.text = formatValue(raw, col.format, col.digits);
                             item.rect = QRectF(self->columnLeft(i), y, w, self->lineMm);

@@ -180,7 +180,8 @@ TEST(ListingLayout, WrappedColumnsGrowTheLineAndBreakThePage)
     for (const TextItem& t : doc.pages[1].itemsOf<TextItem>())
         if (t.text.startsWith("Palavra")) {
             EXPECT_TRUE(t.wordWrap);
-            EXPECT_DOUBLE_EQ(t.rect.height(), tall);
+            EXPECT_NEAR(t.rect.bottom() - topOf(doc.pages[1], "Sócio 2"), tall, 0.001);
+            EXPECT_GT(t.rect.top(), topOf(doc.pages[1], "Sócio 2"));
             EXPECT_EQ(t.text.split(u'\n').size(), lines);
         }
 }
