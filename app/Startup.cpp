@@ -7,6 +7,7 @@
 #include "core/forms/FormOpener.h"
 #include "core/users/Login.h"
 #include "core/data/ProgramEnd.h"
+#include "platform/mail/ReportMail.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,8 @@ int runProgram(QApplication& application)
     // The title the desktop shows for the program (taskbar, window switcher).
     application.setApplicationDisplayName(QStringLiteral("Vorso - Quindral"));
     wireForms();
+    // Reports asked for by e-mail go to the user's default mail program.
+    mail::installReportMailHook();
 
     // The main data module does all database work before any window shows.
     dmPrincipal = new TdmPrincipal(&application);
