@@ -29,7 +29,7 @@ using Action = std::function<Outcome(const QSqlDatabase&)>;
 struct Step {
     QString version;
     qint64 threshold = 0;     // 0: the digits of the version
-    QStringList statements;   // run in order inside the step's transaction
+    QStringList statements = {}; // run in order inside the step's transaction
     Action action = {};       // runs after the statements
     QStringList after = {};   // run after the action
 

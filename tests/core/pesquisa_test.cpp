@@ -114,7 +114,7 @@ TEST_F(Lookups, CodesStayWithinWhatTheirColumnHolds)
         const char* typed;
         bool valid;
     } cases[] = {
-        {"2147483647", true}, {"2147483648", false}, {"99999999999", false}, {"-3", false}, {"12a", false}, {"8", true},
+        {"2147483647", true}, {"2147483648", false}, {"9999999999", false}, {"-3", false}, {"12a", false}, {"8", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
