@@ -112,7 +112,8 @@ TformCadVorso::TformCadVorso(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ToolBar1);
     layout->addWidget(PageControl1);
-    resize(760, 560);
+    // Tall enough for the longest page on an office screen; the opener fits it to the area.
+    resize(780, 740);
 
     FormCreate();
 }
