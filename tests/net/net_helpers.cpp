@@ -122,13 +122,13 @@ PooledServer* startServer(const QString& mode, const QStringList& extra, const Q
     arguments << extra;
     server->process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server->process.start(QStringLiteral("python3"), arguments);
-    if (!server->process.waitForStarted(10000)) {
+    if (!server->process.waitForStarted(60000)) {
         delete server;
         throw std::runtime_error("python3 did not start");
     }
     QByteArray line;
     while (!line.contains('\n')) {
-        if (!server->process.waitForReadyRead(20000)) {
+        if (!server->process.waitForReadyRead(60000)) {
             delete server;
             throw std::runtime_error("test server did not report its port");
         }
