@@ -145,7 +145,11 @@ void TformPesquisa::Edit1Change()
     const QString texto = Edit1->text();
     if (!dobrada.isEmpty()) {
         // The beginning of a name ignoring accents and case: a range over the folded column.
-        if (!texto.isEmpty()) {
+        if (texto.contains(u'%') || texto.contains(u'_')) {
+            // Wildcards typed by the user ("%silva"): a scan of the folded column, a page at a time.
+            sql += QStringLiteral(" AND %1 LIKE ?").arg(dobrada);
+            params << db::foldForSearch(texto) + u'%';
+        } else if (!texto.isEmpty()) {
             const QString inicio = db::foldForSearch(texto);
             sql += QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(dobrada);
             params << inicio << inicio + QString::fromUcs4(U"\U0010FFFF");

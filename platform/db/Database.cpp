@@ -460,6 +460,20 @@ int compareStreams(Stream a, Stream b)
 
 int compareUtf8(const void* a, int lenA, const void* b, int lenB)
 {
+    // Plain letters are most of a name: while both texts are ASCII the first difference
+    // after lower-casing decides, without the folding table.
+    const auto* x = static_cast<const unsigned char*>(a);
+    const auto* y = static_cast<const unsigned char*>(b);
+    const int common = qMin(lenA, lenB);
+    for (int i = 0; i < common; ++i) {
+        const unsigned char cx = x[i], cy = y[i];
+        if ((cx | cy) >= 0x80)
+            break;
+        const unsigned char lx = (cx >= 'A' && cx <= 'Z') ? cx + 32 : cx;
+        const unsigned char ly = (cy >= 'A' && cy <= 'Z') ? cy + 32 : cy;
+        if (lx != ly)
+            return lx < ly ? -1 : 1;
+    }
     const int primary = compareStreams(FoldedStream(a, lenA), FoldedStream(b, lenB));
     if (primary != 0)
         return primary;

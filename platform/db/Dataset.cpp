@@ -426,8 +426,6 @@ void Dataset::setupNames(const QStringList& columns)
 
 void Dataset::readKeys()
 {
-    QSqlQuery q(connection());
-    q.setForwardOnly(true);
     QStringList keys;
     for (const QString& k : m_keys)
         keys << quoted(k);
@@ -435,10 +433,19 @@ void Dataset::readKeys()
     if (!m_where.isEmpty())
         sql += QStringLiteral(" WHERE ") + m_where;
     sql += QStringLiteral(" ORDER BY ") + orderSql();
-    q = exec(sql, m_params);
+    // Read forward only: no second copy of the keys in the driver's cache.
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw Error(QStringLiteral("Erro no banco de dados: %1").arg(q.lastError().text()), q.lastError().databaseText());
+    for (int i = 0; i < m_params.size(); ++i)
+        q.bindValue(i, m_params.at(i));
+    if (!q.exec())
+        throw Error(QStringLiteral("Erro no banco de dados: %1").arg(q.lastError().text()), q.lastError().databaseText());
     const int n = int(m_keys.size());
     m_keyValues.clear();
     m_keyCount = 0;
+    m_keyValues.reserve(int(scalar(QStringLiteral("SELECT COUNT(*) FROM (") + sql + u')', m_params).toInt()) * n);
     while (q.next()) {
         for (int i = 0; i < n; ++i)
             m_keyValues.append(q.value(i));

@@ -522,6 +522,8 @@ TEST_F(RecordLayer, NameSearchFindsTheBeginningIgnoringAccentsAndCase)
         {"JOSÉ ", {QStringLiteral("José da Silva"), QStringLiteral("JOSÉ PEREIRA")}},
         {"josu", {QStringLiteral("Josué Santos")}},
         {"maria jose", {QStringLiteral("Maria José")}},
+        {"%jose", {QStringLiteral("José da Silva"), QStringLiteral("JOSÉ PEREIRA"), QStringLiteral("Joselito"),
+                   QStringLiteral("Maria José")}},
         {"xavier", {}},
     };
     for (const auto& c : cases) {
