@@ -21,6 +21,10 @@
 #include "core/forms/FormOpener.h"
 #include "core/database/Repara.h"
 #include "platform/db/Database.h"
+#include "slips/CadAcordos.h"
+#include "slips/CadGuiaAcordo.h"
+#include "slips/CadParamNegocial.h"
+#include "slips/RecGuiaAcordo.h"
 
 #include <QMainWindow>
 
@@ -53,6 +57,10 @@ void wireForms()
     registerForm(QStringLiteral("Desligamentos1"), [] { AbreFormulario(formCadDesligamentos); });
     registerForm(QStringLiteral("Sindicato1"), [] { AbreFormulario(formCadVorso); });
     registerForm(QStringLiteral("ContasBancrias1"), [] { AbreFormulario(formCadContasBancarias); });
+    registerForm(QStringLiteral("GuiaAcordo1"), [] { AbreFormulario(formCadGuiaAcordo); });
+    registerForm(QStringLiteral("BaixarGuiasAcordo1"), [] { AbreFormulario(formRecGuiaAcordo); });
+    registerForm(QStringLiteral("Acordos1"), [] { AbreFormulario(formCadAcordos); });
+    registerForm(QStringLiteral("ParmetrosAcordoNegocial1"), [] { AbreFormulario(formCadParamNegocial); });
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
     registerForm(QStringLiteral("Sobre1"), [] { AbreFormulario(formSobre, true); });
     registerForm(QStringLiteral("Checarnovasverses1"), [] {
