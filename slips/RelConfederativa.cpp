@@ -54,6 +54,12 @@ namespace slips {
 
 TformRelConfederativa* formRelConfederativa = nullptr;
 
+QString semBlocoFixo()
+{
+    return QStringLiteral("A identificação do sindicato no código de barras da guia não está configurada: informe os 19 "
+                          "dígitos na chave BlocoFixo da seção [Guia] do arquivo de configuração.");
+}
+
 QString blocoFixoGuia()
 {
     return settings::text(QStringLiteral("Guia"), QStringLiteral("BlocoFixo")).trimmed();
@@ -102,7 +108,9 @@ QToolButton* botao(QToolBar* barra, const QString& nome, const QString& texto)
     b->setObjectName(nome);
     b->setText(texto);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    barra->addWidget(b);
+    // A widget on a tool bar is shown and hidden through its action.
+    QAction* acao = barra->addWidget(b);
+    b->setProperty("acaoBarra", QVariant::fromValue(static_cast<QObject*>(acao)));
     return b;
 }
 
@@ -121,6 +129,12 @@ QImage logoDoBanco(const QString& banco)
         }
     }
     return QImage();
+}
+
+void mostraNaBarra(QToolButton* b, bool visivel)
+{
+    if (auto* a = qobject_cast<QAction*>(b->property("acaoBarra").value<QObject*>()))
+        a->setVisible(visivel);
 }
 
 bool bancoComLayout(const QString& banco)
@@ -280,8 +294,8 @@ TformRelConfederativa::TformRelConfederativa(QWidget* parent) : QWidget(parent)
     m_contaGuia = db::scalar(QStringLiteral("SELECT ") + m_cfg.colunaConta + QStringLiteral(" FROM Sindicato"))
                       .toLongLong(); // a column name from the form's fixed configuration
     boletoRegistrado = conta(m_contaGuia).BoletoRegistrado;
-    btnProcessar->setVisible(boletoRegistrado);
-    btnCancelar->setVisible(boletoRegistrado);
+    mostraNaBarra(btnProcessar, boletoRegistrado);
+    mostraNaBarra(btnCancelar, boletoRegistrado);
     sepProcessar->setVisible(boletoRegistrado);
     Ordem = kOrdemPadrao;
     MontaColunas();
@@ -291,7 +305,7 @@ TformRelConfederativa::TformRelConfederativa(QWidget* parent) : QWidget(parent)
     dtCompetencia->setDate(QDate(hoje.year(), hoje.month(), 1).addMonths(-1));
     lblVencimento->setVisible(!boletoRegistrado);
     dtVencimento->setVisible(!boletoRegistrado);
-    btnSalvar->setVisible(!s.value(QStringLiteral("PreImpresso")).toBool());
+    mostraNaBarra(btnSalvar, !s.value(QStringLiteral("PreImpresso")).toBool());
 
     connect(btnModo, &QToolButton::toggled, this, &TformRelConfederativa::alternaModo);
     connect(ckTodos, &QCheckBox::clicked, this, &TformRelConfederativa::marcaTodos);
@@ -767,8 +781,7 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
         const QString bloco = blocoFixoGuia();
         if (bloco.isEmpty()) {
             if (erro)
-                *erro = QStringLiteral("A identificação do sindicato no código de barras da guia não está configurada: "
-                                       "informe os 19 dígitos na chave BlocoFixo da seção [Guia] do arquivo de configuração.");
+                *erro = semBlocoFixo();
             return doc;
         }
         for (const LinhaImpressao& l : linhas) {
@@ -846,6 +859,10 @@ void TformRelConfederativa::executa(Acao acao)
     if (ListaSelecionados().isEmpty()) {
         ui::message(QStringLiteral("Selecione pelo menos uma empresa!"), QStringLiteral("Atenção"), ui::Icon::Warning,
                     ui::Ok, this);
+        return;
+    }
+    if (!boletos && blocoFixoGuia().isEmpty()) {
+        ui::message(semBlocoFixo(), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
         return;
     }
     m_ocupado = true;

@@ -46,6 +46,8 @@ struct ConfigFormaGuia {
 // The 19 digits of positions 5 to 23 of the guide's collection code ([Guia] BlocoFixo of the
 // configuration file); empty while not set.
 QString blocoFixoGuia();
+// The refusal of the guide while that block is not set.
+QString semBlocoFixo();
 
 class TformRelConfederativa : public QWidget {
     Q_OBJECT
