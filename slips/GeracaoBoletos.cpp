@@ -377,6 +377,8 @@ void TformGeracaoBoletosInstrucoes::filtroCodigo(QLineEdit* edit, QComboBox* com
     if (!ok) {
         ui::message(QStringLiteral("Digite um número válido no código do escritório!"), QStringLiteral("Atenção"),
                     ui::Icon::Warning, ui::Ok, this);
+        const QVariant atual = combo->currentData();
+        edit->setText(atual.isValid() ? atual.toString() : QString());
         return;
     }
     const int i = combo->findData(id);
@@ -424,8 +426,14 @@ void TformGeracaoBoletosInstrucoes::CarregaPagadores()
     QString sql;
     QVariantList p;
     const QString per = dates::toIso(Competencia);
-    const QVariant esc = lcbEscritorio->currentData();
-    const QVariant pat = lcbPatronal->currentData();
+    // The typed codes filter, as the combos' keys: a code of no row lists nobody.
+    auto codigo = [](const QLineEdit* e) -> QVariant {
+        bool ok = false;
+        const qint64 v = e->text().trimmed().toLongLong(&ok);
+        return ok ? QVariant(v) : QVariant();
+    };
+    const QVariant esc = codigo(txtCodEsc);
+    const QVariant pat = codigo(txtCodPat);
     const QVariant cat = lcbCategoria->currentData();
     // The payer is offered only while it has no open row of the kind in the month (any account).
     const QString semBoletoPat = QStringLiteral(

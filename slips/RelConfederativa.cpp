@@ -287,7 +287,7 @@ TformRelConfederativa::TformRelConfederativa(QWidget* parent) : QWidget(parent)
     he->addWidget(pbEmails, 1);
     plEnvioEmails->hide();
     v->addWidget(plEnvioEmails);
-    resize(900, 600);
+    resize(sizeHint());
 
     // FormCreate: the kind's account, read once.
     const QSqlRecord s = registroSindicato();
@@ -427,13 +427,14 @@ void TformRelConfederativa::filtroCodigo(QLineEdit* edit, QComboBox* combo)
     if (!ok) {
         ui::message(QStringLiteral("Digite um número válido no código do escritório!"), QStringLiteral("Atenção"),
                     ui::Icon::Warning, ui::Ok, this);
+        // Back to the code the list stands on, so the next key does not bring the message again.
+        const QVariant atual = combo->currentData();
+        edit->setText(atual.isValid() ? atual.toString() : QString());
         return;
     }
     const int i = combo->findData(id);
     combo->setCurrentIndex(i < 0 ? 0 : i);
-    if (i < 0) // a code of no row filters to nothing, as the key does
-        combo->setItemData(0, QVariant());
-    CarregaPatronais(Ordem);
+    CarregaPatronais(Ordem); // a code of no row lists nobody
 }
 
 bool TformRelConfederativa::eventFilter(QObject* watched, QEvent* event)

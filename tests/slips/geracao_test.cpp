@@ -91,6 +91,21 @@ TEST_F(Batches, ProcessOffersOnlyPayersThatCanBeRegisteredAndChecksTheDueDate)
         // The due-date tag stays for the user to see; the competence edit is a tag source.
         EXPECT_EQ(d->memInstrucoes->toPlainText(), QStringLiteral("Pagar até <dtVencimento>, ref. 02/2025."));
         EXPECT_EQ(codigos(d->lvPatronal), (QStringList{QStringLiteral("0017"), QStringLiteral("0022")}));
+        // The employer code filters; a code of no employer lists nobody; letters are refused.
+        auto digita = [&](const QString& t) {
+            d->txtCodPat->setText(t);
+            Q_EMIT d->txtCodPat->textEdited(t);
+        };
+        digita(QStringLiteral("22"));
+        EXPECT_EQ(codigos(d->lvPatronal), QStringList{QStringLiteral("0022")});
+        digita(QStringLiteral("22a"));
+        EXPECT_EQ(prompter.lastText(), QStringLiteral("Digite um número válido no código do escritório!"));
+        EXPECT_EQ(d->txtCodPat->text(), QStringLiteral("22"));
+        EXPECT_EQ(codigos(d->lvPatronal), QStringList{QStringLiteral("0022")});
+        digita(QStringLiteral("999"));
+        EXPECT_TRUE(codigos(d->lvPatronal).isEmpty());
+        digita(QString());
+        EXPECT_EQ(codigos(d->lvPatronal).size(), 2);
 
         struct Caso {
             QDate vencimento; // invalid: left empty

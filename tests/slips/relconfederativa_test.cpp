@@ -163,6 +163,7 @@ TEST_F(SlipForm, CaptionColumnsAndListOfTheUnregisteredAccount)
     Q_EMIT f->Edit1->textEdited(QStringLiteral("1x"));
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Digite um número válido no código do escritório!"));
     EXPECT_EQ(codigosLista(*f).size(), 2);
+    EXPECT_EQ(f->Edit1->text(), QStringLiteral("10")); // back to the code the list stands on
     // Nothing ticked: every output action refuses.
     prompter.clear();
     for (auto a : {TformRelConfederativa::Acao::Imprimir, TformRelConfederativa::Acao::Visualizar,
