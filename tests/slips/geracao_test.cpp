@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -238,4 +239,16 @@ TEST_F(Batches, MailComposer)
     EXPECT_FALSE(d.plEmail->isVisible());
     d.btnEnviar->click();
     EXPECT_EQ(d.result(), int(QDialog::Accepted));
+}
+
+TEST_F(Batches, TheEmptyDueDateTakesATypedDate)
+{
+    FakePrompter prompter;
+    TformGeracaoBoletosInstrucoes d;
+    d.prepara(3, QDate(2025, 2, 1), QString(), 1);
+    d.show();
+    EXPECT_TRUE(d.vencimentoVazio());
+    QTest::keyClicks(d.dtVencimento, QStringLiteral("20032025"));
+    EXPECT_FALSE(d.vencimentoVazio());
+    EXPECT_EQ(d.dtVencimento->date(), QDate(2025, 3, 20));
 }
