@@ -805,6 +805,8 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
     const QString local = s.value(m_cfg.colunaLocal).toString();
     const bool mostrarValor = s.value(m_cfg.colunaMostrarValor).toBool();
     const QDate hoje = sysclock::today();
+    const QString instrucoesUniao = SubstituiTags(this, s.value(m_cfg.colunaInstrucoes).toString());
+    QHash<QString, QImage> logos;
     QString bancoSemLayout;
     for (const LinhaImpressao& l : linhas) {
         const engine::ContaBancaria c = conta(l.temBoleto ? l.ContaBancaria_ID : m_contaGuia);
@@ -833,8 +835,10 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
         }
         TextosBoleto t;
         t.localPagamento = local;
-        t.instrucoes = MontaInstrucoes(l);
-        t.logoBanco = logoDoBanco(c.Banco_ID);
+        t.instrucoes = l.temBoleto ? l.Observacoes : instrucoesUniao;
+        if (!logos.contains(c.Banco_ID))
+            logos.insert(c.Banco_ID, logoDoBanco(c.Banco_ID));
+        t.logoBanco = logos.value(c.Banco_ID);
         t.dataDocumento = hoje;
         doc.pages.append(paginaBoleto(ds, l, codigo, t));
     }
