@@ -17,6 +17,7 @@
 #include "registries/CadOperadoraCel.h"
 #include "registries/CadSetor.h"
 #include "slips/RelConfederativa.h"
+#include "registries/RelSocDepMunEmp.h"
 #include "core/database/BackupRest.h"
 #include "core/data/DataModulePrincipal.h"
 #include "core/forms/FormOpener.h"
@@ -52,6 +53,7 @@ void wireForms()
     registerForm(QStringLiteral("Escolaridade1"), [] { AbreFormulario(formCadEscolaridade); });
     registerForm(QStringLiteral("OperadorasdeCelular1"), [] { AbreFormulario(formCadOperadoraCel); });
     registerForm(QStringLiteral("Desligamentos1"), [] { AbreFormulario(formCadDesligamentos); });
+    registerForm(QStringLiteral("ScioEsposaoporMunicpioeEmpresa1"), [] { AbreFormulario(formRelSocDepMunEmp); });
     registerForm(QStringLiteral("Sindicato1"), [] { AbreFormulario(formCadVorso); });
     registerForm(QStringLiteral("ContasBancrias1"), [] { AbreFormulario(formCadContasBancarias); });
     registerForm(QStringLiteral("GuiaConfederativa1"), [] { AbreFormulario(slips::formRelConfederativa); });

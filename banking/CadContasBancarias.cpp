@@ -216,7 +216,9 @@ void TformCadContasBancarias::btnGravaClick()
     }
     // The slips can be encoded only with the agreement codes the banks issue.
     const QString convenio = tbCadastro->value(QStringLiteral("Convenio")).toString().trimmed();
-    if (banco == QStringLiteral("001") && (convenio.size() != 7 || !soDigitos(convenio))) {
+    // The slip forms read the bank code as a number ("1" is Banco do Brasil too).
+    const int numeroBanco = soDigitos(banco) ? banco.toInt() : 0;
+    if (numeroBanco == 1 && (convenio.size() != 7 || !soDigitos(convenio))) {
         ui::warning(QStringLiteral("O Convênio de uma conta do Banco do Brasil deve ter 7 dígitos."),
                     QStringLiteral("Atenção"), this);
         if (isVisible())
@@ -225,7 +227,7 @@ void TformCadContasBancarias::btnGravaClick()
     }
     const bool registrado = tbCadastro->value(QStringLiteral("BoletoRegistrado")).toInt() != 0;
     const QString tipo = tbCadastro->value(QStringLiteral("TipoCobranca")).toString().trimmed();
-    if (banco == QStringLiteral("104") && registrado
+    if (numeroBanco == 104 && registrado
         && (tipo != QStringLiteral("SIGCB") || convenio.size() != 6 || !soDigitos(convenio))) {
         ui::warning(QStringLiteral("Boletos registrados da Caixa exigem o tipo de cobrança SIGCB e um Convênio de "
                                    "6 dígitos."),

@@ -1,6 +1,8 @@
 // The bank accounts editor, driven as a clerk would: typing, choosing, saving and deleting.
 #include "banking/CadContasBancarias.h"
 #include "core/data/Session.h"
+#include "core/forms/Pesquisa.h"
+#include "platform/dbui/DBGrid.h"
 #include "platform/db/Database.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
@@ -169,6 +171,7 @@ TEST_F(BankAccounts, SavingRefusesWhatCannotEncodeASlip)
         {"", "1234567", false, "", "O campo Banco é de preenchimento obrigatório!"},
         {"001", "123456", false, "", "O Convênio de uma conta do Banco do Brasil deve ter 7 dígitos."},
         {"001", "12345678", false, "", "O Convênio de uma conta do Banco do Brasil deve ter 7 dígitos."},
+        {"1", "", false, "", "O Convênio de uma conta do Banco do Brasil deve ter 7 dígitos."},
         {"104", "123456", true, "SINCO",
          "Boletos registrados da Caixa exigem o tipo de cobrança SIGCB e um Convênio de 6 dígitos."},
         {"104", "12345", true, "SIGCB",
@@ -285,4 +288,31 @@ TEST_F(BankAccounts, PrintButtonStaysDisabled)
     form->btnAltera->click();
     form->btnCancela->click();
     EXPECT_FALSE(form->btnImprime->isEnabled());
+}
+
+TEST_F(BankAccounts, SearchListsTheAccountsByDescription)
+{
+    addAccount(1, "104", "");
+    addAccount(2, "001", "7654321");
+    addAccount(3, "033", "1234567");
+    openEditor();
+    QStringList listed;
+    prompter.onDialog([&](QDialog* d) {
+        auto* dialog = qobject_cast<TformPesquisa*>(d);
+        EXPECT_TRUE(dialog);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        for (int r = 0; r < dialog->DBGrid1->datasetModel()->rowCount(); ++r)
+            listed << dialog->DBGrid1->cellText(r, 1);
+        QTest::keyClicks(dialog->Edit1, QStringLiteral("Banco: 033"));
+        QTest::keyClick(dialog->Edit1, Qt::Key_Return);
+        return int(QDialog::Accepted);
+    });
+    form->btnProcura->click();
+    // An account without an agreement code is listed too.
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("Banco: 001 - Conta: 98765- - Agência: 1234- - Convênio: 7654321"),
+                                   QStringLiteral("Banco: 033 - Conta: 98765- - Agência: 1234- - Convênio: 1234567"),
+                                   QStringLiteral("Banco: 104 - Conta: 98765- - Agência: 1234- - Convênio: ")}));
+    EXPECT_EQ(form->DBEdit2->text(), QStringLiteral("3"));
+    EXPECT_EQ(form->lblCarteiraModalidade->text(), QStringLiteral("Carteira Remessa"));
 }

@@ -75,6 +75,11 @@ TEST_F(BoletoRows, NextNumberPerAccount)
     EXPECT_EQ(next(3, 8), QStringLiteral("100000000")); // more digits than the width: all kept
     insert(3, QStringLiteral("5000000000"));             // beyond 32 bits
     EXPECT_EQ(next(3, 8), QStringLiteral("5000000001"));
+    // The largest number of an account is read through an index, not by reading the account's rows.
+    QSqlQuery plan = db::exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT MAX(CAST(NossoNumero AS INTEGER)) FROM Boletos "
+                                             "WHERE ContaBancaria_ID = 1"));
+    ASSERT_TRUE(plan.next());
+    EXPECT_TRUE(plan.value(3).toString().contains(QStringLiteral("IX_Boletos_Numero"))) << plan.value(3).toString().toStdString();
     EXPECT_THROW(slips::ProximoNossoNumero(c, QStringLiteral("Socios"), QStringLiteral("Socio_ID"),
                                            QStringLiteral("Tipo_ID"), 4, QStringLiteral("0")),
                  db::Error);
