@@ -769,6 +769,13 @@ const QList<Step>& allSteps()
         s << Step{QStringLiteral("8.0.0.0"), 0, {QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_Numero ON Boletos "
                                                                 "(ContaBancaria_ID, CAST(NossoNumero AS INTEGER))")},
                   {}, {}};
+        // The slip forms' employer lists show these columns; a database that has none gets them.
+        s << Step{QStringLiteral("8.0.0.1"), 0,
+                  {QStringLiteral("INSERT INTO CfgContrib (Posicao, Campo, Descricao, Tamanho) "
+                                  "SELECT * FROM (VALUES (1, 'RazaoSocial', 'Nome', 350), (2, 'CNPJ/CEI', 'CNPJ', 130), "
+                                  "(3, 'Municipio', 'Município', 150), (4, 'Escritorio', 'Escritório', 250), "
+                                  "(5, 'Categoria', 'Grupo', 150)) WHERE NOT EXISTS (SELECT 1 FROM CfgContrib)")},
+                  {}, {}};
         return s;
     }();
     return list;
