@@ -7,6 +7,26 @@
 #include "platform/ui/Prompter.h"
 #include "slips/GuiasAcordo.h"
 #include "slips/PesqGuiaAcordo.h"
+#include "core/data/UnionRecord.h"
+#include "core/online/FuncoesRede.h"
+#include "core/helpers/FuncoesRelatorio.h"
+#include "core/helpers/FuncoesTexto.h"
+#include "platform/net/Http.h"
+#include "platform/report/Output.h"
+#include "platform/textprint/TextReport.h"
+#include "platform/ui/TempFolder.h"
+#include "slips/GeracaoBoletos.h"
+#include "slips/PreImpressos.h"
+#include "slips/SaidaAcordo.h"
+#include "slips/SubstituiTags.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSqlRecord>
+#include <QTreeWidget>
 
 #include <QApplication>
 #include <QFormLayout>
@@ -17,6 +37,8 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 TformCadGuiaAcordo* formCadGuiaAcordo = nullptr;
 
@@ -143,6 +165,30 @@ TformCadGuiaAcordo::TformCadGuiaAcordo(QWidget* parent) : TformCadastro(parent)
             throw db::Abort{};
         }
     };
+
+    ppImprime = new QMenu(this);
+    ppImprime->setObjectName(QStringLiteral("ppImprime"));
+    Imprimir1 = ppImprime->addAction(QStringLiteral("Imprimir"));
+    Imprimir1->setObjectName(QStringLiteral("Imprimir1"));
+    Visualizar1 = ppImprime->addAction(QStringLiteral("Visualizar"));
+    Visualizar1->setObjectName(QStringLiteral("Visualizar1"));
+    Salvar1 = ppImprime->addAction(QStringLiteral("Salvar"));
+    Salvar1->setObjectName(QStringLiteral("Salvar1"));
+    QMenu* email = ppImprime->addMenu(QStringLiteral("Enviar e-mail"));
+    Empresa1 = email->addAction(QStringLiteral("Empresa"));
+    Empresa1->setObjectName(QStringLiteral("Empresa1"));
+    Escritrio1 = email->addAction(QStringLiteral("Escritório"));
+    Escritrio1->setObjectName(QStringLiteral("Escritrio1"));
+    auto saida = [this](QAction* acao, const char* device, Destino destino, bool comEmail) {
+        connect(acao, &QAction::triggered, this, [=, this] {
+            protegido([=, this] { EmiteBoletos(QString::fromLatin1(device), destino, comEmail); });
+        });
+    };
+    saida(Imprimir1, "Printer", Destino::Patronal, false);
+    saida(Visualizar1, "Screen", Destino::Patronal, false);
+    saida(Salvar1, "PDF", Destino::Patronal, false);
+    saida(Empresa1, "PDF", Destino::Patronal, true);
+    saida(Escritrio1, "PDF", Destino::Escritorio, true);
 
     FormCreate();
     dtVencto->clearDate();
@@ -358,4 +404,322 @@ bool TformCadGuiaAcordo::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TformCadastro::eventFilter(watched, event);
+}
+
+// ---- Output
+
+TfrmSelecionaBoletosEnvio::TfrmSelecionaBoletosEnvio(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSelecionaBoletosEnvio"));
+    setWindowTitle(QStringLiteral("Seleção de boletos para envio"));
+    lvBoletos = new QTreeWidget(this);
+    lvBoletos->setObjectName(QStringLiteral("lvBoletos"));
+    lvBoletos->setRootIsDecorated(false);
+    lvBoletos->setHeaderLabels({QStringLiteral("Parcela"), QStringLiteral("Vencimento"), QStringLiteral("Valor")});
+    lvBoletos->header()->resizeSection(0, 80);
+    lvBoletos->header()->resizeSection(1, 110);
+    btnConfirma = new QPushButton(QStringLiteral("Confirma"), this);
+    btnConfirma->setObjectName(QStringLiteral("btnConfirma"));
+    btnCancela = new QPushButton(QStringLiteral("Cancela"), this);
+    btnCancela->setObjectName(QStringLiteral("btnCancela"));
+    connect(btnConfirma, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancela, &QPushButton::clicked, this, &QDialog::reject);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnConfirma);
+    botoes->addWidget(btnCancela);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lvBoletos, 1);
+    layout->addLayout(botoes);
+    resize(360, 320);
+}
+
+void TfrmSelecionaBoletosEnvio::adiciona(int parcela, const QDate& vencimento, qint64 valor)
+{
+    auto* item = new QTreeWidgetItem(lvBoletos, {QString::number(parcela), vencimento.toString(QStringLiteral("dd/MM/yyyy")),
+                                                 money::format(valor, false)});
+    item->setData(0, Qt::UserRole, parcela);
+    item->setCheckState(0, Qt::Checked);
+    item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+QList<int> TfrmSelecionaBoletosEnvio::marcadas() const
+{
+    QList<int> out;
+    for (int i = 0; i < lvBoletos->topLevelItemCount(); ++i)
+        if (lvBoletos->topLevelItem(i)->checkState(0) == Qt::Checked)
+            out << lvBoletos->topLevelItem(i)->data(0, Qt::UserRole).toInt();
+    return out;
+}
+
+void TformCadGuiaAcordo::btnImprimeClick()
+{
+    ppImprime->popup(btnImprime->mapToGlobal(QPoint(0, btnImprime->height())));
+}
+
+QString TformCadGuiaAcordo::MontaInstrucoes() const
+{
+    return slips::SubstituiTags(this, registroSindicato().value(QStringLiteral("InstrucoesAcordo")).toString());
+}
+
+namespace {
+
+const QString kSemParcelas = QStringLiteral("Não existem boletos a serem impressos! É necessário indicar as parcelas!");
+
+} // namespace
+
+void TformCadGuiaAcordo::EmiteBoletos(const QString& device, Destino destino, bool email)
+{
+    const QSqlRecord s = registroSindicato();
+    if (!s.value(QStringLiteral("Boletos")).toBool())
+        return;
+    const qint64 acordo = acordoAtual();
+    if (acordo <= 0 || tbCadastro->isEditing())
+        return;
+    const bool preImpresso = s.value(QStringLiteral("PreImpresso")).toBool();
+    if (preImpresso) {
+        if (device == QLatin1String("PDF"))
+            aviso(email ? QStringLiteral("Impossível enviar e-mail de boletos pré-impressos.")
+                        : QStringLiteral("Impossível gerar arquivos de boletos pré-impressos."));
+        else
+            ImprimePreImpressos(device == QLatin1String("Screen"));
+        return;
+    }
+    const QSqlDatabase banco = db::connection();
+    if (slips::AcordoCancelado(banco, acordo)) {
+        aviso(slips::textoAcordoCancelado());
+        return;
+    }
+    std::optional<forms::WaitCursor> espera;
+    if (email)
+        espera.emplace();
+    // Every instalment without a boleto gets one first, whatever happens to the output later.
+    if (boletoRegistrado) {
+        QString recusa;
+        slips::GeraBoletosAcordo(banco, acordo, &recusa);
+        if (!recusa.isEmpty()) {
+            aviso(recusa);
+            return;
+        }
+    }
+    const slips::engine::ContaBancaria conta = slips::contaAcordos(banco);
+    auto fim = [&](bool impresso) {
+        // The printing date goes on every instalment once the job was printed, saved or sent.
+        if (impresso)
+            slips::CarimbaImpressaoAcordo(banco, acordo, sysclock::today());
+        atualizaParcelas();
+    };
+    auto semParcelas = [&] {
+        if (espera)
+            espera->restore();
+        aviso(kSemParcelas);
+    };
+    auto naoImplementado = [&]() -> bool {
+        if (slips::bancoComLayoutAcordo(conta.Banco_ID))
+            return false;
+        if (espera)
+            espera->restore();
+        aviso(slips::textoBancoNaoImplementado(conta.Banco_ID.trimmed()));
+        return true;
+    };
+
+    if (device != QLatin1String("PDF")) {
+        const QList<slips::LinhaAcordo> linhas = slips::linhasAcordo(banco, acordo, boletoRegistrado);
+        if (linhas.isEmpty())
+            return semParcelas();
+        if (naoImplementado())
+            return;
+        QString erro;
+        const report::Document doc = slips::documentoAcordo(linhas, conta, s, MontaInstrucoes(), sysclock::today(), &erro);
+        if (!erro.isEmpty())
+            return aviso(erro);
+        report::OutputOptions o;
+        o.device = device;
+        o.parent = this;
+        const report::OutputResult r = report::output(doc, o);
+        if (!r.ok && !r.error.isEmpty())
+            aviso(r.error);
+        return fim(r.ok);
+    }
+
+    QString pasta;
+    if (!email) {
+        pasta = ui::prompter().chooseFolder(this, QStringLiteral("Caminho"), QDir::homePath());
+        if (pasta.isEmpty())
+            return;
+        if (!pasta.endsWith(u'/'))
+            pasta += u'/';
+    }
+    // The instalments to send.
+    TfrmSelecionaBoletosEnvio escolha(this);
+    {
+        QSqlQuery q = db::exec(banco,
+                               QStringLiteral("SELECT Parcela, Vencimento, Valor FROM ParcGuiasAcordo WHERE GuiaAcordo_ID = ? "
+                                              "ORDER BY Parcela"),
+                               {acordo});
+        while (q.next())
+            escolha.adiciona(q.value(0).toInt(), dates::fromDb(q.value(1)), q.value(2).toLongLong());
+    }
+    if (espera)
+        espera->restore();
+    if (ui::execDialog(&escolha) != QDialog::Accepted)
+        return;
+    const QList<int> marcadas = escolha.marcadas();
+    if (marcadas.isEmpty())
+        return;
+    const QList<slips::LinhaAcordo> linhas = slips::linhasAcordo(banco, acordo, boletoRegistrado, marcadas);
+    if (linhas.isEmpty())
+        return semParcelas();
+    if (naoImplementado())
+        return;
+    const slips::LinhaAcordo& primeira = linhas.first();
+    QString nome, endereco;
+    if (destino == Destino::Escritorio) {
+        nome = RemoveCaracteresInvalidos(primeira.linha.Escritorio);
+        endereco = primeira.EmailEsc;
+    } else {
+        nome = slips::nomeArquivoAcordo(s.value(QStringLiteral("NomeArquivo")).toString().trimmed().toInt(), primeira,
+                                        s.value(QStringLiteral("NomeContribArq")).toBool());
+        endereco = primeira.EmailEmp;
+    }
+    if (nome.trimmed().isEmpty())
+        nome = QString::number(primeira.linha.Patronal_ID);
+    QString erro;
+    const report::Document doc = slips::documentoAcordo(linhas, conta, s, MontaInstrucoes(), sysclock::today(), &erro);
+    if (!erro.isEmpty())
+        return aviso(erro);
+
+    if (!email) {
+        const QString arquivo = pasta + nome + QStringLiteral(".pdf");
+        const report::OutputResult r = report::writePdf(doc, arquivo);
+        if (!r.ok)
+            ui::error(r.error.isEmpty() ? QStringLiteral("Não foi possível gravar o arquivo ") + arquivo : r.error);
+        return fim(r.ok);
+    }
+
+    QString assunto = QStringLiteral("Acordo firmado em  ") + primeira.Data.toString(QStringLiteral("MM/yyyy"));
+    const int tipoEnvio = s.value(QStringLiteral("TipoEnvio_Email")).toInt();
+    if (tipoEnvio == 1) {
+        slips::TfrmEnvioEmails composer(this);
+        composer.txtTitulo->setText(assunto);
+        composer.plEmail->setVisible(true);
+        composer.txtEmail->setText(endereco);
+        if (ui::execDialog(&composer) != QDialog::Accepted)
+            return;
+        assunto = composer.txtTitulo->text();
+        const QString mensagem =
+            composer.memMensagem->toPlainText().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+        endereco = composer.txtEmail->text().trimmed();
+        if (endereco.isEmpty()) {
+            ui::message(QStringLiteral("Não receberam o e-mail:\n\n") + nome + QStringLiteral(" (sem e-mail)"),
+                        QStringLiteral("Atenção"), ui::Icon::Warning);
+            return;
+        }
+        const QString anexo = ui::privateTempFile(nome + QStringLiteral(".pdf"));
+        if (anexo.isEmpty()) {
+            ui::error(QStringLiteral("Não foi possível criar a pasta temporária."));
+            return;
+        }
+        const report::OutputResult r = report::writePdf(doc, anexo);
+        if (!r.ok) {
+            ui::error(r.error);
+            return;
+        }
+        forms::WaitCursor envio;
+        try {
+            EnviaEmailHTML(assunto, mensagem, endereco, anexo);
+        } catch (const net::Error& e) {
+            QFile::remove(anexo);
+            envio.restore();
+            ui::error(QStringLiteral("Erro ao enviar o e-mail para %1 (%2): %3").arg(nome, endereco, e.message()));
+            return;
+        }
+        QFile::remove(anexo);
+        return fim(true);
+    }
+    if (tipoEnvio != 0)
+        return;
+    endereco = endereco.trimmed();
+    if (endereco.isEmpty()) {
+        ui::message(QStringLiteral("Não receberam o e-mail:\n\n") + nome + QStringLiteral(" (sem e-mail)"),
+                    QStringLiteral("Atenção"), ui::Icon::Warning);
+        return;
+    }
+    report::MailRequest m;
+    m.documentName = nome;
+    m.subject = assunto;
+    m.recipients = {endereco};
+    const report::OutputResult r = report::mail(doc, m);
+    if (!r.ok && !r.error.isEmpty())
+        aviso(r.error);
+    fim(r.ok);
+}
+
+void TformCadGuiaAcordo::ImprimePreImpressos(bool visualizar)
+{
+    const qint64 acordo = acordoAtual();
+    const QSqlDatabase banco = db::connection();
+    if (slips::AcordoCancelado(banco, acordo)) {
+        aviso(slips::textoAcordoCancelado());
+        return;
+    }
+    const QList<slips::LinhaAcordo> linhas = slips::linhasAcordo(banco, acordo, false);
+    if (linhas.isEmpty()) {
+        aviso(kSemParcelas);
+        return;
+    }
+    // Agreement slips share the number series of the confederative pre-printed slips.
+    constexpr int serie = 3;
+    slips::TfrmPrimeiroBoletoPre dialogo(this);
+    dialogo.setNumero(slips::ProximoPreImpresso(banco, serie));
+    if (ui::execDialog(&dialogo) != QDialog::Accepted)
+        return;
+    const qint64 primeiro = dialogo.numero();
+    const QSqlRecord s = registroSindicato();
+    const QString local = s.value(QStringLiteral("LocalPgtoAcordo")).toString();
+    const QStringList instrucoes =
+        slips::quebraLinhas(s.value(QStringLiteral("InstrucoesAcordo")).toString(), slips::LarguraInstrucoesPreImpresso);
+    const QString hoje = sysclock::today().toString(QStringLiteral("dd/MM/yyyy"));
+    textprint::TextReport rp;
+    MapeiaImpressoras(rp);
+    rp.setPageSize(24, 110);
+    rp.setLinesPerInch(6);
+    rp.setCharsPerInch(17);
+    rp.setTitle(QStringLiteral("Boletos pré-impresso"));
+    rp.open();
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        if (i > 0)
+            rp.newPage();
+        const slips::LinhaImpressao& l = linhas.at(i).linha;
+        rp.print(2, 1, local);
+        rp.print(2, 88, l.Vencimento.toString(QStringLiteral("dd/MM/yyyy")));
+        rp.print(5, 1, hoje);
+        rp.print(5, 75, hoje);
+        const QString valor = money::format(l.Valor);
+        rp.print(7, 101 - int(valor.size()), valor);
+        for (int n = 0; n < 4 && n < instrucoes.size(); ++n)
+            if (!instrucoes.at(n).isEmpty())
+                rp.print(10 + n, 1, instrucoes.at(n));
+        rp.print(16, 10, l.Empresa);
+        rp.print(17, 10, l.EndBairro);
+        rp.print(18, 10, QStringLiteral("CEP : ") + l.CEPCidadeUF);
+    }
+    rp.setPreview(visualizar);
+    const bool impresso = rp.close();
+    if (visualizar || !impresso)
+        return;
+    // Each form's number is logged with its own instalment's due date, all together.
+    db::Transaction transacao(banco);
+    qint64 numero = primeiro;
+    for (const slips::LinhaAcordo& a : linhas) {
+        db::exec(banco,
+                 QStringLiteral("INSERT INTO BoletosPreImpressos (Guia, NossoNumero, PatronalID, Periodo, Vencimento) "
+                                "VALUES (?, ?, ?, ?, ?) ON CONFLICT (Guia, NossoNumero) DO UPDATE SET "
+                                "PatronalID = excluded.PatronalID, Periodo = excluded.Periodo, "
+                                "Vencimento = excluded.Vencimento"),
+                 {serie, numero, a.linha.Patronal_ID, dates::toDb(dates::monthStart(a.linha.Vencimento)),
+                  dates::toDb(a.linha.Vencimento)});
+        ++numero;
+    }
+    transacao.commit();
 }

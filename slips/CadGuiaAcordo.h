@@ -3,12 +3,30 @@
 // later as a bank boleto. Printed instalments lock the agreement (see slips/GuiasAcordo.h).
 #include "core/forms/Cadastro.h"
 
+#include <QDialog>
+
+class QAction;
 class QLabel;
+class QMenu;
+class QTreeWidget;
 class QLineEdit;
 class QGroupBox;
 namespace dbui {
 class DBGrid;
 }
+
+// "Seleção de boletos para envio": the instalments of the agreement, all ticked.
+class TfrmSelecionaBoletosEnvio : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmSelecionaBoletosEnvio(QWidget* parent = nullptr);
+    QTreeWidget* lvBoletos;
+    QPushButton* btnConfirma;
+    QPushButton* btnCancela;
+    void adiciona(int parcela, const QDate& vencimento, qint64 valor);
+    // The ticked instalments, in list order.
+    QList<int> marcadas() const;
+};
 
 class TformCadGuiaAcordo : public TformCadastro {
     Q_OBJECT
@@ -47,6 +65,19 @@ public:
     void DBEdit2F2();
 
     qint64 acordoAtual() const;
+
+    // ---- Output (drop-down of btnImprime).
+    enum class Destino { Patronal, Escritorio };
+    QMenu* ppImprime;
+    QAction* Imprimir1;
+    QAction* Visualizar1;
+    QAction* Salvar1;
+    QAction* Empresa1;
+    QAction* Escritrio1;
+    void btnImprimeClick() override;
+    void EmiteBoletos(const QString& device, Destino destino, bool email);
+    void ImprimePreImpressos(bool visualizar);
+    QString MontaInstrucoes() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
