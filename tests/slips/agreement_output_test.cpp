@@ -105,7 +105,7 @@ TEST_F(AgreementOutput, PrintingCreatesBoletosOnceAndStampsAfterTheJob)
     EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
     EXPECT_EQ(doc.pages.size(), 3);
     EXPECT_EQ(doc.name, QStringLiteral("Boleto Acordo"));
-XX
+    EXPECT_EQ(linhas.at(2).Data, QDate(2025, 3, 5)); // the boleto's issue date: the agreement's date
 }
 
 // Saving as PDF with two of three ticked: one file named by the rule, all three stamped.
