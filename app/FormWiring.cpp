@@ -27,6 +27,7 @@
 #include "slips/CadGuiaAcordo.h"
 #include "slips/CadParamNegocial.h"
 #include "slips/RecGuiaAcordo.h"
+#include "slips/RelSocioUsuario.h"
 
 #include <QMainWindow>
 
@@ -64,6 +65,7 @@ void wireForms()
     registerForm(QStringLiteral("BaixarGuiasAcordo1"), [] { AbreFormulario(formRecGuiaAcordo); });
     registerForm(QStringLiteral("Acordos1"), [] { AbreFormulario(formCadAcordos); });
     registerForm(QStringLiteral("ParmetrosAcordoNegocial1"), [] { AbreFormulario(formCadParamNegocial); });
+    registerForm(QStringLiteral("GuiaMensalidadeScioUsurio1"), [] { AbreFormulario(formRelSocioUsuario); });
     registerForm(QStringLiteral("GuiaConfederativa1"), [] { AbreFormulario(slips::formRelConfederativa); });
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
     registerForm(QStringLiteral("Sobre1"), [] { AbreFormulario(formSobre, true); });

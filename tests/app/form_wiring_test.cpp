@@ -14,6 +14,7 @@
 #include "slips/CadGuiaAcordo.h"
 #include "slips/CadParamNegocial.h"
 #include "slips/RecGuiaAcordo.h"
+#include "slips/RelSocioUsuario.h"
 
 #include <QFileInfo>
 #include <QSqlQueryModel>
@@ -60,6 +61,7 @@ TEST_F(FormWiring, MenuItemsOpenTheirEditors)
         {"BaixarGuiasAcordo1", [] { return static_cast<QWidget*>(formRecGuiaAcordo); }},
         {"Acordos1", [] { return static_cast<QWidget*>(formCadAcordos); }},
         {"ParmetrosAcordoNegocial1", [] { return static_cast<QWidget*>(formCadParamNegocial); }},
+        {"GuiaMensalidadeScioUsurio1", [] { return static_cast<QWidget*>(formRelSocioUsuario); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
