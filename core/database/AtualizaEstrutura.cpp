@@ -27,9 +27,8 @@ enum class Outcome { WriteVersion, KeepVersion };
 using Action = std::function<Outcome(const QSqlDatabase&)>;
 
 struct Step {
-    Step(QString v, qint64 t = 0, QStringList s = {}, Action a = {}, QStringList af = {}, int tol = 0)
-        : version(std::move(v)), threshold(t), statements(std::move(s)), action(std::move(a)), after(std::move(af)),
-          tolerated(tol)
+    Step(QString v, qint64 t = 0, QStringList s = {}, Action a = {}, QStringList af = {})
+        : version(std::move(v)), threshold(t), statements(std::move(s)), action(std::move(a)), after(std::move(af))
     {
     }
 
