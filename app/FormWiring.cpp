@@ -16,12 +16,18 @@
 #include "registries/CadEscolaridade.h"
 #include "registries/CadOperadoraCel.h"
 #include "registries/CadSetor.h"
+#include "slips/RelConfederativa.h"
 #include "registries/RelSocDepMunEmp.h"
 #include "core/database/BackupRest.h"
 #include "core/data/DataModulePrincipal.h"
 #include "core/forms/FormOpener.h"
 #include "core/database/Repara.h"
 #include "platform/db/Database.h"
+#include "slips/CadAcordos.h"
+#include "slips/CadGuiaAcordo.h"
+#include "slips/CadParamNegocial.h"
+#include "slips/RecGuiaAcordo.h"
+#include "slips/RelSocioUsuario.h"
 
 #include <QMainWindow>
 
@@ -55,6 +61,12 @@ void wireForms()
     registerForm(QStringLiteral("ScioEsposaoporMunicpioeEmpresa1"), [] { AbreFormulario(formRelSocDepMunEmp); });
     registerForm(QStringLiteral("Sindicato1"), [] { AbreFormulario(formCadVorso); });
     registerForm(QStringLiteral("ContasBancrias1"), [] { AbreFormulario(formCadContasBancarias); });
+    registerForm(QStringLiteral("GuiaAcordo1"), [] { AbreFormulario(formCadGuiaAcordo); });
+    registerForm(QStringLiteral("BaixarGuiasAcordo1"), [] { AbreFormulario(formRecGuiaAcordo); });
+    registerForm(QStringLiteral("Acordos1"), [] { AbreFormulario(formCadAcordos); });
+    registerForm(QStringLiteral("ParmetrosAcordoNegocial1"), [] { AbreFormulario(formCadParamNegocial); });
+    registerForm(QStringLiteral("GuiaMensalidadeScioUsurio1"), [] { AbreFormulario(formRelSocioUsuario); });
+    registerForm(QStringLiteral("GuiaConfederativa1"), [] { AbreFormulario(slips::formRelConfederativa); });
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
     registerForm(QStringLiteral("Sobre1"), [] { AbreFormulario(formSobre, true); });
     registerForm(QStringLiteral("Checarnovasverses1"), [] {

@@ -837,7 +837,14 @@ const QList<Step>& allSteps()
 ))")}};
         s << Step{QStringLiteral("7.6.0.7"), 0, add(QStringLiteral("Desligamentos"), {QStringLiteral("DataDesligamento TEXT")})};
         s << Step{QStringLiteral("8.0.0.0")};
-        s << Step{QStringLiteral("8.0.0.1"), 0, {}, plainCollationsAndSearchColumns,
+        // Plain collations and the search columns; the slip forms' employer lists show the
+        // CfgContrib columns, so a database that has none gets them; boleto numbers by account.
+        s << Step{QStringLiteral("8.0.0.1"), 0,
+                  {QStringLiteral("INSERT INTO CfgContrib (Posicao, Campo, Descricao, Tamanho) "
+                                  "SELECT * FROM (VALUES (1, 'RazaoSocial', 'Nome', 350), (2, 'CNPJ/CEI', 'CNPJ', 130), "
+                                  "(3, 'Municipio', 'Município', 150), (4, 'Escritorio', 'Escritório', 250), "
+                                  "(5, 'Categoria', 'Grupo', 150)) WHERE NOT EXISTS (SELECT 1 FROM CfgContrib)")},
+                  plainCollationsAndSearchColumns,
                   {QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_Numero ON Boletos "
                                   "(ContaBancaria_ID, CAST(NossoNumero AS INTEGER))")}};
         return s;

@@ -630,7 +630,7 @@ TEST(UpgradeFailure, StepsWhoseObjectsAreAlreadyThereCountAsDone)
         FakePrompter prompter;
         EXPECT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.shown().isEmpty());
-        EXPECT_EQ(old.versao(), QStringLiteral("8.0.0.0"));
+        EXPECT_EQ(old.versao(), QStringLiteral("8.0.0.1"));
         EXPECT_TRUE(columnsOf(db::connection(), QString::fromLatin1(c.table)).contains(QString::fromLatin1(c.column)));
     }
 }

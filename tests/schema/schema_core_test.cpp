@@ -353,8 +353,17 @@ TEST(SchemaCoreReferenceData, KinshipsInscriptionKindsAndMaritalStatus)
 
     EXPECT_GE(count(QStringLiteral("SELECT COUNT(*) FROM EstadoCivil")), 4);
     for (const char* empty : {"Categorias", "Setores", "Atividades", "Cargos", "Escolaridade", "OperadoraCelular",
-                              "CNAE", "CfgContrib", "Usuarios", "Acessos", "Socios", "Patronais"})
+                              "CNAE", "Usuarios", "Acessos", "Socios", "Patronais"})
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(empty))), 0) << empty;
+    // The slip forms' list columns come with a new database.
+    QSqlQuery cols = db::exec(QStringLiteral("SELECT Posicao, Campo, Descricao, Tamanho FROM CfgContrib ORDER BY Posicao"));
+    QStringList colTexts;
+    while (cols.next())
+        colTexts << QStringLiteral("%1 %2 %3 %4").arg(cols.value(0).toString(), cols.value(1).toString(),
+                                                     cols.value(2).toString(), cols.value(3).toString());
+    EXPECT_EQ(colTexts, (QStringList{QStringLiteral("1 RazaoSocial Nome 350"), QStringLiteral("2 CNPJ/CEI CNPJ 130"),
+                                     QStringLiteral("3 Municipio Município 150"),
+                                     QStringLiteral("4 Escritorio Escritório 250"), QStringLiteral("5 Categoria Grupo 150")}));
 }
 
 TEST(SchemaCoreRelations, MemberKeyChangeReachesEveryMemberRow)
