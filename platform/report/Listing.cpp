@@ -309,6 +309,8 @@ void Listing::drawColumns(Canvas& c, const QList<ListColumn>& cols, int band, do
         const QVariant raw = col.valueOf(row);
         TextItem item;
         item.font = font;
+        if (col.color)
+            item.color = col.color(row);
         item.value = sheetValue(raw, col.format, col.digits);
         const double x = indent + leftOf(cols, i);
         const double w = std::max(1.0, col.widthMm - gapMm);
