@@ -134,7 +134,7 @@ report::Listing ListagemSocDemitidos(const QString& titulo)
     report::Listing l;
     l.name = QStringLiteral("Relatório de Sócios Demitidos");
     l.title = titulo;
-    report::ListGroup& g = l.addGroup(QStringLiteral("Patronal_ID"), QString());
+    report::ListGroup& g = l.addGroup(QStringLiteral("Patronal_ID"), QStringLiteral("Patronal:"));
     g.caption = [](const report::Row& r) { return r.value(QStringLiteral("RazaoSocial")).toString(); };
     g.sheetTitle = QStringLiteral("Patronal");
     l.columns = {

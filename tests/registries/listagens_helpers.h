@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+// Readable failures for texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace listagens {
 
 inline void run(const QString& sql, const QVariantList& values = {})
