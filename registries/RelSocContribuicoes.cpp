@@ -212,7 +212,7 @@ report::Listing ListagemContribuicoes(bool agruparPatronal)
     const report::ListTotal soma{QString(), report::Aggregate::Sum, QStringLiteral("Total"), Format::Money,
                                  QStringLiteral("Total")};
     if (agruparPatronal) {
-        report::ListGroup& p = l.addGroup(QStringLiteral("Patronal_ID"), QStringLiteral("Patronal: "));
+        report::ListGroup& p = l.addGroup(QStringLiteral("Patronal_ID"), QStringLiteral("Patronal:"));
         p.caption = [](const report::Row& r) {
             return r.value(QStringLiteral("Patronal")).toString() + QStringLiteral("     Município: ") +
                    r.value(QStringLiteral("Municipio")).toString();
