@@ -128,13 +128,15 @@ report::Listing ListagemSocios(const FiltroSocios& f, const QString& titulo)
         emp.columnTitles = true;
         emp.repeatHeader = true;
         emp.sheetTitle = QStringLiteral("Empresa");
-        l.titleFont = report::Font::arial(6.5, true);
+        l.font = report::Font::arial(8);
+        l.titleFont = report::Font::arial(6, true);
+        l.lineMm = 4;
         l.columns = {
-            {QStringLiteral("Nome"), QStringLiteral("Nome do votante"), 52, Qt::AlignLeft, Format::Text, 0, -1, true},
-            {QStringLiteral("Socio_ID"), QStringLiteral("Matrícula"), 16, Qt::AlignLeft, Format::Code, 7},
-            {QStringLiteral("Assinatura"), QStringLiteral("Assinatura"), 42},
+            {QStringLiteral("Nome"), QStringLiteral("Nome do votante"), 50, Qt::AlignLeft, Format::Text, 0, -1, true},
+            {QStringLiteral("Socio_ID"), QStringLiteral("Matrícula"), 15, Qt::AlignLeft, Format::Code, 7},
+            {QStringLiteral("Assinatura"), QStringLiteral("Assinatura"), 33},
             {QStringLiteral("EndCompleto"),
-             QStringLiteral("Endereço completo (Endereço, Numero, Complemento, Bairro, CEP e município)"), 80,
+             QStringLiteral("Endereço completo (Endereço, Numero, Complemento, Bairro, CEP e município)"), 92,
              Qt::AlignLeft, Format::Text, 0, -1, true},
         };
         return l;
