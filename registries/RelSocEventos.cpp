@@ -371,6 +371,9 @@ TformRelAniversariantes::TformRelAniversariantes(QWidget* parent) : TformRelSocE
     auto* grid = new QGridLayout(Panel1);
     MonthCalendar1 = new QCalendarWidget(Panel1);
     MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
+    MonthCalendar1->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    MonthCalendar1->setFirstDayOfWeek(Qt::Sunday);
+    MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     MonthCalendar1->setSelectedDate(sysclock::today());
     MonthCalendar1->setGridVisible(true);
     grid->addWidget(MonthCalendar1, 0, 0, 4, 1);
