@@ -18,6 +18,11 @@
 #include "registries/CadSetor.h"
 #include "slips/RelConfederativa.h"
 #include "registries/RelSocDepMunEmp.h"
+#include "registries/RelEtiqSoc.h"
+#include "registries/RelRecebimentos.h"
+#include "registries/RelSocContribuicoes.h"
+#include "registries/RelSocEventos.h"
+#include "registries/RelSocios.h"
 #include "core/database/BackupRest.h"
 #include "core/data/DataModulePrincipal.h"
 #include "core/forms/FormOpener.h"
@@ -59,6 +64,18 @@ void wireForms()
     registerForm(QStringLiteral("OperadorasdeCelular1"), [] { AbreFormulario(formCadOperadoraCel); });
     registerForm(QStringLiteral("Desligamentos1"), [] { AbreFormulario(formCadDesligamentos); });
     registerForm(QStringLiteral("ScioEsposaoporMunicpioeEmpresa1"), [] { AbreFormulario(formRelSocDepMunEmp); });
+    registerForm(QStringLiteral("Recebimentos2"), [] { AbreFormulario(formRelRecebimentos); });
+    registerForm(QStringLiteral("ConfernciadeAssociativa1"), [] { AbreFormulario(frmRelConferenciaAssociativa); });
+    registerForm(QStringLiteral("Scios2"), [] { AbreFormulario(formRelEtiqSoc); });
+    registerForm(QStringLiteral("Avulsas1"), [] { AbreFormulario(formRelEtiqAvulsas); });
+    registerForm(QStringLiteral("Scios5"), [] { AbreFormulario(formRelSocios); });
+    registerForm(QStringLiteral("ScioporE1"), [] { AbreFormulario(formRelSocMunEmp); });
+    registerForm(QStringLiteral("SciosUsurios3"), [] { AbreFormulario(formRelSociosUsuarios); });
+    registerForm(QStringLiteral("SciosCancelados1"), [] { AbreFormulario(formRelSocCancelados); });
+    registerForm(QStringLiteral("Sciosdemitidos1"), [] { AbreFormulario(formRelSocDemitidos); });
+    registerForm(QStringLiteral("Aniversariantes1"), [] { AbreFormulario(formRelAniversariantes); });
+    registerForm(QStringLiteral("SciosPerodo1"), [] { AbreFormulario(formRelSociosPeriodo); });
+    registerForm(QStringLiteral("SciosContribuies1"), [] { AbreFormulario(formRelSocContribuicoes); });
     registerForm(QStringLiteral("Sindicato1"), [] { AbreFormulario(formCadVorso); });
     registerForm(QStringLiteral("ContasBancrias1"), [] { AbreFormulario(formCadContasBancarias); });
     registerForm(QStringLiteral("GuiaAcordo1"), [] { AbreFormulario(formCadGuiaAcordo); });
