@@ -16,7 +16,17 @@
 #include "registries/CadEscolaridade.h"
 #include "registries/CadOperadoraCel.h"
 #include "registries/CadSetor.h"
+#include "registries/RelEmp.h"
+#include "registries/RelEmpCategoria.h"
+#include "registries/RelEmpCidades.h"
+#include "registries/RelEmpNegocial.h"
+#include "registries/RelEmpSoc1.h"
+#include "registries/TotalAtivos.h"
+#include "registries/RelEscEmp.h"
+#include "registries/RelSocDep.h"
+#include "registries/RelSocDep2.h"
 #include "registries/RelSocDepMunEmp.h"
+#include "registries/RelSocInativoMunEmp.h"
 #include "core/database/BackupRest.h"
 #include "core/data/DataModulePrincipal.h"
 #include "core/forms/FormOpener.h"
@@ -53,6 +63,16 @@ void wireForms()
     registerForm(QStringLiteral("OperadorasdeCelular1"), [] { AbreFormulario(formCadOperadoraCel); });
     registerForm(QStringLiteral("Desligamentos1"), [] { AbreFormulario(formCadDesligamentos); });
     registerForm(QStringLiteral("ScioEsposaoporMunicpioeEmpresa1"), [] { AbreFormulario(formRelSocDepMunEmp); });
+    registerForm(QStringLiteral("ScioscomDependentes1"), [] { AbreFormulario(formRelSocDep); });
+    registerForm(QStringLiteral("ScioseDependentes1"), [] { AbreFormulario(formRelSocDep2); });
+    registerForm(QStringLiteral("SciosInativosporMunicpioseEmpresa1"), [] { AbreFormulario(formRelSocInativoMunEmp); });
+    registerForm(QStringLiteral("Patronais2"), [] { AbreFormulario(formRelEmp); });
+    registerForm(QStringLiteral("Patronais3"), [] { AbreFormulario(formRelEmpCidades); });
+    registerForm(QStringLiteral("PatronaissemNegocial1"), [] { AbreFormulario(formRelEmpNegocial); });
+    registerForm(QStringLiteral("PatronaisporCategoria1"), [] { AbreFormulario(formRelEmpCategoria); });
+    registerForm(QStringLiteral("EmpresascomScios2"), [] { AbreFormulario(formRelEmpSoc1); });
+    registerForm(QStringLiteral("otalAtivos1"), [] { AbreFormulario(FormTotalAtivos); });
+    registerForm(QStringLiteral("EscritriosEmpresas1"), [] { AbreFormulario(formRelEscEmp); });
     registerForm(QStringLiteral("Sindicato1"), [] { AbreFormulario(formCadVorso); });
     registerForm(QStringLiteral("ContasBancrias1"), [] { AbreFormulario(formCadContasBancarias); });
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });

@@ -1,5 +1,6 @@
 #include "core/forms/Listagem.h"
 
+#include "core/data/UnionRecord.h"
 #include "core/helpers/FuncoesRelatorio.h"
 
 namespace {
@@ -38,4 +39,19 @@ void AplicaTimbre(report::Listing& listagem, const QSqlRecord& sindicato)
     report::Report itens;
     CustomizaCabecalhoRodape(itens, true, sindicato);
     monta(listagem, itens);
+}
+
+void AplicaNomeAbreviado(report::Listing& listagem, const QString& nomeAbrv)
+{
+    listagem.elements.clear();
+    listagem.letterheadMm = 9;
+    listagem.letterhead = [nomeAbrv](report::Canvas& c) {
+        c.text({0, 0, c.width(), 6}, nomeAbrv, report::Font::arial(11, true), Qt::AlignCenter);
+        c.line(0, 7.5, c.width(), 7.5);
+    };
+}
+
+void AplicaNomeAbreviado(report::Listing& listagem)
+{
+    AplicaNomeAbreviado(listagem, registroSindicato().value(QStringLiteral("NomeAbrv")).toString());
 }
