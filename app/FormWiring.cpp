@@ -27,6 +27,7 @@
 #include "registries/RelSocDep2.h"
 #include "registries/RelSocDepMunEmp.h"
 #include "registries/RelSocInativoMunEmp.h"
+#include "registries/RelVotantes.h"
 #include "core/database/BackupRest.h"
 #include "core/data/DataModulePrincipal.h"
 #include "core/forms/FormOpener.h"
@@ -72,6 +73,8 @@ void wireForms()
     registerForm(QStringLiteral("PatronaisporCategoria1"), [] { AbreFormulario(formRelEmpCategoria); });
     registerForm(QStringLiteral("EmpresascomScios2"), [] { AbreFormulario(formRelEmpSoc1); });
     registerForm(QStringLiteral("otalAtivos1"), [] { AbreFormulario(FormTotalAtivos); });
+    registerForm(QStringLiteral("ListadeVotantes1"), [] { AbreFormulario(formRelVotantes); });
+    registerForm(QStringLiteral("ListadeVotantes2"), [] { AbreFormulario(formRelVotantesSocUsuario); });
     registerForm(QStringLiteral("EscritriosEmpresas1"), [] { AbreFormulario(formRelEscEmp); });
     registerForm(QStringLiteral("Sindicato1"), [] { AbreFormulario(formCadVorso); });
     registerForm(QStringLiteral("ContasBancrias1"), [] { AbreFormulario(formCadContasBancarias); });
