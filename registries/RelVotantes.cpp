@@ -263,9 +263,10 @@ report::Document RelatorioVotantes(const QList<report::Row>& votantes, const Opc
             {QStringLiteral("Socio_ID"), QStringLiteral("Matrícula"), 20, Qt::AlignRight, Format::Code, 7},
             {QStringLiteral("Assinatura"), QStringLiteral("Assinatura"), o.paisagem ? 110.0 : 65.0},
         };
-        l.lineMm = 7; // room to sign
+        l.lineMm = o.paisagem ? 6 : 6.5; // room to sign: 32 rows a page in portrait, 19 in landscape
         QList<report::Row> linhas;
         if (avulsas) {
+            l.maker.clear();
             // Empty rows under the employer's header: the rows of one page times the pages.
             const int porPagina = o.paisagem ? 19 : 32;
             report::Row vazia = votantes.value(0);
