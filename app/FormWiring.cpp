@@ -20,6 +20,7 @@
 #include "registries/RelEmpCategoria.h"
 #include "registries/RelEmpCidades.h"
 #include "registries/RelEmpNegocial.h"
+#include "registries/RelEmpSoc.h"
 #include "registries/RelEmpSoc1.h"
 #include "registries/TotalAtivos.h"
 #include "registries/RelEscEmp.h"
@@ -71,6 +72,7 @@ void wireForms()
     registerForm(QStringLiteral("Patronais3"), [] { AbreFormulario(formRelEmpCidades); });
     registerForm(QStringLiteral("PatronaissemNegocial1"), [] { AbreFormulario(formRelEmpNegocial); });
     registerForm(QStringLiteral("PatronaisporCategoria1"), [] { AbreFormulario(formRelEmpCategoria); });
+    registerForm(QStringLiteral("EmpresascomScios1"), [] { AbreFormulario(formRelEmpSoc); });
     registerForm(QStringLiteral("EmpresascomScios2"), [] { AbreFormulario(formRelEmpSoc1); });
     registerForm(QStringLiteral("otalAtivos1"), [] { AbreFormulario(FormTotalAtivos); });
     registerForm(QStringLiteral("ListadeVotantes1"), [] { AbreFormulario(formRelVotantes); });
