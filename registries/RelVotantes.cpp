@@ -221,6 +221,35 @@ report::Listing baseVotantes(const OpcoesVotantes& o, const QString& titulo)
     };
     return l;
 }
+// The municipality list of some voters: "Município", "UF", "Quantidade de Votantes" and the total;
+// under an employer's heading when one is given.
+report::Document listaMunicipios(const OpcoesVotantes& o, const QList<report::Row>& votantes, const QString& empresa)
+{
+    using report::Format;
+    report::Listing l = baseVotantes(o, QStringLiteral("Relação de Municípios com quantidade de votantes"));
+    QList<report::Row> linhas;
+    for (const ContagemMunicipio& c : ContaMunicipios(votantes)) {
+        const int traco = int(c.municipio.lastIndexOf(QStringLiteral(" - ")));
+        report::Row r;
+        r.insert(QStringLiteral("Municipio"), traco < 0 ? c.municipio : c.municipio.left(traco));
+        r.insert(QStringLiteral("UF"), traco < 0 ? QString() : c.municipio.mid(traco + 3));
+        r.insert(QStringLiteral("Qtd"), c.quantidade);
+        r.insert(QStringLiteral("Empresa"), empresa);
+        linhas << r;
+    }
+    if (!empresa.isEmpty()) {
+        report::ListGroup& emp = l.addGroup(QStringLiteral("Empresa"), QStringLiteral("Empresa:"));
+        emp.columnTitles = true;
+    }
+    l.columns = {
+        {QStringLiteral("Municipio"), QStringLiteral("Município"), 100},
+        {QStringLiteral("UF"), QStringLiteral("UF"), 15},
+        {QStringLiteral("Qtd"), QStringLiteral("Quantidade de Votantes"), 45, Qt::AlignRight, Format::Integer},
+    };
+    l.totals = {{QStringLiteral("Total de Votantes:  "), report::Aggregate::Sum, QStringLiteral("Qtd"), Format::Integer,
+                 QStringLiteral("Qtd")}};
+    return l.build(linhas);
+}
 } // namespace
 
 report::Document RelatorioVotantes(const QList<report::Row>& votantes, const OpcoesVotantes& o)
@@ -274,10 +303,26 @@ report::Document RelatorioVotantes(const QList<report::Row>& votantes, const Opc
             vazia.remove(QStringLiteral("Socio_ID"));
             for (int i = 0; i < porPagina * o.folhasAvulsas; ++i)
                 linhas << vazia;
+            junta(doc, l.build(linhas));
+        } else if (o.listaCidades) {
+            // Each employer's sheets, then its own municipality list.
+            const QList<report::Row> numeradas = numera(votantes, QStringLiteral("Patronal_ID"));
+            for (int i = 0; i < numeradas.size();) {
+                int fim = i;
+                while (fim < numeradas.size() && numeradas[fim].value(QStringLiteral("Patronal_ID")) ==
+                                                     numeradas[i].value(QStringLiteral("Patronal_ID")))
+                    ++fim;
+                const QList<report::Row> daEmpresa = numeradas.mid(i, fim - i);
+                junta(doc, l.build(daEmpresa));
+                junta(doc, listaMunicipios(o, daEmpresa,
+                                           daEmpresa.first().value(QStringLiteral("RazaoSocial")).toString() +
+                                               QStringLiteral("   ") +
+                                               listagem::zeros(daEmpresa.first().value(QStringLiteral("Patronal_ID")), 4)));
+                i = fim;
+            }
         } else {
-            linhas = numera(votantes, QStringLiteral("Patronal_ID"));
+            junta(doc, l.build(numera(votantes, QStringLiteral("Patronal_ID"))));
         }
-        junta(doc, l.build(linhas));
     }
     if (o.listaChamada && !avulsas) {
         report::Listing l = baseVotantes(o, QStringLiteral("Lista de Chamada"));
@@ -297,26 +342,8 @@ report::Document RelatorioVotantes(const QList<report::Row>& votantes, const Opc
         };
         junta(doc, l.build(numera(votantes, QStringLiteral("Patronal_ID"))));
     }
-    if (o.listaCidades && !avulsas) {
-        report::Listing l = baseVotantes(o, QStringLiteral("Relação de Municípios com quantidade de votantes"));
-        QList<report::Row> linhas;
-        for (const ContagemMunicipio& c : ContaMunicipios(votantes)) {
-            const int traco = int(c.municipio.lastIndexOf(QStringLiteral(" - ")));
-            report::Row r;
-            r.insert(QStringLiteral("Municipio"), traco < 0 ? c.municipio : c.municipio.left(traco));
-            r.insert(QStringLiteral("UF"), traco < 0 ? QString() : c.municipio.mid(traco + 3));
-            r.insert(QStringLiteral("Qtd"), c.quantidade);
-            linhas << r;
-        }
-        l.columns = {
-            {QStringLiteral("Municipio"), QStringLiteral("Município"), 100},
-            {QStringLiteral("UF"), QStringLiteral("UF"), 15},
-            {QStringLiteral("Qtd"), QStringLiteral("Quantidade de Votantes"), 45, Qt::AlignRight, Format::Integer},
-        };
-        l.totals = {{QStringLiteral("Total de Votantes:  "), report::Aggregate::Sum, QStringLiteral("Qtd"), Format::Integer,
-                     QStringLiteral("Qtd")}};
-        junta(doc, l.build(linhas));
-    }
+    if (o.listaCidades && !avulsas)
+        junta(doc, listaMunicipios(o, votantes, QString()));
     doc.name = QStringLiteral("Listagem de Votantes");
     return doc;
 }

@@ -306,6 +306,11 @@ TEST_F(Voters, PageReportRestartsNumbersPerEmployerAndWritesTheSpreadsheet)
             break;
         }
     ASSERT_GT(beta, 0);
+    // Alfa's own municipality list comes before Beta's sheet.
+    const QStringList alfaTowns = doc.pages[beta - 1].texts();
+    EXPECT_TRUE(alfaTowns.contains("Empresa: Alfa Transportes   0001"));
+    EXPECT_TRUE(alfaTowns.contains("Relação de Municípios com quantidade de votantes"));
+    EXPECT_EQ(alfaTowns.value(int(alfaTowns.indexOf("Total de Votantes:  ")) + 1), "26");
     EXPECT_TRUE(doc.pages[beta].hasText("0001"));
     EXPECT_TRUE(doc.pages[beta].hasText("Página : 1 de 1"));
     const QStringList last = doc.pages.last().texts();
