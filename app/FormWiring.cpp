@@ -23,6 +23,18 @@
 #include "registries/RelSocContribuicoes.h"
 #include "registries/RelSocEventos.h"
 #include "registries/RelSocios.h"
+#include "registries/RelEmp.h"
+#include "registries/RelEmpCategoria.h"
+#include "registries/RelEmpCidades.h"
+#include "registries/RelEmpNegocial.h"
+#include "registries/RelEmpSoc.h"
+#include "registries/RelEmpSoc1.h"
+#include "registries/TotalAtivos.h"
+#include "registries/RelEscEmp.h"
+#include "registries/RelSocDep.h"
+#include "registries/RelSocDep2.h"
+#include "registries/RelSocInativoMunEmp.h"
+#include "registries/RelVotantes.h"
 #include "core/database/BackupRest.h"
 #include "core/data/DataModulePrincipal.h"
 #include "core/forms/FormOpener.h"
@@ -76,6 +88,19 @@ void wireForms()
     registerForm(QStringLiteral("Aniversariantes1"), [] { AbreFormulario(formRelAniversariantes); });
     registerForm(QStringLiteral("SciosPerodo1"), [] { AbreFormulario(formRelSociosPeriodo); });
     registerForm(QStringLiteral("SciosContribuies1"), [] { AbreFormulario(formRelSocContribuicoes); });
+    registerForm(QStringLiteral("ScioscomDependentes1"), [] { AbreFormulario(formRelSocDep); });
+    registerForm(QStringLiteral("ScioseDependentes1"), [] { AbreFormulario(formRelSocDep2); });
+    registerForm(QStringLiteral("SciosInativosporMunicpioseEmpresa1"), [] { AbreFormulario(formRelSocInativoMunEmp); });
+    registerForm(QStringLiteral("Patronais2"), [] { AbreFormulario(formRelEmp); });
+    registerForm(QStringLiteral("Patronais3"), [] { AbreFormulario(formRelEmpCidades); });
+    registerForm(QStringLiteral("PatronaissemNegocial1"), [] { AbreFormulario(formRelEmpNegocial); });
+    registerForm(QStringLiteral("PatronaisporCategoria1"), [] { AbreFormulario(formRelEmpCategoria); });
+    registerForm(QStringLiteral("EmpresascomScios1"), [] { AbreFormulario(formRelEmpSoc); });
+    registerForm(QStringLiteral("EmpresascomScios2"), [] { AbreFormulario(formRelEmpSoc1); });
+    registerForm(QStringLiteral("otalAtivos1"), [] { AbreFormulario(FormTotalAtivos); });
+    registerForm(QStringLiteral("ListadeVotantes1"), [] { AbreFormulario(formRelVotantes); });
+    registerForm(QStringLiteral("ListadeVotantes2"), [] { AbreFormulario(formRelVotantesSocUsuario); });
+    registerForm(QStringLiteral("EscritriosEmpresas1"), [] { AbreFormulario(formRelEscEmp); });
     registerForm(QStringLiteral("Sindicato1"), [] { AbreFormulario(formCadVorso); });
     registerForm(QStringLiteral("ContasBancrias1"), [] { AbreFormulario(formCadContasBancarias); });
     registerForm(QStringLiteral("GuiaAcordo1"), [] { AbreFormulario(formCadGuiaAcordo); });

@@ -1,8 +1,10 @@
 #pragma once
-// Small rules about members shared by the member listings: how an address is written out,
+// Small rules about members shared by the member listings (the SQL fragments with bound values in
+// namespace regras): how an address is written out,
 // completed years between two dates, and the member's current employer.
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 
 // Street, ", " number, " - " complement, " - " district, " - " postal code, " - " town and
 // state; every empty part is left out, the street alone when there is no number. No street:
@@ -22,3 +24,26 @@ int AnosCompletos(const QDate& inicio, const QDate& fim);
 // without dismissal with the latest admission (the lowest employer code on a tie). Columns:
 // Tipo_ID, Socio_ID, Patronal_ID, RazaoSocial. Use as "LEFT JOIN (<fragment>) AS PA ON ...".
 QString SqlPatronalAtual();
+
+namespace regras {
+
+// Age in completed years of a birth-date column on a day: "(...)" with two "?" bound to the
+// day (ISO text) — append `valoresIdade(dia)` to the query's values in that order.
+inline QString sqlIdade(const QString& nascimento)
+{
+    return QStringLiteral("((CAST(strftime('%Y', ?) AS INTEGER) - CAST(strftime('%Y', %1) AS INTEGER)) - "
+                          "(strftime('%m-%d', ?) < strftime('%m-%d', %1)))")
+        .arg(nascimento);
+}
+inline QVariantList valoresIdade(const QDate& dia)
+{
+    const QString iso = dia.toString(Qt::ISODate);
+    return {iso, iso};
+}
+
+// Kinships with an age limit in the union record: sons (IdadeExclusao) and daughters
+// (IdadeExclusaoF).
+constexpr int ParentescoFilho = 11;
+constexpr int ParentescoFilha = 4;
+
+} // namespace regras

@@ -1,7 +1,7 @@
 #include "core/forms/Listagem.h"
 
-#include "core/helpers/FuncoesRelatorio.h"
 #include "core/data/UnionRecord.h"
+#include "core/helpers/FuncoesRelatorio.h"
 
 namespace {
 void monta(report::Listing& listagem, report::Report& itens)
@@ -43,9 +43,11 @@ void AplicaTimbre(report::Listing& listagem, const QSqlRecord& sindicato)
 
 void AplicaNomeAbreviado(report::Listing& listagem, const QString& nomeAbrv)
 {
-    listagem.letterheadMm = 7;
+    listagem.elements.clear();
+    listagem.letterheadMm = 9;
     listagem.letterhead = [nomeAbrv](report::Canvas& c) {
         c.text({0, 0, c.width(), 6}, nomeAbrv, report::Font::arial(11, true), Qt::AlignCenter);
+        c.line(0, 7.5, c.width(), 7.5);
     };
 }
 

@@ -10,8 +10,8 @@ void AplicaTimbre(report::Listing& listagem);
 // From a given union record.
 void AplicaTimbre(report::Listing& listagem, const QSqlRecord& sindicato);
 
-// A plain heading: the union's short name centred in bold above the listing's title (listings
-// that carry no logos).
+// The plain heading of the employer and office listings: the union's short name centred above
+// the title, and a line under them.
 void AplicaNomeAbreviado(report::Listing& listagem, const QString& nomeAbrv);
-// ... from the union record of the main data module.
+// With the short name of the union record of the main data module.
 void AplicaNomeAbreviado(report::Listing& listagem);

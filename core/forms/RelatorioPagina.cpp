@@ -105,6 +105,24 @@ bool TformRelatorioPagina::emite(const report::Document& documento, char saida, 
     }
 }
 
+bool TformRelatorioPagina::emiteTexto(char saida, const QString& arquivo)
+{
+    switch (saida) {
+    case Tela:
+        rpRelatorio.setPreview(true);
+        return rpRelatorio.close();
+    case Impressora:
+        rpRelatorio.setPreview(false);
+        return rpRelatorio.close();
+    case Pdf:
+        rpRelatorio.finish();
+        return SalvaPdf(arquivo.isEmpty() ? rpRelatorio.title() : arquivo);
+    default:
+        rpRelatorio.finish();
+        return false;
+    }
+}
+
 void TformRelatorioPagina::progresso(int atual, int total)
 {
     pbProgresso->setRange(0, std::max(1, total));

@@ -52,6 +52,10 @@ protected:
     // the report's spreadsheet device. Returns whether the output was done.
     bool emite(const report::Document& documento, char saida, const QString& arquivo = QString(),
                const report::Listing* listagem = nullptr, const QList<report::Row>* linhas = nullptr);
+    // Ends the text job of rpRelatorio (already printed into) on an output: the preview, the
+    // printer, or, for "P", a PDF file named `arquivo` in a folder the user picks.
+    bool emiteTexto(char saida, const QString& arquivo = QString());
+
     // The e-mail of Email: subject and recipients.
     QString assuntoEmail;
     QStringList destinatariosEmail;

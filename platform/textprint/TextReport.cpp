@@ -193,7 +193,11 @@ QByteArray escpBytes(const QList<TextPage>& pages, const PageFormat& format, boo
                     out += QByteArray() + ESC + '4';
                 if (span.style & Expanded)
                     out += QByteArray() + ESC + 'W' + char(1);
+                if (span.style & Underline)
+                    out += QByteArray() + ESC + '-' + char(1);
                 out += (strip ? removeAccents(span.text) : span.text).toLatin1();
+                if (span.style & Underline)
+                    out += QByteArray() + ESC + '-' + char(0);
                 if (span.style & Expanded)
                     out += QByteArray() + ESC + 'W' + char(0);
                 if (span.style & Italic)
@@ -301,6 +305,7 @@ void drawPage(QPainter& painter, const TextPage& page, const PageFormat& format,
             font.setPointSizeF(points);
             font.setStretch(std::clamp(qRound(advance / k / 25.4 * 72.0 / (0.6 * points) * 100.0), 1, 4000));
             font.setBold(span.style & Bold);
+            font.setUnderline(span.style & Underline);
             font.setItalic(span.style & Italic);
             painter.setFont(font);
             const QString text = strip ? removeAccents(span.text) : span.text;

@@ -40,6 +40,7 @@ enum Style : int {
     Compressed17 = 0x4, // 17 characters per inch
     Compressed20 = 0x8, // 20 characters per inch
     Italic = 0x10,
+    Underline = 0x20,
 };
 
 struct Span {

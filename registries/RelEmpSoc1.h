@@ -1,0 +1,29 @@
+#pragma once
+// Address data of every employer (optionally of one category) with at least one employed
+// member: a text listing.
+#include "core/forms/RelatorioPagina.h"
+#include "platform/db/SqlText.h"
+
+class LookupCombo;
+class QComboBox;
+
+db::SqlText ConsultaEmpSoc1(const QVariant& categoria, int ordem);
+
+class TformRelEmpSoc1 : public TformRelatorioPagina {
+    Q_OBJECT
+public:
+    explicit TformRelEmpSoc1(QWidget* parent = nullptr);
+    ~TformRelEmpSoc1() override;
+
+    QComboBox* cbOrdem = nullptr;
+    LookupCombo* lcbCategoria = nullptr;
+
+protected:
+    void GeraRelatorio(char saida) override;
+    void rpRelatorioNewPage(int pagina) override;
+};
+
+extern TformRelEmpSoc1* formRelEmpSoc1;
+
+// The category combo of the employer listings (F2 searches, Delete empties).
+void PreparaComboCategoria(LookupCombo* combo);

@@ -1,0 +1,42 @@
+#pragma once
+// Small pieces shared by the text and page listings of members, employers and offices: how
+// codes, dates and addresses print.
+#include "platform/report/Report.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+namespace listagem {
+
+// A number with leading zeros ("0042"); empty for a null value.
+inline QString zeros(const QVariant& v, int digits)
+{
+    if (v.isNull() || !v.isValid())
+        return QString();
+    return QStringLiteral("%1").arg(v.toLongLong(), digits, 10, QChar(u'0'));
+}
+
+// A stored date (ISO text or QDate) in a format; empty when not set.
+inline QString data(const QVariant& v, const QString& formato = QStringLiteral("dd/MM/yy"))
+{
+    if (v.isNull() || !v.isValid())
+        return QString();
+    QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
+    return d.isValid() ? d.toString(formato) : QString();
+}
+
+// The first `n` characters of a field (a field never runs into the next column).
+inline QString corta(const QVariant& v, int n) { return v.toString().left(n); }
+
+// Street, ", " and number; a street without number prints alone.
+inline QString enderecoNumero(const report::Row& r, const QString& rua = QStringLiteral("Endereco"),
+                              const QString& numero = QStringLiteral("Numero"))
+{
+    const QString n = r.value(numero).toString().trimmed();
+    return n.isEmpty() ? r.value(rua).toString() : r.value(rua).toString() + QStringLiteral(", ") + n;
+}
+
+inline QString simNao(const QVariant& v, bool acentos) { return v.toInt() != 0 ? QStringLiteral("SIM") : (acentos ? QStringLiteral("NÃO") : QStringLiteral("NAO")); }
+
+} // namespace listagem
