@@ -11,10 +11,12 @@
 #include "registries/CadAtividade.h"
 #include "registries/CadCargos.h"
 #include "registries/CadCategoria.h"
+#include "registries/CadDep.h"
 #include "registries/CadDesligamentos.h"
 #include "registries/CadEscolaridade.h"
 #include "registries/CadOperadoraCel.h"
 #include "registries/CadSetor.h"
+#include "registries/CadSocio.h"
 #include "core/database/BackupRest.h"
 #include "core/data/DataModulePrincipal.h"
 #include "core/forms/FormOpener.h"
@@ -49,6 +51,8 @@ void wireForms()
     registerForm(QStringLiteral("Cargos1"), [] { AbreFormulario(formCadCargos); });
     registerForm(QStringLiteral("Escolaridade1"), [] { AbreFormulario(formCadEscolaridade); });
     registerForm(QStringLiteral("OperadorasdeCelular1"), [] { AbreFormulario(formCadOperadoraCel); });
+    registerForm(QStringLiteral("Scios1"), [] { AbreFormulario(formCadSocio); });
+    registerForm(QStringLiteral("Dependentes1"), [] { AbreFormulario(formCadDep); });
     registerForm(QStringLiteral("Desligamentos1"), [] { AbreFormulario(formCadDesligamentos); });
     registerForm(QStringLiteral("Sindicato1"), [] { AbreFormulario(formCadVorso); });
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
