@@ -29,7 +29,6 @@ void KeyIndex::open()
 {
     std::vector<qint64> keys;
     QSqlQuery q = db::exec(m_sql, m_params);
-    q.setForwardOnly(true);
     while (q.next())
         for (int i = 0; i < m_keyCount; ++i)
             keys.push_back(q.value(i).toLongLong());
@@ -46,7 +45,6 @@ void KeyIndex::refresh(const std::optional<QVector<qint64>>& key)
     const int antes = m_pos;
     std::vector<qint64> keys;
     QSqlQuery q = db::exec(m_sql, m_params);
-    q.setForwardOnly(true);
     while (q.next())
         for (int i = 0; i < m_keyCount; ++i)
             keys.push_back(q.value(i).toLongLong());

@@ -44,7 +44,6 @@ QVector<QVariantList> PickerModel::readPage()
         return rows;
     const SqlPart part = m_query(kPageSize, int(m_rows.size()));
     QSqlQuery q = db::exec(part.sql, part.params);
-    q.setForwardOnly(true);
     if (m_rows.isEmpty()) {
         m_fields.clear();
         const QSqlRecord rec = q.record();
