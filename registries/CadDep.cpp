@@ -54,7 +54,7 @@ TformCadDep::TformCadDep(QWidget* parent, int tipo, QDialog* host, qint64 socio)
         && db::scalar(QStringLiteral("SELECT CNPJ FROM Controle")).toString().trimmed() == especial;
 
     qryParentesco = new db::Dataset(this);
-    qryParentesco->setQuery(QStringLiteral("SELECT * FROM Parentescos ORDER BY Descricao"));
+    qryParentesco->setQuery(QStringLiteral("SELECT * FROM Parentescos ORDER BY Descricao COLLATE PTBR"));
     qryParentesco->setRefreshOn({QStringLiteral("Parentescos")});
     qryParentesco->open();
 

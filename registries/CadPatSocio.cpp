@@ -106,7 +106,7 @@ int TformCadPatSocio::executa()
     // so that an old period can still be changed.
     qryPatronaisAtivas->close();
     qryPatronaisAtivas->setQuery(QStringLiteral("SELECT Patronal_ID, RazaoSocial || ' (' || Patronal_ID || ')' AS PatronalCodigo "
-                                                "FROM Patronais WHERE Ativo = 1 OR Patronal_ID = ? ORDER BY RazaoSocial"),
+                                                "FROM Patronais WHERE Ativo = 1 OR Patronal_ID = ? ORDER BY RazaoSocial COLLATE PTBR"),
                                  {m_patronalOriginal.isValid() ? m_patronalOriginal : QVariant(-1)});
     qryPatronaisAtivas->open();
     lcbPatronal->setListSource(qryPatronaisAtivas, QStringLiteral("Patronal_ID"), QStringLiteral("PatronalCodigo"));
@@ -199,7 +199,7 @@ void TformCadPatSocio::lcbPatronalF2()
     if (!qryPatronaisAtivas->locate(QStringLiteral("Patronal_ID"), escolhido.toLongLong())) {
         qryPatronaisAtivas->close();
         qryPatronaisAtivas->setQuery(QStringLiteral("SELECT Patronal_ID, RazaoSocial || ' (' || Patronal_ID || ')' AS PatronalCodigo "
-                                                    "FROM Patronais WHERE Ativo = 1 OR Patronal_ID IN (?, ?) ORDER BY RazaoSocial"),
+                                                    "FROM Patronais WHERE Ativo = 1 OR Patronal_ID IN (?, ?) ORDER BY RazaoSocial COLLATE PTBR"),
                                      {m_patronalOriginal.isValid() ? m_patronalOriginal : QVariant(-1), escolhido.toLongLong()});
         qryPatronaisAtivas->open();
     }

@@ -94,17 +94,17 @@ TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent),
     m_rotacionaImagem = sindicato.value(QStringLiteral("RotacionaImagem")).toInt() != 0;
     m_municipioSindicato = sindicato.value(QStringLiteral("Municipio_ID"));
 
-    qryEstadoCivil = lista(this, QStringLiteral("SELECT EstadoCivil_ID, Descricao FROM EstadoCivil ORDER BY Descricao"),
+    qryEstadoCivil = lista(this, QStringLiteral("SELECT EstadoCivil_ID, Descricao FROM EstadoCivil ORDER BY Descricao COLLATE PTBR"),
                            {QStringLiteral("EstadoCivil")});
-    qryCargos = lista(this, QStringLiteral("SELECT Cargo_ID, Descricao FROM Cargos ORDER BY Descricao"), {QStringLiteral("Cargos")});
+    qryCargos = lista(this, QStringLiteral("SELECT Cargo_ID, Descricao FROM Cargos ORDER BY Descricao COLLATE PTBR"), {QStringLiteral("Cargos")});
     qryMunicipios = lista(this,
                           QStringLiteral("SELECT M.Municipio_ID, M.Nome || ' - ' || U.Sigla AS NomeUF FROM Municipios M "
-                                         "LEFT JOIN UFs U ON M.UF_ID = U.UF_ID ORDER BY M.Nome, U.Sigla"),
+                                         "LEFT JOIN UFs U ON M.UF_ID = U.UF_ID ORDER BY M.Nome COLLATE PTBR, U.Sigla"),
                           {QStringLiteral("Municipios")});
-    qrySetores = lista(this, QStringLiteral("SELECT Setor_ID, Descricao FROM Setores ORDER BY Descricao"), {QStringLiteral("Setores")});
-    qryEscolaridade = lista(this, QStringLiteral("SELECT Escolaridade_ID, Descricao FROM Escolaridade ORDER BY Descricao"),
+    qrySetores = lista(this, QStringLiteral("SELECT Setor_ID, Descricao FROM Setores ORDER BY Descricao COLLATE PTBR"), {QStringLiteral("Setores")});
+    qryEscolaridade = lista(this, QStringLiteral("SELECT Escolaridade_ID, Descricao FROM Escolaridade ORDER BY Descricao COLLATE PTBR"),
                             {QStringLiteral("Escolaridade")});
-    qryOperadoras = lista(this, QStringLiteral("SELECT OperadoraCelular_ID, Descricao FROM OperadoraCelular ORDER BY Descricao"),
+    qryOperadoras = lista(this, QStringLiteral("SELECT OperadoraCelular_ID, Descricao FROM OperadoraCelular ORDER BY Descricao COLLATE PTBR"),
                           {QStringLiteral("OperadoraCelular")});
 
     qrDependentes = new db::Dataset(this);

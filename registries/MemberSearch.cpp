@@ -124,7 +124,7 @@ QString memberOrder(const QString& ordem)
     if (o.compare(QLatin1String("P.Patronal_ID"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("P.Patronal_ID, S.NomeBusca, S.Tipo_ID, S.Socio_ID");
     if (o.compare(QLatin1String("P.RazaoSocial"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("P.RazaoSocial, S.NomeBusca, S.Tipo_ID, S.Socio_ID");
+        return QStringLiteral("P.RazaoSocial COLLATE PTBR, S.NomeBusca, S.Tipo_ID, S.Socio_ID");
     return QStringLiteral("S.NomeBusca, S.Tipo_ID, S.Socio_ID");
 }
 
@@ -136,7 +136,7 @@ QString dependantOrder(const QString& ordem)
     if (o.compare(QLatin1String("D.Nome"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("D.NomeBusca, S.Socio_ID, D.Dependente_ID");
     if (o.compare(QLatin1String("P.Descricao"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("P.Descricao, D.NomeBusca, S.Socio_ID, D.Dependente_ID");
+        return QStringLiteral("P.Descricao COLLATE PTBR, D.NomeBusca, S.Socio_ID, D.Dependente_ID");
     return QStringLiteral("S.NomeBusca, S.Socio_ID, D.Dependente_ID");
 }
 
