@@ -811,8 +811,9 @@ void TformCadSocio::tbCadastroAfterPost()
 {
     TformCadastro::tbCadastroAfterPost();
     const qint64 socio = qrCadastro->value(QStringLiteral("Socio_ID")).toLongLong();
-    // The index learns of a new number; the member is read again by its key.
-    qrIndice.refresh(QVector<qint64>{socio});
+    // The saved row was read again by the post; the index learns only of a new number.
+    if (!qrIndice.locate({socio}))
+        qrIndice.refresh(QVector<qint64>{socio});
 }
 
 void TformCadSocio::btnProcuraClick()

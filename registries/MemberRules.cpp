@@ -20,11 +20,20 @@ QString memberId(int tipo, qint64 socio)
 
 QString currentEmploymentJoin(const QString& m, const QString& e)
 {
-    // Served by the index PatronalSocio (Tipo_ID, Socio_ID, DataAdmissao): one seek per member.
+    // Served by the index PatronalSocio (Tipo_ID, Socio_ID, DataAdmissao, Patronal_ID): one
+    // seek per member, without reading the table.
     return QStringLiteral("LEFT JOIN PatronalSocio %2 ON %2.rowid = (SELECT UE.rowid FROM PatronalSocio UE "
                           "WHERE UE.Tipo_ID = %1.Tipo_ID AND UE.Socio_ID = %1.Socio_ID "
-                          "ORDER BY UE.DataAdmissao DESC, UE.rowid DESC LIMIT 1)")
+                          "ORDER BY UE.DataAdmissao DESC, UE.Patronal_ID DESC LIMIT 1)")
         .arg(m, e);
+}
+
+QString currentEmployerJoin(const QString& m, const QString& p, const QString& extra)
+{
+    return QStringLiteral("LEFT JOIN Patronais %2 ON %2.Patronal_ID = (SELECT UE.Patronal_ID FROM PatronalSocio UE "
+                          "WHERE UE.Tipo_ID = %1.Tipo_ID AND UE.Socio_ID = %1.Socio_ID "
+                          "ORDER BY UE.DataAdmissao DESC, UE.Patronal_ID DESC LIMIT 1)%3")
+        .arg(m, p, extra);
 }
 
 QString formataCPF(const QString& d)
@@ -38,7 +47,7 @@ std::optional<Employment> currentEmployment(int tipo, qint64 socio)
 {
     QSqlQuery q = db::exec(QStringLiteral("SELECT Patronal_ID, DataAdmissao, DataDemissao FROM PatronalSocio "
                                           "WHERE Tipo_ID = ? AND Socio_ID = ? "
-                                          "ORDER BY DataAdmissao DESC, rowid DESC LIMIT 1"),
+                                          "ORDER BY DataAdmissao DESC, Patronal_ID DESC LIMIT 1"),
                            {tipo, socio});
     if (!q.next())
         return std::nullopt;

@@ -37,9 +37,14 @@ struct SqlPart {
 };
 
 // The join that puts beside each member `m` (an alias of Socios) its current employment row,
-// aliased `e`: the member's PatronalSocio row with the latest admission (one row, the newest
-// written on a tie), matched on both key columns. A member without employment gets NULLs.
+// aliased `e`: the member's PatronalSocio row with the latest admission (one row; on a tie of
+// dates, the higher employer code), matched on both key columns. A member without employment
+// gets NULLs.
 QString currentEmploymentJoin(const QString& m = QStringLiteral("S"), const QString& e = QStringLiteral("PS"));
+// The same rule joining the current employer itself (Patronais, aliased `p`) without the
+// employment row; `extra` is appended to the join's condition (" AND p.Ativo = 1").
+QString currentEmployerJoin(const QString& m = QStringLiteral("S"), const QString& p = QStringLiteral("P"),
+                            const QString& extra = QString());
 
 struct Employment {
     qint64 patronal = 0;

@@ -56,17 +56,17 @@ QString limitText(int limit, int offset, QVariantList& params)
 SqlPart memberBody(const MemberFilter& f)
 {
     SqlPart out;
-    QString from = QStringLiteral(" FROM Socios S ") + currentEmploymentJoin(QStringLiteral("S"), QStringLiteral("PS"))
-        + QStringLiteral(" LEFT JOIN Patronais P ON P.Patronal_ID = PS.Patronal_ID");
     // The employer filters narrow the employer side only.
+    QString extra;
     if (f.codEmp > 0) {
-        from += QStringLiteral(" AND P.Patronal_ID = ?");
+        extra += QStringLiteral(" AND P.Patronal_ID = ?");
         out.params << f.codEmp;
     }
     if (!f.empresa.isEmpty()) {
-        from += QStringLiteral(" AND P.RazaoSocial LIKE ? ESCAPE '\\'");
+        extra += QStringLiteral(" AND P.RazaoSocial LIKE ? ESCAPE '\\'");
         out.params << likePrefix(f.empresa);
     }
+    const QString from = QStringLiteral(" FROM Socios S ") + currentEmployerJoin(QStringLiteral("S"), QStringLiteral("P"), extra);
     Where w;
     w.add(QStringLiteral("S.Socio_ID > 0"));
     if (f.tipo == Socio && !f.semPatronais)
@@ -89,18 +89,24 @@ SqlPart memberBody(const MemberFilter& f)
     return out;
 }
 
-SqlPart dependantBody(const DependantFilter& f)
+SqlPart dependantBody(const DependantFilter& f, bool parentescos)
 {
     SqlPart out;
-    out.sql = QStringLiteral(" FROM Socios S LEFT JOIN Dependentes D ON D.Tipo_ID = S.Tipo_ID AND D.Socio_ID = S.Socio_ID"
-                             " LEFT JOIN Parentescos P ON P.Parentesco_ID = D.Parentesco_ID");
+    out.sql = QStringLiteral(" FROM Socios S LEFT JOIN Dependentes D ON D.Tipo_ID = S.Tipo_ID AND D.Socio_ID = S.Socio_ID");
+    // The kinship names only what is shown; counting does without it.
+    if (parentescos)
+        out.sql += QStringLiteral(" LEFT JOIN Parentescos P ON P.Parentesco_ID = D.Parentesco_ID");
     Where w;
     w.add(QStringLiteral("S.Socio_ID > 0"));
     w.add(QStringLiteral("S.Tipo_ID = ?"), {f.tipo});
     if (f.matricula > 0)
         w.add(QStringLiteral("S.Socio_ID = ?"), {f.matricula});
     w.prefix(QStringLiteral("S.NomeBusca"), f.nome);
-    w.prefix(QStringLiteral("D.NomeBusca"), f.nomeDependente);
+    if (!f.nomeDependente.isEmpty()) {
+        // Said twice so that the dependants' own index is used.
+        w.add(QStringLiteral("D.Tipo_ID = ?"), {f.tipo});
+        w.prefix(QStringLiteral("D.NomeBusca"), f.nomeDependente);
+    }
     if (f.somenteAtivos)
         w.add(QStringLiteral("S.Ativo = 1"));
     out.sql += w.text();
@@ -160,7 +166,7 @@ SqlPart memberCount(const MemberFilter& f)
 
 SqlPart dependantSearch(const DependantFilter& f, int limit, int offset)
 {
-    SqlPart body = dependantBody(f);
+    SqlPart body = dependantBody(f, true);
     SqlPart out;
     out.sql = QStringLiteral("SELECT S.Tipo_ID, S.Socio_ID, S.Nome, D.Dependente_ID, D.Nome AS NomeDep, "
                              "P.Descricao AS Parentesco")
@@ -172,7 +178,7 @@ SqlPart dependantSearch(const DependantFilter& f, int limit, int offset)
 
 SqlPart dependantCount(const DependantFilter& f)
 {
-    SqlPart body = dependantBody(f);
+    SqlPart body = dependantBody(f, false);
     return {QStringLiteral("SELECT COUNT(*)") + body.sql, body.params};
 }
 

@@ -13,7 +13,9 @@
 #include "schema/Schema.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -21,6 +23,7 @@
 #include <QSqlQuery>
 #include <QTextStream>
 #include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
@@ -82,14 +85,23 @@ int create(const QString& folder, int members, int photoBytes)
             db::exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN NomeBusca TEXT").arg(QString::fromLatin1(t)));
             db::exec(QStringLiteral("CREATE INDEX %1_NomeBusca ON %1 (NomeBusca)").arg(QString::fromLatin1(t)));
         }
-    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS PatronalSocio_Admissao ON PatronalSocio (Tipo_ID, Socio_ID, DataAdmissao)"));
+    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS PatronalSocio_Admissao ON PatronalSocio (Tipo_ID, Socio_ID, DataAdmissao, Patronal_ID)"));
+    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Socios_TipoNomeBusca ON Socios (Tipo_ID, NomeBusca, Socio_ID, Ativo)"));
+    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Dependentes_TipoNomeBusca ON Dependentes (Tipo_ID, NomeBusca, Socio_ID, Dependente_ID)"));
     Gen g;
-    QByteArray photo(photoBytes, '\0');
-    for (int i = 0; i < photo.size(); ++i)
-        photo[i] = char(g.num(0, 255));
-    if (photo.size() > 4) {
-        photo[0] = char(0xFF);
-        photo[1] = char(0xD8);
+    // A real JPEG of about the size asked for (noise compresses badly, as photos do).
+    QByteArray photo;
+    if (photoBytes > 0) {
+        for (int side = 60; side < 2000 && photo.size() < photoBytes; side += 20) {
+            QImage img(side * 3 / 4, side, QImage::Format_RGB32);
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    img.setPixel(x, y, qRgb(g.num(0, 255), g.num(0, 255), g.num(0, 255)));
+            photo.clear();
+            QBuffer buffer(&photo);
+            buffer.open(QIODevice::WriteOnly);
+            img.save(&buffer, "JPEG", 85);
+        }
     }
     const int employers = qMax(100, members / 10);
     db::Transaction tx;
@@ -182,15 +194,37 @@ double timeMs(F&& f)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+template <class F>
+std::vector<double> timeMsList(int n, F&& f)
+{
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(timeMs(f));
+    return v;
+}
+
 // The same SQL on a bare SQLite connection: prepare, bind, step through every row.
 struct Bare {
     sqlite3* handle = nullptr;
-    explicit Bare(const QString& file) { sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr); }
+    int rows = 0;
+    explicit Bare(const QString& file)
+    {
+        sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+        // The schema names the program's collation; a plain byte comparison stands in for it.
+        sqlite3_create_collation(handle, "PTBR", SQLITE_UTF8, nullptr,
+                                 [](void*, int la, const void* a, int lb, const void* b) {
+                                     const int c = memcmp(a, b, size_t(std::min(la, lb)));
+                                     return c != 0 ? c : la - lb;
+                                 });
+    }
     ~Bare() { sqlite3_close(handle); }
     void run(const members::SqlPart& part)
     {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(handle, part.sql.toUtf8().constData(), -1, &st, nullptr);
+        if (sqlite3_prepare_v2(handle, part.sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+            QTextStream(stderr) << "SQLite nu: " << sqlite3_errmsg(handle) << '\n';
+            return;
+        }
         int i = 1;
         for (const QVariant& v : part.params) {
             if (v.typeId() == QMetaType::QString) {
@@ -200,9 +234,12 @@ struct Bare {
                 sqlite3_bind_int64(st, i++, v.toLongLong());
             }
         }
-        while (sqlite3_step(st) == SQLITE_ROW)
+        rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
             for (int c = 0; c < sqlite3_column_count(st); ++c)
                 (void)sqlite3_column_value(st, c);
+        }
         sqlite3_finalize(st);
     }
 };
@@ -257,12 +294,15 @@ int run(const QString& folder)
     form.setAttribute(Qt::WA_DeleteOnClose, false);
     p.clear();
     b.clear();
-    for (int i = 0; i < 50; ++i) {
+    const int moves = qEnvironmentVariableIntValue("MEMBERS_BENCH_MOVES");
+    for (int i = 0; i < (moves > 0 ? moves : 50); ++i) {
         p.push_back(timeMs([&] { form.btnAnteriorClick(); }));
         const members::SqlPart row{oneRow.sql, {0, maxId - 1 - i}};
         b.push_back(timeMs([&] { bare.run(row); }));
     }
     line("Cadastro de Sócios: anterior", median(p), median(b));
+    if (moves > 0)
+        return 0;
     p.clear();
     b.clear();
     QRandomGenerator r(7);
@@ -322,6 +362,21 @@ int run(const QString& folder)
                 }
         line(what, median(pp), median(bb));
     };
+    if (qEnvironmentVariableIsSet("MEMBERS_BENCH_PROBE")) {
+        members::MemberFilter f;
+        f.nome = QStringLiteral("jose");
+        std::vector<double> a, c, d;
+        for (int i = 0; i < 20; ++i) {
+            a.push_back(timeMs([&] { auto q = db::exec(members::memberSearch(f, 100, 0).sql, members::memberSearch(f, 100, 0).params); while (q.next()) {} }));
+            c.push_back(timeMs([&] { db::scalar(members::memberCount(f).sql, members::memberCount(f).params); }));
+            d.push_back(timeMs([&] { bare.run(members::memberSearch(f, 100, 0)); }));
+        }
+        line("probe: page via QtSql", median(a), median(d));
+        line("probe: count via QtSql", median(c), median(timeMsList(20, [&] { bare.run(members::memberCount(f)); })));
+        bare.run(members::memberSearch(f, 100, 0));
+        out << "rows " << bare.rows << "\n";
+        out << members::memberSearch(f, 100, 0).sql << "\n";
+    }
     pickerKeys("Pesquisa de sócios: tecla (jose, silva, joão)", {QStringLiteral("jose"), QStringLiteral("silva"), QStringLiteral("joão")},
                false);
     pickerKeys("Pesquisa de dependentes: tecla (jose, silva)", {QStringLiteral("jose"), QStringLiteral("silva")}, true);
