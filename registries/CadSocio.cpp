@@ -568,19 +568,6 @@ void TformCadSocio::abreDetalhesDoMembro()
         qrPatronalSocio->first();
         atualizaBotoesPatronais();
     }
-    // The current employer, on the dependants page.
-    if (Tipo == members::Socio) {
-        QString texto = QStringLiteral("Patronal : ");
-        if (socio > 0) {
-            if (const auto e = members::currentEmployment(Tipo, socio)) {
-                const QString razao =
-                    db::scalar(QStringLiteral("SELECT RazaoSocial FROM Patronais WHERE Patronal_ID = ?"), {e->patronal}).toString();
-                texto += QStringLiteral("%1 - %2").arg(e->patronal).arg(razao);
-            }
-        }
-        lblPatronal->setText(texto);
-        lblPatronal->setVisible(tabPatronais != nullptr);
-    }
     MostraSituacao();
 }
 
@@ -597,8 +584,27 @@ void TformCadSocio::atualizaDependentes()
     atualizaBotoesDependentes();
 }
 
+void TformCadSocio::mostraPatronalAtual()
+{
+    // The current employer, on the dependants page.
+    if (Tipo != members::Socio)
+        return;
+    QString texto = QStringLiteral("Patronal : ");
+    const qint64 socio = socioAtual();
+    if (socio > 0) {
+        if (const auto e = members::currentEmployment(Tipo, socio)) {
+            const QString razao =
+                db::scalar(QStringLiteral("SELECT RazaoSocial FROM Patronais WHERE Patronal_ID = ?"), {e->patronal}).toString();
+            texto += QStringLiteral("%1 - %2").arg(e->patronal).arg(razao);
+        }
+    }
+    lblPatronal->setText(texto);
+    lblPatronal->setVisible(tabPatronais != nullptr);
+}
+
 void TformCadSocio::MostraSituacao()
 {
+    mostraPatronalAtual();
     if (Tipo == members::Funcionario || !qrCadastro->isOpen() || qrCadastro->isEmpty()) {
         RzStatusPane1->mostra({});
         return;

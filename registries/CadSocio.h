@@ -175,6 +175,7 @@ private:
     void montaDependentes();
     void abreMembro();
     void abreDetalhesDoMembro();
+    void mostraPatronalAtual();
     void pesquisaCombo(dbui::DBLookupCombo* combo, const Pesquisa& pesquisa);
     bool saindoParaOutroControle(QEvent* event) const;
     void foca(QWidget* w);

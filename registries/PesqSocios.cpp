@@ -79,7 +79,7 @@ TFormPesqSocios::TFormPesqSocios(QWidget* parent) : QDialog(parent)
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
     DBGrid1->setColumnWidth(0, 70);
     DBGrid1->setColumnWidth(1, 280);
-    DBGrid1->setColumnWidth(2, 90);
+    DBGrid1->setColumnWidth(2, 100);
     DBGrid1->setColumnWidth(3, 90);
     DBGrid1->setColumnWidth(4, 60);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
