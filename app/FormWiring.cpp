@@ -1,6 +1,7 @@
 #include "app/FormWiring.h"
 
 #include "app/MenuRegistry.h"
+#include "banking/CadContasBancarias.h"
 #include "core/database/AtualizaEstrutura.h"
 #include "core/online/Atualizacao.h"
 #include "core/union/CadVorso.h"
@@ -55,6 +56,7 @@ void wireForms()
     registerForm(QStringLiteral("Dependentes1"), [] { AbreFormulario(formCadDep); });
     registerForm(QStringLiteral("Desligamentos1"), [] { AbreFormulario(formCadDesligamentos); });
     registerForm(QStringLiteral("Sindicato1"), [] { AbreFormulario(formCadVorso); });
+    registerForm(QStringLiteral("ContasBancrias1"), [] { AbreFormulario(formCadContasBancarias); });
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
     registerForm(QStringLiteral("Sobre1"), [] { AbreFormulario(formSobre, true); });
     registerForm(QStringLiteral("Checarnovasverses1"), [] {
