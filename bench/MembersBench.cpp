@@ -333,53 +333,37 @@ int run(const QString& folder)
     }
     line("Cadastro de Sócios: gravar", median(p), median(b));
 
-    // Pickers, one keystroke at a time.
-    auto pickerKeys = [&](const char* what, const QStringList& words, bool dependants) {
-        std::vector<double> pp, bb;
+    // Pickers, one keystroke at a time: the rows shown at once, the count when the typing stops.
+    auto pickerKeys = [&](const char* what, const char* whatCount, const QStringList& words, bool dependants) {
+        std::vector<double> pp, bb, pc, bc;
         for (int rep = 0; rep < 3; ++rep)
             for (const QString& w : words)
                 for (int n = 1; n <= w.size(); ++n) {
                     const QString typed = w.left(n);
                     if (dependants) {
                         TFormPesqDep d;
-                        d.Pesquisa(QStringLiteral("D.Nome"));
+                        d.Ordem = QStringLiteral("D.Nome");   // as the dependant editor opens it
                         pp.push_back(timeMs([&] { d.txtNomeDep->setText(typed); }));
-                        members::DependantFilter f = d.filtro();
-                        bb.push_back(timeMs([&] {
-                            bare.run(members::dependantSearch(f, members::PickerModel::kPageSize, 0));
-                            bare.run(members::dependantCount(f));
-                        }));
+                        pc.push_back(timeMs([&] { d.contaRegistros(); }));
+                        const members::DependantFilter f = d.filtro();
+                        bb.push_back(timeMs([&] { bare.run(members::dependantSearch(f, members::PickerModel::kPageSize, 0)); }));
+                        bc.push_back(timeMs([&] { bare.run(members::dependantCount(f)); }));
                     } else {
                         TFormPesqSocios s;
-                        s.Pesquisa(QStringLiteral("S.Nome"));
                         pp.push_back(timeMs([&] { s.TxtNome->setText(typed); }));
-                        members::MemberFilter f = s.filtro();
-                        bb.push_back(timeMs([&] {
-                            bare.run(members::memberSearch(f, members::PickerModel::kPageSize, 0));
-                            bare.run(members::memberCount(f));
-                        }));
+                        pc.push_back(timeMs([&] { s.contaRegistros(); }));
+                        const members::MemberFilter f = s.filtro();
+                        bb.push_back(timeMs([&] { bare.run(members::memberSearch(f, members::PickerModel::kPageSize, 0)); }));
+                        bc.push_back(timeMs([&] { bare.run(members::memberCount(f)); }));
                     }
                 }
         line(what, median(pp), median(bb));
+        line(whatCount, median(pc), median(bc));
     };
-    if (qEnvironmentVariableIsSet("MEMBERS_BENCH_PROBE")) {
-        members::MemberFilter f;
-        f.nome = QStringLiteral("jose");
-        std::vector<double> a, c, d;
-        for (int i = 0; i < 20; ++i) {
-            a.push_back(timeMs([&] { auto q = db::exec(members::memberSearch(f, 100, 0).sql, members::memberSearch(f, 100, 0).params); while (q.next()) {} }));
-            c.push_back(timeMs([&] { db::scalar(members::memberCount(f).sql, members::memberCount(f).params); }));
-            d.push_back(timeMs([&] { bare.run(members::memberSearch(f, 100, 0)); }));
-        }
-        line("probe: page via QtSql", median(a), median(d));
-        line("probe: count via QtSql", median(c), median(timeMsList(20, [&] { bare.run(members::memberCount(f)); })));
-        bare.run(members::memberSearch(f, 100, 0));
-        out << "rows " << bare.rows << "\n";
-        out << members::memberSearch(f, 100, 0).sql << "\n";
-    }
-    pickerKeys("Pesquisa de sócios: tecla (jose, silva, joão)", {QStringLiteral("jose"), QStringLiteral("silva"), QStringLiteral("joão")},
-               false);
-    pickerKeys("Pesquisa de dependentes: tecla (jose, silva)", {QStringLiteral("jose"), QStringLiteral("silva")}, true);
+    pickerKeys("Pesquisa de sócios: tecla (jose, silva, joão)", "  contagem ao parar de digitar",
+               {QStringLiteral("jose"), QStringLiteral("silva"), QStringLiteral("joão")}, false);
+    pickerKeys("Pesquisa de dependentes: tecla (jose, silva)", "  contagem ao parar de digitar",
+               {QStringLiteral("jose"), QStringLiteral("silva")}, true);
     ui::setPrompter(nullptr);
     return 0;
 }

@@ -116,34 +116,44 @@ SqlPart dependantBody(const DependantFilter& f, bool parentescos)
 
 } // namespace
 
-QString memberOrder(const QString& ordem)
+// Name orders follow the folded name through an index of the table that leads the search;
+// a folded column is never read from a row (it would mean reading the photo before it).
+QString memberOrder(const QString& ordem, const MemberFilter& f)
 {
     const QString o = ordem.trimmed();
-    if (o.compare(QLatin1String("S.Socio_ID"), Qt::CaseInsensitive) == 0)
+    const QString porNome = QStringLiteral("S.Nome COLLATE PTBR, S.Tipo_ID, S.Socio_ID");
+    auto is = [&](const char* name) { return o.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (is("S.Socio_ID"))
         return QStringLiteral("S.Socio_ID, S.Tipo_ID");
-    if (o.compare(QLatin1String("S.ID"), Qt::CaseInsensitive) == 0)
+    if (is("S.ID"))
         return QStringLiteral("S.Tipo_ID, S.Socio_ID");
-    if (o.compare(QLatin1String("S.DataCadastro"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("S.DataCadastro, S.NomeBusca, S.Tipo_ID, S.Socio_ID");
-    if (o.compare(QLatin1String("S.DataNascimento"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("S.DataNascimento, S.NomeBusca, S.Tipo_ID, S.Socio_ID");
-    if (o.compare(QLatin1String("P.Patronal_ID"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("P.Patronal_ID, S.NomeBusca, S.Tipo_ID, S.Socio_ID");
-    if (o.compare(QLatin1String("P.RazaoSocial"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("P.RazaoSocial COLLATE PTBR, S.NomeBusca, S.Tipo_ID, S.Socio_ID");
-    return QStringLiteral("S.NomeBusca, S.Tipo_ID, S.Socio_ID");
+    if (is("S.DataCadastro"))
+        return QStringLiteral("S.DataCadastro, ") + porNome;
+    if (is("S.DataNascimento"))
+        return QStringLiteral("S.DataNascimento, ") + porNome;
+    if (is("P.Patronal_ID"))
+        return QStringLiteral("P.Patronal_ID, ") + porNome;
+    if (is("P.RazaoSocial"))
+        return QStringLiteral("P.RazaoSocial COLLATE PTBR, ") + porNome;
+    // By name: one type reads its names in the index's order.
+    return f.tipo == kTipoAgendaDentista ? porNome : QStringLiteral("S.NomeBusca, S.Socio_ID");
 }
 
-QString dependantOrder(const QString& ordem)
+QString dependantOrder(const QString& ordem, const DependantFilter& f)
 {
     const QString o = ordem.trimmed();
-    if (o.compare(QLatin1String("S.Socio_ID"), Qt::CaseInsensitive) == 0)
+    auto is = [&](const char* name) { return o.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    const bool porDependente = !f.nomeDependente.isEmpty();   // the dependants' index leads
+    if (is("S.Socio_ID"))
         return QStringLiteral("S.Socio_ID, D.Dependente_ID");
-    if (o.compare(QLatin1String("D.Nome"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("D.NomeBusca, S.Socio_ID, D.Dependente_ID");
-    if (o.compare(QLatin1String("P.Descricao"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("P.Descricao COLLATE PTBR, D.NomeBusca, S.Socio_ID, D.Dependente_ID");
-    return QStringLiteral("S.NomeBusca, S.Socio_ID, D.Dependente_ID");
+    if (is("P.Descricao"))
+        return QStringLiteral("P.Descricao COLLATE PTBR, D.Nome COLLATE PTBR, S.Socio_ID, D.Dependente_ID");
+    if (is("D.Nome"))
+        // Until a dependant's name is typed, the members lead, in their names' order.
+        return porDependente ? QStringLiteral("D.NomeBusca, D.Socio_ID, D.Dependente_ID")
+                             : QStringLiteral("S.NomeBusca, S.Socio_ID, D.Dependente_ID");
+    return porDependente ? QStringLiteral("S.Nome COLLATE PTBR, S.Socio_ID, D.Dependente_ID")
+                         : QStringLiteral("S.NomeBusca, S.Socio_ID, D.Dependente_ID");
 }
 
 SqlPart memberSearch(const MemberFilter& f, int limit, int offset)
@@ -152,7 +162,7 @@ SqlPart memberSearch(const MemberFilter& f, int limit, int offset)
     SqlPart out;
     out.sql = QStringLiteral("SELECT CAST(S.Tipo_ID AS TEXT) || printf('%05d', S.Socio_ID) AS ID, S.Tipo_ID, S.Socio_ID, "
                              "S.Nome, S.DataCadastro, S.DataNascimento, P.Patronal_ID, P.RazaoSocial")
-        + body.sql + QStringLiteral(" ORDER BY ") + memberOrder(f.ordem);
+        + body.sql + QStringLiteral(" ORDER BY ") + memberOrder(f.ordem, f);
     out.params = body.params;
     out.sql += limitText(limit, offset, out.params);
     return out;
@@ -170,7 +180,7 @@ SqlPart dependantSearch(const DependantFilter& f, int limit, int offset)
     SqlPart out;
     out.sql = QStringLiteral("SELECT S.Tipo_ID, S.Socio_ID, S.Nome, D.Dependente_ID, D.Nome AS NomeDep, "
                              "P.Descricao AS Parentesco")
-        + body.sql + QStringLiteral(" ORDER BY ") + dependantOrder(f.ordem);
+        + body.sql + QStringLiteral(" ORDER BY ") + dependantOrder(f.ordem, f);
     out.params = body.params;
     out.sql += limitText(limit, offset, out.params);
     return out;

@@ -41,10 +41,11 @@ PrefixRange prefixRange(const QString& typed);
 // themselves (use with ESCAPE '\').
 QString likePrefix(const QString& typed);
 
-// The ORDER BY text for an order a picker was given ("S.Nome", "P.RazaoSocial", ...);
-// unknown orders fall back to the name.
-QString memberOrder(const QString& ordem);
-QString dependantOrder(const QString& ordem);
+
+// The ORDER BY text for an order a picker was given ("S.Nome", "P.RazaoSocial", ...) and
+// what was typed; unknown orders fall back to the name.
+QString memberOrder(const QString& ordem, const MemberFilter& f);
+QString dependantOrder(const QString& ordem, const DependantFilter& f);
 
 // Rows of the member picker: ID, Tipo_ID, Socio_ID, Nome, DataCadastro, DataNascimento,
 // Patronal_ID, RazaoSocial. `limit` < 0: every row.

@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QTimer;
 
 class TFormPesqDep : public QDialog {
     Q_OBJECT
@@ -36,7 +37,11 @@ public:
     void DBGrid1DblClick();
     void BitBtn1Click();
     void DBGrid1TitleClick(int column);
+    // The number of rows found (-1 while it is still to be counted).
     int quantidade() const { return m_quantidade; }
+    // Counts the rows found now (normally done once the typing stops).
+    void contaRegistros();
+    static constexpr int kAtrasoContagemMs = 350;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -48,6 +53,8 @@ private:
     bool m_pesquisando = false;
     bool m_pesquisou = false;
     int m_quantidade = 0;
+    QTimer* m_contagem = nullptr;
+    members::DependantFilter m_filtroContagem;
 };
 
 extern TFormPesqDep* FormPesqDep;

@@ -20,6 +20,7 @@
 #include <QRegularExpressionValidator>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TFormPesqSocios* FormPesqSocios = nullptr;
@@ -61,6 +62,9 @@ TFormPesqSocios::TFormPesqSocios(QWidget* parent) : QDialog(parent)
     btnSair->setAutoDefault(false);
     Label6 = new QLabel(this);
     Label6->setObjectName(QStringLiteral("Label6"));
+    m_contagem = new QTimer(this);
+    m_contagem->setSingleShot(true);
+    connect(m_contagem, &QTimer::timeout, this, [this] { contaRegistros(); });
 
     qrPesquisa = new members::PickerModel({{QStringLiteral("Socio_ID"), QStringLiteral("Matrícula")},
                                            {QStringLiteral("Nome"), QStringLiteral("Nome")},
@@ -171,8 +175,6 @@ void TFormPesqSocios::Pesquisa(const QString& ordem)
     const members::MemberFilter f = filtro();
     try {
         qrPesquisa->setQuery([f](int limit, int offset) { return members::memberSearch(f, limit, offset); });
-        const members::SqlPart conta = members::memberCount(f);
-        m_quantidade = db::scalar(conta.sql, conta.params).toInt();
     } catch (const db::Error& e) {
         qrPesquisa->clear();
         m_quantidade = 0;
@@ -181,10 +183,33 @@ void TFormPesqSocios::Pesquisa(const QString& ordem)
     }
     m_pesquisando = false;
     // qrPesquisaAfterOpen
-    Label6->setText(QString::number(m_quantidade));
+    // A list that fits in one page is its own count; a longer one is counted once the
+    // typing stops, so that each keystroke reads only the rows shown.
+    m_contagem->stop();
+    m_filtroContagem = f;
+    if (!qrPesquisa->canFetchMore({})) {
+        m_quantidade = qrPesquisa->rowCount();
+        Label6->setText(QString::number(m_quantidade));
+    } else {
+        m_quantidade = -1;
+        Label6->clear();
+        m_contagem->start(kAtrasoContagemMs);
+    }
     if (qrPesquisa->rowCount() > 0) {
         DBGrid1->setCurrentIndex(qrPesquisa->index(0, 0));
         DBGrid1->selectRow(0);
+    }
+}
+
+void TFormPesqSocios::contaRegistros()
+{
+    m_contagem->stop();
+    try {
+        const members::SqlPart conta = members::memberCount(m_filtroContagem);
+        m_quantidade = db::scalar(conta.sql, conta.params).toInt();
+        Label6->setText(QString::number(m_quantidade));
+    } catch (const db::Error& e) {
+        ui::error(e.message());
     }
 }
 

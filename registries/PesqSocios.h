@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QTimer;
 namespace dbui {
 class DBDateEdit;
 }
@@ -46,7 +47,11 @@ public:
     void DBGrid1DblClick();
     void BitBtn1Click();
     void DBGrid1TitleClick(int column);
+    // The number of rows found (-1 while it is still to be counted).
     int quantidade() const { return m_quantidade; }
+    // Counts the rows found now (normally done once the typing stops).
+    void contaRegistros();
+    static constexpr int kAtrasoContagemMs = 350;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -60,6 +65,8 @@ private:
     bool m_pesquisando = false;
     bool m_usuarioDentista = false;
     int m_quantidade = 0;
+    QTimer* m_contagem = nullptr;
+    members::MemberFilter m_filtroContagem;
 };
 
 extern TFormPesqSocios* FormPesqSocios;

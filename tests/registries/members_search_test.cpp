@@ -157,7 +157,7 @@ TEST_F(MemberSearch, OrdersComeFromAFixedList)
     f.ordem = QStringLiteral("S.Socio_ID");
     EXPECT_EQ(run(members::memberSearch(f)), QStringList({"0:1", "0:2", "0:4", "0:6"}));
     f.ordem = QStringLiteral("S.Nome; DROP TABLE Socios");
-    EXPECT_EQ(members::memberOrder(f.ordem), members::memberOrder(QStringLiteral("S.Nome")));
+    EXPECT_EQ(members::memberOrder(f.ordem, f), members::memberOrder(QStringLiteral("S.Nome"), f));
     EXPECT_FALSE(members::memberSearch(f).sql.contains(QStringLiteral("DROP")));
 }
 
@@ -234,6 +234,27 @@ TEST_F(Pickers, MemberPickerTypedAndChosen)
     });
     EXPECT_EQ(members::escolheSocio(nullptr, 0), QStringLiteral("2"));
     EXPECT_EQ(FormPesqSocios, nullptr);
+}
+
+TEST_F(Pickers, LongListsAreCountedWhenTheTypingStops)
+{
+    for (int i = 0; i < members::PickerModel::kPageSize + 20; ++i)
+        member(2, 100 + i, QStringLiteral("Silvério %1").arg(i, 3, 10, QLatin1Char('0')));
+    TFormPesqSocios picker;
+    picker.Tipo = 2;
+    picker.show();
+    QTest::keyClicks(picker.TxtNome, QStringLiteral("silv"));
+    // One page is read at once; the rest as the grid scrolls.
+    EXPECT_EQ(picker.qrPesquisa->rowCount(), members::PickerModel::kPageSize);
+    EXPECT_EQ(picker.quantidade(), -1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picker.quantidade() >= 0; }, 5000));
+    EXPECT_EQ(picker.Label6->text(), QStringLiteral("120"));
+    picker.DBGrid1->scrollToBottom();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picker.qrPesquisa->rowCount() == 120; }, 5000));
+    EXPECT_EQ(picker.qrPesquisa->value(119, QStringLiteral("Nome")).toString(), QStringLiteral("Silvério 119"));
+    // A narrower search fits a page and is counted at once.
+    QTest::keyClicks(picker.TxtNome, QStringLiteral("erio 11"));
+    EXPECT_EQ(picker.Label6->text(), QStringLiteral("10"));
 }
 
 TEST_F(Pickers, EscapeIsNoChoice)
