@@ -18,6 +18,7 @@
 #include "registries/CadOperadoraCel.h"
 #include "registries/CadSetor.h"
 #include "registries/CadSocio.h"
+#include "registries/RelSocDepMunEmp.h"
 #include "core/database/BackupRest.h"
 #include "core/data/DataModulePrincipal.h"
 #include "core/forms/FormOpener.h"
@@ -55,6 +56,7 @@ void wireForms()
     registerForm(QStringLiteral("Scios1"), [] { AbreFormulario(formCadSocio); });
     registerForm(QStringLiteral("Dependentes1"), [] { AbreFormulario(formCadDep); });
     registerForm(QStringLiteral("Desligamentos1"), [] { AbreFormulario(formCadDesligamentos); });
+    registerForm(QStringLiteral("ScioEsposaoporMunicpioeEmpresa1"), [] { AbreFormulario(formRelSocDepMunEmp); });
     registerForm(QStringLiteral("Sindicato1"), [] { AbreFormulario(formCadVorso); });
     registerForm(QStringLiteral("ContasBancrias1"), [] { AbreFormulario(formCadContasBancarias); });
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
