@@ -38,6 +38,7 @@ struct Step {
     QStringList statements = {}; // run in order inside the step's transaction
     Action action = {};       // runs after the statements
     QStringList after = {};   // run after the action
+    int tolerated = 0;        // the first statements may fail when what they create exists
 
     qint64 limit() const { return threshold ? threshold : versionNumber(version); }
 };
