@@ -676,3 +676,44 @@ TEST_F(Photos, StoredAsChosenOrTurned)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MemberEditor, CardMessageRuleOfTheOneInstallation)
+{
+    member(0, 7, QStringLiteral("Carlos"));
+    const QString filhos = QStringLiteral("Filho(a) Validade Até 21 anos.");
+    auto kinship = [](const char* start) {
+        return db::scalar(QStringLiteral("SELECT Parentesco_ID FROM Parentescos WHERE Descricao LIKE ? ORDER BY Parentesco_ID"),
+                          {QString::fromUtf8(start) + u'%'})
+            .toInt();
+    };
+    struct Case {
+        bool instalacao;
+        const char* parentesco;
+        bool deficiente;
+        QString antes, depois;
+    } cases[] = {
+        {true, "Filho", false, QStringLiteral("Texto à mão"), filhos},
+        {true, "Filha", true, filhos, QStringLiteral(" ")},
+        {true, "Pai", false, QStringLiteral("Texto à mão"), QStringLiteral("Texto à mão")},
+        {true, "Pai", false, filhos, QStringLiteral(" ")},
+        {false, "Filho", false, QStringLiteral("Texto à mão"), QStringLiteral("Texto à mão")},
+    };
+    for (const Case& c : cases) {
+        db::exec(QStringLiteral("UPDATE Controle SET CNPJ = ?"), {QStringLiteral("11.222.333/0001-81")});
+        settings::setValue(QStringLiteral("Instalacao"), QStringLiteral("CNPJEspecial"),
+                           c.instalacao ? QStringLiteral("11.222.333/0001-81") : QString());
+        QPointer<TformCadDep> dep = new TformCadDep;
+        dep->btnNovoClick();
+        dep->qrCadastro->setValue(QStringLiteral("Socio_ID"), 7);
+        dep->qrCadastro->setValue(QStringLiteral("Deficiente"), c.deficiente ? 1 : 0);
+        dep->qrCadastro->setValue(QStringLiteral("MsgCarteirinha"), c.antes);
+        dep->qrCadastro->setValue(QStringLiteral("Parentesco_ID"), kinship(c.parentesco));
+        dep->lcbParentescoClick();
+        EXPECT_EQ(dep->qrCadastro->value(QStringLiteral("MsgCarteirinha")).toString(), c.depois) << c.parentesco << c.instalacao;
+        delete dep.data();
+    }
+}
+
+} // namespace
