@@ -774,7 +774,9 @@ const QList<Step>& allSteps()
 ))")}};
         s << Step{QStringLiteral("7.6.0.7"), 0, add(QStringLiteral("Desligamentos"), {QStringLiteral("DataDesligamento TEXT")})};
         s << Step{QStringLiteral("8.0.0.0"), 0, {QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_Numero ON Boletos "
-                                                                "(ContaBancaria_ID, CAST(NossoNumero AS INTEGER))")},
+                                                                "(ContaBancaria_ID, CAST(NossoNumero AS INTEGER))"),
+                                                 QStringLiteral("CREATE INDEX IF NOT EXISTS PatronalSocio_Admissao ON PatronalSocio "
+                                                                "(Tipo_ID, Socio_ID, DataAdmissao, Patronal_ID)")},
                   {}, {}};
         return s;
     }();
