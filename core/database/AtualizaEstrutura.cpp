@@ -27,18 +27,16 @@ enum class Outcome { WriteVersion, KeepVersion };
 using Action = std::function<Outcome(const QSqlDatabase&)>;
 
 struct Step {
-    Step(QString v, qint64 t = 0, QStringList s = {}, Action a = {}, QStringList af = {}, int tol = 0)
-        : version(std::move(v)), threshold(t), statements(std::move(s)), action(std::move(a)), after(std::move(af)),
-          tolerated(tol)
+    Step(QString v, qint64 t = 0, QStringList s = {}, Action a = {}, QStringList af = {})
+        : version(std::move(v)), threshold(t), statements(std::move(s)), action(std::move(a)), after(std::move(af))
     {
     }
 
     QString version;
     qint64 threshold = 0;     // 0: the digits of the version
-    QStringList statements = {}; // run in order inside the step's transaction
-    Action action = {};       // runs after the statements
-    QStringList after = {};   // run after the action
-    int tolerated = 0;        // the first statements may fail when what they create exists
+    QStringList statements;   // run in order inside the step's transaction
+    Action action;            // runs after the statements
+    QStringList after;        // run after the action
 
     qint64 limit() const { return threshold ? threshold : versionNumber(version); }
 };
