@@ -12,11 +12,13 @@
 #include "registries/CadAtividade.h"
 #include "registries/CadCargos.h"
 #include "registries/CadCategoria.h"
+#include "registries/CadDep.h"
 #include "registries/CadDesligamentos.h"
 #include "registries/CadEscolaridade.h"
 #include "registries/CadOperadoraCel.h"
 #include "registries/CadSetor.h"
 #include "slips/RelConfederativa.h"
+#include "registries/CadSocio.h"
 #include "registries/RelSocDepMunEmp.h"
 #include "registries/RelEtiqSoc.h"
 #include "registries/RelRecebimentos.h"
@@ -74,6 +76,8 @@ void wireForms()
     registerForm(QStringLiteral("Cargos1"), [] { AbreFormulario(formCadCargos); });
     registerForm(QStringLiteral("Escolaridade1"), [] { AbreFormulario(formCadEscolaridade); });
     registerForm(QStringLiteral("OperadorasdeCelular1"), [] { AbreFormulario(formCadOperadoraCel); });
+    registerForm(QStringLiteral("Scios1"), [] { AbreFormulario(formCadSocio); });
+    registerForm(QStringLiteral("Dependentes1"), [] { AbreFormulario(formCadDep); });
     registerForm(QStringLiteral("Desligamentos1"), [] { AbreFormulario(formCadDesligamentos); });
     registerForm(QStringLiteral("ScioEsposaoporMunicpioeEmpresa1"), [] { AbreFormulario(formRelSocDepMunEmp); });
     registerForm(QStringLiteral("Recebimentos2"), [] { AbreFormulario(formRelRecebimentos); });

@@ -846,7 +846,9 @@ const QList<Step>& allSteps()
                                   "(5, 'Categoria', 'Grupo', 150)) WHERE NOT EXISTS (SELECT 1 FROM CfgContrib)")},
                   plainCollationsAndSearchColumns,
                   {QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_Numero ON Boletos "
-                                  "(ContaBancaria_ID, CAST(NossoNumero AS INTEGER))")}};
+                                  "(ContaBancaria_ID, CAST(NossoNumero AS INTEGER))"),
+                   QStringLiteral("CREATE INDEX IF NOT EXISTS PatronalSocio_Admissao ON PatronalSocio "
+                                  "(Tipo_ID, Socio_ID, DataAdmissao, Patronal_ID)")}};
         return s;
     }();
     return list;

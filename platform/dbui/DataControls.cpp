@@ -469,10 +469,15 @@ void DBLookupCombo::reloadList()
 {
     m_loading = true;
     clear();
+    m_rowOfKey.clear();
     if (m_list && m_list->isOpen()) {
         const int k = m_list->fieldIndex(m_listKey), f = m_list->fieldIndex(m_listField);
-        for (int r = 0; r < m_list->recordCount(); ++r)
-            addItem(m_list->valueAt(r, f).toString(), m_list->valueAt(r, k));
+        for (int r = 0; r < m_list->recordCount(); ++r) {
+            const QVariant key = m_list->valueAt(r, k);
+            addItem(m_list->valueAt(r, f).toString(), key);
+            if (!key.isNull())
+                m_rowOfKey.insert(key.toString(), r);   // the first row of a key wins
+        }
     }
     m_loading = false;
     load();
@@ -488,10 +493,16 @@ void DBLookupCombo::load()
     m_loading = true;
     const QVariant v = fieldValue();
     int found = -1;
-    if (!v.isNull())
-        for (int i = 0; i < count() && found < 0; ++i)
-            if (db::sameValue(itemData(i), v))
-                found = i;
+    if (!v.isNull()) {
+        // Keys are looked up by their text (7 and "7" alike); other values the slow way.
+        found = m_rowOfKey.value(v.toString(), -1);
+        bool integral = false;
+        v.toLongLong(&integral);
+        if (found < 0 && !integral)
+            for (int i = 0; i < count() && found < 0; ++i)
+                if (db::sameValue(itemData(i), v))
+                    found = i;
+    }
     setCurrentIndex(found);
     m_loading = false;
 }

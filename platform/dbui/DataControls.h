@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -166,6 +167,7 @@ private:
     void chosen(int index);
     QPointer<db::Dataset> m_list;
     QString m_listKey, m_listField;
+    QHash<QString, int> m_rowOfKey;
 };
 
 // A date that can be empty, typed as dd/MM/yyyy (or MM/yyyy for months), with a calendar

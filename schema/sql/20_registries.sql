@@ -275,6 +275,8 @@ CREATE TABLE PatronalSocio (
     FOREIGN KEY (Tipo_ID, Socio_ID) REFERENCES Socios (Tipo_ID, Socio_ID) ON UPDATE CASCADE
 );
 CREATE INDEX PatronalSocio_Patronal ON PatronalSocio (Patronal_ID);
+-- The current employment of a member (latest admission) in one seek, without reading the table.
+CREATE INDEX PatronalSocio_Admissao ON PatronalSocio (Tipo_ID, Socio_ID, DataAdmissao, Patronal_ID);
 
 -- A member's scanned membership proposal (a PDF file, stored whole).
 CREATE TABLE SociosProposta (

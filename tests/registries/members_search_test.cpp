@@ -1,0 +1,318 @@
+#include "core/data/Session.h"
+#include "members_helpers.h"
+#include "registries/MemberSearch.h"
+#include "registries/PesqDep.h"
+#include "registries/PesqSocios.h"
+#include "support/FakePrompter.h"
+#include "support/TempDatabase.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace members_testing;
+using testing_support::FakePrompter;
+using testing_support::TempDatabase;
+
+namespace {
+
+QStringList run(const members::SqlPart& part)
+{
+    QStringList out;
+    QSqlQuery q = db::exec(part.sql, part.params);
+    while (q.next())
+        out << q.value(QStringLiteral("Tipo_ID")).toString() + u':' + q.value(QStringLiteral("Socio_ID")).toString();
+    return out;
+}
+
+class MemberSearch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureFoldedColumns();
+        employer(12, QStringLiteral("Transportes D'Ávila"));
+        employer(13, QStringLiteral("Avícola Beta"));
+        employer(14, QStringLiteral("Loja 100% Ltda"));
+        member(0, 1, QStringLiteral("José da Silva"), true, {}, QDate(1980, 5, 10));
+        member(0, 2, QStringLiteral("Joselito Souza"));
+        member(0, 3, QStringLiteral("Maria D'Ávila"));
+        member(0, 4, QStringLiteral("Josefa Inativa"), false);
+        member(0, 6, QStringLiteral("Pedro Álvares"));
+        member(1, 1, QStringLiteral("José Usuário"));
+        member(1, 45, QStringLiteral("Zé Sem Agenda"));
+        member(2, 5, QStringLiteral("Jose Funcionário"));
+        db::exec(QStringLiteral("UPDATE Socios SET PodeAgendarDentista = 1 WHERE Tipo_ID = 1 AND Socio_ID = 1"));
+        period(0, 1, 13, QStringLiteral("2010-01-01"), QStringLiteral("2014-12-31"));
+        period(0, 1, 12, QStringLiteral("2015-01-10"));
+        period(0, 2, 13, QStringLiteral("2019-02-01"));
+        period(0, 4, 12, QStringLiteral("2001-02-01"), QStringLiteral("2003-02-01"));
+        period(0, 6, 14, QStringLiteral("2020-02-01"));
+        // A user member's employment never stands for the member of the same number.
+        period(1, 1, 13, QStringLiteral("2022-02-01"));
+    }
+    TempDatabase database;
+};
+
+members::MemberFilter filter(int tipo, const QString& nome = {})
+{
+    members::MemberFilter f;
+    f.tipo = tipo;
+    f.nome = nome;
+    return f;
+}
+
+TEST_F(MemberSearch, FiltersAsTyped)
+{
+    struct Case {
+        const char* what;
+        members::MemberFilter f;
+        QStringList expected;
+    };
+    QList<Case> cases;
+    cases << Case{"name start, accents and case ignored", filter(0, QStringLiteral("jose")), {"0:1", "0:4", "0:2"}};
+    {
+        auto f = filter(0, QStringLiteral("JOSÉ"));
+        f.somenteAtivos = true;
+        cases << Case{"only active", f, {"0:1", "0:2"}};
+    }
+    cases << Case{"a member without employer is left out", filter(0, QStringLiteral("maria d'")), {}};
+    {
+        auto f = filter(0, QStringLiteral("maria d'á"));
+        f.semPatronais = true;
+        cases << Case{"apostrophe, with members without employer", f, {"0:3"}};
+    }
+    {
+        auto f = filter(0);
+        f.codEmp = 12;
+        cases << Case{"current employer 12", f, {"0:1", "0:4"}};
+        f.codEmp = 13;
+        cases << Case{"employer 13 is no one's current employer but Joselito's", f, {"0:2"}};
+        f.semPatronais = true;
+        cases << Case{"employer filter with members without employer keeps everyone", f, {"0:1", "0:4", "0:2", "0:3", "0:6"}};
+    }
+    {
+        auto f = filter(0);
+        f.empresa = QStringLiteral("transportes d'a");
+        cases << Case{"employer name with apostrophe and accent", f, {"0:1", "0:4"}};
+        f.empresa = QStringLiteral("loja 100%");
+        cases << Case{"a typed percent sign matches itself", f, {"0:6"}};
+        f.empresa = QStringLiteral("loja 10_");
+        cases << Case{"a typed underscore matches itself", f, {}};
+    }
+    {
+        auto f = filter(0);
+        f.matricula = 2;
+        cases << Case{"number", f, {"0:2"}};
+    }
+    {
+        auto f = filter(0);
+        f.nascimento = QDate(1980, 5, 10);
+        cases << Case{"birth date, exact day", f, {"0:1"}};
+        f.nascimento = QDate(1980, 5, 11);
+        cases << Case{"birth date, next day", f, {}};
+    }
+    cases << Case{"user members", filter(1), {"1:1", "1:45"}};
+    cases << Case{"staff", filter(2, QStringLiteral("jose")), {"2:5"}};
+    cases << Case{"dental book: members, staff and user members allowed to book", filter(9, QStringLiteral("jos")),
+                  {"0:1", "2:5", "1:1", "0:4", "0:2"}};
+    cases << Case{"dental book: a user member not allowed", filter(9, QStringLiteral("ze ")), {}};
+    {
+        auto f = filter(9, QStringLiteral("ze "));
+        f.usuarioDentista = true;
+        cases << Case{"dental book: every user member when the union says so", f, {"1:45"}};
+    }
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(members::memberSearch(c.f)), c.expected) << c.what;
+        const members::SqlPart count = members::memberCount(c.f);
+        EXPECT_EQ(db::scalar(count.sql, count.params).toInt(), c.expected.size()) << c.what;
+    }
+}
+
+TEST_F(MemberSearch, IdOfTheDentalBookAndPaging)
+{
+    auto f = filter(9, QStringLiteral("ze "));
+    f.usuarioDentista = true;
+    const members::SqlPart p = members::memberSearch(f);
+    QSqlQuery q = db::exec(p.sql, p.params);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(QStringLiteral("ID")).toString(), QStringLiteral("100045"));
+    // Pages follow the order without gaps.
+    auto all = filter(0);
+    all.semPatronais = true;
+    const QStringList whole = run(members::memberSearch(all));
+    EXPECT_EQ(run(members::memberSearch(all, 2, 0)) + run(members::memberSearch(all, 2, 2)) + run(members::memberSearch(all, 2, 4)),
+              whole);
+}
+
+TEST_F(MemberSearch, OrdersComeFromAFixedList)
+{
+    auto f = filter(0);
+    f.ordem = QStringLiteral("P.RazaoSocial");
+    EXPECT_EQ(run(members::memberSearch(f)), QStringList({"0:2", "0:6", "0:1", "0:4"}));
+    f.ordem = QStringLiteral("S.Socio_ID");
+    EXPECT_EQ(run(members::memberSearch(f)), QStringList({"0:1", "0:2", "0:4", "0:6"}));
+    f.ordem = QStringLiteral("S.Nome; DROP TABLE Socios");
+    EXPECT_EQ(members::memberOrder(f.ordem, f), members::memberOrder(QStringLiteral("S.Nome"), f));
+    EXPECT_FALSE(members::memberSearch(f).sql.contains(QStringLiteral("DROP")));
+}
+
+TEST_F(MemberSearch, Dependants)
+{
+    member(0, 7, QStringLiteral("Carlos Pai"));
+    member(1, 7, QStringLiteral("Carla Usuária"));
+    dependant(0, 7, 1, QStringLiteral("Ana Clara"), 4);
+    dependant(0, 7, 2, QStringLiteral("Pedro"), 11);
+    dependant(1, 7, 1, QStringLiteral("Zeca"), 11);
+    auto rows = [](const members::DependantFilter& f) {
+        QStringList out;
+        const members::SqlPart p = members::dependantSearch(f);
+        QSqlQuery q = db::exec(p.sql, p.params);
+        while (q.next())
+            out << q.value(QStringLiteral("Socio_ID")).toString() + u'/' + q.value(QStringLiteral("NomeDep")).toString();
+        return out;
+    };
+    members::DependantFilter f;
+    f.matricula = 7;
+    f.ordem = QStringLiteral("D.Nome");
+    EXPECT_EQ(rows(f), QStringList({"7/Ana Clara", "7/Pedro"}));
+    f.tipo = 1;
+    EXPECT_EQ(rows(f), QStringList({"7/Zeca"}));
+    f = {};
+    f.nomeDependente = QStringLiteral("ANA");
+    EXPECT_EQ(rows(f), QStringList({"7/Ana Clara"}));
+    // A member without dependants gives one row with no dependant.
+    f = {};
+    f.matricula = 2;
+    EXPECT_EQ(rows(f), QStringList({"2/"}));
+    f = {};
+    f.nome = QStringLiteral("carlos");
+    f.somenteAtivos = true;
+    const members::SqlPart count = members::dependantCount(f);
+    EXPECT_EQ(db::scalar(count.sql, count.params).toInt(), 2);
+}
+
+// ---- The dialogs
+
+class Pickers : public MemberSearch {
+protected:
+    void SetUp() override
+    {
+        MemberSearch::SetUp();
+        session().Retorno = QStringLiteral("stale");
+        session().Retorno1 = QStringLiteral("stale");
+    }
+    FakePrompter prompter;
+};
+
+QStringList gridColumn(QTableView* grid, int column)
+{
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << grid->model()->index(r, column).data().toString();
+    return out;
+}
+
+TEST_F(Pickers, MemberPickerTypedAndChosen)
+{
+    prompter.onDialog([](QDialog* d) {
+        auto* p = qobject_cast<TFormPesqSocios*>(d);
+        p->show();
+        QTest::keyClicks(p->TxtNome, QStringLiteral("jose"));
+        EXPECT_EQ(gridColumn(p->DBGrid1, 1), QStringList({"José da Silva", "Josefa Inativa", "Joselito Souza"}));
+        EXPECT_EQ(p->Label6->text(), QStringLiteral("3"));
+        // Ordering by a column keeps the filter.
+        p->DBGrid1TitleClick(0);
+        EXPECT_EQ(gridColumn(p->DBGrid1, 0), QStringList({"1", "2", "4"}));
+        QTest::keyClick(p->TxtNome, Qt::Key_Down);
+        QTest::keyClick(p->TxtNome, Qt::Key_Return);
+        return p->result();
+    });
+    EXPECT_EQ(members::escolheSocio(nullptr, 0), QStringLiteral("2"));
+    EXPECT_EQ(FormPesqSocios, nullptr);
+}
+
+TEST_F(Pickers, LongListsAreCountedWhenTheTypingStops)
+{
+    for (int i = 0; i < members::PickerModel::kPageSize + 20; ++i)
+        member(2, 100 + i, QStringLiteral("Silvério %1").arg(i, 3, 10, QLatin1Char('0')));
+    TFormPesqSocios picker;
+    picker.Tipo = 2;
+    picker.show();
+    QTest::keyClicks(picker.TxtNome, QStringLiteral("silv"));
+    // One page is read at once; the rest as the grid scrolls.
+    EXPECT_EQ(picker.qrPesquisa->rowCount(), members::PickerModel::kPageSize);
+    EXPECT_EQ(picker.quantidade(), -1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picker.quantidade() >= 0; }, 5000));
+    EXPECT_EQ(picker.Label6->text(), QStringLiteral("120"));
+    picker.DBGrid1->scrollToBottom();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picker.qrPesquisa->rowCount() == 120; }, 5000));
+    EXPECT_EQ(picker.qrPesquisa->value(119, QStringLiteral("Nome")).toString(), QStringLiteral("Silvério 119"));
+    // A narrower search fits a page and is counted at once.
+    QTest::keyClicks(picker.TxtNome, QStringLiteral("erio 11"));
+    EXPECT_EQ(picker.Label6->text(), QStringLiteral("10"));
+}
+
+TEST_F(Pickers, EscapeIsNoChoice)
+{
+    prompter.onDialog([](QDialog* d) {
+        d->show();
+        QTest::keyClick(d, Qt::Key_Escape);
+        return d->result();
+    });
+    EXPECT_EQ(members::escolheSocio(nullptr, 0), QString());
+    // Enter on an empty list chooses nothing either.
+    prompter.onDialog([](QDialog* d) {
+        auto* p = qobject_cast<TFormPesqSocios*>(d);
+        p->show();
+        QTest::keyClicks(p->TxtNome, QStringLiteral("xyz"));
+        QTest::keyClick(p->TxtNome, Qt::Key_Return);
+        return p->result();
+    });
+    EXPECT_EQ(members::escolheSocio(nullptr, 0), QString());
+}
+
+TEST_F(Pickers, DentalBookAnswersTheId)
+{
+    db::exec(QStringLiteral("UPDATE Sindicato SET SocioUsuarioDentista = 1"));
+    prompter.onDialog([](QDialog* d) {
+        auto* p = qobject_cast<TFormPesqSocios*>(d);
+        p->show();
+        EXPECT_TRUE(p->ckAtivos->isChecked());
+        EXPECT_FALSE(p->txtCodEmp->isVisible());
+        QTest::keyClicks(p->TxtNome, QStringLiteral("ze "));
+        QTest::keyClick(p->TxtNome, Qt::Key_Return);
+        return p->result();
+    });
+    EXPECT_EQ(members::escolheSocio(nullptr, members::kTipoAgendaDentista), QStringLiteral("100045"));
+}
+
+TEST_F(Pickers, DependantPickerAnswersBothNumbers)
+{
+    member(0, 7, QStringLiteral("Carlos Pai"));
+    dependant(0, 7, 2, QStringLiteral("Pedro"), 11);
+    prompter.onDialog([](QDialog* d) {
+        auto* p = qobject_cast<TFormPesqDep*>(d);
+        p->show();
+        QTest::keyClicks(p->txtNomeDep, QStringLiteral("ped"));
+        EXPECT_EQ(p->Label6->text(), QStringLiteral("1"));
+        QTest::keyClick(p->txtNomeDep, Qt::Key_Return);
+        return p->result();
+    });
+    EXPECT_TRUE(members::escolheDependente(nullptr, 0));
+    EXPECT_EQ(session().Retorno, QStringLiteral("7"));
+    EXPECT_EQ(session().Retorno1, QStringLiteral("2"));
+    prompter.onDialog([](QDialog* d) {
+        d->show();
+        QTest::keyClick(d, Qt::Key_Escape);
+        return d->result();
+    });
+    EXPECT_FALSE(members::escolheDependente(nullptr, 0));
+    EXPECT_TRUE(session().Retorno.isEmpty());
+}
+
+} // namespace
