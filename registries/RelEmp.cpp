@@ -35,9 +35,9 @@ db::SqlText ConsultaEmp(const FiltroEmp& filtro)
     if (filtro.somenteAtivas)
         q.line(QStringLiteral("AND P.Ativo = 1"));
     q.line(QStringLiteral("AND S.Setor_ID IN ") + q.in(filtro.setores));
-    static const char* const ordens[] = {"ORDER BY P.Patronal_ID", "ORDER BY P.RazaoSocial, P.Patronal_ID",
-                                         "ORDER BY S.Descricao, P.Patronal_ID",
-                                         "ORDER BY S.Descricao, P.RazaoSocial, P.Patronal_ID"};
+    static const char* const ordens[] = {"ORDER BY P.Patronal_ID", "ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID",
+                                         "ORDER BY S.Descricao COLLATE PTBR, P.Patronal_ID",
+                                         "ORDER BY S.Descricao COLLATE PTBR, P.RazaoSocial COLLATE PTBR, P.Patronal_ID"};
     q.line(QLatin1String(ordens[std::clamp(filtro.ordem, 0, 3)]));
     return q;
 }
@@ -160,7 +160,7 @@ void TformRelEmp::CarregaSetores()
     lvSetores->clearRows();
     QSqlQuery q;
     q.setForwardOnly(true);
-    q.exec(QStringLiteral("SELECT Setor_ID, Descricao FROM Setores ORDER BY Descricao"));
+    q.exec(QStringLiteral("SELECT Setor_ID, Descricao FROM Setores ORDER BY Descricao COLLATE PTBR"));
     while (q.next())
         lvSetores->addRow(q.value(0), {q.value(1).toString()})->setCheckState(0, Qt::Checked);
 }

@@ -31,8 +31,8 @@ db::SqlText ConsultaEmpCategoria(const QVariant& categoria, int ordem)
     q.line(QStringLiteral("WHERE P.Ativo = 1"));
     if (!categoria.isNull() && categoria.isValid())
         q.line(QStringLiteral("AND P.Categoria_ID = ?"), {categoria});
-    q.line(ordem == 0 ? QStringLiteral("ORDER BY C.Descricao, P.Patronal_ID")
-                      : QStringLiteral("ORDER BY C.Descricao, P.RazaoSocial, P.Patronal_ID"));
+    q.line(ordem == 0 ? QStringLiteral("ORDER BY C.Descricao COLLATE PTBR, P.Patronal_ID")
+                      : QStringLiteral("ORDER BY C.Descricao COLLATE PTBR, P.RazaoSocial COLLATE PTBR, P.Patronal_ID"));
     return q;
 }
 
@@ -105,7 +105,7 @@ TformRelEmpCategoria::TformRelEmpCategoria(QWidget* parent) : TformRelatorioPagi
     lcbCategoria->setObjectName(QStringLiteral("lcbCategoria"));
     grupoLayout->addWidget(lcbCategoria);
     grid->addWidget(grupo, 1, 0, 1, 2);
-    lcbCategoria->load(QStringLiteral("SELECT Categoria_ID, Descricao FROM Categorias ORDER BY Descricao"));
+    lcbCategoria->load(QStringLiteral("SELECT Categoria_ID, Descricao FROM Categorias ORDER BY Descricao COLLATE PTBR"));
     Pesquisa busca;
     busca.label = QStringLiteral("Categoria");
     busca.campos = QStringLiteral("Categoria_ID, Descricao AS Categoria");

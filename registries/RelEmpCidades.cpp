@@ -40,8 +40,8 @@ db::SqlText ConsultaEmpCidades(const FiltroEmpCidades& filtro)
                         : QStringLiteral("AND M.Municipio_ID IN ") + in);
     if (filtro.somenteAtivas)
         q.line(QStringLiteral("AND P.Ativo = 1"));
-    q.line(filtro.ordem == 0 ? QStringLiteral("ORDER BY M.Nome, U.Sigla, P.Municipio_ID, P.Patronal_ID")
-                             : QStringLiteral("ORDER BY M.Nome, U.Sigla, P.Municipio_ID, P.RazaoSocial, P.Patronal_ID"));
+    q.line(filtro.ordem == 0 ? QStringLiteral("ORDER BY M.Nome COLLATE PTBR, U.Sigla, P.Municipio_ID, P.Patronal_ID")
+                             : QStringLiteral("ORDER BY M.Nome COLLATE PTBR, U.Sigla, P.Municipio_ID, P.RazaoSocial COLLATE PTBR, P.Patronal_ID"));
     return q;
 }
 
@@ -53,7 +53,7 @@ db::SqlText ConsultaMunicipiosEmp(bool somenteAtivas)
     q.line(QStringLiteral("LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"));
     if (somenteAtivas)
         q.line(QStringLiteral("WHERE P.Ativo = 1"));
-    q.line(QStringLiteral("ORDER BY M.Nome || ' - ' || U.Sigla"));
+    q.line(QStringLiteral("ORDER BY M.Nome COLLATE PTBR || ' - ' || U.Sigla"));
     return q;
 }
 

@@ -63,7 +63,7 @@ db::SqlText ConsultaEmpSoc(const QVariantList& patronais, int ordem, bool semCpf
         q.line(QStringLiteral("AND ") + QLatin1String(kSemCpf));
     q.line(QStringLiteral("AND P.Patronal_ID IN ") + q.in(patronais));
     q.line(ordem == 0 ? QStringLiteral("ORDER BY P.Patronal_ID, S.Socio_ID")
-                      : QStringLiteral("ORDER BY P.RazaoSocial, P.Patronal_ID, S.Nome, S.Socio_ID"));
+                      : QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID, S.Nome COLLATE PTBR, S.Socio_ID"));
     return q;
 }
 
@@ -180,7 +180,7 @@ TformRelEmpSoc::TformRelEmpSoc(QWidget* parent) : TformRelatorioPagina(parent)
     lcbCategoria = combo("lcbCategoria", QStringLiteral("Categoria (F2 - Pesquisa)"), 1);
     lcbSetor = combo("lcbSetor", QStringLiteral("Setor (F2 - Pesquisa)"), 2);
     PreparaComboCategoria(lcbCategoria);
-    lcbSetor->load(QStringLiteral("SELECT Setor_ID, Descricao FROM Setores ORDER BY Descricao"));
+    lcbSetor->load(QStringLiteral("SELECT Setor_ID, Descricao FROM Setores ORDER BY Descricao COLLATE PTBR"));
     Pesquisa setor;
     setor.label = QStringLiteral("Setor");
     setor.campos = QStringLiteral("Setor_ID, Descricao AS Setor");

@@ -25,13 +25,13 @@ db::SqlText ConsultaEmpSoc1(const QVariant& categoria, int ordem)
     q.line(QStringLiteral("WHERE PS.Patronal_ID = P.Patronal_ID AND PS.DataDemissao IS NULL)"));
     if (!categoria.isNull() && categoria.isValid())
         q.line(QStringLiteral("AND P.Categoria_ID = ?"), {categoria});
-    q.line(ordem == 0 ? QStringLiteral("ORDER BY P.Patronal_ID") : QStringLiteral("ORDER BY P.RazaoSocial, P.Patronal_ID"));
+    q.line(ordem == 0 ? QStringLiteral("ORDER BY P.Patronal_ID") : QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID"));
     return q;
 }
 
 void PreparaComboCategoria(LookupCombo* combo)
 {
-    combo->load(QStringLiteral("SELECT Categoria_ID, Descricao FROM Categorias ORDER BY Descricao"));
+    combo->load(QStringLiteral("SELECT Categoria_ID, Descricao FROM Categorias ORDER BY Descricao COLLATE PTBR"));
     Pesquisa busca;
     busca.label = QStringLiteral("Categoria");
     busca.campos = QStringLiteral("Categoria_ID, Descricao AS Categoria");

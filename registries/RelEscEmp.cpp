@@ -26,7 +26,7 @@ db::SqlText ConsultaEscritorios(const QVariantList& escritorios, int ordem)
     q.line(QStringLiteral("FROM Escritorios E LEFT JOIN Municipios M ON E.Municipio_ID = M.Municipio_ID"));
     q.line(QStringLiteral("LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"));
     q.line(QStringLiteral("WHERE E.Escritorio_ID IN ") + q.in(escritorios));
-    q.line(ordem == 0 ? QStringLiteral("ORDER BY E.Escritorio_ID") : QStringLiteral("ORDER BY E.Nome, E.Escritorio_ID"));
+    q.line(ordem == 0 ? QStringLiteral("ORDER BY E.Escritorio_ID") : QStringLiteral("ORDER BY E.Nome COLLATE PTBR, E.Escritorio_ID"));
     return q;
 }
 
@@ -39,7 +39,7 @@ db::SqlText ConsultaPatronaisEscritorio(const QVariant& escritorio)
     q.line(QStringLiteral("LEFT JOIN Setores S ON P.Setor_ID = S.Setor_ID"));
     q.line(QStringLiteral("WHERE P.Escritorio_ID = ?"), {escritorio});
     q.line(QStringLiteral("AND P.Ativo = 1"));
-    q.line(QStringLiteral("ORDER BY P.RazaoSocial, P.Patronal_ID"));
+    q.line(QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID"));
     return q;
 }
 

@@ -47,7 +47,7 @@ db::SqlText ConsultaEtiqSoc(const FiltroEtiqSoc& f)
     q.line(QStringLiteral("AND PS.DataDemissao IS NULL"));
     q.line(QStringLiteral("AND S.Tipo_ID = ?"), {f.tipo});
     q.line(f.porCodigo ? QStringLiteral("ORDER BY S.Socio_ID, PS.Patronal_ID")
-                       : QStringLiteral("ORDER BY S.Nome, S.Socio_ID, PS.Patronal_ID"));
+                       : QStringLiteral("ORDER BY S.Nome COLLATE PTBR, S.Socio_ID, PS.Patronal_ID"));
     return q;
 }
 

@@ -99,9 +99,9 @@ db::SqlText ConsultaRecebimentos(const FiltroRecebimentos& f)
         q.line(QStringLiteral("AND P.Municipio_ID = ?"), {f.municipio});
     if (f.agruparCidade) {
         q.line(QStringLiteral("GROUP BY R.Guia, Cidade, P.Patronal_ID, P.RazaoSocial, Ano"));
-        q.line(QStringLiteral("ORDER BY R.Guia, Cidade, P.RazaoSocial, P.Patronal_ID, Ano"));
+        q.line(QStringLiteral("ORDER BY R.Guia, Cidade COLLATE PTBR, P.RazaoSocial COLLATE PTBR, P.Patronal_ID, Ano"));
     } else {
-        q.line(QStringLiteral("ORDER BY R.Guia, R.Periodo, P.RazaoSocial, P.Patronal_ID"));
+        q.line(QStringLiteral("ORDER BY R.Guia, R.Periodo, P.RazaoSocial COLLATE PTBR, P.Patronal_ID"));
     }
     return q;
 }
@@ -198,7 +198,7 @@ db::SqlText ConsultaConferenciaAssociativa(const QDate& mes, const QVariant& pat
     if (preenchido(patronal))
         q.line(QStringLiteral("AND P.Patronal_ID = ?"), {patronal});
     q.line(ordem == OrdemConferencia::Codigo ? QStringLiteral("ORDER BY P.Patronal_ID")
-                                             : QStringLiteral("ORDER BY P.RazaoSocial, P.Patronal_ID"));
+                                             : QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID"));
     return q;
 }
 
@@ -228,8 +228,8 @@ report::Listing ListagemConferenciaAssociativa(const QDate& mes)
 void PreparaComboPatronal(LookupCombo* combo, bool somenteAtivos)
 {
     combo->load(somenteAtivos ? QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais WHERE Ativo = 1 "
-                                               "ORDER BY RazaoSocial, Patronal_ID")
-                              : QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial, Patronal_ID"));
+                                               "ORDER BY RazaoSocial COLLATE PTBR, Patronal_ID")
+                              : QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial COLLATE PTBR, Patronal_ID"));
     Pesquisa busca;
     busca.label = QStringLiteral("Patronal");
     busca.campos = QStringLiteral("Patronal_ID, RazaoSocial AS Patronal");
@@ -246,7 +246,7 @@ void PreparaComboPatronal(LookupCombo* combo, bool somenteAtivos)
 void PreparaComboMunicipio(LookupCombo* combo)
 {
     combo->load(QStringLiteral("SELECT M.Municipio_ID, M.Nome || ' - ' || U.Sigla FROM Municipios M "
-                               "LEFT JOIN UFs U ON U.UF_ID = M.UF_ID ORDER BY M.Nome, U.Sigla"));
+                               "LEFT JOIN UFs U ON U.UF_ID = M.UF_ID ORDER BY M.Nome COLLATE PTBR, U.Sigla"));
     Pesquisa busca;
     busca.label = QStringLiteral("Municípios");
     busca.campos = QStringLiteral("M.Municipio_ID, M.Nome AS Cidade, U.Sigla");
@@ -294,7 +294,7 @@ void lookup(LookupCombo* combo, const QString& sql)
     busca.retorno = setor ? QStringLiteral("Setor_ID") : QStringLiteral("Categoria_ID");
     busca.largura = 320;
     busca.altura = 300;
-    combo->load(QStringLiteral("SELECT %1, Descricao FROM %2 ORDER BY Descricao").arg(busca.retorno, sql));
+    combo->load(QStringLiteral("SELECT %1, Descricao FROM %2 ORDER BY Descricao COLLATE PTBR").arg(busca.retorno, sql));
     combo->searchWith(busca);
 }
 

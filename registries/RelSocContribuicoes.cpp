@@ -90,8 +90,8 @@ db::SqlText ConsultaSociosContribuicoes(const FiltroContribuicoes& f)
     if (preenchido(f.socio))
         q.line(QStringLiteral("AND S.Socio_ID = ?"), {f.socio});
     filtroPatronal(q, f, QStringLiteral("S"));
-    q.line(f.agruparPatronal ? QStringLiteral("ORDER BY P.RazaoSocial, Patronal_ID, S.Nome, S.Socio_ID")
-                             : QStringLiteral("ORDER BY S.Nome, S.Socio_ID, P.RazaoSocial, Patronal_ID"));
+    q.line(f.agruparPatronal ? QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, Patronal_ID, S.Nome COLLATE PTBR, S.Socio_ID")
+                             : QStringLiteral("ORDER BY S.Nome COLLATE PTBR, S.Socio_ID, P.RazaoSocial COLLATE PTBR, Patronal_ID"));
     return q;
 }
 

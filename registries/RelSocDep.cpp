@@ -67,7 +67,7 @@ db::SqlText ConsultaSocDep(const FiltroSocDep& f)
     }
     // Each member's rows stay together under each of its employers.
     q.line(f.ordem == 0 ? QStringLiteral("ORDER BY S.Tipo_ID, S.Socio_ID, P.Patronal_ID, D.Dependente_ID")
-                        : QStringLiteral("ORDER BY S.Nome, S.Tipo_ID, S.Socio_ID, P.Patronal_ID, D.Dependente_ID"));
+                        : QStringLiteral("ORDER BY S.Nome COLLATE PTBR, S.Tipo_ID, S.Socio_ID, P.Patronal_ID, D.Dependente_ID"));
     return q;
 }
 

@@ -20,7 +20,7 @@ db::SqlText ConsultaSocDepMunEmp(const FiltroSocDepMunEmp& filtro)
     if (!filtro.municipio.isNull() && filtro.municipio.isValid())
         q.line(QStringLiteral("AND P.Municipio_ID = ?"), {filtro.municipio});
     // The keys after the names keep every employer's and every member's rows together.
-    q.line(QStringLiteral("ORDER BY M.Nome, U.Sigla, P.RazaoSocial, P.Patronal_ID, S.Nome, S.Tipo_ID, S.Socio_ID, "
+    q.line(QStringLiteral("ORDER BY M.Nome COLLATE PTBR, U.Sigla, P.RazaoSocial COLLATE PTBR, P.Patronal_ID, S.Nome COLLATE PTBR, S.Tipo_ID, S.Socio_ID, "
                           "D.Dependente_ID"));
     return q;
 }
@@ -113,7 +113,7 @@ TformRelSocDepMunEmp::TformRelSocDepMunEmp(QWidget* parent) : TformRelatorioPagi
 
     // The towns lookup opens with the form; F2 searches by name.
     lkMunicipio->load(QStringLiteral("SELECT M.Municipio_ID, M.Nome || ' - ' || U.Sigla FROM Municipios M "
-                                     "JOIN UFs U ON U.UF_ID = M.UF_ID ORDER BY M.Nome, U.Sigla"));
+                                     "JOIN UFs U ON U.UF_ID = M.UF_ID ORDER BY M.Nome COLLATE PTBR, U.Sigla"));
     Pesquisa busca;
     busca.label = QStringLiteral("Municípios");
     busca.campos = QStringLiteral("M.Municipio_ID, M.Nome AS Cidade, U.Sigla");
@@ -137,7 +137,7 @@ void TformRelSocDepMunEmp::CarregaParentescos()
     lvParentesco->clearRows();
     QSqlQuery q;
     q.setForwardOnly(true);
-    q.exec(QStringLiteral("SELECT Parentesco_ID, Descricao FROM Parentescos ORDER BY Descricao"));
+    q.exec(QStringLiteral("SELECT Parentesco_ID, Descricao FROM Parentescos ORDER BY Descricao COLLATE PTBR"));
     while (q.next())
         lvParentesco->addRow(q.value(0), {q.value(1).toString()});
 }

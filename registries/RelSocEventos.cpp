@@ -52,7 +52,7 @@ db::SqlText ConsultaSocCancelados(bool porNome)
     q.line(QStringLiteral("FROM PatronalSocio PS JOIN Socios S ON PS.Tipo_ID = S.Tipo_ID AND PS.Socio_ID = S.Socio_ID"));
     q.line(QStringLiteral("LEFT JOIN Patronais P ON PS.Patronal_ID = P.Patronal_ID"));
     q.line(QStringLiteral("WHERE S.Cancelado = 1"));
-    q.line(porNome ? QStringLiteral("ORDER BY PS.Patronal_ID, S.Nome, S.Socio_ID, S.Tipo_ID")
+    q.line(porNome ? QStringLiteral("ORDER BY PS.Patronal_ID, S.Nome COLLATE PTBR, S.Socio_ID, S.Tipo_ID")
                    : QStringLiteral("ORDER BY PS.Patronal_ID, S.Socio_ID, S.Tipo_ID"));
     return q;
 }
@@ -65,7 +65,7 @@ db::SqlText ConsultaSocDemitidos(const QDate& inicio, const QDate& fim, bool por
     q.line(QStringLiteral("FROM PatronalSocio PS JOIN Socios S ON PS.Tipo_ID = S.Tipo_ID AND PS.Socio_ID = S.Socio_ID"));
     q.line(QStringLiteral("LEFT JOIN Patronais P ON PS.Patronal_ID = P.Patronal_ID"));
     q.line(QStringLiteral("WHERE PS.DataDemissao BETWEEN ? AND ?"), {inicio.toString(Qt::ISODate), fim.toString(Qt::ISODate)});
-    q.line(porNome ? QStringLiteral("ORDER BY PS.Patronal_ID, S.Nome, S.Socio_ID, S.Tipo_ID")
+    q.line(porNome ? QStringLiteral("ORDER BY PS.Patronal_ID, S.Nome COLLATE PTBR, S.Socio_ID, S.Tipo_ID")
                    : QStringLiteral("ORDER BY PS.Patronal_ID, S.Socio_ID, S.Tipo_ID"));
     return q;
 }
@@ -89,7 +89,7 @@ db::SqlText ConsultaAniversariantes(const FiltroAniversariantes& f)
     if (f.somenteDia)
         q.line(QStringLiteral("AND strftime('%d', S.DataNascimento) = ?"), {f.dia.toString(QStringLiteral("dd"))});
     q.line(QStringLiteral("AND strftime('%m', S.DataNascimento) = ?"), {f.dia.toString(QStringLiteral("MM"))});
-    q.line(QStringLiteral("ORDER BY Mes, Dia, S.Nome, S.Tipo_ID, S.Socio_ID"));
+    q.line(QStringLiteral("ORDER BY Mes, Dia, S.Nome COLLATE PTBR, S.Tipo_ID, S.Socio_ID"));
     return q;
 }
 
@@ -115,8 +115,8 @@ db::SqlText ConsultaTempoFiliacao(const FiltroTempoFiliacao& f, const QDate& hoj
     q.line(QStringLiteral("WHERE PS.DataAdmissao IS NOT NULL AND PS.DataDemissao IS NULL"));
     // At least N completed years: admitted on or before the same day N years ago.
     q.line(QStringLiteral("AND PS.DataAdmissao <= ?"), {hoje.addYears(-f.anos).toString(Qt::ISODate)});
-    q.line(f.porPatronal ? QStringLiteral("ORDER BY P.RazaoSocial, PS.Patronal_ID, S.Nome, PS.Socio_ID")
-                         : QStringLiteral("ORDER BY S.Nome, PS.Tipo_ID, PS.Socio_ID, P.RazaoSocial"));
+    q.line(f.porPatronal ? QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, PS.Patronal_ID, S.Nome COLLATE PTBR, PS.Socio_ID")
+                         : QStringLiteral("ORDER BY S.Nome COLLATE PTBR, PS.Tipo_ID, PS.Socio_ID, P.RazaoSocial COLLATE PTBR"));
     return q;
 }
 

@@ -31,7 +31,7 @@ db::SqlText ConsultaSocInativoMunEmp(const FiltroSocInativoMunEmp& filtro)
         q.line(QStringLiteral("AND (PS.Patronal_ID IS NOT NULL AND PS.DataDemissao IS NULL AND S.Ativo = 0)"));
     if (!filtro.municipio.isNull() && filtro.municipio.isValid())
         q.line(QStringLiteral("AND P.Municipio_ID = ?"), {filtro.municipio});
-    q.line(QStringLiteral("ORDER BY M.Nome, U.Sigla, P.RazaoSocial, P.Patronal_ID, S.Nome, S.Tipo_ID, S.Socio_ID"));
+    q.line(QStringLiteral("ORDER BY M.Nome COLLATE PTBR, U.Sigla, P.RazaoSocial COLLATE PTBR, P.Patronal_ID, S.Nome COLLATE PTBR, S.Tipo_ID, S.Socio_ID"));
     return q;
 }
 
@@ -91,7 +91,7 @@ TformRelSocInativoMunEmp::TformRelSocInativoMunEmp(QWidget* parent) : TformRelat
     grid->addWidget(ckTrabalhandoInativo, 2, 0);
 
     lkMunicipio->load(QStringLiteral("SELECT M.Municipio_ID, M.Nome || ' - ' || U.Sigla FROM Municipios M "
-                                     "JOIN UFs U ON U.UF_ID = M.UF_ID ORDER BY M.Nome, U.Sigla"));
+                                     "JOIN UFs U ON U.UF_ID = M.UF_ID ORDER BY M.Nome COLLATE PTBR, U.Sigla"));
     Pesquisa busca;
     busca.label = QStringLiteral("Municípios");
     busca.campos = QStringLiteral("M.Municipio_ID, M.Nome AS Cidade, U.Sigla");

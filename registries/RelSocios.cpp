@@ -44,15 +44,15 @@ db::SqlText ConsultaSocios(const FiltroSocios& f)
     q.line(QStringLiteral("LEFT JOIN UFs U2 ON M2.UF_ID = U2.UF_ID"));
     if (usuarios) {
         q.line(QStringLiteral("WHERE S.Tipo_ID = 1 AND S.Ativo = 1"));
-        q.line(f.porCodigo ? QStringLiteral("ORDER BY S.Socio_ID") : QStringLiteral("ORDER BY S.Nome, S.Socio_ID"));
+        q.line(f.porCodigo ? QStringLiteral("ORDER BY S.Socio_ID") : QStringLiteral("ORDER BY S.Nome COLLATE PTBR, S.Socio_ID"));
         return q;
     }
     q.line(QStringLiteral("WHERE PS.DataDemissao IS NULL AND PS.Patronal_ID IS NOT NULL"));
     if (f.lista == ListaSocios::PorEmpresa) {
         if (f.patronal.isValid() && !f.patronal.isNull())
             q.line(QStringLiteral("AND PS.Patronal_ID = ?"), {f.patronal});
-        q.line(f.porCodigo ? QStringLiteral("ORDER BY P.RazaoSocial, P.Patronal_ID, S.Socio_ID, S.Tipo_ID")
-                           : QStringLiteral("ORDER BY P.RazaoSocial, P.Patronal_ID, S.Nome, S.Socio_ID, S.Tipo_ID"));
+        q.line(f.porCodigo ? QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID, S.Socio_ID, S.Tipo_ID")
+                           : QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID, S.Nome COLLATE PTBR, S.Socio_ID, S.Tipo_ID"));
         return q;
     }
     if (f.cadastradosAte.isValid())
@@ -60,7 +60,7 @@ db::SqlText ConsultaSocios(const FiltroSocios& f)
                {f.cadastradosAte.toString(Qt::ISODate)});
     if (f.municipio.isValid() && !f.municipio.isNull())
         q.line(QStringLiteral("AND ") + cidade + QStringLiteral(" = ?"), {f.municipio});
-    q.line(QStringLiteral("ORDER BY M2.Nome, U2.Sigla, M2.Municipio_ID, P.RazaoSocial, P.Patronal_ID, S.Nome, S.Socio_ID, S.Tipo_ID"));
+    q.line(QStringLiteral("ORDER BY M2.Nome COLLATE PTBR, U2.Sigla, M2.Municipio_ID, P.RazaoSocial COLLATE PTBR, P.Patronal_ID, S.Nome COLLATE PTBR, S.Socio_ID, S.Tipo_ID"));
     return q;
 }
 

@@ -58,7 +58,7 @@ db::SqlText ConsultaVotantes(const FiltroVotantes& f)
     q.line(QStringLiteral("GROUP BY P.Patronal_ID, S.Tipo_ID, S.Socio_ID"));
     const QString cidade = f.porCidade ? QStringLiteral("M1.Nome, U1.Sigla, ") : QString();
     q.line(f.ordem == 0 ? QStringLiteral("ORDER BY P.Patronal_ID, ") + cidade + QStringLiteral("S.Socio_ID")
-                        : QStringLiteral("ORDER BY P.RazaoSocial, P.Patronal_ID, ") + cidade +
+                        : QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID, ") + cidade +
                               QStringLiteral("S.Nome, S.Socio_ID"));
     return q;
 }
@@ -465,7 +465,7 @@ TformRelVotantes::TformRelVotantes(QWidget* parent) : TformRelatorioPagina(paren
     grid->addWidget(ckAvulsas, 9, 0);
     grid->addWidget(txtQtdPaginas, 9, 1);
 
-    lcbPatronal->load(QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial"));
+    lcbPatronal->load(QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial COLLATE PTBR"));
     connect(txtCodEmp, &QLineEdit::textEdited, this, [this](const QString& t) {
         bool ok = false;
         const qlonglong codigo = t.trimmed().toLongLong(&ok);

@@ -70,7 +70,7 @@ TformCadGuiaAcordo::TformCadGuiaAcordo(QWidget* parent) : TformCadastro(parent)
 
     qrPatronalLookup = new db::Dataset(this);
     qrPatronalLookup->setObjectName(QStringLiteral("qrPatronalLookup"));
-    qrPatronalLookup->setQuery(QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial"));
+    qrPatronalLookup->setQuery(QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial COLLATE PTBR"));
     qrPatronalLookup->setRefreshOn({QStringLiteral("Patronais")});
     protegido([this] { qrPatronalLookup->open(); });
 

@@ -344,11 +344,11 @@ void TformGeracaoBoletosInstrucoes::carregaCombos()
         combo->setCurrentIndex(0);
     };
     if (Guia > 1) {
-        carrega(lcbEscritorio, QStringLiteral("SELECT Escritorio_ID, Nome FROM Escritorios ORDER BY Nome"));
-        carrega(lcbPatronal, QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial"));
+        carrega(lcbEscritorio, QStringLiteral("SELECT Escritorio_ID, Nome FROM Escritorios ORDER BY Nome COLLATE PTBR"));
+        carrega(lcbPatronal, QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial COLLATE PTBR"));
     }
     if (Guia == 2)
-        carrega(lcbCategoria, QStringLiteral("SELECT Categoria_ID, Descricao FROM Categorias ORDER BY Descricao"));
+        carrega(lcbCategoria, QStringLiteral("SELECT Categoria_ID, Descricao FROM Categorias ORDER BY Descricao COLLATE PTBR"));
     m_carregandoCombo = false;
 }
 

@@ -220,7 +220,7 @@ TformRecGuiaAcordo::TformRecGuiaAcordo(QWidget* parent) : QWidget(parent)
     qrPatronais = new db::Dataset(this);
     qrPatronais->setObjectName(QStringLiteral("qrPatronais"));
     qrPatronais->setQuery(
-        QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais WHERE Ativo <> 0 ORDER BY RazaoSocial"));
+        QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais WHERE Ativo <> 0 ORDER BY RazaoSocial COLLATE PTBR"));
     qrGuiasAcordo = new db::Dataset(this);
     qrGuiasAcordo->setObjectName(QStringLiteral("qrGuiasAcordo"));
     qrGuiasAcordo->addCalculated(QStringLiteral("ValorTexto"),

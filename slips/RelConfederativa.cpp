@@ -410,8 +410,8 @@ void TformRelConfederativa::carregaCombos()
         while (q.next())
             combo->addItem(q.value(1).toString(), q.value(0));
     };
-    carrega(lcbEscritorio, QStringLiteral("SELECT Escritorio_ID, Nome FROM Escritorios ORDER BY Nome"));
-    carrega(lcbPatronal, QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial"));
+    carrega(lcbEscritorio, QStringLiteral("SELECT Escritorio_ID, Nome FROM Escritorios ORDER BY Nome COLLATE PTBR"));
+    carrega(lcbPatronal, QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial COLLATE PTBR"));
 }
 
 void TformRelConfederativa::filtroCodigo(QLineEdit* edit, QComboBox* combo)
