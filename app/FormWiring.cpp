@@ -8,13 +8,18 @@
 #include "core/config/Parametros.h"
 #include "core/data/ProgramEnd.h"
 #include "core/config/Sobre.h"
+#include "registries/CadAssociacoes.h"
 #include "registries/CadAtividade.h"
 #include "registries/CadCargos.h"
 #include "registries/CadCategoria.h"
 #include "registries/CadDesligamentos.h"
 #include "registries/CadEscolaridade.h"
+#include "registries/CadEscrit.h"
 #include "registries/CadOperadoraCel.h"
+#include "registries/CadPatronal.h"
 #include "registries/CadSetor.h"
+#include "registries/RelAssociacoes.h"
+#include "registries/RelEsc.h"
 #include "core/database/BackupRest.h"
 #include "core/data/DataModulePrincipal.h"
 #include "core/forms/FormOpener.h"
@@ -50,6 +55,11 @@ void wireForms()
     registerForm(QStringLiteral("Escolaridade1"), [] { AbreFormulario(formCadEscolaridade); });
     registerForm(QStringLiteral("OperadorasdeCelular1"), [] { AbreFormulario(formCadOperadoraCel); });
     registerForm(QStringLiteral("Desligamentos1"), [] { AbreFormulario(formCadDesligamentos); });
+    registerForm(QStringLiteral("Patronal1"), [] { AbreFormulario(formCadPatronal); });
+    registerForm(QStringLiteral("Escritrios1"), [] { AbreFormulario(formCadEscrit); });
+    registerForm(QStringLiteral("Escritrios2"), [] { AbreFormulario(formRelEsc); });
+    registerForm(QStringLiteral("Associaes1"), [] { AbreFormulario(formCadAssociacoes); });
+    registerForm(QStringLiteral("Associaes3"), [] { AbreFormulario(formRelAssoc); });
     registerForm(QStringLiteral("Sindicato1"), [] { AbreFormulario(formCadVorso); });
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
     registerForm(QStringLiteral("Sobre1"), [] { AbreFormulario(formSobre, true); });
