@@ -66,7 +66,7 @@ void TformRelAssoc::GeraRelatorio(bool visualizar)
     MapeiaImpressoras(rpRelatorio);
     QList<QVariantMap> linhas;
     try {
-        const registros::Consulta c = registros::consultaRelatorioAssociacoes(cbOrdem->currentText() == QLatin1String("Código"));
+        const registros::Consulta c = registros::consultaRelatorioAssociacoes(cbOrdem->currentText() == QStringLiteral("Código"));
         QSqlQuery q = db::exec(c.sql, c.params);
         while (q.next()) {
             QVariantMap row;

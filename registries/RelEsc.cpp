@@ -133,7 +133,7 @@ TformRelEsc::~TformRelEsc()
 
 bool TformRelEsc::ordenaPorCodigo() const
 {
-    return cbOrdem->currentText() == QLatin1String("Código");
+    return cbOrdem->currentText() == QStringLiteral("Código");
 }
 
 void TformRelEsc::CarregaLista()
