@@ -311,8 +311,9 @@ TformCadPatronal::TformCadPatronal(QWidget* parent) : TformCadastro(parent)
     qrPeriodoInatividade->setObjectName(QStringLiteral("qrPeriodoInatividade"));
     DBGrid2 = new dbui::DBGrid(qrPeriodoInatividade, tabPeriodos);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setColumns({{QStringLiteral("DataInicio"), QStringLiteral("Início"), 110},
-                         {QStringLiteral("DataFim"), QStringLiteral("Término"), 110}});
+    DBGrid2->setColumns({{QStringLiteral("DataInicio"), QStringLiteral("Início"), 120},
+                         {QStringLiteral("DataFim"), QStringLiteral("Término"), 120}});
+    DBGrid2->setMaximumWidth(300);
     btnAdicionar = new QPushButton(QStringLiteral("Inserir"), tabPeriodos);
     btnAdicionar->setObjectName(QStringLiteral("btnAdicionar"));
     btnAlterar = new QPushButton(QStringLiteral("Alterar"), tabPeriodos);

@@ -114,7 +114,7 @@ TFormPesqPatronal::TFormPesqPatronal(QWidget* parent) : QDialog(parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setColumns({{QStringLiteral("Patronal_ID"), QStringLiteral("Codigo"), 51},
                          {QStringLiteral("RazaoSocial"), QStringLiteral("Razao Social"), 230},
-                         {QStringLiteral("CNPJ/CEI"), QStringLiteral("CNPJ/CEI"), 120},
+                         {QStringLiteral("CNPJ/CEI"), QStringLiteral("CNPJ/CEI"), 130},
                          {QStringLiteral("Endereco"), QStringLiteral("Endereço"), 200},
                          {QStringLiteral("Setor"), QStringLiteral("Setor"), 62},
                          {QStringLiteral("Categoria"), QStringLiteral("Categoria"), 138},
@@ -171,7 +171,7 @@ TFormPesqPatronal::TFormPesqPatronal(QWidget* parent) : QDialog(parent)
     layout->addLayout(filtros);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(rodape);
-    resize(980, 520);
+    resize(1100, 540);
 
     // The dialog sees the keys typed in any of its controls.
     for (QWidget* w : findChildren<QWidget*>())
