@@ -1,6 +1,7 @@
 #include "app/FormWiring.h"
 
 #include "app/MenuRegistry.h"
+#include "banking/CadContasBancarias.h"
 #include "core/database/AtualizaEstrutura.h"
 #include "core/online/Atualizacao.h"
 #include "core/union/CadVorso.h"
@@ -61,6 +62,7 @@ void wireForms()
     registerForm(QStringLiteral("Associaes1"), [] { AbreFormulario(formCadAssociacoes); });
     registerForm(QStringLiteral("Associaes3"), [] { AbreFormulario(formRelAssoc); });
     registerForm(QStringLiteral("Sindicato1"), [] { AbreFormulario(formCadVorso); });
+    registerForm(QStringLiteral("ContasBancrias1"), [] { AbreFormulario(formCadContasBancarias); });
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
     registerForm(QStringLiteral("Sobre1"), [] { AbreFormulario(formSobre, true); });
     registerForm(QStringLiteral("Checarnovasverses1"), [] {

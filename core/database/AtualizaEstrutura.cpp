@@ -768,7 +768,9 @@ const QList<Step>& allSteps()
     Telefone          TEXT
 ))")}};
         s << Step{QStringLiteral("7.6.0.7"), 0, add(QStringLiteral("Desligamentos"), {QStringLiteral("DataDesligamento TEXT")})};
-        s << Step{QStringLiteral("8.0.0.0")};
+        s << Step{QStringLiteral("8.0.0.0"), 0, {QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_Numero ON Boletos "
+                                                                "(ContaBancaria_ID, CAST(NossoNumero AS INTEGER))")},
+                  {}, {}};
         return s;
     }();
     return list;

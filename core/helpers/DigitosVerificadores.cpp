@@ -159,11 +159,8 @@ int DuploDigitoModulo11(const QString& digits, int& firstDigit)
             return 0;
         if (r >= 2)
             return 11 - r;
-        if (firstDigit == 9) {
-            firstDigit = 0;
-            return 1;
-        }
-        ++firstDigit;
+        // Remainder 1: the first digit goes up by one (9 wraps to 0) and the second is computed again.
+        firstDigit = (firstDigit + 1) % 10;
     }
 }
 

@@ -31,6 +31,8 @@ CREATE INDEX IX_Boletos_GuiaPeriodo ON Boletos (Guia, Periodo);
 CREATE INDEX IX_Boletos_Patronal ON Boletos (Patronal_ID);
 CREATE INDEX IX_Boletos_Socio ON Boletos (Tipo_ID, Socio_ID);
 CREATE INDEX IX_Boletos_Remessa ON Boletos (ContaBancaria_ID, SeqRemessa);
+-- The next number of an account is its largest number plus one, found through this index.
+CREATE INDEX IX_Boletos_Numero ON Boletos (ContaBancaria_ID, CAST(NossoNumero AS INTEGER));
 
 -- Numbers of pre-printed boleto forms used; printing a number again
 -- overwrites its row.

@@ -1,6 +1,7 @@
 #include "mainwindow_helpers.h"
 
 #include "app/FormWiring.h"
+#include "banking/CadContasBancarias.h"
 #include "core/union/CadVorso.h"
 #include "registries/CadAtividade.h"
 #include "registries/CadCargos.h"
@@ -50,6 +51,7 @@ TEST_F(FormWiring, MenuItemsOpenTheirEditors)
         {"OperadorasdeCelular1", [] { return static_cast<QWidget*>(formCadOperadoraCel); }},
         {"Desligamentos1", [] { return static_cast<QWidget*>(formCadDesligamentos); }},
         {"Sindicato1", [] { return static_cast<QWidget*>(formCadVorso); }},
+        {"ContasBancrias1", [] { return static_cast<QWidget*>(formCadContasBancarias); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);

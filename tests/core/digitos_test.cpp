@@ -62,7 +62,8 @@ TEST(CheckDigitsBanks, DoubleDigit)
 {
     EXPECT_EQ(CalculaDuploDigito(QStringLiteral("1234")), QStringLiteral("47"));
     EXPECT_EQ(CalculaDuploDigito(QStringLiteral("16")), QStringLiteral("78"));
-    EXPECT_EQ(CalculaDuploDigito(QStringLiteral("265")), QStringLiteral("01"));
+    // Remainder 1 with first digit 9: it wraps to 0 and the second digit is computed again.
+    EXPECT_EQ(CalculaDuploDigito(QStringLiteral("265")), QStringLiteral("06"));
     // The second digit is always one digit, whatever the number.
     for (int n = 0; n < 3000; ++n) {
         const QString dd = CalculaDuploDigito(QString::number(n));

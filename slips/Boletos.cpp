@@ -1,0 +1,134 @@
+#include "slips/Boletos.h"
+
+#include "platform/db/Database.h"
+
+#include <QSqlQuery>
+
+namespace slips {
+
+QString colunaContaGuia(int guia)
+{
+    switch (guia) {
+    case 1: return QStringLiteral("ContaSocUsuario_ID");
+    case 2: return QStringLiteral("ContaNegocial_ID");
+    case 3: return QStringLiteral("ContaConfederativa_ID");
+    case 4: return QStringLiteral("ContaAssociativa_ID");
+    case 5: return QStringLiteral("ContaOutrasGuias_ID");
+    case 6: return QStringLiteral("ContaAcordos_ID");
+    default: return {};
+    }
+}
+
+qint64 BuscaCampoSindicato(const QSqlDatabase& database, const QString& coluna)
+{
+    bool conhecida = false;
+    for (int g = 1; g <= 6; ++g)
+        conhecida = conhecida || coluna == colunaContaGuia(g);
+    if (!conhecida)
+        throw db::Error(QStringLiteral("Campo do sindicato desconhecido: %1").arg(coluna));
+    // The column name comes from the fixed list above.
+    return db::scalar(database, QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM Sindicato")).toLongLong();
+}
+
+QString ProximoNossoNumero(const QSqlDatabase& database, const QString& tabela, const QString& coluna,
+                           const QString& colunaGrupo, int largura, const QString& valorGrupo)
+{
+    if (tabela != QStringLiteral("Boletos") || coluna != QStringLiteral("NossoNumero")
+        || colunaGrupo != QStringLiteral("ContaBancaria_ID"))
+        throw db::Error(QStringLiteral("Numeração desconhecida: %1.%2").arg(tabela, coluna));
+    const QVariant maior = db::scalar(database,
+                                      QStringLiteral("SELECT MAX(CAST(NossoNumero AS INTEGER)) FROM Boletos "
+                                                     "WHERE ContaBancaria_ID = ?"),
+                                      {valorGrupo.toLongLong()});
+    const qint64 proximo = maior.isNull() ? 1 : maior.toLongLong() + 1;
+    return QString::number(proximo).rightJustified(largura, u'0');
+}
+
+QString GeraBoleto(const QSqlDatabase& database, const PedidoBoleto& p)
+{
+    const QString colunaConta = colunaContaGuia(p.guia);
+    if (colunaConta.isEmpty())
+        throw db::Error(QStringLiteral("Tipo de boleto desconhecido: %1").arg(p.guia));
+    const QVariant periodo = dates::toDb(dates::monthStart(p.competencia));
+
+    db::Transaction transacao(database, db::Transaction::Immediate);
+    const qint64 conta = BuscaCampoSindicato(database, colunaConta);
+    const QVariant banco = db::scalar(database,
+                                      QStringLiteral("SELECT Banco_ID FROM ContasBancarias WHERE ContaBancaria_ID = ?"),
+                                      {conta});
+    if (conta <= 0 || !banco.isValid())
+        throw db::Error(QStringLiteral("A conta bancária dos boletos de %1 não está cadastrada.").arg(p.guia));
+
+    if (p.guia != 6) {
+        QString sql = QStringLiteral("SELECT NossoNumero FROM Boletos WHERE Guia = ? AND Periodo = ? "
+                                     "AND DataCancelamento IS NULL");
+        QVariantList params{p.guia, periodo};
+        if (p.patronal > 0) {
+            sql += QStringLiteral(" AND Patronal_ID = ?");
+            params << p.patronal;
+        }
+        if (p.socio > 0) {
+            sql += QStringLiteral(" AND Socio_ID = ? AND Tipo_ID = ?");
+            params << p.socio << p.tipoSocio;
+        }
+        const QVariant existente = db::scalar(database, sql + QStringLiteral(" LIMIT 1"), params);
+        if (existente.isValid())
+            return existente.toString(); // nothing written: the transaction rolls back
+    }
+
+    const int largura = banco.toString().trimmed() == QStringLiteral("033") ? 7 : 8;
+    const QString numero = ProximoNossoNumero(database, QStringLiteral("Boletos"), QStringLiteral("NossoNumero"),
+                                              QStringLiteral("ContaBancaria_ID"), largura, QString::number(conta));
+    qint64 valor = p.valor;
+    if (p.guia == 4
+        && db::scalar(database, QStringLiteral("SELECT ImprimirValorAssociativaBoleto FROM Sindicato")).toInt() != 0) {
+        valor = CalculaValorAssociativa(database, p.patronal, 0, p.competencia);
+        if (valor == 0)
+            valor = 1;
+    }
+    const bool empresa = p.patronal > 0;
+    const bool membro = !empresa && p.socio > 0;
+    db::exec(database,
+             QStringLiteral("INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Guia, Periodo, Patronal_ID, Socio_ID, "
+                            "Tipo_ID, Emissao, Vencimento, Observacoes, Valor) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {conta, numero, p.guia, periodo, empresa ? QVariant(p.patronal) : QVariant(),
+              membro ? QVariant(p.socio) : QVariant(), membro ? QVariant(p.tipoSocio) : QVariant(),
+              dates::toDb(p.emissao), dates::toDb(p.vencimento), p.instrucoes, valor});
+    transacao.commit();
+    return numero;
+}
+
+qint64 CalculaValorAssociativa(const QSqlDatabase& database, qint64 patronal, qint64 socio, const QDate& competencia)
+{
+    const QDate inicio = dates::monthStart(competencia);
+    const QString ultimoDia = dates::toIso(inicio.addMonths(1).addDays(-1));
+    // Members are matched on both key columns; an employment covers the month's last day when it
+    // began on or before it and had not ended by it.
+    const QString membros = QStringLiteral(
+        "FROM Socios S JOIN PatronalSocio PS ON PS.Tipo_ID = S.Tipo_ID AND PS.Socio_ID = S.Socio_ID "
+        "%1"
+        "WHERE S.Ativo <> 0 AND S.Tipo_ID = 0 AND PS.Patronal_ID = ? "
+        "AND (? <= 0 OR S.Socio_ID = ?) "
+        "AND (PS.DataAdmissao <= ? OR PS.DataAdmissao IS NULL) "
+        "AND (? < PS.DataDemissao OR PS.DataDemissao IS NULL) "
+        "AND S.Afastado = 0");
+    const QString dependentes = QStringLiteral(
+        "JOIN Dependentes D ON D.Tipo_ID = S.Tipo_ID AND D.Socio_ID = S.Socio_ID "
+        "JOIN Parentescos P ON P.Parentesco_ID = D.Parentesco_ID AND P.CobrarMensalidade <> 0 ");
+    const QString sql = QStringLiteral("SELECT (SELECT COUNT(*) ") + membros.arg(QString())
+                        + QStringLiteral(") * IFNULL(ValorAssociativa, 0) + (SELECT COUNT(D.Dependente_ID) ")
+                        + membros.arg(dependentes)
+                        + QStringLiteral(") * IFNULL(ValorAdicionalAssociativa, 0) FROM Sindicato");
+    const QVariantList filtro{patronal, socio, socio, ultimoDia, ultimoDia};
+    QSqlQuery q = db::exec(database, sql, filtro + filtro);
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+void CancelaBoleto(const QSqlDatabase& database, qint64 conta, const QString& nossoNumero, const QDate& data)
+{
+    db::exec(database,
+             QStringLiteral("UPDATE Boletos SET DataCancelamento = ? WHERE ContaBancaria_ID = ? AND NossoNumero = ?"),
+             {dates::toDb(data), conta, nossoNumero});
+}
+
+} // namespace slips
