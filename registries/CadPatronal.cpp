@@ -386,7 +386,7 @@ TformCadPatronal::TformCadPatronal(QWidget* parent) : TformCadastro(parent)
         if (codigo.isValid() && !codigo.isNull())
             protegido([&] {
                 patronais::removePeriodosSemPatronal(codigo.toLongLong());
-                recarregaPeriodos();
+                recarregaPeriodos(true);
             });
     };
 
@@ -505,12 +505,16 @@ void TformCadPatronal::tbCadastroAfterScroll()
     recarregaPeriodos();
 }
 
-void TformCadPatronal::recarregaPeriodos()
+void TformCadPatronal::recarregaPeriodos(bool mesmoSeIgual)
 {
+    const qint64 codigo = codigoAtual();
+    if (!mesmoSeIgual && qrPeriodoInatividade->isOpen() && codigo == m_periodosDe)
+        return;
+    m_periodosDe = codigo;
     qrPeriodoInatividade->close();
     qrPeriodoInatividade->setQuery(QStringLiteral("SELECT Patronal_ID, DataInicio, DataFim FROM PeriodosPatronalInativo "
                                                   "WHERE Patronal_ID = ? ORDER BY DataInicio"),
-                                   {codigoAtual()});
+                                   {codigo});
     qrPeriodoInatividade->open();
 }
 
@@ -602,7 +606,7 @@ void TformCadPatronal::btnAdicionarClick()
     }
     patronais::gravaPeriodo(codigoAtual(), dtIni->date(), dtFim->isBlank() ? QDate() : dtFim->date(), m_alterando);
     m_alterando.reset();
-    recarregaPeriodos();
+    recarregaPeriodos(true);
     dtIni->clearDate();
     dtFim->clearDate();
     dtIni->setFocus();
@@ -635,7 +639,7 @@ void TformCadPatronal::btnExcluirClick()
     patronais::excluiPeriodo(codigoAtual(), inicio);
     if (m_alterando == inicio)
         m_alterando.reset();
-    recarregaPeriodos();
+    recarregaPeriodos(true);
 }
 
 void TformCadPatronal::tbCadastroBeforeDelete()

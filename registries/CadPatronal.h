@@ -132,7 +132,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void recarregaPeriodos();
+    // Reads the periods of the employer shown (again only when it is another one, unless asked).
+    void recarregaPeriodos(bool mesmoSeIgual = false);
+    qint64 m_periodosDe = -1;
     qint64 codigoAtual() const;
     bool situacaoAtiva() const;
     bool m_saindoDoNumero = false;

@@ -102,9 +102,10 @@ void TformRelAssoc::GeraRelatorio(bool visualizar)
         rpRelatorio.print(l, 6, texto(a, "Nome", 44));
         rpRelatorio.print(l, 51, texto(a, "Telefone", 16));
         rpRelatorio.print(l, 67, texto(a, "FAX", 14));
-        // The comma is printed also when there is no number.
+        // A street without a number is printed alone.
         const QString numero = a.value(QStringLiteral("Numero")).isNull() ? QString() : a.value(QStringLiteral("Numero")).toString();
-        rpRelatorio.print(l + 1, 1, (texto(a, "Endereco", 50) + QStringLiteral(", ") + numero).left(37));
+        const QString rua = texto(a, "Endereco", 50);
+        rpRelatorio.print(l + 1, 1, (numero.isEmpty() ? rua : rua + QStringLiteral(", ") + numero).left(37));
         rpRelatorio.print(l + 1, 38, texto(a, "Cidade", 27));
         rpRelatorio.print(l + 1, 65, texto(a, "UF", 7));
         rpRelatorio.print(l + 1, 72, texto(a, "CEP", 9));

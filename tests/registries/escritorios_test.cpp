@@ -296,7 +296,7 @@ TEST_F(Associations, AnAssociationSavesWithItsCodeAloneAndATypedCodeJumpsToIt)
     EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("Nome")).toString(), QStringLiteral("Zeta"));
 }
 
-TEST_F(Associations, TheListingCutsTheDistrictAndKeepsTheCommaWithoutANumber)
+TEST_F(Associations, TheListingCutsTheDistrictAndPrintsAStreetWithoutNumberAlone)
 {
     db::exec(QStringLiteral("INSERT INTO Associacoes (Associacao_ID, Nome, Endereco, Numero, Bairro, Presidente, email, site, "
                             "Municipio_ID) VALUES (2, 'Beta', 'Rua Um', NULL, 'Jardim das Flores do Campo Alto', 'Carlos', "
@@ -313,7 +313,7 @@ TEST_F(Associations, TheListingCutsTheDistrictAndKeepsTheCommaWithoutANumber)
     EXPECT_TRUE(g[9].startsWith(QStringLiteral("0001 Alfa")));
     EXPECT_EQ(g[10].left(37).trimmed(), QStringLiteral("Rua Dois, 45"));
     EXPECT_TRUE(g[14].startsWith(QStringLiteral("0002 Beta")));
-    EXPECT_EQ(g[15].left(37).trimmed(), QStringLiteral("Rua Um,"));
+    EXPECT_EQ(g[15].left(37).trimmed(), QStringLiteral("Rua Um"));
     EXPECT_EQ(g[16].left(30).trimmed(), QStringLiteral("Jardim das Flores do Campo Al"));
     EXPECT_EQ(g[16].mid(30, 6), QStringLiteral("Carlos"));
     EXPECT_TRUE(g[17].startsWith(QStringLiteral("beta@assoc.org")));
