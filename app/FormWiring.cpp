@@ -21,6 +21,7 @@
 #include "registries/CadSetor.h"
 #include "registries/RelAssociacoes.h"
 #include "registries/RelEsc.h"
+#include "registries/RelSocDepMunEmp.h"
 #include "core/database/BackupRest.h"
 #include "core/data/DataModulePrincipal.h"
 #include "core/forms/FormOpener.h"
@@ -61,6 +62,7 @@ void wireForms()
     registerForm(QStringLiteral("Escritrios2"), [] { AbreFormulario(formRelEsc); });
     registerForm(QStringLiteral("Associaes1"), [] { AbreFormulario(formCadAssociacoes); });
     registerForm(QStringLiteral("Associaes3"), [] { AbreFormulario(formRelAssoc); });
+    registerForm(QStringLiteral("ScioEsposaoporMunicpioeEmpresa1"), [] { AbreFormulario(formRelSocDepMunEmp); });
     registerForm(QStringLiteral("Sindicato1"), [] { AbreFormulario(formCadVorso); });
     registerForm(QStringLiteral("ContasBancrias1"), [] { AbreFormulario(formCadContasBancarias); });
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });

@@ -203,8 +203,32 @@ const char* const kMemberSatellites[] = {"Dependentes", "PatronalSocio", "SocioC
 const QList<QPair<const char*, const char*>> kToolbarTwins = {
     {"btnRecebimentos", "Recebimentos1"}, {"btnPatronal", "Patronal1"},           {"btnSocios", "Scios1"},
     {"btnDentista", "Agenda1"},           {"btnHomologacao", "AgendaHomologao1"}, {"btnConvites", "Convites1"},
-    {"btnSocUsuario", "SciosUsurios1"},
+    {"btnSocUsuario", "SciosUsurios1"},   {"btnSuporte", "SuporteOnLineviaChat1"}, {"btnSair", "Sair1"},
 };
+
+// What a user whose rights could not be read may still do.
+const QStringList kSemAcessos = {QStringLiteral("Sair1"), QStringLiteral("Efetuarlogof1")};
+
+QString paiDe(const QString& name)
+{
+    static const QHash<QString, QString> parents = [] {
+        QHash<QString, QString> out;
+        for (const MenuItemDef& def : kMenu)
+            out.insert(QString::fromLatin1(def.name), QString::fromLatin1(def.parent));
+        return out;
+    }();
+    return parents.value(name);
+}
+
+// True for the items a user without readable rights keeps, and the menus that hold them.
+bool semAcessosPermite(const QString& name)
+{
+    for (const QString& allowed : kSemAcessos)
+        for (QString n = allowed; !n.isEmpty(); n = paiDe(n))
+            if (n == name)
+                return true;
+    return false;
+}
 
 // Labels pop-up items and their twins in the main menu.
 const QList<QPair<const char*, const char*>> kLabelTwins = {
@@ -372,8 +396,28 @@ QAction* TfrmPrincipal::itemEtiqueta(const QString& name) const
 void TfrmPrincipal::clica(const QString& name)
 {
     QAction* a = item(name);
-    if (a && a->isEnabled())
+    if (a && ativoComPais(name) && visivelComPais(name))
         a->trigger();
+}
+
+bool TfrmPrincipal::ativoComPais(const QString& name) const
+{
+    for (QString n = name; !n.isEmpty(); n = paiDe(n)) {
+        const QAction* a = item(n);
+        if (!a || !a->isEnabled())
+            return false;
+    }
+    return true;
+}
+
+bool TfrmPrincipal::visivelComPais(const QString& name) const
+{
+    for (QString n = name; !n.isEmpty(); n = paiDe(n)) {
+        const QAction* a = item(n);
+        if (!a || !a->isVisible())
+            return false;
+    }
+    return true;
 }
 
 bool TfrmPrincipal::disponivel(const QString& name) const
@@ -400,11 +444,15 @@ void TfrmPrincipal::FormCreate()
     }
 
     m_acessos.clear();
+    m_acessosLidos = false;
     try {
         QSqlQuery q = db::exec(QStringLiteral("SELECT Menu, Visivel, Ativo FROM Acessos WHERE Usuario_ID = ?"), {s.Usuario});
         while (q.next())
             m_acessos.insert(q.value(0).toString(), {q.value(1).toInt() != 0, q.value(2).toInt() != 0});
+        m_acessosLidos = true;
     } catch (const db::Error& e) {
+        // Without his rights the user may only leave or log on again.
+        m_acessos.clear();
         ui::error(e.message(), QStringLiteral("Erro"), this);
     }
 
@@ -419,7 +467,9 @@ void TfrmPrincipal::FormCreate()
         nome = dmPrincipal->Controle(QStringLiteral("Nome")).toString();
         versao = dmPrincipal->VersaoSistema();
     }
-    setWindowTitle(nome + QStringLiteral(" v.") + versao.left(5));
+    // A new database has no union name yet: the caption does not begin with a blank.
+    const QString numero = QStringLiteral("v.") + versao.left(5);
+    setWindowTitle(nome.trimmed().isEmpty() ? numero : nome + u' ' + numero);
     painelUsuario->setText(s.statusText());
 
     AplicaAcessos();
@@ -434,23 +484,29 @@ void TfrmPrincipal::AplicaAcessos()
         const bool visible = row == m_acessos.cend() ? true : row->first;
         const bool enabled = row == m_acessos.cend() ? true : row->second;
         it.value()->setVisible(visible);
-        it.value()->setEnabled(enabled && disponivel(it.key()));
+        it.value()->setEnabled(enabled && disponivel(it.key()) && (m_acessosLidos || semAcessosPermite(it.key())));
     }
     for (const auto& twin : kToolbarTwins) {
         QAction* button = m_botoes.value(QString::fromLatin1(twin.first));
-        const QAction* source = item(QString::fromLatin1(twin.second));
-        button->setEnabled(source->isEnabled());
-        button->setVisible(source->isVisible());
+        const QString source = QString::fromLatin1(twin.second);
+        button->setEnabled(ativoComPais(source));
+        button->setVisible(visivelComPais(source));
     }
+    pmEtiquetasPopup();
+    // The labels button opens its pop-up only when an entry there can be chosen.
+    bool algumaEtiqueta = false;
+    for (const QAction* a : std::as_const(m_etiquetas))
+        algumaEtiqueta = algumaEtiqueta || (a->isVisible() && a->isEnabled());
+    m_botoes.value(QStringLiteral("btnEtiquetas"))->setEnabled(algumaEtiqueta);
 }
 
 void TfrmPrincipal::pmEtiquetasPopup()
 {
     for (const auto& twin : kLabelTwins) {
         QAction* a = m_etiquetas.value(QString::fromLatin1(twin.first));
-        const QAction* source = item(QString::fromLatin1(twin.second));
-        a->setEnabled(source->isEnabled());
-        a->setVisible(source->isVisible());
+        const QString source = QString::fromLatin1(twin.second);
+        a->setEnabled(ativoComPais(source));
+        a->setVisible(visivelComPais(source));
     }
 }
 
@@ -468,6 +524,10 @@ bool TfrmPrincipal::FechaJanelas()
         return false;
     for (auto it = children.crbegin(); it != children.crend(); ++it)
         (*it)->close();
+    // A window that asked and was told to stay keeps the operation from going on.
+    for (QMdiSubWindow* child : mdiArea->subWindowList())
+        if (child->isVisible())
+            return false;
     return true;
 }
 
@@ -497,6 +557,9 @@ void TfrmPrincipal::executa(const QString& name)
 
 void TfrmPrincipal::Efetuarlogof1Click()
 {
+    // The windows opened under this login must not stay open under the next one.
+    if (!FechaJanelas())
+        return;
     hide();
     AbreFormulario(frmLogin, true);
     if (program::ending()) {

@@ -37,7 +37,8 @@ public:
     // Enables and shows each menu item as the user's Acessos rows say, greys the items whose
     // form is not wired, and mirrors the toolbar.
     void AplicaAcessos();
-    // Closes every child window after asking; false when the user said No.
+    // Closes every child window after asking; false when the user said No or a window
+    // stayed open.
     bool FechaJanelas();
 
     QAction* item(const QString& name) const;
@@ -69,11 +70,15 @@ private:
     void criaBarra();
     void executa(const QString& name);
     bool disponivel(const QString& name) const;
+    // Whether the item and every menu above it are enabled (visible).
+    bool ativoComPais(const QString& name) const;
+    bool visivelComPais(const QString& name) const;
 
     QHash<QString, QAction*> m_items;
     QHash<QString, QAction*> m_botoes;
     QHash<QString, QAction*> m_etiquetas;
     QHash<QString, QPair<bool, bool>> m_acessos; // Menu -> (Visivel, Ativo)
+    bool m_acessosLidos = false; // false: the rights could not be read, only leaving is allowed
 };
 
 extern TfrmPrincipal* frmPrincipal;

@@ -1,8 +1,16 @@
 #pragma once
 class QApplication;
+class QIcon;
+class QTranslator;
 
 namespace app {
 // The program's start-up sequence: main data module (database folder, connection, checks),
 // lookup data module, login, main window, message loop. Returns the exit code.
 int runProgram(QApplication& application);
+// Loads Qt's own Portuguese texts (file dialogs, standard buttons, context menus) once.
+// Answers the translator installed (owned by the
+// application), or null when the translation files are missing.
+QTranslator* installTranslations(QApplication& application);
+// The program's icon for its windows: Vorso.ico beside the program, or a drawn one.
+QIcon programIcon();
 }

@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -36,6 +38,10 @@ TfrmParametros::TfrmParametros(QWidget* parent)
     txtPortaProxy = new QLineEdit(group);
     txtPortaProxy->setObjectName(QStringLiteral("txtPortaProxy"));
     txtPortaProxy->setMaximumWidth(70);
+    // A port is a number from 1 to 65535.
+    txtPortaProxy->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("(6553[0-5]|655[0-2][0-9]|65[0-4][0-9]{2}|6[0-4][0-9]{3}|[1-5][0-9]{4}|[1-9][0-9]{0,3})?")),
+        txtPortaProxy));
     txtUsuarioProxy = new QLineEdit(group);
     txtUsuarioProxy->setObjectName(QStringLiteral("txtUsuarioProxy"));
     txtSenhaProxy = new QLineEdit(group);

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Prompter.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <functional>
@@ -28,10 +29,9 @@ using Action = std::function<Outcome(const QSqlDatabase&)>;
 struct Step {
     QString version;
     qint64 threshold = 0;     // 0: the digits of the version
-    QStringList statements;   // run in order inside the step's transaction
-    Action action;            // runs after the statements
-    QStringList after;        // run after the action
-    int tolerated = 0;        // leading statements whose failure is ignored
+    QStringList statements = {}; // run in order inside the step's transaction
+    Action action = {};       // runs after the statements
+    QStringList after = {};   // run after the action
 
     qint64 limit() const { return threshold ? threshold : versionNumber(version); }
 };
@@ -458,7 +458,6 @@ const QList<Step>& allSteps()
         s << Step{QStringLiteral("7.0.6.0"), 0, add(QStringLiteral("Setores"), {QStringLiteral("Responsavel ") + kText})};
         {
             Step op{QStringLiteral("7.0.7.0"), 0, add(QStringLiteral("Sindicato"), perSuffix(QStringLiteral("Op"), fiveKinds, QStringLiteral("TEXT")))};
-            op.tolerated = int(op.statements.size()); // the columns may exist already
             for (const QString& k : fiveKinds)
                 op.statements << QStringLiteral("UPDATE Sindicato SET Op%1 = CASE WHEN Banco%1 = 104 AND (CodConvenio%1 IS NULL "
                                                 "OR length(CodConvenio%1) = 0) THEN '003' ELSE '' END")
@@ -558,8 +557,7 @@ const QList<Step>& allSteps()
     CONSTRAINT PK_HistAssociativa PRIMARY KEY (Periodo, Patronal_ID),
     CONSTRAINT FK_HistAssociativa_Patron FOREIGN KEY (Patronal_ID)
         REFERENCES Patronais (Patronal_ID) ON UPDATE CASCADE
-))")},
-                  {}, {}, 2};
+))")}};
         s << Step{QStringLiteral("7.3.1.0"), 0,
                   add(QStringLiteral("SociosAssociativa"), {QStringLiteral("Valor INTEGER")})
                       + QStringLiteral("DROP TABLE HistAssociativa")};
@@ -781,6 +779,37 @@ QString storedVersion(const QSqlDatabase& database)
     return db::scalar(database, QStringLiteral("SELECT Versao FROM Controle")).toString();
 }
 
+// True when `sql` is a single statement that adds a column, table, index, view or trigger the
+// database already has under that name. Such a statement has nothing left to do.
+bool createsWhatExists(const QSqlDatabase& database, const QString& sql)
+{
+    static const QRegularExpression addColumn(
+        QStringLiteral(R"(^\s*ALTER\s+TABLE\s+(\w+)\s+ADD\s+(?:COLUMN\s+)?(\w+)[^;]*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression create(
+        QStringLiteral(R"(^\s*CREATE\s+(?:UNIQUE\s+)?(TABLE|INDEX|VIEW|TRIGGER)\s+(\w+)[^;]*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    try {
+        if (const auto m = addColumn.match(sql); m.hasMatch()) {
+            return db::scalar(database,
+                              QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"),
+                              {m.captured(1), m.captured(2)})
+                       .toInt()
+                   > 0;
+        }
+        if (const auto m = create.match(sql); m.hasMatch()) {
+            return db::scalar(database,
+                              QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = ? COLLATE NOCASE "
+                                             "AND name = ? COLLATE NOCASE"),
+                              {m.captured(1).toLower(), m.captured(2)})
+                       .toInt()
+                   > 0;
+        }
+    } catch (const db::Error&) {
+    }
+    return false;
+}
+
 // Runs one step in its own transaction. False when it failed: nothing of it remains and its
 // error was shown.
 bool runStep(const QSqlDatabase& database, const Step& step)
@@ -789,15 +818,13 @@ bool runStep(const QSqlDatabase& database, const Step& step)
         db::Transaction tx(database, db::Transaction::Immediate);
         // Relations are checked when the step commits, so a table can be rebuilt in between.
         db::exec(database, QStringLiteral("PRAGMA defer_foreign_keys = ON"));
-        for (int i = 0; i < step.statements.size(); ++i) {
-            if (i < step.tolerated) {
-                try {
-                    db::execScript(database, step.statements.at(i));
-                } catch (const db::Error&) {
-                    // tolerated: the object is already there
-                }
-            } else {
-                db::execScript(database, step.statements.at(i));
+        for (const QString& sql : step.statements) {
+            try {
+                db::execScript(database, sql);
+            } catch (const db::Error&) {
+                // A database the old program upgraded in part has some of the step's objects.
+                if (!createsWhatExists(database, sql))
+                    throw;
             }
         }
         const Outcome outcome = step.action ? step.action(database) : Outcome::WriteVersion;

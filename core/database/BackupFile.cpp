@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentMap>
 #include <zlib.h>
 
@@ -730,12 +730,15 @@ bool BackupWriter::run(const QStringList& fileList)
                            .arg(TBackupFile::toDosDateTime(info.lastModified()))
                            .arg(info.size());
     }
-    QTemporaryFile idFile(QDir(QDir::tempPath()).filePath(QStringLiteral("FIDXXXXXX")));
+    // The list goes into a folder only this user can enter, removed with everything in it.
+    QTemporaryDir idDir;
+    QFile idFile(idDir.isValid() ? idDir.filePath(QStringLiteral("FID")) : QString());
     if (o.m_saveFileId) {
         QByteArray text;
         for (const QString& line : idLines)
             text += TBackupFile::toAnsi(line) + "\r\n";
-        if (!idFile.open() || idFile.write(text) != text.size() || !idFile.flush()) {
+        if (!idDir.isValid() || !idFile.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+            || idFile.write(text) != text.size() || !idFile.flush()) {
             o.setError(TBackupFile::ErrFileList);
         } else {
             idFile.close();

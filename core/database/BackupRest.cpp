@@ -146,9 +146,10 @@ void TformBackupRest::btnCopiaClick()
     ProgressBar1->setValue(0);
     lbArquivos->clear();
     ListBox1->clear();
-    QString file = ui::prompter().saveFile(this, QStringLiteral("Gravar Backup como"),
-                                           QDir(initialFolder()).filePath(proposedBackupName()),
-                                           QStringLiteral("Backup (*.bkp)"));
+    // The question about an existing backup is the program's own, asked once below.
+    QString file = ui::prompter().saveFileWithoutOverwriteQuestion(this, QStringLiteral("Gravar Backup como"),
+                                                                   QDir(initialFolder()).filePath(proposedBackupName()),
+                                                                   QStringLiteral("Backup (*.bkp)"));
     if (file.isEmpty()) {
         QDialog::reject();
         return;

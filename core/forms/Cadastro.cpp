@@ -1,10 +1,13 @@
 #include "core/forms/Cadastro.h"
 
 #include "core/data/Session.h"
+#include "core/forms/TamanhosColunas.h"
 #include "platform/ui/Prompter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -178,10 +181,20 @@ void TformCadastro::setCampoCodigo(dbui::DBEdit* edit)
     connect(edit, &dbui::DBEdit::searchRequested, this, [this] { protegido([this] { campoCodigoF2(); }); });
 }
 
+void TformCadastro::limitaAoTamanhoDaColuna(dbui::DBEdit* edit)
+{
+    const int tamanho = tamanhoColuna(tbCadastro->tableName(), edit->fieldName());
+    if (tamanho > 0 && edit->inputMask().isEmpty())
+        edit->setMaxLength(tamanho);
+}
+
 dbui::DBEdit* TformCadastro::campoCodigo(const QString& label, const QString& field)
 {
     auto* edit = addCampo(label, new dbui::DBEdit(tbCadastro, field));
     edit->setMaximumWidth(100);
+    // A code is a positive whole number that its column holds (an integer of 32 bits).
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), edit));
+    edit->setMaxLength(10);
     setCampoCodigo(edit);
     return edit;
 }

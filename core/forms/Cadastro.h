@@ -1,4 +1,5 @@
 #pragma once
+#include <type_traits>
 // The base record editor. It edits one table through `tbCadastro`, swaps its navigation bar
 // and its save bar by the dataset's state, asks before deleting, and gives every editor the
 // same keyboard protocol. A descendant declares in its constructor what its table is, how new
@@ -73,9 +74,13 @@ public:
     template <class W>
     W* addCampo(const QString& label, W* widget)
     {
+        if constexpr (std::is_base_of_v<dbui::DBEdit, W>)
+            limitaAoTamanhoDaColuna(widget);
         addRow(label, widget);
         return widget;
     }
+    // A text edit takes no more than its column holds.
+    void limitaAoTamanhoDaColuna(dbui::DBEdit* edit);
     // F2 in a lookup field: a browsing table goes into edit, the lookup dialog opens and its
     // answer goes into the control's field (as an integer, or as text); "0" when nothing was found.
     void setPesquisaCampo(dbui::DBLookupCombo* combo, const Pesquisa& pesquisa, bool comoTexto = false);

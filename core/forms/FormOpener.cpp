@@ -71,6 +71,9 @@ void showChild(QWidget* form)
         form->show();
         return;
     }
+    // The size the form asked for, before the frame takes it.
+    const bool sized = form->testAttribute(Qt::WA_Resized);
+    const QSize wanted = form->size();
     QMdiSubWindow* sub = theMdiArea->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(form->windowIcon());
@@ -82,6 +85,14 @@ void showChild(QWidget* form)
     });
     sub->show();
     form->show();
+    const QSize area = theMdiArea->viewport()->size();
+    if (sized) {
+        // The whole form shows where the area has room for it, without scroll bars.
+        const QSize frame = sub->size() - form->size();
+        sub->resize((wanted + frame).boundedTo(area));
+    }
+    if (form->property("centrado").toBool())
+        sub->move(qMax(0, (area.width() - sub->width()) / 2), qMax(0, (area.height() - sub->height()) / 2));
     theMdiArea->setActiveSubWindow(sub);
 }
 

@@ -10,7 +10,9 @@
 // A form class needs a constructor taking the parent widget (QWidget* = nullptr). Modal forms
 // are QDialogs and run through the prompter (ui::execDialog), so tests can drive them. A form
 // opened modally that set Qt::WA_DeleteOnClose is destroyed when its dialog returns; others
-// stay in their pointer until their owner destroys them (the login dialog).
+// stay in their pointer until their owner destroys them (the login dialog). An MDI child
+// that was given a size opens at that size (as far as the area allows); one with the property
+// "centrado" set opens centred in the area, the others at the top left.
 #include <QDialog>
 #include <QObject>
 #include <QPointer>

@@ -5,6 +5,7 @@
 #include "platform/ui/Prompter.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,6 +90,24 @@ void TformPesquisa::Edit1Change()
 void TformPesquisa::qrProcuraAfterOpen()
 {
     DBGrid1->setFirstColumnVisible(Visivel);
+    // Short columns (a state's abbreviation, a code) as wide as what they show; the widest
+    // text takes the rest of the grid, so long names can be told apart.
+    QHeaderView* header = DBGrid1->horizontalHeader();
+    header->setStretchLastSection(false);
+    int widest = -1;
+    int widestWidth = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        header->setSectionResizeMode(c, QHeaderView::Interactive);
+        if (DBGrid1->isColumnHidden(c))
+            continue;
+        DBGrid1->resizeColumnToContents(c);
+        if (DBGrid1->columnWidth(c) > widestWidth) {
+            widestWidth = DBGrid1->columnWidth(c);
+            widest = c;
+        }
+    }
+    if (widest >= 0)
+        header->setSectionResizeMode(widest, QHeaderView::Stretch);
 }
 
 QString TformPesquisa::valorRetorno() const

@@ -57,7 +57,7 @@ TformPesquisa* criaPesquisa(const QString& label, const QString& campos, const Q
 
 } // namespace
 
-int ProximoCodigo(const QString& tabela, const QString& campo, const QString& campoFiltro, const QString& valorFiltro)
+qint64 ProximoCodigo(const QString& tabela, const QString& campo, const QString& campoFiltro, const QString& valorFiltro)
 {
     QString sql = QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 AS UltCod FROM %2").arg(nome(campo), nome(tabela));
     QVariantList params;
@@ -65,7 +65,7 @@ int ProximoCodigo(const QString& tabela, const QString& campo, const QString& ca
         sql += QStringLiteral(" WHERE %1 = ?").arg(nome(campoFiltro));
         params << valorFiltro;
     }
-    return db::scalar(sql, params).toInt();
+    return db::scalar(sql, params).toLongLong();
 }
 
 void LocalizaCodigo(db::Dataset& tabela, const QString& campo, QLineEdit* edit, const QString& campo2,
@@ -81,7 +81,7 @@ void LocalizaCodigo(db::Dataset& tabela, const QString& campo, QLineEdit* edit, 
         return;
     bool ok = false;
     const qlonglong codigo = texto.toLongLong(&ok);
-    if (!ok) {
+    if (!ok || codigo <= 0 || codigo > kMaiorCodigo) {
         ui::error(QStringLiteral("\"%1\" não é um código válido.").arg(texto));
         edit->setFocus();
         return;

@@ -3,6 +3,7 @@
 // code typed into an editor's code edit, and the two ways of opening the lookup dialog.
 // Table and column names are program texts; values always go in as bound parameters.
 #include <QString>
+#include <QtGlobal>
 
 class QLineEdit;
 namespace db {
@@ -10,12 +11,16 @@ class Dataset;
 }
 
 // Next free value of `campo` in `tabela` (largest + 1; 1 when empty). The pair "1", "1"
-// means no filter; otherwise only rows where `campoFiltro` = `valorFiltro` count.
-int ProximoCodigo(const QString& tabela, const QString& campo, const QString& campoFiltro = QStringLiteral("1"),
+// means no filter; otherwise only rows where `campoFiltro` = `valorFiltro` count. Worked out in
+// 64 bits, so a large code already stored never wraps into a negative or used one.
+qint64 ProximoCodigo(const QString& tabela, const QString& campo, const QString& campoFiltro = QStringLiteral("1"),
                   const QString& valorFiltro = QStringLiteral("1"));
 
 // Run when the user leaves a record editor's code edit: jumps to the record of the typed
 // code in edit state, or starts a new record with it. `campo2`/`valor2` = "1"/"1": no second key.
+// The largest code a key column holds (an integer of 32 bits).
+constexpr qint64 kMaiorCodigo = 2147483647;
+
 void LocalizaCodigo(db::Dataset& tabela, const QString& campo, QLineEdit* edit,
                     const QString& campo2 = QStringLiteral("1"), const QString& valor2 = QStringLiteral("1"));
 

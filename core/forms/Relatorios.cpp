@@ -2,6 +2,7 @@
 
 #include "core/helpers/FuncoesRelatorio.h"
 #include "core/data/UnionRecord.h"
+#include "platform/report/FileOutput.h"
 #include "platform/ui/Clock.h"
 
 #include <QFrame>
@@ -60,6 +61,34 @@ TformRelatorios::TformRelatorios(QWidget* parent) : QWidget(parent)
 void TformRelatorios::FormCreate() { move(0, 0); }
 
 void TformRelatorios::btnSaiClick() { close(); }
+
+bool TformRelatorios::SalvaPdf(const QString& nomeArquivo)
+{
+    QString nome = nomeArquivo;
+    if (!nome.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        nome += QStringLiteral(".pdf");
+    return report::saveInChosenFolder(
+               nome,
+               [this](const QString& caminho) {
+                   report::OutputResult r;
+                   r.file = caminho;
+                   r.ok = rpRelatorio.savePdf(caminho);
+                   if (!r.ok)
+                       r.error = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(caminho);
+                   return r;
+               },
+               this)
+        .ok;
+}
+
+bool TformRelatorios::EnviaEmail(const QString& nomeArquivo, const QString& assunto, const QStringList& destinatarios)
+{
+    report::MailRequest pedido;
+    pedido.documentName = nomeArquivo;
+    pedido.subject = assunto;
+    pedido.recipients = destinatarios;
+    return rpRelatorio.mail(pedido);
+}
 
 void TformRelatorios::rpRelatorioNewPage(int pagina) { ImprimeCabecalhoRodape(pagina); }
 

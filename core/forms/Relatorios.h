@@ -29,6 +29,11 @@ public:
     textprint::TextReport rpRelatorio;
 
     virtual void FormCreate();
+    // The job of rpRelatorio (already printed into, and finished) saved as a PDF file in a folder
+    // the user picks, under `nomeArquivo`; "Arquivo salvo em" only after it was written.
+    bool SalvaPdf(const QString& nomeArquivo);
+    // The job as a PDF handed to the mail program.
+    bool EnviaEmail(const QString& nomeArquivo, const QString& assunto, const QStringList& destinatarios = {});
     void btnSaiClick();
     virtual void rpRelatorioNewPage(int pagina);
 

@@ -14,6 +14,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -110,7 +112,8 @@ TformCadVorso::TformCadVorso(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ToolBar1);
     layout->addWidget(PageControl1);
-    resize(760, 560);
+    // Tall enough for the longest page on an office screen; the opener fits it to the area.
+    resize(780, 740);
 
     FormCreate();
 }
@@ -442,8 +445,15 @@ void TformCadVorso::criaPaginaRegras()
         e->setMaximumWidth(80);
         return e;
     };
-    form->addRow(QStringLiteral("Idade Exclusão FILHO"), numero(QStringLiteral("txtIdadeExclusao"), QStringLiteral("IdadeExclusao")));
-    form->addRow(QStringLiteral("Idade Exclusão FILHA"), numero(QStringLiteral("txtIdadeExclusaoF"), QStringLiteral("IdadeExclusaoF")));
+    // Age limits are stored as words: 0 (no limit) to 65535.
+    auto idade = [&](const QString& name, const QString& field) {
+        auto* e = numero(name, field);
+        e->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("(6553[0-5]|655[0-2][0-9]|65[0-4][0-9]{2}|6[0-4][0-9]{3}|[1-5][0-9]{4}|[0-9]{1,4})?")), e));
+        return e;
+    };
+    form->addRow(QStringLiteral("Idade Exclusão FILHO"), idade(QStringLiteral("txtIdadeExclusao"), QStringLiteral("IdadeExclusao")));
+    form->addRow(QStringLiteral("Idade Exclusão FILHA"), idade(QStringLiteral("txtIdadeExclusaoF"), QStringLiteral("IdadeExclusaoF")));
     auto* dias = numero(QStringLiteral("txtDiasAlertaBoleto"), QStringLiteral("DiasAlertaBoleto"));
     dias->setMaxLength(9);
     form->addRow(QStringLiteral("Dias Aviso Boleto"), dias);
@@ -524,7 +534,7 @@ void TformCadVorso::criaPaginaEnvio()
     smsForm->addRow(QStringLiteral("Usuário do Serviço Web de SMS"), txtUsuarioSMS);
     txtSenhaSMS = senha(QStringLiteral("txtSenhaSMS"), QStringLiteral("Senha_SMS"));
     smsForm->addRow(QStringLiteral("Senha do Serviço Web de SMS"), txtSenhaSMS);
-    smsForm->addRow(QStringLiteral("Porta Modem"), edit(QStringLiteral("txtPortaModem3G"), QStringLiteral("PortaModem3G"), 5));
+    smsForm->addRow(QStringLiteral("Porta Modem"), edit(QStringLiteral("txtPortaModem3G"), QStringLiteral("PortaModem3G"), 255));
     smsForm->addRow(QStringLiteral("Velocidade Porta"),
                     edit(QStringLiteral("txtVelocidadeModem3G"), QStringLiteral("VelocidadeModem3G"), 6));
     smsForm->addRow(QStringLiteral("Mensagem SMS - Dentista"),
@@ -534,9 +544,9 @@ void TformCadVorso::criaPaginaEnvio()
     auto* email = new QGroupBox(QStringLiteral("E-mail"));
     auto* emailForm = novoFormulario(email);
     gbTipoEnvioEmail = radio(QStringLiteral("gbTipoEnvioEmail"), QStringLiteral("Tipo de Envio"), QStringLiteral("TipoEnvio_Email"),
-                             {{QStringLiteral("Programa Padrão de E-mail (Windows Live Mail)"), 0},
+                             {{QStringLiteral("Programa de e-mail padrão"), 0},
                               {QStringLiteral("Envio direto pelo servidor SMTP"), 1}},
-                             1, false);
+                             1, true);
     emailForm->addRow(gbTipoEnvioEmail);
     txtUsuarioEmail = edit(QStringLiteral("txtUsuarioEmail"), QStringLiteral("Usuario_Email"), 20);
     emailForm->addRow(QStringLiteral("Usuário do servidor SMTP"), txtUsuarioEmail);
@@ -551,7 +561,7 @@ void TformCadVorso::criaPaginaEnvio()
     form->addRow(email);
     m_camposSmtp = {txtUsuarioEmail, txtSenhaEmail, txtPortaEmail, txtHostEmail, txtEmailEnvio};
 
-    // The kind of e-mail is shown, not edited: the rule follows the record.
+    // The SMTP fields follow the kind of e-mail, as loaded and as chosen.
     connect(tbSindicato, &db::Dataset::recordChanged, this, [this] { gbTipoEnvioEmailChange(); });
     connect(tbSindicato, &db::Dataset::fieldChanged, this, [this](const QString& name) {
         if (name.compare(QLatin1String("TipoEnvio_Email"), Qt::CaseInsensitive) == 0)

@@ -43,6 +43,7 @@ TformCadUsuarios::TformCadUsuarios(QWidget* parent)
 {
     setObjectName(QStringLiteral("formCadUsuarios"));
     setWindowTitle(QStringLiteral("Usuários e Senhas"));
+    setProperty("centrado", true); // the opener centres it in the main window's area
 
     btNovo = toolButton(this, "btNovo", QStringLiteral("&Novo"), QStringLiteral("Inclui um novo\nregistro"), QStyle::SP_FileIcon);
     btExcluir = toolButton(this, "btExcluir", QStringLiteral("&Excluir"), QStringLiteral("Exclui o registro\natual"),
@@ -167,6 +168,12 @@ void TformCadUsuarios::btGravarClick()
         return;
     }
     const QString name = txtUsuario->text();
+    // A user without a name could log on by pressing Enter at the login.
+    if (name.trimmed().isEmpty()) {
+        ui::message(QStringLiteral("Informe o nome do usuário!"), QStringLiteral("Usuário"), ui::Icon::Error, ui::Ok, this);
+        txtUsuario->setFocus();
+        return;
+    }
     if (db::scalar(QStringLiteral("SELECT 1 FROM Usuarios WHERE Usuario = ? COLLATE BINARY"), {name}).isValid()) {
         ui::message(QStringLiteral("Usuário já cadastrado!\nDigite outro nome."), QStringLiteral("Usuário existente"),
                     ui::Icon::Information, ui::Ok, this);

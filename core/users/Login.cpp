@@ -174,6 +174,12 @@ void TfrmLogin::btnConfirmaClick()
         return;
     }
 
+    // A blank name is no user, even where an older version saved one.
+    if (name.trimmed().isEmpty()) {
+        loginError(QStringLiteral("Usuário não cadastrado!"), this);
+        txtUsuario->setFocus();
+        return;
+    }
     // Names are compared exactly, case and accents included.
     QSqlQuery q = db::exec(QStringLiteral("SELECT Usuario_ID, Senha, Nivel, AuditoriaDentista, AgendaHomologacao FROM Usuarios "
                                           "WHERE Usuario = ? COLLATE BINARY ORDER BY Usuario_ID LIMIT 1"),

@@ -14,6 +14,8 @@ namespace password {
 
 namespace {
 constexpr int kIterations = 120000;
+constexpr int kMinIterations = 1000;
+constexpr int kMaxIterations = 10000000;
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 const QString kPrefix = QStringLiteral("pbkdf2-sha256");
@@ -58,7 +60,9 @@ bool verify(const QString& plain, const QString& stored)
         return false;
     bool ok = false;
     const int iterations = parts.at(1).toInt(&ok);
-    if (!ok || iterations < 1)
+    // A count outside what any hash of ours uses never matches: an absurd one would hold
+    // the login for hours.
+    if (!ok || iterations < kMinIterations || iterations > kMaxIterations)
         return false;
     const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts.at(3).toLatin1());

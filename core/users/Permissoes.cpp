@@ -15,7 +15,8 @@ TFrmPermissoes::TFrmPermissoes(QWidget* parent)
     setWindowTitle(QStringLiteral("Permissões"));
     Nivel = new QSpinBox;
     Nivel->setObjectName(QStringLiteral("Nivel"));
-    Nivel->setRange(0, 32767);
+    // The levels the program knows: 9 full access down to 7; 0 is no level.
+    Nivel->setRange(0, 9);
     ckAuditoriaDentista = new QCheckBox(QStringLiteral("Pode ver Auditoria do Dentista / Guias Colônia?"));
     ckAuditoriaDentista->setObjectName(QStringLiteral("ckAuditoriaDentista"));
     ckAgendaHomologacao = new QCheckBox(QStringLiteral("Pode agendar homologação?"));

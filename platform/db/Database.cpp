@@ -363,6 +363,34 @@ bool likeMatch(const QString& pattern, const QString& text, QChar escape)
 
 namespace money {
 
+namespace {
+
+bool asciiDigits(QStringView text)
+{
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// Whole reais as typed: plain digits, or groups of three after the first separated by ".".
+bool wellFormedWhole(const QString& whole)
+{
+    if (whole.isEmpty())
+        return true; // ",50"
+    if (!whole.contains(u'.'))
+        return asciiDigits(whole);
+    const QStringList groups = whole.split(u'.');
+    if (groups.first().isEmpty() || groups.first().size() > 3 || !asciiDigits(groups.first()))
+        return false;
+    for (qsizetype i = 1; i < groups.size(); ++i)
+        if (groups.at(i).size() != 3 || !asciiDigits(groups.at(i)))
+            return false;
+    return true;
+}
+
+} // namespace
+
 qint64 parse(const QString& input, bool* ok)
 {
     auto fail = [&] {
@@ -370,6 +398,8 @@ qint64 parse(const QString& input, bool* ok)
             *ok = false;
         return qint64(0);
     };
+    if (ok)
+        *ok = false;
     QString t = input.trimmed();
     if (t.startsWith(QLatin1String("R$")))
         t = t.mid(2).trimmed();
@@ -380,44 +410,32 @@ qint64 parse(const QString& input, bool* ok)
     }
     if (t.isEmpty())
         return fail();
-    // The last "," or "." followed by one or two digits is the decimal mark; the others group thousands.
+    // The decimal mark is the comma; a single "." followed by one or two digits (and no comma)
+    // is taken as the mark too ("1234.56"). Every other "." groups thousands.
     qsizetype mark = -1;
-    const qsizetype comma = t.lastIndexOf(u',');
+    const qsizetype comma = t.indexOf(u',');
     const qsizetype dot = t.lastIndexOf(u'.');
     if (comma >= 0)
         mark = comma;
     else if (dot >= 0 && t.size() - dot - 1 <= 2 && t.count(u'.') == 1)
         mark = dot;
-    QString whole = mark >= 0 ? t.left(mark) : t;
-    QString fraction = mark >= 0 ? t.mid(mark + 1) : QString();
-    whole.remove(u'.');
-    if (whole.contains(u','))
+    const QString whole = mark >= 0 ? t.left(mark) : t;
+    const QString fraction = mark >= 0 ? t.mid(mark + 1) : QString();
+    if (!wellFormedWhole(whole) || !asciiDigits(fraction) || (whole.isEmpty() && fraction.isEmpty()))
         return fail();
-    if (whole.isEmpty())
-        whole = QStringLiteral("0");
-    if (fraction.size() > 2) {
-        // Round beyond centavos half away from zero.
-        const bool up = fraction.at(2) >= u'5';
-        for (QChar c : fraction)
-            if (!c.isDigit())
-                return fail();
-        fraction = fraction.left(2);
-        bool okW = false, okF = false;
-        qint64 value = whole.toLongLong(&okW) * 100 + fraction.toLongLong(&okF) + (up ? 1 : 0);
-        if (!okW || !okF)
+
+    // Whole reais and centavos, rounding beyond centavos half away from zero, in 64 bits.
+    qint64 value = 0;
+    for (QChar c : whole) {
+        if (c == u'.')
+            continue;
+        if (__builtin_mul_overflow(value, qint64(10), &value) || __builtin_add_overflow(value, qint64(c.unicode() - u'0'), &value))
             return fail();
-        if (ok)
-            *ok = true;
-        return negative ? -value : value;
     }
-    while (fraction.size() < 2)
-        fraction.append(u'0');
-    for (QChar c : whole + fraction)
-        if (!c.isDigit())
-            return fail();
-    bool okW = false, okF = false;
-    const qint64 value = whole.toLongLong(&okW) * 100 + fraction.toLongLong(&okF);
-    if (!okW || !okF)
+    const qint64 cents = (fraction.size() > 0 ? (fraction.at(0).unicode() - u'0') * 10 : 0)
+                         + (fraction.size() > 1 ? fraction.at(1).unicode() - u'0' : 0)
+                         + (fraction.size() > 2 && fraction.at(2) >= u'5' ? 1 : 0);
+    if (__builtin_mul_overflow(value, qint64(100), &value) || __builtin_add_overflow(value, cents, &value))
         return fail();
     if (ok)
         *ok = true;

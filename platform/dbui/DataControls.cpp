@@ -282,17 +282,34 @@ void DBDecimalEdit::edited(const QString& typed)
     if (m_kind == Money) {
         bool ok = false;
         const qint64 centavos = money::parse(typed, &ok);
-        if (ok)
+        if (ok) {
             store(centavos);
+            return;
+        }
     } else if (const auto v = parseReal(typed)) {
         store(*v);
+        return;
     }
+    // Text that is no amount stores nothing of itself: the field goes back to the value it
+    // had before the typing began, whatever a part of the text stored on the way.
+    if (fieldValue() != m_before)
+        store(m_before);
+}
+
+bool DBDecimalEdit::valid(const QString& typed) const
+{
+    if (m_kind != Money)
+        return parseReal(typed).has_value();
+    bool ok = false;
+    money::parse(typed, &ok);
+    return ok;
 }
 
 void DBDecimalEdit::load()
 {
     m_loading = true;
     const QVariant v = fieldValue();
+    m_before = v;
     if (v.isNull())
         setText(QString());
     else if (m_kind == Money)
@@ -317,11 +334,16 @@ void DBDecimalEdit::keyPressEvent(QKeyEvent* event)
 void DBDecimalEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (!text().trimmed().isEmpty()) {
-        const bool valid = m_kind == Money ? [&] { bool ok = false; money::parse(text(), &ok); return ok; }()
-                                           : parseReal(text()).has_value();
-        if (!valid)
-            ui::warning(QStringLiteral("\"%1\" não é um valor válido.").arg(text()));
+    if (event->reason() == Qt::PopupFocusReason) // the context menu
+        return;
+    if (!text().trimmed().isEmpty() && !valid(text())) {
+        // The text stays for correction; the field holds the value it had.
+        ui::warning(QStringLiteral("\"%1\" não é um valor válido.").arg(text()));
+        if (isVisible()) {
+            setFocus(Qt::OtherFocusReason);
+            selectAll();
+        }
+        return;
     }
     load();
 }

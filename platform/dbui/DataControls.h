@@ -96,8 +96,10 @@ protected:
 
 private:
     void edited(const QString& text);
+    bool valid(const QString& text) const;
     Kind m_kind;
     int m_decimals = 2;
+    QVariant m_before; // the field's value when the text was last loaded
 };
 
 class DBMemo : public QPlainTextEdit, public DataControl {

@@ -214,7 +214,9 @@ Response Client::perform(const Request& request, const Progress& progress, const
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // What began secure stays secure: a redirect from HTTPS to plain HTTP is refused.
+    const bool secure = request.url.trimmed().startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
     if (request.timeoutMs == 0) {
@@ -270,6 +272,12 @@ Response Client::perform(const Request& request, const Progress& progress, const
     }
     if (code != CURLE_OK) {
         const bool cancelled = code == CURLE_ABORTED_BY_CALLBACK;
+        // An HTTPS address is always allowed: only a redirect can lead elsewhere.
+        if (secure && code == CURLE_UNSUPPORTED_PROTOCOL)
+            throw Error(QStringLiteral("O servidor %1 redirecionou para um endereço sem conexão segura. "
+                                           "A comunicação foi interrompida.")
+                            .arg(hostOf(request.url)),
+                        code, false);
         throw Error(describe(code, hostOf(request.url)), code, cancelled);
     }
     Response response;

@@ -3,12 +3,15 @@
 #include "platform/report/Printers.h"
 #include "platform/report/Render.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/TempFolder.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QMap>
 #include <QPageLayout>
 #include <QPainter>
@@ -203,7 +206,7 @@ bool renderTo(QPrinter& printer, const Document& doc)
     return paintPages(printer, doc);
 }
 
-OutputResult print(const Document& doc, bool showDialog, QWidget* parent)
+OutputResult print(const Document& doc, bool showDialog, QWidget* parent, int copies)
 {
     OutputResult result;
     if (doc.pages.isEmpty()) {
@@ -214,6 +217,7 @@ OutputResult print(const Document& doc, bool showDialog, QWidget* parent)
     printer.setDocName(doc.name);
     printer.setFullPage(true);
     printer.setPageLayout(pageLayout(doc.setup));
+    printer.setCopyCount(std::max(1, copies));
     if (!printers().setUp(printer, doc.name, showDialog, parent)) {
         result.error = showDialog ? QString() : QStringLiteral("Nenhuma impressora instalada.");
         return result;
@@ -238,8 +242,21 @@ PreviewDialog::PreviewDialog(const Document& doc, QWidget* parent) : QDialog(par
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("barPreview"));
     layout->addWidget(bar);
-    auto* print = bar->addAction(QStringLiteral("Imprimir"), this, &PreviewDialog::printDocument);
+    // The print button drops down to its other choice: saving the report as a PDF file.
+    auto* print = new QAction(QStringLiteral("Imprimir"), this);
     print->setObjectName(QStringLiteral("actImprimir"));
+    connect(print, &QAction::triggered, this, &PreviewDialog::printDocument);
+    auto* printMenu = new QMenu(this);
+    printMenu->setObjectName(QStringLiteral("mnuImprimir"));
+    printMenu->addAction(print);
+    printMenu->addAction(QStringLiteral("Salvar como PDF..."), this, &PreviewDialog::saveAsPdf)
+        ->setObjectName(QStringLiteral("actSalvarPDF"));
+    auto* printButton = new QToolButton(this);
+    printButton->setObjectName(QStringLiteral("btnImprimir"));
+    printButton->setDefaultAction(print);
+    printButton->setMenu(printMenu);
+    printButton->setPopupMode(QToolButton::MenuButtonPopup);
+    bar->addWidget(printButton);
     bar->addSeparator();
     bar->addAction(QStringLiteral("Primeira"), this, [this] { showPage(0); })->setObjectName(QStringLiteral("actPrimeira"));
     bar->addAction(QStringLiteral("Anterior"), this, [this] { showPage(m_page - 1); })->setObjectName(QStringLiteral("actAnterior"));
@@ -335,9 +352,40 @@ void PreviewDialog::printDocument()
         ui::error(result.error, QStringLiteral("Erro"), this);
 }
 
-OutputResult preview(const Document& doc, QWidget* parent)
+void PreviewDialog::saveAsPdf()
+{
+    savePdfAs(m_doc, this);
+}
+
+OutputResult savePdfAs(const Document& doc, QWidget* parent)
+{
+    QString name = doc.name.isEmpty() ? QStringLiteral("Relatório") : doc.name;
+    for (QChar& c : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = u'_';
+    QString file = ui::prompter().saveFile(parent, QStringLiteral("Salvar como PDF"),
+                                           QDir::home().filePath(name + QStringLiteral(".pdf")),
+                                           QStringLiteral("Arquivos PDF (*.pdf)"));
+    if (file.isEmpty())
+        return {};
+    if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        file += QStringLiteral(".pdf");
+    const OutputResult result = writePdf(doc, file);
+    if (result.ok)
+        ui::message(QStringLiteral("Arquivo salvo em \"%1\"").arg(QDir::toNativeSeparators(file)), QStringLiteral("Vorso"),
+                    ui::Icon::Information, ui::Ok, parent);
+    else
+        ui::error(result.error, QStringLiteral("Erro"), parent);
+    return result;
+}
+
+OutputResult preview(const Document& doc, QWidget* parent, bool maximized, bool pageWidth)
 {
     PreviewDialog dialog(doc, parent);
+    if (maximized)
+        dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    if (pageWidth)
+        dialog.fitPageWidth();
     ui::execDialog(&dialog);
     OutputResult result;
     result.ok = true;
@@ -375,18 +423,24 @@ OutputResult mailPdf(MailRequest request, const std::function<bool(const QString
         result.error = QStringLiteral("O envio de e-mail não está disponível.");
         return result;
     }
-    QTemporaryDir dir; // private to the user (0700) and removed when this returns
-    if (!dir.isValid()) {
+    if (request.documentName.isEmpty())
+        request.documentName = defaultName;
+    // In the program's private temporary folder (0700); this copy goes away when the hook
+    // returns, and a hook that hands the file to another program keeps its own copy there.
+    request.attachment = ui::privateTempFile(safeFileName(request.documentName) + QStringLiteral(".pdf"));
+    if (request.attachment.isEmpty()) {
         result.error = QStringLiteral("Não foi possível criar a pasta temporária.");
         return result;
     }
-    if (request.documentName.isEmpty())
-        request.documentName = defaultName;
-    request.attachment = dir.filePath(safeFileName(request.documentName) + QStringLiteral(".pdf"));
     if (!writePdfTo(request.attachment)) {
+        QFile::remove(request.attachment);
         result.error = cannotWrite(request.attachment);
         return result;
     }
+    struct Remove {
+        QString file;
+        ~Remove() { QFile::remove(file); }
+    } remove{request.attachment};
     result.ok = hookRef()(request);
     if (!result.ok)
         result.error = QStringLiteral("Não foi possível enviar o e-mail.");
@@ -404,9 +458,9 @@ OutputResult output(const Document& doc, const OutputOptions& options)
 {
     const QString device = options.device.trimmed();
     if (device.compare(QStringLiteral("Screen"), Qt::CaseInsensitive) == 0)
-        return preview(doc, options.parent);
+        return preview(doc, options.parent, options.previewMaximized, options.previewPageWidth);
     if (device.compare(QStringLiteral("Printer"), Qt::CaseInsensitive) == 0)
-        return print(doc, options.showPrintDialog, options.parent);
+        return print(doc, options.showPrintDialog, options.parent, options.copies);
     if (device.compare(QStringLiteral("PDF"), Qt::CaseInsensitive) == 0)
         return writePdf(doc, options.fileName);
     if (device.compare(QStringLiteral("XLSReport"), Qt::CaseInsensitive) == 0)

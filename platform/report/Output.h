@@ -24,6 +24,9 @@ struct OutputOptions {
     QString fileName;            // PDF and XLSReport
     bool showPrintDialog = true; // Printer
     QWidget* parent = nullptr;
+    int copies = 1;                // Printer (the print dialog may change it)
+    bool previewMaximized = false; // Screen: the preview window opens maximised
+    bool previewPageWidth = false; // Screen: at the page's width
 };
 
 struct OutputResult {
@@ -46,11 +49,13 @@ OutputResult writeXlsx(const Document& doc, const QString& fileName);
 QString xlsxFileName(const QString& fileName);
 // The rows the spreadsheet device writes (also what tests compare).
 QList<QStringList> sheetRows(const Document& doc);
-OutputResult print(const Document& doc, bool showDialog, QWidget* parent = nullptr);
+OutputResult print(const Document& doc, bool showDialog, QWidget* parent = nullptr, int copies = 1);
 // Renders every page on a printer already set up.
 bool renderTo(QPrinter& printer, const Document& doc);
 // Runs the preview window through ui::execDialog.
-OutputResult preview(const Document& doc, QWidget* parent = nullptr);
+OutputResult preview(const Document& doc, QWidget* parent = nullptr, bool maximized = false, bool pageWidth = false);
+// Asks for a PDF file name (the save dialog) and writes the document there; the outcome is shown.
+OutputResult savePdfAs(const Document& doc, QWidget* parent = nullptr);
 
 // ---- mail
 struct MailRequest {
@@ -61,7 +66,8 @@ struct MailRequest {
     QString attachment;   // filled by mail(): the PDF in the private temporary folder
 };
 // The mail layer sets the hook; it sends (or hands to the mail program) and returns whether
-// it went. The attachment exists only while the hook runs.
+// it went. The attachment, in the program's private temporary folder, is removed when the
+// hook returns: a hook that hands it to another program copies it first (ui::privateTempFile).
 using MailHook = std::function<bool(const MailRequest&)>;
 void setMailHook(MailHook hook);
 const MailHook& mailHook();
@@ -83,6 +89,8 @@ public:
     void fitWholePage();
     // Prints the document (the print button).
     void printDocument();
+    // Saves it as a PDF file (the print button's menu).
+    void saveAsPdf();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,23 +1,32 @@
 #include "platform/report/Render.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontDatabase>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextDocument>
 
 namespace report {
 
-namespace {
+QString resolvedFamily(const QString& family)
+{
+    if (family.compare(QStringLiteral("Arial"), Qt::CaseInsensitive) != 0)
+        return family;
+    static const bool liberation = QFontDatabase::hasFamily(QStringLiteral("Liberation Sans"));
+    return liberation ? QStringLiteral("Liberation Sans") : family;
+}
 
 QFont qtFont(const Font& f)
 {
-    QFont font(f.family);
+    QFont font(resolvedFamily(f.family));
     font.setPointSizeF(f.pointSize);
     font.setBold(f.bold);
     font.setItalic(f.italic);
     font.setUnderline(f.underline);
     return font;
 }
+
+namespace {
 
 QRectF scaled(const QRectF& r, double k) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); }
 

@@ -5,10 +5,15 @@
 #include "platform/report/PageModel.h"
 
 class QPainter;
+class QFont;
 
 namespace report {
 
 void renderPage(QPainter& painter, const Page& page);
+// The Qt font of a report font. Reports name "Arial": it resolves to Liberation Sans, which
+// has the same metrics, so texts do not clip earlier than the layouts expect.
+QFont qtFont(const Font& font);
+QString resolvedFamily(const QString& family);
 // A page as an image at the given resolution (preview, tests).
 QImage pageImage(const Document& doc, int pageIndex, double dotsPerInch);
 // The HTML of a small RTF paragraph (alignment, bold, italic, font size, \'hh characters).

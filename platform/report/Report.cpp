@@ -41,6 +41,8 @@ const Row& emptyRow()
 
 const Row& Context::row() const { return m_row ? *m_row : emptyRow(); }
 
+const Row& Context::parentRow() const { return m_parentRow ? *m_parentRow : emptyRow(); }
+
 int Context::recordInGroup(int level) const
 {
     if (m_recordInGroup.isEmpty())
@@ -227,7 +229,7 @@ private:
 
     double bodyBottom() const
     {
-        const double footer = m_footer && m_footer->present() ? m_footer->height : 0;
+        const double footer = m_footer && m_footer->present() ? m_footer->heightFor(m_ctx) : 0;
         return m_doc.setup.printableMm().height() - footer;
     }
 
@@ -245,6 +247,8 @@ private:
         m_ctx.m_groupEnd = int(r.rows.size());
         m_ctx.m_groupLevel = -1;
         m_column = 0;
+        m_open.clear();
+        m_skip = r.columns.count > 1 ? std::max(0, r.skipDetails) : 0;
 
         placeBand(r.title, BandKind::Title);
         runRows(r);
@@ -316,6 +320,8 @@ private:
                 placeDetail(r);
             }
             m_ctx.m_repeat = 0;
+            if (r.subRows)
+                placeSubRows(r, r.rows[i]);
         }
         if (!r.rows.isEmpty())
             for (int level = levels - 1; level >= 0; --level)
@@ -345,6 +351,7 @@ private:
             setGroup(level, begin, end);
         }
         placeBand(g.header, BandKind::GroupHeader);
+        m_open.append({level, begin, end});
     }
 
     void groupFooter(const Report& r, int level, int begin, int end, int lastRow)
@@ -353,14 +360,16 @@ private:
         m_ctx.m_row = &r.rows[lastRow];
         setGroup(level, begin, end);
         placeBand(r.groups[level].footer, BandKind::GroupFooter);
+        while (!m_open.isEmpty() && m_open.last().level >= level)
+            m_open.removeLast();
     }
 
     double headerHeight()
     {
-        return m_header && isVisible(*m_header) ? m_header->height : 0;
+        return m_header && isVisible(*m_header) ? m_header->heightFor(m_ctx) : 0;
     }
 
-    double bandHeight(const Band& band) { return isVisible(band) ? band.height : 0; }
+    double bandHeight(const Band& band) { return isVisible(band) ? band.heightFor(m_ctx) : 0; }
 
     // Height of a group instance laid out in one column: headers, details and footers.
     double measureGroup(const Report& r, int level, int begin, int end)
@@ -444,9 +453,62 @@ private:
         m_column = 0;
         applyPageNumbers(int(m_doc.pages.size()) - 1);
         if (m_header && isVisible(*m_header)) {
-            draw(*m_header, BandKind::PageHeader, 0, 0, m_doc.pages.size() == 1);
-            m_y = m_header->height;
+            const double h = m_header->heightFor(m_ctx);
+            draw(*m_header, BandKind::PageHeader, 0, 0, m_doc.pages.size() == 1, h);
+            m_y = h;
         }
+        repeatGroupHeaders();
+    }
+
+    // Headers of the groups still open, printed again below the page header of a new page.
+    void repeatGroupHeaders()
+    {
+        if (m_open.isEmpty() || !m_report)
+            return;
+        const Row* savedRow = m_ctx.m_row;
+        const Row* savedParent = m_ctx.m_parentRow;
+        const int savedLevel = m_ctx.m_groupLevel, savedBegin = m_ctx.m_groupBegin, savedEnd = m_ctx.m_groupEnd;
+        const QList<OpenGroup> open = m_open;
+        for (const OpenGroup& g : open) {
+            const Band& header = m_report->groups[g.level].header;
+            if (!m_report->groups[g.level].repeatHeader)
+                continue;
+            m_ctx.m_row = &m_report->rows[g.begin];
+            m_ctx.m_parentRow = nullptr;
+            setGroup(g.level, g.begin, g.end);
+            m_ctx.m_continued = true;
+            if (isVisible(header)) {
+                const double h = header.heightFor(m_ctx);
+                draw(header, BandKind::GroupHeader, 0, m_y, false, h);
+                m_y += h;
+            }
+            m_ctx.m_continued = false;
+        }
+        m_ctx.m_row = savedRow;
+        m_ctx.m_parentRow = savedParent;
+        setGroup(savedLevel, savedBegin, savedEnd);
+    }
+
+    void placeSubRows(const Report& r, const Row& parent)
+    {
+        const QList<Row> sub = r.subRows(parent);
+        if (sub.isEmpty())
+            return;
+        flushColumns();
+        const Row* savedRow = m_ctx.m_row;
+        m_ctx.m_parentRow = &parent;
+        m_ctx.m_row = &sub.first();
+        m_ctx.m_subRecord = 0;
+        placeBand(r.subHeader, BandKind::Detail);
+        for (int i = 0; i < sub.size(); ++i) {
+            m_ctx.m_row = &sub[i];
+            m_ctx.m_subRecord = i + 1;
+            placeBand(r.subDetail, BandKind::Detail);
+        }
+        placeBand(r.subFooter, BandKind::Detail);
+        m_ctx.m_subRecord = 0;
+        m_ctx.m_parentRow = nullptr;
+        m_ctx.m_row = savedRow;
     }
 
     void closePage()
@@ -455,17 +517,17 @@ private:
             return;
         flushColumns();
         if (m_footer && isVisible(*m_footer))
-            draw(*m_footer, BandKind::PageFooter, 0, bodyBottom(), false);
+            draw(*m_footer, BandKind::PageFooter, 0, bodyBottom(), false, m_footer->heightFor(m_ctx));
         m_pageOpen = false;
     }
 
-    void draw(const Band& band, BandKind kind, double x, double y, bool exportIt)
+    void draw(const Band& band, BandKind kind, double x, double y, bool exportIt, double height)
     {
         const QRectF area = m_doc.setup.printableMm();
         m_doc.bands.append(PrintedBand{kind, int(m_doc.pages.size()), exportIt});
         const double width = kind == BandKind::Detail && m_report->columns.count > 1 ? columnWidth() : area.width();
         Canvas canvas(m_doc, m_doc.pages.last(), int(m_doc.bands.size()) - 1, QPointF(area.left() + x, area.top() + y),
-                      width, band.height, m_ctx);
+                      width, height, m_ctx);
         if (band.draw)
             band.draw(canvas);
     }
@@ -476,12 +538,13 @@ private:
             return;
         if (!m_pageOpen)
             openPage();
-        if (m_y + band.height > bodyBottom() + eps && m_pageHasBody) {
+        const double h = band.heightFor(m_ctx);
+        if (m_y + h > bodyBottom() + eps && m_pageHasBody) {
             closePage();
             openPage();
         }
-        draw(band, kind, 0, m_y, band.exportToSheet);
-        m_y += band.height;
+        draw(band, kind, 0, m_y, band.exportToSheet, h);
+        m_y += h;
         m_pageHasBody = true;
     }
 
@@ -512,17 +575,32 @@ private:
             return;
         if (!m_pageOpen)
             openPage();
-        if (m_column == 0 && m_y + r.detail.height > bodyBottom() + eps && m_pageHasBody) {
+        const double h = r.detail.heightFor(m_ctx);
+        // Positions of a partly used sheet: skipped once, before the first label.
+        while (m_skip > 0) {
+            --m_skip;
+            if (m_column == 0 && m_y + h > bodyBottom() + eps) {
+                closePage();
+                openPage();
+            }
+            m_pageHasBody = true;
+            m_lastDetailHeight = h;
+            if (++m_column >= r.columns.count) {
+                m_column = 0;
+                m_y += h;
+            }
+        }
+        if (m_column == 0 && m_y + h > bodyBottom() + eps && m_pageHasBody) {
             closePage();
             openPage();
         }
         m_ctx.m_column = m_column;
-        draw(r.detail, BandKind::Detail, columnLeft(m_column), m_y, r.detail.exportToSheet);
+        draw(r.detail, BandKind::Detail, columnLeft(m_column), m_y, r.detail.exportToSheet, h);
         m_pageHasBody = true;
-        m_lastDetailHeight = r.detail.height;
+        m_lastDetailHeight = h;
         if (++m_column >= r.columns.count) {
             m_column = 0;
-            m_y += r.detail.height;
+            m_y += h;
         }
     }
 
@@ -542,6 +620,11 @@ private:
     const Band* m_header = nullptr;
     const Band* m_footer = nullptr;
     Context m_ctx;
+    struct OpenGroup {
+        int level, begin, end;
+    };
+    QList<OpenGroup> m_open; // groups whose header printed and whose footer has not
+    int m_skip = 0;
     bool m_pageOpen = false;
     bool m_pageHasBody = false;
     bool m_pendingSegment = false;

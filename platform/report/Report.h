@@ -46,6 +46,10 @@ public:
     int groupPageCount() const { return m_groupPageCount; }
     int record() const { return m_record; }               // 1-based row number over the report
     int recordInGroup(int level = -1) const;              // running number restarting with the group (-1: innermost)
+    // While a sub-list prints (Report::subRows): the row of the detail it belongs to.
+    const Row& parentRow() const;
+    int subRecord() const { return m_subRecord; }         // 1-based number within the sub-list
+    bool continued() const { return m_continued; }        // a group header repeated on a continuation page
     int repeat() const { return m_repeat; }               // 0-based copy of a repeated detail band
     int column() const { return m_column; }               // label column of the detail band
     // Rows of the group whose header or footer is printing (innermost group for details).
@@ -65,7 +69,10 @@ private:
     const Report* m_report = nullptr;
     const Report* m_root = nullptr;
     const Row* m_row = nullptr;
+    const Row* m_parentRow = nullptr;
     const QList<Row>* m_rows = nullptr;
+    int m_subRecord = 0;
+    bool m_continued = false;
     int m_groupBegin = 0, m_groupEnd = 0;
     int m_page = 0, m_pageCount = 0, m_groupPage = 0, m_groupPageCount = 0;
     int m_record = 0, m_repeat = 0, m_column = 0, m_groupLevel = -1;
@@ -124,12 +131,17 @@ private:
 struct Band {
     double height = 0; // mm
     std::function<void(Canvas&)> draw;
+    // A band that grows with its content (a memo, a wrapped name): its height at print time,
+    // measured for the row in the context. Without it the band is `height` high. A band that
+    // does not fit what is left of the page moves to the next page.
+    std::function<double(const Context&)> heightWhen = {};
     // Print-time visibility; without it the band prints when `visible`.
     std::function<bool(const Context&)> visibleWhen = {};
     bool visible = true;
     bool exportToSheet = true; // the spreadsheet device turns the band's texts into a row
 
     bool present() const { return height > 0 || bool(draw); }
+    double heightFor(const Context& ctx) const { return heightWhen ? std::max(0.0, heightWhen(ctx)) : height; }
 };
 
 struct Group {
@@ -141,6 +153,7 @@ struct Group {
     bool newPage = false;         // each group starts on a new page
     bool keepTogether = false;    // move the whole group to the next page when it does not fit
     bool resetPageNumber = false; // group page numbers restart (implies a new page)
+    bool repeatHeader = false;    // the header prints again at the top of every continuation page
 
     QVariant keyOf(const Row& row) const { return key ? key(row) : row.value(field); }
 };
@@ -164,6 +177,13 @@ public:
     QList<Group> groups;
     int detailRepeat = 1;
     Columns columns;
+    // Label sheets: positions left empty before the first detail (a sheet already partly used).
+    int skipDetails = 0;
+    // A list from another query printed under each detail (a member's dependants, the members of
+    // an employer): rows for the detail's row, printed with subHeader (when there are any),
+    // subDetail per row and subFooter, each band breaking the page where it no longer fits.
+    std::function<QList<Row>(const Row&)> subRows = {};
+    Band subHeader, subDetail, subFooter;
     // Other reports printed after this one, each from a new page, with this report's page
     // header and footer when they have none of their own.
     QList<Report> sections;

@@ -11,7 +11,12 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPlainTextEdit>
+#include <QComboBox>
+#include <QEvent>
+#include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <cmath>
 #include <QPrinter>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -65,6 +70,40 @@ QString TextPage::line(int lineNo, bool strip) const
     while (row.endsWith(u' '))
         row.chop(1);
     return row;
+}
+
+namespace {
+int pitchOf(int style, int base)
+{
+    if (style & Compressed20)
+        return 20;
+    if (style & Compressed17)
+        return 17;
+    return base;
+}
+} // namespace
+
+QStringList TextPage::printedGrid(int baseCpi, int gridCpi, bool strip) const
+{
+    const int width = int(std::ceil(double(columns) * gridCpi / baseCpi - 1e-9));
+    QStringList out;
+    for (int l = 1; l <= lines; ++l) {
+        QString row(width, u' ');
+        for (const Span& span : spans.value(l)) {
+            const QString text = strip ? removeAccents(span.text) : span.text;
+            const double start = double(span.column - 1) / baseCpi;
+            const double advance = (span.style & Expanded ? 2.0 : 1.0) / pitchOf(span.style, baseCpi);
+            for (int i = 0; i < text.size(); ++i) {
+                const int cell = int(std::floor((start + i * advance) * gridCpi + 1e-6));
+                if (cell >= 0 && cell < width)
+                    row[cell] = text.at(i);
+            }
+        }
+        while (row.endsWith(u' '))
+            row.chop(1);
+        out.append(row);
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------- printer mapping
@@ -299,6 +338,23 @@ bool paintPages(QPagedPaintDevice& device, const QList<TextPage>& pages, const P
 
 bool TextReport::render(QPrinter& printer) const { return paintPages(printer, m_pages, m_format, m_removeAccents); }
 
+QImage TextReport::pageImage(int index, double dotsPerInch) const
+{
+    const QSizeF mm = pageSizeMm(m_format);
+    const double k = dotsPerInch / 25.4;
+    QImage image(QSize(std::max(1, qRound(mm.width() * k)), std::max(1, qRound(mm.height() * k))), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
+    image.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
+    image.fill(Qt::white);
+    if (index >= 0 && index < m_pages.size()) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setPen(Qt::black);
+        drawPage(painter, m_pages.at(index), m_format, m_removeAccents);
+    }
+    return image;
+}
+
 bool TextReport::savePdf(const QString& fileName) const
 {
     QPdfWriter writer(fileName);
@@ -381,18 +437,29 @@ TextPreviewDialog::TextPreviewDialog(const TextReport& report, QWidget* parent) 
     bar->addWidget(m_label);
     bar->addAction(QStringLiteral("Próxima"), this, [this] { showPage(m_page + 1); })->setObjectName(QStringLiteral("actProxima"));
     bar->addSeparator();
+    auto* zoom = new QComboBox(this);
+    zoom->setObjectName(QStringLiteral("cbZoom"));
+    zoom->addItems({QStringLiteral("Largura da página"), QStringLiteral("75%"), QStringLiteral("100%"),
+                    QStringLiteral("150%"), QStringLiteral("200%")});
+    connect(zoom, &QComboBox::activated, this, [this, zoom](int index) {
+        if (index == 0)
+            fitPageWidth();
+        else
+            setZoom(zoom->itemText(index).chopped(1).toDouble() / 100.0);
+    });
+    bar->addWidget(zoom);
+    bar->addSeparator();
     bar->addAction(QStringLiteral("Fechar"), this, &QDialog::accept)->setObjectName(QStringLiteral("actFechar"));
-    m_text = new QPlainTextEdit(this);
-    m_text->setObjectName(QStringLiteral("txtPagina"));
-    m_text->setReadOnly(true);
-    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    QPalette pal = m_text->palette();
-    pal.setColor(QPalette::Base, Qt::white);
-    pal.setColor(QPalette::Text, Qt::black);
-    m_text->setPalette(pal);
-    layout->addWidget(m_text, 1);
-    resize(800, 700);
+    // The page drawn as the printer prints it: compressed and expanded text at their pitch.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignHCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_image = new QLabel(m_scroll);
+    m_image->setObjectName(QStringLiteral("txtPagina"));
+    m_scroll->setWidget(m_image);
+    m_scroll->viewport()->installEventFilter(this);
+    layout->addWidget(m_scroll, 1);
+    resize(900, 700);
     showPage(0);
 }
 
@@ -401,7 +468,40 @@ void TextPreviewDialog::showPage(int index)
     const int count = int(m_report.pages().size());
     m_page = count == 0 ? 0 : std::clamp(index, 0, count - 1);
     m_label->setText(QStringLiteral("Página %1 de %2").arg(count == 0 ? 0 : m_page + 1).arg(count));
-    m_text->setPlainText(pageText());
+    refresh();
+}
+
+void TextPreviewDialog::setZoom(double zoom)
+{
+    m_fitWidth = false;
+    m_zoom = std::clamp(zoom, 0.1, 8.0);
+    refresh();
+}
+
+void TextPreviewDialog::fitPageWidth()
+{
+    m_fitWidth = true;
+    refresh();
+}
+
+bool TextPreviewDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // The page follows the visible width when it is shown at page width.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_fitWidth)
+        refresh();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TextPreviewDialog::refresh()
+{
+    if (m_fitWidth) {
+        const double pageWidthPx = pageSizeMm(m_report.format()).width() / 25.4 * 96.0;
+        const int available = m_scroll->viewport()->width() - m_scroll->verticalScrollBar()->sizeHint().width() - 8;
+        m_zoom = std::max(0.1, std::max(100, available) / pageWidthPx);
+    }
+    const QImage image = m_report.pageImage(m_page, 96.0 * m_zoom);
+    m_image->setPixmap(QPixmap::fromImage(image));
+    m_image->resize(image.size());
 }
 
 QString TextPreviewDialog::pageText() const

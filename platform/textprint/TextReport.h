@@ -27,7 +27,7 @@
 
 #include <functional>
 
-class QPlainTextEdit;
+class QImage;
 class QLabel;
 class QPrinter;
 
@@ -61,6 +61,11 @@ struct TextPage {
     // than the page is cut at the last column). Accents are kept unless `removeAccents`.
     QStringList grid(bool removeAccents = false) const;
     QString line(int line, bool removeAccents = false) const;
+    // The page as printed, on a grid of `gridCpi` characters per inch for a page whose normal
+    // pitch is `baseCpi`: each character in the cell where it falls on paper, so compressed
+    // text beside normal text shows as the printer puts it (on a 20 cpi grid, normal 10 cpi
+    // text takes every other cell and 20 cpi text every cell).
+    QStringList printedGrid(int baseCpi, int gridCpi, bool removeAccents = false) const;
 };
 
 // Accents and cedillas dropped, other characters outside ASCII become "?": what the
@@ -132,6 +137,8 @@ public:
     void showPreview(QWidget* parent = nullptr) const;
     // Draws the pages onto a printer or PDF writer that is already set up.
     bool render(QPrinter& printer) const;
+    // A page drawn as printed (the preview), at a resolution in dots per inch.
+    QImage pageImage(int index, double dotsPerInch) const;
 
 private:
     PageFormat m_format;
@@ -152,10 +159,20 @@ public:
     void showPage(int index);
     int currentPage() const { return m_page; }
     QString pageText() const;
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom);
+    void fitPageWidth();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void refresh();
     const TextReport& m_report;
-    QPlainTextEdit* m_text = nullptr;
+    class QScrollArea* m_scroll = nullptr;
+    QLabel* m_image = nullptr;
+    double m_zoom = 1.0;
+    bool m_fitWidth = true;
     QLabel* m_label = nullptr;
     int m_page = 0;
 };

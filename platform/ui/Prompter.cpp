@@ -127,6 +127,12 @@ QString WidgetPrompter::saveFile(QWidget* parent, const QString& caption, const 
     return QFileDialog::getSaveFileName(parent, caption, file, filter);
 }
 
+QString WidgetPrompter::saveFileWithoutOverwriteQuestion(QWidget* parent, const QString& caption, const QString& file,
+                                                         const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, file, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
 QString WidgetPrompter::chooseFolder(QWidget* parent, const QString& caption, const QString& folder)
 {
     return QFileDialog::getExistingDirectory(parent, caption, folder);

@@ -40,6 +40,12 @@ public:
     virtual int message(const Message& message, QWidget* parent) = 0;
     virtual QString openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) = 0;
     virtual QString saveFile(QWidget* parent, const QString& caption, const QString& file, const QString& filter) = 0;
+    // The same chooser for a caller that asks its own question about an existing file.
+    virtual QString saveFileWithoutOverwriteQuestion(QWidget* parent, const QString& caption, const QString& file,
+                                                     const QString& filter)
+    {
+        return saveFile(parent, caption, file, filter);
+    }
     virtual QString chooseFolder(QWidget* parent, const QString& caption, const QString& folder) = 0;
     // An input box; nullopt when cancelled.
     virtual std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label,
@@ -70,6 +76,8 @@ public:
     int message(const Message& message, QWidget* parent) override;
     QString openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& caption, const QString& file, const QString& filter) override;
+    QString saveFileWithoutOverwriteQuestion(QWidget* parent, const QString& caption, const QString& file,
+                                             const QString& filter) override;
     QString chooseFolder(QWidget* parent, const QString& caption, const QString& folder) override;
     std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label,
                                      const QString& initial, bool password) override;

@@ -86,6 +86,13 @@ TEST_F(MainMenu, CaptionStatusBarAndMaximisedWindow)
     EXPECT_EQ(frmLogin, nullptr);
 }
 
+TEST_F(MainMenu, ANewDatabaseWithoutUnionNameHasACaptionWithoutLeadingBlank)
+{
+    db::exec(QStringLiteral("UPDATE Controle SET Nome = NULL"));
+    openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("v.8.0.0"));
+}
+
 TEST_F(MainMenu, UnwiredItemsStayGreyedUntilTheirFormIsRegistered)
 {
     openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
@@ -131,18 +138,149 @@ TEST_F(MainMenu, RightsHideAndGreyItemsToolbarAndPopup)
     EXPECT_TRUE(item("Categoria1")->isEnabled());
     EXPECT_TRUE(window->botao(QStringLiteral("btnRecebimentos"))->isEnabled());
 
+    // The labels sit under the hidden reports menu: none of them can be chosen.
     window->pmEtiquetasPopup();
-    EXPECT_TRUE(window->itemEtiqueta(QStringLiteral("mnuEtiqAvulsas"))->isVisible());
-    EXPECT_FALSE(window->itemEtiqueta(QStringLiteral("mnuEtiqAvulsas"))->isEnabled());
-    EXPECT_FALSE(window->itemEtiqueta(QStringLiteral("mnuEtiqSocios"))->isVisible());
-    EXPECT_TRUE(window->itemEtiqueta(QStringLiteral("mnuEtiqEmpresas"))->isEnabled());
+    for (const char* label : {"mnuEtiqAvulsas", "mnuEtiqSocios", "mnuEtiqEmpresas"})
+        EXPECT_FALSE(window->itemEtiqueta(QString::fromLatin1(label))->isVisible()) << label;
+    EXPECT_FALSE(window->botao(QStringLiteral("btnEtiquetas"))->isEnabled());
 
-    // Greyed buttons and items do nothing; the others click their twins.
+    // Greyed or hidden buttons and items do nothing; the others click their twins.
     window->botao(QStringLiteral("btnPatronal"))->trigger();
     window->itemEtiqueta(QStringLiteral("mnuEtiqAvulsas"))->trigger();
     window->itemEtiqueta(QStringLiteral("mnuEtiqEmpresas"))->trigger();
     window->botao(QStringLiteral("btnRecebimentos"))->trigger();
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("EtiquetasdasEmpresas1"), QStringLiteral("Recebimentos1")}));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("Recebimentos1")}));
+}
+
+TEST_F(MainMenu, TwinsFollowTheirItemAndEveryMenuAboveIt)
+{
+    // (rights rows, then each twin with the state it must take)
+    struct Right {
+        const char* menu;
+        bool visible;
+        bool active;
+    };
+    struct Twin {
+        const char* name; // toolbar button or labels pop-up item
+        bool visible;
+        bool enabled;
+    };
+    struct Case {
+        QList<Right> rights;
+        QList<Twin> twins;
+    } cases[] = {
+        // "Arquivo" hidden: employers and members cannot be opened from the toolbar.
+        {{{"Cadastros1", false, true}},
+         {{"btnPatronal", false, true}, {"btnSocios", false, true}, {"btnSair", false, true},
+          {"btnRecebimentos", true, true}, {"mnuEtiqEmpresas", true, true}}},
+        // "Editar" greyed: its buttons are greyed, the others stay.
+        {{{"Aplicativos1", true, false}},
+         {{"btnRecebimentos", true, false}, {"btnConvites", true, false}, {"btnHomologacao", true, false},
+          {"btnPatronal", true, true}}},
+        // A sub-menu two levels up.
+        {{{"Dentista1", true, false}, {"Clube1", false, true}},
+         {{"btnDentista", true, false}, {"btnSocUsuario", false, true}, {"btnSocios", true, true}}},
+        // The labels sub-menu greyed: every entry greyed, and the button with them.
+        {{{"Etiquetas1", true, false}},
+         {{"mnuEtiqAvulsas", true, false}, {"mnuEtiqSocUsuarios", true, false}, {"btnEtiquetas", true, false}}},
+        // Only one label entry left: the button opens the pop-up.
+        {{{"Avulsas1", true, false}, {"Associaes2", false, true}, {"EtiquetasdasEmpresas1", true, false},
+          {"EtiquetasdosEscritrios1", true, false}, {"Scios2", true, false}},
+         {{"btnEtiquetas", true, true}, {"mnuEtiqSocUsuarios", true, true}, {"mnuEtiqAssociacoes", false, true}}},
+        {{{"Ajuda1", true, false}}, {{"btnSuporte", true, false}, {"btnSair", true, true}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString user = QStringLiteral("U%1").arg(++n);
+        const int id = addUser(user, QStringLiteral("x"));
+        for (const Right& r : c.rights)
+            addRight(id, QString::fromLatin1(r.menu), r.visible, r.active);
+        window.reset();
+        menu_registry::clear();
+        opened.clear();
+        wireEveryForm();
+        openAs(user, QStringLiteral("x"));
+        window->pmEtiquetasPopup();
+        for (const Twin& t : c.twins) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(t.name)).toStdString());
+            QAction* a = window->botao(QString::fromLatin1(t.name));
+            if (!a)
+                a = window->itemEtiqueta(QString::fromLatin1(t.name));
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->isVisible(), t.visible);
+            if (t.visible) // a hidden action also answers that it is not enabled
+                EXPECT_EQ(a->isEnabled(), t.enabled);
+            // Whatever a hidden or greyed twin is asked, its item does not run.
+            if (!t.visible || !t.enabled) {
+                const qsizetype before = opened.size();
+                if (a->menu() == nullptr && QByteArray(t.name) != "btnSair") {
+                    a->setEnabled(true);
+                    a->trigger();
+                }
+                EXPECT_EQ(opened.size(), before);
+            }
+        }
+        EXPECT_FALSE(program::ending());
+    }
+}
+
+TEST_F(MainMenu, RightsThatCannotBeReadLeaveOnlyLeavingAndLoggingOff)
+{
+    const int id = addUser(QStringLiteral("Maria"), QStringLiteral("m"));
+    addRight(id, QStringLiteral("UsuriosdoSistema1"), false, false);
+    wireEveryForm();
+    // Another program holds the database locked for longer than the connection waits.
+    db::exec(QStringLiteral("PRAGMA busy_timeout = 50"));
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outro"));
+        other.setDatabaseName(t.file());
+        ASSERT_TRUE(other.open());
+        QSqlQuery lock(other);
+        frmLogin = new TfrmLogin;
+        frmLogin->txtUsuario->setText(QStringLiteral("Maria"));
+        frmLogin->txtSenha->setText(QStringLiteral("m"));
+        frmLogin->btnConfirma->click();
+        ASSERT_TRUE(frmLogin->fecha);
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        window = std::make_unique<TfrmPrincipal>();
+        lock.exec(QStringLiteral("ROLLBACK"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("outro"));
+
+    ASSERT_FALSE(prompter.shown().isEmpty());
+    EXPECT_EQ(prompter.shown().first().title, QStringLiteral("Erro"));
+    const QSet<QString> allowed = {QStringLiteral("Cadastros1"), QStringLiteral("Sair1"), QStringLiteral("Utilitrios1"),
+                                   QStringLiteral("Efetuarlogof1")};
+    for (const MenuItemDef& def : TfrmPrincipal::menuDefs()) {
+        const QString name = QString::fromLatin1(def.name);
+        if (QByteArray(def.caption) == "-")
+            continue;
+        EXPECT_EQ(window->item(name)->isEnabled(), allowed.contains(name)) << def.name;
+    }
+    window->pmEtiquetasPopup();
+    for (const char* b : {"btnRecebimentos", "btnPatronal", "btnSocios", "btnEtiquetas", "btnDentista", "btnHomologacao",
+                          "btnConvites", "btnSocUsuario", "btnSuporte"})
+        EXPECT_FALSE(window->botao(QString::fromLatin1(b))->isEnabled()) << b;
+    EXPECT_TRUE(window->botao(QStringLiteral("btnSair"))->isEnabled());
+    EXPECT_FALSE(window->itemEtiqueta(QStringLiteral("mnuEtiqSocios"))->isEnabled());
+    window->clica(QStringLiteral("UsuriosdoSistema1"));
+    window->clica(QStringLiteral("Scios1"));
+    EXPECT_TRUE(opened.isEmpty());
+
+    // Once the rights can be read again, the next logon gets them.
+    prompter.clear();
+    prompter.onDialog([&](QDialog* d) {
+        auto* login = static_cast<TfrmLogin*>(d);
+        login->txtUsuario->setText(QStringLiteral("Maria"));
+        login->txtSenha->setText(QStringLiteral("m"));
+        login->btnConfirma->click();
+        return login->result();
+    });
+    item("Efetuarlogof1")->trigger();
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    EXPECT_TRUE(item("Scios1")->isEnabled());
+    EXPECT_FALSE(item("UsuriosdoSistema1")->isEnabled());
 }
 
 TEST_F(MainMenu, ServiceLoginSeesEveryItem)
@@ -161,7 +299,7 @@ TEST_F(MainMenu, ServiceLoginSeesEveryItem)
     }
 }
 
-TEST_F(MainMenu, LogOffTakesTheNewUserAndKeepsChildWindows)
+TEST_F(MainMenu, LogOffClosesChildWindowsAndTakesTheNewUser)
 {
     const int maria = addUser(QStringLiteral("Maria"), QStringLiteral("m"), 7);
     addUser(QStringLiteral("Joao"), QStringLiteral("j"), 9);
@@ -173,6 +311,17 @@ TEST_F(MainMenu, LogOffTakesTheNewUserAndKeepsChildWindows)
     ASSERT_EQ(children(), 1);
     EXPECT_FALSE(item("Scios1")->isVisible());
 
+    // Asked first, as backup does: No keeps the user and his windows.
+    prompter.answer(ui::No);
+    item("Efetuarlogof1")->trigger();
+    EXPECT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Atenção"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(session().NomeUsuario, QStringLiteral("Maria"));
+    EXPECT_EQ(children(), 1);
+
+    prompter.clear();
+    prompter.answer(ui::Yes);
     prompter.onDialog([&](QDialog* d) {
         auto* login = dynamic_cast<TfrmLogin*>(d);
         EXPECT_NE(login, nullptr);
@@ -188,7 +337,9 @@ TEST_F(MainMenu, LogOffTakesTheNewUserAndKeepsChildWindows)
     EXPECT_EQ(session().NomeUsuario, QStringLiteral("Joao"));
     EXPECT_EQ(session().NivelUsuario, 9);
     EXPECT_TRUE(item("Scios1")->isVisible());
-    EXPECT_EQ(children(), 1);
+    flushDeletes();
+    EXPECT_EQ(children(), 0);
+    EXPECT_EQ(janela1, nullptr);
     EXPECT_EQ(frmLogin, nullptr);
     EXPECT_FALSE(program::ending());
 }

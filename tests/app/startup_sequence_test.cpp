@@ -2,8 +2,14 @@
 
 #include "app/Startup.h"
 
+#include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
+#include <QTranslator>
 
 using namespace mainwindow_testing;
 
@@ -95,3 +101,43 @@ TEST_F(StartupSequence, MissingDatabaseEndsWithTheConnectionError)
 }
 
 } // namespace
+
+TEST(ProgramTexts, QtsOwnDialogsAndMenusSpeakPortuguese)
+{
+    auto& application = *static_cast<QApplication*>(QCoreApplication::instance());
+    QTranslator* translator = app::installTranslations(application);
+    ASSERT_NE(translator, nullptr) << "Qt's Portuguese translations are not installed";
+    EXPECT_EQ(app::installTranslations(application), translator); // once only
+
+    // Standard buttons of the dialogs.
+    QDialogButtonBox box(QDialogButtonBox::Save | QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(u'&'), QStringLiteral("Cancelar"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Save)->text().remove(u'&'), QStringLiteral("Salvar"));
+    // A text box's context menu.
+    QLineEdit edit;
+    edit.setText(QStringLiteral("abc"));
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList captions;
+    for (const QAction* a : menu->actions())
+        if (!a->isSeparator())
+            captions << a->text().section(u'\t', 0, 0).remove(u'&');
+    EXPECT_TRUE(captions.contains(QStringLiteral("Desfazer"))) << captions.join(u'|').toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Selecionar tudo"))) << captions.join(u'|').toStdString();
+    EXPECT_FALSE(captions.contains(QStringLiteral("Select All")));
+    // The file dialog's own labels.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Procurar em:"));
+    EXPECT_TRUE(QCoreApplication::translate("QFileDialog", "File &name:").remove(u'&').startsWith(QStringLiteral("Nome do arquivo")));
+
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+}
+
+TEST(ProgramTexts, WindowsCarryTheProgramsIconNotQts)
+{
+    // Without Vorso.ico beside the program a drawn icon stands in.
+    const QIcon icon = app::programIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage image = icon.pixmap(32, 32).toImage();
+    // Not a blank: the mark has the program's blue and white.
+    EXPECT_EQ(QColor(image.pixel(3, 16)), QColor(0x1f, 0x5f, 0x99));
+}

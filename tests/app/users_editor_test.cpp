@@ -121,14 +121,25 @@ TEST_F(UsersEditor, SavingChecksThePasswordsAndTheName)
     EXPECT_EQ(prompter.shown().at(0).text, QStringLiteral("Usuário já cadastrado!\nDigite outro nome."));
     EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Usuário existente"));
 
-    // Another case is another name; an empty name with empty passwords is accepted too.
-    prompter.onDialog([](QDialog* d) { return static_cast<TfrmCadAcessos*>(d)->btSair->click(), int(QDialog::Accepted); });
+    // Another case is another name.
     prompter.onDialog([](QDialog* d) { return static_cast<TfrmCadAcessos*>(d)->btSair->click(), int(QDialog::Accepted); });
     editor->txtUsuario->setText(QStringLiteral("ana"));
     editor->btGravar->click();
-    typeNewUser(QString(), QString(), QString());
-    editor->btGravar->click();
-    EXPECT_EQ(db::scalar(QStringLiteral("SELECT count(*) FROM Usuarios")).toInt(), 3);
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT count(*) FROM Usuarios")).toInt(), 2);
+
+    // A blank name is refused, with or without passwords.
+    for (const QString& blank : {QString(), QStringLiteral("   ")}) {
+        for (const QString& pass : {QString(), QStringLiteral("x")}) {
+            prompter.clear();
+            typeNewUser(blank, pass, pass);
+            editor->btGravar->click();
+            ASSERT_EQ(prompter.shown().size(), 1);
+            EXPECT_EQ(prompter.shown().at(0).text, QStringLiteral("Informe o nome do usuário!"));
+            EXPECT_EQ(prompter.shown().at(0).icon, ui::Icon::Error);
+            EXPECT_TRUE(editor->txtUsuario->hasFocus() || !editor->isActiveWindow());
+        }
+    }
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT count(*) FROM Usuarios")).toInt(), 2);
 }
 
 TEST_F(UsersEditor, RightsTreeFollowsTheLiveMenu)
@@ -286,6 +297,9 @@ TEST_F(UsersEditor, LevelsDialogSavesWhatItHoldsWhenClosed)
         auto* p = dynamic_cast<TFrmPermissoes*>(d);
         EXPECT_NE(p, nullptr);
         EXPECT_EQ(p->Nivel->value(), 0);
+        // Levels run from 0 (none) to 9 (full access).
+        EXPECT_EQ(p->Nivel->minimum(), 0);
+        EXPECT_EQ(p->Nivel->maximum(), 9);
         p->Nivel->setValue(8);
         p->ckAuditoriaDentista->setChecked(true);
         return int(QDialog::Rejected);

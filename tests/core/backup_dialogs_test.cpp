@@ -9,7 +9,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QTimer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -338,4 +341,33 @@ TEST_F(BackupDialogs, RepairCompactsTheDatabaseAndKeepsItsRows)
     runRepairDialog(t.folder());
     EXPECT_EQ(prompter.lastText(), kInUse);
     EXPECT_EQ(readAll(t.file()), QByteArray("isto não é um banco"));
+}
+
+TEST(BackupChooser, TheFileChooserLeavesTheOverwriteQuestionToTheBackup)
+{
+    // The real chooser: does it ask about an existing file itself? (The backup asks once, itself.)
+    ui::WidgetPrompter real;
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("copia.bkp"));
+    QFile(existing).open(QIODevice::WriteOnly);
+    QList<bool> asksItself;
+    auto watch = [&] {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* chooser = qobject_cast<QFileDialog*>(w); chooser && chooser->isVisible()) {
+                    asksItself << !chooser->testOption(QFileDialog::DontConfirmOverwrite);
+                    timer->stop();
+                    timer->deleteLater();
+                    chooser->reject();
+                    return;
+                }
+        });
+        timer->start(20);
+    };
+    watch();
+    real.saveFileWithoutOverwriteQuestion(nullptr, QStringLiteral("Gravar Backup como"), existing, QStringLiteral("Backup (*.bkp)"));
+    watch();
+    real.saveFile(nullptr, QStringLiteral("Salvar"), existing, QString());
+    EXPECT_EQ(asksItself, (QList<bool>{false, true}));
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -153,6 +154,44 @@ TEST(BackupFileFormat, IncompressibleChunkIsStoredRawAndFileListComesFirst)
     // A short tail still fits the chunk buffer as a stored zlib stream (11 bytes more).
     EXPECT_EQ(a.mid(at + 4 + TBackupFile::kChunkSize, 4), le(21));
     EXPECT_LT(b.CompressionRate(), 1);
+}
+
+TEST(BackupFileFormat, FileListIsWrittenWhereOnlyThisUserCanReadIt)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.bin"));
+    writeFile(file, "dados", kDate);
+    // The system temporary folder, seen while the archive is being written.
+    QTemporaryDir systemTemp;
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", systemTemp.path().toLocal8Bit());
+    QStringList loose;   // files straight in the shared folder
+    QStringList open;    // folders others may enter
+    int seen = 0;
+    TBackupFile b;
+    b.setSaveFileID(true);
+    b.OnProgress = [&](const QString&, int, bool&) {
+        QDirIterator it(systemTemp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo info(it.next());
+            ++seen;
+            if (info.absolutePath() == QFileInfo(systemTemp.path()).absoluteFilePath())
+                loose << info.fileName();
+            const QFile::Permissions folder = QFileInfo(info.absolutePath()).permissions();
+            if (folder & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther))
+                open << info.absolutePath();
+        }
+    };
+    const bool ok = b.Backup({file}, dir.filePath(QStringLiteral("copia.bkp")));
+    qputenv("TMPDIR", before);
+    if (before.isEmpty())
+        qunsetenv("TMPDIR");
+    ASSERT_TRUE(ok);
+    EXPECT_GT(seen, 0);
+    EXPECT_TRUE(loose.isEmpty()) << loose.join(u' ').toStdString();
+    EXPECT_TRUE(open.isEmpty()) << open.join(u' ').toStdString();
+    // Nothing is left behind.
+    EXPECT_TRUE(QDir(systemTemp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 TEST(BackupFileFormat, CompressionRateWithNothingArchivedIsZero)

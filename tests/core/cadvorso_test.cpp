@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -232,7 +233,68 @@ TEST_F(CadVorsoTest, OpensOnTheUnionRowInEditState)
     EXPECT_FALSE(form->rgNomeArquivo->isEnabled());
     EXPECT_FALSE(form->ckNomeContribArq->isEnabled());
     EXPECT_FALSE(form->rgTipoEnvioSMS->isEnabled());
-    EXPECT_FALSE(form->gbTipoEnvioEmail->isEnabled());
+    // The kind of e-mail is chosen here: nowhere else can SMTP be switched on.
+    EXPECT_TRUE(form->gbTipoEnvioEmail->isEnabled());
+}
+
+TEST_F(CadVorsoTest, AgeLimitsAndTheModemPortTakeWhatTheirColumnsHold)
+{
+    openForm();
+    auto* filho = form->findChild<QLineEdit*>(QStringLiteral("txtIdadeExclusao"));
+    auto* filha = form->findChild<QLineEdit*>(QStringLiteral("txtIdadeExclusaoF"));
+    ASSERT_TRUE(filho && filha);
+    // Ages are words: 0 to 65535.
+    struct Case {
+        const char* typed;
+        const char* kept;
+    } cases[] = {{"21", "21"}, {"0", "0"}, {"65535", "65535"}, {"65536", "6553"}, {"99999", "9999"}, {"2a1", "21"}, {"-5", "5"}};
+    for (const Case& c : cases) {
+        filha->selectAll();
+        filha->setFocus();
+        filha->del();
+        QTest::keyClicks(filha, QString::fromLatin1(c.typed));
+        EXPECT_EQ(filha->text(), QString::fromLatin1(c.kept)) << c.typed;
+    }
+    filho->setFocus();
+    filho->selectAll();
+    QTest::keyClicks(filho, QStringLiteral("24"));
+    // The modem is a device path.
+    auto* porta = form->findChild<QLineEdit*>(QStringLiteral("txtPortaModem3G"));
+    ASSERT_TRUE(porta);
+    porta->setFocus();
+    porta->selectAll();
+    QTest::keyClicks(porta, QStringLiteral("/dev/ttyUSB0"));
+    form->btnSalvar->click();
+    settle();
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT PortaModem3G || ' ' || IdadeExclusao || ' ' || IdadeExclusaoF FROM Sindicato")).toString(),
+              QStringLiteral("/dev/ttyUSB0 24 5"));
+}
+
+TEST_F(CadVorsoTest, ChoosingSmtpEnablesItsFieldsAndIsSaved)
+{
+    setColumn("TipoEnvio_Email", 0);
+    openForm();
+    QMap<QString, QRadioButton*> kinds;
+    for (QRadioButton* b : form->gbTipoEnvioEmail->findChildren<QRadioButton*>())
+        kinds.insert(b->text(), b);
+    // No Windows program is named on this system.
+    ASSERT_EQ(kinds.keys(), (QStringList{QStringLiteral("Envio direto pelo servidor SMTP"), QStringLiteral("Programa de e-mail padrão")}));
+    const QList<QWidget*> smtp{form->txtUsuarioEmail, form->txtSenhaEmail, form->txtPortaEmail, form->txtHostEmail,
+                               form->txtEmailEnvio};
+    for (QWidget* w : smtp)
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    kinds.value(QStringLiteral("Envio direto pelo servidor SMTP"))->click();
+    for (QWidget* w : smtp)
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    kinds.value(QStringLiteral("Programa de e-mail padrão"))->click();
+    for (QWidget* w : smtp)
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    kinds.value(QStringLiteral("Envio direto pelo servidor SMTP"))->click();
+    type(form->txtHostEmail, QStringLiteral("smtp.exemplo.org"));
+    form->btnSalvar->click();
+    settle();
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT TipoEnvio_Email || ' ' || Host_Email FROM Sindicato")).toString(),
+              QStringLiteral("1 smtp.exemplo.org"));
 }
 
 TEST_F(CadVorsoTest, SaveStoresEditsOfEveryPageAndCloses)
@@ -763,7 +825,7 @@ TEST_F(CadVorsoTest, EveryColumnHasOneControlOfItsKind)
         {"MaxEmergenciaDentista", 'N', 0, ""}, {"CobrarPlanoOdontologico", 'C', 0, ""},
         {"VrPlOdontSocio", '$', 0, ""}, {"VrPlOdontDependente", '$', 0, ""},
         {"TipoEnvioSMS", 'R', 0, ""}, {"Usuario_SMS", 'E', 20, ""}, {"Senha_SMS", 'S', 20, ""},
-        {"PortaModem3G", 'E', 5, ""}, {"VelocidadeModem3G", 'E', 6, ""}, {"SMSPadraoDentista", 'E', 150, ""},
+        {"PortaModem3G", 'E', 255, ""} /* a device path: /dev/ttyUSB0 */, {"VelocidadeModem3G", 'E', 6, ""}, {"SMSPadraoDentista", 'E', 150, ""},
         {"TipoEnvio_Email", 'R', 0, ""}, {"Usuario_Email", 'E', 20, ""}, {"Senha_Email", 'S', 20, ""},
         {"Porta_Email", 'E', 5, ""}, {"Host_Email", 'E', 30, ""}, {"Email_Envio", 'E', 100, ""},
     };

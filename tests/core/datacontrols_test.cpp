@@ -152,18 +152,69 @@ TEST_F(DataAwareControls, RealDecimalEditUsesTheCommaAndKeepsBadInputOut)
     QTest::keyClicks(&valor, QStringLiteral("2.5"));
     EXPECT_EQ(valor.text(), QStringLiteral("2,5"));
     EXPECT_DOUBLE_EQ(ds.value("Obs").toDouble(), 2.5);
-    QTest::keyClicks(&valor, QStringLiteral(",")); // "2,5," is not a number: the field keeps 2,5
-    EXPECT_DOUBLE_EQ(ds.value("Obs").toDouble(), 2.5);
-    valor.clear();
-    QTest::keyClicks(&valor, QStringLiteral("1.234,5")); // "." typed becomes ","
-    EXPECT_EQ(valor.text(), QStringLiteral("1,234,5"));
-    EXPECT_DOUBLE_EQ(ds.value("Obs").toDouble(), 1.234); // the last text that was a number
-    // Leaving the edit with a text that is no number says so and shows the stored value.
-    prompter.clear();
-    valor.clearFocus();
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(&valor, &out);
-    EXPECT_EQ(prompter.lastText(), QStringLiteral("\"1,234,5\" não é um valor válido."));
-    EXPECT_EQ(valor.text(), QStringLiteral("1,23"));
+    // "2,5," is not a number: nothing of it is kept, the field has what it had before the typing.
+    QTest::keyClicks(&valor, QStringLiteral(","));
+    EXPECT_TRUE(ds.value("Obs").isNull());
     EXPECT_EQ(dbui::DBDecimalEdit::parseReal(QStringLiteral("1.234,5")).value_or(0), 1234.5);
+}
+
+TEST_F(DataAwareControls, DecimalEditsStoreNothingOfATextThatIsNoAmount)
+{
+    // Typed key by key (a "." typed becomes ","), then the edit is left.
+    struct Case {
+        dbui::DBDecimalEdit::Kind kind;
+        const char* field;
+        const char* typed;
+        const char* shown;   // the text after typing, kept after the message
+        bool valid;
+        QVariant stored;     // the field afterwards
+    };
+    const QVariant before = 100; // Valor of the first row
+    const Case cases[] = {
+        {dbui::DBDecimalEdit::Money, "Valor", "9.876,54", "9,876,54", false, before},
+        {dbui::DBDecimalEdit::Money, "Valor", "45,9045,90", "45,9045,90", false, before},
+        {dbui::DBDecimalEdit::Money, "Valor", "1,2,3", "1,2,3", false, before},
+        {dbui::DBDecimalEdit::Money, "Valor", "92233720368547758,08", "92233720368547758,08", false, before},
+        {dbui::DBDecimalEdit::Money, "Valor", "9876,54", "9876,54", true, qint64(987654)},
+        {dbui::DBDecimalEdit::Money, "Valor", "12,3", "12,3", true, qint64(1230)},
+        {dbui::DBDecimalEdit::Real, "Obs", "1.234,5", "1,234,5", false, QVariant()},
+        {dbui::DBDecimalEdit::Real, "Obs", "3,25", "3,25", true, 3.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ds.cancel();
+        ds.first();
+        prompter.clear();
+        dbui::DBDecimalEdit valor(&ds, QString::fromLatin1(c.field), c.kind);
+        valor.setFocus();
+        valor.selectAll();
+        QTest::keyClicks(&valor, QString::fromLatin1(c.typed));
+        EXPECT_EQ(valor.text(), QString::fromLatin1(c.shown));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&valor, &out);
+        if (c.valid) {
+            EXPECT_TRUE(prompter.shown().isEmpty());
+        } else {
+            EXPECT_EQ(prompter.lastText(), QStringLiteral("\"%1\" não é um valor válido.").arg(QString::fromLatin1(c.shown)));
+            // The text stays for correction, never a part of it.
+            EXPECT_EQ(valor.text(), QString::fromLatin1(c.shown));
+        }
+        const QVariant v = ds.value(QString::fromLatin1(c.field));
+        if (c.stored.isNull())
+            EXPECT_TRUE(v.isNull()) << v.toString().toStdString();
+        else if (c.kind == dbui::DBDecimalEdit::Real)
+            EXPECT_DOUBLE_EQ(v.toDouble(), c.stored.toDouble());
+        else
+            EXPECT_EQ(v.toLongLong(), c.stored.toLongLong());
+        // Posting stores what the field holds.
+        if (ds.isEditing()) {
+            ds.post();
+            EXPECT_EQ(db::scalar(QStringLiteral("SELECT %1 FROM CoisasTeste WHERE Coisa_ID = 10").arg(QString::fromLatin1(c.field)))
+                          .toString(),
+                      v.toString());
+            // Back to the first value for the next case.
+            db::exec(QStringLiteral("UPDATE CoisasTeste SET Valor = 100, Obs = NULL WHERE Coisa_ID = 10"));
+            ds.refresh();
+        }
+    }
 }

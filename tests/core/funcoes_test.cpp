@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
@@ -89,6 +90,28 @@ TEST(PasswordHash, EmptyAndForeignStoredTexts)
     EXPECT_FALSE(password::verify(QStringLiteral("segredo"), QStringLiteral("segredo")));
     EXPECT_FALSE(password::verify(QStringLiteral("a"), QStringLiteral("pbkdf2-sha256$0$AAAA$AAAA")));
     EXPECT_FALSE(password::verify(QStringLiteral("a"), QStringLiteral("pbkdf2-sha256$abc$$")));
+}
+
+TEST(PasswordHash, IterationCountsOutsideTheBoundNeverMatch)
+{
+    // Stored texts made here with OpenSSL directly, for the same password and salt.
+    const QByteArray salt("0123456789abcdef");
+    auto stored = [&](int iterations, int claimed) {
+        unsigned char out[32];
+        EXPECT_EQ(PKCS5_PBKDF2_HMAC("segredo", 7, reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                                    iterations, EVP_sha256(), 32, out),
+                  1);
+        return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+            .arg(claimed)
+            .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(QByteArray(reinterpret_cast<char*>(out), 32).toBase64()));
+    };
+    struct Case { int iterations; bool matches; };
+    const Case inRange[] = {{1000, true}, {120000, true}, {999, false}, {1, false}};
+    for (const Case& c : inRange)
+        EXPECT_EQ(password::verify(QStringLiteral("segredo"), stored(c.iterations, c.iterations)), c.matches) << c.iterations;
+    // Counts no hash of ours has: refused without being worked out (the largest would take hours).
+    for (int claimed : {10000001, 2147483647, -1000, 0})
+        EXPECT_FALSE(password::verify(QStringLiteral("segredo"), stored(1000, claimed))) << claimed;
 }
 
 TEST(PasswordHash, ConstantTimeEquals)
@@ -248,6 +271,57 @@ TEST(AbreFormularioTest, OneInstanceAndReopenAfterClose)
     EXPECT_EQ(liveForms, 0);
     forms::setMdiArea(nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A form that asks for its size, and one that asks to be centred.
+class FormGrande : public QWidget {
+public:
+    explicit FormGrande(QWidget* parent = nullptr)
+        : QWidget(parent)
+    {
+        resize(760, 560);
+    }
+};
+FormGrande* formGrande = nullptr;
+class FormCentrado : public QWidget {
+public:
+    explicit FormCentrado(QWidget* parent = nullptr)
+        : QWidget(parent)
+    {
+        setProperty("centrado", true);
+        resize(300, 200);
+    }
+};
+FormCentrado* formCentrado = nullptr;
+
+TEST(AbreFormularioTest, ChildrenOpenAtTheirSizeAndCentredWhenAsked)
+{
+    QMdiArea area;
+    area.resize(1440, 780);
+    area.show();
+    forms::setMdiArea(&area);
+    AbreFormulario(formGrande);
+    AbreFormulario(formCentrado);
+    ASSERT_TRUE(formGrande && formCentrado);
+    // The whole form shows, without scroll bars.
+    EXPECT_EQ(formGrande->size(), QSize(760, 560));
+    auto* frame = qobject_cast<QMdiSubWindow*>(formCentrado->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    const QSize viewport = area.viewport()->size();
+    EXPECT_NEAR(frame->x() + frame->width() / 2, viewport.width() / 2, 1);
+    EXPECT_NEAR(frame->y() + frame->height() / 2, viewport.height() / 2, 1);
+    // A small area: the form fits in it.
+    delete formGrande;
+    area.resize(500, 400);
+    AbreFormulario(formGrande);
+    auto* grande = qobject_cast<QMdiSubWindow*>(formGrande->parentWidget());
+    ASSERT_NE(grande, nullptr);
+    EXPECT_LE(grande->width(), area.viewport()->width());
+    EXPECT_LE(grande->height(), area.viewport()->height());
+    delete formGrande;
+    delete formCentrado;
+    flushDeletes();
+    forms::setMdiArea(nullptr);
 }
 
 class FormQueFalha : public QWidget {

@@ -146,6 +146,27 @@ TEST_F(LoginDialog, EmptyStoredPasswordAndEmptyLevel)
     EXPECT_EQ(dialog->Nivel, 0);
 }
 
+TEST_F(LoginDialog, BlankNameNeverLogsOnEvenWhereARowHasIt)
+{
+    // Rows an older version let the users editor save.
+    db::exec(QStringLiteral("INSERT INTO Usuarios (Usuario_ID, Usuario, Senha, Nivel) VALUES (6, '', '', 9)"));
+    db::exec(QStringLiteral("INSERT INTO Usuarios (Usuario_ID, Usuario, Senha, Nivel) VALUES (7, ' ', '', 9)"));
+    dialog->show();
+    for (const QString& name : {QString(), QStringLiteral(" ")}) {
+        prompter.clear();
+        dialog->txtUsuario->setText(name);
+        dialog->txtSenha->clear();
+        // Enter twice, as a clerk would.
+        QTest::keyClick(dialog->txtUsuario, Qt::Key_Return);
+        QTest::keyClick(dialog->txtSenha, Qt::Key_Return);
+        EXPECT_FALSE(dialog->fecha);
+        ASSERT_EQ(prompter.shown().size(), 1);
+        EXPECT_EQ(prompter.shown().at(0).text, QStringLiteral("Usuário não cadastrado!"));
+    }
+    EXPECT_EQ(TfrmLogin::falhas(), 0);
+    EXPECT_FALSE(program::ending());
+}
+
 TEST_F(LoginDialog, ServiceLogin)
 {
     login(*dialog, QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));

@@ -65,6 +65,25 @@ TEST_F(ParametrosDialog, SavesTheProxyWithItsCredentialsEncryptedAndReadsThemBac
     EXPECT_EQ(again.txtSenhaProxy->text(), QStringLiteral("s3nh@ secreta"));
 }
 
+TEST_F(ParametrosDialog, TheProxyPortTakesAPortNumberOnly)
+{
+    TfrmParametros form;
+    form.ckProxy->click();
+    struct Case {
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {"3128", "3128"}, {"31a2b8", "3128"}, {"8080x", "8080"}, {"65535", "65535"}, {"65536", "6553"},
+        {"99999", "9999"}, {"0", ""}, {"-1", "1"}, {"porta", ""},
+    };
+    for (const Case& c : cases) {
+        form.txtPortaProxy->clear();
+        form.txtPortaProxy->setFocus();
+        QTest::keyClicks(form.txtPortaProxy, QString::fromLatin1(c.typed));
+        EXPECT_EQ(form.txtPortaProxy->text(), QString::fromLatin1(c.kept)) << c.typed;
+    }
+}
+
 TEST_F(ParametrosDialog, ClearingTheBoxEmptiesTheFieldsAndStoresThemEmpty)
 {
     settings::setValue(QStringLiteral("Proxy"), QStringLiteral("Proxy"), QStringLiteral("1"));

@@ -99,6 +99,47 @@ TEST_F(Lookups, LocalizaCodigoCases)
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM CoisasTeste")).toInt(), 2);
 }
 
+TEST_F(Lookups, CodesStayWithinWhatTheirColumnHolds)
+{
+    // A code stored beyond 32 bits (by an older version) does not wrap the next one.
+    db::exec(QStringLiteral("INSERT INTO CoisasTeste (Coisa_ID, Descricao) VALUES (99999999999, 'grande')"));
+    EXPECT_EQ(ProximoCodigo(QStringLiteral("CoisasTeste"), QStringLiteral("Coisa_ID")), 100000000000LL);
+    db::exec(QStringLiteral("DELETE FROM CoisasTeste"));
+    addNames({QStringLiteral("Um")});
+
+    form = new TformCadTeste;
+    showActive(form);
+    db::Dataset& tb = *form->tbCadastro;
+    struct Case {
+        const char* typed;
+        bool valid;
+    } cases[] = {
+        {"2147483647", true}, {"2147483648", false}, {"9999999999", false}, {"-3", false}, {"12a", false}, {"8", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompter.clear();
+        tb.cancel();
+        form->btnNovo->click();
+        form->DBEdit2->setText(QString::fromLatin1(c.typed));
+        LocalizaCodigo(tb, QStringLiteral("Coisa_ID"), form->DBEdit2);
+        if (c.valid) {
+            EXPECT_TRUE(prompter.shown().isEmpty());
+            EXPECT_EQ(tb.value("Coisa_ID").toLongLong(), QByteArray(c.typed).toLongLong());
+        } else {
+            ASSERT_EQ(prompter.shown().size(), 1);
+            EXPECT_EQ(prompter.shown()[0].text, QStringLiteral("\"%1\" não é um código válido.").arg(QLatin1String(c.typed)));
+        }
+    }
+    // The code edit itself takes digits only, no more than a code has.
+    tb.cancel();
+    form->btnNovo->click();
+    form->DBEdit2->setFocus();
+    form->DBEdit2->selectAll();
+    QTest::keyClicks(form->DBEdit2, QStringLiteral("-9x99999999999"));
+    EXPECT_EQ(form->DBEdit2->text(), QStringLiteral("9999999999"));
+}
+
 TEST_F(Lookups, LeavingTheCodeEditJumpsOrStarts)
 {
     addNames({QStringLiteral("Um"), QStringLiteral("Dois")});
@@ -160,6 +201,30 @@ TEST_F(Lookups, DialogFindsAccentedAndApostropheInput)
     }
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM CoisasTeste")).toInt(), 4);
     EXPECT_EQ(formPesquisa, nullptr); // released after use
+}
+
+TEST_F(Lookups, LongNamesShowWholeAndShortColumnsStayNarrow)
+{
+    // Towns whose names differ only at the end, beside a two-letter state.
+    db::execScript(db::connection(), QStringLiteral(
+        "CREATE TABLE CidadesTeste (Cidade_ID INTEGER PRIMARY KEY, Nome TEXT, UF TEXT);"
+        "INSERT INTO CidadesTeste VALUES (1, 'São Sebastião da Bela Vista do Paraíso', 'MG'),"
+        " (2, 'São Sebastião da Bela Vista do Paraná', 'PR'), (3, 'Ubá', 'MG');"));
+    QList<int> widths;
+    int needed = 0;
+    prompter.onDialog([&](QDialog* d) {
+        auto* dialog = static_cast<TformPesquisa*>(d);
+        dialog->show();
+        QApplication::processEvents();
+        needed = dialog->DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("São Sebastião da Bela Vista do Paraíso"));
+        widths << dialog->DBGrid1->columnWidth(1) << dialog->DBGrid1->columnWidth(2);
+        return int(QDialog::Accepted);
+    });
+    AbrePesquisa(QStringLiteral("Município"), QStringLiteral("Cidade_ID, Nome AS Município, UF"), QStringLiteral("CidadesTeste"),
+                 QStringLiteral("Nome"), QStringLiteral("Cidade_ID"), QStringLiteral("Nome"), 420, 300, false);
+    ASSERT_EQ(widths.size(), 2);
+    EXPECT_GE(widths[0], needed);
+    EXPECT_LT(widths[1], widths[0] / 3);
 }
 
 TEST_F(Lookups, RowsWithoutTheSearchTextAreListedOnlyAtFirst)

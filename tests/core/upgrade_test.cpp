@@ -574,7 +574,8 @@ TEST(UpgradeFailure, FailedStepLeavesNothingAndRunsAgainAtTheNextStart)
         EXPECT_EQ(prompter.shown().first().title, QStringLiteral("Erro"));
         EXPECT_EQ(prompter.shown().first().icon, ui::Icon::Error);
         EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("7.5.9.6"))) << prompter.lastText().toStdString();
-        EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("ContasBancarias"))) << prompter.lastText().toStdString();
+        // The table of that name counts as there; the step stops where its rows need the real one.
+        EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("Convenio"))) << prompter.lastText().toStdString();
     }
     // Nothing of the step, nor of any later one.
     EXPECT_EQ(old.versao(), QStringLiteral("7.5.9.5"));
@@ -597,27 +598,65 @@ TEST(UpgradeFailure, FailedStepLeavesNothingAndRunsAgainAtTheNextStart)
               QStringLiteral("001/0001"));
 }
 
-TEST(UpgradeFailure, StepsThatOnceSkippedTheirFailureNowStop)
+TEST(UpgradeFailure, StepsWhoseObjectsAreAlreadyThereCountAsDone)
 {
-    // Obstacles in steps whose failure used to be passed over: the upgrade stops at each.
+    // A database the old program upgraded in part: what the next step adds is already there.
+    // The step counts as done and the upgrade goes on to the end.
     struct Case {
         const char* before;   // version the database is at
-        const char* obstacle; // makes the next step fail
-        const char* failing;
+        const char* setup;    // what the partial upgrade also did ("" for nothing)
+        const char* present;  // what the next step would create
+        const char* table;    // where it shows
+        const char* column;   // a column the rest of the upgrade adds beside it ("" for none)
     } cases[] = {
-        {"7.2.0.2", "ALTER TABLE Sindicato ADD COLUMN TelefoneSocioAgenda TEXT", "7.2.0.3"},
-        {"7.5.9.6", "ALTER TABLE Socios ADD COLUMN PossuiPlanoOdontologico TEXT", "7.5.9.7"},
-        {"7.5.9.9", "ALTER TABLE ContasBancarias ADD COLUMN ExtensaoRemessa TEXT", "7.6.0.0"},
-        {"7.6.0.4", "CREATE TABLE SociosProposta (X TEXT)", "7.6.0.5"},
+        {"7.2.0.2", "", "ALTER TABLE Sindicato ADD COLUMN TelefoneSocioAgenda INTEGER NOT NULL DEFAULT 0", "Sindicato",
+         "MostrarTotaisRecebimento"},
+        {"7.5.9.6", "", "ALTER TABLE Socios ADD COLUMN PossuiPlanoOdontologico INTEGER NOT NULL DEFAULT 0", "Dependentes",
+         "PossuiPlanoOdontologico"},
+        {"7.5.9.9", "", "ALTER TABLE ContasBancarias ADD COLUMN ExtensaoRemessa TEXT", "ParcGuiasAcordo", "NossoNumero"},
+        {"7.5.9.9", "ALTER TABLE ParcGuiasAcordo ADD COLUMN ContaBancaria_ID INTEGER", "CREATE INDEX IX_ParcGuiasAcordo_Boleto ON ParcGuiasAcordo (ContaBancaria_ID)", "ContasBancarias",
+         "ExtensaoRemessa"},
+        {"7.6.0.4", "", "CREATE TABLE SociosProposta (Tipo_ID INTEGER, Socio_ID INTEGER, Proposta BLOB)", "Desligamentos",
+         "DataDesligamento"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.present);
+        OldDatabase old;
+        old.bringTo(QString::fromLatin1(c.before));
+        if (*c.setup)
+            exec(QString::fromLatin1(c.setup));
+        exec(QString::fromLatin1(c.present));
+        FakePrompter prompter;
+        EXPECT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.shown().isEmpty());
+        EXPECT_EQ(old.versao(), QStringLiteral("8.0.0.0"));
+        EXPECT_TRUE(columnsOf(db::connection(), QString::fromLatin1(c.table)).contains(QString::fromLatin1(c.column)));
+    }
+}
+
+TEST(UpgradeFailure, AnyOtherFailureStillStops)
+{
+    // The statement that fails does not create anything: the upgrade stops there, as before.
+    struct Case {
+        const char* before;
+        const char* obstacle;
+        const char* failing;
+    } cases[] = {
+        // The step's own update of the new column is refused.
+        {"7.6.0.1", "CREATE TRIGGER Trava BEFORE UPDATE ON Sindicato BEGIN SELECT RAISE(ABORT, 'travado'); END",
+         "7.6.0.2"},
+        // A column added where the table is missing is no column already there.
+        {"7.6.0.6", "DROP TABLE Desligamentos", "7.6.0.7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.obstacle);
         OldDatabase old;
         old.bringTo(QString::fromLatin1(c.before));
         exec(QString::fromLatin1(c.obstacle));
         FakePrompter prompter;
-        EXPECT_FALSE(AtualizaEstruturaBanco(db::connection())) << c.failing;
-        EXPECT_EQ(old.versao(), QString::fromLatin1(c.before)) << c.failing;
-        EXPECT_TRUE(prompter.lastText().contains(QString::fromLatin1(c.failing))) << c.failing;
-        EXPECT_EQ(prompter.shown().size(), 1) << c.failing;
+        EXPECT_FALSE(AtualizaEstruturaBanco(db::connection()));
+        EXPECT_EQ(old.versao(), QString::fromLatin1(c.before));
+        EXPECT_TRUE(prompter.lastText().contains(QString::fromLatin1(c.failing))) << prompter.lastText().toStdString();
+        EXPECT_EQ(prompter.shown().size(), 1);
     }
 }

@@ -102,6 +102,17 @@ void PyServer::route(const QString& path, const QByteArray& body, int status, co
     f.write(QJsonDocument(m_routes).toJson());
 }
 
+void PyServer::redirect(const QString& path, const QString& location, int status)
+{
+    route(path, QByteArray(), status);
+    QJsonObject r = m_routes.value(path).toObject();
+    r.insert(QStringLiteral("location"), location);
+    m_routes.insert(path, r);
+    QFile f(QDir(m_dir.path()).filePath(QStringLiteral("routes.json")));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(QJsonDocument(m_routes).toJson());
+}
+
 QList<QJsonObject> PyServer::received() const
 {
     QList<QJsonObject> out;

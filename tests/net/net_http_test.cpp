@@ -65,6 +65,44 @@ TEST_F(NetHttp, HttpsPeerIsVerifiedAgainstTheConfiguredAuthority)
     }
 }
 
+TEST_F(NetHttp, RedirectsFromHttpsStayOnHttps)
+{
+    PyServer secure(QStringLiteral("https"));
+    PyServer plain(QStringLiteral("http"));
+    plain.route(QStringLiteral("/pacote.zip"), "trocado");
+    plain.route(QStringLiteral("/pacote.zip.sha256"), "trocado");
+    secure.route(QStringLiteral("/novo.zip"), "original");
+    secure.redirect(QStringLiteral("/ssl.zip"), secure.url() + QStringLiteral("/novo.zip"));
+    plain.redirect(QStringLiteral("/volta.zip"), secure.url() + QStringLiteral("/novo.zip"));
+    struct Case {
+        QString from;
+        QString to; // where the redirect leads
+        int status;
+    } cases[] = {
+        {QStringLiteral("/pacote.zip"), plain.url() + QStringLiteral("/pacote.zip"), 302},
+        {QStringLiteral("/pacote.zip.sha256"), plain.url() + QStringLiteral("/pacote.zip.sha256"), 301},
+        {QStringLiteral("/p307.zip"), plain.url() + QStringLiteral("/pacote.zip"), 307},
+        // Through a second HTTPS hop first.
+        {QStringLiteral("/duas.zip"), secure.url() + QStringLiteral("/p307.zip"), 302},
+    };
+    for (const Case& c : cases)
+        secure.redirect(c.from, c.to, c.status);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.toStdString());
+        try {
+            const net::Response r = net::download().get(secure.url() + c.from);
+            FAIL() << "followed to plain HTTP: " << r.body.toStdString();
+        } catch (const net::Error& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("sem conexão segura"))) << e.message().toStdString();
+        }
+    }
+    EXPECT_TRUE(plain.received().isEmpty());
+
+    // HTTPS to HTTPS is followed; so is plain HTTP to HTTPS.
+    EXPECT_EQ(net::download().get(secure.url() + QStringLiteral("/ssl.zip")).body, QByteArray("original"));
+    EXPECT_EQ(net::download().get(plain.url() + QStringLiteral("/volta.zip")).body, QByteArray("original"));
+}
+
 TEST_F(NetHttp, FaultsGiveClearPortugueseMessages)
 {
     PyServer hang(QStringLiteral("hang"));

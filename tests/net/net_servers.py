@@ -62,6 +62,8 @@ class Handler(BaseHTTPRequestHandler):
         if route and route.get("delay"):
             time.sleep(route["delay"])
         self.send_response(status)
+        if route and route.get("location"):
+            self.send_header("Location", route["location"])
         self.send_header("Content-Type", ctype)
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()

@@ -147,6 +147,48 @@ TEST(Money, ParsesAndFormatsCentavos)
     EXPECT_EQ(money::fromReais(0.1 + 0.2), 30);
 }
 
+TEST(Money, RefusesWhatIsNotAnAmountOrDoesNotFit)
+{
+    // Largest amount in 64-bit centavos: 92.233.720.368.547.758,07.
+    struct Case { const char* text; bool ok; qint64 cents; };
+    const Case cases[] = {
+        {"9223372036854775807", false, 0},      // reais: a hundred times too much
+        {"100000000000000000", false, 0},
+        {"92233720368547758,08", false, 0},
+        {"92.233.720.368.547.758,07", true, 9223372036854775807LL},
+        {"-92233720368547758,07", true, -9223372036854775807LL},
+        {"92233720368547758,075", false, 0},    // rounds past the largest
+        {"1.2.3", false, 0},
+        {"12.34.567", false, 0},
+        {"1234.567.890", false, 0},
+        {".123", false, 0},
+        {"1..234", false, 0},
+        {"9,876,54", false, 0},
+        {"45,9045,90", false, 0},
+        {"1,234.56", false, 0},
+        {"1 234,56", false, 0},
+        {"--5", false, 0},
+        {"5-", false, 0},
+        {"+5", false, 0},
+        {"1e3", false, 0},
+        {"\u0661\u0662", false, 0},           // digits of another script
+        {",", false, 0},
+        {"R$", false, 0},
+        {"9.876,54", true, 987654},
+        {"12.345.678,9", true, 1234567890},
+        {",5", true, 50},
+        {"0,005", true, 1},
+        {" 7,10 ", true, 710},
+    };
+    for (const Case& c : cases) {
+        bool ok = !c.ok;
+        const qint64 v = money::parse(QString::fromUtf8(c.text), &ok);
+        EXPECT_EQ(ok, c.ok) << c.text << " gave " << v;
+        if (c.ok)
+            EXPECT_EQ(v, c.cents) << c.text;
+    }
+}
+
 TEST_F(MemoryDb, DatesAndMoneyRoundTripThroughTheDatabase)
 {
     db::execScript(database, QStringLiteral("CREATE TABLE t (d TEXT, dt TEXT, v INTEGER);"));

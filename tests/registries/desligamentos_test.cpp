@@ -63,6 +63,16 @@ QStringList listed(TformPesqDesligamentos* dialog, int column)
 
 } // namespace
 
+TEST_F(DismissalsRegister, EditsTakeNoMoreThanTheirColumnHolds)
+{
+    openEditor();
+    const QList<std::pair<QLineEdit*, int>> sizes{{form->txtFuncionario, 80}, {form->txtEmpresa, 80},
+                                                  {form->txtEscritorio, 80}, {form->txtContato, 30},
+                                                  {form->txtTelefoneContato, 15}};
+    for (const auto& [edit, size] : sizes)
+        EXPECT_EQ(edit->maxLength(), size) << edit->objectName().toStdString();
+}
+
 TEST_F(DismissalsRegister, SavingWithoutTheEmployeeNameIsRefused)
 {
     openEditor();

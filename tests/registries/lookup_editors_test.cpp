@@ -139,6 +139,37 @@ TEST_F(LookupTableEditors, EachEditorSavesAndTellsItsLookupList)
 }
 
 // One whole session of the category editor, typed as a person would.
+TEST_F(LookupTableEditors, EditsTakeNoMoreThanTheirColumnHolds)
+{
+    // The sizes of the data model, per editor and edit.
+    struct Case {
+        std::function<QWidget*()> create;
+        const char* edit;
+        int size;
+    } cases[] = {
+        {[] { return formCadCategoria = new TformCadCategoria; }, "DBEdit1", 30},
+        {[] { return formCadCategoria = new TformCadCategoria; }, "DBEdit3", 100},
+        {[] { return formCadAtividade = new TformCadAtividade; }, "DBEdit1", 30},
+        {[] { return formCadSetor = new TformCadSetor; }, "DBEdit1", 25},
+        {[] { return formCadCargos = new TformCadCargos; }, "DBEdit1", 25},
+        {[] { return formCadEscolaridade = new TformCadEscolaridade; }, "DBEdit1", 80},
+        {[] { return formCadOperadoraCel = new TformCadOperadoraCel; }, "DBEdit1", 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        QPointer<QWidget> form = c.create();
+        showActive(form);
+        auto* edit = form->findChild<QLineEdit*>(QString::fromLatin1(c.edit));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->maxLength(), c.size);
+        // 240 characters typed: the column's size is what stays.
+        edit->setFocus();
+        type(edit, QString(240, u'x'));
+        EXPECT_EQ(edit->text().size(), c.size);
+        delete form.data();
+    }
+}
+
 TEST_F(LookupTableEditors, CategoryEditingSession)
 {
     db::Dataset lookup; // stands for the lookup list an employer editor's combo shows

@@ -52,8 +52,9 @@ QString FakePrompter::saveFile(QWidget*, const QString& caption, const QString&,
     return nextFile(caption);
 }
 
-QString FakePrompter::chooseFolder(QWidget*, const QString& caption, const QString&)
+QString FakePrompter::chooseFolder(QWidget*, const QString& caption, const QString& folder)
 {
+    m_folderStarts << folder;
     return nextFile(caption);
 }
 

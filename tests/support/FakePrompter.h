@@ -37,6 +37,8 @@ public:
     QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
     void clear() { m_shown.clear(); }
     QStringList fileRequests() const { return m_fileRequests; }
+    // The folders the folder choosers started at, in order.
+    QStringList folderStarts() const { return m_folderStarts; }
 
     int message(const ui::Message& message, QWidget* parent) override;
     QString openFile(QWidget*, const QString& caption, const QString& folder, const QString& filter) override;
@@ -54,6 +56,7 @@ private:
     QList<std::function<int(QDialog*)>> m_dialogs;
     QList<Shown> m_shown;
     QStringList m_fileRequests;
+    QStringList m_folderStarts;
 };
 
 } // namespace testing_support

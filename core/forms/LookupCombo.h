@@ -1,0 +1,43 @@
+#pragma once
+// A lookup combo of a report form, not bound to any record: a list of keys with captions
+// (towns as "town - state", employers by name). Delete empties it, F2 opens the search
+// (the generic lookup dialog or a picker) and takes the chosen key; Escape in the search
+// keeps what it had.
+#include "core/forms/Pesquisas.h"
+
+#include <QComboBox>
+#include <QVariant>
+
+#include <functional>
+
+class LookupCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit LookupCombo(QWidget* parent = nullptr);
+
+    // Fills the list from a query of fixed text whose first column is the key and whose
+    // second is the caption; the choice is kept when its key is still listed.
+    bool load(const QString& sql, const QVariantList& values = {});
+    void addKey(const QVariant& key, const QString& caption);
+
+    // The chosen key; null when the combo is empty.
+    QVariant key() const;
+    // Chooses the row of that key; a key not listed (or null) empties the combo.
+    void setKey(const QVariant& key);
+    void clearKey() { setKey(QVariant()); }
+
+    // What F2 runs: returns the chosen key, or a null value for no choice.
+    std::function<QVariant()> onSearch;
+    // F2 through the generic lookup dialog: its return column's value is the key.
+    void searchWith(const Pesquisa& pesquisa);
+
+Q_SIGNALS:
+    // The key changed (chosen from the list, by F2, or emptied with Delete).
+    void keyChanged(const QVariant& key);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QVariant m_last;
+};

@@ -1,0 +1,41 @@
+#include "platform/db/SqlText.h"
+
+namespace db {
+
+SqlText& SqlText::line(const QString& fragment)
+{
+    if (!sql.isEmpty())
+        sql += u'\n';
+    sql += fragment;
+    return *this;
+}
+
+SqlText& SqlText::line(const QString& fragment, const QVariantList& bound)
+{
+    line(fragment);
+    values += bound;
+    return *this;
+}
+
+QString SqlText::in(const QVariantList& codes)
+{
+    if (codes.isEmpty())
+        return QStringLiteral("(NULL)");
+    QStringList marks;
+    for (const QVariant& code : codes) {
+        marks << QStringLiteral("?");
+        values << code;
+    }
+    return u'(' + marks.join(QStringLiteral(", ")) + u')';
+}
+
+bool SqlText::prepare(QSqlQuery& query) const
+{
+    if (!query.prepare(sql))
+        return false;
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    return true;
+}
+
+} // namespace db
