@@ -4,7 +4,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/ui/Prompter.h"
-#include "registries/ComboChave.h"
+#include "core/forms/LookupCombo.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -61,19 +61,15 @@ TfrmPesqAssoc::TfrmPesqAssoc(QWidget* parent) : QDialog(parent)
     Edit8 = edit("Edit8", QStringLiteral("CEP"));
     Edit9 = edit("Edit9", QStringLiteral("e-mail"));
     auto combo = [&](const char* name, const QString& rotulo, const QString& consulta) {
-        auto* c = new ComboChave(this);
+        auto* c = new LookupCombo(this);
         c->setObjectName(QString::fromLatin1(name));
-        try {
-            c->carrega(TdmPesquisas::sql(consulta));
-        } catch (const db::Error& e) {
-            ui::error(e.message());
-        }
+        c->load(TdmPesquisas::sql(consulta));
         auto* l = new QLabel(rotulo, this);
         l->setBuddy(c);
         filtros->addWidget(l, (n / 6) * 2, n % 6);
         filtros->addWidget(c, (n / 6) * 2 + 1, n % 6);
         ++n;
-        connect(c, &ComboChave::escolhido, this, &TfrmPesqAssoc::Pesquisa);
+        connect(c, &LookupCombo::keyChanged, this, &TfrmPesqAssoc::Pesquisa);
         return c;
     };
     DBLookupComboBox1 = combo("DBLookupComboBox1", QStringLiteral("Município - UF"), QStringLiteral("qryMunicipiosLookup"));
@@ -127,7 +123,7 @@ registros::FiltroAssociacao TfrmPesqAssoc::filtro() const
     f.bairro = Edit7->text();
     f.cep = Edit8->text();
     f.email = Edit9->text();
-    f.municipio = DBLookupComboBox1->chave();
+    f.municipio = DBLookupComboBox1->key();
     f.ordem = Ordem;
     return f;
 }

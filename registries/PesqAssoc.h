@@ -8,7 +8,7 @@
 
 class QLineEdit;
 class QToolButton;
-class ComboChave;
+class LookupCombo;
 namespace db {
 class Dataset;
 }
@@ -33,7 +33,7 @@ public:
     QLineEdit* Edit7; // district
     QLineEdit* Edit8; // postal code
     QLineEdit* Edit9; // e-mail
-    ComboChave* DBLookupComboBox1; // town
+    LookupCombo* DBLookupComboBox1; // town
     dbui::DBGrid* DBGrid1;
     db::Dataset* qrPesquisa;
 

@@ -9,7 +9,7 @@
 
 class QLineEdit;
 class QToolButton;
-class ComboChave;
+class LookupCombo;
 namespace db {
 class Dataset;
 }
@@ -34,8 +34,8 @@ public:
     QLineEdit* Edit7; // district
     QLineEdit* Edit8; // postal code
     QLineEdit* Edit9; // e-mail
-    ComboChave* DBLookupComboBox1; // town
-    ComboChave* DBLookupComboBox2; // sector
+    LookupCombo* DBLookupComboBox1; // town
+    LookupCombo* DBLookupComboBox2; // sector
     dbui::DBGrid* DBGrid1;
     db::Dataset* qrPesquisa;
 

@@ -2,11 +2,10 @@
 
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/Session.h"
-#include "core/forms/Pesquisas.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/ui/Prompter.h"
-#include "registries/ComboChave.h"
+#include "core/forms/LookupCombo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -68,29 +67,21 @@ TFormPesqPatronal::TFormPesqPatronal(QWidget* parent) : QDialog(parent)
     txtEndereco = edit("txtEndereco");
     txtCNPJCEI = edit("txtCNPJCEI");
     auto combo = [this](const char* name, const QString& consulta) {
-        auto* c = new ComboChave(this);
+        auto* c = new LookupCombo(this);
         c->setObjectName(QString::fromLatin1(name));
-        try {
-            c->carrega(TdmPesquisas::sql(consulta));
-        } catch (const db::Error& e) {
-            ui::error(e.message());
-        }
-        connect(c, &ComboChave::escolhido, this, [this] { Pesquisa(Ordem); });
+        c->load(TdmPesquisas::sql(consulta));
+        connect(c, &LookupCombo::keyChanged, this, [this] {
+            if (!m_refazendo)
+                Pesquisa(Ordem);
+        });
         return c;
     };
     DbCbSetores = combo("DbCbSetores", QStringLiteral("qrySetorLookup"));
     DbCBCategorias = combo("DbCBCategorias", QStringLiteral("qryCategoriaLookup"));
     lcbEscritorio = combo("lcbEscritorio", QStringLiteral("qryEscritorioLookup"));
-    connect(lcbEscritorio, &ComboChave::searchRequested, this, [this] {
-        try {
-            const QString chave = AbrePesquisa(QStringLiteral("Escritorio"), QStringLiteral("Escritorio_ID, Nome AS Escritorio"),
-                                               QStringLiteral("Escritorios"), QStringLiteral("Nome"),
-                                               QStringLiteral("Escritorio_ID"), QStringLiteral("Nome"), 320, 300, false);
-            lcbEscritorio->setChave(chave.toLongLong());
-        } catch (const db::Error& e) {
-            ui::error(e.message());
-        }
-    });
+    lcbEscritorio->searchWith({QStringLiteral("Escritorio"), QStringLiteral("Escritorio_ID, Nome AS Escritorio"),
+                               QStringLiteral("Escritorios"), QStringLiteral("Nome"), QStringLiteral("Escritorio_ID"),
+                               QStringLiteral("Nome"), 320, 300, false});
     auto flag = [this](const char* name, const QString& caption) {
         auto* b = new QCheckBox(caption, this);
         b->setObjectName(QString::fromLatin1(name));
@@ -200,9 +191,9 @@ registros::FiltroPatronal TFormPesqPatronal::filtro() const
     f.nome = TxtNome->text();
     f.endereco = txtEndereco->text();
     f.cnpj = txtCNPJCEI->text();
-    f.setor = DbCbSetores->chave();
-    f.categoria = DbCBCategorias->chave();
-    f.escritorio = lcbEscritorio->chave();
+    f.setor = DbCbSetores->key();
+    f.categoria = DbCBCategorias->key();
+    f.escritorio = lcbEscritorio->key();
     f.confederativa = estado(CkConfederativa);
     f.negocial = estado(CkNegocial);
     f.sindical = estado(CkSindical);
@@ -233,10 +224,10 @@ void TFormPesqPatronal::BitBtn1Click()
     }
     for (QCheckBox* b : {CkConfederativa, CkNegocial, CkSindical})
         b->setCheckState(Qt::PartiallyChecked);
-    for (ComboChave* c : {DbCbSetores, DbCBCategorias}) {
-        const QSignalBlocker block(c);
-        c->limpa();
-    }
+    m_refazendo = true;
+    for (LookupCombo* c : {DbCbSetores, DbCBCategorias})
+        c->clearKey();
+    m_refazendo = false;
     Pesquisa(Ordem);
     TxtNome->setFocus();
 }

@@ -9,7 +9,7 @@
 // what it had. Callers:
 //
 //     if (const auto patronal = PesquisaPatronal(this, /*somenteAtivos*/ true))
-//         combo->setChave(*patronal);
+//         combo->setKey(*patronal);
 //
 // or, for another return column (the homologation book wants the legal name):
 //
@@ -27,7 +27,7 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class ComboChave;
+class LookupCombo;
 namespace db {
 class Dataset;
 }
@@ -45,9 +45,9 @@ public:
     QLineEdit* TxtNome;
     QLineEdit* txtEndereco;
     QLineEdit* txtCNPJCEI;
-    ComboChave* DbCbSetores;
-    ComboChave* DbCBCategorias;
-    ComboChave* lcbEscritorio;
+    LookupCombo* DbCbSetores;
+    LookupCombo* DbCBCategorias;
+    LookupCombo* lcbEscritorio;
     QCheckBox* CkConfederativa;
     QCheckBox* CkNegocial;
     QCheckBox* CkSindical;
@@ -80,6 +80,7 @@ protected:
 
 private:
     bool m_somenteAtivos = false;
+    bool m_refazendo = false; // "Refazer Pesquisa" empties several filters before one search
     std::optional<qint64> m_escolhido;
 };
 

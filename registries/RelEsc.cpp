@@ -3,14 +3,13 @@
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/UnionRecord.h"
 #include "core/forms/Pesquisas.h"
-#include "core/helpers/FuncoesGerais.h"
 #include "core/helpers/FuncoesRelatorio.h"
 #include "platform/db/Database.h"
+#include "platform/report/FileOutput.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
-#include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
-#include "registries/ComboChave.h"
+#include "core/forms/LookupCombo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -66,13 +65,13 @@ TformRelEsc::TformRelEsc(QWidget* parent) : TformRelatorios(parent)
     cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
     cbOrdem->addItems({QStringLiteral("Código"), QStringLiteral("Nome")});
     cbOrdem->setCurrentText(QStringLiteral("Nome"));
-    lkMunicipio = new ComboChave(Panel1);
+    lkMunicipio = new LookupCombo(Panel1);
     lkMunicipio->setObjectName(QStringLiteral("lkMunicipio"));
-    try {
-        lkMunicipio->carrega(TdmPesquisas::sql(QStringLiteral("qryMunicipiosLookup")));
-    } catch (const db::Error& e) {
-        ui::error(e.message());
-    }
+    lkMunicipio->load(TdmPesquisas::sql(QStringLiteral("qryMunicipiosLookup")));
+    lkMunicipio->searchWith({QStringLiteral("Município"), QStringLiteral("Municipio_ID, M.Nome as Município, U.Sigla AS UF"),
+                             QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"),
+                             QStringLiteral("M.Nome, U.Sigla"), QStringLiteral("Municipio_ID"), QStringLiteral("M.Nome"), 420,
+                             300, false});
     lvEscritorios = new QTreeWidget(Panel1);
     lvEscritorios->setObjectName(QStringLiteral("lvEscritorios"));
     lvEscritorios->setRootIsDecorated(false);
@@ -102,19 +101,7 @@ TformRelEsc::TformRelEsc(QWidget* parent) : TformRelatorios(parent)
         Ordem = coluna == 0 ? QStringLiteral("Escritorio_ID") : QStringLiteral("Nome");
         CarregaLista();
     });
-    connect(lkMunicipio, &ComboChave::escolhido, this, &TformRelEsc::CarregaLista);
-    connect(lkMunicipio, &ComboChave::searchRequested, this, [this] {
-        try {
-            const QString chave = AbrePesquisa(QStringLiteral("Município"),
-                                               QStringLiteral("Municipio_ID, M.Nome as Município, U.Sigla AS UF"),
-                                               QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"),
-                                               QStringLiteral("M.Nome, U.Sigla"), QStringLiteral("Municipio_ID"),
-                                               QStringLiteral("M.Nome"), 420, 300, false);
-            lkMunicipio->setChave(chave.toLongLong());
-        } catch (const db::Error& e) {
-            ui::error(e.message());
-        }
-    });
+    connect(lkMunicipio, &LookupCombo::keyChanged, this, &TformRelEsc::CarregaLista);
     connect(ckTodos, &QCheckBox::toggled, this, [this](bool todos) {
         for (int i = 0; i < lvEscritorios->topLevelItemCount(); ++i)
             lvEscritorios->topLevelItem(i)->setCheckState(0, todos ? Qt::Checked : Qt::Unchecked);
@@ -140,7 +127,7 @@ void TformRelEsc::CarregaLista()
 {
     lvEscritorios->clear();
     const registros::Consulta c =
-        registros::consultaListaEscritorios(lkMunicipio->chave(), Ordem == QLatin1String("Escritorio_ID"));
+        registros::consultaListaEscritorios(lkMunicipio->key(), Ordem == QLatin1String("Escritorio_ID"));
     try {
         QSqlQuery q = db::exec(c.sql, c.params);
         while (q.next()) {
@@ -243,52 +230,45 @@ void TformRelEsc::GeraRelatorio(bool visualizar)
         ui::error(QStringLiteral("O relatório não foi impresso."));
 }
 
+report::Listing TformRelEsc::listagemPdf() const
+{
+    using report::Format;
+    report::Listing l;
+    l.name = QStringLiteral("Escritórios");
+    l.title = QStringLiteral("Relatório de Escritórios ordenado por ") + cbOrdem->currentText();
+    l.page = report::PageSetup::a4(true);
+    l.font = report::Font::arial(7);
+    l.titleFont = report::Font::arial(7, true);
+    l.lineMm = 4;
+    const QString sindicato = registroSindicato().value(QStringLiteral("NomeAbrv")).toString();
+    l.letterhead = [sindicato](report::Canvas& c) {
+        c.text({0, 0, c.width(), 8}, sindicato, report::Font::arial(12, true), Qt::AlignCenter);
+    };
+    l.letterheadMm = 10;
+    l.columns = {
+        {QStringLiteral("Escritorio_ID"), QStringLiteral("COD"), 12, Qt::AlignRight, Format::Code, 4},
+        {QStringLiteral("Nome"), QStringLiteral("NOME"), 45, Qt::AlignLeft, Format::Text, 0, -1, true},
+        {QStringLiteral("Telefone"), QStringLiteral("TELEFONE"), 23},
+        {QStringLiteral("FAX"), QStringLiteral("FAX"), 23},
+        {QStringLiteral("Endereco"), QStringLiteral("ENDEREÇO"), 38, Qt::AlignLeft, Format::Text, 0, -1, true},
+        {QStringLiteral("Numero"), QStringLiteral("NÚMERO"), 12},
+        {QStringLiteral("Cidade"), QStringLiteral("CIDADE"), 30, Qt::AlignLeft, Format::Text, 0, -1, true,
+         [](const report::Row& r) -> QVariant {
+             const QString uf = r.value(QStringLiteral("UF")).toString();
+             const QString cidade = r.value(QStringLiteral("Cidade")).toString();
+             return uf.isEmpty() ? cidade : cidade + QStringLiteral(" - ") + uf;
+         }},
+        {QStringLiteral("CEP"), QStringLiteral("CEP"), 17},
+        {QStringLiteral("Bairro"), QStringLiteral("BAIRRO"), 24, Qt::AlignLeft, Format::Text, 0, -1, true},
+        {QStringLiteral("Contato"), QStringLiteral("CONTATO"), 24, Qt::AlignLeft, Format::Text, 0, -1, true},
+        {QStringLiteral("EMAIL"), QStringLiteral("E-MAIL"), 29, Qt::AlignLeft, Format::Text, 0, -1, true},
+    };
+    return l;
+}
+
 report::Document TformRelEsc::documentoPdf(const QList<QVariantMap>& linhas) const
 {
-    const QString titulo = QStringLiteral("Relatório de Escritórios ordenado por ") + cbOrdem->currentText();
-    const QString sindicato = registroSindicato().value(QStringLiteral("NomeAbrv")).toString();
-    report::Report r(QStringLiteral("Escritórios"), report::PageSetup::a4(true));
-    for (const QVariantMap& l : linhas)
-        r.rows.append(l);
-    const report::Font cabeca = report::Font::arial(7, true);
-    const report::Font corpo = report::Font::arial(7);
-    // Column left edges and widths, mm, across the landscape page.
-    struct Coluna {
-        const char* titulo;
-        const char* campo;
-        double x, largura;
-    };
-    static const Coluna colunas[] = {
-        {"COD", "Escritorio_ID", 0, 10},   {"NOME", "Nome", 10, 50},       {"TELEFONE", "Telefone", 60, 22},
-        {"FAX", "FAX", 82, 22},            {"ENDEREÇO", "Endereco", 104, 40}, {"NÚMERO", "Numero", 144, 12},
-        {"CIDADE", "Cidade", 156, 30},     {"CEP", "CEP", 186, 16},        {"BAIRRO", "Bairro", 202, 25},
-        {"CONTATO", "Contato", 227, 25},   {"E-MAIL", "EMAIL", 252, 25},
-    };
-    r.pageHeader = {24, [=](report::Canvas& c) {
-                        c.text({0, 0, c.width(), 7}, sindicato, report::Font::arial(12, true), Qt::AlignCenter);
-                        c.text({0, 8, c.width(), 6}, titulo, report::Font::arial(10, true), Qt::AlignCenter);
-                        for (const Coluna& col : colunas)
-                            c.text({col.x, 17, col.largura, 5}, QString::fromUtf8(col.titulo), cabeca);
-                        c.line(0, 23, c.width(), 23);
-                    }};
-    r.detail = {5, [=](report::Canvas& c) {
-                    for (const Coluna& col : colunas) {
-                        QString valor = c.field(QString::fromLatin1(col.campo));
-                        if (QLatin1String(col.campo) == QLatin1String("Cidade") && !c.field(QStringLiteral("UF")).isEmpty())
-                            valor += QStringLiteral(" - ") + c.field(QStringLiteral("UF"));
-                        c.text({col.x, 0, col.largura - 1, 5}, valor, corpo);
-                    }
-                }};
-    const QString hoje = sysclock::today().toString(QStringLiteral("dd/MM/yyyy"));
-    r.pageFooter = {8, [=](report::Canvas& c) {
-                        c.line(0, 1, c.width(), 1);
-                        c.text({0, 2, 60, 5}, QStringLiteral("Halvorin Sistemas"), corpo);
-                        c.text({0, 2, c.width(), 5}, QStringLiteral("Página : ") + QString::number(c.ctx().page()), corpo,
-                               Qt::AlignCenter);
-                        c.text({c.width() - 60, 2, 60, 5}, QStringLiteral("Impresso em : ") + hoje, corpo,
-                               Qt::AlignRight | Qt::AlignVCenter);
-                    }};
-    return r.build();
+    return listagemPdf().build(linhas);
 }
 
 void TformRelEsc::btnemailClick()
@@ -313,14 +293,5 @@ void TformRelEsc::btnemailClick()
                     ui::Icon::Information);
         return;
     }
-    QString pasta;
-    if (!SelecionaPasta(QStringLiteral("Caminho"), QDir::homePath(), pasta))
-        return;
-    const QString arquivo = QDir(pasta).filePath(QStringLiteral("Escritórios.pdf"));
-    const report::OutputResult r = report::output(documentoPdf(*linhas), QStringLiteral("PDF"), arquivo);
-    if (r.ok)
-        ui::information(QStringLiteral("Arquivo salvo em ") + QDir::toNativeSeparators(r.file.isEmpty() ? arquivo : r.file),
-                        QStringLiteral("Informação"));
-    else
-        ui::error(r.error.isEmpty() ? QStringLiteral("Não foi possível salvar o arquivo.") : r.error);
+    report::saveInChosenFolder(documentoPdf(*linhas), QStringLiteral("PDF"), QStringLiteral("Escritórios.pdf"), this);
 }

@@ -2,7 +2,7 @@
 // The listing of accountants' offices: the offices of a town (or all) in a check-box list,
 // printed in text mode (printer or preview) or saved as "Escritórios.pdf".
 #include "core/forms/Relatorios.h"
-#include "platform/report/PageModel.h"
+#include "platform/report/Listing.h"
 #include "registries/ConsultasRegistros.h"
 
 #include <optional>
@@ -11,7 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QProgressBar;
 class QTreeWidget;
-class ComboChave;
+class LookupCombo;
 
 class TformRelEsc : public TformRelatorios {
     Q_OBJECT
@@ -20,7 +20,7 @@ public:
     ~TformRelEsc() override;
 
     QComboBox* cbOrdem;
-    ComboChave* lkMunicipio;
+    LookupCombo* lkMunicipio;
     QTreeWidget* lvEscritorios;
     QCheckBox* ckTodos;
     QProgressBar* ProgressBar1;
@@ -35,7 +35,8 @@ public:
 
     // The codes of the ticked offices, in list order.
     QList<qint64> marcados() const;
-    // The page report of the PDF for these rows.
+    // The listing of the PDF, and its page report for these rows.
+    report::Listing listagemPdf() const;
     report::Document documentoPdf(const QList<QVariantMap>& linhas) const;
 
 private:

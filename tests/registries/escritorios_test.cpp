@@ -2,7 +2,7 @@
 #include "platform/dbui/DBGrid.h"
 #include "registries/CadAssociacoes.h"
 #include "registries/CadEscrit.h"
-#include "registries/ComboChave.h"
+#include "core/forms/LookupCombo.h"
 #include "registries/Escritorios.h"
 #include "registries/PesqAssoc.h"
 #include "registries/PesqEsc.h"
@@ -234,7 +234,7 @@ TEST_F(Offices, TheListingsFileIsEscritoriosPdfInTheChosenFolder)
     EXPECT_TRUE(prompter.fileRequests()[0].contains(QStringLiteral("Caminho")));
     const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("Escritórios.pdf"));
     EXPECT_TRUE(QFile::exists(arquivo));
-    EXPECT_EQ(prompter.lastText(), QStringLiteral("Arquivo salvo em ") + QDir::toNativeSeparators(arquivo));
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Arquivo salvo em \"%1\"").arg(QDir::toNativeSeparators(arquivo)));
 
     const QList<QVariantMap> linhas{{{QStringLiteral("Escritorio_ID"), 1}, {QStringLiteral("Nome"), QStringLiteral("CONTÁBIL SUL")},
                                      {QStringLiteral("Cidade"), QStringLiteral("São Paulo")}, {QStringLiteral("UF"), QStringLiteral("SP")}}};
@@ -242,7 +242,7 @@ TEST_F(Offices, TheListingsFileIsEscritoriosPdfInTheChosenFolder)
     const report::Page& p = doc.pages.value(0);
     for (const char* t : {"COD", "NOME", "TELEFONE", "FAX", "ENDEREÇO", "NÚMERO", "CIDADE", "CEP", "BAIRRO", "CONTATO", "E-MAIL",
                           "Relatório de Escritórios ordenado por Nome", "CONTÁBIL SUL", "São Paulo - SP", "Halvorin Sistemas",
-                          "Página : 1"})
+                          "Página : 1 de 1"})
         EXPECT_TRUE(p.hasText(QString::fromUtf8(t))) << t;
 
     // A folder not chosen writes nothing and says nothing.

@@ -2,7 +2,7 @@
 #include "platform/dbui/DBGrid.h"
 #include "platform/report/Report.h"
 #include "registries/CadPatronal.h"
-#include "registries/ComboChave.h"
+#include "core/forms/LookupCombo.h"
 #include "registries/FichaPatronal.h"
 #include "registries/PesqPatronal.h"
 #include "registries_helpers.h"
@@ -607,11 +607,11 @@ TEST_F(EmployerPicker, OpensOnEveryEmployerByCodeAndNarrowsWhileTyping)
     EXPECT_EQ(listados(), (QList<qint64>{1, 3}));
     // "Refazer Pesquisa" keeps the address.
     QTest::keyClicks(dialog->txtEndereco, QStringLiteral("Rua"));
-    dialog->DbCbSetores->setChave(2);
+    dialog->DbCbSetores->setKey(2);
     EXPECT_EQ(listados(), (QList<qint64>{3}));
     dialog->BitBtn1->click();
     EXPECT_TRUE(dialog->TxtNome->text().isEmpty());
-    EXPECT_FALSE(dialog->DbCbSetores->chave().isValid());
+    EXPECT_TRUE(dialog->DbCbSetores->key().isNull());
     EXPECT_EQ(dialog->txtEndereco->text(), QStringLiteral("Rua"));
     EXPECT_EQ(listados(), (QList<qint64>{1, 3}));
 }
