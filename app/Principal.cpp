@@ -457,7 +457,7 @@ void TfrmPrincipal::FormCreate()
     }
 
     QString nome;
-    QString versao = QStringLiteral("8.0.0.0");
+    QString versao = QStringLiteral(VORSO_VERSION);
     if (dmPrincipal) {
         try {
             dmPrincipal->abreControle();

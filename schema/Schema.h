@@ -7,7 +7,7 @@
 namespace schema {
 
 // Schema version written into Controle.Versao of a new database.
-inline constexpr const char* kVersion = "8.0.0.0";
+inline constexpr const char* kVersion = VORSO_VERSION;
 // Name of the database file inside its folder.
 inline constexpr const char* kDatabaseFile = "Dados.mdb";
 

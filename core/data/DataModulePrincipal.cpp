@@ -67,7 +67,7 @@ TdmPrincipal::~TdmPrincipal()
 
 QString TdmPrincipal::VersaoSistema() const
 {
-    return QStringLiteral("8.0.0.0");
+    return QStringLiteral(VORSO_VERSION);
 }
 
 QString TdmPrincipal::arquivoBanco() const

@@ -27,6 +27,12 @@ enum class Outcome { WriteVersion, KeepVersion };
 using Action = std::function<Outcome(const QSqlDatabase&)>;
 
 struct Step {
+    Step(QString v, qint64 t = 0, QStringList s = {}, Action a = {}, QStringList af = {}, int tol = 0)
+        : version(std::move(v)), threshold(t), statements(std::move(s)), action(std::move(a)), after(std::move(af)),
+          tolerated(tol)
+    {
+    }
+
     QString version;
     qint64 threshold = 0;     // 0: the digits of the version
     QStringList statements = {}; // run in order inside the step's transaction

@@ -2,6 +2,8 @@
 
 #include "core/users/TrocaSenha.h"
 
+#include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,27 +21,67 @@ JanelaTeste* janela3 = nullptr;
 
 using MainMenu = MainWindowFixture;
 
+// One item of the menu's transcription in main_menu.tsv.
+struct MenuRow {
+    QString parent;
+    QString name;
+    QString caption;
+    int tag = 0;
+    bool submenu = false;
+};
+
+QList<MenuRow> menuTranscription()
+{
+    QList<MenuRow> rows;
+    QFile file(QStringLiteral(VORSO_TEST_DATA "/app/main_menu.tsv"));
+    if (!file.open(QIODevice::ReadOnly))
+        return rows;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        if (raw.isEmpty() || raw.startsWith('#'))
+            continue;
+        const QStringList cells = QString::fromUtf8(raw).split(u'\t');
+        if (cells.size() != 5)
+            return {};
+        rows.append({cells[0], cells[1], cells[2], cells[3].toInt(), cells[4] == QLatin1String("1")});
+    }
+    return rows;
+}
+
 TEST_F(MainMenu, EveryItemWithItsNameCaptionAndPlace)
 {
     openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
+    const QList<MenuRow> rows = menuTranscription();
+    ASSERT_FALSE(rows.isEmpty()) << "main_menu.tsv could not be read";
     QSet<QString> names;
-    for (const MenuItemDef& def : TfrmPrincipal::menuDefs()) {
-        const QString name = QString::fromLatin1(def.name);
-        EXPECT_FALSE(names.contains(name)) << def.name;
-        names.insert(name);
-        QAction* a = window->item(name);
-        ASSERT_NE(a, nullptr) << def.name;
-        EXPECT_EQ(a->objectName(), name);
-        if (QByteArray(def.caption) == "-")
-            EXPECT_TRUE(a->isSeparator()) << def.name;
+    QHash<QString, QStringList> children; // parent -> its items in order
+    for (const MenuRow& row : rows) {
+        const std::string name = row.name.toStdString();
+        EXPECT_FALSE(names.contains(row.name)) << name;
+        names.insert(row.name);
+        children[row.parent] << row.name;
+        QAction* a = window->item(row.name);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->objectName(), row.name);
+        if (row.caption == QLatin1String("-"))
+            EXPECT_TRUE(a->isSeparator()) << name;
         else
-            EXPECT_EQ(a->text(), QString::fromUtf8(def.caption)) << def.name;
-        EXPECT_EQ(a->property("Tag").toInt(), def.tag) << def.name;
-        const QList<QAction*> siblings = *def.parent ? window->item(QString::fromLatin1(def.parent))->menu()->actions()
-                                                     : window->menuBar()->actions();
-        EXPECT_TRUE(siblings.contains(a)) << def.name;
+            EXPECT_EQ(a->text(), row.caption) << name;
+        EXPECT_EQ(a->property("Tag").toInt(), row.tag) << name;
+        EXPECT_EQ(a->menu() != nullptr, row.submenu) << name;
+        const QList<QAction*> siblings = row.parent.isEmpty() ? window->menuBar()->actions()
+                                                              : window->item(row.parent)->menu()->actions();
+        EXPECT_TRUE(siblings.contains(a)) << name;
     }
     EXPECT_EQ(names.size(), 152);
+    // Each menu holds exactly the items of the transcription, in its order.
+    for (auto it = children.cbegin(); it != children.cend(); ++it) {
+        QAction* parent = it.key().isEmpty() ? nullptr : window->item(it.key());
+        const QList<QAction*> actions = parent ? parent->menu()->actions() : window->menuBar()->actions();
+        QStringList shown;
+        for (QAction* a : actions)
+            shown << a->objectName();
+        EXPECT_EQ(shown, it.value()) << "menu " << it.key().toStdString();
+    }
     QStringList top;
     for (QAction* a : window->menuBar()->actions())
         top << a->objectName();

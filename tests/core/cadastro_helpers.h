@@ -1,7 +1,7 @@
 #pragma once
 // A small record editor over the test table CoisasTeste, built as later editors are.
 #include "core/forms/Cadastro.h"
-#include "dataset_helpers.h"
+#include "support/dataset_helpers.h"
 
 #include <QApplication>
 #include <QTest>

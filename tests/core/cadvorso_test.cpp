@@ -647,8 +647,9 @@ TEST_F(CadVorsoTest, PostalCodeLookupOnLeavingTheCep)
         form->btnSalvar->click();
         settle();
         EXPECT_EQ(column("Endereco").toString(), c.asks ? QStringLiteral("Rua A") : QStringLiteral("Antiga"));
-        if (c.asks)
+        if (c.asks) {
             EXPECT_EQ(column("Municipio_ID").toInt(), 3550308);
+        }
     }
 }
 
@@ -841,8 +842,9 @@ TEST_F(CadVorsoTest, EveryColumnHasOneControlOfItsKind)
         case 'E': {
             auto* e = qobject_cast<dbui::DBEdit*>(w);
             ASSERT_TRUE(e) << c.column;
-            if (c.length)
+            if (c.length) {
                 EXPECT_EQ(e->maxLength(), c.length) << c.column;
+            }
             EXPECT_EQ(e->inputMask().section(u';', 0, 0), QString::fromLatin1(c.mask)) << c.column;
             break;
         }

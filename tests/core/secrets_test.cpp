@@ -21,8 +21,9 @@ TEST_F(SecretStore, SecretsComeBackAndAreNeverStoredInTheClear)
                                   QStringLiteral("x"), QString(300, u'ç')}) {
         const QString stored = secrets::encrypt(secret);
         EXPECT_TRUE(secrets::isEncrypted(stored));
-        if (secret.size() > 3) // a single letter turns up in any base64 text
+        if (secret.size() > 3) { // a single letter turns up in any base64 text
             EXPECT_FALSE(stored.contains(secret));
+        }
         EXPECT_NE(stored, secrets::encrypt(secret)); // a fresh nonce each time
         EXPECT_EQ(secrets::decrypt(stored), secret);
     }

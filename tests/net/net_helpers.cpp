@@ -4,7 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonDocument>
+#include <QLockFile>
+#include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <arpa/inet.h>
@@ -12,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <stdexcept>
+#include <vector>
 
 namespace nettest {
 
@@ -30,58 +35,137 @@ void openssl(const QStringList& arguments, const QString& folder)
 
 const TestCa& testCa()
 {
-    static QTemporaryDir dir;
+    // Made once per build and kept in the build's test cache: every test program of the build
+    // uses the same authority.
     static TestCa ca;
     if (!ca.caFile.isEmpty())
         return ca;
-    const QString f = dir.path();
-    QFile ext(QDir(f).filePath(QStringLiteral("ext.cnf")));
-    ext.open(QIODevice::WriteOnly);
-    ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n");
-    ext.close();
-    openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "3",
-             "-subj", "/CN=Vorso Test CA", "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
-             "keyUsage=critical,keyCertSign,cRLSign"},
-            f);
-    openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"},
-            f);
-    openssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
-             "server.pem", "-days", "3", "-extfile", "ext.cnf"},
-            f);
+    const QDir cache(QStringLiteral(VORSO_TEST_CACHE));
+    if (!cache.mkpath(QStringLiteral(".")))
+        throw std::runtime_error("could not create the test cache folder");
+    const QString f = cache.filePath(QStringLiteral("test-ca"));
+    QLockFile lock(f + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock())
+        throw std::runtime_error("could not lock the test certificate authority");
+    if (!QFileInfo::exists(QDir(f).filePath(QStringLiteral("server.key")))) {
+        const QString fresh = f + QStringLiteral(".new");
+        QDir(fresh).removeRecursively();
+        if (!cache.mkpath(fresh))
+            throw std::runtime_error("could not create the certificate folder");
+        QFile ext(QDir(fresh).filePath(QStringLiteral("ext.cnf")));
+        ext.open(QIODevice::WriteOnly);
+        ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n");
+        ext.close();
+        openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "3650",
+                 "-subj", "/CN=Vorso Test CA", "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+                 "keyUsage=critical,keyCertSign,cRLSign"},
+                fresh);
+        openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj",
+                 "/CN=127.0.0.1"},
+                fresh);
+        openssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
+                 "server.pem", "-days", "3650", "-extfile", "ext.cnf"},
+                fresh);
+        QDir(f).removeRecursively();
+        if (!QDir().rename(fresh, f))
+            throw std::runtime_error("could not store the test certificate authority");
+    }
     ca.caFile = QDir(f).filePath(QStringLiteral("ca.pem"));
     ca.certFile = QDir(f).filePath(QStringLiteral("server.pem"));
     ca.keyFile = QDir(f).filePath(QStringLiteral("server.key"));
     return ca;
 }
 
-PyServer::PyServer(const QString& mode, const QStringList& extra) : m_mode(mode)
+// The running servers of this test program. A server is started the first time a test asks for
+// its kind and handed to later tests with its routes and log emptied; all stop when the
+// program ends (they also stop by themselves when their input closes).
+struct PooledServer {
+    QString kind; // mode and extra arguments
+    QTemporaryDir dir;
+    QProcess process;
+    int port = 0;
+    bool busy = false;
+
+    QString file(const char* name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
+};
+
+namespace {
+
+std::vector<PooledServer*>& pool()
 {
+    static std::vector<PooledServer*> servers;
+    return servers;
+}
+
+void stopPool()
+{
+    for (PooledServer* server : pool()) {
+        server->process.closeWriteChannel();
+        if (!server->process.waitForFinished(3000)) {
+            server->process.kill();
+            server->process.waitForFinished(3000);
+        }
+        delete server;
+    }
+    pool().clear();
+}
+
+PooledServer* startServer(const QString& mode, const QStringList& extra, const QString& kind)
+{
+    auto* server = new PooledServer;
+    server->kind = kind;
     QStringList arguments{QStringLiteral(VORSO_TEST_DATA "/net/net_servers.py"), mode, QStringLiteral("--log"),
-                          QDir(m_dir.path()).filePath(QStringLiteral("log.jsonl")), QStringLiteral("--routes"),
-                          QDir(m_dir.path()).filePath(QStringLiteral("routes.json"))};
+                          server->file("log.jsonl"), QStringLiteral("--routes"), server->file("routes.json")};
     if (mode == QLatin1String("https") || mode == QLatin1String("smtp"))
         arguments << QStringLiteral("--cert") << testCa().certFile << QStringLiteral("--key") << testCa().keyFile;
     arguments << extra;
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral("python3"), arguments);
-    if (!m_process.waitForStarted(10000))
+    server->process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server->process.start(QStringLiteral("python3"), arguments);
+    if (!server->process.waitForStarted(60000)) {
+        delete server;
         throw std::runtime_error("python3 did not start");
+    }
     QByteArray line;
     while (!line.contains('\n')) {
-        if (!m_process.waitForReadyRead(20000))
+        if (!server->process.waitForReadyRead(60000)) {
+            delete server;
             throw std::runtime_error("test server did not report its port");
-        line += m_process.readAllStandardOutput();
+        }
+        line += server->process.readAllStandardOutput();
     }
-    m_port = line.trimmed().mid(5).toInt();
+    server->port = line.trimmed().mid(5).toInt();
+    if (pool().empty())
+        qAddPostRoutine(stopPool);
+    pool().push_back(server);
+    return server;
+}
+
+} // namespace
+
+PyServer::PyServer(const QString& mode, const QStringList& extra) : m_mode(mode)
+{
+    const QString kind = (QStringList{mode} + extra).join(u'\n');
+    for (PooledServer* candidate : pool()) {
+        if (!candidate->busy && candidate->kind == kind && candidate->process.state() == QProcess::Running) {
+            m_server = candidate;
+            break;
+        }
+    }
+    if (!m_server)
+        m_server = startServer(mode, extra, kind);
+    m_server->busy = true;
+    m_port = m_server->port;
 }
 
 PyServer::~PyServer()
 {
-    m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(3000)) {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
+    // Ready for the next test: no routes, nothing received.
+    QFile::remove(m_server->file("routes.json"));
+    QFile log(m_server->file("log.jsonl"));
+    if (log.exists())
+        log.resize(0);
+    m_server->busy = false;
 }
 
 QString PyServer::url() const
@@ -97,9 +181,10 @@ void PyServer::route(const QString& path, const QByteArray& body, int status, co
     r.insert(QStringLiteral("body_b64"), QString::fromLatin1(body.toBase64()));
     r.insert(QStringLiteral("type"), type);
     m_routes.insert(path, r);
-    QFile f(QDir(m_dir.path()).filePath(QStringLiteral("routes.json")));
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QSaveFile f(m_server->file("routes.json"));
+    f.open(QIODevice::WriteOnly);
     f.write(QJsonDocument(m_routes).toJson());
+    f.commit();
 }
 
 void PyServer::redirect(const QString& path, const QString& location, int status)
@@ -116,7 +201,7 @@ void PyServer::redirect(const QString& path, const QString& location, int status
 QList<QJsonObject> PyServer::received() const
 {
     QList<QJsonObject> out;
-    QFile f(QDir(m_dir.path()).filePath(QStringLiteral("log.jsonl")));
+    QFile f(m_server->file("log.jsonl"));
     if (!f.open(QIODevice::ReadOnly))
         return out;
     for (const QByteArray& line : f.readAll().split('\n'))

@@ -19,7 +19,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace nettest {
 
-// A CA and a server certificate for 127.0.0.1, made once per test program with openssl.
+// A CA and a server certificate for 127.0.0.1, made once per build with openssl.
 struct TestCa {
     QString caFile;
     QString certFile;
@@ -27,11 +27,15 @@ struct TestCa {
 };
 const TestCa& testCa();
 
-// One of the Python servers of net_servers.py, stopped when destroyed.
+// One of the Python servers of net_servers.py, for one test: started on first use, then kept
+// running for the next test that asks for the same kind (its routes and log emptied).
+struct PooledServer;
 class PyServer {
 public:
     explicit PyServer(const QString& mode, const QStringList& extra = {});
     ~PyServer();
+    PyServer(const PyServer&) = delete;
+    PyServer& operator=(const PyServer&) = delete;
     int port() const { return m_port; }
     QString url() const; // scheme://127.0.0.1:port
     // Answer for a path (query ignored).
@@ -43,8 +47,7 @@ public:
     QList<QJsonObject> received() const;
 
 private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
+    PooledServer* m_server = nullptr;
     QString m_mode;
     int m_port = 0;
     QJsonObject m_routes;

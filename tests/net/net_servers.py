@@ -175,6 +175,14 @@ class HangHandler(socketserver.BaseRequestHandler):
         time.sleep(600)
 
 
+class QuickHTTPServer(ThreadingHTTPServer):
+    """Binds without the reverse lookup of the host name, which can take seconds."""
+
+    def server_bind(self):
+        socketserver.TCPServer.server_bind(self)
+        self.server_name, self.server_port = self.server_address[:2]
+
+
 class ThreadingTCP(socketserver.ThreadingTCPServer):
     daemon_threads = True
     allow_reuse_address = True
@@ -192,7 +200,7 @@ def main():
     p.add_argument("--password", default="")
     args = p.parse_args()
     if args.mode in ("http", "https"):
-        server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        server = QuickHTTPServer(("127.0.0.1", 0), Handler)
         server.daemon_threads = True
         if args.mode == "https":
             server.socket = tls_context().wrap_socket(server.socket, server_side=True)

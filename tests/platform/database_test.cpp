@@ -134,8 +134,9 @@ TEST(Money, ParsesAndFormatsCentavos)
         bool ok = false;
         const qint64 v = money::parse(QString::fromUtf8(c.text), &ok);
         EXPECT_EQ(ok, c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.cents) << c.text;
+        }
     }
     EXPECT_EQ(money::format(123456789), QStringLiteral("1.234.567,89"));
     EXPECT_EQ(money::format(5), QStringLiteral("0,05"));

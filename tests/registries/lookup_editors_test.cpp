@@ -267,8 +267,7 @@ TEST_F(LookupTableEditors, DeletingARowInUseIsRefusedWithTheDatabaseMessage)
                                                "WHERE \"table\" = 'Escolaridade'"))
                              .toInt()
         > 0;
-    if (!related)
-        GTEST_SKIP() << "members do not refer to schooling in this schema";
+    ASSERT_TRUE(related) << "members must refer to schooling (Socios.Escolaridade_ID -> Escolaridade)";
     db::exec(QStringLiteral("INSERT INTO Escolaridade (Escolaridade_ID, Descricao) VALUES (1, 'Médio')"));
     QStringList notnull;
     QSqlQuery cols = db::exec(QStringLiteral("SELECT name, dflt_value FROM pragma_table_info('Socios') "

@@ -19,7 +19,8 @@ private:
     QTemporaryDir m_dir;
 };
 
-// A template database is created once per test program and copied, which keeps tests fast.
+// A template database is created once per build of a test program and copied, which keeps
+// tests fast.
 QString newDatabaseFile(const QString& folder);
 
 } // namespace testing_support

@@ -1,4 +1,4 @@
-#include "dataset_helpers.h"
+#include "support/dataset_helpers.h"
 #include "platform/dbui/DataControls.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"

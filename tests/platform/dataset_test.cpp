@@ -1,5 +1,5 @@
 #include "platform/db/Dataset.h"
-#include "dataset_helpers.h"
+#include "support/dataset_helpers.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 

@@ -1,0 +1,51 @@
+# Run by ctest (see SuiteTests.cmake): writes the ctest entries of one test program into
+# ${list_file} when the program is newer than that file.
+if(EXISTS "${list_file}" AND NOT "${program}" IS_NEWER_THAN "${list_file}")
+  return()
+endif()
+if(NOT EXISTS "${program}")
+  file(WRITE "${list_file}" "add_test([=[${prefix}.NOT_BUILT]=] [=[${program}]=])\n")
+  return()
+endif()
+execute_process(COMMAND "${cmake_command}" -E env QT_QPA_PLATFORM=offscreen "${program}" --gtest_list_tests
+                WORKING_DIRECTORY "${workdir}" OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "Could not list the tests of ${program}: ${status}\n${listing}")
+endif()
+
+# "Suite." lines, each followed by its "  Case" lines.
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suites)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^ #][^ ]*)\\.")
+    set(suite "${CMAKE_MATCH_1}")
+    list(APPEND suites "${suite}")
+    set(count_${suite} 0)
+  elseif(line MATCHES "^  [^ ]" AND suite)
+    math(EXPR count_${suite} "${count_${suite}} + 1")
+  endif()
+endforeach()
+
+set(out "")
+foreach(suite IN LISTS suites)
+  math(EXPR shards "(${count_${suite}} + ${per_shard} - 1) / ${per_shard}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  foreach(i RANGE 1 ${shards})
+    if(shards EQUAL 1)
+      set(name "${prefix}.${suite}")
+      set(env "QT_QPA_PLATFORM=offscreen")
+    else()
+      set(name "${prefix}.${suite}/${i}of${shards}")
+      math(EXPR index "${i} - 1")
+      set(env "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    endif()
+    string(APPEND out
+      "add_test([=[${name}]=] [=[${program}]=] [=[--gtest_filter=${suite}.*]=] --gtest_brief=1)\n"
+      "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY [=[${workdir}]=] TIMEOUT ${timeout}"
+      " ENVIRONMENT [=[${env}]=])\n")
+  endforeach()
+endforeach()
+file(WRITE "${list_file}" "${out}")

@@ -1,0 +1,25 @@
+# Registers a GoogleTest program with ctest one suite at a time: each entry runs a whole suite
+# (or one shard of a long suite) in one process, so a process starts once for many cases.
+# Entries are named "<prefix>.<Suite>" or "<prefix>.<Suite>/<i>of<n>"; a failing entry's
+# output names the failing cases. The suites are read from the program when ctest starts,
+# again only after the program was rebuilt.
+#
+#   vorso_add_suites(tests_core PREFIX core CASES_PER_SHARD 6 TIMEOUT 300)
+
+function(vorso_add_suites target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;CASES_PER_SHARD;TIMEOUT" "")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(program [==[$<TARGET_FILE:${target}>]==])
+set(list_file [==[${list_file}]==])
+set(prefix [==[${arg_PREFIX}]==])
+set(per_shard ${arg_CASES_PER_SHARD})
+set(timeout ${arg_TIMEOUT})
+set(workdir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(cmake_command [==[${CMAKE_COMMAND}]==])
+include([==[${CMAKE_CURRENT_FUNCTION_LIST_DIR}/SuiteList.cmake]==])
+include(\"\${list_file}\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
