@@ -21,12 +21,23 @@
 #include "registries/CadSetor.h"
 #include "registries/RelAssociacoes.h"
 #include "registries/RelEsc.h"
+#include "slips/RelConfederativa.h"
 #include "registries/RelSocDepMunEmp.h"
+#include "registries/RelEtiqSoc.h"
+#include "registries/RelRecebimentos.h"
+#include "registries/RelSocContribuicoes.h"
+#include "registries/RelSocEventos.h"
+#include "registries/RelSocios.h"
 #include "core/database/BackupRest.h"
 #include "core/data/DataModulePrincipal.h"
 #include "core/forms/FormOpener.h"
 #include "core/database/Repara.h"
 #include "platform/db/Database.h"
+#include "slips/CadAcordos.h"
+#include "slips/CadGuiaAcordo.h"
+#include "slips/CadParamNegocial.h"
+#include "slips/RecGuiaAcordo.h"
+#include "slips/RelSocioUsuario.h"
 
 #include <QMainWindow>
 
@@ -63,8 +74,26 @@ void wireForms()
     registerForm(QStringLiteral("Associaes1"), [] { AbreFormulario(formCadAssociacoes); });
     registerForm(QStringLiteral("Associaes3"), [] { AbreFormulario(formRelAssoc); });
     registerForm(QStringLiteral("ScioEsposaoporMunicpioeEmpresa1"), [] { AbreFormulario(formRelSocDepMunEmp); });
+    registerForm(QStringLiteral("Recebimentos2"), [] { AbreFormulario(formRelRecebimentos); });
+    registerForm(QStringLiteral("ConfernciadeAssociativa1"), [] { AbreFormulario(frmRelConferenciaAssociativa); });
+    registerForm(QStringLiteral("Scios2"), [] { AbreFormulario(formRelEtiqSoc); });
+    registerForm(QStringLiteral("Avulsas1"), [] { AbreFormulario(formRelEtiqAvulsas); });
+    registerForm(QStringLiteral("Scios5"), [] { AbreFormulario(formRelSocios); });
+    registerForm(QStringLiteral("ScioporE1"), [] { AbreFormulario(formRelSocMunEmp); });
+    registerForm(QStringLiteral("SciosUsurios3"), [] { AbreFormulario(formRelSociosUsuarios); });
+    registerForm(QStringLiteral("SciosCancelados1"), [] { AbreFormulario(formRelSocCancelados); });
+    registerForm(QStringLiteral("Sciosdemitidos1"), [] { AbreFormulario(formRelSocDemitidos); });
+    registerForm(QStringLiteral("Aniversariantes1"), [] { AbreFormulario(formRelAniversariantes); });
+    registerForm(QStringLiteral("SciosPerodo1"), [] { AbreFormulario(formRelSociosPeriodo); });
+    registerForm(QStringLiteral("SciosContribuies1"), [] { AbreFormulario(formRelSocContribuicoes); });
     registerForm(QStringLiteral("Sindicato1"), [] { AbreFormulario(formCadVorso); });
     registerForm(QStringLiteral("ContasBancrias1"), [] { AbreFormulario(formCadContasBancarias); });
+    registerForm(QStringLiteral("GuiaAcordo1"), [] { AbreFormulario(formCadGuiaAcordo); });
+    registerForm(QStringLiteral("BaixarGuiasAcordo1"), [] { AbreFormulario(formRecGuiaAcordo); });
+    registerForm(QStringLiteral("Acordos1"), [] { AbreFormulario(formCadAcordos); });
+    registerForm(QStringLiteral("ParmetrosAcordoNegocial1"), [] { AbreFormulario(formCadParamNegocial); });
+    registerForm(QStringLiteral("GuiaMensalidadeScioUsurio1"), [] { AbreFormulario(formRelSocioUsuario); });
+    registerForm(QStringLiteral("GuiaConfederativa1"), [] { AbreFormulario(slips::formRelConfederativa); });
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
     registerForm(QStringLiteral("Sobre1"), [] { AbreFormulario(formSobre, true); });
     registerForm(QStringLiteral("Checarnovasverses1"), [] {

@@ -112,7 +112,7 @@ void TformPesqDesligamentos::Pesquisa(const QString& ordem)
         sql += QStringLiteral(" AND %1 LIKE ?").arg(QLatin1String(coluna));
         params << edit->text() + u'%';
     }
-    sql += QStringLiteral(" ORDER BY ") + (kOrdens.contains(ordem) ? ordem : QStringLiteral("Funcionario"));
+    sql += QStringLiteral(" ORDER BY ") + db::portugueseOrder(kOrdens.contains(ordem) ? ordem : QStringLiteral("Funcionario"));
     try {
         qrPesquisa->close();
         qrPesquisa->setQuery(sql, params);

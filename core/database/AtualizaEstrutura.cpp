@@ -19,7 +19,7 @@ namespace {
 // Column types of the storage conventions.
 const QString kYesNo = QStringLiteral("INTEGER NOT NULL DEFAULT 0");
 const QString kYes = QStringLiteral("INTEGER NOT NULL DEFAULT 1");
-const QString kText = QStringLiteral("TEXT COLLATE PTBR");
+const QString kText = QStringLiteral("TEXT");
 
 // What a step's own code decides about its version.
 enum class Outcome { WriteVersion, KeepVersion };
@@ -27,17 +27,16 @@ enum class Outcome { WriteVersion, KeepVersion };
 using Action = std::function<Outcome(const QSqlDatabase&)>;
 
 struct Step {
-    Step(QString v, qint64 t = 0, QStringList s = {}, Action a = {}, QStringList af = {}, int tol = 0)
-        : version(std::move(v)), threshold(t), statements(std::move(s)), action(std::move(a)), after(std::move(af)),
-          tolerated(tol)
+    Step(QString v, qint64 t = 0, QStringList s = {}, Action a = {}, QStringList af = {})
+        : version(std::move(v)), threshold(t), statements(std::move(s)), action(std::move(a)), after(std::move(af))
     {
     }
 
     QString version;
     qint64 threshold = 0;     // 0: the digits of the version
-    QStringList statements = {}; // run in order inside the step's transaction
-    Action action = {};       // runs after the statements
-    QStringList after = {};   // run after the action
+    QStringList statements;   // run in order inside the step's transaction
+    Action action;            // runs after the statements
+    QStringList after;        // run after the action
 
     qint64 limit() const { return threshold ? threshold : versionNumber(version); }
 };
@@ -253,7 +252,7 @@ const QString kAgendaFinal = QStringLiteral(R"(CREATE TABLE %1 (
     Telefone2      TEXT,
     Telefone3      TEXT,
     Email          TEXT,
-    Observacoes    TEXT COLLATE PTBR,
+    Observacoes    TEXT,
     Emergencia     INTEGER NOT NULL DEFAULT 0,
     Encaixe        INTEGER NOT NULL DEFAULT 0,
     Avisado        INTEGER NOT NULL DEFAULT 0,
@@ -304,11 +303,11 @@ QStringList step7513()
     const QString create = QStringLiteral(R"(CREATE TABLE %1 (
     DataHora     TEXT NOT NULL
         CHECK (DataHora GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    Empresa      TEXT COLLATE PTBR,
-    Funcionario  TEXT COLLATE PTBR,
+    Empresa      TEXT,
+    Funcionario  TEXT,
     Socio        INTEGER NOT NULL DEFAULT 0,
-    Observacao   TEXT COLLATE PTBR,
-    AgendadoPor  TEXT COLLATE PTBR,
+    Observacao   TEXT,
+    AgendadoPor  TEXT,
     Encaixe      INTEGER NOT NULL DEFAULT 0,
     Email        TEXT,
     CONSTRAINT PrimaryKey PRIMARY KEY (DataHora)
@@ -351,6 +350,71 @@ QStringList step7603()
     return out;
 }
 
+// The search columns the program keeps: each holds the folded form of its name column.
+struct SearchColumn {
+    const char* table;
+    const char* source;
+    const char* column;
+};
+constexpr SearchColumn kSearchColumns[] = {
+    {"Socios", "Nome", "NomeBusca"},
+    {"Dependentes", "Nome", "NomeBusca"},
+    {"Patronais", "RazaoSocial", "RazaoSocialBusca"},
+    {"Escritorios", "Nome", "NomeBusca"},
+    {"Associacoes", "Nome", "NomeBusca"},
+};
+
+// Databases of earlier releases declared names and descriptions with the program's own
+// collation, which no other SQLite tool knows. The declarations lose it (the stored rows do
+// not change, only the schema text), the indexes are built again in plain byte order, and
+// the folded search columns are added, filled and indexed.
+Outcome plainCollationsAndSearchColumns(const QSqlDatabase& database)
+{
+    static const QRegularExpression collate(QStringLiteral("\\s+COLLATE\\s+\"?PTBR\"?"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QList<QPair<QString, QString>> changed; // rowid, new text
+    {
+        QSqlQuery q = db::exec(database, QStringLiteral("SELECT rowid, sql FROM sqlite_schema WHERE sql IS NOT NULL"));
+        while (q.next()) {
+            QString sql = q.value(1).toString();
+            if (!sql.contains(collate))
+                continue;
+            sql.replace(collate, QString());
+            changed.append({q.value(0).toString(), sql});
+        }
+    }
+    if (!changed.isEmpty()) {
+        const int version = db::scalar(database, QStringLiteral("PRAGMA schema_version")).toInt();
+        db::exec(database, QStringLiteral("PRAGMA writable_schema = ON"));
+        try {
+            for (const auto& [rowid, sql] : changed)
+                db::exec(database, QStringLiteral("UPDATE sqlite_schema SET sql = ? WHERE rowid = ?"),
+                         {sql, rowid.toLongLong()});
+            db::exec(database, QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
+        } catch (...) {
+            QSqlQuery off(database);
+            off.exec(QStringLiteral("PRAGMA writable_schema = OFF"));
+            throw;
+        }
+        db::exec(database, QStringLiteral("PRAGMA writable_schema = OFF"));
+        db::exec(database, QStringLiteral("REINDEX"));
+    }
+    for (const SearchColumn& c : kSearchColumns) {
+        const QString table = QString::fromLatin1(c.table), source = QString::fromLatin1(c.source),
+                      column = QString::fromLatin1(c.column);
+        bool exists = false;
+        QSqlQuery info = db::exec(database, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+        while (info.next())
+            exists = exists || info.value(0).toString().compare(column, Qt::CaseInsensitive) == 0;
+        if (!exists)
+            db::exec(database, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(table, column));
+        db::exec(database, QStringLiteral("UPDATE %1 SET %2 = fold(%3)").arg(table, column, source));
+        db::exec(database, QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2 ON %1 (%2)").arg(table, column));
+    }
+    db::exec(database, QStringLiteral("CREATE INDEX IF NOT EXISTS Socios_TipoNomeBusca ON Socios (Tipo_ID, NomeBusca)"));
+    return Outcome::WriteVersion;
+}
+
 const QList<Step>& allSteps()
 {
     static const QList<Step> list = [] {
@@ -367,9 +431,9 @@ const QList<Step>& allSteps()
     Hora         TEXT,
     Dentista_ID  INTEGER,
     Turno_ID     INTEGER,
-    Usuario      TEXT COLLATE PTBR,
+    Usuario      TEXT,
     DataHora     TEXT,
-    Descricao    TEXT COLLATE PTBR
+    Descricao    TEXT
 ))"),
                               QStringLiteral("CREATE INDEX IX_AuditoriaAgenda_Data ON AuditoriaAgenda (Data)")}
                       + add(QStringLiteral("Usuarios"), {QStringLiteral("AuditoriaDentista ") + kYesNo})};
@@ -454,11 +518,11 @@ const QList<Step>& allSteps()
         s << Step{QStringLiteral("7.0.5.0"), 0, {QStringLiteral(R"(CREATE TABLE AgendaHomologacao (
     Data         TEXT NOT NULL,
     Hora         TEXT NOT NULL,
-    Empresa      TEXT COLLATE PTBR,
-    Funcionario  TEXT COLLATE PTBR,
+    Empresa      TEXT,
+    Funcionario  TEXT,
     Socio        INTEGER NOT NULL DEFAULT 0,
-    Observacao   TEXT COLLATE PTBR,
-    AgendadoPor  TEXT COLLATE PTBR,
+    Observacao   TEXT,
+    AgendadoPor  TEXT,
     CONSTRAINT PK_AgendaHomologacao PRIMARY KEY (Data, Hora)
 ))")}};
         s << Step{QStringLiteral("7.0.6.0"), 0, add(QStringLiteral("Setores"), {QStringLiteral("Responsavel ") + kText})};
@@ -500,8 +564,8 @@ const QList<Step>& allSteps()
                   {QStringLiteral(R"(CREATE TABLE GuiasColonia (
     GuiaColonia_ID  INTEGER NOT NULL,
     Data            TEXT,
-    Socio           TEXT COLLATE PTBR,
-    Empresa         TEXT COLLATE PTBR,
+    Socio           TEXT,
+    Empresa         TEXT,
     Matricula       TEXT,
     DataEntrada     TEXT,
     DataSaida       TEXT,
@@ -514,7 +578,7 @@ const QList<Step>& allSteps()
                    QStringLiteral(R"(CREATE TABLE VisitantesColonia (
     GuiaColonia_ID  INTEGER NOT NULL,
     Sequencia       INTEGER NOT NULL,
-    Nome            TEXT COLLATE PTBR,
+    Nome            TEXT,
     CONSTRAINT PK_VisitantesColonia PRIMARY KEY (GuiaColonia_ID, Sequencia),
     CONSTRAINT FK_VisitColonia_GuiaColonia FOREIGN KEY (GuiaColonia_ID)
         REFERENCES GuiasColonia (GuiaColonia_ID) ON UPDATE CASCADE ON DELETE CASCADE
@@ -528,7 +592,7 @@ const QList<Step>& allSteps()
         s << Step{QStringLiteral("7.1.0.0")};
         s << Step{QStringLiteral("7.1.0.1"), 0,
                   add(QStringLiteral("Sindicato"),
-                      {QStringLiteral("LocalPgtoSindical TEXT COLLATE PTBR DEFAULT 'CASAS LOTÉRICAS, AGÊNCIAS CAIXA E REDE BANCÁRIA'"),
+                      {QStringLiteral("LocalPgtoSindical TEXT DEFAULT 'CASAS LOTÉRICAS, AGÊNCIAS CAIXA E REDE BANCÁRIA'"),
                        QStringLiteral("FormatarSindical ") + kYesNo})};
         s << Step{QStringLiteral("7.1.0.2"), 0,
                   {QStringLiteral("UPDATE Sindicato SET LocalPgtoSindical = 'CASAS LOTÉRICAS, AGÊNCIAS CAIXA E REDE BANCÁRIA'")}};
@@ -597,9 +661,9 @@ const QList<Step>& allSteps()
         s << Step{QStringLiteral("7.4.1.6"), 0, ninthDigitBlank()};
         s << Step{QStringLiteral("7.4.1.7"), 0,
                   QStringList{QStringLiteral("CREATE TABLE Escolaridade (\n    Escolaridade_ID  INTEGER PRIMARY KEY,\n"
-                                             "    Descricao        TEXT COLLATE PTBR\n)"),
+                                             "    Descricao        TEXT\n)"),
                               QStringLiteral("CREATE TABLE OperadoraCelular (\n    OperadoraCelular_ID  INTEGER PRIMARY KEY,\n"
-                                             "    Descricao            TEXT COLLATE PTBR\n)")}
+                                             "    Descricao            TEXT\n)")}
                       + add(QStringLiteral("Socios"),
                             {QStringLiteral("Escolaridade_ID INTEGER REFERENCES Escolaridade (Escolaridade_ID) ON UPDATE CASCADE"),
                              QStringLiteral("OperadoraCelular_ID INTEGER REFERENCES OperadoraCelular (OperadoraCelular_ID) ON UPDATE CASCADE"),
@@ -674,7 +738,7 @@ const QList<Step>& allSteps()
     Dependente_ID      INTEGER,
     DataBloqueio       TEXT,
     BloqueadoAte       TEXT,
-    Motivo             TEXT COLLATE PTBR,
+    Motivo             TEXT,
     CONSTRAINT PK_AgendaBloqueio PRIMARY KEY (AgendaBloqueio_ID)
 ))"),
                    QStringLiteral("CREATE INDEX IX_AgendaBloqueio_Socio ON AgendaBloqueio (Tipo_ID, Socio_ID)")}};
@@ -765,16 +829,24 @@ const QList<Step>& allSteps()
 ))")}};
         s << Step{QStringLiteral("7.6.0.6"), 0, {QStringLiteral(R"(CREATE TABLE Desligamentos (
     Desligamento_ID   INTEGER PRIMARY KEY,
-    Funcionario       TEXT COLLATE PTBR,
-    Empresa           TEXT COLLATE PTBR,
-    Escritorio        TEXT COLLATE PTBR,
-    Contato           TEXT COLLATE PTBR,
+    Funcionario       TEXT,
+    Empresa           TEXT,
+    Escritorio        TEXT,
+    Contato           TEXT,
     Telefone          TEXT
 ))")}};
         s << Step{QStringLiteral("7.6.0.7"), 0, add(QStringLiteral("Desligamentos"), {QStringLiteral("DataDesligamento TEXT")})};
-        s << Step{QStringLiteral("8.0.0.0"), 0, {QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_Numero ON Boletos "
-                                                                "(ContaBancaria_ID, CAST(NossoNumero AS INTEGER))")},
-                  {}, {}};
+        s << Step{QStringLiteral("8.0.0.0")};
+        // Plain collations and the search columns; the slip forms' employer lists show the
+        // CfgContrib columns, so a database that has none gets them; boleto numbers by account.
+        s << Step{QStringLiteral("8.0.0.1"), 0,
+                  {QStringLiteral("INSERT INTO CfgContrib (Posicao, Campo, Descricao, Tamanho) "
+                                  "SELECT * FROM (VALUES (1, 'RazaoSocial', 'Nome', 350), (2, 'CNPJ/CEI', 'CNPJ', 130), "
+                                  "(3, 'Municipio', 'Município', 150), (4, 'Escritorio', 'Escritório', 250), "
+                                  "(5, 'Categoria', 'Grupo', 150)) WHERE NOT EXISTS (SELECT 1 FROM CfgContrib)")},
+                  plainCollationsAndSearchColumns,
+                  {QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_Numero ON Boletos "
+                                  "(ContaBancaria_ID, CAST(NossoNumero AS INTEGER))")}};
         return s;
     }();
     return list;

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QPointer>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -117,6 +119,17 @@ TformCadastro::TformCadastro(QWidget* parent) : QWidget(parent)
     tbCadastro->AfterPost = [this](db::Dataset&) { tbCadastroAfterPost(); };
     tbCadastro->BeforeDelete = [this](db::Dataset&) { tbCadastroBeforeDelete(); };
     tbCadastro->AfterDelete = [this](db::Dataset&) { tbCadastroAfterDelete(); };
+    // The data layer says why a write was refused; the form shows it.
+    tbCadastro->OnError = [this](const QString& texto) { ui::error(texto, QStringLiteral("Erro"), this); };
+    // Changes are saved before a move only through the save path, with its level and checks.
+    tbCadastro->ImplicitPost = [this](db::Dataset& ds) {
+        if (m_gravando)
+            return false;
+        m_gravando = true;
+        protegido([this] { gravar(); });
+        m_gravando = false;
+        return !ds.isEditing();
+    };
     connect(tbCadastro, &db::Dataset::stateChanged, this, [this] { dsCadastroStateChange(); });
     connect(tbCadastro, &db::Dataset::fieldChanged, this, [this](const QString& campo) {
         protegido([&] { dsCadastroDataChange(campo); });
@@ -139,6 +152,8 @@ TformCadastro::~TformCadastro()
     tbCadastro->AfterPost = nullptr;
     tbCadastro->BeforeDelete = nullptr;
     tbCadastro->AfterDelete = nullptr;
+    tbCadastro->OnError = nullptr;
+    tbCadastro->ImplicitPost = nullptr;
     disconnect(tbCadastro, nullptr, this, nullptr);
     // As an MDI child, the frame goes with the form.
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
@@ -247,6 +262,38 @@ void TformCadastro::FormCreate()
     barBotoes2->hide();
     if (!tbCadastro->isOpen())
         protegido([this] { tbCadastro->open(); });
+}
+
+int TformCadastro::executaModal(QWidget* parent)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dlg") + objectName());
+    dialog.setWindowTitle(windowTitle());
+    dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setParent(&dialog, Qt::Widget);
+    layout->addWidget(this);
+    dialog.resize(size());
+    bool gravou = false;
+    m_gravouModal = &gravou;
+    m_modal = &dialog;
+    const QPointer<TformCadastro> self(this);
+    // Closing the dialog's frame closes the editor the usual way (a pending edit is cancelled).
+    connect(&dialog, &QDialog::rejected, this, [this] {
+        if (tbCadastro->isEditing())
+            tbCadastro->cancel();
+    });
+    show();
+    ui::execDialog(&dialog);
+    if (self) {
+        self->m_modal = nullptr;
+        self->m_gravouModal = nullptr;
+        if (self->tbCadastro->isEditing())
+            self->tbCadastro->cancel();
+        delete self.data();
+    }
+    return gravou ? QDialog::Accepted : QDialog::Rejected;
 }
 
 void TformCadastro::protegido(const std::function<void()>& action)
@@ -417,6 +464,8 @@ void TformCadastro::tbCadastroAfterOpen()
 
 void TformCadastro::tbCadastroAfterPost()
 {
+    if (m_gravouModal)
+        *m_gravouModal = true;
     if (m_avisaGravar && !m_tabelaPesquisa.isEmpty())
         db::notifyTableChanged(m_tabelaPesquisa);
 }
@@ -582,6 +631,12 @@ void TformCadastro::closeEvent(QCloseEvent* event)
 {
     m_fechando = true;
     FormClose();
+    if (m_modal) {
+        // Run modally: the dialog ends; the editor goes with it.
+        event->ignore();
+        m_modal->done(m_gravouModal && *m_gravouModal ? QDialog::Accepted : QDialog::Rejected);
+        return;
+    }
     QWidget::closeEvent(event);
 }
 

@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+class QDialog;
 class QFormLayout;
 class QTabWidget;
 class QToolBar;
@@ -100,6 +101,13 @@ public:
     // Opens the table (the end of the descendant's constructor).
     void FormCreate();
 
+    // Runs the editor as a modal dialog through the prompter (the dependant editor from the
+    // member editor, the employment dialog). The editor belongs to the dialog and is gone when
+    // this returns. QDialog::Accepted when at least one record was saved, else Rejected.
+    int executaModal(QWidget* parent = nullptr);
+    // The dialog while the editor runs modally (nullptr otherwise).
+    QDialog* dialogoModal() const { return m_modal; }
+
     // ---- Handlers; a descendant overrides and calls the base one.
     virtual void btnNovoClick();
     virtual void btnAlteraClick();
@@ -170,4 +178,7 @@ private:
     bool m_fechando = false;
     bool m_semImpressao = false;
     bool m_posicionado = false;
+    bool m_gravando = false;
+    QDialog* m_modal = nullptr;
+    bool* m_gravouModal = nullptr;
 };

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -108,15 +110,37 @@ void THalvoListView::clicaColuna(int column)
 void THalvoListView::OrdenaColuna(int column)
 {
     QTreeWidgetItem* selecionado = currentItem();
-    QList<QTreeWidgetItem*> items;
-    while (topLevelItemCount() > 0)
-        items << takeTopLevelItem(0);
+    // Each cell's sort key is computed once per sort, not at every comparison: its number,
+    // its date and its UTF-8 bytes (compared in Portuguese order without allocating).
+    struct Chave {
+        QTreeWidgetItem* item;
+        std::optional<double> numero;
+        QDate data;
+        QByteArray texto;
+    };
+    const QList<QTreeWidgetItem*> items = invisibleRootItem()->takeChildren();
+    std::vector<Chave> chaves;
+    chaves.reserve(size_t(items.size()));
+    for (QTreeWidgetItem* item : items) {
+        const QString t = item->text(column);
+        chaves.push_back({item, comoNumero(t), dates::fromBr(t), t.toUtf8()});
+    }
     const bool asc = s_ascendente;
-    std::stable_sort(items.begin(), items.end(), [column, asc](QTreeWidgetItem* x, QTreeWidgetItem* y) {
-        const int c = comparaTextos(x->text(column), y->text(column));
+    std::stable_sort(chaves.begin(), chaves.end(), [asc](const Chave& x, const Chave& y) {
+        int c;
+        if (x.numero && y.numero)
+            c = *x.numero < *y.numero ? -1 : (*x.numero > *y.numero ? 1 : 0);
+        else if (x.data.isValid() && y.data.isValid())
+            c = x.data < y.data ? -1 : (x.data > y.data ? 1 : 0);
+        else
+            c = db::compareUtf8(x.texto.constData(), int(x.texto.size()), y.texto.constData(), int(y.texto.size()));
         return asc ? c < 0 : c > 0;
     });
-    addTopLevelItems(items);
+    QList<QTreeWidgetItem*> ordenados;
+    ordenados.reserve(items.size());
+    for (const Chave& c : chaves)
+        ordenados << c.item;
+    addTopLevelItems(ordenados);
     if (selecionado) {
         setCurrentItem(selecionado);
         scrollToItem(selecionado);

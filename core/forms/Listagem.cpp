@@ -1,6 +1,7 @@
 #include "core/forms/Listagem.h"
 
 #include "core/helpers/FuncoesRelatorio.h"
+#include "core/data/UnionRecord.h"
 
 namespace {
 void monta(report::Listing& listagem, report::Report& itens)
@@ -38,4 +39,17 @@ void AplicaTimbre(report::Listing& listagem, const QSqlRecord& sindicato)
     report::Report itens;
     CustomizaCabecalhoRodape(itens, true, sindicato);
     monta(listagem, itens);
+}
+
+void AplicaNomeAbreviado(report::Listing& listagem, const QString& nomeAbrv)
+{
+    listagem.letterheadMm = 7;
+    listagem.letterhead = [nomeAbrv](report::Canvas& c) {
+        c.text({0, 0, c.width(), 6}, nomeAbrv, report::Font::arial(11, true), Qt::AlignCenter);
+    };
+}
+
+void AplicaNomeAbreviado(report::Listing& listagem)
+{
+    AplicaNomeAbreviado(listagem, registroSindicato().value(QStringLiteral("NomeAbrv")).toString());
 }

@@ -9,3 +9,9 @@
 void AplicaTimbre(report::Listing& listagem);
 // From a given union record.
 void AplicaTimbre(report::Listing& listagem, const QSqlRecord& sindicato);
+
+// A plain heading: the union's short name centred in bold above the listing's title (listings
+// that carry no logos).
+void AplicaNomeAbreviado(report::Listing& listagem, const QString& nomeAbrv);
+// ... from the union record of the main data module.
+void AplicaNomeAbreviado(report::Listing& listagem);

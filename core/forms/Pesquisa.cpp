@@ -1,11 +1,15 @@
 #include "core/forms/Pesquisa.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/db/Database.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/ui/Prompter.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,13 +48,20 @@ TformPesquisa::TformPesquisa(QWidget* parent) : QDialog(parent)
     layout->addWidget(Edit1, 0, Qt::AlignLeft);
     layout->addWidget(DBGrid1, 1);
     resize(320, 250);
+    // A search that answered quickly runs at every keystroke; after a slow one the dialog
+    // waits for a pause in the typing before it asks again.
+    m_espera = new QTimer(this);
+    m_espera->setSingleShot(true);
+    m_espera->setInterval(kPausaDigitacao);
+    connect(m_espera, &QTimer::timeout, this, &TformPesquisa::pesquisaPendente);
     connect(Edit1, &QLineEdit::textChanged, this, [this] {
-        // A failing search is shown; it must not escape from the typing.
-        try {
-            Edit1Change();
-        } catch (const db::Error& e) {
-            ui::error(e.message());
+        // Only a long list (more than a page) waits: a short one is always answered at once.
+        if (m_ultimaDuracao >= kPesquisaLenta && qrProcura->canFetchMore()) {
+            m_espera->start();
+            return;
         }
+        m_espera->stop();
+        pesquisaPendente();
     });
     connect(DBGrid1, &dbui::DBGrid::rowActivated, this, &QDialog::accept);
     connect(qrProcura, &db::Dataset::dataReset, this, &TformPesquisa::qrProcuraAfterOpen);
@@ -66,9 +77,61 @@ TformPesquisa::~TformPesquisa()
 
 void TformPesquisa::abreConsulta(const QString& sql, const QVariantList& params)
 {
+    QElapsedTimer relogio;
+    relogio.start();
     qrProcura->close();
+    qrProcura->setPageSize(kLinhasPorPagina);
     qrProcura->setQuery(sql, params);
     qrProcura->open();
+    m_ultimaDuracao = relogio.elapsed();
+}
+
+void TformPesquisa::pesquisaPendente()
+{
+    // A failing search is shown; it must not escape from the typing.
+    try {
+        Edit1Change();
+    } catch (const db::Error& e) {
+        ui::error(e.message());
+    }
+}
+
+void TformPesquisa::concluiDigitacao()
+{
+    if (m_espera->isActive()) {
+        m_espera->stop();
+        pesquisaPendente();
+    }
+}
+
+QString TformPesquisa::colunaDobrada(const QString& coluna, const QString& tabela)
+{
+    // The name columns that have a folded, indexed twin kept by the program.
+    static const QList<QPair<QString, QString>> dobradas = {
+        {QStringLiteral("Socios"), QStringLiteral("Nome")},
+        {QStringLiteral("Dependentes"), QStringLiteral("Nome")},
+        {QStringLiteral("Patronais"), QStringLiteral("RazaoSocial")},
+        {QStringLiteral("Escritorios"), QStringLiteral("Nome")},
+        {QStringLiteral("Associacoes"), QStringLiteral("Nome")},
+    };
+    static const QRegularExpression simples(QStringLiteral("^(?:([A-Za-z_][A-Za-z0-9_]*)\\.)?([A-Za-z_][A-Za-z0-9_]*)$"));
+    static const QRegularExpression primeira(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)(?:\\s+(?:AS\\s+)?([A-Za-z_][A-Za-z0-9_]*))?"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch c = simples.match(coluna.trimmed());
+    const QRegularExpressionMatch t = primeira.match(tabela);
+    if (!c.hasMatch() || !t.hasMatch())
+        return {};
+    const QString nomeTabela = t.captured(1);
+    const QString apelido = t.captured(2);
+    const QString prefixo = c.captured(1);
+    // A qualified column must name the first table of the join (by name or alias).
+    if (!prefixo.isEmpty() && prefixo.compare(nomeTabela, Qt::CaseInsensitive) != 0
+        && prefixo.compare(apelido, Qt::CaseInsensitive) != 0)
+        return {};
+    for (const auto& [tab, col] : dobradas)
+        if (tab.compare(nomeTabela, Qt::CaseInsensitive) == 0 && col.compare(c.captured(2), Qt::CaseInsensitive) == 0)
+            return (prefixo.isEmpty() ? QString() : prefixo + u'.') + col + QStringLiteral("Busca");
+    return {};
 }
 
 void TformPesquisa::Edit1Change()
@@ -79,12 +142,35 @@ void TformPesquisa::Edit1Change()
         sql += QStringLiteral(" AND %1 = ?").arg(CampoFiltro);
         params << valorDoFiltro(ValorFiltro);
     }
-    if (!Edit1->text().isEmpty()) {
+    const QString dobrada = colunaDobrada(CampoPesquisa, Tabela);
+    const QString texto = Edit1->text();
+    if (!dobrada.isEmpty()) {
+        // The beginning of a name ignoring accents and case: a range over the folded column.
+        if (texto.contains(u'%') || texto.contains(u'_')) {
+            // Wildcards typed by the user ("%silva"): a scan of the folded column, a page at a time.
+            sql += QStringLiteral(" AND %1 LIKE ?").arg(dobrada);
+            params << db::foldForSearch(texto) + u'%';
+        } else if (!texto.isEmpty()) {
+            const QString inicio = db::foldForSearch(texto);
+            sql += QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(dobrada);
+            params << inicio << inicio + QString::fromUcs4(U"\U0010FFFF");
+        }
+    } else if (!texto.isEmpty()) {
         sql += QStringLiteral(" AND %1 LIKE ?").arg(CampoPesquisa);
-        params << Edit1->text() + u'%';
+        params << texto + u'%';
     }
-    sql += QStringLiteral(" ORDER BY ") + Ordem;
+    sql += QStringLiteral(" ORDER BY ") + ordemSql();
     abreConsulta(sql, params);
+}
+
+QString TformPesquisa::ordemSql() const
+{
+    // Ordered by the searched name: through its folded column, which has an index, with
+    // accents breaking ties.
+    const QString dobrada = colunaDobrada(CampoPesquisa, Tabela);
+    if (!dobrada.isEmpty() && Ordem.trimmed().compare(CampoPesquisa.trimmed(), Qt::CaseInsensitive) == 0)
+        return dobrada + QStringLiteral(", ") + db::portugueseOrder(Ordem);
+    return db::portugueseOrder(Ordem);
 }
 
 void TformPesquisa::qrProcuraAfterOpen()
@@ -110,8 +196,9 @@ void TformPesquisa::qrProcuraAfterOpen()
         header->setSectionResizeMode(widest, QHeaderView::Stretch);
 }
 
-QString TformPesquisa::valorRetorno() const
+QString TformPesquisa::valorRetorno()
 {
+    concluiDigitacao();
     if (!qrProcura->isOpen() || qrProcura->isEmpty())
         return {};
     QString field = CampoRetorno;
@@ -124,6 +211,10 @@ bool TformPesquisa::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && watched == Edit1
+            && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_Down
+                || key == Qt::Key_Up || key == Qt::Key_PageDown || key == Qt::Key_PageUp))
+            concluiDigitacao();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
             accept();
             return true;

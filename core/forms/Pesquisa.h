@@ -6,6 +6,7 @@
 
 class QLabel;
 class QLineEdit;
+class QTimer;
 
 namespace db {
 class Dataset;
@@ -43,8 +44,20 @@ public:
     void abreConsulta(const QString& sql, const QVariantList& params = {});
     // Rebuilds the list from the fields and the typed text.
     void Edit1Change();
-    // Value of CampoRetorno on the current row; empty when the list is empty.
-    QString valorRetorno() const;
+    // Value of CampoRetorno on the current row; empty when the list is empty. A search still
+    // waiting for a pause in the typing runs first.
+    QString valorRetorno();
+    // Rows read at a time; the grid reads the next ones when scrolled to the end.
+    static constexpr int kLinhasPorPagina = 100;
+    // A search slower than this (ms) makes the dialog wait for a pause of kPausaDigitacao.
+    static constexpr int kPesquisaLenta = 40;
+    static constexpr int kPausaDigitacao = 250;
+    // "Nome" of "Socios" (or "S.Nome" of "Socios S ...") -> its folded column "NomeBusca"; empty
+    // when the column has none.
+    static QString colunaDobrada(const QString& coluna, const QString& tabela);
+    // The ORDER BY of the list: Ordem in Portuguese order (through the folded column when
+    // the list is ordered by the searched name).
+    QString ordemSql() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,6 +66,10 @@ protected:
 
 private:
     void qrProcuraAfterOpen();
+    void pesquisaPendente();
+    void concluiDigitacao();
+    QTimer* m_espera = nullptr;
+    qint64 m_ultimaDuracao = 0;
 };
 
 // The dialog while it is open (empty otherwise).

@@ -57,6 +57,20 @@ TformPesquisa* criaPesquisa(const QString& label, const QString& campos, const Q
 
 } // namespace
 
+qint64 ProximoCodigoFiltrado(const QString& tabela, const QString& campo, const QList<QPair<QString, QVariant>>& filtros)
+{
+    QString sql = QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 AS UltCod FROM %2").arg(nome(campo), nome(tabela));
+    QStringList where;
+    QVariantList params;
+    for (const auto& [coluna, valor] : filtros) {
+        where << nome(coluna) + QStringLiteral(" = ?");
+        params << valor;
+    }
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    return db::scalar(sql, params).toLongLong();
+}
+
 qint64 ProximoCodigo(const QString& tabela, const QString& campo, const QString& campoFiltro, const QString& valorFiltro)
 {
     QString sql = QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 AS UltCod FROM %2").arg(nome(campo), nome(tabela));
@@ -127,7 +141,7 @@ QString AbrePesquisa(const QString& label, const QString& campos, const QString&
     std::unique_ptr<TformPesquisa> dialog(
         criaPesquisa(label, campos, tabela, ordem, retorno, pesquisa, largura, altura, visivel));
     // The first list also holds the rows whose search column is empty.
-    dialog->abreConsulta(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(campos, tabela, ordem));
+    dialog->abreConsulta(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(campos, tabela, dialog->ordemSql()));
     return mostraPesquisa(dialog.get(), label);
 }
 

@@ -2,7 +2,10 @@
 // Keys and lookups shared by the record editors: the next free code of a key column, the
 // code typed into an editor's code edit, and the two ways of opening the lookup dialog.
 // Table and column names are program texts; values always go in as bound parameters.
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 class QLineEdit;
@@ -16,10 +19,16 @@ class Dataset;
 qint64 ProximoCodigo(const QString& tabela, const QString& campo, const QString& campoFiltro = QStringLiteral("1"),
                   const QString& valorFiltro = QStringLiteral("1"));
 
-// Run when the user leaves a record editor's code edit: jumps to the record of the typed
-// code in edit state, or starts a new record with it. `campo2`/`valor2` = "1"/"1": no second key.
+// Next free value of `campo` among the rows whose columns equal the values given (all of
+// them), e.g. the next dependant of one member: {{"Tipo_ID", 0}, {"Socio_ID", 12}}.
+qint64 ProximoCodigoFiltrado(const QString& tabela, const QString& campo,
+                             const QList<QPair<QString, QVariant>>& filtros);
+
 // The largest code a key column holds (an integer of 32 bits).
 constexpr qint64 kMaiorCodigo = 2147483647;
+
+// Run when the user leaves a record editor's code edit: jumps to the record of the typed
+// code in edit state, or starts a new record with it. `campo2`/`valor2` = "1"/"1": no second key.
 
 void LocalizaCodigo(db::Dataset& tabela, const QString& campo, QLineEdit* edit,
                     const QString& campo2 = QStringLiteral("1"), const QString& valor2 = QStringLiteral("1"));

@@ -46,7 +46,7 @@ bool CompactaBanco(const QString& source, const QString& target)
 QVariant BuscaCodigoMunicipio(const QString& municipio, const QString& uf)
 {
     const QVariant id = db::scalar(QStringLiteral("SELECT Municipio_ID FROM Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID "
-                                                  "WHERE M.Nome = ? AND U.Sigla = ?"),
+                                                  "WHERE M.Nome = ? COLLATE PTBR AND U.Sigla = ? COLLATE PTBR"),
                                    {municipio, uf});
     return id.isValid() && !id.isNull() ? id : QVariant();
 }

@@ -57,6 +57,7 @@ TformCadVorso::TformCadVorso(QWidget* parent) : QWidget(parent)
     tbSindicato->AfterOpen = [this](db::Dataset&) { tbSindicatoAfterOpen(); };
     tbSindicato->BeforePost = [this](db::Dataset&) { tbSindicatoBeforePost(); };
     tbSindicato->AfterPost = [this](db::Dataset&) { tbSindicatoAfterPost(); };
+    tbSindicato->OnError = [this](const QString& texto) { ui::error(texto, QStringLiteral("Erro"), this); };
 
     // The combos list the lookup module's queries through datasets of their own.
     auto lookup = [this](const QString& name) {

@@ -2,11 +2,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <sqlite3.h>
 #include <cmath>
+#include <vector>
 
 namespace db {
 
@@ -32,14 +34,9 @@ bool isAscii(const QString& s)
     return true;
 }
 
-QString fromSqlite(const void* data, int bytes)
-{
-    return QString::fromUtf8(static_cast<const char*>(data), bytes);
-}
-
 int collatePtBr(void*, int lenA, const void* a, int lenB, const void* b)
 {
-    return compareText(fromSqlite(a, lenA), fromSqlite(b, lenB));
+    return compareUtf8(a, lenA, b, lenB);
 }
 
 QString argText(sqlite3_value* v)
@@ -251,6 +248,19 @@ QVariant scalar(const QSqlDatabase& database, const QString& sql, const QVariant
     return query.next() ? query.value(0) : QVariant();
 }
 
+QString declaredCollation(const QSqlDatabase& database, const QString& table, const QString& column)
+{
+    sqlite3* handle = handleOf(database);
+    if (!handle)
+        return {};
+    const char* collation = nullptr;
+    if (sqlite3_table_column_metadata(handle, nullptr, table.toUtf8().constData(), column.toUtf8().constData(), nullptr,
+                                      &collation, nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        return {};
+    return QString::fromUtf8(collation ? collation : "BINARY");
+}
+
 void execScript(const QSqlDatabase& database, const QString& script)
 {
     sqlite3* handle = handleOf(database);
@@ -295,29 +305,255 @@ void Transaction::rollback()
     exec(m_db, QStringLiteral("ROLLBACK"));
 }
 
+namespace {
+
+// The folded form of one code point: at most four UTF-16 units (no accents, no case).
+struct Folded {
+    char16_t unit[4];
+    quint8 count;
+};
+
+// Latin letters with their accents and the other characters of names and addresses are
+// folded through a table built once from Unicode's compatibility decomposition; everything
+// else is only case-folded. The collation, the search columns and the C++ side all fold
+// through the same table, so they agree byte for byte.
+constexpr char32_t kTableEnd = 0x2000;
+
+const Folded* foldTable()
+{
+    static const std::vector<Folded> table = [] {
+        std::vector<Folded> t(kTableEnd);
+        for (char32_t cp = 0; cp < kTableEnd; ++cp) {
+            Folded& f = t[cp];
+            f.count = 0;
+            if (cp >= 0xD800 && cp < 0xE000) {
+                f.unit[0] = char16_t(cp);
+                f.count = 1;
+                continue;
+            }
+            const QString decomposed = QString::fromUcs4(&cp, 1).normalized(QString::NormalizationForm_KD);
+            QString kept;
+            for (QChar c : decomposed) {
+                const auto cat = c.category();
+                if (cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing)
+                    continue;
+                kept.append(c);
+            }
+            kept = kept.toCaseFolded();
+            for (QChar c : kept)
+                if (f.count < 4)
+                    f.unit[f.count++] = c.unicode();
+        }
+        return t;
+    }();
+    return table.data();
+}
+
+// Appends the folded units of `cp` to `out` (a buffer of 4); returns how many.
+inline int foldCodePoint(char32_t cp, char32_t* out)
+{
+    if (cp < 0x80) {
+        out[0] = (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
+        return 1;
+    }
+    if (cp < kTableEnd) {
+        const Folded& f = foldTable()[cp];
+        for (int i = 0; i < f.count; ++i)
+            out[i] = f.unit[i];
+        return f.count;
+    }
+    out[0] = QChar::toCaseFolded(cp);
+    return 1;
+}
+
+// Reads one code point of UTF-8; a stray byte stands for itself.
+inline char32_t nextUtf8(const unsigned char*& p, const unsigned char* end)
+{
+    const unsigned char b = *p++;
+    if (b < 0x80)
+        return b;
+    int more = 0;
+    char32_t cp = 0;
+    if ((b & 0xE0) == 0xC0) {
+        more = 1;
+        cp = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+        more = 2;
+        cp = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+        more = 3;
+        cp = b & 0x07;
+    } else {
+        return b;
+    }
+    if (end - p < more)
+        return b;
+    for (int i = 0; i < more; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return b;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    p += more;
+    return cp;
+}
+
+// The folded code points of a UTF-8 text, one at a time, without allocating.
+class FoldedStream {
+public:
+    FoldedStream(const void* data, int bytes)
+        : m_p(static_cast<const unsigned char*>(data)), m_end(m_p + bytes)
+    {
+    }
+    // The next folded code point, or -1 at the end.
+    qint64 next()
+    {
+        while (m_at == m_count) {
+            if (m_p >= m_end)
+                return -1;
+            m_count = foldCodePoint(nextUtf8(m_p, m_end), m_buffer);
+            m_at = 0;
+        }
+        return m_buffer[m_at++];
+    }
+
+private:
+    const unsigned char* m_p;
+    const unsigned char* m_end;
+    char32_t m_buffer[4] = {};
+    int m_count = 0;
+    int m_at = 0;
+};
+
+// The case-folded code points (accents kept), for breaking ties.
+class CaseStream {
+public:
+    CaseStream(const void* data, int bytes) : m_p(static_cast<const unsigned char*>(data)), m_end(m_p + bytes) {}
+    qint64 next()
+    {
+        if (m_p >= m_end)
+            return -1;
+        const char32_t cp = nextUtf8(m_p, m_end);
+        if (cp < 0x80)
+            return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
+        return QChar::toCaseFolded(cp);
+    }
+
+private:
+    const unsigned char* m_p;
+    const unsigned char* m_end;
+};
+
+template <class Stream>
+int compareStreams(Stream a, Stream b)
+{
+    for (;;) {
+        const qint64 x = a.next();
+        const qint64 y = b.next();
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x < 0)
+            return 0;
+    }
+}
+
+} // namespace
+
+int compareUtf8(const void* a, int lenA, const void* b, int lenB)
+{
+    // Plain letters are most of a name: while both texts are ASCII the first difference
+    // after lower-casing decides, without the folding table.
+    const auto* x = static_cast<const unsigned char*>(a);
+    const auto* y = static_cast<const unsigned char*>(b);
+    const int common = qMin(lenA, lenB);
+    for (int i = 0; i < common; ++i) {
+        const unsigned char cx = x[i], cy = y[i];
+        if ((cx | cy) >= 0x80)
+            break;
+        const unsigned char lx = (cx >= 'A' && cx <= 'Z') ? cx + 32 : cx;
+        const unsigned char ly = (cy >= 'A' && cy <= 'Z') ? cy + 32 : cy;
+        if (lx != ly)
+            return lx < ly ? -1 : 1;
+    }
+    const int primary = compareStreams(FoldedStream(a, lenA), FoldedStream(b, lenB));
+    if (primary != 0)
+        return primary;
+    return compareStreams(CaseStream(a, lenA), CaseStream(b, lenB));
+}
+
 QString fold(const QString& text)
 {
     if (isAscii(text))
         return text.toLower();
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
     QString out;
-    out.reserve(decomposed.size());
-    for (QChar c : decomposed) {
-        const auto cat = c.category();
-        if (cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing)
-            continue;
-        out.append(c);
+    out.reserve(text.size());
+    char32_t buffer[4];
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t cp = text.at(i).unicode();
+        if (QChar::isHighSurrogate(cp) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(text.at(i).unicode(), text.at(i + 1).unicode());
+            ++i;
+        }
+        const int count = foldCodePoint(cp, buffer);
+        for (int k = 0; k < count; ++k) {
+            if (QChar::requiresSurrogates(buffer[k])) {
+                out.append(QChar(QChar::highSurrogate(buffer[k])));
+                out.append(QChar(QChar::lowSurrogate(buffer[k])));
+            } else {
+                out.append(QChar(char16_t(buffer[k])));
+            }
+        }
     }
-    return out.toCaseFolded();
+    return out;
+}
+
+QString foldForSearch(const QString& text)
+{
+    return fold(text);
 }
 
 int compareText(const QString& a, const QString& b)
 {
-    const int primary = fold(a).compare(fold(b));
-    if (primary != 0)
-        return primary < 0 ? -1 : 1;
-    const int secondary = a.toCaseFolded().compare(b.toCaseFolded());
-    return secondary < 0 ? -1 : (secondary > 0 ? 1 : 0);
+    if (isAscii(a) && isAscii(b)) {
+        const QByteArray x = a.toLatin1(), y = b.toLatin1();
+        return compareUtf8(x.constData(), int(x.size()), y.constData(), int(y.size()));
+    }
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    return compareUtf8(x.constData(), int(x.size()), y.constData(), int(y.size()));
+}
+
+QString portugueseOrder(const QString& orderBy)
+{
+    QStringList terms;
+    int depth = 0;
+    QString current;
+    for (QChar c : orderBy) {
+        if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        if (c == u',' && depth == 0) {
+            terms << current;
+            current.clear();
+        } else {
+            current.append(c);
+        }
+    }
+    terms << current;
+    static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    for (QString& term : terms) {
+        term = term.trimmed();
+        if (term.isEmpty() || term.contains(QLatin1String("COLLATE"), Qt::CaseInsensitive))
+            continue;
+        const QRegularExpressionMatch m = direction.match(term);
+        QString expression = m.hasMatch() ? term.left(m.capturedStart()) : term;
+        if (digits.match(expression).hasMatch())
+            continue;
+        term = expression + QStringLiteral(" COLLATE PTBR") + (m.hasMatch() ? u' ' + m.captured(1).toUpper() : QString());
+    }
+    return terms.join(QStringLiteral(", "));
 }
 
 static bool likeFrom(const QString& p, qsizetype pi, const QString& t, qsizetype ti, QChar escape)

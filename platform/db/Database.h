@@ -55,6 +55,8 @@ QSqlQuery execNamed(const QSqlDatabase& database, const QString& sql, const QVar
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QString& sql, const QVariantList& params = {});
 QVariant scalar(const QSqlDatabase& database, const QString& sql, const QVariantList& params = {});
+// The collation a column is declared with ("BINARY" when none); empty when there is no such column.
+QString declaredCollation(const QSqlDatabase& database, const QString& table, const QString& column);
 // Runs several statements separated by ";" (fixed scripts of the program only).
 void execScript(const QSqlDatabase& database, const QString& script);
 
@@ -74,10 +76,20 @@ private:
     bool m_active = false;
 };
 
-// Folds text for comparisons: no accents, no case ("José" -> "jose").
+// Folds text for comparisons: no accents, no case ("José" -> "jose"). The SQL function fold()
+// of every connection does the same.
 QString fold(const QString& text);
+// What the folded search columns (Socios.NomeBusca ...) hold for a name: fold(text).
+// A prefix search on such a column is a range: col >= :p AND col < :p || char(0x10FFFF).
+QString foldForSearch(const QString& text);
 // Portuguese comparison: accents and case ignored first, then accents break ties; case never counts.
 int compareText(const QString& a, const QString& b);
+// The same on UTF-8 bytes, without allocating: the program's collation PTBR, which its own
+// queries name in ORDER BY ("ORDER BY Descricao COLLATE PTBR"). No column is declared with it.
+int compareUtf8(const void* a, int lenA, const void* b, int lenB);
+// "Nome, Socio_ID DESC" -> "Nome COLLATE PTBR, Socio_ID COLLATE PTBR DESC": an order of the
+// program's own text in Portuguese order (numbers are not affected by a collation).
+QString portugueseOrder(const QString& orderBy);
 // SQL LIKE with "%" and "_", ignoring accents and case.
 bool likeMatch(const QString& pattern, const QString& text, QChar escape = QChar());
 

@@ -1,9 +1,10 @@
 #include "platform/db/Dataset.h"
 
-#include "platform/ui/Prompter.h"
+#include "platform/db/Sql.h"
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -136,6 +137,74 @@ void notifyTableChanged(const QString& table)
 
 // ---- Dataset
 
+namespace {
+
+// The text a key value is indexed under: numbers by value, so 7 and "7" are one key.
+QString keyText(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("\x01");
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return QString::number(v.toLongLong());
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (d == double(qint64(d)))
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', 17);
+    }
+    default: {
+        const QString t = v.toString();
+        bool ok = false;
+        const qlonglong n = t.trimmed().toLongLong(&ok);
+        return ok && !t.trimmed().isEmpty() ? QString::number(n) : t;
+    }
+    }
+}
+
+QString keyText(const QVariantList& key)
+{
+    QString out;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        if (i)
+            out += QChar(0x1F);
+        out += keyText(key.at(i));
+    }
+    return out;
+}
+
+// SQLite's order of values: NULL, numbers, texts (by bytes or in Portuguese), blobs.
+int compareValues(const QVariant& a, const QVariant& b, bool portuguese)
+{
+    const bool na = a.isNull(), nb = b.isNull();
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1);
+    const bool xa = isNumber(a), xb = isNumber(b);
+    if (xa != xb)
+        return xa ? -1 : 1;
+    if (xa) {
+        if (a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double) {
+            const qint64 x = a.toLongLong(), y = b.toLongLong();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (portuguese)
+        return compareText(a.toString(), b.toString());
+    const QByteArray x = a.toString().toUtf8(), y = b.toString().toUtf8();
+    const int c = std::memcmp(x.constData(), y.constData(), size_t(qMin(x.size(), y.size())));
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
+}
+
+} // namespace
+
 Dataset::Dataset(QObject* parent) : QObject(parent)
 {
 }
@@ -164,15 +233,40 @@ void Dataset::setQuery(const QString& sql, const QVariantList& params)
     m_params = params;
 }
 
+void Dataset::setFoldedColumn(const QString& column, const QString& source)
+{
+    m_folded.append({column, source});
+}
+
+void Dataset::setLazyColumns(const QStringList& columns)
+{
+    m_lazy = columns;
+}
+
 void Dataset::setRefreshOn(const QStringList& tables)
 {
     m_refreshOn = tables;
     if (!m_notifierConnection)
         m_notifierConnection = connect(&TableNotifier::instance(), &TableNotifier::tableChanged, this,
                                        [this](const QString& table) {
-                                           if (m_state == Browse && m_refreshOn.contains(table, Qt::CaseInsensitive))
-                                               refresh();
+                                           if (!isOpen() || m_stale || !m_refreshOn.contains(table, Qt::CaseInsensitive))
+                                               return;
+                                           // A quick list follows at once; a long one is read
+                                           // again when it is next used.
+                                           m_stale = true;
+                                           if (m_readMs <= m_immediateLimit)
+                                               refreshIfStale();
                                        });
+}
+
+void Dataset::refreshIfStale()
+{
+    if (!m_stale)
+        return;
+    if (!isOpen() || m_state != Browse)
+        return;
+    m_stale = false;
+    refresh();
 }
 
 void Dataset::addCalculated(const QString& name, std::function<QVariant(const Dataset&)> compute)
@@ -196,34 +290,51 @@ void Dataset::addLookup(const QString& name, const QString& keyField, Dataset* s
         const QVariant key = ds.value(keyField);
         if (key.isNull() || !list || !list->isOpen())
             return {};
+        list->refreshIfStale();
         if (!*valid) {
             cache->clear();
             const int k = source->fieldIndex(sourceKey), r = source->fieldIndex(resultField);
             for (int i = 0; i < source->recordCount(); ++i) {
-                const QVariant sk = source->valueAt(i, k);
-                const QString text = isNumber(sk) ? QString::number(sk.toDouble(), 'g', 17) : sk.toString();
+                const QString text = keyText(source->valueAt(i, k));
                 if (!cache->contains(text))
                     cache->insert(text, source->valueAt(i, r));
             }
             *valid = true;
         }
-        bool ok = false;
-        const double d = key.toString().trimmed().toDouble(&ok);
-        const QString text = ok && !key.toString().trimmed().isEmpty() ? QString::number(d, 'g', 17) : key.toString();
-        return cache->value(text);
+        return cache->value(keyText(key));
     });
 }
 
 QString Dataset::selectSql() const
 {
-    if (!m_sql.isEmpty())
-        return m_sql;
-    QString sql = QStringLiteral("SELECT * FROM ") + quoted(m_table);
-    if (!m_where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + m_where;
-    if (!m_order.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + m_order;
-    return sql;
+    return m_sql;
+}
+
+QString Dataset::columnList() const
+{
+    QStringList cols;
+    for (const QString& c : m_tableColumns)
+        if (!m_lazy.contains(c, Qt::CaseInsensitive))
+            cols << quoted(c);
+    return cols.join(u',');
+}
+
+QString Dataset::orderSql() const
+{
+    QStringList terms;
+    if (!m_order.trimmed().isEmpty())
+        terms << m_order;
+    for (const QString& k : m_keys)
+        terms << quoted(k);
+    return terms.join(QStringLiteral(", "));
+}
+
+QString Dataset::keyWhere() const
+{
+    QStringList where;
+    for (const QString& k : m_keys)
+        where << quoted(k) + QStringLiteral(" = ?");
+    return where.join(QStringLiteral(" AND "));
 }
 
 void Dataset::loadTableInfo()
@@ -248,30 +359,224 @@ void Dataset::loadTableInfo()
     for (const QString& k : m_keys)
         if (!m_tableColumns.contains(k, Qt::CaseInsensitive))
             throw Error(QStringLiteral("O campo %1 não existe na tabela %2.").arg(k, m_table));
+    // The declared order, term by term, to place a saved row without reading the table again.
+    m_orderTerms.clear();
+    static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression collation(QStringLiteral("\\s+COLLATE\\s+\"?(\\w+)\"?\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QStringList terms;
+    int depth = 0;
+    QString term;
+    for (QChar c : m_order) {
+        if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        if (c == u',' && depth == 0) {
+            terms << term;
+            term.clear();
+        } else {
+            term.append(c);
+        }
+    }
+    terms << term;
+    for (QString t : terms) {
+        t = t.trimmed();
+        if (t.isEmpty())
+            continue;
+        OrderTerm o;
+        const QRegularExpressionMatch d = direction.match(t);
+        if (d.hasMatch()) {
+            o.descending = d.captured(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+            t = t.left(d.capturedStart());
+        }
+        const QRegularExpressionMatch c = collation.match(t);
+        if (c.hasMatch()) {
+            o.portuguese = c.captured(1).compare(QLatin1String("PTBR"), Qt::CaseInsensitive) == 0;
+            t = t.left(c.capturedStart());
+        } else {
+            // A plain column orders by the collation it was declared with (older databases).
+            QString name = t.trimmed();
+            if (name.startsWith(u'"') && name.endsWith(u'"') && name.size() > 1)
+                name = name.mid(1, name.size() - 2);
+            o.portuguese = declaredCollation(connection(), m_table, name).compare(QLatin1String("PTBR"), Qt::CaseInsensitive) == 0;
+        }
+        o.expression = t;
+        m_orderTerms.append(o);
+    }
+    for (const QString& k : m_keys)
+        m_orderTerms.append({quoted(k), false, false});
 }
 
-void Dataset::readRows()
+void Dataset::setupNames(const QStringList& columns)
 {
-    QSqlQuery q = exec(selectSql(), m_params);
-    const QSqlRecord rec = q.record();
     m_names.clear();
     m_index.clear();
-    for (int i = 0; i < rec.count(); ++i) {
-        m_index.insert(rec.fieldName(i).toLower(), int(m_names.size()));
-        m_names << rec.fieldName(i);
+    for (const QString& c : columns) {
+        m_index.insert(c.toLower(), int(m_names.size()));
+        m_names << c;
     }
     m_columnCount = int(m_names.size());
     for (const Calculated& c : m_calculated) {
         m_index.insert(c.name.toLower(), int(m_names.size()));
         m_names << c.name;
     }
-    m_rows.clear();
+}
+
+void Dataset::readKeys()
+{
+    QStringList keys;
+    for (const QString& k : m_keys)
+        keys << quoted(k);
+    QString sql = QStringLiteral("SELECT ") + keys.join(u',') + QStringLiteral(" FROM ") + quoted(m_table);
+    if (!m_where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + m_where;
+    sql += QStringLiteral(" ORDER BY ") + orderSql();
+    // Read forward only: no second copy of the keys in the driver's cache.
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw Error(QStringLiteral("Erro no banco de dados: %1").arg(q.lastError().text()), q.lastError().databaseText());
+    for (int i = 0; i < m_params.size(); ++i)
+        q.bindValue(i, m_params.at(i));
+    if (!q.exec())
+        throw Error(QStringLiteral("Erro no banco de dados: %1").arg(q.lastError().text()), q.lastError().databaseText());
+    const int n = int(m_keys.size());
+    m_keyValues.clear();
+    m_keyCount = 0;
+    m_keyValues.reserve(int(scalar(QStringLiteral("SELECT COUNT(*) FROM (") + sql + u')', m_params).toInt()) * n);
     while (q.next()) {
+        for (int i = 0; i < n; ++i)
+            m_keyValues.append(q.value(i));
+        ++m_keyCount;
+    }
+    m_keyValues.squeeze();
+    m_keyIndex.clear();
+    m_keyIndexValid = false;
+    m_rowCache.clear();
+}
+
+void Dataset::appendFromQuery(int limit)
+{
+    if (!m_query)
+        return;
+    QVector<QVector<QVariant>> fresh;
+    int count = 0;
+    m_more = false;
+    while ((limit <= 0 || count < limit) && m_query->next()) {
         QVector<QVariant> row(m_columnCount);
         for (int i = 0; i < m_columnCount; ++i)
-            row[i] = q.value(i);
-        m_rows.append(std::move(row));
+            row[i] = m_query->value(i);
+        fresh.append(std::move(row));
+        ++count;
     }
+    m_more = limit > 0 && count == limit;
+    if (!m_more)
+        m_query.reset();
+    if (fresh.isEmpty())
+        return;
+    const int first = int(m_rows.size());
+    const bool notify = isOpen();
+    if (notify)
+        Q_EMIT rowsAboutToBeAppended(first, first + int(fresh.size()) - 1);
+    m_rows.append(std::move(fresh));
+    if (notify)
+        Q_EMIT rowsAppended();
+}
+
+void Dataset::readQuery()
+{
+    m_query.reset();
+    auto q = std::make_unique<QSqlQuery>(connection());
+    q->setForwardOnly(true);
+    if (!q->prepare(m_sql))
+        throw Error(QStringLiteral("Erro no banco de dados: %1").arg(q->lastError().text()), q->lastError().databaseText());
+    for (int i = 0; i < m_params.size(); ++i)
+        q->bindValue(i, m_params.at(i));
+    if (!q->exec())
+        throw Error(QStringLiteral("Erro no banco de dados: %1").arg(q->lastError().text()), q->lastError().databaseText());
+    const QSqlRecord rec = q->record();
+    QStringList columns;
+    for (int i = 0; i < rec.count(); ++i)
+        columns << rec.fieldName(i);
+    setupNames(columns);
+    m_rows.clear();
+    m_query = std::move(q);
+    appendFromQuery(m_pageSize);
+}
+
+int Dataset::fetchMore()
+{
+    if (!canFetchMore())
+        return 0;
+    const int before = int(m_rows.size());
+    appendFromQuery(m_pageSize);
+    return int(m_rows.size()) - before;
+}
+
+void Dataset::readAll()
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (isTableMode())
+        readKeys();
+    else
+        readQuery();
+    m_readMs = clock.elapsed();
+}
+
+QVector<QVariant> Dataset::readRecord(const QVariantList& key, bool* found) const
+{
+    *found = false;
+    QVector<QVariant> row(m_columnCount);
+    if (!m_readQuery) {
+        m_readQuery = std::make_unique<QSqlQuery>(connection());
+        m_readQuery->setForwardOnly(true);
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columnList(), quoted(m_table), keyWhere());
+        if (!m_readQuery->prepare(sql)) {
+            const QSqlError e = m_readQuery->lastError();
+            m_readQuery.reset();
+            throw Error(QStringLiteral("Erro no banco de dados: %1").arg(e.text()), e.databaseText());
+        }
+    }
+    for (int i = 0; i < key.size(); ++i)
+        m_readQuery->bindValue(i, key.at(i));
+    if (!m_readQuery->exec()) {
+        const QSqlError e = m_readQuery->lastError();
+        throw Error(QStringLiteral("Erro no banco de dados: %1").arg(e.text()), e.databaseText());
+    }
+    if (m_readQuery->next()) {
+        *found = true;
+        int c = 0;
+        for (int i = 0; i < m_columnCount; ++i)
+            if (!m_lazy.contains(m_names.at(i), Qt::CaseInsensitive))
+                row[i] = m_readQuery->value(c++);
+    }
+    m_readQuery->finish();
+    return row;
+}
+
+QVariant Dataset::readLazy(int index) const
+{
+    const QVariantList key = m_state == Edit ? m_editKey : currentKeyValues();
+    if (key.isEmpty())
+        return {};
+    return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(quoted(m_names.at(index)), quoted(m_table), keyWhere()),
+                  key);
+}
+
+bool Dataset::readCurrent()
+{
+    m_record = QVector<QVariant>(m_columnCount);
+    m_lazyRead = QVector<bool>(m_columnCount, false);
+    m_recordRow = -1;
+    if (!isTableMode() || m_current < 0)
+        return false;
+    bool found = false;
+    m_record = readRecord(keyAt(m_current), &found);
+    m_recordRow = m_current;
+    return found;
 }
 
 void Dataset::open()
@@ -280,18 +585,24 @@ void Dataset::open()
         return;
     if (m_table.isEmpty() && m_sql.isEmpty())
         throw Error(QStringLiteral("Conjunto de dados sem tabela nem consulta."));
-    if (!m_table.isEmpty())
+    m_stale = false;
+    m_readQuery.reset();
+    if (isTableMode()) {
         loadTableInfo();
-    readRows();
-    setCurrent(0);
+        setupNames(m_tableColumns);
+    }
+    readAll();
+    m_current = isEmpty() ? -1 : 0;
     m_bof = true;
+    m_eof = false;
+    readCurrent();
     m_modified = false;
     setState(Browse);
     Q_EMIT dataReset();
     Q_EMIT recordChanged();
     if (AfterOpen)
         AfterOpen(*this);
-    if (!m_rows.isEmpty() && AfterScroll)
+    if (!isEmpty() && AfterScroll)
         AfterScroll(*this);
 }
 
@@ -300,42 +611,64 @@ void Dataset::close()
     if (!isOpen())
         return;
     m_rows.clear();
+    m_query.reset();
+    m_more = false;
+    m_readQuery.reset();
+    m_keyValues.clear();
+    m_keyCount = 0;
+    m_keyIndex.clear();
+    m_keyIndexValid = false;
+    m_rowCache.clear();
+    m_record.clear();
     m_buffer.clear();
     m_current = -1;
     m_modified = false;
+    m_stale = false;
     setState(Inactive);
     Q_EMIT dataReset();
     Q_EMIT recordChanged();
 }
 
-QVariantList Dataset::currentKeyValues() const
+QVariantList Dataset::keyAt(int row) const
 {
     QVariantList key;
-    if (m_current < 0 || m_keys.isEmpty())
+    if (row < 0 || row >= m_keyCount)
         return key;
+    const int n = int(m_keys.size());
+    for (int i = 0; i < n; ++i)
+        key << m_keyValues.at(row * n + i);
+    return key;
+}
+
+QVariantList Dataset::currentKeyValues() const
+{
+    if (m_current < 0 || m_keys.isEmpty())
+        return {};
+    if (isTableMode())
+        return keyAt(m_current);
+    QVariantList key;
     for (const QString& k : m_keys)
         key << rowValue(m_current, fieldIndex(k));
     return key;
 }
 
-void Dataset::locateKey(const QVariantList& key, int fallbackRow)
+void Dataset::buildKeyIndex() const
 {
-    int found = -1;
-    if (!key.isEmpty()) {
-        QVector<int> idx;
-        for (const QString& k : m_keys)
-            idx << fieldIndex(k);
-        for (int r = 0; r < m_rows.size() && found < 0; ++r) {
-            bool all = true;
-            for (int i = 0; i < idx.size() && all; ++i)
-                all = idx[i] >= 0 && sameValue(m_rows[r][idx[i]], key[i]);
-            if (all)
-                found = r;
-        }
-    }
-    if (found < 0)
-        found = m_rows.isEmpty() ? -1 : qBound(0, fallbackRow, int(m_rows.size()) - 1);
-    setCurrent(found);
+    if (m_keyIndexValid)
+        return;
+    m_keyIndex.clear();
+    m_keyIndex.reserve(m_keyCount);
+    for (int r = 0; r < m_keyCount; ++r)
+        m_keyIndex.insert(keyText(keyAt(r)), r);
+    m_keyIndexValid = true;
+}
+
+int Dataset::rowOfKey(const QVariantList& key) const
+{
+    if (key.isEmpty() || !isTableMode())
+        return -1;
+    buildKeyIndex();
+    return m_keyIndex.value(keyText(key), -1);
 }
 
 void Dataset::refresh()
@@ -344,10 +677,23 @@ void Dataset::refresh()
         return;
     if (!checkBrowseMode())
         return;
+    m_stale = false;
     const QVariantList key = currentKeyValues();
     const int row = m_current;
-    readRows();
-    locateKey(key, row);
+    m_readQuery.reset();
+    readAll();
+    int found = isTableMode() ? rowOfKey(key) : -1;
+    if (!isTableMode() && !key.isEmpty()) {
+        for (int r = 0; r < m_rows.size() && found < 0; ++r) {
+            bool all = true;
+            for (int i = 0; i < m_keys.size() && all; ++i)
+                all = sameValue(rowValue(r, fieldIndex(m_keys[i])), key[i]);
+            if (all)
+                found = r;
+        }
+    }
+    setCurrent(found >= 0 ? found : row);
+    readCurrent();
     Q_EMIT dataReset();
     Q_EMIT recordChanged();
 }
@@ -363,7 +709,7 @@ void Dataset::setState(State state)
 void Dataset::scrolled()
 {
     Q_EMIT recordChanged();
-    if (AfterScroll && !m_rows.isEmpty())
+    if (AfterScroll && !isEmpty())
         AfterScroll(*this);
 }
 
@@ -379,19 +725,30 @@ bool Dataset::runHandler(const Handler& handler)
     return true;
 }
 
+void Dataset::report(const QString& message)
+{
+    m_lastError = message;
+    if (OnError)
+        OnError(message);
+}
+
 bool Dataset::checkBrowseMode()
 {
     if (!isEditing())
         return true;
-    if (m_modified)
+    if (m_modified) {
+        if (ImplicitPost)
+            return ImplicitPost(*this) && !isEditing();
         return post();
+    }
     cancel();
     return true;
 }
 
 void Dataset::setCurrent(int row)
 {
-    m_current = m_rows.isEmpty() ? -1 : qBound(0, row, int(m_rows.size()) - 1);
+    const int n = recordCount();
+    m_current = n == 0 ? -1 : qBound(0, row, n - 1);
     m_bof = m_eof = false;
 }
 
@@ -413,7 +770,7 @@ void Dataset::prior()
 
 void Dataset::next()
 {
-    if (isOpen() && !isEditing() && m_current >= m_rows.size() - 1) {
+    if (isOpen() && !isEditing() && m_current >= recordCount() - 1) {
         m_eof = true;
         return;
     }
@@ -422,16 +779,17 @@ void Dataset::next()
 
 void Dataset::last()
 {
-    moveTo(int(m_rows.size()) - 1);
+    moveTo(recordCount() - 1);
     if (!isEditing())
         m_eof = true;
 }
 
 void Dataset::moveTo(int row)
 {
-    if (!isOpen() || m_rows.isEmpty() || !checkBrowseMode())
+    if (!isOpen() || isEmpty() || !checkBrowseMode())
         return;
     setCurrent(row);
+    readCurrent();
     scrolled();
 }
 
@@ -452,21 +810,83 @@ bool Dataset::locate(const QStringList& fields, const QVariantList& values, int 
     if (!isOpen() || fields.size() != values.size() || !checkBrowseMode())
         return false;
     QVector<int> idx;
+    bool allColumns = true;
     for (const QString& f : fields) {
         field(f); // unknown names are a program error
         idx << fieldIndex(f);
+        allColumns = allColumns && fieldIndex(f) < m_columnCount;
     }
-    for (int r = 0; r < m_rows.size(); ++r) {
-        bool all = true;
-        for (int i = 0; i < idx.size() && all; ++i)
-            all = matches(rowValue(r, idx[i]), values[i], options);
-        if (all) {
-            setCurrent(r);
-            scrolled();
-            return true;
+    int found = -1;
+    if (isTableMode() && allColumns) {
+        // The key itself: through the hash of the keys.
+        bool byKey = options == 0 && fields.size() == m_keys.size();
+        QVariantList key;
+        for (const QString& k : m_keys) {
+            const qsizetype at = fields.indexOf(QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(k)),
+                                                                   QRegularExpression::CaseInsensitiveOption));
+            byKey = byKey && at >= 0;
+            key << (at >= 0 ? values.at(at) : QVariant());
+        }
+        if (byKey) {
+            found = rowOfKey(key);
+        } else {
+            // Any other columns: the first row of the order that has them.
+            QStringList where;
+            QVariantList params;
+            if (!m_where.isEmpty()) {
+                where << u'(' + m_where + u')';
+                params << m_params;
+            }
+            for (qsizetype i = 0; i < fields.size(); ++i) {
+                const QString column = quoted(m_names.at(idx[i]));
+                const QVariant v = values.at(i);
+                if (v.isNull()) {
+                    where << column + QStringLiteral(" IS NULL");
+                    continue;
+                }
+                const QString expr = (options & CaseInsensitive) ? QStringLiteral("fold(%1)").arg(column) : column;
+                const QString text = (options & CaseInsensitive) ? fold(v.toString()) : v.toString();
+                if (options & PartialKey) {
+                    where << QStringLiteral("substr(%1, 1, ?) = ?").arg(expr);
+                    params << int(text.size()) << text;
+                } else if (options & CaseInsensitive) {
+                    where << expr + QStringLiteral(" = ?");
+                    params << text;
+                } else {
+                    // Exactly the value: a column declared with another collation is compared
+                    // byte for byte all the same.
+                    where << expr + (isNumber(v) ? QStringLiteral(" = ?") : QStringLiteral(" = ? COLLATE BINARY"));
+                    params << v;
+                }
+            }
+            QStringList keys;
+            for (const QString& k : m_keys)
+                keys << quoted(k);
+            QSqlQuery q = exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                                   .arg(keys.join(u','), quoted(m_table), where.join(QStringLiteral(" AND ")), orderSql()),
+                               params);
+            if (q.next()) {
+                QVariantList k;
+                for (int i = 0; i < m_keys.size(); ++i)
+                    k << q.value(i);
+                found = rowOfKey(k);
+            }
+        }
+    } else {
+        for (int r = 0; r < recordCount() && found < 0; ++r) {
+            bool all = true;
+            for (int i = 0; i < idx.size() && all; ++i)
+                all = matches(rowValue(r, idx[i]), values[i], options);
+            if (all)
+                found = r;
         }
     }
-    return false;
+    if (found < 0)
+        return false;
+    setCurrent(found);
+    readCurrent();
+    scrolled();
+    return true;
 }
 
 bool Dataset::append()
@@ -503,11 +923,11 @@ bool Dataset::edit()
         return false;
     if (isEditing())
         return true;
-    if (m_rows.isEmpty())
+    if (isEmpty())
         return append();
     if (!runHandler(BeforeEdit))
         return false;
-    m_buffer = m_rows[m_current];
+    m_buffer = m_record;
     m_assigned = QVector<bool>(m_columnCount, false);
     m_editKey = currentKeyValues();
     m_modified = false;
@@ -518,6 +938,17 @@ bool Dataset::edit()
 
 bool Dataset::write()
 {
+    // Folded search columns follow their source.
+    for (const auto& [column, source] : m_folded) {
+        const int c = fieldIndex(column), s = fieldIndex(source);
+        if (c < 0 || s < 0 || c >= m_columnCount || s >= m_columnCount)
+            continue;
+        if (!m_assigned[s] && m_state != Insert)
+            continue;
+        const QVariant v = m_buffer[s];
+        m_buffer[c] = v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(foldForSearch(v.toString()));
+        m_assigned[c] = true;
+    }
     QStringList columns;
     QVariantList values;
     for (int i = 0; i < m_columnCount; ++i) {
@@ -550,13 +981,10 @@ bool Dataset::write()
                 m_editKey << (v.isNull() && m_keys.size() == 1 ? q.lastInsertId() : v);
             }
         } else if (!columns.isEmpty()) {
-            QStringList sets, where;
+            QStringList sets;
             for (const QString& c : columns)
                 sets << quoted(c) + QStringLiteral(" = ?");
-            for (const QString& k : m_keys)
-                where << quoted(k) + QStringLiteral(" = ?");
-            exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                     .arg(quoted(m_table), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
+            exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoted(m_table), sets.join(QStringLiteral(", ")), keyWhere()),
                  values + m_editKey);
             // The row keeps its place under its new key, if the key was changed.
             for (int i = 0; i < m_keys.size(); ++i)
@@ -564,10 +992,92 @@ bool Dataset::write()
                     m_editKey[i] = m_buffer[fieldIndex(m_keys[i])];
         }
     } catch (const Error& e) {
-        ui::error(e.message());
+        report(refusalMessage(e, m_table, false));
         return false;
     }
     return true;
+}
+
+QVariantList Dataset::orderValues(const QVariantList& key) const
+{
+    QStringList exprs;
+    for (const OrderTerm& t : m_orderTerms)
+        exprs << t.expression;
+    QSqlQuery q = exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(exprs.join(u','), quoted(m_table), keyWhere()), key);
+    QVariantList out;
+    if (q.next())
+        for (int i = 0; i < m_orderTerms.size(); ++i)
+            out << q.value(i);
+    return out;
+}
+
+int Dataset::compareOrder(const QVariantList& a, const QVariantList& b) const
+{
+    for (int i = 0; i < m_orderTerms.size() && i < a.size() && i < b.size(); ++i) {
+        const int c = compareValues(a.at(i), b.at(i), m_orderTerms.at(i).portuguese);
+        if (c != 0)
+            return m_orderTerms.at(i).descending ? -c : c;
+    }
+    return 0;
+}
+
+// Puts the row of `key` (just written) in its place among the keys: only that row is read.
+void Dataset::place(const QVariantList& key, int fallbackRow, bool wasInsert)
+{
+    const int n = int(m_keys.size());
+    // The edited row leaves its old place.
+    const int oldRow = wasInsert ? -1 : m_current;
+    const QString oldKey = oldRow >= 0 ? keyText(keyAt(oldRow)) : QString();
+    const bool indexWasValid = m_keyIndexValid;
+    if (oldRow >= 0 && oldRow < m_keyCount) {
+        m_keyValues.remove(oldRow * n, n);
+        --m_keyCount;
+        m_keyIndexValid = false;
+    }
+    m_rowCache.clear();
+    // Still one of the rows the filter selects?
+    QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(quoted(m_table), keyWhere());
+    QVariantList params = key;
+    if (!m_where.isEmpty()) {
+        sql += QStringLiteral(" AND (") + m_where + u')';
+        params << m_params;
+    }
+    if (!scalar(sql, params).isValid()) {
+        setCurrent(fallbackRow);
+        return;
+    }
+    const QVariantList mine = orderValues(key);
+    const bool keysOnly = m_orderTerms.size() == m_keys.size();
+    int lo = 0, hi = m_keyCount;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const QVariantList other = keysOnly ? keyAt(mid) : orderValues(keyAt(mid));
+        if (compareOrder(other, mine) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    // Values as the database holds them (a key typed as text is stored as a number).
+    QVariantList stored = key;
+    if (keysOnly)
+        stored = mine;
+    else {
+        bool found = false;
+        const QVector<QVariant> row = readRecord(key, &found);
+        for (int i = 0; i < n && found; ++i)
+            stored[i] = row.value(fieldIndex(m_keys[i]));
+    }
+    for (int i = 0; i < n; ++i)
+        m_keyValues.insert(lo * n + i, stored.at(i));
+    ++m_keyCount;
+    if (indexWasValid && lo == oldRow && keyText(stored) == oldKey)
+        m_keyIndexValid = true; // the same row in the same place
+    else if (indexWasValid && wasInsert && lo == m_keyCount - 1) {
+        m_keyIndex.insert(keyText(stored), lo);
+        m_keyIndexValid = true;
+    } else
+        m_keyIndexValid = false;
+    setCurrent(lo);
 }
 
 bool Dataset::post()
@@ -578,10 +1088,15 @@ bool Dataset::post()
         return false;
     if (!write())
         return false;
-    const int fallback = m_state == Insert ? m_insertFrom : m_current;
+    const bool wasInsert = m_state == Insert;
+    const int fallback = wasInsert ? m_insertFrom : m_current;
     const QVariantList key = m_editKey;
-    readRows();
-    locateKey(key, fallback);
+    try {
+        place(key, fallback, wasInsert);
+        readCurrent();
+    } catch (const Error& e) {
+        report(e.message());
+    }
     m_buffer.clear();
     m_modified = false;
     setState(Browse);
@@ -603,9 +1118,11 @@ void Dataset::cancel()
     if (wasInsert)
         setCurrent(m_insertFrom);
     setState(Browse);
+    if (wasInsert)
+        readCurrent();
     Q_EMIT recordChanged();
     runHandler(AfterCancel);
-    if (wasInsert && AfterScroll && !m_rows.isEmpty())
+    if (wasInsert && AfterScroll && !isEmpty())
         AfterScroll(*this);
 }
 
@@ -617,30 +1134,41 @@ bool Dataset::remove()
         cancel();
         return true;
     }
-    if (!isOpen() || m_rows.isEmpty())
+    if (!isOpen() || isEmpty())
         return false;
     if (!runHandler(BeforeDelete))
         return false;
     const QVariantList key = m_state == Edit ? m_editKey : currentKeyValues();
-    QStringList where;
-    for (const QString& k : m_keys)
-        where << quoted(k) + QStringLiteral(" = ?");
     try {
-        exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(m_table), where.join(QStringLiteral(" AND "))), key);
+        exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(m_table), keyWhere()), key);
     } catch (const Error& e) {
-        ui::error(e.message());
+        QStringList blocking;
+        if (e.isForeignKeyViolation()) {
+            try {
+                blocking = referringTables(m_table, m_keys, key);
+            } catch (const Error&) {
+            }
+        }
+        report(refusalMessage(e, m_table, true, blocking));
         return false;
     }
     const int row = m_current;
     m_buffer.clear();
     m_modified = false;
-    readRows();
+    const int n = int(m_keys.size());
+    if (row >= 0 && row < m_keyCount) {
+        m_keyValues.remove(row * n, n);
+        --m_keyCount;
+        m_keyIndexValid = false;
+    }
+    m_rowCache.clear();
     setCurrent(row);
     setState(Browse);
+    readCurrent();
     Q_EMIT dataReset();
     Q_EMIT recordChanged();
     runHandler(AfterDelete);
-    if (AfterScroll && !m_rows.isEmpty())
+    if (AfterScroll && !isEmpty())
         AfterScroll(*this);
     return true;
 }
@@ -658,12 +1186,45 @@ QStringList Dataset::fieldNames() const
     return m_names;
 }
 
+const QVector<QVariant>* Dataset::rowData(int row) const
+{
+    if (row < 0 || row >= recordCount())
+        return nullptr;
+    if (!isTableMode())
+        return &m_rows[row];
+    if (row == m_recordRow && m_record.size() == m_columnCount)
+        return &m_record;
+    auto it = m_rowCache.find(row);
+    if (it == m_rowCache.end()) {
+        // Rows other than the current one (grids over a table): read by key, a few kept.
+        if (m_rowCache.size() > 512)
+            m_rowCache.clear();
+        bool found = false;
+        it = m_rowCache.insert(row, readRecord(keyAt(row), &found));
+    }
+    return &it.value();
+}
+
 QVariant Dataset::rowValue(int row, int index) const
 {
-    if (index < 0 || row < 0 || row >= m_rows.size())
+    if (index < 0 || row < 0 || row >= recordCount())
         return {};
-    if (index < m_columnCount)
-        return m_rows[row][index];
+    if (index < m_columnCount) {
+        if (isTableMode() && row == m_recordRow && m_lazy.contains(m_names.at(index), Qt::CaseInsensitive)) {
+            if (!m_lazyRead.value(index)) {
+                auto* self = const_cast<Dataset*>(this);
+                if (self->m_lazyRead.size() != m_columnCount)
+                    self->m_lazyRead = QVector<bool>(m_columnCount, false);
+                if (self->m_record.size() != m_columnCount)
+                    self->m_record = QVector<QVariant>(m_columnCount);
+                self->m_record[index] = readLazy(index);
+                self->m_lazyRead[index] = true;
+            }
+            return m_record.value(index);
+        }
+        const QVector<QVariant>* data = rowData(row);
+        return data ? data->value(index) : QVariant();
+    }
     // Calculated fields see the row as their current record.
     Dataset* self = const_cast<Dataset*>(this);
     const int saved = self->m_current;
@@ -691,8 +1252,20 @@ QVariant Dataset::fieldValue(int index) const
     if (index < 0)
         return {};
     if (isEditing()) {
-        if (index < m_columnCount)
+        if (index < m_columnCount) {
+            // A lazy column not read yet: read it (for the row being edited) on first sight.
+            if (m_state == Edit && !m_assigned.value(index) && m_lazy.contains(m_names.at(index), Qt::CaseInsensitive)
+                && !m_lazyRead.value(index)) {
+                auto* self = const_cast<Dataset*>(this);
+                const QVariant v = readLazy(index);
+                if (self->m_lazyRead.size() == m_columnCount) {
+                    self->m_lazyRead[index] = true;
+                    self->m_record[index] = v;
+                }
+                self->m_buffer[index] = v;
+            }
             return m_buffer.value(index);
+        }
         return m_calculated[index - m_columnCount].compute(*this);
     }
     return rowValue(m_current, index);

@@ -1,13 +1,19 @@
 #pragma once
-// A dataset over the program's connection: the rows of a table (or of any SELECT) held in
-// memory, a current row, an edit buffer with the states browse / edit / insert, and the
-// events record editors hang their rules on. Writes are generated from the table name,
-// its key columns and the columns the user changed, always with bound parameters.
+// A dataset over the program's connection, with a current row, an edit buffer with the states
+// browse / edit / insert, and the events record editors hang their rules on. Writes are
+// generated from the table name, its key columns and the columns the user changed, always
+// with bound parameters.
+//
+// Table mode moves over the ordered keys of its table (filter and order as declared) and
+// reads the current record by key with an explicit column list; columns declared lazy
+// (pictures, documents) are read only when asked for. After a save or delete only that row
+// is read again and put in its place in the order. Query mode (read-only) reads its rows
+// forward-only, all at once or a page at a time.
 //
 // Event handlers are plain functions. A "before" handler (or OnNewRecord) stops the
 // operation by throwing db::Abort; the operation then returns false and shows nothing.
-// A database failure of post/delete shows the database's message through ui::error,
-// keeps the edit buffer and the state, and returns false.
+// A database failure of post/delete keeps the edit buffer and the state, returns false and
+// hands a Portuguese sentence to OnError (the form layer shows it); lastError() keeps it.
 #include "platform/db/Database.h"
 
 #include <QHash>
@@ -16,6 +22,9 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
+
+class QSqlQuery;
 
 namespace db {
 
@@ -82,8 +91,24 @@ public:
     // Query mode: any SELECT, read-only.
     void setQuery(const QString& sql, const QVariantList& params = {});
     QString query() const { return m_sql; }
-    // Re-read when one of these tables is said to have changed (see notifyTableChanged).
+    // Re-read when one of these tables is said to have changed (see notifyTableChanged): the
+    // dataset is marked stale and read again when next used.
     void setRefreshOn(const QStringList& tables);
+    // A list read faster than this (ms) is read again at once; a slower one is marked stale.
+    void setImmediateRefreshLimit(int ms) { m_immediateLimit = ms; }
+    bool isStale() const { return m_stale; }
+    // Reads the rows again if a table they come from changed since they were read.
+    void refreshIfStale();
+
+    // `column` holds foldForSearch(`source`) and is written with every insert and update.
+    void setFoldedColumn(const QString& column, const QString& source);
+    // Columns read only for the current record, when asked for (pictures, documents).
+    void setLazyColumns(const QStringList& columns);
+    // Query mode: read this many rows first and more with fetchMore(); 0 reads them all.
+    void setPageSize(int rows) { m_pageSize = rows; }
+    bool canFetchMore() const { return m_query && m_more; }
+    // Reads the next page; the number of rows read.
+    int fetchMore();
 
     // A calculated field, computed from the current record when read.
     void addCalculated(const QString& name, std::function<QVariant(const Dataset&)> compute);
@@ -107,14 +132,14 @@ public:
     // navigation buttons follow). bof()/eof() as in the usual record loops: true after first()/last()
     // or after prior()/next() found no record to move to, so `first(); while (!eof()) { ...; next(); }`
     // visits every record. All four are true on an empty dataset.
-    int recordCount() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    int recordCount() const { return isTableMode() ? m_keyCount : int(m_rows.size()); }
+    bool isEmpty() const { return recordCount() == 0; }
     int row() const { return m_current; }   // 0-based, -1 when there is no record
     int recNo() const { return m_current + 1; }
-    bool isFirst() const { return m_rows.isEmpty() || m_current <= 0; }
-    bool isLast() const { return m_rows.isEmpty() || m_current >= m_rows.size() - 1; }
-    bool bof() const { return m_rows.isEmpty() || m_bof; }
-    bool eof() const { return m_rows.isEmpty() || m_eof; }
+    bool isFirst() const { return isEmpty() || m_current <= 0; }
+    bool isLast() const { return isEmpty() || m_current >= recordCount() - 1; }
+    bool bof() const { return isEmpty() || m_bof; }
+    bool eof() const { return isEmpty() || m_eof; }
     void first();
     void prior();
     void next();
@@ -136,9 +161,15 @@ public:
     bool post();
     void cancel();
     bool remove();
-    // Posts pending changes (or cancels an untouched buffer) before a move.
+    // Before a move, locate or refresh: an untouched buffer is cancelled; changes go through
+    // ImplicitPost when set (the editor's save path with its checks), else through post().
+    // False (and no move) when they were not saved.
     bool checkBrowseMode();
     bool modified() const { return m_modified; }
+    std::function<bool(Dataset&)> ImplicitPost;
+    // Receives the sentence of a refused write or delete (see refusalMessage).
+    std::function<void(const QString&)> OnError;
+    QString lastError() const { return m_lastError; }
 
     // Fields.
     bool hasField(const QString& name) const { return m_index.contains(name.toLower()); }
@@ -168,6 +199,9 @@ Q_SIGNALS:
     void recordChanged();
     // The rows were read again (open, refresh, close, post, delete): lists and grids reload.
     void dataReset();
+    // Query mode: rows first..last (inclusive) are about to be appended / were appended.
+    void rowsAboutToBeAppended(int first, int last);
+    void rowsAppended();
     void fieldChanged(const QString& name);
 
 private:
@@ -176,37 +210,77 @@ private:
         QString name;
         std::function<QVariant(const Dataset&)> compute;
     };
+    struct OrderTerm {
+        QString expression;
+        bool portuguese = false;
+        bool descending = false;
+    };
     QVariant fieldValue(int index) const;
     QVariant rowValue(int row, int index) const;
+    const QVector<QVariant>* rowData(int row) const;
     void setFieldValue(int index, const QVariant& value);
     void setState(State state);
-    void readRows();
+    void setupNames(const QStringList& columns);
+    void readAll();
+    void readKeys();
+    void readQuery();
+    void appendFromQuery(int limit);
+    bool readCurrent();
+    QVector<QVariant> readRecord(const QVariantList& key, bool* found) const;
+    QVariant readLazy(int index) const;
     void loadTableInfo();
     void scrolled();
     bool runHandler(const Handler& handler);
     bool write();
+    void report(const QString& message);
+    QVariantList keyAt(int row) const;
     QVariantList currentKeyValues() const;
-    void locateKey(const QVariantList& key, int fallbackRow);
+    int rowOfKey(const QVariantList& key) const;
+    void buildKeyIndex() const;
+    void setCurrent(int row);
+    void place(const QVariantList& key, int fallbackRow, bool wasInsert);
+    int compareOrder(const QVariantList& a, const QVariantList& b) const;
+    QVariantList orderValues(const QVariantList& key) const;
+    QString keyWhere() const;
     QString selectSql() const;
+    QString columnList() const;
+    QString orderSql() const;
+    bool isTableMode() const { return !m_table.isEmpty(); }
 
     QString m_table;
     QStringList m_keys;
     QString m_order;
+    QVector<OrderTerm> m_orderTerms;
     QString m_where;
     QVariantList m_params;
     QString m_sql;
     bool m_autoIncrement = false;
     QStringList m_tableColumns;
+    QStringList m_lazy;
+    QList<QPair<QString, QString>> m_folded;   // column, source
+    int m_pageSize = 0;
 
     State m_state = Inactive;
     QStringList m_names;                // columns, then calculated fields
     int m_columnCount = 0;
     QHash<QString, int> m_index;        // lower-case name -> index
+    // Query mode: the rows read so far.
     QVector<QVector<QVariant>> m_rows;
+    std::unique_ptr<QSqlQuery> m_query; // open while more pages remain
+    bool m_more = false;
+    // Table mode: the ordered keys (m_keys.size() values per row) and the current record.
+    QVector<QVariant> m_keyValues;
+    int m_keyCount = 0;
+    mutable QHash<QString, int> m_keyIndex;
+    mutable bool m_keyIndexValid = false;
+    QVector<QVariant> m_record;
+    int m_recordRow = -1;               // the row m_record holds
+    mutable std::unique_ptr<QSqlQuery> m_readQuery;
+    mutable QVector<bool> m_lazyRead;
+    mutable QHash<int, QVector<QVariant>> m_rowCache;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;
-    void setCurrent(int row);
     QVector<QVariant> m_buffer;
     QVector<bool> m_assigned;
     QVariantList m_editKey;             // key of the row being edited, as read
@@ -214,6 +288,10 @@ private:
     int m_insertFrom = -1;              // current row before an insert
     QVector<Calculated> m_calculated;
     QStringList m_refreshOn;
+    bool m_stale = false;
+    int m_immediateLimit = 50;
+    qint64 m_readMs = 0;               // how long the last reading of the rows took
+    QString m_lastError;
     QMetaObject::Connection m_notifierConnection;
 };
 

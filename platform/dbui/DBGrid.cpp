@@ -12,6 +12,20 @@ DatasetModel::DatasetModel(db::Dataset* dataset, QObject* parent) : QAbstractTab
         beginResetModel();
         endResetModel();
     });
+    connect(dataset, &db::Dataset::rowsAboutToBeAppended, this,
+            [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(dataset, &db::Dataset::rowsAppended, this, [this] { endInsertRows(); });
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_dataset && m_dataset->canFetchMore();
+}
+
+void DatasetModel::fetchMore(const QModelIndex& parent)
+{
+    if (!parent.isValid() && m_dataset)
+        m_dataset->fetchMore();
 }
 
 void DatasetModel::setColumns(const QList<GridColumn>& columns)

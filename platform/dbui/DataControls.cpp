@@ -458,6 +458,13 @@ void DBLookupCombo::setListSource(db::Dataset* list, const QString& keyField, co
     reloadList();
 }
 
+void DBLookupCombo::showPopup()
+{
+    if (m_list)
+        m_list->refreshIfStale();
+    QComboBox::showPopup();
+}
+
 void DBLookupCombo::reloadList()
 {
     m_loading = true;

@@ -158,6 +158,8 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A list marked stale by a change of its table is read again when it is opened.
+    void showPopup() override;
 
 private:
     void reloadList();

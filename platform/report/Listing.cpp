@@ -264,6 +264,9 @@ double leftOf(const QList<ListColumn>& cols, int index)
 
 // A little air between columns: texts are cut 1 mm before the next column starts.
 constexpr double gapMm = 1;
+// Wrapped lines are broken a little short of the column's edge, so that a device whose text
+// comes out a hair wider than measured does not break a line a second time.
+constexpr double wrapSlackMm = 0.8;
 
 // A wrapped text: one line sits like the other columns' texts (centred in the line); more
 // lines start where a centred line's text would start, one line height apart.
@@ -293,7 +296,7 @@ double Listing::linesHeight(const QList<ListColumn>& cols, int band, const Row& 
         if (col.band != band || !col.wrap)
             continue;
         const QString text = formatValue(col.valueOf(row), col.format, col.digits);
-        lines = std::max(lines, int(wrapText(text, font, col.widthMm - gapMm).size()));
+        lines = std::max(lines, int(wrapText(text, font, col.widthMm - gapMm - wrapSlackMm).size()));
     }
     return lines * lineMm;
 }
@@ -309,11 +312,13 @@ void Listing::drawColumns(Canvas& c, const QList<ListColumn>& cols, int band, do
         const QVariant raw = col.valueOf(row);
         TextItem item;
         item.font = font;
+        if (col.color)
+            item.color = col.color(row);
         item.value = sheetValue(raw, col.format, col.digits);
         const double x = indent + leftOf(cols, i);
         const double w = std::max(1.0, col.widthMm - gapMm);
         if (col.wrap) {
-            const QStringList lines = wrapText(formatValue(raw, col.format, col.digits), font, w);
+            const QStringList lines = wrapText(formatValue(raw, col.format, col.digits), font, std::max(1.0, w - wrapSlackMm));
             placeWrapped(item, lines, x, 0, w, col.align, lineMm);
         } else {
             item.text = formatValue(raw, col.format, col.digits);

@@ -53,6 +53,7 @@ struct ListColumn {
     int band = -1;
     bool wrap = false;   // the text wraps inside the column and the line grows with it
     std::function<QVariant(const Row&)> value = {}; // computed instead of read from `field`
+    std::function<QColor(const Row&)> color = {};   // the text's colour by row; default black
 
     QVariant valueOf(const Row& row) const { return value ? value(row) : row.value(field); }
 };

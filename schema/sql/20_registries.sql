@@ -7,14 +7,14 @@
 CREATE TABLE UFs (
     UF_ID  INTEGER PRIMARY KEY,
     Sigla  TEXT NOT NULL,
-    Nome   TEXT COLLATE PTBR
+    Nome   TEXT
 );
 CREATE UNIQUE INDEX UFs_Sigla ON UFs (Sigla);
 
 -- Municipalities (reference data; Municipio_ID is the seven-digit IBGE code).
 CREATE TABLE Municipios (
     Municipio_ID  INTEGER PRIMARY KEY,
-    Nome          TEXT COLLATE PTBR NOT NULL,
+    Nome          TEXT NOT NULL,
     UF_ID         INTEGER NOT NULL REFERENCES UFs (UF_ID) ON UPDATE CASCADE
 );
 CREATE INDEX Municipios_Nome ON Municipios (Nome, UF_ID);
@@ -23,106 +23,109 @@ CREATE INDEX Municipios_UF ON Municipios (UF_ID);
 -- Marital status (reference data).
 CREATE TABLE EstadoCivil (
     EstadoCivil_ID  INTEGER PRIMARY KEY,
-    Descricao       TEXT COLLATE PTBR
+    Descricao       TEXT
 );
 
 -- Kinships (reference data). 4 daughters and 11 sons carry the union's age limits;
 -- CobrarMensalidade: dependants of this kinship are charged the additional associative value.
 CREATE TABLE Parentescos (
     Parentesco_ID      INTEGER PRIMARY KEY AUTOINCREMENT,
-    Descricao          TEXT COLLATE PTBR,
+    Descricao          TEXT,
     CobrarMensalidade  INTEGER NOT NULL DEFAULT 0
 );
 
 -- Kinds of registration number: 1 CNPJ, 2 CEI, 3 CPF (reference data).
 CREATE TABLE TipoInscricao (
     TipoInscricaoID  INTEGER PRIMARY KEY,
-    Descricao        TEXT COLLATE PTBR
+    Descricao        TEXT
 );
 
 -- Activity codes of the union tax guide, three characters ("000" means none).
 CREATE TABLE CNAE (
     CNAEID     TEXT PRIMARY KEY,
-    Descricao  TEXT COLLATE PTBR
+    Descricao  TEXT
 );
 
 -- Extra columns of the employer lists of the slip forms, in Posicao order (1, 2, 3 ...).
 CREATE TABLE CfgContrib (
     Posicao    INTEGER PRIMARY KEY,
     Campo      TEXT NOT NULL,
-    Descricao  TEXT COLLATE PTBR,
+    Descricao  TEXT,
     Tamanho    INTEGER
 );
 
 -- Employer categories.
 CREATE TABLE Categorias (
     Categoria_ID    INTEGER PRIMARY KEY,
-    Descricao       TEXT COLLATE PTBR,
-    NomeGuia        TEXT COLLATE PTBR,
-    InstrucoesGuia  TEXT COLLATE PTBR
+    Descricao       TEXT,
+    NomeGuia        TEXT,
+    InstrucoesGuia  TEXT
 );
 
 -- Sectors (the database assigns the code).
 CREATE TABLE Setores (
     Setor_ID     INTEGER PRIMARY KEY AUTOINCREMENT,
-    Descricao    TEXT COLLATE PTBR,
-    Responsavel  TEXT COLLATE PTBR,
+    Descricao    TEXT,
+    Responsavel  TEXT,
     Telefone     TEXT
 );
 
 -- Employer activities.
 CREATE TABLE Atividades (
     AtividadeID  INTEGER PRIMARY KEY,
-    Descricao    TEXT COLLATE PTBR
+    Descricao    TEXT
 );
 
 -- Members' positions at work.
 CREATE TABLE Cargos (
     Cargo_ID   INTEGER PRIMARY KEY,
-    Descricao  TEXT COLLATE PTBR
+    Descricao  TEXT
 );
 
 -- Schooling.
 CREATE TABLE Escolaridade (
     Escolaridade_ID  INTEGER PRIMARY KEY,
-    Descricao        TEXT COLLATE PTBR
+    Descricao        TEXT
 );
 
 -- Mobile operators.
 CREATE TABLE OperadoraCelular (
     OperadoraCelular_ID  INTEGER PRIMARY KEY,
-    Descricao            TEXT COLLATE PTBR
+    Descricao            TEXT
 );
 
 -- Accountants' offices. The registration number is stored with its punctuation.
 CREATE TABLE Escritorios (
     Escritorio_ID       INTEGER PRIMARY KEY,
-    Nome                TEXT COLLATE PTBR,
-    Endereco            TEXT COLLATE PTBR,
-    Numero              TEXT COLLATE PTBR,
-    Complemento         TEXT COLLATE PTBR,
-    Bairro              TEXT COLLATE PTBR,
+    Nome                TEXT,
+    NomeBusca           TEXT,
+    Endereco            TEXT,
+    Numero              TEXT,
+    Complemento         TEXT,
+    Bairro              TEXT,
     CEP                 TEXT,
     Municipio_ID        INTEGER,
     TipoInscricao_ID    INTEGER,
     "CPF/CNPJ/CEI"      TEXT,
     "IE/RG"             TEXT,
-    Contato             TEXT COLLATE PTBR,
+    Contato             TEXT,
     Setor_ID            INTEGER,
     Telefone            TEXT,
     FAX                 TEXT,
     email               TEXT
 );
+CREATE INDEX Escritorios_NomeBusca ON Escritorios (NomeBusca);
 
 -- Employers. "CNPJ/CEI" holds the number of the kind in TipoInscricao_ID, with its punctuation.
 CREATE TABLE Patronais (
     Patronal_ID       INTEGER PRIMARY KEY,
-    RazaoSocial       TEXT COLLATE PTBR,
-    Fantasia          TEXT COLLATE PTBR,
-    Endereco          TEXT COLLATE PTBR,
-    Numero            TEXT COLLATE PTBR,
-    Complemento       TEXT COLLATE PTBR,
-    Bairro            TEXT COLLATE PTBR,
+    RazaoSocial       TEXT,
+    RazaoSocialBusca  TEXT,
+    Fantasia          TEXT,
+    Endereco          TEXT,
+    Numero            TEXT,
+    Complemento       TEXT,
+    Bairro            TEXT,
     CEP               TEXT,
     Municipio_ID      INTEGER,
     TipoInscricao_ID  INTEGER,
@@ -137,19 +140,20 @@ CREATE TABLE Patronais (
     Setor_ID          INTEGER,
     Categoria_ID      INTEGER,
     email             TEXT,
-    Contato           TEXT COLLATE PTBR,
+    Contato           TEXT,
     Ativo             INTEGER NOT NULL DEFAULT 0,
     DataBaixa         TEXT,
-    BaixaSolicitada   TEXT COLLATE PTBR,
+    BaixaSolicitada   TEXT,
     Confederativa     INTEGER NOT NULL DEFAULT 0,
     Sindical          INTEGER NOT NULL DEFAULT 0,
     Negocial          INTEGER NOT NULL DEFAULT 0,
     Associativa       INTEGER NOT NULL DEFAULT 0,
     Orcamentaria      INTEGER NOT NULL DEFAULT 0,
     NaoPodeVotar      INTEGER NOT NULL DEFAULT 0,
-    Observacoes       TEXT COLLATE PTBR
+    Observacoes       TEXT
 );
 CREATE INDEX Patronais_RazaoSocial ON Patronais (RazaoSocial);
+CREATE INDEX Patronais_RazaoSocialBusca ON Patronais (RazaoSocialBusca);
 CREATE INDEX Patronais_CNPJ ON Patronais ("CNPJ/CEI");
 CREATE INDEX Patronais_Escritorio ON Patronais (Escritorio_ID);
 
@@ -165,38 +169,41 @@ CREATE TABLE PeriodosPatronalInativo (
 -- Associations.
 CREATE TABLE Associacoes (
     Associacao_ID  INTEGER PRIMARY KEY,
-    Nome           TEXT COLLATE PTBR,
-    Endereco       TEXT COLLATE PTBR,
+    Nome           TEXT,
+    NomeBusca      TEXT,
+    Endereco       TEXT,
     Numero         INTEGER,
-    Complemento    TEXT COLLATE PTBR,
-    Bairro         TEXT COLLATE PTBR,
+    Complemento    TEXT,
+    Bairro         TEXT,
     Municipio_ID   INTEGER,
     CEP            TEXT,
-    Presidente     TEXT COLLATE PTBR,
+    Presidente     TEXT,
     Telefone       TEXT,
     Celular        TEXT,
     Fax            TEXT,
     email          TEXT,
     site           TEXT
 );
+CREATE INDEX Associacoes_NomeBusca ON Associacoes (NomeBusca);
 
 -- Members (Tipo_ID 0), user members (1) and union staff (2); numbers are counted per type.
 CREATE TABLE Socios (
     Tipo_ID                  INTEGER NOT NULL,
     Socio_ID                 INTEGER NOT NULL,
-    Nome                     TEXT COLLATE PTBR,
+    Nome                     TEXT,
+    NomeBusca                TEXT,
     DataNascimento           TEXT,
     EstadoCivil_ID           INTEGER,
-    Pai                      TEXT COLLATE PTBR,
-    Mae                      TEXT COLLATE PTBR,
+    Pai                      TEXT,
+    Mae                      TEXT,
     DataCadastro             TEXT,
     Cargo_ID                 INTEGER,
     Afastado                 INTEGER NOT NULL DEFAULT 0,
     Ativo                    INTEGER NOT NULL DEFAULT 0,
-    Endereco                 TEXT COLLATE PTBR,
-    Numero                   TEXT COLLATE PTBR,
-    Complemento              TEXT COLLATE PTBR,
-    Bairro                   TEXT COLLATE PTBR,
+    Endereco                 TEXT,
+    Numero                   TEXT,
+    Complemento              TEXT,
+    Bairro                   TEXT,
     CEP                      TEXT,
     Municipio_ID             INTEGER REFERENCES Municipios (Municipio_ID) ON UPDATE CASCADE,
     Setor_ID                 INTEGER,
@@ -204,10 +211,10 @@ CREATE TABLE Socios (
     Telefone                 TEXT,
     Escolaridade_ID          INTEGER REFERENCES Escolaridade (Escolaridade_ID) ON UPDATE CASCADE,
     OperadoraCelular_ID      INTEGER REFERENCES OperadoraCelular (OperadoraCelular_ID) ON UPDATE CASCADE,
-    EnderecoComercial        TEXT COLLATE PTBR,
-    NumeroComercial          TEXT COLLATE PTBR,
-    ComplementoComercial     TEXT COLLATE PTBR,
-    BairroComercial          TEXT COLLATE PTBR,
+    EnderecoComercial        TEXT,
+    NumeroComercial          TEXT,
+    ComplementoComercial     TEXT,
+    BairroComercial          TEXT,
     CEPComercial             TEXT,
     MunicipioComercial_ID    INTEGER REFERENCES Municipios (Municipio_ID) ON UPDATE CASCADE,
     TelefoneComercial        TEXT,
@@ -232,6 +239,8 @@ CREATE TABLE Socios (
     PRIMARY KEY (Tipo_ID, Socio_ID)
 );
 CREATE INDEX Socios_Nome ON Socios (Nome);
+CREATE INDEX Socios_NomeBusca ON Socios (NomeBusca);
+CREATE INDEX Socios_TipoNomeBusca ON Socios (Tipo_ID, NomeBusca);
 CREATE INDEX Socios_CPF ON Socios (CPF);
 
 -- Dependants of a member; a change of the member's key carries them along.
@@ -239,10 +248,11 @@ CREATE TABLE Dependentes (
     Tipo_ID                  INTEGER NOT NULL,
     Socio_ID                 INTEGER NOT NULL,
     Dependente_ID            INTEGER NOT NULL,
-    Nome                     TEXT COLLATE PTBR,
+    Nome                     TEXT,
+    NomeBusca                TEXT,
     DataNascimento           TEXT,
     Parentesco_ID            INTEGER,
-    MsgCarteirinha           TEXT COLLATE PTBR,
+    MsgCarteirinha           TEXT,
     Deficiente               INTEGER NOT NULL DEFAULT 0,
     Foto                     BLOB,
     ViaCarteirinha           INTEGER,
@@ -250,6 +260,7 @@ CREATE TABLE Dependentes (
     PRIMARY KEY (Tipo_ID, Socio_ID, Dependente_ID),
     FOREIGN KEY (Tipo_ID, Socio_ID) REFERENCES Socios (Tipo_ID, Socio_ID) ON UPDATE CASCADE
 );
+CREATE INDEX Dependentes_NomeBusca ON Dependentes (NomeBusca);
 
 -- Employment periods of a member, one per member and employer; DataDemissao empty while
 -- the member still works there.
@@ -259,7 +270,7 @@ CREATE TABLE PatronalSocio (
     Patronal_ID   INTEGER NOT NULL,
     DataAdmissao  TEXT,
     DataDemissao  TEXT,
-    Observacao    TEXT COLLATE PTBR,
+    Observacao    TEXT,
     PRIMARY KEY (Tipo_ID, Socio_ID, Patronal_ID),
     FOREIGN KEY (Tipo_ID, Socio_ID) REFERENCES Socios (Tipo_ID, Socio_ID) ON UPDATE CASCADE
 );
@@ -293,10 +304,10 @@ CREATE INDEX SocioContribuicao_Patronal ON SocioContribuicao (Patronal_ID, Perio
 -- Dismissals register.
 CREATE TABLE Desligamentos (
     Desligamento_ID   INTEGER PRIMARY KEY,
-    Funcionario       TEXT COLLATE PTBR,
-    Empresa           TEXT COLLATE PTBR,
-    Escritorio        TEXT COLLATE PTBR,
-    Contato           TEXT COLLATE PTBR,
+    Funcionario       TEXT,
+    Empresa           TEXT,
+    Escritorio        TEXT,
+    Contato           TEXT,
     Telefone          TEXT,
     DataDesligamento  TEXT
 );

@@ -76,14 +76,14 @@ CREATE INDEX IX_NaoSocioContribuicao_Patronal ON NaoSocioContribuicao (Patronal_
 -- Cash-book groups of entry types.
 CREATE TABLE Grupos (
     Grupo_ID   INTEGER NOT NULL PRIMARY KEY,
-    Descricao  TEXT COLLATE PTBR
+    Descricao  TEXT
 );
 
 -- Cash-book entry types; a type may name a group that no longer exists.
 CREATE TABLE Tipos (
     Tipo_ID    INTEGER NOT NULL PRIMARY KEY,
     Grupo_ID   INTEGER,
-    Descricao  TEXT COLLATE PTBR
+    Descricao  TEXT
 );
 
 -- Expense entries of the current cash-book sheet (no key: emptied as a whole).

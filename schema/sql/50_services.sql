@@ -8,14 +8,14 @@
 -- Dentists of the clinic. Sexo: 0 feminino, 1 masculino.
 CREATE TABLE Dentistas (
     DentistaID  INTEGER NOT NULL PRIMARY KEY,
-    Nome        TEXT COLLATE PTBR,
+    Nome        TEXT,
     Sexo        INTEGER
 );
 
 -- Shifts; Emergencia: the shift keeps an emergency list.
 CREATE TABLE Turnos (
     TurnoID     INTEGER NOT NULL PRIMARY KEY,
-    Descricao   TEXT COLLATE PTBR,
+    Descricao   TEXT,
     Emergencia  INTEGER NOT NULL DEFAULT 0
 );
 
@@ -61,7 +61,7 @@ CREATE TABLE Agenda (
     Telefone2      TEXT,
     Telefone3      TEXT,
     Email          TEXT,
-    Observacoes    TEXT COLLATE PTBR,
+    Observacoes    TEXT,
     Emergencia     INTEGER NOT NULL DEFAULT 0,
     Encaixe        INTEGER NOT NULL DEFAULT 0,
     Avisado        INTEGER NOT NULL DEFAULT 0,
@@ -84,9 +84,9 @@ CREATE TABLE AuditoriaAgenda (
     Hora         TEXT,                            -- 'HH:MM'
     Dentista_ID  INTEGER,
     Turno_ID     INTEGER,
-    Usuario      TEXT COLLATE PTBR,
+    Usuario      TEXT,
     DataHora     TEXT,
-    Descricao    TEXT COLLATE PTBR
+    Descricao    TEXT
 );
 CREATE INDEX IX_AuditoriaAgenda_Data ON AuditoriaAgenda (Data);
 
@@ -98,7 +98,7 @@ CREATE TABLE AgendaBloqueio (
     Dependente_ID      INTEGER,
     DataBloqueio       TEXT,
     BloqueadoAte       TEXT,
-    Motivo             TEXT COLLATE PTBR,
+    Motivo             TEXT,
     CONSTRAINT PK_AgendaBloqueio PRIMARY KEY (AgendaBloqueio_ID)
 );
 CREATE INDEX IX_AgendaBloqueio_Socio ON AgendaBloqueio (Tipo_ID, Socio_ID);
@@ -107,11 +107,11 @@ CREATE INDEX IX_AgendaBloqueio_Socio ON AgendaBloqueio (Tipo_ID, Socio_ID);
 CREATE TABLE AgendaHomologacao (
     DataHora     TEXT NOT NULL
         CHECK (DataHora GLOB '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]'),
-    Empresa      TEXT COLLATE PTBR,
-    Funcionario  TEXT COLLATE PTBR,
+    Empresa      TEXT,
+    Funcionario  TEXT,
     Socio        INTEGER NOT NULL DEFAULT 0,
-    Observacao   TEXT COLLATE PTBR,
-    AgendadoPor  TEXT COLLATE PTBR,
+    Observacao   TEXT,
+    AgendadoPor  TEXT,
     Encaixe      INTEGER NOT NULL DEFAULT 0,
     Email        TEXT,
     CONSTRAINT PrimaryKey PRIMARY KEY (DataHora)
@@ -148,8 +148,8 @@ CREATE TABLE Convites (
 CREATE TABLE GuiasColonia (
     GuiaColonia_ID  INTEGER NOT NULL,
     Data            TEXT,
-    Socio           TEXT COLLATE PTBR,
-    Empresa         TEXT COLLATE PTBR,
+    Socio           TEXT,
+    Empresa         TEXT,
     Matricula       TEXT,
     DataEntrada     TEXT,                         -- free text
     DataSaida       TEXT,                         -- free text
@@ -164,7 +164,7 @@ CREATE TABLE GuiasColonia (
 CREATE TABLE VisitantesColonia (
     GuiaColonia_ID  INTEGER NOT NULL,
     Sequencia       INTEGER NOT NULL,
-    Nome            TEXT COLLATE PTBR,
+    Nome            TEXT,
     CONSTRAINT PK_VisitantesColonia PRIMARY KEY (GuiaColonia_ID, Sequencia),
     CONSTRAINT FK_VisitColonia_GuiaColonia FOREIGN KEY (GuiaColonia_ID)
         REFERENCES GuiasColonia (GuiaColonia_ID) ON UPDATE CASCADE ON DELETE CASCADE

@@ -10,6 +10,11 @@
 #include "registries/CadEscolaridade.h"
 #include "registries/CadOperadoraCel.h"
 #include "registries/CadSetor.h"
+#include "slips/CadAcordos.h"
+#include "slips/CadGuiaAcordo.h"
+#include "slips/CadParamNegocial.h"
+#include "slips/RecGuiaAcordo.h"
+#include "slips/RelSocioUsuario.h"
 
 #include <QFileInfo>
 #include <QSqlQueryModel>
@@ -52,6 +57,11 @@ TEST_F(FormWiring, MenuItemsOpenTheirEditors)
         {"Desligamentos1", [] { return static_cast<QWidget*>(formCadDesligamentos); }},
         {"Sindicato1", [] { return static_cast<QWidget*>(formCadVorso); }},
         {"ContasBancrias1", [] { return static_cast<QWidget*>(formCadContasBancarias); }},
+        {"GuiaAcordo1", [] { return static_cast<QWidget*>(formCadGuiaAcordo); }},
+        {"BaixarGuiasAcordo1", [] { return static_cast<QWidget*>(formRecGuiaAcordo); }},
+        {"Acordos1", [] { return static_cast<QWidget*>(formCadAcordos); }},
+        {"ParmetrosAcordoNegocial1", [] { return static_cast<QWidget*>(formCadParamNegocial); }},
+        {"GuiaMensalidadeScioUsurio1", [] { return static_cast<QWidget*>(formRelSocioUsuario); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);

@@ -193,9 +193,10 @@ void PyServer::redirect(const QString& path, const QString& location, int status
     QJsonObject r = m_routes.value(path).toObject();
     r.insert(QStringLiteral("location"), location);
     m_routes.insert(path, r);
-    QFile f(QDir(m_dir.path()).filePath(QStringLiteral("routes.json")));
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QSaveFile f(m_server->file("routes.json"));
+    f.open(QIODevice::WriteOnly);
     f.write(QJsonDocument(m_routes).toJson());
+    f.commit();
 }
 
 QList<QJsonObject> PyServer::received() const

@@ -139,28 +139,32 @@ TEST_F(DatasetLayer, UpdateChangesOnlyTheEditedRowEvenWhenTheKeyChanges)
     EXPECT_EQ(ds.value("Coisa_ID").toInt(), 25);
 }
 
-TEST_F(DatasetLayer, RefusedWriteKeepsTheBufferAndShowsTheDatabaseMessage)
+TEST_F(DatasetLayer, RefusedWriteKeepsTheBufferAndReportsTheRefusal)
 {
     fillCoisas(1);
     db::Dataset ds;
     ds.setTable(QStringLiteral("CoisasTeste"));
     ds.open();
+    QStringList reported;
+    ds.OnError = [&](const QString& text) { reported << text; };
     struct Case {
         QString descricao;
         int codigo;
         const char* expected;
     };
     for (const Case& c : {Case{QStringLiteral("proibido"), 50, "CHECK constraint failed"},
-                          Case{QStringLiteral("repetido"), 10, "UNIQUE constraint failed"}}) {
+                          Case{QStringLiteral("repetido"), 10, "Já existe um registro com este valor em Coisa_ID."}}) {
         SCOPED_TRACE(c.expected);
-        prompter.clear();
+        reported.clear();
         ASSERT_TRUE(ds.append());
         ds.setValue("Coisa_ID", c.codigo);
         ds.setValue("Descricao", c.descricao);
         EXPECT_FALSE(ds.post());
-        ASSERT_EQ(prompter.shown().size(), 1);
-        EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Error);
-        EXPECT_TRUE(prompter.lastText().contains(QLatin1String(c.expected))) << prompter.lastText().toStdString();
+        // The data layer reports to its caller and shows nothing itself.
+        ASSERT_EQ(reported.size(), 1);
+        EXPECT_TRUE(prompter.shown().isEmpty());
+        EXPECT_TRUE(reported[0].contains(QString::fromUtf8(c.expected))) << reported[0].toStdString();
+        EXPECT_EQ(ds.lastError(), reported[0]);
         EXPECT_EQ(ds.state(), db::Dataset::Insert);
         EXPECT_EQ(ds.value("Descricao").toString(), c.descricao);
         // Corrected, the same buffer saves.

@@ -261,7 +261,7 @@ TEST_F(LookupTableEditors, SectorGetsItsKeyFromTheDatabase)
     delete form.data();
 }
 
-TEST_F(LookupTableEditors, DeletingARowInUseIsRefusedWithTheDatabaseMessage)
+TEST_F(LookupTableEditors, DeletingARowInUseIsRefusedNamingWhatUsesIt)
 {
     const bool related = scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_list('Socios') "
                                                "WHERE \"table\" = 'Escolaridade'"))
@@ -288,7 +288,8 @@ TEST_F(LookupTableEditors, DeletingARowInUseIsRefusedWithTheDatabaseMessage)
     prompter.answer(ui::Yes);
     form->btnExclui->click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Escolaridade")).toInt(), 1);
-    EXPECT_TRUE(prompter.lastText().contains(QLatin1String("FOREIGN KEY")));
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Este registro não pode ser excluído porque ainda tem sócios ligados a "
+                                                  "ele.\nExclua-os antes ou marque o registro como inativo."));
     delete form.data();
 }
 

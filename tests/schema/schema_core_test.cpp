@@ -69,22 +69,22 @@ const TableShape kTables[] = {
     {"Escolaridade", "Escolaridade_ID Descricao", "Escolaridade_ID"},
     {"OperadoraCelular", "OperadoraCelular_ID Descricao", "OperadoraCelular_ID"},
     {"Escritorios",
-     "Escritorio_ID Nome Endereco Numero Complemento Bairro CEP Municipio_ID TipoInscricao_ID CPF/CNPJ/CEI IE/RG "
+     "Escritorio_ID Nome NomeBusca Endereco Numero Complemento Bairro CEP Municipio_ID TipoInscricao_ID CPF/CNPJ/CEI IE/RG "
      "Contato Setor_ID Telefone FAX email",
      "Escritorio_ID"},
     {"Patronais",
-     "Patronal_ID RazaoSocial Fantasia Endereco Numero Complemento Bairro CEP Municipio_ID TipoInscricao_ID "
+     "Patronal_ID RazaoSocial RazaoSocialBusca Fantasia Endereco Numero Complemento Bairro CEP Municipio_ID TipoInscricao_ID "
      "CNPJ/CEI InscEstadual InicioAtividade Telefone FAX CNAEID AtividadeID Escritorio_ID Setor_ID Categoria_ID "
      "email Contato Ativo DataBaixa BaixaSolicitada Confederativa Sindical Negocial Associativa Orcamentaria "
      "NaoPodeVotar Observacoes",
      "Patronal_ID"},
     {"PeriodosPatronalInativo", "Patronal_ID DataInicio DataFim", "Patronal_ID DataInicio"},
     {"Associacoes",
-     "Associacao_ID Nome Endereco Numero Complemento Bairro Municipio_ID CEP Presidente Telefone Celular Fax "
+     "Associacao_ID Nome NomeBusca Endereco Numero Complemento Bairro Municipio_ID CEP Presidente Telefone Celular Fax "
      "email site",
      "Associacao_ID"},
     {"Socios",
-     "Tipo_ID Socio_ID Nome DataNascimento EstadoCivil_ID Pai Mae DataCadastro Cargo_ID Afastado Ativo Endereco "
+     "Tipo_ID Socio_ID Nome NomeBusca DataNascimento EstadoCivil_ID Pai Mae DataCadastro Cargo_ID Afastado Ativo Endereco "
      "Numero Complemento Bairro CEP Municipio_ID Setor_ID TelefoneCelular Telefone Escolaridade_ID "
      "OperadoraCelular_ID EnderecoComercial NumeroComercial ComplementoComercial BairroComercial CEPComercial "
      "MunicipioComercial_ID TelefoneComercial Email CPF RG CTPS Titulo Zona Secao Naturalidade_ID "
@@ -92,7 +92,7 @@ const TableShape kTables[] = {
      "PossuiPlanoOdontologico PodeAgendarDentista",
      "Tipo_ID Socio_ID"},
     {"Dependentes",
-     "Tipo_ID Socio_ID Dependente_ID Nome DataNascimento Parentesco_ID MsgCarteirinha Deficiente Foto "
+     "Tipo_ID Socio_ID Dependente_ID Nome NomeBusca DataNascimento Parentesco_ID MsgCarteirinha Deficiente Foto "
      "ViaCarteirinha PossuiPlanoOdontologico",
      "Tipo_ID Socio_ID Dependente_ID"},
     {"PatronalSocio", "Tipo_ID Socio_ID Patronal_ID DataAdmissao DataDemissao Observacao",
@@ -249,14 +249,15 @@ TEST(SchemaCoreTables, NamesSortAndCompareTheWayUsersExpect)
     insertMember(0, 1, QStringLiteral("Bruno"));
     insertMember(0, 2, QStringLiteral("Álvaro"));
     insertMember(0, 3, QStringLiteral("álvaro"));
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Socio_ID FROM Socios ORDER BY Nome, Socio_ID"));
+    // The program names its collation where it orders or compares names.
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Socio_ID FROM Socios ORDER BY Nome COLLATE PTBR, Socio_ID"));
     QList<int> order;
     while (q.next())
         order << q.value(0).toInt();
     EXPECT_EQ(order, (QList<int>{2, 3, 1}));
     // The town lookup by name and state matches whatever the case.
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT Municipio_ID FROM Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID "
-                                        "WHERE M.Nome = ? AND U.Sigla = ?"),
+                                        "WHERE M.Nome = ? COLLATE PTBR AND U.Sigla = ? COLLATE PTBR"),
                          {QStringLiteral("SÃO PAULO"), QStringLiteral("SP")})
                   .toInt(),
               3550308);
@@ -266,7 +267,7 @@ TEST(SchemaCoreNewDatabase, HoldsOneControlAndOneUnionRowWithTheirDefaults)
 {
     TempDatabase t;
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Controle")), 1);
-    EXPECT_EQ(db::scalar(QStringLiteral("SELECT Versao FROM Controle")).toString(), QStringLiteral("8.0.0.0"));
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT Versao FROM Controle")).toString(), QStringLiteral("8.0.0.1"));
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT DataSite FROM Controle")).toString(), QStringLiteral("2007-01-01"));
     ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Sindicato")), 1);
 
@@ -352,8 +353,17 @@ TEST(SchemaCoreReferenceData, KinshipsInscriptionKindsAndMaritalStatus)
 
     EXPECT_GE(count(QStringLiteral("SELECT COUNT(*) FROM EstadoCivil")), 4);
     for (const char* empty : {"Categorias", "Setores", "Atividades", "Cargos", "Escolaridade", "OperadoraCelular",
-                              "CNAE", "CfgContrib", "Usuarios", "Acessos", "Socios", "Patronais"})
+                              "CNAE", "Usuarios", "Acessos", "Socios", "Patronais"})
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(empty))), 0) << empty;
+    // The slip forms' list columns come with a new database.
+    QSqlQuery cols = db::exec(QStringLiteral("SELECT Posicao, Campo, Descricao, Tamanho FROM CfgContrib ORDER BY Posicao"));
+    QStringList colTexts;
+    while (cols.next())
+        colTexts << QStringLiteral("%1 %2 %3 %4").arg(cols.value(0).toString(), cols.value(1).toString(),
+                                                     cols.value(2).toString(), cols.value(3).toString());
+    EXPECT_EQ(colTexts, (QStringList{QStringLiteral("1 RazaoSocial Nome 350"), QStringLiteral("2 CNPJ/CEI CNPJ 130"),
+                                     QStringLiteral("3 Municipio Município 150"),
+                                     QStringLiteral("4 Escritorio Escritório 250"), QStringLiteral("5 Categoria Grupo 150")}));
 }
 
 TEST(SchemaCoreRelations, MemberKeyChangeReachesEveryMemberRow)

@@ -173,11 +173,11 @@ TEST_F(SchemaOps, YesNoColumnsAreRequiredAndStartFalse)
 
 TEST_F(SchemaOps, DescriptiveTextsSortTheBrazilianWay)
 {
-    // Names and descriptions carry the PTBR collation: "Álvaro" sorts before "Bruno",
-    // "édson" before "Fábio".
+    // Names and descriptions sort in Portuguese where the program's queries name its
+    // collation: "Álvaro" before "Bruno", "édson" before "Fábio".
     db::exec(QStringLiteral("INSERT INTO Dentistas (DentistaID, Nome) VALUES (1, 'Bruno'), (2, 'Álvaro'), "
                             "(3, 'Fábio'), (4, 'édson')"));
-    QSqlQuery q = db::exec(QStringLiteral("SELECT DentistaID FROM Dentistas ORDER BY Nome"));
+    QSqlQuery q = db::exec(QStringLiteral("SELECT DentistaID FROM Dentistas ORDER BY Nome COLLATE PTBR"));
     QStringList order;
     while (q.next())
         order << q.value(0).toString();

@@ -1,0 +1,116 @@
+#pragma once
+// Members by an event of their record, on the 80-column text page (two also as page
+// reports): cancelled members by employer, employments ended in a period, birthdays of a day
+// or month, and members in their current job for at least some years.
+#include "core/forms/RelatorioPagina.h"
+#include "platform/db/SqlText.h"
+#include "platform/report/Listing.h"
+
+#include <QDate>
+
+db::SqlText ConsultaSocCancelados(bool porNome);
+db::SqlText ConsultaSocDemitidos(const QDate& inicio, const QDate& fim, bool porNome);
+
+struct FiltroAniversariantes {
+    QDate dia;               // the calendar's date
+    bool somenteDia = false; // that day, or the whole month
+    bool mostraEmpresa = false;
+    bool somenteAtivos = true;
+};
+db::SqlText ConsultaAniversariantes(const FiltroAniversariantes& filtro);
+// The rows with Idade: the age reached in the year of `hoje`.
+QList<report::Row> LinhasAniversariantes(const FiltroAniversariantes& filtro, const QDate& hoje);
+
+struct FiltroTempoFiliacao {
+    int anos = 1;
+    bool empresaUnica = true; // only members with a single employment row, ever
+    bool porPatronal = false; // ordered by employer instead of member
+};
+db::SqlText ConsultaTempoFiliacao(const FiltroTempoFiliacao& filtro, const QDate& hoje);
+// The rows with AnosTrabalhando: completed years from admission to `hoje`.
+QList<report::Row> LinhasTempoFiliacao(const FiltroTempoFiliacao& filtro, const QDate& hoje);
+
+report::Listing ListagemSocDemitidos(const QString& titulo);
+report::Listing ListagemAniversariantes(const QString& titulo, bool mostraEmpresa);
+
+class QCalendarWidget;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QRadioButton;
+class QSpinBox;
+
+// The text page of these listings: rows from line `primeiraLinha`, a new page when a row
+// would pass line 59, a heading of the form's own on every page.
+class TformRelSocEvento : public TformRelatorioPagina {
+    Q_OBJECT
+public:
+    using TformRelatorioPagina::TformRelatorioPagina;
+    QComboBox* cbOrdem = nullptr;
+
+protected:
+    void rpRelatorioNewPage(int pagina) override;
+    virtual void Cabecalho() {}
+    // Opens the text job (preview for 'T').
+    void AbreTexto(char saida, const QString& titulo);
+    void FechaTexto();
+    // A new page when the next row would fall below line 59.
+    void Quebra();
+    // Employer block of the cancelled and dismissed lists.
+    void GrupoPatronal(const report::Row& row, bool primeiro);
+    QComboBox* CriaOrdem(const QStringList& itens, int atual);
+};
+
+class TformRelSocCancelados : public TformRelSocEvento {
+    Q_OBJECT
+public:
+    explicit TformRelSocCancelados(QWidget* parent = nullptr);
+    ~TformRelSocCancelados() override;
+
+protected:
+    void GeraRelatorio(char saida) override;
+};
+extern TformRelSocCancelados* formRelSocCancelados;
+
+class TformRelSocDemitidos : public TformRelSocEvento {
+    Q_OBJECT
+public:
+    explicit TformRelSocDemitidos(QWidget* parent = nullptr);
+    ~TformRelSocDemitidos() override;
+    QDateEdit *dtIni = nullptr, *dtFim = nullptr;
+    QRadioButton *ckMatricial = nullptr, *ckJato = nullptr;
+
+protected:
+    void GeraRelatorio(char saida) override;
+    void Cabecalho() override;
+};
+extern TformRelSocDemitidos* formRelSocDemitidos;
+
+class TformRelAniversariantes : public TformRelSocEvento {
+    Q_OBJECT
+public:
+    explicit TformRelAniversariantes(QWidget* parent = nullptr);
+    ~TformRelAniversariantes() override;
+    QCalendarWidget* MonthCalendar1 = nullptr;
+    QCheckBox *ckSomenteDia = nullptr, *ckMostraEmpresa = nullptr, *ckAtivos = nullptr;
+    QRadioButton *ckMatricial = nullptr, *ckJato = nullptr;
+
+protected:
+    void GeraRelatorio(char saida) override;
+    void Cabecalho() override;
+};
+extern TformRelAniversariantes* formRelAniversariantes;
+
+class TformRelSociosPeriodo : public TformRelSocEvento {
+    Q_OBJECT
+public:
+    explicit TformRelSociosPeriodo(QWidget* parent = nullptr);
+    ~TformRelSociosPeriodo() override;
+    QSpinBox* seAnos = nullptr;
+    QCheckBox* ckEmpresaUnica = nullptr;
+
+protected:
+    void GeraRelatorio(char saida) override;
+    void Cabecalho() override;
+};
+extern TformRelSociosPeriodo* formRelSociosPeriodo;

@@ -1,0 +1,84 @@
+#pragma once
+// The pages of the slips: the union's own guide (collection code, no amount) and the bank boleto
+// pages (Banco do Brasil 001, Santander 033, Caixa 104 and its SICAP guide, bank 399), built as
+// page-model pages from what the code engine computed. No database and no window: the slip forms
+// read the rows and hand them over.
+#include "platform/report/PageModel.h"
+#include "slips/engine/Boleto.h"
+#include "slips/engine/Codigos.h"
+
+#include <QDate>
+#include <QImage>
+#include <QString>
+
+namespace slips {
+
+// What the slips print of the union record.
+struct DadosSindicato {
+    QString Nome;
+    QString NomeAbrv;
+    QString CNPJ;
+    QString DescCNPJ;          // "CNPJ - " and the CNPJ
+    QString EndCompleto;
+    QString MunicipioUF;
+    QString Fones;
+    QString PercConfederativa; // the guide's text on the percentage
+    QImage Logotipo;
+};
+
+// One payer row of the slip forms' print query.
+struct LinhaImpressao {
+    qint64 Patronal_ID = 0;
+    QString Empresa;           // "0000 - " and the name
+    QString Endereco;
+    QString EndBairro;
+    QString CEPCidadeUF;
+    QString Categoria;
+    QString Cidade;
+    QString CNPJ;              // CNPJ/CEI as stored
+    QString Escritorio;        // "0000 - " and the office's name
+    // The boleto row (registered accounts).
+    bool temBoleto = false;
+    qint64 ContaBancaria_ID = 0;
+    QString NossoNumero;
+    QDate Vencimento;
+    QString Observacoes;
+    qint64 Valor = 0;          // centavos
+};
+
+// The kind's words on the guide.
+struct TextosGuia {
+    QString titulo1 = QStringLiteral("CONTRIBUIÇÃO");
+    QString titulo2 = QStringLiteral("CONFEDERATIVA");
+    QString viaSindicato1 = QStringLiteral("Contribuição ");
+    QString viaSindicato2 = QStringLiteral("Confederativa");
+};
+
+// One A4 page of the union's guide for one employer.
+report::Page paginaGuia(const DadosSindicato& sindicato, const LinhaImpressao& linha,
+                        const engine::CodigoGuia& codigo, const QDate& vencimento, const QDate& competencia,
+                        const TextosGuia& textos = {});
+
+// What a bank page prints beside the codes.
+struct TextosBoleto {
+    QString localPagamento;    // the kind's LocalPgto... (the SICAP guide keeps its own)
+    QString instrucoes;        // MontaInstrucoes: the row's Observacoes or the union's text with tags
+    QImage logoBanco;          // optional; the bank's name is drawn as text without it
+    QDate dataDocumento;       // "Data do documento" and "Data processamento": the day of printing
+};
+
+// The bank's name as drawn in place of its logo, and its code with the digit ("001-9").
+QString nomeBanco(const QString& layout);
+QString codigoBancoImpresso(const QString& layout);
+// The value as printed in the value boxes: two decimals; empty for no amount.
+QString valorImpresso(qint64 centavos);
+
+// One A4 page: payer's receipt, cut line, compensation slip.
+report::Page paginaBoleto(const DadosSindicato& sindicato, const LinhaImpressao& linha,
+                          const engine::CodigoBoleto& codigo, const TextosBoleto& textos);
+
+// Bar-code sizes of the layouts.
+barcode::Options barrasBoleto(const QString& layout);
+double alturaBarrasBoleto(const QString& layout);
+
+} // namespace slips

@@ -1,0 +1,483 @@
+#include "slips/RecGuiaAcordo.h"
+
+#include "core/forms/Pesquisas.h"
+#include "platform/db/Dataset.h"
+#include "platform/dbui/DBGrid.h"
+#include "platform/dbui/DataControls.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/Prompter.h"
+#include "slips/GuiasAcordo.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TformRecGuiaAcordo* formRecGuiaAcordo = nullptr;
+TfrmBaixaBoletoGuiaAcordo* frmBaixaBoletoGuiaAcordo = nullptr;
+
+namespace {
+
+void aviso(const QString& texto)
+{
+    ui::message(texto, QStringLiteral("Atenção"), ui::Icon::Warning);
+}
+
+qint64 centavos(const QLineEdit* edit)
+{
+    const QString t = edit->text().trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 v = money::parse(t, &ok);
+    return ok ? v : 0;
+}
+
+QString textoValor(const QVariant& v)
+{
+    return v.isNull() ? QString() : money::format(v.toLongLong());
+}
+
+// Paid rows green, unpaid red, the selected row white on navy; alignment by column.
+class PinturaParcelas : public QStyledItemDelegate {
+public:
+    PinturaParcelas(db::Dataset* dados, QObject* parent) : QStyledItemDelegate(parent), m_dados(dados) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        QColor fundo, texto;
+        if (opt.state & QStyle::State_Selected) {
+            fundo = QColor(0, 0, 128);
+            texto = Qt::white;
+        } else {
+            const bool pago = m_dados->valueAt(index.row(), QStringLiteral("ValorRecebido")).toLongLong() > 0;
+            fundo = pago ? TformRecGuiaAcordo::corPago() : TformRecGuiaAcordo::corNaoPago();
+            texto = QColor(0, 0, 255);
+        }
+        painter->fillRect(opt.rect, fundo);
+        Qt::Alignment alinhamento = Qt::AlignLeft;
+        if (index.column() == 1)
+            alinhamento = Qt::AlignHCenter;
+        else if (index.column() >= 3)
+            alinhamento = Qt::AlignRight;
+        painter->setPen(texto);
+        painter->drawText(opt.rect.adjusted(3, 0, -3, 0), int(alinhamento | Qt::AlignVCenter), opt.text);
+    }
+
+private:
+    db::Dataset* m_dados;
+};
+
+} // namespace
+
+// ---- TfrmBaixaBoletoGuiaAcordo
+
+TfrmBaixaBoletoGuiaAcordo::TfrmBaixaBoletoGuiaAcordo(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmBaixaBoletoGuiaAcordo"));
+    setWindowTitle(QStringLiteral("Baixa de Boletos - Guias Acordo"));
+    auto* barra = new QToolBar(this);
+    btnBaixar = new QToolButton(barra);
+    btnBaixar->setObjectName(QStringLiteral("btnBaixar"));
+    btnBaixar->setText(QStringLiteral("   Baixar   "));
+    btnSai = new QToolButton(barra);
+    btnSai->setObjectName(QStringLiteral("btnSai"));
+    btnSai->setText(QStringLiteral("&Sair"));
+    barra->addWidget(btnBaixar);
+    barra->addWidget(btnSai);
+    dtData = new dbui::DBDateEdit(nullptr, QString(), this);
+    dtData->setObjectName(QStringLiteral("dtData"));
+    txtValor = new QLineEdit(this);
+    txtValor->setObjectName(QStringLiteral("txtValor"));
+    txtValor->setAlignment(Qt::AlignRight);
+    txtTarifa = new QLineEdit(this);
+    txtTarifa->setObjectName(QStringLiteral("txtTarifa"));
+    txtTarifa->setAlignment(Qt::AlignRight);
+    auto* campos = new QFormLayout;
+    campos->addRow(QStringLiteral("Data Baixa"), dtData);
+    campos->addRow(QStringLiteral("Valor"), txtValor);
+    campos->addRow(QStringLiteral("Tarifa"), txtTarifa);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(barra);
+    layout->addLayout(campos);
+    dtData->setDate(sysclock::today());
+    connect(btnBaixar, &QToolButton::clicked, this, &TfrmBaixaBoletoGuiaAcordo::btnBaixarClick);
+    connect(btnSai, &QToolButton::clicked, this, &QDialog::reject);
+    for (QWidget* w : {static_cast<QWidget*>(dtData), static_cast<QWidget*>(txtValor), static_cast<QWidget*>(txtTarifa)})
+        w->installEventFilter(this);
+}
+
+TfrmBaixaBoletoGuiaAcordo::~TfrmBaixaBoletoGuiaAcordo()
+{
+    if (frmBaixaBoletoGuiaAcordo == this)
+        frmBaixaBoletoGuiaAcordo = nullptr;
+}
+
+qint64 TfrmBaixaBoletoGuiaAcordo::valor() const
+{
+    return centavos(txtValor);
+}
+
+qint64 TfrmBaixaBoletoGuiaAcordo::tarifa() const
+{
+    return centavos(txtTarifa);
+}
+
+void TfrmBaixaBoletoGuiaAcordo::btnBaixarClick()
+{
+    bool valorOk = true;
+    if (!txtValor->text().trimmed().isEmpty())
+        money::parse(txtValor->text(), &valorOk);
+    bool tarifaOk = true;
+    if (!txtTarifa->text().trimmed().isEmpty())
+        money::parse(txtTarifa->text(), &tarifaOk);
+    if (!dtData->date().isValid()) {
+        aviso(slips::textoRecebimentoSemData());
+        dtData->setFocus();
+        return;
+    }
+    if (!valorOk || valor() <= 0) {
+        aviso(slips::textoRecebimentoSemValor());
+        txtValor->setFocus();
+        return;
+    }
+    if (!tarifaOk || tarifa() < 0) {
+        aviso(slips::textoTarifaNegativa());
+        txtTarifa->setFocus();
+        return;
+    }
+    accept();
+}
+
+bool TfrmBaixaBoletoGuiaAcordo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (watched == txtTarifa)
+                btnBaixar->click();
+            else
+                focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- TformRecGuiaAcordo
+
+const QColor& TformRecGuiaAcordo::corPago()
+{
+    static const QColor cor(137, 218, 122);
+    return cor;
+}
+
+const QColor& TformRecGuiaAcordo::corNaoPago()
+{
+    static const QColor cor(248, 116, 97);
+    return cor;
+}
+
+TformRecGuiaAcordo::TformRecGuiaAcordo(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("formRecGuiaAcordo"));
+    setWindowTitle(QStringLiteral("Recebimentos - Guias Acordo"));
+    move(0, 0);
+    resize(720, 500);
+
+    barBotoes1 = new QToolBar(this);
+    barBotoes1->setObjectName(QStringLiteral("barBotoes1"));
+    auto botao = [this](const char* name, const QString& caption) {
+        auto* b = new QToolButton(barBotoes1);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(caption);
+        b->setFocusPolicy(Qt::NoFocus);
+        barBotoes1->addWidget(b);
+        return b;
+    };
+    btnProcura = botao("btnProcura", QStringLiteral("&Procurar"));
+    barBotoes1->addSeparator();
+    btnPrimeiro = botao("btnPrimeiro", QStringLiteral("P&rimeiro"));
+    btnAnterior = botao("btnAnterior", QStringLiteral("An&terior"));
+    btnProximo = botao("btnProximo", QStringLiteral("Pró&ximo"));
+    btnUltimo = botao("btnUltimo", QStringLiteral("Últi&mo"));
+    barBotoes1->addSeparator();
+    btnSai = botao("btnSai", QStringLiteral("&Sair"));
+
+    qrPatronais = new db::Dataset(this);
+    qrPatronais->setObjectName(QStringLiteral("qrPatronais"));
+    qrPatronais->setQuery(
+        QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais WHERE Ativo <> 0 ORDER BY RazaoSocial"));
+    qrGuiasAcordo = new db::Dataset(this);
+    qrGuiasAcordo->setObjectName(QStringLiteral("qrGuiasAcordo"));
+    qrGuiasAcordo->addCalculated(QStringLiteral("ValorTexto"),
+                                 [](const db::Dataset& d) { return textoValor(d.value(QStringLiteral("Valor"))); });
+    qrGuiasAcordo->addCalculated(QStringLiteral("ValorRecebidoTexto"), [](const db::Dataset& d) {
+        return textoValor(d.value(QStringLiteral("ValorRecebido")));
+    });
+
+    txtCodPat = new QLineEdit(this);
+    txtCodPat->setObjectName(QStringLiteral("txtCodPat"));
+    txtCodPat->setMaximumWidth(90);
+    lcbPatronal = new QComboBox(this);
+    lcbPatronal->setObjectName(QStringLiteral("lcbPatronal"));
+    lcbPatronal->setMinimumWidth(380);
+    auto* patronal = new QHBoxLayout;
+    patronal->addWidget(new QLabel(QStringLiteral("Código")));
+    patronal->addWidget(txtCodPat);
+    patronal->addWidget(new QLabel(QStringLiteral("Patronal (F2 - Pesquisa)")));
+    patronal->addWidget(lcbPatronal, 1);
+
+    RzDBGrid1 = new dbui::DBGrid(qrGuiasAcordo, this);
+    RzDBGrid1->setObjectName(QStringLiteral("RzDBGrid1"));
+    RzDBGrid1->setColumns({{QStringLiteral("Data"), QStringLiteral("Data do Acordo"), 110},
+                           {QStringLiteral("Parcela"), QStringLiteral("Parcela"), 70},
+                           {QStringLiteral("Vencimento"), QStringLiteral("Vencimento"), 100},
+                           {QStringLiteral("ValorTexto"), QStringLiteral("Valor"), 120},
+                           {QStringLiteral("ValorRecebidoTexto"), QStringLiteral("Valor Recebido"), 120}});
+    RzDBGrid1->setItemDelegate(new PinturaParcelas(qrGuiasAcordo, RzDBGrid1));
+
+    auto legenda = [](const QString& texto, const QColor& cor) {
+        auto* l = new QLabel(texto);
+        l->setAutoFillBackground(true);
+        l->setStyleSheet(QStringLiteral("QLabel { background: %1; padding: 2px 8px; }").arg(cor.name()));
+        return l;
+    };
+    btnExcluir = new QPushButton(QStringLiteral("Excluir Recebimento"), this);
+    btnExcluir->setObjectName(QStringLiteral("btnExcluir"));
+    btnExcluir->setAutoDefault(false);
+    btnIncluir = new QPushButton(QStringLiteral("&Incluir Recebimento"), this);
+    btnIncluir->setObjectName(QStringLiteral("btnIncluir"));
+    btnIncluir->setAutoDefault(false);
+    auto* rodape = new QHBoxLayout;
+    rodape->addWidget(new QLabel(QStringLiteral("Legenda")));
+    rodape->addWidget(legenda(QStringLiteral("Pago"), corPago()));
+    rodape->addWidget(legenda(QStringLiteral("Não pago"), corNaoPago()));
+    rodape->addStretch();
+    rodape->addWidget(btnExcluir);
+    rodape->addWidget(btnIncluir);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 4);
+    layout->addWidget(barBotoes1);
+    auto* corpo = new QVBoxLayout;
+    corpo->setContentsMargins(6, 0, 6, 0);
+    corpo->addLayout(patronal);
+    corpo->addWidget(RzDBGrid1, 1);
+    corpo->addLayout(rodape);
+    layout->addLayout(corpo, 1);
+
+    connect(btnPrimeiro, &QToolButton::clicked, this, [this] { protegido([this] { qrPatronais->first(); }); });
+    connect(btnAnterior, &QToolButton::clicked, this, [this] { protegido([this] { qrPatronais->prior(); }); });
+    connect(btnProximo, &QToolButton::clicked, this, [this] { protegido([this] { qrPatronais->next(); }); });
+    connect(btnUltimo, &QToolButton::clicked, this, [this] { protegido([this] { qrPatronais->last(); }); });
+    connect(btnProcura, &QToolButton::clicked, this, [this] { protegido([this] { btnProcuraClick(); }); });
+    connect(btnSai, &QToolButton::clicked, this, &QWidget::close);
+    connect(btnIncluir, &QPushButton::clicked, this, [this] { protegido([this] { btnIncluirClick(); }); });
+    connect(btnExcluir, &QPushButton::clicked, this, [this] { protegido([this] { btnExcluirClick(); }); });
+    connect(RzDBGrid1, &dbui::DBGrid::rowActivated, this, [this] { protegido([this] { btnIncluirClick(); }); });
+    connect(txtCodPat, &QLineEdit::textEdited, this, [this](const QString& texto) {
+        bool ok = false;
+        texto.toLongLong(&ok);
+        if (!texto.isEmpty() && !ok) {
+            aviso(QStringLiteral("Digite um número válido no Campo Patronal!"));
+            txtCodPat->setFocus();
+        }
+    });
+    connect(lcbPatronal, &QComboBox::activated, this, [this] { protegido([this] { lcbPatronalClick(); }); });
+    qrPatronais->AfterScroll = [this](db::Dataset&) { qrPatronaisAfterScroll(); };
+    connect(qrPatronais, &db::Dataset::recordChanged, this, [this] { dsPatronaisDataChange(); });
+    txtCodPat->installEventFilter(this);
+    lcbPatronal->installEventFilter(this);
+    RzDBGrid1->installEventFilter(this);
+
+    protegido([this] {
+        qrPatronais->open();
+        {
+            const QSignalBlocker bloqueio(lcbPatronal);
+            for (int i = 0; i < qrPatronais->recordCount(); ++i)
+                lcbPatronal->addItem(qrPatronais->valueAt(i, QStringLiteral("RazaoSocial")).toString(),
+                                     qrPatronais->valueAt(i, QStringLiteral("Patronal_ID")));
+        }
+        qrPatronaisAfterScroll();
+        dsPatronaisDataChange();
+    });
+}
+
+TformRecGuiaAcordo::~TformRecGuiaAcordo()
+{
+    qrPatronais->AfterScroll = nullptr;
+    if (formRecGuiaAcordo == this)
+        formRecGuiaAcordo = nullptr;
+}
+
+void TformRecGuiaAcordo::protegido(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const db::Abort&) {
+    } catch (const db::Error& e) {
+        ui::error(e.message());
+    }
+}
+
+void TformRecGuiaAcordo::qrPatronaisAfterScroll()
+{
+    if (qrPatronais->isEmpty()) {
+        txtCodPat->clear();
+    } else {
+        txtCodPat->setText(qrPatronais->value(QStringLiteral("Patronal_ID")).toString());
+        const QSignalBlocker bloqueio(lcbPatronal);
+        lcbPatronal->setCurrentIndex(qrPatronais->row());
+    }
+    ListaParcelasAcordo();
+}
+
+void TformRecGuiaAcordo::dsPatronaisDataChange()
+{
+    const bool atual = qrPatronais->isOpen() && !qrPatronais->isEmpty();
+    btnProcura->setEnabled(atual);
+    btnPrimeiro->setEnabled(atual && !qrPatronais->isFirst());
+    btnAnterior->setEnabled(atual && !qrPatronais->isFirst());
+    btnProximo->setEnabled(atual && !qrPatronais->isLast());
+    btnUltimo->setEnabled(atual && !qrPatronais->isLast());
+}
+
+void TformRecGuiaAcordo::ListaParcelasAcordo()
+{
+    const QVariant patronal = qrPatronais->isEmpty() ? QVariant() : qrPatronais->value(QStringLiteral("Patronal_ID"));
+    qrGuiasAcordo->close();
+    qrGuiasAcordo->setQuery(
+        QStringLiteral("SELECT G.GuiaAcordo_ID, G.Data, PG.Parcela, PG.Vencimento, PG.Valor, PG.DataRecebimento, "
+                       "PG.ValorRecebido, PG.Tarifa FROM ParcGuiasAcordo PG LEFT JOIN GuiasAcordo G "
+                       "ON PG.GuiaAcordo_ID = G.GuiaAcordo_ID WHERE G.Patronal_ID = ? AND G.Cancelado = 0 "
+                       "ORDER BY G.Data, G.GuiaAcordo_ID, PG.Parcela"),
+        {patronal});
+    qrGuiasAcordo->open();
+}
+
+void TformRecGuiaAcordo::txtCodPatExit()
+{
+    const QString texto = txtCodPat->text().trimmed();
+    if (texto.isEmpty())
+        return;
+    bool ok = false;
+    const qint64 codigo = texto.toLongLong(&ok);
+    if (!ok || !qrPatronais->locate(QStringLiteral("Patronal_ID"), codigo)) {
+        aviso(QStringLiteral("Não foi encontrado Patronal com o Código indicado!"));
+        txtCodPat->setFocus();
+    }
+}
+
+void TformRecGuiaAcordo::lcbPatronalClick()
+{
+    const QVariant chave = lcbPatronal->currentData();
+    if (!chave.isValid())
+        return;
+    txtCodPat->setText(QString::number(chave.toLongLong()));
+    txtCodPatExit();
+}
+
+void TformRecGuiaAcordo::btnProcuraClick()
+{
+    const QString codigo = AbrePesquisaFiltro(
+        QStringLiteral("Patronal"), QStringLiteral("Patronal_ID AS Código, RazaoSocial AS \"Razão Social\""),
+        QStringLiteral("Patronais"), QStringLiteral("RazaoSocial"), QStringLiteral("Patronal_ID"),
+        QStringLiteral("RazaoSocial"), QStringLiteral("Ativo"), QStringLiteral("1"), 520, 360, true);
+    if (codigo.isEmpty() || codigo == QLatin1String("0"))
+        return;
+    txtCodPat->setText(codigo);
+    txtCodPatExit();
+}
+
+void TformRecGuiaAcordo::btnIncluirClick()
+{
+    if (!qrGuiasAcordo->isOpen() || qrGuiasAcordo->isEmpty())
+        return;
+    const qint64 acordo = qrGuiasAcordo->value(QStringLiteral("GuiaAcordo_ID")).toLongLong();
+    const int parcela = qrGuiasAcordo->value(QStringLiteral("Parcela")).toInt();
+    if (!frmBaixaBoletoGuiaAcordo)
+        frmBaixaBoletoGuiaAcordo = new TfrmBaixaBoletoGuiaAcordo(this);
+    TfrmBaixaBoletoGuiaAcordo* dialogo = frmBaixaBoletoGuiaAcordo;
+    if (!qrGuiasAcordo->field(QStringLiteral("DataRecebimento")).isNull()) {
+        dialogo->dtData->setDate(qrGuiasAcordo->field(QStringLiteral("DataRecebimento")).asDate());
+        dialogo->txtValor->setText(textoValor(qrGuiasAcordo->value(QStringLiteral("ValorRecebido"))));
+        dialogo->txtTarifa->setText(textoValor(qrGuiasAcordo->value(QStringLiteral("Tarifa"))));
+    }
+    const int resultado = ui::execDialog(dialogo);
+    if (resultado == QDialog::Accepted) {
+        const QString recusa = slips::GravaRecebimentoParcela(db::connection(), acordo, parcela,
+                                                              dialogo->dtData->date(), dialogo->valor(), dialogo->tarifa());
+        if (!recusa.isEmpty())
+            aviso(recusa);
+    }
+    delete frmBaixaBoletoGuiaAcordo;
+    qrGuiasAcordo->refresh();
+}
+
+void TformRecGuiaAcordo::btnExcluirClick()
+{
+    if (!qrGuiasAcordo->isOpen() || qrGuiasAcordo->isEmpty()
+        || qrGuiasAcordo->field(QStringLiteral("DataRecebimento")).isNull())
+        return;
+    if (ui::message(QStringLiteral("Deseja remover o recebimento?"), QStringLiteral("Exclusão de recebimento"),
+                    ui::Icon::Question, ui::Yes | ui::No)
+        != ui::Yes)
+        return;
+    slips::RemoveRecebimentoParcela(db::connection(), qrGuiasAcordo->value(QStringLiteral("GuiaAcordo_ID")).toLongLong(),
+                                    qrGuiasAcordo->value(QStringLiteral("Parcela")).toInt());
+    qrGuiasAcordo->refresh();
+}
+
+bool TformRecGuiaAcordo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && watched == txtCodPat) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_validandoCodigo) {
+            m_validandoCodigo = true;
+            protegido([this] { txtCodPatExit(); });
+            m_validandoCodigo = false;
+        }
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == txtCodPat) {
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            lcbPatronal->setFocus();
+            return true;
+        }
+        if (key->key() == Qt::Key_F2) {
+            protegido([this] { btnProcuraClick(); });
+            return true;
+        }
+    } else if (watched == lcbPatronal) {
+        if (key->key() == Qt::Key_F2) {
+            protegido([this] { btnProcuraClick(); });
+            return true;
+        }
+    } else if (watched == RzDBGrid1 && key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+        protegido([this] { btnExcluirClick(); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TformRecGuiaAcordo::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+}

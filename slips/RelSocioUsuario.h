@@ -1,0 +1,84 @@
+#pragma once
+// Monthly-fee slips of user members for one competence month: the union's own fee guide, the
+// pre-printed forms, or the bank boleto of the fee account (banks 001, 104 and 399); with a
+// registering account the competence is processed first and only members with an open boleto
+// are listed.
+#include "platform/report/PageModel.h"
+#include "slips/engine/Boleto.h"
+
+#include <QDate>
+#include <QSqlRecord>
+#include <QWidget>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+
+namespace slips {
+
+// One member's slip data.
+struct LinhaSocio {
+    qint64 Socio_ID = 0;
+    QString Socio;             // "0000 - " and the name
+    QString Endereco;
+    QString EndBairro;
+    QString CEPCidadeUF;
+    QString Cidade;
+    QString CPF;
+    bool temBoleto = false;
+    QString NossoNumero;
+    QDate Vencimento;
+    QString Observacoes;
+    qint64 Valor = 0;
+};
+
+// The bank boletos of the fee: one page per member ("Boleto Mensalidade Associado"); an empty
+// document with `erro` set for a bank without a fee layout or a code that cannot be built.
+report::Document documentoMensalidade(const QList<LinhaSocio>& linhas, const engine::ContaBancaria& conta,
+                                      const QSqlRecord& sindicato, const QDate& vencimento, const QDate& competencia,
+                                      const QString& instrucoesUniao, const QDate& hoje, QString* erro);
+
+// The union's own fee guide: one page per member.
+report::Document guiaMensalidade(const QList<LinhaSocio>& linhas, const QSqlRecord& sindicato, const QDate& vencimento,
+                                 const QDate& competencia);
+
+class TformRelSocioUsuario : public QWidget {
+    Q_OBJECT
+public:
+    explicit TformRelSocioUsuario(QWidget* parent = nullptr);
+    ~TformRelSocioUsuario() override;
+
+    QToolBar* barBotoes1;
+    QToolButton* ToolButton3;
+    QToolButton* btnProcessar;
+    QToolButton* btnCancelar;
+    QToolButton* btnImprime;
+    QToolButton* btVisualiza;
+    QToolButton* btnSai;
+    QTreeWidget* lvSocUsuario;
+    QLabel* lblVencimento;
+    QDateEdit* dtVencimento;
+    QDateEdit* dtCompetencia;
+    QCheckBox* CheckBox1;
+    QLabel* plBoletos;
+
+    bool boletoRegistrado = false;
+    QString Ordem = QStringLiteral("S.Socio_ID");
+    engine::ContaBancaria conta;
+
+    void CarregaSocios();
+    QList<qint64> selecionados() const;
+    QList<LinhaSocio> linhas(const QList<qint64>& socios, bool comBoleto) const;
+    // Printer (visualizar false) or screen preview.
+    void imprime(bool visualizar);
+
+private:
+    void ordena(int coluna);
+};
+
+} // namespace slips
+
+extern slips::TformRelSocioUsuario* formRelSocioUsuario;

@@ -1,0 +1,66 @@
+// The receipts, label, member listing and contributions forms open from their menu items as
+// child windows, once however often the item is clicked, and free themselves when closed.
+#include "mainwindow_helpers.h"
+
+#include "app/FormWiring.h"
+#include "registries/RelEtiqSoc.h"
+#include "registries/RelRecebimentos.h"
+#include "registries/RelSocContribuicoes.h"
+#include "registries/RelSocEventos.h"
+#include "registries/RelSocios.h"
+
+using namespace mainwindow_testing;
+
+namespace {
+
+struct MemberListingsWiring : MainWindowFixture {
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        app::wireForms();
+        openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
+    }
+};
+
+} // namespace
+
+TEST_F(MemberListingsWiring, MenuItemsOpenTheirForms)
+{
+    struct Case {
+        const char* item;
+        const char* caption;
+        std::function<QWidget*()> global;
+    };
+    const Case cases[] = {
+        {"Recebimentos2", "Relatório de Recebimentos", [] { return static_cast<QWidget*>(formRelRecebimentos); }},
+        {"ConfernciadeAssociativa1", "Conferência de Associativa",
+         [] { return static_cast<QWidget*>(frmRelConferenciaAssociativa); }},
+        {"Scios2", "Etiquetas dos Sócios", [] { return static_cast<QWidget*>(formRelEtiqSoc); }},
+        {"Avulsas1", "Etiquetas Avulsas", [] { return static_cast<QWidget*>(formRelEtiqAvulsas); }},
+        {"Scios5", "Relatório de Sócios", [] { return static_cast<QWidget*>(formRelSocios); }},
+        {"ScioporE1", "Relatório de Sócios por Municípios e Empresas", [] { return static_cast<QWidget*>(formRelSocMunEmp); }},
+        {"SciosUsurios3", "Relatório de Sócios/Usuários", [] { return static_cast<QWidget*>(formRelSociosUsuarios); }},
+        {"SciosCancelados1", "Relatório de Sócios Cancelados", [] { return static_cast<QWidget*>(formRelSocCancelados); }},
+        {"Sciosdemitidos1", "Relatório de Sócios Demitidos", [] { return static_cast<QWidget*>(formRelSocDemitidos); }},
+        {"Aniversariantes1", "Relatório de Aniversariantes", [] { return static_cast<QWidget*>(formRelAniversariantes); }},
+        {"SciosPerodo1", "Relatório de Sócios ", [] { return static_cast<QWidget*>(formRelSociosPeriodo); }},
+        {"SciosContribuies1", "Sócios detalhados por Contribuições ",
+         [] { return static_cast<QWidget*>(formRelSocContribuicoes); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        ASSERT_TRUE(item(c.item)->isEnabled());
+        const int before = children();
+        window->clica(QString::fromLatin1(c.item));
+        window->clica(QString::fromLatin1(c.item));
+        ASSERT_NE(c.global(), nullptr);
+        EXPECT_EQ(children(), before + 1);
+        EXPECT_EQ(c.global()->windowTitle(), QString::fromUtf8(c.caption));
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    window->mdiArea->closeAllSubWindows();
+    flushDeletes();
+    EXPECT_EQ(formRelRecebimentos, nullptr);
+    EXPECT_EQ(formRelEtiqSoc, nullptr);
+    EXPECT_EQ(formRelSocContribuicoes, nullptr);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Seeding rows and reading results in the listing tests.
+#include "platform/report/Report.h"
+#include "platform/db/SqlText.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+// Readable failures for texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace listagens {
+
+inline void run(const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery q;
+    ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << " " << sql.toStdString();
+}
+
+inline void runAll(const QString& sql, std::initializer_list<QVariantList> rows)
+{
+    for (const QVariantList& r : rows)
+        run(sql, r);
+}
+
+inline QList<report::Row> rows(const db::SqlText& text)
+{
+    QSqlQuery q;
+    EXPECT_TRUE(text.exec(q)) << q.lastError().text().toStdString() << "\n" << text.sql.toStdString();
+    return report::rowsOf(q);
+}
+
+// One text per row: the fields joined with "|".
+inline QStringList joined(const QList<report::Row>& rows, const QStringList& fields)
+{
+    QStringList out;
+    for (const report::Row& r : rows) {
+        QStringList parts;
+        for (const QString& f : fields)
+            parts << r.value(f).toString();
+        out << parts.join(u'|');
+    }
+    return out;
+}
+
+// The text following `label` on the page (a total's value).
+inline QString after(const QStringList& texts, const QString& label, int from = 0)
+{
+    const int i = int(texts.indexOf(label, from));
+    return i < 0 ? QStringLiteral("<missing>") : texts.value(i + 1);
+}
+
+} // namespace listagens

@@ -1,0 +1,183 @@
+// User-member fee slips: the list by the account's mode, the numbers and bar codes of each bank
+// as the layouts give them, the pages carrying the engine's typable line, and the refusals.
+#include "core/data/Session.h"
+#include "core/data/UnionRecord.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Clock.h"
+#include "slips/RelSocioUsuario.h"
+#include "slips/engine/Boleto.h"
+#include "support/FakePrinters.h"
+#include "support/FakePrompter.h"
+#include "support/TempDatabase.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using testing_support::FakePrinters;
+using testing_support::FakePrompter;
+using testing_support::TempDatabase;
+
+namespace {
+
+class FeeSlips : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        session().NivelUsuario = 9;
+        sysclock::setNow(QDateTime(QDate(2025, 3, 14), QTime(9, 0)));
+        db::exec(QStringLiteral("INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, Agencia, DigitoAgencia, Conta, "
+                                "DigitoConta, Carteira, DescCarteira, Convenio, Operacao, BoletoRegistrado) VALUES "
+                                "(1, '001', '1234', '5', '98765', '0', '18', '18', '1234567', '', 0), "
+                                "(2, '104', '1234', '', '12345678', '9', '82', 'SR', '', '870', 0), "
+                                "(3, '399', '1234', '', '98765', '0', '', 'CNR', '1234567', '', 0), "
+                                "(4, '033', '1234', '', '98765', '0', '101', '', '1234567', '', 0), "
+                                "(5, '001', '1234', '5', '98765', '0', '18', '18', '1234567', '', 1)"));
+        db::exec(QStringLiteral("UPDATE Sindicato SET Boletos = 1, PreImpresso = 0, ContaSocUsuario_ID = 1, "
+                                "ValorMensalidade = 2550, InstrucoesMensSoc = 'Competência <dtCompetencia>', "
+                                "LocalPgtoMenSoc = 'Qualquer banco'"));
+        const struct {
+            int id;
+            const char* nome;
+            const char* cpf;
+            int cancelado;
+        } socios[] = {{7, "Bruno Lima", "333.333.333-33", 0}, {12, "Ana Souza", "222.222.222-22", 0},
+                      {25, "Carla Dias", "111.111.111-11", 0}, {30, "Davi Cancelado", "000.000.000-00", 1}};
+        for (const auto& s : socios)
+            db::exec(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, CPF, Cancelado) VALUES (1, ?, ?, ?, ?)"),
+                     {s.id, QString::fromUtf8(s.nome), QString::fromLatin1(s.cpf), s.cancelado});
+    }
+    void TearDown() override
+    {
+        delete form.data();
+        sysclock::setNow(QDateTime());
+    }
+    void abre(int conta)
+    {
+        db::exec(QStringLiteral("UPDATE Sindicato SET ContaSocUsuario_ID = ?"), {conta});
+        delete form.data();
+        form = formRelSocioUsuario = new slips::TformRelSocioUsuario;
+        form->show();
+    }
+    QStringList codigos() const
+    {
+        QStringList out;
+        for (int i = 0; i < form->lvSocUsuario->topLevelItemCount(); ++i)
+            out << form->lvSocUsuario->topLevelItem(i)->text(0);
+        return out;
+    }
+    TempDatabase database;
+    FakePrompter prompter;
+    FakePrinters printers;
+    QPointer<slips::TformRelSocioUsuario> form;
+};
+
+} // namespace
+
+// Each bank's unregistered number and bar code, and the page showing the engine's typable line.
+TEST_F(FeeSlips, UnregisteredCodesPerBank)
+{
+    const struct {
+        int conta;
+        int socio;
+        QDate competencia;
+        QDate vencimento;
+        int inicio;          // position of the checked part in the 44-digit bar code
+        const char* trecho;  // what the layout puts there
+        const char* valor;   // the ten value digits of the bar code
+    } casos[] = {
+        // 001: "000000", then the convênio, "00", month code 13, "24" and the member "0012".
+        {1, 12, QDate(2024, 3, 1), QDate(2024, 4, 10), 19, "00000012345670013240012", "0000002550"},
+        // 104 without a convênio: carteira 82, month code 61, "24", member "0007"; no value.
+        {2, 7, QDate(2024, 11, 1), QDate(2024, 12, 10), 19, "8261240007", "0000000000"},
+        // 399: convênio, then "000000", month code 60, the due year's last digit 5, member "0025".
+        {3, 25, QDate(2024, 10, 1), QDate(2025, 1, 10), 19, "12345670000006050025", "0000002550"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.conta);
+        abre(c.conta);
+        form->dtCompetencia->setDate(c.competencia);
+        form->dtVencimento->setDate(c.vencimento);
+        const QList<slips::LinhaSocio> linhas = form->linhas({c.socio}, false);
+        ASSERT_EQ(linhas.size(), 1);
+        QString erro;
+        const report::Document doc =
+            slips::documentoMensalidade(linhas, form->conta, registroSindicato(), c.vencimento, c.competencia,
+                                        QStringLiteral("Texto"), QDate(2025, 3, 14), &erro);
+        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+        ASSERT_EQ(doc.pages.size(), 1);
+        EXPECT_EQ(doc.name, QStringLiteral("Boleto Mensalidade Associado"));
+
+        slips::engine::EntradaBoleto e;
+        e.guia = 1;
+        e.conta = form->conta;
+        e.pagador = c.socio;
+        e.vencimento = c.vencimento;
+        e.competencia = c.competencia;
+        e.valor = 2550;
+        const slips::engine::CodigoBoleto codigo = slips::engine::calculaBoleto(e);
+        ASSERT_TRUE(codigo.ok()) << codigo.recusa.mensagem.toStdString();
+        const QString trecho = QString::fromLatin1(c.trecho);
+        EXPECT_EQ(codigo.codigoBarras.mid(c.inicio, trecho.size()), trecho) << codigo.codigoBarras.toStdString();
+        EXPECT_EQ(codigo.codigoBarras.mid(9, 10), QString::fromLatin1(c.valor));
+        EXPECT_TRUE(doc.pages.first().hasText(codigo.linhaImpressa)) << codigo.linhaImpressa.toStdString();
+        EXPECT_TRUE(doc.pages.first().texts().join(u'\n').contains(linhas.first().Socio));
+        EXPECT_TRUE(linhas.first().Socio.startsWith(QStringLiteral("%1 - ").arg(c.socio, 4, 10, QChar(u'0'))));
+    }
+}
+
+// A fee account of bank 033 prints nothing and says so; nothing ticked is refused first.
+TEST_F(FeeSlips, RefusalsBeforePrinting)
+{
+    abre(4);
+    form->btVisualiza->click();
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Selecione pelo menos um Sócio/Usuário!"));
+    form->CheckBox1->click();
+    form->btnImprime->click();
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("Banco 033 não implementado. Entre em contato conosco para podermos implementá-lo"));
+    EXPECT_TRUE(printers.jobs().isEmpty());
+}
+
+// The list: cancelled members out, ordered by the clicked column; a registering account lists only
+// the members with an open boleto of the month and says when there is none.
+TEST_F(FeeSlips, ListByMode)
+{
+    abre(1);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Impressão de Mensalidade Sócio/Usuário"));
+    EXPECT_EQ(form->dtCompetencia->date(), QDate(2025, 2, 1));
+    EXPECT_FALSE(form->btnProcessar->isVisible());
+    EXPECT_EQ(codigos(), (QStringList{QStringLiteral("0007"), QStringLiteral("0012"), QStringLiteral("0025")}));
+    form->lvSocUsuario->header()->sectionClicked(2); // CPF
+    EXPECT_EQ(codigos(), (QStringList{QStringLiteral("0025"), QStringLiteral("0012"), QStringLiteral("0007")}));
+
+    abre(5);
+    EXPECT_TRUE(form->btnProcessar->isVisible());
+    EXPECT_FALSE(form->dtVencimento->isVisible());
+    EXPECT_TRUE(codigos().isEmpty());
+    EXPECT_TRUE(form->plBoletos->isVisible());
+    db::exec(QStringLiteral("INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Guia, Periodo, Socio_ID, Tipo_ID, "
+                            "Vencimento, Valor, Observacoes) VALUES (5, '00000041', 1, '2025-02-01', 12, 1, '2025-03-20', "
+                            "2600, 'Mensalidade de fevereiro'), (5, '00000042', 1, '2025-02-01', 30, 1, '2025-03-20', "
+                            "2600, NULL)"));
+    form->ToolButton3->click();
+    EXPECT_EQ(codigos(), QStringList{QStringLiteral("0012")});
+    EXPECT_FALSE(form->plBoletos->isVisible());
+
+    // The registered slip takes the row's number, due date, value and instructions.
+    const QList<slips::LinhaSocio> linhas = form->linhas({12}, true);
+    ASSERT_EQ(linhas.size(), 1);
+    QString erro;
+    const report::Document doc = slips::documentoMensalidade(linhas, form->conta, registroSindicato(), QDate(2025, 3, 1),
+                                                             QDate(2025, 2, 1), QString(), QDate(2025, 3, 14), &erro);
+    ASSERT_EQ(doc.pages.size(), 1) << erro.toStdString();
+    EXPECT_TRUE(doc.pages.first().texts().join(u'\n').contains(QStringLiteral("Mensalidade de fevereiro")));
+    EXPECT_TRUE(doc.pages.first().hasText(QStringLiteral("20/03/2025")));
+}

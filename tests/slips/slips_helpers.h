@@ -1,0 +1,20 @@
+#pragma once
+// Reading back what the slip pages wrote: the text of a PDF and the bar codes zbarimg finds on
+// its pages.
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace slips_testing {
+
+QString pdfText(const QString& pdf);
+int pdfPages(const QString& pdf);
+// Every bar code on every page, page after page ("I2/5:" and the like stripped).
+QStringList barCodes(const QString& pdf);
+// The text with runs of blanks made one blank (pdftotext spreads printed blanks).
+QString simplified(const QString& text);
+
+} // namespace slips_testing
