@@ -24,6 +24,7 @@ TformCadAssociacoes::TformCadAssociacoes(QWidget* parent) : TformCadastro(parent
     setWindowTitle(QStringLiteral("Cadastro de Associações"));
     resize(720, 380);
     tbCadastro->setTable(QStringLiteral("Associacoes"), {kCodigo}, QStringLiteral("Nome"));
+    tbCadastro->setFoldedColumn(QStringLiteral("NomeBusca"), QStringLiteral("Nome"));
     setNovaChave(NovaChave::ProximoCodigo);
 
     qryMunicipios = new db::Dataset(this);

@@ -27,6 +27,7 @@ TformCadEscrit::TformCadEscrit(QWidget* parent) : TformCadastro(parent)
     setWindowTitle(QStringLiteral("Cadastro do Escritórios"));
     resize(760, 420);
     tbCadastro->setTable(QStringLiteral("Escritorios"), {kCodigo}, kCodigo);
+    tbCadastro->setFoldedColumn(QStringLiteral("NomeBusca"), QStringLiteral("Nome"));
     setNovaChave(NovaChave::ProximoCodigo);
     setTabelaPesquisa(QStringLiteral("Escritorios"), true, true);
 

@@ -95,6 +95,7 @@ TformCadPatronal::TformCadPatronal(QWidget* parent) : TformCadastro(parent)
     setWindowTitle(QStringLiteral("Cadastro de Patronais"));
     resize(900, 640);
     tbCadastro->setTable(QStringLiteral("Patronais"), {kCodigo}, QStringLiteral("RazaoSocial"));
+    tbCadastro->setFoldedColumn(QStringLiteral("RazaoSocialBusca"), QStringLiteral("RazaoSocial"));
     setNovaChave(NovaChave::ProximoCodigo);
     setNivelGravacao(9);
     setTabelaPesquisa(QStringLiteral("Patronais"), true, true);

@@ -28,11 +28,11 @@ inline void garanteColunasBusca()
         QSqlQuery q = db::exec(QStringLiteral("PRAGMA table_info(%1)").arg(tabela));
         while (q.next())
             existe = existe || q.value(1).toString() == QLatin1String(b.coluna);
-        if (existe)
-            continue;
-        db::exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(tabela, QLatin1String(b.coluna)));
+        if (!existe)
+            db::exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(tabela, QLatin1String(b.coluna)));
+        // Rows the tests insert with plain SQL get their folded name as the editors' writes do.
         for (const char* evento : {"INSERT", "UPDATE"})
-            db::exec(QStringLiteral("CREATE TRIGGER %1_%2_%3 AFTER %3 ON %1 BEGIN UPDATE %1 SET %2 = fold(NEW.%4) "
+            db::exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_%2_%3 AFTER %3 ON %1 BEGIN UPDATE %1 SET %2 = fold(NEW.%4) "
                                     "WHERE rowid = NEW.rowid; END")
                          .arg(tabela, QLatin1String(b.coluna), QLatin1String(evento), QLatin1String(b.origem)));
     }
