@@ -9,14 +9,19 @@
 #include "core/config/Parametros.h"
 #include "core/data/ProgramEnd.h"
 #include "core/config/Sobre.h"
+#include "registries/CadAssociacoes.h"
 #include "registries/CadAtividade.h"
 #include "registries/CadCargos.h"
 #include "registries/CadCategoria.h"
 #include "registries/CadDep.h"
 #include "registries/CadDesligamentos.h"
 #include "registries/CadEscolaridade.h"
+#include "registries/CadEscrit.h"
 #include "registries/CadOperadoraCel.h"
+#include "registries/CadPatronal.h"
 #include "registries/CadSetor.h"
+#include "registries/RelAssociacoes.h"
+#include "registries/RelEsc.h"
 #include "slips/RelConfederativa.h"
 #include "registries/CadSocio.h"
 #include "registries/RelSocDepMunEmp.h"
@@ -79,6 +84,11 @@ void wireForms()
     registerForm(QStringLiteral("Scios1"), [] { AbreFormulario(formCadSocio); });
     registerForm(QStringLiteral("Dependentes1"), [] { AbreFormulario(formCadDep); });
     registerForm(QStringLiteral("Desligamentos1"), [] { AbreFormulario(formCadDesligamentos); });
+    registerForm(QStringLiteral("Patronal1"), [] { AbreFormulario(formCadPatronal); });
+    registerForm(QStringLiteral("Escritrios1"), [] { AbreFormulario(formCadEscrit); });
+    registerForm(QStringLiteral("Escritrios2"), [] { AbreFormulario(formRelEsc); });
+    registerForm(QStringLiteral("Associaes1"), [] { AbreFormulario(formCadAssociacoes); });
+    registerForm(QStringLiteral("Associaes3"), [] { AbreFormulario(formRelAssoc); });
     registerForm(QStringLiteral("ScioEsposaoporMunicpioeEmpresa1"), [] { AbreFormulario(formRelSocDepMunEmp); });
     registerForm(QStringLiteral("Recebimentos2"), [] { AbreFormulario(formRelRecebimentos); });
     registerForm(QStringLiteral("ConfernciadeAssociativa1"), [] { AbreFormulario(frmRelConferenciaAssociativa); });

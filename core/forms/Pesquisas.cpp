@@ -109,8 +109,11 @@ void LocalizaCodigo(db::Dataset& tabela, const QString& campo, QLineEdit* edit, 
     }
     const bool existe = db::scalar(sql, params).isValid();
     // The record already on screen under this code: nothing to do (and nothing typed is lost).
-    const bool mesmaChave = db::sameValue(tabela.value(campo), codigo)
-        && (!segunda || db::sameValue(tabela.value(campo2), valor2));
+    // A record being edited is known by its key as read, not by a code typed over it.
+    auto chave = [&tabela](const QString& c) {
+        return tabela.state() == db::Dataset::Edit && tabela.row() >= 0 ? tabela.valueAt(tabela.row(), c) : tabela.value(c);
+    };
+    const bool mesmaChave = db::sameValue(chave(campo), codigo) && (!segunda || db::sameValue(chave(campo2), valor2));
     if (existe) {
         if (tabela.state() == db::Dataset::Edit && mesmaChave)
             return;
