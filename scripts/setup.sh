@@ -26,4 +26,7 @@ command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=cca
 # VORSO_WERROR=ON (continuous integration) makes any compiler warning fail the build.
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORSO_WERROR="${VORSO_WERROR:-OFF}" \
       "${launcher[@]}" >/dev/null
+# New Q_OBJECT headers that arrive with a merge are not always seen by an existing build's
+# meta-object step: make it look at every header again (cheap; moc reruns only where needed).
+find "$build" -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build "$build" --parallel "$(nproc)"
