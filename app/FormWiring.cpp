@@ -52,6 +52,10 @@
 #include "slips/CadParamNegocial.h"
 #include "slips/RecGuiaAcordo.h"
 #include "slips/RelSocioUsuario.h"
+#include "slips/PesquisasGuias.h"
+#include "registries/PesqPatronal.h"
+#include "registries/PesqEsc.h"
+#include "registries/CadSocio.h"
 
 #include <QMainWindow>
 
@@ -64,6 +68,13 @@ void wireForms()
     hooks::ConfiguraProxy = [] { ConfiguraProxy(); };
     hooks::VerificaAtualizacao = [](bool) { VerificaAtualizacaoNaPartida(); };
     hooks::ConfiguraSMTP = [] { ConfiguraSMTP(); };
+    // The employer and office pickers of the member editor and the slip forms.
+    members::hooks::pesquisaPatronal = [](QWidget* owner) {
+        const auto patronal = PesquisaPatronal(owner, true);
+        return patronal ? QString::number(*patronal) : QString();
+    };
+    slips::pesquisas::patronal = [](QWidget* owner) { return PesquisaPatronal(owner); };
+    slips::pesquisas::escritorio = [](QWidget* owner) { return PesquisaEscritorio(owner); };
     //
     // Main-menu items, one line each (the item stays greyed until it is wired). The main window
     // closes the child windows and the connection around these three.
