@@ -50,6 +50,7 @@
 #include "slips/CadAcordos.h"
 #include "slips/CadGuiaAcordo.h"
 #include "slips/CadParamNegocial.h"
+#include "slips/CadPeriodos.h"
 #include "slips/RecGuiaAcordo.h"
 #include "slips/RelSocioUsuario.h"
 #include "slips/PesquisasGuias.h"
@@ -133,6 +134,8 @@ void wireForms()
     registerForm(QStringLiteral("Acordos1"), [] { AbreFormulario(formCadAcordos); });
     registerForm(QStringLiteral("ParmetrosAcordoNegocial1"), [] { AbreFormulario(formCadParamNegocial); });
     registerForm(QStringLiteral("GuiaMensalidadeScioUsurio1"), [] { AbreFormulario(formRelSocioUsuario); });
+    registerForm(QStringLiteral("Perodos1"), [] { AbreFormulario(formCadPeriodo); });
+    registerForm(QStringLiteral("PerodosGuiaOramentria1"), [] { AbreFormulario(formCadPeriodoOutrasGuias); });
     registerForm(QStringLiteral("GuiaConfederativa1"), [] { AbreFormulario(slips::formRelConfederativa); });
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
     registerForm(QStringLiteral("Sobre1"), [] { AbreFormulario(formSobre, true); });

@@ -67,17 +67,17 @@ enum class Aggregate {
 struct ListTotal {
     QString label;                  // "Total do município:"
     Aggregate kind = Aggregate::Count;
-    QString field;
+    QString field = {};
     Format format = Format::Integer; // Money for sums of centavos
     // Printed under this column (by field) with the label before it; empty: the label and
     // the value together at the left.
-    QString underColumn;
+    QString underColumn = {};
 
     QVariant compute(const QList<Row>& rows) const;
 };
 
 struct ListGroup {
-    QString field;                             // breaks when it changes
+    QString field = {};                             // breaks when it changes
     std::function<QVariant(const Row&)> key = {};
     QString label;                             // "Município:"
     std::function<QString(const Row&)> caption = {}; // the header's text; default: the field's value
