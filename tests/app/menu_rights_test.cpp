@@ -250,8 +250,9 @@ TEST_F(MainMenu, TwinsFollowTheirItemAndEveryMenuAboveIt)
                 a = window->itemEtiqueta(QString::fromLatin1(t.name));
             ASSERT_NE(a, nullptr);
             EXPECT_EQ(a->isVisible(), t.visible);
-            if (t.visible) // a hidden action also answers that it is not enabled
+            if (t.visible) { // a hidden action also answers that it is not enabled
                 EXPECT_EQ(a->isEnabled(), t.enabled);
+            }
             // Whatever a hidden or greyed twin is asked, its item does not run.
             if (!t.visible || !t.enabled) {
                 const qsizetype before = opened.size();

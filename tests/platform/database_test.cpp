@@ -185,8 +185,9 @@ TEST(Money, RefusesWhatIsNotAnAmountOrDoesNotFit)
         bool ok = !c.ok;
         const qint64 v = money::parse(QString::fromUtf8(c.text), &ok);
         EXPECT_EQ(ok, c.ok) << c.text << " gave " << v;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.cents) << c.text;
+        }
     }
 }
 

@@ -121,8 +121,8 @@ TEST(ListingLayout, ColumnsTotalsAndTheStandardFooter)
                  {"RazaoSocial", "Razão Social", 100},
                  {"Valor", "Valor", 30, Qt::AlignRight, Format::Money}};
     ListGroup& town = l.addGroup("Municipio", "Município:");
-    town.totals = {{"Total do município:", Aggregate::Count}, {"Soma:", Aggregate::Sum, "Valor", Format::Money, "Valor"}};
-    l.totals = {{"Total geral:", Aggregate::Count}};
+    town.totals = {{"Total do município:", Aggregate::Count, {}, Format::Integer, {}}, {"Soma:", Aggregate::Sum, "Valor", Format::Money, "Valor"}};
+    l.totals = {{"Total geral:", Aggregate::Count, {}, Format::Integer, {}}};
     const QList<Row> rows = {
         row({{"Patronal_ID", 1}, {"RazaoSocial", "Alfa"}, {"Municipio", "Arcoverde - PE"}, {"Valor", qlonglong(1050)}}),
         row({{"Patronal_ID", 2}, {"RazaoSocial", "Beta"}, {"Municipio", "Arcoverde - PE"}, {"Valor", qlonglong(250)}}),
@@ -145,8 +145,9 @@ TEST(ListingLayout, ColumnsTotalsAndTheStandardFooter)
             EXPECT_NEAR(t.rect.left(), 10 + 120, 0.01);
             EXPECT_TRUE(t.align & Qt::AlignRight);
         }
-        if (t.text == u"Alfa")
+        if (t.text == u"Alfa") {
             EXPECT_NEAR(t.rect.left(), 10 + 20, 0.01);
+        }
     }
     // The footer sits at the bottom of the printable area.
     EXPECT_NEAR(topOf(p, "Halvorin Sistemas"), 297 - 10 - 8 + 2, 0.01);
@@ -226,8 +227,9 @@ TEST(ListingLayout, GroupHeadersRepeatOnContinuationPagesAndSubListsBreak)
     const double footerTop = 110 - 10 - 8;
     for (const Page& p : doc.pages)
         for (const auto& [text, top] : textsWithTop(p))
-            if (text != u"Halvorin Sistemas" && !text.startsWith("Página") && !text.startsWith("Impresso"))
+            if (text != u"Halvorin Sistemas" && !text.startsWith("Página") && !text.startsWith("Impresso")) {
                 EXPECT_LT(top, footerTop) << text.toStdString();
+            }
     // Beta is not a continuation: its header prints once, plain.
     int betaHeaders = 0;
     for (const Page& p : doc.pages) {
@@ -416,8 +418,9 @@ TEST(TextPreview, DrawsThePageAsPrintedAtPageWidth)
         // At page width the page image fills the visible width.
         auto* image = dialog->findChild<QLabel*>("txtPagina");
         EXPECT_NE(image, nullptr);
-        if (image)
+        if (image) {
             EXPECT_GT(image->width(), 900);
+        }
         EXPECT_GT(preview->zoom(), 0.5);
         checked = true;
         return int(QDialog::Accepted);
@@ -565,8 +568,9 @@ TEST(ReportPreview, OpensMaximisedAtPageWidthAndPrintsCopies)
         QApplication::processEvents();
         auto* image = dialog->findChild<QLabel*>("lblPaginaImagem");
         EXPECT_NE(image, nullptr);
-        if (image)
+        if (image) {
             EXPECT_GT(image->width(), dialog->width() * 0.8);
+        }
         // The print button drops down to "Salvar como PDF...".
         auto* button = dialog->findChild<QToolButton*>("btnImprimir");
         EXPECT_NE(button, nullptr);

@@ -456,12 +456,14 @@ TEST(BankBoleto, EveryBankCaseAndKind)
         EXPECT_EQ(b.codigoBarras, S(c.barCode));
         EXPECT_EQ(b.linhaImpressa, S(c.printedLine));
         EXPECT_EQ(b.nossoNumero, S(c.ourNumber));
-        if (*c.shortNumber)
+        if (*c.shortNumber) {
             EXPECT_EQ(b.nossoNumeroCurto, S(c.shortNumber));
+        }
         EXPECT_EQ(b.agenciaCodigo, S(c.agencyBox));
         EXPECT_EQ(b.codigoBarras.size(), 44);
-        if (b.layout != S("104_SICAP"))
+        if (b.layout != S("104_SICAP")) {
             EXPECT_EQ(b.linhaDigitavel.size(), 47);
+        }
     }
 }
 

@@ -193,8 +193,9 @@ TEST(BankPages, BoxesAndCaptionsPerLayout)
                                     "Recibo do Pagador", "Corte na linha pontilhada"})
             EXPECT_TRUE(textos.contains(QString::fromUtf8(caption))) << c.nome << ": " << caption;
         const QString valor = codigo.valor > 0 ? valorImpresso(codigo.valor) : QString();
-        if (!valor.isEmpty())
+        if (!valor.isEmpty()) {
             EXPECT_EQ(textos.count(valor), 2) << c.nome;
+        }
         for (const QString& p : c.presentes)
             EXPECT_TRUE(std::any_of(textos.cbegin(), textos.cend(), [&](const QString& t) { return t.contains(p); }))
                 << c.nome << ": missing " << p.toStdString();
