@@ -169,6 +169,7 @@ ConfigFormaGuia configNegocial()
     c.seriePreImpresso = 2;
     c.competenciaPropria = false;
     c.filtroCategoria = true;
+    c.pdfPreImpressoVisualiza = true;
     c.objeto = QStringLiteral("formRelNegocial");
     c.titulo = QStringLiteral("Impressão de Guias Negociais / Assistenciais");
     c.semBoletos = QStringLiteral("Não existem boletos processados para o vencimento indicado");
@@ -940,8 +941,10 @@ void TformRelConfederativa::executa(Acao acao)
     const QSqlRecord s = registroSindicato();
     const bool boletos = s.value(QStringLiteral("Boletos")).toBool();
     const bool preImpresso = boletos && s.value(QStringLiteral("PreImpresso")).toBool();
+    const bool email = acao == Acao::EmailPatronal || acao == Acao::EmailEscritorio;
+    if (preImpresso && m_cfg.pdfPreImpressoVisualiza && !email && acao != Acao::Imprimir)
+        acao = Acao::Visualizar;
     if (preImpresso && acao != Acao::Imprimir && acao != Acao::Visualizar) {
-        const bool email = acao == Acao::EmailPatronal || acao == Acao::EmailEscritorio;
         ui::message(email ? QStringLiteral("Impossível enviar e-mail de boletos pré-impressos.")
                           : QStringLiteral("Impossível gerar arquivos de boletos pré-impressos."),
                     QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);

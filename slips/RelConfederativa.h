@@ -46,6 +46,8 @@ struct ConfigFormaGuia {
     bool competenciaPropria = true;
     // The unregistered list can be narrowed by employer category; the free texts of the guide.
     bool filtroCategoria = false;
+    // Pre-printed slips: the PDF items open the preview instead of refusing.
+    bool pdfPreImpressoVisualiza = false;
     QString objeto = QStringLiteral("formRelConfederativa");
     QString titulo = QStringLiteral("Impressão de Guias Confederativas");
     QString semBoletos = QStringLiteral("Não existem boletos processados para a competência indicada");

@@ -574,3 +574,45 @@ TEST_F(SlipForm, NegotiatedUnregisteredListNarrowedByCategory)
     EXPECT_EQ(f.lcbCategoria->currentIndex(), 0);
     EXPECT_EQ(codigosLista(f).size(), 4);
 }
+
+TEST_F(SlipForm, NegotiatedPrePrintedPdfItemsOpenThePreview)
+{
+    uniao(QStringLiteral("ContaNegocial_ID = 1, PreImpresso = 1"));
+    db::exec(QStringLiteral("UPDATE Patronais SET Negocial = 1 WHERE Patronal_ID IN (17, 22)"));
+    FakePrompter prompter;
+    testing_support::FakePrinters printers;
+    TformRelConfederativa f(configNegocial());
+    f.dtVencimento->setDate(QDate(2024, 11, 5));
+    f.show();
+    f.ckTodos->click();
+    f.executa(TformRelConfederativa::Acao::EmailPatronal);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Impossível enviar e-mail de boletos pré-impressos."));
+    for (auto acao : {TformRelConfederativa::Acao::PdfPatronal, TformRelConfederativa::Acao::PdfEscritorio}) {
+        int dialogos = 0;
+        prompter.onDialog([&dialogos](QDialog*) {
+            ++dialogos; // the first number, then the text preview
+            return int(QDialog::Rejected);
+        });
+        prompter.clear();
+        f.executa(acao);
+        EXPECT_GE(dialogos, 1);
+        EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+    }
+
+    prompter.onDialog([](QDialog* d) {
+        if (auto* p = qobject_cast<TfrmPrimeiroBoletoPre*>(d)) {
+            p->setNumero(70);
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
+    f.executa(TformRelConfederativa::Acao::Imprimir);
+    QSqlQuery q = db::exec(QStringLiteral("SELECT NossoNumero, PatronalID, Periodo, Vencimento FROM BoletosPreImpressos "
+                                          "WHERE Guia = 2 ORDER BY NossoNumero"));
+    QStringList rows;
+    while (q.next())
+        rows << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                 q.value(3).toString());
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("70 17 2024-11-01 2024-11-05"), QStringLiteral("71 22 2024-11-01 2024-11-05")}));
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM BoletosPreImpressos WHERE Guia <> 2")).toInt(), 0);
+}
