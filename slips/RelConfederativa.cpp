@@ -154,10 +154,40 @@ QString naoImplementado(const QString& banco)
 
 // ---------------------------------------------------------------- creation
 
-TformRelConfederativa::TformRelConfederativa(QWidget* parent) : QWidget(parent)
+ConfigFormaGuia configNegocial()
 {
-    setObjectName(QStringLiteral("formRelConfederativa"));
-    setWindowTitle(QStringLiteral("Impressão de Guias Confederativas"));
+    ConfigFormaGuia c;
+    c.guia = 2;
+    c.palavra = QStringLiteral("Negocial");
+    c.documento = QStringLiteral("Boleto Negocial");
+    c.assunto = QStringLiteral("Contribuição Negocial ref. ");
+    c.colunaConta = QStringLiteral("ContaNegocial_ID");
+    c.colunaLocal = QStringLiteral("LocalPgtoNegocial");
+    c.colunaInstrucoes = QStringLiteral("InstrucoesNegocial");
+    c.colunaMostrarValor = QStringLiteral("MostrarVrBoletoNegocial");
+    c.flagPatronal = QStringLiteral("Negocial");
+    c.seriePreImpresso = 2;
+    c.competenciaPropria = false;
+    c.filtroCategoria = true;
+    c.pdfPreImpressoVisualiza = true;
+    c.objeto = QStringLiteral("formRelNegocial");
+    c.titulo = QStringLiteral("Impressão de Guias Negociais / Assistenciais");
+    c.semBoletos = QStringLiteral("Não existem boletos processados para o vencimento indicado");
+    return c;
+}
+
+TformRelConfederativa::TformRelConfederativa(QWidget* parent) : TformRelConfederativa(ConfigFormaGuia{}, parent) {}
+
+QDate TformRelConfederativa::competencia() const
+{
+    return dates::monthStart(m_cfg.competenciaPropria ? dtCompetencia->date() : dtVencimento->date());
+}
+
+TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget* parent)
+    : QWidget(parent), m_cfg(cfg)
+{
+    setObjectName(m_cfg.objeto);
+    setWindowTitle(m_cfg.titulo);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* v = new QVBoxLayout(this);
 
@@ -236,9 +266,39 @@ TformRelConfederativa::TformRelConfederativa(QWidget* parent) : QWidget(parent)
     g->addWidget(new QLabel(QStringLiteral("Patronal (F2 - Pesquisa)"), gbFiltros), 0, 2, 1, 2);
     g->addWidget(txtCodPat, 1, 2);
     g->addWidget(lcbPatronal, 1, 3);
+    if (m_cfg.filtroCategoria) {
+        Label7 = new QLabel(QStringLiteral("Grupo (F2 - Pesquisa)"), gbFiltros);
+        Label7->setObjectName(QStringLiteral("Label7"));
+        lcbCategoria = new QComboBox(gbFiltros);
+        lcbCategoria->setObjectName(QStringLiteral("lcbCategoria"));
+        g->addWidget(Label7, 0, 4);
+        g->addWidget(lcbCategoria, 1, 4);
+        g->setColumnStretch(4, 1);
+    }
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     v->addWidget(gbFiltros);
+    if (m_cfg.filtroCategoria) {
+        plParcelas = new QWidget(this);
+        plParcelas->setObjectName(QStringLiteral("plParcelas"));
+        auto* hp = new QHBoxLayout(plParcelas);
+        hp->setContentsMargins(0, 0, 0, 0);
+        auto texto = [this, hp](const char* rotulo, const char* nomeRotulo, const char* nome, int maximo) {
+            auto* l = new QLabel(QString::fromUtf8(rotulo), plParcelas);
+            l->setObjectName(QString::fromLatin1(nomeRotulo));
+            auto* e = new QLineEdit(plParcelas);
+            e->setObjectName(QString::fromLatin1(nome));
+            e->setMaxLength(maximo);
+            hp->addWidget(l);
+            hp->addWidget(e);
+            return e;
+        };
+        txtAnoBase = texto("Ano Base", "Label4", "txtAnoBase", 20);
+        txtParcela = texto("Parcela", "Label5", "txtParcela", 10);
+        txtPercFolha = texto("Desconto", "Label6", "txtPercFolha", 100);
+        hp->setStretchFactor(txtPercFolha, 1);
+        v->addWidget(plParcelas);
+    }
 
     ckTodos = new QCheckBox(QStringLiteral("Selecionar &Todos"), this);
     ckTodos->setObjectName(QStringLiteral("ckTodos"));
@@ -269,7 +329,7 @@ TformRelConfederativa::TformRelConfederativa(QWidget* parent) : QWidget(parent)
     plTree->hide();
     v->addWidget(plTree, 1);
 
-    plBoletos = new QLabel(QStringLiteral("Não existem boletos processados para a competência indicada"), this);
+    plBoletos = new QLabel(m_cfg.semBoletos, this);
     plBoletos->setObjectName(QStringLiteral("plBoletos"));
     plBoletos->setAlignment(Qt::AlignCenter);
     plBoletos->hide();
@@ -303,8 +363,10 @@ TformRelConfederativa::TformRelConfederativa(QWidget* parent) : QWidget(parent)
     const QDate hoje = sysclock::today();
     dtVencimento->setDate(hoje);
     dtCompetencia->setDate(QDate(hoje.year(), hoje.month(), 1).addMonths(-1));
-    lblVencimento->setVisible(!boletoRegistrado);
-    dtVencimento->setVisible(!boletoRegistrado);
+    lblVencimento->setVisible(!boletoRegistrado || !m_cfg.competenciaPropria);
+    dtVencimento->setVisible(!boletoRegistrado || !m_cfg.competenciaPropria);
+    Label4->setVisible(m_cfg.competenciaPropria);
+    dtCompetencia->setVisible(m_cfg.competenciaPropria);
     mostraNaBarra(btnSalvar, !s.value(QStringLiteral("PreImpresso")).toBool());
 
     connect(btnModo, &QToolButton::toggled, this, &TformRelConfederativa::alternaModo);
@@ -318,7 +380,8 @@ TformRelConfederativa::TformRelConfederativa(QWidget* parent) : QWidget(parent)
     connect(Enviaremailparaempresa1, &QAction::triggered, this, [this] { executa(Acao::EmailPatronal); });
     connect(Enviaremailparaescritrio, &QAction::triggered, this, [this] { executa(Acao::EmailEscritorio); });
     connect(btnSai, &QToolButton::clicked, this, &QWidget::close);
-    connect(dtCompetencia, &QDateEdit::dateChanged, this, [this] { CarregaPatronais(Ordem); });
+    connect(m_cfg.competenciaPropria ? dtCompetencia : dtVencimento, &QDateEdit::dateChanged, this,
+            [this] { CarregaPatronais(Ordem); });
     connect(Edit1, &QLineEdit::textEdited, this, [this] { filtroCodigo(Edit1, lcbEscritorio); });
     connect(txtCodPat, &QLineEdit::textEdited, this, [this] { filtroCodigo(txtCodPat, lcbPatronal); });
     auto escolha = [this](QComboBox* combo, QLineEdit* edit) {
@@ -330,6 +393,17 @@ TformRelConfederativa::TformRelConfederativa(QWidget* parent) : QWidget(parent)
     };
     escolha(lcbEscritorio, Edit1);
     escolha(lcbPatronal, txtCodPat);
+    if (lcbCategoria) {
+        connect(lcbCategoria, &QComboBox::activated, this, [this] { CarregaPatronais(Ordem); });
+        lcbCategoria->installEventFilter(this);
+    }
+    if (plParcelas)
+        plParcelas->setVisible(!boletoRegistrado);
+    if (!m_cfg.competenciaPropria) {
+        lblVencimento->setObjectName(QStringLiteral("lblVencAte"));
+        dtVencimento->setObjectName(QStringLiteral("dtVencAte"));
+        Label4->setObjectName(QString()); // the name belongs to the "Ano Base" caption here
+    }
     connect(lvPatronal->header(), &QHeaderView::sectionClicked, this, [this](int coluna) {
         const QString o = ordemDoTitulo(lvPatronal->headerItem()->text(coluna));
         if (!o.isEmpty())
@@ -412,6 +486,8 @@ void TformRelConfederativa::carregaCombos()
     };
     carrega(lcbEscritorio, QStringLiteral("SELECT Escritorio_ID, Nome FROM Escritorios ORDER BY Nome COLLATE PTBR"));
     carrega(lcbPatronal, QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial COLLATE PTBR"));
+    if (lcbCategoria)
+        carrega(lcbCategoria, QStringLiteral("SELECT Categoria_ID, Descricao FROM Categorias ORDER BY Descricao COLLATE PTBR"));
 }
 
 void TformRelConfederativa::filtroCodigo(QLineEdit* edit, QComboBox* combo)
@@ -455,6 +531,13 @@ bool TformRelConfederativa::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     }
+    if (k->key() == Qt::Key_Delete && lcbCategoria && watched == lcbCategoria) {
+        if (!lcbCategoria->view()->isVisible()) {
+            lcbCategoria->setCurrentIndex(0);
+            CarregaPatronais(Ordem);
+        }
+        return true;
+    }
     if (k->key() == Qt::Key_Delete && (watched == lcbEscritorio || watched == lcbPatronal)) {
         auto* combo = static_cast<QComboBox*>(watched);
         if (combo->view()->isVisible()) // the list is open
@@ -484,7 +567,7 @@ void TformRelConfederativa::CarregaPatronais(const QString& ordem)
             " LEFT JOIN Escritorios E ON P.Escritorio_ID = E.Escritorio_ID"
             " LEFT JOIN Categorias C ON P.Categoria_ID = C.Categoria_ID"
             " WHERE B.Periodo = ? AND B.Guia = ? AND B.DataCancelamento IS NULL");
-        p << dates::toIso(dates::monthStart(dtCompetencia->date())) << m_cfg.guia;
+        p << dates::toIso(competencia()) << m_cfg.guia;
     } else {
         sql += QStringLiteral(
             " FROM Patronais P LEFT JOIN Municipios M ON P.Municipio_ID = M.Municipio_ID"
@@ -503,6 +586,10 @@ void TformRelConfederativa::CarregaPatronais(const QString& ordem)
     if (!pat.isEmpty()) {
         sql += QStringLiteral(" AND P.Patronal_ID = ?");
         p << pat.toLongLong(&ok);
+    }
+    if (!boletoRegistrado && lcbCategoria && lcbCategoria->currentData().isValid()) {
+        sql += QStringLiteral(" AND P.Categoria_ID = ?");
+        p << lcbCategoria->currentData();
     }
     if (!ordem.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + ordem; // from the fixed list of ordemDoTitulo
@@ -675,9 +762,9 @@ void TformRelConfederativa::processar(bool cancelar)
     m_ocupado = true;
     setEnabled(false);
     if (cancelar)
-        CancelarBoletos(m_cfg.guia, dtCompetencia->date(), this);
+        CancelarBoletos(m_cfg.guia, competencia(), this);
     else
-        ProcessarBoletos(m_cfg.guia, dtCompetencia->date(), this);
+        ProcessarBoletos(m_cfg.guia, competencia(), this);
     setEnabled(true);
     m_ocupado = false;
     CarregaPatronais(Ordem);
@@ -710,7 +797,7 @@ QList<LinhaImpressao> TformRelConfederativa::linhasImpressao(const QList<qint64>
     p << listaJson(patronais);
     if (boletoRegistrado) {
         sql += QStringLiteral(" AND B.Periodo = ? AND B.Guia = ? AND B.DataCancelamento IS NULL");
-        p << dates::toIso(dates::monthStart(dtCompetencia->date())) << m_cfg.guia;
+        p << dates::toIso(competencia()) << m_cfg.guia;
     }
     if (!Ordem.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + Ordem;
@@ -777,7 +864,7 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
     const DadosSindicato ds = dadosSindicato();
     const bool guia = !s.value(QStringLiteral("Boletos")).toBool();
     const QDate vencimento = dtVencimento->date();
-    const QDate competencia = dates::monthStart(dtCompetencia->date());
+    const QDate mesCompetencia = competencia();
     if (guia) {
         const QString bloco = blocoFixoGuia();
         if (bloco.isEmpty()) {
@@ -798,7 +885,7 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
                     pulados->append(l.Empresa + QStringLiteral(": ") + c.recusa.mensagem);
                 continue;
             }
-            doc.pages.append(paginaGuia(ds, l, c, vencimento, competencia));
+            doc.pages.append(paginaGuia(ds, l, c, vencimento, mesCompetencia));
         }
         return doc;
     }
@@ -822,7 +909,7 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
         e.conta = c;
         e.pagador = int(l.Patronal_ID);
         e.vencimento = vencimento;
-        e.competencia = competencia;
+        e.competencia = mesCompetencia;
         e.mostrarValor = mostrarValor;
         e.cnpjSindicato = ds.CNPJ;
         if (l.temBoleto)
@@ -854,8 +941,10 @@ void TformRelConfederativa::executa(Acao acao)
     const QSqlRecord s = registroSindicato();
     const bool boletos = s.value(QStringLiteral("Boletos")).toBool();
     const bool preImpresso = boletos && s.value(QStringLiteral("PreImpresso")).toBool();
+    const bool email = acao == Acao::EmailPatronal || acao == Acao::EmailEscritorio;
+    if (preImpresso && m_cfg.pdfPreImpressoVisualiza && !email && acao != Acao::Imprimir)
+        acao = Acao::Visualizar;
     if (preImpresso && acao != Acao::Imprimir && acao != Acao::Visualizar) {
-        const bool email = acao == Acao::EmailPatronal || acao == Acao::EmailEscritorio;
         ui::message(email ? QStringLiteral("Impossível enviar e-mail de boletos pré-impressos.")
                           : QStringLiteral("Impossível gerar arquivos de boletos pré-impressos."),
                     QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
@@ -935,7 +1024,7 @@ bool TformRelConfederativa::saidaGuiasOuBoletos(Acao acao)
 
     QString pasta;
     const int tipoEnvio = s.value(QStringLiteral("TipoEnvio_Email")).toInt();
-    QString assunto = m_cfg.assunto + dtCompetencia->date().toString(QStringLiteral("MM/yyyy"));
+    QString assunto = m_cfg.assunto + competencia().toString(QStringLiteral("MM/yyyy"));
     QString mensagem;
     std::unique_ptr<QTemporaryDir> temporaria;
     if (!email) {
@@ -1086,7 +1175,7 @@ void TformRelConfederativa::ImprimePreImpressos(bool visualizar)
         QList<qint64> ordem;
         for (const LinhaImpressao& l : linhas)
             ordem << l.Patronal_ID;
-        registraPreImpressos(db::connection(), m_cfg.seriePreImpresso, primeiro, ordem, dtCompetencia->date(),
+        registraPreImpressos(db::connection(), m_cfg.seriePreImpresso, primeiro, ordem, competencia(),
                              dtVencimento->date());
     }
 }

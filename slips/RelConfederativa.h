@@ -41,7 +41,20 @@ struct ConfigFormaGuia {
     QString colunaMostrarValor = QStringLiteral("MostrarVrBoletoConfederativa");
     QString flagPatronal = QStringLiteral("Confederativa");  // Patronais column of the unregistered list
     int seriePreImpresso = 3;
+    // false: the form has no competence picker; the due date's month is the competence of
+    // everything and the due date stays visible whatever the account.
+    bool competenciaPropria = true;
+    // The unregistered list can be narrowed by employer category; the free texts of the guide.
+    bool filtroCategoria = false;
+    // Pre-printed slips: the PDF items open the preview instead of refusing.
+    bool pdfPreImpressoVisualiza = false;
+    QString objeto = QStringLiteral("formRelConfederativa");
+    QString titulo = QStringLiteral("Impressão de Guias Confederativas");
+    QString semBoletos = QStringLiteral("Não existem boletos processados para a competência indicada");
 };
+
+// The negotiated (assistance) contribution's constants: kind 2, its account and texts.
+ConfigFormaGuia configNegocial();
 
 // The 19 digits of positions 5 to 23 of the guide's collection code ([Guia] BlocoFixo of the
 // configuration file); empty while not set.
@@ -53,6 +66,7 @@ class TformRelConfederativa : public QWidget {
     Q_OBJECT
 public:
     explicit TformRelConfederativa(QWidget* parent = nullptr);
+    TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget* parent = nullptr);
     ~TformRelConfederativa() override;
     QSize sizeHint() const override { return QSize(980, 620); }
 
@@ -84,6 +98,12 @@ public:
     QComboBox* lcbEscritorio = nullptr;
     QLineEdit* txtCodPat = nullptr;
     QComboBox* lcbPatronal = nullptr;
+    QLabel* Label7 = nullptr;            // with filtroCategoria
+    QComboBox* lcbCategoria = nullptr;   // with filtroCategoria
+    QWidget* plParcelas = nullptr;       // with filtroCategoria
+    QLineEdit* txtAnoBase = nullptr;
+    QLineEdit* txtParcela = nullptr;
+    QLineEdit* txtPercFolha = nullptr;
     QCheckBox* ckTodos = nullptr;
     QTreeWidget* lvPatronal = nullptr;
     QWidget* plTree = nullptr;
@@ -97,6 +117,8 @@ public:
     QString Ordem;
     bool boletoRegistrado = false;
     const ConfigFormaGuia& config() const { return m_cfg; }
+    // The first day of the month the form's rows, numbers and subjects belong to.
+    QDate competencia() const;
 
     // ---- operations
     void CarregaPatronais(const QString& ordem);

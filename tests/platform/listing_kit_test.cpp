@@ -121,8 +121,8 @@ TEST(ListingLayout, ColumnsTotalsAndTheStandardFooter)
                  {"RazaoSocial", "Razão Social", 100},
                  {"Valor", "Valor", 30, Qt::AlignRight, Format::Money}};
     ListGroup& town = l.addGroup("Municipio", "Município:");
-    town.totals = {{"Total do município:", Aggregate::Count}, {"Soma:", Aggregate::Sum, "Valor", Format::Money, "Valor"}};
-    l.totals = {{"Total geral:", Aggregate::Count}};
+    town.totals = {{"Total do município:", Aggregate::Count, {}, Format::Integer, {}}, {"Soma:", Aggregate::Sum, "Valor", Format::Money, "Valor"}};
+    l.totals = {{"Total geral:", Aggregate::Count, {}, Format::Integer, {}}};
     const QList<Row> rows = {
         row({{"Patronal_ID", 1}, {"RazaoSocial", "Alfa"}, {"Municipio", "Arcoverde - PE"}, {"Valor", qlonglong(1050)}}),
         row({{"Patronal_ID", 2}, {"RazaoSocial", "Beta"}, {"Municipio", "Arcoverde - PE"}, {"Valor", qlonglong(250)}}),

@@ -21,7 +21,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -36,6 +39,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace slips;
 using testing_support::FakePrompter;
@@ -505,4 +509,110 @@ TEST_F(SlipForm, ListColumnsComeBackForADatabaseWithout)
     db::exec(QStringLiteral("UPDATE Controle SET Versao = '8.0.0.0'"));
     ASSERT_TRUE(AtualizaEstruturaBanco(db::connection()));
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM CfgContrib")).toInt(), 1);
+}
+
+TEST_F(SlipForm, NegotiatedKindTakesItsMonthFromTheDueDate)
+{
+    uniao(QStringLiteral("ContaNegocial_ID = 2"));
+    for (auto [p, guia, mes] : {std::tuple{17, 2, 3}, std::tuple{22, 3, 3}, std::tuple{24, 2, 2}}) {
+        PedidoBoleto b;
+        b.guia = guia;
+        b.patronal = p;
+        b.valor = 1000;
+        b.vencimento = QDate(2024, mes, 20);
+        b.emissao = QDate(2024, mes, 1);
+        b.competencia = QDate(2024, mes, 1);
+        GeraBoleto(db::connection(), b);
+    }
+    FakePrompter prompter;
+    TformRelConfederativa f(configNegocial());
+    f.dtVencimento->setDate(QDate(2024, 3, 15));
+    f.show();
+    EXPECT_EQ(f.objectName(), QStringLiteral("formRelNegocial"));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Impressão de Guias Negociais / Assistenciais"));
+    EXPECT_TRUE(f.btnProcessar->isVisible());
+    EXPECT_TRUE(f.dtVencimento->isVisible()); // stays visible with a registered account
+    EXPECT_FALSE(f.dtCompetencia->isVisible());
+    EXPECT_EQ(f.competencia(), QDate(2024, 3, 1));
+    EXPECT_EQ(codigosLista(f), (QStringList{QStringLiteral("0017")})); // kind 2, March only
+    f.dtVencimento->setDate(QDate(2024, 2, 28));
+    EXPECT_EQ(codigosLista(f), (QStringList{QStringLiteral("0024")}));
+    f.dtVencimento->setDate(QDate(2024, 4, 1));
+    EXPECT_TRUE(f.plBoletos->isVisible());
+    EXPECT_EQ(f.plBoletos->text(), QStringLiteral("Não existem boletos processados para o vencimento indicado"));
+}
+
+TEST_F(SlipForm, NegotiatedUnregisteredListNarrowedByCategory)
+{
+    uniao(QStringLiteral("ContaNegocial_ID = 1"));
+    db::exec(QStringLiteral("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (3, 'Comércio'), (4, 'Hotelaria')"));
+    db::exec(QStringLiteral("UPDATE Patronais SET Negocial = 1, Categoria_ID = 3 WHERE Patronal_ID IN (17, 22, 24)"));
+    db::exec(QStringLiteral("UPDATE Patronais SET Negocial = 1, Categoria_ID = 4 WHERE Patronal_ID = 23"));
+    FakePrompter prompter;
+    TformRelConfederativa f(configNegocial());
+    f.show();
+    ASSERT_NE(f.lcbCategoria, nullptr);
+    EXPECT_TRUE(f.plParcelas->isVisible());
+    EXPECT_EQ(f.txtAnoBase->maxLength(), 20);
+    EXPECT_EQ(f.txtParcela->maxLength(), 10);
+    EXPECT_EQ(f.txtPercFolha->maxLength(), 100);
+    EXPECT_EQ(f.findChild<QDateEdit*>(QStringLiteral("dtVencAte")), f.dtVencimento);
+    EXPECT_EQ(codigosLista(f), (QStringList{QStringLiteral("0023"), QStringLiteral("0017"), QStringLiteral("0022"),
+                                            QStringLiteral("0024")}));
+    const int comercio = f.lcbCategoria->findData(3);
+    ASSERT_GT(comercio, 0);
+    f.lcbCategoria->setCurrentIndex(comercio);
+    Q_EMIT f.lcbCategoria->activated(comercio);
+    EXPECT_EQ(codigosLista(f), (QStringList{QStringLiteral("0017"), QStringLiteral("0022"), QStringLiteral("0024")}));
+    f.Edit1->setText(QStringLiteral("10"));
+    Q_EMIT f.Edit1->textEdited(QStringLiteral("10"));
+    EXPECT_EQ(codigosLista(f), (QStringList{QStringLiteral("0017"), QStringLiteral("0022")}));
+    f.Edit1->clear();
+    Q_EMIT f.Edit1->textEdited(QString());
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.lcbCategoria, &del);
+    EXPECT_EQ(f.lcbCategoria->currentIndex(), 0);
+    EXPECT_EQ(codigosLista(f).size(), 4);
+}
+
+TEST_F(SlipForm, NegotiatedPrePrintedPdfItemsOpenThePreview)
+{
+    uniao(QStringLiteral("ContaNegocial_ID = 1, PreImpresso = 1"));
+    db::exec(QStringLiteral("UPDATE Patronais SET Negocial = 1 WHERE Patronal_ID IN (17, 22)"));
+    FakePrompter prompter;
+    testing_support::FakePrinters printers;
+    TformRelConfederativa f(configNegocial());
+    f.dtVencimento->setDate(QDate(2024, 11, 5));
+    f.show();
+    f.ckTodos->click();
+    f.executa(TformRelConfederativa::Acao::EmailPatronal);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Impossível enviar e-mail de boletos pré-impressos."));
+    for (auto acao : {TformRelConfederativa::Acao::PdfPatronal, TformRelConfederativa::Acao::PdfEscritorio}) {
+        int dialogos = 0;
+        prompter.onDialog([&dialogos](QDialog*) {
+            ++dialogos; // the first number, then the text preview
+            return int(QDialog::Rejected);
+        });
+        prompter.clear();
+        f.executa(acao);
+        EXPECT_GE(dialogos, 1);
+        EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+    }
+
+    prompter.onDialog([](QDialog* d) {
+        if (auto* p = qobject_cast<TfrmPrimeiroBoletoPre*>(d)) {
+            p->setNumero(70);
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    });
+    f.executa(TformRelConfederativa::Acao::Imprimir);
+    QSqlQuery q = db::exec(QStringLiteral("SELECT NossoNumero, PatronalID, Periodo, Vencimento FROM BoletosPreImpressos "
+                                          "WHERE Guia = 2 ORDER BY NossoNumero"));
+    QStringList rows;
+    while (q.next())
+        rows << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                 q.value(3).toString());
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("70 17 2024-11-01 2024-11-05"), QStringLiteral("71 22 2024-11-01 2024-11-05")}));
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM BoletosPreImpressos WHERE Guia <> 2")).toInt(), 0);
 }
