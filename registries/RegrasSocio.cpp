@@ -32,14 +32,7 @@ int AnosCompletos(const QDate& inicio, const QDate& fim)
 {
     if (!inicio.isValid() || !fim.isValid() || inicio > fim)
         return 0;
-    int anos = fim.year() - inicio.year();
-    // The anniversary of 29 February falls on 1 March in a year without one.
-    QDate aniversario(fim.year(), inicio.month(), inicio.day());
-    if (!aniversario.isValid())
-        aniversario = QDate(fim.year(), 3, 1);
-    if (fim < aniversario)
-        --anos;
-    return anos;
+    return members::completedYears(inicio, fim);
 }
 
 QString SqlPatronalAtual()

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QVariantList>
 
+#include "platform/db/Sql.h"
+#include "registries/MemberRules.h"
+
 // Street, ", " number, " - " complement, " - " district, " - " postal code, " - " town and
 // state; every empty part is left out, the street alone when there is no number. No street:
 // empty.
@@ -27,23 +30,20 @@ QString SqlPatronalAtual();
 
 namespace regras {
 
-// Age in completed years of a birth-date column on a day: "(...)" with two "?" bound to the
-// day (ISO text) — append `valoresIdade(dia)` to the query's values in that order.
+// Age in completed years of a birth-date column on a day: one "?" bound to the day (ISO text)
+// — append `valoresIdade(dia)` to the query's values there.
 inline QString sqlIdade(const QString& nascimento)
 {
-    return QStringLiteral("((CAST(strftime('%Y', ?) AS INTEGER) - CAST(strftime('%Y', %1) AS INTEGER)) - "
-                          "(strftime('%m-%d', ?) < strftime('%m-%d', %1)))")
-        .arg(nascimento);
+    return db::completedYears(nascimento, QStringLiteral("?"));
 }
 inline QVariantList valoresIdade(const QDate& dia)
 {
-    const QString iso = dia.toString(Qt::ISODate);
-    return {iso, iso};
+    return {dia.toString(Qt::ISODate)};
 }
 
 // Kinships with an age limit in the union record: sons (IdadeExclusao) and daughters
 // (IdadeExclusaoF).
-constexpr int ParentescoFilho = 11;
-constexpr int ParentescoFilha = 4;
+constexpr int ParentescoFilho = members::kParentescoFilho;
+constexpr int ParentescoFilha = members::kParentescoFilha;
 
 } // namespace regras
