@@ -6,7 +6,7 @@
 #include "core/data/DataModulePrincipal.h"
 #include "core/forms/FormOpener.h"
 #include "core/helpers/FuncoesTexto.h"
-#include "core/forms/Guarded.h"
+#include "platform/ui/Guarded.h"
 #include "core/users/Login.h"
 #include "core/data/ProgramEnd.h"
 #include "core/data/Session.h"
@@ -533,7 +533,7 @@ bool TfrmPrincipal::FechaJanelas()
 
 void TfrmPrincipal::executa(const QString& name)
 {
-    guarded([this, name] {
+    ui::guard([this, name] {
         if (name == QLatin1String("Sair1"))
             Sair1Click();
         else if (name == QLatin1String("Efetuarlogof1"))
@@ -552,7 +552,7 @@ void TfrmPrincipal::executa(const QString& name)
             manutencaoBanco(name);
         else if (const auto open = menu_registry::opener(name))
             open();
-    })();
+    });
 }
 
 void TfrmPrincipal::Efetuarlogof1Click()
