@@ -219,7 +219,7 @@ TEST_F(MemberListings, EmployersWithMembersMailedThroughSmtpStopAtAnErrorNamingT
     ASSERT_GT(server.port(), 0);
     server.configureClient();
     run("UPDATE Sindicato SET TipoEnvio_Email = 1, Email_Envio = 'sind@exemplo.test'");
-    auto* form = new TformRelEmpSoc;
+    auto* form = forms::make<TformRelEmpSoc>();
     form->CheckBox1->click();
 
     // Cancelled composer: nothing is sent.
