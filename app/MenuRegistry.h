@@ -4,7 +4,7 @@
 //
 //   registerForm("Categoria1", [] { AbreFormulario(formCadCategoria); });
 //
-// The name is the item's component name (objectName), as listed in app/Principal.cpp.
+// The name is the item's component name (objectName), as listed in app/MenuTable.cpp.
 // Items with work of their own around the form call the opener at the right moment:
 // "GuiaSindical1" after its precondition, "Backup1", "RestaurarBackup1" and
 // "Reparararquivos1" with every child window closed and the connection closed.
