@@ -4,7 +4,7 @@
 //
 //   registerForm("Categoria1", [] { AbreFormulario(formCadCategoria); });
 //
-// The name is the item's component name (objectName), as listed in app/Principal.cpp.
+// The name is the item's component name (objectName), as listed in app/MenuTable.cpp.
 // Items with work of their own around the form call the opener at the right moment:
 // "GuiaSindical1" after its precondition, "Backup1", "RestaurarBackup1" and
 // "Reparararquivos1" with every child window closed and the connection closed.
@@ -12,12 +12,25 @@
 #include <QStringList>
 #include <functional>
 
+class QObject;
+
 void registerForm(const QString& item, std::function<void()> open);
 
 namespace menu_registry {
+// The work behind an item: the main window's own work when it has registered some, otherwise
+// the form's opener (empty when neither).
 std::function<void()> opener(const QString& item);
+// The item can be used: it has work of the window that needs no form, or a form opener.
 bool has(const QString& item);
+// The main window's own work behind an item (exit, log-off, the purge...), found before any form
+// opener. With `needsForm` the item is usable only once a form is registered for it too (work
+// around a form: GuiaSindical1's precondition, the database items). Registered by the window in
+// its constructor and removed (by owner) in its destructor; clear() leaves it.
+void registerOwnWork(const QObject* owner, const QString& item, std::function<void()> run, bool needsForm = false);
+void removeOwnWork(const QObject* owner);
+// The form's opener alone (for own work that wraps it).
+std::function<void()> formOpener(const QString& item);
 QStringList items();
-// Forgets every opener (tests).
+// Forgets every form opener (tests).
 void clear();
 } // namespace menu_registry

@@ -34,10 +34,6 @@ TfrmPrincipal* frmPrincipal = nullptr;
 
 namespace {
 
-// Items whose work lives in this window.
-const QStringList kBuiltIn = {QStringLiteral("Sair1"), QStringLiteral("Efetuarlogof1"), QStringLiteral("TrocaSenha"),
-                              QStringLiteral("UsuriosdoSistema1"), QStringLiteral("ExcluiSciosinativos1"),
-                              QStringLiteral("SuporteOnLineviaChat1")};
 // Items that close the child windows and the connection around their dialog.
 const QStringList kDatabaseWork = {QStringLiteral("Backup1"), QStringLiteral("RestaurarBackup1"), QStringLiteral("Reparararquivos1")};
 
@@ -96,6 +92,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmPrincipal"));
     frmPrincipal = this;
+    registraTrabalhoProprio();
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setBackground(QColor(0x80, 0x80, 0x80));
@@ -121,8 +118,23 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent)
 
 TfrmPrincipal::~TfrmPrincipal()
 {
+    menu_registry::removeOwnWork(this);
     if (frmPrincipal == this)
         frmPrincipal = nullptr;
+}
+
+void TfrmPrincipal::registraTrabalhoProprio()
+{
+    using menu_registry::registerOwnWork;
+    registerOwnWork(this, QStringLiteral("Sair1"), [this] { Sair1Click(); });
+    registerOwnWork(this, QStringLiteral("Efetuarlogof1"), [this] { Efetuarlogof1Click(); });
+    registerOwnWork(this, QStringLiteral("TrocaSenha"), [] { TfrmTrocaSenha::abre(); });
+    registerOwnWork(this, QStringLiteral("UsuriosdoSistema1"), [] { AbreFormulario(formCadUsuarios); });
+    registerOwnWork(this, QStringLiteral("ExcluiSciosinativos1"), [this] { ExcluiSciosinativos1Click(); });
+    registerOwnWork(this, QStringLiteral("SuporteOnLineviaChat1"), [this] { SuporteOnLineviaChat1Click(); });
+    registerOwnWork(this, QStringLiteral("GuiaSindical1"), [this] { GuiaSindical1Click(); }, true);
+    for (const QString& item : kDatabaseWork)
+        registerOwnWork(this, item, [this, item] { manutencaoBanco(item); }, true);
 }
 
 void TfrmPrincipal::criaMenu()
@@ -265,7 +277,7 @@ bool TfrmPrincipal::visivelComPais(const QString& name) const
 bool TfrmPrincipal::disponivel(const QString& name) const
 {
     const QAction* a = item(name);
-    if (!a || a->menu() || a->isSeparator() || kBuiltIn.contains(name))
+    if (!a || a->menu() || a->isSeparator())
         return true;
     return menu_registry::has(name);
 }
@@ -376,23 +388,7 @@ bool TfrmPrincipal::FechaJanelas()
 void TfrmPrincipal::executa(const QString& name)
 {
     ui::guard([this, name] {
-        if (name == QLatin1String("Sair1"))
-            Sair1Click();
-        else if (name == QLatin1String("Efetuarlogof1"))
-            Efetuarlogof1Click();
-        else if (name == QLatin1String("TrocaSenha"))
-            TfrmTrocaSenha::abre();
-        else if (name == QLatin1String("UsuriosdoSistema1"))
-            AbreFormulario(formCadUsuarios);
-        else if (name == QLatin1String("ExcluiSciosinativos1"))
-            ExcluiSciosinativos1Click();
-        else if (name == QLatin1String("SuporteOnLineviaChat1"))
-            SuporteOnLineviaChat1Click();
-        else if (name == QLatin1String("GuiaSindical1"))
-            GuiaSindical1Click();
-        else if (kDatabaseWork.contains(name))
-            manutencaoBanco(name);
-        else if (const auto open = menu_registry::opener(name))
+        if (const auto open = menu_registry::opener(name))
             open();
     });
 }
@@ -418,7 +414,7 @@ void TfrmPrincipal::GuiaSindical1Click()
     const QString codigo = ExtraiDigitosOuZero(dmPrincipal ? dmPrincipal->Sindicato(QStringLiteral("Codigo")).toString() : QString());
     const QString agencia = dmPrincipal ? dmPrincipal->Sindicato(QStringLiteral("AgenciaSindical")).toString() : QString();
     if (codigo != QLatin1String("0") && !agencia.isEmpty()) {
-        if (const auto open = menu_registry::opener(QStringLiteral("GuiaSindical1")))
+        if (const auto open = menu_registry::formOpener(QStringLiteral("GuiaSindical1")))
             open();
         return;
     }
@@ -457,7 +453,7 @@ void TfrmPrincipal::SuporteOnLineviaChat1Click()
 
 void TfrmPrincipal::manutencaoBanco(const QString& name)
 {
-    const auto open = menu_registry::opener(name);
+    const auto open = menu_registry::formOpener(name);
     if (!open || !FechaJanelas())
         return;
     if (dmPesquisas)

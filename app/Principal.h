@@ -59,6 +59,9 @@ private:
     void criaMenu();
     void criaBarra();
     void executa(const QString& name);
+    // Registers the work of this window behind its own menu items (exit, log-off, password,
+    // users, purge, support chat, and the wrappers of the union guide and database items).
+    void registraTrabalhoProprio();
     bool disponivel(const QString& name) const;
     // Whether the item and every menu above it are enabled (visible).
     bool ativoComPais(const QString& name) const;

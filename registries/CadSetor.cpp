@@ -1,5 +1,7 @@
 #include "registries/CadSetor.h"
 
+#include "platform/dbui/FieldBuilder.h"
+
 TformCadSetor* formCadSetor = nullptr;
 
 TformCadSetor::TformCadSetor(QWidget* parent) : TformCadTabelaAuxiliar(parent)
@@ -8,11 +10,10 @@ TformCadSetor::TformCadSetor(QWidget* parent) : TformCadTabelaAuxiliar(parent)
     setWindowTitle(QStringLiteral("Cadastro de Setores"));
     monta({.tabela = QStringLiteral("Setores"), .chave = QStringLiteral("Setor_ID"), .rotulo = QStringLiteral("Setor"),
            .autoNumerada = true, .atualizaAposExcluir = false, .focaAposGravar = false});
-    DBEdit3 = addCampo(QStringLiteral("Responsável deste setor"), new dbui::DBEdit(tbCadastro, QStringLiteral("Responsavel")));
-    DBEdit3->setObjectName(QStringLiteral("DBEdit3"));
-    DBEdit4 = addCampo(QStringLiteral("Telefone"), new dbui::DBEdit(tbCadastro, QStringLiteral("Telefone")));
-    DBEdit4->setObjectName(QStringLiteral("DBEdit4"));
-    DBEdit4->setEditMask(QStringLiteral("(99) 99999-9999;1; "));
+    const dbui::FieldBuilder campos(tbCadastro);
+    DBEdit3 = addCampo(QStringLiteral("Responsável deste setor"), campos.edit(QStringLiteral("DBEdit3"), QStringLiteral("Responsavel")));
+    DBEdit4 = addCampo(QStringLiteral("Telefone"),
+                       campos.edit(QStringLiteral("DBEdit4"), QStringLiteral("Telefone"), 0, QStringLiteral("(99) 99999-9999;1; ")));
 }
 
 void TformCadSetor::tbCadastroNewRecord()

@@ -7,6 +7,7 @@
 #include "core/forms/Pesquisas.h"
 #include "core/config/Secrets.h"
 #include "platform/ui/Prompter.h"
+#include "platform/dbui/FieldBuilder.h"
 #include "platform/ui/Guarded.h"
 
 #include <QFormLayout>
@@ -130,12 +131,7 @@ TformCadVorso::~TformCadVorso()
 
 dbui::DBEdit* TformCadVorso::edit(const QString& name, const QString& field, int maxLength, const QString& mask)
 {
-    auto* e = new dbui::DBEdit(tbSindicato, field);
-    e->setObjectName(name);
-    if (!mask.isEmpty())
-        e->setEditMask(mask);
-    else if (maxLength > 0)
-        e->setMaxLength(maxLength);
+    auto* e = dbui::FieldBuilder(tbSindicato).edit(name, field, maxLength, mask);
     avancaComEnter(e);
     return e;
 }
@@ -151,9 +147,7 @@ DBSecretEdit* TformCadVorso::senha(const QString& name, const QString& field)
 
 dbui::DBCheckBox* TformCadVorso::check(const QString& name, const QString& caption, const QString& field)
 {
-    auto* c = new dbui::DBCheckBox(caption, tbSindicato, field);
-    c->setObjectName(name);
-    return c;
+    return dbui::FieldBuilder(tbSindicato).check(name, caption, field);
 }
 
 void TformCadVorso::addChecks(QFormLayout* form, const QList<std::pair<QString, QString>>& flags)
@@ -164,8 +158,7 @@ void TformCadVorso::addChecks(QFormLayout* form, const QList<std::pair<QString, 
 
 dbui::DBDecimalEdit* TformCadVorso::dinheiro(const QString& name, const QString& field)
 {
-    auto* e = new dbui::DBDecimalEdit(tbSindicato, field);
-    e->setObjectName(name);
+    auto* e = dbui::FieldBuilder(tbSindicato).money(name, field);
     avancaComEnter(e);
     return e;
 }
@@ -173,27 +166,20 @@ dbui::DBDecimalEdit* TformCadVorso::dinheiro(const QString& name, const QString&
 dbui::DBRadioGroup* TformCadVorso::radio(const QString& name, const QString& caption, const QString& field,
                                          const QList<std::pair<QString, QVariant>>& items, int columns, bool editable)
 {
-    auto* group = new dbui::DBRadioGroup(caption, tbSindicato, field);
-    group->setObjectName(name);
-    group->setColumns(columns);
-    for (const auto& [text, value] : items)
-        group->addItem(text, value);
+    auto* group = dbui::FieldBuilder(tbSindicato).radio(name, caption, field, items, columns);
     group->setEnabled(editable);
     return group;
 }
 
 dbui::DBLookupCombo* TformCadVorso::contaCombo(const QString& name, const QString& field)
 {
-    auto* c = new dbui::DBLookupCombo(tbSindicato, field);
-    c->setObjectName(name);
-    c->setListSource(qryContasBancarias, QStringLiteral("ContaBancaria_ID"), QStringLiteral("Descricao"));
-    return c;
+    return dbui::FieldBuilder(tbSindicato).lookup(name, field, qryContasBancarias, QStringLiteral("ContaBancaria_ID"),
+                                                  QStringLiteral("Descricao"));
 }
 
 dbui::DBImage* TformCadVorso::imagem(const QString& name, const QString& field)
 {
-    auto* img = new dbui::DBImage(tbSindicato, field);
-    img->setObjectName(name);
+    auto* img = dbui::FieldBuilder(tbSindicato).image(name, field);
     img->setFixedSize(160, 110);
     img->setFocusPolicy(Qt::StrongFocus);
     img->setToolTip(QStringLiteral("Delete apaga a imagem"));
