@@ -26,6 +26,7 @@
 #include "registries/CadSocio.h"
 #include "registries/RelSocDepMunEmp.h"
 #include "registries/RelEtiqSoc.h"
+#include "registries/RelEtiquetas.h"
 #include "registries/RelRecebimentos.h"
 #include "registries/RelSocContribuicoes.h"
 #include "registries/RelSocEventos.h"
@@ -106,6 +107,9 @@ void wireForms()
     registerForm(QStringLiteral("ConfernciadeAssociativa1"), [] { AbreFormulario(frmRelConferenciaAssociativa); });
     registerForm(QStringLiteral("Scios2"), [] { AbreFormulario(formRelEtiqSoc); });
     registerForm(QStringLiteral("Avulsas1"), [] { AbreFormulario(formRelEtiqAvulsas); });
+    registerForm(QStringLiteral("EtiquetasdosEscritrios1"), [] { AbreFormulario(formRelEtiqEsc); });
+    registerForm(QStringLiteral("EtiquetasdasEmpresas1"), [] { AbreFormulario(formRelEtiqPat); });
+    registerForm(QStringLiteral("Associaes2"), [] { AbreFormulario(formRelEtiqAssoc); });
     registerForm(QStringLiteral("Scios5"), [] { AbreFormulario(formRelSocios); });
     registerForm(QStringLiteral("ScioporE1"), [] { AbreFormulario(formRelSocMunEmp); });
     registerForm(QStringLiteral("SciosUsurios3"), [] { AbreFormulario(formRelSociosUsuarios); });
