@@ -154,13 +154,19 @@ TformEnviaSMSSocios::TformEnviaSMSSocios(QWidget* parent) : QWidget(parent)
     grid->setRowStretch(2, 1);
 
     // A ticked row is painted silver.
-    connect(lvAgendamentos, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int coluna) {
-        if (coluna != 0)
-            return;
+    auto pinta = [this](QTreeWidgetItem* item) {
         const QSignalBlocker b(lvAgendamentos);
         const QBrush fundo = item->checkState(0) == Qt::Checked ? QBrush(QColor(192, 192, 192)) : QBrush();
         for (int c = 0; c < lvAgendamentos->columnCount(); ++c)
             item->setBackground(c, fundo);
+    };
+    connect(lvAgendamentos, &QTreeWidget::itemChanged, this, [pinta](QTreeWidgetItem* item, int coluna) {
+        if (coluna == 0)
+            pinta(item);
+    });
+    connect(ckTodos, &QCheckBox::clicked, this, [this, pinta] {
+        for (int i = 0; i < lvAgendamentos->topLevelItemCount(); ++i)
+            pinta(lvAgendamentos->topLevelItem(i));
     });
     connect(lcbPatronal, &LookupCombo::keyChanged, this, guarded([this] { MontaListaSocios(); }));
     connect(rgFiltro, &QButtonGroup::idClicked, this, guarded([this] { MontaListaSocios(); }));
