@@ -226,7 +226,7 @@ TformRelEtiqEsc* formRelEtiqEsc = nullptr;
 
 TformRelEtiqEsc::TformRelEtiqEsc(QWidget* parent)
     : TformRelEtiqEnderecos(parent, QStringLiteral("formRelEtiqEsc"), QStringLiteral("Etiquetas dos Escritórios"),
-                            {QStringLiteral("Código"), QStringLiteral("Tipo"), QStringLiteral("Nome")}, {70, 65, 305})
+                            {QStringLiteral("Código"), QStringLiteral("Tipo"), QStringLiteral("Nome")}, {95, 75, 305})
 {
     opcoes->hide();
     connect(lvEtiq->header(), &QHeaderView::sectionClicked, this, [this](int coluna) {
@@ -260,7 +260,7 @@ TformRelEtiqPat* formRelEtiqPat = nullptr;
 
 TformRelEtiqPat::TformRelEtiqPat(QWidget* parent)
     : TformRelEtiqEnderecos(parent, QStringLiteral("formRelEtiqPat"), QStringLiteral("Etiquetas das Empresas"),
-                            {QStringLiteral("Código"), QStringLiteral("Nome")}, {70, 290})
+                            {QStringLiteral("Código"), QStringLiteral("Nome")}, {95, 290})
 {
     auto* grid = new QGridLayout(opcoes);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -316,7 +316,7 @@ TformRelEtiqAssoc* formRelEtiqAssoc = nullptr;
 
 TformRelEtiqAssoc::TformRelEtiqAssoc(QWidget* parent)
     : TformRelEtiqEnderecos(parent, QStringLiteral("formRelEtiqAssoc"), QStringLiteral("Etiquetas das Associações"),
-                            {QStringLiteral("Código"), QStringLiteral("Nome")}, {70, 295})
+                            {QStringLiteral("Código"), QStringLiteral("Nome")}, {95, 295})
 {
     opcoes->hide();
     connect(lvEtiq->header(), &QHeaderView::sectionClicked, this, [this](int coluna) {
