@@ -370,8 +370,9 @@ void TformGeraArqSocios::btnGerarClick()
 
 // ---------------------------------------------------------------- employer forms
 
-TformGeraArqPatronaisBase::TformGeraArqPatronaisBase(QWidget* parent, const QString& nome, const QString& titulo)
-    : TformGeraArq(parent, nome, titulo)
+TformGeraArqPatronaisBase::TformGeraArqPatronaisBase(QWidget* parent, const QString& nome, const QString& titulo,
+                                                     Exportacao exportacao)
+    : TformGeraArq(parent, nome, titulo), m_exportacao(std::move(exportacao))
 {
     auto* grid = new QGridLayout(Panel1);
     auto* gc = new QGroupBox(QStringLiteral("Grupo (F2 - Pesquisa)"), Panel1);
@@ -391,6 +392,9 @@ TformGeraArqPatronaisBase::TformGeraArqPatronaisBase(QWidget* parent, const QStr
     grid->setRowStretch(1, 1);
     connect(lcbCategoria, &LookupCombo::keyChanged, this, guarded([this] { CarregaLista(); }));
     resize(600, 520);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CarregaLista();
+    QApplication::restoreOverrideCursor();
 }
 
 void TformGeraArqPatronaisBase::CarregaLista()
@@ -408,24 +412,36 @@ void TformGeraArqPatronaisBase::CarregaLista()
     lvPatronais->setUpdatesEnabled(true);
 }
 
-bool TformGeraArqPatronaisBase::marcados(QVariantList& codigos)
+void TformGeraArqPatronaisBase::btnGerarClick()
 {
-    codigos = lvPatronais->checkedCodes();
-    if (!codigos.isEmpty())
-        return true;
-    ui::message(QStringLiteral("Selecione pelo menos um Patronal!"), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok,
-                this);
-    return false;
+    FiltroArqPatronais f;
+    f.codigos = lvPatronais->checkedCodes();
+    if (f.codigos.isEmpty()) {
+        ui::message(QStringLiteral("Selecione pelo menos um Patronal!"), QStringLiteral("Atenção"), ui::Icon::Warning,
+                    ui::Ok, this);
+        return;
+    }
+    const QString pasta = report::chooseOutputFolder(this);
+    if (pasta.isEmpty())
+        return;
+    if (m_exportacao.porCategoria)
+        f.categoria = lcbCategoria->key();
+    f.todos = ckTodos->isChecked();
+    const QList<report::Row> linhas = le(m_exportacao.consulta(f));
+    if (linhas.isEmpty()) {
+        ui::message(QStringLiteral("Não foram selecionados Patronais para gerar o arquivo."), QStringLiteral("Atenção"),
+                    ui::Icon::Error, ui::Ok, this);
+        return;
+    }
+    gravaPlanilha(m_exportacao.listagem(), linhas, pasta, m_exportacao.arquivo);
 }
 
 TformGeraArqPatronais* formGeraArqPatronais = nullptr;
 
 TformGeraArqPatronais::TformGeraArqPatronais(QWidget* parent)
-    : TformGeraArqPatronaisBase(parent, QStringLiteral("formGeraArqPatronais"), QStringLiteral("Gera Arquivo de Patronais"))
+    : TformGeraArqPatronaisBase(parent, QStringLiteral("formGeraArqPatronais"), QStringLiteral("Gera Arquivo de Patronais"),
+                                {ConsultaArqPatronais, ListagemArqPatronais, QStringLiteral("Patronais.XLS"), true})
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    CarregaLista();
-    QApplication::restoreOverrideCursor();
 }
 
 TformGeraArqPatronais::~TformGeraArqPatronais()
@@ -434,63 +450,20 @@ TformGeraArqPatronais::~TformGeraArqPatronais()
         formGeraArqPatronais = nullptr;
 }
 
-namespace {
-
-bool semPatronais(const QList<report::Row>& linhas, QWidget* pai)
-{
-    if (!linhas.isEmpty())
-        return false;
-    ui::message(QStringLiteral("Não foram selecionados Patronais para gerar o arquivo."), QStringLiteral("Atenção"),
-                ui::Icon::Error, ui::Ok, pai);
-    return true;
-}
-
-} // namespace
-
-void TformGeraArqPatronais::btnGerarClick()
-{
-    FiltroArqPatronais f;
-    if (!marcados(f.codigos))
-        return;
-    const QString pasta = report::chooseOutputFolder(this);
-    if (pasta.isEmpty())
-        return;
-    f.categoria = lcbCategoria->key();
-    f.todos = ckTodos->isChecked();
-    const QList<report::Row> linhas = le(ConsultaArqPatronais(f));
-    if (!semPatronais(linhas, this))
-        gravaPlanilha(ListagemArqPatronais(), linhas, pasta, QStringLiteral("Patronais.XLS"));
-}
-
 TformGeraArqPatronaisEscrit* formGeraArqPatronaisEscrit = nullptr;
 
 TformGeraArqPatronaisEscrit::TformGeraArqPatronaisEscrit(QWidget* parent)
     : TformGeraArqPatronaisBase(parent, QStringLiteral("formGeraArqPatronaisEscrit"),
-                                QStringLiteral("Gera Arquivo de Patronais com dados do Escritório"))
+                                QStringLiteral("Gera Arquivo de Patronais com dados do Escritório"),
+                                {ConsultaArqPatronaisEscrit, ListagemArqPatronaisEscrit,
+                                 QStringLiteral("PatronaisEscritorio.XLS"), false})
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    CarregaLista();
-    QApplication::restoreOverrideCursor();
 }
 
 TformGeraArqPatronaisEscrit::~TformGeraArqPatronaisEscrit()
 {
     if (formGeraArqPatronaisEscrit == this)
         formGeraArqPatronaisEscrit = nullptr;
-}
-
-void TformGeraArqPatronaisEscrit::btnGerarClick()
-{
-    FiltroArqPatronais f;
-    if (!marcados(f.codigos))
-        return;
-    const QString pasta = report::chooseOutputFolder(this);
-    if (pasta.isEmpty())
-        return;
-    f.todos = ckTodos->isChecked();
-    const QList<report::Row> linhas = le(ConsultaArqPatronaisEscrit(f));
-    if (!semPatronais(linhas, this))
-        gravaPlanilha(ListagemArqPatronaisEscrit(), linhas, pasta, QStringLiteral("PatronaisEscritorio.XLS"));
 }
 
 // ---------------------------------------------------------------- associations form

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
+
 struct FiltroArqSocios {
     bool todos = false;   // every active member again, sent or not
     QVariant excluido;    // the employer whose current staff stays out; null: none
@@ -76,7 +78,8 @@ public:
 };
 extern TformGeraArqSocios* formGeraArqSocios;
 
-// The two employer forms: the check list of active employers of the chosen category.
+// The two employer forms: the check list of active employers of the chosen category, and the
+// export each one writes.
 class TformGeraArqPatronaisBase : public TformGeraArq {
     Q_OBJECT
 public:
@@ -85,11 +88,19 @@ public:
     LookupCombo* lcbCategoria = nullptr;
 
     void CarregaLista();
+    void btnGerarClick() override;
 
 protected:
-    TformGeraArqPatronaisBase(QWidget* parent, const QString& nome, const QString& titulo);
-    // The ticked codes in list order, or the "nothing ticked" message shown (empty then).
-    bool marcados(QVariantList& codigos);
+    struct Exportacao {
+        std::function<db::SqlText(const FiltroArqPatronais&)> consulta;
+        std::function<report::Listing()> listagem;
+        QString arquivo;
+        bool porCategoria = false; // the chosen category also narrows the file
+    };
+    TformGeraArqPatronaisBase(QWidget* parent, const QString& nome, const QString& titulo, Exportacao exportacao);
+
+private:
+    Exportacao m_exportacao;
 };
 
 class TformGeraArqPatronais : public TformGeraArqPatronaisBase {
@@ -97,7 +108,6 @@ class TformGeraArqPatronais : public TformGeraArqPatronaisBase {
 public:
     explicit TformGeraArqPatronais(QWidget* parent = nullptr);
     ~TformGeraArqPatronais() override;
-    void btnGerarClick() override;
 };
 extern TformGeraArqPatronais* formGeraArqPatronais;
 
@@ -106,7 +116,6 @@ class TformGeraArqPatronaisEscrit : public TformGeraArqPatronaisBase {
 public:
     explicit TformGeraArqPatronaisEscrit(QWidget* parent = nullptr);
     ~TformGeraArqPatronaisEscrit() override;
-    void btnGerarClick() override;
 };
 extern TformGeraArqPatronaisEscrit* formGeraArqPatronaisEscrit;
 

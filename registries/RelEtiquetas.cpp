@@ -1,10 +1,12 @@
 #include "registries/RelEtiquetas.h"
 
+#include "core/forms/Guarded.h"
 #include "core/forms/LookupCombo.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
 #include "registries/Escritorios.h"
 #include "registries/RegrasSocio.h"
+#include "registries/RelEtiqSoc.h"
 #include "registries/RelEmpSoc1.h"
 #include "registries/RelRecebimentos.h"
 
@@ -145,6 +147,8 @@ TformRelEtiqEnderecos::TformRelEtiqEnderecos(QWidget* parent, const QString& nom
     lvEtiq->setObjectName(QStringLiteral("lvEtiq"));
     lvEtiq->setColumns(colunas, larguras);
     lvEtiq->header()->setSectionsClickable(true);
+    connect(lvEtiq->header(), &QHeaderView::sectionClicked, this,
+            [this](int coluna) { guarded([this, coluna] { ordenaColuna(coluna); })(); });
     grid->addWidget(lvEtiq, 2, 0);
     CheckBox1 = new QCheckBox(QStringLiteral("Selecionar Todos"), Panel1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -160,29 +164,7 @@ TformRelEtiqEnderecos::TformRelEtiqEnderecos(QWidget* parent, const QString& nom
 void TformRelEtiqEnderecos::preencheLista(const db::SqlText& consulta, const QStringList& textos,
                                           const std::function<labels::Label(const QVariantMap&)>& etiqueta)
 {
-    lvEtiq->setUpdatesEnabled(false);
-    lvEtiq->clearRows();
-    if (CheckBox1->isChecked()) {
-        const QSignalBlocker b(CheckBox1);
-        CheckBox1->setChecked(false);
-    }
-    QSqlQuery q;
-    q.setForwardOnly(true);
-    if (!consulta.exec(q)) {
-        lvEtiq->setUpdatesEnabled(true);
-        throw db::Error(QStringLiteral("Não foi possível ler a lista das etiquetas."), q.lastError().text());
-    }
-    while (q.next()) {
-        QVariantMap linha;
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i)
-            linha.insert(rec.fieldName(i), q.value(i));
-        QStringList colunas{QStringLiteral("%1").arg(q.value(0).toLongLong(), 6, 10, QLatin1Char('0'))};
-        for (const QString& campo : textos)
-            colunas << linha.value(campo).toString();
-        lvEtiq->addRow(q.value(0), colunas, QVariant(etiqueta(linha)));
-    }
-    lvEtiq->setUpdatesEnabled(true);
+    PreencheListaEtiquetas(lvEtiq, CheckBox1, consulta, textos, etiqueta);
 }
 
 QList<labels::Label> TformRelEtiqEnderecos::EtiquetasMarcadas() const
@@ -229,14 +211,6 @@ TformRelEtiqEsc::TformRelEtiqEsc(QWidget* parent)
                             {QStringLiteral("Código"), QStringLiteral("Tipo"), QStringLiteral("Nome")}, {95, 75, 305})
 {
     opcoes->hide();
-    connect(lvEtiq->header(), &QHeaderView::sectionClicked, this, [this](int coluna) {
-        if (coluna == 0)
-            CarregaLista(OrdemEtiqEsc::Codigo);
-        else if (coluna == 1)
-            CarregaLista(OrdemEtiqEsc::Tipo);
-        else if (coluna == 2)
-            CarregaLista(OrdemEtiqEsc::Nome);
-    });
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CarregaLista(OrdemEtiqEsc::Codigo);
     QApplication::restoreOverrideCursor();
@@ -246,6 +220,12 @@ TformRelEtiqEsc::~TformRelEtiqEsc()
 {
     if (formRelEtiqEsc == this)
         formRelEtiqEsc = nullptr;
+}
+
+void TformRelEtiqEsc::ordenaColuna(int coluna)
+{
+    if (coluna >= 0 && coluna <= 2)
+        CarregaLista(OrdemEtiqEsc(coluna));
 }
 
 void TformRelEtiqEsc::CarregaLista(OrdemEtiqEsc ordem)
@@ -283,10 +263,6 @@ TformRelEtiqPat::TformRelEtiqPat(QWidget* parent)
 
     connect(DBLookupComboBox1, &LookupCombo::keyChanged, this, [this] { CarregaLista(false); });
     connect(ckPatronaisComSocios, &QCheckBox::clicked, this, [this] { CarregaLista(false); });
-    connect(lvEtiq->header(), &QHeaderView::sectionClicked, this, [this](int coluna) {
-        if (coluna == 0 || coluna == 1)
-            CarregaLista(coluna == 0);
-    });
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CarregaLista(false);
     QApplication::restoreOverrideCursor();
@@ -308,6 +284,12 @@ void TformRelEtiqPat::CarregaLista(bool porCodigo)
                   [](const QVariantMap& r) { return EtiquetaContato(r, QStringLiteral("RazaoSocial")); });
 }
 
+void TformRelEtiqPat::ordenaColuna(int coluna)
+{
+    if (coluna == 0 || coluna == 1)
+        CarregaLista(coluna == 0);
+}
+
 int TformRelEtiqPat::copiasEtiqueta() const { return seQtdEtiq->value(); }
 
 // ---------------------------------------------------------------- associations
@@ -319,10 +301,6 @@ TformRelEtiqAssoc::TformRelEtiqAssoc(QWidget* parent)
                             {QStringLiteral("Código"), QStringLiteral("Nome")}, {95, 295})
 {
     opcoes->hide();
-    connect(lvEtiq->header(), &QHeaderView::sectionClicked, this, [this](int coluna) {
-        if (coluna == 0 || coluna == 1)
-            CarregaLista(coluna == 0);
-    });
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CarregaLista(false);
     QApplication::restoreOverrideCursor();
@@ -332,6 +310,12 @@ TformRelEtiqAssoc::~TformRelEtiqAssoc()
 {
     if (formRelEtiqAssoc == this)
         formRelEtiqAssoc = nullptr;
+}
+
+void TformRelEtiqAssoc::ordenaColuna(int coluna)
+{
+    if (coluna == 0 || coluna == 1)
+        CarregaLista(coluna == 0);
 }
 
 void TformRelEtiqAssoc::CarregaLista(bool porCodigo)

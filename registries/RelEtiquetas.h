@@ -67,6 +67,8 @@ protected:
                        const std::function<labels::Label(const QVariantMap&)>& etiqueta);
     void GeraRelatorio(char saida) override;
     void rpRelatorioNewPage(int pagina) override;
+    // A click on a column's title: the list in that column's order (other columns do nothing).
+    virtual void ordenaColuna(int coluna) = 0;
     // Copies of each label, and the widest first line on dot-matrix stock (0: the label's).
     virtual int copiasEtiqueta() const { return 1; }
     virtual int larguraNomeMatricial() const { return 0; }
@@ -80,6 +82,9 @@ public:
     explicit TformRelEtiqEsc(QWidget* parent = nullptr);
     ~TformRelEtiqEsc() override;
     void CarregaLista(OrdemEtiqEsc ordem);
+
+protected:
+    void ordenaColuna(int coluna) override;
 };
 extern TformRelEtiqEsc* formRelEtiqEsc;
 
@@ -96,6 +101,7 @@ public:
     void CarregaLista(bool porCodigo = false);
 
 protected:
+    void ordenaColuna(int coluna) override;
     int copiasEtiqueta() const override;
     int larguraNomeMatricial() const override { return 45; }
 };
@@ -107,5 +113,8 @@ public:
     explicit TformRelEtiqAssoc(QWidget* parent = nullptr);
     ~TformRelEtiqAssoc() override;
     void CarregaLista(bool porCodigo = false);
+
+protected:
+    void ordenaColuna(int coluna) override;
 };
 extern TformRelEtiqAssoc* formRelEtiqAssoc;
