@@ -103,6 +103,20 @@ void PreencheListaEtiquetas(dbui::CheckList* lista, QCheckBox* todos, const db::
     lista->setUpdatesEnabled(true);
 }
 
+QGroupBox* GrupoModoImpressao(QWidget* pai, QRadioButton*& ckMatricial, QRadioButton*& ckJato)
+{
+    auto* gi = new QGroupBox(QStringLiteral("Modo de Impressão"), pai);
+    auto* gil = new QHBoxLayout(gi);
+    ckMatricial = new QRadioButton(QStringLiteral("Matricial"), gi);
+    ckMatricial->setObjectName(QStringLiteral("ckMatricial"));
+    ckMatricial->setChecked(true);
+    ckJato = new QRadioButton(QStringLiteral("Jato/Laser (Mod. 6180)"), gi);
+    ckJato->setObjectName(QStringLiteral("ckJato"));
+    gil->addWidget(ckMatricial);
+    gil->addWidget(ckJato);
+    return gi;
+}
+
 // ---------------------------------------------------------------- member labels
 
 TformRelEtiqSoc* formRelEtiqSoc = nullptr;
@@ -137,16 +151,7 @@ TformRelEtiqSoc::TformRelEtiqSoc(QWidget* parent, int tag) : TformRelatorioPagin
     gel->addWidget(rbResidencial);
     gel->addWidget(rbComercial);
     grid->addWidget(ge, 2, 0);
-    auto* gi = new QGroupBox(QStringLiteral("Modo de Impressão"), Panel1);
-    auto* gil = new QHBoxLayout(gi);
-    ckMatricial = new QRadioButton(QStringLiteral("Matricial"), gi);
-    ckMatricial->setObjectName(QStringLiteral("ckMatricial"));
-    ckMatricial->setChecked(true);
-    ckJato = new QRadioButton(QStringLiteral("Jato/Laser (Mod. 6180)"), gi);
-    ckJato->setObjectName(QStringLiteral("ckJato"));
-    gil->addWidget(ckMatricial);
-    gil->addWidget(ckJato);
-    grid->addWidget(gi, 2, 1);
+    grid->addWidget(GrupoModoImpressao(Panel1, ckMatricial, ckJato), 2, 1);
 
     lvEtiq = new dbui::CheckList(Panel1);
     lvEtiq->setObjectName(QStringLiteral("lvEtiq"));

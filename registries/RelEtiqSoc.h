@@ -32,6 +32,13 @@ labels::SheetLayout FolhaEtiquetasAvulsas();
 
 class LookupCombo;
 class QCheckBox;
+class QGroupBox;
+class QRadioButton;
+class QWidget;
+
+// The "Modo de Impressão" group: "Matricial" (chosen) and "Jato/Laser (Mod. 6180)".
+QGroupBox* GrupoModoImpressao(QWidget* pai, QRadioButton*& ckMatricial, QRadioButton*& ckJato);
+
 namespace dbui {
 class CheckList;
 }

@@ -133,16 +133,7 @@ TformRelEtiqEnderecos::TformRelEtiqEnderecos(QWidget* parent, const QString& nom
     auto* grid = new QGridLayout(Panel1);
     opcoes = new QWidget(Panel1);
     grid->addWidget(opcoes, 0, 0);
-    auto* gi = new QGroupBox(QStringLiteral("Modo de Impressão"), Panel1);
-    auto* gil = new QHBoxLayout(gi);
-    ckMatricial = new QRadioButton(QStringLiteral("Matricial"), gi);
-    ckMatricial->setObjectName(QStringLiteral("ckMatricial"));
-    ckMatricial->setChecked(true);
-    ckJato = new QRadioButton(QStringLiteral("Jato/Laser (Mod. 6180)"), gi);
-    ckJato->setObjectName(QStringLiteral("ckJato"));
-    gil->addWidget(ckMatricial);
-    gil->addWidget(ckJato);
-    grid->addWidget(gi, 1, 0);
+    grid->addWidget(GrupoModoImpressao(Panel1, ckMatricial, ckJato), 1, 0);
     lvEtiq = new dbui::CheckList(Panel1);
     lvEtiq->setObjectName(QStringLiteral("lvEtiq"));
     lvEtiq->setColumns(colunas, larguras);
