@@ -1,12 +1,12 @@
 #include "registries/EnviaEmail.h"
 
-#include "core/forms/Guarded.h"
 #include "core/forms/LookupCombo.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
 #include "platform/mail/DefaultMail.h"
 #include "platform/net/Smtp.h"
 #include "platform/report/Output.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 #include "registries/PesqPatronal.h"
 #include "registries/RelEmpSoc1.h"
@@ -209,8 +209,8 @@ TFormEnviaEmail::TFormEnviaEmail(QWidget* parent) : QWidget(parent)
     ListView1->bindSelectAll(CheckBox1);
     box->addWidget(CheckBox1);
 
-    auto recarrega = guarded([this] { CarregaEmails(m_ordem); });
-    connect(ckMostrar, &QButtonGroup::idClicked, this, guarded([this] { ckMostrarClick(); }));
+    auto recarrega = ui::guarded([this] { CarregaEmails(m_ordem); }, this);
+    connect(ckMostrar, &QButtonGroup::idClicked, this, ui::guarded([this] { ckMostrarClick(); }, this));
     connect(lcbCategoria, &LookupCombo::keyChanged, this, recarrega);
     connect(lcbPatronal, &LookupCombo::keyChanged, this, recarrega);
     connect(ckDemitidos, &QCheckBox::toggled, this, [this, recarrega](bool marcado) {
@@ -222,26 +222,26 @@ TFormEnviaEmail::TFormEnviaEmail(QWidget* parent) : QWidget(parent)
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int coluna) {
         if (coluna < 0 || coluna > 2)
             return;
-        guarded([this, coluna] { CarregaEmails(OrdemEmails(coluna)); })();
+        ui::guard([this, coluna] { CarregaEmails(OrdemEmails(coluna)); }, this);
         if (CheckBox1->isChecked())
             CheckBox1->setChecked(false);
     });
-    connect(btnImprimir, &QToolButton::clicked, this, guarded([this] { ImprimeEmails(); }));
-    connect(ToolButton2, &QToolButton::clicked, this, guarded([this] { EnviaEmails(); }));
+    connect(btnImprimir, &QToolButton::clicked, this, ui::guarded([this] { ImprimeEmails(); }, this));
+    connect(ToolButton2, &QToolButton::clicked, this, ui::guarded([this] { EnviaEmails(); }, this));
     connect(ToolButton3, &QToolButton::clicked, this, &QWidget::close);
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    CarregaEmails(OrdemEmails::Codigo);
-    QApplication::restoreOverrideCursor();
     qApp->installEventFilter(this);
     resize(640, 560);
 }
 
-TFormEnviaEmail::~TFormEnviaEmail()
+TFormEnviaEmail::~TFormEnviaEmail() { qApp->removeEventFilter(this); }
+
+void TFormEnviaEmail::FormCreate()
 {
-    qApp->removeEventFilter(this);
-    if (FormEnviaEmail == this)
-        FormEnviaEmail = nullptr;
+    move(1, 1);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ui::guard([this] { CarregaEmails(OrdemEmails::Codigo); }, this);
+    QApplication::restoreOverrideCursor();
 }
 
 // Enter moves on to the next control; Escape closes the form.

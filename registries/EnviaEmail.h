@@ -42,6 +42,8 @@ class TFormEnviaEmail : public QWidget {
 public:
     explicit TFormEnviaEmail(QWidget* parent = nullptr);
     ~TFormEnviaEmail() override;
+    // Run once the form is built: its place and the list.
+    void FormCreate();
 
     QToolButton* btnImprimir = nullptr;
     QToolButton* ToolButton2 = nullptr;

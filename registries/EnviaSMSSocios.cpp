@@ -1,13 +1,13 @@
 #include "registries/EnviaSMSSocios.h"
 
 #include "core/data/UnionRecord.h"
-#include "core/forms/Guarded.h"
 #include "core/forms/LookupCombo.h"
 #include "core/online/Celular.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
 #include "platform/net/Http.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 #include "registries/RelRecebimentos.h"
 
@@ -168,21 +168,20 @@ TformEnviaSMSSocios::TformEnviaSMSSocios(QWidget* parent) : QWidget(parent)
         for (int i = 0; i < lvAgendamentos->topLevelItemCount(); ++i)
             pinta(lvAgendamentos->topLevelItem(i));
     });
-    connect(lcbPatronal, &LookupCombo::keyChanged, this, guarded([this] { MontaListaSocios(); }));
-    connect(rgFiltro, &QButtonGroup::idClicked, this, guarded([this] { MontaListaSocios(); }));
-    connect(btnEnviar, &QPushButton::clicked, this, guarded([this] { EnviaSMSSocios(); }));
+    connect(lcbPatronal, &LookupCombo::keyChanged, this, ui::guarded([this] { MontaListaSocios(); }, this));
+    connect(rgFiltro, &QButtonGroup::idClicked, this, ui::guarded([this] { MontaListaSocios(); }, this));
+    connect(btnEnviar, &QPushButton::clicked, this, ui::guarded([this] { EnviaSMSSocios(); }, this));
     connect(btnSai, &QPushButton::clicked, this, &QWidget::close);
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    MontaListaSocios();
-    QApplication::restoreOverrideCursor();
     resize(660, 560);
 }
 
-TformEnviaSMSSocios::~TformEnviaSMSSocios()
+void TformEnviaSMSSocios::FormCreate()
 {
-    if (formEnviaSMSSocios == this)
-        formEnviaSMSSocios = nullptr;
+    move(0, 0);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ui::guard([this] { MontaListaSocios(); }, this);
+    QApplication::restoreOverrideCursor();
 }
 
 void TformEnviaSMSSocios::closeEvent(QCloseEvent* event)

@@ -45,7 +45,8 @@ class TformEnviaSMSSocios : public QWidget {
     Q_OBJECT
 public:
     explicit TformEnviaSMSSocios(QWidget* parent = nullptr);
-    ~TformEnviaSMSSocios() override;
+    // Run once the form is built: its place and the list.
+    void FormCreate();
 
     LookupCombo* lcbPatronal = nullptr;
     QRadioButton* rbTodos = nullptr;

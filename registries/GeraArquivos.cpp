@@ -1,11 +1,11 @@
 #include "registries/GeraArquivos.h"
 
-#include "core/forms/Guarded.h"
 #include "core/forms/LookupCombo.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
 #include "platform/report/FileOutput.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 #include "registries/MemberRules.h"
 #include "registries/RelEmpSoc1.h"
@@ -287,9 +287,11 @@ TformGeraArq::TformGeraArq(QWidget* parent, const QString& nome, const QString& 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     box->addWidget(Panel1, 1);
-    connect(btnGerar, &QToolButton::clicked, this, guarded([this] { btnGerarClick(); }));
+    connect(btnGerar, &QToolButton::clicked, this, ui::guarded([this] { btnGerarClick(); }, this));
     connect(btnSai, &QToolButton::clicked, this, &QWidget::close);
 }
+
+void TformGeraArq::FormCreate() { move(0, 0); }
 
 bool TformGeraArq::gravaPlanilha(const report::Listing& listagem, const QList<report::Row>& linhas, const QString& pasta,
                                  const QString& arquivo)
@@ -329,12 +331,6 @@ TformGeraArqSocios::TformGeraArqSocios(QWidget* parent)
     grid->addWidget(explica, 2, 0);
     grid->setRowStretch(3, 1);
     resize(520, 260);
-}
-
-TformGeraArqSocios::~TformGeraArqSocios()
-{
-    if (formGeraArqSocios == this)
-        formGeraArqSocios = nullptr;
 }
 
 void TformGeraArqSocios::btnGerarClick()
@@ -390,10 +386,15 @@ TformGeraArqPatronaisBase::TformGeraArqPatronaisBase(QWidget* parent, const QStr
     lvPatronais->bindSelectAll(ckTodos);
     grid->addWidget(ckTodos, 2, 0);
     grid->setRowStretch(1, 1);
-    connect(lcbCategoria, &LookupCombo::keyChanged, this, guarded([this] { CarregaLista(); }));
+    connect(lcbCategoria, &LookupCombo::keyChanged, this, ui::guarded([this] { CarregaLista(); }, this));
     resize(600, 520);
+}
+
+void TformGeraArqPatronaisBase::FormCreate()
+{
+    TformGeraArq::FormCreate();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    CarregaLista();
+    ui::guard([this] { CarregaLista(); }, this);
     QApplication::restoreOverrideCursor();
 }
 
@@ -444,12 +445,6 @@ TformGeraArqPatronais::TformGeraArqPatronais(QWidget* parent)
 {
 }
 
-TformGeraArqPatronais::~TformGeraArqPatronais()
-{
-    if (formGeraArqPatronais == this)
-        formGeraArqPatronais = nullptr;
-}
-
 TformGeraArqPatronaisEscrit* formGeraArqPatronaisEscrit = nullptr;
 
 TformGeraArqPatronaisEscrit::TformGeraArqPatronaisEscrit(QWidget* parent)
@@ -458,12 +453,6 @@ TformGeraArqPatronaisEscrit::TformGeraArqPatronaisEscrit(QWidget* parent)
                                 {ConsultaArqPatronaisEscrit, ListagemArqPatronaisEscrit,
                                  QStringLiteral("PatronaisEscritorio.XLS"), false})
 {
-}
-
-TformGeraArqPatronaisEscrit::~TformGeraArqPatronaisEscrit()
-{
-    if (formGeraArqPatronaisEscrit == this)
-        formGeraArqPatronaisEscrit = nullptr;
 }
 
 // ---------------------------------------------------------------- associations form
@@ -482,19 +471,23 @@ TformGeraArqAssociacoes::TformGeraArqAssociacoes(QWidget* parent)
     ckTodos->setObjectName(QStringLiteral("ckTodos"));
     lvAssociacoes->bindSelectAll(ckTodos);
     grid->addWidget(ckTodos, 1, 0);
-    QSqlQuery q;
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT Associacao_ID, Nome FROM Associacoes ORDER BY Nome COLLATE PTBR, Associacao_ID")))
-        throw db::Error(QStringLiteral("Não foi possível ler as associações."), q.lastError().text());
-    while (q.next())
-        lvAssociacoes->addRow(q.value(0), {q.value(0).toString(), q.value(1).toString()});
     resize(420, 480);
 }
 
-TformGeraArqAssociacoes::~TformGeraArqAssociacoes()
+void TformGeraArqAssociacoes::FormCreate()
 {
-    if (formGeraArqAssociacoes == this)
-        formGeraArqAssociacoes = nullptr;
+    TformGeraArq::FormCreate();
+    ui::guard(
+        [this] {
+            QSqlQuery q;
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral("SELECT Associacao_ID, Nome FROM Associacoes ORDER BY Nome COLLATE PTBR, "
+                                       "Associacao_ID")))
+                throw db::Error(QStringLiteral("Não foi possível ler as associações."), q.lastError().text());
+            while (q.next())
+                lvAssociacoes->addRow(q.value(0), {q.value(0).toString(), q.value(1).toString()});
+        },
+        this);
 }
 
 void TformGeraArqAssociacoes::btnGerarClick()

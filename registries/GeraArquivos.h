@@ -56,6 +56,9 @@ public:
     QToolButton* btnSai = nullptr;
     QFrame* Panel1 = nullptr;
 
+    // Run once the form is built: its place, and the lists it shows.
+    virtual void FormCreate();
+
 protected:
     TformGeraArq(QWidget* parent, const QString& nome, const QString& titulo);
     virtual void btnGerarClick() = 0;
@@ -68,7 +71,6 @@ class TformGeraArqSocios : public TformGeraArq {
     Q_OBJECT
 public:
     explicit TformGeraArqSocios(QWidget* parent = nullptr);
-    ~TformGeraArqSocios() override;
 
     QCheckBox* ckGerarTodos = nullptr;
     QLineEdit* txtCodEmp = nullptr;
@@ -87,6 +89,7 @@ public:
     QCheckBox* ckTodos = nullptr;
     LookupCombo* lcbCategoria = nullptr;
 
+    void FormCreate() override;
     void CarregaLista();
     void btnGerarClick() override;
 
@@ -107,7 +110,6 @@ class TformGeraArqPatronais : public TformGeraArqPatronaisBase {
     Q_OBJECT
 public:
     explicit TformGeraArqPatronais(QWidget* parent = nullptr);
-    ~TformGeraArqPatronais() override;
 };
 extern TformGeraArqPatronais* formGeraArqPatronais;
 
@@ -115,7 +117,6 @@ class TformGeraArqPatronaisEscrit : public TformGeraArqPatronaisBase {
     Q_OBJECT
 public:
     explicit TformGeraArqPatronaisEscrit(QWidget* parent = nullptr);
-    ~TformGeraArqPatronaisEscrit() override;
 };
 extern TformGeraArqPatronaisEscrit* formGeraArqPatronaisEscrit;
 
@@ -123,7 +124,7 @@ class TformGeraArqAssociacoes : public TformGeraArq {
     Q_OBJECT
 public:
     explicit TformGeraArqAssociacoes(QWidget* parent = nullptr);
-    ~TformGeraArqAssociacoes() override;
+    void FormCreate() override;
 
     dbui::CheckList* lvAssociacoes = nullptr;
     QCheckBox* ckTodos = nullptr;

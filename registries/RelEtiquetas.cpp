@@ -1,9 +1,9 @@
 #include "registries/RelEtiquetas.h"
 
-#include "core/forms/Guarded.h"
 #include "core/forms/LookupCombo.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
+#include "platform/ui/Guarded.h"
 #include "registries/Escritorios.h"
 #include "registries/RegrasSocio.h"
 #include "registries/RelEtiqSoc.h"
@@ -139,7 +139,7 @@ TformRelEtiqEnderecos::TformRelEtiqEnderecos(QWidget* parent, const QString& nom
     lvEtiq->setColumns(colunas, larguras);
     lvEtiq->header()->setSectionsClickable(true);
     connect(lvEtiq->header(), &QHeaderView::sectionClicked, this,
-            [this](int coluna) { guarded([this, coluna] { ordenaColuna(coluna); })(); });
+            [this](int coluna) { ui::guard([this, coluna] { ordenaColuna(coluna); }, this); });
     grid->addWidget(lvEtiq, 2, 0);
     CheckBox1 = new QCheckBox(QStringLiteral("Selecionar Todos"), Panel1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -202,15 +202,14 @@ TformRelEtiqEsc::TformRelEtiqEsc(QWidget* parent)
                             {QStringLiteral("Código"), QStringLiteral("Tipo"), QStringLiteral("Nome")}, {95, 75, 305})
 {
     opcoes->hide();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    CarregaLista(OrdemEtiqEsc::Codigo);
-    QApplication::restoreOverrideCursor();
 }
 
-TformRelEtiqEsc::~TformRelEtiqEsc()
+void TformRelEtiqEsc::FormCreate()
 {
-    if (formRelEtiqEsc == this)
-        formRelEtiqEsc = nullptr;
+    TformRelEtiqEnderecos::FormCreate();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ui::guard([this] { CarregaLista(OrdemEtiqEsc::Codigo); }, this);
+    QApplication::restoreOverrideCursor();
 }
 
 void TformRelEtiqEsc::ordenaColuna(int coluna)
@@ -252,17 +251,16 @@ TformRelEtiqPat::TformRelEtiqPat(QWidget* parent)
     grid->addWidget(seQtdEtiq, 2, 1);
     grid->setColumnStretch(2, 1);
 
-    connect(DBLookupComboBox1, &LookupCombo::keyChanged, this, [this] { CarregaLista(false); });
-    connect(ckPatronaisComSocios, &QCheckBox::clicked, this, [this] { CarregaLista(false); });
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    CarregaLista(false);
-    QApplication::restoreOverrideCursor();
+    connect(DBLookupComboBox1, &LookupCombo::keyChanged, this, ui::guarded([this] { CarregaLista(false); }, this));
+    connect(ckPatronaisComSocios, &QCheckBox::clicked, this, ui::guarded([this] { CarregaLista(false); }, this));
 }
 
-TformRelEtiqPat::~TformRelEtiqPat()
+void TformRelEtiqPat::FormCreate()
 {
-    if (formRelEtiqPat == this)
-        formRelEtiqPat = nullptr;
+    TformRelEtiqEnderecos::FormCreate();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ui::guard([this] { CarregaLista(false); }, this);
+    QApplication::restoreOverrideCursor();
 }
 
 void TformRelEtiqPat::CarregaLista(bool porCodigo)
@@ -292,15 +290,14 @@ TformRelEtiqAssoc::TformRelEtiqAssoc(QWidget* parent)
                             {QStringLiteral("Código"), QStringLiteral("Nome")}, {95, 295})
 {
     opcoes->hide();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    CarregaLista(false);
-    QApplication::restoreOverrideCursor();
 }
 
-TformRelEtiqAssoc::~TformRelEtiqAssoc()
+void TformRelEtiqAssoc::FormCreate()
 {
-    if (formRelEtiqAssoc == this)
-        formRelEtiqAssoc = nullptr;
+    TformRelEtiqEnderecos::FormCreate();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ui::guard([this] { CarregaLista(false); }, this);
+    QApplication::restoreOverrideCursor();
 }
 
 void TformRelEtiqAssoc::ordenaColuna(int coluna)

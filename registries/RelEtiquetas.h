@@ -80,7 +80,7 @@ class TformRelEtiqEsc : public TformRelEtiqEnderecos {
     Q_OBJECT
 public:
     explicit TformRelEtiqEsc(QWidget* parent = nullptr);
-    ~TformRelEtiqEsc() override;
+    void FormCreate() override;
     void CarregaLista(OrdemEtiqEsc ordem);
 
 protected:
@@ -92,7 +92,7 @@ class TformRelEtiqPat : public TformRelEtiqEnderecos {
     Q_OBJECT
 public:
     explicit TformRelEtiqPat(QWidget* parent = nullptr);
-    ~TformRelEtiqPat() override;
+    void FormCreate() override;
 
     LookupCombo* DBLookupComboBox1 = nullptr;
     QCheckBox* ckPatronaisComSocios = nullptr;
@@ -111,7 +111,7 @@ class TformRelEtiqAssoc : public TformRelEtiqEnderecos {
     Q_OBJECT
 public:
     explicit TformRelEtiqAssoc(QWidget* parent = nullptr);
-    ~TformRelEtiqAssoc() override;
+    void FormCreate() override;
     void CarregaLista(bool porCodigo = false);
 
 protected:

@@ -4,6 +4,7 @@
 #include "net_helpers.h"
 
 #include "core/config/Settings.h"
+#include "core/forms/FormOpener.h"
 #include "core/forms/LookupCombo.h"
 #include "core/online/Celular.h"
 #include "platform/db/Database.h"
@@ -128,7 +129,7 @@ TEST_F(SmsSocios, UsableNumbers)
 
 TEST_F(SmsSocios, WhoIsListed)
 {
-    auto* form = new TformEnviaSMSSocios;
+    auto* form = forms::make<TformEnviaSMSSocios>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Envio de SMS"));
     EXPECT_EQ(nomes(form->lvAgendamentos),
               QStringList({"Ana Souza", "Bruno Lima", "Carla Dias", "Gil Torres", "Hugo Reis", "Ivo Nunes"}));
@@ -154,7 +155,7 @@ TEST_F(SmsSocios, AFailureOnTheThirdRowStopsTheRun)
 {
     gateway->routeWhen(QStringLiteral("/sms/envioPersonalizado"), "87999990003", R"({"Status":"5"})", 200,
                        QStringLiteral("application/json"));
-    auto* form = new TformEnviaSMSSocios;
+    auto* form = forms::make<TformEnviaSMSSocios>();
     // Nothing ticked: nothing sent, nothing shown.
     form->btnEnviar->click();
     EXPECT_TRUE(gateway->received().isEmpty());
@@ -187,7 +188,7 @@ TEST_F(SmsSocios, OneRecipientsFailureDoesNotStopTheRun)
 {
     gateway->routeWhen(QStringLiteral("/sms/envioPersonalizado"), "87999990002", R"({"Status":"2"})", 200,
                        QStringLiteral("application/json"));
-    auto* form = new TformEnviaSMSSocios;
+    auto* form = forms::make<TformEnviaSMSSocios>();
     for (int i = 0; i < 3; ++i)
         form->lvAgendamentos->topLevelItem(i)->setCheckState(0, Qt::Checked);
     form->memMensagem->setPlainText(QStringLiteral("Oi"));
@@ -203,7 +204,7 @@ TEST_F(SmsSocios, OneRecipientsFailureDoesNotStopTheRun)
 TEST_F(SmsSocios, UnreadableReplyIsAFailure)
 {
     gateway->route(QStringLiteral("/sms/envioPersonalizado"), "<html>manutenção</html>", 200, QStringLiteral("text/html"));
-    auto* form = new TformEnviaSMSSocios;
+    auto* form = forms::make<TformEnviaSMSSocios>();
     form->ckTodos->click();
     form->memMensagem->setPlainText(QStringLiteral("Oi"));
     form->btnEnviar->click();
@@ -222,7 +223,7 @@ TEST_F(SmsSocios, TheMessageIsCutAt150Characters)
         texto += QChar(u'a' + i % 26);
     EXPECT_EQ(TextoSMS(texto), texto.left(150));
     EXPECT_EQ(TextoSMS(QStringLiteral("curta")), QStringLiteral("curta"));
-    auto* form = new TformEnviaSMSSocios;
+    auto* form = forms::make<TformEnviaSMSSocios>();
     form->lvAgendamentos->topLevelItem(0)->setCheckState(0, Qt::Checked);
     form->memMensagem->setPlainText(texto);
     form->btnEnviar->click();

@@ -1,5 +1,6 @@
 // Bulk e-mail: who is listed, the printed list, and the blind-copy lists handed to the mail
 // program through the process seam (trimmed, each address once, long lists split).
+#include "core/forms/FormOpener.h"
 #include "core/forms/LookupCombo.h"
 #include "listagens_helpers.h"
 #include "platform/dbui/CheckList.h"
@@ -149,7 +150,7 @@ TEST_F(EnviaEmail, RecipientsSplitIntoMessages)
 
 TEST_F(EnviaEmail, FormHandsTheTickedAddressesToTheMailProgram)
 {
-    auto* form = new TFormEnviaEmail;
+    auto* form = forms::make<TFormEnviaEmail>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Enviar E-Mail Para..."));
     ASSERT_EQ(form->ListView1->topLevelItemCount(), 7);
     // Nothing ticked.
@@ -181,7 +182,7 @@ TEST_F(EnviaEmail, AMessageThatDidNotOpenKeepsItsRowsTicked)
     for (int i = 100; i < 160; ++i)
         run(QStringLiteral("INSERT INTO Associacoes (Associacao_ID, Nome, email) VALUES (?, ?, ?)"),
             {i, QStringLiteral("Associação %1").arg(i), QStringLiteral("assoc%1@exemplo.org").arg(i)});
-    auto* form = new TFormEnviaEmail;
+    auto* form = forms::make<TFormEnviaEmail>();
     form->ckMostrar->button(int(MostrarEmails::Associacoes))->click();
     ASSERT_EQ(form->ListView1->topLevelItemCount(), 61);
     form->CheckBox1->click();
@@ -210,7 +211,7 @@ TEST_F(EnviaEmail, AMessageThatDidNotOpenKeepsItsRowsTicked)
 
 TEST_F(EnviaEmail, FiltersShowTheirGroupsAndReload)
 {
-    auto* form = new TFormEnviaEmail;
+    auto* form = forms::make<TFormEnviaEmail>();
     EXPECT_FALSE(form->gbGrupo->isVisibleTo(form));
     EXPECT_FALSE(form->gbPatronal->isVisibleTo(form));
     form->ckMostrar->button(int(MostrarEmails::Patronais))->click();
@@ -232,7 +233,7 @@ TEST_F(EnviaEmail, FiltersShowTheirGroupsAndReload)
 
 TEST_F(EnviaEmail, PrintedList)
 {
-    auto* form = new TFormEnviaEmail;
+    auto* form = forms::make<TFormEnviaEmail>();
     form->ListView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
     const QList<report::Row> linhas = form->LinhasMarcadas();
     ASSERT_EQ(linhas.size(), 1);

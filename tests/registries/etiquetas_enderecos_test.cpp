@@ -1,6 +1,7 @@
 // Address labels of offices (with the employers that have no office), employers and
 // associations: who is listed and in which order, the five label lines, golden dot-matrix
 // pages (copies, the name cut), and the 6180 sheet with copies.
+#include "core/forms/FormOpener.h"
 #include "core/forms/LookupCombo.h"
 #include "listagens_helpers.h"
 #include "platform/dbui/CheckList.h"
@@ -131,7 +132,7 @@ TEST_F(EtiquetasEnderecos, LabelLines)
 
 TEST_F(EtiquetasEnderecos, OfficeFormGoldenDotMatrixPage)
 {
-    auto* form = new TformRelEtiqEsc;
+    auto* form = forms::make<TformRelEtiqEsc>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Etiquetas dos Escritórios"));
     EXPECT_EQ(captions(form->lvEtiq),
               QStringList({"000010|Escritório|Contábil Zeta", "000012|Escritório|Assessoria Alfa",
@@ -178,7 +179,7 @@ TEST_F(EtiquetasEnderecos, OfficeFormGoldenDotMatrixPage)
 
 TEST_F(EtiquetasEnderecos, EmployerCopiesAndNameCutOnDotMatrix)
 {
-    auto* form = new TformRelEtiqPat;
+    auto* form = forms::make<TformRelEtiqPat>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Etiquetas das Empresas"));
     EXPECT_EQ(form->seQtdEtiq->minimum(), 1);
     EXPECT_EQ(form->seQtdEtiq->maximum(), 1000);
@@ -220,7 +221,7 @@ TEST_F(EtiquetasEnderecos, EmployerCopiesAndNameCutOnDotMatrix)
 
 TEST_F(EtiquetasEnderecos, SheetLinesOfAnAssociationLabel)
 {
-    auto* form = new TformRelEtiqAssoc;
+    auto* form = forms::make<TformRelEtiqAssoc>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Etiquetas das Associações"));
     EXPECT_EQ(captions(form->lvEtiq), QStringList({"000002|Amigos do Bairro", "000001|Associação dos Moradores"}));
     form->CheckBox1->click();

@@ -1,6 +1,7 @@
 // Spreadsheet exports of members, employers, employers with their office and associations:
 // who goes into each file, the files read back (headings and rows), and the members' "sent"
 // stamp: only after the file was written and the user said yes, on exactly the rows written.
+#include "core/forms/FormOpener.h"
 #include "core/forms/LookupCombo.h"
 #include "listagens_helpers.h"
 #include "platform/dbui/CheckList.h"
@@ -117,7 +118,7 @@ TEST_F(GeraArquivos, MembersChosen)
 
 TEST_F(GeraArquivos, MembersFileReadBackAndStampedAfterYes)
 {
-    auto* form = new TformGeraArqSocios;
+    auto* form = forms::make<TformGeraArqSocios>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Gera Arquivo de Sócios"));
     prompter.answerFile(pasta.path());
     prompter.answer(ui::Ok); // "Arquivo salvo em"
@@ -162,7 +163,7 @@ TEST_F(GeraArquivos, MembersFileReadBackAndStampedAfterYes)
 
 TEST_F(GeraArquivos, MembersStampOnlyWhatWasWrittenAndOnlyOnYes)
 {
-    auto* form = new TformGeraArqSocios;
+    auto* form = forms::make<TformGeraArqSocios>();
     // Leaving employer 1 out, answering No: nothing stamped.
     QTest::keyClicks(form->txtCodEmp, QStringLiteral("1"));
     ASSERT_EQ(form->lcbPatronal->key().toInt(), 1);
@@ -197,7 +198,7 @@ TEST_F(GeraArquivos, MembersStampOnlyWhatWasWrittenAndOnlyOnYes)
 
 TEST_F(GeraArquivos, EmployersFileReadBack)
 {
-    auto* form = new TformGeraArqPatronais;
+    auto* form = forms::make<TformGeraArqPatronais>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Gera Arquivo de Patronais"));
     ASSERT_EQ(form->lvPatronais->topLevelItemCount(), 3); // active ones
     EXPECT_EQ(form->lvPatronais->topLevelItem(0)->text(0), QStringLiteral("4"));
@@ -242,7 +243,7 @@ TEST_F(GeraArquivos, EmployersWithOfficeFileReadBack)
     todos.categoria = 2; // this export applies no category of its own
     EXPECT_EQ(joined(rows(ConsultaArqPatronaisEscrit(todos)), {"Patronal_ID"}), QStringList({"1", "2", "4"}));
 
-    auto* form = new TformGeraArqPatronaisEscrit;
+    auto* form = forms::make<TformGeraArqPatronaisEscrit>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Gera Arquivo de Patronais com dados do Escritório"));
     form->ckTodos->click();
     prompter.answerFile(pasta.path());
@@ -273,7 +274,7 @@ TEST_F(GeraArquivos, AssociationsFileReadBack)
              "José Prado", "amor@assoc.org", "www.amor.org"},
             {2, "Amigos do Bairro", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
              QVariant(), QVariant(), QVariant(), QVariant()}});
-    auto* form = new TformGeraArqAssociacoes;
+    auto* form = forms::make<TformGeraArqAssociacoes>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Gera Arquivo de Associações"));
     ASSERT_EQ(form->lvAssociacoes->topLevelItemCount(), 2);
     form->btnGerar->click();
