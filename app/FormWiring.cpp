@@ -26,6 +26,10 @@
 #include "registries/CadSocio.h"
 #include "registries/RelSocDepMunEmp.h"
 #include "registries/RelEtiqSoc.h"
+#include "registries/RelEtiquetas.h"
+#include "registries/EnviaEmail.h"
+#include "registries/EnviaSMSSocios.h"
+#include "registries/GeraArquivos.h"
 #include "registries/RelRecebimentos.h"
 #include "registries/RelSocContribuicoes.h"
 #include "registries/RelSocEventos.h"
@@ -106,6 +110,15 @@ void wireForms()
     registerForm(QStringLiteral("ConfernciadeAssociativa1"), [] { AbreFormulario(frmRelConferenciaAssociativa); });
     registerForm(QStringLiteral("Scios2"), [] { AbreFormulario(formRelEtiqSoc); });
     registerForm(QStringLiteral("Avulsas1"), [] { AbreFormulario(formRelEtiqAvulsas); });
+    registerForm(QStringLiteral("EtiquetasdosEscritrios1"), [] { AbreFormulario(formRelEtiqEsc); });
+    registerForm(QStringLiteral("EtiquetasdasEmpresas1"), [] { AbreFormulario(formRelEtiqPat); });
+    registerForm(QStringLiteral("Associaes2"), [] { AbreFormulario(formRelEtiqAssoc); });
+    registerForm(QStringLiteral("GerarArquivodeScios1"), [] { AbreFormulario(formGeraArqSocios); });
+    registerForm(QStringLiteral("GerarArquivodePatronais1"), [] { AbreFormulario(formGeraArqPatronais); });
+    registerForm(QStringLiteral("GerarArquivodePatronaisEscritrios1"), [] { AbreFormulario(formGeraArqPatronaisEscrit); });
+    registerForm(QStringLiteral("Gerararq1"), [] { AbreFormulario(formGeraArqAssociacoes); });
+    registerForm(QStringLiteral("EnviarEmails1"), [] { AbreFormulario(FormEnviaEmail); });
+    registerForm(QStringLiteral("EnviarSMS1"), [] { AbreFormulario(formEnviaSMSSocios); });
     registerForm(QStringLiteral("Scios5"), [] { AbreFormulario(formRelSocios); });
     registerForm(QStringLiteral("ScioporE1"), [] { AbreFormulario(formRelSocMunEmp); });
     registerForm(QStringLiteral("SciosUsurios3"), [] { AbreFormulario(formRelSociosUsuarios); });

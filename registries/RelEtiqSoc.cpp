@@ -75,6 +75,48 @@ labels::SheetLayout FolhaEtiquetasAvulsas()
     return folha;
 }
 
+void PreencheListaEtiquetas(dbui::CheckList* lista, QCheckBox* todos, const db::SqlText& consulta,
+                            const QStringList& textos, const std::function<labels::Label(const QVariantMap&)>& etiqueta)
+{
+    lista->setUpdatesEnabled(false);
+    lista->clearRows();
+    if (todos && todos->isChecked()) {
+        const QSignalBlocker b(todos);
+        todos->setChecked(false);
+    }
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    if (!consulta.exec(q)) {
+        lista->setUpdatesEnabled(true);
+        throw db::Error(QStringLiteral("Não foi possível ler a lista das etiquetas."), q.lastError().text());
+    }
+    while (q.next()) {
+        QVariantMap linha;
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            linha.insert(rec.fieldName(i), q.value(i));
+        QStringList colunas{QStringLiteral("%1").arg(q.value(0).toLongLong(), 6, 10, QLatin1Char('0'))};
+        for (const QString& campo : textos)
+            colunas << linha.value(campo).toString();
+        lista->addRow(q.value(0), colunas, QVariant(etiqueta(linha)));
+    }
+    lista->setUpdatesEnabled(true);
+}
+
+QGroupBox* GrupoModoImpressao(QWidget* pai, QRadioButton*& ckMatricial, QRadioButton*& ckJato)
+{
+    auto* gi = new QGroupBox(QStringLiteral("Modo de Impressão"), pai);
+    auto* gil = new QHBoxLayout(gi);
+    ckMatricial = new QRadioButton(QStringLiteral("Matricial"), gi);
+    ckMatricial->setObjectName(QStringLiteral("ckMatricial"));
+    ckMatricial->setChecked(true);
+    ckJato = new QRadioButton(QStringLiteral("Jato/Laser (Mod. 6180)"), gi);
+    ckJato->setObjectName(QStringLiteral("ckJato"));
+    gil->addWidget(ckMatricial);
+    gil->addWidget(ckJato);
+    return gi;
+}
+
 // ---------------------------------------------------------------- member labels
 
 TformRelEtiqSoc* formRelEtiqSoc = nullptr;
@@ -109,16 +151,7 @@ TformRelEtiqSoc::TformRelEtiqSoc(QWidget* parent, int tag) : TformRelatorioPagin
     gel->addWidget(rbResidencial);
     gel->addWidget(rbComercial);
     grid->addWidget(ge, 2, 0);
-    auto* gi = new QGroupBox(QStringLiteral("Modo de Impressão"), Panel1);
-    auto* gil = new QHBoxLayout(gi);
-    ckMatricial = new QRadioButton(QStringLiteral("Matricial"), gi);
-    ckMatricial->setObjectName(QStringLiteral("ckMatricial"));
-    ckMatricial->setChecked(true);
-    ckJato = new QRadioButton(QStringLiteral("Jato/Laser (Mod. 6180)"), gi);
-    ckJato->setObjectName(QStringLiteral("ckJato"));
-    gil->addWidget(ckMatricial);
-    gil->addWidget(ckJato);
-    grid->addWidget(gi, 2, 1);
+    grid->addWidget(GrupoModoImpressao(Panel1, ckMatricial, ckJato), 2, 1);
 
     lvEtiq = new dbui::CheckList(Panel1);
     lvEtiq->setObjectName(QStringLiteral("lvEtiq"));
@@ -151,29 +184,7 @@ void TformRelEtiqSoc::CarregaLista(bool porCodigo)
     f.patronal = lcbPatronal->key();
     f.municipio = lcbMunicipio->key();
     f.porCodigo = porCodigo;
-    lvEtiq->setUpdatesEnabled(false);
-    lvEtiq->clearRows();
-    if (CheckBox1->isChecked()) {
-        const QSignalBlocker b(CheckBox1);
-        CheckBox1->setChecked(false);
-    }
-    QSqlQuery q;
-    q.setForwardOnly(true);
-    if (!ConsultaEtiqSoc(f).exec(q)) {
-        lvEtiq->setUpdatesEnabled(true);
-        throw db::Error(QStringLiteral("Não foi possível ler os sócios."), q.lastError().text());
-    }
-    QList<QTreeWidgetItem*> itens;
-    while (q.next()) {
-        QVariantMap linha;
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i)
-            linha.insert(rec.fieldName(i), q.value(i));
-        lvEtiq->addRow(q.value(0),
-                       {QStringLiteral("%1").arg(q.value(0).toLongLong(), 6, 10, QLatin1Char('0')), q.value(1).toString()},
-                       QVariant(EtiquetaSocio(linha)));
-    }
-    lvEtiq->setUpdatesEnabled(true);
+    PreencheListaEtiquetas(lvEtiq, CheckBox1, ConsultaEtiqSoc(f), {QStringLiteral("Nome")}, EtiquetaSocio);
 }
 
 QList<labels::Label> TformRelEtiqSoc::EtiquetasMarcadas() const

@@ -8,6 +8,8 @@
 
 #include <QVariant>
 
+#include <functional>
+
 struct FiltroEtiqSoc {
     int tipo = 0;            // 0 members, 1 user members
     bool comercial = false;  // the business address
@@ -30,13 +32,27 @@ labels::SheetLayout FolhaEtiquetasAvulsas();
 
 class LookupCombo;
 class QCheckBox;
+class QGroupBox;
+class QRadioButton;
+class QWidget;
+
+// The "Modo de Impressão" group: "Matricial" (chosen) and "Jato/Laser (Mod. 6180)".
+QGroupBox* GrupoModoImpressao(QWidget* pai, QRadioButton*& ckMatricial, QRadioButton*& ckJato);
+
+namespace dbui {
+class CheckList;
+}
+
+// Refills a label list from a query: one row per record, its caption the first column as
+// "000000", then the columns named in `textos`; each row keeps its label. The ticks are lost
+// and "Selecionar Todos" is cleared.
+void PreencheListaEtiquetas(dbui::CheckList* lista, QCheckBox* todos, const db::SqlText& consulta,
+                            const QStringList& textos, const std::function<labels::Label(const QVariantMap&)>& etiqueta);
+
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-namespace dbui {
-class CheckList;
-}
 
 class TformRelEtiqSoc : public TformRelatorioPagina {
     Q_OBJECT

@@ -88,25 +88,24 @@ EnderecoCep interpretaRespostaCep(const QString& reply)
     return e;
 }
 
-QString interpretaRespostaSms(const QByteArray& reply)
+ResultadoSMS interpretaRespostaSms(const QByteArray& reply)
 {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(reply, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return QStringLiteral("-1");
+        return {};
     const QJsonObject object = doc.object();
     auto asText = [](const QJsonValue& v) {
         if (v.isDouble())
             return QString::number(qint64(v.toDouble()));
-        return v.toVariant().toString();
+        return v.toVariant().toString().trimmed();
     };
-    const QString status = asText(object.value(QStringLiteral("Status")));
-    if (status != QLatin1String("1"))
-        return status;
+    ResultadoSMS r;
+    r.status = asText(object.value(QStringLiteral("Status")));
     const QJsonArray list = object.value(QStringLiteral("Destinatarios")).toArray();
-    if (list.isEmpty() || !list.first().isObject())
-        return QStringLiteral("-1");
-    return asText(list.first().toObject().value(QStringLiteral("Sequencia")));
+    if (!list.isEmpty() && list.first().isObject())
+        r.identificador = asText(list.first().toObject().value(QStringLiteral("Sequencia")));
+    return r;
 }
 
 } // namespace servicos
@@ -171,10 +170,10 @@ void ConsultaCEP(CepTarget& target, const QString& cepColumn, const QString& mun
     }
 }
 
-QString EnviaSMS(const QString& usuario, const QString& senha, const QString& celular, const QString& mensagem)
+ResultadoSMS EnviaSMS(const QString& usuario, const QString& senha, const QString& celular, const QString& mensagem)
 {
     if (!net::download().canConnect(servicos::siteFabricante(), 20000))
-        return QStringLiteral("0");
+        return {QStringLiteral("0"), {}};
 
     QJsonObject destinatario;
     destinatario.insert(QStringLiteral("Celular"), celular);
@@ -246,7 +245,14 @@ int EnviaEmailMAPI(const QStringList& parametros)
         if (eq > 0 && pair.left(eq).trimmed().compare(QLatin1String("CCO"), Qt::CaseInsensitive) == 0)
             bcc = net::splitAddresses(pair.mid(eq + 1));
     }
-    if (!mail::compose(bcc)) {
+    // A long list goes out as several messages; an empty one still opens a new message.
+    QList<QStringList> mensagens = mail::splitRecipients(bcc);
+    if (mensagens.isEmpty())
+        mensagens.append(QStringList());
+    bool falhou = false;
+    for (const QStringList& lista : mensagens)
+        falhou = !mail::compose(lista) || falhou;
+    if (falhou) {
         ui::message(QStringLiteral("Erro enquanto ao enviar o e-mail!"), QStringLiteral("Erro"), ui::Icon::Error);
         return 2;
     }

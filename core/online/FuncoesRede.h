@@ -53,6 +53,16 @@ struct EnderecoCep {
     QString logradouro, bairro, cidade, uf;
 };
 
+// What the SMS gateway answered to one message: its status ("1": accepted) and, apart, the
+// identifier it gave the message. "0" also stands for the maker's site not reachable; a reply
+// that could not be read has no status.
+struct ResultadoSMS {
+    QString status;
+    QString identificador;
+    bool lido() const { return !status.isEmpty(); }
+    bool enviado() const { return status == QLatin1String("1"); }
+};
+
 // Configuration keys of the outside services and their defaults.
 namespace servicos {
 QString enderecoCep();      // [CEP] Endereco
@@ -67,17 +77,18 @@ int tempoLimiteMs();        // [Internet] TempoLimite, seconds in the file
 EnderecoCep interpretaRespostaCep(const QString& reply);
 // The query address for a postal code as stored (with its mask).
 QString urlConsultaCep(const QString& cepText);
-// Parsing of the SMS gateway's reply: sequence, status or "-1".
-QString interpretaRespostaSms(const QByteArray& reply);
+// Parsing of the SMS gateway's reply.
+ResultadoSMS interpretaRespostaSms(const QByteArray& reply);
 } // namespace servicos
 
 // Postal-code lookup: fills street, district and municipality of the target's record.
 void ConsultaCEP(CepTarget& target, const QString& cepColumn, const QString& municipioColumn,
                  const QString& enderecoColumn, const QString& bairroColumn, const QString& focoColumn);
 
-// Sends one SMS; returns the gateway's sequence number, its status, "0" (maker's site not
-// reachable) or "-1" (unreadable reply). Transport failures throw net::Error.
-QString EnviaSMS(const QString& usuario, const QString& senha, const QString& celular, const QString& mensagem);
+// Sends one SMS; returns the gateway's status and the message's identifier, status "0" when
+// the maker's site is not reachable, no status when the reply could not be read. Transport
+// failures throw net::Error.
+ResultadoSMS EnviaSMS(const QString& usuario, const QString& senha, const QString& celular, const QString& mensagem);
 
 // Sets up the program's SMTP client from the union record.
 void ConfiguraSMTP();
@@ -89,7 +100,8 @@ void EnviaEmailHTML(const QString& assunto, const QString& corpo, const QString&
                     const QString& anexo);
 
 // Opens the default mail program on a new message; the value of "CCO" in the list
-// ("CCO=a@x; b@y") becomes the blind-copy recipients. 0 when it opened.
+// ("CCO=a@x; b@y") becomes the blind-copy recipients, each once; a list longer than one
+// message carries opens several (mail::splitRecipients). 0 when every one opened.
 int EnviaEmailMAPI(const QStringList& parametros);
 
 // Applies the configuration file's proxy settings to the program's HTTP client.

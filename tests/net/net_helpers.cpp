@@ -1,11 +1,14 @@
 #include "net_helpers.h"
 
+#include <QJsonArray>
+
 #include "platform/db/Database.h"
 
 #include <QDir>
 #include <QFile>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QSaveFile>
@@ -180,6 +183,25 @@ void PyServer::route(const QString& path, const QByteArray& body, int status, co
     r.insert(QStringLiteral("status"), status);
     r.insert(QStringLiteral("body_b64"), QString::fromLatin1(body.toBase64()));
     r.insert(QStringLiteral("type"), type);
+    m_routes.insert(path, r);
+    QSaveFile f(m_server->file("routes.json"));
+    f.open(QIODevice::WriteOnly);
+    f.write(QJsonDocument(m_routes).toJson());
+    f.commit();
+}
+
+void PyServer::routeWhen(const QString& path, const QByteArray& contains, const QByteArray& body, int status,
+                         const QString& type)
+{
+    QJsonObject r = m_routes.value(path).toObject();
+    QJsonArray when = r.value(QStringLiteral("when")).toArray();
+    QJsonObject alt;
+    alt.insert(QStringLiteral("contains_b64"), QString::fromLatin1(contains.toBase64()));
+    alt.insert(QStringLiteral("status"), status);
+    alt.insert(QStringLiteral("body_b64"), QString::fromLatin1(body.toBase64()));
+    alt.insert(QStringLiteral("type"), type);
+    when.append(alt);
+    r.insert(QStringLiteral("when"), when);
     m_routes.insert(path, r);
     QSaveFile f(m_server->file("routes.json"));
     f.open(QIODevice::WriteOnly);

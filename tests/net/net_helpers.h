@@ -41,6 +41,9 @@ public:
     // Answer for a path (query ignored).
     void route(const QString& path, const QByteArray& body, int status = 200,
                const QString& type = QStringLiteral("text/plain"));
+    // Another answer on a path (set with route() first) for the requests whose body holds `contains`.
+    void routeWhen(const QString& path, const QByteArray& contains, const QByteArray& body, int status = 200,
+                   const QString& type = QStringLiteral("text/plain"));
     // A redirect from a path to another address.
     void redirect(const QString& path, const QString& location, int status = 302);
     // Every request or message received so far.

@@ -56,6 +56,12 @@ class Handler(BaseHTTPRequestHandler):
         if route is None:
             status, data, ctype = 404, b"not found", "text/plain"
         else:
+            # A route may answer some requests differently: the first alternative whose
+            # text is found in the request's body.
+            for alt in route.get("when", []):
+                if base64.b64decode(alt["contains_b64"]) in body:
+                    route = dict(route, **alt)
+                    break
             status = route.get("status", 200)
             data = base64.b64decode(route.get("body_b64", ""))
             ctype = route.get("type", "text/plain")

@@ -42,9 +42,10 @@ struct SmsGateway : ::testing::Test {
 TEST_F(SmsGateway, PostsTheMessageAsJsonWithBasicAuthentication)
 {
     reply(R"({"Status":"1","Destinatarios":[{"Celular":"11987654321","Sequencia":987}]})");
-    EXPECT_EQ(EnviaSMS(QStringLiteral("sind"), QStringLiteral("p@ss:1"), QStringLiteral("11987654321"),
-                       QStringLiteral("Consulta amanhã às 9h")),
-              QStringLiteral("987"));
+    const ResultadoSMS r = EnviaSMS(QStringLiteral("sind"), QStringLiteral("p@ss:1"), QStringLiteral("11987654321"),
+                                    QStringLiteral("Consulta amanhã às 9h"));
+    EXPECT_TRUE(r.enviado());
+    EXPECT_EQ(r.identificador, QStringLiteral("987"));
     const QList<QJsonObject> got = gateway->received();
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got[0].value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
@@ -68,23 +69,30 @@ TEST_F(SmsGateway, ThePasswordMayComeAsTheUnionRecordStoresIt)
 
 TEST_F(SmsGateway, ReturnsWhatTheGatewayAnswered)
 {
+    // Status and identifier apart: an identifier that looks like a status is still an identifier.
     struct Case {
         QByteArray reply;
-        QString expected;
+        bool readable, sent;
+        QString status, identifier;
     } cases[] = {
-        {R"({"Status":"1","Destinatarios":[{"Sequencia":"987"}]})", QStringLiteral("987")},
-        {R"({"Status":1,"Destinatarios":[{"Sequencia":123456}]})", QStringLiteral("123456")},
-        {R"({"Status":"3"})", QStringLiteral("3")},
-        {R"({"Status":5,"Mensagem":"Saldo insuficiente"})", QStringLiteral("5")},
-        {"<html>erro</html>", QStringLiteral("-1")},
-        {R"(["Status", "1"])", QStringLiteral("-1")},
-        {R"({"Status":"1","Destinatarios":[]})", QStringLiteral("-1")},
+        {R"({"Status":"1","Destinatarios":[{"Sequencia":"987"}]})", true, true, "1", "987"},
+        {R"({"Status":1,"Destinatarios":[{"Sequencia":123456}]})", true, true, "1", "123456"},
+        {R"({"Status":"1","Destinatarios":[{"Sequencia":3}]})", true, true, "1", "3"},
+        {R"({"Status":"1","Destinatarios":[]})", true, true, "1", ""},
+        {R"({"Status":"3"})", true, false, "3", ""},
+        {R"({"Status":5,"Mensagem":"Saldo insuficiente"})", true, false, "5", ""},
+        {"<html>erro</html>", false, false, "", ""},
+        {R"(["Status", "1"])", false, false, "", ""},
+        {R"({"Mensagem":"sem status"})", false, false, "", ""},
     };
     for (const Case& c : cases) {
         reply(c.reply);
-        EXPECT_EQ(EnviaSMS(QStringLiteral("u"), QStringLiteral("s"), QStringLiteral("11999990000"), QStringLiteral("x")),
-                  c.expected)
-            << c.reply.constData();
+        const ResultadoSMS r =
+            EnviaSMS(QStringLiteral("u"), QStringLiteral("s"), QStringLiteral("11999990000"), QStringLiteral("x"));
+        EXPECT_EQ(r.lido(), c.readable) << c.reply.constData();
+        EXPECT_EQ(r.enviado(), c.sent) << c.reply.constData();
+        EXPECT_EQ(r.status, c.status) << c.reply.constData();
+        EXPECT_EQ(r.identificador, c.identifier) << c.reply.constData();
     }
 }
 
@@ -93,7 +101,8 @@ TEST_F(SmsGateway, UnreachableMakerSiteGivesZeroAndSendsNothing)
     settings::setValue(QStringLiteral("Atualizacao"), QStringLiteral("Site"),
                        QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
     reply(R"({"Status":"1","Destinatarios":[{"Sequencia":1}]})");
-    EXPECT_EQ(EnviaSMS(QStringLiteral("u"), QStringLiteral("s"), QStringLiteral("1"), QStringLiteral("x")), QStringLiteral("0"));
+    EXPECT_EQ(EnviaSMS(QStringLiteral("u"), QStringLiteral("s"), QStringLiteral("1"), QStringLiteral("x")).status,
+              QStringLiteral("0"));
     EXPECT_TRUE(gateway->received().isEmpty());
 }
 
