@@ -196,7 +196,7 @@ TfrmEditaMalaDireta::TfrmEditaMalaDireta(QWidget* parent) : QDialog(parent)
     FontName->setEditable(true);
     FontName->setInsertPolicy(QComboBox::NoInsert);
     FontName->setMaxVisibleItems(10);
-    FontName->setMinimumContentsLength(18);
+    FontName->setMinimumContentsLength(14);
     FontName->setToolTip(QStringLiteral("Fonte"));
     QStringList familias = QFontDatabase::families();
     familias.sort(Qt::CaseInsensitive);
@@ -280,11 +280,13 @@ TfrmEditaMalaDireta::TfrmEditaMalaDireta(QWidget* parent) : QDialog(parent)
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
+    // Panels of 120, 60 and 50 pixels, wider where the system font needs more for their texts.
     const int larguras[3] = {120, 60, 50};
+    const QString maiores[3] = {QStringLiteral("Linha: 999   Coluna : 999"), QStringLiteral("Modificado"), QString()};
     for (int i = 0; i < 3; ++i) {
         Painel[i] = new QLabel(StatusBar);
         Painel[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        Painel[i]->setFixedWidth(larguras[i]);
+        Painel[i]->setFixedWidth(std::max(larguras[i], Painel[i]->fontMetrics().horizontalAdvance(maiores[i]) + 12));
         StatusBar->addWidget(Painel[i]);
     }
     layout->addWidget(StatusBar);
@@ -354,7 +356,7 @@ TfrmEditaMalaDireta::TfrmEditaMalaDireta(QWidget* parent) : QDialog(parent)
 
     SelectionChange();
     AtualizaAcoes();
-    resize(640, 460);
+    resize(900, 520);
 }
 
 QToolButton* TfrmEditaMalaDireta::botao(const QString& nome, const QString& tema, const QString& texto,

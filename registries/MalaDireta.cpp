@@ -180,7 +180,8 @@ report::Report RelatorioMalaDireta(const QList<QStringList>& destinatarios, cons
             }
         }
         c.line(138.1, 115.0, 138.1, 154.0);
-        c.text({139.5, 117.0, 44.0, 4.0}, QStringLiteral("Reintegrado ao Serviço Postal em:"), Font::arial(8));
+        c.text({138.6, 117.0, 46.2, 4.0}, QStringLiteral("Reintegrado ao Serviço Postal em:"), Font::arial(8),
+               Qt::AlignCenter);
         c.text({139.5, 124.0, 44.0, 6.0}, QStringLiteral("____/____/________"), Font::arial(12), Qt::AlignCenter);
         c.line(141.0, 144.0, 182.0, 144.0);
         c.text({139.5, 145.0, 44.0, 4.0}, QStringLiteral("Visto Responsável"), Font::arial(8), Qt::AlignCenter);
@@ -236,7 +237,8 @@ TformMalaDireta::TformMalaDireta(QWidget* parent, bool socios) : TformRelatorioP
 void TformMalaDireta::criaLista(dbui::CheckList* lista)
 {
     m_lista = lista;
-    lista->setColumns({QStringLiteral("Código"), QStringLiteral("Nome")}, {60, 305});
+    // The code column leaves room for the check box beside the six digits.
+    lista->setColumns({QStringLiteral("Código"), QStringLiteral("Nome")}, {80, 305});
     lista->bindSelectAll(CheckBox1);
     lista->header()->setSectionsClickable(true);
     connect(lista->header(), &QHeaderView::sectionClicked, this,
