@@ -306,27 +306,18 @@ TfrmEditaMalaDireta::TfrmEditaMalaDireta(QWidget* parent) : QDialog(parent)
         f.setFontPointSize(tamanho);
         aplica(f);
     });
-    connect(BoldButton, &QToolButton::toggled, this, [this](bool ligado) {
-        if (FUpdating)
-            return;
-        QTextCharFormat f;
-        f.setFontWeight(ligado ? QFont::Bold : QFont::Normal);
-        aplica(f);
-    });
-    connect(ItalicButton, &QToolButton::toggled, this, [this](bool ligado) {
-        if (FUpdating)
-            return;
-        QTextCharFormat f;
-        f.setFontItalic(ligado);
-        aplica(f);
-    });
-    connect(UnderlineButton, &QToolButton::toggled, this, [this](bool ligado) {
-        if (FUpdating)
-            return;
-        QTextCharFormat f;
-        f.setFontUnderline(ligado);
-        aplica(f);
-    });
+    auto estilo = [this](QToolButton* botao, void (*muda)(QTextCharFormat&, bool)) {
+        connect(botao, &QToolButton::toggled, this, [this, muda](bool ligado) {
+            if (FUpdating)
+                return;
+            QTextCharFormat f;
+            muda(f, ligado);
+            aplica(f);
+        });
+    };
+    estilo(BoldButton, [](QTextCharFormat& f, bool b) { f.setFontWeight(b ? QFont::Bold : QFont::Normal); });
+    estilo(ItalicButton, [](QTextCharFormat& f, bool b) { f.setFontItalic(b); });
+    estilo(UnderlineButton, [](QTextCharFormat& f, bool b) { f.setFontUnderline(b); });
     connect(m_alinhamento, &QButtonGroup::idClicked, this, [this](int numero) {
         if (!FUpdating)
             alinha(numero);

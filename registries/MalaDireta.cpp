@@ -234,15 +234,26 @@ TformMalaDireta::TformMalaDireta(QWidget* parent, bool socios) : TformRelatorioP
     connect(RzBitBtn1, &QPushButton::clicked, this, guarded([this] { RzBitBtn1Click(); }));
 }
 
-void TformMalaDireta::criaLista(dbui::CheckList* lista)
+dbui::CheckList* TformMalaDireta::criaLista(const QString& nome, QGridLayout* grid, int linha)
 {
+    auto* lista = new dbui::CheckList(Panel1);
+    lista->setObjectName(nome);
     m_lista = lista;
+    grid->addWidget(lista, linha, 0, 1, 2);
+    grid->addWidget(CheckBox1, linha + 1, 0);
+    grid->addWidget(RzBitBtn1, linha + 1, 1, Qt::AlignRight);
+    auto* texto = new QGroupBox(QStringLiteral("Texto"), Panel1);
+    (new QHBoxLayout(texto))->addWidget(rtInfo);
+    grid->addWidget(texto, linha + 2, 0, 1, 2);
+    grid->setRowStretch(linha, 3);
+    grid->setRowStretch(linha + 2, 2);
     // The code column leaves room for the check box beside the six digits.
     lista->setColumns({QStringLiteral("Código"), QStringLiteral("Nome")}, {80, 305});
     lista->bindSelectAll(CheckBox1);
     lista->header()->setSectionsClickable(true);
     connect(lista->header(), &QHeaderView::sectionClicked, this,
             [this](int coluna) { guarded([this, coluna] { CarregaLista(coluna == 0); })(); });
+    return lista;
 }
 
 void TformMalaDireta::preencheLista(const db::SqlText& consulta)
@@ -302,17 +313,7 @@ TformMalaDiretaPat::TformMalaDiretaPat(QWidget* parent) : TformMalaDireta(parent
     (new QHBoxLayout(grupo))->addWidget(DBLookupComboBox1);
     grid->addWidget(grupo, 0, 0, 1, 2);
 
-    lvEmpresas = new dbui::CheckList(Panel1);
-    lvEmpresas->setObjectName(QStringLiteral("lvEmpresas"));
-    criaLista(lvEmpresas);
-    grid->addWidget(lvEmpresas, 1, 0, 1, 2);
-    grid->addWidget(CheckBox1, 2, 0);
-    grid->addWidget(RzBitBtn1, 2, 1, Qt::AlignRight);
-    auto* texto = new QGroupBox(QStringLiteral("Texto"), Panel1);
-    (new QHBoxLayout(texto))->addWidget(rtInfo);
-    grid->addWidget(texto, 3, 0, 1, 2);
-    grid->setRowStretch(1, 3);
-    grid->setRowStretch(3, 2);
+    lvEmpresas = criaLista(QStringLiteral("lvEmpresas"), grid, 1);
 
     connect(DBLookupComboBox1, &LookupCombo::keyChanged, this, guarded([this] { CarregaLista(false); }));
     TformMalaDiretaPat::CarregaLista(false);
@@ -341,17 +342,7 @@ TformMalaDiretaSoc::TformMalaDiretaSoc(QWidget* parent, int tag) : TformMalaDire
     setObjectName(QStringLiteral("formMalaDiretaSoc"));
     setWindowTitle(QStringLiteral("Mala Direta para Sócios"));
     auto* grid = new QGridLayout(Panel1);
-    lvEtiq = new dbui::CheckList(Panel1);
-    lvEtiq->setObjectName(QStringLiteral("lvEtiq"));
-    criaLista(lvEtiq);
-    grid->addWidget(lvEtiq, 0, 0, 1, 2);
-    grid->addWidget(CheckBox1, 1, 0);
-    grid->addWidget(RzBitBtn1, 1, 1, Qt::AlignRight);
-    auto* texto = new QGroupBox(QStringLiteral("Texto"), Panel1);
-    (new QHBoxLayout(texto))->addWidget(rtInfo);
-    grid->addWidget(texto, 2, 0, 1, 2);
-    grid->setRowStretch(0, 3);
-    grid->setRowStretch(2, 2);
+    lvEtiq = criaLista(QStringLiteral("lvEtiq"), grid, 0);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {

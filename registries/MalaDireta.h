@@ -31,6 +31,7 @@ bool CartaPreenchida(const QString& carta);
 
 class LookupCombo;
 class QCheckBox;
+class QGridLayout;
 class QPushButton;
 class QTextEdit;
 namespace dbui {
@@ -61,7 +62,9 @@ protected:
     void GeraRelatorio(char saida) override;
     virtual QList<QStringList> destinatarios(const QVariantList& codigos) = 0;
     dbui::CheckList* lista() const { return m_lista; }
-    void criaLista(dbui::CheckList* lista);
+    // The list (under the options above row `linha`), "Selecionar Todos", "Redigir texto" and
+    // the letter, placed from that row down.
+    dbui::CheckList* criaLista(const QString& nome, QGridLayout* grid, int linha);
     void preencheLista(const db::SqlText& consulta);
 
 private:
