@@ -509,7 +509,7 @@ void TfrmEditaMalaDireta::SelecionaFonte()
     dialogo.setWindowTitle(QStringLiteral("Fonte"));
     if (ui::execDialog(&dialogo) == QDialog::Accepted) {
         QTextCharFormat f;
-        f.setFont(dialogo.selectedFont(), QTextCharFormat::FontPropertiesSpecifiedOnly);
+        f.setFont(dialogo.currentFont());
         aplica(f);
     }
     SelectionChange();

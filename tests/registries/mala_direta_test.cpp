@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,6 +189,42 @@ TEST_F(EditorMalaDireta, WithoutSelectionFormatsTheTextTypedNext)
     QTest::keyClick(ed.FontSize, Qt::Key_Return);
     EXPECT_EQ(ed.Editor->toHtml(), antes);
     EXPECT_TRUE(prompter.shown().isEmpty());
+}
+
+TEST_F(EditorMalaDireta, FontDialogStartsFromTheSelectionAndSetsTheTextTypedNext)
+{
+    TfrmEditaMalaDireta ed;
+    ed.show();
+    ed.setTexto(QStringLiteral("<p><span style=\"font-family:'Liberation Serif'; font-size:11pt; font-style:italic;\">abc</span></p>"));
+    ed.Editor->moveCursor(QTextCursor::End);
+    prompter.onDialog([](QDialog* d) {
+        auto* dialogo = qobject_cast<QFontDialog*>(d);
+        EXPECT_NE(dialogo, nullptr);
+        if (!dialogo)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(dialogo->currentFont().family(), QStringLiteral("Liberation Serif"));
+        EXPECT_EQ(dialogo->currentFont().pointSize(), 11);
+        EXPECT_TRUE(dialogo->currentFont().italic());
+        QFont f(QStringLiteral("Liberation Mono"));
+        f.setPointSize(16);
+        f.setBold(true);
+        dialogo->setCurrentFont(f);
+        return int(QDialog::Accepted);
+    });
+    ed.SelecionaFonte();
+    EXPECT_TRUE(ed.BoldButton->isChecked());
+    EXPECT_EQ(ed.FontSize->value(), 16);
+    EXPECT_EQ(ed.FontName->currentText(), QStringLiteral("Liberation Mono"));
+    QTest::keyClicks(ed.Editor, QStringLiteral("d"));
+    EXPECT_EQ(formatoEm(ed.Editor, 4).fontPointSize(), 16);
+    EXPECT_GE(formatoEm(ed.Editor, 4).fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatoEm(ed.Editor, 3).fontPointSize(), 11) << "the text already there keeps its font";
+
+    // Cancelled: nothing changes.
+    const QString antes = ed.Editor->toHtml();
+    prompter.onDialog([](QDialog*) { return int(QDialog::Rejected); });
+    ed.SelecionaFonte();
+    EXPECT_EQ(ed.Editor->toHtml(), antes);
 }
 
 TEST_F(EditorMalaDireta, ActionsFollowTheSelection)
