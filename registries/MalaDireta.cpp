@@ -270,9 +270,11 @@ void TformMalaDireta::preencheLista(const db::SqlText& consulta)
         m_lista->setUpdatesEnabled(true);
         throw db::Error(QStringLiteral("Não foi possível ler a lista."), q.lastError().text());
     }
+    QList<QTreeWidgetItem*> linhas;
     while (q.next())
-        m_lista->addRow(q.value(0),
-                        {QStringLiteral("%1").arg(q.value(0).toLongLong(), 6, 10, QLatin1Char('0')), q.value(1).toString()});
+        linhas << dbui::CheckList::newRow(
+            q.value(0), {QStringLiteral("%1").arg(q.value(0).toLongLong(), 6, 10, QLatin1Char('0')), q.value(1).toString()});
+    m_lista->addTopLevelItems(linhas);
     m_lista->setUpdatesEnabled(true);
 }
 
