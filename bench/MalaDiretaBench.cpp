@@ -3,6 +3,7 @@
 // beside a bare version of the same work in the same run (medians of five, in ms).
 //   MalaDiretaBench <folder> [members]
 #include "core/data/UnionRecord.h"
+#include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
 #include "platform/report/Report.h"
@@ -77,7 +78,7 @@ int main(int argc, char** argv)
 
         // The list: the form's query into its check list, against the same rows into a bare tree.
         const double form = measure([] {
-            auto* f = new TformMalaDiretaSoc;
+            auto* f = forms::make<TformMalaDiretaSoc>();
             delete f;
         });
         const double bare = measure([] {

@@ -1,11 +1,12 @@
 #include "registries/MalaDireta.h"
 
 #include "core/data/UnionRecord.h"
-#include "core/forms/Guarded.h"
+#include "core/forms/FormOpener.h"
 #include "core/forms/LookupCombo.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
 #include "platform/report/Render.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 #include "registries/EditaMalaDireta.h"
 #include "registries/RelEtiqSoc.h"
@@ -231,7 +232,7 @@ TformMalaDireta::TformMalaDireta(QWidget* parent, bool socios) : TformRelatorioP
     rtInfo = new QTextEdit(Panel1);
     rtInfo->setObjectName(QStringLiteral("rtInfo"));
     rtInfo->setReadOnly(true);
-    connect(RzBitBtn1, &QPushButton::clicked, this, guarded([this] { RzBitBtn1Click(); }));
+    connect(RzBitBtn1, &QPushButton::clicked, this, ui::guarded([this] { RzBitBtn1Click(); }, this));
 }
 
 dbui::CheckList* TformMalaDireta::criaLista(const QString& nome, QGridLayout* grid, int linha)
@@ -252,7 +253,7 @@ dbui::CheckList* TformMalaDireta::criaLista(const QString& nome, QGridLayout* gr
     lista->bindSelectAll(CheckBox1);
     lista->header()->setSectionsClickable(true);
     connect(lista->header(), &QHeaderView::sectionClicked, this,
-            [this](int coluna) { guarded([this, coluna] { CarregaLista(coluna == 0); })(); });
+            [this](int coluna) { ui::guard([this, coluna] { CarregaLista(coluna == 0); }, this); });
     return lista;
 }
 
@@ -317,15 +318,14 @@ TformMalaDiretaPat::TformMalaDiretaPat(QWidget* parent) : TformMalaDireta(parent
 
     lvEmpresas = criaLista(QStringLiteral("lvEmpresas"), grid, 1);
 
-    connect(DBLookupComboBox1, &LookupCombo::keyChanged, this, guarded([this] { CarregaLista(false); }));
-    TformMalaDiretaPat::CarregaLista(false);
+    connect(DBLookupComboBox1, &LookupCombo::keyChanged, this, ui::guarded([this] { CarregaLista(false); }, this));
     resize(480, 600);
 }
 
-TformMalaDiretaPat::~TformMalaDiretaPat()
+void TformMalaDiretaPat::FormCreate()
 {
-    if (formMalaDiretaPat == this)
-        formMalaDiretaPat = nullptr;
+    TformMalaDireta::FormCreate();
+    CarregaLista(false);
 }
 
 void TformMalaDiretaPat::CarregaLista(bool porCodigo)
@@ -345,22 +345,14 @@ TformMalaDiretaSoc::TformMalaDiretaSoc(QWidget* parent, int tag) : TformMalaDire
     setWindowTitle(QStringLiteral("Mala Direta para Sócios"));
     auto* grid = new QGridLayout(Panel1);
     lvEtiq = criaLista(QStringLiteral("lvEtiq"), grid, 0);
-
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        TformMalaDiretaSoc::CarregaLista(false);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
     resize(480, 600);
 }
 
-TformMalaDiretaSoc::~TformMalaDiretaSoc()
+void TformMalaDiretaSoc::FormCreate()
 {
-    if (formMalaDiretaSoc == this)
-        formMalaDiretaSoc = nullptr;
+    TformMalaDireta::FormCreate();
+    const forms::WaitCursor espera; // while the members are read
+    CarregaLista(false);
 }
 
 void TformMalaDiretaSoc::CarregaLista(bool porCodigo) { preencheLista(ConsultaMalaDiretaSoc(Tipo, porCodigo)); }

@@ -76,7 +76,7 @@ class TformMalaDiretaPat : public TformMalaDireta {
     Q_OBJECT
 public:
     explicit TformMalaDiretaPat(QWidget* parent = nullptr);
-    ~TformMalaDiretaPat() override;
+    void FormCreate() override;
 
     LookupCombo* DBLookupComboBox1 = nullptr;
     dbui::CheckList* lvEmpresas = nullptr;
@@ -93,7 +93,7 @@ class TformMalaDiretaSoc : public TformMalaDireta {
 public:
     // `tag` is the member type listed (0: members employed by an employer).
     explicit TformMalaDiretaSoc(QWidget* parent = nullptr, int tag = 0);
-    ~TformMalaDiretaSoc() override;
+    void FormCreate() override;
 
     int Tipo = 0;
     dbui::CheckList* lvEtiq = nullptr;

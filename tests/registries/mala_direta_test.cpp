@@ -2,6 +2,7 @@
 // after a format change, the ruler's indents, cancelling), the recipient lists, the mailer page
 // and the letter pages of each recipient, and the two forms.
 #include "core/data/UnionRecord.h"
+#include "core/forms/FormOpener.h"
 #include "core/forms/LookupCombo.h"
 #include "listagens_helpers.h"
 #include "platform/dbui/CheckList.h"
@@ -521,7 +522,7 @@ TEST_F(MalaDireta, ALongLetterRunsOnToMorePages)
 
 TEST_F(MalaDireta, EmployerFormLetterAndTicks)
 {
-    auto* form = new TformMalaDiretaPat;
+    auto* form = forms::make<TformMalaDiretaPat>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Mala Direta para Empresas"));
     ASSERT_EQ(form->lvEmpresas->topLevelItemCount(), 3);
     EXPECT_EQ(form->lvEmpresas->topLevelItem(0)->text(0), QStringLiteral("000001"));
@@ -582,7 +583,7 @@ TEST_F(MalaDireta, EmployerFormLetterAndTicks)
 
 TEST_F(MalaDireta, MemberFormListsActiveMembersOfItsType)
 {
-    auto* form = new TformMalaDiretaSoc;
+    auto* form = forms::make<TformMalaDiretaSoc>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Mala Direta para Sócios"));
     EXPECT_EQ(form->Tipo, 0);
     ASSERT_EQ(form->lvEtiq->topLevelItemCount(), 2);
