@@ -22,6 +22,7 @@
 #include "registries/CadSetor.h"
 #include "registries/RelAssociacoes.h"
 #include "registries/RelEsc.h"
+#include "registries/MalaDireta.h"
 #include "slips/RelConfederativa.h"
 #include "registries/CadSocio.h"
 #include "registries/RelSocDepMunEmp.h"
@@ -140,6 +141,8 @@ void wireForms()
     registerForm(QStringLiteral("ListadeVotantes1"), [] { AbreFormulario(formRelVotantes); });
     registerForm(QStringLiteral("ListadeVotantes2"), [] { AbreFormulario(formRelVotantesSocUsuario); });
     registerForm(QStringLiteral("EscritriosEmpresas1"), [] { AbreFormulario(formRelEscEmp); });
+    registerForm(QStringLiteral("Empresas1"), [] { AbreFormulario(formMalaDiretaPat); });
+    registerForm(QStringLiteral("Scios4"), [] { AbreFormulario(formMalaDiretaSoc); });
     registerForm(QStringLiteral("Sindicato1"), [] { AbreFormulario(formCadVorso); });
     registerForm(QStringLiteral("ContasBancrias1"), [] { AbreFormulario(formCadContasBancarias); });
     registerForm(QStringLiteral("GuiaAcordo1"), [] { AbreFormulario(formCadGuiaAcordo); });

@@ -33,14 +33,24 @@ void CheckList::setColumns(const QStringList& titles, const QList<int>& widths)
         setColumnWidth(i, widths.at(i));
 }
 
-QTreeWidgetItem* CheckList::addRow(const QVariant& code, const QStringList& texts, const QVariant& data,
-                                   QTreeWidgetItem* parent)
+QTreeWidgetItem* CheckList::newRow(const QVariant& code, const QStringList& texts, const QVariant& data)
 {
-    auto* item = parent ? new QTreeWidgetItem(parent, texts) : new QTreeWidgetItem(this, texts);
+    auto* item = new QTreeWidgetItem(texts);
     item->setData(0, CodeRole, code);
     item->setData(0, DataRole, data);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Unchecked);
+    return item;
+}
+
+QTreeWidgetItem* CheckList::addRow(const QVariant& code, const QStringList& texts, const QVariant& data,
+                                   QTreeWidgetItem* parent)
+{
+    QTreeWidgetItem* item = newRow(code, texts, data);
+    if (parent)
+        parent->addChild(item);
+    else
+        addTopLevelItem(item);
     if (parent) {
         setRootIsDecorated(true);
         parent->setFlags(parent->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);

@@ -27,6 +27,8 @@ public:
     // A row at the top level (or under `parent`, which becomes a ticking node of the tree).
     QTreeWidgetItem* addRow(const QVariant& code, const QStringList& texts, const QVariant& data = {},
                             QTreeWidgetItem* parent = nullptr);
+    // A row not yet in any list, for filling a long list at once (addTopLevelItems).
+    static QTreeWidgetItem* newRow(const QVariant& code, const QStringList& texts, const QVariant& data = {});
     // Empties the list (its rows' records go with them).
     void clearRows();
 

@@ -41,11 +41,14 @@ struct TextItem {
     QVariant value;                                    // the raw value, for the spreadsheet (numbers stay numbers)
 };
 
-// A paragraph of rich text; RTF (the letterhead's base-territory text) or HTML.
+// A paragraph of rich text; RTF (the letterhead's base-territory text) or HTML. A text longer
+// than one page (a letter) is laid out in pages of the rectangle's size: `page` is the page of
+// that layout shown here (see richTextPageCount); -1 draws the text once, cut at the rectangle.
 struct RichTextItem {
     QRectF rect;
     QString text;
     bool rtf = true;
+    int page = -1;
 };
 
 struct LineItem {

@@ -33,6 +33,31 @@ namespace {
 
 QRectF scaled(const QRectF& r, double k) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); }
 
+// Paged rich text is laid out on one fixed device of 96 dots per inch, whatever it is drawn on,
+// so the page breaks counted when the report is built are the ones drawn on screen, paper or PDF.
+constexpr double kLayoutDpi = 96;
+constexpr double kLayoutPerMm = kLayoutDpi / 25.4;
+
+QPaintDevice* layoutDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(kLayoutDpi / 0.0254));
+        image.setDotsPerMeterY(qRound(kLayoutDpi / 0.0254));
+        return image;
+    }();
+    return &device;
+}
+
+// The document of a paged text laid out in pages of `sizeMm`.
+void layOutPaged(QTextDocument& doc, const QString& html, const QSizeF& sizeMm)
+{
+    doc.documentLayout()->setPaintDevice(layoutDevice());
+    doc.setDocumentMargin(0);
+    doc.setHtml(html);
+    doc.setPageSize(QSizeF(sizeMm.width() * kLayoutPerMm, sizeMm.height() * kLayoutPerMm));
+}
+
 struct Painter {
     QPainter& p;
     double k; // device units per mm
@@ -75,6 +100,10 @@ struct Painter {
 
     void operator()(const RichTextItem& t) const
     {
+        if (t.page >= 0) {
+            drawPaged(t);
+            return;
+        }
         QTextDocument doc;
         doc.documentLayout()->setPaintDevice(p.device());
         doc.setDocumentMargin(0);
@@ -87,6 +116,21 @@ struct Painter {
         p.save();
         p.translate(r.topLeft());
         doc.drawContents(&p, QRectF(0, 0, r.width(), r.height()));
+        p.restore();
+    }
+
+    void drawPaged(const RichTextItem& t) const
+    {
+        QTextDocument doc;
+        layOutPaged(doc, t.rtf ? rtfToHtml(t.text) : t.text, t.rect.size());
+        const QSizeF pageSize = doc.pageSize();
+        const QRectF r = scaled(t.rect, k);
+        p.save();
+        p.setClipRect(r, Qt::IntersectClip);
+        p.translate(r.topLeft());
+        p.scale(k / kLayoutPerMm, k / kLayoutPerMm);
+        p.translate(0, -t.page * pageSize.height());
+        doc.drawContents(&p, QRectF(0, t.page * pageSize.height(), pageSize.width(), pageSize.height()));
         p.restore();
     }
 
@@ -167,6 +211,13 @@ QImage pageImage(const Document& doc, int pageIndex, double dotsPerInch)
         renderPage(painter, doc.pages.at(pageIndex));
     }
     return image;
+}
+
+int richTextPageCount(const QString& html, const QSizeF& sizeMm)
+{
+    QTextDocument doc;
+    layOutPaged(doc, html, sizeMm);
+    return std::max(1, doc.pageCount());
 }
 
 QString rtfToHtml(const QString& rtf)

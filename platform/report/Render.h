@@ -18,5 +18,7 @@ QString resolvedFamily(const QString& family);
 QImage pageImage(const Document& doc, int pageIndex, double dotsPerInch);
 // The HTML of a small RTF paragraph (alignment, bold, italic, font size, \'hh characters).
 QString rtfToHtml(const QString& rtf);
+// How many pages of `sizeMm` the HTML text takes when laid out page after page (at least one).
+int richTextPageCount(const QString& html, const QSizeF& sizeMm);
 
 } // namespace report

@@ -105,6 +105,12 @@ void Canvas::add(TextItem item)
 
 void Canvas::richText(const QRectF& r, const QString& text, bool rtf) { push(RichTextItem{place(r), text, rtf}); }
 
+void Canvas::add(RichTextItem item)
+{
+    item.rect = place(item.rect);
+    push(std::move(item));
+}
+
 void Canvas::line(double x1, double y1, double x2, double y2, double widthMm)
 {
     LineItem item;

@@ -107,6 +107,7 @@ public:
               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
     void add(TextItem item);
     void richText(const QRectF& r, const QString& text, bool rtf = true);
+    void add(RichTextItem item);
     void line(double x1, double y1, double x2, double y2, double widthMm = 0.2);
     void add(LineItem item);
     void box(const QRectF& r, double penMm = 0.2, const QColor& fill = QColor());
