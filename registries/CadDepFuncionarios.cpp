@@ -1,0 +1,9 @@
+#include "registries/CadDepFuncionarios.h"
+
+TformCadDepFuncionarios* formCadDepFuncionarios = nullptr;
+
+TformCadDepFuncionarios::~TformCadDepFuncionarios()
+{
+    if (formCadDepFuncionarios == this)
+        formCadDepFuncionarios = nullptr;
+}

@@ -1,0 +1,9 @@
+#include "registries/CadDepUsuarios.h"
+
+TformCadDepUsuarios* formCadDepUsuarios = nullptr;
+
+TformCadDepUsuarios::~TformCadDepUsuarios()
+{
+    if (formCadDepUsuarios == this)
+        formCadDepUsuarios = nullptr;
+}

@@ -1,0 +1,9 @@
+#include "registries/CadFuncionarios.h"
+
+TformCadFuncionarios* formCadFuncionarios = nullptr;
+
+TformCadFuncionarios::~TformCadFuncionarios()
+{
+    if (formCadFuncionarios == this)
+        formCadFuncionarios = nullptr;
+}

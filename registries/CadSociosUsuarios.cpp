@@ -1,0 +1,9 @@
+#include "registries/CadSociosUsuarios.h"
+
+TformCadSocioUsuarios* formCadSocioUsuarios = nullptr;
+
+TformCadSocioUsuarios::~TformCadSocioUsuarios()
+{
+    if (formCadSocioUsuarios == this)
+        formCadSocioUsuarios = nullptr;
+}
