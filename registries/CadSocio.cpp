@@ -152,8 +152,7 @@ TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent),
         RzBitBtn1 = new QToolButton(barBotoes1);
         RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
         RzBitBtn1->setText(QStringLiteral("Transferir"));
-        RzBitBtn1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        RzBitBtn1->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+        RzBitBtn1->setToolButtonStyle(btnSai->toolButtonStyle());
         barBotoes1->addWidget(RzBitBtn1);
         connect(RzBitBtn1, &QToolButton::clicked, this, [this] { protegido([this] { RzBitBtn1Click(); }); });
     }
@@ -1181,14 +1180,14 @@ void TformCadSocio::RzBitBtn1Click()
 {
     if (Tipo != members::Usuario || qrCadastro->isEditing())
         return;
+    if (!temNivelGravacao())
+        return;
     const QString escolhido = members::escolheSocio(this, members::Socio);
     if (escolhido.isEmpty())
         return;
     if (ui::message(QStringLiteral("Deseja transferir o sócio \"") + escolhido + QStringLiteral("\" para Sócio/Usuário?"),
                     QStringLiteral("Atenção"), ui::Icon::Question, ui::Yes | ui::No)
         != ui::Yes)
-        return;
-    if (!temNivelGravacao())
         return;
     const qint64 novo = members::transfereParaUsuario(escolhido.toLongLong());
     qrIndice.refresh(QVector<qint64>{novo});

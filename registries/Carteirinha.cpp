@@ -14,7 +14,10 @@
 #include "registries/ViaCarteirinha.h"
 
 #include <QLocale>
+#include <QSizeF>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace cards {
 
@@ -24,6 +27,34 @@ constexpr double kLargura = 85;
 constexpr double kAltura = 60;
 constexpr double kTopo = 6;      // the page's top margin
 const QColor kPrata(0xC0, 0xC0, 0xC0);
+
+// The point size at which a wrapped text fits its box: the size asked for when it fits,
+// otherwise smaller (not below 6 pt), so a long union or member name is never cut.
+double tamanhoQueCabe(const QString& texto, const QSizeF& caixaMm, const report::Font& fonte)
+{
+    constexpr double mmPorPonto = 25.4 / 72.0;
+    for (double pt = fonte.pointSize; pt > 6; pt -= 0.5) {
+        // Average width of a character of Arial (bold a little wider) and the line height.
+        const double largura = pt * mmPorPonto * (fonte.bold ? 0.58 : 0.52);
+        const double altura = pt * mmPorPonto * 1.18;
+        const int porLinha = std::max(1, int(caixaMm.width() / largura));
+        const int linhas = std::max(1, int(caixaMm.height() / altura));
+        // Words do not break: count the lines word by word.
+        int usadas = 1, coluna = 0;
+        for (const QString& palavra : texto.split(u' ', Qt::SkipEmptyParts)) {
+            const int n = int(palavra.size());
+            if (coluna > 0 && coluna + 1 + n > porLinha) {
+                ++usadas;
+                coluna = n;
+            } else {
+                coluna += (coluna > 0 ? 1 : 0) + n;
+            }
+        }
+        if (usadas <= linhas)
+            return pt;
+    }
+    return 6;
+}
 
 class Face {
 public:
@@ -36,6 +67,8 @@ public:
         item.rect = r.translated(m_area.topLeft());
         item.text = t;
         item.font = f;
+        if (quebra)
+            item.font.pointSize = tamanhoQueCabe(t, r.size(), f);
         item.align = a;
         item.wordWrap = quebra;
         m_page.items.append({item});

@@ -3,6 +3,7 @@
 #include "platform/db/Dataset.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSpinBox>
 #include <QToolBar>
@@ -46,6 +47,18 @@ TfrmViaCarteirinha::TfrmViaCarteirinha(QWidget* parent) : QDialog(parent)
     connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
     connect(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(); });
     seViaCarteirinha->setFocus();
+    setMinimumWidth(280);
+}
+
+void TfrmViaCarteirinha::keyPressEvent(QKeyEvent* event)
+{
+    // Enter confirms the number typed, as "Confirma"; Escape cancels.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        ToolButton1Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 TfrmViaCarteirinha::~TfrmViaCarteirinha()

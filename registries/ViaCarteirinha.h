@@ -27,6 +27,9 @@ public:
     void ToolButton1Click();
     void ToolButton2Click();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     db::Dataset* m_dataset = nullptr;
     QString m_campo;

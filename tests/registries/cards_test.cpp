@@ -271,6 +271,37 @@ TEST_F(CardPages, BarCodeReadBackFromTheRenderedPage)
     }
 }
 
+// A long union or member name gets a smaller type instead of being cut; a short one keeps its size.
+TEST_F(CardPages, LongNamesShrinkToTheirBoxes)
+{
+    sindicato(false, 1);
+    struct Case {
+        QString sindicato, socio;
+        bool reduzido;
+    } cases[] = {
+        {QStringLiteral("SINTRA"), QStringLiteral("Ana Souza"), false},
+        {QStringLiteral("SINDICATO DOS TRABALHADORES NAS INDÚSTRIAS DE ALIMENTAÇÃO E AFINS DE CAMPINAS E REGIÃO"),
+         QStringLiteral("Maria Aparecida Conceição dos Santos de Oliveira Albuquerque Cavalcanti"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sindicato.toStdString());
+        db::exec(QStringLiteral("UPDATE Sindicato SET NomeVorsoCart = ?"), {c.sindicato});
+        cards::Cartao cartao = cartaoSocio(0);
+        cartao.nome = c.socio;
+        const report::Page p = cards::carteirinha(registroSindicato(), cartao).pages.first();
+        for (const report::TextItem& t : p.itemsOf<report::TextItem>()) {
+            if (t.text == c.sindicato)
+                EXPECT_EQ(t.font.pointSize < 11, c.reduzido);
+            if (t.text == c.socio)
+                EXPECT_EQ(t.font.pointSize < 10, c.reduzido);
+            if (t.text == c.sindicato || t.text == c.socio) {
+                EXPECT_GE(t.font.pointSize, 6);
+                EXPECT_TRUE(t.wordWrap);
+            }
+        }
+    }
+}
+
 TEST_F(CardPages, EmissionText)
 {
     EXPECT_EQ(cards::textoEmissao(QDate(2025, 3, 5), 2), QStringLiteral("05/03/2025 - 2"));
@@ -355,6 +386,25 @@ TEST_F(CardRuns, CopyNumberConfirmedIsStoredAndPrinted)
     EXPECT_TRUE(texto.contains(QStringLiteral("777/01")));
     EXPECT_EQ(report_testing::decodePdf(pdf), QStringList{QStringLiteral("000007007")});
     EXPECT_FALSE(f->qrCadastro->isEditing());
+}
+
+TEST_F(CardRuns, EnterConfirmsTheNumberTyped)
+{
+    member(0, 7, QStringLiteral("Ana Souza"));
+    auto* f = open();
+    prompter.onDialog([](QDialog* d) {
+        auto* dialogo = qobject_cast<TfrmViaCarteirinha*>(d);
+        EXPECT_NE(dialogo, nullptr);
+        if (!dialogo)
+            return int(QDialog::Rejected);
+        dialogo->seViaCarteirinha->selectAll();
+        QTest::keyClicks(dialogo->seViaCarteirinha, QStringLiteral("12"));
+        QTest::keyClick(dialogo->seViaCarteirinha, Qt::Key_Return);
+        return dialogo->result();
+    });
+    prompter.answerFile(QString());
+    cards::ImprimeCarteirinha(*f, true);
+    EXPECT_EQ(memberValue(0, 7, QStringLiteral("ViaCarteirinha")).toInt(), 12);
 }
 
 TEST_F(CardRuns, CopyDialogCancelledChangesAndPrintsNothing)

@@ -297,12 +297,17 @@ TEST_F(Transfer, NeedsTheSaveLevel)
 {
     session().NivelUsuario = 5;
     socios = new TformCadSocio(nullptr, members::Usuario);
-    prompter.onDialog([](QDialog*) {
+    bool picker = false;
+    prompter.onDialog([&](QDialog*) {
+        picker = true;
         session().Retorno = QStringLiteral("7");
         return int(QDialog::Accepted);
     });
     prompter.answer(ui::Yes);
     socios->RzBitBtn1Click();
+    // Refused before anything is asked.
+    EXPECT_FALSE(picker);
+    ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Sem acesso para gravar os dados!"));
     EXPECT_EQ(em("Socios", 0, 7), 1);
 }
