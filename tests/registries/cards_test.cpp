@@ -421,11 +421,15 @@ TEST_F(CardRuns, CopyDialogCancelledChangesAndPrintsNothing)
         EXPECT_EQ(frmViaCarteirinha, nullptr);
     }
     // Confirmed but the file dialog cancelled: the number stays, nothing is written.
+    db::exec(QStringLiteral("UPDATE Socios SET Nome = 'Ana/Souza: \"A*\"?' WHERE Socio_ID = 7"));
+    f->qrCadastro->refresh();
     via(5);
     prompter.answerFile(QString());
     cards::ImprimeCarteirinha(*f, true);
     EXPECT_EQ(memberValue(0, 7, QStringLiteral("ViaCarteirinha")).toInt(), 5);
     EXPECT_EQ(prompter.fileRequests().size(), 1);
+    // The name proposed is the person's, without the characters a file name cannot hold.
+    EXPECT_EQ(prompter.fileProposals(), QStringList{QStringLiteral("AnaSouza A.pdf")});
 }
 
 TEST_F(CardRuns, PrintGoesToThePreview)
