@@ -24,24 +24,6 @@ namespace {
 constexpr int arcoverde = 2601201;
 constexpr int recife = 2611606;
 
-QString at(std::initializer_list<std::pair<int, const char*>> parts)
-{
-    QString line;
-    for (const auto& [column, text] : parts) {
-        if (line.size() < column - 1)
-            line += QString(column - 1 - line.size(), u' ');
-        line += QString::fromUtf8(text);
-    }
-    return line;
-}
-
-QString trimmedEnd(QString s)
-{
-    while (!s.isEmpty() && s.back() == u' ')
-        s.chop(1);
-    return s;
-}
-
 class Etiquetas : public ::testing::Test {
 protected:
     void SetUp() override

@@ -20,25 +20,6 @@ using namespace listagens;
 
 namespace {
 
-// A text line with each text starting at its column (1-based).
-QString at(std::initializer_list<std::pair<int, const char*>> parts)
-{
-    QString line;
-    for (const auto& [column, text] : parts) {
-        if (line.size() < column - 1)
-            line += QString(column - 1 - line.size(), u' ');
-        line += QString::fromUtf8(text);
-    }
-    return line;
-}
-
-QString trimmedEnd(QString s)
-{
-    while (!s.isEmpty() && s.back() == u' ')
-        s.chop(1);
-    return s;
-}
-
 // Lines `from` to `to` of a page, without trailing blanks.
 QStringList lines(const textprint::TextPage& page, int from, int to)
 {

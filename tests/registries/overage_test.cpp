@@ -2,6 +2,7 @@
 // (golden page) and the deletion of the ticked rows.
 #include "core/data/Session.h"
 #include "core/forms/HalvoListView.h"
+#include "listagens_helpers.h"
 #include "members_helpers.h"
 #include "platform/textprint/TextReport.h"
 #include "platform/ui/Clock.h"
@@ -15,30 +16,12 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using namespace listagens;
 using namespace members_testing;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
 namespace {
-
-// A text line with each text starting at its column (1-based).
-QString at(std::initializer_list<std::pair<int, const char*>> parts)
-{
-    QString line;
-    for (const auto& [column, text] : parts) {
-        if (line.size() < column - 1)
-            line += QString(column - 1 - line.size(), u' ');
-        line += QString::fromUtf8(text);
-    }
-    return line;
-}
-
-QString trimmedEnd(QString s)
-{
-    while (!s.isEmpty() && s.back() == u' ')
-        s.chop(1);
-    return s;
-}
 
 QStringList nomes(const QList<members::DependenteMaior>& l)
 {
