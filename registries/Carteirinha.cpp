@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace cards {
 
@@ -299,6 +300,23 @@ void envia(QWidget* dono, const report::Document& doc, bool pdf, const QString& 
     report::output(doc, opcoes);
 }
 
+// The card of the record shown, after its copy number was asked and stored; none when there is
+// no saved record or the operator cancelled.
+std::optional<Cartao> iniciaCartao(QWidget* dono, db::Dataset& r, int tipo, bool dependente)
+{
+    if (!r.isOpen() || r.isEmpty() || r.state() == db::Dataset::Insert)
+        return std::nullopt;
+    if (!confirmaVia(dono, r))
+        return std::nullopt;
+    Cartao c;
+    c.dependente = dependente;
+    c.tipo = tipo;
+    c.matricula = r.value(QStringLiteral("Socio_ID")).toLongLong();
+    c.nome = r.value(QStringLiteral("Nome")).toString();
+    c.foto = r.value(QStringLiteral("Foto")).toByteArray();
+    return c;
+}
+
 QString empresaAtual(int tipo, qint64 socio)
 {
     const auto e = members::currentEmployment(tipo, socio);
@@ -312,15 +330,10 @@ QString empresaAtual(int tipo, qint64 socio)
 void ImprimeCarteirinha(TformCadSocio& editor, bool pdf)
 {
     db::Dataset& r = *editor.qrCadastro;
-    if (!r.isOpen() || r.isEmpty() || r.state() == db::Dataset::Insert)
+    std::optional<Cartao> cartao = iniciaCartao(&editor, r, editor.Tipo, false);
+    if (!cartao)
         return;
-    if (!confirmaVia(&editor, r))
-        return;
-    Cartao c;
-    c.tipo = editor.Tipo;
-    c.matricula = r.value(QStringLiteral("Socio_ID")).toLongLong();
-    c.nome = r.value(QStringLiteral("Nome")).toString();
-    c.foto = r.value(QStringLiteral("Foto")).toByteArray();
+    Cartao& c = *cartao;
     c.ctps = r.value(QStringLiteral("CTPS")).toString();
     c.cpf = r.value(QStringLiteral("CPF")).toString();
     c.filiacao = dates::fromDb(r.value(QStringLiteral("DataCadastro")));
@@ -335,16 +348,10 @@ void ImprimeCarteirinha(TformCadSocio& editor, bool pdf)
 void ImprimeCarteirinha(TformCadDep& editor, bool pdf)
 {
     db::Dataset& r = *editor.qrCadastro;
-    if (!r.isOpen() || r.isEmpty() || r.state() == db::Dataset::Insert)
+    std::optional<Cartao> cartao = iniciaCartao(&editor, r, editor.Tipo, true);
+    if (!cartao)
         return;
-    if (!confirmaVia(&editor, r))
-        return;
-    Cartao c;
-    c.dependente = true;
-    c.tipo = editor.Tipo;
-    c.matricula = r.value(QStringLiteral("Socio_ID")).toLongLong();
-    c.nome = r.value(QStringLiteral("Nome")).toString();
-    c.foto = r.value(QStringLiteral("Foto")).toByteArray();
+    Cartao& c = *cartao;
     c.nascimento = dates::fromDb(r.value(QStringLiteral("DataNascimento")));
     c.mensagem = r.value(QStringLiteral("MsgCarteirinha")).toString();
     c.codigo = members::cardCode(editor.Tipo, c.matricula, r.value(QStringLiteral("Dependente_ID")).toLongLong());
