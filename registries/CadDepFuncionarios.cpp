@@ -1,9 +1,3 @@
 #include "registries/CadDepFuncionarios.h"
 
 TformCadDepFuncionarios* formCadDepFuncionarios = nullptr;
-
-TformCadDepFuncionarios::~TformCadDepFuncionarios()
-{
-    if (formCadDepFuncionarios == this)
-        formCadDepFuncionarios = nullptr;
-}

@@ -7,7 +7,6 @@ class TformCadDepFuncionarios : public TformCadDep {
     Q_OBJECT
 public:
     explicit TformCadDepFuncionarios(QWidget* parent = nullptr) : TformCadDep(parent, members::Funcionario) {}
-    ~TformCadDepFuncionarios() override;
 };
 
 extern TformCadDepFuncionarios* formCadDepFuncionarios;

@@ -1,9 +1,3 @@
 #include "registries/CadDepUsuarios.h"
 
 TformCadDepUsuarios* formCadDepUsuarios = nullptr;
-
-TformCadDepUsuarios::~TformCadDepUsuarios()
-{
-    if (formCadDepUsuarios == this)
-        formCadDepUsuarios = nullptr;
-}

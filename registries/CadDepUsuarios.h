@@ -7,7 +7,6 @@ class TformCadDepUsuarios : public TformCadDep {
     Q_OBJECT
 public:
     explicit TformCadDepUsuarios(QWidget* parent = nullptr) : TformCadDep(parent, members::Usuario) {}
-    ~TformCadDepUsuarios() override;
 };
 
 extern TformCadDepUsuarios* formCadDepUsuarios;

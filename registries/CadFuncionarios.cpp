@@ -1,9 +1,3 @@
 #include "registries/CadFuncionarios.h"
 
 TformCadFuncionarios* formCadFuncionarios = nullptr;
-
-TformCadFuncionarios::~TformCadFuncionarios()
-{
-    if (formCadFuncionarios == this)
-        formCadFuncionarios = nullptr;
-}

@@ -7,7 +7,6 @@ class TformCadFuncionarios : public TformCadSocio {
     Q_OBJECT
 public:
     explicit TformCadFuncionarios(QWidget* parent = nullptr) : TformCadSocio(parent, members::Funcionario) {}
-    ~TformCadFuncionarios() override;
 };
 
 extern TformCadFuncionarios* formCadFuncionarios;

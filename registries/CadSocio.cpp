@@ -154,7 +154,7 @@ TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent),
         RzBitBtn1->setText(QStringLiteral("Transferir"));
         RzBitBtn1->setToolButtonStyle(btnSai->toolButtonStyle());
         barBotoes1->addWidget(RzBitBtn1);
-        connect(RzBitBtn1, &QToolButton::clicked, this, [this] { protegido([this] { RzBitBtn1Click(); }); });
+        connect(RzBitBtn1, &QToolButton::clicked, this, [this] { ui::guard([this] { RzBitBtn1Click(); }); });
     }
 
     RzStatusPane1 = new members::StatusPane(this);
@@ -168,7 +168,7 @@ TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent),
     QAction* pdf = mnuCarteirinha->addAction(QStringLiteral("Salvar como PDF"));
     pdf->setObjectName(QStringLiteral("N1"));
     auto carteirinha = [this](bool comoPdf) {
-        protegido([this, comoPdf] {
+        ui::guard([this, comoPdf] {
             if (members::hooks::carteirinha)
                 members::hooks::carteirinha(*this, comoPdf);
             else
@@ -193,14 +193,18 @@ TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent),
     qrIndice.setQuery(QStringLiteral("SELECT Socio_ID FROM Socios WHERE Tipo_ID = ? ORDER BY Socio_ID"), {Tipo}, 1);
     qrIndice.AfterScroll = [this] { abreMembro(); };
     resize(900, 720);
-    protegido([this] {
+    ui::guard([this] {
         qrIndice.open();
         if (qrIndice.isEmpty())
             abreMembro();   // an empty record, so that "Novo" works
         else
             qrIndice.last();
     });
-    FormCreate();
+}
+
+void TformCadSocio::FormCreate()
+{
+    TformCadastro::FormCreate();
     pageCadastro->setCurrentWidget(tabDetalhes);
     MostraSituacao();
 }
@@ -209,8 +213,6 @@ TformCadSocio::~TformCadSocio()
 {
     qrCadastro->BeforePost = nullptr;
     qrIndice.AfterScroll = nullptr;
-    if (formCadSocio == this)
-        formCadSocio = nullptr;
 }
 
 // ---- Layout
@@ -241,7 +243,7 @@ void TformCadSocio::montaDetalhes()
     txtCodigo->setDigitsOnly(true);
     txtCodigo->setMaximumWidth(90);
     txtCodigo->installEventFilter(this);
-    connect(txtCodigo, &dbui::DBEdit::searchRequested, this, [this] { protegido([this] { campoCodigoF2(); }); });
+    connect(txtCodigo, &dbui::DBEdit::searchRequested, this, [this] { ui::guard([this] { campoCodigoF2(); }); });
     txtNome = edit("txtNome", QStringLiteral("Nome"), 40);
     dtNascimento = data("dtNascimento", QStringLiteral("DataNascimento"));
     lcbEstadoCivil = combo("lcbEstadoCivil", QStringLiteral("EstadoCivil_ID"), qryEstadoCivil, QStringLiteral("EstadoCivil_ID"),
@@ -319,7 +321,7 @@ void TformCadSocio::montaDetalhes()
                                                QStringLiteral("PossuiPlanoOdontologico"));
     ckPlanoOdontologico->setObjectName(QStringLiteral("ckPlanoOdontologico"));
     ckPlanoOdontologico->setVisible(registroSindicato().value(QStringLiteral("CobrarPlanoOdontologico")).toInt() != 0);
-    connect(btnFoto, &QPushButton::clicked, this, [this] { protegido([this] { btnFotoClick(); }); });
+    connect(btnFoto, &QPushButton::clicked, this, [this] { ui::guard([this] { btnFotoClick(); }); });
     if (Tipo == members::Usuario) {
         // Bound to its column but never shown: nothing in this editor sets it.
         ckPodeAgendarDentista = new dbui::DBCheckBox(QStringLiteral("Pode agendar dentista"), qrCadastro,
@@ -471,10 +473,10 @@ void TformCadSocio::montaPatronais()
     l->addWidget(DBGrid3, 1);
     pageCadastro->addTab(tabPatronais, QStringLiteral("Patronais"));
 
-    connect(btnIncPat, &QPushButton::clicked, this, [this] { protegido([this] { btnIncPatClick(); }); });
-    connect(SpeedButton6, &QPushButton::clicked, this, [this] { protegido([this] { SpeedButton6Click(); }); });
-    connect(SpeedButton7, &QPushButton::clicked, this, [this] { protegido([this] { SpeedButton7Click(); }); });
-    connect(btnCarta, &QPushButton::clicked, this, [this] { protegido([this] { btnCartaClick(); }); });
+    connect(btnIncPat, &QPushButton::clicked, this, [this] { ui::guard([this] { btnIncPatClick(); }); });
+    connect(SpeedButton6, &QPushButton::clicked, this, [this] { ui::guard([this] { SpeedButton6Click(); }); });
+    connect(SpeedButton7, &QPushButton::clicked, this, [this] { ui::guard([this] { SpeedButton7Click(); }); });
+    connect(btnCarta, &QPushButton::clicked, this, [this] { ui::guard([this] { btnCartaClick(); }); });
 }
 
 void TformCadSocio::montaDependentes()
@@ -500,7 +502,7 @@ void TformCadSocio::montaDependentes()
     pdf->setObjectName(QStringLiteral("SalvarcomoPDF1"));
     btCarteirinhaDep->setMenu(menu);
     auto carteirinha = [this](bool comoPdf) {
-        protegido([this, comoPdf] {
+        ui::guard([this, comoPdf] {
             if (members::hooks::carteirinhaDependente)
                 members::hooks::carteirinhaDependente(*this, comoPdf);
             else
@@ -520,7 +522,7 @@ void TformCadSocio::montaDependentes()
                          {QStringLiteral("DataNascimento"), QStringLiteral("Data de Nascimento"), 120}});
     connect(DBGrid2, &dbui::DBGrid::rowActivated, this, [this] {
         if (btnAltDep->isEnabled())
-            protegido([this] { btnAltDepClick(); });
+            ui::guard([this] { btnAltDepClick(); });
     });
     connect(qrDependentes, &db::Dataset::dataReset, this, [this] { atualizaBotoesDependentes(); });
 
@@ -536,15 +538,15 @@ void TformCadSocio::montaDependentes()
     l->addWidget(DBGrid2, 1);
     pageCadastro->addTab(tabDependentes, QStringLiteral("Dependentes"));
 
-    connect(btnIncDep, &QPushButton::clicked, this, [this] { protegido([this] { btnIncDepClick(); }); });
-    connect(btnAltDep, &QPushButton::clicked, this, [this] { protegido([this] { btnAltDepClick(); }); });
-    connect(btnExcDep, &QPushButton::clicked, this, [this] { protegido([this] { btnExcDepClick(); }); });
+    connect(btnIncDep, &QPushButton::clicked, this, [this] { ui::guard([this] { btnIncDepClick(); }); });
+    connect(btnAltDep, &QPushButton::clicked, this, [this] { ui::guard([this] { btnAltDepClick(); }); });
+    connect(btnExcDep, &QPushButton::clicked, this, [this] { ui::guard([this] { btnExcDepClick(); }); });
 }
 
 void TformCadSocio::pesquisaCombo(dbui::DBLookupCombo* combo, const Pesquisa& pesquisa)
 {
     connect(combo, &dbui::DBLookupCombo::searchRequested, this, [=, this] {
-        protegido([=, this] {
+        ui::guard([=, this] {
             if (!qrCadastro->isEditing() && !qrCadastro->edit())
                 return;
             const QString valor = AbrePesquisa(pesquisa);
@@ -704,7 +706,7 @@ void TformCadSocio::dsCadastroStateChange()
 void TformCadSocio::pageCadastroChange()
 {
     if (tsProposta && pageCadastro->currentWidget() == tsProposta && m_propostaDe != socioAtual())
-        protegido([this] { CarregaProposta(); });
+        ui::guard([this] { CarregaProposta(); });
     dsCadastroStateChange();
 }
 
@@ -959,7 +961,7 @@ void TformCadSocio::txtCEPExit()
         return;
     m_consultandoCep = true;
     DatasetCepTarget<db::Dataset> alvo(*qrCadastro, [this](const QString&) { foca(txtNumero); });
-    protegido([&] {
+    ui::guard([&] {
         ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"),
                     QStringLiteral("Bairro"), QStringLiteral("Numero"));
     });
@@ -972,7 +974,7 @@ void TformCadSocio::DBEdit24Exit()
         return;
     m_consultandoCep = true;
     DatasetCepTarget<db::Dataset> alvo(*qrCadastro, [this](const QString&) { foca(txtNumeroComercial); });
-    protegido([&] {
+    ui::guard([&] {
         ConsultaCEP(alvo, QStringLiteral("CEPComercial"), QStringLiteral("MunicipioComercial_ID"),
                     QStringLiteral("EnderecoComercial"), QStringLiteral("BairroComercial"), QStringLiteral("NumeroComercial"));
     });
@@ -1085,9 +1087,9 @@ void TformCadSocio::montaProposta()
     l->addWidget(imgProposta);
     l->addStretch();
     pageCadastro->addTab(tsProposta, QStringLiteral("Proposta"));
-    connect(btnIncluirProposta, &QPushButton::clicked, this, [this] { protegido([this] { btnIncluirPropostaClick(); }); });
-    connect(btnRemoverProposta, &QPushButton::clicked, this, [this] { protegido([this] { btnRemoverPropostaClick(); }); });
-    connect(btnImprimirProposta, &QPushButton::clicked, this, [this] { protegido([this] { btnImprimirPropostaClick(); }); });
+    connect(btnIncluirProposta, &QPushButton::clicked, this, [this] { ui::guard([this] { btnIncluirPropostaClick(); }); });
+    connect(btnRemoverProposta, &QPushButton::clicked, this, [this] { ui::guard([this] { btnRemoverPropostaClick(); }); });
+    connect(btnImprimirProposta, &QPushButton::clicked, this, [this] { ui::guard([this] { btnImprimirPropostaClick(); }); });
 }
 
 void TformCadSocio::CarregaProposta()
@@ -1253,11 +1255,11 @@ bool TformCadSocio::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut && isVisible()) {
         if (watched == txtCodigo && saindoParaOutroControle(event) && qrCadastro->isOpen()) {
-            protegido([this] { txtCodigoExit(); });
+            ui::guard([this] { txtCodigoExit(); });
             return false;
         }
         if (watched == txtCPF && saindoParaOutroControle(event)) {
-            protegido([this] { txtCPFExit(); });
+            ui::guard([this] { txtCPFExit(); });
             return false;
         }
         if (watched == txtCEP && saindoParaOutroControle(event)) {

@@ -1,9 +1,3 @@
 #include "registries/CadSociosUsuarios.h"
 
 TformCadSocioUsuarios* formCadSocioUsuarios = nullptr;
-
-TformCadSocioUsuarios::~TformCadSocioUsuarios()
-{
-    if (formCadSocioUsuarios == this)
-        formCadSocioUsuarios = nullptr;
-}

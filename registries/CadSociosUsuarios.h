@@ -7,7 +7,6 @@ class TformCadSocioUsuarios : public TformCadSocio {
     Q_OBJECT
 public:
     explicit TformCadSocioUsuarios(QWidget* parent = nullptr) : TformCadSocio(parent, members::Usuario) {}
-    ~TformCadSocioUsuarios() override;
 };
 
 extern TformCadSocioUsuarios* formCadSocioUsuarios;

@@ -1,6 +1,7 @@
 #include "registries/Carteirinha.h"
 
 #include "core/data/UnionRecord.h"
+#include "core/forms/FormOpener.h"
 #include "core/helpers/FuncoesRelatorio.h"
 #include "core/helpers/FuncoesTexto.h"
 #include "platform/db/Database.h"
@@ -262,7 +263,7 @@ namespace {
 bool confirmaVia(QWidget* dono, db::Dataset& registro)
 {
     if (!frmViaCarteirinha)
-        frmViaCarteirinha = new TfrmViaCarteirinha(dono);
+        forms::create(frmViaCarteirinha, dono);
     struct Libera {
         ~Libera()
         {
@@ -371,7 +372,7 @@ void ImprimeCarteirinhaDependente(TformCadSocio& editor, bool pdf)
     const qint64 dependente = editor.qrDependentes->value(QStringLiteral("Dependente_ID")).toLongLong();
     // A dependant editor of its own, never shown: the operator's open dependant window stays as it is.
     QDialog host(&editor);
-    auto* dep = new TformCadDep(&host, editor.Tipo, &host, socio);
+    auto* dep = forms::make<TformCadDep>(&host, editor.Tipo, &host, socio);
     auto* layout = new QVBoxLayout(&host);
     layout->addWidget(dep);
     if (!dep->localiza(socio, dependente))

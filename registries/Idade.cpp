@@ -121,14 +121,13 @@ TFormIdadeExclusao::TFormIdadeExclusao(QWidget* parent) : TformRelatorios(parent
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
     connect(LvDependentes->header(), &QHeaderView::sectionClicked, this, [this](int c) { LvDependentesColumnClick(c); });
 
-    m_limites = members::AgeLimits::fromUnion();
-    CarregaDependentes(members::OrdemMaiores::Socio);
 }
 
-TFormIdadeExclusao::~TFormIdadeExclusao()
+void TFormIdadeExclusao::FormCreate()
 {
-    if (FormIdadeExclusao == this)
-        FormIdadeExclusao = nullptr;
+    TformRelatorios::FormCreate();
+    m_limites = members::AgeLimits::fromUnion();
+    CarregaDependentes(members::OrdemMaiores::Socio);
 }
 
 void TFormIdadeExclusao::CarregaDependentes(members::OrdemMaiores ordem)

@@ -42,7 +42,8 @@ class TFormIdadeExclusao : public TformRelatorios {
     Q_OBJECT
 public:
     explicit TFormIdadeExclusao(QWidget* parent = nullptr);
-    ~TFormIdadeExclusao() override;
+    // Reads the union's limits and the list.
+    void FormCreate() override;
 
     QToolButton* btnApaga;
     THalvoListView* LvDependentes;

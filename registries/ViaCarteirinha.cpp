@@ -61,12 +61,6 @@ void TfrmViaCarteirinha::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-TfrmViaCarteirinha::~TfrmViaCarteirinha()
-{
-    if (frmViaCarteirinha == this)
-        frmViaCarteirinha = nullptr;
-}
-
 void TfrmViaCarteirinha::vincula(db::Dataset* dataset, const QString& campo)
 {
     m_dataset = dataset;

@@ -14,7 +14,6 @@ class TfrmViaCarteirinha : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmViaCarteirinha(QWidget* parent = nullptr);
-    ~TfrmViaCarteirinha() override;
 
     // Binds the spin edit to a column of the caller's record: it shows the stored number and,
     // on "Confirma", writes the number typed into the record (which must be editing).

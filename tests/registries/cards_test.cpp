@@ -2,6 +2,7 @@
 // proposal.
 #include "core/data/Session.h"
 #include "core/data/UnionRecord.h"
+#include "core/forms/FormOpener.h"
 #include "members_helpers.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Clock.h"
@@ -329,9 +330,9 @@ public:
     {
         T* f;
         if constexpr (std::is_same_v<T, TformCadSocio>)
-            f = new TformCadSocio(nullptr, tipo);
+            f = forms::make<TformCadSocio>(nullptr, tipo);
         else
-            f = new T(nullptr);
+            f = forms::make<T>(nullptr);
         form = f;
         f->show();
         return f;

@@ -1,6 +1,7 @@
 // The user-member and staff editors and their dependant editors, the cancellation-date rule
 // and the transfer of a member to the user members.
 #include "core/data/Session.h"
+#include "core/forms/FormOpener.h"
 #include "members_helpers.h"
 #include "platform/ui/Clock.h"
 #include "registries/CadDep.h"
@@ -63,7 +64,7 @@ TEST_F(MemberVariants, EditorsByType)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tipo);
-        socios = new TformCadSocio(nullptr, c.tipo);
+        socios = forms::make<TformCadSocio>(nullptr, c.tipo);
         EXPECT_EQ(socios->windowTitle(), QString::fromUtf8(c.caption));
         EXPECT_EQ(socios->tabPatronais != nullptr, c.patronais);
         EXPECT_EQ(socios->pageCadastro->indexOf(socios->tabDependentes) >= 0, true);
@@ -79,7 +80,7 @@ TEST_F(MemberVariants, EditorsByType)
         socios->qrCadastro->cancel();
         delete socios.data();
 
-        deps = new TformCadDep(nullptr, c.tipo);
+        deps = forms::make<TformCadDep>(nullptr, c.tipo);
         EXPECT_EQ(deps->windowTitle(), QString::fromUtf8(c.depCaption));
         bool rotulo = false;
         for (QLabel* l : deps->findChildren<QLabel*>())
@@ -88,16 +89,16 @@ TEST_F(MemberVariants, EditorsByType)
         delete deps.data();
     }
     // The menu's classes are these editors with their types.
-    socios = new TformCadSocioUsuarios;
+    socios = forms::make<TformCadSocioUsuarios>();
     EXPECT_EQ(socios->Tipo, 1);
     delete socios.data();
-    socios = new TformCadFuncionarios;
+    socios = forms::make<TformCadFuncionarios>();
     EXPECT_EQ(socios->Tipo, 2);
     delete socios.data();
-    deps = new TformCadDepUsuarios;
+    deps = forms::make<TformCadDepUsuarios>();
     EXPECT_EQ(deps->Tipo, 1);
     delete deps.data();
-    deps = new TformCadDepFuncionarios;
+    deps = forms::make<TformCadDepFuncionarios>();
     EXPECT_EQ(deps->Tipo, 2);
 }
 
@@ -117,7 +118,7 @@ TEST_F(MemberVariants, CancelledUserMembersAndStaffNeedTheCancellationDate)
         SCOPED_TRACE(testing::Message() << c.tipo << " " << c.cancelado << " " << (c.data ? c.data : "-"));
         const qint64 numero = 100 + n++;
         member(c.tipo, numero, QStringLiteral("Pessoa"), true, QStringLiteral("529.982.247-25"));
-        socios = new TformCadSocio(nullptr, c.tipo);
+        socios = forms::make<TformCadSocio>(nullptr, c.tipo);
         ASSERT_TRUE(socios->qrIndice.locate({numero}));
         socios->btnAlteraClick();
         socios->qrCadastro->setValue(QStringLiteral("Cancelado"), c.cancelado ? 1 : 0);
@@ -153,7 +154,7 @@ TEST_F(MemberVariants, DependantEditorsTakeOnlyPeopleNotCancelled)
     } cases[] = {{1, 1, true}, {1, 2, false}, {0, 2, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tipo << "/" << c.socio);
-        deps = new TformCadDep(nullptr, c.tipo);
+        deps = forms::make<TformCadDep>(nullptr, c.tipo);
         deps->btnNovoClick();
         deps->qrCadastro->setValue(QStringLiteral("Socio_ID"), c.socio);
         deps->qrCadastro->setValue(QStringLiteral("Nome"), QStringLiteral("Dependente"));
@@ -255,7 +256,7 @@ TEST_F(Transfer, AllOrNothing)
 TEST_F(Transfer, FromTheUserMemberEditor)
 {
     member(1, 3, QStringLiteral("Usuária"));
-    socios = new TformCadSocio(nullptr, members::Usuario);
+    socios = forms::make<TformCadSocio>(nullptr, members::Usuario);
     struct Case {
         const char* escolha;  // nullptr: the picker closed without a choice
         int resposta;
@@ -296,7 +297,7 @@ TEST_F(Transfer, FromTheUserMemberEditor)
 TEST_F(Transfer, NeedsTheSaveLevel)
 {
     session().NivelUsuario = 5;
-    socios = new TformCadSocio(nullptr, members::Usuario);
+    socios = forms::make<TformCadSocio>(nullptr, members::Usuario);
     bool picker = false;
     prompter.onDialog([&](QDialog*) {
         picker = true;

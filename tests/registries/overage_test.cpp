@@ -1,6 +1,7 @@
 // Dependants over the union's age limits: the rule at its edges, the list, its text report
 // (golden page) and the deletion of the ticked rows.
 #include "core/data/Session.h"
+#include "core/forms/FormOpener.h"
 #include "core/forms/HalvoListView.h"
 #include "listagens_helpers.h"
 #include "members_helpers.h"
@@ -57,7 +58,7 @@ public:
     }
     TFormIdadeExclusao* open()
     {
-        form = FormIdadeExclusao = new TFormIdadeExclusao;
+        form = forms::create(FormIdadeExclusao, nullptr);
         form->show();
         return form;
     }
