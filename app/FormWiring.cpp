@@ -24,7 +24,11 @@
 #include "registries/RelEsc.h"
 #include "registries/MalaDireta.h"
 #include "slips/RelConfederativa.h"
+#include "registries/CadDepUsuarios.h"
+#include "registries/CadFuncionarios.h"
 #include "registries/CadSocio.h"
+#include "registries/CadSociosUsuarios.h"
+#include "registries/Idade.h"
 #include "registries/RelSocDepMunEmp.h"
 #include "registries/RelEtiqSoc.h"
 #include "registries/RelEtiquetas.h"
@@ -100,6 +104,10 @@ void wireForms()
     registerForm(QStringLiteral("OperadorasdeCelular1"), [] { AbreFormulario(formCadOperadoraCel); });
     registerForm(QStringLiteral("Scios1"), [] { AbreFormulario(formCadSocio); });
     registerForm(QStringLiteral("Dependentes1"), [] { AbreFormulario(formCadDep); });
+    registerForm(QStringLiteral("mnuFuncionarios"), [] { AbreFormulario(formCadFuncionarios); });
+    registerForm(QStringLiteral("SciosUsurios1"), [] { AbreFormulario(formCadSocioUsuarios); });
+    registerForm(QStringLiteral("DependentesUsurios1"), [] { AbreFormulario(formCadDepUsuarios); });
+    registerForm(QStringLiteral("Excluirsciosmaiores1"), [] { AbreFormulario(FormIdadeExclusao); });
     registerForm(QStringLiteral("Desligamentos1"), [] { AbreFormulario(formCadDesligamentos); });
     registerForm(QStringLiteral("Patronal1"), [] { AbreFormulario(formCadPatronal); });
     registerForm(QStringLiteral("Escritrios1"), [] { AbreFormulario(formCadEscrit); });

@@ -6,6 +6,7 @@
 #include "core/forms/FormOpener.h"
 #include "platform/ui/Prompter.h"
 #include "registries/CadSocio.h"
+#include "registries/Carteirinha.h"
 #include "registries/MemberRules.h"
 #include "registries/PesqDep.h"
 #include "registries/PesqSocios.h"
@@ -32,8 +33,19 @@ const QString kMensagemFilhos = QStringLiteral("Filho(a) Validade Até 21 anos."
 TformCadDep::TformCadDep(QWidget* parent, int tipo, QDialog* host, qint64 socio)
     : TformCadastro(parent), Tipo(tipo), m_host(host)
 {
-    setObjectName(QStringLiteral("formCadDep"));
-    setWindowTitle(QStringLiteral("Cadastro de Dependentes"));
+    switch (Tipo) {
+    case members::Usuario:
+        setObjectName(QStringLiteral("formCadDepUsuarios"));
+        setWindowTitle(QStringLiteral("Cadastro de Dependentes/Usuários"));
+        break;
+    case members::Funcionario:
+        setObjectName(QStringLiteral("formCadDepFuncionarios"));
+        setWindowTitle(QStringLiteral("Cadastro de Dependentes"));
+        break;
+    default:
+        setObjectName(QStringLiteral("formCadDep"));
+        setWindowTitle(QStringLiteral("Cadastro de Dependentes"));
+    }
     qrCadastro = tbCadastro;
     qrCadastro->setObjectName(QStringLiteral("qrCadastro"));
     qrCadastro->setTable(QStringLiteral("Dependentes"),
@@ -69,7 +81,8 @@ TformCadDep::TformCadDep(QWidget* parent, int tipo, QDialog* host, qint64 socio)
     sl->setContentsMargins(0, 0, 0, 0);
     sl->addWidget(lcbSocio);
     sl->addWidget(lblNomeSocio, 1);
-    addCampo(QStringLiteral("Sócio (F2 - Pesquisa)"), socioLinha);
+    addCampo(Tipo == members::Funcionario ? QStringLiteral("Funcionário (F2 - Pesquisa)") : QStringLiteral("Sócio (F2 - Pesquisa)"),
+             socioLinha);
     txtNome = addCampo(QStringLiteral("Nome"), new dbui::DBEdit(qrCadastro, QStringLiteral("Nome")));
     txtNome->setObjectName(QStringLiteral("txtNome"));
     txtNome->setMaxLength(40);
@@ -116,6 +129,8 @@ TformCadDep::TformCadDep(QWidget* parent, int tipo, QDialog* host, qint64 socio)
     pdf->setObjectName(QStringLiteral("mnuOpcSalvar"));
     btnImprime->setMenu(mnuCarteirinha);
     btnImprime->setPopupMode(QToolButton::InstantPopup);
+    connect(imprimir, &QAction::triggered, this, [this] { ui::guard([this] { cards::ImprimeCarteirinha(*this, false); }); });
+    connect(pdf, &QAction::triggered, this, [this] { ui::guard([this] { cards::ImprimeCarteirinha(*this, true); }); });
 
     connect(lcbSocio, &dbui::DBEdit::searchRequested, this, [this] { ui::guard([this] { lcbSocioF2(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { ui::guard([this] { BitBtn1Click(); }); });
@@ -195,9 +210,17 @@ void TformCadDep::mostraNomeSocio()
     if (qrCadastro->isOpen() && (!qrCadastro->isEmpty() || qrCadastro->isEditing())) {
         const QVariant socio = qrCadastro->value(QStringLiteral("Socio_ID"));
         if (!socio.isNull())
-            nome = db::scalar(QStringLiteral("SELECT Nome FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?"), {Tipo, socio}).toString();
+            nome = db::scalar(QStringLiteral("SELECT Nome FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?") + condicaoSocio(),
+                              {Tipo, socio})
+                       .toString();
     }
     lblNomeSocio->setText(nome);
+}
+
+QString TformCadDep::condicaoSocio() const
+{
+    // User members and staff: only those not cancelled take dependants.
+    return Tipo == members::Socio ? QString() : QStringLiteral(" AND Cancelado = 0");
 }
 
 void TformCadDep::dsCadastroDataChange(const QString& campo)
@@ -277,8 +300,8 @@ void TformCadDep::tbCadastroAfterDelete()
     qrIndice.refresh();
     if (qrIndice.isEmpty())
         abreDependente();
-    if (formCadSocio && !modal())
-        formCadSocio->atualizaDependentes();
+    if (TformCadSocio* socios = members::editorAberto(Tipo); socios && !modal())
+        socios->atualizaDependentes();
 }
 
 void TformCadDep::btnPrimeiroClick()
@@ -312,7 +335,9 @@ void TformCadDep::btnGravaClick()
     // A dependant belongs to a member of the editor's type.
     const QVariant socio = qrCadastro->value(QStringLiteral("Socio_ID"));
     if (socio.isNull() || socio.toLongLong() <= 0
-        || db::scalar(QStringLiteral("SELECT COUNT(*) FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?"), {Tipo, socio}).toInt() == 0) {
+        || db::scalar(QStringLiteral("SELECT COUNT(*) FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?") + condicaoSocio(), {Tipo, socio})
+                   .toInt()
+            == 0) {
         ui::message(QStringLiteral("É necessário selecionar o sócio deste Dependente"), QStringLiteral("Atenção"), ui::Icon::Warning);
         lcbSocio->setFocus();
         return;
@@ -326,8 +351,8 @@ void TformCadDep::tbCadastroAfterPost()
     const QVector<qint64> chave{qrCadastro->value(QStringLiteral("Socio_ID")).toLongLong(),
                                 qrCadastro->value(QStringLiteral("Dependente_ID")).toLongLong()};
     qrIndice.refresh(chave);
-    if (formCadSocio && !modal())
-        formCadSocio->atualizaDependentes();
+    if (TformCadSocio* socios = members::editorAberto(Tipo); socios && !modal())
+        socios->atualizaDependentes();
     if (m_host)
         m_host->accept();
 }

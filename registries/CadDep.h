@@ -1,7 +1,8 @@
 #pragma once
 // The dependants' editor (Dependentes). From the menu it browses every dependant of its
 // type; from the member editor a separate instance runs modally on one member's dependant
-// and closes when it saves or cancels.
+// and closes when it saves or cancels. The user members' and staff's dependant editors are
+// this editor with another `Tipo` (CadDepUsuarios.h, CadDepFuncionarios.h).
 #include "core/forms/Cadastro.h"
 #include "registries/MemberForms.h"
 
@@ -72,6 +73,7 @@ protected:
 private:
     void abreDependente();
     void mostraNomeSocio();
+    QString condicaoSocio() const;
     QDialog* m_host = nullptr;
     bool m_abrindo = false;
     bool m_rotacionaImagem = false;

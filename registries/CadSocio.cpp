@@ -8,13 +8,20 @@
 #include "core/online/FuncoesRede.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/Processes.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/TempFolder.h"
 #include "registries/CadDep.h"
+#include "registries/CadFuncionarios.h"
 #include "registries/CadPatSocio.h"
+#include "registries/CadSociosUsuarios.h"
+#include "registries/Carteirinha.h"
 #include "registries/MemberRules.h"
 #include "registries/PesqSocios.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QStyle>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,6 +38,18 @@
 #include <QVBoxLayout>
 
 TformCadSocio* formCadSocio = nullptr;
+
+TformCadSocio* members::editorAberto(int tipo)
+{
+    switch (tipo) {
+    case members::Usuario:
+        return formCadSocioUsuarios;
+    case members::Funcionario:
+        return formCadFuncionarios;
+    default:
+        return formCadSocio;
+    }
+}
 
 namespace {
 
@@ -77,8 +96,19 @@ db::Dataset* lista(QObject* parent, const QString& sql, const QStringList& tabel
 
 TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent), Tipo(tipo)
 {
-    setObjectName(QStringLiteral("formCadSocio"));
-    setWindowTitle(QStringLiteral("Cadastro de Sócios"));
+    switch (Tipo) {
+    case members::Usuario:
+        setObjectName(QStringLiteral("formCadSocioUsuarios"));
+        setWindowTitle(QStringLiteral("Cadastro de Sócios/Usuários"));
+        break;
+    case members::Funcionario:
+        setObjectName(QStringLiteral("formCadFuncionarios"));
+        setWindowTitle(QStringLiteral("Cadastro de Funcionários"));
+        break;
+    default:
+        setObjectName(QStringLiteral("formCadSocio"));
+        setWindowTitle(QStringLiteral("Cadastro de Sócios"));
+    }
     qrCadastro = tbCadastro;
     qrCadastro->setObjectName(QStringLiteral("qrCadastro"));
     qrCadastro->setTable(QStringLiteral("Socios"), {QStringLiteral("Tipo_ID"), QStringLiteral("Socio_ID")});
@@ -116,9 +146,16 @@ TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent),
     if (Tipo == members::Socio)
         montaPatronais();
     montaDependentes();
-    tsProposta = new QWidget;
-    tsProposta->setObjectName(QStringLiteral("tsProposta"));
-    pageCadastro->addTab(tsProposta, QStringLiteral("Proposta"));
+    if (Tipo != members::Usuario)
+        montaProposta();
+    if (Tipo == members::Usuario) {
+        RzBitBtn1 = new QToolButton(barBotoes1);
+        RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
+        RzBitBtn1->setText(QStringLiteral("Transferir"));
+        RzBitBtn1->setToolButtonStyle(btnSai->toolButtonStyle());
+        barBotoes1->addWidget(RzBitBtn1);
+        connect(RzBitBtn1, &QToolButton::clicked, this, [this] { ui::guard([this] { RzBitBtn1Click(); }); });
+    }
 
     RzStatusPane1 = new members::StatusPane(this);
     RzStatusPane1->setObjectName(QStringLiteral("RzStatusPane1"));
@@ -130,14 +167,16 @@ TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent),
     imprimir->setObjectName(QStringLiteral("Imprimir1"));
     QAction* pdf = mnuCarteirinha->addAction(QStringLiteral("Salvar como PDF"));
     pdf->setObjectName(QStringLiteral("N1"));
-    connect(imprimir, &QAction::triggered, this, [this] {
-        if (members::hooks::carteirinha)
-            ui::guard([this] { members::hooks::carteirinha(*this, false); });
-    });
-    connect(pdf, &QAction::triggered, this, [this] {
-        if (members::hooks::carteirinha)
-            ui::guard([this] { members::hooks::carteirinha(*this, true); });
-    });
+    auto carteirinha = [this](bool comoPdf) {
+        ui::guard([this, comoPdf] {
+            if (members::hooks::carteirinha)
+                members::hooks::carteirinha(*this, comoPdf);
+            else
+                cards::ImprimeCarteirinha(*this, comoPdf);
+        });
+    };
+    connect(imprimir, &QAction::triggered, this, [carteirinha] { carteirinha(false); });
+    connect(pdf, &QAction::triggered, this, [carteirinha] { carteirinha(true); });
     btnImprime->setMenu(mnuCarteirinha);
     btnImprime->setPopupMode(QToolButton::InstantPopup);
 
@@ -283,6 +322,13 @@ void TformCadSocio::montaDetalhes()
     ckPlanoOdontologico->setObjectName(QStringLiteral("ckPlanoOdontologico"));
     ckPlanoOdontologico->setVisible(registroSindicato().value(QStringLiteral("CobrarPlanoOdontologico")).toInt() != 0);
     connect(btnFoto, &QPushButton::clicked, this, [this] { ui::guard([this] { btnFotoClick(); }); });
+    if (Tipo == members::Usuario) {
+        // Bound to its column but never shown: nothing in this editor sets it.
+        ckPodeAgendarDentista = new dbui::DBCheckBox(QStringLiteral("Pode agendar dentista"), qrCadastro,
+                                                     QStringLiteral("PodeAgendarDentista"));
+        ckPodeAgendarDentista->setObjectName(QStringLiteral("ckPodeAgendarDentista"));
+        ckPodeAgendarDentista->setVisible(false);
+    }
 
     // F2 lookups.
     pesquisaCombo(lcbEstadoCivil, {QStringLiteral("Estado Civil"), QStringLiteral("EstadoCivil_ID, Descricao AS Descrição"),
@@ -348,6 +394,8 @@ void TformCadSocio::montaDetalhes()
     direita->addWidget(rotulado(QStringLiteral("Via Cart."), txtViaCarteirinha));
     direita->addWidget(rgSexo);
     direita->addWidget(ckPlanoOdontologico);
+    if (ckPodeAgendarDentista)
+        direita->addWidget(ckPodeAgendarDentista);
     direita->addStretch();
     auto* painel = new QHBoxLayout(PainelDetalhe);
     painel->setContentsMargins(4, 4, 4, 4);
@@ -453,14 +501,16 @@ void TformCadSocio::montaDependentes()
     QAction* pdf = menu->addAction(QStringLiteral("Salvar como PDF"));
     pdf->setObjectName(QStringLiteral("SalvarcomoPDF1"));
     btCarteirinhaDep->setMenu(menu);
-    connect(imprimir, &QAction::triggered, this, [this] {
-        if (members::hooks::carteirinhaDependente)
-            ui::guard([this] { members::hooks::carteirinhaDependente(*this, false); });
-    });
-    connect(pdf, &QAction::triggered, this, [this] {
-        if (members::hooks::carteirinhaDependente)
-            ui::guard([this] { members::hooks::carteirinhaDependente(*this, true); });
-    });
+    auto carteirinha = [this](bool comoPdf) {
+        ui::guard([this, comoPdf] {
+            if (members::hooks::carteirinhaDependente)
+                members::hooks::carteirinhaDependente(*this, comoPdf);
+            else
+                cards::ImprimeCarteirinhaDependente(*this, comoPdf);
+        });
+    };
+    connect(imprimir, &QAction::triggered, this, [carteirinha] { carteirinha(false); });
+    connect(pdf, &QAction::triggered, this, [carteirinha] { carteirinha(true); });
     btnIncDep = botao("btnIncDep", QStringLiteral("Inserir"));
     btnAltDep = botao("btnAltDep", QStringLiteral("Alterar"));
     btnExcDep = botao("btnExcDep", QStringLiteral("Excluir"));
@@ -559,7 +609,9 @@ void TformCadSocio::abreDetalhesDoMembro()
     const qint64 socio = socioAtual();
     const QString nome = socio > 0 ? qrCadastro->value(QStringLiteral("Nome")).toString() : QString();
     const QString rotulo = socio > 0 ? QStringLiteral("Sócio: %1 - %2").arg(socio).arg(nome) : QString();
-    lblSocioDependentes->setText(rotulo);
+    lblSocioDependentes->setText(Tipo == members::Funcionario && socio > 0
+                                     ? QStringLiteral("Funcionário: %1 - %2").arg(socio).arg(nome)
+                                     : rotulo);
     if (lblSocioPatronais)
         lblSocioPatronais->setText(rotulo);
     atualizaDependentes();
@@ -570,6 +622,8 @@ void TformCadSocio::abreDetalhesDoMembro()
         qrPatronalSocio->first();
         atualizaBotoesPatronais();
     }
+    if (tsProposta && pageCadastro->currentWidget() == tsProposta)
+        CarregaProposta();
     MostraSituacao();
 }
 
@@ -644,10 +698,15 @@ void TformCadSocio::dsCadastroStateChange()
     btnSai->setEnabled(!editando);
     atualizaBotoesPatronais();
     atualizaBotoesDependentes();
+    atualizaProposta();
+    if (RzBitBtn1)
+        RzBitBtn1->setEnabled(!editando);
 }
 
 void TformCadSocio::pageCadastroChange()
 {
+    if (tsProposta && pageCadastro->currentWidget() == tsProposta && m_propostaDe != socioAtual())
+        ui::guard([this] { CarregaProposta(); });
     dsCadastroStateChange();
 }
 
@@ -731,12 +790,21 @@ void TformCadSocio::tbCadastroNewRecord()
     qrCadastro->setValue(QStringLiteral("Municipio_ID"), m_municipioSindicato);
     qrCadastro->setValue(QStringLiteral("Cargo_ID"), 3);
     qrCadastro->setValue(QStringLiteral("Setor_ID"), 1);
+    if (Tipo != members::Socio)
+        qrCadastro->setValue(QStringLiteral("PodeAgendarDentista"), 0);
     txtCodigo->selectAll();
 }
 
 void TformCadSocio::btnGravaClick()
 {
     auto erro = [](const QString& texto) { ui::message(texto, QStringLiteral("Erro"), ui::Icon::Error); };
+    // User members and staff: a cancelled person needs its cancellation date.
+    if (Tipo != members::Socio && qrCadastro->value(QStringLiteral("Cancelado")).toInt() != 0
+        && qrCadastro->value(QStringLiteral("DataCancelamento")).toString().trimmed().isEmpty()) {
+        ui::message(QStringLiteral("Digite a data de cancelamento!"), QStringLiteral("Atenção"), ui::Icon::Warning);
+        foca(dtCancelamento);
+        return;
+    }
     if (dtCadastro->isBlank()) {
         erro(QStringLiteral("Campo Data Cadastro em branco."));
         return;
@@ -985,6 +1053,146 @@ void TformCadSocio::btnCartaClick()
         return;
     if (members::hooks::carta)
         members::hooks::carta(*this);
+    else
+        cards::ImprimeCarta(*this);
+}
+
+// ---- Proposal page
+
+void TformCadSocio::montaProposta()
+{
+    tsProposta = new QWidget;
+    tsProposta->setObjectName(QStringLiteral("tsProposta"));
+    auto botao = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, tsProposta);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    btnIncluirProposta = botao("btnIncluirProposta", QStringLiteral("Incluir"));
+    btnRemoverProposta = botao("btnRemoverProposta", QStringLiteral("Remover"));
+    btnImprimirProposta = botao("btnImprimirProposta", QStringLiteral("Imprimir"));
+    imgProposta = new QLabel(tsProposta);
+    imgProposta->setObjectName(QStringLiteral("imgProposta"));
+    imgProposta->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(128, 128));
+    imgProposta->setFixedSize(128, 128);
+    imgProposta->setVisible(false);
+    auto* botoes = new QHBoxLayout;
+    botoes->addWidget(btnIncluirProposta);
+    botoes->addWidget(btnRemoverProposta);
+    botoes->addWidget(btnImprimirProposta);
+    botoes->addStretch();
+    auto* l = new QVBoxLayout(tsProposta);
+    l->addLayout(botoes);
+    l->addWidget(imgProposta);
+    l->addStretch();
+    pageCadastro->addTab(tsProposta, QStringLiteral("Proposta"));
+    connect(btnIncluirProposta, &QPushButton::clicked, this, [this] { ui::guard([this] { btnIncluirPropostaClick(); }); });
+    connect(btnRemoverProposta, &QPushButton::clicked, this, [this] { ui::guard([this] { btnRemoverPropostaClick(); }); });
+    connect(btnImprimirProposta, &QPushButton::clicked, this, [this] { ui::guard([this] { btnImprimirPropostaClick(); }); });
+}
+
+void TformCadSocio::CarregaProposta()
+{
+    // Whether the member shown has a proposal; the document itself is read only to open it.
+    const qint64 socio = socioAtual();
+    m_propostaDe = socio;
+    m_temProposta = socio > 0
+        && db::scalar(QStringLiteral("SELECT COUNT(*) FROM SociosProposta WHERE Tipo_ID = ? AND Socio_ID = ?"), {Tipo, socio})
+                   .toInt()
+            > 0;
+    atualizaProposta();
+}
+
+void TformCadSocio::atualizaProposta()
+{
+    if (!tsProposta)
+        return;
+    const bool atual = m_propostaDe == socioAtual() && m_temProposta;
+    btnIncluirProposta->setEnabled(!m_abrindo);
+    btnRemoverProposta->setEnabled(atual);
+    btnImprimirProposta->setEnabled(atual);
+    imgProposta->setVisible(atual);
+}
+
+void TformCadSocio::btnIncluirPropostaClick()
+{
+    if (qrCadastro->isEditing()) {
+        btnGravaClick();
+        // The proposal belongs to a saved member.
+        if (qrCadastro->isEditing())
+            return;
+    }
+    const qint64 socio = socioAtual();
+    if (socio <= 0)
+        return;
+    const QString arquivo = ui::prompter().openFile(this, QStringLiteral("Selecione o Documento da Proposta"), QString(),
+                                                    QStringLiteral("Todos (*.pdf);;PDF (*.pdf)"));
+    if (arquivo.isEmpty())
+        return;
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ui::error(QStringLiteral("Não foi possível ler o arquivo ") + arquivo + QStringLiteral("."));
+        return;
+    }
+    const QByteArray documento = f.readAll();
+    // One proposal per member: a second one replaces the first.
+    db::exec(QStringLiteral("INSERT INTO SociosProposta (Tipo_ID, Socio_ID, Proposta) VALUES (?, ?, ?) "
+                            "ON CONFLICT (Tipo_ID, Socio_ID) DO UPDATE SET Proposta = excluded.Proposta"),
+             {Tipo, socio, documento});
+    db::notifyTableChanged(QStringLiteral("SociosProposta"));
+    CarregaProposta();
+}
+
+void TformCadSocio::btnRemoverPropostaClick()
+{
+    CarregaProposta();
+    if (!m_temProposta)
+        return;
+    if (ui::message(QStringLiteral("Deseja remover esta proposta"), QStringLiteral("Exclusão de Proposta"), ui::Icon::Question,
+                    ui::Yes | ui::No)
+        != ui::Yes)
+        return;
+    db::exec(QStringLiteral("DELETE FROM SociosProposta WHERE Tipo_ID = ? AND Socio_ID = ?"), {Tipo, socioAtual()});
+    db::notifyTableChanged(QStringLiteral("SociosProposta"));
+    CarregaProposta();
+}
+
+void TformCadSocio::btnImprimirPropostaClick()
+{
+    const QByteArray documento =
+        db::scalar(QStringLiteral("SELECT Proposta FROM SociosProposta WHERE Tipo_ID = ? AND Socio_ID = ?"), {Tipo, socioAtual()})
+            .toByteArray();
+    if (documento.isEmpty())
+        return;
+    // Into the program's private temporary folder, then the system's viewer.
+    const QString caminho = ui::privateTempFile(QStringLiteral("Arquivo.PDF"));
+    QFile f(caminho);
+    if (caminho.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(documento) != documento.size()) {
+        ui::error(QStringLiteral("Não foi possível gravar o arquivo da proposta: ") + (caminho.isEmpty() ? f.errorString() : caminho));
+        return;
+    }
+    f.close();
+    ui::processes().startDetached(QStringLiteral("xdg-open"), {caminho});
+}
+
+// ---- Transfer of a member to the user members
+
+void TformCadSocio::RzBitBtn1Click()
+{
+    if (Tipo != members::Usuario || qrCadastro->isEditing())
+        return;
+    if (!temNivelGravacao())
+        return;
+    const QString escolhido = members::escolheSocio(this, members::Socio);
+    if (escolhido.isEmpty())
+        return;
+    if (ui::message(QStringLiteral("Deseja transferir o sócio \"") + escolhido + QStringLiteral("\" para Sócio/Usuário?"),
+                    QStringLiteral("Atenção"), ui::Icon::Question, ui::Yes | ui::No)
+        != ui::Yes)
+        return;
+    const qint64 novo = members::transfereParaUsuario(escolhido.toLongLong());
+    qrIndice.refresh(QVector<qint64>{novo});
 }
 
 // ---- Dependants page

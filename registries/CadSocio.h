@@ -1,7 +1,8 @@
 #pragma once
 // The members' editor (Socios): one member at a time, read by its key from an index of the
-// keys of the editor's type; pages for the employment history and the dependants; the status
-// pane with the member's situation. The user-member and staff editors differ by `Tipo`.
+// keys of the editor's type; pages for the employment history, the dependants and the signed
+// proposal; the status pane with the member's situation. The user-member and staff editors
+// are this editor with another `Tipo` (see CadSociosUsuarios.h and CadFuncionarios.h).
 #include "core/forms/Cadastro.h"
 #include "registries/MemberForms.h"
 #include "registries/MemberRules.h"
@@ -12,13 +13,15 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class QToolButton;
 namespace dbui {
 class DBGrid;
 }
 class TformCadSocio;
 
 namespace members::hooks {
-// The letter to the employer and the cards, printed by their own units when present.
+// Stand-ins for the letter to the employer and the card runs (tests); unset, the cards unit
+// (Carteirinha.h) prints them.
 inline std::function<void(TformCadSocio&)> carta;
 inline std::function<void(TformCadSocio&, bool pdf)> carteirinha;
 inline std::function<void(TformCadSocio&, bool pdf)> carteirinhaDependente;
@@ -116,7 +119,16 @@ public:
     QPushButton* btnExcDep;
     dbui::DBGrid* DBGrid2;
 
-    QWidget* tsProposta;
+    // Page "Proposta" (members and staff).
+    QWidget* tsProposta = nullptr;
+    QPushButton* btnIncluirProposta = nullptr;
+    QPushButton* btnRemoverProposta = nullptr;
+    QPushButton* btnImprimirProposta = nullptr;
+    QLabel* imgProposta = nullptr;
+    // User members: "Pode agendar dentista" (always hidden) and the transfer of a member.
+    dbui::DBCheckBox* ckPodeAgendarDentista = nullptr;
+    QToolButton* RzBitBtn1 = nullptr;   // "Transferir"
+
     QMenu* mnuCarteirinha;
     members::StatusPane* RzStatusPane1;
 
@@ -155,6 +167,14 @@ public:
     void SpeedButton7Click();
     void btnCartaClick();
     void atualizaBotoesPatronais();
+    // Proposal page.
+    void CarregaProposta();
+    bool temProposta() const { return m_temProposta; }
+    void btnIncluirPropostaClick();
+    void btnRemoverPropostaClick();
+    void btnImprimirPropostaClick();
+    // User members: a member (type 0) becomes a user member.
+    void RzBitBtn1Click();
     // Dependants page.
     void btnIncDepClick();
     void btnAltDepClick();
@@ -174,6 +194,8 @@ private:
     void montaDetalhes();
     void montaPatronais();
     void montaDependentes();
+    void montaProposta();
+    void atualizaProposta();
     void abreMembro();
     void abreDetalhesDoMembro();
     void mostraPatronalAtual();
@@ -187,6 +209,13 @@ private:
     QVariant m_municipioSindicato;
     bool m_abrindo = false;
     bool m_consultandoCep = false;
+    bool m_temProposta = false;
+    qint64 m_propostaDe = -1;   // the member whose proposal was looked up (-1: none yet)
 };
 
 extern TformCadSocio* formCadSocio;
+
+namespace members {
+// The open editor of a type (members, user members or staff), if any.
+TformCadSocio* editorAberto(int tipo);
+} // namespace members

@@ -1,7 +1,9 @@
 #include "registries/MemberRules.h"
 
 #include "core/data/UnionRecord.h"
+#include "core/forms/Pesquisas.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -121,6 +123,26 @@ SqlPart overAgeCondition(const AgeLimits& limites, const QDate& hoje, const QStr
     }
     out.sql = QStringLiteral("(%1.Deficiente = 0 AND (%2))").arg(d, partes.join(QStringLiteral(" OR ")));
     return out;
+}
+
+qint64 transfereParaUsuario(qint64 socio)
+{
+    db::Transaction tx(db::connection(), db::Transaction::Immediate);
+    const qint64 novo = ProximoCodigoFiltrado(QStringLiteral("Socios"), QStringLiteral("Socio_ID"),
+                                              {{QStringLiteral("Tipo_ID"), int(Usuario)}});
+    const QVariantList chaves{novo, socio};
+    db::exec(QStringLiteral("UPDATE Socios SET Tipo_ID = 1, Socio_ID = ? WHERE Tipo_ID = 0 AND Socio_ID = ?"), chaves);
+    db::exec(QStringLiteral("DELETE FROM PatronalSocio WHERE Tipo_ID = 1 AND Socio_ID = ?"), {novo});
+    // Rows of the services that name the person by its key without a declared relation.
+    for (const char* tabela : {"Agenda", "AgendaBloqueio", "Convites"})
+        db::exec(QStringLiteral("UPDATE %1 SET Tipo_ID = 1, Socio_ID = ? WHERE Tipo_ID = 0 AND Socio_ID = ?")
+                     .arg(QLatin1String(tabela)),
+                 chaves);
+    tx.commit();
+    for (const char* tabela : {"Socios", "Dependentes", "PatronalSocio", "SociosProposta", "SocioContribuicao", "Agenda",
+                               "AgendaBloqueio", "Convites"})
+        db::notifyTableChanged(QLatin1String(tabela));
+    return novo;
 }
 
 } // namespace members

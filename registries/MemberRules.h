@@ -59,6 +59,13 @@ std::optional<Employment> currentEmployment(int tipo, qint64 socio);
 // closed one inactive; without periods Ativo stays as it is. Only Ativo is written.
 void updateActiveFromEmployment(int tipo, qint64 socio);
 
+// A member (type 0) becomes a user member under the next free user-member number, all in one
+// transaction: the member's row with its dependants, proposal and contributions (carried by the
+// key's cascade), its dental appointments and blocks and its invitations go to the new key; its
+// employment periods are removed; its boletos keep the old key. Returns the new number; throws
+// db::Error (nothing changed) when a statement fails.
+qint64 transfereParaUsuario(qint64 socio);
+
 // The union's age limits of dependants (years; 0 = no limit).
 struct AgeLimits {
     int filhos = 0;   // kinship 11 (IdadeExclusao)

@@ -848,7 +848,9 @@ const QList<Step>& allSteps()
                   {QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_Numero ON Boletos "
                                   "(ContaBancaria_ID, CAST(NossoNumero AS INTEGER))"),
                    QStringLiteral("CREATE INDEX IF NOT EXISTS PatronalSocio_Admissao ON PatronalSocio "
-                                  "(Tipo_ID, Socio_ID, DataAdmissao, Patronal_ID)")}};
+                                  "(Tipo_ID, Socio_ID, DataAdmissao, Patronal_ID)"),
+                   QStringLiteral("CREATE INDEX IF NOT EXISTS Dependentes_ParentescoNascimento ON Dependentes "
+                                  "(Parentesco_ID, DataNascimento)")}};
         return s;
     }();
     return list;

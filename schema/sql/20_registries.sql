@@ -260,6 +260,8 @@ CREATE TABLE Dependentes (
     PRIMARY KEY (Tipo_ID, Socio_ID, Dependente_ID),
     FOREIGN KEY (Tipo_ID, Socio_ID) REFERENCES Socios (Tipo_ID, Socio_ID) ON UPDATE CASCADE
 );
+-- The sons and daughters over the union's age limits, found without reading every dependant.
+CREATE INDEX Dependentes_ParentescoNascimento ON Dependentes (Parentesco_ID, DataNascimento);
 CREATE INDEX Dependentes_NomeBusca ON Dependentes (NomeBusca);
 
 -- Employment periods of a member, one per member and employer; DataDemissao empty while

@@ -6,10 +6,14 @@
 #include "registries/CadAtividade.h"
 #include "registries/CadCargos.h"
 #include "registries/CadCategoria.h"
+#include "registries/CadDepUsuarios.h"
 #include "registries/CadDesligamentos.h"
 #include "registries/CadEscolaridade.h"
 #include "registries/CadOperadoraCel.h"
+#include "registries/CadFuncionarios.h"
 #include "registries/CadSetor.h"
+#include "registries/CadSociosUsuarios.h"
+#include "registries/Idade.h"
 #include "slips/CadAcordos.h"
 #include "slips/CadGuiaAcordo.h"
 #include "slips/CadParamNegocial.h"
@@ -62,6 +66,10 @@ TEST_F(FormWiring, MenuItemsOpenTheirEditors)
         {"Acordos1", [] { return static_cast<QWidget*>(formCadAcordos); }},
         {"ParmetrosAcordoNegocial1", [] { return static_cast<QWidget*>(formCadParamNegocial); }},
         {"GuiaMensalidadeScioUsurio1", [] { return static_cast<QWidget*>(formRelSocioUsuario); }},
+        {"mnuFuncionarios", [] { return static_cast<QWidget*>(formCadFuncionarios); }},
+        {"SciosUsurios1", [] { return static_cast<QWidget*>(formCadSocioUsuarios); }},
+        {"DependentesUsurios1", [] { return static_cast<QWidget*>(formCadDepUsuarios); }},
+        {"Excluirsciosmaiores1", [] { return static_cast<QWidget*>(FormIdadeExclusao); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);

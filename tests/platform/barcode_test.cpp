@@ -3,7 +3,7 @@
 #include "platform/report/Output.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
-#include "report_helpers.h"
+#include "support/report_helpers.h"
 
 #include <QPainter>
 #include <QTemporaryDir>

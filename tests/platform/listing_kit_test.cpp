@@ -9,7 +9,7 @@
 #include "platform/report/Render.h"
 #include "platform/textprint/TextReport.h"
 #include "platform/ui/TempFolder.h"
-#include "report_helpers.h"
+#include "support/report_helpers.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/XlsxReader.h"

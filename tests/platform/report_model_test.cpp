@@ -2,7 +2,7 @@
 #include "platform/report/Output.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
-#include "report_helpers.h"
+#include "support/report_helpers.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"

@@ -1,6 +1,6 @@
 // Text reports: character grids, the new-page event, and the preview, PDF and ESC/P devices.
 #include "platform/textprint/TextReport.h"
-#include "report_helpers.h"
+#include "support/report_helpers.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 

@@ -13,6 +13,26 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace listagens {
 
+// A text line with each text starting at its column (1-based): a golden line of a text page.
+inline QString at(std::initializer_list<std::pair<int, const char*>> parts)
+{
+    QString line;
+    for (const auto& [column, text] : parts) {
+        if (line.size() < column - 1)
+            line += QString(column - 1 - line.size(), u' ');
+        line += QString::fromUtf8(text);
+    }
+    return line;
+}
+
+// A grid line without its trailing blanks.
+inline QString trimmedEnd(QString s)
+{
+    while (!s.isEmpty() && s.back() == u' ')
+        s.chop(1);
+    return s;
+}
+
 inline void run(const QString& sql, const QVariantList& values = {})
 {
     QSqlQuery q;

@@ -47,8 +47,9 @@ QString FakePrompter::openFile(QWidget*, const QString& caption, const QString&,
     return nextFile(caption);
 }
 
-QString FakePrompter::saveFile(QWidget*, const QString& caption, const QString&, const QString&)
+QString FakePrompter::saveFile(QWidget*, const QString& caption, const QString& file, const QString&)
 {
+    m_fileProposals << file;
     return nextFile(caption);
 }
 

@@ -37,6 +37,8 @@ public:
     QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
     void clear() { m_shown.clear(); }
     QStringList fileRequests() const { return m_fileRequests; }
+    // The file names the save dialogs proposed, in order.
+    QStringList fileProposals() const { return m_fileProposals; }
     // The folders the folder choosers started at, in order.
     QStringList folderStarts() const { return m_folderStarts; }
 
@@ -56,6 +58,7 @@ private:
     QList<std::function<int(QDialog*)>> m_dialogs;
     QList<Shown> m_shown;
     QStringList m_fileRequests;
+    QStringList m_fileProposals;
     QStringList m_folderStarts;
 };
 

@@ -1,4 +1,4 @@
-#include "report_helpers.h"
+#include "support/report_helpers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,3 @@
+#include "registries/CadDepFuncionarios.h"
+
+TformCadDepFuncionarios* formCadDepFuncionarios = nullptr;

@@ -1,0 +1,3 @@
+#include "registries/CadDepUsuarios.h"
+
+TformCadDepUsuarios* formCadDepUsuarios = nullptr;

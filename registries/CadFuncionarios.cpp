@@ -1,0 +1,3 @@
+#include "registries/CadFuncionarios.h"
+
+TformCadFuncionarios* formCadFuncionarios = nullptr;

@@ -1,0 +1,3 @@
+#include "registries/CadSociosUsuarios.h"
+
+TformCadSocioUsuarios* formCadSocioUsuarios = nullptr;
