@@ -793,10 +793,13 @@ void TformRelConfederativa::processar(bool cancelar)
         return;
     m_ocupado = true;
     setEnabled(false);
+    // Without a competence picker the due date goes: the dialogs take its month, the generation
+    // proposes the date itself.
+    const QDate data = m_cfg.competenciaPropria ? competencia() : dtVencimento->date();
     if (cancelar)
-        CancelarBoletos(m_cfg.guia, competencia(), this);
+        CancelarBoletos(m_cfg.guia, data, this);
     else
-        ProcessarBoletos(m_cfg.guia, competencia(), this);
+        ProcessarBoletos(m_cfg.guia, data, this);
     setEnabled(true);
     m_ocupado = false;
     CarregaPatronais(Ordem);

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Clock.h"
+#include "slips/GeracaoBoletos.h"
 #include "slips/RelNegocial.h"
 #include "slips/engine/Boleto.h"
 #include "slips/engine/Codigos.h"
@@ -25,8 +26,11 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -309,4 +313,69 @@ TEST_F(NegotiatedForm, CategorySearchWithF2)
     EXPECT_TRUE(codigosLista(*f).isEmpty());
     QTest::keyClick(f->lcbCategoria, Qt::Key_Delete);
     EXPECT_EQ(codigosLista(*f), (QStringList{QStringLiteral("0017"), QStringLiteral("0022")}));
+}
+
+// "Processar" with a registered account: the generation dialog proposes the form's due date and
+// offers the employers whose category owes the contribution in that month, or that have an
+// agreement of the month (all employers of the kind when the union keeps it open); the rows it
+// creates belong to the month, and the form lists them.
+TEST_F(NegotiatedForm, ProcessOffersTheMonthsCategoriesAndAgreements)
+{
+    sysclock::setNow(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    db::exec(QStringLiteral("INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, Agencia, Conta, Carteira, "
+                            "DescCarteira, Convenio, TipoCobranca, BoletoRegistrado) "
+                            "VALUES (7, '104', '1234', '00012345-6', '14', 'RG', '123456', 'SIGCB', 1)"));
+    uniao(QStringLiteral("ContaNegocial_ID = 7, NegocialAberta = 0, DiasAlertaBoleto = 30"));
+    db::exec(QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial, \"CNPJ/CEI\", Bairro, Categoria_ID, "
+                            "Negocial) VALUES (31, 'Hotel Sol', '11.222.333/0001-31', 'Praia', 4, 1)"));
+    db::exec(QStringLiteral("INSERT INTO Periodos (PeriodoRecebimento_ID, Periodo) VALUES (1, '2024-03-01'), "
+                            "(2, '2024-04-01')"));
+    db::exec(QStringLiteral("INSERT INTO CategoriasPeriodo (PeriodoRecebimento_ID, Categoria_ID) VALUES (1, 3), (2, 4)"));
+    db::exec(QStringLiteral("INSERT INTO Acordos (Patronal_ID, Periodo) VALUES (31, '2024-03-01'), (22, '2024-04-01')"));
+    auto oferecidos = [](QTreeWidget* lista) {
+        QStringList out;
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            out << lista->topLevelItem(i)->text(0);
+        out.sort();
+        return out;
+    };
+
+    FakePrompter prompter;
+    auto f = std::make_unique<TformRelNegocial>();
+    f->dtVencimento->setDate(QDate(2024, 3, 15));
+    f->show();
+    EXPECT_TRUE(f->plBoletos->isVisible());
+    EXPECT_FALSE(f->plParcelas->isVisible());
+    QStringList vistos;
+    prompter.onDialog([&](QDialog* dialog) {
+        auto* d = static_cast<TformGeracaoBoletosInstrucoes*>(dialog);
+        d->show();
+        EXPECT_EQ(d->dtVencimento->date(), QDate(2024, 3, 15));
+        EXPECT_EQ(d->dtCompetencia->text(), QStringLiteral("03/2024"));
+        vistos = oferecidos(d->lvPatronal);
+        d->ckTodos->click();
+        d->btnConfirma->click();
+        return d->result();
+    });
+    f->btnProcessar->click();
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("0017"), QStringLiteral("0031")}));
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Patronal_ID, Guia, Periodo, Vencimento FROM Boletos ORDER BY Patronal_ID"));
+    QStringList linhas;
+    while (q.next())
+        linhas << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                   q.value(3).toString());
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("17 2 2024-03-01 2024-03-15"),
+                                   QStringLiteral("31 2 2024-03-01 2024-03-15")}));
+    EXPECT_EQ(codigosLista(*f), (QStringList{QStringLiteral("0031"), QStringLiteral("0017")})); // office, then name
+    EXPECT_FALSE(f->plBoletos->isVisible());
+
+    // Kept open: every employer of the kind without a row of the month.
+    uniao(QStringLiteral("NegocialAberta = 1"));
+    prompter.onDialog([&](QDialog* dialog) {
+        dialog->show();
+        vistos = oferecidos(static_cast<TformGeracaoBoletosInstrucoes*>(dialog)->lvPatronal);
+        return int(QDialog::Rejected);
+    });
+    f->btnProcessar->click();
+    EXPECT_EQ(vistos, QStringList{QStringLiteral("0022")});
 }
