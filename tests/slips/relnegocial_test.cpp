@@ -16,6 +16,7 @@
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Typing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,16 +43,6 @@ namespace {
 
 const QString kBloco = QStringLiteral("0000000000012345678");
 
-// Types a text as key presses, accented letters too.
-void digita(QWidget* w, const QString& texto)
-{
-    for (QChar c : texto) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(w, &press);
-        QCoreApplication::sendEvent(w, &release);
-    }
-}
 
 // The accounts of the fixture, as inserted (the test builds the engine's input from these).
 struct Conta {
@@ -120,13 +111,7 @@ protected:
         return f;
     }
 
-    static QStringList codigosLista(const TformRelConfederativa& f)
-    {
-        QStringList out;
-        for (int i = 0; i < f.lvPatronal->topLevelItemCount(); ++i)
-            out << f.lvPatronal->topLevelItem(i)->text(0);
-        return out;
-    }
+    static QStringList codigosLista(const TformRelConfederativa& f) { return slips_testing::codigos(f.lvPatronal); }
 
     // The engine's code of an unregistered negotiated slip of the fixture's account.
     static engine::CodigoBoleto codigo(const Conta& c, int patronal, const QDate& vencimento)
@@ -263,9 +248,9 @@ TEST_F(NegotiatedForm, GuideCarriesTheTypedFreeTexts)
     testing_support::FakePrinters printers;
     auto f = abre(QDate(2024, 3, 5));
     ASSERT_TRUE(f->plParcelas->isVisible());
-    digita(f->txtAnoBase, QStringLiteral("2023/2024"));
-    digita(f->txtParcela, QStringLiteral("2/3"));
-    digita(f->txtPercFolha, QStringLiteral("Desconto de 2% do salário de março"));
+    testing_support::typeText(f->txtAnoBase, QStringLiteral("2023/2024"));
+    testing_support::typeText(f->txtParcela, QStringLiteral("2/3"));
+    testing_support::typeText(f->txtPercFolha, QStringLiteral("Desconto de 2% do salário de março"));
     QTemporaryDir saida;
     prompter.answerFile(saida.path());
     f->executa(TformRelConfederativa::Acao::PdfPatronal);
@@ -333,9 +318,7 @@ TEST_F(NegotiatedForm, ProcessOffersTheMonthsCategoriesAndAgreements)
     db::exec(QStringLiteral("INSERT INTO CategoriasPeriodo (PeriodoRecebimento_ID, Categoria_ID) VALUES (1, 3), (2, 4)"));
     db::exec(QStringLiteral("INSERT INTO Acordos (Patronal_ID, Periodo) VALUES (31, '2024-03-01'), (22, '2024-04-01')"));
     auto oferecidos = [](QTreeWidget* lista) {
-        QStringList out;
-        for (int i = 0; i < lista->topLevelItemCount(); ++i)
-            out << lista->topLevelItem(i)->text(0);
+        QStringList out = slips_testing::codigos(lista);
         out.sort();
         return out;
     };
