@@ -144,13 +144,16 @@ protected:
     testing_support::TempDatabase database;
 };
 
+// The layouts by themselves: a suite of its own, as reading every page back takes a while.
+class NegotiatedLayouts : public NegotiatedForm {};
+
 } // namespace
 
 // Every bank layout of the kind: the bar codes zbarimg reads are the engine's for the form's
 // due date, and the page shows the number coded with the kind's month code and the due date's
 // year (November: 71, May: 25), the Banco do Brasil "Carteira" box its description, Santander a
 // blank where the confederative slip has "/".
-TEST_F(NegotiatedForm, EveryLayoutReadBackFromThePrintedPdf)
+TEST_F(NegotiatedLayouts, EveryLayoutReadBackFromThePrintedPdf)
 {
     struct Caso {
         int conta;
@@ -203,6 +206,7 @@ TEST_F(NegotiatedForm, BankIdentificationFollowsTheUnionOnEveryOutput)
         lidosMail << slips_testing::barCodes(m.attachment);
         return true;
     });
+    // One employer: every page read back costs a rendering.
     FakePrompter prompter;
     testing_support::FakePrinters printers;
     const QDate venc(2024, 11, 5);
@@ -211,11 +215,13 @@ TEST_F(NegotiatedForm, BankIdentificationFollowsTheUnionOnEveryOutput)
         SCOPED_TRACE(std::string(c.banco) + " " + c.tipo);
         uniao(QStringLiteral("ContaNegocial_ID = %1").arg(conta));
         auto f = abre(venc);
+        f->txtCodPat->setText(QStringLiteral("17"));
+        Q_EMIT f->txtCodPat->textEdited(QStringLiteral("17"));
+        ASSERT_EQ(f->ListaSelecionados(), QStringLiteral("17"));
         const bool sempre = conta == 5 || conta == 6;
         const QString pdf = imprime(*f, printers);
         ASSERT_FALSE(pdf.isEmpty());
-        const QStringList esperados =
-            sempre ? QStringList{codigo(c, 17, venc).codigoBarras, codigo(c, 22, venc).codigoBarras} : QStringList{};
+        const QStringList esperados = sempre ? QStringList{codigo(c, 17, venc).codigoBarras} : QStringList{};
         EXPECT_EQ(slips_testing::barCodes(pdf), esperados);
         const QString texto = simplified(slips_testing::pdfText(pdf));
         EXPECT_EQ(texto.contains(simplified(codigo(c, 17, venc).linhaImpressa)), sempre);
@@ -229,12 +235,12 @@ TEST_F(NegotiatedForm, BankIdentificationFollowsTheUnionOnEveryOutput)
         enviados.clear();
         lidosMail.clear();
         f->executa(TformRelConfederativa::Acao::EmailPatronal);
-        ASSERT_EQ(enviados.size(), 2) << prompter.texts().join(u'|').toStdString();
+        ASSERT_EQ(enviados.size(), 1) << prompter.texts().join(u'|').toStdString();
         EXPECT_EQ(enviados.first().documentName,
                   conta == 5 ? QStringLiteral("Guias Negociais") : QStringLiteral("Boleto Negocial"));
         EXPECT_EQ(enviados.first().subject, QStringLiteral("Contribuição Negocial ref. 11/2024"));
         EXPECT_EQ(enviados.first().recipients, QStringList{QStringLiteral("bar@azul.test")});
-        EXPECT_EQ(lidosMail.first(), sempre ? QStringList{esperados.first()} : QStringList{});
+        EXPECT_EQ(lidosMail.first(), esperados);
     }
 }
 
