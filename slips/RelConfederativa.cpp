@@ -12,6 +12,7 @@
 #include "platform/report/Output.h"
 #include "platform/textprint/TextReport.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 #include "slips/GeracaoBoletos.h"
 #include "slips/PesquisasGuias.h"
@@ -790,10 +791,14 @@ void TformRelConfederativa::processar(bool cancelar)
     // Without a competence picker the due date goes: the dialogs take its month, the generation
     // proposes the date itself.
     const QDate data = m_cfg.competenciaPropria ? competencia() : dtVencimento->date();
-    if (cancelar)
-        CancelarBoletos(m_cfg.guia, data, this);
-    else
-        ProcessarBoletos(m_cfg.guia, data, this);
+    ui::guard(
+        [&] {
+            if (cancelar)
+                CancelarBoletos(m_cfg.guia, data, this);
+            else
+                ProcessarBoletos(m_cfg.guia, data, this);
+        },
+        this);
     setEnabled(true);
     m_ocupado = false;
     CarregaPatronais(Ordem);
@@ -1013,14 +1018,14 @@ void TformRelConfederativa::executa(Acao acao)
     }
     m_ocupado = true;
     barBotoes1->setEnabled(false);
-    try {
-        if (preImpresso)
-            ImprimePreImpressos(acao == Acao::Visualizar);
-        else
-            saidaGuiasOuBoletos(acao);
-    } catch (const db::Error& e) {
-        ui::error(e.message(), QStringLiteral("Erro"), this);
-    }
+    ui::guard(
+        [&] {
+            if (preImpresso)
+                ImprimePreImpressos(acao == Acao::Visualizar);
+            else
+                saidaGuiasOuBoletos(acao);
+        },
+        this);
     barBotoes1->setEnabled(true);
     btnEmail->setEnabled(true);
     plEnvioEmails->hide();

@@ -6,10 +6,4 @@ TformRelNegocial* formRelNegocial = nullptr;
 
 TformRelNegocial::TformRelNegocial(QWidget* parent) : TformRelConfederativa(configNegocial(), parent) {}
 
-TformRelNegocial::~TformRelNegocial()
-{
-    if (formRelNegocial == this)
-        formRelNegocial = nullptr;
-}
-
 } // namespace slips

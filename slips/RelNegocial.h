@@ -10,7 +10,6 @@ class TformRelNegocial : public TformRelConfederativa {
     Q_OBJECT
 public:
     explicit TformRelNegocial(QWidget* parent = nullptr);
-    ~TformRelNegocial() override;
 };
 
 extern TformRelNegocial* formRelNegocial;

@@ -5,6 +5,7 @@
 #include "slips_helpers.h"
 
 #include "core/config/Settings.h"
+#include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisa.h"
 #include "platform/db/Database.h"
 #include "platform/report/Output.h"
@@ -104,7 +105,7 @@ protected:
 
     std::unique_ptr<TformRelNegocial> abre(const QDate& vencimento)
     {
-        auto f = std::make_unique<TformRelNegocial>();
+        auto f = std::unique_ptr<TformRelNegocial>(forms::make<TformRelNegocial>());
         f->dtVencimento->setDate(vencimento);
         f->show();
         f->ckTodos->click();
@@ -330,7 +331,7 @@ TEST_F(NegotiatedForm, ProcessOffersTheMonthsCategoriesAndAgreements)
     };
 
     FakePrompter prompter;
-    auto f = std::make_unique<TformRelNegocial>();
+    auto f = std::unique_ptr<TformRelNegocial>(forms::make<TformRelNegocial>());
     f->dtVencimento->setDate(QDate(2024, 3, 15));
     f->show();
     EXPECT_TRUE(f->plBoletos->isVisible());
