@@ -147,6 +147,7 @@ protected:
 
 // The layouts by themselves: a suite of its own, as reading every page back takes a while.
 class NegotiatedLayouts : public NegotiatedForm {};
+class NegotiatedIdentification : public NegotiatedForm {};
 
 } // namespace
 
@@ -179,11 +180,18 @@ TEST_F(NegotiatedLayouts, EveryLayoutReadBackFromThePrintedPdf)
         uniao(QStringLiteral("ContaNegocial_ID = %1").arg(k.conta));
         auto f = abre(k.vencimento);
         ASSERT_EQ(codigosLista(*f), (QStringList{QStringLiteral("0017"), QStringLiteral("0022")}));
+        // Both employers on the first layout; one page each after it (every page read back costs a rendering).
+        const bool ambos = &k == &casos[0];
+        if (!ambos) {
+            f->txtCodPat->setText(QStringLiteral("17"));
+            Q_EMIT f->txtCodPat->textEdited(QStringLiteral("17"));
+        }
         const QString pdf = imprime(*f, printers);
         ASSERT_FALSE(pdf.isEmpty()) << prompter.texts().join(u'|').toStdString();
         const engine::CodigoBoleto a = codigo(c, 17, k.vencimento), b = codigo(c, 22, k.vencimento);
         ASSERT_TRUE(a.ok() && b.ok()) << a.recusa.mensagem.toStdString();
-        EXPECT_EQ(slips_testing::barCodes(pdf), (QStringList{a.codigoBarras, b.codigoBarras}));
+        const QStringList esperados = ambos ? QStringList{a.codigoBarras, b.codigoBarras} : QStringList{a.codigoBarras};
+        EXPECT_EQ(slips_testing::barCodes(pdf), esperados);
         const QString texto = simplified(slips_testing::pdfText(pdf));
         EXPECT_TRUE(texto.contains(simplified(a.linhaImpressa))) << a.linhaImpressa.toStdString();
         for (const QString& t : k.textos)
@@ -197,14 +205,16 @@ TEST_F(NegotiatedLayouts, EveryLayoutReadBackFromThePrintedPdf)
 // With the union's CodBarrasNegocial off, the 001, 033 and 104 slips print without the bank's
 // identification, typable line and bar code, on paper and by e-mail alike; 399 and the SICAP
 // slip print them all. The mail program gets the document name "Boleto Negocial" as it stands.
-TEST_F(NegotiatedForm, BankIdentificationFollowsTheUnionOnEveryOutput)
+TEST_F(NegotiatedIdentification, BankIdentificationFollowsTheUnionOnEveryOutput)
 {
     uniao(QStringLiteral("CodBarrasNegocial = 0"));
     QList<report::MailRequest> enviados;
     QList<QStringList> lidosMail;
+    bool leMail = false; // the attachment is read back for one bank left off and one that keeps them
     report::setMailHook([&](const report::MailRequest& m) {
         enviados << m;
-        lidosMail << slips_testing::barCodes(m.attachment);
+        if (leMail)
+            lidosMail << slips_testing::barCodes(m.attachment);
         return true;
     });
     // One employer: every page read back costs a rendering.
@@ -235,13 +245,17 @@ TEST_F(NegotiatedForm, BankIdentificationFollowsTheUnionOnEveryOutput)
 
         enviados.clear();
         lidosMail.clear();
+        leMail = conta == 1 || conta == 6;
         f->executa(TformRelConfederativa::Acao::EmailPatronal);
         ASSERT_EQ(enviados.size(), 1) << prompter.texts().join(u'|').toStdString();
         EXPECT_EQ(enviados.first().documentName,
                   conta == 5 ? QStringLiteral("Guias Negociais") : QStringLiteral("Boleto Negocial"));
         EXPECT_EQ(enviados.first().subject, QStringLiteral("Contribuição Negocial ref. 11/2024"));
         EXPECT_EQ(enviados.first().recipients, QStringList{QStringLiteral("bar@azul.test")});
-        EXPECT_EQ(lidosMail.first(), esperados);
+        if (leMail) {
+            ASSERT_EQ(lidosMail.size(), 1);
+            EXPECT_EQ(lidosMail.first(), esperados);
+        }
     }
 }
 
