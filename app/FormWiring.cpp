@@ -26,6 +26,7 @@
 #include "slips/RelConfederativa.h"
 #include "registries/CadDepUsuarios.h"
 #include "registries/CadFuncionarios.h"
+#include "slips/RelNegocial.h"
 #include "registries/CadSocio.h"
 #include "registries/CadSociosUsuarios.h"
 #include "registries/Idade.h"
@@ -161,6 +162,7 @@ void wireForms()
     registerForm(QStringLiteral("Perodos1"), [] { AbreFormulario(formCadPeriodo); });
     registerForm(QStringLiteral("PerodosGuiaOramentria1"), [] { AbreFormulario(formCadPeriodoOutrasGuias); });
     registerForm(QStringLiteral("GuiaConfederativa1"), [] { AbreFormulario(slips::formRelConfederativa); });
+    registerForm(QStringLiteral("GuiaNegocial1"), [] { AbreFormulario(slips::formRelNegocial); });
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
     registerForm(QStringLiteral("Sobre1"), [] { AbreFormulario(formSobre, true); });
     registerForm(QStringLiteral("Checarnovasverses1"), [] {

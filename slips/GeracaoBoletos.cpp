@@ -309,8 +309,8 @@ void TformGeracaoBoletosInstrucoes::prepara(int guia, const QDate& competencia, 
     txtContribuicao->setText(textoGuia(guia));
     dtCompetencia->setText(mesAno(Competencia));
     dtEmissao->setDate(sysclock::today());
-    if (guia == 2 || guia == 5)
-        dtVencimento->setDate(Competencia);
+    if (guia == 2 || guia == 5) // these forms pass their due date, whose month is the competence
+        dtVencimento->setDate(competencia);
     else
         dtVencimento->setDate(kVazia);
     plValor->setVisible(guia == 2);

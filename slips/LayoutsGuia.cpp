@@ -95,12 +95,53 @@ private:
     }
 };
 
-QString pontilhado(const QString& inicio)
+QString pontilhado(const QString& inicio, const QString& fim)
 {
-    return inicio + QString(qMax(3, 60 - int(inicio.size())), u'.') + QStringLiteral(":   R$ ____________");
+    return inicio + QString(qMax(3, 60 - int(inicio.size())), u'.') + fim;
 }
 
 } // namespace
+
+TextosGuia textosGuiaNegocial(const QString& anoBase, const QString& parcela, const QString& desconto)
+{
+    TextosGuia t;
+    t.titulo2 = QStringLiteral("NEGOCIAL");
+    t.titulo3 = desconto;
+    t.percConfederativa = false;
+    t.viaSindicato2 = QStringLiteral("Negocial");
+    t.totalFolha = QStringLiteral("TOTAL DA FOLHA :  R$ ____________");
+    t.fimPontilhado = QStringLiteral(":  R$ ____________");
+    t.totalRecolher = QStringLiteral("T O T A L  A  R E C O L H E R");
+    t.multaViaSindicato = QStringLiteral("MULTA APÓS O VENCIMENTO ( 5% )");
+    t.instrucoes = {QStringLiteral("PAGÁVEL EM QUALQUER AGÊNCIA DOS CORREIOS OU NA SEDE DO SINDICATO"),
+                    QStringLiteral("Participação do Sindicato no Resultado: Renovação/Normas"),
+                    QStringLiteral("Coletivas - Ano Base: ") + anoBase + QStringLiteral(" - Parcela nº   ") + parcela,
+                    QStringLiteral("Obs.:  Após  o  vencimento  multa  de  5%  (cinco  por  cento)"),
+                    QStringLiteral("cumulativamente  por  mês  de  atraso,   mais   a   atualização"),
+                    QStringLiteral("monetária pelos índices de correção dos débitos trabalhistas.")};
+    t.primeiraInstrucaoNegrito = true;
+    t.comReferencia = false;
+    t.viaSindicatoCampos = {{QStringLiteral("Ano:"), anoBase}, {QStringLiteral("Parcela:"), parcela}};
+    return t;
+}
+
+TextosGuia textosGuiaSicap(const QString& anoBase, const QString& parcela, const QString& desconto,
+                           const QString& localPagamento, const QString& instrucoes)
+{
+    TextosGuia t = textosGuiaNegocial(anoBase, parcela, desconto);
+    t.instrucoes = {localPagamento};
+    t.memoInstrucoes = instrucoes;
+    return t;
+}
+
+engine::CodigoGuia codigoGuiaDe(const engine::CodigoBoleto& sicap)
+{
+    engine::CodigoGuia g;
+    g.codigoBarras = sicap.codigoBarras;
+    g.blocos = engine::blocosArrecadacao(sicap.codigoBarras);
+    g.recusa = sicap.recusa;
+    return g;
+}
 
 report::Page paginaGuia(const DadosSindicato& s, const LinhaImpressao& l, const engine::CodigoGuia& codigo,
                         const QDate& vencimento, const QDate& competencia, const TextosGuia& t)
@@ -115,13 +156,15 @@ report::Page paginaGuia(const DadosSindicato& s, const LinhaImpressao& l, const 
     p.texto(45, 16, 110, 5, s.EndCompleto, 8);
     p.texto(45, 21, 110, 5, s.Fones, 8);
     p.texto(45, 26, 110, 5, s.DescCNPJ, 8);
-    p.memo(45, 31, 110, 8, s.PercConfederativa, 7);
-    p.caixa(160, 12, 40, 20, 0.4);
-    p.texto(160, 14, 40, 8, t.titulo1, 11, true, Qt::AlignCenter);
-    p.texto(160, 22, 40, 8, t.titulo2, 11, true, Qt::AlignCenter);
+    if (t.percConfederativa)
+        p.memo(45, 31, 110, 8, s.PercConfederativa, 7);
+    p.caixa(160, 10, 40, 26, 0.4);
+    p.texto(160, 11, 40, 7, t.titulo1, 11, true, Qt::AlignCenter);
+    p.texto(160, 18, 40, 7, t.titulo2, 11, true, Qt::AlignCenter);
+    if (!t.titulo3.isEmpty())
+        p.memo(161, 26, 38, 9.5, t.titulo3, 7);
 
     // Contributor's copy.
-    p.girado(197, 42, 10, 140, QStringLiteral("Via Contribuinte"));
     p.texto(10, 42, 180, 5, QStringLiteral("IDENTIFICAÇÃO DO CONTRIBUINTE"), 9, true);
     p.caixa(10, 47, 185, 26);
     p.texto(12, 48, 20, 5, QStringLiteral("Empresa"), 7);
@@ -137,53 +180,80 @@ report::Page paginaGuia(const DadosSindicato& s, const LinhaImpressao& l, const 
     p.texto(10, 76, 180, 5, QStringLiteral("CÁLCULO DO VALOR A RECOLHER"), 9, true);
     p.caixa(10, 81, 185, 28);
     p.texto(12, 83, 85, 5, QStringLiteral("Nº DE EMPREGADOS: _______"), 8);
-    p.texto(100, 83, 90, 5, QStringLiteral("TOTAL DA FOLHA :   R$ ____________"), 8);
-    p.texto(12, 90, 180, 5, pontilhado(QStringLiteral("VALOR ATÉ VENCIMENTO ")), 8);
-    p.texto(12, 96, 180, 5, pontilhado(QStringLiteral("MULTA APÓS O VENCIMENTO ( 5% )")), 8);
-    p.texto(12, 102, 180, 5, pontilhado(QStringLiteral("TOTAL A RECOLHER")), 8);
+    p.texto(100, 83, 90, 5, t.totalFolha, 8);
+    p.texto(12, 90, 180, 5, pontilhado(QStringLiteral("VALOR ATÉ VENCIMENTO "), t.fimPontilhado), 8);
+    p.texto(12, 96, 180, 5, pontilhado(QStringLiteral("MULTA APÓS O VENCIMENTO ( 5% )"), t.fimPontilhado), 8);
+    p.texto(12, 102, 180, 5, pontilhado(t.totalRecolher, t.fimPontilhado), 8);
 
+    // Instructions: the section grows with its lines and memo; everything below moves down.
     p.texto(10, 112, 180, 5, QStringLiteral("INSTRUÇÕES PARA RECEBIMENTO"), 9, true);
-    p.texto(12, 117, 180, 4.5, QStringLiteral("- PAGÁVEL EM QUALQUER AGÊNCIA DOS CORREIOS OU NA SEDE DO SINDICATO"), 8);
-    p.texto(12, 121.5, 180, 4.5, QStringLiteral("- Após o vencimento, multa de 5%"), 8);
-    p.texto(12, 126, 180, 4.5, QStringLiteral("- Após 30 dias do vencimento, recolher no Sindicato"), 8);
+    double yi = 117;
+    for (int i = 0; i < t.instrucoes.size(); ++i, yi += 4.5)
+        p.texto(12, yi, 180, 4.5, t.instrucoes.at(i), 8, i == 0 && t.primeiraInstrucaoNegrito);
+    if (!t.memoInstrucoes.isEmpty()) {
+        report::TextItem memo;
+        memo.rect = QRectF(12, yi + 0.5, 180, 16);
+        memo.text = t.memoInstrucoes;
+        memo.font = report::Font::arial(8, true);
+        memo.align = Qt::AlignLeft | Qt::AlignTop;
+        memo.wordWrap = true;
+        report::Item it;
+        it.data = memo;
+        p.page.items.append(it);
+        yi += 17;
+    }
+    const double dy = qMax(0.0, yi - 130.5);
 
-    p.campo(10, 133, 45, 11, QStringLiteral("Vencimento"), venc, Qt::AlignCenter, 10, true);
-    p.campo(57, 133, 45, 11, QStringLiteral("Ref."), ref, Qt::AlignCenter, 10, true);
-    p.campo(104, 133, 45, 11, QStringLiteral("Valor Recolhido"), QString());
-    p.campo(151, 133, 44, 11, QStringLiteral("Autenticação Mecânica"), QString());
+    auto caixasValor = [&](double y) {
+        if (t.comReferencia) {
+            p.campo(10, y, 45, 11, QStringLiteral("Vencimento"), venc, Qt::AlignCenter, 10, true);
+            p.campo(57, y, 45, 11, QStringLiteral("Ref."), ref, Qt::AlignCenter, 10, true);
+            p.campo(104, y, 45, 11, QStringLiteral("Valor Recolhido"), QString());
+        } else {
+            p.campo(10, y, 68, 11, QStringLiteral("Vencimento"), venc, Qt::AlignCenter, 10, true);
+            p.campo(81, y, 68, 11, QStringLiteral("Valor Recolhido"), QString());
+        }
+        p.campo(151, y, 44, 11, QStringLiteral("Autenticação Mecânica"), QString());
+    };
+    caixasValor(133 + dy);
 
     for (int i = 0; i < codigo.blocos.size() && i < 4; ++i)
-        p.texto(10 + i * 47, 148, 46, 5, codigo.blocos.at(i), 10, true);
+        p.texto(10 + i * 47, 148 + dy, 46, 5, codigo.blocos.at(i), 10, true);
     barcode::Options o;
     o.narrowMm = 0.31;
     o.ratio = 2.4;
-    p.barras(10, 155, 13, codigo.codigoBarras, o);
+    p.barras(10, 155 + dy, 13, codigo.codigoBarras, o);
+    p.girado(197, 42, 10, 126 + dy, QStringLiteral("Via Contribuinte"));
 
-    p.linha(10, 176, 200, 176, 0.2, Qt::DashLine);
+    p.linha(10, 176 + dy, 200, 176 + dy, 0.2, Qt::DashLine);
 
     // Union's copy.
-    p.girado(197, 180, 10, 100, QStringLiteral("Via Sindicato"));
-    p.imagem(10, 180, 20, 16, s.Logotipo);
-    p.texto(33, 181, 120, 6, s.Nome, 10, true);
-    p.caixa(160, 180, 35, 14, 0.4);
-    p.texto(160, 181, 35, 6, t.viaSindicato1, 9, true, Qt::AlignCenter);
-    p.texto(160, 187, 35, 6, t.viaSindicato2, 9, true, Qt::AlignCenter);
-    p.caixa(10, 198, 185, 16);
-    p.texto(12, 199, 20, 5, QStringLiteral("Empresa"), 7);
-    p.texto(32, 199, 110, 5, l.Empresa, 9, true);
-    p.texto(142, 199, 52, 5, l.Categoria, 8);
-    p.texto(12, 206, 30, 5, QStringLiteral("Escritório:"), 7);
+    const double u = 180 + dy;
+    p.girado(197, u, 10, 75, QStringLiteral("Via Sindicato"));
+    p.imagem(10, u, 20, 16, s.Logotipo);
+    p.texto(33, u + 1, 120, 6, s.Nome, 10, true);
+    p.caixa(160, u, 35, 14, 0.4);
+    p.texto(160, u + 1, 35, 6, t.viaSindicato1, 9, true, Qt::AlignCenter);
+    p.texto(160, u + 7, 35, 6, t.viaSindicato2, 9, true, Qt::AlignCenter);
+    p.caixa(10, u + 18, 185, 16);
+    p.texto(12, u + 19, 20, 5, QStringLiteral("Empresa"), 7);
+    p.texto(32, u + 19, 110, 5, l.Empresa, 9, true);
+    p.texto(142, u + 19, 52, 5, l.Categoria, 8);
+    double xc = 12;
+    for (const CampoViaSindicato& c : t.viaSindicatoCampos) {
+        p.texto(xc, u + 26, 20, 5, c.rotulo, 7);
+        if (!c.valor.isEmpty())
+            p.texto(xc + 20, u + 26, 60, 5, c.valor, 9, true);
+        xc += 85;
+    }
 
-    p.caixa(10, 216, 185, 22);
-    p.texto(12, 218, 85, 5, QStringLiteral("Nº DE EMPREGADOS: _______"), 8);
-    p.texto(100, 218, 90, 5, QStringLiteral("TOTAL DA FOLHA :   R$ ____________"), 8);
-    p.texto(12, 225, 180, 5, pontilhado(QStringLiteral("VALOR ATÉ VENCIMENTO")), 8);
-    p.texto(12, 231, 180, 5, pontilhado(QStringLiteral("MULTA APÓS O VENCIMENTO ( 5% ) ")), 8);
+    p.caixa(10, u + 36, 185, 22);
+    p.texto(12, u + 38, 85, 5, QStringLiteral("Nº DE EMPREGADOS: _______"), 8);
+    p.texto(100, u + 38, 90, 5, t.totalFolha, 8);
+    p.texto(12, u + 45, 180, 5, pontilhado(QStringLiteral("VALOR ATÉ VENCIMENTO"), t.fimPontilhado), 8);
+    p.texto(12, u + 51, 180, 5, pontilhado(t.multaViaSindicato, t.fimPontilhado), 8);
 
-    p.campo(10, 241, 45, 11, QStringLiteral("Vencimento"), venc, Qt::AlignCenter, 10, true);
-    p.campo(57, 241, 45, 11, QStringLiteral("Ref."), ref, Qt::AlignCenter, 10, true);
-    p.campo(104, 241, 45, 11, QStringLiteral("Valor Recolhido"), QString());
-    p.campo(151, 241, 44, 11, QStringLiteral("Autenticação Mecânica"), QString());
+    caixasValor(u + 61);
     return p.page;
 }
 
@@ -261,14 +331,16 @@ report::Page paginaBoleto(const DadosSindicato& s, const LinhaImpressao& l, cons
     const QString numeroCurto = c.nossoNumero;
 
     auto cabecalho = [&](double y) {
-        if (!t.logoBanco.isNull())
-            p.imagem(10, y, 40, 9, t.logoBanco);
-        else
-            p.texto(10, y, 45, 9, nomeBanco(lay), 13, true);
-        p.linha(55, y, 55, y + 9, 0.4);
-        p.texto(55, y, 20, 9, codigoBancoImpresso(lay), 13, true, Qt::AlignCenter);
-        p.linha(75, y, 75, y + 9, 0.4);
-        p.texto(76, y, 124, 9, c.linhaImpressa, 10, true, Qt::AlignRight | Qt::AlignVCenter);
+        if (t.identificacaoBanco) {
+            if (!t.logoBanco.isNull())
+                p.imagem(10, y, 40, 9, t.logoBanco);
+            else
+                p.texto(10, y, 45, 9, nomeBanco(lay), 13, true);
+            p.linha(55, y, 55, y + 9, 0.4);
+            p.texto(55, y, 20, 9, codigoBancoImpresso(lay), 13, true, Qt::AlignCenter);
+            p.linha(75, y, 75, y + 9, 0.4);
+            p.texto(76, y, 124, 9, c.linhaImpressa, 10, true, Qt::AlignRight | Qt::AlignVCenter);
+        }
         p.linha(10, y + 9, 200, y + 9, 0.4);
     };
 
@@ -349,7 +421,8 @@ report::Page paginaBoleto(const DadosSindicato& s, const LinhaImpressao& l, cons
     y += comCategoria ? 20 : 16;
     p.texto(100, y + 0.5, 100, 4, QStringLiteral("Autenticação Mecânica - Ficha de Compensação"), 7, false,
             Qt::AlignRight | Qt::AlignVCenter);
-    p.barras(12, y + 5, alturaBarrasBoleto(lay), c.codigoBarras, barrasBoleto(lay));
+    if (t.identificacaoBanco)
+        p.barras(12, y + 5, alturaBarrasBoleto(lay), c.codigoBarras, barrasBoleto(lay));
     if (caixa || sicap) {
         const double ys = y + 5 + alturaBarrasBoleto(lay) + 4;
         p.texto(10, ys, 190, 4,

@@ -48,6 +48,17 @@ struct ConfigFormaGuia {
     bool filtroCategoria = false;
     // Pre-printed slips: the PDF items open the preview instead of refusing.
     bool pdfPreImpressoVisualiza = false;
+    // The free texts "Ano Base", "Parcela" and "Desconto" printed on the negotiated guide, and the
+    // Caixa SICAP slip printed as that guide instead of a bank page.
+    bool textosLivres = false;
+    bool sicapComoGuia = false;
+    // The union's column that shows or hides the bank identification, typable line and bar code
+    // of the 001, 033 and 104 pages; empty: always shown.
+    QString colunaCodBarras;
+    // Document names: the guide's (empty: the boleto's), and whether the mail program's document
+    // name gets the date and time.
+    QString documentoGuia;
+    bool documentoComDataHora = true;
     QString objeto = QStringLiteral("formRelConfederativa");
     QString titulo = QStringLiteral("Impressão de Guias Confederativas");
     QString semBoletos = QStringLiteral("Não existem boletos processados para a competência indicada");
@@ -99,7 +110,7 @@ public:
     QComboBox* lcbPatronal = nullptr;
     QLabel* Label7 = nullptr;            // with filtroCategoria
     QComboBox* lcbCategoria = nullptr;   // with filtroCategoria
-    QWidget* plParcelas = nullptr;       // with filtroCategoria
+    QWidget* plParcelas = nullptr;       // with textosLivres
     QLineEdit* txtAnoBase = nullptr;
     QLineEdit* txtParcela = nullptr;
     QLineEdit* txtPercFolha = nullptr;
@@ -138,6 +149,9 @@ public:
     report::Document montaDocumento(const QList<LinhaImpressao>& linhas, QStringList* pulados, QString* erro) const;
     // The instructions of an unregistered slip: the union's text with this form's tags.
     QString MontaInstrucoes(const LinhaImpressao& linha) const;
+    // The category the unregistered list is narrowed to (null: none; 0 after a search that found none).
+    QVariant categoria() const { return m_categoria; }
+    void escolheCategoria(const QVariant& id);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -166,6 +180,9 @@ private:
     PatronalSelecionado selecionadoDe(int linha) const;
     QList<int> linhasMarcadas() const;
     QList<QVariantMap> m_linhas; // rows of the employer query, in its order
+    QVariant m_categoria;
+    TextosGuia textosGuia() const;
+    void pesquisaCategoria();
 };
 
 extern TformRelConfederativa* formRelConfederativa;

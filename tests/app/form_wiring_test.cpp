@@ -18,6 +18,7 @@
 #include "slips/CadGuiaAcordo.h"
 #include "slips/CadParamNegocial.h"
 #include "slips/RecGuiaAcordo.h"
+#include "slips/RelNegocial.h"
 #include "slips/RelSocioUsuario.h"
 
 #include <QFileInfo>
@@ -70,6 +71,7 @@ TEST_F(FormWiring, MenuItemsOpenTheirEditors)
         {"SciosUsurios1", [] { return static_cast<QWidget*>(formCadSocioUsuarios); }},
         {"DependentesUsurios1", [] { return static_cast<QWidget*>(formCadDepUsuarios); }},
         {"Excluirsciosmaiores1", [] { return static_cast<QWidget*>(FormIdadeExclusao); }},
+        {"GuiaNegocial1", [] { return static_cast<QWidget*>(slips::formRelNegocial); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);

@@ -10,6 +10,7 @@
 #include "registries/CadSetor.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Typing.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -33,15 +34,9 @@ void showActive(QWidget* form)
     (void)QTest::qWaitForWindowActive(form);
 }
 
-// Types a text as key presses (accented letters too), through the application as a person would.
 void type(QWidget* widget, const QString& text)
 {
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
+    testing_support::typeText(widget, text);
 }
 
 QVariant scalar(const QString& sql, const QVariantList& params = {})

@@ -62,13 +62,7 @@ protected:
     }
     void TearDown() override { sysclock::setNow(QDateTime()); }
 
-    static QStringList codigos(const QTreeWidget* l)
-    {
-        QStringList out;
-        for (int i = 0; i < l->topLevelItemCount(); ++i)
-            out << l->topLevelItem(i)->text(0);
-        return out;
-    }
+    static QStringList codigos(const QTreeWidget* l) { return slips_testing::codigos(l); }
 
     testing_support::TempDatabase database;
 };

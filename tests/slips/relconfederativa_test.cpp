@@ -105,13 +105,7 @@ protected:
         return f;
     }
 
-    static QStringList codigosLista(const TformRelConfederativa& f)
-    {
-        QStringList out;
-        for (int i = 0; i < f.lvPatronal->topLevelItemCount(); ++i)
-            out << f.lvPatronal->topLevelItem(i)->text(0);
-        return out;
-    }
+    static QStringList codigosLista(const TformRelConfederativa& f) { return slips_testing::codigos(f.lvPatronal); }
 
     static QString codigoSemRegistro(int banco, qint64 patronal)
     {

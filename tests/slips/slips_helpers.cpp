@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 namespace slips_testing {
 
@@ -54,6 +55,14 @@ QString simplified(const QString& text)
     QString t = text;
     t.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
     return t;
+}
+
+QStringList codigos(const QTreeWidget* lista)
+{
+    QStringList out;
+    for (int i = 0; i < lista->topLevelItemCount(); ++i)
+        out << lista->topLevelItem(i)->text(0);
+    return out;
 }
 
 } // namespace slips_testing

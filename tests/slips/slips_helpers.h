@@ -6,6 +6,8 @@
 
 #include <ostream>
 
+class QTreeWidget;
+
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace slips_testing {
@@ -16,5 +18,7 @@ int pdfPages(const QString& pdf);
 QStringList barCodes(const QString& pdf);
 // The text with runs of blanks made one blank (pdftotext spreads printed blanks).
 QString simplified(const QString& text);
+// The first column of a list's rows, in the order shown (the payers' codes).
+QStringList codigos(const QTreeWidget* lista);
 
 } // namespace slips_testing
