@@ -95,32 +95,40 @@ private:
     }
 };
 
-QString pontilhado(const QString& inicio)
+QString pontilhado(const QString& inicio, const QString& fim = QStringLiteral(":   R$ ____________"))
 {
-    return inicio + QString(qMax(3, 60 - int(inicio.size())), u'.') + QStringLiteral(":   R$ ____________");
+    return inicio + QString(qMax(3, 60 - int(inicio.size())), u'.') + fim;
 }
 
-} // namespace
-
-report::Page paginaGuia(const DadosSindicato& s, const LinhaImpressao& l, const engine::CodigoGuia& codigo,
-                        const QDate& vencimento, const QDate& competencia, const TextosGuia& t)
+// The header band: the union, the title box.
+void cabecalhoGuia(Pagina& p, const DadosSindicato& s, const TextosGuia& t)
 {
-    Pagina p;
-    const QString venc = vencimento.toString(QStringLiteral("dd/MM/yyyy"));
-    const QString ref = competencia.toString(QStringLiteral("MM/yyyy"));
-
-    // Header: the union.
     p.imagem(10, 10, 30, 24, s.Logotipo);
     p.texto(45, 10, 110, 6, s.Nome, 12, true);
     p.texto(45, 16, 110, 5, s.EndCompleto, 8);
     p.texto(45, 21, 110, 5, s.Fones, 8);
     p.texto(45, 26, 110, 5, s.DescCNPJ, 8);
-    p.memo(45, 31, 110, 8, s.PercConfederativa, 7);
     p.caixa(160, 12, 40, 20, 0.4);
-    p.texto(160, 14, 40, 8, t.titulo1, 11, true, Qt::AlignCenter);
-    p.texto(160, 22, 40, 8, t.titulo2, 11, true, Qt::AlignCenter);
+    if (!t.coletiva) {
+        p.memo(45, 31, 110, 8, s.PercConfederativa, 7);
+        p.texto(160, 14, 40, 8, t.titulo1, 11, true, Qt::AlignCenter);
+        p.texto(160, 22, 40, 8, t.titulo2, 11, true, Qt::AlignCenter);
+        return;
+    }
+    // The typed discount goes under the title, in the box.
+    if (t.titulo2.isEmpty()) {
+        p.texto(160, 14, 40, 7, t.titulo1, 11, true, Qt::AlignCenter);
+        p.texto(161, 22, 38, 8, t.textoCabecalho, 8, false, Qt::AlignCenter);
+    } else {
+        p.texto(160, 13, 40, 6, t.titulo1, 11, true, Qt::AlignCenter);
+        p.texto(160, 19, 40, 6, t.titulo2, 11, true, Qt::AlignCenter);
+        p.texto(161, 25.5, 38, 6, t.textoCabecalho, 8, false, Qt::AlignCenter);
+    }
+}
 
-    // Contributor's copy.
+// The contributor's identification, common to every guide.
+void identificacaoGuia(Pagina& p, const LinhaImpressao& l)
+{
     p.girado(197, 42, 10, 140, QStringLiteral("Via Contribuinte"));
     p.texto(10, 42, 180, 5, QStringLiteral("IDENTIFICAÇÃO DO CONTRIBUINTE"), 9, true);
     p.caixa(10, 47, 185, 26);
@@ -133,6 +141,95 @@ report::Page paginaGuia(const DadosSindicato& s, const LinhaImpressao& l, const 
     p.texto(32, 60, 160, 5, l.Cidade, 9);
     p.texto(12, 66, 20, 5, QStringLiteral("CNPJ"), 7);
     p.texto(32, 66, 160, 5, l.CNPJ, 9);
+}
+
+void codigoGuia(Pagina& p, const engine::CodigoGuia& codigo)
+{
+    for (int i = 0; i < codigo.blocos.size() && i < 4; ++i)
+        p.texto(10 + i * 47, 148, 46, 5, codigo.blocos.at(i), 10, true);
+    barcode::Options o;
+    o.narrowMm = 0.31;
+    o.ratio = 2.4;
+    p.barras(10, 155, 13, codigo.codigoBarras, o);
+    p.linha(10, 176, 200, 176, 0.2, Qt::DashLine);
+}
+
+// The collective agreements' guide below the header.
+void corpoGuiaColetiva(Pagina& p, const DadosSindicato& s, const LinhaImpressao& l, const engine::CodigoGuia& codigo,
+                       const QString& venc, const TextosGuia& t)
+{
+    const QString fim = QStringLiteral(":  R$ ____________");
+    identificacaoGuia(p, l);
+    p.texto(10, 76, 180, 5, QStringLiteral("CÁLCULO DO VALOR A RECOLHER"), 9, true);
+    p.caixa(10, 81, 185, 28);
+    p.texto(12, 83, 85, 5, QStringLiteral("Nº DE EMPREGADOS: _______"), 8);
+    p.texto(100, 83, 90, 5, QStringLiteral("TOTAL DA FOLHA :  R$ ____________"), 8);
+    p.texto(12, 90, 180, 5, pontilhado(QStringLiteral("VALOR ATÉ VENCIMENTO "), fim), 8);
+    p.texto(12, 96, 180, 5, pontilhado(QStringLiteral("MULTA APÓS O VENCIMENTO ( 5% )"), fim), 8);
+    p.texto(12, 102, 180, 5, pontilhado(QStringLiteral("T O T A L  A  R E C O L H E R"), fim), 8);
+
+    p.texto(10, 110, 180, 5, QStringLiteral("INSTRUÇÕES PARA RECEBIMENTO"), 9, true);
+    p.texto(12, 114.5, 150, 4, QStringLiteral("PAGÁVEL EM QUALQUER AGÊNCIA DOS CORREIOS OU NA SEDE DO SINDICATO"), 8, true);
+    p.texto(12, 118.5, 150, 4, QStringLiteral("Participação do Sindicato no Resultado: Renovação/Normas"), 8);
+    p.texto(12, 122.5, 150, 4, linhaAnoBaseParcela(t.anoBase, t.parcela), 8);
+    p.texto(12, 126.5, 150, 3.5, QStringLiteral("Obs.:  Após  o  vencimento  multa  de  5%  (cinco  por  cento)"), 7);
+    p.texto(12, 130, 150, 3.5, QStringLiteral("cumulativamente  por  mês  de  atraso,   mais   a   atualização"), 7);
+    p.texto(12, 133.5, 150, 3.5, QStringLiteral("monetária pelos índices de correção dos débitos trabalhistas."), 7);
+    p.campo(164, 114, 31, 11, QStringLiteral("Vencimento"), venc, Qt::AlignCenter, 10, true);
+    p.campo(10, 138, 92, 8, QStringLiteral("Valor Recolhido"), QString());
+    p.campo(104, 138, 91, 8, QStringLiteral("Autenticação Mecânica"), QString());
+
+    codigoGuia(p, codigo);
+
+    // Union's copy.
+    p.girado(197, 180, 10, 100, QStringLiteral("Via Sindicato"));
+    p.imagem(10, 180, 20, 16, s.Logotipo);
+    p.texto(33, 181, 120, 6, s.Nome, 10, true);
+    p.caixa(160, 180, 35, 14, 0.4);
+    p.texto(160, 181, 35, 6, t.viaSindicato1, 9, true, Qt::AlignCenter);
+    p.texto(160, 187, 35, 6, t.viaSindicato2, 9, true, Qt::AlignCenter);
+    p.caixa(10, 198, 185, 16);
+    p.texto(12, 199, 20, 5, QStringLiteral("Empresa"), 7);
+    p.texto(32, 199, 110, 5, l.Empresa, 9, true);
+    p.texto(142, 199, 52, 5, l.Categoria, 8);
+    p.texto(12, 206, 12, 5, QStringLiteral("Ano:"), 7);
+    p.texto(24, 206, 60, 5, t.anoBase, 9);
+    p.texto(90, 206, 15, 5, QStringLiteral("Parcela:"), 7);
+    p.texto(105, 206, 60, 5, t.parcela, 9);
+
+    p.caixa(10, 216, 185, 22);
+    p.texto(12, 218, 85, 5, QStringLiteral("Nº DE EMPREGADOS: _______"), 8);
+    p.texto(100, 218, 90, 5, QStringLiteral("TOTAL DA FOLHA :  R$ ____________"), 8);
+    p.texto(12, 225, 180, 5, pontilhado(QStringLiteral("VALOR ATÉ VENCIMENTO"), fim), 8);
+    p.texto(12, 231, 180, 5, pontilhado(QStringLiteral("MULTA APÓS O VENCIMENTO ( 5% )"), fim), 8);
+
+    p.campo(10, 241, 60, 11, QStringLiteral("Vencimento"), venc, Qt::AlignCenter, 10, true);
+    p.campo(72, 241, 60, 11, QStringLiteral("Valor Recolhido"), QString());
+    p.campo(134, 241, 61, 11, QStringLiteral("Autenticação Mecânica"), QString());
+}
+
+} // namespace
+
+QString linhaAnoBaseParcela(const QString& anoBase, const QString& parcela)
+{
+    return QStringLiteral("Coletivas - Ano Base: ") + anoBase + QStringLiteral(" - Parcela nº   ") + parcela;
+}
+
+report::Page paginaGuia(const DadosSindicato& s, const LinhaImpressao& l, const engine::CodigoGuia& codigo,
+                        const QDate& vencimento, const QDate& competencia, const TextosGuia& t)
+{
+    Pagina p;
+    const QString venc = vencimento.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString ref = competencia.toString(QStringLiteral("MM/yyyy"));
+
+    cabecalhoGuia(p, s, t);
+    if (t.coletiva) {
+        corpoGuiaColetiva(p, s, l, codigo, venc, t);
+        return p.page;
+    }
+
+    // Contributor's copy.
+    identificacaoGuia(p, l);
 
     p.texto(10, 76, 180, 5, QStringLiteral("CÁLCULO DO VALOR A RECOLHER"), 9, true);
     p.caixa(10, 81, 185, 28);
@@ -152,14 +249,7 @@ report::Page paginaGuia(const DadosSindicato& s, const LinhaImpressao& l, const 
     p.campo(104, 133, 45, 11, QStringLiteral("Valor Recolhido"), QString());
     p.campo(151, 133, 44, 11, QStringLiteral("Autenticação Mecânica"), QString());
 
-    for (int i = 0; i < codigo.blocos.size() && i < 4; ++i)
-        p.texto(10 + i * 47, 148, 46, 5, codigo.blocos.at(i), 10, true);
-    barcode::Options o;
-    o.narrowMm = 0.31;
-    o.ratio = 2.4;
-    p.barras(10, 155, 13, codigo.codigoBarras, o);
-
-    p.linha(10, 176, 200, 176, 0.2, Qt::DashLine);
+    codigoGuia(p, codigo);
 
     // Union's copy.
     p.girado(197, 180, 10, 100, QStringLiteral("Via Sindicato"));

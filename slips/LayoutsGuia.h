@@ -52,7 +52,16 @@ struct TextosGuia {
     QString titulo2 = QStringLiteral("CONFEDERATIVA");
     QString viaSindicato1 = QStringLiteral("Contribuição ");
     QString viaSindicato2 = QStringLiteral("Confederativa");
+    // The collective agreements' guide (negotiated contribution, other slips): the year base and
+    // instalment typed in the form instead of the competence, the text of the discount under the
+    // title box instead of the union's PercConfederativa, and its own instruction lines.
+    bool coletiva = false;
+    QString textoCabecalho;
+    QString anoBase;
+    QString parcela;
 };
+// The typed texts of a collective guide: the instruction line and the header's percentage line.
+QString linhaAnoBaseParcela(const QString& anoBase, const QString& parcela);
 
 // One A4 page of the union's guide for one employer.
 report::Page paginaGuia(const DadosSindicato& sindicato, const LinhaImpressao& linha,

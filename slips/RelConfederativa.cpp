@@ -207,10 +207,9 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
     ppOpcoes = new QMenu(this);
     ppOpcoes->setObjectName(QStringLiteral("ppOpcoes"));
     Gerararquivoporempresa1 =
-        ppOpcoes->addAction(QStringLiteral("Gerar PDF para Patronal  (um arquivo para cada Patronal selecionado)"));
+        ppOpcoes->addAction(m_cfg.textoPdfPatronal);
     Gerararquivoporempresa1->setObjectName(QStringLiteral("Gerararquivoporempresa1"));
-    Gerararquivoporescritrio1 = ppOpcoes->addAction(
-        QStringLiteral("Gerar PDF para Escritório (um arquivo com todos Patronais do Escritório selecionados)"));
+    Gerararquivoporescritrio1 = ppOpcoes->addAction(m_cfg.textoPdfEscritorio);
     Gerararquivoporescritrio1->setObjectName(QStringLiteral("Gerararquivoporescritrio1"));
     ppOpcoesEmail = new QMenu(this);
     ppOpcoesEmail->setObjectName(QStringLiteral("ppOpcoesEmail"));
@@ -295,7 +294,7 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
         };
         txtAnoBase = texto("Ano Base", "Label4", "txtAnoBase", 20);
         txtParcela = texto("Parcela", "Label5", "txtParcela", 10);
-        txtPercFolha = texto("Desconto", "Label6", "txtPercFolha", 100);
+        txtPercFolha = texto(m_cfg.rotuloPercFolha.toUtf8().constData(), "Label6", "txtPercFolha", 100);
         hp->setStretchFactor(txtPercFolha, 1);
         v->addWidget(plParcelas);
     }
@@ -587,7 +586,7 @@ void TformRelConfederativa::CarregaPatronais(const QString& ordem)
         sql += QStringLiteral(" AND P.Patronal_ID = ?");
         p << pat.toLongLong(&ok);
     }
-    if (!boletoRegistrado && lcbCategoria && lcbCategoria->currentData().isValid()) {
+    if ((!boletoRegistrado || m_cfg.filtroCategoriaRegistrado) && lcbCategoria && lcbCategoria->currentData().isValid()) {
         sql += QStringLiteral(" AND P.Categoria_ID = ?");
         p << lcbCategoria->currentData();
     }
@@ -872,6 +871,12 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
                 *erro = semBlocoFixo();
             return doc;
         }
+        TextosGuia textosGuia = m_cfg.textosGuia;
+        if (textosGuia.coletiva && txtAnoBase) {
+            textosGuia.anoBase = txtAnoBase->text();
+            textosGuia.parcela = txtParcela->text();
+            textosGuia.textoCabecalho = txtPercFolha->text() + m_cfg.sufixoPercFolha;
+        }
         for (const LinhaImpressao& l : linhas) {
             const engine::CodigoGuia c = engine::codigoGuiaSindicato(m_cfg.guia, bloco, vencimento, int(l.Patronal_ID));
             if (!c.ok()) {
@@ -885,7 +890,7 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
                     pulados->append(l.Empresa + QStringLiteral(": ") + c.recusa.mensagem);
                 continue;
             }
-            doc.pages.append(paginaGuia(ds, l, c, vencimento, mesCompetencia));
+            doc.pages.append(paginaGuia(ds, l, c, vencimento, mesCompetencia, textosGuia));
         }
         return doc;
     }
@@ -944,6 +949,8 @@ void TformRelConfederativa::executa(Acao acao)
     const bool email = acao == Acao::EmailPatronal || acao == Acao::EmailEscritorio;
     if (preImpresso && m_cfg.pdfPreImpressoVisualiza && !email && acao != Acao::Imprimir)
         acao = Acao::Visualizar;
+    if (!boletos && m_cfg.guiaSoPdfPorPatronal && acao != Acao::Imprimir && acao != Acao::Visualizar)
+        acao = Acao::PdfPatronal; // a guide has no office file and no e-mail of its own
     if (preImpresso && acao != Acao::Imprimir && acao != Acao::Visualizar) {
         ui::message(email ? QStringLiteral("Impossível enviar e-mail de boletos pré-impressos.")
                           : QStringLiteral("Impossível gerar arquivos de boletos pré-impressos."),

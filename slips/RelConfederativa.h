@@ -48,6 +48,19 @@ struct ConfigFormaGuia {
     bool filtroCategoria = false;
     // Pre-printed slips: the PDF items open the preview instead of refusing.
     bool pdfPreImpressoVisualiza = false;
+    // The category filter also narrows the list of registered boletos.
+    bool filtroCategoriaRegistrado = false;
+    // Guides: every file and e-mail item saves one guide PDF per employer in a chosen folder.
+    bool guiaSoPdfPorPatronal = false;
+    // The caption of the free percentage text and what follows it on the guide's header.
+    QString rotuloPercFolha = QStringLiteral("Desconto");
+    QString sufixoPercFolha;
+    // The items of the "Salvar" menu.
+    QString textoPdfPatronal = QStringLiteral("Gerar PDF para Patronal  (um arquivo para cada Patronal selecionado)");
+    QString textoPdfEscritorio =
+        QStringLiteral("Gerar PDF para Escritório (um arquivo com todos Patronais do Escritório selecionados)");
+    // The guide's words (a collective guide takes the typed year base, instalment and percentage).
+    TextosGuia textosGuia;
     QString objeto = QStringLiteral("formRelConfederativa");
     QString titulo = QStringLiteral("Impressão de Guias Confederativas");
     QString semBoletos = QStringLiteral("Não existem boletos processados para a competência indicada");
