@@ -14,7 +14,9 @@
 #include "slips/CadGuiaAcordo.h"
 #include "slips/CadParamNegocial.h"
 #include "slips/RecGuiaAcordo.h"
+#include "slips/RelOutrasGuias.h"
 #include "slips/RelSocioUsuario.h"
+#include "slips/VersoGuias.h"
 
 #include <QFileInfo>
 #include <QSqlQueryModel>
@@ -62,6 +64,8 @@ TEST_F(FormWiring, MenuItemsOpenTheirEditors)
         {"Acordos1", [] { return static_cast<QWidget*>(formCadAcordos); }},
         {"ParmetrosAcordoNegocial1", [] { return static_cast<QWidget*>(formCadParamNegocial); }},
         {"GuiaMensalidadeScioUsurio1", [] { return static_cast<QWidget*>(formRelSocioUsuario); }},
+        {"OutrasGuias1", [] { return static_cast<QWidget*>(slips::formRelOutrasGuias); }},
+        {"VersodasGuias1", [] { return static_cast<QWidget*>(slips::frmVersoGuias); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
