@@ -23,6 +23,7 @@
 #include "registries/RelAssociacoes.h"
 #include "registries/RelEsc.h"
 #include "slips/RelConfederativa.h"
+#include "slips/RelNegocial.h"
 #include "registries/CadSocio.h"
 #include "registries/RelSocDepMunEmp.h"
 #include "registries/RelEtiqSoc.h"
@@ -139,6 +140,7 @@ void wireForms()
     registerForm(QStringLiteral("Perodos1"), [] { AbreFormulario(formCadPeriodo); });
     registerForm(QStringLiteral("PerodosGuiaOramentria1"), [] { AbreFormulario(formCadPeriodoOutrasGuias); });
     registerForm(QStringLiteral("GuiaConfederativa1"), [] { AbreFormulario(slips::formRelConfederativa); });
+    registerForm(QStringLiteral("GuiaNegocial1"), [] { AbreFormulario(slips::formRelNegocial); });
     registerForm(QStringLiteral("OutrasGuias1"), [] { AbreFormulario(slips::formRelOutrasGuias); });
     registerForm(QStringLiteral("VersodasGuias1"), [] { AbreFormulario(slips::frmVersoGuias); });
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });

@@ -95,41 +95,76 @@ private:
     }
 };
 
-QString pontilhado(const QString& inicio, const QString& fim = QStringLiteral(":   R$ ____________"))
+QString pontilhado(const QString& inicio, const QString& fim)
 {
     return inicio + QString(qMax(3, 60 - int(inicio.size())), u'.') + fim;
 }
 
-// The header band: the union, the title box.
-void cabecalhoGuia(Pagina& p, const DadosSindicato& s, const TextosGuia& t)
+} // namespace
+
+TextosGuia textosGuiaNegocial(const QString& anoBase, const QString& parcela, const QString& desconto)
 {
+    TextosGuia t;
+    t.titulo2 = QStringLiteral("NEGOCIAL");
+    t.titulo3 = desconto;
+    t.percConfederativa = false;
+    t.viaSindicato2 = QStringLiteral("Negocial");
+    t.totalFolha = QStringLiteral("TOTAL DA FOLHA :  R$ ____________");
+    t.fimPontilhado = QStringLiteral(":  R$ ____________");
+    t.totalRecolher = QStringLiteral("T O T A L  A  R E C O L H E R");
+    t.multaViaSindicato = QStringLiteral("MULTA APÓS O VENCIMENTO ( 5% )");
+    t.instrucoes = {QStringLiteral("PAGÁVEL EM QUALQUER AGÊNCIA DOS CORREIOS OU NA SEDE DO SINDICATO"),
+                    QStringLiteral("Participação do Sindicato no Resultado: Renovação/Normas"),
+                    QStringLiteral("Coletivas - Ano Base: ") + anoBase + QStringLiteral(" - Parcela nº   ") + parcela,
+                    QStringLiteral("Obs.:  Após  o  vencimento  multa  de  5%  (cinco  por  cento)"),
+                    QStringLiteral("cumulativamente  por  mês  de  atraso,   mais   a   atualização"),
+                    QStringLiteral("monetária pelos índices de correção dos débitos trabalhistas.")};
+    t.primeiraInstrucaoNegrito = true;
+    t.comReferencia = false;
+    t.viaSindicatoCampos = {{QStringLiteral("Ano:"), anoBase}, {QStringLiteral("Parcela:"), parcela}};
+    return t;
+}
+
+TextosGuia textosGuiaSicap(const QString& anoBase, const QString& parcela, const QString& desconto,
+                           const QString& localPagamento, const QString& instrucoes)
+{
+    TextosGuia t = textosGuiaNegocial(anoBase, parcela, desconto);
+    t.instrucoes = {localPagamento};
+    t.memoInstrucoes = instrucoes;
+    return t;
+}
+
+engine::CodigoGuia codigoGuiaDe(const engine::CodigoBoleto& sicap)
+{
+    engine::CodigoGuia g;
+    g.codigoBarras = sicap.codigoBarras;
+    g.blocos = engine::blocosArrecadacao(sicap.codigoBarras);
+    g.recusa = sicap.recusa;
+    return g;
+}
+
+report::Page paginaGuia(const DadosSindicato& s, const LinhaImpressao& l, const engine::CodigoGuia& codigo,
+                        const QDate& vencimento, const QDate& competencia, const TextosGuia& t)
+{
+    Pagina p;
+    const QString venc = vencimento.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString ref = competencia.toString(QStringLiteral("MM/yyyy"));
+
+    // Header: the union.
     p.imagem(10, 10, 30, 24, s.Logotipo);
     p.texto(45, 10, 110, 6, s.Nome, 12, true);
     p.texto(45, 16, 110, 5, s.EndCompleto, 8);
     p.texto(45, 21, 110, 5, s.Fones, 8);
     p.texto(45, 26, 110, 5, s.DescCNPJ, 8);
-    p.caixa(160, 12, 40, 20, 0.4);
-    if (!t.coletiva) {
+    if (t.percConfederativa)
         p.memo(45, 31, 110, 8, s.PercConfederativa, 7);
-        p.texto(160, 14, 40, 8, t.titulo1, 11, true, Qt::AlignCenter);
-        p.texto(160, 22, 40, 8, t.titulo2, 11, true, Qt::AlignCenter);
-        return;
-    }
-    // The typed discount goes under the title, in the box.
-    if (t.titulo2.isEmpty()) {
-        p.texto(160, 14, 40, 7, t.titulo1, 11, true, Qt::AlignCenter);
-        p.texto(161, 22, 38, 8, t.textoCabecalho, 8, false, Qt::AlignCenter);
-    } else {
-        p.texto(160, 13, 40, 6, t.titulo1, 11, true, Qt::AlignCenter);
-        p.texto(160, 19, 40, 6, t.titulo2, 11, true, Qt::AlignCenter);
-        p.texto(161, 25.5, 38, 6, t.textoCabecalho, 8, false, Qt::AlignCenter);
-    }
-}
+    p.caixa(160, 10, 40, 26, 0.4);
+    p.texto(160, 11, 40, 7, t.titulo1, 11, true, Qt::AlignCenter);
+    p.texto(160, 18, 40, 7, t.titulo2, 11, true, Qt::AlignCenter);
+    if (!t.titulo3.isEmpty())
+        p.memo(161, 26, 38, 9.5, t.titulo3, 7);
 
-// The contributor's identification, common to every guide.
-void identificacaoGuia(Pagina& p, const LinhaImpressao& l)
-{
-    p.girado(197, 42, 10, 140, QStringLiteral("Via Contribuinte"));
+    // Contributor's copy.
     p.texto(10, 42, 180, 5, QStringLiteral("IDENTIFICAÇÃO DO CONTRIBUINTE"), 9, true);
     p.caixa(10, 47, 185, 26);
     p.texto(12, 48, 20, 5, QStringLiteral("Empresa"), 7);
@@ -141,139 +176,84 @@ void identificacaoGuia(Pagina& p, const LinhaImpressao& l)
     p.texto(32, 60, 160, 5, l.Cidade, 9);
     p.texto(12, 66, 20, 5, QStringLiteral("CNPJ"), 7);
     p.texto(32, 66, 160, 5, l.CNPJ, 9);
-}
 
-void codigoGuia(Pagina& p, const engine::CodigoGuia& codigo)
-{
+    p.texto(10, 76, 180, 5, QStringLiteral("CÁLCULO DO VALOR A RECOLHER"), 9, true);
+    p.caixa(10, 81, 185, 28);
+    p.texto(12, 83, 85, 5, QStringLiteral("Nº DE EMPREGADOS: _______"), 8);
+    p.texto(100, 83, 90, 5, t.totalFolha, 8);
+    p.texto(12, 90, 180, 5, pontilhado(QStringLiteral("VALOR ATÉ VENCIMENTO "), t.fimPontilhado), 8);
+    p.texto(12, 96, 180, 5, pontilhado(QStringLiteral("MULTA APÓS O VENCIMENTO ( 5% )"), t.fimPontilhado), 8);
+    p.texto(12, 102, 180, 5, pontilhado(t.totalRecolher, t.fimPontilhado), 8);
+
+    // Instructions: the section grows with its lines and memo; everything below moves down.
+    p.texto(10, 112, 180, 5, QStringLiteral("INSTRUÇÕES PARA RECEBIMENTO"), 9, true);
+    double yi = 117;
+    for (int i = 0; i < t.instrucoes.size(); ++i, yi += 4.5)
+        p.texto(12, yi, 180, 4.5, t.instrucoes.at(i), 8, i == 0 && t.primeiraInstrucaoNegrito);
+    if (!t.memoInstrucoes.isEmpty()) {
+        report::TextItem memo;
+        memo.rect = QRectF(12, yi + 0.5, 180, 16);
+        memo.text = t.memoInstrucoes;
+        memo.font = report::Font::arial(8, true);
+        memo.align = Qt::AlignLeft | Qt::AlignTop;
+        memo.wordWrap = true;
+        report::Item it;
+        it.data = memo;
+        p.page.items.append(it);
+        yi += 17;
+    }
+    const double dy = qMax(0.0, yi - 130.5);
+
+    auto caixasValor = [&](double y) {
+        if (t.comReferencia) {
+            p.campo(10, y, 45, 11, QStringLiteral("Vencimento"), venc, Qt::AlignCenter, 10, true);
+            p.campo(57, y, 45, 11, QStringLiteral("Ref."), ref, Qt::AlignCenter, 10, true);
+            p.campo(104, y, 45, 11, QStringLiteral("Valor Recolhido"), QString());
+        } else {
+            p.campo(10, y, 68, 11, QStringLiteral("Vencimento"), venc, Qt::AlignCenter, 10, true);
+            p.campo(81, y, 68, 11, QStringLiteral("Valor Recolhido"), QString());
+        }
+        p.campo(151, y, 44, 11, QStringLiteral("Autenticação Mecânica"), QString());
+    };
+    caixasValor(133 + dy);
+
     for (int i = 0; i < codigo.blocos.size() && i < 4; ++i)
-        p.texto(10 + i * 47, 148, 46, 5, codigo.blocos.at(i), 10, true);
+        p.texto(10 + i * 47, 148 + dy, 46, 5, codigo.blocos.at(i), 10, true);
     barcode::Options o;
     o.narrowMm = 0.31;
     o.ratio = 2.4;
-    p.barras(10, 155, 13, codigo.codigoBarras, o);
-    p.linha(10, 176, 200, 176, 0.2, Qt::DashLine);
-}
+    p.barras(10, 155 + dy, 13, codigo.codigoBarras, o);
+    p.girado(197, 42, 10, 126 + dy, QStringLiteral("Via Contribuinte"));
 
-// The collective agreements' guide below the header.
-void corpoGuiaColetiva(Pagina& p, const DadosSindicato& s, const LinhaImpressao& l, const engine::CodigoGuia& codigo,
-                       const QString& venc, const TextosGuia& t)
-{
-    const QString fim = QStringLiteral(":  R$ ____________");
-    identificacaoGuia(p, l);
-    p.texto(10, 76, 180, 5, QStringLiteral("CÁLCULO DO VALOR A RECOLHER"), 9, true);
-    p.caixa(10, 81, 185, 28);
-    p.texto(12, 83, 85, 5, QStringLiteral("Nº DE EMPREGADOS: _______"), 8);
-    p.texto(100, 83, 90, 5, QStringLiteral("TOTAL DA FOLHA :  R$ ____________"), 8);
-    p.texto(12, 90, 180, 5, pontilhado(QStringLiteral("VALOR ATÉ VENCIMENTO "), fim), 8);
-    p.texto(12, 96, 180, 5, pontilhado(QStringLiteral("MULTA APÓS O VENCIMENTO ( 5% )"), fim), 8);
-    p.texto(12, 102, 180, 5, pontilhado(QStringLiteral("T O T A L  A  R E C O L H E R"), fim), 8);
-
-    p.texto(10, 110, 180, 5, QStringLiteral("INSTRUÇÕES PARA RECEBIMENTO"), 9, true);
-    p.texto(12, 114.5, 150, 4, QStringLiteral("PAGÁVEL EM QUALQUER AGÊNCIA DOS CORREIOS OU NA SEDE DO SINDICATO"), 8, true);
-    p.texto(12, 118.5, 150, 4, QStringLiteral("Participação do Sindicato no Resultado: Renovação/Normas"), 8);
-    p.texto(12, 122.5, 150, 4, linhaAnoBaseParcela(t.anoBase, t.parcela), 8);
-    p.texto(12, 126.5, 150, 3.5, QStringLiteral("Obs.:  Após  o  vencimento  multa  de  5%  (cinco  por  cento)"), 7);
-    p.texto(12, 130, 150, 3.5, QStringLiteral("cumulativamente  por  mês  de  atraso,   mais   a   atualização"), 7);
-    p.texto(12, 133.5, 150, 3.5, QStringLiteral("monetária pelos índices de correção dos débitos trabalhistas."), 7);
-    p.campo(164, 114, 31, 11, QStringLiteral("Vencimento"), venc, Qt::AlignCenter, 10, true);
-    p.campo(10, 138, 92, 8, QStringLiteral("Valor Recolhido"), QString());
-    p.campo(104, 138, 91, 8, QStringLiteral("Autenticação Mecânica"), QString());
-
-    codigoGuia(p, codigo);
+    p.linha(10, 176 + dy, 200, 176 + dy, 0.2, Qt::DashLine);
 
     // Union's copy.
-    p.girado(197, 180, 10, 100, QStringLiteral("Via Sindicato"));
-    p.imagem(10, 180, 20, 16, s.Logotipo);
-    p.texto(33, 181, 120, 6, s.Nome, 10, true);
-    p.caixa(160, 180, 35, 14, 0.4);
-    p.texto(160, 181, 35, 6, t.viaSindicato1, 9, true, Qt::AlignCenter);
-    p.texto(160, 187, 35, 6, t.viaSindicato2, 9, true, Qt::AlignCenter);
-    p.caixa(10, 198, 185, 16);
-    p.texto(12, 199, 20, 5, QStringLiteral("Empresa"), 7);
-    p.texto(32, 199, 110, 5, l.Empresa, 9, true);
-    p.texto(142, 199, 52, 5, l.Categoria, 8);
-    p.texto(12, 206, 12, 5, QStringLiteral("Ano:"), 7);
-    p.texto(24, 206, 60, 5, t.anoBase, 9);
-    p.texto(90, 206, 15, 5, QStringLiteral("Parcela:"), 7);
-    p.texto(105, 206, 60, 5, t.parcela, 9);
-
-    p.caixa(10, 216, 185, 22);
-    p.texto(12, 218, 85, 5, QStringLiteral("Nº DE EMPREGADOS: _______"), 8);
-    p.texto(100, 218, 90, 5, QStringLiteral("TOTAL DA FOLHA :  R$ ____________"), 8);
-    p.texto(12, 225, 180, 5, pontilhado(QStringLiteral("VALOR ATÉ VENCIMENTO"), fim), 8);
-    p.texto(12, 231, 180, 5, pontilhado(QStringLiteral("MULTA APÓS O VENCIMENTO ( 5% )"), fim), 8);
-
-    p.campo(10, 241, 60, 11, QStringLiteral("Vencimento"), venc, Qt::AlignCenter, 10, true);
-    p.campo(72, 241, 60, 11, QStringLiteral("Valor Recolhido"), QString());
-    p.campo(134, 241, 61, 11, QStringLiteral("Autenticação Mecânica"), QString());
-}
-
-} // namespace
-
-QString linhaAnoBaseParcela(const QString& anoBase, const QString& parcela)
-{
-    return QStringLiteral("Coletivas - Ano Base: ") + anoBase + QStringLiteral(" - Parcela nº   ") + parcela;
-}
-
-report::Page paginaGuia(const DadosSindicato& s, const LinhaImpressao& l, const engine::CodigoGuia& codigo,
-                        const QDate& vencimento, const QDate& competencia, const TextosGuia& t)
-{
-    Pagina p;
-    const QString venc = vencimento.toString(QStringLiteral("dd/MM/yyyy"));
-    const QString ref = competencia.toString(QStringLiteral("MM/yyyy"));
-
-    cabecalhoGuia(p, s, t);
-    if (t.coletiva) {
-        corpoGuiaColetiva(p, s, l, codigo, venc, t);
-        return p.page;
+    const double u = 180 + dy;
+    p.girado(197, u, 10, 75, QStringLiteral("Via Sindicato"));
+    p.imagem(10, u, 20, 16, s.Logotipo);
+    p.texto(33, u + 1, 120, 6, s.Nome, 10, true);
+    p.caixa(160, u, 35, 14, 0.4);
+    p.texto(160, u + 1, 35, 6, t.viaSindicato1, 9, true, Qt::AlignCenter);
+    p.texto(160, u + 7, 35, 6, t.viaSindicato2, 9, true, Qt::AlignCenter);
+    p.caixa(10, u + 18, 185, 16);
+    p.texto(12, u + 19, 20, 5, QStringLiteral("Empresa"), 7);
+    p.texto(32, u + 19, 110, 5, l.Empresa, 9, true);
+    p.texto(142, u + 19, 52, 5, l.Categoria, 8);
+    double xc = 12;
+    for (const CampoViaSindicato& c : t.viaSindicatoCampos) {
+        p.texto(xc, u + 26, 20, 5, c.rotulo, 7);
+        if (!c.valor.isEmpty())
+            p.texto(xc + 20, u + 26, 60, 5, c.valor, 9, true);
+        xc += 85;
     }
 
-    // Contributor's copy.
-    identificacaoGuia(p, l);
+    p.caixa(10, u + 36, 185, 22);
+    p.texto(12, u + 38, 85, 5, QStringLiteral("Nº DE EMPREGADOS: _______"), 8);
+    p.texto(100, u + 38, 90, 5, t.totalFolha, 8);
+    p.texto(12, u + 45, 180, 5, pontilhado(QStringLiteral("VALOR ATÉ VENCIMENTO"), t.fimPontilhado), 8);
+    p.texto(12, u + 51, 180, 5, pontilhado(t.multaViaSindicato, t.fimPontilhado), 8);
 
-    p.texto(10, 76, 180, 5, QStringLiteral("CÁLCULO DO VALOR A RECOLHER"), 9, true);
-    p.caixa(10, 81, 185, 28);
-    p.texto(12, 83, 85, 5, QStringLiteral("Nº DE EMPREGADOS: _______"), 8);
-    p.texto(100, 83, 90, 5, QStringLiteral("TOTAL DA FOLHA :   R$ ____________"), 8);
-    p.texto(12, 90, 180, 5, pontilhado(QStringLiteral("VALOR ATÉ VENCIMENTO ")), 8);
-    p.texto(12, 96, 180, 5, pontilhado(QStringLiteral("MULTA APÓS O VENCIMENTO ( 5% )")), 8);
-    p.texto(12, 102, 180, 5, pontilhado(QStringLiteral("TOTAL A RECOLHER")), 8);
-
-    p.texto(10, 112, 180, 5, QStringLiteral("INSTRUÇÕES PARA RECEBIMENTO"), 9, true);
-    p.texto(12, 117, 180, 4.5, QStringLiteral("- PAGÁVEL EM QUALQUER AGÊNCIA DOS CORREIOS OU NA SEDE DO SINDICATO"), 8);
-    p.texto(12, 121.5, 180, 4.5, QStringLiteral("- Após o vencimento, multa de 5%"), 8);
-    p.texto(12, 126, 180, 4.5, QStringLiteral("- Após 30 dias do vencimento, recolher no Sindicato"), 8);
-
-    p.campo(10, 133, 45, 11, QStringLiteral("Vencimento"), venc, Qt::AlignCenter, 10, true);
-    p.campo(57, 133, 45, 11, QStringLiteral("Ref."), ref, Qt::AlignCenter, 10, true);
-    p.campo(104, 133, 45, 11, QStringLiteral("Valor Recolhido"), QString());
-    p.campo(151, 133, 44, 11, QStringLiteral("Autenticação Mecânica"), QString());
-
-    codigoGuia(p, codigo);
-
-    // Union's copy.
-    p.girado(197, 180, 10, 100, QStringLiteral("Via Sindicato"));
-    p.imagem(10, 180, 20, 16, s.Logotipo);
-    p.texto(33, 181, 120, 6, s.Nome, 10, true);
-    p.caixa(160, 180, 35, 14, 0.4);
-    p.texto(160, 181, 35, 6, t.viaSindicato1, 9, true, Qt::AlignCenter);
-    p.texto(160, 187, 35, 6, t.viaSindicato2, 9, true, Qt::AlignCenter);
-    p.caixa(10, 198, 185, 16);
-    p.texto(12, 199, 20, 5, QStringLiteral("Empresa"), 7);
-    p.texto(32, 199, 110, 5, l.Empresa, 9, true);
-    p.texto(142, 199, 52, 5, l.Categoria, 8);
-    p.texto(12, 206, 30, 5, QStringLiteral("Escritório:"), 7);
-
-    p.caixa(10, 216, 185, 22);
-    p.texto(12, 218, 85, 5, QStringLiteral("Nº DE EMPREGADOS: _______"), 8);
-    p.texto(100, 218, 90, 5, QStringLiteral("TOTAL DA FOLHA :   R$ ____________"), 8);
-    p.texto(12, 225, 180, 5, pontilhado(QStringLiteral("VALOR ATÉ VENCIMENTO")), 8);
-    p.texto(12, 231, 180, 5, pontilhado(QStringLiteral("MULTA APÓS O VENCIMENTO ( 5% ) ")), 8);
-
-    p.campo(10, 241, 45, 11, QStringLiteral("Vencimento"), venc, Qt::AlignCenter, 10, true);
-    p.campo(57, 241, 45, 11, QStringLiteral("Ref."), ref, Qt::AlignCenter, 10, true);
-    p.campo(104, 241, 45, 11, QStringLiteral("Valor Recolhido"), QString());
-    p.campo(151, 241, 44, 11, QStringLiteral("Autenticação Mecânica"), QString());
+    caixasValor(u + 61);
     return p.page;
 }
 
@@ -351,14 +331,16 @@ report::Page paginaBoleto(const DadosSindicato& s, const LinhaImpressao& l, cons
     const QString numeroCurto = c.nossoNumero;
 
     auto cabecalho = [&](double y) {
-        if (!t.logoBanco.isNull())
-            p.imagem(10, y, 40, 9, t.logoBanco);
-        else
-            p.texto(10, y, 45, 9, nomeBanco(lay), 13, true);
-        p.linha(55, y, 55, y + 9, 0.4);
-        p.texto(55, y, 20, 9, codigoBancoImpresso(lay), 13, true, Qt::AlignCenter);
-        p.linha(75, y, 75, y + 9, 0.4);
-        p.texto(76, y, 124, 9, c.linhaImpressa, 10, true, Qt::AlignRight | Qt::AlignVCenter);
+        if (t.identificacaoBanco) {
+            if (!t.logoBanco.isNull())
+                p.imagem(10, y, 40, 9, t.logoBanco);
+            else
+                p.texto(10, y, 45, 9, nomeBanco(lay), 13, true);
+            p.linha(55, y, 55, y + 9, 0.4);
+            p.texto(55, y, 20, 9, codigoBancoImpresso(lay), 13, true, Qt::AlignCenter);
+            p.linha(75, y, 75, y + 9, 0.4);
+            p.texto(76, y, 124, 9, c.linhaImpressa, 10, true, Qt::AlignRight | Qt::AlignVCenter);
+        }
         p.linha(10, y + 9, 200, y + 9, 0.4);
     };
 
@@ -439,7 +421,8 @@ report::Page paginaBoleto(const DadosSindicato& s, const LinhaImpressao& l, cons
     y += comCategoria ? 20 : 16;
     p.texto(100, y + 0.5, 100, 4, QStringLiteral("Autenticação Mecânica - Ficha de Compensação"), 7, false,
             Qt::AlignRight | Qt::AlignVCenter);
-    p.barras(12, y + 5, alturaBarrasBoleto(lay), c.codigoBarras, barrasBoleto(lay));
+    if (t.identificacaoBanco)
+        p.barras(12, y + 5, alturaBarrasBoleto(lay), c.codigoBarras, barrasBoleto(lay));
     if (caixa || sicap) {
         const double ys = y + 5 + alturaBarrasBoleto(lay) + 4;
         p.texto(10, ys, 190, 4,

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QImage>
+#include <QList>
 #include <QString>
 
 namespace slips {
@@ -46,22 +47,44 @@ struct LinhaImpressao {
     qint64 Valor = 0;          // centavos
 };
 
-// The kind's words on the guide.
+// A caption of the union's copy under the employer, with its value ("Ano:" and the year).
+struct CampoViaSindicato {
+    QString rotulo;
+    QString valor;
+};
+
+// The kind's words on the guide; the defaults are the confederative guide's.
 struct TextosGuia {
     QString titulo1 = QStringLiteral("CONTRIBUIÇÃO");
     QString titulo2 = QStringLiteral("CONFEDERATIVA");
+    QString titulo3;                    // third line of the header box; empty prints nothing
+    bool percConfederativa = true;      // the union's text on the percentage under its address
     QString viaSindicato1 = QStringLiteral("Contribuição ");
     QString viaSindicato2 = QStringLiteral("Confederativa");
-    // The collective agreements' guide (negotiated contribution, other slips): the year base and
-    // instalment typed in the form instead of the competence, the text of the discount under the
-    // title box instead of the union's PercConfederativa, and its own instruction lines.
-    bool coletiva = false;
-    QString textoCabecalho;
-    QString anoBase;
-    QString parcela;
+    QString totalFolha = QStringLiteral("TOTAL DA FOLHA :   R$ ____________");
+    QString fimPontilhado = QStringLiteral(":   R$ ____________");
+    QString totalRecolher = QStringLiteral("TOTAL A RECOLHER");
+    QString multaViaSindicato = QStringLiteral("MULTA APÓS O VENCIMENTO ( 5% ) ");
+    // The lines of the instructions section, the first one bold when asked, and a bold memo
+    // below them (the Caixa SICAP slip's instructions); the section grows with them.
+    QStringList instrucoes = {QStringLiteral("- PAGÁVEL EM QUALQUER AGÊNCIA DOS CORREIOS OU NA SEDE DO SINDICATO"),
+                              QStringLiteral("- Após o vencimento, multa de 5%"),
+                              QStringLiteral("- Após 30 dias do vencimento, recolher no Sindicato")};
+    bool primeiraInstrucaoNegrito = false;
+    QString memoInstrucoes;
+    bool comReferencia = true;          // the "Ref." boxes with the competence
+    QList<CampoViaSindicato> viaSindicatoCampos = {{QStringLiteral("Escritório:"), QString()}};
 };
-// The typed texts of a collective guide: the instruction line and the header's percentage line.
-QString linhaAnoBaseParcela(const QString& anoBase, const QString& parcela);
+
+// The negotiated guide's words: its titles, the "Desconto" text in the header box, its
+// instructions with the year and instalment line, "Ano:"/"Parcela:" on the union's copy, no "Ref.".
+TextosGuia textosGuiaNegocial(const QString& anoBase, const QString& parcela, const QString& desconto);
+// The Caixa SICAP slip of the negotiated kind: the negotiated guide with the local of payment
+// and the instructions memo in the instructions section.
+TextosGuia textosGuiaSicap(const QString& anoBase, const QString& parcela, const QString& desconto,
+                           const QString& localPagamento, const QString& instrucoes);
+// The guide-page form of a Caixa SICAP collection code.
+engine::CodigoGuia codigoGuiaDe(const engine::CodigoBoleto& sicap);
 
 // One A4 page of the union's guide for one employer.
 report::Page paginaGuia(const DadosSindicato& sindicato, const LinhaImpressao& linha,
@@ -74,6 +97,9 @@ struct TextosBoleto {
     QString instrucoes;        // MontaInstrucoes: the row's Observacoes or the union's text with tags
     QImage logoBanco;          // optional; the bank's name is drawn as text without it
     QDate dataDocumento;       // "Data do documento" and "Data processamento": the day of printing
+    // The bank's logo or name and code at both heads, the typable lines and the bar code; the
+    // union may leave them off (the rest of the slip always prints).
+    bool identificacaoBanco = true;
 };
 
 // The bank's name as drawn in place of its logo, and its code with the digit ("001-9").

@@ -3,6 +3,7 @@
 #include "core/config/Settings.h"
 #include "core/data/UnionRecord.h"
 #include "core/forms/FormOpener.h"
+#include "core/forms/Pesquisas.h"
 #include "core/helpers/FuncoesRelatorio.h"
 #include "core/helpers/FuncoesTexto.h"
 #include "core/online/FuncoesRede.h"
@@ -169,6 +170,11 @@ ConfigFormaGuia configNegocial()
     c.seriePreImpresso = 2;
     c.competenciaPropria = false;
     c.filtroCategoria = true;
+    c.textosLivres = true;
+    c.sicapComoGuia = true;
+    c.colunaCodBarras = QStringLiteral("CodBarrasNegocial");
+    c.documentoGuia = QStringLiteral("Guias Negociais");
+    c.documentoComDataHora = false;
     c.pdfPreImpressoVisualiza = true;
     c.objeto = QStringLiteral("formRelNegocial");
     c.titulo = QStringLiteral("Impressão de Guias Negociais / Assistenciais");
@@ -277,7 +283,7 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     v->addWidget(gbFiltros);
-    if (m_cfg.filtroCategoria) {
+    if (m_cfg.textosLivres) {
         plParcelas = new QWidget(this);
         plParcelas->setObjectName(QStringLiteral("plParcelas"));
         auto* hp = new QHBoxLayout(plParcelas);
@@ -393,7 +399,8 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
     escolha(lcbEscritorio, Edit1);
     escolha(lcbPatronal, txtCodPat);
     if (lcbCategoria) {
-        connect(lcbCategoria, &QComboBox::activated, this, [this] { CarregaPatronais(Ordem); });
+        connect(lcbCategoria, &QComboBox::activated, this,
+                [this](int i) { escolheCategoria(lcbCategoria->itemData(i)); });
         lcbCategoria->installEventFilter(this);
     }
     if (plParcelas)
@@ -530,12 +537,16 @@ bool TformRelConfederativa::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     }
-    if (k->key() == Qt::Key_Delete && lcbCategoria && watched == lcbCategoria) {
-        if (!lcbCategoria->view()->isVisible()) {
-            lcbCategoria->setCurrentIndex(0);
-            CarregaPatronais(Ordem);
+    if (lcbCategoria && watched == lcbCategoria) {
+        if (k->key() == Qt::Key_Delete) {
+            if (!lcbCategoria->view()->isVisible())
+                escolheCategoria(QVariant());
+            return true;
         }
-        return true;
+        if (k->key() == Qt::Key_F2) {
+            pesquisaCategoria();
+            return true;
+        }
     }
     if (k->key() == Qt::Key_Delete && (watched == lcbEscritorio || watched == lcbPatronal)) {
         auto* combo = static_cast<QComboBox*>(watched);
@@ -586,9 +597,9 @@ void TformRelConfederativa::CarregaPatronais(const QString& ordem)
         sql += QStringLiteral(" AND P.Patronal_ID = ?");
         p << pat.toLongLong(&ok);
     }
-    if ((!boletoRegistrado || m_cfg.filtroCategoriaRegistrado) && lcbCategoria && lcbCategoria->currentData().isValid()) {
+    if ((!boletoRegistrado || m_cfg.filtroCategoriaRegistrado) && lcbCategoria && m_categoria.isValid()) {
         sql += QStringLiteral(" AND P.Categoria_ID = ?");
-        p << lcbCategoria->currentData();
+        p << m_categoria;
     }
     if (!ordem.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + ordem; // from the fixed list of ordemDoTitulo
@@ -606,6 +617,27 @@ void TformRelConfederativa::CarregaPatronais(const QString& ordem)
         PreencheArvore();
     else
         PreencheLista();
+}
+
+void TformRelConfederativa::escolheCategoria(const QVariant& id)
+{
+    m_categoria = id.isValid() && !id.isNull() ? QVariant(id.toLongLong()) : QVariant();
+    if (lcbCategoria) {
+        const int i = m_categoria.isValid() ? lcbCategoria->findData(m_categoria) : 0;
+        lcbCategoria->setCurrentIndex(i < 0 ? 0 : i);
+    }
+    CarregaPatronais(Ordem);
+}
+
+void TformRelConfederativa::pesquisaCategoria()
+{
+    // "0" when the search found none: the filter then lists nobody until it is cleared.
+    const QString codigo = AbrePesquisa(QStringLiteral("Categoria"), QStringLiteral("Categoria_ID, Descricao AS Categoria"),
+                                        QStringLiteral("Categorias"), QStringLiteral("Descricao"),
+                                        QStringLiteral("Categoria_ID"), QStringLiteral("Descricao"), 320, 300, false);
+    bool ok = false;
+    const qint64 id = codigo.toLongLong(&ok);
+    escolheCategoria(ok ? QVariant(id) : QVariant(qint64(0)));
 }
 
 PatronalSelecionado TformRelConfederativa::selecionadoDe(int linha) const
@@ -833,6 +865,15 @@ QString TformRelConfederativa::MontaInstrucoes(const LinhaImpressao& linha) cons
     return SubstituiTags(this, registroSindicato().value(m_cfg.colunaInstrucoes).toString());
 }
 
+TextosGuia TformRelConfederativa::textosGuia() const
+{
+    if (!plParcelas)
+        return TextosGuia{};
+    TextosGuia t = textosGuiaNegocial(txtAnoBase->text(), txtParcela->text(), txtPercFolha->text() + m_cfg.sufixoPercFolha);
+    t.titulo2 = m_cfg.segundoTituloGuia;
+    return t;
+}
+
 namespace {
 
 DadosSindicato dadosSindicato()
@@ -857,6 +898,7 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
                                                        QString* erro) const
 {
     report::Document doc;
+    const QString nomeGuia = m_cfg.documentoGuia.isEmpty() ? m_cfg.documento : m_cfg.documentoGuia;
     doc.name = m_cfg.documento;
     doc.setup = report::PageSetup::a4().withMargins(0, 0, 0, 0);
     const QSqlRecord s = registroSindicato();
@@ -865,17 +907,12 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
     const QDate vencimento = dtVencimento->date();
     const QDate mesCompetencia = competencia();
     if (guia) {
+        doc.name = nomeGuia;
         const QString bloco = blocoFixoGuia();
         if (bloco.isEmpty()) {
             if (erro)
                 *erro = semBlocoFixo();
             return doc;
-        }
-        TextosGuia textosGuia = m_cfg.textosGuia;
-        if (textosGuia.coletiva && txtAnoBase) {
-            textosGuia.anoBase = txtAnoBase->text();
-            textosGuia.parcela = txtParcela->text();
-            textosGuia.textoCabecalho = txtPercFolha->text() + m_cfg.sufixoPercFolha;
         }
         for (const LinhaImpressao& l : linhas) {
             const engine::CodigoGuia c = engine::codigoGuiaSindicato(m_cfg.guia, bloco, vencimento, int(l.Patronal_ID));
@@ -890,7 +927,7 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
                     pulados->append(l.Empresa + QStringLiteral(": ") + c.recusa.mensagem);
                 continue;
             }
-            doc.pages.append(paginaGuia(ds, l, c, vencimento, mesCompetencia, textosGuia));
+            doc.pages.append(paginaGuia(ds, l, c, vencimento, mesCompetencia, textosGuia()));
         }
         return doc;
     }
@@ -898,6 +935,7 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
     const bool mostrarValor = s.value(m_cfg.colunaMostrarValor).toBool();
     const QDate hoje = sysclock::today();
     const QString instrucoesUniao = SubstituiTags(this, s.value(m_cfg.colunaInstrucoes).toString());
+    const bool identificacao = m_cfg.colunaCodBarras.isEmpty() || s.value(m_cfg.colunaCodBarras).toBool();
     QHash<QString, QImage> logos;
     QString bancoSemLayout;
     for (const LinhaImpressao& l : linhas) {
@@ -925,9 +963,22 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
                 pulados->append(l.Empresa + QStringLiteral(": ") + codigo.recusa.mensagem);
             continue;
         }
+        const QString instrucoes = l.temBoleto ? l.Observacoes : instrucoesUniao;
+        if (codigo.layout == QStringLiteral("104_SICAP") && m_cfg.sicapComoGuia) {
+            doc.name = nomeGuia;
+            doc.pages.append(paginaGuia(ds, l, codigoGuiaDe(codigo), codigo.vencimento, mesCompetencia,
+                                        textosGuiaSicap(txtAnoBase ? txtAnoBase->text() : QString(),
+                                                        txtParcela ? txtParcela->text() : QString(),
+                                                        txtPercFolha ? txtPercFolha->text() : QString(), local,
+                                                        instrucoes)));
+            continue;
+        }
         TextosBoleto t;
         t.localPagamento = local;
-        t.instrucoes = l.temBoleto ? l.Observacoes : instrucoesUniao;
+        t.instrucoes = instrucoes;
+        // The union's choice covers the 001, 033 and 104 pages; 399 and SICAP always print them.
+        t.identificacaoBanco = identificacao || codigo.layout == QStringLiteral("399")
+                               || codigo.layout == QStringLiteral("104_SICAP");
         if (!logos.contains(c.Banco_ID))
             logos.insert(c.Banco_ID, logoDoBanco(c.Banco_ID));
         t.logoBanco = logos.value(c.Banco_ID);
@@ -1129,7 +1180,9 @@ bool TformRelConfederativa::saidaGuiasOuBoletos(Acao acao)
             QFile::remove(anexo);
         } else {
             report::MailRequest m;
-            m.documentName = m_cfg.documento + sysclock::now().toString(QStringLiteral("ddMMyy-hhmmss"));
+            m.documentName = doc.name;
+            if (m_cfg.documentoComDataHora)
+                m.documentName += sysclock::now().toString(QStringLiteral("ddMMyy-hhmmss"));
             m.subject = assunto;
             m.recipients = {endereco};
             const report::OutputResult r = report::mail(doc, m);

@@ -48,19 +48,30 @@ struct ConfigFormaGuia {
     bool filtroCategoria = false;
     // Pre-printed slips: the PDF items open the preview instead of refusing.
     bool pdfPreImpressoVisualiza = false;
+    // The free texts "Ano Base", "Parcela" and "Desconto" printed on the negotiated guide, and the
+    // Caixa SICAP slip printed as that guide instead of a bank page.
+    bool textosLivres = false;
+    bool sicapComoGuia = false;
+    // The union's column that shows or hides the bank identification, typable line and bar code
+    // of the 001, 033 and 104 pages; empty: always shown.
+    QString colunaCodBarras;
+    // Document names: the guide's (empty: the boleto's), and whether the mail program's document
+    // name gets the date and time.
+    QString documentoGuia;
+    bool documentoComDataHora = true;
     // The category filter also narrows the list of registered boletos.
     bool filtroCategoriaRegistrado = false;
     // Guides: every file and e-mail item saves one guide PDF per employer in a chosen folder.
     bool guiaSoPdfPorPatronal = false;
-    // The caption of the free percentage text and what follows it on the guide's header.
+    // The caption of the free percentage text, what follows it on the guide's header, and the
+    // guide's second title word under "CONTRIBUIÇÃO" (none: the percentage right under it).
     QString rotuloPercFolha = QStringLiteral("Desconto");
     QString sufixoPercFolha;
+    QString segundoTituloGuia = QStringLiteral("NEGOCIAL");
     // The items of the "Salvar" menu.
     QString textoPdfPatronal = QStringLiteral("Gerar PDF para Patronal  (um arquivo para cada Patronal selecionado)");
     QString textoPdfEscritorio =
         QStringLiteral("Gerar PDF para Escritório (um arquivo com todos Patronais do Escritório selecionados)");
-    // The guide's words (a collective guide takes the typed year base, instalment and percentage).
-    TextosGuia textosGuia;
     QString objeto = QStringLiteral("formRelConfederativa");
     QString titulo = QStringLiteral("Impressão de Guias Confederativas");
     QString semBoletos = QStringLiteral("Não existem boletos processados para a competência indicada");
@@ -113,7 +124,7 @@ public:
     QComboBox* lcbPatronal = nullptr;
     QLabel* Label7 = nullptr;            // with filtroCategoria
     QComboBox* lcbCategoria = nullptr;   // with filtroCategoria
-    QWidget* plParcelas = nullptr;       // with filtroCategoria
+    QWidget* plParcelas = nullptr;       // with textosLivres
     QLineEdit* txtAnoBase = nullptr;
     QLineEdit* txtParcela = nullptr;
     QLineEdit* txtPercFolha = nullptr;
@@ -152,6 +163,9 @@ public:
     report::Document montaDocumento(const QList<LinhaImpressao>& linhas, QStringList* pulados, QString* erro) const;
     // The instructions of an unregistered slip: the union's text with this form's tags.
     QString MontaInstrucoes(const LinhaImpressao& linha) const;
+    // The category the unregistered list is narrowed to (null: none; 0 after a search that found none).
+    QVariant categoria() const { return m_categoria; }
+    void escolheCategoria(const QVariant& id);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -180,6 +194,9 @@ private:
     PatronalSelecionado selecionadoDe(int linha) const;
     QList<int> linhasMarcadas() const;
     QList<QVariantMap> m_linhas; // rows of the employer query, in its order
+    QVariant m_categoria;
+    TextosGuia textosGuia() const;
+    void pesquisaCategoria();
 };
 
 extern TformRelConfederativa* formRelConfederativa;

@@ -25,11 +25,8 @@ ConfigFormaGuia configOutrasGuias()
     c.sufixoPercFolha = QStringLiteral("% s/ folha Pagto.");
     c.textoPdfPatronal = QStringLiteral("Gerar PDF para empresas (um arquivo para cada empresa selecionada)");
     c.textoPdfEscritorio = QStringLiteral("Gerar PDF para escritório (um arquivo com todas empresas selecionadas)");
-    c.textosGuia.coletiva = true;
-    c.textosGuia.titulo1 = QStringLiteral("CONTRIBUIÇÃO");
-    c.textosGuia.titulo2.clear();
-    c.textosGuia.viaSindicato1 = QStringLiteral("Contribuição ");
-    c.textosGuia.viaSindicato2 = QStringLiteral("Negocial");
+    c.textosLivres = true;
+    c.segundoTituloGuia.clear(); // "CONTRIBUIÇÃO" with the percentage under it; the union's copy keeps "Negocial"
     c.objeto = QStringLiteral("formRelOutrasGuias");
     c.titulo = QStringLiteral("Impressão de Outras Guias");
     c.semBoletos = QStringLiteral("Não existem boletos processados para o vencimento indicado");

@@ -14,6 +14,7 @@
 #include "slips/CadGuiaAcordo.h"
 #include "slips/CadParamNegocial.h"
 #include "slips/RecGuiaAcordo.h"
+#include "slips/RelNegocial.h"
 #include "slips/RelOutrasGuias.h"
 #include "slips/RelSocioUsuario.h"
 #include "slips/VersoGuias.h"
@@ -64,6 +65,7 @@ TEST_F(FormWiring, MenuItemsOpenTheirEditors)
         {"Acordos1", [] { return static_cast<QWidget*>(formCadAcordos); }},
         {"ParmetrosAcordoNegocial1", [] { return static_cast<QWidget*>(formCadParamNegocial); }},
         {"GuiaMensalidadeScioUsurio1", [] { return static_cast<QWidget*>(formRelSocioUsuario); }},
+        {"GuiaNegocial1", [] { return static_cast<QWidget*>(slips::formRelNegocial); }},
         {"OutrasGuias1", [] { return static_cast<QWidget*>(slips::formRelOutrasGuias); }},
         {"VersodasGuias1", [] { return static_cast<QWidget*>(slips::frmVersoGuias); }},
     };

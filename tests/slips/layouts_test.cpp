@@ -303,3 +303,167 @@ TEST(GuidePage, CollectionCodeTextsAndPdf)
     for (const QString& b : blocos)
         EXPECT_TRUE(texto.contains(b)) << b.toStdString();
 }
+
+namespace {
+
+bool temTexto(const QStringList& textos, const QString& t)
+{
+    return textos.contains(t);
+}
+
+bool negrito(const report::Page& page, const QString& texto)
+{
+    for (const report::TextItem& i : page.itemsOf<report::TextItem>())
+        if (i.text == texto)
+            return i.font.bold;
+    return false;
+}
+
+} // namespace
+
+// The negotiated guide: its titles, the "Desconto" text in the header box, its instruction lines
+// with the year and instalment typed in the form, "Ano:"/"Parcela:" on the union's copy and no
+// competence anywhere; empty free texts print nothing after their captions.
+TEST(GuidePage, NegotiatedGuideWithItsFreeTexts)
+{
+    struct Caso {
+        const char* nome;
+        QString ano, parcela, desconto, linhaAno;
+    } casos[] = {
+        {"typed", QStringLiteral("2023/2024"), QStringLiteral("2/3"), QStringLiteral("Desconto de 2% do salário de março"),
+         QStringLiteral("Coletivas - Ano Base: 2023/2024 - Parcela nº   2/3")},
+        {"empty", QString(), QString(), QString(), QStringLiteral("Coletivas - Ano Base:  - Parcela nº   ")},
+    };
+    const CodigoGuia c = codigoGuiaSindicato(2, QStringLiteral("0000000000012345678"), QDate(2024, 3, 5), 17);
+    ASSERT_TRUE(c.ok());
+    EXPECT_EQ(c.codigoBarras.mid(31, 9), QStringLiteral("200000000"));
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        const report::Page page = paginaGuia(sindicato(), linha(), c, QDate(2024, 3, 5), QDate(2024, 3, 1),
+                                             textosGuiaNegocial(k.ano, k.parcela, k.desconto));
+        const QStringList textos = page.texts();
+        for (const char* t : {"CONTRIBUIÇÃO", "NEGOCIAL", "Contribuição ", "Negocial", "IDENTIFICAÇÃO DO CONTRIBUINTE",
+                              "CÁLCULO DO VALOR A RECOLHER", "INSTRUÇÕES PARA RECEBIMENTO",
+                              "PAGÁVEL EM QUALQUER AGÊNCIA DOS CORREIOS OU NA SEDE DO SINDICATO",
+                              "Participação do Sindicato no Resultado: Renovação/Normas",
+                              "Obs.:  Após  o  vencimento  multa  de  5%  (cinco  por  cento)",
+                              "cumulativamente  por  mês  de  atraso,   mais   a   atualização",
+                              "monetária pelos índices de correção dos débitos trabalhistas.", "Nº DE EMPREGADOS: _______",
+                              "TOTAL DA FOLHA :  R$ ____________", "Vencimento", "Valor Recolhido", "Autenticação Mecânica",
+                              "Ano:", "Parcela:", "Via Contribuinte", "Via Sindicato"})
+            EXPECT_TRUE(temTexto(textos, QString::fromUtf8(t))) << t;
+        EXPECT_TRUE(temTexto(textos, k.linhaAno));
+        EXPECT_TRUE(negrito(page, QStringLiteral("PAGÁVEL EM QUALQUER AGÊNCIA DOS CORREIOS OU NA SEDE DO SINDICATO")));
+        for (const char* inicio : {"VALOR ATÉ VENCIMENTO", "MULTA APÓS O VENCIMENTO ( 5% )", "T O T A L  A  R E C O L H E R"})
+            EXPECT_TRUE(std::any_of(textos.cbegin(), textos.cend(), [&](const QString& t) {
+                return t.startsWith(QString::fromUtf8(inicio)) && t.endsWith(QStringLiteral(".:  R$ ____________"));
+            })) << inicio;
+        EXPECT_EQ(textos.count(QStringLiteral("05/03/2024")), 2);
+        // The typed texts: the year and instalment after their captions, the discount in the header.
+        EXPECT_EQ(textos.contains(QStringLiteral("2023/2024")), !k.ano.isEmpty());
+        EXPECT_EQ(textos.contains(QStringLiteral("2/3")), !k.parcela.isEmpty());
+        EXPECT_EQ(textos.contains(QStringLiteral("Desconto de 2% do salário de março")), !k.desconto.isEmpty());
+        for (const char* t : {"Ref.", "03/2024", "Escritório:", "CONFEDERATIVA", "1% da folha de pagamento",
+                              "- Após 30 dias do vencimento, recolher no Sindicato"})
+            EXPECT_FALSE(temTexto(textos, QString::fromUtf8(t))) << t;
+    }
+}
+
+// The Caixa SICAP slip of the negotiated kind: the negotiated guide whose instructions section
+// holds the local of payment and the instructions, and whose code is the collection code built
+// from the union's CNPJ, the due date, the kind's month code and the employer.
+TEST(GuidePage, NegotiatedSicapSlip)
+{
+    EntradaBoleto e;
+    e.guia = Negocial;
+    e.conta = conta("104");
+    e.conta.Convenio = QStringLiteral("654321");
+    e.conta.TipoCobranca = QStringLiteral("SICAP");
+    e.pagador = 17;
+    e.vencimento = QDate(2024, 3, 5);
+    e.cnpjSindicato = QStringLiteral("12.345.678/0001-95");
+    const CodigoBoleto codigo = calculaBoleto(e);
+    ASSERT_TRUE(codigo.ok()) << codigo.recusa.mensagem.toStdString();
+    ASSERT_EQ(codigo.layout, QStringLiteral("104_SICAP"));
+    // 867, eleven zeros, the CNPJ root, 2024 03 05, 00000 with month code 23 and year 24, 0017.
+    const QString d43 = QStringLiteral("867") + QStringLiteral("00000000000") + QStringLiteral("12345678")
+                        + QStringLiteral("20240305") + QStringLiteral("00000") + QStringLiteral("23")
+                        + QStringLiteral("24") + QStringLiteral("0017");
+    ASSERT_EQ(d43.size(), 43);
+    const QString k = d43.left(3) + QString::number(mod10(d43)) + d43.mid(3);
+    EXPECT_EQ(codigo.codigoBarras, k);
+    QStringList blocos;
+    for (int i = 0; i < 4; ++i)
+        blocos << k.mid(i * 11, 11) + u' ' + QString::number(mod10(k.mid(i * 11, 11)));
+
+    const QString local = QStringLiteral("PAGÁVEL EM QUALQUER AGÊNCIA DOS CORREIOS OU NA SEDE DO SINDICATO");
+    const QString instrucoes = QStringLiteral("Não receber após 30 dias do vencimento");
+    const report::Page page =
+        paginaGuia(sindicato(), linha(), codigoGuiaDe(codigo), codigo.vencimento, QDate(2024, 3, 1),
+                   textosGuiaSicap(QStringLiteral("2024"), QStringLiteral("1/2"), QStringLiteral("Desconto 1%"), local,
+                                   instrucoes));
+    const QStringList textos = page.texts();
+    for (const QString& b : blocos)
+        EXPECT_TRUE(textos.contains(b)) << b.toStdString();
+    for (const QString& t : {local, instrucoes, QStringLiteral("2024"), QStringLiteral("1/2"), QStringLiteral("Desconto 1%"),
+                             QStringLiteral("NEGOCIAL"), QStringLiteral("Ano:"), QStringLiteral("Parcela:"),
+                             QStringLiteral("Via Contribuinte"), QStringLiteral("Via Sindicato")})
+        EXPECT_TRUE(textos.contains(t)) << t.toStdString();
+    EXPECT_TRUE(negrito(page, local));
+    EXPECT_TRUE(negrito(page, instrucoes));
+    EXPECT_EQ(textos.count(QStringLiteral("05/03/2024")), 2);
+    for (const char* t : {"Participação do Sindicato no Resultado: Renovação/Normas", "Ref.",
+                          "Casas lotéricas, Agências da Caixa e Rede Bancária"})
+        EXPECT_FALSE(textos.contains(QString::fromUtf8(t))) << t;
+
+    report::Document doc;
+    doc.setup = report::PageSetup::a4();
+    doc.pages << page;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sicap.pdf"));
+    ASSERT_TRUE(report::writePdf(doc, pdf).ok);
+    EXPECT_EQ(slips_testing::barCodes(pdf), QStringList{k});
+    const QString texto = simplified(slips_testing::pdfText(pdf));
+    for (const QString& b : blocos)
+        EXPECT_TRUE(texto.contains(b)) << b.toStdString();
+}
+
+// The union may leave the bank's identification off the 001, 033 and 104 pages: no logo or
+// bank name, no bank code, no typable line and no bar code; every other box still prints.
+TEST(BankPages, BankIdentificationLeftOff)
+{
+    QStringList bancos;
+    report::Document doc;
+    doc.setup = report::PageSetup::a4();
+    for (const CasoLayout& c : casos()) {
+        const CodigoBoleto codigo = calculaBoleto(c.entrada);
+        ASSERT_TRUE(codigo.ok()) << c.nome;
+        if (codigo.layout != QStringLiteral("001") && codigo.layout != QStringLiteral("033")
+            && codigo.layout != QStringLiteral("104"))
+            continue;
+        TextosBoleto t;
+        t.instrucoes = QStringLiteral("Não receber após 30 dias");
+        t.dataDocumento = QDate(2025, 3, 1);
+        t.logoBanco = QImage(40, 9, QImage::Format_RGB32);
+        t.identificacaoBanco = false;
+        const report::Page page = paginaBoleto(sindicato(), linha(), codigo, t);
+        const QStringList textos = page.texts();
+        for (const QString& fora : {codigoBancoImpresso(codigo.layout), nomeBanco(codigo.layout), codigo.linhaImpressa})
+            EXPECT_FALSE(textos.contains(fora)) << c.nome << ": " << fora.toStdString();
+        EXPECT_TRUE(page.itemsOf<report::BarcodeItem>().isEmpty()) << c.nome;
+        EXPECT_TRUE(page.itemsOf<report::ImageItem>().isEmpty()) << c.nome;
+        for (const char* caption : {"Local de pagamento", "Vencimento", "Beneficiário", "Nosso Número", "Carteira",
+                                    "(=) Valor documento", "Instruções (Texto de responsabilidade do Beneficiário)",
+                                    "Pagador", "Recibo do Pagador", "Autenticação Mecânica - Ficha de Compensação"})
+            EXPECT_TRUE(textos.contains(QString::fromUtf8(caption))) << c.nome << ": " << caption;
+        EXPECT_EQ(textos.count(codigo.agenciaCodigo), 2) << c.nome;
+        EXPECT_EQ(textos.count(QStringLiteral("Não receber após 30 dias")), 2) << c.nome;
+        doc.pages << page;
+        bancos << c.nome;
+    }
+    EXPECT_EQ(bancos.size(), 6);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sem_codigo.pdf"));
+    ASSERT_TRUE(report::writePdf(doc, pdf).ok);
+    EXPECT_TRUE(slips_testing::barCodes(pdf).isEmpty());
+}

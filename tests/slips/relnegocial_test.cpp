@@ -1,0 +1,312 @@
+// The negotiated contribution's slip form end to end: every bank layout of the kind read back
+// from the printed PDF (bar codes by zbarimg against the code engine, the coded numbers as
+// text), the union's choice to leave the bank identification off, the negotiated guide with the
+// free texts typed in the form, the category search and the mail program's document name.
+#include "slips_helpers.h"
+
+#include "core/config/Settings.h"
+#include "core/forms/Pesquisa.h"
+#include "platform/db/Database.h"
+#include "platform/report/Output.h"
+#include "platform/ui/Clock.h"
+#include "slips/RelNegocial.h"
+#include "slips/engine/Boleto.h"
+#include "slips/engine/Codigos.h"
+#include "support/FakePrinters.h"
+#include "support/FakePrompter.h"
+#include "support/TempDatabase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace slips;
+using slips_testing::simplified;
+using testing_support::FakePrompter;
+
+namespace {
+
+const QString kBloco = QStringLiteral("0000000000012345678");
+
+// Types a text as key presses, accented letters too.
+void digita(QWidget* w, const QString& texto)
+{
+    for (QChar c : texto) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &press);
+        QCoreApplication::sendEvent(w, &release);
+    }
+}
+
+// The accounts of the fixture, as inserted (the test builds the engine's input from these).
+struct Conta {
+    int id;
+    const char* banco;
+    const char* agencia;
+    const char* conta;
+    const char* operacao;
+    const char* carteira;
+    const char* descCarteira;
+    const char* convenio;
+    const char* tipo;
+};
+const Conta kContas[] = {
+    {1, "001", "4321", "98765", "", "18", "17-019", "1234567", ""},
+    {2, "033", "123", "45678901", "", "", "COB", "", ""},
+    {3, "104", "1234", "00012345-6", "003", "82", "SR", "", ""},
+    {4, "104", "1234", "00012345-6", "", "14", "SR", "123456", "SIGCB"},
+    {5, "104", "1234", "", "", "", "", "654321", "SICAP"},
+    {6, "399", "0987", "", "", "", "", "1234567", ""},
+};
+
+class NegotiatedForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings::setFile(dir.filePath(QStringLiteral("Vorso.conf")));
+        sysclock::setNow(QDateTime(QDate(2024, 11, 1), QTime(9, 30)));
+        for (const Conta& c : kContas)
+            db::exec(QStringLiteral("INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, Agencia, Conta, Operacao, "
+                                    "Carteira, DescCarteira, Convenio, TipoCobranca, BoletoRegistrado) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                     {c.id, QString::fromLatin1(c.banco), QString::fromLatin1(c.agencia), QString::fromLatin1(c.conta),
+                      QString::fromLatin1(c.operacao), QString::fromLatin1(c.carteira),
+                      QString::fromLatin1(c.descCarteira), QString::fromLatin1(c.convenio),
+                      QString::fromLatin1(c.tipo)});
+        uniao(QStringLiteral("ContaNegocial_ID = 1, Boletos = 1, PreImpresso = 0, NomeArquivo = '3', "
+                             "NomeContribArq = 1, TipoEnvio_Email = 0, NomeAbrv = 'SINDEXEMPLO', "
+                             "CNPJ = '12.345.678/0002-76', CodBarrasNegocial = 1, "
+                             "LocalPgtoNegocial = 'Pagável em qualquer banco', "
+                             "InstrucoesNegocial = 'Contribuição negocial, vencimento <dtVencAte>'"));
+        db::exec(QStringLiteral("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (3, 'Comércio'), (4, 'Hotelaria')"));
+        db::exec(QStringLiteral("INSERT INTO Escritorios (Escritorio_ID, Nome, email) VALUES (10, 'Contab X', 'x@contab.test')"));
+        db::exec(QStringLiteral(
+            "INSERT INTO Patronais (Patronal_ID, RazaoSocial, \"CNPJ/CEI\", Endereco, Numero, Bairro, CEP, "
+            "Escritorio_ID, Categoria_ID, Negocial, email) VALUES "
+            "(17, 'Bar Azul', '11.222.333/0001-17', 'Rua A', '1', 'Centro', '01000-000', 10, 3, 1, 'bar@azul.test'),"
+            "(22, 'Casa Verde', '11.222.333/0001-22', 'Rua B', '2', 'Centro', '01000-000', 10, 4, 1, 'casa@verde.test'),"
+            "(18, 'Não Deve', '11.222.333/0001-18', 'Rua C', '3', 'Centro', '01000-000', 10, 3, 0, '')"));
+    }
+    void TearDown() override
+    {
+        sysclock::setNow(QDateTime());
+        report::setMailHook({});
+        settings::setFile(QString());
+    }
+
+    void uniao(const QString& sets) { db::exec(QStringLiteral("UPDATE Sindicato SET ") + sets); }
+
+    std::unique_ptr<TformRelNegocial> abre(const QDate& vencimento)
+    {
+        auto f = std::make_unique<TformRelNegocial>();
+        f->dtVencimento->setDate(vencimento);
+        f->show();
+        f->ckTodos->click();
+        return f;
+    }
+
+    static QStringList codigosLista(const TformRelConfederativa& f)
+    {
+        QStringList out;
+        for (int i = 0; i < f.lvPatronal->topLevelItemCount(); ++i)
+            out << f.lvPatronal->topLevelItem(i)->text(0);
+        return out;
+    }
+
+    // The engine's code of an unregistered negotiated slip of the fixture's account.
+    static engine::CodigoBoleto codigo(const Conta& c, int patronal, const QDate& vencimento)
+    {
+        engine::EntradaBoleto e;
+        e.guia = 2;
+        e.conta.Banco_ID = QString::fromLatin1(c.banco);
+        e.conta.Agencia = QString::fromLatin1(c.agencia);
+        e.conta.Conta = QString::fromLatin1(c.conta);
+        e.conta.Operacao = QString::fromLatin1(c.operacao);
+        e.conta.Carteira = QString::fromLatin1(c.carteira);
+        e.conta.DescCarteira = QString::fromLatin1(c.descCarteira);
+        e.conta.Convenio = QString::fromLatin1(c.convenio);
+        e.conta.TipoCobranca = QString::fromLatin1(c.tipo);
+        e.pagador = patronal;
+        e.vencimento = vencimento;
+        e.cnpjSindicato = QStringLiteral("12.345.678/0002-76");
+        return engine::calculaBoleto(e);
+    }
+
+    // Prints the ticked employers and gives the PDF the printer received.
+    static QString imprime(TformRelNegocial& f, testing_support::FakePrinters& printers)
+    {
+        const qsizetype antes = printers.jobs().size();
+        f.executa(TformRelConfederativa::Acao::Imprimir);
+        return printers.jobs().size() == antes + 1 ? printers.jobs().last().pdfFile : QString();
+    }
+
+    QTemporaryDir dir;
+    testing_support::TempDatabase database;
+};
+
+} // namespace
+
+// Every bank layout of the kind: the bar codes zbarimg reads are the engine's for the form's
+// due date, and the page shows the number coded with the kind's month code and the due date's
+// year (November: 71, May: 25), the Banco do Brasil "Carteira" box its description, Santander a
+// blank where the confederative slip has "/".
+TEST_F(NegotiatedForm, EveryLayoutReadBackFromThePrintedPdf)
+{
+    struct Caso {
+        int conta;
+        QDate vencimento;
+        QStringList textos; // transcribed from the banks' rules for employer 17
+    } casos[] = {
+        {1, QDate(2024, 11, 5), {QStringLiteral("12345670071240017"), QStringLiteral("17-019"), QStringLiteral("001-9")}},
+        {1, QDate(2024, 5, 6), {QStringLiteral("12345670025240017")}},
+        {2, QDate(2024, 11, 5), {QStringLiteral("123 7140017-"), QStringLiteral("033-7")}},
+        {3, QDate(2024, 11, 5), {QStringLiteral("8271240017-"), QStringLiteral("104-0")}},
+        {4, QDate(2024, 11, 5), {QStringLiteral("14000000071240017-")}},
+        {5, QDate(2024, 11, 5), {QStringLiteral("Ano:"), QStringLiteral("Parcela:"), QStringLiteral("NEGOCIAL"),
+                                 QStringLiteral("Pagável em qualquer banco"),
+                                 QStringLiteral("Contribuição negocial, vencimento 05/11/2024")}},
+        {6, QDate(2024, 11, 5), {QStringLiteral("0000007140017"), QStringLiteral("399-9")}},
+    };
+    FakePrompter prompter;
+    testing_support::FakePrinters printers;
+    for (const Caso& k : casos) {
+        const Conta& c = kContas[k.conta - 1];
+        SCOPED_TRACE(std::string(c.banco) + " " + c.tipo + " " + k.vencimento.toString(Qt::ISODate).toStdString());
+        uniao(QStringLiteral("ContaNegocial_ID = %1").arg(k.conta));
+        auto f = abre(k.vencimento);
+        ASSERT_EQ(codigosLista(*f), (QStringList{QStringLiteral("0017"), QStringLiteral("0022")}));
+        const QString pdf = imprime(*f, printers);
+        ASSERT_FALSE(pdf.isEmpty()) << prompter.texts().join(u'|').toStdString();
+        const engine::CodigoBoleto a = codigo(c, 17, k.vencimento), b = codigo(c, 22, k.vencimento);
+        ASSERT_TRUE(a.ok() && b.ok()) << a.recusa.mensagem.toStdString();
+        EXPECT_EQ(slips_testing::barCodes(pdf), (QStringList{a.codigoBarras, b.codigoBarras}));
+        const QString texto = simplified(slips_testing::pdfText(pdf));
+        EXPECT_TRUE(texto.contains(simplified(a.linhaImpressa))) << a.linhaImpressa.toStdString();
+        for (const QString& t : k.textos)
+            EXPECT_TRUE(texto.contains(t)) << t.toStdString();
+        EXPECT_EQ(printers.jobs().last().jobName,
+                  c.tipo == std::string("SICAP") ? QStringLiteral("Guias Negociais") : QStringLiteral("Boleto Negocial"));
+        EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    }
+}
+
+// With the union's CodBarrasNegocial off, the 001, 033 and 104 slips print without the bank's
+// identification, typable line and bar code, on paper and by e-mail alike; 399 and the SICAP
+// slip print them all. The mail program gets the document name "Boleto Negocial" as it stands.
+TEST_F(NegotiatedForm, BankIdentificationFollowsTheUnionOnEveryOutput)
+{
+    uniao(QStringLiteral("CodBarrasNegocial = 0"));
+    QList<report::MailRequest> enviados;
+    QList<QStringList> lidosMail;
+    report::setMailHook([&](const report::MailRequest& m) {
+        enviados << m;
+        lidosMail << slips_testing::barCodes(m.attachment);
+        return true;
+    });
+    FakePrompter prompter;
+    testing_support::FakePrinters printers;
+    const QDate venc(2024, 11, 5);
+    for (int conta : {1, 2, 3, 5, 6}) {
+        const Conta& c = kContas[conta - 1];
+        SCOPED_TRACE(std::string(c.banco) + " " + c.tipo);
+        uniao(QStringLiteral("ContaNegocial_ID = %1").arg(conta));
+        auto f = abre(venc);
+        const bool sempre = conta == 5 || conta == 6;
+        const QString pdf = imprime(*f, printers);
+        ASSERT_FALSE(pdf.isEmpty());
+        const QStringList esperados =
+            sempre ? QStringList{codigo(c, 17, venc).codigoBarras, codigo(c, 22, venc).codigoBarras} : QStringList{};
+        EXPECT_EQ(slips_testing::barCodes(pdf), esperados);
+        const QString texto = simplified(slips_testing::pdfText(pdf));
+        EXPECT_EQ(texto.contains(simplified(codigo(c, 17, venc).linhaImpressa)), sempre);
+        if (!sempre) {
+            for (const char* fora : {"001-9", "033-7", "104-0", "Banco do Brasil", "Santander"})
+                EXPECT_FALSE(texto.contains(QString::fromUtf8(fora))) << fora;
+            EXPECT_TRUE(texto.contains(QStringLiteral("Instruções (Texto de responsabilidade do Beneficiário)")));
+            EXPECT_TRUE(texto.contains(QStringLiteral("Contribuição negocial, vencimento 05/11/2024")));
+        }
+
+        enviados.clear();
+        lidosMail.clear();
+        f->executa(TformRelConfederativa::Acao::EmailPatronal);
+        ASSERT_EQ(enviados.size(), 2) << prompter.texts().join(u'|').toStdString();
+        EXPECT_EQ(enviados.first().documentName,
+                  conta == 5 ? QStringLiteral("Guias Negociais") : QStringLiteral("Boleto Negocial"));
+        EXPECT_EQ(enviados.first().subject, QStringLiteral("Contribuição Negocial ref. 11/2024"));
+        EXPECT_EQ(enviados.first().recipients, QStringList{QStringLiteral("bar@azul.test")});
+        EXPECT_EQ(lidosMail.first(), sempre ? QStringList{esperados.first()} : QStringList{});
+    }
+}
+
+// The negotiated guide (union without boletos) from the form: the free texts typed, one file per
+// employer named with the kind's word, the collection code with the negotiated block.
+TEST_F(NegotiatedForm, GuideCarriesTheTypedFreeTexts)
+{
+    uniao(QStringLiteral("Boletos = 0"));
+    settings::setValue(QStringLiteral("Guia"), QStringLiteral("BlocoFixo"), kBloco);
+    FakePrompter prompter;
+    testing_support::FakePrinters printers;
+    auto f = abre(QDate(2024, 3, 5));
+    ASSERT_TRUE(f->plParcelas->isVisible());
+    digita(f->txtAnoBase, QStringLiteral("2023/2024"));
+    digita(f->txtParcela, QStringLiteral("2/3"));
+    digita(f->txtPercFolha, QStringLiteral("Desconto de 2% do salário de março"));
+    QTemporaryDir saida;
+    prompter.answerFile(saida.path());
+    f->executa(TformRelConfederativa::Acao::PdfPatronal);
+    EXPECT_EQ(QDir(saida.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("Bar Azul - Negocial.pdf"), QStringLiteral("Casa Verde - Negocial.pdf")}));
+    const QString pdf = QDir(saida.path()).filePath(QStringLiteral("Bar Azul - Negocial.pdf"));
+    const QString k = engine::codigoGuiaSindicato(2, kBloco, QDate(2024, 3, 5), 17).codigoBarras;
+    EXPECT_EQ(k.mid(31, 9), QStringLiteral("200000000"));
+    EXPECT_EQ(slips_testing::barCodes(pdf), QStringList{k});
+    const QString texto = simplified(slips_testing::pdfText(pdf));
+    // The discount wraps inside the header box.
+    for (const char* t : {"Coletivas - Ano Base: 2023/2024 - Parcela nº 2/3", "Desconto de 2% do salário de",
+                          "NEGOCIAL", "0017 - Bar Azul", "05/03/2024"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t;
+
+    f->executa(TformRelConfederativa::Acao::Imprimir);
+    ASSERT_EQ(printers.jobs().size(), 1);
+    EXPECT_EQ(printers.jobs().first().jobName, QStringLiteral("Guias Negociais"));
+    EXPECT_EQ(slips_testing::pdfPages(printers.jobs().first().pdfFile), 2);
+}
+
+// F2 in the category combo searches the categories; a search that finds none lists nobody until
+// Delete clears the filter. With a registered account the category narrows nothing.
+TEST_F(NegotiatedForm, CategorySearchWithF2)
+{
+    FakePrompter prompter;
+    auto f = abre(QDate(2024, 3, 15));
+    ASSERT_EQ(codigosLista(*f), (QStringList{QStringLiteral("0017"), QStringLiteral("0022")}));
+    prompter.onDialog([](QDialog* d) {
+        auto* p = static_cast<TformPesquisa*>(d);
+        EXPECT_EQ(p->Label1->text(), QStringLiteral("Categoria"));
+        QTest::keyClicks(p->Edit1, QStringLiteral("hot"));
+        return int(QDialog::Accepted);
+    });
+    QTest::keyClick(f->lcbCategoria, Qt::Key_F2);
+    EXPECT_EQ(f->lcbCategoria->currentText(), QStringLiteral("Hotelaria"));
+    EXPECT_EQ(codigosLista(*f), QStringList{QStringLiteral("0022")});
+
+    prompter.onDialog([](QDialog* d) {
+        QTest::keyClicks(static_cast<TformPesquisa*>(d)->Edit1, QStringLiteral("nada"));
+        return int(QDialog::Accepted);
+    });
+    QTest::keyClick(f->lcbCategoria, Qt::Key_F2);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Categoria não encontrado(a)!"));
+    EXPECT_TRUE(codigosLista(*f).isEmpty());
+    QTest::keyClick(f->lcbCategoria, Qt::Key_Delete);
+    EXPECT_EQ(codigosLista(*f), (QStringList{QStringLiteral("0017"), QStringLiteral("0022")}));
+}
