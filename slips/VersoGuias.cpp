@@ -4,6 +4,7 @@
 #include "platform/report/Output.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
+#include "slips/PaginaMm.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -31,64 +32,23 @@ QString tituloVerso(int tipo, int ano)
 
 namespace {
 
-class Verso {
-public:
-    report::Page page;
-
-    void texto(double x, double y, double w, double h, const QString& t, double pt = 9, bool negrito = false,
-               Qt::Alignment al = Qt::AlignLeft | Qt::AlignVCenter, bool quebra = false)
-    {
-        report::TextItem i;
-        i.rect = QRectF(x, y, w, h);
-        i.text = t;
-        i.font = report::Font::arial(pt, negrito);
-        i.align = al;
-        i.wordWrap = quebra;
-        push(i);
-    }
-    void caixa(double x, double y, double w, double h, double pen = 0.3)
-    {
-        report::BoxItem b;
-        b.rect = QRectF(x, y, w, h);
-        b.penMm = pen;
-        push(b);
-    }
-    void linha(double x1, double y1, double x2, double y2, double w = 0.3)
-    {
-        report::LineItem l;
-        l.from = QPointF(x1, y1);
-        l.to = QPointF(x2, y2);
-        l.widthMm = w;
-        push(l);
-    }
-    void imagem(double x, double y, double w, double h, const QImage& img)
-    {
-        if (img.isNull())
-            return;
-        report::ImageItem i;
-        i.rect = QRectF(x, y, w, h);
-        i.image = img;
-        push(i);
-    }
-
-private:
-    template <class T> void push(const T& item)
-    {
-        report::Item it;
-        it.data = item;
-        page.items.append(it);
-    }
-};
-
 report::Page paginaVerso(const QSqlRecord& s, const QString& titulo)
 {
-    Verso p;
+    PaginaMm p;
     // The union and the stamp.
     p.caixa(25, 9, 128, 27);
     QImage logo;
     logo.loadFromData(s.value(QStringLiteral("Logotipo")).toByteArray()); // bitmap or JPEG alike
     p.imagem(27, 11, 30, 23, logo);
-    p.texto(60, 10, 91, 25, s.value(QStringLiteral("Nome")).toString(), 12, true, Qt::AlignCenter, true);
+    report::TextItem nome; // a long name takes two lines
+    nome.rect = QRectF(60, 10, 91, 25);
+    nome.text = s.value(QStringLiteral("Nome")).toString();
+    nome.font = report::Font::arial(12, true);
+    nome.align = Qt::AlignCenter;
+    nome.wordWrap = true;
+    report::Item item;
+    item.data = nome;
+    p.page.items.append(item);
     p.caixa(155, 9, 31, 27);
     // The contribution and year.
     p.caixa(25, 47, 128, 9);
