@@ -9,6 +9,7 @@
 #include "platform/textprint/TextReport.h"
 #include "platform/ui/Clock.h"
 #include "slips/Boletos.h"
+#include "slips/GeracaoBoletos.h"
 #include "slips/PreImpressos.h"
 #include "slips/RelOutrasGuias.h"
 #include "slips/engine/Boleto.h"
@@ -25,6 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -512,4 +515,58 @@ TEST_F(OutrasGuias, PrePrintedFormsOfSeriesTwo)
                   .toInt(),
               12);
     EXPECT_EQ(ProximoPreImpresso(db::connection(), 2), 103);
+}
+
+// "Processar" makes kind-5 boletos of the due month for the employers the dialog offers, and the
+// list shows them at once; "Cancelar" takes them away again.
+TEST_F(OutrasGuias, ProcessAndCancelRefreshTheList)
+{
+    uniao(QStringLiteral("ContaOutrasGuias_ID = 2"));
+    FakePrompter prompter;
+    auto f = abre();
+    EXPECT_TRUE(codigosLista(*f).isEmpty());
+    EXPECT_TRUE(f->plBoletos->isVisible());
+    QStringList oferecidos;
+    prompter.onDialog([&](QDialog* dialog) {
+        auto* d = qobject_cast<TformGeracaoBoletosInstrucoes*>(dialog);
+        EXPECT_NE(d, nullptr);
+        if (!d)
+            return int(QDialog::Rejected);
+        d->show();
+        EXPECT_EQ(d->txtContribuicao->text(), QStringLiteral("Outras Guias"));
+        EXPECT_EQ(d->dtCompetencia->text(), QStringLiteral("03/2024"));
+        EXPECT_TRUE(d->plParcelas->isVisible());
+        EXPECT_FALSE(d->plValor->isVisible());
+        EXPECT_EQ(d->memInstrucoes->toPlainText(), QStringLiteral("Outras guias com vencimento em <dtVencAte>"));
+        for (int i = 0; i < d->lvPatronal->topLevelItemCount(); ++i)
+            oferecidos << d->lvPatronal->topLevelItem(i)->text(0);
+        d->dtVencimento->setDate(QDate(2024, 3, 20));
+        d->ckTodos->click();
+        d->btnConfirma->click();
+        return d->result();
+    });
+    f->btnProcessar->click();
+    // Employers owing the negotiated contribution with a document and a district (15 has no CNPJ).
+    EXPECT_EQ(oferecidos, (QStringList{QStringLiteral("0007"), QStringLiteral("0012")}));
+    EXPECT_EQ(codigosLista(*f), (QStringList{QStringLiteral("0007"), QStringLiteral("0012")}));
+    EXPECT_FALSE(f->plBoletos->isVisible());
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Boletos WHERE Guia = 5 AND Periodo = '2024-03-01' "
+                                        "AND ContaBancaria_ID = 2 AND Vencimento = '2024-03-20'"))
+                  .toInt(),
+              2);
+
+    prompter.onDialog([&](QDialog* dialog) {
+        auto* d = qobject_cast<TformCancelaBoletos*>(dialog);
+        EXPECT_NE(d, nullptr);
+        if (!d)
+            return int(QDialog::Rejected);
+        d->show();
+        EXPECT_EQ(d->lvBoletos->topLevelItemCount(), 2);
+        d->ckTodos->click();
+        d->btnConfirma->click();
+        return d->result();
+    });
+    f->btnCancelar->click();
+    EXPECT_TRUE(codigosLista(*f).isEmpty());
+    EXPECT_TRUE(f->plBoletos->isVisible());
 }
