@@ -976,6 +976,7 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
         TextosBoleto t;
         t.localPagamento = local;
         t.instrucoes = instrucoes;
+        t.parcela = m_cfg.parcela399;
         // The union's choice covers the 001, 033 and 104 pages; 399 and SICAP always print them.
         t.identificacaoBanco = identificacao || codigo.layout == QStringLiteral("399")
                                || codigo.layout == QStringLiteral("104_SICAP");

@@ -68,6 +68,8 @@ struct ConfigFormaGuia {
     QString rotuloPercFolha = QStringLiteral("Desconto");
     QString sufixoPercFolha;
     QString segundoTituloGuia = QStringLiteral("NEGOCIAL");
+    // The instalment printed on the 399 page; empty: none.
+    QString parcela399;
     // The items of the "Salvar" menu.
     QString textoPdfPatronal = QStringLiteral("Gerar PDF para Patronal  (um arquivo para cada Patronal selecionado)");
     QString textoPdfEscritorio =

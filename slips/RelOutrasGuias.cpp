@@ -25,6 +25,7 @@ ConfigFormaGuia configOutrasGuias()
     c.sufixoPercFolha = QStringLiteral("% s/ folha Pagto.");
     c.textoPdfPatronal = QStringLiteral("Gerar PDF para empresas (um arquivo para cada empresa selecionada)");
     c.textoPdfEscritorio = QStringLiteral("Gerar PDF para escritório (um arquivo com todas empresas selecionadas)");
+    c.parcela399 = QStringLiteral("001 / 001 ");
     c.textosLivres = true;
     c.segundoTituloGuia.clear(); // "CONTRIBUIÇÃO" with the percentage under it; the union's copy keeps "Negocial"
     c.objeto = QStringLiteral("formRelOutrasGuias");

@@ -376,6 +376,7 @@ TEST_F(OutrasGuias, BankPagesOfEveryLayoutReadBack)
         const QString texto = slips_testing::simplified(slips_testing::pdfText(pdf));
         EXPECT_TRUE(texto.contains(slips_testing::simplified(esperado.linhaImpressa)));
         EXPECT_TRUE(texto.contains(QStringLiteral("Outras guias com vencimento em 15/03/2024")));
+        EXPECT_EQ(texto.contains(QStringLiteral("001 / 001")), caso.conta == 5); // the 399 page's instalment
         if (caso.conta == 1) {
             // 15/03/2024 is factor 9656; the number is the agreement, 00, March of kind 5 (53), 24, 0012.
             const QString livre = QStringLiteral("000000") + QStringLiteral("1234567") + QStringLiteral("00") +
