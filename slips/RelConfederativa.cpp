@@ -1151,11 +1151,11 @@ bool TformRelConfederativa::saidaGuiasOuBoletos(Acao acao)
             continue;
         }
         const QString endereco = lote.email.trimmed();
-        pbEmails->setValue(pbEmails->value() + 1);
-        if (endereco.isEmpty()) {
+        if (endereco.isEmpty()) { // nothing is done for this target: the bar does not move
             naoEnviados << lote.nome + QStringLiteral(" (sem e-mail)");
             continue;
         }
+        pbEmails->setValue(pbEmails->value() + 1);
         lblEmail->setText(endereco);
         plEnvioEmails->repaint();
         if (tipoEnvio == 1) {

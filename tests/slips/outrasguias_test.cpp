@@ -15,6 +15,7 @@
 #include "slips/engine/Boleto.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
+#include "support/SmtpRecorder.h"
 #include "support/TempDatabase.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -570,4 +572,30 @@ TEST_F(OutrasGuias, ProcessAndCancelRefreshTheList)
     f->btnCancelar->click();
     EXPECT_TRUE(codigosLista(*f).isEmpty());
     EXPECT_TRUE(f->plBoletos->isVisible());
+}
+
+// Per-office mail through SMTP: the composer's subject, one message per office with an address;
+// an office without one gets nothing, does not move the progress bar and is named at the end.
+TEST_F(OutrasGuias, MailPerOfficeThroughSmtp)
+{
+    testing_support::SmtpRecorder server;
+    ASSERT_GT(server.port(), 0);
+    server.configureClient();
+    uniao(QStringLiteral("TipoEnvio_Email = 1, Email_Envio = 'sind@exemplo.test'"));
+    db::exec(QStringLiteral("UPDATE Escritorios SET email = NULL WHERE Escritorio_ID = 11"));
+    FakePrompter prompter;
+    auto f = abre();
+    f->ckTodos->click();
+    QString assunto;
+    prompter.onDialog([&assunto](QDialog* d) {
+        assunto = static_cast<TfrmEnvioEmails*>(d)->txtTitulo->text();
+        return int(QDialog::Accepted);
+    });
+    f->executa(Acao::EmailEscritorio);
+    EXPECT_EQ(assunto, QStringLiteral("Outras Guias ref. 03/2024"));
+    EXPECT_EQ(server.recipients(), QStringList{QStringLiteral("<x@contab.test>")});
+    EXPECT_EQ(f->pbEmails->maximum(), 2);
+    EXPECT_EQ(f->pbEmails->value(), 1);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Não receberam o e-mail:\n\nContab Y (sem e-mail)"));
+    EXPECT_TRUE(f->btnEmail->isEnabled());
 }
