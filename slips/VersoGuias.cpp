@@ -3,6 +3,7 @@
 #include "core/data/UnionRecord.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 #include "slips/PaginaMm.h"
 
@@ -162,15 +163,9 @@ TfrmVersoGuias::TfrmVersoGuias(QWidget* parent) : QWidget(parent)
     v->addStretch();
     resize(sizeHint());
 
-    connect(btnImprime, &QToolButton::clicked, this, [this] { imprime(QStringLiteral("Printer")); });
-    connect(btVisualiza, &QToolButton::clicked, this, [this] { imprime(QStringLiteral("Screen")); });
+    connect(btnImprime, &QToolButton::clicked, this, ui::guarded([this] { imprime(QStringLiteral("Printer")); }, this));
+    connect(btVisualiza, &QToolButton::clicked, this, ui::guarded([this] { imprime(QStringLiteral("Screen")); }, this));
     connect(btnSai, &QToolButton::clicked, this, &QWidget::close);
-}
-
-TfrmVersoGuias::~TfrmVersoGuias()
-{
-    if (frmVersoGuias == this)
-        frmVersoGuias = nullptr;
 }
 
 int TfrmVersoGuias::tipo() const

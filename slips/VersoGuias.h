@@ -27,7 +27,6 @@ class TfrmVersoGuias : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmVersoGuias(QWidget* parent = nullptr);
-    ~TfrmVersoGuias() override;
     QSize sizeHint() const override { return QSize(430, 260); }
 
     QToolBar* barBotoes1 = nullptr;

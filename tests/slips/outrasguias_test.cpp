@@ -4,6 +4,7 @@
 #include "slips_helpers.h"
 
 #include "core/config/Settings.h"
+#include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/report/Output.h"
 #include "platform/textprint/TextReport.h"
@@ -129,7 +130,7 @@ protected:
 
     std::unique_ptr<TformRelOutrasGuias> abre(const QDate& vencimento = QDate(2024, 3, 15))
     {
-        auto f = std::make_unique<TformRelOutrasGuias>();
+        std::unique_ptr<TformRelOutrasGuias> f(forms::make<TformRelOutrasGuias>());
         f->dtVencimento->setDate(vencimento);
         f->show();
         return f;

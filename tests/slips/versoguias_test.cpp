@@ -2,6 +2,7 @@
 // nothing printed while no type is chosen.
 #include "slips_helpers.h"
 
+#include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Clock.h"
@@ -56,7 +57,8 @@ TEST_F(Verso, FormPrintsItsCopiesOrNothingWithoutAType)
 {
     FakePrompter prompter;
     testing_support::FakePrinters printers;
-    TfrmVersoGuias f;
+    std::unique_ptr<TfrmVersoGuias> forma(forms::make<TfrmVersoGuias>());
+    TfrmVersoGuias& f = *forma;
     f.show();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Impressão do verso das guias"));
     EXPECT_EQ(f.RadioGroup1->title(), QStringLiteral("Tipo de Contribuição"));
