@@ -62,7 +62,9 @@
 #include "slips/CadParamNegocial.h"
 #include "slips/CadPeriodos.h"
 #include "slips/RecGuiaAcordo.h"
+#include "slips/RelOutrasGuias.h"
 #include "slips/RelSocioUsuario.h"
+#include "slips/VersoGuias.h"
 #include "slips/PesquisasGuias.h"
 #include "registries/PesqPatronal.h"
 #include "registries/PesqEsc.h"
@@ -163,6 +165,8 @@ void wireForms()
     registerForm(QStringLiteral("PerodosGuiaOramentria1"), [] { AbreFormulario(formCadPeriodoOutrasGuias); });
     registerForm(QStringLiteral("GuiaConfederativa1"), [] { AbreFormulario(slips::formRelConfederativa); });
     registerForm(QStringLiteral("GuiaNegocial1"), [] { AbreFormulario(slips::formRelNegocial); });
+    registerForm(QStringLiteral("OutrasGuias1"), [] { AbreFormulario(slips::formRelOutrasGuias); });
+    registerForm(QStringLiteral("VersodasGuias1"), [] { AbreFormulario(slips::frmVersoGuias); });
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
     registerForm(QStringLiteral("Sobre1"), [] { AbreFormulario(formSobre, true); });
     registerForm(QStringLiteral("Checarnovasverses1"), [] {

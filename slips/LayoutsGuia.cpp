@@ -407,7 +407,10 @@ report::Page paginaBoleto(const DadosSindicato& s, const LinhaImpressao& l, cons
         p.campo(50, y, 50, 9, QStringLiteral("Unidade Cedente"), c.unidadeCedente, Qt::AlignCenter, 8);
     else
         p.caixa(50, y, 50, 9);
-    p.caixa(100, y, 55, 9);
+    if (b399 && !t.parcela.isEmpty())
+        p.campo(100, y, 55, 9, QStringLiteral("Parcela"), t.parcela, Qt::AlignCenter, 8);
+    else
+        p.caixa(100, y, 55, 9);
     p.campo(155, y, 45, 9, QStringLiteral("(=) Valor documento"), valor, Qt::AlignRight, 9, true);
     y += 9;
     p.caixa(10, y, 145, 36);

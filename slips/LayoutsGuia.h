@@ -100,6 +100,8 @@ struct TextosBoleto {
     // The bank's logo or name and code at both heads, the typable lines and the bar code; the
     // union may leave them off (the rest of the slip always prints).
     bool identificacaoBanco = true;
+    // The instalment box of the 399 page ("001 / 001 " on the other slips); empty: a blank box.
+    QString parcela;
 };
 
 // The bank's name as drawn in place of its logo, and its code with the digit ("001-9").

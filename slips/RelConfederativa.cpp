@@ -214,10 +214,9 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
     ppOpcoes = new QMenu(this);
     ppOpcoes->setObjectName(QStringLiteral("ppOpcoes"));
     Gerararquivoporempresa1 =
-        ppOpcoes->addAction(QStringLiteral("Gerar PDF para Patronal  (um arquivo para cada Patronal selecionado)"));
+        ppOpcoes->addAction(m_cfg.textoPdfPatronal);
     Gerararquivoporempresa1->setObjectName(QStringLiteral("Gerararquivoporempresa1"));
-    Gerararquivoporescritrio1 = ppOpcoes->addAction(
-        QStringLiteral("Gerar PDF para Escritório (um arquivo com todos Patronais do Escritório selecionados)"));
+    Gerararquivoporescritrio1 = ppOpcoes->addAction(m_cfg.textoPdfEscritorio);
     Gerararquivoporescritrio1->setObjectName(QStringLiteral("Gerararquivoporescritrio1"));
     ppOpcoesEmail = new QMenu(this);
     ppOpcoesEmail->setObjectName(QStringLiteral("ppOpcoesEmail"));
@@ -302,7 +301,7 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
         };
         txtAnoBase = texto("Ano Base", "Label4", "txtAnoBase", 20);
         txtParcela = texto("Parcela", "Label5", "txtParcela", 10);
-        txtPercFolha = texto("Desconto", "Label6", "txtPercFolha", 100);
+        txtPercFolha = texto(m_cfg.rotuloPercFolha.toUtf8().constData(), "Label6", "txtPercFolha", 100);
         hp->setStretchFactor(txtPercFolha, 1);
         v->addWidget(plParcelas);
     }
@@ -593,7 +592,7 @@ void TformRelConfederativa::CarregaPatronais(const QString& ordem)
         sql += QStringLiteral(" AND P.Patronal_ID = ?");
         p << pat.toLongLong(&ok);
     }
-    if (!boletoRegistrado && lcbCategoria && m_categoria.isValid()) {
+    if ((!boletoRegistrado || m_cfg.filtroCategoriaRegistrado) && lcbCategoria && m_categoria.isValid()) {
         sql += QStringLiteral(" AND P.Categoria_ID = ?");
         p << m_categoria;
     }
@@ -872,7 +871,9 @@ TextosGuia TformRelConfederativa::textosGuia() const
 {
     if (!plParcelas)
         return TextosGuia{};
-    return textosGuiaNegocial(txtAnoBase->text(), txtParcela->text(), txtPercFolha->text());
+    TextosGuia t = textosGuiaNegocial(txtAnoBase->text(), txtParcela->text(), txtPercFolha->text() + m_cfg.sufixoPercFolha);
+    t.titulo2 = m_cfg.segundoTituloGuia;
+    return t;
 }
 
 namespace {
@@ -977,6 +978,7 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
         TextosBoleto t;
         t.localPagamento = local;
         t.instrucoes = instrucoes;
+        t.parcela = m_cfg.parcela399;
         // The union's choice covers the 001, 033 and 104 pages; 399 and SICAP always print them.
         t.identificacaoBanco = identificacao || codigo.layout == QStringLiteral("399")
                                || codigo.layout == QStringLiteral("104_SICAP");
@@ -1001,6 +1003,8 @@ void TformRelConfederativa::executa(Acao acao)
     const bool email = acao == Acao::EmailPatronal || acao == Acao::EmailEscritorio;
     if (preImpresso && m_cfg.pdfPreImpressoVisualiza && !email && acao != Acao::Imprimir)
         acao = Acao::Visualizar;
+    if (!boletos && m_cfg.guiaSoPdfPorPatronal && acao != Acao::Imprimir && acao != Acao::Visualizar)
+        acao = Acao::PdfPatronal; // a guide has no office file and no e-mail of its own
     if (preImpresso && acao != Acao::Imprimir && acao != Acao::Visualizar) {
         ui::message(email ? QStringLiteral("Impossível enviar e-mail de boletos pré-impressos.")
                           : QStringLiteral("Impossível gerar arquivos de boletos pré-impressos."),
@@ -1149,11 +1153,11 @@ bool TformRelConfederativa::saidaGuiasOuBoletos(Acao acao)
             continue;
         }
         const QString endereco = lote.email.trimmed();
-        pbEmails->setValue(pbEmails->value() + 1);
-        if (endereco.isEmpty()) {
+        if (endereco.isEmpty()) { // nothing is done for this target: the bar does not move
             naoEnviados << lote.nome + QStringLiteral(" (sem e-mail)");
             continue;
         }
+        pbEmails->setValue(pbEmails->value() + 1);
         lblEmail->setText(endereco);
         plEnvioEmails->repaint();
         if (tipoEnvio == 1) {

@@ -59,6 +59,21 @@ struct ConfigFormaGuia {
     // name gets the date and time.
     QString documentoGuia;
     bool documentoComDataHora = true;
+    // The category filter also narrows the list of registered boletos.
+    bool filtroCategoriaRegistrado = false;
+    // Guides: every file and e-mail item saves one guide PDF per employer in a chosen folder.
+    bool guiaSoPdfPorPatronal = false;
+    // The caption of the free percentage text, what follows it on the guide's header, and the
+    // guide's second title word under "CONTRIBUIÇÃO" (none: the percentage right under it).
+    QString rotuloPercFolha = QStringLiteral("Desconto");
+    QString sufixoPercFolha;
+    QString segundoTituloGuia = QStringLiteral("NEGOCIAL");
+    // The instalment printed on the 399 page; empty: none.
+    QString parcela399;
+    // The items of the "Salvar" menu.
+    QString textoPdfPatronal = QStringLiteral("Gerar PDF para Patronal  (um arquivo para cada Patronal selecionado)");
+    QString textoPdfEscritorio =
+        QStringLiteral("Gerar PDF para Escritório (um arquivo com todos Patronais do Escritório selecionados)");
     QString objeto = QStringLiteral("formRelConfederativa");
     QString titulo = QStringLiteral("Impressão de Guias Confederativas");
     QString semBoletos = QStringLiteral("Não existem boletos processados para a competência indicada");

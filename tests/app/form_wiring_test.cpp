@@ -19,7 +19,9 @@
 #include "slips/CadParamNegocial.h"
 #include "slips/RecGuiaAcordo.h"
 #include "slips/RelNegocial.h"
+#include "slips/RelOutrasGuias.h"
 #include "slips/RelSocioUsuario.h"
+#include "slips/VersoGuias.h"
 
 #include <QFileInfo>
 #include <QSqlQueryModel>
@@ -72,6 +74,8 @@ TEST_F(FormWiring, MenuItemsOpenTheirEditors)
         {"DependentesUsurios1", [] { return static_cast<QWidget*>(formCadDepUsuarios); }},
         {"Excluirsciosmaiores1", [] { return static_cast<QWidget*>(FormIdadeExclusao); }},
         {"GuiaNegocial1", [] { return static_cast<QWidget*>(slips::formRelNegocial); }},
+        {"OutrasGuias1", [] { return static_cast<QWidget*>(slips::formRelOutrasGuias); }},
+        {"VersodasGuias1", [] { return static_cast<QWidget*>(slips::frmVersoGuias); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
