@@ -22,7 +22,9 @@
 #include "registries/CadSetor.h"
 #include "registries/RelAssociacoes.h"
 #include "registries/RelEsc.h"
+#include "slips/RelAssociativa.h"
 #include "slips/RelConfederativa.h"
+#include "slips/RelSindical.h"
 #include "registries/CadSocio.h"
 #include "registries/RelSocDepMunEmp.h"
 #include "registries/RelEtiqSoc.h"
@@ -137,6 +139,8 @@ void wireForms()
     registerForm(QStringLiteral("Perodos1"), [] { AbreFormulario(formCadPeriodo); });
     registerForm(QStringLiteral("PerodosGuiaOramentria1"), [] { AbreFormulario(formCadPeriodoOutrasGuias); });
     registerForm(QStringLiteral("GuiaConfederativa1"), [] { AbreFormulario(slips::formRelConfederativa); });
+    registerForm(QStringLiteral("GuiaAssociativa1"), [] { AbreFormulario(slips::formRelAssociativa); });
+    registerForm(QStringLiteral("GuiaSindical1"), [] { AbreFormulario(slips::formRelSindical); });
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
     registerForm(QStringLiteral("Sobre1"), [] { AbreFormulario(formSobre, true); });
     registerForm(QStringLiteral("Checarnovasverses1"), [] {

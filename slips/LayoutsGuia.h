@@ -37,6 +37,14 @@ struct LinhaImpressao {
     QString Cidade;
     QString CNPJ;              // CNPJ/CEI as stored
     QString Escritorio;        // "0000 - " and the office's name
+    // The address as stored, the state and the activity code.
+    QString Logradouro;
+    QString Numero;
+    QString Complemento;
+    QString Bairro;
+    QString CEP;
+    QString UF;
+    QString CNAEID;
     // The boleto row (registered accounts).
     bool temBoleto = false;
     qint64 ContaBancaria_ID = 0;
@@ -65,6 +73,7 @@ struct TextosBoleto {
     QString instrucoes;        // MontaInstrucoes: the row's Observacoes or the union's text with tags
     QImage logoBanco;          // optional; the bank's name is drawn as text without it
     QDate dataDocumento;       // "Data do documento" and "Data processamento": the day of printing
+    QString rotuloPagadorRecibo = QStringLiteral("Pagador"); // the payer's caption on the receipt part
 };
 
 // The bank's name as drawn in place of its logo, and its code with the digit ("001-9").

@@ -65,6 +65,23 @@ QString blocoFixoGuia()
     return settings::text(QStringLiteral("Guia"), QStringLiteral("BlocoFixo")).trimmed();
 }
 
+QImage logoDoBanco(const QString& banco)
+{
+    const QString pasta = settings::text(QStringLiteral("Boletos"), QStringLiteral("PastaLogos")).trimmed();
+    if (pasta.isEmpty())
+        return QImage();
+    for (const char* ext : {".png", ".jpg", ".bmp"}) {
+        const QString f = QDir(pasta).filePath(banco.trimmed() + QString::fromLatin1(ext));
+        if (QFileInfo::exists(f)) {
+            QImageReader r(f);
+            const QImage img = r.read();
+            if (!img.isNull())
+                return img;
+        }
+    }
+    return QImage();
+}
+
 namespace {
 
 // Columns of the employer query that CfgContrib may show.
@@ -112,23 +129,6 @@ QToolButton* botao(QToolBar* barra, const QString& nome, const QString& texto)
     QAction* acao = barra->addWidget(b);
     b->setProperty("acaoBarra", QVariant::fromValue(static_cast<QObject*>(acao)));
     return b;
-}
-
-QImage logoDoBanco(const QString& banco)
-{
-    const QString pasta = settings::text(QStringLiteral("Boletos"), QStringLiteral("PastaLogos")).trimmed();
-    if (pasta.isEmpty())
-        return QImage();
-    for (const char* ext : {".png", ".jpg", ".bmp"}) {
-        const QString f = QDir(pasta).filePath(banco.trimmed() + QString::fromLatin1(ext));
-        if (QFileInfo::exists(f)) {
-            QImageReader r(f);
-            const QImage img = r.read();
-            if (!img.isNull())
-                return img;
-        }
-    }
-    return QImage();
 }
 
 void mostraNaBarra(QToolButton* b, bool visivel)
@@ -206,11 +206,9 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
     btnSai = botao(barBotoes1, QStringLiteral("btnSai"), QStringLiteral("&Sair"));
     ppOpcoes = new QMenu(this);
     ppOpcoes->setObjectName(QStringLiteral("ppOpcoes"));
-    Gerararquivoporempresa1 =
-        ppOpcoes->addAction(QStringLiteral("Gerar PDF para Patronal  (um arquivo para cada Patronal selecionado)"));
+    Gerararquivoporempresa1 = ppOpcoes->addAction(m_cfg.textoPdfPatronal);
     Gerararquivoporempresa1->setObjectName(QStringLiteral("Gerararquivoporempresa1"));
-    Gerararquivoporescritrio1 = ppOpcoes->addAction(
-        QStringLiteral("Gerar PDF para Escritório (um arquivo com todos Patronais do Escritório selecionados)"));
+    Gerararquivoporescritrio1 = ppOpcoes->addAction(m_cfg.textoPdfEscritorio);
     Gerararquivoporescritrio1->setObjectName(QStringLiteral("Gerararquivoporescritrio1"));
     ppOpcoesEmail = new QMenu(this);
     ppOpcoesEmail->setObjectName(QStringLiteral("ppOpcoesEmail"));
@@ -226,7 +224,7 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
     btnEmail->setPopupMode(QToolButton::InstantPopup);
     v->addWidget(barBotoes1);
 
-    auto* datas = new QHBoxLayout;
+    auto* datas = linhaDatas = new QHBoxLayout;
     lblVencimento = new QLabel(QStringLiteral("Vencimento"), this);
     lblVencimento->setObjectName(QStringLiteral("lblVencimento"));
     dtVencimento = new QDateEdit(this);
@@ -351,9 +349,11 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
 
     // FormCreate: the kind's account, read once.
     const QSqlRecord s = registroSindicato();
-    m_contaGuia = db::scalar(QStringLiteral("SELECT ") + m_cfg.colunaConta + QStringLiteral(" FROM Sindicato"))
-                      .toLongLong(); // a column name from the form's fixed configuration
-    boletoRegistrado = conta(m_contaGuia).BoletoRegistrado;
+    if (!m_cfg.guiaPropria) {
+        m_contaGuia = db::scalar(QStringLiteral("SELECT ") + m_cfg.colunaConta + QStringLiteral(" FROM Sindicato"))
+                          .toLongLong(); // a column name from the form's fixed configuration
+        boletoRegistrado = conta(m_contaGuia).BoletoRegistrado;
+    }
     mostraNaBarra(btnProcessar, boletoRegistrado);
     mostraNaBarra(btnCancelar, boletoRegistrado);
     sepProcessar->setVisible(boletoRegistrado);
@@ -367,7 +367,7 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
     dtVencimento->setVisible(!boletoRegistrado || !m_cfg.competenciaPropria);
     Label4->setVisible(m_cfg.competenciaPropria);
     dtCompetencia->setVisible(m_cfg.competenciaPropria);
-    mostraNaBarra(btnSalvar, !s.value(QStringLiteral("PreImpresso")).toBool());
+    mostraNaBarra(btnSalvar, m_cfg.guiaPropria || !s.value(QStringLiteral("PreImpresso")).toBool());
 
     connect(btnModo, &QToolButton::toggled, this, &TformRelConfederativa::alternaModo);
     connect(ckTodos, &QCheckBox::clicked, this, &TformRelConfederativa::marcaTodos);
@@ -573,8 +573,9 @@ void TformRelConfederativa::CarregaPatronais(const QString& ordem)
             " FROM Patronais P LEFT JOIN Municipios M ON P.Municipio_ID = M.Municipio_ID"
             " LEFT JOIN Escritorios E ON P.Escritorio_ID = E.Escritorio_ID"
             " LEFT JOIN Categorias C ON P.Categoria_ID = C.Categoria_ID"
-            " WHERE P.")
-               + m_cfg.flagPatronal + QStringLiteral(" = 1"); // a column name of the form's configuration
+            " WHERE ")
+               + (m_cfg.condicaoLista.isEmpty() ? QStringLiteral("P.") + m_cfg.flagPatronal + QStringLiteral(" = 1")
+                                                : m_cfg.condicaoLista); // fixed SQL of the form's configuration
     }
     const QString esc = Edit1->text().trimmed();
     const QString pat = txtCodPat->text().trimmed();
@@ -782,7 +783,8 @@ QList<LinhaImpressao> TformRelConfederativa::linhasImpressao(const QList<qint64>
         " CASE WHEN P.CEP IS NULL THEN '' ELSE P.CEP || ' - ' END || CASE WHEN M.Nome IS NULL THEN '' ELSE M.Nome || ' - ' END"
         "   || CASE WHEN U.Sigla IS NULL THEN '' ELSE U.Sigla END AS CEPCidadeUF,"
         " C.Descricao AS Categoria, M.Nome AS Cidade, P.\"CNPJ/CEI\","
-        " CASE WHEN E.Escritorio_ID IS NULL THEN NULL ELSE printf('%04d', E.Escritorio_ID) || ' - ' || E.Nome END AS Escritorio");
+        " CASE WHEN E.Escritorio_ID IS NULL THEN NULL ELSE printf('%04d', E.Escritorio_ID) || ' - ' || E.Nome END AS Escritorio,"
+        " P.Endereco AS Logradouro, P.Numero, P.Complemento, P.Bairro, P.CEP, U.Sigla AS UF, P.CNAEID");
     QVariantList p;
     if (boletoRegistrado)
         sql += QStringLiteral(", B.NossoNumero, B.Vencimento, B.Observacoes, B.Valor, B.ContaBancaria_ID"
@@ -814,13 +816,20 @@ QList<LinhaImpressao> TformRelConfederativa::linhasImpressao(const QList<qint64>
         l.Cidade = q.value(6).toString();
         l.CNPJ = q.value(7).toString();
         l.Escritorio = q.value(8).toString();
+        l.Logradouro = q.value(9).toString();
+        l.Numero = q.value(10).toString();
+        l.Complemento = q.value(11).toString();
+        l.Bairro = q.value(12).toString();
+        l.CEP = q.value(13).toString();
+        l.UF = q.value(14).toString();
+        l.CNAEID = q.value(15).toString();
         if (boletoRegistrado) {
             l.temBoleto = true;
-            l.NossoNumero = q.value(9).toString();
-            l.Vencimento = dates::fromDb(q.value(10));
-            l.Observacoes = q.value(11).toString();
-            l.Valor = q.value(12).toLongLong();
-            l.ContaBancaria_ID = q.value(13).toLongLong();
+            l.NossoNumero = q.value(16).toString();
+            l.Vencimento = dates::fromDb(q.value(17));
+            l.Observacoes = q.value(18).toString();
+            l.Valor = q.value(19).toLongLong();
+            l.ContaBancaria_ID = q.value(20).toLongLong();
         }
         out.append(l);
     }
@@ -834,9 +843,7 @@ QString TformRelConfederativa::MontaInstrucoes(const LinhaImpressao& linha) cons
     return SubstituiTags(this, registroSindicato().value(m_cfg.colunaInstrucoes).toString());
 }
 
-namespace {
-
-DadosSindicato dadosSindicato()
+DadosSindicato TformRelConfederativa::dadosSindicato()
 {
     const QSqlRecord s = registroSindicato();
     DadosSindicato d;
@@ -852,7 +859,20 @@ DadosSindicato dadosSindicato()
     return d;
 }
 
-} // namespace
+bool TformRelConfederativa::podeEmitir(Acao)
+{
+    return true;
+}
+
+QList<report::Page> TformRelConfederativa::paginasGuia(const DadosSindicato& sindicato, const LinhaImpressao& linha,
+                                                       const engine::CodigoGuia& codigo) const
+{
+    return {paginaGuia(sindicato, linha, codigo, dtVencimento->date(), competencia())};
+}
+
+void TformRelConfederativa::ajustaBoleto(const LinhaImpressao&, engine::EntradaBoleto&, TextosBoleto&) const {}
+
+void TformRelConfederativa::aposBoleto(const LinhaImpressao&, const engine::CodigoBoleto&, QList<report::Page>&) const {}
 
 report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressao>& linhas, QStringList* pulados,
                                                        QString* erro) const
@@ -885,7 +905,7 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
                     pulados->append(l.Empresa + QStringLiteral(": ") + c.recusa.mensagem);
                 continue;
             }
-            doc.pages.append(paginaGuia(ds, l, c, vencimento, mesCompetencia));
+            doc.pages.append(paginasGuia(ds, l, c));
         }
         return doc;
     }
@@ -914,13 +934,14 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
         e.cnpjSindicato = ds.CNPJ;
         if (l.temBoleto)
             e.boleto = engine::LinhaBoleto{l.NossoNumero, l.Vencimento, l.Valor};
+        TextosBoleto t;
+        ajustaBoleto(l, e, t);
         const engine::CodigoBoleto codigo = engine::calculaBoleto(e);
         if (!codigo.ok()) {
             if (pulados)
                 pulados->append(l.Empresa + QStringLiteral(": ") + codigo.recusa.mensagem);
             continue;
         }
-        TextosBoleto t;
         t.localPagamento = local;
         t.instrucoes = l.temBoleto ? l.Observacoes : instrucoesUniao;
         if (!logos.contains(c.Banco_ID))
@@ -928,6 +949,7 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
         t.logoBanco = logos.value(c.Banco_ID);
         t.dataDocumento = hoje;
         doc.pages.append(paginaBoleto(ds, l, codigo, t));
+        aposBoleto(l, codigo, doc.pages);
     }
     if (doc.pages.isEmpty() && !bancoSemLayout.isNull() && erro)
         *erro = naoImplementado(bancoSemLayout);
@@ -938,8 +960,13 @@ void TformRelConfederativa::executa(Acao acao)
 {
     if (m_ocupado)
         return;
+    m_acao = acao;
+    if (!podeEmitir(acao)) {
+        m_acao = Acao::Imprimir;
+        return;
+    }
     const QSqlRecord s = registroSindicato();
-    const bool boletos = s.value(QStringLiteral("Boletos")).toBool();
+    const bool boletos = !m_cfg.guiaPropria && s.value(QStringLiteral("Boletos")).toBool();
     const bool preImpresso = boletos && s.value(QStringLiteral("PreImpresso")).toBool();
     const bool email = acao == Acao::EmailPatronal || acao == Acao::EmailEscritorio;
     if (preImpresso && m_cfg.pdfPreImpressoVisualiza && !email && acao != Acao::Imprimir)
@@ -955,11 +982,12 @@ void TformRelConfederativa::executa(Acao acao)
                     ui::Ok, this);
         return;
     }
-    if (!boletos && blocoFixoGuia().isEmpty()) {
+    if (!boletos && !m_cfg.guiaPropria && blocoFixoGuia().isEmpty()) {
         ui::message(semBlocoFixo(), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
         return;
     }
     m_ocupado = true;
+    m_acao = acao;
     barBotoes1->setEnabled(false);
     try {
         if (preImpresso)
@@ -973,6 +1001,7 @@ void TformRelConfederativa::executa(Acao acao)
     btnEmail->setEnabled(true);
     plEnvioEmails->hide();
     m_ocupado = false;
+    m_acao = Acao::Imprimir;
 }
 
 namespace {
@@ -1024,7 +1053,7 @@ bool TformRelConfederativa::saidaGuiasOuBoletos(Acao acao)
 
     QString pasta;
     const int tipoEnvio = s.value(QStringLiteral("TipoEnvio_Email")).toInt();
-    QString assunto = m_cfg.assunto + competencia().toString(QStringLiteral("MM/yyyy"));
+    QString assunto = m_cfg.assunto + competencia().toString(m_cfg.formatoAssunto);
     QString mensagem;
     std::unique_ptr<QTemporaryDir> temporaria;
     if (!email) {

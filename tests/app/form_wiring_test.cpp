@@ -14,6 +14,7 @@
 #include "slips/CadGuiaAcordo.h"
 #include "slips/CadParamNegocial.h"
 #include "slips/RecGuiaAcordo.h"
+#include "slips/RelAssociativa.h"
 #include "slips/RelSocioUsuario.h"
 
 #include <QFileInfo>
@@ -62,6 +63,7 @@ TEST_F(FormWiring, MenuItemsOpenTheirEditors)
         {"Acordos1", [] { return static_cast<QWidget*>(formCadAcordos); }},
         {"ParmetrosAcordoNegocial1", [] { return static_cast<QWidget*>(formCadParamNegocial); }},
         {"GuiaMensalidadeScioUsurio1", [] { return static_cast<QWidget*>(formRelSocioUsuario); }},
+        {"GuiaAssociativa1", [] { return static_cast<QWidget*>(slips::formRelAssociativa); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
