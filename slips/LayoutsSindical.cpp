@@ -72,14 +72,14 @@ report::Page paginaGuiaSindical(const DadosEntidade& e, const LinhaImpressao& l,
         p.imagem(kEsq, 2, 36, 8, e.logoBanco);
     else
         p.texto(kEsq, 2, 36, 8, QStringLiteral("CAIXA"), 14, true);
-    p.texto(46, 2, 104, 6, QStringLiteral("GRCSU - Guia de Recolhimento da Contribuição Sindical Urbana "), 11, true);
-    p.memo(46, 8, 104, 11,
+    p.texto(46, 2, 154, 6, QStringLiteral("GRCSU - Guia de Recolhimento da Contribuição Sindical Urbana "), 11, true);
+    p.memo(46, 8.5, 104, 11,
            QStringLiteral("SAC CAIXA: 0800 726 0101 (informações, reclamações, sugestões e elogios)\n"
                           "Para pessoas com deficiência auditiva ou de fala: 0800 726 2492\n"
                           "Ouvidoria: 0800 725 7474 - caixa.gov.br"),
            6.5);
-    p.campo(152, 2, 48, kH, QStringLiteral("Vencimento"), venc, direita, 10, true);
-    p.campo(152, 10, 48, kH, QStringLiteral("Exercício"), exercicio, direita, 10, true);
+    p.campo(152, 9, 24, 9, QStringLiteral("Vencimento"), venc, direita, 10, true);
+    p.campo(176, 9, 24, 9, QStringLiteral("Exercício"), exercicio, direita, 10, true);
 
     titulo(p, 20, QStringLiteral("Dados da Entidade Sindical"));
     p.campo(kEsq, 24, 130, kH, QStringLiteral("Nome da Entidade"), e.NomeAbrv);
