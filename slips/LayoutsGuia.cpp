@@ -17,6 +17,21 @@ QString pontilhado(const QString& inicio)
 
 } // namespace
 
+DadosSindicato dadosSindicato(const QSqlRecord& s)
+{
+    DadosSindicato d;
+    d.Nome = s.value(QStringLiteral("Nome")).toString();
+    d.NomeAbrv = s.value(QStringLiteral("NomeAbrv")).toString();
+    d.CNPJ = s.value(QStringLiteral("CNPJ")).toString();
+    d.DescCNPJ = s.value(QStringLiteral("DescCNPJ")).toString();
+    d.EndCompleto = s.value(QStringLiteral("EndCompleto")).toString();
+    d.MunicipioUF = s.value(QStringLiteral("MunicipioUF")).toString();
+    d.Fones = s.value(QStringLiteral("Fones")).toString();
+    d.PercConfederativa = s.value(QStringLiteral("PercConfederativa")).toString();
+    d.Logotipo.loadFromData(s.value(QStringLiteral("Logotipo")).toByteArray());
+    return d;
+}
+
 report::Page paginaGuia(const DadosSindicato& s, const LinhaImpressao& l, const engine::CodigoGuia& codigo,
                         const QDate& vencimento, const QDate& competencia, const TextosGuia& t)
 {

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QImage>
+#include <QSqlRecord>
 #include <QString>
 
 namespace slips {
@@ -25,6 +26,9 @@ struct DadosSindicato {
     QString PercConfederativa; // the guide's text on the percentage
     QImage Logotipo;
 };
+
+// What the slips print of the union record (a row of the union query).
+DadosSindicato dadosSindicato(const QSqlRecord& sindicato);
 
 // One payer row of the slip forms' print query.
 struct LinhaImpressao {

@@ -843,20 +843,17 @@ QString TformRelConfederativa::MontaInstrucoes(const LinhaImpressao& linha) cons
     return SubstituiTags(this, registroSindicato().value(m_cfg.colunaInstrucoes).toString());
 }
 
-DadosSindicato TformRelConfederativa::dadosSindicato()
+bool TformRelConfederativa::recusaFatal(const engine::Recusa& recusa, const QStringList& camposFatais,
+                                        const QString& empresa, QStringList* pulados, QString* erro)
 {
-    const QSqlRecord s = registroSindicato();
-    DadosSindicato d;
-    d.Nome = s.value(QStringLiteral("Nome")).toString();
-    d.NomeAbrv = s.value(QStringLiteral("NomeAbrv")).toString();
-    d.CNPJ = s.value(QStringLiteral("CNPJ")).toString();
-    d.DescCNPJ = s.value(QStringLiteral("DescCNPJ")).toString();
-    d.EndCompleto = s.value(QStringLiteral("EndCompleto")).toString();
-    d.MunicipioUF = s.value(QStringLiteral("MunicipioUF")).toString();
-    d.Fones = s.value(QStringLiteral("Fones")).toString();
-    d.PercConfederativa = s.value(QStringLiteral("PercConfederativa")).toString();
-    d.Logotipo.loadFromData(s.value(QStringLiteral("Logotipo")).toByteArray());
-    return d;
+    if (camposFatais.contains(recusa.campo)) {
+        if (erro)
+            *erro = recusa.mensagem;
+        return true;
+    }
+    if (pulados)
+        pulados->append(empresa + QStringLiteral(": ") + recusa.mensagem);
+    return false;
 }
 
 bool TformRelConfederativa::podeEmitir(Acao)
@@ -881,7 +878,7 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
     doc.name = m_cfg.documento;
     doc.setup = report::PageSetup::a4().withMargins(0, 0, 0, 0);
     const QSqlRecord s = registroSindicato();
-    const DadosSindicato ds = dadosSindicato();
+    const DadosSindicato ds = dadosSindicato(s);
     const bool guia = !s.value(QStringLiteral("Boletos")).toBool();
     const QDate vencimento = dtVencimento->date();
     const QDate mesCompetencia = competencia();
@@ -895,14 +892,11 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
         for (const LinhaImpressao& l : linhas) {
             const engine::CodigoGuia c = engine::codigoGuiaSindicato(m_cfg.guia, bloco, vencimento, int(l.Patronal_ID));
             if (!c.ok()) {
-                if (c.recusa.campo == QStringLiteral("CNPJ") || c.recusa.campo == QStringLiteral("dtVencimento")) {
-                    if (erro)
-                        *erro = c.recusa.mensagem;
+                if (recusaFatal(c.recusa, {QStringLiteral("CNPJ"), QStringLiteral("dtVencimento")}, l.Empresa, pulados,
+                                erro)) {
                     doc.pages.clear();
                     return doc;
                 }
-                if (pulados)
-                    pulados->append(l.Empresa + QStringLiteral(": ") + c.recusa.mensagem);
                 continue;
             }
             doc.pages.append(paginasGuia(ds, l, c));

@@ -168,12 +168,14 @@ protected:
     virtual void ajustaBoleto(const LinhaImpressao& linha, engine::EntradaBoleto& entrada, TextosBoleto& textos) const;
     virtual void aposBoleto(const LinhaImpressao& linha, const engine::CodigoBoleto& codigo,
                             QList<report::Page>& paginas) const;
+    // A payer's code the engine refused: a refusal on one of `camposFatais` stops the whole output
+    // (`erro` set, true returned); any other names the payer in `pulados`.
+    static bool recusaFatal(const engine::Recusa& recusa, const QStringList& camposFatais, const QString& empresa,
+                            QStringList* pulados, QString* erro);
     // The action being output (Imprimir and Visualizar outside a run).
     Acao acaoAtual() const { return m_acao; }
     // The row of the date controls, where a kind adds its own options.
     QHBoxLayout* linhaDatas = nullptr;
-    // The union's data the slips print.
-    static DadosSindicato dadosSindicato();
 
 private:
     void MontaColunas();

@@ -106,14 +106,10 @@ report::Document TformRelSindical::montaDocumento(const QList<LinhaImpressao>& l
         const engine::CodigoGuiaSindical c = engine::codigoGuiaSindical(g);
         if (!c.ok()) {
             // The union's code or the due date stop the whole output; an employer's own data only its guide.
-            if (c.recusa.campo == QStringLiteral("Codigo") || c.recusa.campo == QStringLiteral("dtVencimento")) {
-                if (erro)
-                    *erro = c.recusa.mensagem;
+            if (recusaFatal(c.recusa, {QStringLiteral("Codigo"), QStringLiteral("dtVencimento")}, l.Empresa, pulados, erro)) {
                 doc.pages.clear();
                 return doc;
             }
-            if (pulados)
-                pulados->append(l.Empresa + QStringLiteral(": ") + c.recusa.mensagem);
             continue;
         }
         doc.pages.append(paginaGuiaSindical(e, l, c, o));
