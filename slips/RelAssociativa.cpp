@@ -31,6 +31,7 @@ ConfigFormaGuia configAssociativa()
     c.condicaoLista = QStringLiteral(
         "EXISTS (SELECT 1 FROM PatronalSocio PS JOIN Socios S ON S.Tipo_ID = PS.Tipo_ID AND S.Socio_ID = PS.Socio_ID"
         " WHERE PS.Patronal_ID = P.Patronal_ID AND S.Ativo <> 0 AND PS.DataDemissao IS NULL)");
+    c.documentoComData = false;
     c.objeto = QStringLiteral("formRelAssociativa");
     c.titulo = QStringLiteral("Impressão de Guias Associativas");
     return c;

@@ -1145,7 +1145,8 @@ bool TformRelConfederativa::saidaGuiasOuBoletos(Acao acao)
             QFile::remove(anexo);
         } else {
             report::MailRequest m;
-            m.documentName = m_cfg.documento + sysclock::now().toString(QStringLiteral("ddMMyy-hhmmss"));
+            m.documentName =
+                doc.name + (m_cfg.documentoComData ? sysclock::now().toString(QStringLiteral("ddMMyy-hhmmss")) : QString());
             m.subject = assunto;
             m.recipients = {endereco};
             const report::OutputResult r = report::mail(doc, m);

@@ -6,6 +6,7 @@
 
 #include "core/config/Settings.h"
 #include "platform/db/Database.h"
+#include "platform/report/Output.h"
 #include "platform/ui/Clock.h"
 #include "slips/Boletos.h"
 #include "slips/LayoutsAssociativa.h"
@@ -202,6 +203,8 @@ TEST_F(Associativa, EmployersWithActiveMembersAndThePrePrintedRefusal)
 TEST_F(Associativa, ReceiptPrintedInTwoCopiesAndSavedInOne)
 {
     settings::setValue(QStringLiteral("Guia"), QStringLiteral("BlocoFixo"), kBloco);
+    db::exec(QStringLiteral("UPDATE Patronais SET email = 'e' || Patronal_ID || '@x.test'"));
+    uniao(QStringLiteral("TipoEnvio_Email = 0"));
     FakePrompter prompter;
     testing_support::FakePrinters printers;
     auto f = abre();
@@ -230,6 +233,21 @@ TEST_F(Associativa, ReceiptPrintedInTwoCopiesAndSavedInOne)
     const QString arquivo = QDir(saida.path()).filePath(QStringLiteral("17 - Associativa.pdf"));
     EXPECT_EQ(slips_testing::pdfPages(arquivo), 1);
     EXPECT_EQ(slips_testing::barCodes(arquivo), QStringList{c17});
+
+    // Mailed through the mail program: one copy, the guide's own document name.
+    QStringList documentos, assuntos;
+    QList<int> paginas;
+    report::setMailHook([&](const report::MailRequest& m) {
+        documentos << m.documentName;
+        assuntos << m.subject;
+        paginas << slips_testing::pdfPages(m.attachment);
+        return true;
+    });
+    f->executa(TformRelConfederativa::Acao::EmailPatronal);
+    report::setMailHook({});
+    EXPECT_EQ(documentos, (QStringList{QStringLiteral("Guia Associativa"), QStringLiteral("Guia Associativa")}));
+    EXPECT_EQ(assuntos.value(0), QStringLiteral("Contribuição Associativa ref. 03/2025"));
+    EXPECT_EQ(paginas, (QList<int>{1, 1}));
 }
 
 TEST_F(Associativa, LongMemberListContinuesWithoutFooter)

@@ -213,6 +213,7 @@ TEST_F(Sindical, FilesAndMailsPerEmployerAndPerOffice)
     ASSERT_EQ(enviados.size(), 1);
     EXPECT_EQ(enviados.first().recipients, QStringList{QStringLiteral("x@contab.test")});
     EXPECT_EQ(enviados.first().subject, QStringLiteral("Contribuição Sindical ref. 2025"));
+    EXPECT_EQ(enviados.first().documentName, QStringLiteral("Guia Sindical"));
 }
 
 TEST(SindicalEndereco, MissingPartsLeftOut)
