@@ -99,6 +99,13 @@ QString GeraBoleto(const QSqlDatabase& database, const PedidoBoleto& p)
     return numero;
 }
 
+QString condicaoPatronalAssociativa()
+{
+    return QStringLiteral(
+        "EXISTS (SELECT 1 FROM PatronalSocio PS JOIN Socios S ON S.Tipo_ID = PS.Tipo_ID AND S.Socio_ID = PS.Socio_ID"
+        " WHERE PS.Patronal_ID = P.Patronal_ID AND S.Ativo <> 0 AND PS.DataDemissao IS NULL)");
+}
+
 ValoresAssociativa ValoresSocios(const QSqlDatabase& database, qint64 patronal, const QDate& competencia, qint64 socio)
 {
     const QDate inicio = dates::monthStart(competencia);

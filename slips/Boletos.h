@@ -40,6 +40,11 @@ struct PedidoBoleto {
 // get consecutive numbers.
 QString GeraBoleto(const QSqlDatabase& database, const PedidoBoleto& pedido);
 
+// The SQL condition on an employer row aliased P that makes it an associative payer: at least one
+// active member (any type, on leave or not) whose employment there has not ended; members matched on
+// both key columns. Fixed text, no parameters.
+QString condicaoPatronalAssociativa();
+
 // One member on an employer's associative list of a month: active, of type 0 and employed there on the
 // month's last day (admitted on or before it, not dismissed by it). A member on leave is listed with
 // no value.

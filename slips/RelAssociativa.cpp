@@ -26,11 +26,7 @@ ConfigFormaGuia configAssociativa()
     c.colunaLocal = QStringLiteral("LocalPgtoAssociativa");
     c.colunaInstrucoes = QStringLiteral("InstrucoesAssociativa");
     c.colunaMostrarValor = QStringLiteral("MostrarVrBoletoAssociativa");
-    // An employer with at least one active member whose employment there has not ended (any member
-    // type, on leave or not); members matched on both key columns.
-    c.condicaoLista = QStringLiteral(
-        "EXISTS (SELECT 1 FROM PatronalSocio PS JOIN Socios S ON S.Tipo_ID = PS.Tipo_ID AND S.Socio_ID = PS.Socio_ID"
-        " WHERE PS.Patronal_ID = P.Patronal_ID AND S.Ativo <> 0 AND PS.DataDemissao IS NULL)");
+    c.condicaoLista = condicaoPatronalAssociativa();
     c.documentoComData = false;
     c.objeto = QStringLiteral("formRelAssociativa");
     c.titulo = QStringLiteral("Impressão de Guias Associativas");
