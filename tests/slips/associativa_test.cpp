@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -319,4 +320,66 @@ TEST_F(Associativa, BankBoletoWithTheTotalAndTheMemberList)
     ASSERT_EQ(printers.jobs().size(), 2);
     EXPECT_EQ(slips_testing::pdfPages(printers.jobs().last().pdfFile), 1);
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+}
+
+// Every bank layout of the associative boleto: the bar code read back is the engine's for the
+// members' total, and the member list follows with the bank's own footer.
+TEST_F(Associativa, BankLayoutsReadBackWithTheirMemberLists)
+{
+    db::exec(QStringLiteral(
+        "INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, Agencia, DigitoAgencia, Conta, DigitoConta, Carteira, "
+        "DescCarteira, Convenio, Operacao, TipoCobranca, BoletoRegistrado) VALUES "
+        "(2, '001', '1234', '5', '98765', 'X', '18', '17-019', ' 1234567 ', '', '', 0),"
+        "(3, '033', '123', '', '45678901', '', '18', 'COB', '', '', '', 0),"
+        "(4, '399', '0987', '', '00012345-6', '6', '18', 'CSB', '1234567', '', '', 0)"));
+    uniao(QStringLiteral("Boletos = 1, ImprimirValorAssociativaBoleto = 1"));
+    struct Caso {
+        int conta;
+        const char* banco;
+        QStringList presentes;
+        QStringList ausentes;
+    } casos[] = {
+        {2, "001", {QStringLiteral("17-019"), QStringLiteral("Favor informar")}, {}},
+        {3, "033", {QStringLiteral("COB")}, {QStringLiteral("Favor informar")}},
+        {4, "399", {QStringLiteral("Sacado"), QStringLiteral("Pagador"), QStringLiteral("Favor informar")}, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.banco);
+        uniao(QStringLiteral("ContaAssociativa_ID = %1").arg(c.conta));
+        FakePrompter prompter;
+        testing_support::FakePrinters printers;
+        auto f = abre();
+        marca(*f, {QStringLiteral("0017")});
+        f->executa(TformRelConfederativa::Acao::Imprimir);
+        ASSERT_EQ(printers.jobs().size(), 1) << prompter.texts().join(u'|').toStdString();
+        const QString pdf = printers.jobs().first().pdfFile;
+        engine::EntradaBoleto e;
+        e.guia = 4;
+        QSqlQuery q = db::exec(QStringLiteral("SELECT Banco_ID, Agencia, DigitoAgencia, Conta, DigitoConta, Carteira, "
+                                              "DescCarteira, Convenio FROM ContasBancarias WHERE ContaBancaria_ID = ?"),
+                               {c.conta});
+        ASSERT_TRUE(q.next());
+        e.conta.Banco_ID = q.value(0).toString();
+        e.conta.Agencia = q.value(1).toString();
+        e.conta.DigitoAgencia = q.value(2).toString();
+        e.conta.Conta = q.value(3).toString();
+        e.conta.DigitoConta = q.value(4).toString();
+        e.conta.Carteira = q.value(5).toString();
+        e.conta.DescCarteira = q.value(6).toString();
+        e.conta.Convenio = q.value(7).toString();
+        e.pagador = 17;
+        e.vencimento = QDate(2025, 4, 10);
+        e.competencia = QDate(2025, 3, 1);
+        e.valor = 5500;
+        const engine::CodigoBoleto esperado = engine::calculaBoleto(e);
+        ASSERT_TRUE(esperado.ok()) << esperado.recusa.mensagem.toStdString();
+        EXPECT_EQ(slips_testing::barCodes(pdf), QStringList{esperado.codigoBarras});
+        EXPECT_EQ(slips_testing::pdfPages(pdf), 2);
+        const QString texto = slips_testing::simplified(slips_testing::pdfText(pdf));
+        EXPECT_TRUE(texto.contains(QStringLiteral("Total à ser pago : R$ 55,00")));
+        for (const QString& t : c.presentes)
+            EXPECT_TRUE(texto.contains(t)) << t.toStdString();
+        for (const QString& t : c.ausentes)
+            EXPECT_FALSE(texto.contains(t)) << t.toStdString();
+    }
 }
