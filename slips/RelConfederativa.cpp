@@ -40,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -955,10 +956,9 @@ void TformRelConfederativa::executa(Acao acao)
     if (m_ocupado)
         return;
     m_acao = acao;
-    if (!podeEmitir(acao)) {
-        m_acao = Acao::Imprimir;
+    const auto volta = qScopeGuard([this] { m_acao = Acao::Imprimir; });
+    if (!podeEmitir(acao))
         return;
-    }
     const QSqlRecord s = registroSindicato();
     const bool boletos = !m_cfg.guiaPropria && s.value(QStringLiteral("Boletos")).toBool();
     const bool preImpresso = boletos && s.value(QStringLiteral("PreImpresso")).toBool();
@@ -981,7 +981,7 @@ void TformRelConfederativa::executa(Acao acao)
         return;
     }
     m_ocupado = true;
-    m_acao = acao;
+    m_acao = acao; // the pre-printed PDF items may have become the preview
     barBotoes1->setEnabled(false);
     try {
         if (preImpresso)
@@ -995,7 +995,6 @@ void TformRelConfederativa::executa(Acao acao)
     btnEmail->setEnabled(true);
     plEnvioEmails->hide();
     m_ocupado = false;
-    m_acao = Acao::Imprimir;
 }
 
 namespace {

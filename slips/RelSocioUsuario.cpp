@@ -1,7 +1,5 @@
 #include "slips/RelSocioUsuario.h"
 
-#include "slips/PaginaMm.h"
-
 #include "core/data/UnionRecord.h"
 #include "core/helpers/FuncoesRelatorio.h"
 #include "platform/db/Database.h"
@@ -11,6 +9,7 @@
 #include "platform/ui/Prompter.h"
 #include "slips/GeracaoBoletos.h"
 #include "slips/LayoutsGuia.h"
+#include "slips/PaginaMm.h"
 #include "slips/PreImpressos.h"
 #include "slips/SaidaAcordo.h"
 #include "slips/SubstituiTags.h"
