@@ -176,7 +176,7 @@ report::Page paginaGuiaSindical(const DadosEntidade& e, const LinhaImpressao& l,
     y += 40;
     p.caixa(kEsq, y, kDir - kEsq, 20);
     p.texto(kEsq + 1, y + 0.3, 30, 3, QStringLiteral("Pagador"), 6);
-    p.texto(kEsq + 1, y + 3.5, 190, 4.5, l.Empresa + QStringLiteral(" - ") + l.CNPJ, 9, true);
+    p.texto(kEsq + 1, y + 3.5, 190, 4.5, l.Empresa, 9, true);
     p.texto(kEsq + 1, y + 8, 190, 4.5, enderecoCompletoSindical(l), 8);
     p.texto(kEsq + 1, y + 14.5, 30, 4, QStringLiteral("Pagador/Avalista:"), 7);
     y += 20;
