@@ -27,7 +27,7 @@ ConfigFormaGuia configAssociativa()
     c.colunaInstrucoes = QStringLiteral("InstrucoesAssociativa");
     c.colunaMostrarValor = QStringLiteral("MostrarVrBoletoAssociativa");
     c.condicaoLista = condicaoPatronalAssociativa();
-    c.documentoComData = false;
+    c.documentoComDataHora = false;
     c.objeto = QStringLiteral("formRelAssociativa");
     c.titulo = QStringLiteral("Impressão de Guias Associativas");
     return c;

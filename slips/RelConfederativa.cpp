@@ -1144,8 +1144,9 @@ bool TformRelConfederativa::saidaGuiasOuBoletos(Acao acao)
             QFile::remove(anexo);
         } else {
             report::MailRequest m;
-            m.documentName =
-                doc.name + (m_cfg.documentoComData ? sysclock::now().toString(QStringLiteral("ddMMyy-hhmmss")) : QString());
+            m.documentName = doc.name;
+            if (m_cfg.documentoComDataHora)
+                m.documentName += sysclock::now().toString(QStringLiteral("ddMMyy-hhmmss"));
             m.subject = assunto;
             m.recipients = {endereco};
             const report::OutputResult r = report::mail(doc, m);

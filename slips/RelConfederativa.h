@@ -60,7 +60,7 @@ struct ConfigFormaGuia {
         QStringLiteral("Gerar PDF para Escritório (um arquivo com todos Patronais do Escritório selecionados)");
     QString formatoAssunto = QStringLiteral("MM/yyyy"); // the competence in the mail subject
     // The mail program's document: the report's name, followed by the date and time when set.
-    bool documentoComData = true;
+    bool documentoComDataHora = true;
     QString objeto = QStringLiteral("formRelConfederativa");
     QString titulo = QStringLiteral("Impressão de Guias Confederativas");
     QString semBoletos = QStringLiteral("Não existem boletos processados para a competência indicada");

@@ -28,7 +28,7 @@ ConfigFormaGuia configSindical()
                                      " AND (P.CNAEID IS NOT NULL AND P.CNAEID <> '000')");
     c.textoPdfPatronal = QStringLiteral("Gerar PDF para empresas (um arquivo para cada empresa selecionada)");
     c.textoPdfEscritorio = QStringLiteral("Gerar PDF para escritório (um arquivo com todas empresas selecionadas)");
-    c.documentoComData = false;
+    c.documentoComDataHora = false;
     c.objeto = QStringLiteral("formRelSindical");
     c.titulo = QStringLiteral("Impressão de Guias Sindical");
     return c;
