@@ -5,6 +5,7 @@
 //   2. the member values of every employer of the month (ValoresSocios: charged dependants, leave,
 //      dental plan), beside a bare loop reading each employer's member rows with no counts.
 // Prints the median of the runs and the ratio. Usage: AssocBench [employers] [members per employer] [runs]
+#include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
 #include "schema/Schema.h"
@@ -19,6 +20,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 
 namespace {
@@ -85,18 +87,18 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         int listados = 0;
         {
-            slips::TformRelAssociativa form;
+            const std::unique_ptr<slips::TformRelAssociativa> form(forms::make<slips::TformRelAssociativa>());
             t.start();
-            form.CarregaPatronais(form.Ordem);
+            form->CarregaPatronais(form->Ordem);
             lista << t.elapsed() / 1000.0;
-            listados = form.lvPatronal->topLevelItemCount();
+            listados = form->lvPatronal->topLevelItemCount();
         }
         {
-            slips::TformRelConfederativa bare;
+            const std::unique_ptr<slips::TformRelConfederativa> bare(forms::make<slips::TformRelConfederativa>());
             t.restart();
-            bare.CarregaPatronais(bare.Ordem);
+            bare->CarregaPatronais(bare->Ordem);
             listaBare << t.elapsed() / 1000.0;
-            if (bare.lvPatronal->topLevelItemCount() != listados)
+            if (bare->lvPatronal->topLevelItemCount() != listados)
                 return 1;
         }
         if (listados != patronais - patronais / 4) {

@@ -41,12 +41,6 @@ TformRelAssociativa::TformRelAssociativa(QWidget* parent) : TformRelConfederativ
     linhaDatas->insertWidget(linhaDatas->count() - 1, ckMostraAssociados);
 }
 
-TformRelAssociativa::~TformRelAssociativa()
-{
-    if (formRelAssociativa == this)
-        formRelAssociativa = nullptr;
-}
-
 bool TformRelAssociativa::podeEmitir(Acao acao)
 {
     const QSqlRecord s = registroSindicato();

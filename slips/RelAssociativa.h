@@ -15,7 +15,6 @@ class TformRelAssociativa : public TformRelConfederativa {
     Q_OBJECT
 public:
     explicit TformRelAssociativa(QWidget* parent = nullptr);
-    ~TformRelAssociativa() override;
 
     QCheckBox* ckMostraAssociados = nullptr;
 

@@ -55,12 +55,6 @@ TformRelSindical::TformRelSindical(QWidget* parent) : TformRelConfederativa(conf
     linhaDatas->insertWidget(linhaDatas->count() - 1, ckNomeEscritorio);
 }
 
-TformRelSindical::~TformRelSindical()
-{
-    if (formRelSindical == this)
-        formRelSindical = nullptr;
-}
-
 bool TformRelSindical::podeEmitir(Acao)
 {
     if (engine::digitosCodigoEntidade(registroSindicato().value(QStringLiteral("Codigo")).toString()).isEmpty()) {

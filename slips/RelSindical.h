@@ -18,7 +18,6 @@ class TformRelSindical : public TformRelConfederativa {
     Q_OBJECT
 public:
     explicit TformRelSindical(QWidget* parent = nullptr);
-    ~TformRelSindical() override;
 
     QDateEdit* dtExercicio = nullptr; // the competence control, showing the year
     QCheckBox* ckNomeEscritorio = nullptr;

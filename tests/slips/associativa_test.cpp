@@ -5,6 +5,7 @@
 #include "slips_helpers.h"
 
 #include "core/config/Settings.h"
+#include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Clock.h"
@@ -102,7 +103,7 @@ protected:
 
     std::unique_ptr<TformRelAssociativa> abre()
     {
-        auto f = std::make_unique<TformRelAssociativa>();
+        std::unique_ptr<TformRelAssociativa> f(forms::make<TformRelAssociativa>());
         f->dtVencimento->setDate(QDate(2025, 4, 10));
         f->show();
         return f;

@@ -4,6 +4,7 @@
 #include "slips_helpers.h"
 
 #include "core/config/Settings.h"
+#include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Clock.h"
@@ -70,7 +71,7 @@ protected:
 
     std::unique_ptr<TformRelSindical> abre()
     {
-        auto f = std::make_unique<TformRelSindical>();
+        std::unique_ptr<TformRelSindical> f(forms::make<TformRelSindical>());
         f->dtVencimento->setDate(QDate(2025, 4, 30));
         f->show();
         return f;
