@@ -27,6 +27,9 @@
 #include "registries/CadDepUsuarios.h"
 #include "registries/CadFuncionarios.h"
 #include "slips/RelNegocial.h"
+#include "slips/RelAssociativa.h"
+#include "slips/RelConfederativa.h"
+#include "slips/RelSindical.h"
 #include "registries/CadSocio.h"
 #include "registries/CadSociosUsuarios.h"
 #include "registries/Idade.h"
@@ -167,6 +170,8 @@ void wireForms()
     registerForm(QStringLiteral("GuiaNegocial1"), [] { AbreFormulario(slips::formRelNegocial); });
     registerForm(QStringLiteral("OutrasGuias1"), [] { AbreFormulario(slips::formRelOutrasGuias); });
     registerForm(QStringLiteral("VersodasGuias1"), [] { AbreFormulario(slips::frmVersoGuias); });
+    registerForm(QStringLiteral("GuiaAssociativa1"), [] { AbreFormulario(slips::formRelAssociativa); });
+    registerForm(QStringLiteral("GuiaSindical1"), [] { AbreFormulario(slips::formRelSindical); });
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
     registerForm(QStringLiteral("Sobre1"), [] { AbreFormulario(formSobre, true); });
     registerForm(QStringLiteral("Checarnovasverses1"), [] {

@@ -82,7 +82,8 @@ QString GeraBoleto(const QSqlDatabase& database, const PedidoBoleto& p)
     qint64 valor = p.valor;
     if (p.guia == 4
         && db::scalar(database, QStringLiteral("SELECT ImprimirValorAssociativaBoleto FROM Sindicato")).toInt() != 0) {
-        valor = CalculaValorAssociativa(database, p.patronal, 0, p.competencia);
+        // The amount the boleto's member list prints as its total, dental plan included.
+        valor = CalculaValorSocios(database, p.patronal, 0, p.competencia);
         if (valor == 0)
             valor = 1;
     }
@@ -98,30 +99,72 @@ QString GeraBoleto(const QSqlDatabase& database, const PedidoBoleto& p)
     return numero;
 }
 
-qint64 CalculaValorAssociativa(const QSqlDatabase& database, qint64 patronal, qint64 socio, const QDate& competencia)
+QString condicaoPatronalAssociativa()
+{
+    return QStringLiteral(
+        "EXISTS (SELECT 1 FROM PatronalSocio PS JOIN Socios S ON S.Tipo_ID = PS.Tipo_ID AND S.Socio_ID = PS.Socio_ID"
+        " WHERE PS.Patronal_ID = P.Patronal_ID AND S.Ativo <> 0 AND PS.DataDemissao IS NULL)");
+}
+
+ValoresAssociativa ValoresSocios(const QSqlDatabase& database, qint64 patronal, const QDate& competencia, qint64 socio)
 {
     const QDate inicio = dates::monthStart(competencia);
     const QString ultimoDia = dates::toIso(inicio.addMonths(1).addDays(-1));
-    // Members are matched on both key columns; an employment covers the month's last day when it
-    // began on or before it and had not ended by it.
-    const QString membros = QStringLiteral(
-        "FROM Socios S JOIN PatronalSocio PS ON PS.Tipo_ID = S.Tipo_ID AND PS.Socio_ID = S.Socio_ID "
-        "%1"
-        "WHERE S.Ativo <> 0 AND S.Tipo_ID = 0 AND PS.Patronal_ID = ? "
-        "AND (? <= 0 OR S.Socio_ID = ?) "
-        "AND (PS.DataAdmissao <= ? OR PS.DataAdmissao IS NULL) "
-        "AND (? < PS.DataDemissao OR PS.DataDemissao IS NULL) "
-        "AND S.Afastado = 0");
-    const QString dependentes = QStringLiteral(
-        "JOIN Dependentes D ON D.Tipo_ID = S.Tipo_ID AND D.Socio_ID = S.Socio_ID "
-        "JOIN Parentescos P ON P.Parentesco_ID = D.Parentesco_ID AND P.CobrarMensalidade <> 0 ");
-    const QString sql = QStringLiteral("SELECT (SELECT COUNT(*) ") + membros.arg(QString())
-                        + QStringLiteral(") * IFNULL(ValorAssociativa, 0) + (SELECT COUNT(D.Dependente_ID) ")
-                        + membros.arg(dependentes)
-                        + QStringLiteral(") * IFNULL(ValorAdicionalAssociativa, 0) FROM Sindicato");
-    const QVariantList filtro{patronal, socio, socio, ultimoDia, ultimoDia};
-    QSqlQuery q = db::exec(database, sql, filtro + filtro);
-    return q.next() ? q.value(0).toLongLong() : 0;
+    ValoresAssociativa r;
+    QSqlQuery u = db::exec(database, QStringLiteral("SELECT IFNULL(ValorAssociativa, 0), IFNULL(ValorAdicionalAssociativa, 0), "
+                                                    "CobrarPlanoOdontologico, IFNULL(VrPlOdontSocio, 0), "
+                                                    "IFNULL(VrPlOdontDependente, 0) FROM Sindicato"));
+    if (!u.next())
+        return r;
+    const qint64 valorSocio = u.value(0).toLongLong();
+    const qint64 valorDependente = u.value(1).toLongLong();
+    const bool cobraPlano = u.value(2).toInt() != 0;
+    const qint64 planoSocio = u.value(3).toLongLong();
+    const qint64 planoDependente = u.value(4).toLongLong();
+    // Members and dependants are matched on both key columns; an employment covers the month's last
+    // day when it began on or before it and had not ended by it.
+    QSqlQuery q = db::exec(
+        database,
+        QStringLiteral(
+            "SELECT S.Socio_ID, printf('%04d', S.Socio_ID) || ' - ' || IFNULL(S.Nome, ''), S.Afastado,"
+            " (SELECT COUNT(*) FROM Dependentes D JOIN Parentescos P ON P.Parentesco_ID = D.Parentesco_ID"
+            "   WHERE D.Tipo_ID = S.Tipo_ID AND D.Socio_ID = S.Socio_ID AND P.CobrarMensalidade <> 0),"
+            " S.PossuiPlanoOdontologico,"
+            " (SELECT COUNT(*) FROM Dependentes D WHERE D.Tipo_ID = S.Tipo_ID AND D.Socio_ID = S.Socio_ID"
+            "   AND D.Parentesco_ID IS NOT NULL AND D.Parentesco_ID <> 0 AND D.PossuiPlanoOdontologico <> 0)"
+            " FROM Socios S JOIN PatronalSocio PS ON PS.Tipo_ID = S.Tipo_ID AND PS.Socio_ID = S.Socio_ID"
+            " WHERE S.Ativo <> 0 AND S.Tipo_ID = 0 AND PS.Patronal_ID = ? AND (? <= 0 OR S.Socio_ID = ?)"
+            " AND (PS.DataAdmissao <= ? OR PS.DataAdmissao IS NULL)"
+            " AND (? < PS.DataDemissao OR PS.DataDemissao IS NULL)"
+            " ORDER BY S.Nome COLLATE PTBR, S.Socio_ID"),
+        {patronal, socio, socio, ultimoDia, ultimoDia});
+    while (q.next()) {
+        SocioAssociativa s;
+        s.Socio_ID = q.value(0).toLongLong();
+        s.Socio = q.value(1).toString();
+        s.Afastado = q.value(2).toInt() != 0;
+        if (!s.Afastado) {
+            const qint64 semPlano = valorSocio + q.value(3).toLongLong() * valorDependente;
+            const qint64 plano = cobraPlano ? (q.value(4).toInt() != 0 ? planoSocio : 0)
+                                                  + q.value(5).toLongLong() * planoDependente
+                                            : 0;
+            s.valor = semPlano + plano;
+            r.totalSemPlano += semPlano;
+            r.total += s.valor;
+        }
+        r.socios.append(s);
+    }
+    return r;
+}
+
+qint64 CalculaValorSocios(const QSqlDatabase& database, qint64 patronal, qint64 socio, const QDate& competencia)
+{
+    return ValoresSocios(database, patronal, competencia, socio).total;
+}
+
+qint64 CalculaValorAssociativa(const QSqlDatabase& database, qint64 patronal, qint64 socio, const QDate& competencia)
+{
+    return ValoresSocios(database, patronal, competencia, socio).totalSemPlano;
 }
 
 void CancelaBoleto(const QSqlDatabase& database, qint64 conta, const QString& nossoNumero, const QDate& data)

@@ -3,6 +3,7 @@
 // open row of a kind, month and payer, cancellation, and the associative contribution's amount.
 // Database errors are thrown as db::Error.
 #include <QDate>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -39,9 +40,40 @@ struct PedidoBoleto {
 // get consecutive numbers.
 QString GeraBoleto(const QSqlDatabase& database, const PedidoBoleto& pedido);
 
-// The associative contribution one employer owes for a month: its active, type-0 members employed on
-// the month's last day and not on leave, times the union's ValorAssociativa, plus their dependants
-// whose kinship is charged, times ValorAdicionalAssociativa. socio > 0 counts that member only.
+// The SQL condition on an employer row aliased P that makes it an associative payer: at least one
+// active member (any type, on leave or not) whose employment there has not ended; members matched on
+// both key columns. Fixed text, no parameters.
+QString condicaoPatronalAssociativa();
+
+// One member on an employer's associative list of a month: active, of type 0 and employed there on the
+// month's last day (admitted on or before it, not dismissed by it). A member on leave is listed with
+// no value.
+struct SocioAssociativa {
+    qint64 Socio_ID = 0;
+    QString Socio;           // "0000 - " and the name
+    bool Afastado = false;
+    qint64 valor = 0;        // centavos, dental plan included when the union charges it
+};
+
+// An employer's associative list of a month, in name order, with its totals.
+struct ValoresAssociativa {
+    QList<SocioAssociativa> socios;
+    qint64 total = 0;        // what the employer pays: the members' values, dental plan included
+    qint64 totalSemPlano = 0; // the same without the dental plan
+};
+
+// The list and values of one employer (socio > 0: that member only). Each member not on leave is
+// charged the union's ValorAssociativa, plus ValorAdicionalAssociativa per dependant whose kinship is
+// charged; when the union's CobrarPlanoOdontologico is set, plus VrPlOdontSocio when the member has
+// the dental plan and VrPlOdontDependente per dependant with a kinship that has it.
+ValoresAssociativa ValoresSocios(const QSqlDatabase& database, qint64 patronal, const QDate& competencia,
+                                 qint64 socio = 0);
+
+// The value of one member of the employer (socio > 0) or the employer's total (socio <= 0), dental
+// plan included: what the member lists and the boletos print.
+qint64 CalculaValorSocios(const QSqlDatabase& database, qint64 patronal, qint64 socio, const QDate& competencia);
+
+// The same without the dental plan.
 qint64 CalculaValorAssociativa(const QSqlDatabase& database, qint64 patronal, qint64 socio, const QDate& competencia);
 
 // Marks one boleto cancelled on the given date.

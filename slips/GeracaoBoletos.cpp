@@ -466,12 +466,9 @@ void TformGeracaoBoletosInstrucoes::CarregaPagadores()
         break;
     }
     case 4:
-        sql = QStringLiteral(
-            "SELECT P.Patronal_ID, P.RazaoSocial, P.\"CNPJ/CEI\" AS Documento, P.Bairro FROM Patronais P"
-            " JOIN (SELECT PS.Patronal_ID, COUNT(*) AS Ativos FROM Socios S JOIN PatronalSocio PS"
-            " ON PS.Socio_ID = S.Socio_ID AND PS.Tipo_ID = S.Tipo_ID"
-            " WHERE S.Ativo = 1 AND PS.DataDemissao IS NULL GROUP BY PS.Patronal_ID) A"
-            " ON A.Patronal_ID = P.Patronal_ID WHERE A.Ativos > 0");
+        sql = QStringLiteral("SELECT P.Patronal_ID, P.RazaoSocial, P.\"CNPJ/CEI\" AS Documento, P.Bairro FROM Patronais P"
+                             " WHERE ")
+              + condicaoPatronalAssociativa();
         sql += semBoletoPat;
         p << Guia << per;
         break;

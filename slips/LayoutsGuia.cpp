@@ -1,99 +1,14 @@
 #include "slips/LayoutsGuia.h"
 
+#include "slips/PaginaMm.h"
+
 #include "platform/db/Database.h"
 
 namespace slips {
 
 namespace {
 
-using report::Font;
-
-// Draws onto one page in millimetres from the paper's top-left corner.
-class Pagina {
-public:
-    report::Page page;
-
-    void texto(double x, double y, double w, double h, const QString& t, double pt = 9, bool negrito = false,
-               Qt::Alignment al = Qt::AlignLeft | Qt::AlignVCenter)
-    {
-        report::TextItem i;
-        i.rect = QRectF(x, y, w, h);
-        i.text = t;
-        i.font = Font::arial(pt, negrito);
-        i.align = al;
-        push(i);
-    }
-    void memo(double x, double y, double w, double h, const QString& t, double pt = 8)
-    {
-        report::TextItem i;
-        i.rect = QRectF(x, y, w, h);
-        i.text = t;
-        i.font = Font::arial(pt);
-        i.align = Qt::AlignLeft | Qt::AlignTop;
-        i.wordWrap = true;
-        push(i);
-    }
-    void girado(double x, double y, double w, double h, const QString& t, double pt = 8)
-    {
-        report::TextItem i;
-        i.rect = QRectF(x, y, w, h);
-        i.text = t;
-        i.font = Font::arial(pt, true);
-        i.align = Qt::AlignCenter;
-        i.rotation = 90;
-        push(i);
-    }
-    void caixa(double x, double y, double w, double h, double pen = 0.2)
-    {
-        report::BoxItem b;
-        b.rect = QRectF(x, y, w, h);
-        b.penMm = pen;
-        push(b);
-    }
-    void linha(double x1, double y1, double x2, double y2, double w = 0.2, Qt::PenStyle st = Qt::SolidLine)
-    {
-        report::LineItem l;
-        l.from = QPointF(x1, y1);
-        l.to = QPointF(x2, y2);
-        l.widthMm = w;
-        l.style = st;
-        push(l);
-    }
-    void imagem(double x, double y, double w, double h, const QImage& img)
-    {
-        if (img.isNull())
-            return;
-        report::ImageItem i;
-        i.rect = QRectF(x, y, w, h);
-        i.image = img;
-        push(i);
-    }
-    void barras(double x, double y, double h, const QString& dados, const barcode::Options& o)
-    {
-        report::BarcodeItem b;
-        b.rect = QRectF(x, y, 190 - (x - 10), h);
-        b.symbology = barcode::Symbology::Interleaved2of5;
-        b.data = dados;
-        b.options = o;
-        push(b);
-    }
-    // A labelled cell: the caption small at the top, the value below it.
-    void campo(double x, double y, double w, double h, const QString& rotulo, const QString& valor,
-               Qt::Alignment al = Qt::AlignLeft, double pt = 9, bool negrito = false)
-    {
-        caixa(x, y, w, h);
-        texto(x + 1, y + 0.3, w - 2, 3, rotulo, 6);
-        texto(x + 1, y + 3.3, w - 2, h - 3.6, valor, pt, negrito, al | Qt::AlignVCenter);
-    }
-
-private:
-    template <class T> void push(const T& item)
-    {
-        report::Item it;
-        it.data = item;
-        page.items.append(it);
-    }
-};
+using Pagina = PaginaMm;
 
 QString pontilhado(const QString& inicio, const QString& fim)
 {
@@ -141,6 +56,21 @@ engine::CodigoGuia codigoGuiaDe(const engine::CodigoBoleto& sicap)
     g.blocos = engine::blocosArrecadacao(sicap.codigoBarras);
     g.recusa = sicap.recusa;
     return g;
+}
+
+DadosSindicato dadosSindicato(const QSqlRecord& s)
+{
+    DadosSindicato d;
+    d.Nome = s.value(QStringLiteral("Nome")).toString();
+    d.NomeAbrv = s.value(QStringLiteral("NomeAbrv")).toString();
+    d.CNPJ = s.value(QStringLiteral("CNPJ")).toString();
+    d.DescCNPJ = s.value(QStringLiteral("DescCNPJ")).toString();
+    d.EndCompleto = s.value(QStringLiteral("EndCompleto")).toString();
+    d.MunicipioUF = s.value(QStringLiteral("MunicipioUF")).toString();
+    d.Fones = s.value(QStringLiteral("Fones")).toString();
+    d.PercConfederativa = s.value(QStringLiteral("PercConfederativa")).toString();
+    d.Logotipo.loadFromData(s.value(QStringLiteral("Logotipo")).toByteArray());
+    return d;
 }
 
 report::Page paginaGuia(const DadosSindicato& s, const LinhaImpressao& l, const engine::CodigoGuia& codigo,
@@ -344,9 +274,9 @@ report::Page paginaBoleto(const DadosSindicato& s, const LinhaImpressao& l, cons
         p.linha(10, y + 9, 200, y + 9, 0.4);
     };
 
-    auto blocoPagador = [&](double y, double h) {
+    auto blocoPagador = [&](double y, double h, const QString& rotulo) {
         p.caixa(10, y, 190, h);
-        p.texto(11, y + 0.3, 30, 3, QStringLiteral("Pagador"), 6);
+        p.texto(11, y + 0.3, 30, 3, rotulo, 6);
         QString primeira = l.Empresa;
         if (comCnpjPagador && !l.CNPJ.isEmpty())
             primeira += QStringLiteral(" - ") + l.CNPJ;
@@ -372,7 +302,7 @@ report::Page paginaBoleto(const DadosSindicato& s, const LinhaImpressao& l, cons
     p.caixa(10, 39, 190, 30);
     p.texto(11, 39.3, 120, 3, QStringLiteral("Instruções (Texto de responsabilidade do Beneficiário)"), 6);
     p.memo(11, 43, 188, 25, t.instrucoes, 8);
-    blocoPagador(69, comCategoria ? 20 : 16);
+    blocoPagador(69, comCategoria ? 20 : 16, t.rotuloPagadorRecibo);
     p.texto(130, 90, 70, 4, QStringLiteral("Autenticação Mecânica"), 6, false, Qt::AlignRight | Qt::AlignVCenter);
     p.texto(10, 90, 60, 4, QStringLiteral("Recibo do Pagador"), 8, true);
 
@@ -420,7 +350,7 @@ report::Page paginaBoleto(const DadosSindicato& s, const LinhaImpressao& l, cons
     p.campo(155, y + 12, 45, 12, QStringLiteral("(+) Mora / Multa"), QString());
     p.campo(155, y + 24, 45, 12, QStringLiteral("(=) Valor cobrado"), QString());
     y += 36;
-    blocoPagador(y, comCategoria ? 20 : 16);
+    blocoPagador(y, comCategoria ? 20 : 16, QStringLiteral("Pagador"));
     y += comCategoria ? 20 : 16;
     p.texto(100, y + 0.5, 100, 4, QStringLiteral("Autenticação Mecânica - Ficha de Compensação"), 7, false,
             Qt::AlignRight | Qt::AlignVCenter);

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QImage>
 #include <QList>
+#include <QSqlRecord>
 #include <QString>
 
 namespace slips {
@@ -27,6 +28,9 @@ struct DadosSindicato {
     QImage Logotipo;
 };
 
+// What the slips print of the union record (a row of the union query).
+DadosSindicato dadosSindicato(const QSqlRecord& sindicato);
+
 // One payer row of the slip forms' print query.
 struct LinhaImpressao {
     qint64 Patronal_ID = 0;
@@ -38,6 +42,14 @@ struct LinhaImpressao {
     QString Cidade;
     QString CNPJ;              // CNPJ/CEI as stored
     QString Escritorio;        // "0000 - " and the office's name
+    // The address as stored, the state and the activity code.
+    QString Logradouro;
+    QString Numero;
+    QString Complemento;
+    QString Bairro;
+    QString CEP;
+    QString UF;
+    QString CNAEID;
     // The boleto row (registered accounts).
     bool temBoleto = false;
     qint64 ContaBancaria_ID = 0;
@@ -102,6 +114,7 @@ struct TextosBoleto {
     bool identificacaoBanco = true;
     // The instalment box of the 399 page ("001 / 001 " on the other slips); empty: a blank box.
     QString parcela;
+    QString rotuloPagadorRecibo = QStringLiteral("Pagador"); // the payer's caption on the receipt part
 };
 
 // The bank's name as drawn in place of its logo, and its code with the digit ("001-9").

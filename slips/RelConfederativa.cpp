@@ -42,6 +42,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -65,6 +66,23 @@ QString semBlocoFixo()
 QString blocoFixoGuia()
 {
     return settings::text(QStringLiteral("Guia"), QStringLiteral("BlocoFixo")).trimmed();
+}
+
+QImage logoDoBanco(const QString& banco)
+{
+    const QString pasta = settings::text(QStringLiteral("Boletos"), QStringLiteral("PastaLogos")).trimmed();
+    if (pasta.isEmpty())
+        return QImage();
+    for (const char* ext : {".png", ".jpg", ".bmp"}) {
+        const QString f = QDir(pasta).filePath(banco.trimmed() + QString::fromLatin1(ext));
+        if (QFileInfo::exists(f)) {
+            QImageReader r(f);
+            const QImage img = r.read();
+            if (!img.isNull())
+                return img;
+        }
+    }
+    return QImage();
 }
 
 namespace {
@@ -114,23 +132,6 @@ QToolButton* botao(QToolBar* barra, const QString& nome, const QString& texto)
     QAction* acao = barra->addWidget(b);
     b->setProperty("acaoBarra", QVariant::fromValue(static_cast<QObject*>(acao)));
     return b;
-}
-
-QImage logoDoBanco(const QString& banco)
-{
-    const QString pasta = settings::text(QStringLiteral("Boletos"), QStringLiteral("PastaLogos")).trimmed();
-    if (pasta.isEmpty())
-        return QImage();
-    for (const char* ext : {".png", ".jpg", ".bmp"}) {
-        const QString f = QDir(pasta).filePath(banco.trimmed() + QString::fromLatin1(ext));
-        if (QFileInfo::exists(f)) {
-            QImageReader r(f);
-            const QImage img = r.read();
-            if (!img.isNull())
-                return img;
-        }
-    }
-    return QImage();
 }
 
 void mostraNaBarra(QToolButton* b, bool visivel)
@@ -213,8 +214,7 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
     btnSai = botao(barBotoes1, QStringLiteral("btnSai"), QStringLiteral("&Sair"));
     ppOpcoes = new QMenu(this);
     ppOpcoes->setObjectName(QStringLiteral("ppOpcoes"));
-    Gerararquivoporempresa1 =
-        ppOpcoes->addAction(m_cfg.textoPdfPatronal);
+    Gerararquivoporempresa1 = ppOpcoes->addAction(m_cfg.textoPdfPatronal);
     Gerararquivoporempresa1->setObjectName(QStringLiteral("Gerararquivoporempresa1"));
     Gerararquivoporescritrio1 = ppOpcoes->addAction(m_cfg.textoPdfEscritorio);
     Gerararquivoporescritrio1->setObjectName(QStringLiteral("Gerararquivoporescritrio1"));
@@ -232,7 +232,7 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
     btnEmail->setPopupMode(QToolButton::InstantPopup);
     v->addWidget(barBotoes1);
 
-    auto* datas = new QHBoxLayout;
+    auto* datas = linhaDatas = new QHBoxLayout;
     lblVencimento = new QLabel(QStringLiteral("Vencimento"), this);
     lblVencimento->setObjectName(QStringLiteral("lblVencimento"));
     dtVencimento = new QDateEdit(this);
@@ -357,9 +357,11 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
 
     // FormCreate: the kind's account, read once.
     const QSqlRecord s = registroSindicato();
-    m_contaGuia = db::scalar(QStringLiteral("SELECT ") + m_cfg.colunaConta + QStringLiteral(" FROM Sindicato"))
-                      .toLongLong(); // a column name from the form's fixed configuration
-    boletoRegistrado = conta(m_contaGuia).BoletoRegistrado;
+    if (!m_cfg.guiaPropria) {
+        m_contaGuia = db::scalar(QStringLiteral("SELECT ") + m_cfg.colunaConta + QStringLiteral(" FROM Sindicato"))
+                          .toLongLong(); // a column name from the form's fixed configuration
+        boletoRegistrado = conta(m_contaGuia).BoletoRegistrado;
+    }
     mostraNaBarra(btnProcessar, boletoRegistrado);
     mostraNaBarra(btnCancelar, boletoRegistrado);
     sepProcessar->setVisible(boletoRegistrado);
@@ -373,7 +375,7 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
     dtVencimento->setVisible(!boletoRegistrado || !m_cfg.competenciaPropria);
     Label4->setVisible(m_cfg.competenciaPropria);
     dtCompetencia->setVisible(m_cfg.competenciaPropria);
-    mostraNaBarra(btnSalvar, !s.value(QStringLiteral("PreImpresso")).toBool());
+    mostraNaBarra(btnSalvar, m_cfg.guiaPropria || !s.value(QStringLiteral("PreImpresso")).toBool());
 
     connect(btnModo, &QToolButton::toggled, this, &TformRelConfederativa::alternaModo);
     connect(ckTodos, &QCheckBox::clicked, this, &TformRelConfederativa::marcaTodos);
@@ -578,8 +580,9 @@ void TformRelConfederativa::CarregaPatronais(const QString& ordem)
             " FROM Patronais P LEFT JOIN Municipios M ON P.Municipio_ID = M.Municipio_ID"
             " LEFT JOIN Escritorios E ON P.Escritorio_ID = E.Escritorio_ID"
             " LEFT JOIN Categorias C ON P.Categoria_ID = C.Categoria_ID"
-            " WHERE P.")
-               + m_cfg.flagPatronal + QStringLiteral(" = 1"); // a column name of the form's configuration
+            " WHERE ")
+               + (m_cfg.condicaoLista.isEmpty() ? QStringLiteral("P.") + m_cfg.flagPatronal + QStringLiteral(" = 1")
+                                                : m_cfg.condicaoLista); // fixed SQL of the form's configuration
     }
     const QString esc = Edit1->text().trimmed();
     const QString pat = txtCodPat->text().trimmed();
@@ -815,7 +818,8 @@ QList<LinhaImpressao> TformRelConfederativa::linhasImpressao(const QList<qint64>
         " CASE WHEN P.CEP IS NULL THEN '' ELSE P.CEP || ' - ' END || CASE WHEN M.Nome IS NULL THEN '' ELSE M.Nome || ' - ' END"
         "   || CASE WHEN U.Sigla IS NULL THEN '' ELSE U.Sigla END AS CEPCidadeUF,"
         " C.Descricao AS Categoria, M.Nome AS Cidade, P.\"CNPJ/CEI\","
-        " CASE WHEN E.Escritorio_ID IS NULL THEN NULL ELSE printf('%04d', E.Escritorio_ID) || ' - ' || E.Nome END AS Escritorio");
+        " CASE WHEN E.Escritorio_ID IS NULL THEN NULL ELSE printf('%04d', E.Escritorio_ID) || ' - ' || E.Nome END AS Escritorio,"
+        " P.Endereco AS Logradouro, P.Numero, P.Complemento, P.Bairro, P.CEP, U.Sigla AS UF, P.CNAEID");
     QVariantList p;
     if (boletoRegistrado)
         sql += QStringLiteral(", B.NossoNumero, B.Vencimento, B.Observacoes, B.Valor, B.ContaBancaria_ID"
@@ -847,13 +851,20 @@ QList<LinhaImpressao> TformRelConfederativa::linhasImpressao(const QList<qint64>
         l.Cidade = q.value(6).toString();
         l.CNPJ = q.value(7).toString();
         l.Escritorio = q.value(8).toString();
+        l.Logradouro = q.value(9).toString();
+        l.Numero = q.value(10).toString();
+        l.Complemento = q.value(11).toString();
+        l.Bairro = q.value(12).toString();
+        l.CEP = q.value(13).toString();
+        l.UF = q.value(14).toString();
+        l.CNAEID = q.value(15).toString();
         if (boletoRegistrado) {
             l.temBoleto = true;
-            l.NossoNumero = q.value(9).toString();
-            l.Vencimento = dates::fromDb(q.value(10));
-            l.Observacoes = q.value(11).toString();
-            l.Valor = q.value(12).toLongLong();
-            l.ContaBancaria_ID = q.value(13).toLongLong();
+            l.NossoNumero = q.value(16).toString();
+            l.Vencimento = dates::fromDb(q.value(17));
+            l.Observacoes = q.value(18).toString();
+            l.Valor = q.value(19).toLongLong();
+            l.ContaBancaria_ID = q.value(20).toLongLong();
         }
         out.append(l);
     }
@@ -876,25 +887,33 @@ TextosGuia TformRelConfederativa::textosGuia() const
     return t;
 }
 
-namespace {
-
-DadosSindicato dadosSindicato()
+bool TformRelConfederativa::recusaFatal(const engine::Recusa& recusa, const QStringList& camposFatais,
+                                        const QString& empresa, QStringList* pulados, QString* erro)
 {
-    const QSqlRecord s = registroSindicato();
-    DadosSindicato d;
-    d.Nome = s.value(QStringLiteral("Nome")).toString();
-    d.NomeAbrv = s.value(QStringLiteral("NomeAbrv")).toString();
-    d.CNPJ = s.value(QStringLiteral("CNPJ")).toString();
-    d.DescCNPJ = s.value(QStringLiteral("DescCNPJ")).toString();
-    d.EndCompleto = s.value(QStringLiteral("EndCompleto")).toString();
-    d.MunicipioUF = s.value(QStringLiteral("MunicipioUF")).toString();
-    d.Fones = s.value(QStringLiteral("Fones")).toString();
-    d.PercConfederativa = s.value(QStringLiteral("PercConfederativa")).toString();
-    d.Logotipo.loadFromData(s.value(QStringLiteral("Logotipo")).toByteArray());
-    return d;
+    if (camposFatais.contains(recusa.campo)) {
+        if (erro)
+            *erro = recusa.mensagem;
+        return true;
+    }
+    if (pulados)
+        pulados->append(empresa + QStringLiteral(": ") + recusa.mensagem);
+    return false;
 }
 
-} // namespace
+bool TformRelConfederativa::podeEmitir(Acao)
+{
+    return true;
+}
+
+QList<report::Page> TformRelConfederativa::paginasGuia(const DadosSindicato& sindicato, const LinhaImpressao& linha,
+                                                       const engine::CodigoGuia& codigo) const
+{
+    return {paginaGuia(sindicato, linha, codigo, dtVencimento->date(), competencia(), textosGuia())};
+}
+
+void TformRelConfederativa::ajustaBoleto(const LinhaImpressao&, engine::EntradaBoleto&, TextosBoleto&) const {}
+
+void TformRelConfederativa::aposBoleto(const LinhaImpressao&, const engine::CodigoBoleto&, QList<report::Page>&) const {}
 
 report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressao>& linhas, QStringList* pulados,
                                                        QString* erro) const
@@ -904,7 +923,7 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
     doc.name = m_cfg.documento;
     doc.setup = report::PageSetup::a4().withMargins(0, 0, 0, 0);
     const QSqlRecord s = registroSindicato();
-    const DadosSindicato ds = dadosSindicato();
+    const DadosSindicato ds = dadosSindicato(s);
     const bool guia = !s.value(QStringLiteral("Boletos")).toBool();
     const QDate vencimento = dtVencimento->date();
     const QDate mesCompetencia = competencia();
@@ -919,17 +938,14 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
         for (const LinhaImpressao& l : linhas) {
             const engine::CodigoGuia c = engine::codigoGuiaSindicato(m_cfg.guia, bloco, vencimento, int(l.Patronal_ID));
             if (!c.ok()) {
-                if (c.recusa.campo == QStringLiteral("CNPJ") || c.recusa.campo == QStringLiteral("dtVencimento")) {
-                    if (erro)
-                        *erro = c.recusa.mensagem;
+                if (recusaFatal(c.recusa, {QStringLiteral("CNPJ"), QStringLiteral("dtVencimento")}, l.Empresa, pulados,
+                                erro)) {
                     doc.pages.clear();
                     return doc;
                 }
-                if (pulados)
-                    pulados->append(l.Empresa + QStringLiteral(": ") + c.recusa.mensagem);
                 continue;
             }
-            doc.pages.append(paginaGuia(ds, l, c, vencimento, mesCompetencia, textosGuia()));
+            doc.pages.append(paginasGuia(ds, l, c));
         }
         return doc;
     }
@@ -959,6 +975,8 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
         e.cnpjSindicato = ds.CNPJ;
         if (l.temBoleto)
             e.boleto = engine::LinhaBoleto{l.NossoNumero, l.Vencimento, l.Valor};
+        TextosBoleto t;
+        ajustaBoleto(l, e, t);
         const engine::CodigoBoleto codigo = engine::calculaBoleto(e);
         if (!codigo.ok()) {
             if (pulados)
@@ -975,7 +993,6 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
                                                         instrucoes)));
             continue;
         }
-        TextosBoleto t;
         t.localPagamento = local;
         t.instrucoes = instrucoes;
         t.parcela = m_cfg.parcela399;
@@ -987,6 +1004,7 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
         t.logoBanco = logos.value(c.Banco_ID);
         t.dataDocumento = hoje;
         doc.pages.append(paginaBoleto(ds, l, codigo, t));
+        aposBoleto(l, codigo, doc.pages);
     }
     if (doc.pages.isEmpty() && !bancoSemLayout.isNull() && erro)
         *erro = naoImplementado(bancoSemLayout);
@@ -997,8 +1015,12 @@ void TformRelConfederativa::executa(Acao acao)
 {
     if (m_ocupado)
         return;
+    m_acao = acao;
+    const auto volta = qScopeGuard([this] { m_acao = Acao::Imprimir; });
+    if (!podeEmitir(acao))
+        return;
     const QSqlRecord s = registroSindicato();
-    const bool boletos = s.value(QStringLiteral("Boletos")).toBool();
+    const bool boletos = !m_cfg.guiaPropria && s.value(QStringLiteral("Boletos")).toBool();
     const bool preImpresso = boletos && s.value(QStringLiteral("PreImpresso")).toBool();
     const bool email = acao == Acao::EmailPatronal || acao == Acao::EmailEscritorio;
     if (preImpresso && m_cfg.pdfPreImpressoVisualiza && !email && acao != Acao::Imprimir)
@@ -1016,11 +1038,12 @@ void TformRelConfederativa::executa(Acao acao)
                     ui::Ok, this);
         return;
     }
-    if (!boletos && blocoFixoGuia().isEmpty()) {
+    if (!boletos && !m_cfg.guiaPropria && blocoFixoGuia().isEmpty()) {
         ui::message(semBlocoFixo(), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
         return;
     }
     m_ocupado = true;
+    m_acao = acao; // the pre-printed PDF items may have become the preview
     barBotoes1->setEnabled(false);
     ui::guard(
         [&] {
@@ -1085,7 +1108,7 @@ bool TformRelConfederativa::saidaGuiasOuBoletos(Acao acao)
 
     QString pasta;
     const int tipoEnvio = s.value(QStringLiteral("TipoEnvio_Email")).toInt();
-    QString assunto = m_cfg.assunto + competencia().toString(QStringLiteral("MM/yyyy"));
+    QString assunto = m_cfg.assunto + competencia().toString(m_cfg.formatoAssunto);
     QString mensagem;
     std::unique_ptr<QTemporaryDir> temporaria;
     if (!email) {

@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -40,6 +41,12 @@ struct ConfigFormaGuia {
     QString colunaInstrucoes = QStringLiteral("InstrucoesConfederativa");
     QString colunaMostrarValor = QStringLiteral("MostrarVrBoletoConfederativa");
     QString flagPatronal = QStringLiteral("Confederativa");  // Patronais column of the unregistered list
+    // The unregistered list's condition on the employer row P (fixed SQL of the kind); empty: the
+    // employer's flagPatronal column is set.
+    QString condicaoLista;
+    // The form prints its own page only: no bank boletos, pre-printed forms or boleto rows, whatever
+    // the union's Boletos and PreImpresso say; no account of the kind.
+    bool guiaPropria = false;
     int seriePreImpresso = 3;
     // false: the form has no competence picker; the due date's month is the competence of
     // everything and the due date stays visible whatever the account.
@@ -74,6 +81,7 @@ struct ConfigFormaGuia {
     QString textoPdfPatronal = QStringLiteral("Gerar PDF para Patronal  (um arquivo para cada Patronal selecionado)");
     QString textoPdfEscritorio =
         QStringLiteral("Gerar PDF para Escritório (um arquivo com todos Patronais do Escritório selecionados)");
+    QString formatoAssunto = QStringLiteral("MM/yyyy"); // the competence in the mail subject
     QString objeto = QStringLiteral("formRelConfederativa");
     QString titulo = QStringLiteral("Impressão de Guias Confederativas");
     QString semBoletos = QStringLiteral("Não existem boletos processados para a competência indicada");
@@ -87,6 +95,8 @@ ConfigFormaGuia configNegocial();
 QString blocoFixoGuia();
 // The refusal of the guide while that block is not set.
 QString semBlocoFixo();
+// The bank's logo from the folder of [Boletos] PastaLogos ("001.png", ".jpg" or ".bmp"); null without one.
+QImage logoDoBanco(const QString& banco);
 
 class TformRelConfederativa : public QWidget {
     Q_OBJECT
@@ -161,7 +171,8 @@ public:
     QList<LinhaImpressao> linhasImpressao(const QList<qint64>& patronais) const;
     // The slips of those rows: one page per payer whose code could be built; the others are
     // named in `pulados`. An empty document with `erro` set when nothing can be printed at all.
-    report::Document montaDocumento(const QList<LinhaImpressao>& linhas, QStringList* pulados, QString* erro) const;
+    virtual report::Document montaDocumento(const QList<LinhaImpressao>& linhas, QStringList* pulados,
+                                            QString* erro) const;
     // The instructions of an unregistered slip: the union's text with this form's tags.
     QString MontaInstrucoes(const LinhaImpressao& linha) const;
     // The category the unregistered list is narrowed to (null: none; 0 after a search that found none).
@@ -171,6 +182,25 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // What a kind adds to the family's output (called while an output runs, never while building):
+    // false stops the action before anything else (the kind's own message shown).
+    virtual bool podeEmitir(Acao acao);
+    // The pages of one employer's guide.
+    virtual QList<report::Page> paginasGuia(const DadosSindicato& sindicato, const LinhaImpressao& linha,
+                                            const engine::CodigoGuia& codigo) const;
+    // A bank slip's input and texts before its code is built, and the pages that follow its page.
+    virtual void ajustaBoleto(const LinhaImpressao& linha, engine::EntradaBoleto& entrada, TextosBoleto& textos) const;
+    virtual void aposBoleto(const LinhaImpressao& linha, const engine::CodigoBoleto& codigo,
+                            QList<report::Page>& paginas) const;
+    // A payer's code the engine refused: a refusal on one of `camposFatais` stops the whole output
+    // (`erro` set, true returned); any other names the payer in `pulados`.
+    static bool recusaFatal(const engine::Recusa& recusa, const QStringList& camposFatais, const QString& empresa,
+                            QStringList* pulados, QString* erro);
+    // The action being output (Imprimir and Visualizar outside a run).
+    Acao acaoAtual() const { return m_acao; }
+    // The row of the date controls, where a kind adds its own options.
+    QHBoxLayout* linhaDatas = nullptr;
 
 private:
     void MontaColunas();
@@ -192,6 +222,7 @@ private:
     qint64 m_contaGuia = 0;
     mutable QHash<qint64, engine::ContaBancaria> m_contas;
     bool m_ocupado = false;
+    Acao m_acao = Acao::Imprimir;
     PatronalSelecionado selecionadoDe(int linha) const;
     QList<int> linhasMarcadas() const;
     QList<QVariantMap> m_linhas; // rows of the employer query, in its order

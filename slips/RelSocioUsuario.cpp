@@ -9,6 +9,7 @@
 #include "platform/ui/Prompter.h"
 #include "slips/GeracaoBoletos.h"
 #include "slips/LayoutsGuia.h"
+#include "slips/PaginaMm.h"
 #include "slips/PreImpressos.h"
 #include "slips/SaidaAcordo.h"
 #include "slips/SubstituiTags.h"
@@ -39,38 +40,6 @@ void aviso(const QString& texto)
     ui::message(texto, QStringLiteral("Atenção"), ui::Icon::Warning);
 }
 
-DadosSindicato dadosDoSindicato(const QSqlRecord& s)
-{
-    DadosSindicato d;
-    d.Nome = s.value(QStringLiteral("Nome")).toString();
-    d.NomeAbrv = s.value(QStringLiteral("NomeAbrv")).toString();
-    d.CNPJ = s.value(QStringLiteral("CNPJ")).toString();
-    d.DescCNPJ = s.value(QStringLiteral("DescCNPJ")).toString();
-    d.EndCompleto = s.value(QStringLiteral("EndCompleto")).toString();
-    d.MunicipioUF = s.value(QStringLiteral("MunicipioUF")).toString();
-    d.Fones = s.value(QStringLiteral("Fones")).toString();
-    d.Logotipo.loadFromData(s.value(QStringLiteral("Logotipo")).toByteArray());
-    return d;
-}
-
-void texto(report::Page& p, double x, double y, double w, double h, const QString& t, double pt = 9, bool negrito = false,
-           Qt::Alignment al = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    report::TextItem i;
-    i.rect = QRectF(x, y, w, h);
-    i.text = t;
-    i.font = report::Font::arial(pt, negrito);
-    i.align = al;
-    p.items.append({i});
-}
-
-void caixa(report::Page& p, double x, double y, double w, double h)
-{
-    report::BoxItem b;
-    b.rect = QRectF(x, y, w, h);
-    p.items.append({b});
-}
-
 int bancoDaConta(const QString& banco)
 {
     bool ok = false;
@@ -93,7 +62,7 @@ report::Document documentoMensalidade(const QList<LinhaSocio>& linhas, const eng
             *erro = textoBancoNaoImplementado(conta.Banco_ID.trimmed());
         return doc;
     }
-    const DadosSindicato ds = dadosDoSindicato(s);
+    const DadosSindicato ds = dadosSindicato(s);
     const QString local = banco == 104 ? QStringLiteral("Casas lotéricas, Agências da Caixa e Rede Bancária")
                                        : s.value(QStringLiteral("LocalPgtoMenSoc")).toString();
     for (const LinhaSocio& l : linhas) {
@@ -145,57 +114,52 @@ report::Document guiaMensalidade(const QList<LinhaSocio>& linhas, const QSqlReco
     report::Document doc;
     doc.name = QStringLiteral("Guia Mensalidade Sócio/Usuário");
     doc.setup = report::PageSetup::a4().withMargins(0, 0, 0, 0);
-    const DadosSindicato ds = dadosDoSindicato(s);
+    const DadosSindicato ds = dadosSindicato(s);
     const QString valor = QString::number(s.value(QStringLiteral("ValorMensalidade")).toLongLong() / 100.0, 'f', 2);
     const QString venc = vencimento.toString(QStringLiteral("dd/MM/yyyy"));
     const QString ref = competencia.toString(QStringLiteral("MM/yyyy"));
     for (const LinhaSocio& l : linhas) {
-        report::Page p;
+        PaginaMm p;
         for (int via = 0; via < 2; ++via) {
             const double y = 10 + via * 140;
-            if (!ds.Logotipo.isNull()) {
-                report::ImageItem img;
-                img.rect = QRectF(10, y, 30, 20);
-                img.image = ds.Logotipo;
-                p.items.append({img});
-            }
-            texto(p, 42, y, 120, 6, ds.Nome, 11, true);
-            texto(p, 42, y + 6, 120, 5, ds.EndCompleto, 8);
-            texto(p, 42, y + 11, 120, 5, ds.Fones, 8);
-            texto(p, 42, y + 16, 120, 5, ds.DescCNPJ, 8);
-            texto(p, 165, y, 35, 8, QStringLiteral("SÓCIO"), 12, true, Qt::AlignCenter);
-            texto(p, 165, y + 8, 35, 8, QStringLiteral("USUÁRIO"), 12, true, Qt::AlignCenter);
-            texto(p, 10, y + 24, 100, 5, via == 0 ? QStringLiteral("Via Contribuinte") : QStringLiteral("Via Sindicato"), 8, true);
-            caixa(p, 10, y + 30, 120, 34);
-            texto(p, 11, y + 30, 118, 5, QStringLiteral("IDENTIFICAÇÃO DO CONTRIBUINTE"), 8, true);
-            texto(p, 11, y + 36, 118, 6, QStringLiteral("Sócio: ") + l.Socio, 9);
-            texto(p, 11, y + 42, 118, 6, QStringLiteral("Endereço: ") + l.Endereco, 9);
-            texto(p, 11, y + 48, 118, 6, QStringLiteral("Cidade: ") + l.Cidade, 9);
-            texto(p, 11, y + 54, 118, 6, QStringLiteral("CPF: ") + l.CPF, 9);
-            caixa(p, 132, y + 30, 68, 34);
-            texto(p, 133, y + 30, 66, 5, QStringLiteral("CÁLCULO DO VALOR A RECOLHER"), 8, true);
-            texto(p, 133, y + 36, 44, 6, QStringLiteral("VALOR ATÉ VENCIMENTO"), 7);
-            texto(p, 177, y + 36, 22, 6, valor, 9, true, Qt::AlignRight | Qt::AlignVCenter);
-            texto(p, 133, y + 43, 44, 6, QStringLiteral("MULTA APÓS O VENCIMENTO ( 5% )"), 7);
-            texto(p, 177, y + 43, 22, 6, QStringLiteral("R$ ____________"), 7, false, Qt::AlignRight | Qt::AlignVCenter);
-            texto(p, 133, y + 50, 44, 6, QStringLiteral("TOTAL A RECOLHER"), 7, true);
-            texto(p, 177, y + 50, 22, 6, QStringLiteral("R$ ____________"), 7, false, Qt::AlignRight | Qt::AlignVCenter);
-            caixa(p, 10, y + 66, 120, 26);
-            texto(p, 11, y + 66, 118, 5, QStringLiteral("INSTRUÇÕES PARA RECEBIMENTO"), 8, true);
-            texto(p, 11, y + 73, 118, 6, QStringLiteral("PAGÁVEL SOMENTE NA SEDE DO SINDICATO"), 9, true);
-            texto(p, 11, y + 80, 118, 6, QStringLiteral("- Após o vencimento, multa de 5%"), 9);
-            caixa(p, 132, y + 66, 34, 12);
-            texto(p, 133, y + 66, 32, 4, QStringLiteral("Vencimento"), 7);
-            texto(p, 133, y + 71, 32, 6, venc, 10, true, Qt::AlignCenter);
-            caixa(p, 166, y + 66, 34, 12);
-            texto(p, 167, y + 66, 32, 4, QStringLiteral("Ref."), 7);
-            texto(p, 167, y + 71, 32, 6, ref, 10, true, Qt::AlignCenter);
-            caixa(p, 132, y + 80, 68, 12);
-            texto(p, 133, y + 80, 66, 4, QStringLiteral("Valor Recolhido"), 7);
-            caixa(p, 10, y + 94, 190, 22);
-            texto(p, 11, y + 94, 188, 4, QStringLiteral("Autenticação Mecânica"), 7);
+            p.imagem(10, y, 30, 20, ds.Logotipo);
+            p.texto(42, y, 120, 6, ds.Nome, 11, true);
+            p.texto(42, y + 6, 120, 5, ds.EndCompleto, 8);
+            p.texto(42, y + 11, 120, 5, ds.Fones, 8);
+            p.texto(42, y + 16, 120, 5, ds.DescCNPJ, 8);
+            p.texto(165, y, 35, 8, QStringLiteral("SÓCIO"), 12, true, Qt::AlignCenter);
+            p.texto(165, y + 8, 35, 8, QStringLiteral("USUÁRIO"), 12, true, Qt::AlignCenter);
+            p.texto(10, y + 24, 100, 5, via == 0 ? QStringLiteral("Via Contribuinte") : QStringLiteral("Via Sindicato"), 8, true);
+            p.caixa(10, y + 30, 120, 34);
+            p.texto(11, y + 30, 118, 5, QStringLiteral("IDENTIFICAÇÃO DO CONTRIBUINTE"), 8, true);
+            p.texto(11, y + 36, 118, 6, QStringLiteral("Sócio: ") + l.Socio, 9);
+            p.texto(11, y + 42, 118, 6, QStringLiteral("Endereço: ") + l.Endereco, 9);
+            p.texto(11, y + 48, 118, 6, QStringLiteral("Cidade: ") + l.Cidade, 9);
+            p.texto(11, y + 54, 118, 6, QStringLiteral("CPF: ") + l.CPF, 9);
+            p.caixa(132, y + 30, 68, 34);
+            p.texto(133, y + 30, 66, 5, QStringLiteral("CÁLCULO DO VALOR A RECOLHER"), 8, true);
+            p.texto(133, y + 36, 44, 6, QStringLiteral("VALOR ATÉ VENCIMENTO"), 7);
+            p.texto(177, y + 36, 22, 6, valor, 9, true, Qt::AlignRight | Qt::AlignVCenter);
+            p.texto(133, y + 43, 44, 6, QStringLiteral("MULTA APÓS O VENCIMENTO ( 5% )"), 7);
+            p.texto(177, y + 43, 22, 6, QStringLiteral("R$ ____________"), 7, false, Qt::AlignRight | Qt::AlignVCenter);
+            p.texto(133, y + 50, 44, 6, QStringLiteral("TOTAL A RECOLHER"), 7, true);
+            p.texto(177, y + 50, 22, 6, QStringLiteral("R$ ____________"), 7, false, Qt::AlignRight | Qt::AlignVCenter);
+            p.caixa(10, y + 66, 120, 26);
+            p.texto(11, y + 66, 118, 5, QStringLiteral("INSTRUÇÕES PARA RECEBIMENTO"), 8, true);
+            p.texto(11, y + 73, 118, 6, QStringLiteral("PAGÁVEL SOMENTE NA SEDE DO SINDICATO"), 9, true);
+            p.texto(11, y + 80, 118, 6, QStringLiteral("- Após o vencimento, multa de 5%"), 9);
+            p.caixa(132, y + 66, 34, 12);
+            p.texto(133, y + 66, 32, 4, QStringLiteral("Vencimento"), 7);
+            p.texto(133, y + 71, 32, 6, venc, 10, true, Qt::AlignCenter);
+            p.caixa(166, y + 66, 34, 12);
+            p.texto(167, y + 66, 32, 4, QStringLiteral("Ref."), 7);
+            p.texto(167, y + 71, 32, 6, ref, 10, true, Qt::AlignCenter);
+            p.caixa(132, y + 80, 68, 12);
+            p.texto(133, y + 80, 66, 4, QStringLiteral("Valor Recolhido"), 7);
+            p.caixa(10, y + 94, 190, 22);
+            p.texto(11, y + 94, 188, 4, QStringLiteral("Autenticação Mecânica"), 7);
         }
-        doc.pages.append(p);
+        doc.pages.append(p.page);
     }
     return doc;
 }

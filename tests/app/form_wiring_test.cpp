@@ -3,6 +3,7 @@
 #include "app/FormWiring.h"
 #include "banking/CadContasBancarias.h"
 #include "core/union/CadVorso.h"
+#include "platform/db/Database.h"
 #include "registries/CadAtividade.h"
 #include "registries/CadCargos.h"
 #include "registries/CadCategoria.h"
@@ -20,6 +21,8 @@
 #include "slips/RecGuiaAcordo.h"
 #include "slips/RelNegocial.h"
 #include "slips/RelOutrasGuias.h"
+#include "slips/RelAssociativa.h"
+#include "slips/RelSindical.h"
 #include "slips/RelSocioUsuario.h"
 #include "slips/VersoGuias.h"
 
@@ -76,6 +79,7 @@ TEST_F(FormWiring, MenuItemsOpenTheirEditors)
         {"GuiaNegocial1", [] { return static_cast<QWidget*>(slips::formRelNegocial); }},
         {"OutrasGuias1", [] { return static_cast<QWidget*>(slips::formRelOutrasGuias); }},
         {"VersodasGuias1", [] { return static_cast<QWidget*>(slips::frmVersoGuias); }},
+        {"GuiaAssociativa1", [] { return static_cast<QWidget*>(slips::formRelAssociativa); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -92,6 +96,20 @@ TEST_F(FormWiring, MenuItemsOpenTheirEditors)
     flushDeletes();
     EXPECT_EQ(formCadCategoria, nullptr);
     EXPECT_EQ(formCadVorso, nullptr);
+}
+
+// The union-tax guide opens once the union has its entity code and agency.
+TEST_F(FormWiring, UnionTaxGuideOpensWithTheUnionsCode)
+{
+    db::exec(QStringLiteral("UPDATE Sindicato SET Codigo = '123.456.78901-2', AgenciaSindical = '0987'"));
+    dm->abreSindicato();
+    window->clica(QStringLiteral("GuiaSindical1"));
+    ASSERT_NE(slips::formRelSindical, nullptr);
+    EXPECT_EQ(activeChild(), slips::formRelSindical);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    window->mdiArea->closeAllSubWindows();
+    flushDeletes();
+    EXPECT_EQ(slips::formRelSindical, nullptr);
 }
 
 // A category saved in its editor reaches the lookup list that combos of other forms show.
