@@ -68,25 +68,6 @@ inline QStringList joined(const QList<report::Row>& rows, const QStringList& fie
     return out;
 }
 
-// A text line with each text starting at its column (1-based): golden lines of text pages.
-inline QString at(std::initializer_list<std::pair<int, const char*>> parts)
-{
-    QString line;
-    for (const auto& [column, text] : parts) {
-        if (line.size() < column - 1)
-            line += QString(column - 1 - line.size(), u' ');
-        line += QString::fromUtf8(text);
-    }
-    return line;
-}
-
-inline QString trimmedEnd(QString s)
-{
-    while (!s.isEmpty() && s.back() == u' ')
-        s.chop(1);
-    return s;
-}
-
 // The text following `label` on the page (a total's value).
 inline QString after(const QStringList& texts, const QString& label, int from = 0)
 {
