@@ -433,24 +433,10 @@ void Dataset::readKeys()
     if (!m_where.isEmpty())
         sql += QStringLiteral(" WHERE ") + m_where;
     sql += QStringLiteral(" ORDER BY ") + orderSql();
-    // Read forward only: no second copy of the keys in the driver's cache.
-    QSqlQuery q(connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw Error(QStringLiteral("Erro no banco de dados: %1").arg(q.lastError().text()), q.lastError().databaseText());
-    for (int i = 0; i < m_params.size(); ++i)
-        q.bindValue(i, m_params.at(i));
-    if (!q.exec())
-        throw Error(QStringLiteral("Erro no banco de dados: %1").arg(q.lastError().text()), q.lastError().databaseText());
+    // Straight through SQLite: no record per row, no second copy in the driver's cache.
     const int n = int(m_keys.size());
-    m_keyValues.clear();
-    m_keyCount = 0;
-    m_keyValues.reserve(int(scalar(QStringLiteral("SELECT COUNT(*) FROM (") + sql + u')', m_params).toInt()) * n);
-    while (q.next()) {
-        for (int i = 0; i < n; ++i)
-            m_keyValues.append(q.value(i));
-        ++m_keyCount;
-    }
+    m_keyValues = readColumns(connection(), sql, m_params, n);
+    m_keyCount = n > 0 ? int(m_keyValues.size()) / n : 0;
     m_keyValues.squeeze();
     m_keyIndex.clear();
     m_keyIndexValid = false;
