@@ -4,6 +4,7 @@
 //   RecordBench run <file>                 measures the editors' and lookups' classes on it
 //   RecordBench all <folder>               generates 1,000 / 20,000 / 200,000 members and measures each
 //   RecordBench list                       the list view alone
+//   RecordBench open <file>                opening the member editor alone, ten times
 #include "core/data/DataModulePesquisas.h"
 #include "core/forms/HalvoListView.h"
 #include "core/forms/Pesquisa.h"
@@ -223,6 +224,17 @@ void stepAll(const QString& sql, const QVariantList& params = {})
         q.value(0);
 }
 
+void openMemberEditor(db::Dataset& editor)
+{
+    editor.setTable(QStringLiteral("Socios"), {QStringLiteral("Tipo_ID"), QStringLiteral("Socio_ID")}, QStringLiteral("Socio_ID"));
+    editor.setFilter(QStringLiteral("Tipo_ID = ?"), {0});
+    editor.setFoldedColumn(QStringLiteral("NomeBusca"), QStringLiteral("Nome"));
+    editor.setLazyColumns({QStringLiteral("Foto")});
+    editor.open();
+    editor.last();
+    editor.value("Nome");
+}
+
 void measure(const QString& file)
 {
     db::open(file);
@@ -241,25 +253,23 @@ void measure(const QString& file)
     modulo.query(QStringLiteral("qrySociosLookup"));
     modulo.query(QStringLiteral("qrySociosUsuariosLookup"));
 
-    // Opening the member editor on the highest member.
+    // Opening the member editor on the highest member (median of five; the first one's memory).
     const double before = rssMb();
-    db::Dataset* editor = new db::Dataset;
-    const double open = ms([&] {
-        editor->setTable(QStringLiteral("Socios"), {QStringLiteral("Tipo_ID"), QStringLiteral("Socio_ID")},
-                         QStringLiteral("Socio_ID"));
-        editor->setFilter(QStringLiteral("Tipo_ID = ?"), {0});
-        editor->setFoldedColumn(QStringLiteral("NomeBusca"), QStringLiteral("Nome"));
-        editor->setLazyColumns({QStringLiteral("Foto")});
-        editor->open();
-        editor->last();
-        editor->value("Nome");
-    });
-    const double grown = rssMb() - before;
-    const double openBare = ms([&] {
-        stepAll(QStringLiteral("SELECT Tipo_ID, Socio_ID FROM Socios WHERE Tipo_ID = 0 ORDER BY Socio_ID"));
-        stepAll(QStringLiteral("SELECT * FROM Socios WHERE Tipo_ID = 0 AND Socio_ID = (SELECT MAX(Socio_ID) FROM Socios WHERE Tipo_ID = 0)"));
-    });
-    line("open editor on the highest member", open, openBare, "< 100 ms");
+    db::Dataset* editor = nullptr;
+    double grown = 0;
+    std::vector<double> opens, opensBare;
+    for (int round = 0; round < 5; ++round) {
+        delete editor;
+        editor = new db::Dataset;
+        opens.push_back(ms([&] { openMemberEditor(*editor); }));
+        if (round == 0)
+            grown = rssMb() - before;
+        opensBare.push_back(ms([&] {
+            stepAll(QStringLiteral("SELECT Tipo_ID, Socio_ID FROM Socios WHERE Tipo_ID = 0 ORDER BY Socio_ID"));
+            stepAll(QStringLiteral("SELECT * FROM Socios WHERE Tipo_ID = 0 AND Socio_ID = (SELECT MAX(Socio_ID) FROM Socios WHERE Tipo_ID = 0)"));
+        }));
+    }
+    line("open editor on the highest member", median(opens), median(opensBare), "< 100 ms");
     out << QStringLiteral("  memory of the open editor: %1 MB (< 30 MB)\n").arg(grown, 0, 'f', 1);
 
     QRandomGenerator r(5);
@@ -419,6 +429,20 @@ int main(int argc, char** argv)
             out << QStringLiteral("generated %1 members in %2 s\n").arg(args[3]).arg(t / 1000, 0, 'f', 1);
             return 0;
         }
+        if (args.size() >= 3 && args[1] == QLatin1String("open")) {
+            db::open(args[2]);
+            if (args.size() >= 4 && args[3] == QLatin1String("bare-first"))
+                out << QStringLiteral("  bare statements first: %1 ms\n").arg(ms([&] {
+                    stepAll(QStringLiteral("SELECT Tipo_ID, Socio_ID FROM Socios WHERE Tipo_ID = 0 ORDER BY Socio_ID"));
+                    stepAll(QStringLiteral("SELECT * FROM Socios WHERE Tipo_ID = 0 AND Socio_ID = (SELECT MAX(Socio_ID) FROM Socios WHERE Tipo_ID = 0)"));
+                }), 0, 'f', 1);
+            for (int round = 0; round < 10; ++round) {
+                db::Dataset editor;
+                out << QStringLiteral("  open editor on the highest member: %1 ms\n").arg(ms([&] { openMemberEditor(editor); }), 0, 'f', 1);
+            }
+            db::close();
+            return 0;
+        }
         if (args.size() >= 2 && args[1] == QLatin1String("list")) {
             listView();
             return 0;
@@ -444,6 +468,6 @@ int main(int argc, char** argv)
         QTextStream(stderr) << e.message() << '\n';
         return 1;
     }
-    QTextStream(stderr) << "usage: RecordBench gen <file> <members> | run <file> | all <folder> | list\n";
+    QTextStream(stderr) << "usage: RecordBench gen <file> <members> | run <file> | all <folder> | list | open <file>\n";
     return 2;
 }

@@ -248,8 +248,11 @@ QVariant scalar(const QSqlDatabase& database, const QString& sql, const QVariant
     return query.next() ? query.value(0) : QVariant();
 }
 
-QVector<QVariant> readColumns(const QSqlDatabase& database, const QString& sql, const QVariantList& params, int columns)
+QVector<QVariant> readColumns(const QSqlDatabase& database, const QString& sql, const QVariantList& params, int columns,
+                              QVector<qint64>* integers)
 {
+    if (integers)
+        integers->clear();
     sqlite3* handle = handleOf(database);
     if (!handle)
         throw Error(QStringLiteral("Erro no banco de dados: conexão fechada."));
@@ -304,39 +307,73 @@ QVector<QVariant> readColumns(const QSqlDatabase& database, const QString& sql, 
         if (rc != SQLITE_OK)
             throw failure();
     }
-    QVector<QVariant> out;
+    // Read in small chunks, then moved once into a vector of the exact size: no growing copies
+    // of a long vector, no spare capacity left behind.
+    constexpr size_t kChunk = 2048;
+    std::vector<std::vector<QVariant>> chunks;
+    size_t total = 0;
+    const auto put = [&](QVariant&& v) {
+        if (chunks.empty() || chunks.back().size() == kChunk) {
+            chunks.emplace_back();
+            chunks.back().reserve(kChunk);
+        }
+        chunks.back().push_back(std::move(v));
+        ++total;
+    };
     const int n = qMin(columns, sqlite3_column_count(statement));
+    // Whole numbers straight into `integers` until the first value of another kind, which
+    // turns what was read so far into variants.
+    bool whole = integers != nullptr && n == columns;
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(statement, i)) {
+            const int type = sqlite3_column_type(statement, i);
+            if (whole) {
+                if (type == SQLITE_INTEGER) {
+                    integers->append(sqlite3_column_int64(statement, i));
+                    continue;
+                }
+                for (qint64 v : std::as_const(*integers))
+                    put(QVariant(qlonglong(v)));
+                integers->clear();
+                integers->squeeze();
+                whole = false;
+            }
+            switch (type) {
             case SQLITE_INTEGER:
-                out.append(QVariant(qlonglong(sqlite3_column_int64(statement, i))));
+                put(QVariant(qlonglong(sqlite3_column_int64(statement, i))));
                 break;
             case SQLITE_FLOAT:
-                out.append(QVariant(sqlite3_column_double(statement, i)));
+                put(QVariant(sqlite3_column_double(statement, i)));
                 break;
             case SQLITE_BLOB: {
                 const void* data = sqlite3_column_blob(statement, i);
-                out.append(QVariant(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(statement, i))));
+                put(QVariant(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(statement, i))));
                 break;
             }
             case SQLITE_NULL:
-                out.append(QVariant(QMetaType::fromType<QString>()));
+                put(QVariant(QMetaType::fromType<QString>()));
                 break;
             default: {
                 const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-                out.append(QVariant(QString::fromUtf8(chars, sqlite3_column_bytes(statement, i))));
+                put(QVariant(QString::fromUtf8(chars, sqlite3_column_bytes(statement, i))));
                 break;
             }
             }
         }
         for (int i = n; i < columns; ++i)
-            out.append(QVariant(QMetaType::fromType<QString>()));
+            put(QVariant(QMetaType::fromType<QString>()));
     }
     if (rc != SQLITE_DONE)
         throw failure();
     sqlite3_finalize(statement);
+    QVector<QVariant> out;
+    out.reserve(qsizetype(total));
+    for (std::vector<QVariant>& chunk : chunks) {
+        for (QVariant& v : chunk)
+            out.append(std::move(v));
+        chunk = {};
+    }
     return out;
 }
 

@@ -393,6 +393,63 @@ TEST_F(RecordLayer, SavedRowTakesItsPlaceInTheOrder)
     EXPECT_EQ(ds.value("Coisa_ID").toInt(), 30);
 }
 
+// Keys are kept as plain integers while every key is one; a key of another kind (a column
+// without a declared type holds texts and numbers alike) turns them into general values
+// without losing or changing one, whether it is read or saved.
+TEST_F(RecordLayer, KeysOfMixedKindsSurviveReadingAndSaving)
+{
+    db::execScript(db::connection(), QStringLiteral("CREATE TABLE Mistos (Chave PRIMARY KEY, Nome TEXT);"));
+    const auto fill = [](const QVariantList& keys) {
+        db::exec(QStringLiteral("DELETE FROM Mistos"));
+        int i = 0;
+        for (const QVariant& k : keys)
+            db::exec(QStringLiteral("INSERT INTO Mistos (Chave, Nome) VALUES (?, ?)"), {k, QStringLiteral("n%1").arg(i++)});
+    };
+    const auto keys = [](db::Dataset& ds) {
+        QStringList out;
+        for (int r = 0; r < ds.recordCount(); ++r) {
+            const QVariant v = ds.valueAt(r, QStringLiteral("Chave"));
+            out << QString::fromLatin1(v.typeName()) + u':' + v.toString();
+        }
+        return out;
+    };
+    const auto fresh = [] {
+        QStringList out;
+        QSqlQuery q = db::exec(QStringLiteral("SELECT Chave FROM Mistos ORDER BY Nome, Chave"));
+        while (q.next())
+            out << QString::fromLatin1(q.value(0).typeName()) + u':' + q.value(0).toString();
+        return out;
+    };
+    // Numbers first, then a text, as read.
+    fill({1, 2, QStringLiteral("três"), 4});
+    {
+        db::Dataset ds;
+        ds.setTable(QStringLiteral("Mistos"), {}, QStringLiteral("Nome"));
+        ds.open();
+        EXPECT_EQ(keys(ds), fresh());
+        ASSERT_TRUE(ds.locate(QStringLiteral("Chave"), QStringLiteral("três")));
+        EXPECT_EQ(ds.value("Nome").toString(), QStringLiteral("n2"));
+        ASSERT_TRUE(ds.locate(QStringLiteral("Chave"), 4));
+        EXPECT_EQ(ds.value("Nome").toString(), QStringLiteral("n3"));
+    }
+    // Numbers only, then a text key saved.
+    fill({1, 2, 3});
+    db::Dataset ds;
+    ds.setTable(QStringLiteral("Mistos"), {}, QStringLiteral("Nome"));
+    ds.open();
+    EXPECT_EQ(keys(ds), fresh());
+    ds.append();
+    ds.setValue("Chave", QStringLiteral("quatro"));
+    ds.setValue("Nome", QStringLiteral("n1a"));
+    ASSERT_TRUE(ds.post());
+    EXPECT_EQ(keys(ds), fresh());
+    EXPECT_EQ(ds.recNo(), 3);
+    ASSERT_TRUE(ds.locate(QStringLiteral("Chave"), 3));
+    EXPECT_EQ(ds.value("Nome").toString(), QStringLiteral("n2"));
+    ASSERT_TRUE(ds.locate(QStringLiteral("Chave"), QStringLiteral("quatro")));
+    EXPECT_EQ(ds.value("Nome").toString(), QStringLiteral("n1a"));
+}
+
 TEST_F(RecordLayer, RowThatLeavesTheFilterLeavesTheList)
 {
     fillCoisas(3);
