@@ -559,6 +559,8 @@ THalvoListView::THalvoListView(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
+    // Columns keep the widths the form gives them (a stretched last title hides its arrow).
+    header()->setStretchLastSection(false);
     s_coluna = -1;
     s_ascendente = true;
     connect(header(), &QHeaderView::sectionClicked, this, &THalvoListView::clicaColuna);
