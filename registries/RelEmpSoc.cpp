@@ -1,33 +1,44 @@
 #include "registries/RelEmpSoc.h"
 
+#include "core/data/UnionRecord.h"
+#include "core/forms/EnvioEmails.h"
 #include "core/forms/Listagem.h"
 #include "core/forms/LookupCombo.h"
 #include "core/forms/Pesquisas.h"
 #include "core/helpers/FuncoesTexto.h"
+#include "core/online/FuncoesRede.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
 #include "platform/ui/Clock.h"
+#include "platform/net/Http.h"
+#include "platform/report/Output.h"
 #include "platform/ui/Prompter.h"
+#include "registries/Escritorios.h"
 #include "registries/RelEmpSoc1.h"
 #include "registries/TextoListagem.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
-// The office code that means "no office".
-constexpr int SemEscritorio = 8888;
+constexpr int SemEscritorio = escritorios::CodigoSemEscritorio;
 const char* const kSemCpf = "(S.CPF IS NULL OR LENGTH(S.CPF) = 0)";
 } // namespace
 
@@ -275,7 +286,31 @@ void TformRelEmpSoc::GeraRelatorio(char saida)
         for (const QVariant& c : codigos)
             if (porCodigo.contains(c.toString()))
                 marcadas << porCodigo.value(c.toString());
+        // Through the program's SMTP client the subject and message are asked once for the run;
+        // otherwise each PDF goes to the default mail program.
+        const bool smtp = registroSindicato().value(QStringLiteral("TipoEnvio_Email")).toInt() == 1;
+        QString assunto = QStringLiteral("Empresas com Sócios");
+        QString mensagem;
+        std::unique_ptr<QTemporaryDir> temporaria;
+        if (smtp) {
+            TfrmEnvioEmails composer(this);
+            composer.txtTitulo->setText(assunto);
+            if (ui::execDialog(&composer) != QDialog::Accepted)
+                return;
+            assunto = composer.txtTitulo->text();
+            mensagem = composer.mensagemHtml();
+            temporaria = std::make_unique<QTemporaryDir>();
+            if (!temporaria->isValid()) {
+                ui::error(QStringLiteral("Não foi possível criar a pasta temporária."), QStringLiteral("Erro"), this);
+                return;
+            }
+        }
         QStringList naoEnviados;
+        auto avisaNaoEnviados = [&] {
+            if (!naoEnviados.isEmpty())
+                ui::message(QStringLiteral("Não enviados:\n") + naoEnviados.join(u'\n'), QStringLiteral("Atenção"),
+                            ui::Icon::Warning, ui::Ok, this);
+        };
         const QList<EnvioEmpSoc> envios = AgrupaEnvios(marcadas, m_porEscritorio);
         for (int i = 0; i < envios.size(); ++i) {
             const EnvioEmpSoc& e = envios[i];
@@ -289,14 +324,35 @@ void TformRelEmpSoc::GeraRelatorio(char saida)
             }
             report::Listing l = ListagemEmpSoc(Titulo, ckTotalizador->isChecked());
             AplicaNomeAbreviado(l);
-            assuntoEmail = QStringLiteral("Empresas com Sócios");
-            destinatariosEmail = {e.email};
-            if (!emite(l.build(linhas), Email, e.nome))
+            if (!smtp) {
+                assuntoEmail = assunto;
+                destinatariosEmail = {e.email};
+                if (!emite(l.build(linhas), Email, e.nome))
+                    naoEnviados << e.descricao;
+                continue;
+            }
+            const QString anexo = temporaria->filePath(e.nome + QStringLiteral(".pdf"));
+            const report::OutputResult r = report::writePdf(l.build(linhas), anexo);
+            if (!r.ok) {
+                ui::error(r.error, QStringLiteral("Erro"), this);
                 naoEnviados << e.descricao;
+                avisaNaoEnviados();
+                return;
+            }
+            try {
+                EnviaEmailHTML(assunto, mensagem, e.email, anexo);
+            } catch (const net::Error& erro) {
+                QFile::remove(anexo);
+                naoEnviados << e.descricao + QStringLiteral(" (") + e.email + u')';
+                ui::error(QStringLiteral("Erro ao enviar o e-mail para %1 (%2): %3\n\nO envio parou neste ponto.")
+                              .arg(e.descricao, e.email, erro.message()),
+                          QStringLiteral("Erro"), this);
+                avisaNaoEnviados();
+                return;
+            }
+            QFile::remove(anexo);
         }
-        if (!naoEnviados.isEmpty())
-            ui::message(QStringLiteral("Não enviados:\n") + naoEnviados.join(u'\n'), QStringLiteral("Atenção"),
-                        ui::Icon::Warning, ui::Ok, this);
+        avisaNaoEnviados();
         return;
     }
 

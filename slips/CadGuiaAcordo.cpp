@@ -128,7 +128,7 @@ TformCadGuiaAcordo::TformCadGuiaAcordo(QWidget* parent) : TformCadastro(parent)
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setColumns({{QStringLiteral("Parcela"), QStringLiteral("Parcela"), 70},
                          {QStringLiteral("Vencimento"), QStringLiteral("Vencimento"), 110},
-                         {QStringLiteral("ValorTexto"), QStringLiteral("Valor"), 140}});
+                         {QStringLiteral("ValorTexto"), QStringLiteral("Valor"), 140, Qt::AlignRight}});
     auto* linha = new QHBoxLayout;
     linha->addWidget(new QLabel(QStringLiteral("Vencimento")));
     linha->addWidget(dtVencto);

@@ -1,6 +1,7 @@
 #pragma once
 // The batches that create and cancel the registered boleto rows of a kind and competence month,
 // with their dialogs and progress window, and the small e-mail composer of the slip forms.
+#include "core/forms/EnvioEmails.h"
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -130,18 +131,8 @@ public:
     QProgressBar* pbProgresso = nullptr;
 };
 
-// "Envio de e-mails": subject and message of a mailing run.
-class TfrmEnvioEmails : public QDialog {
-    Q_OBJECT
-public:
-    explicit TfrmEnvioEmails(QWidget* parent = nullptr);
-    QToolButton* btnEnviar = nullptr;
-    QToolButton* btnSai = nullptr;
-    QWidget* plEmail = nullptr;
-    QLineEdit* txtEmail = nullptr;
-    QLineEdit* txtTitulo = nullptr;
-    QPlainTextEdit* memMensagem = nullptr;
-};
+// The mailing composer serves the listings too.
+using ::TfrmEnvioEmails;
 
 // Creates (or reuses) one boleto row per ticked payer; false when the dialog was cancelled or a
 // database error ended the batch (shown to the user).

@@ -246,8 +246,8 @@ TformRecGuiaAcordo::TformRecGuiaAcordo(QWidget* parent) : QWidget(parent)
     RzDBGrid1->setColumns({{QStringLiteral("Data"), QStringLiteral("Data do Acordo"), 110},
                            {QStringLiteral("Parcela"), QStringLiteral("Parcela"), 70},
                            {QStringLiteral("Vencimento"), QStringLiteral("Vencimento"), 100},
-                           {QStringLiteral("ValorTexto"), QStringLiteral("Valor"), 120},
-                           {QStringLiteral("ValorRecebidoTexto"), QStringLiteral("Valor Recebido"), 120}});
+                           {QStringLiteral("ValorTexto"), QStringLiteral("Valor"), 120, Qt::AlignRight},
+                           {QStringLiteral("ValorRecebidoTexto"), QStringLiteral("Valor Recebido"), 120, Qt::AlignRight}});
     RzDBGrid1->setItemDelegate(new PinturaParcelas(qrGuiasAcordo, RzDBGrid1));
 
     auto legenda = [](const QString& texto, const QColor& cor) {

@@ -85,11 +85,18 @@ void showChild(QWidget* form)
     });
     sub->show();
     form->show();
+    if (sub->isMaximized()) {
+        // While one child is maximised the area opens the others maximised too: no size of
+        // their own then, or the frame would be drawn small over a maximised layout.
+        theMdiArea->setActiveSubWindow(sub);
+        return;
+    }
     const QSize area = theMdiArea->viewport()->size();
     if (sized) {
-        // The whole form shows where the area has room for it, without scroll bars.
+        // The whole form shows where the area has room for it, without scroll bars, and never
+        // smaller than its layout needs (no caption cut).
         const QSize frame = sub->size() - form->size();
-        sub->resize((wanted + frame).boundedTo(area));
+        sub->resize((wanted.expandedTo(form->minimumSizeHint()) + frame).boundedTo(area));
     }
     if (form->property("centrado").toBool())
         sub->move(qMax(0, (area.width() - sub->width()) / 2), qMax(0, (area.height() - sub->height()) / 2));

@@ -204,6 +204,21 @@ QString TformPesquisa::valorRetorno()
     QString field = CampoRetorno;
     if (!qrProcura->hasField(field) && field.contains(u'.'))
         field = field.section(u'.', -1);
+    if (!qrProcura->hasField(field)) {
+        // The return column shown under a caption of its own ("Patronal_ID AS Código").
+        static const QRegularExpression comApelido(QStringLiteral("^\\s*(\\S+)\\s+AS\\s+(.+?)\\s*$"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        for (const QString& campo : CamposGrid.split(u',')) {
+            const QRegularExpressionMatch m = comApelido.match(campo);
+            if (m.hasMatch() && m.captured(1).section(u'.', -1).compare(field, Qt::CaseInsensitive) == 0) {
+                QString apelido = m.captured(2);
+                if (apelido.size() >= 2 && (apelido.front() == u'"' || apelido.front() == u'[' || apelido.front() == u'`'))
+                    apelido = apelido.mid(1, apelido.size() - 2);
+                field = apelido;
+                break;
+            }
+        }
+    }
     return qrProcura->value(field).toString();
 }
 

@@ -65,8 +65,12 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     const QVariant v = m_dataset->valueAt(index.row(), cols[index.column()].field);
     if (role == Qt::DisplayRole)
         return displayText(v);
-    if (role == Qt::TextAlignmentRole && (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double))
-        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::TextAlignmentRole) {
+        if (cols[index.column()].align)
+            return int((cols[index.column()].align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+    }
     return {};
 }
 

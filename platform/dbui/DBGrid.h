@@ -13,6 +13,7 @@ struct GridColumn {
     QString field;
     QString title;   // empty: the field name
     int width = 0;   // 0: automatic
+    Qt::Alignment align = {}; // none: numbers to the right, the rest to the left
 };
 
 class DatasetModel : public QAbstractTableModel {

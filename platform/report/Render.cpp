@@ -1,7 +1,10 @@
 #include "platform/report/Render.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <algorithm>
+#include <cmath>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextDocument>
@@ -51,6 +54,21 @@ struct Painter {
         }
         if (t.clip)
             p.setClipRect(r, Qt::IntersectClip);
+        // Texts are laid out with the metrics of a fine device; on a coarse one (the screen) hinted
+        // glyphs come out a little wider. A text that fitted its box there is drawn a hair narrower
+        // here rather than spill into the next column or break a line once more.
+        if (t.rotation == 0 && r.width() > 0) {
+            const QFontMetricsF fm(p.font(), p.device());
+            double widest = 0;
+            for (const QString& line : t.text.split(u'\n'))
+                widest = std::max(widest, fm.horizontalAdvance(line));
+            if (widest > r.width() && widest <= r.width() * 1.12) {
+                const double f = r.width() / widest;
+                p.translate(r.left(), 0);
+                p.scale(f, 1);
+                r = QRectF(0, r.top(), widest, r.height());
+            }
+        }
         p.drawText(r, flags, t.text);
         p.restore();
     }

@@ -10,6 +10,8 @@
 #include "support/TempDatabase.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -320,6 +322,46 @@ TEST(AbreFormularioTest, ChildrenOpenAtTheirSizeAndCentredWhenAsked)
     EXPECT_LE(grande->height(), area.viewport()->height());
     delete formGrande;
     delete formCentrado;
+    flushDeletes();
+    forms::setMdiArea(nullptr);
+}
+
+// A form that asks for less room than its captions need.
+class FormApertado : public QWidget {
+public:
+    explicit FormApertado(QWidget* parent = nullptr)
+        : QWidget(parent)
+    {
+        auto* l = new QHBoxLayout(this);
+        for (const char* t : {"Confederativa", "Outras Guias", "Associativa", "Sindical"})
+            l->addWidget(new QCheckBox(QString::fromUtf8(t), this));
+        resize(120, 60);
+    }
+};
+FormApertado* formApertado = nullptr;
+
+TEST(AbreFormularioTest, ChildrenNeverOpenSmallerThanTheirLayoutAndJoinAMaximisedArea)
+{
+    QMdiArea area;
+    area.resize(1200, 700);
+    area.show();
+    forms::setMdiArea(&area);
+    AbreFormulario(formApertado);
+    ASSERT_NE(formApertado, nullptr);
+    EXPECT_GE(formApertado->width(), formApertado->minimumSizeHint().width());
+    EXPECT_GE(formApertado->height(), formApertado->minimumSizeHint().height());
+
+    // With a maximised child, the next one opens maximised over the whole area.
+    qobject_cast<QMdiSubWindow*>(formApertado->parentWidget())->showMaximized();
+    AbreFormulario(formGrande);
+    ASSERT_NE(formGrande, nullptr);
+    auto* grande = qobject_cast<QMdiSubWindow*>(formGrande->parentWidget());
+    ASSERT_NE(grande, nullptr);
+    EXPECT_TRUE(grande->isMaximized());
+    EXPECT_EQ(grande->size(), area.viewport()->size());
+    EXPECT_EQ(area.activeSubWindow(), grande);
+    delete formGrande;
+    delete formApertado;
     flushDeletes();
     forms::setMdiArea(nullptr);
 }

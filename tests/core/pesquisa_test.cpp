@@ -203,6 +203,20 @@ TEST_F(Lookups, DialogFindsAccentedAndApostropheInput)
     EXPECT_EQ(formPesquisa, nullptr); // released after use
 }
 
+TEST_F(Lookups, ReturnColumnShownUnderACaptionOfItsOwnIsStillReturned)
+{
+    // The pickers show the key as "Código" and name the key column as what they return.
+    addNames({QStringLiteral("José da Silva"), QStringLiteral("Maria")});
+    for (const QString& campos : {QStringLiteral("Coisa_ID AS Código, Descricao AS \"Descrição\""),
+                                  QStringLiteral("CoisasTeste.Coisa_ID as [Código], Descricao")}) {
+        SCOPED_TRACE(campos.toStdString());
+        typeInDialog(QStringLiteral("jose"), nullptr);
+        EXPECT_EQ(AbrePesquisa(QStringLiteral("Coisa"), campos, QStringLiteral("CoisasTeste"), QStringLiteral("Descricao"),
+                               QStringLiteral("Coisa_ID"), QStringLiteral("Descricao"), 420, 300, true),
+                  QStringLiteral("1"));
+    }
+}
+
 TEST_F(Lookups, LongNamesShowWholeAndShortColumnsStayNarrow)
 {
     // Towns whose names differ only at the end, beside a two-letter state.

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -542,4 +543,46 @@ TEST(ReportModelDevices, SystemPrintersReadWhetherTheQueueAcceptsJobs)
     const auto runs = processes.runs().size();
     EXPECT_TRUE(system.jobRefusal(QString()).isEmpty()); // print to file: no queue to ask
     EXPECT_EQ(processes.runs().size(), runs);
+}
+
+// Texts are laid out with the metrics of a fine device; the screen draws hinted glyphs a little
+// wider, and a text is cut at its box. A text up to a few percent wider than its box on the
+// drawing device is drawn condensed into it, every glyph whole; a text far wider is cut as before.
+TEST(ReportModelDevices, TextSlightlyWiderThanItsBoxOnTheDeviceIsCondensedIntoIt)
+{
+    const double dpi = 96;
+    const QString text = QStringLiteral("R O R O R O R O R O R O");
+    const int glyphs = 12;
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(qRound(dpi / 0.0254));
+    probe.setDotsPerMeterY(qRound(dpi / 0.0254));
+    const double deviceMm = QFontMetricsF(qtFont(Font::arial(8)), &probe).horizontalAdvance(text) / dpi * 25.4;
+    struct Case {
+        double widthFactor; // the box's width against the text's width on the device
+        bool whole;
+    };
+    for (const Case& c : {Case{1.1, true}, Case{0.96, true}, Case{0.92, true}, Case{0.6, false}}) {
+        Document doc;
+        doc.setup = PageSetup::a4();
+        Page page;
+        TextItem t;
+        t.rect = QRectF(10, 10, deviceMm * c.widthFactor, 6);
+        t.text = text;
+        t.font = Font::arial(8);
+        page.items.append(Item{t});
+        doc.pages.append(page);
+        const QImage img = pageImage(doc, 0, dpi);
+        // Glyphs drawn: runs of columns with ink.
+        int runs = 0;
+        bool inRun = false;
+        for (int x = 0; x < img.width(); ++x) {
+            bool ink = false;
+            for (int y = 0; y < img.height() / 4 && !ink; ++y)
+                ink = qGray(img.pixel(x, y)) < 160;
+            if (ink && !inRun)
+                ++runs;
+            inRun = ink;
+        }
+        EXPECT_EQ(runs == glyphs, c.whole) << c.widthFactor << ": " << runs << " glyphs drawn";
+    }
 }

@@ -5,16 +5,20 @@
 #include "registries/RelSocDep.h"
 #include "registries/RelSocDep2.h"
 #include "registries/RelSocInativoMunEmp.h"
+#include "core/forms/EnvioEmails.h"
 #include "platform/dbui/CheckList.h"
 #include "platform/mail/ReportMail.h"
 #include "platform/ui/Clock.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
+#include "support/SmtpRecorder.h"
 #include "support/TempDatabase.h"
 #include "support/XlsxReader.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -205,6 +209,50 @@ TEST_F(MemberListings, InactiveMembersBySelectionTownAndSpreadsheet)
     run("DELETE FROM Socios");
     form->ToolButton2->click();
     EXPECT_EQ(prompter.lastText(), "Não existem sócios cadastrados ainda!");
+    delete form;
+}
+
+TEST_F(MemberListings, EmployersWithMembersMailedThroughSmtpStopAtAnErrorNamingThePayer)
+{
+    testing_support::SmtpRecorder server;
+    ASSERT_GT(server.port(), 0);
+    server.configureClient();
+    run("UPDATE Sindicato SET TipoEnvio_Email = 1, Email_Envio = 'sind@exemplo.test'");
+    auto* form = new TformRelEmpSoc;
+    form->CheckBox1->click();
+
+    // Cancelled composer: nothing is sent.
+    prompter.onDialog([](QDialog*) { return int(QDialog::Rejected); });
+    form->Gerararquivoporempresa1->trigger();
+    EXPECT_TRUE(server.messages().isEmpty());
+
+    // Per office: Alfa goes to its office, Gama on its own; one subject and message for the run.
+    prompter.onDialog([](QDialog* d) {
+        auto* c = static_cast<TfrmEnvioEmails*>(d);
+        EXPECT_EQ(c->txtTitulo->text(), QStringLiteral("Empresas com Sócios"));
+        EXPECT_FALSE(c->plEmail->isVisibleTo(c));
+        c->txtTitulo->setText(QStringLiteral("Sócios ativos"));
+        c->memMensagem->setPlainText(QStringLiteral("Segue a relação.\n<Atenciosamente>"));
+        return int(QDialog::Accepted);
+    });
+    form->Gerararquivoporescritrio1->trigger();
+    EXPECT_EQ(server.recipients(), QStringList({"<norte@contabil.com>", "<gama@gama.com>"}));
+    for (const QJsonObject& m : server.messages()) {
+        const QByteArray data = QByteArray::fromBase64(m.value(QStringLiteral("data_b64")).toString().toLatin1());
+        EXPECT_TRUE(data.contains("&lt;Atenciosamente&gt;")) << data.left(2000).toStdString();
+        EXPECT_TRUE(data.contains("application/pdf"));
+    }
+
+    // Per employer, Alfa's address refused: the run stops there, naming it, and lists it.
+    run("UPDATE Patronais SET email = 'recusado@alfa.test' WHERE Patronal_ID = 1");
+    prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); });
+    form->Gerararquivoporempresa1->trigger();
+    EXPECT_EQ(server.messages().size(), 2); // Gama, after Alfa in list order, is not reached
+    const QStringList textos = prompter.texts();
+    ASSERT_GE(textos.size(), 2);
+    EXPECT_TRUE(textos.at(textos.size() - 2).startsWith("Erro ao enviar o e-mail para 1 - Alfa Transportes (recusado@alfa.test)"))
+        << textos.join(u'\n').toStdString();
+    EXPECT_EQ(textos.last(), "Não enviados:\n1 - Alfa Transportes (recusado@alfa.test)");
     delete form;
 }
 

@@ -164,6 +164,9 @@ TEST_F(Agreements, LifecycleWithItsLocks)
     EXPECT_EQ(parcelas(42), (QStringList{QStringLiteral("1:2025-04-10:30000"), QStringLiteral("2:2025-05-10:45025"),
                                          QStringLiteral("3:2025-06-10:120050")}));
     EXPECT_EQ(editor->DBGrid2->cellText(2, 2), QStringLiteral("1.200,50"));
+    // Amounts line up on the right, dates and numbers of instalments as they are.
+    const QAbstractItemModel* grade = editor->DBGrid2->model();
+    EXPECT_EQ(grade->index(2, 2).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignRight));
     EXPECT_EQ(editor->DBGrid2->cellText(0, 1), QStringLiteral("10/04/2025"));
     EXPECT_FALSE(editor->dtVencto->date().isValid());
     EXPECT_TRUE(editor->txtValor->text().isEmpty());
