@@ -95,15 +95,8 @@ public:
         if (m_stale)
             return;
         m_stale = true;
-        if (isSignalConnected(QMetaMethod::fromSignal(&QAbstractItemModel::modelReset)))
-            QTimer::singleShot(0, this, [this] {
-                // No caller to tell here: an error leaves it stale, and the next use reports it.
-                try {
-                    freshen();
-                } catch (const db::Error&) {
-                    m_stale = true;
-                }
-            });
+        if (shown())
+            freshenWhenIdle();
     }
     // Reads the rows again when stale; true when it did.
     bool freshen()
@@ -126,26 +119,50 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
-        const_cast<Model*>(this)->freshenUnseen();
+        const_cast<Model*>(this)->freshenOnUse();
         return QSqlQueryModel::rowCount(parent);
     }
     QVariant data(const QModelIndex& item, int role = Qt::DisplayRole) const override
     {
-        const_cast<Model*>(this)->freshenUnseen();
+        const_cast<Model*>(this)->freshenOnUse();
         return QSqlQueryModel::data(item, role);
     }
 
 private:
-    // Rows asked for by code (no view listening): read now, so the caller sees them.
-    void freshenUnseen()
+    bool shown() const { return isSignalConnected(QMetaMethod::fromSignal(&QAbstractItemModel::modelReset)); }
+
+    // Rows asked for by code (no view listening) are read now, so the caller sees them; a view
+    // asking (also one bound after the change) gets them when the program is next idle.
+    void freshenOnUse()
     {
-        if (m_stale && !isSignalConnected(QMetaMethod::fromSignal(&QAbstractItemModel::modelReset)))
+        if (!m_stale)
+            return;
+        if (shown())
+            freshenWhenIdle();
+        else
             freshen();
+    }
+
+    void freshenWhenIdle()
+    {
+        if (m_scheduled)
+            return;
+        m_scheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_scheduled = false;
+            // No caller to tell here: an error leaves it stale, and the next use reports it.
+            try {
+                freshen();
+            } catch (const db::Error&) {
+                m_stale = true;
+            }
+        });
     }
 
     TdmPesquisas* m_owner;
     bool m_stale = false;
     bool m_reading = false;
+    bool m_scheduled = false;
 };
 
 TdmPesquisas::TdmPesquisas(QObject* parent)

@@ -459,12 +459,28 @@ TEST_F(MainDataModule, ChangedTablesLeaveTheirLookupsStaleUntilUsed)
     QCoreApplication::processEvents();
     EXPECT_EQ(shownReads.count(), 1);
 
+    // A combo bound after the change still gets the fresh rows once idle.
+    db::exec(QStringLiteral("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (4, 'Vigilantes')"));
+    db::notifyTableChanged(QStringLiteral("Categorias"));
+    {
+        QComboBox late;
+        late.setModel(unseen);
+        late.setModelColumn(1);
+        EXPECT_EQ(late.count(), 2);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(late.count(), 3);
+    }
+    EXPECT_EQ(unseenReads.count(), 2);
+    db::exec(QStringLiteral("DELETE FROM Categorias WHERE Categoria_ID = 4"));
+    db::notifyTableChanged(QStringLiteral("Categorias"));
+    ASSERT_EQ(unseen->rowCount(), 2);
+
     // Asking the module for a stale lookup reads it too.
     db::exec(QStringLiteral("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (3, 'Alimentação')"));
     lookups.refresh(QStringLiteral("Categorias"));
     EXPECT_TRUE(lookups.refreshIfStale(QStringLiteral("qryCategoriaLookup")));
     EXPECT_FALSE(lookups.refreshIfStale(QStringLiteral("qryCategoriaLookup")));
-    EXPECT_EQ(unseenReads.count(), 2);
+    EXPECT_EQ(unseenReads.count(), 4);
     EXPECT_EQ(unseen->rowCount(), 3);
 }
 
