@@ -1,12 +1,13 @@
 #include "app/Principal.h"
 
 #include "app/MenuRegistry.h"
+#include "app/MenuTable.h"
 #include "core/users/CadSenhas.h"
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/DataModulePrincipal.h"
 #include "core/forms/FormOpener.h"
 #include "core/helpers/FuncoesTexto.h"
-#include "core/forms/Guarded.h"
+#include "platform/ui/Guarded.h"
 #include "core/users/Login.h"
 #include "core/data/ProgramEnd.h"
 #include "core/data/Session.h"
@@ -14,6 +15,7 @@
 #include "core/users/TrocaSenha.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Processes.h"
+#include "registries/ExclusaoSocios.h"
 #include "platform/ui/Prompter.h"
 
 #include <QAction>
@@ -32,172 +34,12 @@ TfrmPrincipal* frmPrincipal = nullptr;
 
 namespace {
 
-// The main menu in order. Names and captions are stored data (rights in Acessos.Menu): keep
-// them letter for letter.
-const QList<MenuItemDef> kMenu = {
-    {"", "Cadastros1", "&Arquivo", 0, true, ""},
-    {"Cadastros1", "Associaes1", "Associações", 0, false, "TformCadAssociacoes"},
-    {"Cadastros1", "Categorias1", "&Categorias", 0, true, ""},
-    {"Categorias1", "Acordos1", "Acordos - Negocial", 0, false, "TformCadAcordos"},
-    {"Categorias1", "ParmetrosAcordoNegocial1", "Parâmetros - Acordo Negocial", 0, false, "TformCadParamNegocial"},
-    {"Categorias1", "N15", "-", -1, false, ""},
-    {"Categorias1", "Categoria1", "&Categoria", 0, false, "TformCadCategoria"},
-    {"Categorias1", "N2", "-", -1, false, ""},
-    {"Categorias1", "Perodos1", "&Períodos (Negocial)", 0, false, "TformCadPeriodo"},
-    {"Categorias1", "PerodosGuiaOramentria1", "Períodos (Outras Guias)", 0, false, "TformCadPeriodoOutrasGuias"},
-    {"Cadastros1", "Atividades1", "Atividades", 0, false, "TformCadAtividade"},
-    {"Cadastros1", "Patronal1", "&Patronais (Empresas)", 0, false, "TformCadPatronal"},
-    {"Cadastros1", "Setores1", "&Setores", 0, false, "TformCadSetor"},
-    {"Cadastros1", "GuiaAcordo1", "Guia - Acordo", 0, false, "TformCadGuiaAcordo"},
-    {"Cadastros1", "N7", "-", -1, false, ""},
-    {"Cadastros1", "Scios1", "&Sócios", 0, false, "TformCadSocio"},
-    {"Cadastros1", "Dependentes1", "&Dependentes", 0, false, "TformCadDep"},
-    {"Cadastros1", "mnuFuncionarios", "Funcionários", 0, false, "TformCadFuncionarios"},
-    {"Cadastros1", "Desligamentos1", "Desligamentos", 0, false, "TformCadDesligamentos"},
-    {"Cadastros1", "N17", "-", -1, false, ""},
-    {"Cadastros1", "Clube1", "Clube", 0, true, ""},
-    {"Clube1", "SciosUsurios1", "Sócios/Usuários", 0, false, "TformCadSocioUsuarios"},
-    {"Clube1", "DependentesUsurios1", "Dependentes/Usuários", 0, false, "TformCadDepUsuarios"},
-    {"Cadastros1", "N18", "-", -1, false, ""},
-    {"Cadastros1", "Cargos1", "C&argo/Função", 0, false, "TformCadCargos"},
-    {"Cadastros1", "Escolaridade1", "Escolaridade", 0, false, "TformCadEscolaridade"},
-    {"Cadastros1", "OperadorasdeCelular1", "Operadoras de Celular", 0, false, "TformCadOperadoraCel"},
-    {"Cadastros1", "N6", "-", -1, false, ""},
-    {"Cadastros1", "Escritrios1", "&Escritórios Contábeis", 0, false, "TformCadEscrit"},
-    {"Cadastros1", "N8", "-", -1, false, ""},
-    {"Cadastros1", "Caixa1", "Ca&ixa", 0, true, ""},
-    {"Caixa1", "Grupos1", "&Grupos", 0, false, "TformCadGrupos"},
-    {"Caixa1", "ipos1", "&Tipos", 0, false, "TformCadTipos"},
-    {"Cadastros1", "N9", "-", -1, false, ""},
-    {"Cadastros1", "ContasBancrias1", "Contas Bancárias", 0, false, "TformCadContasBancarias"},
-    {"Cadastros1", "Sindicato1", "Si&ndicato", 0, false, "TformCadVorso"},
-    {"Cadastros1", "Dentista1", "Dentista", 0, true, ""},
-    {"Dentista1", "urnos1", "Turnos", 0, false, "TformCadTurnos"},
-    {"Dentista1", "Dentista2", "Dentista", 0, false, "TformCadDentistas"},
-    {"Dentista1", "Rocas1", "Trocas", 0, false, "TfrmTrocaPeriodos"},
-    {"Dentista1", "N16", "-", 0, false, ""},
-    {"Dentista1", "Agenda1", "Agenda", 0, false, "TformAgendaDentista"},
-    {"Cadastros1", "HorriodeHomologao1", "Horário de Homologação", 0, false, "TformCadHorariosHomologacao"},
-    {"Cadastros1", "N1", "-", -1, false, ""},
-    {"Cadastros1", "Sair1", "Sai&r", -1, false, ""},
-    {"", "Aplicativos1", "&Editar", 0, true, ""},
-    {"Aplicativos1", "BaixarGuiasAcordo1", "Baixar Guias Acordo", 0, false, "TformRecGuiaAcordo"},
-    {"Aplicativos1", "Recebimentos1", "&Baixar Recebimentos", 0, false, "TformRecebimentos"},
-    {"Aplicativos1", "BaixarBoletosNossoNmero1", "Baixar Boletos - Nosso Número", 0, false, "TfrmBaixaBoletos"},
-    {"Aplicativos1", "Recebimento1", "&Consultar Recebimentos", 0, false, "TformRecebimentos"},
-    {"Aplicativos1", "ConsultarRecebimentoBaixacomRetorno1", "Consultar Recebimento / Baixa com Retorno", 0, false, "TformRecebimentos"},
-    {"Aplicativos1", "Caixa2", "Cai&xa", 0, false, "TformCaixa"},
-    {"Aplicativos1", "Boletos1", "Boletos", 0, false, "TfrmBoletos"},
-    {"Aplicativos1", "N28", "-", 0, false, ""},
-    {"Aplicativos1", "Processarboletos2", "Gerar Arquivo de Remessa (Boletos)", 0, false, "TformGeraRemessa"},
-    {"Aplicativos1", "N19", "-", -1, false, ""},
-    {"Aplicativos1", "BaixarRecebimentosSciosUsurios1", "Baixar Recebimentos Sócios/Usuários", 0, false, "TformRecSocioUsuario"},
-    {"Aplicativos1", "ConsultarRecebimentosSciosUsurios1", "Consultar Recebimentos Sócios/Usuários", 0, false, "TformRecSocioUsuario"},
-    {"Aplicativos1", "N3", "-", -1, false, ""},
-    {"Aplicativos1", "Convites1", "C&onvites", 0, false, "TformConvites"},
-    {"Aplicativos1", "N25", "-", -1, false, ""},
-    {"Aplicativos1", "AgendaHomologao1", "Agenda Homologação", 0, false, "TformAgendaHomologacao"},
-    {"", "Relatrios1", "&Relatórios", 0, true, ""},
-    {"Relatrios1", "Patronais1", "Patronais", 0, true, ""},
-    {"Patronais1", "Patronais2", "Patronais", 0, false, "TformRelEmp"},
-    {"Patronais1", "Patronais3", "Patronais por Municípios", 0, false, "TformRelEmpCidades"},
-    {"Patronais1", "PatronaissemNegocial1", "Patronais sem Negocial", 0, false, "TformRelEmpNegocial"},
-    {"Patronais1", "EmpresascomScios2", "&Patronais com Sócios", 0, false, "TformRelEmpSoc1"},
-    {"Patronais1", "EmpresascomScios1", "P&atronais e Sócios", 0, false, "TformRelEmpSoc"},
-    {"Patronais1", "PatronaisporCategoria1", "Patronais por Categoria", 0, false, "TformRelEmpCategoria"},
-    {"Patronais1", "ListadeVotantes1", "Lista de Votantes", 0, false, "TformRelVotantes"},
-    {"Patronais1", "ListadeVotantes2", "Lista de Votantes - Sócios Usuários", 0, false, "TformRelVotantesSocUsuario"},
-    {"Relatrios1", "Scios3", "Sócios", 0, true, ""},
-    {"Scios3", "Scios5", "Sócios", 0, false, "TformRelSocios"},
-    {"Scios3", "SciosUsurios3", "Sócios/Usuários", 0, false, "TformRelSociosUsuarios"},
-    {"Scios3", "ScioscomDependentes1", "&Sócios com Dependentes", 0, false, "TformRelSocDep"},
-    {"Scios3", "ScioseDependentes1", "Sócios e Dependentes", 0, false, "TformRelSocDep2"},
-    {"Scios3", "SciosCancelados1", "Sócios Ca&ncelados", 0, false, "TformRelSocCancelados"},
-    {"Scios3", "Sciosdemitidos1", "Sócios Demitidos", 0, false, "TformRelSocDemitidos"},
-    {"Scios3", "ScioporE1", "Sócio por Municípios e Empresas", 0, false, "TformRelSocMunEmp"},
-    {"Scios3", "ScioEsposaoporMunicpioeEmpresa1", "Sócio e Dependente por Município e Empresa", 0, false, "TformRelSocDepMunEmp"},
-    {"Scios3", "SciosInativosporMunicpioseEmpresa1", "Sócios Inativos por Municípios e Empresa", 0, false, "TformRelSocInativoMunEmp"},
-    {"Scios3", "Aniversariantes1", "Aniversariantes", 0, false, "TformRelAniversariantes"},
-    {"Scios3", "SciosPerodo1", "Sócios por tempo de filiação", 0, false, "TformRelSociosPeriodo"},
-    {"Scios3", "SciosContribuies1", "Sócios detalhados por Contribuições ", 0, false, "TformRelSocContribuicoes"},
-    {"Relatrios1", "Associaes3", "Associações", 0, false, "TformRelAssoc"},
-    {"Relatrios1", "Escritrios2", "Escritórios", 0, false, "TformRelEsc"},
-    {"Relatrios1", "EscritriosEmpresas1", "&Escritórios e Empresas", 0, false, "TformRelEscEmp"},
-    {"Relatrios1", "otalAtivos1", "&Total Ativos", 0, false, "TFormTotalAtivos"},
-    {"Relatrios1", "Dentista3", "Sócios agendados para Dentista", 0, false, "TformRelAtendDentista"},
-    {"Relatrios1", "N12", "-", -1, false, ""},
-    {"Relatrios1", "Etiquetas1", "Etiquetas", 0, true, ""},
-    {"Etiquetas1", "Avulsas1", "Avulsas", 0, false, "TformRelEtiqAvulsas"},
-    {"Etiquetas1", "Associaes2", "Associações", 0, false, "TformRelEtiqAssoc"},
-    {"Etiquetas1", "EtiquetasdasEmpresas1", "Empresas", 0, false, "TformRelEtiqPat"},
-    {"Etiquetas1", "EtiquetasdosEscritrios1", "Escritórios", 0, false, "TformRelEtiqEsc"},
-    {"Etiquetas1", "Scios2", "Sócios", 0, false, "TformRelEtiqSoc"},
-    {"Etiquetas1", "N20", "-", -1, false, ""},
-    {"Etiquetas1", "SciosUsurios2", "Sócios/Usuários", 0, false, "TformRelEtiqSocUsuario"},
-    {"Etiquetas1", "N23", "-", 0, false, ""},
-    {"Etiquetas1", "Sciosqueforaaodentista1", "Sócios que marcaram Dentista", 0, false, "TformRelEtiqSocDentista"},
-    {"Relatrios1", "MalaDireta1", "Mala Direta", 0, true, ""},
-    {"MalaDireta1", "Empresas1", "Empresas", 0, false, "TformMalaDiretaPat"},
-    {"MalaDireta1", "Scios4", "Sócios", 0, false, "TformMalaDiretaSoc"},
-    {"Relatrios1", "N27", "-", 0, false, ""},
-    {"Relatrios1", "GuiasReceber1", "&Contribuições a Receber", 0, false, "TformRelGuiasReceber"},
-    {"Relatrios1", "MensalidadesReceber1", "Mensalidades a Receber", 0, false, "TformRelGuiasSocUsuario"},
-    {"Relatrios1", "CartadeCobrana1", "Carta de Cobrança", 0, false, "TformRelCartaCobranca"},
-    {"Relatrios1", "ConfernciadeAssociativa1", "Conferência de Associativa", 0, false, "TfrmRelConferenciaAssociativa"},
-    {"Relatrios1", "N26", "-", -1, false, ""},
-    {"Relatrios1", "Recebimentos2", "Recebimentos", 0, false, "TformRelRecebimentos"},
-    {"Relatrios1", "N14", "-", -1, false, ""},
-    {"Relatrios1", "GuiaAssociativa1", "&Guia Associativa", 0, false, "TformRelAssociativa"},
-    {"Relatrios1", "GuiaConfederativa1", "G&uia Confederativa", 0, false, "TformRelConfederativa"},
-    {"Relatrios1", "GuiaMensalidadeScioUsurio1", "Guia Mensalidade Sócio/Usuário", 0, false, "TformRelSocioUsuario"},
-    {"Relatrios1", "GuiaNegocial1", "Guia &Negocial / Assistencial", 0, false, "TformRelNegocial"},
-    {"Relatrios1", "GuiaSindical1", "Guia Sin&dical", 0, false, "TformRelSindical"},
-    {"Relatrios1", "OutrasGuias1", "Outras Guias", 0, false, "TformRelOutrasGuias"},
-    {"Relatrios1", "N4", "-", -1, false, ""},
-    {"Relatrios1", "VersodasGuias1", "&Verso das Guias", 0, false, "TfrmVersoGuias"},
-    {"Relatrios1", "GuiadosJogos1", "Guia dos &Jogos", 0, false, "TformRelJogos"},
-    {"Relatrios1", "GuiadaColniadePesca1", "Guia da Colônia de Pesca", 0, false, "TfrmGuiaColoniaPesca"},
-    {"Relatrios1", "ConvitesparaClube1", "Convites para Clube", 0, false, "TfrmConvitesClube"},
-    {"", "Utilitrios1", "&Ferramentas", 0, true, ""},
-    {"Utilitrios1", "UsuriosdoSistema1", "&Usuários do Sistema", 0, false, "TformCadUsuarios"},
-    {"Utilitrios1", "Parmetrosdosistema1", "Parâmetros do sistema", 0, false, "TfrmParametros"},
-    {"Utilitrios1", "N5", "-", -1, false, ""},
-    {"Utilitrios1", "Efetuarlogof1", "&Efetuar logof", -1, false, ""},
-    {"Utilitrios1", "TrocaSenha", "&Trocar senha", -1, false, ""},
-    {"Utilitrios1", "N10", "-", -1, false, ""},
-    {"Utilitrios1", "Reparararquivos1", "&Reparar arquivos", 0, false, ""},
-    {"Utilitrios1", "GeraArquivoparaoClube1", "Gera Arquivo para o Clube", 0, false, "TformClube"},
-    {"Utilitrios1", "Backup1", "&Fazer Backup", 0, false, ""},
-    {"Utilitrios1", "RestaurarBackup1", "Rest&aurar Backup", 0, false, ""},
-    {"Utilitrios1", "N11", "-", -1, false, ""},
-    {"Utilitrios1", "Excluirconvites1", "Excluir &convites", 0, false, "TFormExcluiConvites"},
-    {"Utilitrios1", "ExcluirAgendadentista1", "Excluir Agenda dentista", 0, false, "TformExcluiConsultasDentista"},
-    {"Utilitrios1", "ExcluiSciosinativos1", "Excluir &sócios inativos", 0, false, ""},
-    {"Utilitrios1", "Excluirsciosmaiores1", "E&xcluir sócios maiores", 0, false, "TFormIdadeExclusao"},
-    {"Utilitrios1", "N13", "-", -1, false, ""},
-    {"Utilitrios1", "EnviarEmails1", "Enviar E-Mails", 0, false, "TFormEnviaEmail"},
-    {"Utilitrios1", "EnviarSMS1", "Enviar SMS", 0, false, "TformEnviaSMSSocios"},
-    {"Utilitrios1", "Gerararq1", "Gerar Arquivo de associações", 0, false, "TformGeraArqAssociacoes"},
-    {"Utilitrios1", "GerarArquivodeScios1", "Gerar Arquivo de Sócios", 0, false, "TformGeraArqSocios"},
-    {"Utilitrios1", "GerarArquivodePatronais1", "Gerar Arquivo de Patronais", 0, false, "TformGeraArqPatronais"},
-    {"Utilitrios1", "GerarArquivodePatronaisEscritrios1", "Gerar Arquivo de Patronais/Escritórios", 0, false, "TformGeraArqPatronaisEscrit"},
-    {"", "Ajuda1", "Aj&uda", -1, true, ""},
-    {"Ajuda1", "SuporteOnLineviaChat1", "Suporte On-Line via Chat", 0, false, ""},
-    {"Ajuda1", "N22", "-", -1, false, ""},
-    {"Ajuda1", "Checarnovasverses1", "Checar novas versões...", 0, false, ""},
-    {"Ajuda1", "N24", "-", 0, false, ""},
-    {"Ajuda1", "Sobre1", "&Sobre...", -1, false, "TformSobre"},
-};
-
 // Items whose work lives in this window.
 const QStringList kBuiltIn = {QStringLiteral("Sair1"), QStringLiteral("Efetuarlogof1"), QStringLiteral("TrocaSenha"),
                               QStringLiteral("UsuriosdoSistema1"), QStringLiteral("ExcluiSciosinativos1"),
                               QStringLiteral("SuporteOnLineviaChat1")};
 // Items that close the child windows and the connection around their dialog.
 const QStringList kDatabaseWork = {QStringLiteral("Backup1"), QStringLiteral("RestaurarBackup1"), QStringLiteral("Reparararquivos1")};
-
-// Tables whose rows belong to a member and keep him from being deleted.
-const char* const kMemberSatellites[] = {"Dependentes", "PatronalSocio", "SocioContribuicao"};
 
 // Toolbar buttons that follow a menu item.
 const QList<QPair<const char*, const char*>> kToolbarTwins = {
@@ -213,7 +55,7 @@ QString paiDe(const QString& name)
 {
     static const QHash<QString, QString> parents = [] {
         QHash<QString, QString> out;
-        for (const MenuItemDef& def : kMenu)
+        for (const MenuItemDef& def : menuTable())
             out.insert(QString::fromLatin1(def.name), QString::fromLatin1(def.parent));
         return out;
     }();
@@ -246,7 +88,7 @@ const QStringList kLabelCaptions = {QStringLiteral("Avulsas"),     QStringLitera
 
 const QList<MenuItemDef>& TfrmPrincipal::menuDefs()
 {
-    return kMenu;
+    return menuTable();
 }
 
 TfrmPrincipal::TfrmPrincipal(QWidget* parent)
@@ -288,7 +130,7 @@ void TfrmPrincipal::criaMenu()
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("menuPrincipal"));
     QHash<QString, QMenu*> menus;
-    for (const MenuItemDef& def : kMenu) {
+    for (const MenuItemDef& def : menuTable()) {
         const QString name = QString::fromLatin1(def.name);
         const QString caption = QString::fromUtf8(def.caption);
         const QString parentName = QString::fromLatin1(def.parent);
@@ -533,7 +375,7 @@ bool TfrmPrincipal::FechaJanelas()
 
 void TfrmPrincipal::executa(const QString& name)
 {
-    guarded([this, name] {
+    ui::guard([this, name] {
         if (name == QLatin1String("Sair1"))
             Sair1Click();
         else if (name == QLatin1String("Efetuarlogof1"))
@@ -552,7 +394,7 @@ void TfrmPrincipal::executa(const QString& name)
             manutencaoBanco(name);
         else if (const auto open = menu_registry::opener(name))
             open();
-    })();
+    });
 }
 
 void TfrmPrincipal::Efetuarlogof1Click()
@@ -591,24 +433,9 @@ void TfrmPrincipal::ExcluiSciosinativos1Click()
                     ui::Icon::Question, ui::Yes | ui::No, this)
         != ui::Yes)
         return;
-    // A member whose dependants, employment periods or contributions are on file keeps his
-    // row: those rows need it, and the purge removes members only (a proposal goes with its
-    // member). The office is told how many stayed.
-    const QString inativo = QStringLiteral("Ativo = 0 AND Cancelado = 0");
-    QString usado;
-    for (const char* table : kMemberSatellites)
-        usado += QStringLiteral(" OR EXISTS (SELECT 1 FROM %1 x WHERE x.Tipo_ID = Socios.Tipo_ID AND x.Socio_ID = Socios.Socio_ID)")
-                     .arg(QLatin1String(table));
-    usado = QStringLiteral("(") + usado.mid(4) + QStringLiteral(")");
-    int mantidos = 0;
-    {
-        db::Transaction t;
-        mantidos = db::scalar(QStringLiteral("SELECT COUNT(*) FROM Socios WHERE ") + inativo + QStringLiteral(" AND ") + usado).toInt();
-        db::exec(QStringLiteral("DELETE FROM Socios WHERE ") + inativo + QStringLiteral(" AND NOT ") + usado);
-        t.commit();
-    }
-    if (dmPesquisas)
-        dmPesquisas->refresh(QStringLiteral("Socios"));
+    // A member whose dependants, employment periods or contributions are on file keeps his row;
+    // the office is told how many stayed.
+    const int mantidos = ExcluiSociosInativos();
     ui::message(QStringLiteral("Sócios inativos excluídos com sucesso!"), QStringLiteral("Exclusão"), ui::Icon::Warning, ui::Ok, this);
     if (mantidos > 0)
         ui::message(QStringLiteral("%1 sócio(s) inativo(s) não foi(ram) excluído(s) por ter(em) dependentes, "

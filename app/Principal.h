@@ -1,6 +1,8 @@
 #pragma once
 // The main window: MDI parent of every form, its main menu (component names are stored data:
 // Acessos.Menu), toolbar and labels pop-up, the logged-in user and his rights.
+#include "app/MenuTable.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QPair>
@@ -10,18 +12,6 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QToolBar;
-
-// One item of the main menu: its parent's component name (empty for the menu bar), its own
-// component name, caption, Tag (-1 keeps it out of the rights editor), whether it holds a
-// sub-menu, and the form class it opens (documentation for wiring).
-struct MenuItemDef {
-    const char* parent;
-    const char* name;
-    const char* caption;
-    int tag;
-    bool submenu;
-    const char* form;
-};
 
 class TfrmPrincipal : public QMainWindow {
     Q_OBJECT

@@ -151,8 +151,8 @@ TformCadContasBancarias::TformCadContasBancarias(QWidget* parent) : TformCadastr
     addCampo(QStringLiteral("Caminho arquivos Retorno"), retorno);
 
     connect(txtBanco, &QLineEdit::textChanged, this, [this] { txtBancoChange(); });
-    connect(btnCaminhoRemessa, &QToolButton::clicked, this, [this] { protegido([this] { btnCaminhoRemessaClick(); }); });
-    connect(btnCaminhoRetorno, &QToolButton::clicked, this, [this] { protegido([this] { btnCaminhoRetornoClick(); }); });
+    connect(btnCaminhoRemessa, &QToolButton::clicked, this, [this] { ui::guard([this] { btnCaminhoRemessaClick(); }); });
+    connect(btnCaminhoRetorno, &QToolButton::clicked, this, [this] { ui::guard([this] { btnCaminhoRetornoClick(); }); });
 
     setPesquisa({QStringLiteral("Conta Bancária"), QStringLiteral("ContaBancaria_ID, Descricao AS Descrição"),
                  QStringLiteral("(SELECT ContaBancaria_ID, 'Banco: ' || IFNULL(Banco_ID, '') || ' - Conta: ' || "
@@ -163,14 +163,12 @@ TformCadContasBancarias::TformCadContasBancarias(QWidget* parent) : TformCadastr
                  true});
     // Account changes reach the account lists (union record editor, remittance) at once.
     setTabelaPesquisa(QStringLiteral("ContasBancarias"), true, true);
-    FormCreate();
-    txtBancoChange();
 }
 
-TformCadContasBancarias::~TformCadContasBancarias()
+void TformCadContasBancarias::FormCreate()
 {
-    if (formCadContasBancarias == this)
-        formCadContasBancarias = nullptr;
+    TformCadastro::FormCreate();
+    txtBancoChange();
 }
 
 void TformCadContasBancarias::txtBancoChange()

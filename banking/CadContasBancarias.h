@@ -24,7 +24,7 @@ class TformCadContasBancarias : public TformCadastro {
     Q_OBJECT
 public:
     explicit TformCadContasBancarias(QWidget* parent = nullptr);
-    ~TformCadContasBancarias() override;
+    void FormCreate() override;
 
     dbui::DBEdit* DBEdit2;
     dbui::DBEdit* txtBanco;

@@ -31,7 +31,7 @@ TformCadAssociacoes::TformCadAssociacoes(QWidget* parent) : TformCadastro(parent
     qryMunicipios->setObjectName(QStringLiteral("qryMunicipiosLookup"));
     qryMunicipios->setQuery(TdmPesquisas::sql(QStringLiteral("qryMunicipiosLookup")));
     qryMunicipios->setRefreshOn(TdmPesquisas::tables(QStringLiteral("qryMunicipiosLookup")));
-    protegido([this] { qryMunicipios->open(); });
+    ui::guard([this] { qryMunicipios->open(); });
 
     auto edit = [this](const char* name, const QString& field, int tamanho) {
         auto* e = new dbui::DBEdit(tbCadastro, field);
@@ -93,13 +93,6 @@ TformCadAssociacoes::TformCadAssociacoes(QWidget* parent) : TformCadastro(parent
     for (int c = 0; c < 12; ++c)
         g->setColumnStretch(c, 1);
     DBEdit8->installEventFilter(this);
-    FormCreate();
-}
-
-TformCadAssociacoes::~TformCadAssociacoes()
-{
-    if (formCadAssociacoes == this)
-        formCadAssociacoes = nullptr;
 }
 
 void TformCadAssociacoes::tbCadastroNewRecord()
@@ -150,7 +143,7 @@ bool TformCadAssociacoes::eventFilter(QObject* watched, QEvent* event)
         QWidget* destino = QApplication::focusWidget();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && destino && isAncestorOf(destino)
             && destino != watched)
-            protegido([this] { DBEdit8Exit(); });
+            ui::guard([this] { DBEdit8Exit(); });
     }
     return TformCadastro::eventFilter(watched, event);
 }

@@ -6,7 +6,6 @@ class TformCadAssociacoes : public TformCadastro {
     Q_OBJECT
 public:
     explicit TformCadAssociacoes(QWidget* parent = nullptr);
-    ~TformCadAssociacoes() override;
 
     dbui::DBEdit* DBEdit1;  // Associacao_ID
     dbui::DBEdit* DBEdit2;  // Nome

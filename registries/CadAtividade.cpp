@@ -8,11 +8,5 @@ TformCadAtividade::TformCadAtividade(QWidget* parent) : TformCadTabelaAuxiliar(p
     setWindowTitle(QStringLiteral("Cadastro de Atividades"));
     monta({.tabela = QStringLiteral("Atividades"), .chave = QStringLiteral("AtividadeID"),
            .rotulo = QStringLiteral("Atividade")});
-    FormCreate();
 }
 
-TformCadAtividade::~TformCadAtividade()
-{
-    if (formCadAtividade == this)
-        formCadAtividade = nullptr;
-}

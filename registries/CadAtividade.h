@@ -6,7 +6,6 @@ class TformCadAtividade : public TformCadTabelaAuxiliar {
     Q_OBJECT
 public:
     explicit TformCadAtividade(QWidget* parent = nullptr);
-    ~TformCadAtividade() override;
 };
 
 extern TformCadAtividade* formCadAtividade;

@@ -7,11 +7,5 @@ TformCadCargos::TformCadCargos(QWidget* parent) : TformCadTabelaAuxiliar(parent)
     setObjectName(QStringLiteral("formCadCargos"));
     setWindowTitle(QStringLiteral("Cadastro de Cargos"));
     monta({.tabela = QStringLiteral("Cargos"), .chave = QStringLiteral("Cargo_ID"), .rotulo = QStringLiteral("Cargo")});
-    FormCreate();
 }
 
-TformCadCargos::~TformCadCargos()
-{
-    if (formCadCargos == this)
-        formCadCargos = nullptr;
-}

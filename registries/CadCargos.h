@@ -6,7 +6,6 @@ class TformCadCargos : public TformCadTabelaAuxiliar {
     Q_OBJECT
 public:
     explicit TformCadCargos(QWidget* parent = nullptr);
-    ~TformCadCargos() override;
 };
 
 extern TformCadCargos* formCadCargos;

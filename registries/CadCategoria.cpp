@@ -10,11 +10,5 @@ TformCadCategoria::TformCadCategoria(QWidget* parent) : TformCadTabelaAuxiliar(p
            .rotulo = QStringLiteral("Categoria"), .atualizaAposExcluir = false, .focaAposAlterar = false});
     DBEdit3 = addCampo(QStringLiteral("Nome da Guia (Outras Guias)"), new dbui::DBEdit(tbCadastro, QStringLiteral("NomeGuia")));
     DBEdit3->setObjectName(QStringLiteral("DBEdit3"));
-    FormCreate();
 }
 
-TformCadCategoria::~TformCadCategoria()
-{
-    if (formCadCategoria == this)
-        formCadCategoria = nullptr;
-}

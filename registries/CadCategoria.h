@@ -6,7 +6,6 @@ class TformCadCategoria : public TformCadTabelaAuxiliar {
     Q_OBJECT
 public:
     explicit TformCadCategoria(QWidget* parent = nullptr);
-    ~TformCadCategoria() override;
     dbui::DBEdit* DBEdit3; // name printed on the category's "Outras Guias" slip
 };
 

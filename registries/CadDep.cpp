@@ -117,12 +117,12 @@ TformCadDep::TformCadDep(QWidget* parent, int tipo, QDialog* host, qint64 socio)
     btnImprime->setMenu(mnuCarteirinha);
     btnImprime->setPopupMode(QToolButton::InstantPopup);
 
-    connect(lcbSocio, &dbui::DBEdit::searchRequested, this, [this] { protegido([this] { lcbSocioF2(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { protegido([this] { BitBtn1Click(); }); });
-    connect(lcbParentesco, QOverload<int>::of(&QComboBox::activated), this, [this] { protegido([this] { lcbParentescoClick(); }); });
+    connect(lcbSocio, &dbui::DBEdit::searchRequested, this, [this] { ui::guard([this] { lcbSocioF2(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { ui::guard([this] { BitBtn1Click(); }); });
+    connect(lcbParentesco, QOverload<int>::of(&QComboBox::activated), this, [this] { ui::guard([this] { lcbParentescoClick(); }); });
     connect(ckDeficiente, &QCheckBox::clicked, this, [this] {
         if (qrCadastro->isEditing())
-            protegido([this] { lcbParentescoClick(); });
+            ui::guard([this] { lcbParentescoClick(); });
     });
     setPesquisaCampo(lcbParentesco, {QStringLiteral("Parentesco"), QStringLiteral("Parentesco_ID, Descricao AS Descrição"),
                                      QStringLiteral("Parentescos"), QStringLiteral("Descricao"), QStringLiteral("Parentesco_ID"),
@@ -154,20 +154,17 @@ TformCadDep::TformCadDep(QWidget* parent, int tipo, QDialog* host, qint64 socio)
                           {Tipo}, 2);
     qrIndice.AfterScroll = [this] { abreDependente(); };
     resize(640, 520);
-    protegido([this] {
+    ui::guard([this] {
         qrIndice.open();
         if (qrIndice.isEmpty())
             abreDependente();
     });
-    FormCreate();
 }
 
 TformCadDep::~TformCadDep()
 {
     qrCadastro->BeforePost = nullptr;
     qrIndice.AfterScroll = nullptr;
-    if (formCadDep == this)
-        formCadDep = nullptr;
 }
 
 void TformCadDep::abreDependente()
@@ -402,7 +399,7 @@ bool TformCadDep::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (watched == ckDeficiente && enter && semModificador) {
-            protegido([this] { gravar(); });
+            ui::guard([this] { gravar(); });
             return true;
         }
         if (watched == EDBImage1 && key->key() == Qt::Key_Delete && semModificador && qrCadastro->isEditing()) {
@@ -434,7 +431,7 @@ void editaDependente(QWidget* parent, int tipo, qint64 socio, std::optional<qint
     host.setObjectName(QStringLiteral("dlgCadDep"));
     host.setWindowTitle(QStringLiteral("Cadastro de Dependentes"));
     host.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    auto* editor = new TformCadDep(&host, tipo, &host, socio);
+    auto* editor = forms::make<TformCadDep>(&host, tipo, &host, socio);
     auto* layout = new QVBoxLayout(&host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(editor);

@@ -1,6 +1,7 @@
 #include "registries/CadDesligamentos.h"
 
 #include "core/data/Session.h"
+#include "core/forms/FormOpener.h"
 #include "platform/ui/Prompter.h"
 #include "registries/PesqDesligamentos.h"
 
@@ -30,13 +31,6 @@ TformCadDesligamentos::TformCadDesligamentos(QWidget* parent) : TformCadastro(pa
     dtDataCancelamento->setObjectName(QStringLiteral("dtDataCancelamento"));
     dtDataCancelamento->setMaximumWidth(130);
     campoObrigatorio(txtFuncionario, QStringLiteral("Nome do Funcionário"));
-    FormCreate();
-}
-
-TformCadDesligamentos::~TformCadDesligamentos()
-{
-    if (formCadDesligamentos == this)
-        formCadDesligamentos = nullptr;
 }
 
 void TformCadDesligamentos::focaFuncionario()
@@ -78,7 +72,7 @@ void TformCadDesligamentos::btnProcuraClick()
 {
     session().Retorno.clear();
     if (!formPesqDesligamentos)
-        formPesqDesligamentos = new TformPesqDesligamentos(this);
+        forms::create(formPesqDesligamentos, this);
     else
         formPesqDesligamentos->showNormal();
     formPesqDesligamentos->Pesquisa(QStringLiteral("Funcionario"));

@@ -6,7 +6,6 @@ class TformCadDesligamentos : public TformCadastro {
     Q_OBJECT
 public:
     explicit TformCadDesligamentos(QWidget* parent = nullptr);
-    ~TformCadDesligamentos() override;
 
     dbui::DBEdit* txtFuncionario;
     dbui::DBEdit* txtEmpresa;

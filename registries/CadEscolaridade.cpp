@@ -8,11 +8,5 @@ TformCadEscolaridade::TformCadEscolaridade(QWidget* parent) : TformCadTabelaAuxi
     setWindowTitle(QStringLiteral("Cadastro de Escolaridade"));
     monta({.tabela = QStringLiteral("Escolaridade"), .chave = QStringLiteral("Escolaridade_ID"),
            .rotulo = QStringLiteral("Escolaridade")});
-    FormCreate();
 }
 
-TformCadEscolaridade::~TformCadEscolaridade()
-{
-    if (formCadEscolaridade == this)
-        formCadEscolaridade = nullptr;
-}

@@ -6,7 +6,6 @@ class TformCadEscolaridade : public TformCadTabelaAuxiliar {
     Q_OBJECT
 public:
     explicit TformCadEscolaridade(QWidget* parent = nullptr);
-    ~TformCadEscolaridade() override;
 };
 
 extern TformCadEscolaridade* formCadEscolaridade;

@@ -41,7 +41,7 @@ TformCadEscrit::TformCadEscrit(QWidget* parent) : TformCadastro(parent)
     qryMunicipios = lookup(QStringLiteral("qryMunicipiosLookup"));
     qryTipoInscricao = lookup(QStringLiteral("qryTipoInscricao"));
     qrySetores = lookup(QStringLiteral("qrySetorLookup"));
-    protegido([this] {
+    ui::guard([this] {
         for (db::Dataset* d : {qryMunicipios, qryTipoInscricao, qrySetores})
             d->open();
     });
@@ -128,14 +128,12 @@ TformCadEscrit::TformCadEscrit(QWidget* parent) : TformCadastro(parent)
     for (QWidget* w : {static_cast<QWidget*>(DBLookupComboBox2), static_cast<QWidget*>(DBEdit7),
                        static_cast<QWidget*>(DBEdit9)})
         w->installEventFilter(this);
-    FormCreate();
-    protegido([this] { aplicaMascaraInscricao(); });
 }
 
-TformCadEscrit::~TformCadEscrit()
+void TformCadEscrit::FormCreate()
 {
-    if (formCadEscrit == this)
-        formCadEscrit = nullptr;
+    TformCadastro::FormCreate();
+    ui::guard([this] { aplicaMascaraInscricao(); });
 }
 
 void TformCadEscrit::focaNome()
@@ -271,11 +269,11 @@ bool TformCadEscrit::eventFilter(QObject* watched, QEvent* event)
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && destino && isAncestorOf(destino)
             && destino != watched) {
             if (watched == DBLookupComboBox2)
-                protegido([this] { DBLookupComboBox2Exit(); });
+                ui::guard([this] { DBLookupComboBox2Exit(); });
             else if (watched == DBEdit7)
-                protegido([this] { DBEdit7Exit(); });
+                ui::guard([this] { DBEdit7Exit(); });
             else
-                protegido([this] { DBEdit9Exit(); });
+                ui::guard([this] { DBEdit9Exit(); });
         }
     }
     return TformCadastro::eventFilter(watched, event);

@@ -6,7 +6,7 @@ class TformCadEscrit : public TformCadastro {
     Q_OBJECT
 public:
     explicit TformCadEscrit(QWidget* parent = nullptr);
-    ~TformCadEscrit() override;
+    void FormCreate() override;
 
     dbui::DBEdit* DBEdit13; // Escritorio_ID
     dbui::DBEdit* DBEdit1;  // Nome

@@ -8,11 +8,5 @@ TformCadOperadoraCel::TformCadOperadoraCel(QWidget* parent) : TformCadTabelaAuxi
     setWindowTitle(QStringLiteral("Cadastro de Operadora de Celular"));
     monta({.tabela = QStringLiteral("OperadoraCelular"), .chave = QStringLiteral("OperadoraCelular_ID"),
            .rotulo = QStringLiteral("Operadora"), .rotuloPesquisa = QStringLiteral("OperadoraCelular")});
-    FormCreate();
 }
 
-TformCadOperadoraCel::~TformCadOperadoraCel()
-{
-    if (formCadOperadoraCel == this)
-        formCadOperadoraCel = nullptr;
-}

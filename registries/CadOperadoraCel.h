@@ -6,7 +6,6 @@ class TformCadOperadoraCel : public TformCadTabelaAuxiliar {
     Q_OBJECT
 public:
     explicit TformCadOperadoraCel(QWidget* parent = nullptr);
-    ~TformCadOperadoraCel() override;
 };
 
 extern TformCadOperadoraCel* formCadOperadoraCel;

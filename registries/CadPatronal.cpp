@@ -114,7 +114,7 @@ TformCadPatronal::TformCadPatronal(QWidget* parent) : TformCadastro(parent)
     qrySetores = lookup(QStringLiteral("qrySetorLookup"));
     qryCategorias = lookup(QStringLiteral("qryCategoriaLookup"));
     qryAtividades = lookup(QStringLiteral("qryAtividadeLookup"));
-    protegido([this] {
+    ui::guard([this] {
         for (db::Dataset* d : {qryMunicipios, qryTipoInscricaoPat, qryCNAE, qryEscritorios, qrySetores, qryCategorias,
                                qryAtividades})
             d->open();
@@ -354,10 +354,10 @@ TformCadPatronal::TformCadPatronal(QWidget* parent) : TformCadastro(parent)
     botoes->addStretch();
     meio->addLayout(botoes);
     vp->addLayout(meio, 1);
-    connect(btnAdicionar, &QPushButton::clicked, this, [this] { protegido([this] { btnAdicionarClick(); }); });
-    connect(btnAlterar, &QPushButton::clicked, this, [this] { protegido([this] { btnAlterarClick(); }); });
-    connect(btnExcluir, &QPushButton::clicked, this, [this] { protegido([this] { btnExcluirClick(); }); });
-    connect(DBGrid2, &dbui::DBGrid::rowActivated, this, [this] { protegido([this] { btnAlterarClick(); }); });
+    connect(btnAdicionar, &QPushButton::clicked, this, [this] { ui::guard([this] { btnAdicionarClick(); }); });
+    connect(btnAlterar, &QPushButton::clicked, this, [this] { ui::guard([this] { btnAlterarClick(); }); });
+    connect(btnExcluir, &QPushButton::clicked, this, [this] { ui::guard([this] { btnExcluirClick(); }); });
+    connect(DBGrid2, &dbui::DBGrid::rowActivated, this, [this] { ui::guard([this] { btnAlterarClick(); }); });
     DBGrid2->installEventFilter(this);
 
     // The print menu.
@@ -367,7 +367,7 @@ TformCadPatronal::TformCadPatronal(QWidget* parent) : TformCadastro(parent)
     FichadeCadastro1->setObjectName(QStringLiteral("FichadeCadastro1"));
     ListagemdePatronais1 = PopupMenu1->addAction(QStringLiteral("Listagem de Patronais"));
     ListagemdePatronais1->setObjectName(QStringLiteral("ListagemdePatronais1"));
-    connect(FichadeCadastro1, &QAction::triggered, this, [this] { protegido([this] { FichadeCadastro1Click(); }); });
+    connect(FichadeCadastro1, &QAction::triggered, this, [this] { ui::guard([this] { FichadeCadastro1Click(); }); });
     connect(ListagemdePatronais1, &QAction::triggered, this, [this] { ListagemdePatronais1Click(); });
     btnImprime->setMenu(PopupMenu1);
     btnImprime->setPopupMode(QToolButton::InstantPopup);
@@ -385,24 +385,25 @@ TformCadPatronal::TformCadPatronal(QWidget* parent) : TformCadastro(parent)
         const QVariant codigo = m_codigoNovo;
         m_codigoNovo.clear();
         if (codigo.isValid() && !codigo.isNull())
-            protegido([&] {
+            ui::guard([&] {
                 patronais::removePeriodosSemPatronal(codigo.toLongLong());
                 recarregaPeriodos(true);
             });
     };
+}
 
-    FormCreate();
+void TformCadPatronal::FormCreate()
+{
+    TformCadastro::FormCreate();
     dtIni->clearDate();
     dtFim->clearDate();
-    protegido([this] { tbCadastroAfterScroll(); });
+    ui::guard([this] { tbCadastroAfterScroll(); });
 }
 
 TformCadPatronal::~TformCadPatronal()
 {
     tbCadastro->BeforeCancel = nullptr;
     tbCadastro->AfterCancel = nullptr;
-    if (formCadPatronal == this)
-        formCadPatronal = nullptr;
 }
 
 qint64 TformCadPatronal::codigoAtual() const
@@ -582,17 +583,17 @@ bool TformCadPatronal::eventFilter(QObject* watched, QEvent* event)
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && destino && isAncestorOf(destino)
             && destino != watched) {
             if (watched == DBLookupComboBox2)
-                protegido([this] { DBLookupComboBox2Exit(); });
+                ui::guard([this] { DBLookupComboBox2Exit(); });
             else if (watched == DBEdit8)
-                protegido([this] { DBEdit8Exit(); });
+                ui::guard([this] { DBEdit8Exit(); });
             else
-                protegido([this] { DBEdit9Exit(); });
+                ui::guard([this] { DBEdit9Exit(); });
         }
     }
     if (watched == DBGrid2 && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete
         && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-        protegido([this] { btnExcluirClick(); });
+        ui::guard([this] { btnExcluirClick(); });
         return true;
     }
     return TformCadastro::eventFilter(watched, event);

@@ -40,6 +40,7 @@ class TformCadPatronal : public TformCadastro {
     Q_OBJECT
 public:
     explicit TformCadPatronal(QWidget* parent = nullptr);
+    void FormCreate() override;
     ~TformCadPatronal() override;
 
     dbui::DBEdit* DBEdit1;  // Patronal_ID

@@ -13,13 +13,6 @@ TformCadSetor::TformCadSetor(QWidget* parent) : TformCadTabelaAuxiliar(parent)
     DBEdit4 = addCampo(QStringLiteral("Telefone"), new dbui::DBEdit(tbCadastro, QStringLiteral("Telefone")));
     DBEdit4->setObjectName(QStringLiteral("DBEdit4"));
     DBEdit4->setEditMask(QStringLiteral("(99) 99999-9999;1; "));
-    FormCreate();
-}
-
-TformCadSetor::~TformCadSetor()
-{
-    if (formCadSetor == this)
-        formCadSetor = nullptr;
 }
 
 void TformCadSetor::tbCadastroNewRecord()

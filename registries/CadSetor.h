@@ -6,7 +6,6 @@ class TformCadSetor : public TformCadTabelaAuxiliar {
     Q_OBJECT
 public:
     explicit TformCadSetor(QWidget* parent = nullptr);
-    ~TformCadSetor() override;
     dbui::DBEdit* DBEdit3; // person in charge
     dbui::DBEdit* DBEdit4; // telephone
 

@@ -132,11 +132,11 @@ TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent),
     pdf->setObjectName(QStringLiteral("N1"));
     connect(imprimir, &QAction::triggered, this, [this] {
         if (members::hooks::carteirinha)
-            protegido([this] { members::hooks::carteirinha(*this, false); });
+            ui::guard([this] { members::hooks::carteirinha(*this, false); });
     });
     connect(pdf, &QAction::triggered, this, [this] {
         if (members::hooks::carteirinha)
-            protegido([this] { members::hooks::carteirinha(*this, true); });
+            ui::guard([this] { members::hooks::carteirinha(*this, true); });
     });
     btnImprime->setMenu(mnuCarteirinha);
     btnImprime->setPopupMode(QToolButton::InstantPopup);
@@ -154,14 +154,18 @@ TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent),
     qrIndice.setQuery(QStringLiteral("SELECT Socio_ID FROM Socios WHERE Tipo_ID = ? ORDER BY Socio_ID"), {Tipo}, 1);
     qrIndice.AfterScroll = [this] { abreMembro(); };
     resize(900, 720);
-    protegido([this] {
+    ui::guard([this] {
         qrIndice.open();
         if (qrIndice.isEmpty())
             abreMembro();   // an empty record, so that "Novo" works
         else
             qrIndice.last();
     });
-    FormCreate();
+}
+
+void TformCadSocio::FormCreate()
+{
+    TformCadastro::FormCreate();
     pageCadastro->setCurrentWidget(tabDetalhes);
     MostraSituacao();
 }
@@ -170,8 +174,6 @@ TformCadSocio::~TformCadSocio()
 {
     qrCadastro->BeforePost = nullptr;
     qrIndice.AfterScroll = nullptr;
-    if (formCadSocio == this)
-        formCadSocio = nullptr;
 }
 
 // ---- Layout
@@ -202,7 +204,7 @@ void TformCadSocio::montaDetalhes()
     txtCodigo->setDigitsOnly(true);
     txtCodigo->setMaximumWidth(90);
     txtCodigo->installEventFilter(this);
-    connect(txtCodigo, &dbui::DBEdit::searchRequested, this, [this] { protegido([this] { campoCodigoF2(); }); });
+    connect(txtCodigo, &dbui::DBEdit::searchRequested, this, [this] { ui::guard([this] { campoCodigoF2(); }); });
     txtNome = edit("txtNome", QStringLiteral("Nome"), 40);
     dtNascimento = data("dtNascimento", QStringLiteral("DataNascimento"));
     lcbEstadoCivil = combo("lcbEstadoCivil", QStringLiteral("EstadoCivil_ID"), qryEstadoCivil, QStringLiteral("EstadoCivil_ID"),
@@ -280,7 +282,7 @@ void TformCadSocio::montaDetalhes()
                                                QStringLiteral("PossuiPlanoOdontologico"));
     ckPlanoOdontologico->setObjectName(QStringLiteral("ckPlanoOdontologico"));
     ckPlanoOdontologico->setVisible(registroSindicato().value(QStringLiteral("CobrarPlanoOdontologico")).toInt() != 0);
-    connect(btnFoto, &QPushButton::clicked, this, [this] { protegido([this] { btnFotoClick(); }); });
+    connect(btnFoto, &QPushButton::clicked, this, [this] { ui::guard([this] { btnFotoClick(); }); });
 
     // F2 lookups.
     pesquisaCombo(lcbEstadoCivil, {QStringLiteral("Estado Civil"), QStringLiteral("EstadoCivil_ID, Descricao AS Descrição"),
@@ -423,10 +425,10 @@ void TformCadSocio::montaPatronais()
     l->addWidget(DBGrid3, 1);
     pageCadastro->addTab(tabPatronais, QStringLiteral("Patronais"));
 
-    connect(btnIncPat, &QPushButton::clicked, this, [this] { protegido([this] { btnIncPatClick(); }); });
-    connect(SpeedButton6, &QPushButton::clicked, this, [this] { protegido([this] { SpeedButton6Click(); }); });
-    connect(SpeedButton7, &QPushButton::clicked, this, [this] { protegido([this] { SpeedButton7Click(); }); });
-    connect(btnCarta, &QPushButton::clicked, this, [this] { protegido([this] { btnCartaClick(); }); });
+    connect(btnIncPat, &QPushButton::clicked, this, [this] { ui::guard([this] { btnIncPatClick(); }); });
+    connect(SpeedButton6, &QPushButton::clicked, this, [this] { ui::guard([this] { SpeedButton6Click(); }); });
+    connect(SpeedButton7, &QPushButton::clicked, this, [this] { ui::guard([this] { SpeedButton7Click(); }); });
+    connect(btnCarta, &QPushButton::clicked, this, [this] { ui::guard([this] { btnCartaClick(); }); });
 }
 
 void TformCadSocio::montaDependentes()
@@ -453,11 +455,11 @@ void TformCadSocio::montaDependentes()
     btCarteirinhaDep->setMenu(menu);
     connect(imprimir, &QAction::triggered, this, [this] {
         if (members::hooks::carteirinhaDependente)
-            protegido([this] { members::hooks::carteirinhaDependente(*this, false); });
+            ui::guard([this] { members::hooks::carteirinhaDependente(*this, false); });
     });
     connect(pdf, &QAction::triggered, this, [this] {
         if (members::hooks::carteirinhaDependente)
-            protegido([this] { members::hooks::carteirinhaDependente(*this, true); });
+            ui::guard([this] { members::hooks::carteirinhaDependente(*this, true); });
     });
     btnIncDep = botao("btnIncDep", QStringLiteral("Inserir"));
     btnAltDep = botao("btnAltDep", QStringLiteral("Alterar"));
@@ -470,7 +472,7 @@ void TformCadSocio::montaDependentes()
                          {QStringLiteral("DataNascimento"), QStringLiteral("Data de Nascimento"), 120}});
     connect(DBGrid2, &dbui::DBGrid::rowActivated, this, [this] {
         if (btnAltDep->isEnabled())
-            protegido([this] { btnAltDepClick(); });
+            ui::guard([this] { btnAltDepClick(); });
     });
     connect(qrDependentes, &db::Dataset::dataReset, this, [this] { atualizaBotoesDependentes(); });
 
@@ -486,15 +488,15 @@ void TformCadSocio::montaDependentes()
     l->addWidget(DBGrid2, 1);
     pageCadastro->addTab(tabDependentes, QStringLiteral("Dependentes"));
 
-    connect(btnIncDep, &QPushButton::clicked, this, [this] { protegido([this] { btnIncDepClick(); }); });
-    connect(btnAltDep, &QPushButton::clicked, this, [this] { protegido([this] { btnAltDepClick(); }); });
-    connect(btnExcDep, &QPushButton::clicked, this, [this] { protegido([this] { btnExcDepClick(); }); });
+    connect(btnIncDep, &QPushButton::clicked, this, [this] { ui::guard([this] { btnIncDepClick(); }); });
+    connect(btnAltDep, &QPushButton::clicked, this, [this] { ui::guard([this] { btnAltDepClick(); }); });
+    connect(btnExcDep, &QPushButton::clicked, this, [this] { ui::guard([this] { btnExcDepClick(); }); });
 }
 
 void TformCadSocio::pesquisaCombo(dbui::DBLookupCombo* combo, const Pesquisa& pesquisa)
 {
     connect(combo, &dbui::DBLookupCombo::searchRequested, this, [=, this] {
-        protegido([=, this] {
+        ui::guard([=, this] {
             if (!qrCadastro->isEditing() && !qrCadastro->edit())
                 return;
             const QString valor = AbrePesquisa(pesquisa);
@@ -891,7 +893,7 @@ void TformCadSocio::txtCEPExit()
         return;
     m_consultandoCep = true;
     DatasetCepTarget<db::Dataset> alvo(*qrCadastro, [this](const QString&) { foca(txtNumero); });
-    protegido([&] {
+    ui::guard([&] {
         ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"),
                     QStringLiteral("Bairro"), QStringLiteral("Numero"));
     });
@@ -904,7 +906,7 @@ void TformCadSocio::DBEdit24Exit()
         return;
     m_consultandoCep = true;
     DatasetCepTarget<db::Dataset> alvo(*qrCadastro, [this](const QString&) { foca(txtNumeroComercial); });
-    protegido([&] {
+    ui::guard([&] {
         ConsultaCEP(alvo, QStringLiteral("CEPComercial"), QStringLiteral("MunicipioComercial_ID"),
                     QStringLiteral("EnderecoComercial"), QStringLiteral("BairroComercial"), QStringLiteral("NumeroComercial"));
     });
@@ -1045,11 +1047,11 @@ bool TformCadSocio::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut && isVisible()) {
         if (watched == txtCodigo && saindoParaOutroControle(event) && qrCadastro->isOpen()) {
-            protegido([this] { txtCodigoExit(); });
+            ui::guard([this] { txtCodigoExit(); });
             return false;
         }
         if (watched == txtCPF && saindoParaOutroControle(event)) {
-            protegido([this] { txtCPFExit(); });
+            ui::guard([this] { txtCPFExit(); });
             return false;
         }
         if (watched == txtCEP && saindoParaOutroControle(event)) {

@@ -31,6 +31,7 @@ class TformCadSocio : public TformCadastro {
     Q_OBJECT
 public:
     explicit TformCadSocio(QWidget* parent = nullptr, int tipo = members::Socio);
+    void FormCreate() override;
     ~TformCadSocio() override;
 
     int Tipo;

@@ -1,6 +1,7 @@
 #include "registries/PesqAssoc.h"
 
 #include "core/data/DataModulePesquisas.h"
+#include "core/forms/FormOpener.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/ui/Prompter.h"
@@ -105,12 +106,6 @@ TfrmPesqAssoc::TfrmPesqAssoc(QWidget* parent) : QDialog(parent)
     Pesquisa();
 }
 
-TfrmPesqAssoc::~TfrmPesqAssoc()
-{
-    if (frmPesqAssoc == this)
-        frmPesqAssoc = nullptr;
-}
-
 registros::FiltroAssociacao TfrmPesqAssoc::filtro() const
 {
     registros::FiltroAssociacao f;
@@ -175,7 +170,7 @@ void TfrmPesqAssoc::showEvent(QShowEvent* event)
 std::optional<qint64> PesquisaAssociacao(QWidget* owner)
 {
     delete frmPesqAssoc;
-    frmPesqAssoc = new TfrmPesqAssoc(owner);
+    forms::create(frmPesqAssoc, owner);
     std::optional<qint64> escolha;
     if (ui::execDialog(frmPesqAssoc) == QDialog::Accepted)
         escolha = frmPesqAssoc->escolhido();

@@ -20,7 +20,6 @@ class TfrmPesqAssoc : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmPesqAssoc(QWidget* parent = nullptr);
-    ~TfrmPesqAssoc() override;
 
     QToolButton* btPesquisa;
     QToolButton* btFechar;

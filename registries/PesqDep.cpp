@@ -105,12 +105,6 @@ TFormPesqDep::TFormPesqDep(QWidget* parent) : QDialog(parent)
     Ordem = QStringLiteral("S.Nome");
 }
 
-TFormPesqDep::~TFormPesqDep()
-{
-    if (FormPesqDep == this)
-        FormPesqDep = nullptr;
-}
-
 members::DependantFilter TFormPesqDep::filtro() const
 {
     members::DependantFilter f;
@@ -256,7 +250,7 @@ namespace members {
 bool escolheDependente(QWidget* owner, int tipo)
 {
     if (!FormPesqDep)
-        FormPesqDep = new TFormPesqDep(owner ? owner : forms::dialogParent());
+        forms::create(FormPesqDep, owner ? owner : forms::dialogParent());
     else
         FormPesqDep->showNormal();
     TFormPesqDep* picker = FormPesqDep;

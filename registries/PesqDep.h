@@ -17,7 +17,6 @@ class TFormPesqDep : public QDialog {
     Q_OBJECT
 public:
     explicit TFormPesqDep(QWidget* parent = nullptr);
-    ~TFormPesqDep() override;
 
     int Tipo = members::Socio;
     QString Ordem;

@@ -92,12 +92,6 @@ TformPesqDesligamentos::TformPesqDesligamentos(QWidget* parent) : QDialog(parent
         w->installEventFilter(this);
 }
 
-TformPesqDesligamentos::~TformPesqDesligamentos()
-{
-    if (formPesqDesligamentos == this)
-        formPesqDesligamentos = nullptr;
-}
-
 void TformPesqDesligamentos::Pesquisa(const QString& ordem)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -18,7 +18,6 @@ class TformPesqDesligamentos : public QDialog {
     Q_OBJECT
 public:
     explicit TformPesqDesligamentos(QWidget* parent = nullptr);
-    ~TformPesqDesligamentos() override;
 
     QLineEdit* txtNome;
     QLineEdit* txtEmpresa;

@@ -1,6 +1,7 @@
 #include "registries/PesqEsc.h"
 
 #include "core/data/DataModulePesquisas.h"
+#include "core/forms/FormOpener.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/ui/Prompter.h"
@@ -107,12 +108,6 @@ TfrmPesqEsc::TfrmPesqEsc(QWidget* parent) : QDialog(parent)
     PesquisaEscritorios();
 }
 
-TfrmPesqEsc::~TfrmPesqEsc()
-{
-    if (frmPesqEsc == this)
-        frmPesqEsc = nullptr;
-}
-
 registros::FiltroEscritorio TfrmPesqEsc::filtro() const
 {
     registros::FiltroEscritorio f;
@@ -178,7 +173,7 @@ void TfrmPesqEsc::showEvent(QShowEvent* event)
 std::optional<qint64> PesquisaEscritorio(QWidget* owner)
 {
     delete frmPesqEsc;
-    frmPesqEsc = new TfrmPesqEsc(owner);
+    forms::create(frmPesqEsc, owner);
     std::optional<qint64> escolha;
     if (ui::execDialog(frmPesqEsc) == QDialog::Accepted)
         escolha = frmPesqEsc->escolhido();

@@ -21,7 +21,6 @@ class TfrmPesqEsc : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmPesqEsc(QWidget* parent = nullptr);
-    ~TfrmPesqEsc() override;
 
     QToolButton* btPesquisa;
     QToolButton* btFechar;

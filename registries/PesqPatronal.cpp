@@ -2,6 +2,7 @@
 
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/Session.h"
+#include "core/forms/FormOpener.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/ui/Prompter.h"
@@ -170,12 +171,6 @@ TFormPesqPatronal::TFormPesqPatronal(QWidget* parent) : QDialog(parent)
     Pesquisa(Ordem);
 }
 
-TFormPesqPatronal::~TFormPesqPatronal()
-{
-    if (FormPesqPatronal == this)
-        FormPesqPatronal = nullptr;
-}
-
 void TFormPesqPatronal::setSomenteAtivos(bool somente)
 {
     if (m_somenteAtivos == somente)
@@ -282,7 +277,7 @@ void TFormPesqPatronal::showEvent(QShowEvent* event)
 std::optional<qint64> PesquisaPatronal(QWidget* owner, bool somenteAtivos)
 {
     delete FormPesqPatronal;
-    FormPesqPatronal = new TFormPesqPatronal(owner);
+    forms::create(FormPesqPatronal, owner);
     FormPesqPatronal->setSomenteAtivos(somenteAtivos);
     std::optional<qint64> escolha;
     if (ui::execDialog(FormPesqPatronal) == QDialog::Accepted)

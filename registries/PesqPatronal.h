@@ -39,7 +39,6 @@ class TFormPesqPatronal : public QDialog {
     Q_OBJECT
 public:
     explicit TFormPesqPatronal(QWidget* parent = nullptr);
-    ~TFormPesqPatronal() override;
 
     QLineEdit* TxtCodigo;
     QLineEdit* TxtNome;

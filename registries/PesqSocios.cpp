@@ -145,12 +145,6 @@ TFormPesqSocios::TFormPesqSocios(QWidget* parent) : QDialog(parent)
         w->installEventFilter(this);
 }
 
-TFormPesqSocios::~TFormPesqSocios()
-{
-    if (FormPesqSocios == this)
-        FormPesqSocios = nullptr;
-}
-
 members::MemberFilter TFormPesqSocios::filtro() const
 {
     members::MemberFilter f;
@@ -324,7 +318,7 @@ namespace members {
 QString escolheSocio(QWidget* owner, int tipo, bool pesquisar)
 {
     if (!FormPesqSocios)
-        FormPesqSocios = new TFormPesqSocios(owner ? owner : forms::dialogParent());
+        forms::create(FormPesqSocios, owner ? owner : forms::dialogParent());
     else
         FormPesqSocios->showNormal();
     TFormPesqSocios* picker = FormPesqSocios;

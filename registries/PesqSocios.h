@@ -20,7 +20,6 @@ class TFormPesqSocios : public QDialog {
     Q_OBJECT
 public:
     explicit TFormPesqSocios(QWidget* parent = nullptr);
-    ~TFormPesqSocios() override;
 
     int Tipo = members::Socio;
     QString Ordem;

@@ -37,12 +37,6 @@ TformRelAssoc::TformRelAssoc(QWidget* parent) : TformRelatorios(parent)
     connect(ToolButton2, &QToolButton::clicked, this, [this] { GeraRelatorio(true); });
 }
 
-TformRelAssoc::~TformRelAssoc()
-{
-    if (formRelAssoc == this)
-        formRelAssoc = nullptr;
-}
-
 void TformRelAssoc::rpRelatorioNewPage(int pagina)
 {
     TformRelatorios::rpRelatorioNewPage(pagina);

@@ -9,7 +9,6 @@ class TformRelAssoc : public TformRelatorios {
     Q_OBJECT
 public:
     explicit TformRelAssoc(QWidget* parent = nullptr);
-    ~TformRelAssoc() override;
 
     QComboBox* cbOrdem;
     QProgressBar* ProgressBar1;

@@ -149,12 +149,6 @@ TformRelEmp::TformRelEmp(QWidget* parent) : TformRelatorioPagina(parent)
     resize(420, 440);
 }
 
-TformRelEmp::~TformRelEmp()
-{
-    if (formRelEmp == this)
-        formRelEmp = nullptr;
-}
-
 void TformRelEmp::CarregaSetores()
 {
     lvSetores->clearRows();

@@ -26,7 +26,6 @@ class TformRelEmp : public TformRelatorioPagina {
     Q_OBJECT
 public:
     explicit TformRelEmp(QWidget* parent = nullptr);
-    ~TformRelEmp() override;
 
     QComboBox* cbOrdem = nullptr;
     dbui::CheckList* lvSetores = nullptr;

@@ -118,12 +118,6 @@ TformRelEmpCategoria::TformRelEmpCategoria(QWidget* parent) : TformRelatorioPagi
     resize(380, 200);
 }
 
-TformRelEmpCategoria::~TformRelEmpCategoria()
-{
-    if (formRelEmpCategoria == this)
-        formRelEmpCategoria = nullptr;
-}
-
 void TformRelEmpCategoria::rpRelatorioNewPage(int pagina)
 {
     TformRelatorioPagina::rpRelatorioNewPage(pagina);

@@ -20,7 +20,6 @@ class TformRelEmpCategoria : public TformRelatorioPagina {
     Q_OBJECT
 public:
     explicit TformRelEmpCategoria(QWidget* parent = nullptr);
-    ~TformRelEmpCategoria() override;
 
     QComboBox* cbOrdem = nullptr;
     LookupCombo* lcbCategoria = nullptr;

@@ -127,12 +127,6 @@ TformRelEmpCidades::TformRelEmpCidades(QWidget* parent) : TformRelatorioPagina(p
     resize(420, 460);
 }
 
-TformRelEmpCidades::~TformRelEmpCidades()
-{
-    if (formRelEmpCidades == this)
-        formRelEmpCidades = nullptr;
-}
-
 void TformRelEmpCidades::CarregaMunicipios(bool somenteAtivas)
 {
     lvMunicipios->clearRows();

@@ -25,7 +25,6 @@ class TformRelEmpCidades : public TformRelatorioPagina {
     Q_OBJECT
 public:
     explicit TformRelEmpCidades(QWidget* parent = nullptr);
-    ~TformRelEmpCidades() override;
 
     QComboBox* cbOrdem = nullptr;
     QCheckBox* ckAtivo = nullptr;

@@ -33,12 +33,6 @@ TformRelEmpNegocial::TformRelEmpNegocial(QWidget* parent) : TformRelatorioPagina
     resize(360, 160);
 }
 
-TformRelEmpNegocial::~TformRelEmpNegocial()
-{
-    if (formRelEmpNegocial == this)
-        formRelEmpNegocial = nullptr;
-}
-
 void TformRelEmpNegocial::rpRelatorioNewPage(int pagina)
 {
     TformRelatorioPagina::rpRelatorioNewPage(pagina);

@@ -12,7 +12,6 @@ class TformRelEmpNegocial : public TformRelatorioPagina {
     Q_OBJECT
 public:
     explicit TformRelEmpNegocial(QWidget* parent = nullptr);
-    ~TformRelEmpNegocial() override;
     QComboBox* cbOrdem = nullptr;
 
 protected:

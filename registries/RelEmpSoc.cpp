@@ -222,12 +222,6 @@ TformRelEmpSoc::TformRelEmpSoc(QWidget* parent) : TformRelatorioPagina(parent)
     resize(560, 560);
 }
 
-TformRelEmpSoc::~TformRelEmpSoc()
-{
-    if (formRelEmpSoc == this)
-        formRelEmpSoc = nullptr;
-}
-
 void TformRelEmpSoc::CarregaLista()
 {
     lvPatronal->clearRows();

@@ -42,7 +42,6 @@ class TformRelEmpSoc : public TformRelatorioPagina {
     Q_OBJECT
 public:
     explicit TformRelEmpSoc(QWidget* parent = nullptr);
-    ~TformRelEmpSoc() override;
 
     QComboBox* cbOrdem = nullptr;
     LookupCombo* lcbCategoria = nullptr;

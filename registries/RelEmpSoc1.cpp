@@ -67,12 +67,6 @@ TformRelEmpSoc1::TformRelEmpSoc1(QWidget* parent) : TformRelatorioPagina(parent)
     resize(380, 200);
 }
 
-TformRelEmpSoc1::~TformRelEmpSoc1()
-{
-    if (formRelEmpSoc1 == this)
-        formRelEmpSoc1 = nullptr;
-}
-
 void TformRelEmpSoc1::rpRelatorioNewPage(int pagina)
 {
     TformRelatorioPagina::rpRelatorioNewPage(pagina);

@@ -13,7 +13,6 @@ class TformRelEmpSoc1 : public TformRelatorioPagina {
     Q_OBJECT
 public:
     explicit TformRelEmpSoc1(QWidget* parent = nullptr);
-    ~TformRelEmpSoc1() override;
 
     QComboBox* cbOrdem = nullptr;
     LookupCombo* lcbCategoria = nullptr;

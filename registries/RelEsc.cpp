@@ -112,12 +112,6 @@ TformRelEsc::TformRelEsc(QWidget* parent) : TformRelatorios(parent)
     CarregaLista();
 }
 
-TformRelEsc::~TformRelEsc()
-{
-    if (formRelEsc == this)
-        formRelEsc = nullptr;
-}
-
 bool TformRelEsc::ordenaPorCodigo() const
 {
     return cbOrdem->currentText() == QStringLiteral("Código");

@@ -17,7 +17,6 @@ class TformRelEsc : public TformRelatorios {
     Q_OBJECT
 public:
     explicit TformRelEsc(QWidget* parent = nullptr);
-    ~TformRelEsc() override;
 
     QComboBox* cbOrdem;
     LookupCombo* lkMunicipio;

@@ -134,12 +134,6 @@ TformRelEscEmp::TformRelEscEmp(QWidget* parent) : TformRelatorioPagina(parent)
     resize(420, 460);
 }
 
-TformRelEscEmp::~TformRelEscEmp()
-{
-    if (formRelEscEmp == this)
-        formRelEscEmp = nullptr;
-}
-
 void TformRelEscEmp::CarregaLista()
 {
     lvEscritorios->clearRows();

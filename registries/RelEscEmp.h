@@ -23,7 +23,6 @@ class TformRelEscEmp : public TformRelatorioPagina {
     Q_OBJECT
 public:
     explicit TformRelEscEmp(QWidget* parent = nullptr);
-    ~TformRelEscEmp() override;
 
     QComboBox* cbOrdem = nullptr;
     QRadioButton* ckMatricial = nullptr;

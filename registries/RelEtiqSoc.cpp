@@ -143,12 +143,6 @@ TformRelEtiqSoc::TformRelEtiqSoc(QWidget* parent, int tag) : TformRelatorioPagin
     resize(480, 560);
 }
 
-TformRelEtiqSoc::~TformRelEtiqSoc()
-{
-    if (formRelEtiqSoc == this)
-        formRelEtiqSoc = nullptr;
-}
-
 void TformRelEtiqSoc::CarregaLista(bool porCodigo)
 {
     FiltroEtiqSoc f;
@@ -238,12 +232,6 @@ TformRelEtiqAvulsas::TformRelEtiqAvulsas(QWidget* parent) : TformRelatorioPagina
     connect(btnAdicionar, &QPushButton::clicked, this, &TformRelEtiqAvulsas::btnAdicionarClick);
     lvEtiq->installEventFilter(this);
     resize(420, 420);
-}
-
-TformRelEtiqAvulsas::~TformRelEtiqAvulsas()
-{
-    if (formRelEtiqAvulsas == this)
-        formRelEtiqAvulsas = nullptr;
 }
 
 void TformRelEtiqAvulsas::btnAdicionarClick()

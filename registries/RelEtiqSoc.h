@@ -43,7 +43,6 @@ class TformRelEtiqSoc : public TformRelatorioPagina {
 public:
     // `tag` 1 makes it the user members' label form.
     explicit TformRelEtiqSoc(QWidget* parent = nullptr, int tag = 0);
-    ~TformRelEtiqSoc() override;
 
     int Tipo = 0;
     QCheckBox* CheckBox1 = nullptr;
@@ -70,7 +69,6 @@ class TformRelEtiqAvulsas : public TformRelatorioPagina {
     Q_OBJECT
 public:
     explicit TformRelEtiqAvulsas(QWidget* parent = nullptr);
-    ~TformRelEtiqAvulsas() override;
 
     QLineEdit* txtNome = nullptr;
     QPushButton* btnAdicionar = nullptr;

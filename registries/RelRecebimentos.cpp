@@ -403,12 +403,6 @@ TformRelRecebimentos::TformRelRecebimentos(QWidget* parent) : TformRelatorioPagi
     resize(620, 380);
 }
 
-TformRelRecebimentos::~TformRelRecebimentos()
-{
-    if (formRelRecebimentos == this)
-        formRelRecebimentos = nullptr;
-}
-
 FiltroRecebimentos TformRelRecebimentos::filtro() const
 {
     FiltroRecebimentos f;
@@ -482,12 +476,6 @@ TfrmRelConferenciaAssociativa::TfrmRelConferenciaAssociativa(QWidget* parent) : 
     LigaCodigoPatronal(txtCodEmp, lcbPatronal);
     grid->addWidget(grupo(QStringLiteral("Empresa (F2 - Pesquisa)"), lcbPatronal, Panel1, txtCodEmp), 1, 0, 1, 2);
     resize(520, 220);
-}
-
-TfrmRelConferenciaAssociativa::~TfrmRelConferenciaAssociativa()
-{
-    if (frmRelConferenciaAssociativa == this)
-        frmRelConferenciaAssociativa = nullptr;
 }
 
 void TfrmRelConferenciaAssociativa::GeraRelatorio(char saida)

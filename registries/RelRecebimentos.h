@@ -59,7 +59,6 @@ class TformRelRecebimentos : public TformRelatorioPagina {
     Q_OBJECT
 public:
     explicit TformRelRecebimentos(QWidget* parent = nullptr);
-    ~TformRelRecebimentos() override;
 
     LookupCombo* lcbPatronal = nullptr;
     QLineEdit* txtCodEmp = nullptr;
@@ -80,7 +79,6 @@ class TfrmRelConferenciaAssociativa : public TformRelatorioPagina {
     Q_OBJECT
 public:
     explicit TfrmRelConferenciaAssociativa(QWidget* parent = nullptr);
-    ~TfrmRelConferenciaAssociativa() override;
 
     QDateEdit* dtInicio = nullptr;
     LookupCombo* lcbPatronal = nullptr;

@@ -348,12 +348,6 @@ TformRelSocContribuicoes::TformRelSocContribuicoes(QWidget* parent) : TformRelat
     resize(560, 320);
 }
 
-TformRelSocContribuicoes::~TformRelSocContribuicoes()
-{
-    if (formRelSocContribuicoes == this)
-        formRelSocContribuicoes = nullptr;
-}
-
 FiltroContribuicoes TformRelSocContribuicoes::filtro() const
 {
     FiltroContribuicoes f;

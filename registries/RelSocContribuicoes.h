@@ -48,7 +48,6 @@ class TformRelSocContribuicoes : public TformRelatorioPagina {
     Q_OBJECT
 public:
     explicit TformRelSocContribuicoes(QWidget* parent = nullptr);
-    ~TformRelSocContribuicoes() override;
 
     LookupCombo* lcbSocio = nullptr;
     QLineEdit* txtCodSoc = nullptr;

@@ -113,12 +113,6 @@ TformRelSocDep::TformRelSocDep(QWidget* parent) : TformRelatorioPagina(parent)
     resize(400, 260);
 }
 
-TformRelSocDep::~TformRelSocDep()
-{
-    if (formRelSocDep == this)
-        formRelSocDep = nullptr;
-}
-
 void TformRelSocDep::rpRelatorioNewPage(int pagina)
 {
     TformRelatorioPagina::rpRelatorioNewPage(pagina);

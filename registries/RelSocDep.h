@@ -26,7 +26,6 @@ class TformRelSocDep : public TformRelatorioPagina {
     Q_OBJECT
 public:
     explicit TformRelSocDep(QWidget* parent = nullptr);
-    ~TformRelSocDep() override;
 
     QComboBox* cbOrdem = nullptr;
     QRadioButton* ckTodos = nullptr;

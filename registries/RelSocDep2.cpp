@@ -112,12 +112,6 @@ TformRelSocDep2::TformRelSocDep2(QWidget* parent) : TformRelatorioPagina(parent)
     resize(380, 200);
 }
 
-TformRelSocDep2::~TformRelSocDep2()
-{
-    if (formRelSocDep2 == this)
-        formRelSocDep2 = nullptr;
-}
-
 void TformRelSocDep2::GeraRelatorio(char saida)
 {
     FiltroSocDep2 filtro;

@@ -21,7 +21,6 @@ class TformRelSocDep2 : public TformRelatorioPagina {
     Q_OBJECT
 public:
     explicit TformRelSocDep2(QWidget* parent = nullptr);
-    ~TformRelSocDep2() override;
 
     QRadioButton* ckTodos = nullptr;
     QRadioButton* ckAtivos = nullptr;

@@ -126,12 +126,6 @@ TformRelSocDepMunEmp::TformRelSocDepMunEmp(QWidget* parent) : TformRelatorioPagi
     resize(460, 420);
 }
 
-TformRelSocDepMunEmp::~TformRelSocDepMunEmp()
-{
-    if (formRelSocDepMunEmp == this)
-        formRelSocDepMunEmp = nullptr;
-}
-
 void TformRelSocDepMunEmp::CarregaParentescos()
 {
     lvParentesco->clearRows();

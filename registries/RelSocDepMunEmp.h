@@ -36,7 +36,6 @@ class TformRelSocDepMunEmp : public TformRelatorioPagina {
     Q_OBJECT
 public:
     explicit TformRelSocDepMunEmp(QWidget* parent = nullptr);
-    ~TformRelSocDepMunEmp() override;
 
     LookupCombo* lkMunicipio = nullptr;
     dbui::CheckList* lvParentesco = nullptr;

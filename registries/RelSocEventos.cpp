@@ -244,12 +244,6 @@ TformRelSocCancelados::TformRelSocCancelados(QWidget* parent) : TformRelSocEvent
     resize(360, 180);
 }
 
-TformRelSocCancelados::~TformRelSocCancelados()
-{
-    if (formRelSocCancelados == this)
-        formRelSocCancelados = nullptr;
-}
-
 void TformRelSocCancelados::GeraRelatorio(char saida)
 {
     if (!exigeOrdem(cbOrdem))
@@ -304,12 +298,6 @@ TformRelSocDemitidos::TformRelSocDemitidos(QWidget* parent) : TformRelSocEvento(
     grid->addWidget(caixa(QStringLiteral("Modo de Impressão"), Panel1, {ckMatricial, ckJato}), 2, 0);
     grid->setRowStretch(3, 1);
     resize(400, 260);
-}
-
-TformRelSocDemitidos::~TformRelSocDemitidos()
-{
-    if (formRelSocDemitidos == this)
-        formRelSocDemitidos = nullptr;
 }
 
 void TformRelSocDemitidos::Cabecalho()
@@ -395,12 +383,6 @@ TformRelAniversariantes::TformRelAniversariantes(QWidget* parent) : TformRelSocE
     resize(560, 300);
 }
 
-TformRelAniversariantes::~TformRelAniversariantes()
-{
-    if (formRelAniversariantes == this)
-        formRelAniversariantes = nullptr;
-}
-
 void TformRelAniversariantes::Cabecalho()
 {
     rpRelatorio.print(5, 1,
@@ -481,12 +463,6 @@ TformRelSociosPeriodo::TformRelSociosPeriodo(QWidget* parent) : TformRelSocEvent
     grid->addWidget(caixa(QStringLiteral("Ordenar por"), Panel1, {CriaOrdem({QStringLiteral("Sócio"), QStringLiteral("Patronal")}, 0)}), 2, 0);
     grid->setRowStretch(3, 1);
     resize(460, 220);
-}
-
-TformRelSociosPeriodo::~TformRelSociosPeriodo()
-{
-    if (formRelSociosPeriodo == this)
-        formRelSociosPeriodo = nullptr;
 }
 
 void TformRelSociosPeriodo::Cabecalho()

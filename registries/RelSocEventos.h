@@ -65,7 +65,6 @@ class TformRelSocCancelados : public TformRelSocEvento {
     Q_OBJECT
 public:
     explicit TformRelSocCancelados(QWidget* parent = nullptr);
-    ~TformRelSocCancelados() override;
 
 protected:
     void GeraRelatorio(char saida) override;
@@ -76,7 +75,6 @@ class TformRelSocDemitidos : public TformRelSocEvento {
     Q_OBJECT
 public:
     explicit TformRelSocDemitidos(QWidget* parent = nullptr);
-    ~TformRelSocDemitidos() override;
     QDateEdit *dtIni = nullptr, *dtFim = nullptr;
     QRadioButton *ckMatricial = nullptr, *ckJato = nullptr;
 
@@ -90,7 +88,6 @@ class TformRelAniversariantes : public TformRelSocEvento {
     Q_OBJECT
 public:
     explicit TformRelAniversariantes(QWidget* parent = nullptr);
-    ~TformRelAniversariantes() override;
     QCalendarWidget* MonthCalendar1 = nullptr;
     QCheckBox *ckSomenteDia = nullptr, *ckMostraEmpresa = nullptr, *ckAtivos = nullptr;
     QRadioButton *ckMatricial = nullptr, *ckJato = nullptr;
@@ -105,7 +102,6 @@ class TformRelSociosPeriodo : public TformRelSocEvento {
     Q_OBJECT
 public:
     explicit TformRelSociosPeriodo(QWidget* parent = nullptr);
-    ~TformRelSociosPeriodo() override;
     QSpinBox* seAnos = nullptr;
     QCheckBox* ckEmpresaUnica = nullptr;
 

@@ -103,12 +103,6 @@ TformRelSocInativoMunEmp::TformRelSocInativoMunEmp(QWidget* parent) : TformRelat
     resize(440, 240);
 }
 
-TformRelSocInativoMunEmp::~TformRelSocInativoMunEmp()
-{
-    if (formRelSocInativoMunEmp == this)
-        formRelSocInativoMunEmp = nullptr;
-}
-
 void TformRelSocInativoMunEmp::GeraRelatorio(char saida)
 {
     QSqlQuery q;

@@ -22,7 +22,6 @@ class TformRelSocInativoMunEmp : public TformRelatorioPagina {
     Q_OBJECT
 public:
     explicit TformRelSocInativoMunEmp(QWidget* parent = nullptr);
-    ~TformRelSocInativoMunEmp() override;
 
     LookupCombo* lkMunicipio = nullptr;
     QCheckBox* ckInativo = nullptr;

@@ -279,30 +279,15 @@ TformRelSocios::TformRelSocios(QWidget* parent) : TformRelSociosBase(ListaSocios
     setObjectName(QStringLiteral("formRelSocios"));
     setWindowTitle(QStringLiteral("Relatório de Sócios"));
 }
-TformRelSocios::~TformRelSocios()
-{
-    if (formRelSocios == this)
-        formRelSocios = nullptr;
-}
 
 TformRelSocMunEmp::TformRelSocMunEmp(QWidget* parent) : TformRelSociosBase(ListaSocios::PorMunicipio, parent)
 {
     setObjectName(QStringLiteral("formRelSocMunEmp"));
     setWindowTitle(QStringLiteral("Relatório de Sócios por Municípios e Empresas"));
 }
-TformRelSocMunEmp::~TformRelSocMunEmp()
-{
-    if (formRelSocMunEmp == this)
-        formRelSocMunEmp = nullptr;
-}
 
 TformRelSociosUsuarios::TformRelSociosUsuarios(QWidget* parent) : TformRelSociosBase(ListaSocios::Usuarios, parent)
 {
     setObjectName(QStringLiteral("formRelSociosUsuarios"));
     setWindowTitle(QStringLiteral("Relatório de Sócios/Usuários"));
-}
-TformRelSociosUsuarios::~TformRelSociosUsuarios()
-{
-    if (formRelSociosUsuarios == this)
-        formRelSociosUsuarios = nullptr;
 }

@@ -66,7 +66,6 @@ class TformRelSocios : public TformRelSociosBase {
     Q_OBJECT
 public:
     explicit TformRelSocios(QWidget* parent = nullptr);
-    ~TformRelSocios() override;
 };
 extern TformRelSocios* formRelSocios;
 
@@ -74,7 +73,6 @@ class TformRelSocMunEmp : public TformRelSociosBase {
     Q_OBJECT
 public:
     explicit TformRelSocMunEmp(QWidget* parent = nullptr);
-    ~TformRelSocMunEmp() override;
 };
 extern TformRelSocMunEmp* formRelSocMunEmp;
 
@@ -82,6 +80,5 @@ class TformRelSociosUsuarios : public TformRelSociosBase {
     Q_OBJECT
 public:
     explicit TformRelSociosUsuarios(QWidget* parent = nullptr);
-    ~TformRelSociosUsuarios() override;
 };
 extern TformRelSociosUsuarios* formRelSociosUsuarios;

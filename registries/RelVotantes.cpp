@@ -485,12 +485,6 @@ TformRelVotantes::TformRelVotantes(QWidget* parent) : TformRelatorioPagina(paren
     resize(480, 520);
 }
 
-TformRelVotantes::~TformRelVotantes()
-{
-    if (formRelVotantes == this)
-        formRelVotantes = nullptr;
-}
-
 void TformRelVotantes::ckAvulsasClick()
 {
     const bool avulsas = ckAvulsas->isChecked();
@@ -796,12 +790,6 @@ TformRelVotantesSocUsuario::TformRelVotantesSocUsuario(QWidget* parent) : TformR
     connect(ckMatricial, &QRadioButton::clicked, this, [this] { btnemail->setEnabled(false); });
     CarregaMunicipios();
     resize(460, 520);
-}
-
-TformRelVotantesSocUsuario::~TformRelVotantesSocUsuario()
-{
-    if (formRelVotantesSocUsuario == this)
-        formRelVotantesSocUsuario = nullptr;
 }
 
 void TformRelVotantesSocUsuario::CarregaMunicipios()

@@ -71,7 +71,6 @@ class TformRelVotantes : public TformRelatorioPagina {
     Q_OBJECT
 public:
     explicit TformRelVotantes(QWidget* parent = nullptr);
-    ~TformRelVotantes() override;
 
     LookupCombo* lcbPatronal = nullptr;
     QLineEdit* txtCodEmp = nullptr;
@@ -122,7 +121,6 @@ class TformRelVotantesSocUsuario : public TformRelatorioPagina {
     Q_OBJECT
 public:
     explicit TformRelVotantesSocUsuario(QWidget* parent = nullptr);
-    ~TformRelVotantesSocUsuario() override;
 
     QLineEdit* txtDataEleicao = nullptr;
     QDateEdit* dtDataAssociacao = nullptr;

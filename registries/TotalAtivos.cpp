@@ -1,7 +1,7 @@
 #include "registries/TotalAtivos.h"
 
 #include "core/forms/Listagem.h"
-#include "core/forms/Guarded.h"
+#include "platform/ui/Guarded.h"
 #include "platform/db/Database.h"
 #include "platform/report/Output.h"
 
@@ -120,23 +120,17 @@ TFormTotalAtivos::TFormTotalAtivos(QWidget* parent) : QWidget(parent)
     layout->addLayout(form);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    guarded([this] {
+    ui::guard([this] {
         const TotaisAtivos t = CalculaTotaisAtivos();
         lbEmpAtivas->setText(QString::number(t.empresasAtivas));
         lbSocAtivos->setText(QString::number(t.sociosAtivos));
         lbSocTrabalhando->setText(QString::number(t.sociosTrabalhando));
         lblSocUsuario->setText(QString::number(t.sociosUsuarios));
         lblSocInativoTrabalhando->setText(QString::number(t.inativosTrabalhando));
-    })();
+    });
     QApplication::restoreOverrideCursor();
     move(0, 0);
     resize(320, 200);
-}
-
-TFormTotalAtivos::~TFormTotalAtivos()
-{
-    if (FormTotalAtivos == this)
-        FormTotalAtivos = nullptr;
 }
 
 bool TFormTotalAtivos::eventFilter(QObject* watched, QEvent* event)
@@ -154,13 +148,13 @@ bool TFormTotalAtivos::eventFilter(QObject* watched, QEvent* event)
 namespace {
 void mostra(const db::SqlText& consulta, const QString& titulo, const QString& subtitulo, QWidget* parent)
 {
-    guarded([&] {
+    ui::guard([&] {
         QSqlQuery q;
         q.setForwardOnly(true);
         if (!consulta.exec(q))
             throw db::Error(QStringLiteral("Não foi possível ler os sócios."), q.lastError().text());
         report::preview(ListagemTotalAtivos(titulo, subtitulo).build(report::rowsOf(q)), parent);
-    })();
+    });
 }
 } // namespace
 

@@ -26,7 +26,6 @@ class TFormTotalAtivos : public QWidget {
     Q_OBJECT
 public:
     explicit TFormTotalAtivos(QWidget* parent = nullptr);
-    ~TFormTotalAtivos() override;
 
     QToolButton* btnSai = nullptr;
     QLabel* lbEmpAtivas = nullptr;

@@ -73,12 +73,6 @@ TfrmPesqAcordos::TfrmPesqAcordos(QWidget* parent) : QDialog(parent)
     Pesquisa();
 }
 
-TfrmPesqAcordos::~TfrmPesqAcordos()
-{
-    if (frmPesqAcordos == this)
-        frmPesqAcordos = nullptr;
-}
-
 void TfrmPesqAcordos::DBGrid1TitleClick(const QString& field)
 {
     if (field == QLatin1String("RazaoSocial"))
@@ -146,13 +140,13 @@ TformCadAcordos::TformCadAcordos(QWidget* parent) : TformCadastro(parent)
     qrPatronalLookup->setObjectName(QStringLiteral("qrPatronalLookup"));
     qrPatronalLookup->setQuery(QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial COLLATE PTBR"));
     qrPatronalLookup->setRefreshOn({QStringLiteral("Patronais")});
-    protegido([this] { qrPatronalLookup->open(); });
+    ui::guard([this] { qrPatronalLookup->open(); });
 
     DBEdit2 = addCampo(QStringLiteral("Código"), new dbui::DBEdit(tbCadastro, QStringLiteral("Patronal_ID")));
     DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
     DBEdit2->setDigitsOnly(true);
     DBEdit2->setMaximumWidth(100);
-    connect(DBEdit2, &dbui::DBEdit::searchRequested, this, [this] { protegido([this] { DBEdit2F2(); }); });
+    connect(DBEdit2, &dbui::DBEdit::searchRequested, this, [this] { ui::guard([this] { DBEdit2F2(); }); });
     lcbPatronal = new dbui::DBLookupCombo(tbCadastro, QStringLiteral("Patronal_ID"));
     lcbPatronal->setObjectName(QStringLiteral("lcbPatronal"));
     lcbPatronal->setListSource(qrPatronalLookup, QStringLiteral("Patronal_ID"), QStringLiteral("RazaoSocial"));
@@ -166,13 +160,6 @@ TformCadAcordos::TformCadAcordos(QWidget* parent) : TformCadastro(parent)
     RzDBDateTimeEdit1->setObjectName(QStringLiteral("RzDBDateTimeEdit1"));
     RzDBDateTimeEdit1->setMaximumWidth(130);
     campoObrigatorio(DBEdit2, QStringLiteral("Patronal"));
-    FormCreate();
-}
-
-TformCadAcordos::~TformCadAcordos()
-{
-    if (formCadAcordos == this)
-        formCadAcordos = nullptr;
 }
 
 void TformCadAcordos::focaCodigo()

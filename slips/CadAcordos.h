@@ -15,7 +15,6 @@ class TfrmPesqAcordos : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmPesqAcordos(QWidget* parent = nullptr);
-    ~TfrmPesqAcordos() override;
 
     QLineEdit* Edit1;   // employer code
     QLineEdit* Edit2;   // employer name, from its beginning
@@ -37,7 +36,6 @@ class TformCadAcordos : public TformCadastro {
     Q_OBJECT
 public:
     explicit TformCadAcordos(QWidget* parent = nullptr);
-    ~TformCadAcordos() override;
 
     dbui::DBEdit* DBEdit2;
     dbui::DBLookupCombo* lcbPatronal;

@@ -61,7 +61,7 @@ TformCadGuiaAcordo::TformCadGuiaAcordo(QWidget* parent) : TformCadastro(parent)
     setNovaChave(NovaChave::ProximoCodigo);
 
     // The agreement account's registration flag, read once.
-    protegido([this] {
+    ui::guard([this] {
         boletoRegistrado = db::scalar(QStringLiteral("SELECT BoletoRegistrado FROM ContasBancarias WHERE "
                                                      "ContaBancaria_ID IN (SELECT ContaAcordos_ID FROM Sindicato)"))
                                .toInt()
@@ -72,7 +72,7 @@ TformCadGuiaAcordo::TformCadGuiaAcordo(QWidget* parent) : TformCadastro(parent)
     qrPatronalLookup->setObjectName(QStringLiteral("qrPatronalLookup"));
     qrPatronalLookup->setQuery(QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial COLLATE PTBR"));
     qrPatronalLookup->setRefreshOn({QStringLiteral("Patronais")});
-    protegido([this] { qrPatronalLookup->open(); });
+    ui::guard([this] { qrPatronalLookup->open(); });
 
     qrParcelasGuiaAcordo = new db::Dataset(this);
     qrParcelasGuiaAcordo->setObjectName(QStringLiteral("qrParcelasGuiaAcordo"));
@@ -85,7 +85,7 @@ TformCadGuiaAcordo::TformCadGuiaAcordo(QWidget* parent) : TformCadastro(parent)
     DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
     DBEdit2->setReadOnly(true);
     DBEdit2->setMaximumWidth(100);
-    connect(DBEdit2, &dbui::DBEdit::searchRequested, this, [this] { protegido([this] { DBEdit2F2(); }); });
+    connect(DBEdit2, &dbui::DBEdit::searchRequested, this, [this] { ui::guard([this] { DBEdit2F2(); }); });
     addCampo(QStringLiteral("Acordo"), DBEdit2);
 
     RzDBDateTimeEdit1 = new dbui::DBDateEdit(tbCadastro, QStringLiteral("Data"));
@@ -123,7 +123,7 @@ TformCadGuiaAcordo::TformCadGuiaAcordo(QWidget* parent) : TformCadastro(parent)
     btnAdicionar = new QPushButton(QStringLiteral("&Incluir"), plParcelas);
     btnAdicionar->setObjectName(QStringLiteral("btnAdicionar"));
     btnAdicionar->setAutoDefault(false);
-    connect(btnAdicionar, &QPushButton::clicked, this, [this] { protegido([this] { btnAdicionarClick(); }); });
+    connect(btnAdicionar, &QPushButton::clicked, this, [this] { ui::guard([this] { btnAdicionarClick(); }); });
     DBGrid2 = new dbui::DBGrid(qrParcelasGuiaAcordo, plParcelas);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setColumns({{QStringLiteral("Parcela"), QStringLiteral("Parcela"), 70},
@@ -181,7 +181,7 @@ TformCadGuiaAcordo::TformCadGuiaAcordo(QWidget* parent) : TformCadastro(parent)
     Escritrio1->setObjectName(QStringLiteral("Escritrio1"));
     auto saida = [this](QAction* acao, const char* device, Destino destino, bool comEmail) {
         connect(acao, &QAction::triggered, this, [=, this] {
-            protegido([=, this] { EmiteBoletos(QString::fromLatin1(device), destino, comEmail); });
+            ui::guard([=, this] { EmiteBoletos(QString::fromLatin1(device), destino, comEmail); });
         });
     };
     saida(Imprimir1, "Printer", Destino::Patronal, false);
@@ -189,8 +189,11 @@ TformCadGuiaAcordo::TformCadGuiaAcordo(QWidget* parent) : TformCadastro(parent)
     saida(Salvar1, "PDF", Destino::Patronal, false);
     saida(Empresa1, "PDF", Destino::Patronal, true);
     saida(Escritrio1, "PDF", Destino::Escritorio, true);
+}
 
-    FormCreate();
+void TformCadGuiaAcordo::FormCreate()
+{
+    TformCadastro::FormCreate();
     dtVencto->clearDate();
     atualizaParcelas();
     estadoPainelParcelas();
@@ -200,8 +203,6 @@ TformCadGuiaAcordo::~TformCadGuiaAcordo()
 {
     tbCadastro->BeforeEdit = nullptr;
     tbCadastro->BeforePost = nullptr;
-    if (formCadGuiaAcordo == this)
-        formCadGuiaAcordo = nullptr;
 }
 
 qint64 TformCadGuiaAcordo::acordoAtual() const
@@ -278,7 +279,7 @@ void TformCadGuiaAcordo::recarregaCancelado()
     if (!m_recarregar)
         return;
     m_recarregar = false;
-    protegido([this] {
+    ui::guard([this] {
         tbCadastro->refresh();
         tbCadastroAfterScroll();
     });
@@ -399,7 +400,7 @@ bool TformCadGuiaAcordo::eventFilter(QObject* watched, QEvent* event)
     if (watched == DBGrid2 && event->type() == QEvent::KeyPress && QApplication::focusWidget() == DBGrid2) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
-            protegido([this] { excluiParcela(); });
+            ui::guard([this] { excluiParcela(); });
             return true;
         }
     }

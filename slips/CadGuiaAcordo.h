@@ -32,6 +32,7 @@ class TformCadGuiaAcordo : public TformCadastro {
     Q_OBJECT
 public:
     explicit TformCadGuiaAcordo(QWidget* parent = nullptr);
+    void FormCreate() override;
     ~TformCadGuiaAcordo() override;
 
     dbui::DBEdit* DBEdit2;

@@ -26,13 +26,6 @@ TformCadParamNegocial::TformCadParamNegocial(QWidget* parent) : TformCadastro(pa
     setPesquisa({QStringLiteral("Ano"), QStringLiteral("Ano, PeriodoIni AS Início, PeriodoFim AS Término"),
                  QStringLiteral("ParamNegocial"), QStringLiteral("Ano"), QStringLiteral("Ano"), QStringLiteral("Ano"),
                  420, 300, true});
-    FormCreate();
-}
-
-TformCadParamNegocial::~TformCadParamNegocial()
-{
-    if (formCadParamNegocial == this)
-        formCadParamNegocial = nullptr;
 }
 
 void TformCadParamNegocial::focaAno()
@@ -82,7 +75,7 @@ bool TformCadParamNegocial::eventFilter(QObject* watched, QEvent* event)
     if (watched == dtIni && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            protegido([this] { dtIniExit(); });
+            ui::guard([this] { dtIniExit(); });
     }
     return TformCadastro::eventFilter(watched, event);
 }

@@ -7,7 +7,6 @@ class TformCadParamNegocial : public TformCadastro {
     Q_OBJECT
 public:
     explicit TformCadParamNegocial(QWidget* parent = nullptr);
-    ~TformCadParamNegocial() override;
 
     dbui::DBEdit* DBEdit2;
     dbui::DBDateEdit* dtIni;

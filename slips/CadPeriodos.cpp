@@ -1,5 +1,6 @@
 #include "slips/CadPeriodos.h"
 
+#include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisas.h"
 #include "platform/db/Database.h"
 #include "slips/PesqPerOutrasGuias.h"
@@ -63,8 +64,8 @@ TformCadPeriodoBase::TformCadPeriodoBase(const Tabelas& t, QWidget* parent) : Tf
     coluna->addWidget(DBGrid2, 1);
     formulario()->addRow(plCategorias);
 
-    connect(btnAdicionar, &QPushButton::clicked, this, [this] { protegido([this] { btnAdicionarClick(); }); });
-    connect(btnExcluir, &QPushButton::clicked, this, [this] { protegido([this] { btnExcluirClick(); }); });
+    connect(btnAdicionar, &QPushButton::clicked, this, [this] { ui::guard([this] { btnAdicionarClick(); }); });
+    connect(btnExcluir, &QPushButton::clicked, this, [this] { ui::guard([this] { btnExcluirClick(); }); });
     connect(qrCategoriaLookup, &db::Dataset::dataReset, this, [this] {
         lcbCategoria->clear();
         for (int i = 0; i < qrCategoriaLookup->recordCount(); ++i) {
@@ -78,7 +79,7 @@ TformCadPeriodoBase::TformCadPeriodoBase(const Tabelas& t, QWidget* parent) : Tf
 void TformCadPeriodoBase::tbCadastroAfterOpen()
 {
     TformCadastro::tbCadastroAfterOpen();
-    protegido([this] { qrCategoriaLookup->open(); });
+    ui::guard([this] { qrCategoriaLookup->open(); });
 }
 
 QVariant TformCadPeriodoBase::periodoAtual() const
@@ -110,7 +111,7 @@ void TformCadPeriodoBase::reabreCategorias()
 void TformCadPeriodoBase::tbCadastroAfterScroll()
 {
     TformCadastro::tbCadastroAfterScroll();
-    protegido([this] { reabreCategorias(); });
+    ui::guard([this] { reabreCategorias(); });
 }
 
 void TformCadPeriodoBase::dsCadastroStateChange()
@@ -176,16 +177,16 @@ bool TformCadPeriodoBase::eventFilter(QObject* watched, QEvent* event)
     } else if (watched == lcbCategoria && event->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(event)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            protegido([this] { btnAdicionarClick(); });
+            ui::guard([this] { btnAdicionarClick(); });
             return true;
         }
         if (tecla == Qt::Key_F2) {
-            protegido([this] { pesquisaCategoria(); });
+            ui::guard([this] { pesquisaCategoria(); });
             return true;
         }
     } else if (watched == DBGrid2 && event->type() == QEvent::KeyPress
                && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        protegido([this] { btnExcluirClick(); });
+        ui::guard([this] { btnExcluirClick(); });
         return true;
     }
     return TformCadastro::eventFilter(watched, event);
@@ -201,13 +202,6 @@ TformCadPeriodo::TformCadPeriodo(QWidget* parent)
     setObjectName(QStringLiteral("formCadPeriodo"));
     setWindowTitle(QStringLiteral("Cadastro de Períodos da Contribuição Negocial"));
     setNovaChave(NovaChave::Banco);
-    FormCreate();
-}
-
-TformCadPeriodo::~TformCadPeriodo()
-{
-    if (formCadPeriodo == this)
-        formCadPeriodo = nullptr;
 }
 
 void TformCadPeriodo::btnGravaClick()
@@ -235,19 +229,12 @@ TformCadPeriodoOutrasGuias::TformCadPeriodoOutrasGuias(QWidget* parent)
     setObjectName(QStringLiteral("formCadPeriodoOutrasGuias"));
     setWindowTitle(QStringLiteral("Cadastro de Períodos de Outras Guias"));
     setNovaChave(NovaChave::ProximoCodigo);
-    FormCreate();
-}
-
-TformCadPeriodoOutrasGuias::~TformCadPeriodoOutrasGuias()
-{
-    if (formCadPeriodoOutrasGuias == this)
-        formCadPeriodoOutrasGuias = nullptr;
 }
 
 void TformCadPeriodoOutrasGuias::btnProcuraClick()
 {
     if (!frmPesqPerOutrasGuias)
-        frmPesqPerOutrasGuias = new TfrmPesqPerOutrasGuias(this);
+        forms::create(frmPesqPerOutrasGuias, this);
     ui::execDialog(frmPesqPerOutrasGuias);
     // Every way of closing answers the dialog's current row.
     const db::Dataset* q = frmPesqPerOutrasGuias->qrPesquisa;

@@ -48,7 +48,6 @@ class TformCadPeriodo : public TformCadPeriodoBase {
     Q_OBJECT
 public:
     explicit TformCadPeriodo(QWidget* parent = nullptr);
-    ~TformCadPeriodo() override;
     void btnGravaClick() override;
     void dsCadastroStateChange() override;
 };
@@ -58,7 +57,6 @@ class TformCadPeriodoOutrasGuias : public TformCadPeriodoBase {
     Q_OBJECT
 public:
     explicit TformCadPeriodoOutrasGuias(QWidget* parent = nullptr);
-    ~TformCadPeriodoOutrasGuias() override;
     void btnProcuraClick() override;
 };
 

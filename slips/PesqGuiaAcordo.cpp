@@ -98,12 +98,6 @@ TfrmPesqGuiaAcordo::TfrmPesqGuiaAcordo(QWidget* parent) : QDialog(parent)
     Pesquisa();
 }
 
-TfrmPesqGuiaAcordo::~TfrmPesqGuiaAcordo()
-{
-    if (frmPesqGuiaAcordo == this)
-        frmPesqGuiaAcordo = nullptr;
-}
-
 void TfrmPesqGuiaAcordo::DBGrid1TitleClick(const QString& field)
 {
     const QString ordem = ordemDaColuna(field);

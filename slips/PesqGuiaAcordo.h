@@ -18,7 +18,6 @@ class TfrmPesqGuiaAcordo : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmPesqGuiaAcordo(QWidget* parent = nullptr);
-    ~TfrmPesqGuiaAcordo() override;
 
     QLineEdit* Edit1;   // employer code
     QLineEdit* Edit2;   // employer name, from its beginning

@@ -61,12 +61,6 @@ TfrmPesqPerOutrasGuias::TfrmPesqPerOutrasGuias(QWidget* parent) : QDialog(parent
     btPesquisaClick();
 }
 
-TfrmPesqPerOutrasGuias::~TfrmPesqPerOutrasGuias()
-{
-    if (frmPesqPerOutrasGuias == this)
-        frmPesqPerOutrasGuias = nullptr;
-}
-
 void TfrmPesqPerOutrasGuias::btPesquisaClick()
 {
     QString sql = QStringLiteral(

@@ -17,7 +17,6 @@ class TfrmPesqPerOutrasGuias : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmPesqPerOutrasGuias(QWidget* parent = nullptr);
-    ~TfrmPesqPerOutrasGuias() override;
 
     QLineEdit* edCategoria;
     QLineEdit* edPeriodo;

@@ -1,5 +1,6 @@
 #include "slips/RecGuiaAcordo.h"
 
+#include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisas.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DBGrid.h"
@@ -7,6 +8,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
 #include "slips/GuiasAcordo.h"
+#include "platform/ui/Guarded.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -117,12 +119,6 @@ TfrmBaixaBoletoGuiaAcordo::TfrmBaixaBoletoGuiaAcordo(QWidget* parent) : QDialog(
     connect(btnSai, &QToolButton::clicked, this, &QDialog::reject);
     for (QWidget* w : {static_cast<QWidget*>(dtData), static_cast<QWidget*>(txtValor), static_cast<QWidget*>(txtTarifa)})
         w->installEventFilter(this);
-}
-
-TfrmBaixaBoletoGuiaAcordo::~TfrmBaixaBoletoGuiaAcordo()
-{
-    if (frmBaixaBoletoGuiaAcordo == this)
-        frmBaixaBoletoGuiaAcordo = nullptr;
 }
 
 qint64 TfrmBaixaBoletoGuiaAcordo::valor() const
@@ -280,15 +276,15 @@ TformRecGuiaAcordo::TformRecGuiaAcordo(QWidget* parent) : QWidget(parent)
     corpo->addLayout(rodape);
     layout->addLayout(corpo, 1);
 
-    connect(btnPrimeiro, &QToolButton::clicked, this, [this] { protegido([this] { qrPatronais->first(); }); });
-    connect(btnAnterior, &QToolButton::clicked, this, [this] { protegido([this] { qrPatronais->prior(); }); });
-    connect(btnProximo, &QToolButton::clicked, this, [this] { protegido([this] { qrPatronais->next(); }); });
-    connect(btnUltimo, &QToolButton::clicked, this, [this] { protegido([this] { qrPatronais->last(); }); });
-    connect(btnProcura, &QToolButton::clicked, this, [this] { protegido([this] { btnProcuraClick(); }); });
+    connect(btnPrimeiro, &QToolButton::clicked, this, [this] { ui::guard([this] { qrPatronais->first(); }); });
+    connect(btnAnterior, &QToolButton::clicked, this, [this] { ui::guard([this] { qrPatronais->prior(); }); });
+    connect(btnProximo, &QToolButton::clicked, this, [this] { ui::guard([this] { qrPatronais->next(); }); });
+    connect(btnUltimo, &QToolButton::clicked, this, [this] { ui::guard([this] { qrPatronais->last(); }); });
+    connect(btnProcura, &QToolButton::clicked, this, [this] { ui::guard([this] { btnProcuraClick(); }); });
     connect(btnSai, &QToolButton::clicked, this, &QWidget::close);
-    connect(btnIncluir, &QPushButton::clicked, this, [this] { protegido([this] { btnIncluirClick(); }); });
-    connect(btnExcluir, &QPushButton::clicked, this, [this] { protegido([this] { btnExcluirClick(); }); });
-    connect(RzDBGrid1, &dbui::DBGrid::rowActivated, this, [this] { protegido([this] { btnIncluirClick(); }); });
+    connect(btnIncluir, &QPushButton::clicked, this, [this] { ui::guard([this] { btnIncluirClick(); }); });
+    connect(btnExcluir, &QPushButton::clicked, this, [this] { ui::guard([this] { btnExcluirClick(); }); });
+    connect(RzDBGrid1, &dbui::DBGrid::rowActivated, this, [this] { ui::guard([this] { btnIncluirClick(); }); });
     connect(txtCodPat, &QLineEdit::textEdited, this, [this](const QString& texto) {
         bool ok = false;
         texto.toLongLong(&ok);
@@ -297,14 +293,14 @@ TformRecGuiaAcordo::TformRecGuiaAcordo(QWidget* parent) : QWidget(parent)
             txtCodPat->setFocus();
         }
     });
-    connect(lcbPatronal, &QComboBox::activated, this, [this] { protegido([this] { lcbPatronalClick(); }); });
+    connect(lcbPatronal, &QComboBox::activated, this, [this] { ui::guard([this] { lcbPatronalClick(); }); });
     qrPatronais->AfterScroll = [this](db::Dataset&) { qrPatronaisAfterScroll(); };
     connect(qrPatronais, &db::Dataset::recordChanged, this, [this] { dsPatronaisDataChange(); });
     txtCodPat->installEventFilter(this);
     lcbPatronal->installEventFilter(this);
     RzDBGrid1->installEventFilter(this);
 
-    protegido([this] {
+    ui::guard([this] {
         qrPatronais->open();
         {
             const QSignalBlocker bloqueio(lcbPatronal);
@@ -320,18 +316,6 @@ TformRecGuiaAcordo::TformRecGuiaAcordo(QWidget* parent) : QWidget(parent)
 TformRecGuiaAcordo::~TformRecGuiaAcordo()
 {
     qrPatronais->AfterScroll = nullptr;
-    if (formRecGuiaAcordo == this)
-        formRecGuiaAcordo = nullptr;
-}
-
-void TformRecGuiaAcordo::protegido(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const db::Abort&) {
-    } catch (const db::Error& e) {
-        ui::error(e.message());
-    }
 }
 
 void TformRecGuiaAcordo::qrPatronaisAfterScroll()
@@ -410,7 +394,7 @@ void TformRecGuiaAcordo::btnIncluirClick()
     const qint64 acordo = qrGuiasAcordo->value(QStringLiteral("GuiaAcordo_ID")).toLongLong();
     const int parcela = qrGuiasAcordo->value(QStringLiteral("Parcela")).toInt();
     if (!frmBaixaBoletoGuiaAcordo)
-        frmBaixaBoletoGuiaAcordo = new TfrmBaixaBoletoGuiaAcordo(this);
+        forms::create(frmBaixaBoletoGuiaAcordo, this);
     TfrmBaixaBoletoGuiaAcordo* dialogo = frmBaixaBoletoGuiaAcordo;
     if (!qrGuiasAcordo->field(QStringLiteral("DataRecebimento")).isNull()) {
         dialogo->dtData->setDate(qrGuiasAcordo->field(QStringLiteral("DataRecebimento")).asDate());
@@ -448,7 +432,7 @@ bool TformRecGuiaAcordo::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_validandoCodigo) {
             m_validandoCodigo = true;
-            protegido([this] { txtCodPatExit(); });
+            ui::guard([this] { txtCodPatExit(); });
             m_validandoCodigo = false;
         }
         return false;
@@ -462,16 +446,16 @@ bool TformRecGuiaAcordo::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (key->key() == Qt::Key_F2) {
-            protegido([this] { btnProcuraClick(); });
+            ui::guard([this] { btnProcuraClick(); });
             return true;
         }
     } else if (watched == lcbPatronal) {
         if (key->key() == Qt::Key_F2) {
-            protegido([this] { btnProcuraClick(); });
+            ui::guard([this] { btnProcuraClick(); });
             return true;
         }
     } else if (watched == RzDBGrid1 && key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
-        protegido([this] { btnExcluirClick(); });
+        ui::guard([this] { btnExcluirClick(); });
         return true;
     }
     return QWidget::eventFilter(watched, event);

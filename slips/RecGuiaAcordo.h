@@ -24,7 +24,6 @@ class TfrmBaixaBoletoGuiaAcordo : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmBaixaBoletoGuiaAcordo(QWidget* parent = nullptr);
-    ~TfrmBaixaBoletoGuiaAcordo() override;
 
     dbui::DBDateEdit* dtData;
     QLineEdit* txtValor;
@@ -80,7 +79,6 @@ protected:
 private:
     void qrPatronaisAfterScroll();
     void dsPatronaisDataChange();
-    void protegido(const std::function<void()>& action);
     bool m_validandoCodigo = false;
 };
 

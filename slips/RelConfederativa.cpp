@@ -416,12 +416,6 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
     CarregaPatronais(Ordem);
 }
 
-TformRelConfederativa::~TformRelConfederativa()
-{
-    if (formRelConfederativa == this)
-        formRelConfederativa = nullptr;
-}
-
 void TformRelConfederativa::closeEvent(QCloseEvent* event)
 {
     if (m_ocupado) { // a batch is running: it ends first

@@ -67,7 +67,6 @@ class TformRelConfederativa : public QWidget {
 public:
     explicit TformRelConfederativa(QWidget* parent = nullptr);
     TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget* parent = nullptr);
-    ~TformRelConfederativa() override;
     QSize sizeHint() const override { return QSize(980, 620); }
 
     enum class Acao { Imprimir, Visualizar, PdfPatronal, PdfEscritorio, EmailPatronal, EmailEscritorio };

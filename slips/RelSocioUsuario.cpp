@@ -12,6 +12,7 @@
 #include "slips/PreImpressos.h"
 #include "slips/SaidaAcordo.h"
 #include "slips/SubstituiTags.h"
+#include "platform/ui/Guarded.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -302,43 +303,30 @@ TformRelSocioUsuario::TformRelSocioUsuario(QWidget* parent) : QWidget(parent)
     corpo->addWidget(plBoletos);
     layout->addLayout(corpo, 1);
 
-    auto protegido = [this](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const db::Error& e) {
-            ui::error(e.message(), QStringLiteral("Erro"), this);
-        }
-    };
-    connect(ToolButton3, &QToolButton::clicked, this, [=, this] { protegido([this] { CarregaSocios(); }); });
-    connect(dtCompetencia, &QDateEdit::dateChanged, this, [=, this] { protegido([this] { CarregaSocios(); }); });
+    connect(ToolButton3, &QToolButton::clicked, this, [=, this] { ui::guard([this] { CarregaSocios(); }, this); });
+    connect(dtCompetencia, &QDateEdit::dateChanged, this, [=, this] { ui::guard([this] { CarregaSocios(); }, this); });
     connect(lvSocUsuario->header(), &QHeaderView::sectionClicked, this,
-            [=, this](int c) { protegido([=, this] { ordena(c); }); });
+            [=, this](int c) { ui::guard([=, this] { ordena(c); }, this); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this](bool marcado) {
         for (int i = 0; i < lvSocUsuario->topLevelItemCount(); ++i)
             lvSocUsuario->topLevelItem(i)->setCheckState(0, marcado ? Qt::Checked : Qt::Unchecked);
     });
     connect(btnProcessar, &QToolButton::clicked, this, [=, this] {
-        protegido([this] {
+        ui::guard([this] {
             ProcessarBoletos(1, dtCompetencia->date(), this);
             CarregaSocios();
-        });
+        }, this);
     });
     connect(btnCancelar, &QToolButton::clicked, this, [=, this] {
-        protegido([this] {
+        ui::guard([this] {
             CancelarBoletos(1, dtCompetencia->date(), this);
             CarregaSocios();
-        });
+        }, this);
     });
-    connect(btnImprime, &QToolButton::clicked, this, [=, this] { protegido([this] { imprime(false); }); });
-    connect(btVisualiza, &QToolButton::clicked, this, [=, this] { protegido([this] { imprime(true); }); });
+    connect(btnImprime, &QToolButton::clicked, this, [=, this] { ui::guard([this] { imprime(false); }, this); });
+    connect(btVisualiza, &QToolButton::clicked, this, [=, this] { ui::guard([this] { imprime(true); }, this); });
     connect(btnSai, &QToolButton::clicked, this, &QWidget::close);
-    protegido([this] { CarregaSocios(); });
-}
-
-TformRelSocioUsuario::~TformRelSocioUsuario()
-{
-    if (formRelSocioUsuario == this)
-        formRelSocioUsuario = nullptr;
+    ui::guard([this] { CarregaSocios(); }, this);
 }
 
 void TformRelSocioUsuario::ordena(int coluna)

@@ -49,7 +49,6 @@ class TformRelSocioUsuario : public QWidget {
     Q_OBJECT
 public:
     explicit TformRelSocioUsuario(QWidget* parent = nullptr);
-    ~TformRelSocioUsuario() override;
 
     QToolBar* barBotoes1;
     QToolButton* ToolButton3;

@@ -87,13 +87,6 @@ TfrmParametros::TfrmParametros(QWidget* parent)
 
     for (QLineEdit* e : {txtServidorProxy, txtPortaProxy, txtUsuarioProxy, txtSenhaProxy})
         e->setEnabled(false);
-    FormCreate();
-}
-
-TfrmParametros::~TfrmParametros()
-{
-    if (frmParametros == this)
-        frmParametros = nullptr;
 }
 
 void TfrmParametros::FormCreate()

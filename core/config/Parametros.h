@@ -10,7 +10,6 @@ class TfrmParametros : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmParametros(QWidget* parent = nullptr);
-    ~TfrmParametros() override;
 
     QCheckBox* ckProxy;
     QLineEdit* txtServidorProxy;
@@ -22,6 +21,8 @@ public:
     QPushButton* btnAplica;
 
     void GravaParametros();
+    // Run by the form opener once the dialog is built.
+    void FormCreate();
 
 public Q_SLOTS:
     void ckProxyClick();
@@ -31,9 +32,6 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void FormCreate();
 };
 
 extern TfrmParametros* frmParametros;

@@ -50,12 +50,6 @@ TformSobre::TformSobre(QWidget* parent)
     layout->addLayout(buttons);
 }
 
-TformSobre::~TformSobre()
-{
-    if (formSobre == this)
-        formSobre = nullptr;
-}
-
 void TformSobre::btnOkClick()
 {
     close();

@@ -9,7 +9,6 @@ class TformSobre : public QDialog {
     Q_OBJECT
 public:
     explicit TformSobre(QWidget* parent = nullptr);
-    ~TformSobre() override;
 
     QLabel* lblVersao;
     QLabel* lblMdac;

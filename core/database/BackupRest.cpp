@@ -1,6 +1,7 @@
 #include "core/database/BackupRest.h"
 
 #include "core/database/DatabaseMaintenance.h"
+#include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
@@ -105,12 +106,6 @@ TformBackupRest::TformBackupRest(QWidget* parent) : QDialog(parent)
     connect(btnCopia, &QPushButton::clicked, this, &TformBackupRest::btnCopiaClick);
     connect(btnRestaura, &QPushButton::clicked, this, &TformBackupRest::btnRestauraClick);
     connect(SpeedButton2, &QPushButton::clicked, this, &TformBackupRest::reject);
-}
-
-TformBackupRest::~TformBackupRest()
-{
-    if (formBackupRest == this)
-        formBackupRest = nullptr;
 }
 
 QString TformBackupRest::databaseFile() const
@@ -296,7 +291,7 @@ namespace {
 bool runDialog(const QString& databaseFolder, QWidget* parent, bool restore)
 {
     delete formBackupRest;
-    formBackupRest = new TformBackupRest(parent);
+    forms::create(formBackupRest, parent);
     TformBackupRest* form = formBackupRest;
     form->setDatabaseFolder(databaseFolder);
     if (restore) {

@@ -18,7 +18,6 @@ class TformBackupRest : public QDialog {
     Q_OBJECT
 public:
     explicit TformBackupRest(QWidget* parent = nullptr);
-    ~TformBackupRest() override;
 
     // Folder of Dados.mdb (the database folder found at start).
     void setDatabaseFolder(const QString& folder) { m_folder = folder; }

@@ -1,6 +1,7 @@
 #include "core/database/Repara.h"
 
 #include "core/database/DatabaseMaintenance.h"
+#include "core/forms/FormOpener.h"
 #include "platform/ui/Prompter.h"
 
 #include <QCoreApplication>
@@ -39,12 +40,6 @@ TformReparaCompacta::TformReparaCompacta(QWidget* parent) : QDialog(parent)
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TformReparaCompacta::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-TformReparaCompacta::~TformReparaCompacta()
-{
-    if (formReparaCompacta == this)
-        formReparaCompacta = nullptr;
 }
 
 void TformReparaCompacta::runGauge(int from, int to)
@@ -97,7 +92,7 @@ void TformReparaCompacta::SpeedButton1Click()
 void runRepairDialog(const QString& databaseFolder, QWidget* parent)
 {
     if (!formReparaCompacta)
-        formReparaCompacta = new TformReparaCompacta(parent);
+        forms::create(formReparaCompacta, parent);
     TformReparaCompacta* form = formReparaCompacta;
     form->setDatabaseFolder(databaseFolder);
     ui::execDialog(form);

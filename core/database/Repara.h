@@ -13,7 +13,6 @@ class TformReparaCompacta : public QDialog {
     Q_OBJECT
 public:
     explicit TformReparaCompacta(QWidget* parent = nullptr);
-    ~TformReparaCompacta() override;
 
     // Folder of Dados.mdb (the database folder found at start).
     void setDatabaseFolder(const QString& folder) { m_folder = folder; }

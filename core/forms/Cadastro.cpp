@@ -99,18 +99,18 @@ TformCadastro::TformCadastro(QWidget* parent) : QWidget(parent)
     layout->addWidget(pageCadastro, 1);
     barBotoes2->hide();
 
-    connect(btnNovo, &QToolButton::clicked, this, [this] { protegido([this] { btnNovoClick(); }); });
-    connect(btnAltera, &QToolButton::clicked, this, [this] { protegido([this] { btnAlteraClick(); }); });
-    connect(btnExclui, &QToolButton::clicked, this, [this] { protegido([this] { btnExcluiClick(); }); });
-    connect(btnImprime, &QToolButton::clicked, this, [this] { protegido([this] { btnImprimeClick(); }); });
-    connect(btnProcura, &QToolButton::clicked, this, [this] { protegido([this] { btnProcuraClick(); }); });
-    connect(btnPrimeiro, &QToolButton::clicked, this, [this] { protegido([this] { btnPrimeiroClick(); }); });
-    connect(btnAnterior, &QToolButton::clicked, this, [this] { protegido([this] { btnAnteriorClick(); }); });
-    connect(btnProximo, &QToolButton::clicked, this, [this] { protegido([this] { btnProximoClick(); }); });
-    connect(btnUltimo, &QToolButton::clicked, this, [this] { protegido([this] { btnUltimoClick(); }); });
+    connect(btnNovo, &QToolButton::clicked, this, [this] { ui::guard([this] { btnNovoClick(); }); });
+    connect(btnAltera, &QToolButton::clicked, this, [this] { ui::guard([this] { btnAlteraClick(); }); });
+    connect(btnExclui, &QToolButton::clicked, this, [this] { ui::guard([this] { btnExcluiClick(); }); });
+    connect(btnImprime, &QToolButton::clicked, this, [this] { ui::guard([this] { btnImprimeClick(); }); });
+    connect(btnProcura, &QToolButton::clicked, this, [this] { ui::guard([this] { btnProcuraClick(); }); });
+    connect(btnPrimeiro, &QToolButton::clicked, this, [this] { ui::guard([this] { btnPrimeiroClick(); }); });
+    connect(btnAnterior, &QToolButton::clicked, this, [this] { ui::guard([this] { btnAnteriorClick(); }); });
+    connect(btnProximo, &QToolButton::clicked, this, [this] { ui::guard([this] { btnProximoClick(); }); });
+    connect(btnUltimo, &QToolButton::clicked, this, [this] { ui::guard([this] { btnUltimoClick(); }); });
     connect(btnSai, &QToolButton::clicked, this, [this] { btnSaiClick(); });
-    connect(btnGrava, &QPushButton::clicked, this, [this] { protegido([this] { gravar(); }); });
-    connect(btnCancela, &QPushButton::clicked, this, [this] { protegido([this] { btnCancelaClick(); }); });
+    connect(btnGrava, &QPushButton::clicked, this, [this] { ui::guard([this] { gravar(); }); });
+    connect(btnCancela, &QPushButton::clicked, this, [this] { ui::guard([this] { btnCancelaClick(); }); });
 
     tbCadastro->OnNewRecord = [this](db::Dataset&) { tbCadastroNewRecord(); };
     tbCadastro->AfterScroll = [this](db::Dataset&) { tbCadastroAfterScroll(); };
@@ -126,15 +126,15 @@ TformCadastro::TformCadastro(QWidget* parent) : QWidget(parent)
         if (m_gravando)
             return false;
         m_gravando = true;
-        protegido([this] { gravar(); });
+        ui::guard([this] { gravar(); });
         m_gravando = false;
         return !ds.isEditing();
     };
     connect(tbCadastro, &db::Dataset::stateChanged, this, [this] { dsCadastroStateChange(); });
     connect(tbCadastro, &db::Dataset::fieldChanged, this, [this](const QString& campo) {
-        protegido([&] { dsCadastroDataChange(campo); });
+        ui::guard([&] { dsCadastroDataChange(campo); });
     });
-    connect(tbCadastro, &db::Dataset::recordChanged, this, [this] { protegido([this] { dsCadastroDataChange({}); }); });
+    connect(tbCadastro, &db::Dataset::recordChanged, this, [this] { ui::guard([this] { dsCadastroDataChange({}); }); });
 
     // The form sees every key first, whichever of its controls has the focus.
     qApp->installEventFilter(this);
@@ -193,7 +193,7 @@ void TformCadastro::setCampoCodigo(dbui::DBEdit* edit)
     m_codigo = edit;
     edit->setDigitsOnly(true);
     edit->installEventFilter(this);
-    connect(edit, &dbui::DBEdit::searchRequested, this, [this] { protegido([this] { campoCodigoF2(); }); });
+    connect(edit, &dbui::DBEdit::searchRequested, this, [this] { ui::guard([this] { campoCodigoF2(); }); });
 }
 
 void TformCadastro::limitaAoTamanhoDaColuna(dbui::DBEdit* edit)
@@ -217,14 +217,14 @@ dbui::DBEdit* TformCadastro::campoCodigo(const QString& label, const QString& fi
 void TformCadastro::setPesquisaCampo(dbui::DBLookupCombo* combo, const Pesquisa& pesquisa, bool comoTexto)
 {
     connect(combo, &dbui::DBLookupCombo::searchRequested, this, [=, this] {
-        protegido([=, this] { pesquisaCampo(combo->fieldName(), pesquisa, comoTexto); });
+        ui::guard([=, this] { pesquisaCampo(combo->fieldName(), pesquisa, comoTexto); });
     });
 }
 
 void TformCadastro::setPesquisaCampo(dbui::DBEdit* edit, const Pesquisa& pesquisa, bool comoTexto)
 {
     connect(edit, &dbui::DBEdit::searchRequested, this, [=, this] {
-        protegido([=, this] { pesquisaCampo(edit->fieldName(), pesquisa, comoTexto); });
+        ui::guard([=, this] { pesquisaCampo(edit->fieldName(), pesquisa, comoTexto); });
     });
 }
 
@@ -261,7 +261,7 @@ void TformCadastro::FormCreate()
     barBotoes1->show();
     barBotoes2->hide();
     if (!tbCadastro->isOpen())
-        protegido([this] { tbCadastro->open(); });
+        ui::guard([this] { tbCadastro->open(); });
 }
 
 int TformCadastro::executaModal(QWidget* parent)
@@ -294,16 +294,6 @@ int TformCadastro::executaModal(QWidget* parent)
         delete self.data();
     }
     return gravou ? QDialog::Accepted : QDialog::Rejected;
-}
-
-void TformCadastro::protegido(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const db::Abort&) {
-    } catch (const db::Error& e) {
-        ui::error(e.message());
-    }
 }
 
 // ---- Buttons
@@ -522,7 +512,7 @@ bool TformCadastro::eventFilter(QObject* watched, QEvent* event)
         const bool outroControle = destino && destino != m_codigo && isAncestorOf(destino);
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && outroControle
             && tbCadastro->isOpen())
-            protegido([this] {
+            ui::guard([this] {
                 LocalizaCodigo(*tbCadastro, m_codigo->fieldName(), m_codigo);
             });
         return false;
@@ -537,7 +527,6 @@ bool TformCadastro::eventFilter(QObject* watched, QEvent* event)
     if (foco ? widget != foco : widget != this)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    bool handled = false;
     if (type == QEvent::ShortcutOverride) {
         // Keys of the protocol are not shortcuts of the control (copy on Ctrl+Insert...).
         if (soCtrl(key) && (eEnter(key) || key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete)) {
@@ -546,14 +535,9 @@ bool TformCadastro::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    try {
-        handled = type == QEvent::KeyPress ? teclaPressionada(watched, key) : teclaSolta(key);
-    } catch (const db::Abort&) {
-        handled = true;
-    } catch (const db::Error& e) {
-        ui::error(e.message());
-        handled = true;
-    }
+    // A key whose handling failed (or was called off) is spent.
+    bool handled = true;
+    ui::guard([&] { handled = type == QEvent::KeyPress ? teclaPressionada(watched, key) : teclaSolta(key); });
     return handled;
 }
 

@@ -3,7 +3,7 @@
 // The base record editor. It edits one table through `tbCadastro`, swaps its navigation bar
 // and its save bar by the dataset's state, asks before deleting, and gives every editor the
 // same keyboard protocol. A descendant declares in its constructor what its table is, how new
-// keys are made, its fields, required fields, search and save level, then calls FormCreate():
+// keys are made, its fields, required fields, search and save level:
 //
 //     tbCadastro->setTable("Cargos", {"Cargo_ID"}, "Cargo_ID");
 //     setNovaChave(NovaChave::ProximoCodigo);
@@ -12,7 +12,6 @@
 //     campoObrigatorio(DBEdit1, "Cargo");
 //     setPesquisa({"Cargo", "Cargo_ID, Descricao AS Descrição", "Cargos", "Descricao", "Cargo_ID", "Descricao"});
 //     setTabelaPesquisa("Cargos", true, true);
-//     FormCreate();
 //
 // and overrides the handlers its rules need, calling the base handler of the same name.
 // addCampo lays controls out as a simple form; an editor with a richer page builds its own
@@ -20,6 +19,7 @@
 #include "core/forms/Pesquisas.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DataControls.h"
+#include "platform/ui/Guarded.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -98,8 +98,9 @@ public:
     // The table feeds lookup lists: tell them after each save and/or delete.
     void setTabelaPesquisa(const QString& tabela, bool aposGravar, bool aposExcluir);
 
-    // Opens the table (the end of the descendant's constructor).
-    void FormCreate();
+    // Opens the table. Run by forms::create / AbreFormulario once the whole editor is built; an
+    // editor with steps of its own after the opening overrides it, calling this one first.
+    virtual void FormCreate();
 
     // Runs the editor as a modal dialog through the prompter (the dependant editor from the
     // member editor, the employment dialog). The editor belongs to the dialog and is gone when
@@ -152,7 +153,6 @@ protected:
     void addRow(const QString& label, QWidget* widget);
     QFormLayout* formulario();
     // Runs a handler, showing any database failure instead of letting it escape.
-    void protegido(const std::function<void()>& action);
     void habilitaNavegacao(bool enabled);
     // Next/previous control in tab order inside the form.
     void focaProximo(bool avancar, bool pulaCombos);

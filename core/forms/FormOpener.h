@@ -1,11 +1,15 @@
 #pragma once
-// AbreFormulario: the one way the program opens its forms. Every form lives in a global
-// pointer of its own; the opener creates the form when the pointer is empty and the pointer
-// is emptied when the form is destroyed, so the form can be opened again after it closed.
+// How the program makes and opens its forms. Every form lives in a global pointer of its own;
+// forms::create makes the form, runs its FormCreate() once the whole form is built (so no form
+// calls it from its constructor) and ties the pointer to the form: the pointer empties itself
+// when the form is destroyed, so no form clears it in its destructor. AbreFormulario opens the
+// form of a pointer, creating it through forms::create when the pointer is empty.
 //
 //   TformCadCategorias* formCadCategorias = nullptr;            // the form's global
 //   AbreFormulario(formCadCategorias);                          // MDI child (or top-level)
 //   AbreFormulario(formConfigBD, true);                         // modal dialog
+//   FormPesqSocios = forms::create(FormPesqSocios, owner);      // made by hand, same rules
+//   auto* editor = forms::make<TformCadDep>(&host, tipo);       // a form with no global
 //
 // A form class needs a constructor taking the parent widget (QWidget* = nullptr). Modal forms
 // are QDialogs and run through the prompter (ui::execDialog), so tests can drive them. A form
@@ -18,6 +22,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <type_traits>
+#include <utility>
 
 class QMainWindow;
 class QMdiArea;
@@ -53,6 +58,54 @@ void bringBack(QWidget* form);
 // Runs a modal form; destroys it afterwards when it frees itself on close.
 int runModal(QDialog* form);
 
+// A child of a form that empties the form's global pointer when the form's children go (in the
+// form's destruction), if the pointer still holds that form.
+template <class T>
+class GlobalTie : public QObject {
+public:
+    GlobalTie(T* form, T** global) : QObject(form), m_form(form), m_global(global) {}
+    ~GlobalTie() override
+    {
+        if (*m_global == m_form)
+            *m_global = nullptr;
+    }
+
+private:
+    T* m_form;
+    T** m_global;
+};
+
+// Runs a newly built form's FormCreate(), when it has one (a public member; a base form's may be
+// virtual, since it runs after all the constructors).
+template <class T>
+void runFormCreate(T* form)
+{
+    if constexpr (requires(T& f) { f.FormCreate(); })
+        form->FormCreate();
+}
+
+// Makes a form with no global pointer: constructs it, then runs its FormCreate().
+template <class T, class... Args>
+T* make(Args&&... args)
+{
+    static_assert(std::is_base_of_v<QObject, T>, "forms are objects");
+    T* form = new T(std::forward<Args>(args)...);
+    runFormCreate(form);
+    return form;
+}
+
+// Makes a form into its global pointer, which empties itself when the form is destroyed (if it
+// still points at that form then). Answers the form.
+template <class T, class... Args>
+T* create(T*& global, Args&&... args)
+{
+    T* form = new T(std::forward<Args>(args)...);
+    global = form;
+    new GlobalTie<T>(form, &global);
+    runFormCreate(form);
+    return form;
+}
+
 } // namespace forms
 
 template <class T>
@@ -61,13 +114,7 @@ void AbreFormulario(T*& form, bool modal = false)
     static_assert(std::is_base_of_v<QWidget, T>, "forms are widgets");
     forms::WaitCursor wait;
     if (!form) {
-        T* created = new T(modal ? forms::dialogParent() : nullptr);
-        form = created;
-        T** slot = &form;
-        QObject::connect(created, &QObject::destroyed, [slot, created] {
-            if (*slot == created)
-                *slot = nullptr;
-        });
+        T* created = forms::create(form, modal ? forms::dialogParent() : nullptr);
         if (!modal) {
             forms::showChild(created);
             return;

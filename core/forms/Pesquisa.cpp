@@ -69,12 +69,6 @@ TformPesquisa::TformPesquisa(QWidget* parent) : QDialog(parent)
     DBGrid1->installEventFilter(this);
 }
 
-TformPesquisa::~TformPesquisa()
-{
-    if (formPesquisa == this)
-        formPesquisa = nullptr;
-}
-
 void TformPesquisa::abreConsulta(const QString& sql, const QVariantList& params)
 {
     QElapsedTimer relogio;

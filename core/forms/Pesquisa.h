@@ -19,7 +19,6 @@ class TformPesquisa : public QDialog {
     Q_OBJECT
 public:
     explicit TformPesquisa(QWidget* parent = nullptr);
-    ~TformPesquisa() override;
 
     QLabel* Label1;
     QLineEdit* Edit1;

@@ -1,5 +1,6 @@
 #include "core/forms/Pesquisas.h"
 
+#include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisa.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Prompter.h"
@@ -39,7 +40,7 @@ TformPesquisa* criaPesquisa(const QString& label, const QString& campos, const Q
                             const QString& retorno, const QString& pesquisa, int largura, int altura, bool visivel)
 {
     delete formPesquisa;
-    formPesquisa = new TformPesquisa(nullptr);
+    forms::create(formPesquisa, nullptr);
     formPesquisa->Label1->setText(label);
     formPesquisa->resize(largura, altura);
     formPesquisa->Edit1->setFixedWidth(qMax(60, largura - 100));

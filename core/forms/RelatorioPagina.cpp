@@ -1,6 +1,6 @@
 #include "core/forms/RelatorioPagina.h"
 
-#include "core/forms/Guarded.h"
+#include "platform/ui/Guarded.h"
 #include "platform/report/FileOutput.h"
 #include "platform/ui/Prompter.h"
 
@@ -33,7 +33,7 @@ void TformRelatorioPagina::executa(char saida)
         return;
     m_executando = true;
     habilita(false);
-    guarded([this, saida] { GeraRelatorio(saida); })();
+    ui::guard([this, saida] { GeraRelatorio(saida); });
     pbProgresso->setValue(0);
     habilita(true);
     m_executando = false;

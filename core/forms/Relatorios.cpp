@@ -54,8 +54,6 @@ TformRelatorios::TformRelatorios(QWidget* parent) : QWidget(parent)
     rpRelatorio.setRemoveAccents(true);
     MapeiaImpressoras(rpRelatorio);
     rpRelatorio.onNewPage = [this](int pagina) { rpRelatorioNewPage(pagina); };
-
-    FormCreate();
 }
 
 void TformRelatorios::FormCreate() { move(0, 0); }

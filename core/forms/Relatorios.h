@@ -28,6 +28,7 @@ public:
     QFrame* Panel1 = nullptr;
     textprint::TextReport rpRelatorio;
 
+    // Run by the form opener once the whole form is built: places it at the top left.
     virtual void FormCreate();
     // The job of rpRelatorio (already printed into, and finished) saved as a PDF file in a folder
     // the user picks, under `nomeArquivo`; "Arquivo salvo em" only after it was written.

@@ -1,5 +1,6 @@
 #include "core/online/Atualizacao.h"
 
+#include "core/forms/FormOpener.h"
 #include "core/helpers/FuncoesTexto.h"
 
 #include "core/online/FuncoesRede.h"
@@ -308,7 +309,7 @@ void ChecarVersao(const ParametrosAtualizacao& p)
         if (ui::message(QStringLiteral("Existe uma nova versão disponível. Deseja atualizar agora?"), QStringLiteral("Atualização"),
                         ui::Icon::Question, ui::Yes | ui::No)
             == ui::Yes) {
-            auto* dialog = new TfrmDownloadNovaVersao;
+            auto* dialog = forms::create(frmDownloadNovaVersao);
             dialog->arquivoAtualizacao = p.caminho + p.pacote;
             dialog->IDCliente = p.cliente;
             ui::execDialog(dialog);
@@ -347,13 +348,6 @@ TfrmDownloadNovaVersao::TfrmDownloadNovaVersao(QWidget* parent)
     layout->addWidget(ProgressBar2);
     layout->addWidget(lblTempoEstimado);
     resize(380, 140);
-    frmDownloadNovaVersao = this;
-}
-
-TfrmDownloadNovaVersao::~TfrmDownloadNovaVersao()
-{
-    if (frmDownloadNovaVersao == this)
-        frmDownloadNovaVersao = nullptr;
 }
 
 void TfrmDownloadNovaVersao::showEvent(QShowEvent* event)

@@ -70,7 +70,6 @@ class TfrmDownloadNovaVersao : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmDownloadNovaVersao(QWidget* parent = nullptr);
-    ~TfrmDownloadNovaVersao() override;
 
     QString arquivoAtualizacao; // path followed by the package name
     int IDCliente = 0;

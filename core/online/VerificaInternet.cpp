@@ -1,5 +1,6 @@
 #include "core/online/VerificaInternet.h"
 
+#include "core/forms/FormOpener.h"
 #include "platform/ui/Prompter.h"
 
 #include <QCoreApplication>
@@ -73,8 +74,6 @@ TfrmVerificaInternet::~TfrmVerificaInternet()
 {
     // A worker still running touches nothing of this dialog any more.
     m_stop->store(true);
-    if (frmVerificaInternet == this)
-        frmVerificaInternet = nullptr;
 }
 
 void TfrmVerificaInternet::showEvent(QShowEvent* event)
@@ -148,7 +147,7 @@ bool TfrmVerificaInternet::eventFilter(QObject* watched, QEvent* event)
 bool VerificaConexao(const QString& site)
 {
     if (!frmVerificaInternet)
-        frmVerificaInternet = new TfrmVerificaInternet;
+        forms::create(frmVerificaInternet);
     TfrmVerificaInternet* dialog = frmVerificaInternet;
     dialog->Site = site;
     const bool reachable = ui::execDialog(dialog) == QDialog::Accepted;

@@ -7,6 +7,7 @@
 #include "core/forms/Pesquisas.h"
 #include "core/config/Secrets.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/Guarded.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -115,8 +116,6 @@ TformCadVorso::TformCadVorso(QWidget* parent) : QWidget(parent)
     layout->addWidget(PageControl1);
     // Tall enough for the longest page on an office screen; the opener fits it to the area.
     resize(780, 740);
-
-    FormCreate();
 }
 
 TformCadVorso::~TformCadVorso()
@@ -125,8 +124,6 @@ TformCadVorso::~TformCadVorso()
     tbSindicato->AfterOpen = nullptr;
     tbSindicato->BeforePost = nullptr;
     tbSindicato->AfterPost = nullptr;
-    if (formCadVorso == this)
-        formCadVorso = nullptr;
 }
 
 // ---- Building the pages
@@ -260,7 +257,7 @@ void TformCadVorso::criaPaginaSindicato()
     lcbMunicipio->setListSource(qryMunicipiosLookup, QStringLiteral("Municipio_ID"), QStringLiteral("NomeUF"));
     lcbMunicipio->installEventFilter(this);
     connect(lcbMunicipio, &dbui::DBLookupCombo::searchRequested, this,
-            [this] { protegido([this] { lcbMunicipioKeyDown(); }); });
+            [this] { ui::guard([this] { lcbMunicipioKeyDown(); }, this); });
     form->addRow(QStringLiteral("Município"), lcbMunicipio);
     txtFones = edit(QStringLiteral("txtFones"), QStringLiteral("Fones"), 14);
     form->addRow(QStringLiteral("Fones"), txtFones);
@@ -572,20 +569,10 @@ void TformCadVorso::criaPaginaEnvio()
 
 // ---- Handlers
 
-void TformCadVorso::protegido(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const db::Abort&) {
-    } catch (const db::Error& e) {
-        ui::error(e.message(), QStringLiteral("Erro"), this);
-    }
-}
-
 void TformCadVorso::FormCreate()
 {
     move(0, 0);
-    protegido([this] {
+    ui::guard([this] {
         tbSindicato->open();
         PageControl1->setCurrentIndex(0);
         if (!qryMunicipiosLookup->isOpen())
@@ -594,7 +581,7 @@ void TformCadVorso::FormCreate()
             qryContasBancarias->open();
         tbSindicato->first();
         tbSindicato->edit();
-    });
+    }, this);
     ckSocioUsuarioAgendaEmergencia->setEnabled(ckSocioUsuarioAgendaDentista->isChecked());
     ckMostrarVrBoletoAssociativaClick();
     gbTipoEnvioEmailChange();
@@ -626,10 +613,10 @@ void TformCadVorso::tbSindicatoAfterPost()
 void TformCadVorso::btnSalvarClick()
 {
     bool posted = false;
-    protegido([&] { posted = tbSindicato->post(); });
+    ui::guard([&] { posted = tbSindicato->post(); }, this);
     if (!posted)
         return; // the message was shown; the record stays in edit state
-    protegido([] { ConfiguraSMTP(); });
+    ui::guard([] { ConfiguraSMTP(); }, this);
     close();
 }
 
@@ -665,10 +652,10 @@ void TformCadVorso::txtCEPExit()
             }
         }
     });
-    protegido([&] {
+    ui::guard([&] {
         ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"),
                     QStringLiteral("Bairro"), QStringLiteral("Numero"));
-    });
+    }, this);
     m_consultandoCep = false;
 }
 

@@ -154,7 +154,6 @@ private:
     QWidget* grupoFoto(const QString& caption, dbui::DBImage* image, QToolButton* button);
     // The picture-open dialog; the chosen BMP or JPEG goes into the picture control.
     void carregaFoto(dbui::DBImage* image);
-    void protegido(const std::function<void()>& action);
 
     QList<QWidget*> m_camposSmtp;
     QList<QWidget*> m_avancaEnter;

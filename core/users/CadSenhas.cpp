@@ -2,7 +2,7 @@
 
 #include "core/users/CadAcessos.h"
 #include "core/forms/FormOpener.h"
-#include "core/forms/Guarded.h"
+#include "platform/ui/Guarded.h"
 #include "core/forms/KeyRules.h"
 #include "core/users/Password.h"
 #include "core/users/Permissoes.h"
@@ -104,12 +104,12 @@ TformCadUsuarios::TformCadUsuarios(QWidget* parent)
     layout->addLayout(bar);
     layout->addLayout(body);
 
-    connect(btNovo, &QToolButton::clicked, this, guarded([this] { btNovoClick(); }));
-    connect(btExcluir, &QToolButton::clicked, this, guarded([this] { btExcluirClick(); }));
-    connect(btGravar, &QToolButton::clicked, this, guarded([this] { btGravarClick(); }));
-    connect(btCancelar, &QToolButton::clicked, this, guarded([this] { btCancelarClick(); }));
-    connect(btAcessos, &QToolButton::clicked, this, guarded([this] { btAcessosClick(); }));
-    connect(btnPermissoes, &QToolButton::clicked, this, guarded([this] { btnPermissoesClick(); }));
+    connect(btNovo, &QToolButton::clicked, this, ui::guarded([this] { btNovoClick(); }));
+    connect(btExcluir, &QToolButton::clicked, this, ui::guarded([this] { btExcluirClick(); }));
+    connect(btGravar, &QToolButton::clicked, this, ui::guarded([this] { btGravarClick(); }));
+    connect(btCancelar, &QToolButton::clicked, this, ui::guarded([this] { btCancelarClick(); }));
+    connect(btAcessos, &QToolButton::clicked, this, ui::guarded([this] { btAcessosClick(); }));
+    connect(btnPermissoes, &QToolButton::clicked, this, ui::guarded([this] { btnPermissoesClick(); }));
     connect(btSair, &QToolButton::clicked, this, &QWidget::close);
 
     LimpaInsere();
@@ -259,7 +259,7 @@ void TformCadUsuarios::btnPermissoesClick()
 bool TformCadUsuarios::eventFilter(QObject* watched, QEvent* event)
 {
     return keys::handle(watched, event,
-                        {{lvUsuarios, Qt::Key_Delete, guarded([this] { btExcluirClick(); })},
+                        {{lvUsuarios, Qt::Key_Delete, ui::guarded([this] { btExcluirClick(); })},
                          {txtUsuario, Qt::Key_Return, [this] { txtSenha->setFocus(); }},
                          {txtSenha, Qt::Key_Return, [this] { txtRepete->setFocus(); }},
                          {txtRepete, Qt::Key_Return, [this] { btGravar->click(); }},

@@ -1,6 +1,6 @@
 #include "core/users/Login.h"
 
-#include "core/forms/Guarded.h"
+#include "platform/ui/Guarded.h"
 #include "core/forms/KeyRules.h"
 #include "core/users/Password.h"
 #include "core/data/ProgramEnd.h"
@@ -80,7 +80,7 @@ TfrmLogin::TfrmLogin(QWidget* parent)
 
     txtUsuario->installEventFilter(this);
     txtSenha->installEventFilter(this);
-    connect(btnConfirma, &QPushButton::clicked, this, guarded([this] { btnConfirmaClick(); }));
+    connect(btnConfirma, &QPushButton::clicked, this, ui::guarded([this] { btnConfirmaClick(); }));
     connect(btnCancela, &QPushButton::clicked, this, &TfrmLogin::btnCancelaClick);
 }
 
@@ -133,7 +133,7 @@ bool TfrmLogin::eventFilter(QObject* watched, QEvent* event)
                         {{txtUsuario, Qt::Key_Escape, [this] { btnCancelaClick(); }},
                          {txtSenha, Qt::Key_Escape, [this] { btnCancelaClick(); }},
                          {txtUsuario, Qt::Key_Return, [this] { txtSenha->setFocus(); }},
-                         {txtSenha, Qt::Key_Return, guarded([this] { btnConfirmaClick(); })},
+                         {txtSenha, Qt::Key_Return, ui::guarded([this] { btnConfirmaClick(); })},
                          {txtSenha, Qt::Key_Up, [this] { txtUsuario->setFocus(); }}})
            || QDialog::eventFilter(watched, event);
 }

@@ -1,7 +1,7 @@
 #include "core/users/TrocaSenha.h"
 
 #include "core/forms/FormOpener.h"
-#include "core/forms/Guarded.h"
+#include "platform/ui/Guarded.h"
 #include "core/forms/KeyRules.h"
 #include "core/users/Password.h"
 #include "core/data/Session.h"
@@ -64,7 +64,7 @@ TfrmTrocaSenha::TfrmTrocaSenha(QWidget* parent)
     layout->addLayout(fields);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(btGrava, &QToolButton::clicked, this, guarded([this] { btGravaClick(); }));
+    connect(btGrava, &QToolButton::clicked, this, ui::guarded([this] { btGravaClick(); }));
     connect(btSair, &QToolButton::clicked, this, &QDialog::reject);
 
     m_encontrado = db::scalar(QStringLiteral("SELECT 1 FROM Usuarios WHERE Usuario_ID = ?"), {session().Usuario}).isValid();
@@ -73,12 +73,7 @@ TfrmTrocaSenha::TfrmTrocaSenha(QWidget* parent)
 void TfrmTrocaSenha::abre()
 {
     if (!frmTrocaSenha) {
-        frmTrocaSenha = new TfrmTrocaSenha(forms::dialogParent());
-        TfrmTrocaSenha* created = frmTrocaSenha;
-        QObject::connect(created, &QObject::destroyed, [created] {
-            if (frmTrocaSenha == created)
-                frmTrocaSenha = nullptr;
-        });
+        forms::create(frmTrocaSenha, forms::dialogParent());
     }
     if (!frmTrocaSenha->encontrado()) {
         ui::message(QStringLiteral("Usuário não encontrado!"), QStringLiteral("Erro"), ui::Icon::Error);

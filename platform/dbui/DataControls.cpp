@@ -165,7 +165,7 @@ DBEdit::DBEdit(db::Dataset* dataset, const QString& field, QWidget* parent) : QL
 {
     bind(this, dataset, field);
     connect(this, &QLineEdit::textEdited, this, &DBEdit::edited);
-    load();
+    DBEdit::load(); // this class's own, not a descendant's (still being built)
 }
 
 void DBEdit::setEditMask(const QString& delphiMask)
@@ -254,7 +254,7 @@ DBDecimalEdit::DBDecimalEdit(db::Dataset* dataset, const QString& field, Kind ki
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.,]*")), this));
     bind(this, dataset, field);
     connect(this, &QLineEdit::textEdited, this, &DBDecimalEdit::edited);
-    load();
+    DBDecimalEdit::load();
 }
 
 std::optional<double> DBDecimalEdit::parseReal(const QString& text)
@@ -357,7 +357,7 @@ DBMemo::DBMemo(db::Dataset* dataset, const QString& field, QWidget* parent) : QP
         if (!m_loading)
             store(toPlainText().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(toPlainText()));
     });
-    load();
+    DBMemo::load();
 }
 
 void DBMemo::load()
@@ -376,7 +376,7 @@ DBCheckBox::DBCheckBox(const QString& caption, db::Dataset* dataset, const QStri
 {
     bind(this, dataset, field);
     connect(this, &QCheckBox::clicked, this, [this](bool checked) { store(checked ? m_checked : m_unchecked); });
-    load();
+    DBCheckBox::load();
 }
 
 void DBCheckBox::setValues(const QVariant& checked, const QVariant& unchecked)
@@ -541,7 +541,7 @@ DBDateEdit::DBDateEdit(db::Dataset* dataset, const QString& field, QWidget* pare
     QAction* calendar = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     calendar->setToolTip(QStringLiteral("Calendário"));
     connect(calendar, &QAction::triggered, this, &DBDateEdit::showCalendar);
-    load();
+    DBDateEdit::load();
 }
 
 QString DBDateEdit::digits() const
@@ -652,7 +652,7 @@ DBImage::DBImage(db::Dataset* dataset, const QString& field, QWidget* parent) : 
     setFrameShape(QFrame::StyledPanel);
     setMinimumSize(40, 40);
     bind(this, dataset, field);
-    load();
+    DBImage::load();
 }
 
 bool DBImage::loadFromFile(const QString& path)
@@ -720,7 +720,7 @@ void DBImage::resizeEvent(QResizeEvent* event)
 DBText::DBText(db::Dataset* dataset, const QString& field, QWidget* parent) : QLabel(parent)
 {
     bind(this, dataset, field);
-    load();
+    DBText::load();
 }
 
 void DBText::load()

@@ -1,6 +1,7 @@
 // The bank accounts editor, driven as a clerk would: typing, choosing, saving and deleting.
 #include "banking/CadContasBancarias.h"
 #include "core/data/Session.h"
+#include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisa.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/db/Database.h"
@@ -24,7 +25,7 @@ protected:
     void TearDown() override { delete form.data(); }
     void openEditor()
     {
-        form = formCadContasBancarias = new TformCadContasBancarias;
+        form = forms::create(formCadContasBancarias);
         form->show();
         QApplication::setActiveWindow(form);
         (void)QTest::qWaitForWindowActive(form);

@@ -41,7 +41,6 @@ public:
         setPesquisa({QStringLiteral("Coisa"), QStringLiteral("Coisa_ID, Descricao AS Descrição"), QStringLiteral("CoisasTeste"),
                      QStringLiteral("Descricao"), QStringLiteral("Coisa_ID"), QStringLiteral("Descricao")});
         setNivelGravacao(nivel);
-        FormCreate();
     }
 };
 

@@ -1,4 +1,5 @@
 #include "cadastro_helpers.h"
+#include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisa.h"
 #include "core/data/Session.h"
 #include "support/FakePrompter.h"
@@ -35,7 +36,7 @@ protected:
     TformCadTeste* open(int rows, int nivel = 0)
     {
         fillCoisas(rows);
-        form = new TformCadTeste(nivel);
+        form = forms::make<TformCadTeste>(nivel);
         showActive(form);
         return form;
     }
@@ -408,7 +409,7 @@ TEST_F(RecordEditor, ClosingAnMdiChildTakesItsFrameAlong)
     QMdiArea area;
     area.resize(800, 600);
     area.show();
-    form = new TformCadTeste;
+    form = forms::make<TformCadTeste>();
     QPointer<QMdiSubWindow> frame = area.addSubWindow(form);
     frame->show();
     form->btnSai->click();
@@ -426,7 +427,7 @@ TEST_F(RecordEditor, DataChangeTellsTheFieldOrANewRecord)
         void dsCadastroDataChange(const QString& campo) override { changes << (campo.isEmpty() ? "*" : campo); }
     };
     fillCoisas(2);
-    auto* editor = new Editor;
+    auto* editor = forms::make<Editor>();
     form = editor;
     showActive(editor);
     editor->changes.clear();
@@ -472,8 +473,8 @@ TEST_F(RecordEditor, SwitchingMdiChildIsNotLeavingTheCodeEdit)
     area.show();
     QApplication::setActiveWindow(&area);
     (void)QTest::qWaitForWindowActive(&area);
-    QPointer<TformCadTeste> outro = new TformCadTeste;
-    form = new TformCadTeste;
+    QPointer<TformCadTeste> outro = forms::make<TformCadTeste>();
+    form = forms::make<TformCadTeste>();
     area.addSubWindow(form)->show();
     area.addSubWindow(outro)->show();
 
@@ -499,7 +500,7 @@ TEST_F(RecordEditor, MdiChildOpensTopLeftWithoutMaximise)
     area.resize(900, 700);
     area.show();
     area.addSubWindow(new QWidget)->show(); // an earlier child: the next would be placed beside it
-    form = new TformCadTeste;
+    form = forms::make<TformCadTeste>();
     QMdiSubWindow* frame = area.addSubWindow(form);
     frame->show();
     EXPECT_TRUE(form->isVisible());

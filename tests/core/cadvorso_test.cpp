@@ -136,8 +136,7 @@ protected:
     TformCadVorso* openForm()
     {
         delete form.data();
-        form = new TformCadVorso;
-        formCadVorso = form;
+        form = forms::create(formCadVorso);
         form->show();
         QApplication::setActiveWindow(form);
         (void)QTest::qWaitForWindowActive(form);

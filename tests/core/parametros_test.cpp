@@ -3,6 +3,7 @@
 #include "core/config/Secrets.h"
 #include "core/config/Settings.h"
 #include "core/config/Sobre.h"
+#include "core/forms/FormOpener.h"
 #include "support/FakePrompter.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -32,7 +34,7 @@ struct ParametrosDialog : ::testing::Test {
 
 TEST_F(ParametrosDialog, SavesTheProxyWithItsCredentialsEncryptedAndReadsThemBack)
 {
-    auto* form = new TfrmParametros;
+    auto* form = forms::make<TfrmParametros>();
     QPointer<TfrmParametros> guard(form);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Parâmetros do sistema"));
     EXPECT_FALSE(form->ckProxy->isChecked());
@@ -58,17 +60,17 @@ TEST_F(ParametrosDialog, SavesTheProxyWithItsCredentialsEncryptedAndReadsThemBac
     conf.open(QIODevice::ReadOnly);
     EXPECT_FALSE(conf.readAll().contains("secreta"));
 
-    TfrmParametros again;
-    EXPECT_TRUE(again.ckProxy->isChecked());
-    EXPECT_TRUE(again.txtSenhaProxy->isEnabled());
-    EXPECT_EQ(again.txtUsuarioProxy->text(), QStringLiteral("joão"));
-    EXPECT_EQ(again.txtSenhaProxy->text(), QStringLiteral("s3nh@ secreta"));
+    const std::unique_ptr<TfrmParametros> again(forms::make<TfrmParametros>());
+    EXPECT_TRUE(again->ckProxy->isChecked());
+    EXPECT_TRUE(again->txtSenhaProxy->isEnabled());
+    EXPECT_EQ(again->txtUsuarioProxy->text(), QStringLiteral("joão"));
+    EXPECT_EQ(again->txtSenhaProxy->text(), QStringLiteral("s3nh@ secreta"));
 }
 
 TEST_F(ParametrosDialog, TheProxyPortTakesAPortNumberOnly)
 {
-    TfrmParametros form;
-    form.ckProxy->click();
+    const std::unique_ptr<TfrmParametros> form(forms::make<TfrmParametros>());
+    form->ckProxy->click();
     struct Case {
         const char* typed;
         const char* kept;
@@ -77,10 +79,10 @@ TEST_F(ParametrosDialog, TheProxyPortTakesAPortNumberOnly)
         {"99999", "9999"}, {"0", ""}, {"-1", "1"}, {"porta", ""},
     };
     for (const Case& c : cases) {
-        form.txtPortaProxy->clear();
-        form.txtPortaProxy->setFocus();
-        QTest::keyClicks(form.txtPortaProxy, QString::fromLatin1(c.typed));
-        EXPECT_EQ(form.txtPortaProxy->text(), QString::fromLatin1(c.kept)) << c.typed;
+        form->txtPortaProxy->clear();
+        form->txtPortaProxy->setFocus();
+        QTest::keyClicks(form->txtPortaProxy, QString::fromLatin1(c.typed));
+        EXPECT_EQ(form->txtPortaProxy->text(), QString::fromLatin1(c.kept)) << c.typed;
     }
 }
 
@@ -89,15 +91,15 @@ TEST_F(ParametrosDialog, ClearingTheBoxEmptiesTheFieldsAndStoresThemEmpty)
     settings::setValue(QStringLiteral("Proxy"), QStringLiteral("Proxy"), QStringLiteral("1"));
     settings::setValue(QStringLiteral("Proxy"), QStringLiteral("Servidor"), QStringLiteral("p"));
     settings::setValue(QStringLiteral("Proxy"), QStringLiteral("Senha"), secrets::encrypt(QStringLiteral("x")));
-    TfrmParametros form;
-    form.setAttribute(Qt::WA_DeleteOnClose, false);
-    EXPECT_EQ(form.txtSenhaProxy->text(), QStringLiteral("x"));
-    form.ckProxy->click();
-    for (QLineEdit* e : {form.txtServidorProxy, form.txtPortaProxy, form.txtUsuarioProxy, form.txtSenhaProxy}) {
+    const std::unique_ptr<TfrmParametros> form(forms::make<TfrmParametros>());
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(form->txtSenhaProxy->text(), QStringLiteral("x"));
+    form->ckProxy->click();
+    for (QLineEdit* e : {form->txtServidorProxy, form->txtPortaProxy, form->txtUsuarioProxy, form->txtSenhaProxy}) {
         EXPECT_TRUE(e->text().isEmpty());
         EXPECT_FALSE(e->isEnabled());
     }
-    form.btnAplica->click();
+    form->btnAplica->click();
     EXPECT_EQ(raw(QStringLiteral("Proxy")), QStringLiteral("0"));
     EXPECT_EQ(raw(QStringLiteral("Servidor")), QString());
     EXPECT_EQ(raw(QStringLiteral("Senha")), QString());
@@ -105,7 +107,7 @@ TEST_F(ParametrosDialog, ClearingTheBoxEmptiesTheFieldsAndStoresThemEmpty)
 
 TEST_F(ParametrosDialog, CancelWritesNothingAndEnterMovesOn)
 {
-    auto* form = new TfrmParametros;
+    auto* form = forms::make<TfrmParametros>();
     QPointer<TfrmParametros> guard(form);
     form->show();
     QApplication::setActiveWindow(form);
@@ -144,12 +146,12 @@ TEST_F(ParametrosDialog, AnUnusableKeyFileIsReportedAndNothingIsStoredInTheClear
 {
     QDir(dir.path()).mkdir(QStringLiteral("Vorso.key")); // a folder where the key file should be
     testing_support::FakePrompter prompter;
-    TfrmParametros form;
-    form.setAttribute(Qt::WA_DeleteOnClose, false);
-    form.ckProxy->click();
-    form.txtServidorProxy->setText(QStringLiteral("p"));
-    form.txtSenhaProxy->setText(QStringLiteral("secreta"));
-    form.btnAplica->click();
+    const std::unique_ptr<TfrmParametros> form(forms::make<TfrmParametros>());
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    form->ckProxy->click();
+    form->txtServidorProxy->setText(QStringLiteral("p"));
+    form->txtSenhaProxy->setText(QStringLiteral("secreta"));
+    form->btnAplica->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_TRUE(prompter.shown()[0].text.contains(QStringLiteral("arquivo de chave")));
     EXPECT_EQ(raw(QStringLiteral("Senha")), QString());

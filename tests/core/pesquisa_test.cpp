@@ -1,4 +1,5 @@
 #include "cadastro_helpers.h"
+#include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisa.h"
 #include "core/forms/Pesquisas.h"
 #include "core/data/Session.h"
@@ -70,7 +71,7 @@ TEST_F(Lookups, ProximoCodigoIsTheLargestPlusOne)
 TEST_F(Lookups, LocalizaCodigoCases)
 {
     addNames({QStringLiteral("Um"), QStringLiteral("Dois")});
-    form = new TformCadTeste;
+    form = forms::make<TformCadTeste>();
     showActive(form);
     db::Dataset& tb = *form->tbCadastro;
 
@@ -107,7 +108,7 @@ TEST_F(Lookups, CodesStayWithinWhatTheirColumnHolds)
     db::exec(QStringLiteral("DELETE FROM CoisasTeste"));
     addNames({QStringLiteral("Um")});
 
-    form = new TformCadTeste;
+    form = forms::make<TformCadTeste>();
     showActive(form);
     db::Dataset& tb = *form->tbCadastro;
     struct Case {
@@ -143,7 +144,7 @@ TEST_F(Lookups, CodesStayWithinWhatTheirColumnHolds)
 TEST_F(Lookups, LeavingTheCodeEditJumpsOrStarts)
 {
     addNames({QStringLiteral("Um"), QStringLiteral("Dois")});
-    form = new TformCadTeste;
+    form = forms::make<TformCadTeste>();
     showActive(form);
     // Typing an existing code into a new record and leaving the edit shows that record.
     form->btnNovo->click();
@@ -283,7 +284,7 @@ TEST_F(Lookups, FilteredDialogKeepsItsFilter)
 TEST_F(Lookups, SearchButtonAndF2LocateTheChosenRecord)
 {
     addNames({QStringLiteral("Abacate"), QStringLiteral("Banana"), QStringLiteral("Caju")});
-    form = new TformCadTeste;
+    form = forms::make<TformCadTeste>();
     showActive(form);
     typeInDialog(QStringLiteral("ban"));
     form->btnProcura->click();

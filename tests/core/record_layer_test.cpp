@@ -5,6 +5,7 @@
 #include "core/database/AtualizaEstrutura.h"
 #include "core/data/Session.h"
 #include "core/forms/CadastroStatusPane.h"
+#include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisa.h"
 #include "core/forms/Pesquisas.h"
 #include "platform/db/Sql.h"
@@ -88,7 +89,6 @@ public:
         tbCadastro->setFoldedColumn(QStringLiteral("NomeBusca"), QStringLiteral("Nome"));
         tbCadastro->setLazyColumns({QStringLiteral("Foto")});
         addCampo(QStringLiteral("Nome"), new dbui::DBEdit(tbCadastro, QStringLiteral("Nome")));
-        FormCreate();
     }
 };
 
@@ -318,7 +318,7 @@ TEST_F(RecordLayer, ToolbarFollowsTheRecordOverNoneOneAndManyRows)
         SCOPED_TRACE(c.rows);
         db::exec(QStringLiteral("DELETE FROM CoisasTeste"));
         fillCoisas(c.rows);
-        auto* f = new TformCadTeste;
+        auto* f = forms::make<TformCadTeste>();
         form = f;
         showActive(f);
         EXPECT_TRUE(same(state(f), c.atOpen));
@@ -487,7 +487,7 @@ TEST_F(RecordLayer, MoveWithUnsavedEditsGoesThroughTheSavePath)
         fillCoisas(2);
         session().NivelUsuario = c.nivelUsuario;
         prompter.clear();
-        auto* f = new TformCadTeste(c.nivelEditor);
+        auto* f = forms::make<TformCadTeste>(c.nivelEditor);
         form = f;
         showActive(f);
         f->btnAltera->click();
@@ -531,7 +531,7 @@ TEST_F(RecordLayer, RefusedDeleteNamesWhatIsInTheWay)
             "Exclua-os antes ou marque o registro como inativo."},
         {3, ""},
     };
-    auto* f = new TformSocioTeste;
+    auto* f = forms::make<TformSocioTeste>();
     form = f;
     showActive(f);
     for (const auto& c : cases) {
@@ -578,7 +578,7 @@ TEST_F(RecordLayer, UniqueAndRequiredRefusalsAreSentences)
 
 TEST_F(RecordLayer, FoldedColumnFollowsItsNameOnEveryWrite)
 {
-    auto* f = new TformSocioTeste;
+    auto* f = forms::make<TformSocioTeste>();
     form = f;
     db::Dataset* ds = f->tbCadastro;
     auto busca = [] { return db::scalar(QStringLiteral("SELECT NomeBusca FROM Socios WHERE Socio_ID = 7")); };
@@ -606,7 +606,7 @@ TEST_F(RecordLayer, PictureColumnsAreReadOnlyWhenAskedFor)
 {
     addMember(1, QStringLiteral("Maria"));
     addMember(2, QStringLiteral("Ana"));
-    auto* f = new TformSocioTeste;
+    auto* f = forms::make<TformSocioTeste>();
     form = f;
     // Written behind the editor's back after it read the record: the picture is read when asked.
     db::exec(QStringLiteral("UPDATE Socios SET Foto = ?, Nome = 'Outra' WHERE Socio_ID = 1"), {QByteArray("JPEG")});
@@ -740,7 +740,7 @@ TEST_F(RecordLayer, EditorRunsModallyThroughThePrompter)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         db::exec(QStringLiteral("DELETE FROM CoisasTeste"));
-        QPointer<TformCadTeste> editor = new TformCadTeste;
+        QPointer<TformCadTeste> editor = forms::make<TformCadTeste>();
         QString dialogTitle;
         prompter.onDialog([&](QDialog* d) {
             dialogTitle = d->windowTitle();

@@ -1,6 +1,7 @@
 // The yearly contributions grid per member: a seeded year (a member hired in March, a member
 // with two employers, a member without any employment, each kind of contribution), the
 // filters, the page model and the spreadsheet read back.
+#include "core/forms/FormOpener.h"
 #include "core/forms/LookupCombo.h"
 #include "listagens_helpers.h"
 #include "platform/ui/Clock.h"
@@ -161,8 +162,7 @@ TEST_F(Contribuicoes, PageModelGroupsAndTotals)
 TEST_F(Contribuicoes, FormWritesTheSpreadsheetAndRefusesNoKind)
 {
     testing_support::FakePrompter prompter;
-    auto* form = new TformRelSocContribuicoes;
-    formRelSocContribuicoes = form;
+    auto* form = forms::create(formRelSocContribuicoes);
     form->show();
     EXPECT_EQ(form->dtAnoContribuicoes->date(), QDate(2026, 1, 1));
     EXPECT_TRUE(form->txtCodSoc->text().isEmpty());

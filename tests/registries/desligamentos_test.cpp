@@ -1,4 +1,5 @@
 #include "core/data/Session.h"
+#include "core/forms/FormOpener.h"
 #include "platform/dbui/DBGrid.h"
 #include "registries/CadDesligamentos.h"
 #include "registries/PesqDesligamentos.h"
@@ -43,7 +44,7 @@ protected:
     void TearDown() override { delete form.data(); }
     void openEditor()
     {
-        form = formCadDesligamentos = new TformCadDesligamentos;
+        form = forms::create(formCadDesligamentos);
         form->show();
         QApplication::setActiveWindow(form);
         (void)QTest::qWaitForWindowActive(form);

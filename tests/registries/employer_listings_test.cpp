@@ -1,5 +1,6 @@
 // Employer and office listings: their queries on a small database, the dot-matrix pages
 // against transcribed layouts, and the page reports and files.
+#include "core/forms/FormOpener.h"
 #include "registries/RelEmp.h"
 #include "registries/RelEmpCategoria.h"
 #include "registries/RelEmpCidades.h"
@@ -133,7 +134,7 @@ TEST_F(EmployerListings, QueriesSelectAsTheFiltersSay)
 
 TEST_F(EmployerListings, WithoutNegotiatedContributionPrintsTheTranscribedPage)
 {
-    auto* form = new TformRelEmpNegocial;
+    auto* form = forms::make<TformRelEmpNegocial>();
     form->btnImprime->click();
     ASSERT_EQ(form->rpRelatorio.pages().size(), 1);
     const QStringList g = gridOf(form->rpRelatorio.pages()[0]);
@@ -165,7 +166,7 @@ TEST_F(EmployerListings, EmployersTextBlocksNeverReachTheFooter)
         run("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Endereco, Numero, Setor_ID, Escritorio_ID, Ativo, Bairro) "
             "VALUES (?, ?, 'Rua Longa Demais Para Caber Na Coluna Do Endereco', '123', 1, 1, 1, 'Bairro Extenso')",
             {i, QStringLiteral("Empresa %1").arg(i)});
-    auto* form = new TformRelEmp;
+    auto* form = forms::make<TformRelEmp>();
     form->ckAtivo->setChecked(false);
     form->cbOrdem->setCurrentIndex(0);
     form->btnImprime->click();
@@ -218,7 +219,7 @@ TEST_F(EmployerListings, EmployersPageReportShowsOfficeDataWhenAsked)
 
 TEST_F(EmployerListings, TownsListStartsUntickedAndRebuildsOnTheActiveBox)
 {
-    auto* form = new TformRelEmpCidades;
+    auto* form = forms::make<TformRelEmpCidades>();
     EXPECT_EQ(form->cbOrdem->currentText(), "Nome");
     QStringList captions;
     for (int i = 0; i < form->lvMunicipios->topLevelItemCount(); ++i) {
@@ -265,7 +266,7 @@ TEST_F(EmployerListings, CategoryPdfIsNamedAfterTheCategory)
     for (const auto& c : cases)
         EXPECT_EQ(ArquivoEmpCategoria(QString::fromUtf8(c.categoria)), QString::fromUtf8(c.arquivo)) << c.categoria;
 
-    auto* form = new TformRelEmpCategoria;
+    auto* form = forms::make<TformRelEmpCategoria>();
     EXPECT_EQ(form->btnemail->text(), "Arquivo");
     QTemporaryDir dir;
     prompter.answerFile(dir.path());
@@ -303,7 +304,7 @@ TEST_F(EmployerListings, CategoryPdfIsNamedAfterTheCategory)
 
 TEST_F(EmployerListings, OfficesTextAndPdf)
 {
-    auto* form = new TformRelEscEmp;
+    auto* form = forms::make<TformRelEscEmp>();
     form->ToolButton2->setEnabled(true);
     form->btnImprime->click();
     EXPECT_EQ(prompter.lastText(), "Selecione pelo menos um escritório!");
@@ -375,7 +376,7 @@ TEST_F(EmployerListings, EmployersWithMembersTextAndTotals)
     EXPECT_EQ(total->lblSocInativoTrabalhando->text(), "1");
     delete total;
 
-    auto* form = new TformRelEmpSoc1;
+    auto* form = forms::make<TformRelEmpSoc1>();
     form->btnImprime->click();
     const QStringList g = form->rpRelatorio.pages()[0].grid(true);
     EXPECT_EQ(g[4], "COD  NOME                                         TELEFONE         FAX");

@@ -1,4 +1,5 @@
 #include "core/data/Session.h"
+#include "core/forms/FormOpener.h"
 #include "platform/dbui/DBGrid.h"
 #include "registries/CadAssociacoes.h"
 #include "registries/CadEscrit.h"
@@ -47,7 +48,7 @@ protected:
     }
     void abreEditor()
     {
-        editor = formCadEscrit = new TformCadEscrit;
+        editor = forms::create(formCadEscrit);
         mostraAtivo(editor);
     }
     qint64 quantos(const QString& sql) { return db::scalar(sql).toLongLong(); }
@@ -179,7 +180,7 @@ TEST_F(Offices, TheListingPrintsTheTickedOfficesInTheirLayout)
 {
     db::exec(QStringLiteral("INSERT INTO Escritorios (Escritorio_ID, Nome, Endereco, Numero, Municipio_ID) "
                             "VALUES (3, 'ALFA ASSESSORIA', 'Av. Brasil', NULL, 3550308)"));
-    listagem = formRelEsc = new TformRelEsc;
+    listagem = forms::create(formRelEsc);
     // Name order at start: ALFA (3), CONTÁBIL SUL (1), SEM ESCRITÓRIO (8888), all ticked.
     ASSERT_EQ(listagem->lvEscritorios->topLevelItemCount(), 3);
     EXPECT_EQ(listagem->lvEscritorios->topLevelItem(0)->text(0), QStringLiteral("000003"));
@@ -227,7 +228,7 @@ TEST_F(Offices, TheListingPrintsTheTickedOfficesInTheirLayout)
 TEST_F(Offices, TheListingsFileIsEscritoriosPdfInTheChosenFolder)
 {
     QTemporaryDir pasta;
-    listagem = formRelEsc = new TformRelEsc;
+    listagem = forms::create(formRelEsc);
     prompter.answerFile(pasta.path());
     listagem->btnemailClick();
     ASSERT_EQ(prompter.fileRequests().size(), 1);
@@ -281,7 +282,7 @@ protected:
 TEST_F(Associations, AnAssociationSavesWithItsCodeAloneAndATypedCodeJumpsToIt)
 {
     db::exec(QStringLiteral("INSERT INTO Associacoes (Associacao_ID, Nome) VALUES (41, 'Zeta')"));
-    editor = formCadAssociacoes = new TformCadAssociacoes;
+    editor = forms::create(formCadAssociacoes);
     mostraAtivo(editor);
     editor->btnNovo->click();
     EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("Associacao_ID")).toInt(), 42);
@@ -301,7 +302,7 @@ TEST_F(Associations, TheListingCutsTheDistrictAndPrintsAStreetWithoutNumberAlone
     db::exec(QStringLiteral("INSERT INTO Associacoes (Associacao_ID, Nome, Endereco, Numero, Bairro, Presidente, email, site, "
                             "Municipio_ID) VALUES (2, 'Beta', 'Rua Um', NULL, 'Jardim das Flores do Campo Alto', 'Carlos', "
                             "'beta@assoc.org', 'assoc.org', 3550308), (1, 'Alfa', 'Rua Dois', 45, 'Centro', NULL, NULL, NULL, NULL)"));
-    listagem = formRelAssoc = new TformRelAssoc;
+    listagem = forms::create(formRelAssoc);
     EXPECT_EQ(listagem->cbOrdem->currentText(), QStringLiteral("Código"));
     listagem->cbOrdem->setCurrentText(QStringLiteral("Nome"));
     prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); });

@@ -1,5 +1,6 @@
 // Member labels (dot-matrix two across and the 6180 sheet) and loose labels: the query, the
 // label lines, golden dot-matrix pages, the sheet's geometry and the forms.
+#include "core/forms/FormOpener.h"
 #include "core/forms/LookupCombo.h"
 #include "listagens_helpers.h"
 #include "platform/dbui/CheckList.h"
@@ -114,7 +115,7 @@ TEST_F(Etiquetas, LabelLines)
 
 TEST_F(Etiquetas, DotMatrixGoldenPageTwoAcross)
 {
-    auto* form = new TformRelEtiqSoc;
+    auto* form = forms::make<TformRelEtiqSoc>();
     ASSERT_EQ(form->lvEtiq->topLevelItemCount(), 4);
     EXPECT_EQ(form->lvEtiq->topLevelItem(0)->text(0), QStringLiteral("000001"));
     EXPECT_EQ(form->lvEtiq->topLevelItem(0)->text(1), QStringLiteral("Ana Souza"));
@@ -159,7 +160,7 @@ TEST_F(Etiquetas, The25thLabelStartsANewPage)
     for (int i = 100; i < 122; ++i)
         run(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo) VALUES (0, ?, ?, 1)"),
             {i, QStringLiteral("Zeca %1").arg(i)});
-    auto* form = new TformRelEtiqSoc;
+    auto* form = forms::make<TformRelEtiqSoc>();
     ASSERT_EQ(form->lvEtiq->topLevelItemCount(), 26);
     form->CheckBox1->click();
     form->ToolButton2->click();
@@ -173,7 +174,7 @@ TEST_F(Etiquetas, The25thLabelStartsANewPage)
 
 TEST_F(Etiquetas, ChoicesReloadTheListAndClearTicks)
 {
-    auto* form = new TformRelEtiqSoc;
+    auto* form = forms::make<TformRelEtiqSoc>();
     form->CheckBox1->click();
     form->rbComercial->click();
     EXPECT_EQ(form->lvEtiq->checkedRows().size(), 0);
@@ -188,7 +189,7 @@ TEST_F(Etiquetas, ChoicesReloadTheListAndClearTicks)
     EXPECT_EQ(form->lvEtiq->topLevelItem(0)->text(1), QStringLiteral("Bruno Lima"));
     form->close();
 
-    auto* users = new TformRelEtiqSoc(nullptr, 1);
+    auto* users = forms::make<TformRelEtiqSoc>(nullptr, 1);
     EXPECT_EQ(users->Tipo, 1);
     ASSERT_EQ(users->lvEtiq->topLevelItemCount(), 1);
     EXPECT_EQ(users->lvEtiq->topLevelItem(0)->text(1), QStringLiteral("Gabi Reis"));
@@ -227,7 +228,7 @@ TEST_F(Etiquetas, SheetGeometry)
 
 TEST_F(Etiquetas, LooseLabelsAreTypedInUpperCase)
 {
-    auto* form = new TformRelEtiqAvulsas;
+    auto* form = forms::make<TformRelEtiqAvulsas>();
     form->show();
     QTest::keyClicks(form->txtNome, QStringLiteral("maria"));
     EXPECT_EQ(form->txtNome->text(), QStringLiteral("MARIA"));

@@ -1,5 +1,6 @@
 // Cancelled, dismissed, birthday and seniority listings: golden text pages (positions as the
 // layouts give them), page breaks, the queries' rules and the page reports.
+#include "core/forms/FormOpener.h"
 #include "core/forms/Listagem.h"
 #include "listagens_helpers.h"
 #include "platform/ui/Clock.h"
@@ -94,7 +95,7 @@ TEST_F(Eventos, CancelledMembersGoldenPage)
     job(0, 3, 1, "2018-01-01");
     job(1, 7, 2, "2018-01-01");
 
-    auto* form = new TformRelSocCancelados;
+    auto* form = forms::make<TformRelSocCancelados>();
     EXPECT_EQ(form->cbOrdem->currentText(), QStringLiteral("Código"));
     form->ToolButton2->click();
     ASSERT_EQ(form->rpRelatorio.pages().size(), 1);
@@ -124,7 +125,7 @@ TEST_F(Eventos, RowsStopAtLine59AndTheNextPageStartsWithRows)
                {{"Cancelado", 1}, {"DataCancelamento", "2025-01-01"}});
     for (int i = 1; i <= 109; ++i)
         job(0, i, 1, "2020-01-01");
-    auto* form = new TformRelSocCancelados;
+    auto* form = forms::make<TformRelSocCancelados>();
     form->ToolButton2->click();
     const QList<textprint::TextPage>& pages = form->rpRelatorio.pages();
     ASSERT_EQ(pages.size(), 3);
@@ -148,7 +149,7 @@ TEST_F(Eventos, DismissedGoldenPageAndPageReport)
     job(0, 12, 2, "2018-04-01", "2026-03-31"); // dismissed twice in the period
     job(0, 7, 1, "2012-07-01", "2026-04-01");  // outside
 
-    auto* form = new TformRelSocDemitidos;
+    auto* form = forms::make<TformRelSocDemitidos>();
     EXPECT_EQ(form->dtIni->date(), QDate(2026, 3, 1));
     EXPECT_EQ(form->dtFim->date(), QDate(2026, 3, 31));
     form->ToolButton2->click();
@@ -192,7 +193,7 @@ TEST_F(Eventos, BirthdaysOfTheMonthAndOfTheDay)
     job(0, 1, 1, "2010-01-01");
     job(0, 1, 2, "2015-01-01"); // the latest admission is the current employer
 
-    auto* form = new TformRelAniversariantes;
+    auto* form = forms::make<TformRelAniversariantes>();
     EXPECT_EQ(form->MonthCalendar1->selectedDate(), QDate(2026, 3, 20));
     EXPECT_TRUE(form->ckAtivos->isChecked());
     form->ckMostraEmpresa->setChecked(true);
@@ -240,7 +241,7 @@ TEST_F(Eventos, SeniorityCountsCompletedYearsAndSingleEmployers)
     job(0, 4, 2, "2025-03-20");                // exactly one year
     job(0, 5, 2, "2025-03-21");
 
-    auto* form = new TformRelSociosPeriodo;
+    auto* form = forms::make<TformRelSociosPeriodo>();
     EXPECT_EQ(form->seAnos->value(), 1);
     EXPECT_TRUE(form->ckEmpresaUnica->isChecked());
     form->ToolButton2->click();
@@ -271,7 +272,7 @@ TEST_F(Eventos, SeniorityCountsCompletedYearsAndSingleEmployers)
 
 TEST_F(Eventos, AnOrderMustBeChosen)
 {
-    auto* form = new TformRelSocCancelados;
+    auto* form = forms::make<TformRelSocCancelados>();
     form->cbOrdem->setCurrentIndex(-1);
     form->ToolButton2->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Selecione um tipo para ordenar o relatório!"));

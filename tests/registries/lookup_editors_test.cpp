@@ -1,3 +1,4 @@
+#include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisa.h"
 #include "core/data/Session.h"
 #include "platform/dbui/DBGrid.h"
@@ -65,22 +66,22 @@ struct Family {
 QList<Family> family()
 {
     return {
-        {"categories", [] { return formCadCategoria = new TformCadCategoria; },
+        {"categories", [] { return forms::create(formCadCategoria); },
          reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadCategoria), "Categorias", "Categoria_ID",
          "Cadastro de Categorias", "O campo Categoria é de preenchimento obrigatório!", "Categoria"},
-        {"activities", [] { return formCadAtividade = new TformCadAtividade; },
+        {"activities", [] { return forms::create(formCadAtividade); },
          reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadAtividade), "Atividades", "AtividadeID",
          "Cadastro de Atividades", "O campo Atividade é de preenchimento obrigatório!", "Atividade"},
-        {"sectors", [] { return formCadSetor = new TformCadSetor; },
+        {"sectors", [] { return forms::create(formCadSetor); },
          reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadSetor), "Setores", "Setor_ID", "Cadastro de Setores",
          "O campo Setor é de preenchimento obrigatório!", "Setor"},
-        {"positions", [] { return formCadCargos = new TformCadCargos; },
+        {"positions", [] { return forms::create(formCadCargos); },
          reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadCargos), "Cargos", "Cargo_ID", "Cadastro de Cargos",
          "O campo Cargo é de preenchimento obrigatório!", "Cargo"},
-        {"schooling", [] { return formCadEscolaridade = new TformCadEscolaridade; },
+        {"schooling", [] { return forms::create(formCadEscolaridade); },
          reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadEscolaridade), "Escolaridade", "Escolaridade_ID",
          "Cadastro de Escolaridade", "O campo Escolaridade é de preenchimento obrigatório!", "Escolaridade"},
-        {"operators", [] { return formCadOperadoraCel = new TformCadOperadoraCel; },
+        {"operators", [] { return forms::create(formCadOperadoraCel); },
          reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadOperadoraCel), "OperadoraCelular", "OperadoraCelular_ID",
          "Cadastro de Operadora de Celular", "O campo Operadora é de preenchimento obrigatório!", "OperadoraCelular"},
     };
@@ -147,13 +148,13 @@ TEST_F(LookupTableEditors, EditsTakeNoMoreThanTheirColumnHolds)
         const char* edit;
         int size;
     } cases[] = {
-        {[] { return formCadCategoria = new TformCadCategoria; }, "DBEdit1", 30},
-        {[] { return formCadCategoria = new TformCadCategoria; }, "DBEdit3", 100},
-        {[] { return formCadAtividade = new TformCadAtividade; }, "DBEdit1", 30},
-        {[] { return formCadSetor = new TformCadSetor; }, "DBEdit1", 25},
-        {[] { return formCadCargos = new TformCadCargos; }, "DBEdit1", 25},
-        {[] { return formCadEscolaridade = new TformCadEscolaridade; }, "DBEdit1", 80},
-        {[] { return formCadOperadoraCel = new TformCadOperadoraCel; }, "DBEdit1", 20},
+        {[] { return forms::create(formCadCategoria); }, "DBEdit1", 30},
+        {[] { return forms::create(formCadCategoria); }, "DBEdit3", 100},
+        {[] { return forms::create(formCadAtividade); }, "DBEdit1", 30},
+        {[] { return forms::create(formCadSetor); }, "DBEdit1", 25},
+        {[] { return forms::create(formCadCargos); }, "DBEdit1", 25},
+        {[] { return forms::create(formCadEscolaridade); }, "DBEdit1", 80},
+        {[] { return forms::create(formCadOperadoraCel); }, "DBEdit1", 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edit);
@@ -178,7 +179,7 @@ TEST_F(LookupTableEditors, CategoryEditingSession)
     lookup.open();
     EXPECT_TRUE(lookup.isEmpty());
 
-    QPointer<TformCadCategoria> form = formCadCategoria = new TformCadCategoria;
+    QPointer<TformCadCategoria> form = forms::create(formCadCategoria);
     showActive(form);
     QStringList enabled;
     for (QToolButton* b : form->barBotoes1->findChildren<QToolButton*>())
@@ -244,7 +245,7 @@ TEST_F(LookupTableEditors, CategoryEditingSession)
 
 TEST_F(LookupTableEditors, SectorGetsItsKeyFromTheDatabase)
 {
-    QPointer<TformCadSetor> form = formCadSetor = new TformCadSetor;
+    QPointer<TformCadSetor> form = forms::create(formCadSetor);
     showActive(form);
     EXPECT_EQ(form->DBEdit2, nullptr); // no code shown
     form->btnNovo->click();
@@ -283,7 +284,7 @@ TEST_F(LookupTableEditors, DeletingARowInUseIsRefusedNamingWhatUsesIt)
     for (int i = 0; i < names.size(); ++i)
         marks << QStringLiteral("?");
     db::exec(QStringLiteral("INSERT INTO Socios (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')), values);
-    QPointer<TformCadEscolaridade> form = formCadEscolaridade = new TformCadEscolaridade;
+    QPointer<TformCadEscolaridade> form = forms::create(formCadEscolaridade);
     showActive(form);
     prompter.answer(ui::Yes);
     form->btnExclui->click();
@@ -307,7 +308,7 @@ TEST_F(LookupTableEditors, NewActivityShowsInAnOpenComboAtOnce)
     lcbAtividade.setListSource(&atividades, QStringLiteral("AtividadeID"), QStringLiteral("Descricao"));
     EXPECT_TRUE(lcbAtividade.isBlank());
 
-    QPointer<TformCadAtividade> form = formCadAtividade = new TformCadAtividade;
+    QPointer<TformCadAtividade> form = forms::create(formCadAtividade);
     showActive(form);
     form->btnNovo->click();
     type(form->DBEdit1, QStringLiteral("Metalurgia"));
@@ -335,21 +336,21 @@ TEST_F(LookupTableEditors, MembersDifferAsTheyShould)
     };
     const QString codigo = QStringLiteral("Código");
     const Member members[] = {
-        {"categories", [] { return formCadCategoria = new TformCadCategoria; },
+        {"categories", [] { return forms::create(formCadCategoria); },
          "INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (1, 'A')",
          {{"DBEdit2", codigo}, {"DBEdit1", "Categoria"}, {"DBEdit3", "Nome da Guia (Outras Guias)"}}, false, false},
-        {"activities", [] { return formCadAtividade = new TformCadAtividade; },
+        {"activities", [] { return forms::create(formCadAtividade); },
          "INSERT INTO Atividades (AtividadeID, Descricao) VALUES (1, 'A')",
          {{"DBEdit2", codigo}, {"DBEdit1", "Atividade"}}, true, true},
-        {"sectors", [] { return formCadSetor = new TformCadSetor; }, "INSERT INTO Setores (Descricao) VALUES ('A')",
+        {"sectors", [] { return forms::create(formCadSetor); }, "INSERT INTO Setores (Descricao) VALUES ('A')",
          {{"DBEdit1", "Setor"}, {"DBEdit3", "Responsável deste setor"}, {"DBEdit4", "Telefone"}}, true, false},
-        {"positions", [] { return formCadCargos = new TformCadCargos; },
+        {"positions", [] { return forms::create(formCadCargos); },
          "INSERT INTO Cargos (Cargo_ID, Descricao) VALUES (1, 'A')", {{"DBEdit2", codigo}, {"DBEdit1", "Cargo"}}, true,
          true},
-        {"schooling", [] { return formCadEscolaridade = new TformCadEscolaridade; },
+        {"schooling", [] { return forms::create(formCadEscolaridade); },
          "INSERT INTO Escolaridade (Escolaridade_ID, Descricao) VALUES (1, 'A')",
          {{"DBEdit2", codigo}, {"DBEdit1", "Escolaridade"}}, true, true},
-        {"operators", [] { return formCadOperadoraCel = new TformCadOperadoraCel; },
+        {"operators", [] { return forms::create(formCadOperadoraCel); },
          "INSERT INTO OperadoraCelular (OperadoraCelular_ID, Descricao) VALUES (1, 'A')",
          {{"DBEdit2", codigo}, {"DBEdit1", "Operadora"}}, true, true},
     };

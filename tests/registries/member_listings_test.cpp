@@ -1,6 +1,7 @@
 // Member listings and the employers-with-members mailing: the queries on a small database,
 // the dot-matrix page of the members with dependants against its transcribed layout, the page
 // reports, the spreadsheet read back and the PDFs handed to the mail program.
+#include "core/forms/FormOpener.h"
 #include "registries/RelEmpSoc.h"
 #include "registries/RelSocDep.h"
 #include "registries/RelSocDep2.h"
@@ -123,7 +124,7 @@ TEST_F(MemberListings, DependantsAgeLimitIsInCompletedYears)
 TEST_F(MemberListings, MembersWithDependantsTextPage)
 {
     run("UPDATE Sindicato SET IdadeExclusao = 21");
-    auto* form = new TformRelSocDep;
+    auto* form = forms::make<TformRelSocDep>();
     form->btnImprime->click();
     ASSERT_FALSE(form->rpRelatorio.pages().isEmpty());
     const QStringList g = form->rpRelatorio.pages()[0].grid(true);
@@ -192,7 +193,7 @@ TEST_F(MemberListings, InactiveMembersBySelectionTownAndSpreadsheet)
                           "Total do município:"})
         EXPECT_TRUE(doc.pages[0].hasText(QString::fromUtf8(t))) << t;
 
-    auto* form = new TformRelSocInativoMunEmp;
+    auto* form = forms::make<TformRelSocInativoMunEmp>();
     QTemporaryDir dir;
     prompter.answerFile(dir.path());
     form->btnemail->click();
@@ -218,7 +219,7 @@ TEST_F(MemberListings, EmployersWithMembersMailedThroughSmtpStopAtAnErrorNamingT
     ASSERT_GT(server.port(), 0);
     server.configureClient();
     run("UPDATE Sindicato SET TipoEnvio_Email = 1, Email_Envio = 'sind@exemplo.test'");
-    auto* form = new TformRelEmpSoc;
+    auto* form = forms::make<TformRelEmpSoc>();
     form->CheckBox1->click();
 
     // Cancelled composer: nothing is sent.
@@ -291,7 +292,7 @@ TEST_F(MemberListings, EmployersWithMembersMailedPerEmployerOrOffice)
     // Through the form and the mail program.
     testing_support::CapturingProcesses processes;
     mail::installReportMailHook();
-    auto* form = new TformRelEmpSoc;
+    auto* form = forms::make<TformRelEmpSoc>();
     QStringList listed;
     for (int i = 0; i < form->lvPatronal->topLevelItemCount(); ++i)
         listed << form->lvPatronal->topLevelItem(i)->text(1);

@@ -1,5 +1,6 @@
 #include "core/config/Settings.h"
 #include "core/data/Session.h"
+#include "core/forms/FormOpener.h"
 #include "members_helpers.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/ui/Clock.h"
@@ -53,7 +54,7 @@ public:
     }
     TformCadSocio* open(int tipo = 0)
     {
-        form = formCadSocio = new TformCadSocio(nullptr, tipo);
+        form = forms::create(formCadSocio, nullptr, tipo);
         form->show();
         QApplication::setActiveWindow(form);
         (void)QTest::qWaitForWindowActive(form);
@@ -398,7 +399,6 @@ TEST_F(Employment, PagesActOnlyOnASavedMember)
 
 // ---- Dependants from the member editor
 
-
 TEST_F(MemberEditor, ModalDependantEditorIsASeparateInstance)
 {
     member(0, 7, QStringLiteral("Carlos"));
@@ -406,7 +406,7 @@ TEST_F(MemberEditor, ModalDependantEditorIsASeparateInstance)
     dependant(1, 7, 1, QStringLiteral("Filho da Usuária"));
     dependant(1, 7, 2, QStringLiteral("Outro da Usuária"));
     // The menu's dependant editor, open as the user left it.
-    QPointer<TformCadDep> menu = formCadDep = new TformCadDep;
+    QPointer<TformCadDep> menu = forms::create(formCadDep);
     QWidget* parentAntes = menu->parentWidget();
     open();
     form->pageCadastro->setCurrentWidget(form->tabDependentes);
@@ -463,7 +463,7 @@ TEST_F(MemberEditor, ModalDependantEditorIsASeparateInstance)
 TEST_F(MemberEditor, DependantFromTheMenuNeedsAMember)
 {
     member(0, 7, QStringLiteral("Carlos"));
-    QPointer<TformCadDep> dep = formCadDep = new TformCadDep;
+    QPointer<TformCadDep> dep = forms::create(formCadDep);
     dep->btnNovoClick();
     EXPECT_EQ(dep->CodSocio, -1);
     dep->qrCadastro->setValue(QStringLiteral("Nome"), QStringLiteral("Sem sócio"));
@@ -704,7 +704,7 @@ TEST_F(MemberEditor, CardMessageRuleOfTheOneInstallation)
         db::exec(QStringLiteral("UPDATE Controle SET CNPJ = ?"), {QStringLiteral("11.222.333/0001-81")});
         settings::setValue(QStringLiteral("Instalacao"), QStringLiteral("CNPJEspecial"),
                            c.instalacao ? QStringLiteral("11.222.333/0001-81") : QString());
-        QPointer<TformCadDep> dep = new TformCadDep;
+        QPointer<TformCadDep> dep = forms::make<TformCadDep>();
         dep->btnNovoClick();
         dep->qrCadastro->setValue(QStringLiteral("Socio_ID"), 7);
         dep->qrCadastro->setValue(QStringLiteral("Deficiente"), c.deficiente ? 1 : 0);

@@ -1,4 +1,5 @@
 #include "core/data/Session.h"
+#include "core/forms/FormOpener.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/report/Report.h"
 #include "registries/CadPatronal.h"
@@ -34,7 +35,7 @@ protected:
     void TearDown() override { delete form.data(); }
     void abre()
     {
-        form = formCadPatronal = new TformCadPatronal;
+        form = forms::create(formCadPatronal);
         form->resize(900, 640);
         mostraAtivo(form);
     }
@@ -684,7 +685,7 @@ TEST_F(EmployerPicker, AnotherReturnColumnAndOnlyActiveEmployers)
 TEST_F(EmployerPicker, TheEditorsSearchMovesToTheChosenEmployerOnly)
 {
     session().NivelUsuario = 9;
-    auto* editor = formCadPatronal = new TformCadPatronal;
+    auto* editor = forms::create(formCadPatronal);
     mostraAtivo(editor);
     editor->tbCadastro->locate(QStringLiteral("Patronal_ID"), 1);
     prompter.onDialog([](QDialog* d) {

@@ -1,6 +1,7 @@
 // Receipts of a period by contribution (list and year grid by town) and the month-to-month
 // check of the associative contribution: queries on a small database, page models and the
 // forms' refusals.
+#include "core/forms/FormOpener.h"
 #include "core/forms/Listagem.h"
 #include "core/forms/LookupCombo.h"
 #include "listagens_helpers.h"
@@ -208,8 +209,7 @@ TEST_F(Recebimentos, AssociativeCheckListsTheEmployersWhoseAmountsDiffer)
 TEST_F(Recebimentos, FormRefusesBadRangesAndNoKindAndSaysWhenNothingWasReceived)
 {
     testing_support::FakePrompter prompter;
-    auto* form = new TformRelRecebimentos;
-    formRelRecebimentos = form;
+    auto* form = forms::create(formRelRecebimentos);
     form->show();
     EXPECT_EQ(form->dtInicio->date(), QDate(2026, 3, 1));
     EXPECT_EQ(form->dtFim->date(), QDate(2026, 3, 20));
@@ -253,8 +253,7 @@ TEST_F(Recebimentos, FormRefusesBadRangesAndNoKindAndSaysWhenNothingWasReceived)
 TEST_F(Recebimentos, CheckFormSaysWhenNoEmployerDiffers)
 {
     testing_support::FakePrompter prompter;
-    auto* form = new TfrmRelConferenciaAssociativa;
-    frmRelConferenciaAssociativa = form;
+    auto* form = forms::create(frmRelConferenciaAssociativa);
     EXPECT_EQ(form->dtInicio->date(), QDate(2026, 3, 1));
     EXPECT_EQ(form->cbOrdem->currentText(), QStringLiteral("Código"));
     form->dtInicio->setDate(QDate(2026, 1, 1));

@@ -1,6 +1,7 @@
 // Members and dependants by town and employer: the query on a small database, the page
 // model of the listing (groups, distinct-member totals, footer, letterhead) and its
 // spreadsheet read back.
+#include "core/forms/FormOpener.h"
 #include "core/forms/Listagem.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
@@ -222,8 +223,7 @@ namespace {
 TEST_F(SocDepMunEmp, FormAsksForAKinshipAndWritesTheSpreadsheetOfTheChosenTown)
 {
     testing_support::FakePrompter prompter;
-    auto* form = new TformRelSocDepMunEmp;
-    formRelSocDepMunEmp = form;
+    auto* form = forms::create(formRelSocDepMunEmp);
     form->show();
     EXPECT_EQ(form->btnemail->text(), "Gerar Arquivo");
     EXPECT_TRUE(form->btnemail->isVisible());

@@ -1,5 +1,6 @@
 // Member address listings (by employer, by town and employer, user members) and the small
 // member rules they share: full address, completed years.
+#include "core/forms/FormOpener.h"
 #include "core/forms/LookupCombo.h"
 #include "listagens_helpers.h"
 #include "platform/ui/Clock.h"
@@ -138,8 +139,7 @@ TEST_F(SociosEndereco, TownListingCountsDistinctMembers)
 TEST_F(SociosEndereco, EmployerListingPageAndSpreadsheet)
 {
     testing_support::FakePrompter prompter;
-    auto* form = new TformRelSocios;
-    formRelSocios = form;
+    auto* form = forms::create(formRelSocios);
     form->show();
     EXPECT_EQ(form->cbOrdem->currentText(), QStringLiteral("Nome"));
     EXPECT_EQ(form->btnemail->text(), QStringLiteral("Gerar Arquivo"));
@@ -171,7 +171,7 @@ TEST_F(SociosEndereco, EmployerListingPageAndSpreadsheet)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(formRelSocios, nullptr);
 
-    auto* users = new TformRelSociosUsuarios;
+    auto* users = forms::make<TformRelSociosUsuarios>();
     run(QStringLiteral("UPDATE Socios SET Ativo = 0 WHERE Tipo_ID = 1"));
     users->ToolButton2->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Não existem sócios/usuários cadastrados ainda!"));

@@ -1,6 +1,7 @@
 // Voters lists: who votes, the dot-matrix sheet with its compressed frame (against a
 // transcription of the printed layout), the roll call, the municipality counts, blank sheets
 // and the page report.
+#include "core/forms/FormOpener.h"
 #include "registries/RelVotantes.h"
 #include "core/config/Settings.h"
 #include "core/forms/LookupCombo.h"
@@ -135,7 +136,7 @@ TEST_F(Voters, DotMatrixSheetRollCallAndTownList)
 {
     ASSERT_EQ(frame.size(), 133);
     ASSERT_EQ(heading.size(), 133);
-    auto* form = new TformRelVotantes;
+    auto* form = forms::make<TformRelVotantes>();
     form->ckMatricial->click();
     EXPECT_FALSE(form->btnemail->isEnabled());
     EXPECT_FALSE(form->rgFormato->isEnabled());
@@ -221,7 +222,7 @@ TEST_F(Voters, RollCallBreaksAfterTwentyNineAndOnlyTheTownListFromLineOne)
             {i, QStringLiteral("Extra %1").arg(i)});
         run("INSERT INTO PatronalSocio (Tipo_ID, Socio_ID, Patronal_ID, DataAdmissao) VALUES (0, ?, 1, '2020-01-01')", {i});
     }
-    auto* form = new TformRelVotantes;
+    auto* form = forms::make<TformRelVotantes>();
     form->ckMatricial->click();
     form->ckListaVotantes->setChecked(false);
     form->lcbPatronal->setKey(1);
@@ -243,7 +244,7 @@ TEST_F(Voters, RollCallBreaksAfterTwentyNineAndOnlyTheTownListFromLineOne)
 
 TEST_F(Voters, BlankSheetsAreCheckedAndPrintEmptyRows)
 {
-    auto* form = new TformRelVotantes;
+    auto* form = forms::make<TformRelVotantes>();
     form->ckAvulsas->click();
     EXPECT_FALSE(form->ckListaChamada->isEnabled());
     EXPECT_FALSE(form->ckListaChamada->isChecked());
@@ -319,7 +320,7 @@ TEST_F(Voters, PageReportRestartsNumbersPerEmployerAndWritesTheSpreadsheet)
     EXPECT_TRUE(last.contains("27"));
 
     // The spreadsheet through the form, read back.
-    auto* form = new TformRelVotantes;
+    auto* form = forms::make<TformRelVotantes>();
     form->dtDataAssociacao->setDate(QDate(2026, 3, 1));
     QTemporaryDir dir;
     prompter.answerFile(dir.path());
@@ -354,7 +355,7 @@ TEST_F(Voters, InstallationHeadingComesFromTheSettings)
 TEST_F(Voters, UserMembersSheet)
 {
     run("UPDATE Socios SET Tipo_ID = 1 WHERE Socio_ID IN (27, 28)");
-    auto* form = new TformRelVotantesSocUsuario;
+    auto* form = forms::make<TformRelVotantesSocUsuario>();
     QStringList captions;
     for (int i = 0; i < form->lvMunicipios->topLevelItemCount(); ++i)
         captions << form->lvMunicipios->topLevelItem(i)->text(0);

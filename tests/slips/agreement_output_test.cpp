@@ -2,6 +2,7 @@
 // job went out, the chooser of instalments, the file name rules, and the numbers the pages carry.
 #include "core/data/Session.h"
 #include "core/data/UnionRecord.h"
+#include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
 #include "slips/CadGuiaAcordo.h"
@@ -61,7 +62,7 @@ protected:
     }
     void abreEditor()
     {
-        editor = formCadGuiaAcordo = new TformCadGuiaAcordo;
+        editor = forms::create(formCadGuiaAcordo);
         editor->show();
         QApplication::setActiveWindow(editor);
         (void)QTest::qWaitForWindowActive(editor);

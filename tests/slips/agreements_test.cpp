@@ -2,6 +2,7 @@
 // payment, cancellation) with its locks at each step, the renumbering of instalments, boletos of
 // agreements kept apart, the receipts form and its refusals, and the agreement search.
 #include "core/data/Session.h"
+#include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/ui/Clock.h"
@@ -54,7 +55,7 @@ protected:
 
     void abreEditor()
     {
-        editor = formCadGuiaAcordo = new TformCadGuiaAcordo;
+        editor = forms::create(formCadGuiaAcordo);
         editor->show();
         QApplication::setActiveWindow(editor);
         (void)QTest::qWaitForWindowActive(editor);
@@ -353,7 +354,7 @@ TEST_F(Agreements, ReceiptsAndTheirRefusals)
     parcela(2, 1, QDate(2025, 3, 10), 99900);
     parcela(3, 1, QDate(2025, 3, 11), 7000);
 
-    recebimentos = formRecGuiaAcordo = new TformRecGuiaAcordo;
+    recebimentos = forms::create(formRecGuiaAcordo);
     recebimentos->show();
     QApplication::setActiveWindow(recebimentos);
     (void)QTest::qWaitForWindowActive(recebimentos);

@@ -2,6 +2,7 @@
 // as the layouts give them, the pages carrying the engine's typable line, and the refusals.
 #include "core/data/Session.h"
 #include "core/data/UnionRecord.h"
+#include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
 #include "slips/RelSocioUsuario.h"
@@ -63,7 +64,7 @@ protected:
     {
         db::exec(QStringLiteral("UPDATE Sindicato SET ContaSocUsuario_ID = ?"), {conta});
         delete form.data();
-        form = formRelSocioUsuario = new slips::TformRelSocioUsuario;
+        form = forms::create(formRelSocioUsuario);
         form->show();
     }
     QStringList codigos() const

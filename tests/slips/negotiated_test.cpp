@@ -1,6 +1,7 @@
 // The negotiated agreements register with its search, and the yearly window of the negotiated
 // contribution, driven as a clerk would.
 #include "core/data/Session.h"
+#include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/DBGrid.h"
 #include "slips/CadAcordos.h"
@@ -57,7 +58,7 @@ protected:
 
 TEST_F(Negotiated, AgreementMonthsNeedAnEmployerAndAreFoundAgain)
 {
-    acordos = formCadAcordos = new TformCadAcordos;
+    acordos = forms::create(formCadAcordos);
     mostra(acordos.data());
     EXPECT_EQ(acordos->windowTitle(), QStringLiteral("Cadastro de Acordos"));
     acordos->btnNovo->click();
@@ -103,7 +104,7 @@ TEST_F(Negotiated, AgreementMonthsNeedAnEmployerAndAreFoundAgain)
 TEST_F(Negotiated, YearlyWindowEndsElevenMonthsLater)
 {
     db::exec(QStringLiteral("INSERT INTO ParamNegocial (Ano, PeriodoIni, PeriodoFim) VALUES (2023, '2023-05-01', '2024-04-01')"));
-    parametros = formCadParamNegocial = new TformCadParamNegocial;
+    parametros = forms::create(formCadParamNegocial);
     mostra(parametros.data());
     EXPECT_EQ(parametros->windowTitle(), QStringLiteral("Cadastro de Parâmetros da Contribuição Negocial"));
     parametros->btnNovo->click();

@@ -1,6 +1,7 @@
 // The two period editors (negotiated contribution and other slips) with their category links,
 // driven as a clerk would.
 #include "core/data/Session.h"
+#include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/dbui/DataControls.h"
@@ -55,9 +56,9 @@ protected:
     void abre()
     {
         if (GetParam().numeradoPeloBanco)
-            form = formCadPeriodo = new TformCadPeriodo;
+            form = forms::create(formCadPeriodo);
         else
-            form = formCadPeriodoOutrasGuias = new TformCadPeriodoOutrasGuias;
+            form = forms::create(formCadPeriodoOutrasGuias);
         form->show();
         QApplication::setActiveWindow(form);
         (void)QTest::qWaitForWindowActive(form);
@@ -202,7 +203,7 @@ TEST(NegotiatedPeriods, SavingStaysOnTheSavedRowWhenTwoShareADate)
     FakePrompter prompter;
     session().NivelUsuario = 9;
     db::exec(QStringLiteral("INSERT INTO Periodos (PeriodoRecebimento_ID, Periodo) VALUES (10, '2025-06-01')"));
-    QPointer<TformCadPeriodo> form = formCadPeriodo = new TformCadPeriodo;
+    QPointer<TformCadPeriodo> form = forms::create(formCadPeriodo);
     form->show();
     QApplication::setActiveWindow(form);
     (void)QTest::qWaitForWindowActive(form);
@@ -252,7 +253,7 @@ TEST(OtherSlipPeriods, SearchListsPeriodAndCategoryRowsAndTheEditorMovesToTheCho
         EXPECT_EQ(linhas, c.linhas);
     }
 
-    QPointer<TformCadPeriodoOutrasGuias> form = formCadPeriodoOutrasGuias = new TformCadPeriodoOutrasGuias;
+    QPointer<TformCadPeriodoOutrasGuias> form = forms::create(formCadPeriodoOutrasGuias);
     form->show();
     form->btnPrimeiro->click();
     prompter.onDialog([](QDialog* d) {
