@@ -3,6 +3,9 @@
 //   RecordBench gen <file> <members>      generates a database (reused by other benchmarks)
 //   RecordBench run <file>                 measures the editors' and lookups' classes on it
 //   RecordBench all <folder>               generates 1,000 / 20,000 / 200,000 members and measures each
+//   RecordBench list                       the list view alone
+//   RecordBench open <file>                opening the member editor alone, ten times
+#include "core/data/DataModulePesquisas.h"
 #include "core/forms/HalvoListView.h"
 #include "core/forms/Pesquisa.h"
 #include "platform/db/Dataset.h"
@@ -21,7 +24,9 @@
 #include <QTextStream>
 #include <QTreeWidget>
 #include <algorithm>
+#include <ctime>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -171,6 +176,14 @@ double ms(const std::function<void()>& f)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The processor time of this thread, which a loaded machine inflates less than the clock.
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double medianMs(int times, const std::function<void()>& f)
 {
     std::vector<double> v;
@@ -211,6 +224,17 @@ void stepAll(const QString& sql, const QVariantList& params = {})
         q.value(0);
 }
 
+void openMemberEditor(db::Dataset& editor)
+{
+    editor.setTable(QStringLiteral("Socios"), {QStringLiteral("Tipo_ID"), QStringLiteral("Socio_ID")}, QStringLiteral("Socio_ID"));
+    editor.setFilter(QStringLiteral("Tipo_ID = ?"), {0});
+    editor.setFoldedColumn(QStringLiteral("NomeBusca"), QStringLiteral("Nome"));
+    editor.setLazyColumns({QStringLiteral("Foto")});
+    editor.open();
+    editor.last();
+    editor.value("Nome");
+}
+
 void measure(const QString& file)
 {
     db::open(file);
@@ -224,25 +248,28 @@ void measure(const QString& file)
     lookup.setPageSize(TformPesquisa::kLinhasPorPagina);
     lookup.open();
 
-    // Opening the member editor on the highest member.
+    // The lookup module's member lists, open while members are saved: they only go stale.
+    TdmPesquisas modulo;
+    modulo.query(QStringLiteral("qrySociosLookup"));
+    modulo.query(QStringLiteral("qrySociosUsuariosLookup"));
+
+    // Opening the member editor on the highest member (median of five; the first one's memory).
     const double before = rssMb();
-    db::Dataset* editor = new db::Dataset;
-    const double open = ms([&] {
-        editor->setTable(QStringLiteral("Socios"), {QStringLiteral("Tipo_ID"), QStringLiteral("Socio_ID")},
-                         QStringLiteral("Socio_ID"));
-        editor->setFilter(QStringLiteral("Tipo_ID = ?"), {0});
-        editor->setFoldedColumn(QStringLiteral("NomeBusca"), QStringLiteral("Nome"));
-        editor->setLazyColumns({QStringLiteral("Foto")});
-        editor->open();
-        editor->last();
-        editor->value("Nome");
-    });
-    const double grown = rssMb() - before;
-    const double openBare = ms([&] {
-        stepAll(QStringLiteral("SELECT Tipo_ID, Socio_ID FROM Socios WHERE Tipo_ID = 0 ORDER BY Socio_ID"));
-        stepAll(QStringLiteral("SELECT * FROM Socios WHERE Tipo_ID = 0 AND Socio_ID = (SELECT MAX(Socio_ID) FROM Socios WHERE Tipo_ID = 0)"));
-    });
-    line("open editor on the highest member", open, openBare, "< 100 ms");
+    db::Dataset* editor = nullptr;
+    double grown = 0;
+    std::vector<double> opens, opensBare;
+    for (int round = 0; round < 5; ++round) {
+        delete editor;
+        editor = new db::Dataset;
+        opens.push_back(ms([&] { openMemberEditor(*editor); }));
+        if (round == 0)
+            grown = rssMb() - before;
+        opensBare.push_back(ms([&] {
+            stepAll(QStringLiteral("SELECT Tipo_ID, Socio_ID FROM Socios WHERE Tipo_ID = 0 ORDER BY Socio_ID"));
+            stepAll(QStringLiteral("SELECT * FROM Socios WHERE Tipo_ID = 0 AND Socio_ID = (SELECT MAX(Socio_ID) FROM Socios WHERE Tipo_ID = 0)"));
+        }));
+    }
+    line("open editor on the highest member", median(opens), median(opensBare), "< 100 ms");
     out << QStringLiteral("  memory of the open editor: %1 MB (< 30 MB)\n").arg(grown, 0, 'f', 1);
 
     QRandomGenerator r(5);
@@ -272,7 +299,10 @@ void measure(const QString& file)
         db::exec(QStringLiteral("UPDATE Socios SET Nome = ?, NomeBusca = ? WHERE Tipo_ID = 0 AND Socio_ID = ?"),
                  {nome, db::foldForSearch(nome), sid});
     });
-    line("save one edited member (lookup open)", save, saveBare, "< 5 ms, <= 2x");
+    line("save one edited member (lookups open)", save, saveBare, "< 5 ms, <= 2x");
+    const double reread = ms([&] { modulo.query(QStringLiteral("qrySociosLookup")); });
+    const double rereadBare = ms([&] { stepAll(TdmPesquisas::sql(QStringLiteral("qrySociosLookup"))); });
+    line("module's member lookup read when next used", reread, rereadBare, "once, not per save");
     delete editor;
 
     // The member lookup dialog.
@@ -318,9 +348,11 @@ void measure(const QString& file)
         line("lookup dialog: substring first page", sub, subBare, "< 200 ms");
     }
 
-    const double ptbr = ms([&] { stepAll(QStringLiteral("SELECT Nome FROM Socios ORDER BY Nome COLLATE PTBR")); });
-    const double binary = ms([&] { stepAll(QStringLiteral("SELECT Nome FROM Socios ORDER BY Nome COLLATE BINARY")); });
-    line("order all member names (PTBR vs BINARY)", ptbr, binary, "<= 2x");
+    // Both sort every name (the unary + keeps SQLite from reading the BINARY index in order).
+    const double ptbr = medianMs(3, [&] { stepAll(QStringLiteral("SELECT Nome FROM Socios ORDER BY Nome COLLATE PTBR")); });
+    const double binary = medianMs(3, [&] { stepAll(QStringLiteral("SELECT Nome FROM Socios ORDER BY +Nome COLLATE BINARY")); });
+    line("order all member names (PTBR vs BINARY sort)", ptbr, binary, "<= 2x");
+
     db::close();
 }
 
@@ -333,35 +365,55 @@ void listView()
         data << QStringList{QString::number(i + 1), pick(r, kFirst) + u' ' + pick(r, kLast),
                             QStringLiteral("%1/%2/19%3").arg(1 + int(r.bounded(28u)), 2, 10, QLatin1Char('0'))
                                 .arg(1 + int(r.bounded(12u)), 2, 10, QLatin1Char('0')).arg(50 + int(r.bounded(50u)))};
-    THalvoListView view;
-    view.setZebrado(true);
-    view.setColumnCount(3);
-    view.resize(800, 600);
-    const double fill = ms([&] {
-        QList<QTreeWidgetItem*> items;
-        items.reserve(rows);
-        for (const QStringList& d : data)
-            items << new QTreeWidgetItem(d);
-        view.addTopLevelItems(items);
-        view.show();
-        QApplication::processEvents();
-    });
-    QTreeWidget plain;
-    plain.setColumnCount(3);
-    plain.resize(800, 600);
-    const double fillBare = ms([&] {
-        QList<QTreeWidgetItem*> items;
-        items.reserve(rows);
-        for (const QStringList& d : data)
-            items << new QTreeWidgetItem(d);
-        plain.addTopLevelItems(items);
-        plain.show();
-        QApplication::processEvents();
-    });
-    line("list view: fill and first paint, 100,000 rows", fill, fillBare, "< 100 ms");
-    const double sort = ms([&] { view.clicaColuna(1); });
-    const double sortBare = ms([&] { plain.sortItems(1, Qt::AscendingOrder); });
-    line("list view: sort by name", sort, sortBare, "< 300 ms");
+    // Medians of five: a new list each time for the fill; for the sort, another column is
+    // sorted between two measured sorts by name, so the names' keys are computed each time.
+    std::vector<double> fills, fillsBare, sorts, sortsBare, fillsCpu, sortsCpu;
+    for (int round = 0; round < 5; ++round) {
+        auto view = std::make_unique<THalvoListView>();
+        view->setZebrado(true);
+        view->setColumns({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Nascimento")}, {80, 280, 100});
+        view->resize(800, 600);
+        const double cpu = threadCpuMs();
+        fills.push_back(ms([&] {
+            view->addRows(data);
+            view->show();
+            QApplication::processEvents();
+        }));
+        fillsCpu.push_back(threadCpuMs() - cpu);
+        auto plain = std::make_unique<QTreeWidget>();
+        plain->setColumnCount(3);
+        plain->resize(800, 600);
+        fillsBare.push_back(ms([&] {
+            QList<QTreeWidgetItem*> items;
+            items.reserve(rows);
+            for (const QStringList& d : data)
+                items << new QTreeWidgetItem(d);
+            plain->addTopLevelItems(items);
+            plain->show();
+            QApplication::processEvents();
+        }));
+        for (int k = 0; k < 2; ++k) {
+            view->OrdenaColuna(0);
+            QApplication::processEvents();
+            const double cpu = threadCpuMs();
+            sorts.push_back(ms([&] {
+                view->clicaColuna(1);
+                QApplication::processEvents();
+            }));
+            sortsCpu.push_back(threadCpuMs() - cpu);
+            plain->sortItems(0, Qt::AscendingOrder);
+            QApplication::processEvents();
+            sortsBare.push_back(ms([&] {
+                plain->sortItems(1, k == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+                QApplication::processEvents();
+            }));
+        }
+    }
+    line("list view: fill and first paint, 100,000 rows", median(fills), median(fillsBare), "< 100 ms");
+    line("list view: sort by name (and paint)", median(sorts), median(sortsBare), "< 300 ms");
+    out << QStringLiteral("  list view, processor time of ours: fill %1 ms, sort %2 ms\n")
+               .arg(median(fillsCpu), 0, 'f', 1)
+               .arg(median(sortsCpu), 0, 'f', 1);
 }
 
 } // namespace
@@ -375,6 +427,24 @@ int main(int argc, char** argv)
         if (args.size() >= 4 && args[1] == QLatin1String("gen")) {
             const double t = ms([&] { generate(args[2], args[3].toInt()); });
             out << QStringLiteral("generated %1 members in %2 s\n").arg(args[3]).arg(t / 1000, 0, 'f', 1);
+            return 0;
+        }
+        if (args.size() >= 3 && args[1] == QLatin1String("open")) {
+            db::open(args[2]);
+            if (args.size() >= 4 && args[3] == QLatin1String("bare-first"))
+                out << QStringLiteral("  bare statements first: %1 ms\n").arg(ms([&] {
+                    stepAll(QStringLiteral("SELECT Tipo_ID, Socio_ID FROM Socios WHERE Tipo_ID = 0 ORDER BY Socio_ID"));
+                    stepAll(QStringLiteral("SELECT * FROM Socios WHERE Tipo_ID = 0 AND Socio_ID = (SELECT MAX(Socio_ID) FROM Socios WHERE Tipo_ID = 0)"));
+                }), 0, 'f', 1);
+            for (int round = 0; round < 10; ++round) {
+                db::Dataset editor;
+                out << QStringLiteral("  open editor on the highest member: %1 ms\n").arg(ms([&] { openMemberEditor(editor); }), 0, 'f', 1);
+            }
+            db::close();
+            return 0;
+        }
+        if (args.size() >= 2 && args[1] == QLatin1String("list")) {
+            listView();
             return 0;
         }
         if (args.size() >= 3 && args[1] == QLatin1String("run")) {
@@ -398,6 +468,6 @@ int main(int argc, char** argv)
         QTextStream(stderr) << e.message() << '\n';
         return 1;
     }
-    QTextStream(stderr) << "usage: RecordBench gen <file> <members> | run <file> | all <folder>\n";
+    QTextStream(stderr) << "usage: RecordBench gen <file> <members> | run <file> | all <folder> | list | open <file>\n";
     return 2;
 }

@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QMetaMethod>
+#include <QTimer>
 
 TdmPesquisas* dmPesquisas = nullptr;
 
@@ -80,11 +82,94 @@ const Lookup* find(const QString& name)
 
 } // namespace
 
+// A lookup's rows, read again on first use after being marked stale. A model that views show
+// (something listens to its resets) is read again when the program is next idle, never from
+// inside a view's own call for rows.
+class TdmPesquisas::Model : public QSqlQueryModel {
+public:
+    Model(TdmPesquisas* owner, const QString& name) : QSqlQueryModel(owner), m_owner(owner) { setObjectName(name); }
+
+    bool stale() const { return m_stale; }
+    void setStale()
+    {
+        if (m_stale)
+            return;
+        m_stale = true;
+        if (shown())
+            freshenWhenIdle();
+    }
+    // Reads the rows again when stale; true when it did.
+    bool freshen()
+    {
+        if (!m_stale || m_reading)
+            return false;
+        m_reading = true;
+        m_stale = false;
+        try {
+            m_owner->run(objectName(), this);
+        } catch (...) {
+            m_reading = false;
+            m_stale = true;
+            throw;
+        }
+        m_reading = false;
+        return true;
+    }
+    void settle() { m_stale = false; }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        const_cast<Model*>(this)->freshenOnUse();
+        return QSqlQueryModel::rowCount(parent);
+    }
+    QVariant data(const QModelIndex& item, int role = Qt::DisplayRole) const override
+    {
+        const_cast<Model*>(this)->freshenOnUse();
+        return QSqlQueryModel::data(item, role);
+    }
+
+private:
+    bool shown() const { return isSignalConnected(QMetaMethod::fromSignal(&QAbstractItemModel::modelReset)); }
+
+    // Rows asked for by code (no view listening) are read now, so the caller sees them; a view
+    // asking (also one bound after the change) gets them when the program is next idle.
+    void freshenOnUse()
+    {
+        if (!m_stale)
+            return;
+        if (shown())
+            freshenWhenIdle();
+        else
+            freshen();
+    }
+
+    void freshenWhenIdle()
+    {
+        if (m_scheduled)
+            return;
+        m_scheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_scheduled = false;
+            // No caller to tell here: an error leaves it stale, and the next use reports it.
+            try {
+                freshen();
+            } catch (const db::Error&) {
+                m_stale = true;
+            }
+        });
+    }
+
+    TdmPesquisas* m_owner;
+    bool m_stale = false;
+    bool m_reading = false;
+    bool m_scheduled = false;
+};
+
 TdmPesquisas::TdmPesquisas(QObject* parent)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("dmPesquisas"));
-    // Editors say which table they changed; the open lookups that read it are run again.
+    // Editors say which table they changed; the open lookups that read it go stale.
     connect(&db::TableNotifier::instance(), &db::TableNotifier::tableChanged, this, &TdmPesquisas::tableChanged);
 }
 
@@ -130,13 +215,15 @@ QSqlQueryModel* TdmPesquisas::query(const QString& name)
 {
     if (!find(name))
         return nullptr;
-    QSqlQueryModel*& model = m_models[name];
-    if (!model) {
-        model = new QSqlQueryModel(this);
-        model->setObjectName(name);
-    }
-    if (!isOpen(name))
+    Model*& model = m_models[name];
+    if (!model)
+        model = new Model(this, name);
+    if (!isOpen(name)) {
+        model->settle();
         run(name, model);
+    } else {
+        model->freshen();
+    }
     return model;
 }
 
@@ -146,13 +233,31 @@ bool TdmPesquisas::isOpen(const QString& name) const
     return model && model->query().isActive();
 }
 
+bool TdmPesquisas::isStale(const QString& name) const
+{
+    const Model* model = m_models.value(name);
+    return model && model->stale();
+}
+
+bool TdmPesquisas::refreshIfStale(const QString& name)
+{
+    Model* model = m_models.value(name);
+    return model && model->freshen();
+}
+
+void TdmPesquisas::markStale(const QString& name)
+{
+    if (Model* model = m_models.value(name))
+        model->setStale();
+}
+
 void TdmPesquisas::refresh(const QString& tableOrQuery)
 {
     for (auto it = m_models.cbegin(); it != m_models.cend(); ++it) {
         if (!isOpen(it.key()))
             continue;
         if (it.key() == tableOrQuery || tables(it.key()).contains(tableOrQuery, Qt::CaseInsensitive))
-            run(it.key(), it.value());
+            markStale(it.key());
     }
 }
 
@@ -161,6 +266,7 @@ void TdmPesquisas::closeAll()
     for (auto it = m_models.cbegin(); it != m_models.cend(); ++it) {
         if (isOpen(it.key()))
             m_reopen.insert(it.key());
+        it.value()->settle();
         it.value()->clear();
     }
 }
@@ -169,6 +275,6 @@ void TdmPesquisas::refreshAll()
 {
     for (auto it = m_models.cbegin(); it != m_models.cend(); ++it)
         if (m_reopen.contains(it.key()) || isOpen(it.key()))
-            run(it.key(), it.value());
+            markStale(it.key());
     m_reopen.clear();
 }

@@ -1,13 +1,17 @@
 #pragma once
 // The lookup data module: read-only queries that the lookup combos of every form bind to.
 // They start closed; a form asks for the ones it needs (query() opens a closed one), and the
-// editors of the looked-up tables refresh them after a change:
+// editors of the looked-up tables announce their changes:
 //
 //   combo->setModel(dmPesquisas->query("qryCategoriaLookup"));
 //   dmPesquisas->refresh("Categorias");      // after saving or deleting a category
 //
-// refresh() takes a table name (every open query that reads the table is run again) or a
-// query name. The slot tableChanged() does the same, for editors that signal their changes.
+// refresh() takes a table name (every open query that reads the table) or a query name. The
+// slot tableChanged() does the same, for editors that signal their changes. A refreshed query
+// is only marked stale: a model no view shows is read again when next used (query(),
+// refreshIfStale(), or its rows asked for); a model some view shows is read again once, when
+// the program is next idle, however many changes came before. So saving a member no longer
+// runs every member lookup at once.
 #include <QHash>
 #include <QSet>
 #include <QObject>
@@ -30,9 +34,12 @@ public:
     static QStringList tables(const QString& name);
     static QStringList names();
 
-    // Runs again the open queries that read the table (or the query of that name).
+    // Marks stale the open queries that read the table (or the query of that name).
     void refresh(const QString& tableOrQuery);
-    // Closes every query (the connection is about to close) / runs the open ones again.
+    // Reads a stale query again now; false when it was not stale.
+    bool refreshIfStale(const QString& name);
+    bool isStale(const QString& name) const;
+    // Closes every query (the connection is about to close) / marks the open ones stale.
     void closeAll();
     void refreshAll();
 
@@ -40,8 +47,10 @@ public Q_SLOTS:
     void tableChanged(const QString& table) { refresh(table); }
 
 private:
+    class Model;
     void run(const QString& name, QSqlQueryModel* model);
-    QHash<QString, QSqlQueryModel*> m_models;
+    void markStale(const QString& name);
+    QHash<QString, Model*> m_models;
     QSet<QString> m_reopen;
 };
 

@@ -3,10 +3,93 @@
 // paint alternate rows in a colour and sorts itself when a column title is clicked, with an
 // arrow on that title. The sorted column and the direction are kept once for the whole
 // program; creating a list view resets them.
+//
+// The rows live in a plain table model (texts per column, a tick, a value of the caller's);
+// the view shows them through a sort proxy that only keeps an order of the rows. A sort reads
+// each cell of the column once into a sort key (its number, its date, its UTF-8 bytes), so a
+// list of 100,000 rows fills and sorts without a widget item per row.
+//
+//   list->setColumns({"Código", "Nome"}, {80, 280});
+//   list->addRows(rows);                      // one insertion for many rows
+//   list->setChecked(0, true);                // rows are counted as shown (sorted)
+#include <QAbstractProxyModel>
+#include <QAbstractTableModel>
 #include <QColor>
-#include <QTreeWidget>
+#include <QStringList>
+#include <QTreeView>
+#include <memory>
+#include <vector>
 
-class THalvoListView : public QTreeWidget {
+// The rows of a list view, in the order they were added.
+class THalvoListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit THalvoListModel(QObject* parent = nullptr);
+
+    void setColumns(const QStringList& titles);
+    // Rows may carry a tick in their first column.
+    void setCheckable(bool on);
+    bool checkable() const { return m_checkable; }
+
+    int addRow(const QStringList& texts, const QVariant& data = {});
+    void addRows(const QList<QStringList>& rows);
+    void clear();
+
+    QString text(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    struct Row {
+        QStringList texts;
+        QVariant data;
+        bool checked = false;
+    };
+    std::vector<Row> m_rows;
+    QStringList m_titles;
+    bool m_checkable = false;
+};
+
+// An order of the source's rows. sort() computes each row's key once and keeps rows of equal
+// keys in their present order; rows added later come last until the next sort.
+class THalvoSortProxy : public QAbstractProxyModel {
+    Q_OBJECT
+public:
+    explicit THalvoSortProxy(QObject* parent = nullptr);
+    ~THalvoSortProxy() override;
+
+    void setSourceModel(QAbstractItemModel* source) override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
+    QModelIndex mapFromSource(const QModelIndex& sourceIndex) const override;
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    struct Keys;
+    void rebuild();
+    void sourceRowsAboutToBeInserted(const QModelIndex& parent, int first, int last);
+    void sourceRowsInserted(const QModelIndex& parent, int first, int last);
+    void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
+    void forgetKeys();
+
+    std::vector<int> m_order;    // shown row -> source row
+    std::vector<int> m_position; // source row -> shown row
+    std::unique_ptr<Keys> m_keys; // the last sorted column's keys, while its cells stay as they were
+    QList<QMetaObject::Connection> m_connections;
+};
+
+class THalvoListView : public QTreeView {
     Q_OBJECT
     Q_PROPERTY(bool Zebrado READ zebrado WRITE setZebrado)
     Q_PROPERTY(QColor CorZebrar READ corZebrar WRITE setCorZebrar)
@@ -34,10 +117,33 @@ public:
     // ignoring case and accents.
     static int comparaTextos(const QString& a, const QString& b);
 
+    // Filling in code. Titles and widths in pixels; ticks in the first column.
+    void setColumns(const QStringList& titles, const QList<int>& widths = {});
+    void setCheckBoxes(bool on);
+    int addRow(const QStringList& texts, const QVariant& data = {});
+    void addRows(const QList<QStringList>& rows);
+    void clearRows();
+
+    // Rows as shown (after a sort).
+    int rowCount() const;
+    QString text(int row, int column) const;
+    QVariant rowData(int row) const;
+    bool isChecked(int row) const;
+    void setChecked(int row, bool checked);
+    int currentRow() const; // -1 when none
+    void setCurrentRow(int row);
+
+    THalvoListModel* listModel() const { return m_model; }
+    THalvoSortProxy* sortProxy() const { return m_proxy; }
+
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    QModelIndex shown(int row, int column = 0) const;
+
     bool m_zebrado = false;
     QColor m_cor;
+    THalvoListModel* m_model;
+    THalvoSortProxy* m_proxy;
 };

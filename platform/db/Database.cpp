@@ -248,6 +248,135 @@ QVariant scalar(const QSqlDatabase& database, const QString& sql, const QVariant
     return query.next() ? query.value(0) : QVariant();
 }
 
+QVector<QVariant> readColumns(const QSqlDatabase& database, const QString& sql, const QVariantList& params, int columns,
+                              QVector<qint64>* integers)
+{
+    if (integers)
+        integers->clear();
+    sqlite3* handle = handleOf(database);
+    if (!handle)
+        throw Error(QStringLiteral("Erro no banco de dados: conexão fechada."));
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const auto failure = [&] {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(statement);
+        return Error(QStringLiteral("Erro no banco de dados: %1").arg(message), message);
+    };
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
+        throw failure();
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params.at(i);
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(statement, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+                rc = sqlite3_bind_int64(statement, i + 1, v.toLongLong());
+                break;
+            case QMetaType::ULong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(statement, i + 1, qint64(v.toULongLong()));
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(statement, i + 1, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = v.toByteArray();
+                rc = sqlite3_bind_blob(statement, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray bytes = v.toString().toUtf8();
+                rc = sqlite3_bind_text(statement, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw failure();
+    }
+    // Read in small chunks, then moved once into a vector of the exact size: no growing copies
+    // of a long vector, no spare capacity left behind.
+    constexpr size_t kChunk = 2048;
+    std::vector<std::vector<QVariant>> chunks;
+    size_t total = 0;
+    const auto put = [&](QVariant&& v) {
+        if (chunks.empty() || chunks.back().size() == kChunk) {
+            chunks.emplace_back();
+            chunks.back().reserve(kChunk);
+        }
+        chunks.back().push_back(std::move(v));
+        ++total;
+    };
+    const int n = qMin(columns, sqlite3_column_count(statement));
+    // Whole numbers straight into `integers` until the first value of another kind, which
+    // turns what was read so far into variants.
+    bool whole = integers != nullptr && n == columns;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int i = 0; i < n; ++i) {
+            const int type = sqlite3_column_type(statement, i);
+            if (whole) {
+                if (type == SQLITE_INTEGER) {
+                    integers->append(sqlite3_column_int64(statement, i));
+                    continue;
+                }
+                for (qint64 v : std::as_const(*integers))
+                    put(QVariant(qlonglong(v)));
+                integers->clear();
+                integers->squeeze();
+                whole = false;
+            }
+            switch (type) {
+            case SQLITE_INTEGER:
+                put(QVariant(qlonglong(sqlite3_column_int64(statement, i))));
+                break;
+            case SQLITE_FLOAT:
+                put(QVariant(sqlite3_column_double(statement, i)));
+                break;
+            case SQLITE_BLOB: {
+                const void* data = sqlite3_column_blob(statement, i);
+                put(QVariant(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(statement, i))));
+                break;
+            }
+            case SQLITE_NULL:
+                put(QVariant(QMetaType::fromType<QString>()));
+                break;
+            default: {
+                const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+                put(QVariant(QString::fromUtf8(chars, sqlite3_column_bytes(statement, i))));
+                break;
+            }
+            }
+        }
+        for (int i = n; i < columns; ++i)
+            put(QVariant(QMetaType::fromType<QString>()));
+    }
+    if (rc != SQLITE_DONE)
+        throw failure();
+    sqlite3_finalize(statement);
+    QVector<QVariant> out;
+    out.reserve(qsizetype(total));
+    for (std::vector<QVariant>& chunk : chunks) {
+        for (QVariant& v : chunk)
+            out.append(std::move(v));
+        chunk = {};
+    }
+    return out;
+}
+
 QString declaredCollation(const QSqlDatabase& database, const QString& table, const QString& column)
 {
     sqlite3* handle = handleOf(database);
@@ -460,13 +589,19 @@ int compareStreams(Stream a, Stream b)
 
 int compareUtf8(const void* a, int lenA, const void* b, int lenB)
 {
-    // Plain letters are most of a name: while both texts are ASCII the first difference
-    // after lower-casing decides, without the folding table.
+    // Most pairs are settled by their first difference: equal bytes, and ASCII letters that
+    // differ only in case, count as equal without folding; a first difference between two
+    // ASCII bytes decides at once. Only from the first non-ASCII difference on are the texts
+    // folded, starting at the last character boundary both share, since the prefix before it
+    // folds alike in both.
     const auto* x = static_cast<const unsigned char*>(a);
     const auto* y = static_cast<const unsigned char*>(b);
     const int common = qMin(lenA, lenB);
-    for (int i = 0; i < common; ++i) {
+    int i = 0;
+    for (; i < common; ++i) {
         const unsigned char cx = x[i], cy = y[i];
+        if (cx == cy)
+            continue;
         if ((cx | cy) >= 0x80)
             break;
         const unsigned char lx = (cx >= 'A' && cx <= 'Z') ? cx + 32 : cx;
@@ -474,10 +609,15 @@ int compareUtf8(const void* a, int lenA, const void* b, int lenB)
         if (lx != ly)
             return lx < ly ? -1 : 1;
     }
-    const int primary = compareStreams(FoldedStream(a, lenA), FoldedStream(b, lenB));
+    if (i == lenA && i == lenB)
+        return 0;
+    const auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    while (i > 0 && ((i < lenA && continuation(x[i])) || (i < lenB && continuation(y[i]))))
+        --i;
+    const int primary = compareStreams(FoldedStream(x + i, lenA - i), FoldedStream(y + i, lenB - i));
     if (primary != 0)
         return primary;
-    return compareStreams(CaseStream(a, lenA), CaseStream(b, lenB));
+    return compareStreams(CaseStream(x + i, lenA - i), CaseStream(y + i, lenB - i));
 }
 
 QString fold(const QString& text)

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QVector>
 #include <stdexcept>
 
 namespace db {
@@ -55,6 +56,14 @@ QSqlQuery execNamed(const QSqlDatabase& database, const QString& sql, const QVar
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QString& sql, const QVariantList& params = {});
 QVariant scalar(const QSqlDatabase& database, const QString& sql, const QVariantList& params = {});
+// Every row of a query's first `columns` columns, one after the other in one flat vector, read
+// straight through SQLite without Qt's per-row record (for long reads of a few plain columns,
+// such as an editor's keys). Values come as Qt's driver gives them: integers as qlonglong,
+// texts as QString, NULL as a null QString. When `integers` is given and every value read is a
+// whole number, the values go there instead (a quarter of the memory) and the vector returned
+// is empty. Throws Error on failure.
+QVector<QVariant> readColumns(const QSqlDatabase& database, const QString& sql, const QVariantList& params, int columns,
+                              QVector<qint64>* integers = nullptr);
 // The collation a column is declared with ("BINARY" when none); empty when there is no such column.
 QString declaredCollation(const QSqlDatabase& database, const QString& table, const QString& column);
 // Runs several statements separated by ";" (fixed scripts of the program only).

@@ -433,28 +433,62 @@ void Dataset::readKeys()
     if (!m_where.isEmpty())
         sql += QStringLiteral(" WHERE ") + m_where;
     sql += QStringLiteral(" ORDER BY ") + orderSql();
-    // Read forward only: no second copy of the keys in the driver's cache.
-    QSqlQuery q(connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw Error(QStringLiteral("Erro no banco de dados: %1").arg(q.lastError().text()), q.lastError().databaseText());
-    for (int i = 0; i < m_params.size(); ++i)
-        q.bindValue(i, m_params.at(i));
-    if (!q.exec())
-        throw Error(QStringLiteral("Erro no banco de dados: %1").arg(q.lastError().text()), q.lastError().databaseText());
+    // Straight through SQLite: no record per row, no second copy in the driver's cache.
     const int n = int(m_keys.size());
-    m_keyValues.clear();
-    m_keyCount = 0;
-    m_keyValues.reserve(int(scalar(QStringLiteral("SELECT COUNT(*) FROM (") + sql + u')', m_params).toInt()) * n);
-    while (q.next()) {
-        for (int i = 0; i < n; ++i)
-            m_keyValues.append(q.value(i));
-        ++m_keyCount;
-    }
-    m_keyValues.squeeze();
+    m_keyValues.read(connection(), sql, m_params, n);
+    m_keyCount = n > 0 ? int(m_keyValues.size()) / n : 0;
     m_keyIndex.clear();
     m_keyIndexValid = false;
     m_rowCache.clear();
+}
+
+void Dataset::KeyValues::clear()
+{
+    m_ints = {};
+    m_values = {};
+    m_integral = true;
+}
+
+void Dataset::KeyValues::read(const QSqlDatabase& database, const QString& sql, const QVariantList& params, int width)
+{
+    clear();
+    m_values = readColumns(database, sql, params, width, &m_ints);
+    m_integral = m_values.isEmpty();
+    if (!m_integral)
+        m_ints = {};
+}
+
+void Dataset::KeyValues::insert(int at, const QVariantList& values)
+{
+    if (m_integral) {
+        bool whole = true;
+        for (const QVariant& v : values) {
+            const int type = v.typeId();
+            whole = whole && !v.isNull()
+                && (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::UInt
+                    || type == QMetaType::Long || type == QMetaType::Short || type == QMetaType::UShort);
+        }
+        if (whole) {
+            for (int i = 0; i < values.size(); ++i)
+                m_ints.insert(at + i, values.at(i).toLongLong());
+            return;
+        }
+        m_values.reserve(m_ints.size() + values.size());
+        for (qint64 v : std::as_const(m_ints))
+            m_values.append(QVariant(qlonglong(v)));
+        m_ints = {};
+        m_integral = false;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        m_values.insert(at + i, values.at(i));
+}
+
+void Dataset::KeyValues::remove(int at, int count)
+{
+    if (m_integral)
+        m_ints.remove(at, count);
+    else
+        m_values.remove(at, count);
 }
 
 void Dataset::appendFromQuery(int limit)
@@ -1067,8 +1101,7 @@ void Dataset::place(const QVariantList& key, int fallbackRow, bool wasInsert)
         for (int i = 0; i < n && found; ++i)
             stored[i] = row.value(fieldIndex(m_keys[i]));
     }
-    for (int i = 0; i < n; ++i)
-        m_keyValues.insert(lo * n + i, stored.at(i));
+    m_keyValues.insert(lo * n, stored.mid(0, n));
     ++m_keyCount;
     if (indexWasValid && lo == oldRow && keyText(stored) == oldKey)
         m_keyIndexValid = true; // the same row in the same place

@@ -269,7 +269,22 @@ private:
     std::unique_ptr<QSqlQuery> m_query; // open while more pages remain
     bool m_more = false;
     // Table mode: the ordered keys (m_keys.size() values per row) and the current record.
-    QVector<QVariant> m_keyValues;
+    // Whole-number keys as integers while every key is one; other keys as variants.
+    class KeyValues {
+    public:
+        int size() const { return m_integral ? int(m_ints.size()) : int(m_values.size()); }
+        QVariant at(int i) const { return m_integral ? QVariant(qlonglong(m_ints.at(i))) : m_values.at(i); }
+        void clear();
+        void read(const QSqlDatabase& database, const QString& sql, const QVariantList& params, int width);
+        void insert(int at, const QVariantList& values);
+        void remove(int at, int count);
+
+    private:
+        QVector<qint64> m_ints;
+        QVector<QVariant> m_values;
+        bool m_integral = true;
+    };
+    KeyValues m_keyValues;
     int m_keyCount = 0;
     mutable QHash<QString, int> m_keyIndex;
     mutable bool m_keyIndexValid = false;

@@ -9,16 +9,16 @@ namespace {
 QStringList column(const THalvoListView& list, int c)
 {
     QStringList out;
-    for (int i = 0; i < list.topLevelItemCount(); ++i)
-        out << list.topLevelItem(i)->text(c);
+    for (int i = 0; i < list.rowCount(); ++i)
+        out << list.text(i, c);
     return out;
 }
 
 void fill(THalvoListView& list, const QList<QStringList>& rows)
 {
-    list.setColumnCount(3);
+    list.setColumns({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     for (const QStringList& r : rows)
-        new QTreeWidgetItem(&list, r);
+        list.addRow(r);
 }
 
 void clickTitle(THalvoListView& list, int c)
@@ -40,13 +40,18 @@ TEST(HalvoListViewSort, ColumnsSortByWhatTheyHold)
         {"money", {"1.234,56", "99,90", "-5,00"}, {"-5,00", "99,90", "1.234,56"}},
         {"dates", {"05/03/2016", "28/02/2016", "01/12/2015"}, {"01/12/2015", "28/02/2016", "05/03/2016"}},
         {"names with accents", {"Bruno", "álvaro", "Ana"}, {"álvaro", "Ana", "Bruno"}},
+        {"decimal points and grouped thousands",
+         {"1.234.567,00", "2", "1.5", "999.999,99", "1.234"},
+         {"1.234", "1.5", "2", "999.999,99", "1.234.567,00"}},
+        {"dates across years", {"01/01/2016", "31/12/2015", "15/06/2015"}, {"15/06/2015", "31/12/2015", "01/01/2016"}},
+        {"not a date nor a number: text", {"31/02/2016", "1.23.4", "1,2,3"}, {"1,2,3", "1.23.4", "31/02/2016"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         THalvoListView list;
-        list.setColumnCount(1);
+        list.setColumns({QStringLiteral("X")});
         for (const QString& cell : c.cells)
-            new QTreeWidgetItem(&list, QStringList{cell});
+            list.addRow({cell});
         clickTitle(list, 0);
         EXPECT_EQ(column(list, 0), c.ascending);
         clickTitle(list, 0);
@@ -80,11 +85,49 @@ TEST(HalvoListViewSort, DirectionCarriesOverAndIsSharedByAllLists)
     EXPECT_FALSE(THalvoListView::ordemAscendente());
     EXPECT_EQ(column(first, 0), (QStringList{"3", "2", "1"}));
     // Check boxes and the selection survive the sort.
-    first.topLevelItem(0)->setCheckState(0, Qt::Checked);
-    first.setCurrentItem(first.topLevelItem(0));
+    first.setCheckBoxes(true);
+    first.setChecked(0, true);
+    first.setCurrentRow(0);
     first.OrdenaColuna(1);
-    EXPECT_EQ(first.currentItem()->text(0), QStringLiteral("3"));
-    EXPECT_EQ(first.currentItem()->checkState(0), Qt::Checked);
+    ASSERT_GE(first.currentRow(), 0);
+    EXPECT_EQ(first.text(first.currentRow(), 0), QStringLiteral("3"));
+    EXPECT_TRUE(first.isChecked(first.currentRow()));
+    // The current row follows its row when the sort moves it.
+    EXPECT_EQ(column(first, 0), (QStringList{"3", "1", "2"}));
+    first.setCurrentRow(2);
+    first.OrdenaColuna(0);
+    EXPECT_EQ(first.currentRow(), 1);
+    EXPECT_EQ(first.text(first.currentRow(), 0), QStringLiteral("2"));
+}
+
+TEST(HalvoListViewSort, RowsAddedOrChangedAfterASortTakeTheirPlaceAtTheNext)
+{
+    THalvoListView list;
+    fill(list, {{"1", "Carla"}, {"2", "Ana"}, {"3", "Bia"}});
+    clickTitle(list, 1);
+    EXPECT_EQ(column(list, 1), (QStringList{"Ana", "Bia", "Carla"}));
+    // Added after the sort: shown last until the list is sorted again.
+    list.addRow({"4", "Álvaro"}, 40);
+    EXPECT_EQ(column(list, 1), (QStringList{"Ana", "Bia", "Carla", "Álvaro"}));
+    EXPECT_EQ(list.rowData(3), QVariant(40));
+    list.OrdenaColuna(1);
+    EXPECT_EQ(column(list, 1), (QStringList{"Álvaro", "Ana", "Bia", "Carla"}));
+    // A cell changed after a sort is sorted by what it holds now.
+    list.listModel()->setData(list.listModel()->index(0, 1), QStringLiteral("Aaron"));
+    list.OrdenaColuna(1);
+    EXPECT_EQ(column(list, 1), (QStringList{"Aaron", "Álvaro", "Ana", "Bia"}));
+    // Equal keys keep the order they had.
+    list.OrdenaColuna(0);
+    list.listModel()->setData(list.listModel()->index(2, 1), QStringLiteral("Bia"));
+    list.listModel()->setData(list.listModel()->index(1, 1), QStringLiteral("Bia"));
+    list.OrdenaColuna(1);
+    EXPECT_EQ(column(list, 0), (QStringList{"1", "4", "2", "3"}));
+    // Emptied and filled again.
+    list.clearRows();
+    EXPECT_EQ(list.rowCount(), 0);
+    list.addRows({{"9", "Zé"}, {"8", "Ênio"}});
+    list.OrdenaColuna(1);
+    EXPECT_EQ(column(list, 0), (QStringList{"8", "9"}));
 }
 
 TEST(HalvoListViewSort, ZebraRows)

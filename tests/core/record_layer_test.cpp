@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdint>
 #include <sqlite3.h>
 
 using namespace dataset_testing;
@@ -151,6 +153,62 @@ TEST_F(RecordLayer, OrdersNamesInPortugueseWhereTheQueryNamesTheCollation)
     EXPECT_EQ(column(QStringLiteral("SELECT Id FROM Nomes WHERE Nome = ? COLLATE PTBR ORDER BY Id"),
                      {QStringLiteral("ÉRICA")}),
               QStringList{QStringLiteral("2")});
+}
+
+// The collation's shortcuts (equal bytes, ASCII case, resuming at the first difference) give
+// the order the rule defines: the folded texts first, then the case-folded texts, code point by
+// code point.
+TEST(PortugueseText, CollationAgreesWithFoldThenCaseOnMixedTexts)
+{
+    const auto sign = [](int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
+    const auto lexical = [](const QList<uint>& p, const QList<uint>& q) {
+        return std::lexicographical_compare(p.begin(), p.end(), q.begin(), q.end())
+            ? -1
+            : (std::lexicographical_compare(q.begin(), q.end(), p.begin(), p.end()) ? 1 : 0);
+    };
+    const auto caseFolded = [](const QString& s) {
+        QList<uint> out;
+        for (char32_t cp : s.toUcs4())
+            out << uint(QChar::toCaseFolded(cp));
+        return out;
+    };
+    const auto expected = [&](const QString& p, const QString& q) {
+        const int primary = lexical(db::fold(p).toUcs4(), db::fold(q).toUcs4());
+        return primary != 0 ? primary : lexical(caseFolded(p), caseFolded(q));
+    };
+    // Pieces that fold to one letter, to two, to nothing (a lone combining accent), and
+    // characters outside the folding table.
+    const QStringList pieces = {QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("á"), QStringLiteral("Á"),
+                                QStringLiteral("b"), QStringLiteral("ç"), QStringLiteral("C"), QStringLiteral("ß"),
+                                QStringLiteral("ss"), QStringLiteral("\u0301"), QStringLiteral(" "),
+                                QStringLiteral("\u0100"), QStringLiteral("\u4E2D"), QStringLiteral("\U0001F600")};
+    QStringList texts = {QString()};
+    std::uint32_t seed = 12345;
+    const auto random = [&seed](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int i = 0; i < 400; ++i) {
+        QString t;
+        const std::uint32_t length = random(6);
+        for (std::uint32_t k = 0; k < length; ++k)
+            t += pieces.at(int(random(std::uint32_t(pieces.size()))));
+        texts << t;
+    }
+    // Shared prefixes are where the shortcuts act: pair each text with its own extensions.
+    for (int i = 1; i < 60; ++i)
+        texts << texts.at(i) + pieces.at(i % pieces.size()) << texts.at(i).toUpper();
+    for (const QString& p : texts) {
+        const QByteArray pu = p.toUtf8();
+        for (const QString& q : texts) {
+            const QByteArray qu = q.toUtf8();
+            const int got = sign(db::compareUtf8(pu.constData(), int(pu.size()), qu.constData(), int(qu.size())));
+            if (got != expected(p, q)) {
+                ADD_FAILURE() << "\"" << p.toStdString() << "\" vs \"" << q.toStdString() << "\": " << got;
+                return;
+            }
+        }
+    }
 }
 
 TEST(PortugueseText, OrderClausesGetTheCollationTermByTerm)
@@ -333,6 +391,63 @@ TEST_F(RecordLayer, SavedRowTakesItsPlaceInTheOrder)
     EXPECT_EQ(ds.value("Coisa_ID").toInt(), 40);
     EXPECT_TRUE(ds.locate(QStringLiteral("Descricao"), QStringLiteral("ÁL"), db::Dataset::CaseInsensitive | db::Dataset::PartialKey));
     EXPECT_EQ(ds.value("Coisa_ID").toInt(), 30);
+}
+
+// Keys are kept as plain integers while every key is one; a key of another kind (a column
+// without a declared type holds texts and numbers alike) turns them into general values
+// without losing or changing one, whether it is read or saved.
+TEST_F(RecordLayer, KeysOfMixedKindsSurviveReadingAndSaving)
+{
+    db::execScript(db::connection(), QStringLiteral("CREATE TABLE Mistos (Chave PRIMARY KEY, Nome TEXT);"));
+    const auto fill = [](const QVariantList& keys) {
+        db::exec(QStringLiteral("DELETE FROM Mistos"));
+        int i = 0;
+        for (const QVariant& k : keys)
+            db::exec(QStringLiteral("INSERT INTO Mistos (Chave, Nome) VALUES (?, ?)"), {k, QStringLiteral("n%1").arg(i++)});
+    };
+    const auto keys = [](db::Dataset& ds) {
+        QStringList out;
+        for (int r = 0; r < ds.recordCount(); ++r) {
+            const QVariant v = ds.valueAt(r, QStringLiteral("Chave"));
+            out << QString::fromLatin1(v.typeName()) + u':' + v.toString();
+        }
+        return out;
+    };
+    const auto fresh = [] {
+        QStringList out;
+        QSqlQuery q = db::exec(QStringLiteral("SELECT Chave FROM Mistos ORDER BY Nome, Chave"));
+        while (q.next())
+            out << QString::fromLatin1(q.value(0).typeName()) + u':' + q.value(0).toString();
+        return out;
+    };
+    // Numbers first, then a text, as read.
+    fill({1, 2, QStringLiteral("três"), 4});
+    {
+        db::Dataset ds;
+        ds.setTable(QStringLiteral("Mistos"), {}, QStringLiteral("Nome"));
+        ds.open();
+        EXPECT_EQ(keys(ds), fresh());
+        ASSERT_TRUE(ds.locate(QStringLiteral("Chave"), QStringLiteral("três")));
+        EXPECT_EQ(ds.value("Nome").toString(), QStringLiteral("n2"));
+        ASSERT_TRUE(ds.locate(QStringLiteral("Chave"), 4));
+        EXPECT_EQ(ds.value("Nome").toString(), QStringLiteral("n3"));
+    }
+    // Numbers only, then a text key saved.
+    fill({1, 2, 3});
+    db::Dataset ds;
+    ds.setTable(QStringLiteral("Mistos"), {}, QStringLiteral("Nome"));
+    ds.open();
+    EXPECT_EQ(keys(ds), fresh());
+    ds.append();
+    ds.setValue("Chave", QStringLiteral("quatro"));
+    ds.setValue("Nome", QStringLiteral("n1a"));
+    ASSERT_TRUE(ds.post());
+    EXPECT_EQ(keys(ds), fresh());
+    EXPECT_EQ(ds.recNo(), 3);
+    ASSERT_TRUE(ds.locate(QStringLiteral("Chave"), 3));
+    EXPECT_EQ(ds.value("Nome").toString(), QStringLiteral("n2"));
+    ASSERT_TRUE(ds.locate(QStringLiteral("Chave"), QStringLiteral("quatro")));
+    EXPECT_EQ(ds.value("Nome").toString(), QStringLiteral("n1a"));
 }
 
 TEST_F(RecordLayer, RowThatLeavesTheFilterLeavesTheList)

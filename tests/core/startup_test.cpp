@@ -4,17 +4,21 @@
 #include "core/data/ProgramEnd.h"
 #include "core/config/Settings.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/ui/Clock.h"
 #include "support/CoreTables.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSqlQueryModel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -403,6 +407,81 @@ TEST_F(MainDataModule, LookupQueriesRefreshAfterAChange)
     EXPECT_TRUE(accounts->record(0).value(QStringLiteral("Descricao")).isNull());
     EXPECT_EQ(accounts->record(1).value(QStringLiteral("Descricao")).toString(),
               QStringLiteral("Banco: 001 - Conta: 1234-5 - Agência: 0001-9 - Convênio: 999"));
+}
+
+// A change marks the lookups over that table stale instead of running them all: one no view
+// shows is read when its rows are next asked for; one a combo shows is read once when the
+// program is next idle, however many changes came first.
+TEST_F(MainDataModule, ChangedTablesLeaveTheirLookupsStaleUntilUsed)
+{
+    ASSERT_TRUE(dm.DataModuleCreate());
+    db::exec(QStringLiteral("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (1, 'Comércio')"));
+    db::exec(QStringLiteral("INSERT INTO Setores (Setor_ID, Descricao) VALUES (1, 'Norte')"));
+    TdmPesquisas lookups;
+    QSqlQueryModel* unseen = lookups.query(QStringLiteral("qryCategoriaLookup"));
+    QSqlQueryModel* shown = lookups.query(QStringLiteral("qrySetorLookup"));
+    ASSERT_EQ(unseen->rowCount(), 1);
+    QComboBox combo;
+    combo.setModel(shown);
+    combo.setModelColumn(1);
+    ASSERT_EQ(combo.count(), 1);
+    QSignalSpy unseenReads(unseen, &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy shownReads(shown, &QAbstractItemModel::modelAboutToBeReset);
+
+    db::exec(QStringLiteral("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (2, 'Bancários')"));
+    db::exec(QStringLiteral("INSERT INTO Setores (Setor_ID, Descricao) VALUES (2, 'Sul')"));
+    for (int i = 0; i < 3; ++i) {
+        db::notifyTableChanged(QStringLiteral("Categorias"));
+        db::notifyTableChanged(QStringLiteral("Setores"));
+    }
+    EXPECT_TRUE(lookups.isStale(QStringLiteral("qryCategoriaLookup")));
+    EXPECT_TRUE(lookups.isStale(QStringLiteral("qrySetorLookup")));
+    EXPECT_EQ(unseenReads.count(), 0);
+    EXPECT_EQ(shownReads.count(), 0);
+    // Other lookups are left alone.
+    lookups.query(QStringLiteral("qryCargoLookup"));
+    db::notifyTableChanged(QStringLiteral("Categorias"));
+    EXPECT_FALSE(lookups.isStale(QStringLiteral("qryCargoLookup")));
+
+    // Asked for its rows: read now, once.
+    ASSERT_EQ(unseen->rowCount(), 2);
+    EXPECT_EQ(unseen->record(0).value(QStringLiteral("Descricao")).toString(), QStringLiteral("Bancários"));
+    EXPECT_EQ(unseenReads.count(), 1);
+    EXPECT_FALSE(lookups.isStale(QStringLiteral("qryCategoriaLookup")));
+
+    // Shown: not read from inside the combo's own calls, but once when idle.
+    EXPECT_EQ(combo.count(), 1);
+    EXPECT_EQ(shownReads.count(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownReads.count(), 1);
+    EXPECT_EQ(combo.count(), 2);
+    EXPECT_FALSE(lookups.isStale(QStringLiteral("qrySetorLookup")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownReads.count(), 1);
+
+    // A combo bound after the change still gets the fresh rows once idle.
+    db::exec(QStringLiteral("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (4, 'Vigilantes')"));
+    db::notifyTableChanged(QStringLiteral("Categorias"));
+    {
+        QComboBox late;
+        late.setModel(unseen);
+        late.setModelColumn(1);
+        EXPECT_EQ(late.count(), 2);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(late.count(), 3);
+    }
+    EXPECT_EQ(unseenReads.count(), 2);
+    db::exec(QStringLiteral("DELETE FROM Categorias WHERE Categoria_ID = 4"));
+    db::notifyTableChanged(QStringLiteral("Categorias"));
+    ASSERT_EQ(unseen->rowCount(), 2);
+
+    // Asking the module for a stale lookup reads it too.
+    db::exec(QStringLiteral("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (3, 'Alimentação')"));
+    lookups.refresh(QStringLiteral("Categorias"));
+    EXPECT_TRUE(lookups.refreshIfStale(QStringLiteral("qryCategoriaLookup")));
+    EXPECT_FALSE(lookups.refreshIfStale(QStringLiteral("qryCategoriaLookup")));
+    EXPECT_EQ(unseenReads.count(), 4);
+    EXPECT_EQ(unseen->rowCount(), 3);
 }
 
 TEST(MainDataModuleQueries, RunOnANewDatabase)
