@@ -71,7 +71,6 @@ int excluiDependentes(const QList<DependenteMaior>& dependentes)
 
 namespace {
 enum Coluna { ColSocio, ColNome, ColNascimento, ColParentesco, ColIdade, ColDependente };
-constexpr int kChave = Qt::UserRole + 1;
 } // namespace
 
 TFormIdadeExclusao::TFormIdadeExclusao(QWidget* parent) : TformRelatorios(parent)
@@ -96,8 +95,9 @@ TFormIdadeExclusao::TFormIdadeExclusao(QWidget* parent) : TformRelatorios(parent
 
     LvDependentes = new THalvoListView(Panel1);
     LvDependentes->setObjectName(QStringLiteral("LvDependentes"));
-    LvDependentes->setHeaderLabels({QStringLiteral("Sócio"), QStringLiteral("Dependente"), QStringLiteral("Nascimento"),
-                                    QStringLiteral("Parentesco"), QStringLiteral("Idade"), QStringLiteral("Nº")});
+    LvDependentes->setColumns({QStringLiteral("Sócio"), QStringLiteral("Dependente"), QStringLiteral("Nascimento"),
+                               QStringLiteral("Parentesco"), QStringLiteral("Idade"), QStringLiteral("Nº")});
+    LvDependentes->setCheckBoxes(true);
     LvDependentes->setColumnHidden(ColNascimento, true);
     LvDependentes->setColumnHidden(ColDependente, true);
     LvDependentes->setColumnWidth(ColSocio, 70);
@@ -133,7 +133,7 @@ void TFormIdadeExclusao::FormCreate()
 void TFormIdadeExclusao::CarregaDependentes(members::OrdemMaiores ordem)
 {
     Ordem = ordem;
-    LvDependentes->clear();
+    LvDependentes->clearRows();
     m_linhas.clear();
     QList<members::DependenteMaior> lidos;
     std::optional<QList<members::DependenteMaior>> linhas;
@@ -150,25 +150,18 @@ void TFormIdadeExclusao::CarregaDependentes(members::OrdemMaiores ordem)
         linhas = lidos;
     }
     m_linhas = *linhas;
-    QList<QTreeWidgetItem*> itens;
-    itens.reserve(m_linhas.size());
+    // Each row carries its place in m_linhas.
     for (int i = 0; i < m_linhas.size(); ++i) {
         const members::DependenteMaior& d = m_linhas.at(i);
-        auto* item = new QTreeWidgetItem;
-        item->setText(ColSocio, QString::number(d.socio));
-        item->setTextAlignment(ColSocio, Qt::AlignRight | Qt::AlignVCenter);
-        item->setText(ColNome, d.nome);
-        item->setText(ColNascimento, d.nascimento.toString(QStringLiteral("dd/MM/yyyy")));
-        item->setText(ColParentesco, d.parentesco);
-        item->setText(ColIdade, QString::number(d.idade));
-        item->setTextAlignment(ColIdade, Qt::AlignRight | Qt::AlignVCenter);
-        item->setText(ColDependente, QString::number(d.dependente));
-        item->setData(ColSocio, kChave, i);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(ColSocio, Qt::Unchecked);
-        itens.append(item);
+        QStringList textos(6);
+        textos[ColSocio] = QString::number(d.socio);
+        textos[ColNome] = d.nome;
+        textos[ColNascimento] = d.nascimento.toString(QStringLiteral("dd/MM/yyyy"));
+        textos[ColParentesco] = d.parentesco;
+        textos[ColIdade] = QString::number(d.idade);
+        textos[ColDependente] = QString::number(d.dependente);
+        LvDependentes->addRow(textos, i);
     }
-    LvDependentes->addTopLevelItems(itens);
     CheckBox1->setChecked(false);
 }
 
@@ -180,18 +173,16 @@ void TFormIdadeExclusao::LvDependentesColumnClick(int coluna)
 void TFormIdadeExclusao::CheckBox1Click()
 {
     const Qt::CheckState estado = CheckBox1->isChecked() ? Qt::Checked : Qt::Unchecked;
-    for (int i = 0; i < LvDependentes->topLevelItemCount(); ++i)
-        LvDependentes->topLevelItem(i)->setCheckState(ColSocio, estado);
+    for (int i = 0; i < LvDependentes->rowCount(); ++i)
+        LvDependentes->setChecked(i, estado == Qt::Checked);
 }
 
 QList<members::DependenteMaior> TFormIdadeExclusao::marcados() const
 {
     QList<members::DependenteMaior> out;
-    for (int i = 0; i < LvDependentes->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = LvDependentes->topLevelItem(i);
-        if (item->checkState(ColSocio) == Qt::Checked)
-            out.append(m_linhas.at(item->data(ColSocio, kChave).toInt()));
-    }
+    for (int i = 0; i < LvDependentes->rowCount(); ++i)
+        if (LvDependentes->isChecked(i))
+            out.append(m_linhas.at(LvDependentes->rowData(i).toInt()));
     return out;
 }
 

@@ -65,17 +65,16 @@ public:
     QStringList lista() const
     {
         QStringList out;
-        for (int i = 0; i < form->LvDependentes->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* it = form->LvDependentes->topLevelItem(i);
-            out << it->text(0) + u'|' + it->text(1) + u'|' + it->text(3) + u'|' + it->text(4);
-        }
+        const THalvoListView* lv = form->LvDependentes;
+        for (int i = 0; i < lv->rowCount(); ++i)
+            out << lv->text(i, 0) + u'|' + lv->text(i, 1) + u'|' + lv->text(i, 3) + u'|' + lv->text(i, 4);
         return out;
     }
     void marca(const QString& nome)
     {
-        for (int i = 0; i < form->LvDependentes->topLevelItemCount(); ++i)
-            if (form->LvDependentes->topLevelItem(i)->text(1) == nome)
-                form->LvDependentes->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        for (int i = 0; i < form->LvDependentes->rowCount(); ++i)
+            if (form->LvDependentes->text(i, 1) == nome)
+                form->LvDependentes->setChecked(i, true);
     }
     int dependentes(int tipo, qint64 socio, qint64 dep)
     {
@@ -132,7 +131,7 @@ TEST_F(OverAgeList, ListGroupedByKinshipWithCompletedYears)
     EXPECT_EQ(lista(), QStringList({QStringLiteral("11|Dora Filha|Filha|18"), QStringLiteral("10|Bruno Filho|Filho|21"),
                                     QStringLiteral("10|Ugo Filho|Filho|35")}));
     // A click on another column title orders by name; on the first, by member number. Ticks go.
-    form->LvDependentes->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    form->LvDependentes->setChecked(1, true);
     form->LvDependentes->header()->sectionClicked(1);
     EXPECT_EQ(form->Ordem, members::OrdemMaiores::Nome);
     EXPECT_TRUE(form->marcados().isEmpty());
@@ -152,7 +151,7 @@ TEST_F(OverAgeList, BothLimitsZeroListNobody)
 {
     db::exec(QStringLiteral("UPDATE Sindicato SET IdadeExclusao = 0, IdadeExclusaoF = 0"));
     open();
-    EXPECT_EQ(form->LvDependentes->topLevelItemCount(), 0);
+    EXPECT_EQ(form->LvDependentes->rowCount(), 0);
 }
 
 TEST_F(OverAgeList, UnreadableBirthDateStopsTheList)
