@@ -2,21 +2,21 @@
 
 #include "app/MenuRegistry.h"
 #include "app/MenuTable.h"
-#include "core/users/CadSenhas.h"
+#include "core/config/Settings.h"
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/DataModulePrincipal.h"
-#include "core/forms/FormOpener.h"
-#include "core/helpers/FuncoesTexto.h"
-#include "platform/ui/Guarded.h"
-#include "core/users/Login.h"
 #include "core/data/ProgramEnd.h"
 #include "core/data/Session.h"
-#include "core/config/Settings.h"
+#include "core/forms/FormOpener.h"
+#include "core/helpers/FuncoesTexto.h"
+#include "core/users/CadSenhas.h"
+#include "core/users/Login.h"
 #include "core/users/TrocaSenha.h"
 #include "platform/db/Database.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Processes.h"
-#include "registries/ExclusaoSocios.h"
 #include "platform/ui/Prompter.h"
+#include "registries/ExclusaoSocios.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -35,13 +35,20 @@ TfrmPrincipal* frmPrincipal = nullptr;
 namespace {
 
 // Items that close the child windows and the connection around their dialog.
-const QStringList kDatabaseWork = {QStringLiteral("Backup1"), QStringLiteral("RestaurarBackup1"), QStringLiteral("Reparararquivos1")};
+const QStringList kDatabaseWork = {QStringLiteral("Backup1"), QStringLiteral("RestaurarBackup1"),
+                                   QStringLiteral("Reparararquivos1")};
 
 // Toolbar buttons that follow a menu item.
 const QList<QPair<const char*, const char*>> kToolbarTwins = {
-    {"btnRecebimentos", "Recebimentos1"}, {"btnPatronal", "Patronal1"},           {"btnSocios", "Scios1"},
-    {"btnDentista", "Agenda1"},           {"btnHomologacao", "AgendaHomologao1"}, {"btnConvites", "Convites1"},
-    {"btnSocUsuario", "SciosUsurios1"},   {"btnSuporte", "SuporteOnLineviaChat1"}, {"btnSair", "Sair1"},
+    {"btnRecebimentos", "Recebimentos1"},
+    {"btnPatronal", "Patronal1"},
+    {"btnSocios", "Scios1"},
+    {"btnDentista", "Agenda1"},
+    {"btnHomologacao", "AgendaHomologao1"},
+    {"btnConvites", "Convites1"},
+    {"btnSocUsuario", "SciosUsurios1"},
+    {"btnSuporte", "SuporteOnLineviaChat1"},
+    {"btnSair", "Sair1"},
 };
 
 // What a user whose rights could not be read may still do.
@@ -77,8 +84,9 @@ const QList<QPair<const char*, const char*>> kLabelTwins = {
     {"mnuEtiqSocios", "Scios2"},
     {"mnuEtiqSocUsuarios", "SciosUsurios2"},
 };
-const QStringList kLabelCaptions = {QStringLiteral("Avulsas"),     QStringLiteral("Associações"), QStringLiteral("Empresas"),
-                                    QStringLiteral("Escritórios"), QStringLiteral("Sócios"),      QStringLiteral("Sócios/Usuários")};
+const QStringList kLabelCaptions = {QStringLiteral("Avulsas"),  QStringLiteral("Associações"),
+                                    QStringLiteral("Empresas"), QStringLiteral("Escritórios"),
+                                    QStringLiteral("Sócios"),   QStringLiteral("Sócios/Usuários")};
 
 } // namespace
 
@@ -87,8 +95,7 @@ const QList<MenuItemDef>& TfrmPrincipal::menuDefs()
     return menuTable();
 }
 
-TfrmPrincipal::TfrmPrincipal(QWidget* parent)
-    : QMainWindow(parent)
+TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmPrincipal"));
     frmPrincipal = this;
@@ -132,9 +139,11 @@ void TfrmPrincipal::registraTrabalhoProprio()
     registerOwnWork(this, QStringLiteral("UsuriosdoSistema1"), [] { AbreFormulario(formCadUsuarios); });
     registerOwnWork(this, QStringLiteral("ExcluiSciosinativos1"), [this] { ExcluiSciosinativos1Click(); });
     registerOwnWork(this, QStringLiteral("SuporteOnLineviaChat1"), [this] { SuporteOnLineviaChat1Click(); });
-    registerOwnWork(this, QStringLiteral("GuiaSindical1"), [this] { GuiaSindical1Click(); }, true);
+    registerOwnWork(
+        this, QStringLiteral("GuiaSindical1"), [this] { GuiaSindical1Click(); }, true);
     for (const QString& item : kDatabaseWork)
-        registerOwnWork(this, item, [this, item] { manutencaoBanco(item); }, true);
+        registerOwnWork(
+            this, item, [this, item] { manutencaoBanco(item); }, true);
 }
 
 void TfrmPrincipal::criaMenu()
@@ -411,7 +420,8 @@ void TfrmPrincipal::GuiaSindical1Click()
 {
     if (dmPrincipal && dmPrincipal->qrySindicato.isEmpty())
         dmPrincipal->abreSindicato();
-    const QString codigo = ExtraiDigitosOuZero(dmPrincipal ? dmPrincipal->Sindicato(QStringLiteral("Codigo")).toString() : QString());
+    const QString codigo =
+        ExtraiDigitosOuZero(dmPrincipal ? dmPrincipal->Sindicato(QStringLiteral("Codigo")).toString() : QString());
     const QString agencia = dmPrincipal ? dmPrincipal->Sindicato(QStringLiteral("AgenciaSindical")).toString() : QString();
     if (codigo != QLatin1String("0") && !agencia.isEmpty()) {
         if (const auto open = menu_registry::formOpener(QStringLiteral("GuiaSindical1")))
@@ -432,7 +442,8 @@ void TfrmPrincipal::ExcluiSciosinativos1Click()
     // A member whose dependants, employment periods or contributions are on file keeps his row;
     // the office is told how many stayed.
     const int mantidos = ExcluiSociosInativos();
-    ui::message(QStringLiteral("Sócios inativos excluídos com sucesso!"), QStringLiteral("Exclusão"), ui::Icon::Warning, ui::Ok, this);
+    ui::message(QStringLiteral("Sócios inativos excluídos com sucesso!"), QStringLiteral("Exclusão"), ui::Icon::Warning, ui::Ok,
+                this);
     if (mantidos > 0)
         ui::message(QStringLiteral("%1 sócio(s) inativo(s) não foi(ram) excluído(s) por ter(em) dependentes, "
                                    "períodos em empresas ou contribuições cadastrados.")

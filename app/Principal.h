@@ -32,8 +32,8 @@ public:
     bool FechaJanelas();
 
     QAction* item(const QString& name) const;
-    QAction* botao(const QString& name) const;         // toolbar button
-    QAction* itemEtiqueta(const QString& name) const;  // labels pop-up item
+    QAction* botao(const QString& name) const;        // toolbar button
+    QAction* itemEtiqueta(const QString& name) const; // labels pop-up item
     // Runs a menu item as a click would (nothing when it is disabled).
     void clica(const QString& name);
 
@@ -71,7 +71,7 @@ private:
     QHash<QString, QAction*> m_botoes;
     QHash<QString, QAction*> m_etiquetas;
     QHash<QString, QPair<bool, bool>> m_acessos; // Menu -> (Visivel, Ativo)
-    bool m_acessosLidos = false; // false: the rights could not be read, only leaving is allowed
+    bool m_acessosLidos = false;                 // false: the rights could not be read, only leaving is allowed
 };
 
 extern TfrmPrincipal* frmPrincipal;

@@ -4,9 +4,9 @@
 #include "app/Principal.h"
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/DataModulePrincipal.h"
+#include "core/data/ProgramEnd.h"
 #include "core/forms/FormOpener.h"
 #include "core/users/Login.h"
-#include "core/data/ProgramEnd.h"
 #include "platform/mail/ReportMail.h"
 
 #include <QApplication>

@@ -13,4 +13,4 @@ int runProgram(QApplication& application);
 QTranslator* installTranslations(QApplication& application);
 // The program's icon for its windows: Vorso.ico beside the program, or a drawn one.
 QIcon programIcon();
-}
+} // namespace app

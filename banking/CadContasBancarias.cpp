@@ -159,8 +159,7 @@ TformCadContasBancarias::TformCadContasBancarias(QWidget* parent) : TformCadastr
                                 "IFNULL(Conta, '') || '-' || IFNULL(DigitoConta, '') || ' - Agência: ' || "
                                 "IFNULL(Agencia, '') || '-' || IFNULL(DigitoAgencia, '') || ' - Convênio: ' || "
                                 "IFNULL(Convenio, '') AS Descricao FROM ContasBancarias)"),
-                 QStringLiteral("Descricao"), QStringLiteral("ContaBancaria_ID"), QStringLiteral("Descricao"), 420, 300,
-                 true});
+                 QStringLiteral("Descricao"), QStringLiteral("ContaBancaria_ID"), QStringLiteral("Descricao"), 420, 300, true});
     // Account changes reach the account lists (union record editor, remittance) at once.
     setTabelaPesquisa(QStringLiteral("ContasBancarias"), true, true);
 }
@@ -217,16 +216,15 @@ void TformCadContasBancarias::btnGravaClick()
     // The slip forms read the bank code as a number ("1" is Banco do Brasil too).
     const int numeroBanco = soDigitos(banco) ? banco.toInt() : 0;
     if (numeroBanco == 1 && (convenio.size() != 7 || !soDigitos(convenio))) {
-        ui::warning(QStringLiteral("O Convênio de uma conta do Banco do Brasil deve ter 7 dígitos."),
-                    QStringLiteral("Atenção"), this);
+        ui::warning(QStringLiteral("O Convênio de uma conta do Banco do Brasil deve ter 7 dígitos."), QStringLiteral("Atenção"),
+                    this);
         if (isVisible())
             txtConvenio->setFocus();
         return;
     }
     const bool registrado = tbCadastro->value(QStringLiteral("BoletoRegistrado")).toInt() != 0;
     const QString tipo = tbCadastro->value(QStringLiteral("TipoCobranca")).toString().trimmed();
-    if (numeroBanco == 104 && registrado
-        && (tipo != QStringLiteral("SIGCB") || convenio.size() != 6 || !soDigitos(convenio))) {
+    if (numeroBanco == 104 && registrado && (tipo != QStringLiteral("SIGCB") || convenio.size() != 6 || !soDigitos(convenio))) {
         ui::warning(QStringLiteral("Boletos registrados da Caixa exigem o tipo de cobrança SIGCB e um Convênio de "
                                    "6 dígitos."),
                     QStringLiteral("Atenção"), this);
@@ -250,8 +248,7 @@ QString TformCadContasBancarias::usoDaConta(qint64 conta)
     QStringList usos;
     if (db::scalar(QStringLiteral("SELECT 1 FROM Boletos WHERE ContaBancaria_ID = ? LIMIT 1"), {conta}).isValid())
         usos << QStringLiteral("em boletos");
-    if (db::scalar(QStringLiteral("SELECT 1 FROM ParcGuiasAcordo WHERE ContaBancaria_ID = ? LIMIT 1"), {conta})
-            .isValid())
+    if (db::scalar(QStringLiteral("SELECT 1 FROM ParcGuiasAcordo WHERE ContaBancaria_ID = ? LIMIT 1"), {conta}).isValid())
         usos << QStringLiteral("em parcelas de acordos");
     if (db::scalar(QStringLiteral("SELECT 1 FROM Sindicato WHERE ? IN (ContaConfederativa_ID, ContaAssociativa_ID, "
                                   "ContaNegocial_ID, ContaSocUsuario_ID, ContaOutrasGuias_ID, ContaAcordos_ID)"),
@@ -262,8 +259,7 @@ QString TformCadContasBancarias::usoDaConta(qint64 conta)
         return {};
     QString lista = usos.first();
     if (usos.size() > 1)
-        lista = QStringList(usos.mid(0, usos.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" e ")
-                + usos.last();
+        lista = QStringList(usos.mid(0, usos.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" e ") + usos.last();
     return QStringLiteral("Esta conta bancária não pode ser excluída: ela é usada %1.").arg(lista);
 }
 
@@ -292,12 +288,10 @@ void TformCadContasBancarias::escolhePasta(const QString& titulo, const QString&
 
 void TformCadContasBancarias::btnCaminhoRemessaClick()
 {
-    escolhePasta(QStringLiteral("Selecione a pasta onde serão salvos os arquivos de Remessa"),
-                 QStringLiteral("CaminhoRemessa"));
+    escolhePasta(QStringLiteral("Selecione a pasta onde serão salvos os arquivos de Remessa"), QStringLiteral("CaminhoRemessa"));
 }
 
 void TformCadContasBancarias::btnCaminhoRetornoClick()
 {
-    escolhePasta(QStringLiteral("Selecione a pasta onde serão salvos os arquivos de Retorno"),
-                 QStringLiteral("CaminhoRetorno"));
+    escolhePasta(QStringLiteral("Selecione a pasta onde serão salvos os arquivos de Retorno"), QStringLiteral("CaminhoRetorno"));
 }

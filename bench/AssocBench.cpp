@@ -20,8 +20,8 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <memory>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -127,8 +127,8 @@ int main(int argc, char** argv)
     }
     db::close();
     const double l = median(lista), lb = median(listaBare), v = median(valores), vb = median(valoresBare);
-    std::printf("employers: %d, members each: %d, runs: %d (medians); month's total R$ %.2f\n", patronais, porPatronal,
-                runs, total / 100.0);
+    std::printf("employers: %d, members each: %d, runs: %d (medians); month's total R$ %.2f\n", patronais, porPatronal, runs,
+                total / 100.0);
     std::printf("employer list        %8.3f s   by flag      %8.3f s   ratio %.2f\n", l, lb, l / lb);
     std::printf("member values        %8.3f s   bare members %8.3f s   ratio %.2f\n", v, vb, v / vb);
     return 0;

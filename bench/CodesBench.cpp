@@ -50,11 +50,10 @@ int main(int argc, char** argv)
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
 
     const ContaBancaria contas[] = {
-        conta("001", "", "1234567", false),     conta("001", "", "1234567", true),
-        conta("033", "", "1234567", false),     conta("033", "", "1234567", true),
-        conta("104", "SIGCB", "123456", true),  conta("104", "SIGCB", "123456", false),
-        conta("104", "SINCO", "123456", false), conta("104", "", "", false),
-        conta("104", "SICAP", "123456", false), conta("399", "", "1234567", false),
+        conta("001", "", "1234567", false),     conta("001", "", "1234567", true),     conta("033", "", "1234567", false),
+        conta("033", "", "1234567", true),      conta("104", "SIGCB", "123456", true), conta("104", "SIGCB", "123456", false),
+        conta("104", "SINCO", "123456", false), conta("104", "", "", false),           conta("104", "SICAP", "123456", false),
+        conta("399", "", "1234567", false),
     };
     const int kinds[] = {2, 3, 4, 5, 6};
     QVector<EntradaBoleto> entradas;
@@ -107,13 +106,11 @@ int main(int argc, char** argv)
 
         t.start();
         for (int i = 0; i < count; ++i)
-            checksum += DigitoCodigoBarras(sem[i]) + Modulo10(c1[i]) + Modulo10(c2[i]) + Modulo10(c3[i])
-                        + Modulo11(numeros[i]);
+            checksum += DigitoCodigoBarras(sem[i]) + Modulo10(c1[i]) + Modulo10(c2[i]) + Modulo10(c3[i]) + Modulo11(numeros[i]);
         bareMs << t.nsecsElapsed() / 1e6;
     }
     const double e = median(engineMs), b = median(bareMs);
-    std::printf("boletos: %d, runs: %d, refused: %d (checksum %lld)\n", count, runs, refused,
-                static_cast<long long>(checksum));
+    std::printf("boletos: %d, runs: %d, refused: %d (checksum %lld)\n", count, runs, refused, static_cast<long long>(checksum));
     std::printf("engine (every bank and kind): %.1f ms median, %.0f boletos/s\n", e, count / (e / 1000.0));
     std::printf("bare check-digit routines:    %.1f ms median, %.0f boletos/s\n", b, count / (b / 1000.0));
     std::printf("ratio engine / bare: %.2f\n", e / b);

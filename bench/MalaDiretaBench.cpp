@@ -28,8 +28,7 @@ double median(QList<double> v)
     return v.at(v.size() / 2);
 }
 
-template <class F>
-double measure(F f)
+template <class F> double measure(F f)
 {
     QList<double> times;
     for (int i = 0; i < 5; ++i) {
@@ -85,7 +84,8 @@ int main(int argc, char** argv)
             QTreeWidget tree;
             QSqlQuery q;
             q.setForwardOnly(true);
-            q.exec(QStringLiteral("SELECT Socio_ID, Nome FROM Socios WHERE Ativo = 1 AND Tipo_ID = 0 ORDER BY Nome COLLATE PTBR, Socio_ID"));
+            q.exec(QStringLiteral(
+                "SELECT Socio_ID, Nome FROM Socios WHERE Ativo = 1 AND Tipo_ID = 0 ORDER BY Nome COLLATE PTBR, Socio_ID"));
             QList<QTreeWidgetItem*> items;
             while (q.next())
                 items << new QTreeWidgetItem({q.value(0).toString(), q.value(1).toString()});
@@ -100,9 +100,8 @@ int main(int argc, char** argv)
             if (i % 10 != 0)
                 codigos << i;
         const QString carta = QStringLiteral("<p>Convidamos todos para a assembleia geral.</p>");
-        const double letters = measure([&] {
-            RelatorioMalaDireta(DestinatariosSoc(0, codigos), carta, registroSindicato(), true).build();
-        });
+        const double letters =
+            measure([&] { RelatorioMalaDireta(DestinatariosSoc(0, codigos), carta, registroSindicato(), true).build(); });
         const double bareLetters = measure([&] {
             QSqlQuery q;
             q.setForwardOnly(true);

@@ -15,8 +15,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
-#include <QImage>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -30,15 +30,19 @@ namespace {
 
 QTextStream out(stdout);
 
-const QStringList kFirst = {"José", "João", "Maria", "Ana", "Antônio", "Francisco", "Carlos", "Paulo", "Pedro", "Lucas",
-                            "Luís", "Marcos", "Gabriel", "Rafael", "Francisca", "Adriana", "Juliana", "Márcia",
-                            "Josefa", "Joselito", "Sebastião", "Raimunda", "Cícero", "Fátima", "Conceição", "Édson",
-                            "Vânia", "Benedito", "Luzia", "Rogério", "Cláudia", "Geraldo", "Sílvia", "Silvano"};
-const QStringList kLast = {"Silva", "Santos", "Oliveira", "Souza", "Rodrigues", "Ferreira", "Alves", "Pereira",
-                           "Lima", "Gomes", "Costa", "Ribeiro", "Martins", "Carvalho", "Araújo", "Melo",
-                           "Barbosa", "Cardoso", "Nascimento", "Conceição", "Assunção", "Magalhães", "D'Ávila"};
-const QStringList kTrade = {"Metalúrgica", "Indústria de Plásticos", "Fundição", "Auto Peças", "Ferramentaria",
-                            "Estamparia", "Usinagem", "Caldeiraria", "Transportes", "Avícola"};
+const QStringList kFirst = {"José",      "João",    "Maria",   "Ana",       "Antônio", "Francisco", "Carlos",
+                            "Paulo",     "Pedro",   "Lucas",   "Luís",      "Marcos",  "Gabriel",   "Rafael",
+                            "Francisca", "Adriana", "Juliana", "Márcia",    "Josefa",  "Joselito",  "Sebastião",
+                            "Raimunda",  "Cícero",  "Fátima",  "Conceição", "Édson",   "Vânia",     "Benedito",
+                            "Luzia",     "Rogério", "Cláudia", "Geraldo",   "Sílvia",  "Silvano"};
+const QStringList kLast = {"Silva",   "Santos",  "Oliveira",   "Souza",     "Rodrigues", "Ferreira",  "Alves",  "Pereira",
+                           "Lima",    "Gomes",   "Costa",      "Ribeiro",   "Martins",   "Carvalho",  "Araújo", "Melo",
+                           "Barbosa", "Cardoso", "Nascimento", "Conceição", "Assunção",  "Magalhães", "D'Ávila"};
+const QStringList kTrade = {"Metalúrgica",   "Indústria de Plásticos",
+                            "Fundição",      "Auto Peças",
+                            "Ferramentaria", "Estamparia",
+                            "Usinagem",      "Caldeiraria",
+                            "Transportes",   "Avícola"};
 
 struct Gen {
     QRandomGenerator r{20261213};
@@ -61,7 +65,10 @@ struct Gen {
     }
     QString date(int fromYear, int toYear)
     {
-        return QStringLiteral("%1-%2-%3").arg(num(fromYear, toYear)).arg(num(1, 12), 2, 10, QChar(u'0')).arg(num(1, 28), 2, 10, QChar(u'0'));
+        return QStringLiteral("%1-%2-%3")
+            .arg(num(fromYear, toYear))
+            .arg(num(1, 12), 2, 10, QChar(u'0'))
+            .arg(num(1, 28), 2, 10, QChar(u'0'));
     }
 };
 
@@ -85,9 +92,11 @@ int create(const QString& folder, int members, int photoBytes)
             db::exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN NomeBusca TEXT").arg(QString::fromLatin1(t)));
             db::exec(QStringLiteral("CREATE INDEX %1_NomeBusca ON %1 (NomeBusca)").arg(QString::fromLatin1(t)));
         }
-    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS PatronalSocio_Admissao ON PatronalSocio (Tipo_ID, Socio_ID, DataAdmissao, Patronal_ID)"));
+    db::exec(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS PatronalSocio_Admissao ON PatronalSocio (Tipo_ID, Socio_ID, DataAdmissao, Patronal_ID)"));
     db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Socios_TipoNomeBusca ON Socios (Tipo_ID, NomeBusca, Socio_ID, Ativo)"));
-    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Dependentes_TipoNomeBusca ON Dependentes (Tipo_ID, NomeBusca, Socio_ID, Dependente_ID)"));
+    db::exec(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS Dependentes_TipoNomeBusca ON Dependentes (Tipo_ID, NomeBusca, Socio_ID, Dependente_ID)"));
     Gen g;
     // A real JPEG of about the size asked for (noise compresses badly, as photos do).
     QByteArray photo;
@@ -185,8 +194,7 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-template <class F>
-double timeMs(F&& f)
+template <class F> double timeMs(F&& f)
 {
     QElapsedTimer t;
     t.start();
@@ -194,8 +202,7 @@ double timeMs(F&& f)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-template <class F>
-std::vector<double> timeMsList(int n, F&& f)
+template <class F> std::vector<double> timeMsList(int n, F&& f)
 {
     std::vector<double> v;
     for (int i = 0; i < n; ++i)
@@ -211,11 +218,10 @@ struct Bare {
     {
         sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
         // The schema names the program's collation; a plain byte comparison stands in for it.
-        sqlite3_create_collation(handle, "PTBR", SQLITE_UTF8, nullptr,
-                                 [](void*, int la, const void* a, int lb, const void* b) {
-                                     const int c = memcmp(a, b, size_t(std::min(la, lb)));
-                                     return c != 0 ? c : la - lb;
-                                 });
+        sqlite3_create_collation(handle, "PTBR", SQLITE_UTF8, nullptr, [](void*, int la, const void* a, int lb, const void* b) {
+            const int c = memcmp(a, b, size_t(std::min(la, lb)));
+            return c != 0 ? c : la - lb;
+        });
     }
     ~Bare() { sqlite3_close(handle); }
     void run(const members::SqlPart& part)
@@ -342,7 +348,7 @@ int run(const QString& folder)
                     const QString typed = w.left(n);
                     if (dependants) {
                         TFormPesqDep d;
-                        d.Ordem = QStringLiteral("D.Nome");   // as the dependant editor opens it
+                        d.Ordem = QStringLiteral("D.Nome"); // as the dependant editor opens it
                         pp.push_back(timeMs([&] { d.txtNomeDep->setText(typed); }));
                         pc.push_back(timeMs([&] { d.contaRegistros(); }));
                         const members::DependantFilter f = d.filtro();

@@ -62,12 +62,12 @@ void gera(int dependentes)
     const int parentescos[] = {1, 4, 11, 11, 4};
     for (int d = 0; d < dependentes; ++d) {
         const int parentesco = parentescos[rng.bounded(5)];
-        const QDate nascimento = parentesco == 1 ? QDate(1950, 1, 1).addDays(rng.bounded(18250))
-                                                 : QDate(2004, 1, 1).addDays(rng.bounded(8030));
+        const QDate nascimento =
+            parentesco == 1 ? QDate(1950, 1, 1).addDays(rng.bounded(18250)) : QDate(2004, 1, 1).addDays(rng.bounded(8030));
         db::exec(QStringLiteral("INSERT INTO Dependentes (Tipo_ID, Socio_ID, Dependente_ID, Nome, DataNascimento, "
                                 "Parentesco_ID, Deficiente, Foto) VALUES (0, ?, ?, ?, ?, ?, ?, ?)"),
-                 {d % socios + 1, d / socios + 1, QStringLiteral("Dependente %1").arg(d), dates::toIso(nascimento),
-                  parentesco, rng.bounded(50) == 0 ? 1 : 0, foto});
+                 {d % socios + 1, d / socios + 1, QStringLiteral("Dependente %1").arg(d), dates::toIso(nascimento), parentesco,
+                  rng.bounded(50) == 0 ? 1 : 0, foto});
     }
     t.commit();
 }
@@ -75,13 +75,13 @@ void gera(int dependentes)
 // The same rows read with the statement written out by hand.
 int bare()
 {
-    QSqlQuery q = db::exec(
-        QStringLiteral("SELECT D.Tipo_ID, D.Socio_ID, D.Dependente_ID, D.Nome, D.DataNascimento, P.Descricao "
-                       "FROM Dependentes D LEFT JOIN Parentescos P ON D.Parentesco_ID = P.Parentesco_ID "
-                       "WHERE D.DataNascimento IS NOT NULL AND D.Deficiente = 0 AND ((D.Parentesco_ID = 11 AND "
-                       "D.DataNascimento <= ?) OR (D.Parentesco_ID = 4 AND D.DataNascimento <= ?)) "
-                       "ORDER BY P.Descricao, D.Socio_ID, D.Tipo_ID, D.Dependente_ID"),
-        {dates::toIso(kHoje.addYears(-21)), dates::toIso(kHoje.addYears(-18))});
+    QSqlQuery q =
+        db::exec(QStringLiteral("SELECT D.Tipo_ID, D.Socio_ID, D.Dependente_ID, D.Nome, D.DataNascimento, P.Descricao "
+                                "FROM Dependentes D LEFT JOIN Parentescos P ON D.Parentesco_ID = P.Parentesco_ID "
+                                "WHERE D.DataNascimento IS NOT NULL AND D.Deficiente = 0 AND ((D.Parentesco_ID = 11 AND "
+                                "D.DataNascimento <= ?) OR (D.Parentesco_ID = 4 AND D.DataNascimento <= ?)) "
+                                "ORDER BY P.Descricao, D.Socio_ID, D.Tipo_ID, D.Dependente_ID"),
+                 {dates::toIso(kHoje.addYears(-21)), dates::toIso(kHoje.addYears(-18))});
     int n = 0;
     while (q.next()) {
         (void)q.value(3).toString();

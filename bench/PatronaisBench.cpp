@@ -3,12 +3,12 @@
 //   PatronaisBench [employers]        (default 20000)
 // Prints one line per measure: the median in milliseconds of the program and of the bare
 // statement, and their ratio.
+#include "core/data/Session.h"
 #include "platform/db/Database.h"
 #include "registries/CadPatronal.h"
 #include "registries/ConsultasRegistros.h"
 #include "registries/PesqPatronal.h"
 #include "schema/Schema.h"
-#include "core/data/Session.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,12 +24,17 @@ namespace {
 
 QTextStream out(stdout);
 
-const QStringList kTrade = {"Metalúrgica", "Indústria de Plásticos", "Fundição", "Auto Peças", "Ferramentaria",
-                            "Estamparia", "Usinagem", "Caldeiraria", "Comércio", "Distribuidora", "Transportes",
-                            "Padaria", "Supermercado", "Ótica", "Açougue", "Farmácia"};
-const QStringList kName = {"São João", "Santa Luzia", "Ipiranga", "Bandeirantes", "Paulista", "Araújo", "Sebastião",
-                           "Conceição", "Brasil", "Aurora", "Estrela", "Ômega", "Guarani", "Tietê", "Itaú", "José",
-                           "Josefina", "Joaquim", "Jequitibá", "Jacarandá"};
+const QStringList kTrade = {"Metalúrgica",   "Indústria de Plásticos",
+                            "Fundição",      "Auto Peças",
+                            "Ferramentaria", "Estamparia",
+                            "Usinagem",      "Caldeiraria",
+                            "Comércio",      "Distribuidora",
+                            "Transportes",   "Padaria",
+                            "Supermercado",  "Ótica",
+                            "Açougue",       "Farmácia"};
+const QStringList kName = {"São João",  "Santa Luzia", "Ipiranga", "Bandeirantes", "Paulista",  "Araújo",   "Sebastião",
+                           "Conceição", "Brasil",      "Aurora",   "Estrela",      "Ômega",     "Guarani",  "Tietê",
+                           "Itaú",      "José",        "Josefina", "Joaquim",      "Jequitibá", "Jacarandá"};
 const QStringList kSuffix = {"Ltda", "S.A.", "ME", "EPP", "Eireli"};
 
 double median(QList<double> v)
@@ -168,7 +173,8 @@ int main(int argc, char** argv)
             form->btnGrava->click();
         });
         bareGrava << ms([codigo, i] {
-            db::exec(QStringLiteral("UPDATE Patronais SET Contato = ? WHERE Patronal_ID = ?"), {QStringLiteral("Outro %1").arg(i), codigo});
+            db::exec(QStringLiteral("UPDATE Patronais SET Contato = ? WHERE Patronal_ID = ?"),
+                     {QStringLiteral("Outro %1").arg(i), codigo});
         });
     }
     linha(QStringLiteral("editor: save one edited employer"), median(grava), median(bareGrava));

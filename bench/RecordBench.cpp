@@ -8,8 +8,8 @@
 #include "core/data/DataModulePesquisas.h"
 #include "core/forms/HalvoListView.h"
 #include "core/forms/Pesquisa.h"
-#include "platform/db/Dataset.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "schema/Schema.h"
 
 #include <QApplication>
@@ -33,14 +33,14 @@ namespace {
 
 QTextStream out(stdout);
 
-const QStringList kFirst = {"Maria", "José", "Ana", "João", "Antônio", "Francisca", "Carlos", "Paulo", "Adriana",
-                            "Lucas", "Juliana", "Márcio", "Luzia", "Sebastião", "Raimunda", "Cícero", "Fátima",
-                            "Geraldo", "Cláudia", "Benedito", "Conceição", "Rogério", "Vânia", "Édson", "Álvaro",
-                            "Ângela", "Íris", "Otávio", "Úrsula", "Joselito"};
-const QStringList kLast = {"Silva", "Santos", "Oliveira", "Souza", "Rodrigues", "Ferreira", "Alves", "Pereira",
-                           "Lima", "Gomes", "Costa", "Ribeiro", "Martins", "Carvalho", "Araújo", "Melo",
-                           "Barbosa", "Cardoso", "Nascimento", "Conceição", "Assunção", "Magalhães", "Lopes"};
-const QStringList kStreet = {"Rua das Acácias", "Avenida Brasil", "Rua São João", "Travessa Paraná",
+const QStringList kFirst = {"Maria",   "José",    "Ana",     "João",     "Antônio",   "Francisca", "Carlos",   "Paulo",
+                            "Adriana", "Lucas",   "Juliana", "Márcio",   "Luzia",     "Sebastião", "Raimunda", "Cícero",
+                            "Fátima",  "Geraldo", "Cláudia", "Benedito", "Conceição", "Rogério",   "Vânia",    "Édson",
+                            "Álvaro",  "Ângela",  "Íris",    "Otávio",   "Úrsula",    "Joselito"};
+const QStringList kLast = {"Silva",   "Santos",  "Oliveira",   "Souza",     "Rodrigues", "Ferreira",  "Alves",  "Pereira",
+                           "Lima",    "Gomes",   "Costa",      "Ribeiro",   "Martins",   "Carvalho",  "Araújo", "Melo",
+                           "Barbosa", "Cardoso", "Nascimento", "Conceição", "Assunção",  "Magalhães", "Lopes"};
+const QStringList kStreet = {"Rua das Acácias",      "Avenida Brasil",         "Rua São João",  "Travessa Paraná",
                              "Rua Sete de Setembro", "Avenida Getúlio Vargas", "Rua Tiradentes"};
 const QStringList kDistrict = {"Centro", "Vila Nova", "Jardim América", "Santa Cruz", "Boa Vista", "São Cristóvão"};
 const QStringList kTrade = {"Metalúrgica", "Indústria de Plásticos", "Fundição", "Auto Peças", "Ferramentaria"};
@@ -119,12 +119,14 @@ void generate(const QString& file, int members)
                                             "Endereco, Numero, Bairro, CEP, \"CNPJ/CEI\", Ativo) VALUES (?,?,?,?,?,?,?,?,?,1)"));
     for (int p = 1; p <= employers; ++p) {
         const QString razao = pick(r, kTrade) + u' ' + pick(r, kLast) + QStringLiteral(" Ltda");
-        run(pat, {p, razao, db::foldForSearch(razao), razao.section(u' ', 0, 0), pick(r, kStreet), QString::number(p % 900 + 1),
-                  pick(r, kDistrict), QStringLiteral("01%1-000").arg(p % 1000, 3, 10, QLatin1Char('0')),
-                  QStringLiteral("%1").arg(p, 14, 10, QLatin1Char('0'))});
+        run(pat,
+            {p, razao, db::foldForSearch(razao), razao.section(u' ', 0, 0), pick(r, kStreet), QString::number(p % 900 + 1),
+             pick(r, kDistrict), QStringLiteral("01%1-000").arg(p % 1000, 3, 10, QLatin1Char('0')),
+             QStringLiteral("%1").arg(p, 14, 10, QLatin1Char('0'))});
     }
-    QSqlQuery soc = prepared(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, NomeBusca, DataNascimento, Endereco, "
-                                            "Numero, Bairro, CEP, CPF, Ativo, Cancelado, Foto) VALUES (?,?,?,?,?,?,?,?,?,?,?,0,?)"));
+    QSqlQuery soc =
+        prepared(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, NomeBusca, DataNascimento, Endereco, "
+                                "Numero, Bairro, CEP, CPF, Ativo, Cancelado, Foto) VALUES (?,?,?,?,?,?,?,?,?,?,?,0,?)"));
     QSqlQuery dep = prepared(QStringLiteral("INSERT INTO Dependentes (Tipo_ID, Socio_ID, Dependente_ID, Nome, NomeBusca, "
                                             "DataNascimento) VALUES (?,?,?,?,?,?)"));
     QSqlQuery emp = prepared(QStringLiteral("INSERT INTO PatronalSocio (Tipo_ID, Socio_ID, Patronal_ID, DataAdmissao) "
@@ -137,10 +139,14 @@ void generate(const QString& file, int members)
         const int tipo = t < 90 ? 0 : (t < 97 ? 1 : 2);
         const int socio = ++next[tipo];
         const QString nome = pick(r, kFirst) + u' ' + pick(r, kLast) + u' ' + pick(r, kLast);
-        const QString nascimento = QStringLiteral("%1-%2-%3").arg(1950 + int(r.bounded(50u))).arg(1 + int(r.bounded(12u)), 2, 10, QLatin1Char('0')).arg(1 + int(r.bounded(28u)), 2, 10, QLatin1Char('0'));
-        run(soc, {tipo, socio, nome, db::foldForSearch(nome), nascimento, pick(r, kStreet), QString::number(socio % 2000 + 1),
-                  pick(r, kDistrict), QStringLiteral("0%1-000").arg(socio % 10000, 4, 10, QLatin1Char('0')), cpf(r),
-                  r.bounded(10u) ? 1 : 0, foto});
+        const QString nascimento = QStringLiteral("%1-%2-%3")
+                                       .arg(1950 + int(r.bounded(50u)))
+                                       .arg(1 + int(r.bounded(12u)), 2, 10, QLatin1Char('0'))
+                                       .arg(1 + int(r.bounded(28u)), 2, 10, QLatin1Char('0'));
+        run(soc,
+            {tipo, socio, nome, db::foldForSearch(nome), nascimento, pick(r, kStreet), QString::number(socio % 2000 + 1),
+             pick(r, kDistrict), QStringLiteral("0%1-000").arg(socio % 10000, 4, 10, QLatin1Char('0')), cpf(r),
+             r.bounded(10u) ? 1 : 0, foto});
         const int dependants = int(r.bounded(4u)); // 1.5 on average
         for (int d = 1; d <= dependants; ++d) {
             const QString dn = pick(r, kFirst) + u' ' + nome.section(u' ', 1);
@@ -179,7 +185,7 @@ double ms(const std::function<void()>& f)
 // The processor time of this thread, which a loaded machine inflates less than the clock.
 double threadCpuMs()
 {
-    timespec t {};
+    timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
@@ -226,7 +232,8 @@ void stepAll(const QString& sql, const QVariantList& params = {})
 
 void openMemberEditor(db::Dataset& editor)
 {
-    editor.setTable(QStringLiteral("Socios"), {QStringLiteral("Tipo_ID"), QStringLiteral("Socio_ID")}, QStringLiteral("Socio_ID"));
+    editor.setTable(QStringLiteral("Socios"), {QStringLiteral("Tipo_ID"), QStringLiteral("Socio_ID")},
+                    QStringLiteral("Socio_ID"));
     editor.setFilter(QStringLiteral("Tipo_ID = ?"), {0});
     editor.setFoldedColumn(QStringLiteral("NomeBusca"), QStringLiteral("Nome"));
     editor.setLazyColumns({QStringLiteral("Foto")});
@@ -266,7 +273,8 @@ void measure(const QString& file)
             grown = rssMb() - before;
         opensBare.push_back(ms([&] {
             stepAll(QStringLiteral("SELECT Tipo_ID, Socio_ID FROM Socios WHERE Tipo_ID = 0 ORDER BY Socio_ID"));
-            stepAll(QStringLiteral("SELECT * FROM Socios WHERE Tipo_ID = 0 AND Socio_ID = (SELECT MAX(Socio_ID) FROM Socios WHERE Tipo_ID = 0)"));
+            stepAll(QStringLiteral(
+                "SELECT * FROM Socios WHERE Tipo_ID = 0 AND Socio_ID = (SELECT MAX(Socio_ID) FROM Socios WHERE Tipo_ID = 0)"));
         }));
     }
     line("open editor on the highest member", median(opens), median(opensBare), "< 100 ms");
@@ -275,7 +283,10 @@ void measure(const QString& file)
     QRandomGenerator r(5);
     const int n = editor->recordCount();
     editor->first();
-    const double nav = medianMs(200, [&] { editor->next(); editor->value("Nome"); });
+    const double nav = medianMs(200, [&] {
+        editor->next();
+        editor->value("Nome");
+    });
     const double navBare = medianMs(200, [&] {
         stepAll(QStringLiteral("SELECT * FROM Socios WHERE Tipo_ID = 0 AND Socio_ID = ?"), {int(r.bounded(quint32(n))) + 1});
     });
@@ -313,12 +324,10 @@ void measure(const QString& file)
         dialog.Ordem = QStringLiteral("Nome");
         dialog.CampoPesquisa = QStringLiteral("Nome");
         dialog.CampoRetorno = QStringLiteral("Socio_ID");
-        const double first = ms([&] {
-            dialog.abreConsulta(QStringLiteral("SELECT Socio_ID, Nome FROM Socios ORDER BY ") + dialog.ordemSql());
-        });
-        const double firstBare = ms([&] {
-            stepAll(QStringLiteral("SELECT Socio_ID, Nome FROM Socios ORDER BY NomeBusca LIMIT 100"));
-        });
+        const double first =
+            ms([&] { dialog.abreConsulta(QStringLiteral("SELECT Socio_ID, Nome FROM Socios ORDER BY ") + dialog.ordemSql()); });
+        const double firstBare =
+            ms([&] { stepAll(QStringLiteral("SELECT Socio_ID, Nome FROM Socios ORDER BY NomeBusca LIMIT 100")); });
         line("lookup dialog: first page", first, firstBare, "< 100 ms");
         std::vector<double> keys, keysBare;
         QString typed;
@@ -363,8 +372,10 @@ void listView()
     QList<QStringList> data;
     for (int i = 0; i < rows; ++i)
         data << QStringList{QString::number(i + 1), pick(r, kFirst) + u' ' + pick(r, kLast),
-                            QStringLiteral("%1/%2/19%3").arg(1 + int(r.bounded(28u)), 2, 10, QLatin1Char('0'))
-                                .arg(1 + int(r.bounded(12u)), 2, 10, QLatin1Char('0')).arg(50 + int(r.bounded(50u)))};
+                            QStringLiteral("%1/%2/19%3")
+                                .arg(1 + int(r.bounded(28u)), 2, 10, QLatin1Char('0'))
+                                .arg(1 + int(r.bounded(12u)), 2, 10, QLatin1Char('0'))
+                                .arg(50 + int(r.bounded(50u)))};
     // Medians of five: a new list each time for the fill; for the sort, another column is
     // sorted between two measured sorts by name, so the names' keys are computed each time.
     std::vector<double> fills, fillsBare, sorts, sortsBare, fillsCpu, sortsCpu;
@@ -432,13 +443,18 @@ int main(int argc, char** argv)
         if (args.size() >= 3 && args[1] == QLatin1String("open")) {
             db::open(args[2]);
             if (args.size() >= 4 && args[3] == QLatin1String("bare-first"))
-                out << QStringLiteral("  bare statements first: %1 ms\n").arg(ms([&] {
-                    stepAll(QStringLiteral("SELECT Tipo_ID, Socio_ID FROM Socios WHERE Tipo_ID = 0 ORDER BY Socio_ID"));
-                    stepAll(QStringLiteral("SELECT * FROM Socios WHERE Tipo_ID = 0 AND Socio_ID = (SELECT MAX(Socio_ID) FROM Socios WHERE Tipo_ID = 0)"));
-                }), 0, 'f', 1);
+                out << QStringLiteral("  bare statements first: %1 ms\n")
+                           .arg(ms([&] {
+                                    stepAll(QStringLiteral(
+                                        "SELECT Tipo_ID, Socio_ID FROM Socios WHERE Tipo_ID = 0 ORDER BY Socio_ID"));
+                                    stepAll(QStringLiteral("SELECT * FROM Socios WHERE Tipo_ID = 0 AND Socio_ID = (SELECT "
+                                                           "MAX(Socio_ID) FROM Socios WHERE Tipo_ID = 0)"));
+                                }),
+                                0, 'f', 1);
             for (int round = 0; round < 10; ++round) {
                 db::Dataset editor;
-                out << QStringLiteral("  open editor on the highest member: %1 ms\n").arg(ms([&] { openMemberEditor(editor); }), 0, 'f', 1);
+                out << QStringLiteral("  open editor on the highest member: %1 ms\n")
+                           .arg(ms([&] { openMemberEditor(editor); }), 0, 'f', 1);
             }
             db::close();
             return 0;

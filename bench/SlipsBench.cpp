@@ -92,8 +92,8 @@ int main(int argc, char** argv)
             const slips::PedidoBoleto p = pedido(i);
             db::exec(QStringLiteral("INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Guia, Periodo, Patronal_ID, "
                                     "Emissao, Vencimento, Observacoes, Valor) VALUES (2, ?, 3, ?, ?, ?, ?, ?, ?)"),
-                     {QString::number(i).rightJustified(8, u'0'), QStringLiteral("2025-02-01"), i,
-                      QStringLiteral("2025-03-01"), QStringLiteral("2025-03-20"), p.instrucoes, p.valor});
+                     {QString::number(i).rightJustified(8, u'0'), QStringLiteral("2025-02-01"), i, QStringLiteral("2025-03-01"),
+                      QStringLiteral("2025-03-20"), p.instrucoes, p.valor});
         }
         geraBare << t.elapsed() / 1000.0;
         db::exec(QStringLiteral("DELETE FROM Boletos WHERE ContaBancaria_ID = 2"));

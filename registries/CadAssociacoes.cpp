@@ -59,10 +59,10 @@ TformCadAssociacoes::TformCadAssociacoes(QWidget* parent) : TformCadastro(parent
     DBEdit16 = edit("DBEdit16", QStringLiteral("Presidente"), 50);
     DBEdit10 = edit("DBEdit10", QStringLiteral("email"), 60);
     DBEdit11 = edit("DBEdit11", QStringLiteral("site"), 60);
-    setPesquisaCampo(DBLookupComboBox1, {QStringLiteral("Município"), QStringLiteral("Municipio_ID, M.Nome as Município, U.Sigla AS UF"),
-                                         QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"),
-                                         QStringLiteral("M.Nome, U.Sigla"), QStringLiteral("Municipio_ID"),
-                                         QStringLiteral("M.Nome"), 420, 300, false});
+    setPesquisaCampo(DBLookupComboBox1,
+                     {QStringLiteral("Município"), QStringLiteral("Municipio_ID, M.Nome as Município, U.Sigla AS UF"),
+                      QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"), QStringLiteral("M.Nome, U.Sigla"),
+                      QStringLiteral("Municipio_ID"), QStringLiteral("M.Nome"), 420, 300, false});
 
     auto* g = new QGridLayout(PainelDetalhe);
     auto rotulado = [this](const QString& rotulo, QWidget* w) {
@@ -132,8 +132,8 @@ void TformCadAssociacoes::DBEdit8Exit()
             }
         }
     });
-    ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"),
-                QStringLiteral("Bairro"), QStringLiteral("Numero"));
+    ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"), QStringLiteral("Bairro"),
+                QStringLiteral("Numero"));
 }
 
 bool TformCadAssociacoes::eventFilter(QObject* watched, QEvent* event)

@@ -7,20 +7,20 @@ class TformCadAssociacoes : public TformCadastro {
 public:
     explicit TformCadAssociacoes(QWidget* parent = nullptr);
 
-    dbui::DBEdit* DBEdit1;  // Associacao_ID
-    dbui::DBEdit* DBEdit2;  // Nome
-    dbui::DBEdit* DBEdit4;  // Endereco
-    dbui::DBEdit* DBEdit5;  // Numero
-    dbui::DBEdit* DBEdit6;  // Complemento
-    dbui::DBEdit* DBEdit7;  // Bairro
-    dbui::DBEdit* DBEdit8;  // CEP
+    dbui::DBEdit* DBEdit1;                  // Associacao_ID
+    dbui::DBEdit* DBEdit2;                  // Nome
+    dbui::DBEdit* DBEdit4;                  // Endereco
+    dbui::DBEdit* DBEdit5;                  // Numero
+    dbui::DBEdit* DBEdit6;                  // Complemento
+    dbui::DBEdit* DBEdit7;                  // Bairro
+    dbui::DBEdit* DBEdit8;                  // CEP
     dbui::DBLookupCombo* DBLookupComboBox1; // Municipio_ID
-    dbui::DBEdit* DBEdit12; // Telefone
-    dbui::DBEdit* DBEdit3;  // Fax
-    dbui::DBEdit* DBEdit9;  // Celular
-    dbui::DBEdit* DBEdit16; // Presidente
-    dbui::DBEdit* DBEdit10; // email
-    dbui::DBEdit* DBEdit11; // site
+    dbui::DBEdit* DBEdit12;                 // Telefone
+    dbui::DBEdit* DBEdit3;                  // Fax
+    dbui::DBEdit* DBEdit9;                  // Celular
+    dbui::DBEdit* DBEdit16;                 // Presidente
+    dbui::DBEdit* DBEdit10;                 // email
+    dbui::DBEdit* DBEdit11;                 // site
     db::Dataset* qryMunicipios;
 
     void tbCadastroNewRecord() override;

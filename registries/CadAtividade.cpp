@@ -6,7 +6,6 @@ TformCadAtividade::TformCadAtividade(QWidget* parent) : TformCadTabelaAuxiliar(p
 {
     setObjectName(QStringLiteral("formCadAtividade"));
     setWindowTitle(QStringLiteral("Cadastro de Atividades"));
-    monta({.tabela = QStringLiteral("Atividades"), .chave = QStringLiteral("AtividadeID"),
-           .rotulo = QStringLiteral("Atividade")});
+    monta(
+        {.tabela = QStringLiteral("Atividades"), .chave = QStringLiteral("AtividadeID"), .rotulo = QStringLiteral("Atividade")});
 }
-

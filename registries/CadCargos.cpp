@@ -8,4 +8,3 @@ TformCadCargos::TformCadCargos(QWidget* parent) : TformCadTabelaAuxiliar(parent)
     setWindowTitle(QStringLiteral("Cadastro de Cargos"));
     monta({.tabela = QStringLiteral("Cargos"), .chave = QStringLiteral("Cargo_ID"), .rotulo = QStringLiteral("Cargo")});
 }
-

@@ -6,9 +6,11 @@ TformCadCategoria::TformCadCategoria(QWidget* parent) : TformCadTabelaAuxiliar(p
 {
     setObjectName(QStringLiteral("formCadCategoria"));
     setWindowTitle(QStringLiteral("Cadastro de Categorias"));
-    monta({.tabela = QStringLiteral("Categorias"), .chave = QStringLiteral("Categoria_ID"),
-           .rotulo = QStringLiteral("Categoria"), .atualizaAposExcluir = false, .focaAposAlterar = false});
+    monta({.tabela = QStringLiteral("Categorias"),
+           .chave = QStringLiteral("Categoria_ID"),
+           .rotulo = QStringLiteral("Categoria"),
+           .atualizaAposExcluir = false,
+           .focaAposAlterar = false});
     DBEdit3 = addCampo(QStringLiteral("Nome da Guia (Outras Guias)"), new dbui::DBEdit(tbCadastro, QStringLiteral("NomeGuia")));
     DBEdit3->setObjectName(QStringLiteral("DBEdit3"));
 }
-

@@ -30,8 +30,7 @@ namespace {
 const QString kMensagemFilhos = QStringLiteral("Filho(a) Validade Até 21 anos.");
 }
 
-TformCadDep::TformCadDep(QWidget* parent, int tipo, QDialog* host, qint64 socio)
-    : TformCadastro(parent), Tipo(tipo), m_host(host)
+TformCadDep::TformCadDep(QWidget* parent, int tipo, QDialog* host, qint64 socio) : TformCadastro(parent), Tipo(tipo), m_host(host)
 {
     switch (Tipo) {
     case members::Usuario:
@@ -62,8 +61,8 @@ TformCadDep::TformCadDep(QWidget* parent, int tipo, QDialog* host, qint64 socio)
     const QSqlRecord sindicato = registroSindicato();
     m_rotacionaImagem = sindicato.value(QStringLiteral("RotacionaImagem")).toInt() != 0;
     const QString especial = settings::installationCnpj();
-    m_regraCarteirinha = !especial.isEmpty()
-        && db::scalar(QStringLiteral("SELECT CNPJ FROM Controle")).toString().trimmed() == especial;
+    m_regraCarteirinha =
+        !especial.isEmpty() && db::scalar(QStringLiteral("SELECT CNPJ FROM Controle")).toString().trimmed() == especial;
 
     qryParentesco = new db::Dataset(this);
     qryParentesco->setQuery(QStringLiteral("SELECT * FROM Parentescos ORDER BY Descricao COLLATE PTBR"));
@@ -81,30 +80,34 @@ TformCadDep::TformCadDep(QWidget* parent, int tipo, QDialog* host, qint64 socio)
     sl->setContentsMargins(0, 0, 0, 0);
     sl->addWidget(lcbSocio);
     sl->addWidget(lblNomeSocio, 1);
-    addCampo(Tipo == members::Funcionario ? QStringLiteral("Funcionário (F2 - Pesquisa)") : QStringLiteral("Sócio (F2 - Pesquisa)"),
+    addCampo(Tipo == members::Funcionario ? QStringLiteral("Funcionário (F2 - Pesquisa)")
+                                          : QStringLiteral("Sócio (F2 - Pesquisa)"),
              socioLinha);
     txtNome = addCampo(QStringLiteral("Nome"), new dbui::DBEdit(qrCadastro, QStringLiteral("Nome")));
     txtNome->setObjectName(QStringLiteral("txtNome"));
     txtNome->setMaxLength(40);
-    RzDBDateTimeEdit1 = addCampo(QStringLiteral("Data de Nascimento"), new dbui::DBDateEdit(qrCadastro, QStringLiteral("DataNascimento")));
+    RzDBDateTimeEdit1 =
+        addCampo(QStringLiteral("Data de Nascimento"), new dbui::DBDateEdit(qrCadastro, QStringLiteral("DataNascimento")));
     RzDBDateTimeEdit1->setObjectName(QStringLiteral("RzDBDateTimeEdit1"));
     RzDBDateTimeEdit1->setMaximumWidth(130);
-    lcbParentesco = addCampo(QStringLiteral("Parentesco (F2 - Pesq.)"),
-                             new dbui::DBLookupCombo(qrCadastro, QStringLiteral("Parentesco_ID")));
+    lcbParentesco =
+        addCampo(QStringLiteral("Parentesco (F2 - Pesq.)"), new dbui::DBLookupCombo(qrCadastro, QStringLiteral("Parentesco_ID")));
     lcbParentesco->setObjectName(QStringLiteral("lcbParentesco"));
     lcbParentesco->setListSource(qryParentesco, QStringLiteral("Parentesco_ID"), QStringLiteral("Descricao"));
     DBEdit3 = addCampo(QStringLiteral("Mensagem Carteirinha"), new dbui::DBEdit(qrCadastro, QStringLiteral("MsgCarteirinha")));
     DBEdit3->setObjectName(QStringLiteral("DBEdit3"));
     DBEdit3->setMaxLength(100);
-    ckDeficiente = addCampo(QString(), new dbui::DBCheckBox(QStringLiteral("Deficiente ?"), qrCadastro, QStringLiteral("Deficiente")));
+    ckDeficiente =
+        addCampo(QString(), new dbui::DBCheckBox(QStringLiteral("Deficiente ?"), qrCadastro, QStringLiteral("Deficiente")));
     ckDeficiente->setObjectName(QStringLiteral("ckDeficiente"));
     RzDBEdit1 = addCampo(QStringLiteral("Via Cart."), new dbui::DBEdit(qrCadastro, QStringLiteral("ViaCarteirinha")));
     RzDBEdit1->setObjectName(QStringLiteral("RzDBEdit1"));
     RzDBEdit1->setReadOnly(true);
     RzDBEdit1->setFocusPolicy(Qt::NoFocus);
     RzDBEdit1->setMaximumWidth(60);
-    ckPlanoOdontologico = addCampo(QString(), new dbui::DBCheckBox(QStringLiteral("Plano Odontológico"), qrCadastro,
-                                                                   QStringLiteral("PossuiPlanoOdontologico")));
+    ckPlanoOdontologico = addCampo(
+        QString(),
+        new dbui::DBCheckBox(QStringLiteral("Plano Odontológico"), qrCadastro, QStringLiteral("PossuiPlanoOdontologico")));
     ckPlanoOdontologico->setObjectName(QStringLiteral("ckPlanoOdontologico"));
     ckPlanoOdontologico->setVisible(sindicato.value(QStringLiteral("CobrarPlanoOdontologico")).toInt() != 0);
     EDBImage1 = new dbui::DBImage(qrCadastro, QStringLiteral("Foto"));
@@ -134,16 +137,18 @@ TformCadDep::TformCadDep(QWidget* parent, int tipo, QDialog* host, qint64 socio)
 
     connect(lcbSocio, &dbui::DBEdit::searchRequested, this, [this] { ui::guard([this] { lcbSocioF2(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { ui::guard([this] { BitBtn1Click(); }); });
-    connect(lcbParentesco, QOverload<int>::of(&QComboBox::activated), this, [this] { ui::guard([this] { lcbParentescoClick(); }); });
+    connect(lcbParentesco, QOverload<int>::of(&QComboBox::activated), this,
+            [this] { ui::guard([this] { lcbParentescoClick(); }); });
     connect(ckDeficiente, &QCheckBox::clicked, this, [this] {
         if (qrCadastro->isEditing())
             ui::guard([this] { lcbParentescoClick(); });
     });
-    setPesquisaCampo(lcbParentesco, {QStringLiteral("Parentesco"), QStringLiteral("Parentesco_ID, Descricao AS Descrição"),
-                                     QStringLiteral("Parentescos"), QStringLiteral("Descricao"), QStringLiteral("Parentesco_ID"),
-                                     QStringLiteral("Descricao")});
-    for (QWidget* w : {static_cast<QWidget*>(lcbParentesco), static_cast<QWidget*>(DBEdit3),
-                       static_cast<QWidget*>(ckDeficiente), static_cast<QWidget*>(EDBImage1)})
+    setPesquisaCampo(lcbParentesco,
+                     {QStringLiteral("Parentesco"), QStringLiteral("Parentesco_ID, Descricao AS Descrição"),
+                      QStringLiteral("Parentescos"), QStringLiteral("Descricao"), QStringLiteral("Parentesco_ID"),
+                      QStringLiteral("Descricao")});
+    for (QWidget* w : {static_cast<QWidget*>(lcbParentesco), static_cast<QWidget*>(DBEdit3), static_cast<QWidget*>(ckDeficiente),
+                       static_cast<QWidget*>(EDBImage1)})
         w->installEventFilter(this);
 
     qrCadastro->BeforePost = [this](db::Dataset& ds) {
@@ -335,10 +340,12 @@ void TformCadDep::btnGravaClick()
     // A dependant belongs to a member of the editor's type.
     const QVariant socio = qrCadastro->value(QStringLiteral("Socio_ID"));
     if (socio.isNull() || socio.toLongLong() <= 0
-        || db::scalar(QStringLiteral("SELECT COUNT(*) FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?") + condicaoSocio(), {Tipo, socio})
-                   .toInt()
+        || db::scalar(QStringLiteral("SELECT COUNT(*) FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?") + condicaoSocio(),
+                      {Tipo, socio})
+                .toInt()
             == 0) {
-        ui::message(QStringLiteral("É necessário selecionar o sócio deste Dependente"), QStringLiteral("Atenção"), ui::Icon::Warning);
+        ui::message(QStringLiteral("É necessário selecionar o sócio deste Dependente"), QStringLiteral("Atenção"),
+                    ui::Icon::Warning);
         lcbSocio->setFocus();
         return;
     }

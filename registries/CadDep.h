@@ -21,13 +21,13 @@ public:
     ~TformCadDep() override;
 
     int Tipo;
-    qint64 CodSocio = -1;   // the member the editor was opened for; -1 from the menu
+    qint64 CodSocio = -1; // the member the editor was opened for; -1 from the menu
 
     members::KeyIndex qrIndice;
     db::Dataset* qrCadastro;
     db::Dataset* qryParentesco;
 
-    dbui::DBEdit* lcbSocio;        // the member's number; F2 opens the member picker
+    dbui::DBEdit* lcbSocio; // the member's number; F2 opens the member picker
     QLabel* lblNomeSocio;
     dbui::DBEdit* txtNome;
     dbui::DBDateEdit* RzDBDateTimeEdit1;

@@ -6,7 +6,7 @@
 class TformCadDepFuncionarios : public TformCadDep {
     Q_OBJECT
 public:
-    explicit TformCadDepFuncionarios(QWidget* parent = nullptr) : TformCadDep(parent, members::Funcionario) {}
+    explicit TformCadDepFuncionarios(QWidget* parent = nullptr) : TformCadDep(parent, members::Funcionario) { }
 };
 
 extern TformCadDepFuncionarios* formCadDepFuncionarios;

@@ -6,7 +6,7 @@
 class TformCadDepUsuarios : public TformCadDep {
     Q_OBJECT
 public:
-    explicit TformCadDepUsuarios(QWidget* parent = nullptr) : TformCadDep(parent, members::Usuario) {}
+    explicit TformCadDepUsuarios(QWidget* parent = nullptr) : TformCadDep(parent, members::Usuario) { }
 };
 
 extern TformCadDepUsuarios* formCadDepUsuarios;

@@ -12,8 +12,7 @@ TformCadDesligamentos::TformCadDesligamentos(QWidget* parent) : TformCadastro(pa
     setObjectName(QStringLiteral("formCadDesligamentos"));
     setWindowTitle(QStringLiteral("Cadastro de Desligamentos"));
     resize(560, 320);
-    tbCadastro->setTable(QStringLiteral("Desligamentos"), {QStringLiteral("Desligamento_ID")},
-                         QStringLiteral("Desligamento_ID"));
+    tbCadastro->setTable(QStringLiteral("Desligamentos"), {QStringLiteral("Desligamento_ID")}, QStringLiteral("Desligamento_ID"));
     setNovaChave(NovaChave::ProximoCodigo);
     setSemImpressao();
     auto campo = [this](const QString& label, const char* name, const QString& field) {
@@ -26,8 +25,8 @@ TformCadDesligamentos::TformCadDesligamentos(QWidget* parent) : TformCadastro(pa
     txtEscritorio = campo(QStringLiteral("Escritório"), "txtEscritorio", QStringLiteral("Escritorio"));
     txtContato = campo(QStringLiteral("Pessoa para Contato"), "txtContato", QStringLiteral("Contato"));
     txtTelefoneContato = campo(QStringLiteral("Telefone para Contato"), "txtTelefoneContato", QStringLiteral("Telefone"));
-    dtDataCancelamento = addCampo(QStringLiteral("Data Desligamento"),
-                                  new dbui::DBDateEdit(tbCadastro, QStringLiteral("DataDesligamento")));
+    dtDataCancelamento =
+        addCampo(QStringLiteral("Data Desligamento"), new dbui::DBDateEdit(tbCadastro, QStringLiteral("DataDesligamento")));
     dtDataCancelamento->setObjectName(QStringLiteral("dtDataCancelamento"));
     dtDataCancelamento->setMaximumWidth(130);
     campoObrigatorio(txtFuncionario, QStringLiteral("Nome do Funcionário"));

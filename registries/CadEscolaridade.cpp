@@ -6,7 +6,7 @@ TformCadEscolaridade::TformCadEscolaridade(QWidget* parent) : TformCadTabelaAuxi
 {
     setObjectName(QStringLiteral("formCadEscolaridade"));
     setWindowTitle(QStringLiteral("Cadastro de Escolaridade"));
-    monta({.tabela = QStringLiteral("Escolaridade"), .chave = QStringLiteral("Escolaridade_ID"),
+    monta({.tabela = QStringLiteral("Escolaridade"),
+           .chave = QStringLiteral("Escolaridade_ID"),
            .rotulo = QStringLiteral("Escolaridade")});
 }
-

@@ -52,8 +52,7 @@ TformCadEscrit::TformCadEscrit(QWidget* parent) : TformCadastro(parent)
             e->setMaxLength(tamanho);
         return e;
     };
-    auto combo = [this](const char* name, const QString& field, db::Dataset* list, const QString& key,
-                        const QString& text) {
+    auto combo = [this](const char* name, const QString& field, db::Dataset* list, const QString& key, const QString& text) {
         auto* c = new dbui::DBLookupCombo(tbCadastro, field);
         c->setObjectName(QString::fromLatin1(name));
         c->setListSource(list, key, text);
@@ -74,8 +73,8 @@ TformCadEscrit::TformCadEscrit(QWidget* parent) : TformCadastro(parent)
     DBEdit7 = edit("DBEdit7", QStringLiteral("CEP"), 0);
     DBEdit7->setEditMask(QStringLiteral("99999-999;1; "));
     DBEdit10 = edit("DBEdit10", QStringLiteral("Bairro"), 30);
-    DBLookupComboBox1 = combo("DBLookupComboBox1", QStringLiteral("Municipio_ID"), qryMunicipios,
-                              QStringLiteral("Municipio_ID"), QStringLiteral("NomeUF"));
+    DBLookupComboBox1 = combo("DBLookupComboBox1", QStringLiteral("Municipio_ID"), qryMunicipios, QStringLiteral("Municipio_ID"),
+                              QStringLiteral("NomeUF"));
     DBEdit8 = edit("DBEdit8", QStringLiteral("email"), 60);
     DBEdit8->setCharCase(dbui::DBEdit::Lower);
     DBLookupComboBox2 = combo("DBLookupComboBox2", QStringLiteral("TipoInscricao_ID"), qryTipoInscricao,
@@ -86,13 +85,13 @@ TformCadEscrit::TformCadEscrit(QWidget* parent) : TformCadastro(parent)
     DBLookupComboBox3 = combo("DBLookupComboBox3", QStringLiteral("Setor_ID"), qrySetores, QStringLiteral("Setor_ID"),
                               QStringLiteral("Descricao"));
 
-    setPesquisaCampo(DBLookupComboBox1, {QStringLiteral("Município"), QStringLiteral("Municipio_ID, M.Nome as Município, U.Sigla AS UF"),
-                                         QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"),
-                                         QStringLiteral("M.Nome, U.Sigla"), QStringLiteral("Municipio_ID"),
-                                         QStringLiteral("M.Nome"), 420, 300, false});
-    setPesquisaCampo(DBLookupComboBox3, {QStringLiteral("Setor"), QStringLiteral("Setor_ID, Descricao AS Setor"),
-                                         QStringLiteral("Setores"), QStringLiteral("Descricao"), QStringLiteral("Setor_ID"),
-                                         QStringLiteral("Descricao"), 320, 300, false});
+    setPesquisaCampo(DBLookupComboBox1,
+                     {QStringLiteral("Município"), QStringLiteral("Municipio_ID, M.Nome as Município, U.Sigla AS UF"),
+                      QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"), QStringLiteral("M.Nome, U.Sigla"),
+                      QStringLiteral("Municipio_ID"), QStringLiteral("M.Nome"), 420, 300, false});
+    setPesquisaCampo(DBLookupComboBox3,
+                     {QStringLiteral("Setor"), QStringLiteral("Setor_ID, Descricao AS Setor"), QStringLiteral("Setores"),
+                      QStringLiteral("Descricao"), QStringLiteral("Setor_ID"), QStringLiteral("Descricao"), 320, 300, false});
 
     auto* g = new QGridLayout(PainelDetalhe);
     auto rotulado = [this](const QString& rotulo, QWidget* w) {
@@ -125,8 +124,7 @@ TformCadEscrit::TformCadEscrit(QWidget* parent) : TformCadastro(parent)
     for (int c = 0; c < 12; ++c)
         g->setColumnStretch(c, 1);
 
-    for (QWidget* w : {static_cast<QWidget*>(DBLookupComboBox2), static_cast<QWidget*>(DBEdit7),
-                       static_cast<QWidget*>(DBEdit9)})
+    for (QWidget* w : {static_cast<QWidget*>(DBLookupComboBox2), static_cast<QWidget*>(DBEdit7), static_cast<QWidget*>(DBEdit9)})
         w->installEventFilter(this);
 }
 
@@ -238,8 +236,8 @@ void TformCadEscrit::DBEdit7Exit()
             }
         }
     });
-    ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"),
-                QStringLiteral("Bairro"), QStringLiteral("Numero"));
+    ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"), QStringLiteral("Bairro"),
+                QStringLiteral("Numero"));
 }
 
 void TformCadEscrit::DBEdit9Exit()
@@ -250,8 +248,8 @@ void TformCadEscrit::DBEdit9Exit()
     if (inscricao::valida(tipo, tbCadastro->value(kInscricao).toString()))
         return;
     m_saindoDoNumero = true;
-    const int resposta = ui::message(inscricao::perguntaInvalido(tipo), QStringLiteral("Inconsistências"),
-                                     ui::Icon::Warning, ui::Yes | ui::No, this, ui::No);
+    const int resposta = ui::message(inscricao::perguntaInvalido(tipo), QStringLiteral("Inconsistências"), ui::Icon::Warning,
+                                     ui::Yes | ui::No, this, ui::No);
     if (resposta == ui::Yes) {
         DBEdit11->setFocus();
     } else {

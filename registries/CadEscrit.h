@@ -8,21 +8,21 @@ public:
     explicit TformCadEscrit(QWidget* parent = nullptr);
     void FormCreate() override;
 
-    dbui::DBEdit* DBEdit13; // Escritorio_ID
-    dbui::DBEdit* DBEdit1;  // Nome
-    dbui::DBEdit* DBEdit2;  // Telefone
-    dbui::DBEdit* DBEdit3;  // FAX
-    dbui::DBEdit* DBEdit4;  // Endereco
-    dbui::DBEdit* DBEdit5;  // Numero
-    dbui::DBEdit* DBEdit6;  // Complemento
-    dbui::DBEdit* DBEdit7;  // CEP
-    dbui::DBEdit* DBEdit10; // Bairro
+    dbui::DBEdit* DBEdit13;                 // Escritorio_ID
+    dbui::DBEdit* DBEdit1;                  // Nome
+    dbui::DBEdit* DBEdit2;                  // Telefone
+    dbui::DBEdit* DBEdit3;                  // FAX
+    dbui::DBEdit* DBEdit4;                  // Endereco
+    dbui::DBEdit* DBEdit5;                  // Numero
+    dbui::DBEdit* DBEdit6;                  // Complemento
+    dbui::DBEdit* DBEdit7;                  // CEP
+    dbui::DBEdit* DBEdit10;                 // Bairro
     dbui::DBLookupCombo* DBLookupComboBox1; // Municipio_ID
-    dbui::DBEdit* DBEdit8;  // email
+    dbui::DBEdit* DBEdit8;                  // email
     dbui::DBLookupCombo* DBLookupComboBox2; // TipoInscricao_ID
-    dbui::DBEdit* DBEdit9;  // CPF/CNPJ/CEI
-    dbui::DBEdit* DBEdit11; // IE/RG
-    dbui::DBEdit* DBEdit12; // Contato
+    dbui::DBEdit* DBEdit9;                  // CPF/CNPJ/CEI
+    dbui::DBEdit* DBEdit11;                 // IE/RG
+    dbui::DBEdit* DBEdit12;                 // Contato
     dbui::DBLookupCombo* DBLookupComboBox3; // Setor_ID
 
     db::Dataset* qryMunicipios;

@@ -6,7 +6,7 @@
 class TformCadFuncionarios : public TformCadSocio {
     Q_OBJECT
 public:
-    explicit TformCadFuncionarios(QWidget* parent = nullptr) : TformCadSocio(parent, members::Funcionario) {}
+    explicit TformCadFuncionarios(QWidget* parent = nullptr) : TformCadSocio(parent, members::Funcionario) { }
 };
 
 extern TformCadFuncionarios* formCadFuncionarios;

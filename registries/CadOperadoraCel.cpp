@@ -6,7 +6,8 @@ TformCadOperadoraCel::TformCadOperadoraCel(QWidget* parent) : TformCadTabelaAuxi
 {
     setObjectName(QStringLiteral("formCadOperadoraCel"));
     setWindowTitle(QStringLiteral("Cadastro de Operadora de Celular"));
-    monta({.tabela = QStringLiteral("OperadoraCelular"), .chave = QStringLiteral("OperadoraCelular_ID"),
-           .rotulo = QStringLiteral("Operadora"), .rotuloPesquisa = QStringLiteral("OperadoraCelular")});
+    monta({.tabela = QStringLiteral("OperadoraCelular"),
+           .chave = QStringLiteral("OperadoraCelular_ID"),
+           .rotulo = QStringLiteral("Operadora"),
+           .rotuloPesquisa = QStringLiteral("OperadoraCelular")});
 }
-

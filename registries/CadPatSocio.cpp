@@ -24,17 +24,16 @@ QString pesquisaPatronal(QWidget* owner)
 {
     if (members::hooks::pesquisaPatronal)
         return members::hooks::pesquisaPatronal(owner);
-    const QString valor = AbrePesquisaFiltro(QStringLiteral("Patronal"), QStringLiteral("Patronal_ID, RazaoSocial AS \"Razão Social\""),
-                                             QStringLiteral("Patronais"), QStringLiteral("RazaoSocial"),
-                                             QStringLiteral("Patronal_ID"), QStringLiteral("RazaoSocial"), QStringLiteral("Ativo"),
-                                             QStringLiteral("1"), 420, 300, true);
+    const QString valor =
+        AbrePesquisaFiltro(QStringLiteral("Patronal"), QStringLiteral("Patronal_ID, RazaoSocial AS \"Razão Social\""),
+                           QStringLiteral("Patronais"), QStringLiteral("RazaoSocial"), QStringLiteral("Patronal_ID"),
+                           QStringLiteral("RazaoSocial"), QStringLiteral("Ativo"), QStringLiteral("1"), 420, 300, true);
     return valor == QLatin1String("0") ? QString() : valor;
 }
 
 } // namespace
 
-TformCadPatSocio::TformCadPatSocio(TformCadSocio* socio)
-    : QDialog(socio), m_socio(socio), m_periodos(socio->qrPatronalSocio)
+TformCadPatSocio::TformCadPatSocio(TformCadSocio* socio) : QDialog(socio), m_socio(socio), m_periodos(socio->qrPatronalSocio)
 {
     setObjectName(QStringLiteral("formCadPatSocio"));
     setWindowTitle(QStringLiteral("Cadastro de Patronais do Sócio"));
@@ -105,9 +104,10 @@ int TformCadPatSocio::executa()
     // The active employers, and the period's own employer even when it is no longer active,
     // so that an old period can still be changed.
     qryPatronaisAtivas->close();
-    qryPatronaisAtivas->setQuery(QStringLiteral("SELECT Patronal_ID, RazaoSocial || ' (' || Patronal_ID || ')' AS PatronalCodigo "
-                                                "FROM Patronais WHERE Ativo = 1 OR Patronal_ID = ? ORDER BY RazaoSocial COLLATE PTBR"),
-                                 {m_patronalOriginal.isValid() ? m_patronalOriginal : QVariant(-1)});
+    qryPatronaisAtivas->setQuery(
+        QStringLiteral("SELECT Patronal_ID, RazaoSocial || ' (' || Patronal_ID || ')' AS PatronalCodigo "
+                       "FROM Patronais WHERE Ativo = 1 OR Patronal_ID = ? ORDER BY RazaoSocial COLLATE PTBR"),
+        {m_patronalOriginal.isValid() ? m_patronalOriginal : QVariant(-1)});
     qryPatronaisAtivas->open();
     lcbPatronal->setListSource(qryPatronaisAtivas, QStringLiteral("Patronal_ID"), QStringLiteral("PatronalCodigo"));
     lcbPatronal->load();
@@ -198,9 +198,10 @@ void TformCadPatSocio::lcbPatronalF2()
     // The chosen employer is listed even when the list did not hold it.
     if (!qryPatronaisAtivas->locate(QStringLiteral("Patronal_ID"), escolhido.toLongLong())) {
         qryPatronaisAtivas->close();
-        qryPatronaisAtivas->setQuery(QStringLiteral("SELECT Patronal_ID, RazaoSocial || ' (' || Patronal_ID || ')' AS PatronalCodigo "
-                                                    "FROM Patronais WHERE Ativo = 1 OR Patronal_ID IN (?, ?) ORDER BY RazaoSocial COLLATE PTBR"),
-                                     {m_patronalOriginal.isValid() ? m_patronalOriginal : QVariant(-1), escolhido.toLongLong()});
+        qryPatronaisAtivas->setQuery(
+            QStringLiteral("SELECT Patronal_ID, RazaoSocial || ' (' || Patronal_ID || ')' AS PatronalCodigo "
+                           "FROM Patronais WHERE Ativo = 1 OR Patronal_ID IN (?, ?) ORDER BY RazaoSocial COLLATE PTBR"),
+            {m_patronalOriginal.isValid() ? m_patronalOriginal : QVariant(-1), escolhido.toLongLong()});
         qryPatronaisAtivas->open();
     }
     m_periodos->setValue(QStringLiteral("Patronal_ID"), escolhido.toLongLong());

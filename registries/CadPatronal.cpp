@@ -82,9 +82,15 @@ const QString kInscricao = QStringLiteral("CNPJ/CEI");
 
 Pesquisa pesquisaMunicipio()
 {
-    return {QStringLiteral("Município"), QStringLiteral("Municipio_ID, M.Nome as Município, U.Sigla AS UF"),
-            QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"), QStringLiteral("M.Nome, U.Sigla"),
-            QStringLiteral("Municipio_ID"), QStringLiteral("M.Nome"), 420, 300, false};
+    return {QStringLiteral("Município"),
+            QStringLiteral("Municipio_ID, M.Nome as Município, U.Sigla AS UF"),
+            QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"),
+            QStringLiteral("M.Nome, U.Sigla"),
+            QStringLiteral("Municipio_ID"),
+            QStringLiteral("M.Nome"),
+            420,
+            300,
+            false};
 }
 
 } // namespace
@@ -115,8 +121,8 @@ TformCadPatronal::TformCadPatronal(QWidget* parent) : TformCadastro(parent)
     qryCategorias = lookup(QStringLiteral("qryCategoriaLookup"));
     qryAtividades = lookup(QStringLiteral("qryAtividadeLookup"));
     ui::guard([this] {
-        for (db::Dataset* d : {qryMunicipios, qryTipoInscricaoPat, qryCNAE, qryEscritorios, qrySetores, qryCategorias,
-                               qryAtividades})
+        for (db::Dataset* d :
+             {qryMunicipios, qryTipoInscricaoPat, qryCNAE, qryEscritorios, qrySetores, qryCategorias, qryAtividades})
             d->open();
     });
 
@@ -125,8 +131,7 @@ TformCadPatronal::TformCadPatronal(QWidget* parent) : TformCadastro(parent)
         e->setObjectName(QString::fromLatin1(name));
         return e;
     };
-    auto combo = [this](const char* name, const QString& field, db::Dataset* list, const QString& key,
-                        const QString& text) {
+    auto combo = [this](const char* name, const QString& field, db::Dataset* list, const QString& key, const QString& text) {
         auto* c = new dbui::DBLookupCombo(tbCadastro, field);
         c->setObjectName(QString::fromLatin1(name));
         c->setListSource(list, key, text);
@@ -161,8 +166,8 @@ TformCadPatronal::TformCadPatronal(QWidget* parent) : TformCadastro(parent)
     DBEdit7->setMaxLength(25);
     DBEdit8 = edit("DBEdit8", QStringLiteral("CEP"));
     DBEdit8->setEditMask(QStringLiteral("99999-999;1;_"));
-    DBLookupComboBox1 = combo("DBLookupComboBox1", QStringLiteral("Municipio_ID"), qryMunicipios,
-                              QStringLiteral("Municipio_ID"), QStringLiteral("NomeUF"));
+    DBLookupComboBox1 = combo("DBLookupComboBox1", QStringLiteral("Municipio_ID"), qryMunicipios, QStringLiteral("Municipio_ID"),
+                              QStringLiteral("NomeUF"));
     DBLookupComboBox2 = combo("DBLookupComboBox2", QStringLiteral("TipoInscricao_ID"), qryTipoInscricaoPat,
                               QStringLiteral("TipoInscricaoID"), QStringLiteral("TipoInscricao"));
     DBEdit9 = edit("DBEdit9", kInscricao);
@@ -176,8 +181,8 @@ TformCadPatronal::TformCadPatronal(QWidget* parent) : TformCadastro(parent)
     DBEdit19 = edit("DBEdit19", QStringLiteral("CNAEID"));
     DBEdit19->setMaxLength(3);
     DBEdit19->setMaximumWidth(60);
-    DBLookupComboBox3 = combo("DBLookupComboBox3", QStringLiteral("CNAEID"), qryCNAE, QStringLiteral("CNAEID"),
-                              QStringLiteral("Descricao"));
+    DBLookupComboBox3 =
+        combo("DBLookupComboBox3", QStringLiteral("CNAEID"), qryCNAE, QStringLiteral("CNAEID"), QStringLiteral("Descricao"));
     DBEdit14 = edit("DBEdit14", QStringLiteral("Escritorio_ID"));
     DBEdit14->setDigitsOnly(true);
     DBEdit14->setMaximumWidth(70);
@@ -217,24 +222,39 @@ TformCadPatronal::TformCadPatronal(QWidget* parent) : TformCadastro(parent)
 
     // F2 in the lookup fields.
     setPesquisaCampo(DBLookupComboBox1, pesquisaMunicipio());
-    const Pesquisa cnae{QStringLiteral("CNAE"), QStringLiteral("CnaeID, Descricao AS Atividade"), QStringLiteral("CNAE"),
-                        QStringLiteral("CNAEID"), QStringLiteral("CNAEID"), QStringLiteral("CNAEID"), 500, 300, true};
+    const Pesquisa cnae{QStringLiteral("CNAE"),
+                        QStringLiteral("CnaeID, Descricao AS Atividade"),
+                        QStringLiteral("CNAE"),
+                        QStringLiteral("CNAEID"),
+                        QStringLiteral("CNAEID"),
+                        QStringLiteral("CNAEID"),
+                        500,
+                        300,
+                        true};
     setPesquisaCampo(DBLookupComboBox3, cnae, true);
     setPesquisaCampo(DBEdit19, cnae, true);
-    const Pesquisa escritorio{QStringLiteral("Escritorio"), QStringLiteral("Escritorio_ID, Nome AS Escritorio"),
-                              QStringLiteral("Escritorios"), QStringLiteral("Nome"), QStringLiteral("Escritorio_ID"),
-                              QStringLiteral("Nome"), 320, 300, false};
+    const Pesquisa escritorio{QStringLiteral("Escritorio"),
+                              QStringLiteral("Escritorio_ID, Nome AS Escritorio"),
+                              QStringLiteral("Escritorios"),
+                              QStringLiteral("Nome"),
+                              QStringLiteral("Escritorio_ID"),
+                              QStringLiteral("Nome"),
+                              320,
+                              300,
+                              false};
     setPesquisaCampo(DBLookupComboBox4, escritorio);
     setPesquisaCampo(DBEdit14, escritorio);
-    setPesquisaCampo(DBLookupComboBox5, {QStringLiteral("Setor"), QStringLiteral("Setor_ID, Descricao AS Setor"),
-                                         QStringLiteral("Setores"), QStringLiteral("Descricao"), QStringLiteral("Setor_ID"),
-                                         QStringLiteral("Descricao"), 320, 300, false});
-    setPesquisaCampo(lcbCategoria, {QStringLiteral("Categoria"), QStringLiteral("Categoria_ID, Descricao AS Categoria"),
-                                    QStringLiteral("Categorias"), QStringLiteral("Descricao"),
-                                    QStringLiteral("Categoria_ID"), QStringLiteral("Descricao"), 320, 300, false});
-    setPesquisaCampo(lcbAtividade, {QStringLiteral("Atividade"), QStringLiteral("AtividadeID, Descricao AS Atividade"),
-                                    QStringLiteral("Atividades"), QStringLiteral("Descricao"),
-                                    QStringLiteral("AtividadeID"), QStringLiteral("Descricao"), 500, 300, true},
+    setPesquisaCampo(DBLookupComboBox5,
+                     {QStringLiteral("Setor"), QStringLiteral("Setor_ID, Descricao AS Setor"), QStringLiteral("Setores"),
+                      QStringLiteral("Descricao"), QStringLiteral("Setor_ID"), QStringLiteral("Descricao"), 320, 300, false});
+    setPesquisaCampo(lcbCategoria,
+                     {QStringLiteral("Categoria"), QStringLiteral("Categoria_ID, Descricao AS Categoria"),
+                      QStringLiteral("Categorias"), QStringLiteral("Descricao"), QStringLiteral("Categoria_ID"),
+                      QStringLiteral("Descricao"), 320, 300, false});
+    setPesquisaCampo(lcbAtividade,
+                     {QStringLiteral("Atividade"), QStringLiteral("AtividadeID, Descricao AS Atividade"),
+                      QStringLiteral("Atividades"), QStringLiteral("Descricao"), QStringLiteral("AtividadeID"),
+                      QStringLiteral("Descricao"), 500, 300, true},
                      true);
 
     // The first page.
@@ -276,8 +296,8 @@ TformCadPatronal::TformCadPatronal(QWidget* parent) : TformCadastro(parent)
     g->addWidget(rotulado(QStringLiteral("Telefone"), DBEdit12), 3, 4, 1, 2);
     g->addWidget(rotulado(QStringLiteral("FAX"), DBEdit13), 3, 6, 1, 2);
     g->addWidget(rotulado(QStringLiteral("CNAE (F2 - Pesquisa)"), par(DBEdit19, DBLookupComboBox3)), 3, 8, 1, 4);
-    g->addWidget(rotulado(QStringLiteral("Cód. / Nome do Escritório (F2 - Pesquisa)"), par(DBEdit14, DBLookupComboBox4)), 4,
-                 0, 1, 5);
+    g->addWidget(rotulado(QStringLiteral("Cód. / Nome do Escritório (F2 - Pesquisa)"), par(DBEdit14, DBLookupComboBox4)), 4, 0, 1,
+                 5);
     g->addWidget(rotulado(QStringLiteral("Setor (F2 - Pesquisa)"), DBLookupComboBox5), 4, 5, 1, 2);
     g->addWidget(rotulado(QStringLiteral("Categoria (F2 - Pesquisa)"), lcbCategoria), 4, 7, 1, 2);
     g->addWidget(rotulado(QStringLiteral("Atividade (F2 - Pesq.)"), lcbAtividade), 4, 9, 1, 3);
@@ -373,8 +393,7 @@ TformCadPatronal::TformCadPatronal(QWidget* parent) : TformCadastro(parent)
     btnImprime->setPopupMode(QToolButton::InstantPopup);
 
     // Leaving these fields runs their checks.
-    for (QWidget* w : {static_cast<QWidget*>(DBLookupComboBox2), static_cast<QWidget*>(DBEdit8),
-                       static_cast<QWidget*>(DBEdit9)})
+    for (QWidget* w : {static_cast<QWidget*>(DBLookupComboBox2), static_cast<QWidget*>(DBEdit8), static_cast<QWidget*>(DBEdit9)})
         w->installEventFilter(this);
 
     // A new employer that is given up takes the periods posted under its code with it.
@@ -550,8 +569,8 @@ void TformCadPatronal::DBEdit8Exit()
             }
         }
     });
-    ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"),
-                QStringLiteral("Bairro"), QStringLiteral("Numero"));
+    ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"), QStringLiteral("Bairro"),
+                QStringLiteral("Numero"));
 }
 
 void TformCadPatronal::DBEdit9Exit()
@@ -562,8 +581,8 @@ void TformCadPatronal::DBEdit9Exit()
     if (inscricao::valida(tipo, tbCadastro->value(kInscricao).toString()))
         return;
     m_saindoDoNumero = true;
-    const int resposta = ui::message(inscricao::perguntaInvalido(tipo), QStringLiteral("Inconsistências"),
-                                     ui::Icon::Warning, ui::Yes | ui::No, this, ui::No);
+    const int resposta = ui::message(inscricao::perguntaInvalido(tipo), QStringLiteral("Inconsistências"), ui::Icon::Warning,
+                                     ui::Yes | ui::No, this, ui::No);
     if (resposta == ui::Yes) {
         DBEdit10->setFocus();
     } else {
@@ -575,8 +594,7 @@ void TformCadPatronal::DBEdit9Exit()
 
 bool TformCadPatronal::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut
-        && (watched == DBLookupComboBox2 || watched == DBEdit8 || watched == DBEdit9)) {
+    if (event->type() == QEvent::FocusOut && (watched == DBLookupComboBox2 || watched == DBEdit8 || watched == DBEdit9)) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // Leaving for another control of this form; not a switch to another window or a message.
         QWidget* destino = QApplication::focusWidget();
@@ -590,8 +608,7 @@ bool TformCadPatronal::eventFilter(QObject* watched, QEvent* event)
                 ui::guard([this] { DBEdit9Exit(); });
         }
     }
-    if (watched == DBGrid2 && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete
+    if (watched == DBGrid2 && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete
         && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
         ui::guard([this] { btnExcluirClick(); });
         return true;

@@ -43,39 +43,39 @@ public:
     void FormCreate() override;
     ~TformCadPatronal() override;
 
-    dbui::DBEdit* DBEdit1;  // Patronal_ID
-    dbui::DBEdit* DBEdit2;  // RazaoSocial
-    dbui::DBEdit* DBEdit3;  // Fantasia
-    dbui::DBEdit* DBEdit4;  // Endereco
-    dbui::DBEdit* DBEdit5;  // Numero
-    dbui::DBEdit* DBEdit6;  // Complemento
-    dbui::DBEdit* DBEdit7;  // Bairro
-    dbui::DBEdit* DBEdit8;  // CEP
+    dbui::DBEdit* DBEdit1;                  // Patronal_ID
+    dbui::DBEdit* DBEdit2;                  // RazaoSocial
+    dbui::DBEdit* DBEdit3;                  // Fantasia
+    dbui::DBEdit* DBEdit4;                  // Endereco
+    dbui::DBEdit* DBEdit5;                  // Numero
+    dbui::DBEdit* DBEdit6;                  // Complemento
+    dbui::DBEdit* DBEdit7;                  // Bairro
+    dbui::DBEdit* DBEdit8;                  // CEP
     dbui::DBLookupCombo* DBLookupComboBox1; // Municipio_ID
     dbui::DBLookupCombo* DBLookupComboBox2; // TipoInscricao_ID
-    dbui::DBEdit* DBEdit9;  // CNPJ/CEI
-    dbui::DBEdit* DBEdit10; // InscEstadual
-    dbui::DBDateEdit* DBEdit11; // InicioAtividade
-    dbui::DBEdit* DBEdit12; // Telefone
-    dbui::DBEdit* DBEdit13; // FAX
-    dbui::DBEdit* DBEdit19; // CNAEID
+    dbui::DBEdit* DBEdit9;                  // CNPJ/CEI
+    dbui::DBEdit* DBEdit10;                 // InscEstadual
+    dbui::DBDateEdit* DBEdit11;             // InicioAtividade
+    dbui::DBEdit* DBEdit12;                 // Telefone
+    dbui::DBEdit* DBEdit13;                 // FAX
+    dbui::DBEdit* DBEdit19;                 // CNAEID
     dbui::DBLookupCombo* DBLookupComboBox3; // CNAEID
-    dbui::DBEdit* DBEdit14; // Escritorio_ID
+    dbui::DBEdit* DBEdit14;                 // Escritorio_ID
     dbui::DBLookupCombo* DBLookupComboBox4; // Escritorio_ID
     dbui::DBLookupCombo* DBLookupComboBox5; // Setor_ID
     dbui::DBLookupCombo* lcbCategoria;
     dbui::DBLookupCombo* lcbAtividade;
-    dbui::DBEdit* DBEdit15; // email
-    dbui::DBEdit* DBEdit16; // Contato
+    dbui::DBEdit* DBEdit15;            // email
+    dbui::DBEdit* DBEdit16;            // Contato
     dbui::DBRadioGroup* DBRadioGroup1; // Ativo
-    dbui::DBDateEdit* DBEdit17; // DataBaixa
-    dbui::DBEdit* DBEdit18; // BaixaSolicitada
-    dbui::DBCheckBox* DBCheckBox2; // Confederativa
-    dbui::DBCheckBox* DBCheckBox3; // Sindical
-    dbui::DBCheckBox* DBCheckBox4; // Negocial
-    dbui::DBCheckBox* DBCheckBox5; // Associativa
-    dbui::DBCheckBox* DBCheckBox1; // Orcamentaria
-    dbui::DBCheckBox* DBCheckBox6; // NaoPodeVotar
+    dbui::DBDateEdit* DBEdit17;        // DataBaixa
+    dbui::DBEdit* DBEdit18;            // BaixaSolicitada
+    dbui::DBCheckBox* DBCheckBox2;     // Confederativa
+    dbui::DBCheckBox* DBCheckBox3;     // Sindical
+    dbui::DBCheckBox* DBCheckBox4;     // Negocial
+    dbui::DBCheckBox* DBCheckBox5;     // Associativa
+    dbui::DBCheckBox* DBCheckBox1;     // Orcamentaria
+    dbui::DBCheckBox* DBCheckBox6;     // NaoPodeVotar
     dbui::DBMemo* RzMemo1;
     PainelSituacao* RzStatusPane1;
 

@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QStyle>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,11 +30,12 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <memory>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 TformCadSocio* formCadSocio = nullptr;
 
@@ -78,9 +78,12 @@ QHBoxLayout* linha(std::initializer_list<QWidget*> itens)
 
 Pesquisa pesquisaMunicipios()
 {
-    return {QStringLiteral("Municípios"), QStringLiteral("M.Municipio_ID, M.Nome AS Cidade, U.Sigla"),
-            QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"), QStringLiteral("M.Nome, U.Sigla"),
-            QStringLiteral("Municipio_ID"), QStringLiteral("M.Nome")};
+    return {QStringLiteral("Municípios"),
+            QStringLiteral("M.Municipio_ID, M.Nome AS Cidade, U.Sigla"),
+            QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"),
+            QStringLiteral("M.Nome, U.Sigla"),
+            QStringLiteral("Municipio_ID"),
+            QStringLiteral("M.Nome")};
 }
 
 db::Dataset* lista(QObject* parent, const QString& sql, const QStringList& tabelas)
@@ -124,18 +127,23 @@ TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent),
     m_rotacionaImagem = sindicato.value(QStringLiteral("RotacionaImagem")).toInt() != 0;
     m_municipioSindicato = sindicato.value(QStringLiteral("Municipio_ID"));
 
-    qryEstadoCivil = lista(this, QStringLiteral("SELECT EstadoCivil_ID, Descricao FROM EstadoCivil ORDER BY Descricao COLLATE PTBR"),
-                           {QStringLiteral("EstadoCivil")});
-    qryCargos = lista(this, QStringLiteral("SELECT Cargo_ID, Descricao FROM Cargos ORDER BY Descricao COLLATE PTBR"), {QStringLiteral("Cargos")});
+    qryEstadoCivil =
+        lista(this, QStringLiteral("SELECT EstadoCivil_ID, Descricao FROM EstadoCivil ORDER BY Descricao COLLATE PTBR"),
+              {QStringLiteral("EstadoCivil")});
+    qryCargos = lista(this, QStringLiteral("SELECT Cargo_ID, Descricao FROM Cargos ORDER BY Descricao COLLATE PTBR"),
+                      {QStringLiteral("Cargos")});
     qryMunicipios = lista(this,
                           QStringLiteral("SELECT M.Municipio_ID, M.Nome || ' - ' || U.Sigla AS NomeUF FROM Municipios M "
                                          "LEFT JOIN UFs U ON M.UF_ID = U.UF_ID ORDER BY M.Nome COLLATE PTBR, U.Sigla"),
                           {QStringLiteral("Municipios")});
-    qrySetores = lista(this, QStringLiteral("SELECT Setor_ID, Descricao FROM Setores ORDER BY Descricao COLLATE PTBR"), {QStringLiteral("Setores")});
-    qryEscolaridade = lista(this, QStringLiteral("SELECT Escolaridade_ID, Descricao FROM Escolaridade ORDER BY Descricao COLLATE PTBR"),
-                            {QStringLiteral("Escolaridade")});
-    qryOperadoras = lista(this, QStringLiteral("SELECT OperadoraCelular_ID, Descricao FROM OperadoraCelular ORDER BY Descricao COLLATE PTBR"),
-                          {QStringLiteral("OperadoraCelular")});
+    qrySetores = lista(this, QStringLiteral("SELECT Setor_ID, Descricao FROM Setores ORDER BY Descricao COLLATE PTBR"),
+                       {QStringLiteral("Setores")});
+    qryEscolaridade =
+        lista(this, QStringLiteral("SELECT Escolaridade_ID, Descricao FROM Escolaridade ORDER BY Descricao COLLATE PTBR"),
+              {QStringLiteral("Escolaridade")});
+    qryOperadoras =
+        lista(this, QStringLiteral("SELECT OperadoraCelular_ID, Descricao FROM OperadoraCelular ORDER BY Descricao COLLATE PTBR"),
+              {QStringLiteral("OperadoraCelular")});
 
     qrDependentes = new db::Dataset(this);
     qrDependentes->setObjectName(QStringLiteral("qrDependentes"));
@@ -196,7 +204,7 @@ TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent),
     ui::guard([this] {
         qrIndice.open();
         if (qrIndice.isEmpty())
-            abreMembro();   // an empty record, so that "Novo" works
+            abreMembro(); // an empty record, so that "Novo" works
         else
             qrIndice.last();
     });
@@ -251,7 +259,8 @@ void TformCadSocio::montaDetalhes()
     txtPai = edit("txtPai", QStringLiteral("Pai"), 40);
     txtMae = edit("txtMae", QStringLiteral("Mae"), 40);
     dtCadastro = data("dtCadastro", QStringLiteral("DataCadastro"));
-    lcbCargos = combo("lcbCargos", QStringLiteral("Cargo_ID"), qryCargos, QStringLiteral("Cargo_ID"), QStringLiteral("Descricao"));
+    lcbCargos =
+        combo("lcbCargos", QStringLiteral("Cargo_ID"), qryCargos, QStringLiteral("Cargo_ID"), QStringLiteral("Descricao"));
     ckAfastado = new dbui::DBCheckBox(QStringLiteral("Afastado"), qrCadastro, QStringLiteral("Afastado"));
     ckAfastado->setObjectName(QStringLiteral("ckAfastado"));
     rgSituacao = new dbui::DBRadioGroup(QStringLiteral("Situação"), qrCadastro, QStringLiteral("Ativo"));
@@ -317,35 +326,39 @@ void TformCadSocio::montaDetalhes()
     rgSexo->setObjectName(QStringLiteral("rgSexo"));
     rgSexo->addItem(QStringLiteral("Masculino"), QStringLiteral("M"));
     rgSexo->addItem(QStringLiteral("Feminino"), QStringLiteral("F"));
-    ckPlanoOdontologico = new dbui::DBCheckBox(QStringLiteral("Plano Odontológico"), qrCadastro,
-                                               QStringLiteral("PossuiPlanoOdontologico"));
+    ckPlanoOdontologico =
+        new dbui::DBCheckBox(QStringLiteral("Plano Odontológico"), qrCadastro, QStringLiteral("PossuiPlanoOdontologico"));
     ckPlanoOdontologico->setObjectName(QStringLiteral("ckPlanoOdontologico"));
     ckPlanoOdontologico->setVisible(registroSindicato().value(QStringLiteral("CobrarPlanoOdontologico")).toInt() != 0);
     connect(btnFoto, &QPushButton::clicked, this, [this] { ui::guard([this] { btnFotoClick(); }); });
     if (Tipo == members::Usuario) {
         // Bound to its column but never shown: nothing in this editor sets it.
-        ckPodeAgendarDentista = new dbui::DBCheckBox(QStringLiteral("Pode agendar dentista"), qrCadastro,
-                                                     QStringLiteral("PodeAgendarDentista"));
+        ckPodeAgendarDentista =
+            new dbui::DBCheckBox(QStringLiteral("Pode agendar dentista"), qrCadastro, QStringLiteral("PodeAgendarDentista"));
         ckPodeAgendarDentista->setObjectName(QStringLiteral("ckPodeAgendarDentista"));
         ckPodeAgendarDentista->setVisible(false);
     }
 
     // F2 lookups.
-    pesquisaCombo(lcbEstadoCivil, {QStringLiteral("Estado Civil"), QStringLiteral("EstadoCivil_ID, Descricao AS Descrição"),
-                                   QStringLiteral("EstadoCivil"), QStringLiteral("Descricao"), QStringLiteral("EstadoCivil_ID"),
-                                   QStringLiteral("Descricao")});
-    pesquisaCombo(lcbCargos, {QStringLiteral("Cargo"), QStringLiteral("Cargo_ID, Descricao AS Descrição"), QStringLiteral("Cargos"),
-                              QStringLiteral("Descricao"), QStringLiteral("Cargo_ID"), QStringLiteral("Descricao")});
+    pesquisaCombo(lcbEstadoCivil,
+                  {QStringLiteral("Estado Civil"), QStringLiteral("EstadoCivil_ID, Descricao AS Descrição"),
+                   QStringLiteral("EstadoCivil"), QStringLiteral("Descricao"), QStringLiteral("EstadoCivil_ID"),
+                   QStringLiteral("Descricao")});
+    pesquisaCombo(lcbCargos,
+                  {QStringLiteral("Cargo"), QStringLiteral("Cargo_ID, Descricao AS Descrição"), QStringLiteral("Cargos"),
+                   QStringLiteral("Descricao"), QStringLiteral("Cargo_ID"), QStringLiteral("Descricao")});
     pesquisaCombo(lcbMunicipio, pesquisaMunicipios());
-    Pesquisa setor{QStringLiteral("Setor"), QStringLiteral("Setor_ID, Descricao AS Setor"), QStringLiteral("Setores"),
-                   QStringLiteral("Descricao"), QStringLiteral("Setor_ID"), QStringLiteral("Descricao")};
+    Pesquisa setor{QStringLiteral("Setor"),    QStringLiteral("Setor_ID, Descricao AS Setor"),
+                   QStringLiteral("Setores"),  QStringLiteral("Descricao"),
+                   QStringLiteral("Setor_ID"), QStringLiteral("Descricao")};
     setor.largura = 320;
     pesquisaCombo(lcbSetor, setor);
     pesquisaCombo(lcbNaturalidade, pesquisaMunicipios());
     pesquisaCombo(DBLookupComboBox5, pesquisaMunicipios());
-    pesquisaCombo(lcbEscolaridade, {QStringLiteral("Escolaridade"), QStringLiteral("Escolaridade_ID, Descricao AS Descrição"),
-                                    QStringLiteral("Escolaridade"), QStringLiteral("Descricao"), QStringLiteral("Escolaridade_ID"),
-                                    QStringLiteral("Descricao")});
+    pesquisaCombo(lcbEscolaridade,
+                  {QStringLiteral("Escolaridade"), QStringLiteral("Escolaridade_ID, Descricao AS Descrição"),
+                   QStringLiteral("Escolaridade"), QStringLiteral("Descricao"), QStringLiteral("Escolaridade_ID"),
+                   QStringLiteral("Descricao")});
 
     // Addresses.
     pcEndereco = new QTabWidget;
@@ -355,18 +368,20 @@ void TformCadSocio::montaDetalhes()
     auto* r = new QVBoxLayout(residencial);
     r->addLayout(linha({rotulado(QStringLiteral("CEP"), txtCEP), rotulado(QStringLiteral("Endereço"), txtEndereco),
                         rotulado(QStringLiteral("Número"), txtNumero), rotulado(QStringLiteral("Complemento"), txtComplemento)}));
-    r->addLayout(linha({rotulado(QStringLiteral("Bairro"), txtBairro), rotulado(QStringLiteral("Município (F2 - Pesquisa)"), lcbMunicipio),
-                        rotulado(QStringLiteral("Setor (F2 - Pesquisa)"), lcbSetor)}));
-    r->addLayout(linha({rotulado(QStringLiteral("Celular SMS"), txtCelular), rotulado(QStringLiteral("Telefone Fixo"), txtTelefone),
-                        rotulado(QStringLiteral("Escolaridade (F2 - Pesquisa)"), lcbEscolaridade),
-                        rotulado(QStringLiteral("Operadora"), lcbOperadora)}));
+    r->addLayout(
+        linha({rotulado(QStringLiteral("Bairro"), txtBairro), rotulado(QStringLiteral("Município (F2 - Pesquisa)"), lcbMunicipio),
+               rotulado(QStringLiteral("Setor (F2 - Pesquisa)"), lcbSetor)}));
+    r->addLayout(
+        linha({rotulado(QStringLiteral("Celular SMS"), txtCelular), rotulado(QStringLiteral("Telefone Fixo"), txtTelefone),
+               rotulado(QStringLiteral("Escolaridade (F2 - Pesquisa)"), lcbEscolaridade),
+               rotulado(QStringLiteral("Operadora"), lcbOperadora)}));
     pcEndereco->addTab(residencial, QStringLiteral("Endereço residencial"));
     auto* comercial = new QWidget;
     comercial->setObjectName(QStringLiteral("tabComercial"));
     auto* c = new QVBoxLayout(comercial);
-    c->addLayout(linha({rotulado(QStringLiteral("Endereço"), txtEnderecoComercial),
-                        rotulado(QStringLiteral("Número"), txtNumeroComercial),
-                        rotulado(QStringLiteral("Complemento"), txtComplementoComercial)}));
+    c->addLayout(
+        linha({rotulado(QStringLiteral("Endereço"), txtEnderecoComercial), rotulado(QStringLiteral("Número"), txtNumeroComercial),
+               rotulado(QStringLiteral("Complemento"), txtComplementoComercial)}));
     c->addLayout(linha({rotulado(QStringLiteral("Bairro"), txtBairroComercial), rotulado(QStringLiteral("CEP"), DBEdit24),
                         rotulado(QStringLiteral("Município (F2 - Pesquisa)"), DBLookupComboBox5),
                         rotulado(QStringLiteral("Telefone"), txtTelefoneComercial)}));
@@ -383,10 +398,10 @@ void TformCadSocio::montaDetalhes()
     esquerda->addWidget(pcEndereco);
     esquerda->addLayout(linha({rotulado(QStringLiteral("e-mail"), txtEmail), rotulado(QStringLiteral("CPF"), txtCPF),
                                rotulado(QStringLiteral("RG"), txtRG), rotulado(QStringLiteral("CTPS"), txtCTPS)}));
-    esquerda->addLayout(linha({rotulado(QStringLiteral("Título"), txtTitulo), rotulado(QStringLiteral("Zona"), txtZona),
-                               rotulado(QStringLiteral("Seção"), txtSecao),
-                               rotulado(QStringLiteral("Naturalidade"), lcbNaturalidade), ckCancelado,
-                               rotulado(QStringLiteral("Data Cancelamento"), dtCancelamento)}));
+    esquerda->addLayout(
+        linha({rotulado(QStringLiteral("Título"), txtTitulo), rotulado(QStringLiteral("Zona"), txtZona),
+               rotulado(QStringLiteral("Seção"), txtSecao), rotulado(QStringLiteral("Naturalidade"), lcbNaturalidade),
+               ckCancelado, rotulado(QStringLiteral("Data Cancelamento"), dtCancelamento)}));
     esquerda->addStretch();
     auto* direita = new QVBoxLayout;
     direita->addWidget(EDBImage1);
@@ -609,9 +624,8 @@ void TformCadSocio::abreDetalhesDoMembro()
     const qint64 socio = socioAtual();
     const QString nome = socio > 0 ? qrCadastro->value(QStringLiteral("Nome")).toString() : QString();
     const QString rotulo = socio > 0 ? QStringLiteral("Sócio: %1 - %2").arg(socio).arg(nome) : QString();
-    lblSocioDependentes->setText(Tipo == members::Funcionario && socio > 0
-                                     ? QStringLiteral("Funcionário: %1 - %2").arg(socio).arg(nome)
-                                     : rotulo);
+    lblSocioDependentes->setText(
+        Tipo == members::Funcionario && socio > 0 ? QStringLiteral("Funcionário: %1 - %2").arg(socio).arg(nome) : rotulo);
     if (lblSocioPatronais)
         lblSocioPatronais->setText(rotulo);
     atualizaDependentes();
@@ -669,7 +683,8 @@ void TformCadSocio::MostraSituacao()
     const bool cancelado = qrCadastro->value(QStringLiteral("Cancelado")).toInt() != 0;
     bool demitido = false;
     if (Tipo == members::Socio && qrPatronalSocio->isOpen() && !qrPatronalSocio->isEmpty())
-        demitido = !qrPatronalSocio->valueAt(qrPatronalSocio->row(), QStringLiteral("DataDemissao")).toString().trimmed().isEmpty();
+        demitido =
+            !qrPatronalSocio->valueAt(qrPatronalSocio->row(), QStringLiteral("DataDemissao")).toString().trimmed().isEmpty();
     RzStatusPane1->mostra(members::situacao(Tipo, ativo, cancelado, demitido));
 }
 
@@ -780,8 +795,9 @@ void TformCadSocio::btnUltimoClick()
 void TformCadSocio::tbCadastroNewRecord()
 {
     qrCadastro->setValue(QStringLiteral("Tipo_ID"), Tipo);
-    qrCadastro->setValue(QStringLiteral("Socio_ID"),
-                         db::scalar(QStringLiteral("SELECT COALESCE(MAX(Socio_ID), 0) + 1 FROM Socios WHERE Tipo_ID = ?"), {Tipo}));
+    qrCadastro->setValue(
+        QStringLiteral("Socio_ID"),
+        db::scalar(QStringLiteral("SELECT COALESCE(MAX(Socio_ID), 0) + 1 FROM Socios WHERE Tipo_ID = ?"), {Tipo}));
     qrCadastro->field(QStringLiteral("DataCadastro")).setDate(sysclock::today());
     qrCadastro->setValue(QStringLiteral("Ativo"), 1);
     qrCadastro->setValue(QStringLiteral("Afastado"), 0);
@@ -838,9 +854,9 @@ void TformCadSocio::btnGravaClick()
         const QString cpf = qrCadastro->value(QStringLiteral("CPF")).toString();
         bool verifica = novo;
         if (!novo) {
-            const QString gravado = db::scalar(QStringLiteral("SELECT CPF FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?"),
-                                               {Tipo, socioAtual()})
-                                        .toString();
+            const QString gravado =
+                db::scalar(QStringLiteral("SELECT CPF FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?"), {Tipo, socioAtual()})
+                    .toString();
             verifica = gravado != cpf;
         }
         if (verifica && !cpf.isEmpty()
@@ -1099,7 +1115,7 @@ void TformCadSocio::CarregaProposta()
     m_propostaDe = socio;
     m_temProposta = socio > 0
         && db::scalar(QStringLiteral("SELECT COUNT(*) FROM SociosProposta WHERE Tipo_ID = ? AND Socio_ID = ?"), {Tipo, socio})
-                   .toInt()
+                .toInt()
             > 0;
     atualizaProposta();
 }
@@ -1169,7 +1185,8 @@ void TformCadSocio::btnImprimirPropostaClick()
     const QString caminho = ui::privateTempFile(QStringLiteral("Arquivo.PDF"));
     QFile f(caminho);
     if (caminho.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(documento) != documento.size()) {
-        ui::error(QStringLiteral("Não foi possível gravar o arquivo da proposta: ") + (caminho.isEmpty() ? f.errorString() : caminho));
+        ui::error(QStringLiteral("Não foi possível gravar o arquivo da proposta: ")
+                  + (caminho.isEmpty() ? f.errorString() : caminho));
         return;
     }
     f.close();

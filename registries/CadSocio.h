@@ -42,9 +42,9 @@ public:
     bool Inclui = false;
 
     members::KeyIndex qrIndice;
-    db::Dataset* qrCadastro;       // the member shown (tbCadastro)
+    db::Dataset* qrCadastro; // the member shown (tbCadastro)
     db::Dataset* qrDependentes;
-    db::Dataset* qrPatronalSocio;  // employment history, newest admission first
+    db::Dataset* qrPatronalSocio; // employment history, newest admission first
 
     // Lookup lists.
     db::Dataset* qryEstadoCivil;
@@ -104,9 +104,9 @@ public:
     QWidget* tabPatronais = nullptr;
     QLabel* lblSocioPatronais = nullptr;
     QPushButton* btnCarta = nullptr;
-    QPushButton* SpeedButton6 = nullptr;  // "Alterar"
-    QPushButton* SpeedButton7 = nullptr;  // "Excluir"
-    QPushButton* btnIncPat = nullptr;     // "Inserir"
+    QPushButton* SpeedButton6 = nullptr; // "Alterar"
+    QPushButton* SpeedButton7 = nullptr; // "Excluir"
+    QPushButton* btnIncPat = nullptr;    // "Inserir"
     dbui::DBGrid* DBGrid3 = nullptr;
 
     // Page "Dependentes".
@@ -127,7 +127,7 @@ public:
     QLabel* imgProposta = nullptr;
     // User members: "Pode agendar dentista" (always hidden) and the transfer of a member.
     dbui::DBCheckBox* ckPodeAgendarDentista = nullptr;
-    QToolButton* RzBitBtn1 = nullptr;   // "Transferir"
+    QToolButton* RzBitBtn1 = nullptr; // "Transferir"
 
     QMenu* mnuCarteirinha;
     members::StatusPane* RzStatusPane1;
@@ -210,7 +210,7 @@ private:
     bool m_abrindo = false;
     bool m_consultandoCep = false;
     bool m_temProposta = false;
-    qint64 m_propostaDe = -1;   // the member whose proposal was looked up (-1: none yet)
+    qint64 m_propostaDe = -1; // the member whose proposal was looked up (-1: none yet)
 };
 
 extern TformCadSocio* formCadSocio;

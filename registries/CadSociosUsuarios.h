@@ -6,7 +6,7 @@
 class TformCadSocioUsuarios : public TformCadSocio {
     Q_OBJECT
 public:
-    explicit TformCadSocioUsuarios(QWidget* parent = nullptr) : TformCadSocio(parent, members::Usuario) {}
+    explicit TformCadSocioUsuarios(QWidget* parent = nullptr) : TformCadSocio(parent, members::Usuario) { }
 };
 
 extern TformCadSocioUsuarios* formCadSocioUsuarios;

@@ -21,8 +21,8 @@ void TformCadTabelaAuxiliar::monta(const Tabela& t)
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
     campoObrigatorio(DBEdit1, t.rotulo);
     const QString rotuloPesquisa = t.rotuloPesquisa.isEmpty() ? t.rotulo : t.rotuloPesquisa;
-    setPesquisa({rotuloPesquisa, t.chave + QStringLiteral(", Descricao AS Descrição"), t.tabela,
-                 QStringLiteral("Descricao"), t.chave, QStringLiteral("Descricao"), 420, 300, false});
+    setPesquisa({rotuloPesquisa, t.chave + QStringLiteral(", Descricao AS Descrição"), t.tabela, QStringLiteral("Descricao"),
+                 t.chave, QStringLiteral("Descricao"), 420, 300, false});
     setTabelaPesquisa(t.tabela, true, t.atualizaAposExcluir);
 }
 

@@ -11,11 +11,11 @@ public:
     dbui::DBEdit* DBEdit1 = nullptr; // description
 
     struct Tabela {
-        QString tabela = {};          // "Categorias"
-        QString chave = {};           // "Categoria_ID"
-        QString rotulo = {};          // label of the description: "Categoria"
-        QString rotuloPesquisa = {};  // label of the search (empty: the label)
-        bool autoNumerada = false;     // the database gives the key; no code edit
+        QString tabela = {};             // "Categorias"
+        QString chave = {};              // "Categoria_ID"
+        QString rotulo = {};             // label of the description: "Categoria"
+        QString rotuloPesquisa = {};     // label of the search (empty: the label)
+        bool autoNumerada = false;       // the database gives the key; no code edit
         bool atualizaAposExcluir = true; // the lookup lists are refreshed after a delete too
         bool focaAposAlterar = true;     // Alterar and the edit state focus the description
         bool focaAposGravar = true;      // a save focuses the description

@@ -27,7 +27,7 @@ namespace {
 
 constexpr double kLargura = 85;
 constexpr double kAltura = 60;
-constexpr double kTopo = 6;      // the page's top margin
+constexpr double kTopo = 6; // the page's top margin
 const QColor kPrata(0xC0, 0xC0, 0xC0);
 
 // The point size at which a wrapped text fits its box: the size asked for when it fits,
@@ -60,7 +60,7 @@ double tamanhoQueCabe(const QString& texto, const QSizeF& caixaMm, const report:
 
 class Face {
 public:
-    Face(report::Page& page, QRectF area) : m_page(page), m_area(area) {}
+    Face(report::Page& page, QRectF area) : m_page(page), m_area(area) { }
 
     void texto(const QRectF& r, const QString& t, const report::Font& f, Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter,
                bool quebra = false)
@@ -134,8 +134,8 @@ void frente(Face& f, const QSqlRecord& s, const Cartao& c)
     f.caixa({1.5, 1.5, kLargura - 3, kAltura - 3}, 0.2);
     f.imagem({3, 3, 14, 14}, s.value(QStringLiteral("Logotipo")).toByteArray());
     const bool endereco = s.value(QStringLiteral("EnderecoCarteirinha")).toInt() != 0;
-    f.texto({18.5, 2.5, 51, endereco ? 9.79 : 15.346}, s.value(QStringLiteral("NomeVorsoCart")).toString(),
-            Font::arial(11, true), Qt::AlignCenter, true);
+    f.texto({18.5, 2.5, 51, endereco ? 9.79 : 15.346}, s.value(QStringLiteral("NomeVorsoCart")).toString(), Font::arial(11, true),
+            Qt::AlignCenter, true);
     if (endereco)
         f.texto({18.5, 12.3, 51, 5}, s.value(QStringLiteral("EndCompleto1")).toString(), Font::arial(6), Qt::AlignCenter, true);
     f.imagem({71, 2.5, 11.5, 4.8}, s.value(QStringLiteral("LogoFederacao")).toByteArray());
@@ -285,9 +285,9 @@ bool confirmaVia(QWidget* dono, db::Dataset& registro)
 void envia(QWidget* dono, const report::Document& doc, bool pdf, const QString& nome)
 {
     if (pdf) {
-        const QString arquivo =
-            ui::prompter().saveFile(dono, QStringLiteral("Selecione onde o arquivo será salvo"),
-                                    RemoveCaracteresInvalidos(nome) + QStringLiteral(".pdf"), QStringLiteral("Arquivo PDF (*.pdf)"));
+        const QString arquivo = ui::prompter().saveFile(dono, QStringLiteral("Selecione onde o arquivo será salvo"),
+                                                        RemoveCaracteresInvalidos(nome) + QStringLiteral(".pdf"),
+                                                        QStringLiteral("Arquivo PDF (*.pdf)"));
         if (arquivo.isEmpty())
             return;
         const report::OutputResult r = report::writePdf(doc, arquivo);
@@ -394,13 +394,15 @@ const QStringList& textoCarta()
 {
     static const QString recuo(5, u' ');
     static const QStringList linhas{
-        recuo + QStringLiteral("Vimos pela presente, informá-los que o funcionário (a) <\\FUNCIONARIO/> dessa empresa, tornou-se "
-                               "sócio deste sindicato, portanto, solicitamos o devido desconto em folha de pagamento a partir "
-                               "deste mês. "),
+        recuo
+            + QStringLiteral("Vimos pela presente, informá-los que o funcionário (a) <\\FUNCIONARIO/> dessa empresa, tornou-se "
+                             "sócio deste sindicato, portanto, solicitamos o devido desconto em folha de pagamento a partir "
+                             "deste mês. "),
         recuo + QStringLiteral("Estamos enviando em anexo, a autorização devidamente assinada pelo mesmo."),
-        recuo + QStringLiteral("Obs.: Solicitamos a especial gentileza, de quando houver desligamento ou afastamento do "
-                               "funcionário, favor anotar na frente do nome da relação que enviamos mensalmente a referida "
-                               "situação do funcionário."),
+        recuo
+            + QStringLiteral("Obs.: Solicitamos a especial gentileza, de quando houver desligamento ou afastamento do "
+                             "funcionário, favor anotar na frente do nome da relação que enviamos mensalmente a referida "
+                             "situação do funcionário."),
         recuo + QStringLiteral("Em caso de dúvidas ligar <\\FONEVORSO/>, com <\\CONTATOVORSO/>."),
         recuo + QStringLiteral("Sem mais, "),
         QString(),
@@ -475,7 +477,8 @@ report::Document carta(const QSqlRecord& sindicato, const Carta& dados)
                         c.add(item);
                         y += 6.0 * linhas + 2;
                     }
-                    c.text({w - 70, y, 70, 6}, QStringLiteral("DEPTO DE ARRECADAÇÃO."), Font::arial(11, true), Qt::AlignRight | Qt::AlignVCenter);
+                    c.text({w - 70, y, 70, 6}, QStringLiteral("DEPTO DE ARRECADAÇÃO."), Font::arial(11, true),
+                           Qt::AlignRight | Qt::AlignVCenter);
                     c.text({w - 30, c.height() - 6, 30, 5}, escritorio, Font::arial(7), Qt::AlignRight | Qt::AlignVCenter);
                 }};
     return r.build();

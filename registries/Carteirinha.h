@@ -19,21 +19,21 @@ namespace cards {
 // What one card shows of its person.
 struct Cartao {
     bool dependente = false;
-    int tipo = 0;              // the editor's type: 0 members, 1 user members, 2 staff
+    int tipo = 0; // the editor's type: 0 members, 1 user members, 2 staff
     QByteArray foto;
-    qint64 matricula = 0;      // the member's number
-    QString nome;              // the member's (dependant's) name
-    QString codigo;            // the card code, printed as Code 39 and as text
-    QString emissao;           // "dd/MM/yyyy - copy"
-    QString empresa;           // the employer's legal name
+    qint64 matricula = 0; // the member's number
+    QString nome;         // the member's (dependant's) name
+    QString codigo;       // the card code, printed as Code 39 and as text
+    QString emissao;      // "dd/MM/yyyy - copy"
+    QString empresa;      // the employer's legal name
     // Member cards.
     QString ctps;
     QString cpf;
     QDate filiacao;
     // Dependant cards.
     QDate nascimento;
-    QString socio;             // the member's name
-    QString mensagem;          // MsgCarteirinha
+    QString socio;    // the member's name
+    QString mensagem; // MsgCarteirinha
 };
 
 // The card's title, member label and whether the employer (and, on member cards, the
@@ -68,9 +68,9 @@ QString trocaTag(const QString& linha, const QString& tag, const QString& valor)
 
 struct Carta {
     QDate hoje;
-    QString patronal;        // the employer's legal name
-    QString funcionario;     // the member's name
-    QString escritorio;      // the code of the employer's accountants' office
+    QString patronal;    // the employer's legal name
+    QString funcionario; // the member's name
+    QString escritorio;  // the code of the employer's accountants' office
 };
 report::Document carta(const QSqlRecord& sindicato, const Carta& dados);
 

@@ -169,12 +169,11 @@ QStringList ordensPatronal()
 Consulta consultaPatronal(const FiltroPatronal& f)
 {
     Consulta c;
-    c.sql = QStringLiteral(
-        "SELECT P.Patronal_ID, P.RazaoSocial, P.\"CNPJ/CEI\", P.Endereco, S.Descricao AS Setor, "
-        "C.Descricao AS Categoria, P.Confederativa, P.Negocial, P.Sindical "
-        "FROM (Patronais P LEFT JOIN Setores S ON P.Setor_ID = S.Setor_ID) "
-        "LEFT JOIN Categorias C ON P.Categoria_ID = C.Categoria_ID "
-        "WHERE P.Patronal_ID > 0");
+    c.sql = QStringLiteral("SELECT P.Patronal_ID, P.RazaoSocial, P.\"CNPJ/CEI\", P.Endereco, S.Descricao AS Setor, "
+                           "C.Descricao AS Categoria, P.Confederativa, P.Negocial, P.Sindical "
+                           "FROM (Patronais P LEFT JOIN Setores S ON P.Setor_ID = S.Setor_ID) "
+                           "LEFT JOIN Categorias C ON P.Categoria_ID = C.Categoria_ID "
+                           "WHERE P.Patronal_ID > 0");
     if (const auto codigo = codigoDigitado(f.codigo); codigo && *codigo != 0) {
         c.sql += QStringLiteral(" AND P.Patronal_ID = ?");
         c.params << *codigo;
@@ -202,14 +201,14 @@ QStringList ordensEscritorio()
 Consulta consultaEscritorio(const FiltroEscritorio& f)
 {
     Consulta c;
-    c.sql = QStringLiteral(
-        "SELECT E.Escritorio_ID, E.Nome, E.Endereco, E.Numero, E.Complemento, E.Bairro, E.CEP, E.Municipio_ID, "
-        "E.TipoInscricao_ID, E.\"CPF/CNPJ/CEI\", E.\"IE/RG\", E.Contato, E.Setor_ID, E.Telefone, E.FAX, E.email, "
-        "(M.Nome || ' - ' || U.Sigla) AS Cidade, S.Descricao AS Setor "
-        "FROM ((Escritorios E LEFT JOIN Municipios M ON M.Municipio_ID = E.Municipio_ID) "
-        "LEFT JOIN UFs U ON M.UF_ID = U.UF_ID) "
-        "LEFT JOIN Setores S ON S.Setor_ID = E.Setor_ID "
-        "WHERE E.Escritorio_ID IS NOT NULL");
+    c.sql =
+        QStringLiteral("SELECT E.Escritorio_ID, E.Nome, E.Endereco, E.Numero, E.Complemento, E.Bairro, E.CEP, E.Municipio_ID, "
+                       "E.TipoInscricao_ID, E.\"CPF/CNPJ/CEI\", E.\"IE/RG\", E.Contato, E.Setor_ID, E.Telefone, E.FAX, E.email, "
+                       "(M.Nome || ' - ' || U.Sigla) AS Cidade, S.Descricao AS Setor "
+                       "FROM ((Escritorios E LEFT JOIN Municipios M ON M.Municipio_ID = E.Municipio_ID) "
+                       "LEFT JOIN UFs U ON M.UF_ID = U.UF_ID) "
+                       "LEFT JOIN Setores S ON S.Setor_ID = E.Setor_ID "
+                       "WHERE E.Escritorio_ID IS NOT NULL");
     if (const auto codigo = codigoDigitado(f.codigo)) {
         c.sql += QStringLiteral(" AND E.Escritorio_ID = ?");
         c.params << *codigo;
@@ -239,12 +238,12 @@ QStringList ordensAssociacao()
 Consulta consultaAssociacao(const FiltroAssociacao& f)
 {
     Consulta c;
-    c.sql = QStringLiteral(
-        "SELECT A.Associacao_ID, A.Nome, A.Endereco, A.Numero, A.Complemento, A.Bairro, A.Municipio_ID, A.CEP, "
-        "A.Presidente, A.Telefone, A.Celular, A.Fax, A.email, A.site, (M.Nome || ' - ' || U.Sigla) AS Cidade "
-        "FROM (Associacoes A LEFT JOIN Municipios M ON M.Municipio_ID = A.Municipio_ID) "
-        "LEFT JOIN UFs U ON M.UF_ID = U.UF_ID "
-        "WHERE A.Associacao_ID IS NOT NULL");
+    c.sql =
+        QStringLiteral("SELECT A.Associacao_ID, A.Nome, A.Endereco, A.Numero, A.Complemento, A.Bairro, A.Municipio_ID, A.CEP, "
+                       "A.Presidente, A.Telefone, A.Celular, A.Fax, A.email, A.site, (M.Nome || ' - ' || U.Sigla) AS Cidade "
+                       "FROM (Associacoes A LEFT JOIN Municipios M ON M.Municipio_ID = A.Municipio_ID) "
+                       "LEFT JOIN UFs U ON M.UF_ID = U.UF_ID "
+                       "WHERE A.Associacao_ID IS NOT NULL");
     if (const auto codigo = codigoDigitado(f.codigo)) {
         c.sql += QStringLiteral(" AND A.Associacao_ID = ?");
         c.params << *codigo;
@@ -286,12 +285,12 @@ Consulta consultaRelatorioEscritorios(const QList<qint64>& codigos, bool porCodi
         c.params << codigo;
     }
     c.sql = QStringLiteral(
-        "SELECT E.Escritorio_ID, E.Nome, E.Telefone, E.FAX, M.Nome AS Cidade, U.Sigla AS UF, E.Endereco, E.Numero, "
-        "E.CEP, E.Contato, E.Bairro, E.email AS EMAIL, "
-        "E.Endereco || CASE WHEN E.Numero IS NULL OR E.Numero = '' THEN '' ELSE ', ' || E.Numero END AS Endereco2 "
-        "FROM (Escritorios E LEFT JOIN Municipios M ON E.Municipio_ID = M.Municipio_ID) "
-        "LEFT JOIN UFs U ON M.UF_ID = U.UF_ID "
-        "WHERE E.Escritorio_ID IS NOT NULL AND E.Escritorio_ID IN (%1)")
+                "SELECT E.Escritorio_ID, E.Nome, E.Telefone, E.FAX, M.Nome AS Cidade, U.Sigla AS UF, E.Endereco, E.Numero, "
+                "E.CEP, E.Contato, E.Bairro, E.email AS EMAIL, "
+                "E.Endereco || CASE WHEN E.Numero IS NULL OR E.Numero = '' THEN '' ELSE ', ' || E.Numero END AS Endereco2 "
+                "FROM (Escritorios E LEFT JOIN Municipios M ON E.Municipio_ID = M.Municipio_ID) "
+                "LEFT JOIN UFs U ON M.UF_ID = U.UF_ID "
+                "WHERE E.Escritorio_ID IS NOT NULL AND E.Escritorio_ID IN (%1)")
                 .arg(marcas.isEmpty() ? QStringLiteral("NULL") : marcas.join(QStringLiteral(", ")));
     c.sql += porCodigo ? QStringLiteral(" ORDER BY E.Escritorio_ID") : QStringLiteral(" ORDER BY E.NomeBusca, E.Escritorio_ID");
     return c;
@@ -300,11 +299,11 @@ Consulta consultaRelatorioEscritorios(const QList<qint64>& codigos, bool porCodi
 Consulta consultaRelatorioAssociacoes(bool porCodigo)
 {
     Consulta c;
-    c.sql = QStringLiteral(
-        "SELECT A.Associacao_ID, A.Nome, A.Telefone, A.Fax AS FAX, M.Nome AS Cidade, U.Sigla AS UF, A.Endereco, "
-        "A.Numero, A.CEP, A.Presidente, A.Bairro, A.email, A.site AS Site "
-        "FROM (Associacoes A LEFT JOIN Municipios M ON A.Municipio_ID = M.Municipio_ID) "
-        "LEFT JOIN UFs U ON M.UF_ID = U.UF_ID");
+    c.sql =
+        QStringLiteral("SELECT A.Associacao_ID, A.Nome, A.Telefone, A.Fax AS FAX, M.Nome AS Cidade, U.Sigla AS UF, A.Endereco, "
+                       "A.Numero, A.CEP, A.Presidente, A.Bairro, A.email, A.site AS Site "
+                       "FROM (Associacoes A LEFT JOIN Municipios M ON A.Municipio_ID = M.Municipio_ID) "
+                       "LEFT JOIN UFs U ON M.UF_ID = U.UF_ID");
     c.sql += porCodigo ? QStringLiteral(" ORDER BY A.Associacao_ID") : QStringLiteral(" ORDER BY A.NomeBusca, A.Associacao_ID");
     return c;
 }

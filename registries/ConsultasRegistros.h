@@ -32,7 +32,7 @@ struct FiltroPatronal {
     QString nome;
     QString endereco;
     QString cnpj;
-    QVariant setor;        // invalid: no sector chosen
+    QVariant setor; // invalid: no sector chosen
     QVariant categoria;
     QVariant escritorio;
     std::optional<bool> confederativa; // nullopt: grey (no filter)
@@ -49,7 +49,7 @@ Consulta consultaPatronal(const FiltroPatronal& filtro);
 struct FiltroEscritorio {
     QString codigo;
     QString nome;
-    QString fone;          // phone or fax
+    QString fone; // phone or fax
     QString endereco;
     QString numero;
     QString complemento;

@@ -35,8 +35,14 @@ namespace regua {
 namespace {
 // Points from a distance in ruler pixels; rounded, so a marker let go where it was drawn gives
 // back the indent it was drawn from.
-int pontos(double pixels) { return int(std::lround(pixels / Escala)); }
-int pixels(int pontos) { return int(pontos * Escala); }
+int pontos(double pixels)
+{
+    return int(std::lround(pixels / Escala));
+}
+int pixels(int pontos)
+{
+    return int(pontos * Escala);
+}
 } // namespace
 
 Marcadores Posicoes(const Recuos& r, int largura)
@@ -74,10 +80,7 @@ constexpr int LarguraMarcador = 9;
 // The editor: its text starts 6 pixels in, where the ruler counts from, and ends 6 short.
 class EditorTexto : public QTextEdit {
 public:
-    explicit EditorTexto(QWidget* parent) : QTextEdit(parent)
-    {
-        setViewportMargins(regua::Margem, 0, regua::Margem, 0);
-    }
+    explicit EditorTexto(QWidget* parent) : QTextEdit(parent) { setViewportMargins(regua::Margem, 0, regua::Margem, 0); }
 };
 constexpr int AlturaRegua = 26;
 
@@ -216,15 +219,15 @@ TfrmEditaMalaDireta::TfrmEditaMalaDireta(QWidget* parent) : QDialog(parent)
         b->setCheckable(true);
         return b;
     };
-    BoldButton = alterna(QStringLiteral("BoldButton"), QStringLiteral("format-text-bold"), QStringLiteral("N"),
-                         QStringLiteral("Negrito"));
+    BoldButton =
+        alterna(QStringLiteral("BoldButton"), QStringLiteral("format-text-bold"), QStringLiteral("N"), QStringLiteral("Negrito"));
     ItalicButton = alterna(QStringLiteral("ItalicButton"), QStringLiteral("format-text-italic"), QStringLiteral("I"),
                            QStringLiteral("Itálico"));
-    UnderlineButton = alterna(QStringLiteral("UnderlineButton"), QStringLiteral("format-text-underline"),
-                              QStringLiteral("S"), QStringLiteral("Sublinhado"));
-    for (auto [b, bold, italic, underline] : {std::tuple{BoldButton, true, false, false},
-                                              std::tuple{ItalicButton, false, true, false},
-                                              std::tuple{UnderlineButton, false, false, true}}) {
+    UnderlineButton = alterna(QStringLiteral("UnderlineButton"), QStringLiteral("format-text-underline"), QStringLiteral("S"),
+                              QStringLiteral("Sublinhado"));
+    for (auto [b, bold, italic, underline] :
+         {std::tuple{BoldButton, true, false, false}, std::tuple{ItalicButton, false, true, false},
+          std::tuple{UnderlineButton, false, false, true}}) {
         QFont f = b->font();
         f.setBold(bold);
         f.setItalic(italic);
@@ -234,8 +237,8 @@ TfrmEditaMalaDireta::TfrmEditaMalaDireta(QWidget* parent) : QDialog(parent)
     StandardToolBar->addSeparator();
     LeftAlign = alterna(QStringLiteral("LeftAlign"), QStringLiteral("format-justify-left"), QStringLiteral("Esq."),
                         QStringLiteral("Alinhar à esquerda"));
-    CenterAlign = alterna(QStringLiteral("CenterAlign"), QStringLiteral("format-justify-center"),
-                          QStringLiteral("Centro"), QStringLiteral("Centralizar"));
+    CenterAlign = alterna(QStringLiteral("CenterAlign"), QStringLiteral("format-justify-center"), QStringLiteral("Centro"),
+                          QStringLiteral("Centralizar"));
     RightAlign = alterna(QStringLiteral("RightAlign"), QStringLiteral("format-justify-right"), QStringLiteral("Dir."),
                          QStringLiteral("Alinhar à direita"));
     m_alinhamento = new QButtonGroup(this);
@@ -350,8 +353,7 @@ TfrmEditaMalaDireta::TfrmEditaMalaDireta(QWidget* parent) : QDialog(parent)
     resize(900, 520);
 }
 
-QToolButton* TfrmEditaMalaDireta::botao(const QString& nome, const QString& tema, const QString& texto,
-                                        const QString& dica)
+QToolButton* TfrmEditaMalaDireta::botao(const QString& nome, const QString& tema, const QString& texto, const QString& dica)
 {
     auto* b = new QToolButton(StandardToolBar);
     b->setObjectName(nome);
@@ -386,7 +388,10 @@ void TfrmEditaMalaDireta::setTexto(const QString& html)
     AtualizaAcoes();
 }
 
-QString TfrmEditaMalaDireta::texto() const { return Editor->toHtml(); }
+QString TfrmEditaMalaDireta::texto() const
+{
+    return Editor->toHtml();
+}
 
 void TfrmEditaMalaDireta::aplica(const QTextCharFormat& formato)
 {

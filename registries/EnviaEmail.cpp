@@ -32,7 +32,10 @@ namespace {
 
 const char* const kEmpregoDoSocio = "SELECT 1 FROM PatronalSocio X WHERE X.Tipo_ID = S.Tipo_ID AND X.Socio_ID = S.Socio_ID";
 
-bool preenchido(const QVariant& v) { return v.isValid() && !v.isNull(); }
+bool preenchido(const QVariant& v)
+{
+    return v.isValid() && !v.isNull();
+}
 
 void partePatronais(db::SqlText& q, const FiltroEmails& f)
 {
@@ -234,7 +237,10 @@ TFormEnviaEmail::TFormEnviaEmail(QWidget* parent) : QWidget(parent)
     resize(640, 560);
 }
 
-TFormEnviaEmail::~TFormEnviaEmail() { qApp->removeEventFilter(this); }
+TFormEnviaEmail::~TFormEnviaEmail()
+{
+    qApp->removeEventFilter(this);
+}
 
 void TFormEnviaEmail::FormCreate()
 {
@@ -305,8 +311,7 @@ void TFormEnviaEmail::CarregaEmails(OrdemEmails ordem)
         throw db::Error(QStringLiteral("Não foi possível ler os endereços de e-mail."), q.lastError().text());
     }
     while (q.next())
-        ListView1->addRow(q.value(0), {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()},
-                          q.value(3));
+        ListView1->addRow(q.value(0), {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}, q.value(3));
     ListView1->setUpdatesEnabled(true);
 }
 
@@ -360,8 +365,7 @@ void TFormEnviaEmail::EnviaEmails()
         if (alcancada)
             marcadas[i]->setCheckState(0, Qt::Unchecked);
         else
-            naoAlcancados << marcadas[i]->text(1) + QStringLiteral(" <") + marcadas[i]->text(2).trimmed() +
-                                 QStringLiteral(">");
+            naoAlcancados << marcadas[i]->text(1) + QStringLiteral(" <") + marcadas[i]->text(2).trimmed() + QStringLiteral(">");
     }
     if (!naoAlcancados.isEmpty())
         ui::message(QStringLiteral("Erro enquanto ao enviar o e-mail!\nNão foram alcançados:\n") + naoAlcancados.join(u'\n'),

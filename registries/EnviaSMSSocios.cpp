@@ -55,7 +55,10 @@ db::SqlText ConsultaSMSSocios(const FiltroSMSSocios& f)
     return q;
 }
 
-QString TextoSMS(const QString& mensagem) { return mensagem.left(kTamanhoSMS); }
+QString TextoSMS(const QString& mensagem)
+{
+    return mensagem.left(kTamanhoSMS);
+}
 
 QString MensagemResultadoSMS(const ResultadoSMS& r)
 {
@@ -78,7 +81,10 @@ QString MensagemResultadoSMS(const ResultadoSMS& r)
     return QStringLiteral("O serviço de SMS não aceitou a mensagem (situação %1).").arg(r.status);
 }
 
-bool FalhaDoDestinatario(const ResultadoSMS& r) { return r.status == QLatin1String("2"); }
+bool FalhaDoDestinatario(const ResultadoSMS& r)
+{
+    return r.status == QLatin1String("2");
+}
 
 // ---------------------------------------------------------------- the form
 
@@ -224,8 +230,7 @@ void TformEnviaSMSSocios::MontaListaSocios()
         const QDate nascimento = QDate::fromString(q.value(4).toString().left(10), Qt::ISODate);
         lvAgendamentos->addRow(QVariant::fromValue(QStringLiteral("%1/%2").arg(info.tipo).arg(info.socio)),
                                {q.value(2).toString(),
-                                nascimento.isValid() ? nascimento.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
-                                celular},
+                                nascimento.isValid() ? nascimento.toString(QStringLiteral("dd/MM/yyyy")) : QString(), celular},
                                QVariant::fromValue(info));
     }
     lvAgendamentos->setUpdatesEnabled(true);
@@ -265,8 +270,8 @@ void TformEnviaSMSSocios::EnviaSMSSocios()
             continue;
         }
         if (FalhaDoDestinatario(r)) {
-            naoEnviados << linha->text(0) + QStringLiteral(" (") + linha->text(2) + QStringLiteral("): ") +
-                               MensagemResultadoSMS(r);
+            naoEnviados << linha->text(0) + QStringLiteral(" (") + linha->text(2) + QStringLiteral("): ")
+                    + MensagemResultadoSMS(r);
             continue;
         }
         ui::message(MensagemResultadoSMS(r), QStringLiteral("Erro"), ui::Icon::Error, ui::Ok, this);

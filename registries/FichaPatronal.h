@@ -16,8 +16,8 @@ struct FichaPatronal {
     QString inscricao, inscEstadual;
     QDate inicio, baixa;
     QString telefone, fax, atividade;
-    QString cnae;          // code " - " description
-    QString escritorio;    // code " - " name
+    QString cnae;       // code " - " description
+    QString escritorio; // code " - " name
     bool ativo = true;
     QString baixaSolicitada;
     bool confederativa = false, sindical = false, negocial = false, associativa = false, outrasGuias = false;

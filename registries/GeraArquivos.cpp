@@ -27,7 +27,10 @@
 
 namespace {
 
-bool preenchido(const QVariant& v) { return v.isValid() && !v.isNull(); }
+bool preenchido(const QVariant& v)
+{
+    return v.isValid() && !v.isNull();
+}
 
 QList<report::Row> le(const db::SqlText& consulta)
 {
@@ -165,20 +168,21 @@ db::SqlText ConsultaArqPatronais(const FiltroArqPatronais& f)
 
 report::Listing ListagemArqPatronais()
 {
-    return planilha(QStringLiteral("Patronais"), {{"RazaoSocial", "Razão Social"},
-                                                  {"CNPJ", "CNPJ"},
-                                                  {"InscEstadual", "Inscrição Estadual"},
-                                                  {"Endereco", "Endereço"},
-                                                  {"Numero", "Número"},
-                                                  {"Complemento", "Complemento"},
-                                                  {"Bairro", "Bairro"},
-                                                  {"CEP", "CEP"},
-                                                  {"Municipio", "Munícipio - UF"},
-                                                  {"Telefone", "Telefone"},
-                                                  {"FAX", "FAX"},
-                                                  {"Atividade", "Atividade"},
-                                                  {"Grupo", "Grupo"},
-                                                  {"email", "e-mail"}});
+    return planilha(QStringLiteral("Patronais"),
+                    {{"RazaoSocial", "Razão Social"},
+                     {"CNPJ", "CNPJ"},
+                     {"InscEstadual", "Inscrição Estadual"},
+                     {"Endereco", "Endereço"},
+                     {"Numero", "Número"},
+                     {"Complemento", "Complemento"},
+                     {"Bairro", "Bairro"},
+                     {"CEP", "CEP"},
+                     {"Municipio", "Munícipio - UF"},
+                     {"Telefone", "Telefone"},
+                     {"FAX", "FAX"},
+                     {"Atividade", "Atividade"},
+                     {"Grupo", "Grupo"},
+                     {"email", "e-mail"}});
 }
 
 db::SqlText ConsultaArqPatronaisEscrit(const FiltroArqPatronais& f)
@@ -204,32 +208,33 @@ db::SqlText ConsultaArqPatronaisEscrit(const FiltroArqPatronais& f)
 
 report::Listing ListagemArqPatronaisEscrit()
 {
-    report::Listing l = planilha(QStringLiteral("Patronais com Escritório"), {{"Patronal_ID", "Código"},
-                                                                             {"RazaoSocial", "Razão Social"},
-                                                                             {"Fantasia", "Fantasia"},
-                                                                             {"Endereco", "Endereço"},
-                                                                             {"Numero", "Número"},
-                                                                             {"Complemento", "Complemento"},
-                                                                             {"Bairro", "Bairro"},
-                                                                             {"CEP", "CEP"},
-                                                                             {"Municipio", "Munícipio - UF"},
-                                                                             {"CNPJ", "CNPJ"},
-                                                                             {"InscEstadual", "Inscrição Estadual"},
-                                                                             {"Telefone", "Telefone"},
-                                                                             {"FAX", "FAX"},
-                                                                             {"email", "e-mail"},
-                                                                             {"Contato", "Contato"},
-                                                                             {"Escritorio", "Escritório"},
-                                                                             {"Endereco_Escritorio", "Endereço Escritório"},
-                                                                             {"Numero_Escritorio", "Número Escritório"},
-                                                                             {"Complemento_Escritorio", "Complemento"},
-                                                                             {"Bairro_Escritorio", "Bairro"},
-                                                                             {"CEP_Escritorio", "CEP"},
-                                                                             {"MunicipioEscritorio", "Munícipio - UF"},
-                                                                             {"Telefone_Escritorio", "Telefone"},
-                                                                             {"FAX_Escritorio", "FAX"},
-                                                                             {"Email_Escritorio", "e-mail"},
-                                                                             {"Contato_Escritorio", "Contato"}});
+    report::Listing l = planilha(QStringLiteral("Patronais com Escritório"),
+                                 {{"Patronal_ID", "Código"},
+                                  {"RazaoSocial", "Razão Social"},
+                                  {"Fantasia", "Fantasia"},
+                                  {"Endereco", "Endereço"},
+                                  {"Numero", "Número"},
+                                  {"Complemento", "Complemento"},
+                                  {"Bairro", "Bairro"},
+                                  {"CEP", "CEP"},
+                                  {"Municipio", "Munícipio - UF"},
+                                  {"CNPJ", "CNPJ"},
+                                  {"InscEstadual", "Inscrição Estadual"},
+                                  {"Telefone", "Telefone"},
+                                  {"FAX", "FAX"},
+                                  {"email", "e-mail"},
+                                  {"Contato", "Contato"},
+                                  {"Escritorio", "Escritório"},
+                                  {"Endereco_Escritorio", "Endereço Escritório"},
+                                  {"Numero_Escritorio", "Número Escritório"},
+                                  {"Complemento_Escritorio", "Complemento"},
+                                  {"Bairro_Escritorio", "Bairro"},
+                                  {"CEP_Escritorio", "CEP"},
+                                  {"MunicipioEscritorio", "Munícipio - UF"},
+                                  {"Telefone_Escritorio", "Telefone"},
+                                  {"FAX_Escritorio", "FAX"},
+                                  {"Email_Escritorio", "e-mail"},
+                                  {"Contato_Escritorio", "Contato"}});
     l.columns[0].format = report::Format::Integer;
     return l;
 }
@@ -251,18 +256,19 @@ db::SqlText ConsultaArqAssociacoes(const QVariantList& codigos, bool todos)
 
 report::Listing ListagemArqAssociacoes()
 {
-    return planilha(QStringLiteral("Associações"), {{"Nome", "Nome"},
-                                                    {"Endereco", "Endereço"},
-                                                    {"Numero", "Número"},
-                                                    {"Complemento", "Complemento"},
-                                                    {"Bairro", "Bairro"},
-                                                    {"CEP", "CEP"},
-                                                    {"Municipio", "Munícipio - UF"},
-                                                    {"Telefone", "Telefone"},
-                                                    {"FAX", "FAX"},
-                                                    {"Presidente", "Presidente"},
-                                                    {"email", "e-mail"},
-                                                    {"Site", "site"}});
+    return planilha(QStringLiteral("Associações"),
+                    {{"Nome", "Nome"},
+                     {"Endereco", "Endereço"},
+                     {"Numero", "Número"},
+                     {"Complemento", "Complemento"},
+                     {"Bairro", "Bairro"},
+                     {"CEP", "CEP"},
+                     {"Municipio", "Munícipio - UF"},
+                     {"Telefone", "Telefone"},
+                     {"FAX", "FAX"},
+                     {"Presidente", "Presidente"},
+                     {"email", "e-mail"},
+                     {"Site", "site"}});
 }
 
 // ---------------------------------------------------------------- the shared form
@@ -291,7 +297,10 @@ TformGeraArq::TformGeraArq(QWidget* parent, const QString& nome, const QString& 
     connect(btnSai, &QToolButton::clicked, this, &QWidget::close);
 }
 
-void TformGeraArq::FormCreate() { move(0, 0); }
+void TformGeraArq::FormCreate()
+{
+    move(0, 0);
+}
 
 bool TformGeraArq::gravaPlanilha(const report::Listing& listagem, const QList<report::Row>& linhas, const QString& pasta,
                                  const QString& arquivo)
@@ -343,8 +352,8 @@ void TformGeraArqSocios::btnGerarClick()
     f.excluido = lcbPatronal->key();
     const QList<report::Row> linhas = le(ConsultaArqSocios(f));
     if (linhas.isEmpty()) {
-        ui::message(QStringLiteral("Não existem novos sócios para gerar o arquivo."), QStringLiteral("Atenção"),
-                    ui::Icon::Error, ui::Ok, this);
+        ui::message(QStringLiteral("Não existem novos sócios para gerar o arquivo."), QStringLiteral("Atenção"), ui::Icon::Error,
+                    ui::Ok, this);
         return;
     }
     if (!gravaPlanilha(ListagemArqSocios(), linhas, pasta, QStringLiteral("Socios.XLS")))
@@ -418,8 +427,8 @@ void TformGeraArqPatronaisBase::btnGerarClick()
     FiltroArqPatronais f;
     f.codigos = lvPatronais->checkedCodes();
     if (f.codigos.isEmpty()) {
-        ui::message(QStringLiteral("Selecione pelo menos um Patronal!"), QStringLiteral("Atenção"), ui::Icon::Warning,
-                    ui::Ok, this);
+        ui::message(QStringLiteral("Selecione pelo menos um Patronal!"), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok,
+                    this);
         return;
     }
     const QString pasta = report::chooseOutputFolder(this);
@@ -448,10 +457,9 @@ TformGeraArqPatronais::TformGeraArqPatronais(QWidget* parent)
 TformGeraArqPatronaisEscrit* formGeraArqPatronaisEscrit = nullptr;
 
 TformGeraArqPatronaisEscrit::TformGeraArqPatronaisEscrit(QWidget* parent)
-    : TformGeraArqPatronaisBase(parent, QStringLiteral("formGeraArqPatronaisEscrit"),
-                                QStringLiteral("Gera Arquivo de Patronais com dados do Escritório"),
-                                {ConsultaArqPatronaisEscrit, ListagemArqPatronaisEscrit,
-                                 QStringLiteral("PatronaisEscritorio.XLS"), false})
+    : TformGeraArqPatronaisBase(
+        parent, QStringLiteral("formGeraArqPatronaisEscrit"), QStringLiteral("Gera Arquivo de Patronais com dados do Escritório"),
+        {ConsultaArqPatronaisEscrit, ListagemArqPatronaisEscrit, QStringLiteral("PatronaisEscritorio.XLS"), false})
 {
 }
 
@@ -494,8 +502,8 @@ void TformGeraArqAssociacoes::btnGerarClick()
 {
     const QVariantList codigos = lvAssociacoes->checkedCodes();
     if (codigos.isEmpty()) {
-        ui::message(QStringLiteral("Selecione pelo menos uma Associação!"), QStringLiteral("Atenção"), ui::Icon::Warning,
-                    ui::Ok, this);
+        ui::message(QStringLiteral("Selecione pelo menos uma Associação!"), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok,
+                    this);
         return;
     }
     const QString pasta = report::chooseOutputFolder(this);

@@ -12,8 +12,8 @@
 #include <functional>
 
 struct FiltroArqSocios {
-    bool todos = false;   // every active member again, sent or not
-    QVariant excluido;    // the employer whose current staff stays out; null: none
+    bool todos = false; // every active member again, sent or not
+    QVariant excluido;  // the employer whose current staff stays out; null: none
 };
 // Active, not cancelled members (type 0), each once, by name: Socio_ID, Nome, DataNascimento,
 // EstadoCivil, Pai, Mae, Cargo, Endereco, Numero, Complemento, Bairro, CEP, Municipio,
@@ -26,7 +26,7 @@ bool MarcaSociosEnviados(const QVariantList& socios, const QDate& dia, QString* 
 
 // Ticked codes: empty with `todos` means every row of the selection.
 struct FiltroArqPatronais {
-    QVariant categoria;   // the employer export only
+    QVariant categoria; // the employer export only
     QVariantList codigos;
     bool todos = false;
 };

@@ -25,8 +25,8 @@ std::optional<QList<DependenteMaior>> dependentesMaiores(const AgeLimits& limite
     const SqlPart condicao = overAgeCondition(limites, hoje, QStringLiteral("D"));
     if (condicao.sql == QLatin1String("0"))
         return out;
-    const QString segunda =
-        ordem == OrdemMaiores::Socio ? QStringLiteral("D.Socio_ID, D.Tipo_ID") : QStringLiteral("D.Nome COLLATE PTBR, D.Socio_ID");
+    const QString segunda = ordem == OrdemMaiores::Socio ? QStringLiteral("D.Socio_ID, D.Tipo_ID")
+                                                         : QStringLiteral("D.Nome COLLATE PTBR, D.Socio_ID");
     QSqlQuery q = db::exec(QStringLiteral("SELECT D.Tipo_ID, D.Socio_ID, D.Dependente_ID, D.Nome, D.DataNascimento, P.Descricao "
                                           "FROM Dependentes D LEFT JOIN Parentescos P ON D.Parentesco_ID = P.Parentesco_ID "
                                           "WHERE D.DataNascimento IS NOT NULL AND ")
@@ -120,7 +120,6 @@ TFormIdadeExclusao::TFormIdadeExclusao(QWidget* parent) : TformRelatorios(parent
     connect(btnApaga, &QToolButton::clicked, this, [this] { btnApagaClick(); });
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
     connect(LvDependentes->header(), &QHeaderView::sectionClicked, this, [this](int c) { LvDependentesColumnClick(c); });
-
 }
 
 void TFormIdadeExclusao::FormCreate()

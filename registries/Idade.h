@@ -21,7 +21,7 @@ struct DependenteMaior {
     qint64 dependente = 0;
     QString nome;
     QDate nascimento;
-    int idade = 0;          // completed years on the day of the list
+    int idade = 0; // completed years on the day of the list
     QString parentesco;
 };
 

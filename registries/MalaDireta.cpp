@@ -53,8 +53,7 @@ namespace {
 
 // Rows of the address query for the codes, a slice at a time (bound values have a limit), put
 // back in the order of the codes.
-QList<QStringList> enderecos(const QString& selecao, const QString& chave, const QVariantList& extra,
-                             const QVariantList& codigos)
+QList<QStringList> enderecos(const QString& selecao, const QString& chave, const QVariantList& extra, const QVariantList& codigos)
 {
     constexpr int Fatia = 500;
     QHash<qint64, QStringList> porCodigo;
@@ -115,8 +114,8 @@ bool CartaPreenchida(const QString& carta)
     return !doc.toPlainText().trimmed().isEmpty();
 }
 
-report::Report RelatorioMalaDireta(const QList<QStringList>& destinatarios, const QString& carta,
-                                   const QSqlRecord& sindicato, bool socios)
+report::Report RelatorioMalaDireta(const QList<QStringList>& destinatarios, const QString& carta, const QSqlRecord& sindicato,
+                                   bool socios)
 {
     using report::Font;
     report::Report r(QStringLiteral("Mala Direta"), report::PageSetup::a4().withMargins(6.35, 6.35, 6.35, 6.35));
@@ -161,8 +160,8 @@ report::Report RelatorioMalaDireta(const QList<QStringList>& destinatarios, cons
         // The post office's return box.
         c.text({0, 109.5, c.width(), 5.5}, QStringLiteral("Para uso dos CORREIOS"), Font::arial(12, true), Qt::AlignCenter);
         c.box({24.9, 115.0, 160.1, 39.0});
-        static const char* const esquerda[5] = {"Mudou-se", "Endereço Insuficiente", "Não existe o nº Indicado",
-                                                "Desconhecido", "Recusado"};
+        static const char* const esquerda[5] = {"Mudou-se", "Endereço Insuficiente", "Não existe o nº Indicado", "Desconhecido",
+                                                "Recusado"};
         static const char* const direita[4] = {"Não Procurado", "Ausente", "Falecido",
                                                "Informação escrita pelo porteiro /síndico"};
         for (int i = 0; i < 5; ++i) {
@@ -181,8 +180,7 @@ report::Report RelatorioMalaDireta(const QList<QStringList>& destinatarios, cons
             }
         }
         c.line(138.1, 115.0, 138.1, 154.0);
-        c.text({138.6, 117.0, 46.2, 4.0}, QStringLiteral("Reintegrado ao Serviço Postal em:"), Font::arial(8),
-               Qt::AlignCenter);
+        c.text({138.6, 117.0, 46.2, 4.0}, QStringLiteral("Reintegrado ao Serviço Postal em:"), Font::arial(8), Qt::AlignCenter);
         c.text({139.5, 124.0, 44.0, 6.0}, QStringLiteral("____/____/________"), Font::arial(12), Qt::AlignCenter);
         c.line(141.0, 144.0, 182.0, 144.0);
         c.text({139.5, 145.0, 44.0, 4.0}, QStringLiteral("Visto Responsável"), Font::arial(8), Qt::AlignCenter);
@@ -279,7 +277,10 @@ void TformMalaDireta::preencheLista(const db::SqlText& consulta)
     m_lista->setUpdatesEnabled(true);
 }
 
-QString TformMalaDireta::carta() const { return CartaPreenchida(rtInfo->toHtml()) ? rtInfo->toHtml() : QString(); }
+QString TformMalaDireta::carta() const
+{
+    return CartaPreenchida(rtInfo->toHtml()) ? rtInfo->toHtml() : QString();
+}
 
 void TformMalaDireta::RzBitBtn1Click()
 {
@@ -333,7 +334,10 @@ void TformMalaDiretaPat::CarregaLista(bool porCodigo)
     preencheLista(ConsultaMalaDiretaPat(DBLookupComboBox1->key(), porCodigo));
 }
 
-QList<QStringList> TformMalaDiretaPat::destinatarios(const QVariantList& codigos) { return DestinatariosPat(codigos); }
+QList<QStringList> TformMalaDiretaPat::destinatarios(const QVariantList& codigos)
+{
+    return DestinatariosPat(codigos);
+}
 
 // ---------------------------------------------------------------- members
 
@@ -355,7 +359,10 @@ void TformMalaDiretaSoc::FormCreate()
     CarregaLista(false);
 }
 
-void TformMalaDiretaSoc::CarregaLista(bool porCodigo) { preencheLista(ConsultaMalaDiretaSoc(Tipo, porCodigo)); }
+void TformMalaDiretaSoc::CarregaLista(bool porCodigo)
+{
+    preencheLista(ConsultaMalaDiretaSoc(Tipo, porCodigo));
+}
 
 QList<QStringList> TformMalaDiretaSoc::destinatarios(const QVariantList& codigos)
 {

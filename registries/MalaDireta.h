@@ -24,8 +24,8 @@ QList<QStringList> DestinatariosSoc(int tipo, const QVariantList& codigos);
 // The letters: a mailer page per recipient, each followed by the letter's pages when `carta`
 // (Qt rich text) holds any text. `socios` moves the lower frame and the letter as on the
 // members' form.
-report::Report RelatorioMalaDireta(const QList<QStringList>& destinatarios, const QString& carta,
-                                   const QSqlRecord& sindicato, bool socios);
+report::Report RelatorioMalaDireta(const QList<QStringList>& destinatarios, const QString& carta, const QSqlRecord& sindicato,
+                                   bool socios);
 // Whether a letter holds any text.
 bool CartaPreenchida(const QString& carta);
 

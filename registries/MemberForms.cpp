@@ -216,8 +216,8 @@ QByteArray fotoDoArquivo(const QString& arquivo, bool rotaciona)
         ui::error(QStringLiteral("Não foi possível ler a imagem \"%1\".").arg(arquivo));
         return {};
     }
-    QImage girada = RotacionaBitmap(imagem, QPoint(imagem.width() / 2, imagem.height() / 2), QColor(Qt::black),
-                                    std::numbers::pi / 2);
+    QImage girada =
+        RotacionaBitmap(imagem, QPoint(imagem.width() / 2, imagem.height() / 2), QColor(Qt::black), std::numbers::pi / 2);
     QByteArray out;
     QBuffer destino(&out);
     destino.open(QIODevice::WriteOnly);

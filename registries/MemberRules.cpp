@@ -128,8 +128,8 @@ SqlPart overAgeCondition(const AgeLimits& limites, const QDate& hoje, const QStr
 qint64 transfereParaUsuario(qint64 socio)
 {
     db::Transaction tx(db::connection(), db::Transaction::Immediate);
-    const qint64 novo = ProximoCodigoFiltrado(QStringLiteral("Socios"), QStringLiteral("Socio_ID"),
-                                              {{QStringLiteral("Tipo_ID"), int(Usuario)}});
+    const qint64 novo =
+        ProximoCodigoFiltrado(QStringLiteral("Socios"), QStringLiteral("Socio_ID"), {{QStringLiteral("Tipo_ID"), int(Usuario)}});
     const QVariantList chaves{novo, socio};
     db::exec(QStringLiteral("UPDATE Socios SET Tipo_ID = 1, Socio_ID = ? WHERE Tipo_ID = 0 AND Socio_ID = ?"), chaves);
     db::exec(QStringLiteral("DELETE FROM PatronalSocio WHERE Tipo_ID = 1 AND Socio_ID = ?"), {novo});

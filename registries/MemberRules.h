@@ -49,7 +49,7 @@ QString currentEmployerJoin(const QString& m = QStringLiteral("S"), const QStrin
 struct Employment {
     qint64 patronal = 0;
     QDate admissao;
-    QDate demissao;   // invalid while the member still works there
+    QDate demissao; // invalid while the member still works there
     bool open() const { return !demissao.isValid(); }
 };
 // The member's current employment, none when it has no employment row.
@@ -68,8 +68,8 @@ qint64 transfereParaUsuario(qint64 socio);
 
 // The union's age limits of dependants (years; 0 = no limit).
 struct AgeLimits {
-    int filhos = 0;   // kinship 11 (IdadeExclusao)
-    int filhas = 0;   // kinship 4 (IdadeExclusaoF)
+    int filhos = 0; // kinship 11 (IdadeExclusao)
+    int filhas = 0; // kinship 4 (IdadeExclusaoF)
     // The limits of the union record.
     static AgeLimits fromUnion();
 };

@@ -143,7 +143,7 @@ QString dependantOrder(const QString& ordem, const DependantFilter& f)
 {
     const QString o = ordem.trimmed();
     auto is = [&](const char* name) { return o.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-    const bool porDependente = !f.nomeDependente.isEmpty();   // the dependants' index leads
+    const bool porDependente = !f.nomeDependente.isEmpty(); // the dependants' index leads
     if (is("S.Socio_ID"))
         return QStringLiteral("S.Socio_ID, D.Dependente_ID");
     if (is("P.Descricao"))

@@ -10,22 +10,22 @@
 namespace members {
 
 struct MemberFilter {
-    int tipo = Socio;              // 0, 1, 2, or kTipoAgendaDentista
-    qint64 matricula = 0;          // "Matrícula:" (0 or less: none)
-    QString nome;                  // "Sócio:"
-    qint64 codEmp = 0;             // "Cod.Emp:" (0 or less: none)
-    QString empresa;               // "Empresa:"
-    QDate nascimento;              // "Data Nasc.:" (invalid: none)
-    bool somenteAtivos = false;    // "Somente ativos"
-    bool semPatronais = false;     // "Mostrar sócios sem patronais"
-    bool usuarioDentista = false;  // the union's SocioUsuarioDentista: every user member may book
+    int tipo = Socio;             // 0, 1, 2, or kTipoAgendaDentista
+    qint64 matricula = 0;         // "Matrícula:" (0 or less: none)
+    QString nome;                 // "Sócio:"
+    qint64 codEmp = 0;            // "Cod.Emp:" (0 or less: none)
+    QString empresa;              // "Empresa:"
+    QDate nascimento;             // "Data Nasc.:" (invalid: none)
+    bool somenteAtivos = false;   // "Somente ativos"
+    bool semPatronais = false;    // "Mostrar sócios sem patronais"
+    bool usuarioDentista = false; // the union's SocioUsuarioDentista: every user member may book
     QString ordem = QStringLiteral("S.Nome");
 };
 
 struct DependantFilter {
     int tipo = Socio;
     qint64 matricula = 0;
-    QString nome;                  // member's name
+    QString nome; // member's name
     QString nomeDependente;
     bool somenteAtivos = false;
     QString ordem = QStringLiteral("S.Nome");
@@ -40,7 +40,6 @@ PrefixRange prefixRange(const QString& typed);
 // A LIKE pattern matching texts that begin with `typed`, with "%", "_" and "\" matching
 // themselves (use with ESCAPE '\').
 QString likePrefix(const QString& typed);
-
 
 // The ORDER BY text for an order a picker was given ("S.Nome", "P.RazaoSocial", ...) and
 // what was typed; unknown orders fall back to the name.

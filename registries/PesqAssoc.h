@@ -23,15 +23,15 @@ public:
 
     QToolButton* btPesquisa;
     QToolButton* btFechar;
-    QLineEdit* Edit1; // code
-    QLineEdit* Edit2; // name
-    QLineEdit* Edit3; // phone or fax
-    QLineEdit* Edit4; // street
-    QLineEdit* Edit5; // number
-    QLineEdit* Edit6; // complement
-    QLineEdit* Edit7; // district
-    QLineEdit* Edit8; // postal code
-    QLineEdit* Edit9; // e-mail
+    QLineEdit* Edit1;               // code
+    QLineEdit* Edit2;               // name
+    QLineEdit* Edit3;               // phone or fax
+    QLineEdit* Edit4;               // street
+    QLineEdit* Edit5;               // number
+    QLineEdit* Edit6;               // complement
+    QLineEdit* Edit7;               // district
+    QLineEdit* Edit8;               // postal code
+    QLineEdit* Edit9;               // e-mail
     LookupCombo* DBLookupComboBox1; // town
     dbui::DBGrid* DBGrid1;
     db::Dataset* qrPesquisa;

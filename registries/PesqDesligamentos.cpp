@@ -20,7 +20,7 @@ namespace {
 // The columns the list can be ordered by.
 const QStringList kOrdens{QStringLiteral("Funcionario"), QStringLiteral("Empresa"), QStringLiteral("Escritorio"),
                           QStringLiteral("Contato")};
-}
+} // namespace
 
 TformPesqDesligamentos::TformPesqDesligamentos(QWidget* parent) : QDialog(parent)
 {

@@ -2,10 +2,10 @@
 
 #include "core/data/DataModulePesquisas.h"
 #include "core/forms/FormOpener.h"
+#include "core/forms/LookupCombo.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/ui/Prompter.h"
-#include "core/forms/LookupCombo.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

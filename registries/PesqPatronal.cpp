@@ -3,10 +3,10 @@
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
+#include "core/forms/LookupCombo.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/ui/Prompter.h"
-#include "core/forms/LookupCombo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,9 +27,12 @@ namespace {
 std::optional<bool> estado(const QCheckBox* box)
 {
     switch (box->checkState()) {
-    case Qt::Checked: return true;
-    case Qt::Unchecked: return false;
-    default: return std::nullopt;
+    case Qt::Checked:
+        return true;
+    case Qt::Unchecked:
+        return false;
+    default:
+        return std::nullopt;
     }
 }
 

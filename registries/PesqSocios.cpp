@@ -257,9 +257,8 @@ void TFormPesqSocios::FormShow()
     } else {
         CampoRetorno = QStringLiteral("Socio_ID");
     }
-    for (QWidget* w : {static_cast<QWidget*>(txtCodEmp), static_cast<QWidget*>(TxtEmpresa),
-                       static_cast<QWidget*>(ckSemPatronais), findChild<QWidget*>(QStringLiteral("lblCodEmp")),
-                       findChild<QWidget*>(QStringLiteral("lblEmpresa"))})
+    for (QWidget* w : {static_cast<QWidget*>(txtCodEmp), static_cast<QWidget*>(TxtEmpresa), static_cast<QWidget*>(ckSemPatronais),
+                       findChild<QWidget*>(QStringLiteral("lblCodEmp")), findChild<QWidget*>(QStringLiteral("lblEmpresa"))})
         if (w)
             w->setVisible(empregados);
     TxtNome->setFocus();

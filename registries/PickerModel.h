@@ -41,7 +41,7 @@ private:
     QVector<QVariantList> readPage();
     QList<Column> m_columns;
     PageQuery m_query;
-    QStringList m_fields;             // fields of the result, in order
+    QStringList m_fields; // fields of the result, in order
     QVector<QVariantList> m_rows;
     bool m_atEnd = true;
 };

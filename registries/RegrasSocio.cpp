@@ -1,11 +1,14 @@
 #include "registries/RegrasSocio.h"
 
 namespace {
-QString limpo(const QString& s) { return s.trimmed(); }
+QString limpo(const QString& s)
+{
+    return s.trimmed();
+}
 } // namespace
 
-QString EnderecoCompleto(const QString& endereco, const QString& numero, const QString& complemento,
-                         const QString& bairro, const QString& cep, const QString& cidade)
+QString EnderecoCompleto(const QString& endereco, const QString& numero, const QString& complemento, const QString& bairro,
+                         const QString& cep, const QString& cidade)
 {
     QString out = LinhaEnderecoEtiqueta(endereco, numero, QString());
     if (out.isEmpty())
@@ -37,10 +40,9 @@ int AnosCompletos(const QDate& inicio, const QDate& fim)
 
 QString SqlPatronalAtual()
 {
-    return QStringLiteral(
-        "SELECT PS.Tipo_ID, PS.Socio_ID, PS.Patronal_ID, P.RazaoSocial FROM PatronalSocio PS "
-        "LEFT JOIN Patronais P ON P.Patronal_ID = PS.Patronal_ID "
-        "WHERE PS.DataDemissao IS NULL AND PS.Patronal_ID = (SELECT X.Patronal_ID FROM PatronalSocio X "
-        "WHERE X.Tipo_ID = PS.Tipo_ID AND X.Socio_ID = PS.Socio_ID AND X.DataDemissao IS NULL "
-        "ORDER BY X.DataAdmissao DESC, X.Patronal_ID LIMIT 1)");
+    return QStringLiteral("SELECT PS.Tipo_ID, PS.Socio_ID, PS.Patronal_ID, P.RazaoSocial FROM PatronalSocio PS "
+                          "LEFT JOIN Patronais P ON P.Patronal_ID = PS.Patronal_ID "
+                          "WHERE PS.DataDemissao IS NULL AND PS.Patronal_ID = (SELECT X.Patronal_ID FROM PatronalSocio X "
+                          "WHERE X.Tipo_ID = PS.Tipo_ID AND X.Socio_ID = PS.Socio_ID AND X.DataDemissao IS NULL "
+                          "ORDER BY X.DataAdmissao DESC, X.Patronal_ID LIMIT 1)");
 }

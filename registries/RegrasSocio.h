@@ -12,8 +12,8 @@
 // Street, ", " number, " - " complement, " - " district, " - " postal code, " - " town and
 // state; every empty part is left out, the street alone when there is no number. No street:
 // empty.
-QString EnderecoCompleto(const QString& endereco, const QString& numero, const QString& complemento,
-                         const QString& bairro, const QString& cep, const QString& cidade);
+QString EnderecoCompleto(const QString& endereco, const QString& numero, const QString& complemento, const QString& bairro,
+                         const QString& cep, const QString& cidade);
 
 // The address line of a label: street, ", " number, " " complement (the street alone without
 // a number).

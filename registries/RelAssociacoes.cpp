@@ -92,12 +92,14 @@ void TformRelAssoc::GeraRelatorio(bool visualizar)
         if (linha >= 57)
             rpRelatorio.newPage();
         const int l = linha;
-        rpRelatorio.print(l, 1, QStringLiteral("%1").arg(a.value(QStringLiteral("Associacao_ID")).toLongLong(), 4, 10, QLatin1Char('0')));
+        rpRelatorio.print(
+            l, 1, QStringLiteral("%1").arg(a.value(QStringLiteral("Associacao_ID")).toLongLong(), 4, 10, QLatin1Char('0')));
         rpRelatorio.print(l, 6, texto(a, "Nome", 44));
         rpRelatorio.print(l, 51, texto(a, "Telefone", 16));
         rpRelatorio.print(l, 67, texto(a, "FAX", 14));
         // A street without a number is printed alone.
-        const QString numero = a.value(QStringLiteral("Numero")).isNull() ? QString() : a.value(QStringLiteral("Numero")).toString();
+        const QString numero =
+            a.value(QStringLiteral("Numero")).isNull() ? QString() : a.value(QStringLiteral("Numero")).toString();
         const QString rua = texto(a, "Endereco", 50);
         rpRelatorio.print(l + 1, 1, (numero.isEmpty() ? rua : rua + QStringLiteral(", ") + numero).left(37));
         rpRelatorio.print(l + 1, 38, texto(a, "Cidade", 27));

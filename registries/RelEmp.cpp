@@ -21,8 +21,10 @@
 db::SqlText ConsultaEmp(const FiltroEmp& filtro)
 {
     db::SqlText q;
-    q.line(QStringLiteral("SELECT P.Patronal_ID, P.RazaoSocial, A.Descricao AS Atividade, P.Endereco, P.Numero, P.Bairro, P.CEP,"));
-    q.line(QStringLiteral("M.Nome AS Cidade, U.Sigla AS UF, P.Telefone, P.\"CNPJ/CEI\" AS CNPJ, P.InscEstadual, P.Ativo, S.Setor_ID,"));
+    q.line(
+        QStringLiteral("SELECT P.Patronal_ID, P.RazaoSocial, A.Descricao AS Atividade, P.Endereco, P.Numero, P.Bairro, P.CEP,"));
+    q.line(QStringLiteral(
+        "M.Nome AS Cidade, U.Sigla AS UF, P.Telefone, P.\"CNPJ/CEI\" AS CNPJ, P.InscEstadual, P.Ativo, S.Setor_ID,"));
     q.line(QStringLiteral("S.Descricao AS Setor, C.Descricao AS Categoria, E.Nome AS NomeEsc, E.Contato AS ContatoEsc, "
                           "E.Telefone AS TelefoneEsc"));
     q.line(QStringLiteral("FROM Patronais P LEFT JOIN Atividades A ON A.AtividadeID = P.AtividadeID"));
@@ -83,11 +85,17 @@ report::Listing ListagemEmp(const QString& titulo, bool dadosEscritorio)
         };
         l.sub.columns = {
             {QStringLiteral("NomeEsc"), QStringLiteral("Escritório"), 90, Qt::AlignLeft, Format::Text, 0, -1, false,
-             [](const report::Row& r) { return QVariant(QStringLiteral("Escritório: ") + r.value(QStringLiteral("NomeEsc")).toString()); }},
+             [](const report::Row& r) {
+                 return QVariant(QStringLiteral("Escritório: ") + r.value(QStringLiteral("NomeEsc")).toString());
+             }},
             {QStringLiteral("ContatoEsc"), QStringLiteral("Contato"), 70, Qt::AlignLeft, Format::Text, 0, -1, false,
-             [](const report::Row& r) { return QVariant(QStringLiteral("Contato: ") + r.value(QStringLiteral("ContatoEsc")).toString()); }},
+             [](const report::Row& r) {
+                 return QVariant(QStringLiteral("Contato: ") + r.value(QStringLiteral("ContatoEsc")).toString());
+             }},
             {QStringLiteral("TelefoneEsc"), QStringLiteral("Telefone"), 50, Qt::AlignLeft, Format::Text, 0, -1, false,
-             [](const report::Row& r) { return QVariant(QStringLiteral("Telefone: ") + r.value(QStringLiteral("TelefoneEsc")).toString()); }},
+             [](const report::Row& r) {
+                 return QVariant(QStringLiteral("Telefone: ") + r.value(QStringLiteral("TelefoneEsc")).toString());
+             }},
         };
     }
     return l;

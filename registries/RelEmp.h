@@ -13,9 +13,9 @@ class CheckList;
 }
 
 struct FiltroEmp {
-    QVariantList setores;   // the ticked Setor_ID
+    QVariantList setores; // the ticked Setor_ID
     bool somenteAtivas = true;
-    int ordem = 1;          // 0 code, 1 name, 2 sector and code, 3 sector and name
+    int ordem = 1; // 0 code, 1 name, 2 sector and code, 3 sector and name
 };
 
 db::SqlText ConsultaEmp(const FiltroEmp& filtro);

@@ -20,8 +20,10 @@
 db::SqlText ConsultaEmpCategoria(const QVariant& categoria, int ordem)
 {
     db::SqlText q;
-    q.line(QStringLiteral("SELECT P.Patronal_ID, P.RazaoSocial, A.Descricao AS Atividade, P.Endereco, P.Numero, P.Bairro, P.CEP,"));
-    q.line(QStringLiteral("M.Nome AS Cidade, U.Sigla AS UF, P.Telefone, P.\"CNPJ/CEI\" AS CNPJ, P.InscEstadual, E.Escritorio_ID,"));
+    q.line(
+        QStringLiteral("SELECT P.Patronal_ID, P.RazaoSocial, A.Descricao AS Atividade, P.Endereco, P.Numero, P.Bairro, P.CEP,"));
+    q.line(
+        QStringLiteral("M.Nome AS Cidade, U.Sigla AS UF, P.Telefone, P.\"CNPJ/CEI\" AS CNPJ, P.InscEstadual, E.Escritorio_ID,"));
     q.line(QStringLiteral("E.Nome AS Escritorio, C.Descricao AS Categoria"));
     q.line(QStringLiteral("FROM Patronais P LEFT JOIN Atividades A ON A.AtividadeID = P.AtividadeID"));
     q.line(QStringLiteral("LEFT JOIN Municipios M ON M.Municipio_ID = P.Municipio_ID"));

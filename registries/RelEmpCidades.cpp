@@ -17,8 +17,10 @@
 db::SqlText ConsultaEmpCidades(const FiltroEmpCidades& filtro)
 {
     db::SqlText q;
-    q.line(QStringLiteral("SELECT P.Patronal_ID, P.RazaoSocial, A.Descricao AS Atividade, P.Endereco, P.Numero, P.Bairro, P.CEP,"));
-    q.line(QStringLiteral("P.Municipio_ID, M.Nome AS Cidade, U.Sigla AS UF, P.Telefone, P.\"CNPJ/CEI\" AS CNPJ, P.InscEstadual, P.Ativo,"));
+    q.line(
+        QStringLiteral("SELECT P.Patronal_ID, P.RazaoSocial, A.Descricao AS Atividade, P.Endereco, P.Numero, P.Bairro, P.CEP,"));
+    q.line(QStringLiteral(
+        "P.Municipio_ID, M.Nome AS Cidade, U.Sigla AS UF, P.Telefone, P.\"CNPJ/CEI\" AS CNPJ, P.InscEstadual, P.Ativo,"));
     q.line(QStringLiteral("E.Nome AS Escritorio, E.Endereco AS EnderecoEsc, E.Numero AS NumeroEsc, E.Bairro AS BairroEsc, "
                           "E.Telefone AS TelefoneEsc"));
     q.line(QStringLiteral("FROM Patronais P LEFT JOIN Atividades A ON A.AtividadeID = P.AtividadeID"));
@@ -40,8 +42,10 @@ db::SqlText ConsultaEmpCidades(const FiltroEmpCidades& filtro)
                         : QStringLiteral("AND M.Municipio_ID IN ") + in);
     if (filtro.somenteAtivas)
         q.line(QStringLiteral("AND P.Ativo = 1"));
-    q.line(filtro.ordem == 0 ? QStringLiteral("ORDER BY M.Nome COLLATE PTBR, U.Sigla, P.Municipio_ID, P.Patronal_ID")
-                             : QStringLiteral("ORDER BY M.Nome COLLATE PTBR, U.Sigla, P.Municipio_ID, P.RazaoSocial COLLATE PTBR, P.Patronal_ID"));
+    q.line(
+        filtro.ordem == 0
+            ? QStringLiteral("ORDER BY M.Nome COLLATE PTBR, U.Sigla, P.Municipio_ID, P.Patronal_ID")
+            : QStringLiteral("ORDER BY M.Nome COLLATE PTBR, U.Sigla, P.Municipio_ID, P.RazaoSocial COLLATE PTBR, P.Patronal_ID"));
     return q;
 }
 
@@ -90,7 +94,8 @@ report::Listing ListagemEmpCidades(const QString& titulo)
         {QStringLiteral("InscEstadual"), QStringLiteral("Insc. Estadual"), 17},
         {QStringLiteral("Ativo"), QStringLiteral("Ativo"), 8, Qt::AlignLeft, Format::Text, 0, -1, false, ativo},
         {QStringLiteral("Escritorio"), QStringLiteral("Escritório"), 30, Qt::AlignLeft, Format::Text, 0, -1, true},
-        {QStringLiteral("EnderecoEsc"), QStringLiteral("Endereço do Escritório"), 32, Qt::AlignLeft, Format::Text, 0, -1, true, enderecoEsc},
+        {QStringLiteral("EnderecoEsc"), QStringLiteral("Endereço do Escritório"), 32, Qt::AlignLeft, Format::Text, 0, -1, true,
+         enderecoEsc},
         {QStringLiteral("TelefoneEsc"), QStringLiteral("Telefone do Escritório"), 20},
     };
     return l;
@@ -145,8 +150,8 @@ void TformRelEmpCidades::GeraRelatorio(char saida)
 {
     const QVariantList municipios = lvMunicipios->checkedCodes();
     if (!lvMunicipios->anyChecked()) {
-        ui::message(QStringLiteral("Selecione pelo menos um município!"), QStringLiteral("Atenção"), ui::Icon::Warning,
-                    ui::Ok, this);
+        ui::message(QStringLiteral("Selecione pelo menos um município!"), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok,
+                    this);
         return;
     }
     if (!exigeOrdem(cbOrdem))

@@ -11,9 +11,9 @@ class CheckList;
 }
 
 struct FiltroEmpCidades {
-    QVariantList municipios;  // the ticked Municipio_ID; a null code stands for "no town"
+    QVariantList municipios; // the ticked Municipio_ID; a null code stands for "no town"
     bool somenteAtivas = true;
-    int ordem = 1;            // 0 code, 1 name
+    int ordem = 1; // 0 code, 1 name
 };
 
 db::SqlText ConsultaEmpCidades(const FiltroEmpCidades& filtro);

@@ -13,7 +13,8 @@ db::SqlText ConsultaEmpNegocial(int ordem)
     q.line(QStringLiteral("SELECT P.Patronal_ID, P.RazaoSocial"));
     q.line(QStringLiteral("FROM Patronais P"));
     q.line(QStringLiteral("WHERE P.Negocial = 0 OR P.Negocial IS NULL"));
-    q.line(ordem == 0 ? QStringLiteral("ORDER BY P.Patronal_ID") : QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID"));
+    q.line(ordem == 0 ? QStringLiteral("ORDER BY P.Patronal_ID")
+                      : QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID"));
     return q;
 }
 

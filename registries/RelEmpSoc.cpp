@@ -9,9 +9,9 @@
 #include "core/online/FuncoesRede.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
-#include "platform/ui/Clock.h"
 #include "platform/net/Http.h"
 #include "platform/report/Output.h"
+#include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
 #include "registries/Escritorios.h"
 #include "registries/RelEmpSoc1.h"
@@ -86,13 +86,13 @@ report::Listing ListagemEmpSoc(const QString& titulo, bool totalizador)
     l.title = titulo;
     report::ListGroup& emp = l.addGroup(QStringLiteral("Patronal_ID"), QString());
     emp.caption = [](const report::Row& r) {
-        return listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 5) + QStringLiteral(" - ") +
-               r.value(QStringLiteral("RazaoSocial")).toString();
+        return listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 5) + QStringLiteral(" - ")
+            + r.value(QStringLiteral("RazaoSocial")).toString();
     };
     emp.repeatHeader = true;
     if (totalizador)
-        emp.totals = {{QStringLiteral("Total de Sócios : "), report::Aggregate::CountDistinct,
-                       QStringLiteral("Tipo_ID,Socio_ID"), Format::Integer, QString()}};
+        emp.totals = {{QStringLiteral("Total de Sócios : "), report::Aggregate::CountDistinct, QStringLiteral("Tipo_ID,Socio_ID"),
+                       Format::Integer, QString()}};
     l.columns = {
         {QStringLiteral("Socio_ID"), QStringLiteral("Matrícula"), 25, Qt::AlignRight, Format::Code, 5},
         {QStringLiteral("Nome"), QStringLiteral("Nome"), 140},
@@ -132,7 +132,8 @@ QList<EnvioEmpSoc> AgrupaEnvios(const QList<report::Row>& patronais, bool porEsc
             e.nome = nomeUnico(r.value(QStringLiteral("NomeEsc")).toString(), QStringLiteral("Escritório ") + chave);
             e.email = r.value(QStringLiteral("EmailEsc")).toString().trimmed();
             e.patronais << r.value(QStringLiteral("Patronal_ID"));
-            e.descricao = QStringLiteral("Escritório ") + chave + QStringLiteral(" - ") + r.value(QStringLiteral("NomeEsc")).toString();
+            e.descricao =
+                QStringLiteral("Escritório ") + chave + QStringLiteral(" - ") + r.value(QStringLiteral("NomeEsc")).toString();
             escritorios.insert(chave, int(out.size()));
             out << e;
             continue;
@@ -161,11 +162,11 @@ TformRelEmpSoc::TformRelEmpSoc(QWidget* parent) : TformRelatorioPagina(parent)
             a->setVisible(true);
     auto* menu = new QMenu(btnemail);
     menu->setObjectName(QStringLiteral("ppOpcoes"));
-    Gerararquivoporempresa1 = menu->addAction(
-        QStringLiteral("Gerar PDF para empresas (um arquivo para cada empresa selecionada)"));
+    Gerararquivoporempresa1 =
+        menu->addAction(QStringLiteral("Gerar PDF para empresas (um arquivo para cada empresa selecionada)"));
     Gerararquivoporempresa1->setObjectName(QStringLiteral("Gerararquivoporempresa1"));
-    Gerararquivoporescritrio1 = menu->addAction(
-        QStringLiteral("Gerar PDF para escritório (um arquivo com todas empresas selecionadas)"));
+    Gerararquivoporescritrio1 =
+        menu->addAction(QStringLiteral("Gerar PDF para escritório (um arquivo com todas empresas selecionadas)"));
     Gerararquivoporescritrio1->setObjectName(QStringLiteral("Gerararquivoporescritrio1"));
     btnemail->setMenu(menu);
     btnemail->setPopupMode(QToolButton::InstantPopup);
@@ -230,8 +231,7 @@ void TformRelEmpSoc::CarregaLista()
     if (!ConsultaListaEmpSoc({lcbCategoria->key(), lcbSetor->key(), cbSociosSemCPF->isChecked(), sysclock::today()}).exec(q))
         throw db::Error(QStringLiteral("Não foi possível ler as empresas."), q.lastError().text());
     while (q.next())
-        lvPatronal
-            ->addRow(q.value(0), {listagem::zeros(q.value(0), 4), q.value(1).toString(), q.value(2).toString()})
+        lvPatronal->addRow(q.value(0), {listagem::zeros(q.value(0), 4), q.value(1).toString(), q.value(2).toString()})
             ->setCheckState(0, CheckBox1->isChecked() ? Qt::Checked : Qt::Unchecked);
 }
 
@@ -247,8 +247,8 @@ void TformRelEmpSoc::GeraRelatorio(char saida)
         return;
     const QVariantList codigos = lvPatronal->checkedCodes();
     if (codigos.isEmpty()) {
-        ui::message(QStringLiteral("Selecione pelo menos uma empresa!"), QStringLiteral("Atenção"), ui::Icon::Warning,
-                    ui::Ok, this);
+        ui::message(QStringLiteral("Selecione pelo menos uma empresa!"), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok,
+                    this);
         return;
     }
     const int ordem = std::max(0, cbOrdem->currentIndex());
@@ -365,8 +365,8 @@ void TformRelEmpSoc::GeraRelatorio(char saida)
             if (linha > 59)
                 rpRelatorio.newPage();
             rpRelatorio.print(linha, 1,
-                              (listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 5) + QStringLiteral(" - ") +
-                               r.value(QStringLiteral("RazaoSocial")).toString())
+                              (listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 5) + QStringLiteral(" - ")
+                               + r.value(QStringLiteral("RazaoSocial")).toString())
                                   .left(80),
                               textprint::Bold);
             linha += 2;
@@ -375,13 +375,13 @@ void TformRelEmpSoc::GeraRelatorio(char saida)
         if (linha > 59)
             rpRelatorio.newPage();
         rpRelatorio.print(linha++, 10,
-                          (listagem::zeros(r.value(QStringLiteral("Socio_ID")), 5) + QStringLiteral(" - ") +
-                           r.value(QStringLiteral("Nome")).toString())
+                          (listagem::zeros(r.value(QStringLiteral("Socio_ID")), 5) + QStringLiteral(" - ")
+                           + r.value(QStringLiteral("Nome")).toString())
                               .left(71));
         ++daEmpresa;
         ++total;
-        const bool fim = i + 1 == linhas.size() ||
-                         linhas[i + 1].value(QStringLiteral("Patronal_ID")) != r.value(QStringLiteral("Patronal_ID"));
+        const bool fim = i + 1 == linhas.size()
+            || linhas[i + 1].value(QStringLiteral("Patronal_ID")) != r.value(QStringLiteral("Patronal_ID"));
         if (fim) {
             if (totalizador) {
                 if (linha > 60)

@@ -28,10 +28,10 @@ report::Listing ListagemEmpSoc(const QString& titulo, bool totalizador);
 
 // One PDF of the mailing: the employers it holds, its file name and its recipient.
 struct EnvioEmpSoc {
-    QString nome;        // the file's base name
+    QString nome; // the file's base name
     QString email;
     QVariantList patronais;
-    QString descricao;   // how the end message names it
+    QString descricao; // how the end message names it
 };
 // Groups the ticked employers (code, name, e-mail, office, office name, office e-mail) for the
 // mailing: one per employer, or one per office in order of first appearance; employers without

@@ -25,7 +25,8 @@ db::SqlText ConsultaEmpSoc1(const QVariant& categoria, int ordem)
     q.line(QStringLiteral("WHERE PS.Patronal_ID = P.Patronal_ID AND PS.DataDemissao IS NULL)"));
     if (!categoria.isNull() && categoria.isValid())
         q.line(QStringLiteral("AND P.Categoria_ID = ?"), {categoria});
-    q.line(ordem == 0 ? QStringLiteral("ORDER BY P.Patronal_ID") : QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID"));
+    q.line(ordem == 0 ? QStringLiteral("ORDER BY P.Patronal_ID")
+                      : QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID"));
     return q;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/UnionRecord.h"
+#include "core/forms/LookupCombo.h"
 #include "core/forms/Pesquisas.h"
 #include "core/helpers/FuncoesRelatorio.h"
 #include "platform/db/Database.h"
@@ -9,7 +10,6 @@
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Prompter.h"
-#include "core/forms/LookupCombo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -204,7 +204,8 @@ void TformRelEsc::GeraRelatorio(bool visualizar)
         if (linha >= 57)
             rpRelatorio.newPage();
         const int l = linha;
-        rpRelatorio.print(l, 1, QStringLiteral("%1").arg(e.value(QStringLiteral("Escritorio_ID")).toLongLong(), 4, 10, QLatin1Char('0')));
+        rpRelatorio.print(
+            l, 1, QStringLiteral("%1").arg(e.value(QStringLiteral("Escritorio_ID")).toLongLong(), 4, 10, QLatin1Char('0')));
         rpRelatorio.print(l, 6, corta(e.value(QStringLiteral("Nome")), 45));
         rpRelatorio.print(l, 51, corta(e.value(QStringLiteral("Telefone")), 16));
         rpRelatorio.print(l, 67, corta(e.value(QStringLiteral("FAX")), 14));

@@ -26,7 +26,8 @@ db::SqlText ConsultaEscritorios(const QVariantList& escritorios, int ordem)
     q.line(QStringLiteral("FROM Escritorios E LEFT JOIN Municipios M ON E.Municipio_ID = M.Municipio_ID"));
     q.line(QStringLiteral("LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"));
     q.line(QStringLiteral("WHERE E.Escritorio_ID IN ") + q.in(escritorios));
-    q.line(ordem == 0 ? QStringLiteral("ORDER BY E.Escritorio_ID") : QStringLiteral("ORDER BY E.Nome COLLATE PTBR, E.Escritorio_ID"));
+    q.line(ordem == 0 ? QStringLiteral("ORDER BY E.Escritorio_ID")
+                      : QStringLiteral("ORDER BY E.Nome COLLATE PTBR, E.Escritorio_ID"));
     return q;
 }
 
@@ -158,8 +159,8 @@ void TformRelEscEmp::rpRelatorioNewPage(int pagina)
 void TformRelEscEmp::GeraRelatorio(char saida)
 {
     if (!lvEscritorios->anyChecked()) {
-        ui::message(QStringLiteral("Selecione pelo menos um escritório!"), QStringLiteral("Atenção"), ui::Icon::Warning,
-                    ui::Ok, this);
+        ui::message(QStringLiteral("Selecione pelo menos um escritório!"), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok,
+                    this);
         return;
     }
     if (!exigeOrdem(cbOrdem))

@@ -28,8 +28,9 @@ db::SqlText ConsultaEtiqSoc(const FiltroEtiqSoc& f)
     db::SqlText q;
     q.line(QStringLiteral("SELECT S.Socio_ID, S.Nome,"));
     if (f.comercial) {
-        q.line(QStringLiteral("S.EnderecoComercial AS Endereco, S.NumeroComercial AS Numero, S.ComplementoComercial AS "
-                              "Complemento, S.CEPComercial AS CEP, S.BairroComercial AS Bairro, M.Nome AS Cidade, U.Sigla AS UF"));
+        q.line(
+            QStringLiteral("S.EnderecoComercial AS Endereco, S.NumeroComercial AS Numero, S.ComplementoComercial AS "
+                           "Complemento, S.CEPComercial AS CEP, S.BairroComercial AS Bairro, M.Nome AS Cidade, U.Sigla AS UF"));
         q.line(QStringLiteral("FROM Socios S LEFT JOIN Municipios M ON S.MunicipioComercial_ID = M.Municipio_ID"));
     } else {
         q.line(QStringLiteral("S.Endereco, S.Numero, S.Complemento, S.CEP, S.Bairro, M.Nome AS Cidade, U.Sigla AS UF"));
@@ -75,8 +76,8 @@ labels::SheetLayout FolhaEtiquetasAvulsas()
     return folha;
 }
 
-void PreencheListaEtiquetas(dbui::CheckList* lista, QCheckBox* todos, const db::SqlText& consulta,
-                            const QStringList& textos, const std::function<labels::Label(const QVariantMap&)>& etiqueta)
+void PreencheListaEtiquetas(dbui::CheckList* lista, QCheckBox* todos, const db::SqlText& consulta, const QStringList& textos,
+                            const std::function<labels::Label(const QVariantMap&)>& etiqueta)
 {
     lista->setUpdatesEnabled(false);
     lista->clearRows();
@@ -190,13 +191,14 @@ void TformRelEtiqSoc::CarregaLista(bool porCodigo)
 QList<labels::Label> TformRelEtiqSoc::EtiquetasMarcadas() const
 {
     QList<labels::Label> out;
-    lvEtiq->forEachChecked([&out](QTreeWidgetItem* row) {
-        out << row->data(0, dbui::CheckList::DataRole).toStringList();
-    });
+    lvEtiq->forEachChecked([&out](QTreeWidgetItem* row) { out << row->data(0, dbui::CheckList::DataRole).toStringList(); });
     return out;
 }
 
-void TformRelEtiqSoc::rpRelatorioNewPage(int) { linha = 1; }
+void TformRelEtiqSoc::rpRelatorioNewPage(int)
+{
+    linha = 1;
+}
 
 void TformRelEtiqSoc::GeraRelatorio(char saida)
 {
@@ -254,8 +256,7 @@ void TformRelEtiqAvulsas::btnAdicionarClick()
 
 bool TformRelEtiqAvulsas::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lvEtiq && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    if (watched == lvEtiq && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         if (QListWidgetItem* item = lvEtiq->currentItem(); item && item->isSelected())
             delete item;
         return true;

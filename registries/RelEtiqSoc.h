@@ -11,11 +11,11 @@
 #include <functional>
 
 struct FiltroEtiqSoc {
-    int tipo = 0;            // 0 members, 1 user members
-    bool comercial = false;  // the business address
-    QVariant patronal;       // one current employer; null: all
-    QVariant municipio;      // the town of the address shown; null: all
-    bool porCodigo = false;  // ordered by number instead of name
+    int tipo = 0;           // 0 members, 1 user members
+    bool comercial = false; // the business address
+    QVariant patronal;      // one current employer; null: all
+    QVariant municipio;     // the town of the address shown; null: all
+    bool porCodigo = false; // ordered by number instead of name
 };
 
 // The active members once per current employment (once when they have no employment row at
@@ -46,8 +46,8 @@ class CheckList;
 // Refills a label list from a query: one row per record, its caption the first column as
 // "000000", then the columns named in `textos`; each row keeps its label. The ticks are lost
 // and "Selecionar Todos" is cleared.
-void PreencheListaEtiquetas(dbui::CheckList* lista, QCheckBox* todos, const db::SqlText& consulta,
-                            const QStringList& textos, const std::function<labels::Label(const QVariantMap&)>& etiqueta);
+void PreencheListaEtiquetas(dbui::CheckList* lista, QCheckBox* todos, const db::SqlText& consulta, const QStringList& textos,
+                            const std::function<labels::Label(const QVariantMap&)>& etiqueta);
 
 class QLineEdit;
 class QListWidget;

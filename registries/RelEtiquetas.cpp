@@ -6,8 +6,8 @@
 #include "platform/ui/Guarded.h"
 #include "registries/Escritorios.h"
 #include "registries/RegrasSocio.h"
-#include "registries/RelEtiqSoc.h"
 #include "registries/RelEmpSoc1.h"
+#include "registries/RelEtiqSoc.h"
 #include "registries/RelRecebimentos.h"
 
 #include <QApplication>
@@ -25,7 +25,10 @@
 
 namespace {
 
-QString texto(const QVariantMap& r, const char* campo) { return r.value(QLatin1String(campo)).toString(); }
+QString texto(const QVariantMap& r, const char* campo)
+{
+    return r.value(QLatin1String(campo)).toString();
+}
 
 QString linhaCidade(const QVariantMap& r)
 {
@@ -106,8 +109,8 @@ db::SqlText ConsultaEtiqAssoc(bool porCodigo)
 
 labels::Label EtiquetaContato(const QVariantMap& r, const QString& campoNome)
 {
-    return {r.value(campoNome).toString(), QStringLiteral("A/C SR(A). ") + texto(r, "Contato"), linhaEndereco(r),
-            linhaCidade(r), texto(r, "CEP") + QStringLiteral(" - Bairro : ") + texto(r, "Bairro")};
+    return {r.value(campoNome).toString(), QStringLiteral("A/C SR(A). ") + texto(r, "Contato"), linhaEndereco(r), linhaCidade(r),
+            texto(r, "CEP") + QStringLiteral(" - Bairro : ") + texto(r, "Bairro")};
 }
 
 labels::Label EtiquetaAssociacao(const QVariantMap& r)
@@ -172,7 +175,10 @@ report::Document TformRelEtiqEnderecos::FolhaJato() const
         .build();
 }
 
-void TformRelEtiqEnderecos::rpRelatorioNewPage(int) { linha = 1; }
+void TformRelEtiqEnderecos::rpRelatorioNewPage(int)
+{
+    linha = 1;
+}
 
 void TformRelEtiqEnderecos::GeraRelatorio(char saida)
 {
@@ -279,7 +285,10 @@ void TformRelEtiqPat::ordenaColuna(int coluna)
         CarregaLista(coluna == 0);
 }
 
-int TformRelEtiqPat::copiasEtiqueta() const { return seQtdEtiq->value(); }
+int TformRelEtiqPat::copiasEtiqueta() const
+{
+    return seQtdEtiq->value();
+}
 
 // ---------------------------------------------------------------- associations
 

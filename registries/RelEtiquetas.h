@@ -16,9 +16,9 @@ enum class OrdemEtiqEsc { Codigo, Tipo, Nome };
 db::SqlText ConsultaEtiqEsc(OrdemEtiqEsc ordem);
 
 struct FiltroEtiqPat {
-    QVariant categoria;          // null: every category
+    QVariant categoria;            // null: every category
     bool somenteComSocios = false; // only employers with a member still employed there
-    bool porCodigo = false;      // ordered by code instead of name
+    bool porCodigo = false;        // ordered by code instead of name
 };
 // The active employers: Patronal_ID, RazaoSocial, Contato, Endereco, Numero, Complemento,
 // Bairro, CEP, Cidade, UF.

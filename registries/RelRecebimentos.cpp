@@ -23,9 +23,15 @@
 
 namespace {
 
-bool preenchido(const QVariant& v) { return v.isValid() && !v.isNull(); }
+bool preenchido(const QVariant& v)
+{
+    return v.isValid() && !v.isNull();
+}
 
-QString iso(const QDate& d) { return d.toString(Qt::ISODate); }
+QString iso(const QDate& d)
+{
+    return d.toString(Qt::ISODate);
+}
 
 } // namespace
 
@@ -59,7 +65,8 @@ db::SqlText ConsultaRecebimentos(const FiltroRecebimentos& f)
                               "CAST(strftime('%Y', R.Periodo) AS INTEGER) AS Ano,"));
         q.line(meses + QStringLiteral("SUM(R.Valor) AS Total"));
     } else {
-        q.line(QStringLiteral("SELECT P.Patronal_ID, P.RazaoSocial, R.Periodo, R.Guia, R.Valor, (M.Nome || ' - ' || U.Sigla) AS Cidade"));
+        q.line(QStringLiteral(
+            "SELECT P.Patronal_ID, P.RazaoSocial, R.Periodo, R.Guia, R.Valor, (M.Nome || ' - ' || U.Sigla) AS Cidade"));
     }
     q.line(QStringLiteral("FROM ("));
     if (!guias.isEmpty()) {
@@ -108,8 +115,8 @@ db::SqlText ConsultaRecebimentos(const FiltroRecebimentos& f)
 
 QString TituloRecebimentos(const QDate& inicio, const QDate& fim)
 {
-    return QStringLiteral("Relatório de Recebimentos no período de ") + inicio.toString(QStringLiteral("dd/MM/yyyy")) +
-           QStringLiteral(" até ") + fim.toString(QStringLiteral("dd/MM/yyyy"));
+    return QStringLiteral("Relatório de Recebimentos no período de ") + inicio.toString(QStringLiteral("dd/MM/yyyy"))
+        + QStringLiteral(" até ") + fim.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 report::Listing ListagemRecebimentos(const QString& titulo)
@@ -121,8 +128,8 @@ report::Listing ListagemRecebimentos(const QString& titulo)
     report::ListGroup& guia = l.addGroup(QStringLiteral("Guia"), QStringLiteral("Contribuição:"));
     guia.caption = [](const report::Row& r) { return NomeGuia(r.value(QStringLiteral("Guia")).toString()); };
     guia.sheetTitle = QStringLiteral("Contribuição");
-    guia.totals = {{QStringLiteral("Total da Contribuição : "), report::Aggregate::Sum, QStringLiteral("Valor"),
-                    Format::Money, QStringLiteral("Valor")}};
+    guia.totals = {{QStringLiteral("Total da Contribuição : "), report::Aggregate::Sum, QStringLiteral("Valor"), Format::Money,
+                    QStringLiteral("Valor")}};
     l.columns = {
         {QStringLiteral("Patronal_ID"), QStringLiteral("Cod"), 16, Qt::AlignLeft, Format::Integer},
         {QStringLiteral("RazaoSocial"), QStringLiteral("Razão Social"), 110},
@@ -145,25 +152,24 @@ report::Listing ListagemRecebimentosAno(const QString& titulo)
     l.lineMm = 4;
     report::ListGroup& cidade = l.addGroup(QStringLiteral("Cidade"), QStringLiteral("Município:"));
     cidade.sheetTitle = QStringLiteral("Município");
-    cidade.totals = {{QStringLiteral("Total  do Município: "), report::Aggregate::Sum, QStringLiteral("Total"),
-                      Format::Money, QStringLiteral("Total")}};
+    cidade.totals = {{QStringLiteral("Total  do Município: "), report::Aggregate::Sum, QStringLiteral("Total"), Format::Money,
+                      QStringLiteral("Total")}};
     // An employer is one block per kind (the rows come by kind first); two firms of one name
     // are two blocks.
     report::ListGroup& patronal = l.addGroup(QStringLiteral("Patronal_ID"), QStringLiteral("Patronal:"));
     patronal.caption = [](const report::Row& r) {
-        return r.value(QStringLiteral("Patronal_ID")).toString() + QStringLiteral(" - ") +
-               r.value(QStringLiteral("RazaoSocial")).toString();
+        return r.value(QStringLiteral("Patronal_ID")).toString() + QStringLiteral(" - ")
+            + r.value(QStringLiteral("RazaoSocial")).toString();
     };
     patronal.sheetTitle = QStringLiteral("Patronal");
-    patronal.totals = {{QStringLiteral("Total  do Patronal: "), report::Aggregate::Sum, QStringLiteral("Total"),
-                        Format::Money, QStringLiteral("Total")}};
+    patronal.totals = {{QStringLiteral("Total  do Patronal: "), report::Aggregate::Sum, QStringLiteral("Total"), Format::Money,
+                        QStringLiteral("Total")}};
     l.columns = {
         {QStringLiteral("Guia"), QStringLiteral("Guia"), 18},
         {QStringLiteral("Ano"), QStringLiteral("Ano"), 9, Qt::AlignLeft, Format::Integer},
     };
     l.columns[0].value = [](const report::Row& r) { return QVariant(NomeGuia(r.value(QStringLiteral("Guia")).toString())); };
-    static const char* const meses[] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun",
-                                        "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
+    static const char* const meses[] = {"Jan", "Fev", "Mar", "Abr", "Mai", "Jun", "Jul", "Ago", "Set", "Out", "Nov", "Dez"};
     for (int m = 1; m <= 12; ++m) {
         const QString campo = QStringLiteral("M%1").arg(m, 2, 10, QLatin1Char('0'));
         report::ListColumn c{campo, QString::fromLatin1(meses[m - 1]), 12.5, Qt::AlignRight, Format::Money};
@@ -191,8 +197,8 @@ db::SqlText ConsultaConferenciaAssociativa(const QDate& mes, const QVariant& pat
         q.line(QStringLiteral("LEFT JOIN (SELECT Patronal_ID, Valor FROM Recebimentos WHERE Periodo = ?"), {iso(data)});
         if (preenchido(patronal))
             q.line(QStringLiteral("AND Patronal_ID = ?"), {patronal});
-        q.line(QStringLiteral("AND Guia = 4) AS ") + apelido + QStringLiteral(" ON ") + apelido +
-               QStringLiteral(".Patronal_ID = P.Patronal_ID"));
+        q.line(QStringLiteral("AND Guia = 4) AS ") + apelido + QStringLiteral(" ON ") + apelido
+               + QStringLiteral(".Patronal_ID = P.Patronal_ID"));
     }
     q.line(QStringLiteral("WHERE COALESCE(ANT.Valor, 0) <> COALESCE(ATU.Valor, 0)"));
     if (preenchido(patronal))
@@ -227,14 +233,15 @@ report::Listing ListagemConferenciaAssociativa(const QDate& mes)
 
 void PreparaComboPatronal(LookupCombo* combo, bool somenteAtivos)
 {
-    combo->load(somenteAtivos ? QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais WHERE Ativo = 1 "
-                                               "ORDER BY RazaoSocial COLLATE PTBR, Patronal_ID")
-                              : QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial COLLATE PTBR, Patronal_ID"));
+    combo->load(
+        somenteAtivos
+            ? QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais WHERE Ativo = 1 "
+                             "ORDER BY RazaoSocial COLLATE PTBR, Patronal_ID")
+            : QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial COLLATE PTBR, Patronal_ID"));
     Pesquisa busca;
     busca.label = QStringLiteral("Patronal");
     busca.campos = QStringLiteral("Patronal_ID, RazaoSocial AS Patronal");
-    busca.tabela = somenteAtivos ? QStringLiteral("(SELECT * FROM Patronais WHERE Ativo = 1) AS P")
-                                 : QStringLiteral("Patronais");
+    busca.tabela = somenteAtivos ? QStringLiteral("(SELECT * FROM Patronais WHERE Ativo = 1) AS P") : QStringLiteral("Patronais");
     busca.pesquisa = QStringLiteral("RazaoSocial");
     busca.ordem = QStringLiteral("RazaoSocial");
     busca.retorno = QStringLiteral("Patronal_ID");
@@ -264,7 +271,7 @@ namespace {
 // F2 in the code edit runs the combo's search.
 class ReencaminhaF2 : public QObject {
 public:
-    ReencaminhaF2(QLineEdit* edit, LookupCombo* combo) : QObject(edit), m_combo(combo) {}
+    ReencaminhaF2(QLineEdit* edit, LookupCombo* combo) : QObject(edit), m_combo(combo) { }
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2) {
@@ -287,7 +294,8 @@ void lookup(LookupCombo* combo, const QString& sql)
     Pesquisa busca;
     const bool setor = sql == QStringLiteral("Setores");
     busca.label = setor ? QStringLiteral("Setor") : QStringLiteral("Categoria");
-    busca.campos = setor ? QStringLiteral("Setor_ID, Descricao AS Setor") : QStringLiteral("Categoria_ID, Descricao AS Categoria");
+    busca.campos =
+        setor ? QStringLiteral("Setor_ID, Descricao AS Setor") : QStringLiteral("Categoria_ID, Descricao AS Categoria");
     busca.tabela = sql;
     busca.pesquisa = QStringLiteral("Descricao");
     busca.ordem = QStringLiteral("Descricao");
@@ -308,11 +316,17 @@ QGroupBox* grupo(const QString& titulo, QWidget* w, QWidget* pai, QWidget* w2 = 
     return g;
 }
 
-QDate hoje() { return sysclock::today(); }
+QDate hoje()
+{
+    return sysclock::today();
+}
 
 } // namespace
 
-void LigaCodigoPatronal(QLineEdit* codigo, LookupCombo* combo) { LigaCodigo(codigo, combo); }
+void LigaCodigoPatronal(QLineEdit* codigo, LookupCombo* combo)
+{
+    LigaCodigo(codigo, combo);
+}
 
 void LigaCodigo(QLineEdit* codigo, LookupCombo* combo, std::function<QVariant(qint64)> resolve)
 {
@@ -429,8 +443,8 @@ void TformRelRecebimentos::GeraRelatorio(char saida)
         return;
     }
     if (f.guias.isEmpty()) {
-        ui::message(QStringLiteral("Selecione ao menos uma contribuição!"), QStringLiteral("Atenção"), ui::Icon::Error,
-                    ui::Ok, this);
+        ui::message(QStringLiteral("Selecione ao menos uma contribuição!"), QStringLiteral("Atenção"), ui::Icon::Error, ui::Ok,
+                    this);
         return;
     }
     QSqlQuery q;
@@ -439,8 +453,8 @@ void TformRelRecebimentos::GeraRelatorio(char saida)
         throw db::Error(QStringLiteral("Não foi possível ler os recebimentos."), q.lastError().text());
     const QList<report::Row> linhas = report::rowsOf(q);
     if (linhas.isEmpty()) {
-        ui::message(QStringLiteral("Não existem recebimentos no período indicado!"), QStringLiteral("Atenção"),
-                    ui::Icon::Warning, ui::Ok, this);
+        ui::message(QStringLiteral("Não existem recebimentos no período indicado!"), QStringLiteral("Atenção"), ui::Icon::Warning,
+                    ui::Ok, this);
         return;
     }
     const QString titulo = TituloRecebimentos(f.inicio, f.fim);

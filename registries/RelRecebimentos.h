@@ -16,8 +16,8 @@ QString NomeGuia(const QString& guia);
 
 struct FiltroRecebimentos {
     QDate inicio, fim;
-    QList<int> guias;     // ticked kinds, 1 to 5, and 6 for the received agreement instalments
-    QVariant patronal;    // null: every employer
+    QList<int> guias;  // ticked kinds, 1 to 5, and 6 for the received agreement instalments
+    QVariant patronal; // null: every employer
     QVariant setor, categoria, municipio;
     bool agruparCidade = false;
 };

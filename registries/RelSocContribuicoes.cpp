@@ -23,11 +23,17 @@
 
 namespace {
 
-bool preenchido(const QVariant& v) { return v.isValid() && !v.isNull(); }
+bool preenchido(const QVariant& v)
+{
+    return v.isValid() && !v.isNull();
+}
 
 const QStringList ordemContribuicoes = {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("S")};
 
-QString mes(int m) { return QStringLiteral("M%1").arg(m, 2, 10, QLatin1Char('0')); }
+QString mes(int m)
+{
+    return QStringLiteral("M%1").arg(m, 2, 10, QLatin1Char('0'));
+}
 
 // A period of employment that overlaps the year (`alias` the PatronalSocio row); two values.
 QString sobrepoe(const QString& alias)
@@ -48,8 +54,8 @@ void filtroPatronal(db::SqlText& q, const FiltroContribuicoes& f, const QString&
     if (!preenchido(f.patronal) && !preenchido(f.municipio))
         return;
     q.line(QStringLiteral("AND EXISTS (SELECT 1 FROM PatronalSocio X JOIN Patronais XP ON XP.Patronal_ID = X.Patronal_ID "
-                          "WHERE X.Tipo_ID = 0 AND X.Socio_ID = ") +
-               membro + QStringLiteral(".Socio_ID AND ") + sobrepoe(QStringLiteral("X")),
+                          "WHERE X.Tipo_ID = 0 AND X.Socio_ID = ")
+               + membro + QStringLiteral(".Socio_ID AND ") + sobrepoe(QStringLiteral("X")),
            limites(f.ano));
     if (preenchido(f.patronal))
         q.line(QStringLiteral("AND XP.Patronal_ID = ?"), {f.patronal});
@@ -77,8 +83,8 @@ db::SqlText ConsultaSociosContribuicoes(const FiltroContribuicoes& f)
     q.line(QStringLiteral("SELECT COALESCE(PS.Patronal_ID, 0) AS Patronal_ID, P.RazaoSocial AS Patronal, "
                           "(M.Nome || ' - ' || U.Sigla) AS Municipio, P.Municipio_ID, S.Socio_ID, S.Nome AS Socio"));
     q.line(QStringLiteral("FROM Socios S"));
-    q.line(QStringLiteral("LEFT JOIN PatronalSocio PS ON PS.Tipo_ID = S.Tipo_ID AND PS.Socio_ID = S.Socio_ID AND ") +
-               sobrepoe(QStringLiteral("PS")),
+    q.line(QStringLiteral("LEFT JOIN PatronalSocio PS ON PS.Tipo_ID = S.Tipo_ID AND PS.Socio_ID = S.Socio_ID AND ")
+               + sobrepoe(QStringLiteral("PS")),
            limites(f.ano));
     q.line(QStringLiteral("LEFT JOIN Patronais P ON PS.Patronal_ID = P.Patronal_ID"));
     q.line(QStringLiteral("LEFT JOIN Municipios M ON P.Municipio_ID = M.Municipio_ID"));
@@ -90,8 +96,9 @@ db::SqlText ConsultaSociosContribuicoes(const FiltroContribuicoes& f)
     if (preenchido(f.socio))
         q.line(QStringLiteral("AND S.Socio_ID = ?"), {f.socio});
     filtroPatronal(q, f, QStringLiteral("S"));
-    q.line(f.agruparPatronal ? QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, Patronal_ID, S.Nome COLLATE PTBR, S.Socio_ID")
-                             : QStringLiteral("ORDER BY S.Nome COLLATE PTBR, S.Socio_ID, P.RazaoSocial COLLATE PTBR, Patronal_ID"));
+    q.line(f.agruparPatronal
+               ? QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, Patronal_ID, S.Nome COLLATE PTBR, S.Socio_ID")
+               : QStringLiteral("ORDER BY S.Nome COLLATE PTBR, S.Socio_ID, P.RazaoSocial COLLATE PTBR, Patronal_ID"));
     return q;
 }
 
@@ -214,8 +221,8 @@ report::Listing ListagemContribuicoes(bool agruparPatronal)
     if (agruparPatronal) {
         report::ListGroup& p = l.addGroup(QStringLiteral("Patronal_ID"), QStringLiteral("Patronal:"));
         p.caption = [](const report::Row& r) {
-            return r.value(QStringLiteral("Patronal")).toString() + QStringLiteral("     Município: ") +
-                   r.value(QStringLiteral("Municipio")).toString();
+            return r.value(QStringLiteral("Patronal")).toString() + QStringLiteral("     Município: ")
+                + r.value(QStringLiteral("Municipio")).toString();
         };
         p.newPage = true;
         p.sheetTitle = QStringLiteral("Patronal");
@@ -225,7 +232,8 @@ report::Listing ListagemContribuicoes(bool agruparPatronal)
     }
     report::ListGroup& s = l.addGroup(QStringLiteral("Socio_ID"), QStringLiteral("Sócio:"));
     s.caption = [](const report::Row& r) {
-        return r.value(QStringLiteral("Socio_ID")).toString() + QStringLiteral(" - ") + r.value(QStringLiteral("Socio")).toString();
+        return r.value(QStringLiteral("Socio_ID")).toString() + QStringLiteral(" - ")
+            + r.value(QStringLiteral("Socio")).toString();
     };
     s.columnTitles = true;
     s.keepTogether = true;
@@ -375,8 +383,8 @@ void TformRelSocContribuicoes::GeraRelatorio(char saida)
     }
     const QList<report::Row> linhas = GradeContribuicoes(f);
     if (linhas.isEmpty()) {
-        ui::message(QStringLiteral("Não existem dados para serem impressos!"), QStringLiteral("Atenção"),
-                    ui::Icon::Information, ui::Ok, this);
+        ui::message(QStringLiteral("Não existem dados para serem impressos!"), QStringLiteral("Atenção"), ui::Icon::Information,
+                    ui::Ok, this);
         return;
     }
     report::Listing listagem = ListagemContribuicoes(f.agruparPatronal);

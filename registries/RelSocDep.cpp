@@ -61,8 +61,8 @@ db::SqlText ConsultaSocDep(const FiltroSocDep& f)
             limite(regras::ParentescoFilho, f.idadeFilho);
         if (f.idadeFilha > 0)
             limite(regras::ParentescoFilha, f.idadeFilha);
-        q.line(QStringLiteral("AND ((D.Parentesco_ID IS NULL) OR (NOT (") + limites.join(QStringLiteral(" OR ")) +
-                   QStringLiteral(")))"),
+        q.line(QStringLiteral("AND ((D.Parentesco_ID IS NULL) OR (NOT (") + limites.join(QStringLiteral(" OR "))
+                   + QStringLiteral(")))"),
                valores);
     }
     // Each member's rows stay together under each of its employers.
@@ -157,8 +157,8 @@ void TformRelSocDep::GeraRelatorio(char saida)
     for (int i = 0; i < linhas.size(); ++i) {
         const report::Row& r = linhas[i];
         // A member's block: the member's key and its employer.
-        const QString chave = v(r, "Tipo_ID").toString() + u'/' + v(r, "Matricula").toString() + u'/' +
-                              v(r, "Patronal_ID").toString();
+        const QString chave =
+            v(r, "Tipo_ID").toString() + u'/' + v(r, "Matricula").toString() + u'/' + v(r, "Patronal_ID").toString();
         if (primeiro || chave != anterior) {
             if (linha > 54)
                 rpRelatorio.newPage();
@@ -188,10 +188,9 @@ void TformRelSocDep::GeraRelatorio(char saida)
             rpRelatorio.print(L + 3, 58, listagem::corta(v(r, "RG"), 23));
             rpRelatorio.print(L + 4, 1, listagem::corta(v(r, "CPF"), 15));
             if (!v(r, "Patronal_ID").isNull())
-                rpRelatorio.print(L + 4, 17,
-                                  (listagem::zeros(v(r, "Patronal_ID"), 5) + QStringLiteral(" - ") +
-                                   v(r, "RazaoSocial").toString())
-                                      .left(64));
+                rpRelatorio.print(
+                    L + 4, 17,
+                    (listagem::zeros(v(r, "Patronal_ID"), 5) + QStringLiteral(" - ") + v(r, "RazaoSocial").toString()).left(64));
             linha = L + 5;
         }
         if (linha > 59)

@@ -11,11 +11,11 @@ class QComboBox;
 class QRadioButton;
 
 struct FiltroSocDep {
-    int ordem = 0;              // 0 code, 1 name
-    int situacao = 1;           // 0 every member, 1 active, 2 inactive
-    int tipo = 1;               // 0 every type, 1 members, 2 user members
+    int ordem = 0;    // 0 code, 1 name
+    int situacao = 1; // 0 every member, 1 active, 2 inactive
+    int tipo = 1;     // 0 every type, 1 members, 2 user members
     bool todosDependentes = false;
-    int idadeFilho = 0;         // age limits of the union record (0: none)
+    int idadeFilho = 0; // age limits of the union record (0: none)
     int idadeFilha = 0;
     QDate hoje;
 };

@@ -13,15 +13,15 @@
 db::SqlText ConsultaSocDep2(const FiltroSocDep2& filtro)
 {
     db::SqlText q;
-    const QString atividade = filtro.situacao == 1   ? QStringLiteral("AND S.Ativo = 1")
-                              : filtro.situacao == 2 ? QStringLiteral("AND S.Ativo = 0")
-                                                     : QString();
+    const QString atividade = filtro.situacao == 1 ? QStringLiteral("AND S.Ativo = 1")
+        : filtro.situacao == 2                     ? QStringLiteral("AND S.Ativo = 0")
+                                                   : QString();
     const QString hoje = filtro.hoje.toString(Qt::ISODate);
     // A member is left out when every one of its employment periods is closed.
-    const QString empregado = QStringLiteral(
-        "AND (NOT EXISTS (SELECT 1 FROM PatronalSocio X WHERE X.Tipo_ID = S.Tipo_ID AND X.Socio_ID = S.Socio_ID) "
-        "OR EXISTS (SELECT 1 FROM PatronalSocio X WHERE X.Tipo_ID = S.Tipo_ID AND X.Socio_ID = S.Socio_ID "
-        "AND X.DataDemissao IS NULL))");
+    const QString empregado =
+        QStringLiteral("AND (NOT EXISTS (SELECT 1 FROM PatronalSocio X WHERE X.Tipo_ID = S.Tipo_ID AND X.Socio_ID = S.Socio_ID) "
+                       "OR EXISTS (SELECT 1 FROM PatronalSocio X WHERE X.Tipo_ID = S.Tipo_ID AND X.Socio_ID = S.Socio_ID "
+                       "AND X.DataDemissao IS NULL))");
     auto condicoes = [&] {
         q.line(empregado);
         q.line(QStringLiteral("AND S.DataCadastro <= ?"), {hoje});

@@ -9,9 +9,9 @@
 class QRadioButton;
 
 struct FiltroSocDep2 {
-    int situacao = 1;   // 0 every member, 1 active, 2 inactive
-    int tipo = 0;       // 0 every type, 1 members, 2 user members
-    QDate hoje;         // joining dates after it are left out
+    int situacao = 1; // 0 every member, 1 active, 2 inactive
+    int tipo = 0;     // 0 every type, 1 members, 2 user members
+    QDate hoje;       // joining dates after it are left out
 };
 
 db::SqlText ConsultaSocDep2(const FiltroSocDep2& filtro);

@@ -4,13 +4,14 @@ db::SqlText ConsultaSocDepMunEmp(const FiltroSocDepMunEmp& filtro)
 {
     db::SqlText q;
     q.line(QStringLiteral("SELECT (M.Nome || ' - ' || U.Sigla) AS Municipio, P.Patronal_ID, P.RazaoSocial AS Empresa,"));
-    q.line(QStringLiteral("S.Tipo_ID, S.Socio_ID, S.Nome, S.CPF, D.Dependente_ID, D.Nome AS Dependente, PA.Descricao AS Parentesco"));
+    q.line(QStringLiteral(
+        "S.Tipo_ID, S.Socio_ID, S.Nome, S.CPF, D.Dependente_ID, D.Nome AS Dependente, PA.Descricao AS Parentesco"));
     q.line(QStringLiteral("FROM Socios S"));
     q.line(QStringLiteral("JOIN PatronalSocio PS ON PS.Tipo_ID = S.Tipo_ID AND PS.Socio_ID = S.Socio_ID"));
     q.line(QStringLiteral("LEFT JOIN Patronais P ON P.Patronal_ID = PS.Patronal_ID"));
     const QString kinships = q.in(filtro.parentescos);
-    q.line(QStringLiteral("LEFT JOIN (SELECT * FROM Dependentes WHERE Parentesco_ID IN ") + kinships +
-           QStringLiteral(") AS D ON S.Tipo_ID = D.Tipo_ID AND S.Socio_ID = D.Socio_ID"));
+    q.line(QStringLiteral("LEFT JOIN (SELECT * FROM Dependentes WHERE Parentesco_ID IN ") + kinships
+           + QStringLiteral(") AS D ON S.Tipo_ID = D.Tipo_ID AND S.Socio_ID = D.Socio_ID"));
     q.line(QStringLiteral("LEFT JOIN Parentescos PA ON D.Parentesco_ID = PA.Parentesco_ID"));
     q.line(QStringLiteral("LEFT JOIN Municipios M ON P.Municipio_ID = M.Municipio_ID"));
     q.line(QStringLiteral("LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"));
@@ -20,7 +21,8 @@ db::SqlText ConsultaSocDepMunEmp(const FiltroSocDepMunEmp& filtro)
     if (!filtro.municipio.isNull() && filtro.municipio.isValid())
         q.line(QStringLiteral("AND P.Municipio_ID = ?"), {filtro.municipio});
     // The keys after the names keep every employer's and every member's rows together.
-    q.line(QStringLiteral("ORDER BY M.Nome COLLATE PTBR, U.Sigla, P.RazaoSocial COLLATE PTBR, P.Patronal_ID, S.Nome COLLATE PTBR, S.Tipo_ID, S.Socio_ID, "
+    q.line(QStringLiteral("ORDER BY M.Nome COLLATE PTBR, U.Sigla, P.RazaoSocial COLLATE PTBR, P.Patronal_ID, S.Nome COLLATE "
+                          "PTBR, S.Tipo_ID, S.Socio_ID, "
                           "D.Dependente_ID"));
     return q;
 }
@@ -34,8 +36,8 @@ report::Listing ListagemSocDepMunEmp()
     report::ListGroup& town = l.addGroup(QStringLiteral("Municipio"), QStringLiteral("Município:"));
     town.newPage = true;
     town.sheetTitle = QStringLiteral("Município");
-    town.totals = {{QStringLiteral("Total do município:"), report::Aggregate::CountDistinct,
-                    QStringLiteral("Tipo_ID,Socio_ID"), report::Format::Integer, QString()}};
+    town.totals = {{QStringLiteral("Total do município:"), report::Aggregate::CountDistinct, QStringLiteral("Tipo_ID,Socio_ID"),
+                    report::Format::Integer, QString()}};
 
     report::ListGroup& employer = l.addGroup(QStringLiteral("Patronal_ID"), QStringLiteral("Empresa:"));
     employer.caption = [](const report::Row& row) { return row.value(QStringLiteral("Empresa")).toString(); };
@@ -45,8 +47,8 @@ report::Listing ListagemSocDepMunEmp()
 
     report::ListGroup& member = l.addGroup(QStringLiteral("Socio_ID"), QString());
     member.key = [](const report::Row& row) {
-        return QVariant(row.value(QStringLiteral("Tipo_ID")).toString() + u'/' +
-                        row.value(QStringLiteral("Socio_ID")).toString());
+        return QVariant(row.value(QStringLiteral("Tipo_ID")).toString() + u'/'
+                        + row.value(QStringLiteral("Socio_ID")).toString());
     };
     member.keepTogether = true;
 
@@ -139,8 +141,8 @@ void TformRelSocDepMunEmp::CarregaParentescos()
 void TformRelSocDepMunEmp::GeraRelatorio(char saida)
 {
     if (!lvParentesco->anyChecked()) {
-        ui::message(QStringLiteral("Selecione pelo menos um grau de parentesco!"), QStringLiteral("Atenção"),
-                    ui::Icon::Warning, ui::Ok, this);
+        ui::message(QStringLiteral("Selecione pelo menos um grau de parentesco!"), QStringLiteral("Atenção"), ui::Icon::Warning,
+                    ui::Ok, this);
         return;
     }
     QSqlQuery q;

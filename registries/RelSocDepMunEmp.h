@@ -7,8 +7,8 @@
 #include <QVariant>
 
 struct FiltroSocDepMunEmp {
-    QVariant municipio;          // Municipio_ID of the employer's town; null: every town
-    QVariantList parentescos;    // the ticked kinships (Parentesco_ID)
+    QVariant municipio;       // Municipio_ID of the employer's town; null: every town
+    QVariantList parentescos; // the ticked kinships (Parentesco_ID)
 };
 
 // Every active member with an open employment period, under its employer's town and the

@@ -21,9 +21,18 @@
 
 namespace {
 
-QDate dataDe(const QVariant& v) { return QDate::fromString(v.toString().left(10), Qt::ISODate); }
-QString curta(const QVariant& v) { return dataDe(v).toString(QStringLiteral("dd/MM/yy")); }
-QString longa(const QVariant& v) { return dataDe(v).toString(QStringLiteral("dd/MM/yyyy")); }
+QDate dataDe(const QVariant& v)
+{
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+QString curta(const QVariant& v)
+{
+    return dataDe(v).toString(QStringLiteral("dd/MM/yy"));
+}
+QString longa(const QVariant& v)
+{
+    return dataDe(v).toString(QStringLiteral("dd/MM/yyyy"));
+}
 QString codigo(const QVariant& v, int digitos)
 {
     return v.isNull() ? QString() : QStringLiteral("%1").arg(v.toLongLong(), digitos, 10, QLatin1Char('0'));
@@ -80,8 +89,8 @@ db::SqlText ConsultaAniversariantes(const FiltroAniversariantes& f)
         q.line(QStringLiteral(", PA.Patronal_ID, PA.RazaoSocial AS Patronal"));
     q.line(QStringLiteral("FROM Socios S"));
     if (f.mostraEmpresa)
-        q.line(QStringLiteral("LEFT JOIN (") + SqlPatronalAtual() +
-               QStringLiteral(") AS PA ON PA.Tipo_ID = S.Tipo_ID AND PA.Socio_ID = S.Socio_ID"));
+        q.line(QStringLiteral("LEFT JOIN (") + SqlPatronalAtual()
+               + QStringLiteral(") AS PA ON PA.Tipo_ID = S.Tipo_ID AND PA.Socio_ID = S.Socio_ID"));
     // No birth date, or the empty date 30/12/1899: never a birthday.
     q.line(QStringLiteral("WHERE S.DataNascimento IS NOT NULL AND S.DataNascimento > '1899-12-30'"));
     if (f.somenteAtivos)
@@ -199,8 +208,8 @@ void TformRelSocEvento::GrupoPatronal(const report::Row& r, bool primeiro)
         ++linha;
     }
     rpRelatorio.print(linha, 1,
-                      (codigo(r.value(QStringLiteral("Patronal_ID")), 5) + QStringLiteral(" - ") +
-                       r.value(QStringLiteral("RazaoSocial")).toString())
+                      (codigo(r.value(QStringLiteral("Patronal_ID")), 5) + QStringLiteral(" - ")
+                       + r.value(QStringLiteral("RazaoSocial")).toString())
                           .left(80),
                       textprint::Bold);
     linha += 2;
@@ -239,7 +248,8 @@ TformRelSocCancelados::TformRelSocCancelados(QWidget* parent) : TformRelSocEvent
     setWindowTitle(QStringLiteral("Relatório de Sócios Cancelados"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* grid = new QGridLayout(Panel1);
-    grid->addWidget(caixa(QStringLiteral("Ordenar por"), Panel1, {CriaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 0)}), 0, 0);
+    grid->addWidget(
+        caixa(QStringLiteral("Ordenar por"), Panel1, {CriaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 0)}), 0, 0);
     grid->setRowStretch(1, 1);
     resize(360, 180);
 }
@@ -278,7 +288,8 @@ TformRelSocDemitidos::TformRelSocDemitidos(QWidget* parent) : TformRelSocEvento(
     setWindowTitle(QStringLiteral("Relatório de Sócios Demitidos"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* grid = new QGridLayout(Panel1);
-    grid->addWidget(caixa(QStringLiteral("Ordenar por"), Panel1, {CriaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 0)}), 0, 0);
+    grid->addWidget(
+        caixa(QStringLiteral("Ordenar por"), Panel1, {CriaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 0)}), 0, 0);
     const QDate hoje = sysclock::today();
     dtIni = new QDateEdit(QDate(hoje.year(), hoje.month(), 1));
     dtFim = new QDateEdit(QDate(hoje.year(), hoje.month(), hoje.daysInMonth()));
@@ -332,8 +343,8 @@ void TformRelSocDemitidos::GeraRelatorio(char saida)
         anterior = r.value(QStringLiteral("Patronal_ID"));
         Quebra();
         rpRelatorio.print(linha, 1,
-                          codigo(r.value(QStringLiteral("Matricula")), 5) + QStringLiteral(" - ") +
-                              r.value(QStringLiteral("Nome")).toString().left(45));
+                          codigo(r.value(QStringLiteral("Matricula")), 5) + QStringLiteral(" - ")
+                              + r.value(QStringLiteral("Nome")).toString().left(45));
         rpRelatorio.print(linha, 53, curta(r.value(QStringLiteral("DataCadastro"))));
         rpRelatorio.print(linha, 62, curta(r.value(QStringLiteral("DataAdmissao"))));
         rpRelatorio.print(linha, 71, curta(r.value(QStringLiteral("DataDemissao"))));
@@ -402,12 +413,13 @@ void TformRelAniversariantes::GeraRelatorio(char saida)
     f.mostraEmpresa = ckMostraEmpresa->isChecked();
     f.somenteAtivos = ckAtivos->isChecked();
     const QList<report::Row> linhas = LinhasAniversariantes(f, sysclock::today());
-    if (semDados(linhas.isEmpty(), f.somenteDia ? QStringLiteral("Não existem sócios aniversariantes no dia indicado!")
-                                                : QStringLiteral("Não existem sócios aniversariantes no mês indicado!")))
+    if (semDados(linhas.isEmpty(),
+                 f.somenteDia ? QStringLiteral("Não existem sócios aniversariantes no dia indicado!")
+                              : QStringLiteral("Não existem sócios aniversariantes no mês indicado!")))
         return;
     const QString titulo = f.somenteDia
-                               ? QStringLiteral("Relatório de Aniversariantes do dia ") + f.dia.toString(QStringLiteral("dd/MM"))
-                               : QStringLiteral("Relatório de Aniversariantes do mês ") + f.dia.toString(QStringLiteral("MM"));
+        ? QStringLiteral("Relatório de Aniversariantes do dia ") + f.dia.toString(QStringLiteral("dd/MM"))
+        : QStringLiteral("Relatório de Aniversariantes do mês ") + f.dia.toString(QStringLiteral("MM"));
     if (ckJato->isChecked()) {
         report::Listing l = ListagemAniversariantes(titulo, f.mostraEmpresa);
         AplicaNomeAbreviado(l);
@@ -460,7 +472,9 @@ TformRelSociosPeriodo::TformRelSociosPeriodo(QWidget* parent) : TformRelSocEvent
     ckEmpresaUnica->setObjectName(QStringLiteral("ckEmpresaUnica"));
     ckEmpresaUnica->setChecked(true);
     grid->addWidget(ckEmpresaUnica, 1, 0);
-    grid->addWidget(caixa(QStringLiteral("Ordenar por"), Panel1, {CriaOrdem({QStringLiteral("Sócio"), QStringLiteral("Patronal")}, 0)}), 2, 0);
+    grid->addWidget(
+        caixa(QStringLiteral("Ordenar por"), Panel1, {CriaOrdem({QStringLiteral("Sócio"), QStringLiteral("Patronal")}, 0)}), 2,
+        0);
     grid->setRowStretch(3, 1);
     resize(460, 220);
 }

@@ -50,7 +50,7 @@ public:
 
 protected:
     void rpRelatorioNewPage(int pagina) override;
-    virtual void Cabecalho() {}
+    virtual void Cabecalho() { }
     // Opens the text job (preview for 'T').
     void AbreTexto(char saida, const QString& titulo);
     void FechaTexto();

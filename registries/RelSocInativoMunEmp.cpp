@@ -31,7 +31,8 @@ db::SqlText ConsultaSocInativoMunEmp(const FiltroSocInativoMunEmp& filtro)
         q.line(QStringLiteral("AND (PS.Patronal_ID IS NOT NULL AND PS.DataDemissao IS NULL AND S.Ativo = 0)"));
     if (!filtro.municipio.isNull() && filtro.municipio.isValid())
         q.line(QStringLiteral("AND P.Municipio_ID = ?"), {filtro.municipio});
-    q.line(QStringLiteral("ORDER BY M.Nome COLLATE PTBR, U.Sigla, P.RazaoSocial COLLATE PTBR, P.Patronal_ID, S.Nome COLLATE PTBR, S.Tipo_ID, S.Socio_ID"));
+    q.line(QStringLiteral("ORDER BY M.Nome COLLATE PTBR, U.Sigla, P.RazaoSocial COLLATE PTBR, P.Patronal_ID, S.Nome COLLATE "
+                          "PTBR, S.Tipo_ID, S.Socio_ID"));
     return q;
 }
 
@@ -45,8 +46,8 @@ report::Listing ListagemSocInativoMunEmp()
     report::ListGroup& town = l.addGroup(QStringLiteral("Municipio"), QStringLiteral("Município:"));
     town.newPage = true;
     town.sheetTitle = QStringLiteral("Município");
-    town.totals = {{QStringLiteral("Total do município:"), report::Aggregate::CountDistinct,
-                    QStringLiteral("Tipo_ID,Socio_ID"), Format::Integer, QString()}};
+    town.totals = {{QStringLiteral("Total do município:"), report::Aggregate::CountDistinct, QStringLiteral("Tipo_ID,Socio_ID"),
+                    Format::Integer, QString()}};
 
     report::ListGroup& employer = l.addGroup(QStringLiteral("Patronal_ID"), QStringLiteral("Empresa:"));
     employer.caption = [](const report::Row& row) { return row.value(QStringLiteral("Empresa")).toString(); };

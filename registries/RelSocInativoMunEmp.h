@@ -8,9 +8,9 @@ class LookupCombo;
 class QCheckBox;
 
 struct FiltroSocInativoMunEmp {
-    QVariant municipio;               // the employer's town; null: every town
-    bool inativos = true;             // inactive members, with each of their employment periods
-    bool trabalhandoInativo = true;   // inactive members with an open employment period
+    QVariant municipio;             // the employer's town; null: every town
+    bool inativos = true;           // inactive members, with each of their employment periods
+    bool trabalhandoInativo = true; // inactive members with an open employment period
 };
 
 db::SqlText ConsultaSocInativoMunEmp(const FiltroSocInativoMunEmp& filtro);

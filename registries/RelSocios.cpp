@@ -19,16 +19,17 @@
 #include <QRadioButton>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QToolButton>
 #include <QToolBar>
+#include <QToolButton>
 
 db::SqlText ConsultaSocios(const FiltroSocios& f)
 {
     const bool usuarios = f.lista == ListaSocios::Usuarios;
     const QString sufixo = f.comercial ? QStringLiteral("Comercial") : QString();
     db::SqlText q;
-    q.line(usuarios ? QStringLiteral("SELECT (M2.Nome || ' - ' || U2.Sigla) AS Municipio, NULL AS Patronal_ID, NULL AS Empresa,")
-                    : QStringLiteral("SELECT (M2.Nome || ' - ' || U2.Sigla) AS Municipio, P.Patronal_ID, P.RazaoSocial AS Empresa,"));
+    q.line(usuarios
+               ? QStringLiteral("SELECT (M2.Nome || ' - ' || U2.Sigla) AS Municipio, NULL AS Patronal_ID, NULL AS Empresa,")
+               : QStringLiteral("SELECT (M2.Nome || ' - ' || U2.Sigla) AS Municipio, P.Patronal_ID, P.RazaoSocial AS Empresa,"));
     // The column names below come from this fixed choice only.
     q.line(QStringLiteral("S.Tipo_ID, S.Socio_ID, S.Nome, S.Email, S.Telefone%1 AS Telefone, S.Endereco%1 AS Endereco, "
                           "S.Numero%1 AS Numero, S.Complemento%1 AS Complemento, S.Bairro%1 AS Bairro, S.CEP%1 AS CEP,")
@@ -52,7 +53,8 @@ db::SqlText ConsultaSocios(const FiltroSocios& f)
         if (f.patronal.isValid() && !f.patronal.isNull())
             q.line(QStringLiteral("AND PS.Patronal_ID = ?"), {f.patronal});
         q.line(f.porCodigo ? QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID, S.Socio_ID, S.Tipo_ID")
-                           : QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID, S.Nome COLLATE PTBR, S.Socio_ID, S.Tipo_ID"));
+                           : QStringLiteral(
+                               "ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID, S.Nome COLLATE PTBR, S.Socio_ID, S.Tipo_ID"));
         return q;
     }
     if (f.cadastradosAte.isValid())
@@ -60,7 +62,8 @@ db::SqlText ConsultaSocios(const FiltroSocios& f)
                {f.cadastradosAte.toString(Qt::ISODate)});
     if (f.municipio.isValid() && !f.municipio.isNull())
         q.line(QStringLiteral("AND ") + cidade + QStringLiteral(" = ?"), {f.municipio});
-    q.line(QStringLiteral("ORDER BY M2.Nome COLLATE PTBR, U2.Sigla, M2.Municipio_ID, P.RazaoSocial COLLATE PTBR, P.Patronal_ID, S.Nome COLLATE PTBR, S.Socio_ID, S.Tipo_ID"));
+    q.line(QStringLiteral("ORDER BY M2.Nome COLLATE PTBR, U2.Sigla, M2.Municipio_ID, P.RazaoSocial COLLATE PTBR, P.Patronal_ID, "
+                          "S.Nome COLLATE PTBR, S.Socio_ID, S.Tipo_ID"));
     return q;
 }
 
@@ -136,8 +139,8 @@ report::Listing ListagemSocios(const FiltroSocios& f, const QString& titulo)
             {QStringLiteral("Socio_ID"), QStringLiteral("Matrícula"), 15, Qt::AlignLeft, Format::Code, 7},
             {QStringLiteral("Assinatura"), QStringLiteral("Assinatura"), 33},
             {QStringLiteral("EndCompleto"),
-             QStringLiteral("Endereço completo (Endereço, Numero, Complemento, Bairro, CEP e município)"), 92,
-             Qt::AlignLeft, Format::Text, 0, -1, true},
+             QStringLiteral("Endereço completo (Endereço, Numero, Complemento, Bairro, CEP e município)"), 92, Qt::AlignLeft,
+             Format::Text, 0, -1, true},
         };
         return l;
     }
@@ -159,8 +162,8 @@ report::Listing ListagemSocios(const FiltroSocios& f, const QString& titulo)
         {QStringLiteral("Email"), QStringLiteral("e-mail"), 42, Qt::AlignLeft, Format::Text, 0, -1, true},
     };
     l.columns[0].value = [](const report::Row& r) {
-        return QVariant(r.value(QStringLiteral("Socio_ID")).toString() + QStringLiteral(" - ") +
-                        r.value(QStringLiteral("Nome")).toString());
+        return QVariant(r.value(QStringLiteral("Socio_ID")).toString() + QStringLiteral(" - ")
+                        + r.value(QStringLiteral("Nome")).toString());
     };
     return l;
 }

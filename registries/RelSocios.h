@@ -12,11 +12,11 @@ enum class ListaSocios { PorEmpresa, PorMunicipio, Usuarios };
 
 struct FiltroSocios {
     ListaSocios lista = ListaSocios::PorEmpresa;
-    bool comercial = false;     // the business address, telephone and town
-    bool porCodigo = false;     // by number instead of name (employer and user lists)
-    QVariant patronal;          // employer list: one employer
-    QVariant municipio;         // town list: the town of the address shown
-    QDate cadastradosAte;       // town list: registered on or before (invalid: any)
+    bool comercial = false; // the business address, telephone and town
+    bool porCodigo = false; // by number instead of name (employer and user lists)
+    QVariant patronal;      // employer list: one employer
+    QVariant municipio;     // town list: the town of the address shown
+    QDate cadastradosAte;   // town list: registered on or before (invalid: any)
 };
 
 // Rows: Municipio, Patronal_ID, Empresa, Tipo_ID, Socio_ID, Nome, Email, Telefone and the
@@ -46,9 +46,9 @@ public:
 
     QRadioButton* rbResidencial = nullptr; // "Mostrar endereço"
     QRadioButton* rbComercial = nullptr;
-    QComboBox* cbOrdem = nullptr;          // employer and user lists
-    LookupCombo* lkPatronal = nullptr;     // employer list
-    LookupCombo* lkMunicipio = nullptr;    // town list
+    QComboBox* cbOrdem = nullptr;       // employer and user lists
+    LookupCombo* lkPatronal = nullptr;  // employer list
+    LookupCombo* lkMunicipio = nullptr; // town list
     QDateEdit* dtDataAssociacao = nullptr;
     QLineEdit* txtTitulo = nullptr;
     QCheckBox* ckNovaPagina = nullptr;

@@ -58,8 +58,8 @@ db::SqlText ConsultaVotantes(const FiltroVotantes& f)
     q.line(QStringLiteral("GROUP BY P.Patronal_ID, S.Tipo_ID, S.Socio_ID"));
     const QString cidade = f.porCidade ? QStringLiteral("M1.Nome, U1.Sigla, ") : QString();
     q.line(f.ordem == 0 ? QStringLiteral("ORDER BY P.Patronal_ID, ") + cidade + QStringLiteral("S.Socio_ID")
-                        : QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID, ") + cidade +
-                              QStringLiteral("S.Nome, S.Socio_ID"));
+                        : QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID, ") + cidade
+                   + QStringLiteral("S.Nome, S.Socio_ID"));
     return q;
 }
 
@@ -147,8 +147,8 @@ QString centraliza(const QString& texto, int largura)
 }
 QString cabecalhoVotantes()
 {
-    return u'|' + QStringLiteral(" ORDEM ") + u'|' + QStringLiteral(" NOME DO VOTANTE").leftJustified(69) + u'|' +
-           QStringLiteral(" MATRICULA ") + u'|' + centraliza(QStringLiteral("ASSINATURA"), 41) + u'|';
+    return u'|' + QStringLiteral(" ORDEM ") + u'|' + QStringLiteral(" NOME DO VOTANTE").leftJustified(69) + u'|'
+        + QStringLiteral(" MATRICULA ") + u'|' + centraliza(QStringLiteral("ASSINATURA"), 41) + u'|';
 }
 QString cabecalhoChamada()
 {
@@ -160,10 +160,13 @@ QString cabecalhoMunicipios()
 }
 QString empresaDe(const report::Row& r)
 {
-    return QStringLiteral("Empresa: ") + listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 4) + QStringLiteral(" - ") +
-           r.value(QStringLiteral("RazaoSocial")).toString();
+    return QStringLiteral("Empresa: ") + listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 4) + QStringLiteral(" - ")
+        + r.value(QStringLiteral("RazaoSocial")).toString();
 }
-QString chaveEmpresa(const report::Row& r) { return r.value(QStringLiteral("Patronal_ID")).toString(); }
+QString chaveEmpresa(const report::Row& r)
+{
+    return r.value(QStringLiteral("Patronal_ID")).toString();
+}
 } // namespace
 
 QString NomeCabecalhoVotantes(const QString& nome, const QString& cnpj)
@@ -262,22 +265,22 @@ report::Document RelatorioVotantes(const QList<report::Row>& votantes, const Opc
         const QString eleicao = QStringLiteral("Eleições Sindicais realizadas em: ") + o.dataEleicao;
         report::ListGroup& emp = l.addGroup(QStringLiteral("Patronal_ID"), QStringLiteral("Nome:"));
         emp.caption = [eleicao](const report::Row& r) {
-            return r.value(QStringLiteral("RazaoSocial")).toString() + QStringLiteral("   ") +
-                   listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 4) + QStringLiteral("      ") + eleicao;
+            return r.value(QStringLiteral("RazaoSocial")).toString() + QStringLiteral("   ")
+                + listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 4) + QStringLiteral("      ") + eleicao;
         };
         emp.newPage = true;
         emp.repeatHeader = true;
         emp.resetPageNumber = true;
         report::ListGroup& end = l.addGroup(QStringLiteral("Patronal_ID"), QStringLiteral("Endereço :"));
         end.caption = [](const report::Row& r) {
-            return listagem::enderecoNumero(r) + QStringLiteral(" - ") + r.value(QStringLiteral("Complemento")).toString() +
-                   QStringLiteral("    Bairro: ") + r.value(QStringLiteral("Bairro")).toString();
+            return listagem::enderecoNumero(r) + QStringLiteral(" - ") + r.value(QStringLiteral("Complemento")).toString()
+                + QStringLiteral("    Bairro: ") + r.value(QStringLiteral("Bairro")).toString();
         };
         end.repeatHeader = true;
         report::ListGroup& tel = l.addGroup(QStringLiteral("Patronal_ID"), QStringLiteral("Telefone:"));
         tel.caption = [](const report::Row& r) {
-            return r.value(QStringLiteral("Telefone")).toString() + QStringLiteral("    Cidade : ") +
-                   r.value(QStringLiteral("NomeUF")).toString() + QStringLiteral("    Número da mesa :    ________________");
+            return r.value(QStringLiteral("Telefone")).toString() + QStringLiteral("    Cidade : ")
+                + r.value(QStringLiteral("NomeUF")).toString() + QStringLiteral("    Número da mesa :    ________________");
         };
         tel.repeatHeader = true;
         tel.columnTitles = true;
@@ -309,15 +312,16 @@ report::Document RelatorioVotantes(const QList<report::Row>& votantes, const Opc
             const QList<report::Row> numeradas = numera(votantes, QStringLiteral("Patronal_ID"));
             for (int i = 0; i < numeradas.size();) {
                 int fim = i;
-                while (fim < numeradas.size() && numeradas[fim].value(QStringLiteral("Patronal_ID")) ==
-                                                     numeradas[i].value(QStringLiteral("Patronal_ID")))
+                while (fim < numeradas.size()
+                       && numeradas[fim].value(QStringLiteral("Patronal_ID"))
+                           == numeradas[i].value(QStringLiteral("Patronal_ID")))
                     ++fim;
                 const QList<report::Row> daEmpresa = numeradas.mid(i, fim - i);
                 junta(doc, l.build(daEmpresa));
-                junta(doc, listaMunicipios(o, daEmpresa,
-                                           daEmpresa.first().value(QStringLiteral("RazaoSocial")).toString() +
-                                               QStringLiteral("   ") +
-                                               listagem::zeros(daEmpresa.first().value(QStringLiteral("Patronal_ID")), 4)));
+                junta(doc,
+                      listaMunicipios(o, daEmpresa,
+                                      daEmpresa.first().value(QStringLiteral("RazaoSocial")).toString() + QStringLiteral("   ")
+                                          + listagem::zeros(daEmpresa.first().value(QStringLiteral("Patronal_ID")), 4)));
                 i = fim;
             }
         } else {
@@ -328,8 +332,8 @@ report::Document RelatorioVotantes(const QList<report::Row>& votantes, const Opc
         report::Listing l = baseVotantes(o, QStringLiteral("Lista de Chamada"));
         report::ListGroup& emp = l.addGroup(QStringLiteral("Patronal_ID"), QStringLiteral("Empresa:"));
         emp.caption = [](const report::Row& r) {
-            return r.value(QStringLiteral("RazaoSocial")).toString() + QStringLiteral("   ") +
-                   listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 4);
+            return r.value(QStringLiteral("RazaoSocial")).toString() + QStringLiteral("   ")
+                + listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 4);
         };
         emp.newPage = true;
         emp.repeatHeader = true;
@@ -524,16 +528,19 @@ void TformRelVotantes::ImprimeCabecalhoVotantes(int pagina)
 {
     const report::Row& r = m_atual;
     rpRelatorio.print(1, 1, QString(80, u'='));
-    rpRelatorio.printCentered(2, 40, QStringLiteral("FOLHA DE VOTANTES"), textprint::Bold | textprint::Underline | textprint::Expanded);
+    rpRelatorio.printCentered(2, 40, QStringLiteral("FOLHA DE VOTANTES"),
+                              textprint::Bold | textprint::Underline | textprint::Expanded);
     rpRelatorio.printCentered(3, 40, nomeSindicato(), textprint::Bold);
     rpRelatorio.print(5, 1, QStringLiteral("Eleicoes Sindicais realizadas em: ") + QString(24, u'_'));
     rpRelatorio.printRight(5, 80, QStringLiteral("FOLHA :  ") + listagem::zeros(pagina, 3));
-    rpRelatorio.print(7, 1, listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 4) + QStringLiteral(" - ") +
-                                listagem::corta(r.value(QStringLiteral("RazaoSocial")), 33));
-    rpRelatorio.print(8, 1, (r.value(QStringLiteral("Endereco")).toString() + QStringLiteral(", ") +
-                             r.value(QStringLiteral("Numero")).toString() + QStringLiteral(" - ") +
-                             r.value(QStringLiteral("Complemento")).toString())
-                                .left(58));
+    rpRelatorio.print(7, 1,
+                      listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 4) + QStringLiteral(" - ")
+                          + listagem::corta(r.value(QStringLiteral("RazaoSocial")), 33));
+    rpRelatorio.print(8, 1,
+                      (r.value(QStringLiteral("Endereco")).toString() + QStringLiteral(", ")
+                       + r.value(QStringLiteral("Numero")).toString() + QStringLiteral(" - ")
+                       + r.value(QStringLiteral("Complemento")).toString())
+                          .left(58));
     rpRelatorio.print(8, 60, listagem::corta(r.value(QStringLiteral("Bairro")), 21));
     rpRelatorio.print(9, 1, (QStringLiteral("Telefone: ") + r.value(QStringLiteral("Telefone")).toString()).left(24));
     rpRelatorio.print(9, 26, listagem::corta(r.value(QStringLiteral("NomeUF")), 55));
@@ -818,7 +825,8 @@ void TformRelVotantesSocUsuario::rpRelatorioNewPage(int pagina)
 void TformRelVotantesSocUsuario::ImprimeCabecalhoVotantes(int pagina)
 {
     rpRelatorio.print(1, 1, QString(80, u'='));
-    rpRelatorio.printCentered(2, 40, QStringLiteral("FOLHA DE VOTANTES"), textprint::Bold | textprint::Underline | textprint::Expanded);
+    rpRelatorio.printCentered(2, 40, QStringLiteral("FOLHA DE VOTANTES"),
+                              textprint::Bold | textprint::Underline | textprint::Expanded);
     rpRelatorio.printCentered(3, 40, nomeSindicato(), textprint::Bold);
     rpRelatorio.print(5, 1, QStringLiteral("Eleicoes Sindicais realizadas em: ") + QString(24, u'_'));
     rpRelatorio.printRight(5, 80, QStringLiteral("FOLHA :  ") + listagem::zeros(pagina, 3));
@@ -836,8 +844,8 @@ void TformRelVotantesSocUsuario::ImprimeCabecalhoVotantes(int pagina)
 void TformRelVotantesSocUsuario::GeraRelatorio(char saida)
 {
     if (!lvMunicipios->anyChecked()) {
-        ui::message(QStringLiteral("Selecione pelo menos um município!"), QStringLiteral("Atenção"), ui::Icon::Warning,
-                    ui::Ok, this);
+        ui::message(QStringLiteral("Selecione pelo menos um município!"), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok,
+                    this);
         return;
     }
     if (!exigeOrdem(cbOrdem))
@@ -906,8 +914,8 @@ void TformRelVotantesSocUsuario::GeraRelatorio(char saida)
     l.title = QStringLiteral("FOLHA DE VOTANTES");
     const QString nome = NomeCabecalhoVotantes(sindicato.value(QStringLiteral("Nome")).toString(),
                                                sindicato.value(QStringLiteral("CNPJ")).toString());
-    const QString eleicao = QStringLiteral("Eleições Sindicais realizadas em: ") + txtDataEleicao->text() +
-                            QStringLiteral("      Número da mesa :    ________________");
+    const QString eleicao = QStringLiteral("Eleições Sindicais realizadas em: ") + txtDataEleicao->text()
+        + QStringLiteral("      Número da mesa :    ________________");
     l.letterheadMm = 20;
     l.letterhead = [nome, eleicao](report::Canvas& c) {
         c.text({0, 0, c.width(), 6}, nome, report::Font::arial(12, true), Qt::AlignCenter);
@@ -919,8 +927,9 @@ void TformRelVotantesSocUsuario::GeraRelatorio(char saida)
     int n = 0;
     for (int i = 0; i < numeradas.size(); ++i) {
         // The running number restarts with each municipality only when the sheet is grouped by it.
-        if (i == 0 || (porCidade && numeradas[i].value(QStringLiteral("NomeUFSocio")) !=
-                                        numeradas[i - 1].value(QStringLiteral("NomeUFSocio"))))
+        if (i == 0
+            || (porCidade
+                && numeradas[i].value(QStringLiteral("NomeUFSocio")) != numeradas[i - 1].value(QStringLiteral("NomeUFSocio"))))
             n = 0;
         numeradas[i].insert(QStringLiteral("Ordem"), ++n);
     }
@@ -928,8 +937,8 @@ void TformRelVotantesSocUsuario::GeraRelatorio(char saida)
         report::ListGroup& cid = l.addGroup(QStringLiteral("NomeUFSocio"), QStringLiteral("Município:"));
         cid.columnTitles = true;
         cid.repeatHeader = true;
-        cid.totals = {{QStringLiteral("Total do município:"), report::Aggregate::Count, QString(), report::Format::Integer,
-                       QString()}};
+        cid.totals = {
+            {QStringLiteral("Total do município:"), report::Aggregate::Count, QString(), report::Format::Integer, QString()}};
         cid.sheetTitle = QStringLiteral("Município");
     }
     l.columns = {

@@ -21,9 +21,9 @@ class CheckList;
 }
 
 struct FiltroVotantes {
-    QVariant patronal;     // one employer; null: every employer
-    QDate associadosAte;   // only members registered up to this day; invalid: no limit
-    int ordem = 0;         // 0 code, 1 name
+    QVariant patronal;      // one employer; null: every employer
+    QDate associadosAte;    // only members registered up to this day; invalid: no limit
+    int ordem = 0;          // 0 code, 1 name
     bool porCidade = false; // voters of an employer grouped by their municipality
 };
 
@@ -42,8 +42,8 @@ QList<ContagemMunicipio> ContaMunicipios(const QList<report::Row>& votantes);
 
 // The frame lines of the dot-matrix sheets (133 characters in the compressed pitch).
 namespace quadro {
-QString linha(const QList<int>& celulas);              // "+-------+----...+"
-QString vazia(const QList<int>& celulas);              // "|       |    ...|"
+QString linha(const QList<int>& celulas); // "+-------+----...+"
+QString vazia(const QList<int>& celulas); // "|       |    ...|"
 inline const QList<int> votantes = {7, 69, 11, 41};
 inline const QList<int> chamada = {7, 111, 11};
 inline const QList<int> municipios = {118, 12};

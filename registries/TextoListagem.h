@@ -27,7 +27,10 @@ inline QString data(const QVariant& v, const QString& formato = QStringLiteral("
 }
 
 // The first `n` characters of a field (a field never runs into the next column).
-inline QString corta(const QVariant& v, int n) { return v.toString().left(n); }
+inline QString corta(const QVariant& v, int n)
+{
+    return v.toString().left(n);
+}
 
 // Street, ", " and number; a street without number prints alone.
 inline QString enderecoNumero(const report::Row& r, const QString& rua = QStringLiteral("Endereco"),
@@ -37,6 +40,9 @@ inline QString enderecoNumero(const report::Row& r, const QString& rua = QString
     return n.isEmpty() ? r.value(rua).toString() : r.value(rua).toString() + QStringLiteral(", ") + n;
 }
 
-inline QString simNao(const QVariant& v, bool acentos) { return v.toInt() != 0 ? QStringLiteral("SIM") : (acentos ? QStringLiteral("NÃO") : QStringLiteral("NAO")); }
+inline QString simNao(const QVariant& v, bool acentos)
+{
+    return v.toInt() != 0 ? QStringLiteral("SIM") : (acentos ? QStringLiteral("NÃO") : QStringLiteral("NAO"));
+}
 
 } // namespace listagem

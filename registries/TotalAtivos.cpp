@@ -1,9 +1,9 @@
 #include "registries/TotalAtivos.h"
 
 #include "core/forms/Listagem.h"
-#include "platform/ui/Guarded.h"
 #include "platform/db/Database.h"
 #include "platform/report/Output.h"
+#include "platform/ui/Guarded.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -38,11 +38,11 @@ TotaisAtivos CalculaTotaisAtivos()
     TotaisAtivos t;
     t.empresasAtivas = conta(QStringLiteral("SELECT COUNT(Patronal_ID) FROM Patronais WHERE Ativo = 1"));
     t.sociosAtivos = conta(QStringLiteral("SELECT COUNT(*) FROM Socios WHERE Ativo = 1 AND Tipo_ID = 0"));
-    t.sociosTrabalhando = conta(QStringLiteral("SELECT COUNT(*) FROM Socios S WHERE S.Ativo = 1 AND S.Tipo_ID = 0 AND ") +
-                                QLatin1String(kTrabalhando));
+    t.sociosTrabalhando = conta(QStringLiteral("SELECT COUNT(*) FROM Socios S WHERE S.Ativo = 1 AND S.Tipo_ID = 0 AND ")
+                                + QLatin1String(kTrabalhando));
     t.sociosUsuarios = conta(QStringLiteral("SELECT COUNT(*) FROM Socios WHERE Ativo = 1 AND Tipo_ID = 1"));
-    t.inativosTrabalhando = conta(QStringLiteral("SELECT COUNT(*) FROM Socios S WHERE S.Ativo = 0 AND ") +
-                                  QLatin1String(kInativoTrabalhando));
+    t.inativosTrabalhando =
+        conta(QStringLiteral("SELECT COUNT(*) FROM Socios S WHERE S.Ativo = 0 AND ") + QLatin1String(kInativoTrabalhando));
     return t;
 }
 
@@ -56,8 +56,7 @@ db::SqlText ConsultaSociosAtivos()
 db::SqlText ConsultaInativosTrabalhando()
 {
     db::SqlText q;
-    q.line(QStringLiteral("SELECT S.Socio_ID, S.Nome FROM Socios S WHERE S.Ativo = 0 AND ") +
-           QLatin1String(kInativoTrabalhando));
+    q.line(QStringLiteral("SELECT S.Socio_ID, S.Nome FROM Socios S WHERE S.Ativo = 0 AND ") + QLatin1String(kInativoTrabalhando));
     q.line(QStringLiteral("ORDER BY S.Socio_ID, S.Tipo_ID"));
     return q;
 }

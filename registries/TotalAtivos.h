@@ -11,7 +11,7 @@ class QToolButton;
 struct TotaisAtivos {
     qint64 empresasAtivas = 0;
     qint64 sociosAtivos = 0;
-    qint64 sociosTrabalhando = 0;   // distinct members with an open employment period
+    qint64 sociosTrabalhando = 0; // distinct members with an open employment period
     qint64 sociosUsuarios = 0;
     qint64 inativosTrabalhando = 0; // distinct inactive members with an open employment period
 };

@@ -75,8 +75,8 @@ void loadCsv(const QSqlDatabase& database, const QString& table, const QString& 
         marks << QStringLiteral("?");
     }
     QSqlQuery insert(database);
-    const QString sql = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                            .arg(table, quotedColumns.join(u','), marks.join(u','));
+    const QString sql =
+        QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, quotedColumns.join(u','), marks.join(u','));
     if (!insert.prepare(sql))
         throw db::Error(QStringLiteral("Erro ao carregar a tabela %1.").arg(table));
     for (const QString& raw : lines) {
@@ -89,8 +89,7 @@ void loadCsv(const QSqlDatabase& database, const QString& table, const QString& 
             insert.bindValue(i, v.isEmpty() ? QVariant() : QVariant(v));
         }
         if (!insert.exec())
-            throw db::Error(QStringLiteral("Erro ao carregar a tabela %1: %2")
-                                .arg(table, insert.lastError().text()));
+            throw db::Error(QStringLiteral("Erro ao carregar a tabela %1: %2").arg(table, insert.lastError().text()));
     }
 }
 
@@ -118,8 +117,7 @@ void createDatabase(const QString& file)
             db::Transaction tx(database);
             createTables(database);
             loadReferenceData(database);
-            db::exec(database, QStringLiteral("INSERT INTO Controle (Versao) VALUES (?)"),
-                     {QString::fromLatin1(kVersion)});
+            db::exec(database, QStringLiteral("INSERT INTO Controle (Versao) VALUES (?)"), {QString::fromLatin1(kVersion)});
             db::exec(database, QStringLiteral("INSERT INTO Sindicato DEFAULT VALUES"));
             tx.commit();
         } catch (...) {

@@ -9,13 +9,20 @@ namespace slips {
 QString colunaContaGuia(int guia)
 {
     switch (guia) {
-    case 1: return QStringLiteral("ContaSocUsuario_ID");
-    case 2: return QStringLiteral("ContaNegocial_ID");
-    case 3: return QStringLiteral("ContaConfederativa_ID");
-    case 4: return QStringLiteral("ContaAssociativa_ID");
-    case 5: return QStringLiteral("ContaOutrasGuias_ID");
-    case 6: return QStringLiteral("ContaAcordos_ID");
-    default: return {};
+    case 1:
+        return QStringLiteral("ContaSocUsuario_ID");
+    case 2:
+        return QStringLiteral("ContaNegocial_ID");
+    case 3:
+        return QStringLiteral("ContaConfederativa_ID");
+    case 4:
+        return QStringLiteral("ContaAssociativa_ID");
+    case 5:
+        return QStringLiteral("ContaOutrasGuias_ID");
+    case 6:
+        return QStringLiteral("ContaAcordos_ID");
+    default:
+        return {};
     }
 }
 
@@ -30,8 +37,8 @@ qint64 BuscaCampoSindicato(const QSqlDatabase& database, const QString& coluna)
     return db::scalar(database, QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM Sindicato")).toLongLong();
 }
 
-QString ProximoNossoNumero(const QSqlDatabase& database, const QString& tabela, const QString& coluna,
-                           const QString& colunaGrupo, int largura, const QString& valorGrupo)
+QString ProximoNossoNumero(const QSqlDatabase& database, const QString& tabela, const QString& coluna, const QString& colunaGrupo,
+                           int largura, const QString& valorGrupo)
 {
     if (tabela != QStringLiteral("Boletos") || coluna != QStringLiteral("NossoNumero")
         || colunaGrupo != QStringLiteral("ContaBancaria_ID"))
@@ -53,9 +60,8 @@ QString GeraBoleto(const QSqlDatabase& database, const PedidoBoleto& p)
 
     db::Transaction transacao(database, db::Transaction::Immediate);
     const qint64 conta = BuscaCampoSindicato(database, colunaConta);
-    const QVariant banco = db::scalar(database,
-                                      QStringLiteral("SELECT Banco_ID FROM ContasBancarias WHERE ContaBancaria_ID = ?"),
-                                      {conta});
+    const QVariant banco =
+        db::scalar(database, QStringLiteral("SELECT Banco_ID FROM ContasBancarias WHERE ContaBancaria_ID = ?"), {conta});
     if (conta <= 0 || !banco.isValid())
         throw db::Error(QStringLiteral("A conta bancária dos boletos de %1 não está cadastrada.").arg(p.guia));
 
@@ -93,8 +99,8 @@ QString GeraBoleto(const QSqlDatabase& database, const PedidoBoleto& p)
              QStringLiteral("INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Guia, Periodo, Patronal_ID, Socio_ID, "
                             "Tipo_ID, Emissao, Vencimento, Observacoes, Valor) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
              {conta, numero, p.guia, periodo, empresa ? QVariant(p.patronal) : QVariant(),
-              membro ? QVariant(p.socio) : QVariant(), membro ? QVariant(p.tipoSocio) : QVariant(),
-              dates::toDb(p.emissao), dates::toDb(p.vencimento), p.instrucoes, valor});
+              membro ? QVariant(p.socio) : QVariant(), membro ? QVariant(p.tipoSocio) : QVariant(), dates::toDb(p.emissao),
+              dates::toDb(p.vencimento), p.instrucoes, valor});
     transacao.commit();
     return numero;
 }
@@ -111,9 +117,10 @@ ValoresAssociativa ValoresSocios(const QSqlDatabase& database, qint64 patronal, 
     const QDate inicio = dates::monthStart(competencia);
     const QString ultimoDia = dates::toIso(inicio.addMonths(1).addDays(-1));
     ValoresAssociativa r;
-    QSqlQuery u = db::exec(database, QStringLiteral("SELECT IFNULL(ValorAssociativa, 0), IFNULL(ValorAdicionalAssociativa, 0), "
-                                                    "CobrarPlanoOdontologico, IFNULL(VrPlOdontSocio, 0), "
-                                                    "IFNULL(VrPlOdontDependente, 0) FROM Sindicato"));
+    QSqlQuery u = db::exec(database,
+                           QStringLiteral("SELECT IFNULL(ValorAssociativa, 0), IFNULL(ValorAdicionalAssociativa, 0), "
+                                          "CobrarPlanoOdontologico, IFNULL(VrPlOdontSocio, 0), "
+                                          "IFNULL(VrPlOdontDependente, 0) FROM Sindicato"));
     if (!u.next())
         return r;
     const qint64 valorSocio = u.value(0).toLongLong();
@@ -123,21 +130,20 @@ ValoresAssociativa ValoresSocios(const QSqlDatabase& database, qint64 patronal, 
     const qint64 planoDependente = u.value(4).toLongLong();
     // Members and dependants are matched on both key columns; an employment covers the month's last
     // day when it began on or before it and had not ended by it.
-    QSqlQuery q = db::exec(
-        database,
-        QStringLiteral(
-            "SELECT S.Socio_ID, printf('%04d', S.Socio_ID) || ' - ' || IFNULL(S.Nome, ''), S.Afastado,"
-            " (SELECT COUNT(*) FROM Dependentes D JOIN Parentescos P ON P.Parentesco_ID = D.Parentesco_ID"
-            "   WHERE D.Tipo_ID = S.Tipo_ID AND D.Socio_ID = S.Socio_ID AND P.CobrarMensalidade <> 0),"
-            " S.PossuiPlanoOdontologico,"
-            " (SELECT COUNT(*) FROM Dependentes D WHERE D.Tipo_ID = S.Tipo_ID AND D.Socio_ID = S.Socio_ID"
-            "   AND D.Parentesco_ID IS NOT NULL AND D.Parentesco_ID <> 0 AND D.PossuiPlanoOdontologico <> 0)"
-            " FROM Socios S JOIN PatronalSocio PS ON PS.Tipo_ID = S.Tipo_ID AND PS.Socio_ID = S.Socio_ID"
-            " WHERE S.Ativo <> 0 AND S.Tipo_ID = 0 AND PS.Patronal_ID = ? AND (? <= 0 OR S.Socio_ID = ?)"
-            " AND (PS.DataAdmissao <= ? OR PS.DataAdmissao IS NULL)"
-            " AND (? < PS.DataDemissao OR PS.DataDemissao IS NULL)"
-            " ORDER BY S.Nome COLLATE PTBR, S.Socio_ID"),
-        {patronal, socio, socio, ultimoDia, ultimoDia});
+    QSqlQuery q =
+        db::exec(database,
+                 QStringLiteral("SELECT S.Socio_ID, printf('%04d', S.Socio_ID) || ' - ' || IFNULL(S.Nome, ''), S.Afastado,"
+                                " (SELECT COUNT(*) FROM Dependentes D JOIN Parentescos P ON P.Parentesco_ID = D.Parentesco_ID"
+                                "   WHERE D.Tipo_ID = S.Tipo_ID AND D.Socio_ID = S.Socio_ID AND P.CobrarMensalidade <> 0),"
+                                " S.PossuiPlanoOdontologico,"
+                                " (SELECT COUNT(*) FROM Dependentes D WHERE D.Tipo_ID = S.Tipo_ID AND D.Socio_ID = S.Socio_ID"
+                                "   AND D.Parentesco_ID IS NOT NULL AND D.Parentesco_ID <> 0 AND D.PossuiPlanoOdontologico <> 0)"
+                                " FROM Socios S JOIN PatronalSocio PS ON PS.Tipo_ID = S.Tipo_ID AND PS.Socio_ID = S.Socio_ID"
+                                " WHERE S.Ativo <> 0 AND S.Tipo_ID = 0 AND PS.Patronal_ID = ? AND (? <= 0 OR S.Socio_ID = ?)"
+                                " AND (PS.DataAdmissao <= ? OR PS.DataAdmissao IS NULL)"
+                                " AND (? < PS.DataDemissao OR PS.DataDemissao IS NULL)"
+                                " ORDER BY S.Nome COLLATE PTBR, S.Socio_ID"),
+                 {patronal, socio, socio, ultimoDia, ultimoDia});
     while (q.next()) {
         SocioAssociativa s;
         s.Socio_ID = q.value(0).toLongLong();
@@ -145,9 +151,8 @@ ValoresAssociativa ValoresSocios(const QSqlDatabase& database, qint64 patronal, 
         s.Afastado = q.value(2).toInt() != 0;
         if (!s.Afastado) {
             const qint64 semPlano = valorSocio + q.value(3).toLongLong() * valorDependente;
-            const qint64 plano = cobraPlano ? (q.value(4).toInt() != 0 ? planoSocio : 0)
-                                                  + q.value(5).toLongLong() * planoDependente
-                                            : 0;
+            const qint64 plano =
+                cobraPlano ? (q.value(4).toInt() != 0 ? planoSocio : 0) + q.value(5).toLongLong() * planoDependente : 0;
             s.valor = semPlano + plano;
             r.totalSemPlano += semPlano;
             r.total += s.valor;
@@ -169,8 +174,7 @@ qint64 CalculaValorAssociativa(const QSqlDatabase& database, qint64 patronal, qi
 
 void CancelaBoleto(const QSqlDatabase& database, qint64 conta, const QString& nossoNumero, const QDate& data)
 {
-    db::exec(database,
-             QStringLiteral("UPDATE Boletos SET DataCancelamento = ? WHERE ContaBancaria_ID = ? AND NossoNumero = ?"),
+    db::exec(database, QStringLiteral("UPDATE Boletos SET DataCancelamento = ? WHERE ContaBancaria_ID = ? AND NossoNumero = ?"),
              {dates::toDb(data), conta, nossoNumero});
 }
 

@@ -19,19 +19,19 @@ qint64 BuscaCampoSindicato(const QSqlDatabase& database, const QString& coluna);
 // Next free number of a column within a group, with at least `largura` digits: the largest number in
 // use (compared as 64-bit integers, cancelled rows included) plus one, 1 for an empty group. Only the
 // boleto numbers per account are known: table "Boletos", column "NossoNumero", group "ContaBancaria_ID".
-QString ProximoNossoNumero(const QSqlDatabase& database, const QString& tabela, const QString& coluna,
-                           const QString& colunaGrupo, int largura, const QString& valorGrupo);
+QString ProximoNossoNumero(const QSqlDatabase& database, const QString& tabela, const QString& coluna, const QString& colunaGrupo,
+                           int largura, const QString& valorGrupo);
 
 struct PedidoBoleto {
     int guia = 0;
     QString instrucoes;
-    qint64 patronal = 0;     // > 0: employer payer
-    int tipoSocio = 0;       // member type, with socio
-    qint64 socio = 0;        // > 0 (and no employer): member payer
-    qint64 valor = 0;        // centavos
+    qint64 patronal = 0; // > 0: employer payer
+    int tipoSocio = 0;   // member type, with socio
+    qint64 socio = 0;    // > 0 (and no employer): member payer
+    qint64 valor = 0;    // centavos
     QDate vencimento;
     QDate emissao;
-    QDate competencia;       // any day of the month
+    QDate competencia; // any day of the month
 };
 
 // The "Nosso Número" of the open row of that kind, month and payer (any account), created on the
@@ -50,15 +50,15 @@ QString condicaoPatronalAssociativa();
 // no value.
 struct SocioAssociativa {
     qint64 Socio_ID = 0;
-    QString Socio;           // "0000 - " and the name
+    QString Socio; // "0000 - " and the name
     bool Afastado = false;
-    qint64 valor = 0;        // centavos, dental plan included when the union charges it
+    qint64 valor = 0; // centavos, dental plan included when the union charges it
 };
 
 // An employer's associative list of a month, in name order, with its totals.
 struct ValoresAssociativa {
     QList<SocioAssociativa> socios;
-    qint64 total = 0;        // what the employer pays: the members' values, dental plan included
+    qint64 total = 0;         // what the employer pays: the members' values, dental plan included
     qint64 totalSemPlano = 0; // the same without the dental plan
 };
 
@@ -66,8 +66,7 @@ struct ValoresAssociativa {
 // charged the union's ValorAssociativa, plus ValorAdicionalAssociativa per dependant whose kinship is
 // charged; when the union's CobrarPlanoOdontologico is set, plus VrPlOdontSocio when the member has
 // the dental plan and VrPlOdontDependente per dependant with a kinship that has it.
-ValoresAssociativa ValoresSocios(const QSqlDatabase& database, qint64 patronal, const QDate& competencia,
-                                 qint64 socio = 0);
+ValoresAssociativa ValoresSocios(const QSqlDatabase& database, qint64 patronal, const QDate& competencia, qint64 socio = 0);
 
 // The value of one member of the employer (socio > 0) or the employer's total (socio <= 0), dental
 // plan included: what the member lists and the boletos print.

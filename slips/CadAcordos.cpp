@@ -138,7 +138,8 @@ TformCadAcordos::TformCadAcordos(QWidget* parent) : TformCadastro(parent)
 
     qrPatronalLookup = new db::Dataset(this);
     qrPatronalLookup->setObjectName(QStringLiteral("qrPatronalLookup"));
-    qrPatronalLookup->setQuery(QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial COLLATE PTBR"));
+    qrPatronalLookup->setQuery(
+        QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial COLLATE PTBR"));
     qrPatronalLookup->setRefreshOn({QStringLiteral("Patronais")});
     ui::guard([this] { qrPatronalLookup->open(); });
 
@@ -153,7 +154,8 @@ TformCadAcordos::TformCadAcordos(QWidget* parent) : TformCadastro(parent)
     lcbPatronal->setMinimumWidth(380);
     addCampo(QStringLiteral("Patronal (F2 - Pesquisa)"), lcbPatronal);
     setPesquisaCampo(lcbPatronal,
-                     Pesquisa{QStringLiteral("Patronal"), QStringLiteral("Patronal_ID AS Código, RazaoSocial AS \"Razão Social\""),
+                     Pesquisa{QStringLiteral("Patronal"),
+                              QStringLiteral("Patronal_ID AS Código, RazaoSocial AS \"Razão Social\""),
                               QStringLiteral("Patronais"), QStringLiteral("RazaoSocial"), QStringLiteral("Patronal_ID"),
                               QStringLiteral("RazaoSocial"), 520, 360, true});
     RzDBDateTimeEdit1 = addCampo(QStringLiteral("Período"), new dbui::DBDateEdit(tbCadastro, QStringLiteral("Periodo")));

@@ -16,9 +16,9 @@ class TfrmPesqAcordos : public QDialog {
 public:
     explicit TfrmPesqAcordos(QWidget* parent = nullptr);
 
-    QLineEdit* Edit1;   // employer code
-    QLineEdit* Edit2;   // employer name, from its beginning
-    QLineEdit* Edit3;   // period as shown (dd/mm/yyyy), from its beginning
+    QLineEdit* Edit1; // employer code
+    QLineEdit* Edit2; // employer name, from its beginning
+    QLineEdit* Edit3; // period as shown (dd/mm/yyyy), from its beginning
     dbui::DBGrid* DBGrid1;
     QPushButton* btPesquisa;
     QPushButton* btFechar;

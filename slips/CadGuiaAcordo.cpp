@@ -1,21 +1,21 @@
 #include "slips/CadGuiaAcordo.h"
 
-#include "core/forms/FormOpener.h"
-#include "platform/db/Database.h"
-#include "platform/dbui/DBGrid.h"
-#include "platform/ui/Clock.h"
-#include "platform/ui/Prompter.h"
-#include "slips/GuiasAcordo.h"
-#include "slips/PesqGuiaAcordo.h"
 #include "core/data/UnionRecord.h"
-#include "core/online/FuncoesRede.h"
+#include "core/forms/FormOpener.h"
 #include "core/helpers/FuncoesRelatorio.h"
 #include "core/helpers/FuncoesTexto.h"
+#include "core/online/FuncoesRede.h"
+#include "platform/db/Database.h"
+#include "platform/dbui/DBGrid.h"
 #include "platform/net/Http.h"
 #include "platform/report/Output.h"
 #include "platform/textprint/TextReport.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/Prompter.h"
 #include "platform/ui/TempFolder.h"
 #include "slips/GeracaoBoletos.h"
+#include "slips/GuiasAcordo.h"
+#include "slips/PesqGuiaAcordo.h"
 #include "slips/PreImpressos.h"
 #include "slips/SaidaAcordo.h"
 #include "slips/SubstituiTags.h"
@@ -56,8 +56,7 @@ TformCadGuiaAcordo::TformCadGuiaAcordo(QWidget* parent) : TformCadastro(parent)
     setObjectName(QStringLiteral("formCadGuiaAcordo"));
     setWindowTitle(QStringLiteral("Cadastro de Guias - Acordo"));
     resize(640, 520);
-    tbCadastro->setTable(QStringLiteral("GuiasAcordo"), {QStringLiteral("GuiaAcordo_ID")},
-                         QStringLiteral("GuiaAcordo_ID"));
+    tbCadastro->setTable(QStringLiteral("GuiasAcordo"), {QStringLiteral("GuiaAcordo_ID")}, QStringLiteral("GuiaAcordo_ID"));
     setNovaChave(NovaChave::ProximoCodigo);
 
     // The agreement account's registration flag, read once.
@@ -70,7 +69,8 @@ TformCadGuiaAcordo::TformCadGuiaAcordo(QWidget* parent) : TformCadastro(parent)
 
     qrPatronalLookup = new db::Dataset(this);
     qrPatronalLookup->setObjectName(QStringLiteral("qrPatronalLookup"));
-    qrPatronalLookup->setQuery(QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial COLLATE PTBR"));
+    qrPatronalLookup->setQuery(
+        QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial COLLATE PTBR"));
     qrPatronalLookup->setRefreshOn({QStringLiteral("Patronais")});
     ui::guard([this] { qrPatronalLookup->open(); });
 
@@ -99,7 +99,8 @@ TformCadGuiaAcordo::TformCadGuiaAcordo(QWidget* parent) : TformCadastro(parent)
     lcbPatronal->setMinimumWidth(380);
     addCampo(QStringLiteral("Patronal (F2 - Pesquisa)"), lcbPatronal);
     setPesquisaCampo(lcbPatronal,
-                     Pesquisa{QStringLiteral("Patronal"), QStringLiteral("Patronal_ID AS Código, RazaoSocial AS \"Razão Social\""),
+                     Pesquisa{QStringLiteral("Patronal"),
+                              QStringLiteral("Patronal_ID AS Código, RazaoSocial AS \"Razão Social\""),
                               QStringLiteral("Patronais"), QStringLiteral("RazaoSocial"), QStringLiteral("Patronal_ID"),
                               QStringLiteral("RazaoSocial"), 520, 360, true});
 
@@ -180,9 +181,8 @@ TformCadGuiaAcordo::TformCadGuiaAcordo(QWidget* parent) : TformCadastro(parent)
     Escritrio1 = email->addAction(QStringLiteral("Escritório"));
     Escritrio1->setObjectName(QStringLiteral("Escritrio1"));
     auto saida = [this](QAction* acao, const char* device, Destino destino, bool comEmail) {
-        connect(acao, &QAction::triggered, this, [=, this] {
-            ui::guard([=, this] { EmiteBoletos(QString::fromLatin1(device), destino, comEmail); });
-        });
+        connect(acao, &QAction::triggered, this,
+                [=, this] { ui::guard([=, this] { EmiteBoletos(QString::fromLatin1(device), destino, comEmail); }); });
     };
     saida(Imprimir1, "Printer", Destino::Patronal, false);
     saida(Visualizar1, "Screen", Destino::Patronal, false);
@@ -437,8 +437,8 @@ TfrmSelecionaBoletosEnvio::TfrmSelecionaBoletosEnvio(QWidget* parent) : QDialog(
 
 void TfrmSelecionaBoletosEnvio::adiciona(int parcela, const QDate& vencimento, qint64 valor)
 {
-    auto* item = new QTreeWidgetItem(lvBoletos, {QString::number(parcela), vencimento.toString(QStringLiteral("dd/MM/yyyy")),
-                                                 money::format(valor, false)});
+    auto* item = new QTreeWidgetItem(
+        lvBoletos, {QString::number(parcela), vencimento.toString(QStringLiteral("dd/MM/yyyy")), money::format(valor, false)});
     item->setData(0, Qt::UserRole, parcela);
     item->setCheckState(0, Qt::Checked);
     item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
@@ -608,8 +608,7 @@ void TformCadGuiaAcordo::EmiteBoletos(const QString& device, Destino destino, bo
         if (ui::execDialog(&composer) != QDialog::Accepted)
             return;
         assunto = composer.txtTitulo->text();
-        const QString mensagem =
-            composer.memMensagem->toPlainText().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+        const QString mensagem = composer.memMensagem->toPlainText().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
         endereco = composer.txtEmail->text().trimmed();
         if (endereco.isEmpty()) {
             ui::message(QStringLiteral("Não receberam o e-mail:\n\n") + nome + QStringLiteral(" (sem e-mail)"),

@@ -24,8 +24,8 @@ TformCadParamNegocial::TformCadParamNegocial(QWidget* parent) : TformCadastro(pa
     dtFim->setMaximumWidth(110);
     campoObrigatorio(DBEdit2, QStringLiteral("Ano"));
     setPesquisa({QStringLiteral("Ano"), QStringLiteral("Ano, PeriodoIni AS Início, PeriodoFim AS Término"),
-                 QStringLiteral("ParamNegocial"), QStringLiteral("Ano"), QStringLiteral("Ano"), QStringLiteral("Ano"),
-                 420, 300, true});
+                 QStringLiteral("ParamNegocial"), QStringLiteral("Ano"), QStringLiteral("Ano"), QStringLiteral("Ano"), 420, 300,
+                 true});
 }
 
 void TformCadParamNegocial::focaAno()

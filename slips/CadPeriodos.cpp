@@ -3,13 +3,13 @@
 #include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisas.h"
 #include "platform/db/Database.h"
-#include "slips/PesqPerOutrasGuias.h"
 #include "platform/ui/Prompter.h"
+#include "slips/PesqPerOutrasGuias.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -134,8 +134,8 @@ void TformCadPeriodoBase::btnAdicionarClick()
                  {categoria, periodoAtual()});
     } catch (const db::Error& e) {
         if (e.isUniqueViolation())
-            ui::message(QStringLiteral("Categoria já cadastrada para este período!"), kTitulo, ui::Icon::Information,
-                        ui::Ok, this);
+            ui::message(QStringLiteral("Categoria já cadastrada para este período!"), kTitulo, ui::Icon::Information, ui::Ok,
+                        this);
         else
             ui::error(e.message(), QStringLiteral("Erro"), this);
     }
@@ -160,8 +160,8 @@ void TformCadPeriodoBase::btnExcluirClick()
 void TformCadPeriodoBase::pesquisaCategoria()
 {
     const QString codigo = AbrePesquisa(QStringLiteral("Categoria"), QStringLiteral("Categoria_ID, Descricao AS Descrição"),
-                                            QStringLiteral("Categorias"), QStringLiteral("Descricao"),
-                                            QStringLiteral("Categoria_ID"), QStringLiteral("Descricao"), 420, 300, false);
+                                        QStringLiteral("Categorias"), QStringLiteral("Descricao"), QStringLiteral("Categoria_ID"),
+                                        QStringLiteral("Descricao"), 420, 300, false);
     const int indice = lcbCategoria->findData(codigo.toLongLong());
     if (indice >= 0)
         lcbCategoria->setCurrentIndex(indice);
@@ -195,9 +195,8 @@ bool TformCadPeriodoBase::eventFilter(QObject* watched, QEvent* event)
 // ---- Negotiated contribution.
 
 TformCadPeriodo::TformCadPeriodo(QWidget* parent)
-    : TformCadPeriodoBase({QStringLiteral("Periodos"), QStringLiteral("PeriodoRecebimento_ID"),
-                           QStringLiteral("CategoriasPeriodo")},
-                          parent)
+    : TformCadPeriodoBase(
+        {QStringLiteral("Periodos"), QStringLiteral("PeriodoRecebimento_ID"), QStringLiteral("CategoriasPeriodo")}, parent)
 {
     setObjectName(QStringLiteral("formCadPeriodo"));
     setWindowTitle(QStringLiteral("Cadastro de Períodos da Contribuição Negocial"));

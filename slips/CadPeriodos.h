@@ -12,9 +12,9 @@ class TformCadPeriodoBase : public TformCadastro {
     Q_OBJECT
 public:
     struct Tabelas {
-        QString periodos;   // "Periodos"
-        QString chave;      // "PeriodoRecebimento_ID"
-        QString vinculos;   // "CategoriasPeriodo"
+        QString periodos; // "Periodos"
+        QString chave;    // "PeriodoRecebimento_ID"
+        QString vinculos; // "CategoriasPeriodo"
     };
 
     dbui::DBDateEdit* edPeriodo = nullptr;

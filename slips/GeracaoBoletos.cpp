@@ -40,26 +40,40 @@ namespace slips {
 QString textoGuia(int guia)
 {
     switch (guia) {
-    case 1: return QStringLiteral("Sócio / Usuário");
-    case 2: return QStringLiteral("Negocial");
-    case 3: return QStringLiteral("Confederativa");
-    case 4: return QStringLiteral("Associativa");
-    case 5: return QStringLiteral("Outras Guias");
-    case 6: return QStringLiteral("Acordos");
-    default: return QString();
+    case 1:
+        return QStringLiteral("Sócio / Usuário");
+    case 2:
+        return QStringLiteral("Negocial");
+    case 3:
+        return QStringLiteral("Confederativa");
+    case 4:
+        return QStringLiteral("Associativa");
+    case 5:
+        return QStringLiteral("Outras Guias");
+    case 6:
+        return QStringLiteral("Acordos");
+    default:
+        return QString();
     }
 }
 
 QString colunaInstrucoesGuia(int guia)
 {
     switch (guia) {
-    case 1: return QStringLiteral("InstrucoesMensSoc");
-    case 2: return QStringLiteral("InstrucoesNegocial");
-    case 3: return QStringLiteral("InstrucoesConfederativa");
-    case 4: return QStringLiteral("InstrucoesAssociativa");
-    case 5: return QStringLiteral("InstrucoesOrcamentaria");
-    case 6: return QStringLiteral("InstrucoesAcordo");
-    default: return QString();
+    case 1:
+        return QStringLiteral("InstrucoesMensSoc");
+    case 2:
+        return QStringLiteral("InstrucoesNegocial");
+    case 3:
+        return QStringLiteral("InstrucoesConfederativa");
+    case 4:
+        return QStringLiteral("InstrucoesAssociativa");
+    case 5:
+        return QStringLiteral("InstrucoesOrcamentaria");
+    case 6:
+        return QStringLiteral("InstrucoesAcordo");
+    default:
+        return QString();
     }
 }
 
@@ -133,10 +147,14 @@ QString ordemPagadores(int guia, int coluna)
 {
     const bool socio = guia == 1;
     switch (coluna) {
-    case 0: return socio ? QStringLiteral("Socio_ID") : QStringLiteral("Patronal_ID");
-    case 1: return socio ? QStringLiteral("Nome") : QStringLiteral("RazaoSocial");
-    case 2: return socio ? QStringLiteral("CPF") : QStringLiteral("\"CNPJ/CEI\"");
-    default: return QString();
+    case 0:
+        return socio ? QStringLiteral("Socio_ID") : QStringLiteral("Patronal_ID");
+    case 1:
+        return socio ? QStringLiteral("Nome") : QStringLiteral("RazaoSocial");
+    case 2:
+        return socio ? QStringLiteral("CPF") : QStringLiteral("\"CNPJ/CEI\"");
+    default:
+        return QString();
     }
 }
 
@@ -292,16 +310,15 @@ TformGeracaoBoletosInstrucoes::TformGeracaoBoletosInstrucoes(QWidget* parent) : 
         Ordem = ordemPagadores(Guia, coluna);
         CarregaPagadores();
     });
-    for (QWidget* w : {static_cast<QWidget*>(txtCodEsc), static_cast<QWidget*>(lcbEscritorio),
-                       static_cast<QWidget*>(txtCodPat), static_cast<QWidget*>(lcbPatronal),
-                       static_cast<QWidget*>(lcbCategoria), static_cast<QWidget*>(dtVencimento)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(txtCodEsc), static_cast<QWidget*>(lcbEscritorio), static_cast<QWidget*>(txtCodPat),
+          static_cast<QWidget*>(lcbPatronal), static_cast<QWidget*>(lcbCategoria), static_cast<QWidget*>(dtVencimento)})
         w->installEventFilter(this);
 }
 
 TformGeracaoBoletosInstrucoes::~TformGeracaoBoletosInstrucoes() = default;
 
-void TformGeracaoBoletosInstrucoes::prepara(int guia, const QDate& competencia, const QString& instrucoes,
-                                            qint64 valorPadrao)
+void TformGeracaoBoletosInstrucoes::prepara(int guia, const QDate& competencia, const QString& instrucoes, qint64 valorPadrao)
 {
     Guia = guia;
     Competencia = dates::monthStart(competencia);
@@ -468,7 +485,7 @@ void TformGeracaoBoletosInstrucoes::CarregaPagadores()
     case 4:
         sql = QStringLiteral("SELECT P.Patronal_ID, P.RazaoSocial, P.\"CNPJ/CEI\" AS Documento, P.Bairro FROM Patronais P"
                              " WHERE ")
-              + condicaoPatronalAssociativa();
+            + condicaoPatronalAssociativa();
         sql += semBoletoPat;
         p << Guia << per;
         break;
@@ -526,8 +543,8 @@ void TformGeracaoBoletosInstrucoes::CarregaPagadores()
         }
         info.CNPJ_CPF = doc;
         const qint64 codigo = Guia == 1 ? info.SocioID : info.PatronalID;
-        auto* it = new QTreeWidgetItem({QString::number(codigo).rightJustified(4, u'0'),
-                                        q.value(Guia == 1 ? 2 : 1).toString(), doc});
+        auto* it =
+            new QTreeWidgetItem({QString::number(codigo).rightJustified(4, u'0'), q.value(Guia == 1 ? 2 : 1).toString(), doc});
         it->setCheckState(0, todos ? Qt::Checked : Qt::Unchecked);
         it->setData(0, Qt::UserRole, QVariant::fromValue(info));
         itens.append(it);
@@ -562,15 +579,14 @@ void TformGeracaoBoletosInstrucoes::confirma()
     const QDate hoje = sysclock::today();
     const QDate venc = dtVencimento->date();
     if (venc <= hoje) {
-        ui::message(QStringLiteral("O vencimento deve ser um dia maior que o dia de hoje!"), titulo, ui::Icon::Warning,
-                    ui::Ok, this);
+        ui::message(QStringLiteral("O vencimento deve ser um dia maior que o dia de hoje!"), titulo, ui::Icon::Warning, ui::Ok,
+                    this);
         return;
     }
     const int dias = registroSindicato().value(QStringLiteral("DiasAlertaBoleto")).toInt();
     if (hoje.daysTo(venc) > dias) {
-        const int r = ui::message(
-            QStringLiteral("Confirma o vencimento com data superior a %1 dias?").arg(dias), titulo, ui::Icon::Warning,
-            ui::Yes | ui::No, this);
+        const int r = ui::message(QStringLiteral("Confirma o vencimento com data superior a %1 dias?").arg(dias), titulo,
+                                  ui::Icon::Warning, ui::Yes | ui::No, this);
         if (r != ui::Yes)
             return;
     }
@@ -595,10 +611,10 @@ TformCancelaBoletos::TformCancelaBoletos(QWidget* parent) : QDialog(parent)
     ckTodos = new QCheckBox(QStringLiteral("Selecionar &Todos"), this);
     ckTodos->setObjectName(QStringLiteral("ckTodos"));
     v->addWidget(ckTodos);
-    lvBoletos = novaLista(this, QStringLiteral("lvBoletos"),
-                          {QStringLiteral("Nosso Número"), QStringLiteral("Código"), QStringLiteral("Nome"),
-                           QStringLiteral("CNPJ")},
-                          {90, 70, 320, 150});
+    lvBoletos =
+        novaLista(this, QStringLiteral("lvBoletos"),
+                  {QStringLiteral("Nosso Número"), QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("CNPJ")},
+                  {90, 70, 320, 150});
     v->addWidget(lvBoletos, 1);
     auto* botoes = new QHBoxLayout;
     btnConfirma = new QPushButton(QStringLiteral("Confirmar"), this);
@@ -785,9 +801,9 @@ bool CancelarBoletos(int guia, const QDate& competencia, QWidget* parent)
     // Rows already sent to the bank, or whose month is already received, are named first.
     QStringList avisos;
     for (const TInfoBoleto& i : itens) {
-        const QVariant enviado = db::scalar(
-            QStringLiteral("SELECT DataArqRemessa FROM Boletos WHERE ContaBancaria_ID = ? AND NossoNumero = ?"),
-            {i.Conta, i.NossoNumero});
+        const QVariant enviado =
+            db::scalar(QStringLiteral("SELECT DataArqRemessa FROM Boletos WHERE ContaBancaria_ID = ? AND NossoNumero = ?"),
+                       {i.Conta, i.NossoNumero});
         bool pago = false;
         if (i.Tipo == QStringLiteral("S"))
             pago = db::scalar(QStringLiteral("SELECT 1 FROM RecSocUsuario WHERE Socio_ID = ? AND Tipo_ID = ? AND Periodo = ?"),

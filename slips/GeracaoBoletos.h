@@ -29,7 +29,7 @@ QString colunaInstrucoesGuia(int guia);
 
 // Payer of a list item of the dialogs.
 struct TInfoBoleto {
-    QString Tipo;              // "P" employer, "S" member
+    QString Tipo; // "P" employer, "S" member
     qint64 PatronalID = 0;
     qint64 SocioID = 0;
     int TipoID = 0;

@@ -57,8 +57,7 @@ QString condicaoParcelaImpressa(const QString& alias)
 
 bool AcordoCancelado(const QSqlDatabase& database, qint64 acordo)
 {
-    return db::scalar(database, QStringLiteral("SELECT Cancelado FROM GuiasAcordo WHERE GuiaAcordo_ID = ?"), {acordo})
-               .toInt()
+    return db::scalar(database, QStringLiteral("SELECT Cancelado FROM GuiasAcordo WHERE GuiaAcordo_ID = ?"), {acordo}).toInt()
         != 0;
 }
 
@@ -124,8 +123,7 @@ QString AdicionaParcela(const QSqlDatabase& database, qint64 acordo, const QDate
         ordem << abertas.value(0).toLongLong();
     abertas.finish();
     for (int k = 0; k < ordem.size(); ++k)
-        db::exec(database,
-                 QStringLiteral("UPDATE ParcGuiasAcordo SET Parcela = ? WHERE GuiaAcordo_ID = ? AND Parcela = ?"),
+        db::exec(database, QStringLiteral("UPDATE ParcGuiasAcordo SET Parcela = ? WHERE GuiaAcordo_ID = ? AND Parcela = ?"),
                  {ultimaImpressa + k + 1, acordo, ordem.at(k)});
     transacao.commit();
     return {};
@@ -136,14 +134,11 @@ QString ExcluiParcela(const QSqlDatabase& database, qint64 acordo, int parcela)
     db::Transaction transacao(database, db::Transaction::Immediate);
     if (ParcelaImpressa(database, acordo, parcela))
         return textoParcelaImpressa();
-    db::exec(database, QStringLiteral("DELETE FROM ParcGuiasAcordo WHERE GuiaAcordo_ID = ? AND Parcela = ?"),
-             {acordo, parcela});
+    db::exec(database, QStringLiteral("DELETE FROM ParcGuiasAcordo WHERE GuiaAcordo_ID = ? AND Parcela = ?"), {acordo, parcela});
     // Through the offset, so no number is ever held by two rows during the move.
-    db::exec(database,
-             QStringLiteral("UPDATE ParcGuiasAcordo SET Parcela = Parcela + ? WHERE GuiaAcordo_ID = ? AND Parcela > ?"),
+    db::exec(database, QStringLiteral("UPDATE ParcGuiasAcordo SET Parcela = Parcela + ? WHERE GuiaAcordo_ID = ? AND Parcela > ?"),
              {kDeslocamentoParcelas, acordo, parcela});
-    db::exec(database,
-             QStringLiteral("UPDATE ParcGuiasAcordo SET Parcela = Parcela - ? WHERE GuiaAcordo_ID = ? AND Parcela > ?"),
+    db::exec(database, QStringLiteral("UPDATE ParcGuiasAcordo SET Parcela = Parcela - ? WHERE GuiaAcordo_ID = ? AND Parcela > ?"),
              {kDeslocamentoParcelas + 1, acordo, kDeslocamentoParcelas});
     transacao.commit();
     return {};
@@ -161,8 +156,8 @@ void CancelaAcordo(const QSqlDatabase& database, qint64 acordo, const QDate& hoj
     transacao.commit();
 }
 
-QString GravaRecebimentoParcela(const QSqlDatabase& database, qint64 acordo, int parcela, const QDate& data,
-                                qint64 valor, qint64 tarifa)
+QString GravaRecebimentoParcela(const QSqlDatabase& database, qint64 acordo, int parcela, const QDate& data, qint64 valor,
+                                qint64 tarifa)
 {
     if (!data.isValid())
         return textoRecebimentoSemData();

@@ -20,14 +20,14 @@ namespace slips {
 constexpr int kDeslocamentoParcelas = 1000;
 
 // Texts of the refusals (title "Atenção", warning icon).
-QString textoAcordoCancelado();        // "Este acordo está cancelado!"
-QString textoParcelaSemVencimento();   // "Informe o vencimento da parcela!"
-QString textoParcelaSemValor();        // "O valor da parcela deve ser maior que zero!"
-QString textoLimiteParcelas();         // "Um acordo pode ter no máximo 999 parcelas!"
-QString textoParcelaImpressa();        // "Este boleto não pode ser excluído pois já foi impresso!"
-QString textoRecebimentoSemValor();    // "Digite o valor do Boleto!"
-QString textoTarifaNegativa();         // "A tarifa não pode ser negativa!"
-QString textoRecebimentoSemData();     // "Digite a data da baixa!"
+QString textoAcordoCancelado();      // "Este acordo está cancelado!"
+QString textoParcelaSemVencimento(); // "Informe o vencimento da parcela!"
+QString textoParcelaSemValor();      // "O valor da parcela deve ser maior que zero!"
+QString textoLimiteParcelas();       // "Um acordo pode ter no máximo 999 parcelas!"
+QString textoParcelaImpressa();      // "Este boleto não pode ser excluído pois já foi impresso!"
+QString textoRecebimentoSemValor();  // "Digite o valor do Boleto!"
+QString textoTarifaNegativa();       // "A tarifa não pode ser negativa!"
+QString textoRecebimentoSemData();   // "Digite a data da baixa!"
 
 // SQL condition (on the instalment alias "PG") that an instalment counts as printed.
 QString condicaoParcelaImpressa(const QString& alias = QStringLiteral("PG"));
@@ -52,8 +52,8 @@ void CancelaAcordo(const QSqlDatabase& database, qint64 acordo, const QDate& hoj
 
 // The payment of one instalment (amount and fee in centavos). The amount must be above zero, the
 // fee not below zero and the date valid.
-QString GravaRecebimentoParcela(const QSqlDatabase& database, qint64 acordo, int parcela, const QDate& data,
-                                qint64 valor, qint64 tarifa);
+QString GravaRecebimentoParcela(const QSqlDatabase& database, qint64 acordo, int parcela, const QDate& data, qint64 valor,
+                                qint64 tarifa);
 // Clears the payment of one instalment.
 void RemoveRecebimentoParcela(const QSqlDatabase& database, qint64 acordo, int parcela);
 

@@ -19,7 +19,7 @@ QString mensagemDemitidos(const QString& email, const QString& fones)
     if (i >= 0)
         f.remove(i, 7);
     return QStringLiteral("Favor informar os funcionários DEMITIDOS ou AFASTADOS pelo e-mail ") + email
-           + QStringLiteral(" ou fone/fax ") + f;
+        + QStringLiteral(" ou fone/fax ") + f;
 }
 
 namespace {
@@ -74,9 +74,8 @@ void rodapeRecibo(PaginaMm& p, const LinhaImpressao& l, const engine::CodigoGuia
 
 } // namespace
 
-QList<report::Page> paginasReciboAssociativa(const DadosSindicato& s, const LinhaImpressao& l,
-                                             const ValoresAssociativa& v, const engine::CodigoGuia& c,
-                                             const TextosRecibo& t)
+QList<report::Page> paginasReciboAssociativa(const DadosSindicato& s, const LinhaImpressao& l, const ValoresAssociativa& v,
+                                             const engine::CodigoGuia& c, const TextosRecibo& t)
 {
     QList<report::Page> out;
     const double topo = 97;
@@ -100,8 +99,8 @@ QList<report::Page> paginasReciboAssociativa(const DadosSindicato& s, const Linh
     return out;
 }
 
-QList<report::Page> paginasRelacaoAssociados(const LinhaImpressao& l, const ValoresAssociativa& v,
-                                             const QDate& competencia, const QString& mensagem)
+QList<report::Page> paginasRelacaoAssociados(const LinhaImpressao& l, const ValoresAssociativa& v, const QDate& competencia,
+                                             const QString& mensagem)
 {
     QList<report::Page> out;
     const double topo = 36;
@@ -134,8 +133,7 @@ QList<report::Page> paginasRelacaoAssociados(const LinhaImpressao& l, const Valo
         }
         if (i >= v.socios.size()) {
             p.linha(10, fimLista + 1, 200, fimLista + 1);
-            p.texto(120, fimLista + 2, 45, 5, QStringLiteral("Total à ser pago :"), 9, true,
-                    Qt::AlignRight | Qt::AlignVCenter);
+            p.texto(120, fimLista + 2, 45, 5, QStringLiteral("Total à ser pago :"), 9, true, Qt::AlignRight | Qt::AlignVCenter);
             p.texto(165, fimLista + 2, 35, 5, money::formatReais(v.total), 9, true, Qt::AlignRight | Qt::AlignVCenter);
             if (!mensagem.isEmpty())
                 p.memo(10, fimLista + 8, 190, 9, mensagem, 8);

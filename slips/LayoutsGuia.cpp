@@ -40,8 +40,8 @@ TextosGuia textosGuiaNegocial(const QString& anoBase, const QString& parcela, co
     return t;
 }
 
-TextosGuia textosGuiaSicap(const QString& anoBase, const QString& parcela, const QString& desconto,
-                           const QString& localPagamento, const QString& instrucoes)
+TextosGuia textosGuiaSicap(const QString& anoBase, const QString& parcela, const QString& desconto, const QString& localPagamento,
+                           const QString& instrucoes)
 {
     TextosGuia t = textosGuiaNegocial(anoBase, parcela, desconto);
     t.instrucoes = {localPagamento};
@@ -236,8 +236,7 @@ double alturaBarrasBoleto(const QString& layout)
     return layout == QStringLiteral("001") ? 15 : 13;
 }
 
-report::Page paginaBoleto(const DadosSindicato& s, const LinhaImpressao& l, const engine::CodigoBoleto& c,
-                          const TextosBoleto& t)
+report::Page paginaBoleto(const DadosSindicato& s, const LinhaImpressao& l, const engine::CodigoBoleto& c, const TextosBoleto& t)
 {
     Pagina p;
     const QString& lay = c.layout;
@@ -256,8 +255,7 @@ report::Page paginaBoleto(const DadosSindicato& s, const LinhaImpressao& l, cons
     const QString beneficiario = s.NomeAbrv + QStringLiteral(" - ") + cnpjSindicato;
     const QString rotuloAgencia =
         b399 ? QStringLiteral("Agência/Código do Cedente") : QStringLiteral("Agência/Código Beneficiário");
-    const QString local = sicap ? QStringLiteral("Casas lotéricas, Agências da Caixa e Rede Bancária")
-                                : t.localPagamento;
+    const QString local = sicap ? QStringLiteral("Casas lotéricas, Agências da Caixa e Rede Bancária") : t.localPagamento;
     const QString numeroCurto = c.nossoNumero;
 
     auto cabecalho = [&](double y) {
@@ -307,8 +305,7 @@ report::Page paginaBoleto(const DadosSindicato& s, const LinhaImpressao& l, cons
     p.texto(10, 90, 60, 4, QStringLiteral("Recibo do Pagador"), 8, true);
 
     p.linha(10, 100, 200, 100, 0.2, Qt::DashLine);
-    p.texto(150, 100.5, 50, 3, QStringLiteral("Corte na linha pontilhada"), 6, false,
-            Qt::AlignRight | Qt::AlignVCenter);
+    p.texto(150, 100.5, 50, 3, QStringLiteral("Corte na linha pontilhada"), 6, false, Qt::AlignRight | Qt::AlignVCenter);
 
     // Compensation slip.
     const double y0 = 106;
@@ -358,10 +355,8 @@ report::Page paginaBoleto(const DadosSindicato& s, const LinhaImpressao& l, cons
         p.barras(12, y + 5, alturaBarrasBoleto(lay), c.codigoBarras, barrasBoleto(lay));
     if (caixa || sicap) {
         const double ys = y + 5 + alturaBarrasBoleto(lay) + 4;
-        p.texto(10, ys, 190, 4,
-                QStringLiteral("SAC CAIXA: 0800 726 0101 (informações, reclamações, sugestões e elogios)"), 7);
-        p.texto(10, ys + 4, 190, 4,
-                QStringLiteral("Para pessoas com deficiência auditiva ou de fala: 0800 726 2492"), 7);
+        p.texto(10, ys, 190, 4, QStringLiteral("SAC CAIXA: 0800 726 0101 (informações, reclamações, sugestões e elogios)"), 7);
+        p.texto(10, ys + 4, 190, 4, QStringLiteral("Para pessoas com deficiência auditiva ou de fala: 0800 726 2492"), 7);
         p.texto(10, ys + 8, 190, 4, QStringLiteral("Ouvidoria: 0800 725 7474 - caixa.gov.br"), 7);
     }
     return p.page;

@@ -20,7 +20,7 @@ struct DadosSindicato {
     QString Nome;
     QString NomeAbrv;
     QString CNPJ;
-    QString DescCNPJ;          // "CNPJ - " and the CNPJ
+    QString DescCNPJ; // "CNPJ - " and the CNPJ
     QString EndCompleto;
     QString MunicipioUF;
     QString Fones;
@@ -34,14 +34,14 @@ DadosSindicato dadosSindicato(const QSqlRecord& sindicato);
 // One payer row of the slip forms' print query.
 struct LinhaImpressao {
     qint64 Patronal_ID = 0;
-    QString Empresa;           // "0000 - " and the name
+    QString Empresa; // "0000 - " and the name
     QString Endereco;
     QString EndBairro;
     QString CEPCidadeUF;
     QString Categoria;
     QString Cidade;
-    QString CNPJ;              // CNPJ/CEI as stored
-    QString Escritorio;        // "0000 - " and the office's name
+    QString CNPJ;       // CNPJ/CEI as stored
+    QString Escritorio; // "0000 - " and the office's name
     // The address as stored, the state and the activity code.
     QString Logradouro;
     QString Numero;
@@ -56,7 +56,7 @@ struct LinhaImpressao {
     QString NossoNumero;
     QDate Vencimento;
     QString Observacoes;
-    qint64 Valor = 0;          // centavos
+    qint64 Valor = 0; // centavos
 };
 
 // A caption of the union's copy under the employer, with its value ("Ano:" and the year).
@@ -69,8 +69,8 @@ struct CampoViaSindicato {
 struct TextosGuia {
     QString titulo1 = QStringLiteral("CONTRIBUIÇÃO");
     QString titulo2 = QStringLiteral("CONFEDERATIVA");
-    QString titulo3;                    // third line of the header box; empty prints nothing
-    bool percConfederativa = true;      // the union's text on the percentage under its address
+    QString titulo3;               // third line of the header box; empty prints nothing
+    bool percConfederativa = true; // the union's text on the percentage under its address
     QString viaSindicato1 = QStringLiteral("Contribuição ");
     QString viaSindicato2 = QStringLiteral("Confederativa");
     QString totalFolha = QStringLiteral("TOTAL DA FOLHA :   R$ ____________");
@@ -84,7 +84,7 @@ struct TextosGuia {
                               QStringLiteral("- Após 30 dias do vencimento, recolher no Sindicato")};
     bool primeiraInstrucaoNegrito = false;
     QString memoInstrucoes;
-    bool comReferencia = true;          // the "Ref." boxes with the competence
+    bool comReferencia = true; // the "Ref." boxes with the competence
     QList<CampoViaSindicato> viaSindicatoCampos = {{QStringLiteral("Escritório:"), QString()}};
 };
 
@@ -93,22 +93,21 @@ struct TextosGuia {
 TextosGuia textosGuiaNegocial(const QString& anoBase, const QString& parcela, const QString& desconto);
 // The Caixa SICAP slip of the negotiated kind: the negotiated guide with the local of payment
 // and the instructions memo in the instructions section.
-TextosGuia textosGuiaSicap(const QString& anoBase, const QString& parcela, const QString& desconto,
-                           const QString& localPagamento, const QString& instrucoes);
+TextosGuia textosGuiaSicap(const QString& anoBase, const QString& parcela, const QString& desconto, const QString& localPagamento,
+                           const QString& instrucoes);
 // The guide-page form of a Caixa SICAP collection code.
 engine::CodigoGuia codigoGuiaDe(const engine::CodigoBoleto& sicap);
 
 // One A4 page of the union's guide for one employer.
-report::Page paginaGuia(const DadosSindicato& sindicato, const LinhaImpressao& linha,
-                        const engine::CodigoGuia& codigo, const QDate& vencimento, const QDate& competencia,
-                        const TextosGuia& textos = {});
+report::Page paginaGuia(const DadosSindicato& sindicato, const LinhaImpressao& linha, const engine::CodigoGuia& codigo,
+                        const QDate& vencimento, const QDate& competencia, const TextosGuia& textos = {});
 
 // What a bank page prints beside the codes.
 struct TextosBoleto {
-    QString localPagamento;    // the kind's LocalPgto... (the SICAP guide keeps its own)
-    QString instrucoes;        // MontaInstrucoes: the row's Observacoes or the union's text with tags
-    QImage logoBanco;          // optional; the bank's name is drawn as text without it
-    QDate dataDocumento;       // "Data do documento" and "Data processamento": the day of printing
+    QString localPagamento; // the kind's LocalPgto... (the SICAP guide keeps its own)
+    QString instrucoes;     // MontaInstrucoes: the row's Observacoes or the union's text with tags
+    QImage logoBanco;       // optional; the bank's name is drawn as text without it
+    QDate dataDocumento;    // "Data do documento" and "Data processamento": the day of printing
     // The bank's logo or name and code at both heads, the typable lines and the bar code; the
     // union may leave them off (the rest of the slip always prints).
     bool identificacaoBanco = true;
@@ -124,8 +123,8 @@ QString codigoBancoImpresso(const QString& layout);
 QString valorImpresso(qint64 centavos);
 
 // One A4 page: payer's receipt, cut line, compensation slip.
-report::Page paginaBoleto(const DadosSindicato& sindicato, const LinhaImpressao& linha,
-                          const engine::CodigoBoleto& codigo, const TextosBoleto& textos);
+report::Page paginaBoleto(const DadosSindicato& sindicato, const LinhaImpressao& linha, const engine::CodigoBoleto& codigo,
+                          const TextosBoleto& textos);
 
 // Bar-code sizes of the layouts.
 barcode::Options barrasBoleto(const QString& layout);

@@ -22,9 +22,9 @@ QString enderecoCompletoSindical(const LinhaImpressao& l)
 
 namespace {
 
-constexpr double kEsq = 8;    // left edge of the boxes
-constexpr double kDir = 200;  // right edge
-constexpr double kH = 8;      // height of a labelled box
+constexpr double kEsq = 8;   // left edge of the boxes
+constexpr double kDir = 200; // right edge
+constexpr double kH = 8;     // height of a labelled box
 
 void titulo(PaginaMm& p, double y, const QString& t)
 {
@@ -192,15 +192,17 @@ report::Page paginaGuiaSindical(const DadosEntidade& e, const LinhaImpressao& l,
         p.texto(kEsq, 280, kDir - kEsq, 6, l.Escritorio, 10, true, Qt::AlignCenter);
     // The guide's band starts 1 mm below the paper's edge.
     for (report::Item& it : p.page.items)
-        std::visit([](auto& item) {
-            using T = std::decay_t<decltype(item)>;
-            if constexpr (std::is_same_v<T, report::LineItem>) {
-                item.from.ry() += 1;
-                item.to.ry() += 1;
-            } else {
-                item.rect.translate(0, 1);
-            }
-        }, it.data);
+        std::visit(
+            [](auto& item) {
+                using T = std::decay_t<decltype(item)>;
+                if constexpr (std::is_same_v<T, report::LineItem>) {
+                    item.from.ry() += 1;
+                    item.to.ry() += 1;
+                } else {
+                    item.rect.translate(0, 1);
+                }
+            },
+            it.data);
     return p.page;
 }
 

@@ -22,10 +22,10 @@ struct DadosEntidade {
     QString CEP;
     QString Municipio;
     QString UF;
-    QString Codigo;            // the entity code as stored ("999.999.99999-9")
-    QString LocalPgto;         // LocalPgtoSindical
-    QString Instrucoes;        // InstrucoesSindical
-    QImage logoBanco;          // optional; "CAIXA" is written without it
+    QString Codigo;     // the entity code as stored ("999.999.99999-9")
+    QString LocalPgto;  // LocalPgtoSindical
+    QString Instrucoes; // InstrucoesSindical
+    QImage logoBanco;   // optional; "CAIXA" is written without it
 };
 
 // The payer's address in one line: street, ", " number, " - " complement, " - " district,
@@ -35,7 +35,7 @@ QString enderecoCompletoSindical(const LinhaImpressao& linha);
 struct OpcoesGuiaSindical {
     QDate vencimento;
     int exercicio = 0;
-    QDate hoje;                // issue date
+    QDate hoje;                  // issue date
     bool nomeEscritorio = false; // the office's name at the foot
 };
 

@@ -109,11 +109,10 @@ void TfrmPesqGuiaAcordo::DBGrid1TitleClick(const QString& field)
 
 void TfrmPesqGuiaAcordo::Pesquisa()
 {
-    QString sql = QStringLiteral(
-        "SELECT G.GuiaAcordo_ID, G.Patronal_ID, P.RazaoSocial, G.Data, "
-        "CASE WHEN G.Cancelado <> 0 THEN 'Sim' ELSE 'Não' END AS DescCancelado "
-        "FROM GuiasAcordo G LEFT JOIN Patronais P ON G.Patronal_ID = P.Patronal_ID "
-        "WHERE G.Patronal_ID IS NOT NULL");
+    QString sql = QStringLiteral("SELECT G.GuiaAcordo_ID, G.Patronal_ID, P.RazaoSocial, G.Data, "
+                                 "CASE WHEN G.Cancelado <> 0 THEN 'Sim' ELSE 'Não' END AS DescCancelado "
+                                 "FROM GuiasAcordo G LEFT JOIN Patronais P ON G.Patronal_ID = P.Patronal_ID "
+                                 "WHERE G.Patronal_ID IS NOT NULL");
     QVariantList params;
     if (!Edit1->text().isEmpty()) {
         sql += QStringLiteral(" AND G.Patronal_ID = ?");

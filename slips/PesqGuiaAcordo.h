@@ -19,9 +19,9 @@ class TfrmPesqGuiaAcordo : public QDialog {
 public:
     explicit TfrmPesqGuiaAcordo(QWidget* parent = nullptr);
 
-    QLineEdit* Edit1;   // employer code
-    QLineEdit* Edit2;   // employer name, from its beginning
-    QLineEdit* Edit3;   // date as shown (dd/mm/yyyy), from its beginning
+    QLineEdit* Edit1; // employer code
+    QLineEdit* Edit2; // employer name, from its beginning
+    QLineEdit* Edit3; // date as shown (dd/mm/yyyy), from its beginning
     QCheckBox* ckCancelados;
     dbui::DBGrid* DBGrid1;
     QPushButton* btPesquisa;

@@ -63,13 +63,13 @@ TfrmPesqPerOutrasGuias::TfrmPesqPerOutrasGuias(QWidget* parent) : QDialog(parent
 
 void TfrmPesqPerOutrasGuias::btPesquisaClick()
 {
-    QString sql = QStringLiteral(
-        "SELECT PO.PeriodoOrcamentaria_ID, PO.Periodo, strftime('%d/%m/%Y', PO.Periodo) AS PeriodoTexto, "
-        "substr(C.Descricao, 1, 30) AS Categoria "
-        "FROM PeriodosOrcamentaria PO "
-        "LEFT JOIN CategPeriodoOrcament CPO ON PO.PeriodoOrcamentaria_ID = CPO.PeriodoOrcamentaria_ID "
-        "LEFT JOIN Categorias C ON CPO.Categoria_ID = C.Categoria_ID "
-        "WHERE PO.PeriodoOrcamentaria_ID IS NOT NULL");
+    QString sql =
+        QStringLiteral("SELECT PO.PeriodoOrcamentaria_ID, PO.Periodo, strftime('%d/%m/%Y', PO.Periodo) AS PeriodoTexto, "
+                       "substr(C.Descricao, 1, 30) AS Categoria "
+                       "FROM PeriodosOrcamentaria PO "
+                       "LEFT JOIN CategPeriodoOrcament CPO ON PO.PeriodoOrcamentaria_ID = CPO.PeriodoOrcamentaria_ID "
+                       "LEFT JOIN Categorias C ON CPO.Categoria_ID = C.Categoria_ID "
+                       "WHERE PO.PeriodoOrcamentaria_ID IS NOT NULL");
     QVariantList params;
     if (!edCategoria->text().isEmpty()) {
         sql += QStringLiteral(" AND C.Descricao LIKE ?");
@@ -82,7 +82,7 @@ void TfrmPesqPerOutrasGuias::btPesquisaClick()
     }
     // Only the two orders of this dialog reach the statement.
     const QString ordem = Ordem == QLatin1String("Descricao") ? QStringLiteral("C.Descricao, PO.Periodo")
-                                                               : QStringLiteral("PO.Periodo, C.Descricao");
+                                                              : QStringLiteral("PO.Periodo, C.Descricao");
     sql += QStringLiteral(" ORDER BY ") + ordem;
     try {
         qrPesquisa->close();

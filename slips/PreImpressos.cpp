@@ -166,8 +166,8 @@ void TfrmPrimeiroBoletoPre::keyPressEvent(QKeyEvent* event)
 void TfrmPrimeiroBoletoPre::confirma()
 {
     if (numero() <= 0) {
-        ui::message(QStringLiteral("É necessário indicar o Nosso Numero."), QStringLiteral("Atenção"), ui::Icon::Error,
-                    ui::Ok, this);
+        ui::message(QStringLiteral("É necessário indicar o Nosso Numero."), QStringLiteral("Atenção"), ui::Icon::Error, ui::Ok,
+                    this);
         txtPrimeiroBoleto->setFocus();
         return;
     }

@@ -30,7 +30,7 @@ constexpr int LarguraInstrucoesPreImpresso = 68;
 
 struct DadosPreImpresso {
     QString localPagamento;
-    QString instrucoes;        // the union's text, tags as they are
+    QString instrucoes; // the union's text, tags as they are
     QDate vencimento;
     QDate hoje;
 };

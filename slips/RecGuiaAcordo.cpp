@@ -6,9 +6,9 @@
 #include "platform/dbui/DBGrid.h"
 #include "platform/dbui/DataControls.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 #include "slips/GuiasAcordo.h"
-#include "platform/ui/Guarded.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -54,7 +54,7 @@ QString textoValor(const QVariant& v)
 // Paid rows green, unpaid red, the selected row white on navy; alignment by column.
 class PinturaParcelas : public QStyledItemDelegate {
 public:
-    PinturaParcelas(db::Dataset* dados, QObject* parent) : QStyledItemDelegate(parent), m_dados(dados) {}
+    PinturaParcelas(db::Dataset* dados, QObject* parent) : QStyledItemDelegate(parent), m_dados(dados) { }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem opt(option);
@@ -221,9 +221,8 @@ TformRecGuiaAcordo::TformRecGuiaAcordo(QWidget* parent) : QWidget(parent)
     qrGuiasAcordo->setObjectName(QStringLiteral("qrGuiasAcordo"));
     qrGuiasAcordo->addCalculated(QStringLiteral("ValorTexto"),
                                  [](const db::Dataset& d) { return textoValor(d.value(QStringLiteral("Valor"))); });
-    qrGuiasAcordo->addCalculated(QStringLiteral("ValorRecebidoTexto"), [](const db::Dataset& d) {
-        return textoValor(d.value(QStringLiteral("ValorRecebido")));
-    });
+    qrGuiasAcordo->addCalculated(QStringLiteral("ValorRecebidoTexto"),
+                                 [](const db::Dataset& d) { return textoValor(d.value(QStringLiteral("ValorRecebido"))); });
 
     txtCodPat = new QLineEdit(this);
     txtCodPat->setObjectName(QStringLiteral("txtCodPat"));
@@ -377,10 +376,10 @@ void TformRecGuiaAcordo::lcbPatronalClick()
 
 void TformRecGuiaAcordo::btnProcuraClick()
 {
-    const QString codigo = AbrePesquisaFiltro(
-        QStringLiteral("Patronal"), QStringLiteral("Patronal_ID AS Código, RazaoSocial AS \"Razão Social\""),
-        QStringLiteral("Patronais"), QStringLiteral("RazaoSocial"), QStringLiteral("Patronal_ID"),
-        QStringLiteral("RazaoSocial"), QStringLiteral("Ativo"), QStringLiteral("1"), 520, 360, true);
+    const QString codigo =
+        AbrePesquisaFiltro(QStringLiteral("Patronal"), QStringLiteral("Patronal_ID AS Código, RazaoSocial AS \"Razão Social\""),
+                           QStringLiteral("Patronais"), QStringLiteral("RazaoSocial"), QStringLiteral("Patronal_ID"),
+                           QStringLiteral("RazaoSocial"), QStringLiteral("Ativo"), QStringLiteral("1"), 520, 360, true);
     if (codigo.isEmpty() || codigo == QLatin1String("0"))
         return;
     txtCodPat->setText(codigo);
@@ -403,8 +402,8 @@ void TformRecGuiaAcordo::btnIncluirClick()
     }
     const int resultado = ui::execDialog(dialogo);
     if (resultado == QDialog::Accepted) {
-        const QString recusa = slips::GravaRecebimentoParcela(db::connection(), acordo, parcela,
-                                                              dialogo->dtData->date(), dialogo->valor(), dialogo->tarifa());
+        const QString recusa = slips::GravaRecebimentoParcela(db::connection(), acordo, parcela, dialogo->dtData->date(),
+                                                              dialogo->valor(), dialogo->tarifa());
         if (!recusa.isEmpty())
             aviso(recusa);
     }
@@ -414,8 +413,7 @@ void TformRecGuiaAcordo::btnIncluirClick()
 
 void TformRecGuiaAcordo::btnExcluirClick()
 {
-    if (!qrGuiasAcordo->isOpen() || qrGuiasAcordo->isEmpty()
-        || qrGuiasAcordo->field(QStringLiteral("DataRecebimento")).isNull())
+    if (!qrGuiasAcordo->isOpen() || qrGuiasAcordo->isEmpty() || qrGuiasAcordo->field(QStringLiteral("DataRecebimento")).isNull())
         return;
     if (ui::message(QStringLiteral("Deseja remover o recebimento?"), QStringLiteral("Exclusão de recebimento"),
                     ui::Icon::Question, ui::Yes | ui::No)

@@ -17,7 +17,7 @@ class Dataset;
 namespace dbui {
 class DBDateEdit;
 class DBGrid;
-}
+} // namespace dbui
 
 // Date, amount and fee of one payment.
 class TfrmBaixaBoletoGuiaAcordo : public QDialog {

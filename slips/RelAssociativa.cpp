@@ -46,8 +46,7 @@ bool TformRelAssociativa::podeEmitir(Acao acao)
     const QSqlRecord s = registroSindicato();
     const bool preImpresso = s.value(QStringLiteral("Boletos")).toBool() && s.value(QStringLiteral("PreImpresso")).toBool();
     if (preImpresso && (acao == Acao::Imprimir || acao == Acao::Visualizar)) {
-        ui::message(QStringLiteral("Em fase de desenvolvimento."), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok,
-                    this);
+        ui::message(QStringLiteral("Em fase de desenvolvimento."), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
         return false;
     }
     return true;
@@ -79,8 +78,7 @@ QList<report::Page> TformRelAssociativa::paginasGuia(const DadosSindicato& sindi
     return paginas;
 }
 
-void TformRelAssociativa::ajustaBoleto(const LinhaImpressao& linha, engine::EntradaBoleto& entrada,
-                                       TextosBoleto& textos) const
+void TformRelAssociativa::ajustaBoleto(const LinhaImpressao& linha, engine::EntradaBoleto& entrada, TextosBoleto& textos) const
 {
     // An unregistered boleto carries the members' total when the union prints it; a registered one
     // the amount its row holds.

@@ -18,16 +18,14 @@ public:
 
     QCheckBox* ckMostraAssociados = nullptr;
 
-    report::Document montaDocumento(const QList<LinhaImpressao>& linhas, QStringList* pulados,
-                                    QString* erro) const override;
+    report::Document montaDocumento(const QList<LinhaImpressao>& linhas, QStringList* pulados, QString* erro) const override;
 
 protected:
     bool podeEmitir(Acao acao) override;
     QList<report::Page> paginasGuia(const DadosSindicato& sindicato, const LinhaImpressao& linha,
                                     const engine::CodigoGuia& codigo) const override;
     void ajustaBoleto(const LinhaImpressao& linha, engine::EntradaBoleto& entrada, TextosBoleto& textos) const override;
-    void aposBoleto(const LinhaImpressao& linha, const engine::CodigoBoleto& codigo,
-                    QList<report::Page>& paginas) const override;
+    void aposBoleto(const LinhaImpressao& linha, const engine::CodigoBoleto& codigo, QList<report::Page>& paginas) const override;
 };
 
 extern TformRelAssociativa* formRelAssociativa;

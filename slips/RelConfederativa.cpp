@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -41,7 +42,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QFile>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -89,10 +89,10 @@ namespace {
 
 // Columns of the employer query that CfgContrib may show.
 const QStringList kCamposLista = {
-    QStringLiteral("RazaoSocial"),   QStringLiteral("CNPJ/CEI"),      QStringLiteral("Municipio"),
-    QStringLiteral("Escritorio"),    QStringLiteral("NomeEscritorio"), QStringLiteral("EmailEscritorio"),
-    QStringLiteral("Categoria_ID"),  QStringLiteral("Categoria"),     QStringLiteral("Email"),
-    QStringLiteral("Patronal_ID"),   QStringLiteral("Escritorio_ID")};
+    QStringLiteral("RazaoSocial"),  QStringLiteral("CNPJ/CEI"),       QStringLiteral("Municipio"),
+    QStringLiteral("Escritorio"),   QStringLiteral("NomeEscritorio"), QStringLiteral("EmailEscritorio"),
+    QStringLiteral("Categoria_ID"), QStringLiteral("Categoria"),      QStringLiteral("Email"),
+    QStringLiteral("Patronal_ID"),  QStringLiteral("Escritorio_ID")};
 
 // A column title's ORDER BY; empty keeps the current order.
 QString ordemDoTitulo(const QString& titulo)
@@ -149,8 +149,9 @@ bool bancoComLayout(const QString& banco)
 
 QString naoImplementado(const QString& banco)
 {
-    return QStringLiteral("Banco ") + banco + QStringLiteral(" não implementado. Entre em contato conosco para podermos "
-                                                             "implementá-lo");
+    return QStringLiteral("Banco ") + banco
+        + QStringLiteral(" não implementado. Entre em contato conosco para podermos "
+                         "implementá-lo");
 }
 
 } // namespace
@@ -184,15 +185,16 @@ ConfigFormaGuia configNegocial()
     return c;
 }
 
-TformRelConfederativa::TformRelConfederativa(QWidget* parent) : TformRelConfederativa(ConfigFormaGuia{}, parent) {}
+TformRelConfederativa::TformRelConfederativa(QWidget* parent) : TformRelConfederativa(ConfigFormaGuia{}, parent)
+{
+}
 
 QDate TformRelConfederativa::competencia() const
 {
     return dates::monthStart(m_cfg.competenciaPropria ? dtCompetencia->date() : dtVencimento->date());
 }
 
-TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget* parent)
-    : QWidget(parent), m_cfg(cfg)
+TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget* parent) : QWidget(parent), m_cfg(cfg)
 {
     setObjectName(m_cfg.objeto);
     setWindowTitle(m_cfg.titulo);
@@ -220,11 +222,11 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
     Gerararquivoporescritrio1->setObjectName(QStringLiteral("Gerararquivoporescritrio1"));
     ppOpcoesEmail = new QMenu(this);
     ppOpcoesEmail->setObjectName(QStringLiteral("ppOpcoesEmail"));
-    Enviaremailparaempresa1 = ppOpcoesEmail->addAction(
-        QStringLiteral("Enviar e-mail para empresas (um arquivo para cada empresa selecionada)"));
+    Enviaremailparaempresa1 =
+        ppOpcoesEmail->addAction(QStringLiteral("Enviar e-mail para empresas (um arquivo para cada empresa selecionada)"));
     Enviaremailparaempresa1->setObjectName(QStringLiteral("Enviaremailparaempresa1"));
-    Enviaremailparaescritrio = ppOpcoesEmail->addAction(
-        QStringLiteral("Enviar e-mail para escritório (um arquivo com todas empresas selecionadas)"));
+    Enviaremailparaescritrio =
+        ppOpcoesEmail->addAction(QStringLiteral("Enviar e-mail para escritório (um arquivo com todas empresas selecionadas)"));
     Enviaremailparaescritrio->setObjectName(QStringLiteral("Enviaremailparaescritrio"));
     btnSalvar->setMenu(ppOpcoes);
     btnSalvar->setPopupMode(QToolButton::InstantPopup);
@@ -325,8 +327,8 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
     vt->setContentsMargins(0, 0, 0, 0);
     tvPatronal = new QTreeWidget(plTree);
     tvPatronal->setObjectName(QStringLiteral("tvPatronal"));
-    tvPatronal->setHeaderLabels({QStringLiteral("Escritório"), QStringLiteral("Patronal"), QStringLiteral("Grupo"),
-                                 QStringLiteral("Município")});
+    tvPatronal->setHeaderLabels(
+        {QStringLiteral("Escritório"), QStringLiteral("Patronal"), QStringLiteral("Grupo"), QStringLiteral("Município")});
     tvPatronal->setColumnWidth(0, 300);
     tvPatronal->setColumnWidth(1, 330);
     tvPatronal->setColumnWidth(2, 150);
@@ -402,8 +404,7 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
     escolha(lcbEscritorio, Edit1);
     escolha(lcbPatronal, txtCodPat);
     if (lcbCategoria) {
-        connect(lcbCategoria, &QComboBox::activated, this,
-                [this](int i) { escolheCategoria(lcbCategoria->itemData(i)); });
+        connect(lcbCategoria, &QComboBox::activated, this, [this](int i) { escolheCategoria(lcbCategoria->itemData(i)); });
         lcbCategoria->installEventFilter(this);
     }
     if (plParcelas)
@@ -419,8 +420,8 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
             Ordem = o;
         CarregaPatronais(Ordem);
     });
-    for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(lcbEscritorio),
-                       static_cast<QWidget*>(txtCodPat), static_cast<QWidget*>(lcbPatronal)})
+    for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(lcbEscritorio), static_cast<QWidget*>(txtCodPat),
+                       static_cast<QWidget*>(lcbPatronal)})
         w->installEventFilter(this);
     CarregaPatronais(Ordem);
 }
@@ -561,28 +562,26 @@ bool TformRelConfederativa::eventFilter(QObject* watched, QEvent* event)
 
 void TformRelConfederativa::CarregaPatronais(const QString& ordem)
 {
-    QString sql = QStringLiteral(
-        "SELECT P.Patronal_ID, P.RazaoSocial, P.\"CNPJ/CEI\", M.Nome AS Municipio, E.Escritorio_ID,"
-        " CASE WHEN E.Escritorio_ID IS NULL THEN NULL ELSE printf('%04d', E.Escritorio_ID) || ' - ' || E.Nome END"
-        " AS Escritorio, E.Nome AS NomeEscritorio, E.email AS EmailEscritorio,"
-        " P.Categoria_ID, C.Descricao AS Categoria, P.email AS Email");
+    QString sql =
+        QStringLiteral("SELECT P.Patronal_ID, P.RazaoSocial, P.\"CNPJ/CEI\", M.Nome AS Municipio, E.Escritorio_ID,"
+                       " CASE WHEN E.Escritorio_ID IS NULL THEN NULL ELSE printf('%04d', E.Escritorio_ID) || ' - ' || E.Nome END"
+                       " AS Escritorio, E.Nome AS NomeEscritorio, E.email AS EmailEscritorio,"
+                       " P.Categoria_ID, C.Descricao AS Categoria, P.email AS Email");
     QVariantList p;
     if (boletoRegistrado) {
-        sql += QStringLiteral(
-            " FROM Boletos B JOIN Patronais P ON B.Patronal_ID = P.Patronal_ID"
-            " LEFT JOIN Municipios M ON P.Municipio_ID = M.Municipio_ID"
-            " LEFT JOIN Escritorios E ON P.Escritorio_ID = E.Escritorio_ID"
-            " LEFT JOIN Categorias C ON P.Categoria_ID = C.Categoria_ID"
-            " WHERE B.Periodo = ? AND B.Guia = ? AND B.DataCancelamento IS NULL");
+        sql += QStringLiteral(" FROM Boletos B JOIN Patronais P ON B.Patronal_ID = P.Patronal_ID"
+                              " LEFT JOIN Municipios M ON P.Municipio_ID = M.Municipio_ID"
+                              " LEFT JOIN Escritorios E ON P.Escritorio_ID = E.Escritorio_ID"
+                              " LEFT JOIN Categorias C ON P.Categoria_ID = C.Categoria_ID"
+                              " WHERE B.Periodo = ? AND B.Guia = ? AND B.DataCancelamento IS NULL");
         p << dates::toIso(competencia()) << m_cfg.guia;
     } else {
-        sql += QStringLiteral(
-            " FROM Patronais P LEFT JOIN Municipios M ON P.Municipio_ID = M.Municipio_ID"
-            " LEFT JOIN Escritorios E ON P.Escritorio_ID = E.Escritorio_ID"
-            " LEFT JOIN Categorias C ON P.Categoria_ID = C.Categoria_ID"
-            " WHERE ")
-               + (m_cfg.condicaoLista.isEmpty() ? QStringLiteral("P.") + m_cfg.flagPatronal + QStringLiteral(" = 1")
-                                                : m_cfg.condicaoLista); // fixed SQL of the form's configuration
+        sql += QStringLiteral(" FROM Patronais P LEFT JOIN Municipios M ON P.Municipio_ID = M.Municipio_ID"
+                              " LEFT JOIN Escritorios E ON P.Escritorio_ID = E.Escritorio_ID"
+                              " LEFT JOIN Categorias C ON P.Categoria_ID = C.Categoria_ID"
+                              " WHERE ")
+            + (m_cfg.condicaoLista.isEmpty() ? QStringLiteral("P.") + m_cfg.flagPatronal + QStringLiteral(" = 1")
+                                             : m_cfg.condicaoLista); // fixed SQL of the form's configuration
     }
     const QString esc = Edit1->text().trimmed();
     const QString pat = txtCodPat->text().trimmed();
@@ -631,8 +630,8 @@ void TformRelConfederativa::pesquisaCategoria()
 {
     // "0" when the search found none: the filter then lists nobody until it is cleared.
     const QString codigo = AbrePesquisa(QStringLiteral("Categoria"), QStringLiteral("Categoria_ID, Descricao AS Categoria"),
-                                        QStringLiteral("Categorias"), QStringLiteral("Descricao"),
-                                        QStringLiteral("Categoria_ID"), QStringLiteral("Descricao"), 320, 300, false);
+                                        QStringLiteral("Categorias"), QStringLiteral("Descricao"), QStringLiteral("Categoria_ID"),
+                                        QStringLiteral("Descricao"), 320, 300, false);
     bool ok = false;
     const qint64 id = codigo.toLongLong(&ok);
     escolheCategoria(ok ? QVariant(id) : QVariant(qint64(0)));
@@ -695,11 +694,13 @@ void TformRelConfederativa::PreencheArvore()
             escritorio->setFont(0, negrito);
             escritorio->setFirstColumnSpanned(true);
         }
-        const QString nome = (QString::number(r.value(QStringLiteral("Patronal_ID")).toLongLong()).rightJustified(4, u'0')
-                              + QStringLiteral(" - ") + RemoveCaracteresInvalidos(r.value(QStringLiteral("RazaoSocial")).toString()))
-                                 .left(62);
-        auto* it = new QTreeWidgetItem(escritorio, {QString(), nome, r.value(QStringLiteral("Categoria")).toString(),
-                                                    r.value(QStringLiteral("Municipio")).toString()});
+        const QString nome =
+            (QString::number(r.value(QStringLiteral("Patronal_ID")).toLongLong()).rightJustified(4, u'0') + QStringLiteral(" - ")
+             + RemoveCaracteresInvalidos(r.value(QStringLiteral("RazaoSocial")).toString()))
+                .left(62);
+        auto* it = new QTreeWidgetItem(
+            escritorio,
+            {QString(), nome, r.value(QStringLiteral("Categoria")).toString(), r.value(QStringLiteral("Municipio")).toString()});
         it->setCheckState(0, todos ? Qt::Checked : Qt::Unchecked);
         it->setData(0, Qt::UserRole, i);
     }
@@ -887,8 +888,8 @@ TextosGuia TformRelConfederativa::textosGuia() const
     return t;
 }
 
-bool TformRelConfederativa::recusaFatal(const engine::Recusa& recusa, const QStringList& camposFatais,
-                                        const QString& empresa, QStringList* pulados, QString* erro)
+bool TformRelConfederativa::recusaFatal(const engine::Recusa& recusa, const QStringList& camposFatais, const QString& empresa,
+                                        QStringList* pulados, QString* erro)
 {
     if (camposFatais.contains(recusa.campo)) {
         if (erro)
@@ -911,9 +912,13 @@ QList<report::Page> TformRelConfederativa::paginasGuia(const DadosSindicato& sin
     return {paginaGuia(sindicato, linha, codigo, dtVencimento->date(), competencia(), textosGuia())};
 }
 
-void TformRelConfederativa::ajustaBoleto(const LinhaImpressao&, engine::EntradaBoleto&, TextosBoleto&) const {}
+void TformRelConfederativa::ajustaBoleto(const LinhaImpressao&, engine::EntradaBoleto&, TextosBoleto&) const
+{
+}
 
-void TformRelConfederativa::aposBoleto(const LinhaImpressao&, const engine::CodigoBoleto&, QList<report::Page>&) const {}
+void TformRelConfederativa::aposBoleto(const LinhaImpressao&, const engine::CodigoBoleto&, QList<report::Page>&) const
+{
+}
 
 report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressao>& linhas, QStringList* pulados,
                                                        QString* erro) const
@@ -938,8 +943,7 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
         for (const LinhaImpressao& l : linhas) {
             const engine::CodigoGuia c = engine::codigoGuiaSindicato(m_cfg.guia, bloco, vencimento, int(l.Patronal_ID));
             if (!c.ok()) {
-                if (recusaFatal(c.recusa, {QStringLiteral("CNPJ"), QStringLiteral("dtVencimento")}, l.Empresa, pulados,
-                                erro)) {
+                if (recusaFatal(c.recusa, {QStringLiteral("CNPJ"), QStringLiteral("dtVencimento")}, l.Empresa, pulados, erro)) {
                     doc.pages.clear();
                     return doc;
                 }
@@ -989,16 +993,15 @@ report::Document TformRelConfederativa::montaDocumento(const QList<LinhaImpressa
             doc.pages.append(paginaGuia(ds, l, codigoGuiaDe(codigo), codigo.vencimento, mesCompetencia,
                                         textosGuiaSicap(txtAnoBase ? txtAnoBase->text() : QString(),
                                                         txtParcela ? txtParcela->text() : QString(),
-                                                        txtPercFolha ? txtPercFolha->text() : QString(), local,
-                                                        instrucoes)));
+                                                        txtPercFolha ? txtPercFolha->text() : QString(), local, instrucoes)));
             continue;
         }
         t.localPagamento = local;
         t.instrucoes = instrucoes;
         t.parcela = m_cfg.parcela399;
         // The union's choice covers the 001, 033 and 104 pages; 399 and SICAP always print them.
-        t.identificacaoBanco = identificacao || codigo.layout == QStringLiteral("399")
-                               || codigo.layout == QStringLiteral("104_SICAP");
+        t.identificacaoBanco =
+            identificacao || codigo.layout == QStringLiteral("399") || codigo.layout == QStringLiteral("104_SICAP");
         if (!logos.contains(c.Banco_ID))
             logos.insert(c.Banco_ID, logoDoBanco(c.Banco_ID));
         t.logoBanco = logos.value(c.Banco_ID);
@@ -1034,8 +1037,8 @@ void TformRelConfederativa::executa(Acao acao)
         return;
     }
     if (ListaSelecionados().isEmpty()) {
-        ui::message(QStringLiteral("Selecione pelo menos uma empresa!"), QStringLiteral("Atenção"), ui::Icon::Warning,
-                    ui::Ok, this);
+        ui::message(QStringLiteral("Selecione pelo menos uma empresa!"), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok,
+                    this);
         return;
     }
     if (!boletos && !m_cfg.guiaPropria && blocoFixoGuia().isEmpty()) {
@@ -1199,8 +1202,8 @@ bool TformRelConfederativa::saidaGuiasOuBoletos(Acao acao)
                               .arg(lote.nome, endereco, e.message()),
                           QStringLiteral("Erro"), this);
                 avisaPulados(pulados, this);
-                ui::message(QStringLiteral("Não receberam o e-mail:\n\n") + naoEnviados.join(u'\n'),
-                            QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
+                ui::message(QStringLiteral("Não receberam o e-mail:\n\n") + naoEnviados.join(u'\n'), QStringLiteral("Atenção"),
+                            ui::Icon::Warning, ui::Ok, this);
                 return false;
             }
             QFile::remove(anexo);
@@ -1224,8 +1227,8 @@ bool TformRelConfederativa::saidaGuiasOuBoletos(Acao acao)
         return naoEnviados.isEmpty();
     }
     if (!gravados.isEmpty())
-        ui::information(QStringLiteral("Arquivos salvos em ") + QDir::toNativeSeparators(pasta),
-                        QStringLiteral("Informação"), this);
+        ui::information(QStringLiteral("Arquivos salvos em ") + QDir::toNativeSeparators(pasta), QStringLiteral("Informação"),
+                        this);
     return !gravados.isEmpty();
 }
 
@@ -1261,8 +1264,7 @@ void TformRelConfederativa::ImprimePreImpressos(bool visualizar)
         QList<qint64> ordem;
         for (const LinhaImpressao& l : linhas)
             ordem << l.Patronal_ID;
-        registraPreImpressos(db::connection(), m_cfg.seriePreImpresso, primeiro, ordem, competencia(),
-                             dtVencimento->date());
+        registraPreImpressos(db::connection(), m_cfg.seriePreImpresso, primeiro, ordem, competencia(), dtVencimento->date());
     }
 }
 

@@ -33,14 +33,14 @@ namespace slips {
 // What one kind's slip form needs to know of its kind.
 struct ConfigFormaGuia {
     int guia = 3;
-    QString palavra = QStringLiteral("Confederativa");       // file names
+    QString palavra = QStringLiteral("Confederativa");          // file names
     QString documento = QStringLiteral("Boleto Confederativa"); // mail document name
     QString assunto = QStringLiteral("Contribuição Confederativa ref. ");
     QString colunaConta = QStringLiteral("ContaConfederativa_ID");
     QString colunaLocal = QStringLiteral("LocalPgtoConfederativa");
     QString colunaInstrucoes = QStringLiteral("InstrucoesConfederativa");
     QString colunaMostrarValor = QStringLiteral("MostrarVrBoletoConfederativa");
-    QString flagPatronal = QStringLiteral("Confederativa");  // Patronais column of the unregistered list
+    QString flagPatronal = QStringLiteral("Confederativa"); // Patronais column of the unregistered list
     // The unregistered list's condition on the employer row P (fixed SQL of the kind); empty: the
     // employer's flagPatronal column is set.
     QString condicaoLista;
@@ -133,9 +133,9 @@ public:
     QComboBox* lcbEscritorio = nullptr;
     QLineEdit* txtCodPat = nullptr;
     QComboBox* lcbPatronal = nullptr;
-    QLabel* Label7 = nullptr;            // with filtroCategoria
-    QComboBox* lcbCategoria = nullptr;   // with filtroCategoria
-    QWidget* plParcelas = nullptr;       // with textosLivres
+    QLabel* Label7 = nullptr;          // with filtroCategoria
+    QComboBox* lcbCategoria = nullptr; // with filtroCategoria
+    QWidget* plParcelas = nullptr;     // with textosLivres
     QLineEdit* txtAnoBase = nullptr;
     QLineEdit* txtParcela = nullptr;
     QLineEdit* txtPercFolha = nullptr;
@@ -171,8 +171,7 @@ public:
     QList<LinhaImpressao> linhasImpressao(const QList<qint64>& patronais) const;
     // The slips of those rows: one page per payer whose code could be built; the others are
     // named in `pulados`. An empty document with `erro` set when nothing can be printed at all.
-    virtual report::Document montaDocumento(const QList<LinhaImpressao>& linhas, QStringList* pulados,
-                                            QString* erro) const;
+    virtual report::Document montaDocumento(const QList<LinhaImpressao>& linhas, QStringList* pulados, QString* erro) const;
     // The instructions of an unregistered slip: the union's text with this form's tags.
     QString MontaInstrucoes(const LinhaImpressao& linha) const;
     // The category the unregistered list is narrowed to (null: none; 0 after a search that found none).
@@ -191,8 +190,7 @@ protected:
                                             const engine::CodigoGuia& codigo) const;
     // A bank slip's input and texts before its code is built, and the pages that follow its page.
     virtual void ajustaBoleto(const LinhaImpressao& linha, engine::EntradaBoleto& entrada, TextosBoleto& textos) const;
-    virtual void aposBoleto(const LinhaImpressao& linha, const engine::CodigoBoleto& codigo,
-                            QList<report::Page>& paginas) const;
+    virtual void aposBoleto(const LinhaImpressao& linha, const engine::CodigoBoleto& codigo, QList<report::Page>& paginas) const;
     // A payer's code the engine refused: a refusal on one of `camposFatais` stops the whole output
     // (`erro` set, true returned); any other names the payer in `pulados`.
     static bool recusaFatal(const engine::Recusa& recusa, const QStringList& camposFatais, const QString& empresa,

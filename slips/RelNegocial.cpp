@@ -4,6 +4,8 @@ namespace slips {
 
 TformRelNegocial* formRelNegocial = nullptr;
 
-TformRelNegocial::TformRelNegocial(QWidget* parent) : TformRelConfederativa(configNegocial(), parent) {}
+TformRelNegocial::TformRelNegocial(QWidget* parent) : TformRelConfederativa(configNegocial(), parent)
+{
+}
 
 } // namespace slips

@@ -34,6 +34,8 @@ ConfigFormaGuia configOutrasGuias()
     return c;
 }
 
-TformRelOutrasGuias::TformRelOutrasGuias(QWidget* parent) : TformRelConfederativa(configOutrasGuias(), parent) {}
+TformRelOutrasGuias::TformRelOutrasGuias(QWidget* parent) : TformRelConfederativa(configOutrasGuias(), parent)
+{
+}
 
 } // namespace slips

@@ -64,8 +64,7 @@ bool TformRelSindical::podeEmitir(Acao)
     return true;
 }
 
-report::Document TformRelSindical::montaDocumento(const QList<LinhaImpressao>& linhas, QStringList* pulados,
-                                                  QString* erro) const
+report::Document TformRelSindical::montaDocumento(const QList<LinhaImpressao>& linhas, QStringList* pulados, QString* erro) const
 {
     report::Document doc;
     doc.name = config().documento;

@@ -22,8 +22,7 @@ public:
     QDateEdit* dtExercicio = nullptr; // the competence control, showing the year
     QCheckBox* ckNomeEscritorio = nullptr;
 
-    report::Document montaDocumento(const QList<LinhaImpressao>& linhas, QStringList* pulados,
-                                    QString* erro) const override;
+    report::Document montaDocumento(const QList<LinhaImpressao>& linhas, QStringList* pulados, QString* erro) const override;
 
 protected:
     bool podeEmitir(Acao acao) override;

@@ -6,6 +6,7 @@
 #include "platform/report/Output.h"
 #include "platform/textprint/TextReport.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 #include "slips/GeracaoBoletos.h"
 #include "slips/LayoutsGuia.h"
@@ -13,7 +14,6 @@
 #include "slips/PreImpressos.h"
 #include "slips/SaidaAcordo.h"
 #include "slips/SubstituiTags.h"
-#include "platform/ui/Guarded.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -49,9 +49,9 @@ int bancoDaConta(const QString& banco)
 
 } // namespace
 
-report::Document documentoMensalidade(const QList<LinhaSocio>& linhas, const engine::ContaBancaria& conta,
-                                      const QSqlRecord& s, const QDate& vencimento, const QDate& competencia,
-                                      const QString& instrucoesUniao, const QDate& hoje, QString* erro)
+report::Document documentoMensalidade(const QList<LinhaSocio>& linhas, const engine::ContaBancaria& conta, const QSqlRecord& s,
+                                      const QDate& vencimento, const QDate& competencia, const QString& instrucoesUniao,
+                                      const QDate& hoje, QString* erro)
 {
     report::Document doc;
     doc.name = QStringLiteral("Boleto Mensalidade Associado");
@@ -244,8 +244,8 @@ TformRelSocioUsuario::TformRelSocioUsuario(QWidget* parent) : QWidget(parent)
     lvSocUsuario = new QTreeWidget(this);
     lvSocUsuario->setObjectName(QStringLiteral("lvSocUsuario"));
     lvSocUsuario->setRootIsDecorated(false);
-    lvSocUsuario->setHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("CPF"),
-                                   QStringLiteral("Município")});
+    lvSocUsuario->setHeaderLabels(
+        {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("CPF"), QStringLiteral("Município")});
     const int larguras[] = {80, 200, 100, 150};
     for (int i = 0; i < 4; ++i)
         lvSocUsuario->header()->resizeSection(i, larguras[i]);
@@ -276,16 +276,20 @@ TformRelSocioUsuario::TformRelSocioUsuario(QWidget* parent) : QWidget(parent)
             lvSocUsuario->topLevelItem(i)->setCheckState(0, marcado ? Qt::Checked : Qt::Unchecked);
     });
     connect(btnProcessar, &QToolButton::clicked, this, [=, this] {
-        ui::guard([this] {
-            ProcessarBoletos(1, dtCompetencia->date(), this);
-            CarregaSocios();
-        }, this);
+        ui::guard(
+            [this] {
+                ProcessarBoletos(1, dtCompetencia->date(), this);
+                CarregaSocios();
+            },
+            this);
     });
     connect(btnCancelar, &QToolButton::clicked, this, [=, this] {
-        ui::guard([this] {
-            CancelarBoletos(1, dtCompetencia->date(), this);
-            CarregaSocios();
-        }, this);
+        ui::guard(
+            [this] {
+                CancelarBoletos(1, dtCompetencia->date(), this);
+                CarregaSocios();
+            },
+            this);
     });
     connect(btnImprime, &QToolButton::clicked, this, [=, this] { ui::guard([this] { imprime(false); }, this); });
     connect(btVisualiza, &QToolButton::clicked, this, [=, this] { ui::guard([this] { imprime(true); }, this); });
@@ -323,8 +327,9 @@ void TformRelSocioUsuario::CarregaSocios()
     QSqlQuery q = db::exec(sql, params);
     const Qt::CheckState marca = CheckBox1->isChecked() ? Qt::Checked : Qt::Unchecked;
     while (q.next()) {
-        auto* item = new QTreeWidgetItem(lvSocUsuario, {QString::number(q.value(0).toLongLong()).rightJustified(4, u'0'),
-                                                        q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+        auto* item = new QTreeWidgetItem(lvSocUsuario,
+                                         {QString::number(q.value(0).toLongLong()).rightJustified(4, u'0'), q.value(1).toString(),
+                                          q.value(2).toString(), q.value(3).toString()});
         item->setData(0, Qt::UserRole, q.value(0).toLongLong());
         item->setCheckState(0, marca);
     }

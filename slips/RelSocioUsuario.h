@@ -22,7 +22,7 @@ namespace slips {
 // One member's slip data.
 struct LinhaSocio {
     qint64 Socio_ID = 0;
-    QString Socio;             // "0000 - " and the name
+    QString Socio; // "0000 - " and the name
     QString Endereco;
     QString EndBairro;
     QString CEPCidadeUF;

@@ -42,7 +42,8 @@ QList<LinhaAcordo> linhasAcordo(const QSqlDatabase& database, qint64 acordo, boo
         }
         sql += QStringLiteral(" AND PG.Parcela IN (") + marcas.join(QStringLiteral(", ")) + u')';
     }
-    sql += registrado ? QStringLiteral(" ORDER BY B.Vencimento, PG.Parcela") : QStringLiteral(" ORDER BY PG.Vencimento, PG.Parcela");
+    sql +=
+        registrado ? QStringLiteral(" ORDER BY B.Vencimento, PG.Parcela") : QStringLiteral(" ORDER BY PG.Vencimento, PG.Parcela");
 
     QList<LinhaAcordo> out;
     QSqlQuery q = db::exec(database, sql, params);
@@ -76,8 +77,9 @@ QList<LinhaAcordo> linhasAcordo(const QSqlDatabase& database, qint64 acordo, boo
 engine::ContaBancaria contaAcordos(const QSqlDatabase& database)
 {
     engine::ContaBancaria c;
-    QSqlQuery q = db::exec(database, QStringLiteral("SELECT * FROM ContasBancarias WHERE ContaBancaria_ID IN "
-                                                    "(SELECT ContaAcordos_ID FROM Sindicato)"));
+    QSqlQuery q = db::exec(database,
+                           QStringLiteral("SELECT * FROM ContasBancarias WHERE ContaBancaria_ID IN "
+                                          "(SELECT ContaAcordos_ID FROM Sindicato)"));
     if (q.next()) {
         c.Banco_ID = q.value(QStringLiteral("Banco_ID")).toString();
         c.Agencia = q.value(QStringLiteral("Agencia")).toString();
@@ -113,8 +115,8 @@ QString instrucoesParcela(int parcela, const QString& instrucoes)
     return QStringLiteral("Parcela: ") + QString::number(parcela) + QStringLiteral("\r\n\r\n") + instrucoes;
 }
 
-report::Document documentoAcordo(const QList<LinhaAcordo>& linhas, const engine::ContaBancaria& conta,
-                                 const QSqlRecord& s, const QString& instrucoes, const QDate& hoje, QString* erro)
+report::Document documentoAcordo(const QList<LinhaAcordo>& linhas, const engine::ContaBancaria& conta, const QSqlRecord& s,
+                                 const QString& instrucoes, const QDate& hoje, QString* erro)
 {
     report::Document doc;
     doc.name = QStringLiteral("Boleto Acordo");
@@ -173,10 +175,17 @@ QString nomeArquivoAcordo(int regra, const LinhaAcordo& primeira, bool nomeContr
 {
     QString nome;
     switch (regra) {
-    case 1: nome = QString::number(primeira.linha.Patronal_ID); break;
-    case 2: nome = ExtraiDigitosOuZero(primeira.linha.CNPJ); break;
-    case 3: nome = RemoveCaracteresInvalidos(primeira.linha.Empresa); break;
-    default: break;
+    case 1:
+        nome = QString::number(primeira.linha.Patronal_ID);
+        break;
+    case 2:
+        nome = ExtraiDigitosOuZero(primeira.linha.CNPJ);
+        break;
+    case 3:
+        nome = RemoveCaracteresInvalidos(primeira.linha.Empresa);
+        break;
+    default:
+        break;
     }
     if (nomeContribArq)
         nome += QStringLiteral(" - Acordo");

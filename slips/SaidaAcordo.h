@@ -15,17 +15,16 @@
 namespace slips {
 
 struct LinhaAcordo {
-    LinhaImpressao linha;      // payer block, and on a registered account the boleto row
+    LinhaImpressao linha; // payer block, and on a registered account the boleto row
     qint64 GuiaAcordo_ID = 0;
     int Parcela = 0;
-    QDate Data;                // the boleto's issue date (registered) or the agreement's date
+    QDate Data; // the boleto's issue date (registered) or the agreement's date
     QString EmailEmp;
     QString EmailEsc;
 };
 
 // The output rows of the agreement, ordered by due date; `parcelas` empty means all of them.
-QList<LinhaAcordo> linhasAcordo(const QSqlDatabase& database, qint64 acordo, bool registrado,
-                                const QList<int>& parcelas = {});
+QList<LinhaAcordo> linhasAcordo(const QSqlDatabase& database, qint64 acordo, bool registrado, const QList<int>& parcelas = {});
 
 // The union's agreement account as the engine reads it.
 engine::ContaBancaria contaAcordos(const QSqlDatabase& database);
@@ -41,8 +40,7 @@ QString instrucoesParcela(int parcela, const QString& instrucoes);
 // The pages ("Boleto Acordo"), one per row; an empty document with `erro` set when a row's code
 // cannot be built or the bank has no layout.
 report::Document documentoAcordo(const QList<LinhaAcordo>& linhas, const engine::ContaBancaria& conta,
-                                 const QSqlRecord& sindicato, const QString& instrucoes, const QDate& hoje,
-                                 QString* erro);
+                                 const QSqlRecord& sindicato, const QString& instrucoes, const QDate& hoje, QString* erro);
 
 // File name of the employer's PDF by the union's NomeArquivo (1 code, 2 document digits, 3 the
 // "0000 - name" text cleaned; anything else empty), with " - Acordo" when NomeContribArq is set.

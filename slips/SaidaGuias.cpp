@@ -50,8 +50,7 @@ Lote loteDe(const PatronalSelecionado& p, int regra, bool contrib, const QString
 
 } // namespace
 
-QList<Lote> lotesPorPatronal(const QList<PatronalSelecionado>& selecionados, int regra, bool contrib,
-                             const QString& palavra)
+QList<Lote> lotesPorPatronal(const QList<PatronalSelecionado>& selecionados, int regra, bool contrib, const QString& palavra)
 {
     QList<Lote> out;
     for (const PatronalSelecionado& p : selecionados)
@@ -60,8 +59,7 @@ QList<Lote> lotesPorPatronal(const QList<PatronalSelecionado>& selecionados, int
     return out;
 }
 
-QList<Lote> lotesPorEscritorio(const QList<PatronalSelecionado>& selecionados, int regra, bool contrib,
-                               const QString& palavra)
+QList<Lote> lotesPorEscritorio(const QList<PatronalSelecionado>& selecionados, int regra, bool contrib, const QString& palavra)
 {
     QList<Lote> out;
     QHash<qint64, qsizetype> porEscritorio;

@@ -60,8 +60,7 @@ report::Page paginaVerso(const QSqlRecord& s, const QString& titulo)
     // The postal service's part.
     p.texto(25, 108, 160, 5, QStringLiteral("Para uso dos CORREIOS"), 9, true, Qt::AlignCenter);
     p.caixa(25, 115, 160, 39);
-    const char* const coluna1[] = {"Mudou-se", "Endereço Insuficiente", "Não existe o nº Indicado", "Desconhecido",
-                                   "Recusado"};
+    const char* const coluna1[] = {"Mudou-se", "Endereço Insuficiente", "Não existe o nº Indicado", "Desconhecido", "Recusado"};
     const char* const coluna2[] = {"Não Procurado", "Ausente", "Falecido"};
     for (int i = 0; i < 5; ++i) {
         const double y = 118 + i * 7;

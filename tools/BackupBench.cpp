@@ -18,22 +18,22 @@ namespace {
 QTextStream out(stdout);
 QTextStream err(stderr);
 
-const QStringList kFirst = {"Maria", "José", "Ana", "João", "Antônio", "Francisca", "Carlos", "Paulo", "Adriana",
-                            "Lucas", "Juliana", "Márcio", "Luzia", "Sebastião", "Raimunda", "Cícero", "Fátima",
-                            "Geraldo", "Cláudia", "Benedito", "Conceição", "Rogério", "Vânia", "Edson"};
-const QStringList kLast = {"Silva", "Santos", "Oliveira", "Souza", "Rodrigues", "Ferreira", "Alves", "Pereira",
-                           "Lima", "Gomes", "Costa", "Ribeiro", "Martins", "Carvalho", "Araújo", "Melo",
-                           "Barbosa", "Cardoso", "Nascimento", "Conceição", "Assunção", "Magalhães"};
-const QStringList kStreet = {"Rua das Acácias", "Avenida Brasil", "Rua São João", "Travessa Paraná",
-                             "Rua Sete de Setembro", "Avenida Getúlio Vargas", "Rua Tiradentes",
-                             "Rua Marechal Deodoro", "Alameda dos Ipês", "Rua Dom Pedro II"};
-const QStringList kDistrict = {"Centro", "Vila Nova", "Jardim América", "Santa Cruz", "Boa Vista",
-                               "São Cristóvão", "Parque Industrial", "Vila Operária"};
-const QStringList kTown = {"São Paulo", "Campinas", "Santo André", "São Bernardo do Campo", "Osasco",
-                           "Sorocaba", "Jundiaí", "Ribeirão Preto", "Guarulhos", "Diadema"};
-const QStringList kTrade = {"Metalúrgica", "Indústria de Plásticos", "Fundição", "Auto Peças", "Ferramentaria",
-                            "Estamparia", "Usinagem", "Caldeiraria"};
-const QStringList kJob = {"Torneiro mecânico", "Soldador", "Auxiliar de produção", "Ferramenteiro",
+const QStringList kFirst = {"Maria",   "José",    "Ana",     "João",     "Antônio",   "Francisca", "Carlos",   "Paulo",
+                            "Adriana", "Lucas",   "Juliana", "Márcio",   "Luzia",     "Sebastião", "Raimunda", "Cícero",
+                            "Fátima",  "Geraldo", "Cláudia", "Benedito", "Conceição", "Rogério",   "Vânia",    "Edson"};
+const QStringList kLast = {"Silva",   "Santos",  "Oliveira",   "Souza",     "Rodrigues", "Ferreira", "Alves",  "Pereira",
+                           "Lima",    "Gomes",   "Costa",      "Ribeiro",   "Martins",   "Carvalho", "Araújo", "Melo",
+                           "Barbosa", "Cardoso", "Nascimento", "Conceição", "Assunção",  "Magalhães"};
+const QStringList kStreet = {"Rua das Acácias",      "Avenida Brasil",         "Rua São João",   "Travessa Paraná",
+                             "Rua Sete de Setembro", "Avenida Getúlio Vargas", "Rua Tiradentes", "Rua Marechal Deodoro",
+                             "Alameda dos Ipês",     "Rua Dom Pedro II"};
+const QStringList kDistrict = {"Centro",    "Vila Nova",     "Jardim América",    "Santa Cruz",
+                               "Boa Vista", "São Cristóvão", "Parque Industrial", "Vila Operária"};
+const QStringList kTown = {"São Paulo",      "Campinas",  "Santo André", "São Bernardo do Campo", "Osasco", "Sorocaba", "Jundiaí",
+                           "Ribeirão Preto", "Guarulhos", "Diadema"};
+const QStringList kTrade = {
+    "Metalúrgica", "Indústria de Plásticos", "Fundição", "Auto Peças", "Ferramentaria", "Estamparia", "Usinagem", "Caldeiraria"};
+const QStringList kJob = {"Torneiro mecânico",    "Soldador", "Auxiliar de produção",  "Ferramenteiro",
                           "Operador de máquinas", "Montador", "Inspetor de qualidade", "Eletricista"};
 
 struct Gen {
@@ -52,24 +52,29 @@ struct Gen {
     QString cnpj() { return QStringLiteral("%1.%2.%3/0001-%4").arg(digits(2), digits(3), digits(3), digits(2)); }
     QString date(int fromYear, int toYear)
     {
-        return QStringLiteral("%1-%2-%3").arg(num(fromYear, toYear)).arg(num(1, 12), 2, 10, QChar(u'0')).arg(num(1, 28), 2, 10, QChar(u'0'));
+        return QStringLiteral("%1-%2-%3")
+            .arg(num(fromYear, toYear))
+            .arg(num(1, 12), 2, 10, QChar(u'0'))
+            .arg(num(1, 28), 2, 10, QChar(u'0'));
     }
 };
 
 int create(const QString& file, int megabytes)
 {
     QSqlDatabase d = db::create(file, QStringLiteral("bench"));
-    db::execScript(d, QStringLiteral(
-        "PRAGMA synchronous = OFF; PRAGMA journal_mode = OFF;"
-        "CREATE TABLE Patronais (Patronal_ID INTEGER PRIMARY KEY, RazaoSocial TEXT COLLATE PTBR, Fantasia TEXT COLLATE PTBR,"
-        " CNPJ TEXT, Endereco TEXT, Bairro TEXT, Cidade TEXT, UF TEXT, CEP TEXT, Telefone TEXT, Email TEXT);"
-        "CREATE TABLE Socios (Tipo_ID INTEGER, Socio_ID INTEGER, Nome TEXT COLLATE PTBR, CPF TEXT, RG TEXT,"
-        " Nascimento TEXT, Endereco TEXT, Numero TEXT, Bairro TEXT, Cidade TEXT, UF TEXT, CEP TEXT, Telefone TEXT,"
-        " Celular TEXT, Funcao TEXT, Patronal_ID INTEGER, Admissao TEXT, Salario INTEGER, Observacao TEXT,"
-        " PRIMARY KEY (Tipo_ID, Socio_ID));"
-        "CREATE INDEX ixSociosNome ON Socios (Nome);"
-        "CREATE TABLE Recebimentos (Recebimento_ID INTEGER PRIMARY KEY, Patronal_ID INTEGER, Periodo TEXT,"
-        " Tipo INTEGER, Valor INTEGER, Pagamento TEXT, NossoNumero TEXT, Usuario TEXT);"));
+    db::execScript(
+        d,
+        QStringLiteral(
+            "PRAGMA synchronous = OFF; PRAGMA journal_mode = OFF;"
+            "CREATE TABLE Patronais (Patronal_ID INTEGER PRIMARY KEY, RazaoSocial TEXT COLLATE PTBR, Fantasia TEXT COLLATE PTBR,"
+            " CNPJ TEXT, Endereco TEXT, Bairro TEXT, Cidade TEXT, UF TEXT, CEP TEXT, Telefone TEXT, Email TEXT);"
+            "CREATE TABLE Socios (Tipo_ID INTEGER, Socio_ID INTEGER, Nome TEXT COLLATE PTBR, CPF TEXT, RG TEXT,"
+            " Nascimento TEXT, Endereco TEXT, Numero TEXT, Bairro TEXT, Cidade TEXT, UF TEXT, CEP TEXT, Telefone TEXT,"
+            " Celular TEXT, Funcao TEXT, Patronal_ID INTEGER, Admissao TEXT, Salario INTEGER, Observacao TEXT,"
+            " PRIMARY KEY (Tipo_ID, Socio_ID));"
+            "CREATE INDEX ixSociosNome ON Socios (Nome);"
+            "CREATE TABLE Recebimentos (Recebimento_ID INTEGER PRIMARY KEY, Patronal_ID INTEGER, Periodo TEXT,"
+            " Tipo INTEGER, Valor INTEGER, Pagamento TEXT, NossoNumero TEXT, Usuario TEXT);"));
     Gen g;
     db::exec(d, QStringLiteral("BEGIN"));
     QSqlQuery emp(d);
@@ -94,7 +99,8 @@ int create(const QString& file, int megabytes)
     QSqlQuery soc(d);
     soc.prepare(QStringLiteral("INSERT INTO Socios VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
     QSqlQuery rec(d);
-    rec.prepare(QStringLiteral("INSERT INTO Recebimentos (Patronal_ID, Periodo, Tipo, Valor, Pagamento, NossoNumero, Usuario) VALUES (?,?,?,?,?,?,?)"));
+    rec.prepare(QStringLiteral(
+        "INSERT INTO Recebimentos (Patronal_ID, Periodo, Tipo, Valor, Pagamento, NossoNumero, Usuario) VALUES (?,?,?,?,?,?,?)"));
     const qint64 target = qint64(megabytes) << 20;
     for (int i = 1;; ++i) {
         soc.addBindValue(1);

@@ -45,8 +45,8 @@ report::Listing declared()
     l.title = QStringLiteral("Sócios e Dependentes agrupados por Município e Empresa");
     report::ListGroup& town = l.addGroup("Municipio", "Município:");
     town.newPage = true;
-    town.totals = {{"Total do município:", report::Aggregate::CountDistinct, "Tipo_ID,Socio_ID",
-                    report::Format::Integer, QString()}};
+    town.totals = {
+        {"Total do município:", report::Aggregate::CountDistinct, "Tipo_ID,Socio_ID", report::Format::Integer, QString()}};
     report::ListGroup& employer = l.addGroup("Patronal_ID", "Empresa:");
     employer.caption = [](const report::Row& r) { return r.value("Empresa").toString(); };
     employer.columnTitles = true;
@@ -66,7 +66,9 @@ report::Report bare(const QList<report::Row>& rows)
 {
     report::Report r(QStringLiteral("Listagem de Votantes"), report::PageSetup::a4());
     r.rows = rows;
-    auto text = [](report::Canvas& c, double x, double w, const QString& t) { c.text({x, 0, w, 4.5}, t, report::Font::arial(9)); };
+    auto text = [](report::Canvas& c, double x, double w, const QString& t) {
+        c.text({x, 0, w, 4.5}, t, report::Font::arial(9));
+    };
     r.pageHeader = {13.5, [](report::Canvas& c) {
                         c.text({0, 1, c.width(), 6}, "Sócios e Dependentes agrupados por Município e Empresa",
                                report::Font::arial(12, true), Qt::AlignCenter);

@@ -102,9 +102,9 @@ int main(int argc, char* argv[])
         vPages = vd.pageCount();
 
         t.restart();
-        const QList<report::Row> vb = read(db::SqlText().line(
-            "SELECT S.Socio_ID, S.Nome FROM PatronalSocio PS JOIN Socios S ON S.Tipo_ID = PS.Tipo_ID AND "
-            "S.Socio_ID = PS.Socio_ID WHERE PS.Patronal_ID = 1 ORDER BY S.Socio_ID"));
+        const QList<report::Row> vb =
+            read(db::SqlText().line("SELECT S.Socio_ID, S.Nome FROM PatronalSocio PS JOIN Socios S ON S.Tipo_ID = PS.Tipo_ID AND "
+                                    "S.Socio_ID = PS.Socio_ID WHERE PS.Patronal_ID = 1 ORDER BY S.Socio_ID"));
         // The bare run prints the rows twice (sheet and roll call), as the list does.
         QList<report::Row> twice = vb;
         twice.append(vb);
@@ -114,8 +114,8 @@ int main(int argc, char* argv[])
         vbPages = vbd.pageCount();
 
         t.restart();
-        const report::Document ed = ListagemEmp("Relatório de Patronais ordenado por Código do Patronal", true)
-                                        .build(read(ConsultaEmp({{1}, false, 0})));
+        const report::Document ed =
+            ListagemEmp("Relatório de Patronais ordenado por Código do Patronal", true).build(read(ConsultaEmp({{1}, false, 0})));
         report::writePdf(ed, dir.filePath("empresas.pdf"));
         eList << t.elapsed() / 1000.0;
         ePages = ed.pageCount();
@@ -129,8 +129,8 @@ int main(int argc, char* argv[])
         eBare << t.elapsed() / 1000.0;
         ebPages = ebd.pageCount();
     }
-    std::printf("voters list, %d voters of one employer: %.2f s (%d pages); bare: %.2f s (%d pages); ratio %.2f\n",
-                voters, median(vList), vPages, median(vBare), vbPages, median(vList) / std::max(1e-6, median(vBare)));
+    std::printf("voters list, %d voters of one employer: %.2f s (%d pages); bare: %.2f s (%d pages); ratio %.2f\n", voters,
+                median(vList), vPages, median(vBare), vbPages, median(vList) / std::max(1e-6, median(vBare)));
     std::printf("employer listing, %d employers: %.2f s (%d pages); bare: %.2f s (%d pages); ratio %.2f\n", employers,
                 median(eList), ePages, median(eBare), ebPages, median(eList) / std::max(1e-6, median(eBare)));
     return 0;

@@ -1,7 +1,7 @@
 #include "core/config/ConfigBD.h"
 
-#include "core/helpers/FuncoesGerais.h"
 #include "core/config/Settings.h"
+#include "core/helpers/FuncoesGerais.h"
 #include "platform/ui/Prompter.h"
 
 #include <QDir>
@@ -24,7 +24,8 @@ TformConfigBD::TformConfigBD(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Brelvane - Configurando o banco de dados..."));
 
-    auto* info = new QLabel(QStringLiteral("Informe a pasta onde encontra-se o banco de dados ou clique no botão com 3 pontinhos (...)"));
+    auto* info =
+        new QLabel(QStringLiteral("Informe a pasta onde encontra-se o banco de dados ou clique no botão com 3 pontinhos (...)"));
     auto* example = new QLabel(QStringLiteral("(Exemplo: F:\\Arquivos de Programas\\Halvorin Sistemas\\Vorso)"));
     txtCaminho = new QLineEdit;
     txtCaminho->setObjectName(QStringLiteral("txtCaminho"));

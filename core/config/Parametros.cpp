@@ -12,9 +12,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 TfrmParametros* frmParametros = nullptr;
@@ -23,8 +23,7 @@ namespace {
 const QString kSection = QStringLiteral("Proxy");
 }
 
-TfrmParametros::TfrmParametros(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+TfrmParametros::TfrmParametros(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmParametros"));
     setWindowTitle(QStringLiteral("Parâmetros do sistema"));
@@ -40,7 +39,8 @@ TfrmParametros::TfrmParametros(QWidget* parent)
     txtPortaProxy->setMaximumWidth(70);
     // A port is a number from 1 to 65535.
     txtPortaProxy->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("(6553[0-5]|655[0-2][0-9]|65[0-4][0-9]{2}|6[0-4][0-9]{3}|[1-5][0-9]{4}|[1-9][0-9]{0,3})?")),
+        QRegularExpression(
+            QStringLiteral("(6553[0-5]|655[0-2][0-9]|65[0-4][0-9]{2}|6[0-4][0-9]{3}|[1-5][0-9]{4}|[1-9][0-9]{0,3})?")),
         txtPortaProxy));
     txtUsuarioProxy = new QLineEdit(group);
     txtUsuarioProxy->setObjectName(QStringLiteral("txtUsuarioProxy"));

@@ -21,8 +21,8 @@ QString file()
     if (!overridden.isEmpty())
         return overridden;
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    return QDir(QCoreApplication::applicationDirPath()).filePath((program.isEmpty() ? QStringLiteral("Vorso") : program)
-                                                                 + QStringLiteral(".conf"));
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath((program.isEmpty() ? QStringLiteral("Vorso") : program) + QStringLiteral(".conf"));
 }
 
 void setFile(const QString& path)

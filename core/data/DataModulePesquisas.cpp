@@ -4,10 +4,10 @@
 
 #include "platform/db/Database.h"
 
+#include <QMetaMethod>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
-#include <QMetaMethod>
 #include <QTimer>
 
 TdmPesquisas* dmPesquisas = nullptr;
@@ -29,8 +29,11 @@ const QList<Lookup>& lookups()
         {"qryCategoriaLookup", {"Categorias"}, "SELECT * FROM Categorias ORDER BY Descricao COLLATE PTBR"},
         {"qryCNAELookup", {"CNAE"}, "SELECT * FROM CNAE ORDER BY Descricao COLLATE PTBR"},
         {"qryEstadosLookup", {"UFs"}, "SELECT * FROM UFs ORDER BY Sigla"},
-        {"qryPatronalLookup", {"Patronais"}, "SELECT Patronal_ID, RazaoSocial, Fantasia, Escritorio_ID FROM Patronais ORDER BY RazaoSocial COLLATE PTBR"},
-        {"qryMunicipiosLookup", {"Municipios", "UFs"},
+        {"qryPatronalLookup",
+         {"Patronais"},
+         "SELECT Patronal_ID, RazaoSocial, Fantasia, Escritorio_ID FROM Patronais ORDER BY RazaoSocial COLLATE PTBR"},
+        {"qryMunicipiosLookup",
+         {"Municipios", "UFs"},
          "SELECT M.Municipio_ID, M.Nome || ' - ' || U.Sigla AS NomeUF FROM Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID "
          "ORDER BY M.Nome COLLATE PTBR, U.Sigla"},
         {"qryGruposLookup", {"Grupos"}, "SELECT * FROM Grupos ORDER BY Descricao COLLATE PTBR"},
@@ -40,31 +43,38 @@ const QList<Lookup>& lookups()
         {"qryParentescoLookup", {"Parentescos"}, "SELECT * FROM Parentescos ORDER BY Descricao COLLATE PTBR"},
         {"qryPeriodoLookup", {"Periodos"}, "SELECT * FROM Periodos ORDER BY Periodo"},
         {"qrySociosLookup", {"Socios"}, "SELECT Socio_ID, Nome, Ativo FROM Socios WHERE Tipo_ID = 0 ORDER BY Nome COLLATE PTBR"},
-        {"qryTipoInscricaoPatLookup", {"TipoInscricao"},
+        {"qryTipoInscricaoPatLookup",
+         {"TipoInscricao"},
          "SELECT TipoInscricaoID, ' ' || TipoInscricaoID || ' - ' || Descricao AS TipoInscricao FROM TipoInscricao "
          "WHERE TipoInscricaoID IN (1, 2, 3) ORDER BY TipoInscricaoID"},
         {"qryEstadoCivilLookup", {"EstadoCivil"}, "SELECT * FROM EstadoCivil ORDER BY Descricao COLLATE PTBR"},
-        {"qryTipoInscricao", {"TipoInscricao"},
+        {"qryTipoInscricao",
+         {"TipoInscricao"},
          "SELECT TipoInscricaoID, ' ' || TipoInscricaoID || ' - ' || Descricao AS TipoInscricao FROM TipoInscricao "
          "ORDER BY TipoInscricaoID"},
         {"qryAtividadeLookup", {"Atividades"}, "SELECT * FROM Atividades ORDER BY Descricao COLLATE PTBR"},
         {"qryDentistasLookup", {"Dentistas"}, "SELECT DentistaID, Nome, Sexo FROM Dentistas ORDER BY Nome COLLATE PTBR"},
         {"qryTurnosLookup", {"Turnos"}, "SELECT * FROM Turnos ORDER BY TurnoID"},
-        {"qrySociosUsuariosLookup", {"Socios"},
+        {"qrySociosUsuariosLookup",
+         {"Socios"},
          "SELECT Socio_ID, Nome, Ativo FROM Socios WHERE Tipo_ID = 1 AND Cancelado = 0 ORDER BY Nome COLLATE PTBR"},
-        {"qryPatronalAtivo", {"Patronais"},
+        {"qryPatronalAtivo",
+         {"Patronais"},
          "SELECT *, (RazaoSocial || ' (' || CAST(Patronal_ID AS TEXT) || ')') AS PatronalCodigo FROM Patronais "
          "WHERE Ativo <> 0 ORDER BY RazaoSocial COLLATE PTBR"},
-        {"qrSociosJogos", {"Socios", "Dependentes"},
+        {"qrSociosJogos",
+         {"Socios", "Dependentes"},
          "SELECT * FROM (SELECT Socio_ID, Tipo_ID, Dependente_ID, (CAST(Tipo_ID AS TEXT) || printf('%05d', Socio_ID) || "
          "printf('%02d', Dependente_ID)) AS Matricula, Nome FROM Dependentes "
          "UNION SELECT Socio_ID, Tipo_ID, NULL AS Dependente_ID, (CAST(Tipo_ID AS TEXT) || printf('%05d', Socio_ID) || '00') "
          "AS Matricula, Nome FROM Socios) ORDER BY Nome COLLATE PTBR"},
         {"qryEscolaridade", {"Escolaridade"}, "SELECT * FROM Escolaridade ORDER BY Descricao COLLATE PTBR"},
         {"qryOperadora", {"OperadoraCelular"}, "SELECT * FROM OperadoraCelular ORDER BY Descricao COLLATE PTBR"},
-        {"qryFuncionariosLookup", {"Socios"},
+        {"qryFuncionariosLookup",
+         {"Socios"},
          "SELECT Socio_ID, Nome, Ativo FROM Socios WHERE Tipo_ID = 2 AND Cancelado = 0 ORDER BY Nome COLLATE PTBR"},
-        {"qryContasBancarias", {"ContasBancarias"},
+        {"qryContasBancarias",
+         {"ContasBancarias"},
          "SELECT * FROM (SELECT ContaBancaria_ID, 'Banco: ' || Banco_ID || ' - Conta: ' || Conta || '-' || DigitoConta || "
          "' - Agência: ' || Agencia || '-' || DigitoAgencia || ' - Convênio: ' || Convenio AS Descricao FROM ContasBancarias) "
          "ORDER BY Descricao COLLATE PTBR"},
@@ -165,8 +175,7 @@ private:
     bool m_scheduled = false;
 };
 
-TdmPesquisas::TdmPesquisas(QObject* parent)
-    : QObject(parent)
+TdmPesquisas::TdmPesquisas(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("dmPesquisas"));
     // Editors say which table they changed; the open lookups that read it go stale.

@@ -13,8 +13,8 @@
 // the program is next idle, however many changes came before. So saving a member no longer
 // runs every member lookup at once.
 #include <QHash>
-#include <QSet>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 

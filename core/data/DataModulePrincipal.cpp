@@ -1,9 +1,9 @@
 #include "core/data/DataModulePrincipal.h"
 
 #include "core/config/ConfigBD.h"
-#include "core/forms/FormOpener.h"
-#include "core/data/ProgramEnd.h"
 #include "core/config/Settings.h"
+#include "core/data/ProgramEnd.h"
+#include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
@@ -52,9 +52,7 @@ QSqlRecord firstRow(const QString& sql)
 } // namespace
 
 TdmPrincipal::TdmPrincipal(QObject* parent)
-    : QObject(parent)
-    , pastaPrograma(QCoreApplication::applicationDirPath())
-    , lerBancoSistema(systemSetting)
+    : QObject(parent), pastaPrograma(QCoreApplication::applicationDirPath()), lerBancoSistema(systemSetting)
 {
     setObjectName(QStringLiteral("dmPrincipal"));
 }
@@ -158,30 +156,30 @@ QString TdmPrincipal::sqlSindicato()
     static const struct {
         const char* alias;
         const char* word;
-    } accounts[] = {{"CN", "Negocial"}, {"CC", "Confederativa"}, {"CA", "Associativa"}, {"CO", "OutrasGuias"}, {"CS", "SocioUsuario"}};
-    QString sql = QStringLiteral(
-        "SELECT S.*, M.Nome AS Municipio, U.Sigla AS Estado, 'CNPJ - ' || S.CNPJ AS DescCNPJ,"
-        " (S.Endereco || ', ' || S.Numero || ' - ' || S.Bairro || ' - ' || S.Cep) AS EndCompleto,"
-        " (S.Endereco || ', ' || S.Numero || ' - ' || S.Bairro || ' -  Tel.: ' || S.Fones) AS EndCompleto1,"
-        " (S.Endereco || ', ' || S.Numero || CASE WHEN S.Complemento IS NULL OR S.Complemento = '' THEN ''"
-        " ELSE ' - ' || S.Complemento END) AS EndCompleto2,"
-        " (S.CEP || ' - ' || S.Bairro) AS CEPBairro,"
-        " ('Fones : ' || S.Fones) AS Fones_1,"
-        " (M.Nome || ' - ' || U.Sigla) AS MunicipioUF");
+    } accounts[] = {
+        {"CN", "Negocial"}, {"CC", "Confederativa"}, {"CA", "Associativa"}, {"CO", "OutrasGuias"}, {"CS", "SocioUsuario"}};
+    QString sql =
+        QStringLiteral("SELECT S.*, M.Nome AS Municipio, U.Sigla AS Estado, 'CNPJ - ' || S.CNPJ AS DescCNPJ,"
+                       " (S.Endereco || ', ' || S.Numero || ' - ' || S.Bairro || ' - ' || S.Cep) AS EndCompleto,"
+                       " (S.Endereco || ', ' || S.Numero || ' - ' || S.Bairro || ' -  Tel.: ' || S.Fones) AS EndCompleto1,"
+                       " (S.Endereco || ', ' || S.Numero || CASE WHEN S.Complemento IS NULL OR S.Complemento = '' THEN ''"
+                       " ELSE ' - ' || S.Complemento END) AS EndCompleto2,"
+                       " (S.CEP || ' - ' || S.Bairro) AS CEPBairro,"
+                       " ('Fones : ' || S.Fones) AS Fones_1,"
+                       " (M.Nome || ' - ' || U.Sigla) AS MunicipioUF");
     for (const auto& a : accounts) {
         const QString alias = QString::fromLatin1(a.alias);
         const QString word = QString::fromLatin1(a.word);
         sql += QStringLiteral(", %1.TipoCobranca AS TipoCobranca%2, %1.Banco_ID AS Banco%2, %1.Carteira AS TipoCarteira%2")
                    .arg(alias, word);
     }
-    sql += QStringLiteral(
-        " FROM Sindicato S LEFT JOIN Municipios M ON S.Municipio_ID = M.Municipio_ID"
-        " LEFT JOIN UFs U ON U.UF_ID = M.UF_ID"
-        " LEFT JOIN ContasBancarias CN ON S.ContaNegocial_ID = CN.ContaBancaria_ID"
-        " LEFT JOIN ContasBancarias CC ON S.ContaConfederativa_ID = CC.ContaBancaria_ID"
-        " LEFT JOIN ContasBancarias CA ON S.ContaAssociativa_ID = CA.ContaBancaria_ID"
-        " LEFT JOIN ContasBancarias CO ON S.ContaOutrasGuias_ID = CO.ContaBancaria_ID"
-        " LEFT JOIN ContasBancarias CS ON S.ContaSocUsuario_ID = CS.ContaBancaria_ID");
+    sql += QStringLiteral(" FROM Sindicato S LEFT JOIN Municipios M ON S.Municipio_ID = M.Municipio_ID"
+                          " LEFT JOIN UFs U ON U.UF_ID = M.UF_ID"
+                          " LEFT JOIN ContasBancarias CN ON S.ContaNegocial_ID = CN.ContaBancaria_ID"
+                          " LEFT JOIN ContasBancarias CC ON S.ContaConfederativa_ID = CC.ContaBancaria_ID"
+                          " LEFT JOIN ContasBancarias CA ON S.ContaAssociativa_ID = CA.ContaBancaria_ID"
+                          " LEFT JOIN ContasBancarias CO ON S.ContaOutrasGuias_ID = CO.ContaBancaria_ID"
+                          " LEFT JOIN ContasBancarias CS ON S.ContaSocUsuario_ID = CS.ContaBancaria_ID");
     return sql;
 }
 

@@ -66,8 +66,8 @@ public:
     static QString sqlSindicato();
 
     // The steps of DataModuleCreate, one by one (tests run them alone).
-    void configuraPasta();   // finds Banco (configuration, system setting, program folder, dialog)
-    bool verificaPasta();    // fills Retorno; shows it and returns false when start-up must stop
+    void configuraPasta(); // finds Banco (configuration, system setting, program folder, dialog)
+    bool verificaPasta();  // fills Retorno; shows it and returns false when start-up must stop
     static bool somenteLeitura(const QString& folder);
 
 Q_SIGNALS:

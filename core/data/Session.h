@@ -4,13 +4,13 @@
 #include <QString>
 
 struct Session {
-    int Usuario = 0;              // user id
-    QString NomeUsuario;          // user name
-    int NivelUsuario = 0;         // access level (9 full)
+    int Usuario = 0;      // user id
+    QString NomeUsuario;  // user name
+    int NivelUsuario = 0; // access level (9 full)
     bool AuditoriaDentista = false;
     bool AgendaHomologacao = false;
-    QString Retorno;              // key chosen in a search dialog; empty: no choice
-    QString Retorno1;             // second key (dependant number)
+    QString Retorno;  // key chosen in a search dialog; empty: no choice
+    QString Retorno1; // second key (dependant number)
     // Text of the status bar's first panel: "Usuário: " and the name.
     QString statusText() const { return QStringLiteral("Usuário: ") + NomeUsuario; }
 };

@@ -93,8 +93,7 @@ void TformAguardeAgenda::atualizaAgenda()
         int n = 0;
         for (const qint64 row : rows) {
             ++n;
-            lblRegistros->setText(QStringLiteral("Atualizando registro ") + QString::number(n) + QStringLiteral(" de ")
-                                  + total);
+            lblRegistros->setText(QStringLiteral("Atualizando registro ") + QString::number(n) + QStringLiteral(" de ") + total);
             repaint();
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             db::exec(m_db,

@@ -2,8 +2,8 @@
 
 #include "core/helpers/FuncoesTexto.h"
 
-#include "core/database/AguardeAgenda.h"
 #include "core/config/Settings.h"
+#include "core/database/AguardeAgenda.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Prompter.h"
 
@@ -33,10 +33,10 @@ struct Step {
     }
 
     QString version;
-    qint64 threshold = 0;     // 0: the digits of the version
-    QStringList statements;   // run in order inside the step's transaction
-    Action action;            // runs after the statements
-    QStringList after;        // run after the action
+    qint64 threshold = 0;   // 0: the digits of the version
+    QStringList statements; // run in order inside the step's transaction
+    Action action;          // runs after the statements
+    QStringList after;      // run after the action
 
     qint64 limit() const { return threshold ? threshold : versionNumber(version); }
 };
@@ -77,8 +77,7 @@ Outcome cartaoDependentes(const QSqlDatabase& database)
 {
     if (!isSpecialInstallation(database))
         return Outcome::KeepVersion;
-    db::exec(database,
-             QStringLiteral("UPDATE Dependentes SET MsgCarteirinha = ? WHERE Parentesco_ID IN (4, 11)"),
+    db::exec(database, QStringLiteral("UPDATE Dependentes SET MsgCarteirinha = ? WHERE Parentesco_ID IN (4, 11)"),
              {QStringLiteral("Filho(a) Validade Até 21 anos")});
     return Outcome::WriteVersion;
 }
@@ -169,15 +168,13 @@ void MigraContaBancaria(const QSqlDatabase& database, const QString& sufixo)
                  QStringLiteral("INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, Agencia, DigitoAgencia, Conta, "
                                 "DigitoConta, Convenio, Carteira, DescCarteira, Operacao, TipoCobranca) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {id, banco, agencia, digitoAgencia, conta, digitoConta, convenio, carteira, descCarteira, operacao,
-                  cobranca});
+                 {id, banco, agencia, digitoAgencia, conta, digitoConta, convenio, carteira, descCarteira, operacao, cobranca});
     }
     db::exec(database, QStringLiteral("UPDATE Sindicato SET %1 = ? WHERE rowid = ?").arg(contaColuna), {id, linha});
 }
 
-const QStringList kBankKinds = {QStringLiteral("Associativa"), QStringLiteral("Confederativa"),
-                                QStringLiteral("Negocial"),    QStringLiteral("MensSoc"),
-                                QStringLiteral("Orcamentaria"), QStringLiteral("Acordo")};
+const QStringList kBankKinds = {QStringLiteral("Associativa"), QStringLiteral("Confederativa"), QStringLiteral("Negocial"),
+                                QStringLiteral("MensSoc"),     QStringLiteral("Orcamentaria"),  QStringLiteral("Acordo")};
 
 Outcome contasBancarias(const QSqlDatabase& database)
 {
@@ -206,17 +203,16 @@ QStringList dropOldBankColumns()
 QStringList ninthDigitBlank()
 {
     const QList<std::pair<const char*, const char*>> columns = {
-        {"Escritorios", "Telefone"}, {"Escritorios", "FAX"},       {"Patronais", "Telefone"},
-        {"Patronais", "FAX"},        {"Setores", "Telefone"},      {"Socios", "Telefone"},
-        {"Socios", "TelefoneComercial"}, {"Socios", "TelefoneCelular"}, {"Agenda", "Telefone"},
-        {"Agenda", "Telefone2"},     {"Agenda", "Telefone3"}};
+        {"Escritorios", "Telefone"}, {"Escritorios", "FAX"},  {"Patronais", "Telefone"},       {"Patronais", "FAX"},
+        {"Setores", "Telefone"},     {"Socios", "Telefone"},  {"Socios", "TelefoneComercial"}, {"Socios", "TelefoneCelular"},
+        {"Agenda", "Telefone"},      {"Agenda", "Telefone2"}, {"Agenda", "Telefone3"}};
     QStringList out;
     for (const auto& [table, column] : columns)
         out << QStringLiteral("UPDATE %1 SET %2 = substr(%2, 1, 5) || ' ' || substr(%2, 6, 9) WHERE length(%2) = 14")
                    .arg(QLatin1String(table), QLatin1String(column));
     // Mobiles of the area codes 11 to 19 get the digit 9 in the sixth place.
-    for (const auto& [table, column] : QList<std::pair<const char*, const char*>>{{"Socios", "TelefoneCelular"},
-                                                                                 {"Agenda", "Telefone"}})
+    for (const auto& [table, column] :
+         QList<std::pair<const char*, const char*>>{{"Socios", "TelefoneCelular"}, {"Agenda", "Telefone"}})
         out << QStringLiteral("UPDATE %1 SET %2 = substr(%2, 1, 5) || '9' || substr(%2, 7, 9) WHERE length(%2) = 15 "
                               "AND substr(%2, 2, 2) <> '' "
                               "AND substr(%2, 2, 2) IN ('11', '12', '13', '14', '15', '16', '17', '18', '19')")
@@ -227,8 +223,8 @@ QStringList ninthDigitBlank()
 // Replaces a table by a new definition, keeping its rows: the new table is created under a
 // temporary name, filled, and takes the old one's place. Only for tables no other table refers
 // to (dropping a referenced table would fire its relations' actions).
-QStringList rebuild(const QString& table, const QString& createAsNew, const QString& columns,
-                    const QString& selectList, const QStringList& indexes)
+QStringList rebuild(const QString& table, const QString& createAsNew, const QString& columns, const QString& selectList,
+                    const QStringList& indexes)
 {
     QStringList out;
     out << createAsNew.arg(table + QStringLiteral("_new"));
@@ -277,13 +273,12 @@ QString agendaKeyedByMoment()
     return sql;
 }
 
-const QString kAgendaColumns = QStringLiteral(
-    "DentistaID, TurnoID, Tipo_ID, Socio_ID, Dependente_ID, Telefone, Telefone2, Telefone3, Email, Observacoes, "
-    "Emergencia, Encaixe, Avisado, Status, ID_SMS");
-const QStringList kAgendaIndexes = {
-    QStringLiteral("CREATE INDEX IX_Agenda_Dentista ON Agenda (DentistaID, DataHora)"),
-    QStringLiteral("CREATE INDEX IX_Agenda_Turno ON Agenda (TurnoID)"),
-    QStringLiteral("CREATE INDEX IX_Agenda_Socio ON Agenda (Tipo_ID, Socio_ID)")};
+const QString kAgendaColumns =
+    QStringLiteral("DentistaID, TurnoID, Tipo_ID, Socio_ID, Dependente_ID, Telefone, Telefone2, Telefone3, Email, Observacoes, "
+                   "Emergencia, Encaixe, Avisado, Status, ID_SMS");
+const QStringList kAgendaIndexes = {QStringLiteral("CREATE INDEX IX_Agenda_Dentista ON Agenda (DentistaID, DataHora)"),
+                                    QStringLiteral("CREATE INDEX IX_Agenda_Turno ON Agenda (TurnoID)"),
+                                    QStringLiteral("CREATE INDEX IX_Agenda_Socio ON Agenda (Tipo_ID, Socio_ID)")};
 
 // Date plus time of day as one moment "YYYY-MM-DD HH:MM:SS" (times are stored "HH:MM").
 QString momentOf(const QString& date, const QString& time)
@@ -329,7 +324,8 @@ QStringList step7603()
         REFERENCES Turnos (TurnoID) ON UPDATE CASCADE ON DELETE CASCADE
 ))"),
                    QStringLiteral("TurnoID, Hora"), QStringLiteral("TurnoID, Hora"), {});
-    out << rebuild(QStringLiteral("HorariosDentista"), QStringLiteral(R"(CREATE TABLE %1 (
+    out << rebuild(
+        QStringLiteral("HorariosDentista"), QStringLiteral(R"(CREATE TABLE %1 (
     DentistaID  INTEGER NOT NULL,
     DiaSemana   INTEGER NOT NULL,
     TurnoID     INTEGER NOT NULL,
@@ -340,11 +336,11 @@ QStringList step7603()
     CONSTRAINT TurnoHorariosDentista FOREIGN KEY (TurnoID)
         REFERENCES Turnos (TurnoID) ON UPDATE CASCADE ON DELETE CASCADE
 ))"),
-                   QStringLiteral("DentistaID, DiaSemana, TurnoID, DataIni, DataFim"),
-                   QStringLiteral("DentistaID, DiaSemana, TurnoID, DataIni, DataFim"),
-                   {QStringLiteral("CREATE UNIQUE INDEX UX_HorariosDentista ON HorariosDentista (DentistaID, DiaSemana, TurnoID, DataIni)"),
-                    QStringLiteral("CREATE INDEX IX_HorariosDentista_Turno ON HorariosDentista (TurnoID)"),
-                    QStringLiteral("CREATE INDEX IX_HorariosDentista_Dia ON HorariosDentista (DiaSemana)")});
+        QStringLiteral("DentistaID, DiaSemana, TurnoID, DataIni, DataFim"),
+        QStringLiteral("DentistaID, DiaSemana, TurnoID, DataIni, DataFim"),
+        {QStringLiteral("CREATE UNIQUE INDEX UX_HorariosDentista ON HorariosDentista (DentistaID, DiaSemana, TurnoID, DataIni)"),
+         QStringLiteral("CREATE INDEX IX_HorariosDentista_Turno ON HorariosDentista (TurnoID)"),
+         QStringLiteral("CREATE INDEX IX_HorariosDentista_Dia ON HorariosDentista (DiaSemana)")});
     out << rebuild(QStringLiteral("Agenda"), kAgendaFinal, QStringLiteral("DataHora, ") + kAgendaColumns,
                    QStringLiteral("DataHora, ") + kAgendaColumns, kAgendaIndexes);
     return out;
@@ -357,11 +353,8 @@ struct SearchColumn {
     const char* column;
 };
 constexpr SearchColumn kSearchColumns[] = {
-    {"Socios", "Nome", "NomeBusca"},
-    {"Dependentes", "Nome", "NomeBusca"},
-    {"Patronais", "RazaoSocial", "RazaoSocialBusca"},
-    {"Escritorios", "Nome", "NomeBusca"},
-    {"Associacoes", "Nome", "NomeBusca"},
+    {"Socios", "Nome", "NomeBusca"},      {"Dependentes", "Nome", "NomeBusca"}, {"Patronais", "RazaoSocial", "RazaoSocialBusca"},
+    {"Escritorios", "Nome", "NomeBusca"}, {"Associacoes", "Nome", "NomeBusca"},
 };
 
 // Databases of earlier releases declared names and descriptions with the program's own
@@ -388,8 +381,7 @@ Outcome plainCollationsAndSearchColumns(const QSqlDatabase& database)
         db::exec(database, QStringLiteral("PRAGMA writable_schema = ON"));
         try {
             for (const auto& [rowid, sql] : changed)
-                db::exec(database, QStringLiteral("UPDATE sqlite_schema SET sql = ? WHERE rowid = ?"),
-                         {sql, rowid.toLongLong()});
+                db::exec(database, QStringLiteral("UPDATE sqlite_schema SET sql = ? WHERE rowid = ?"), {sql, rowid.toLongLong()});
             db::exec(database, QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
         } catch (...) {
             QSqlQuery off(database);
@@ -418,8 +410,8 @@ Outcome plainCollationsAndSearchColumns(const QSqlDatabase& database)
 const QList<Step>& allSteps()
 {
     static const QList<Step> list = [] {
-        const QStringList fourKinds = {QStringLiteral("Associativa"), QStringLiteral("Confederativa"),
-                                       QStringLiteral("Negocial"), QStringLiteral("MensSoc")};
+        const QStringList fourKinds = {QStringLiteral("Associativa"), QStringLiteral("Confederativa"), QStringLiteral("Negocial"),
+                                       QStringLiteral("MensSoc")};
         const QStringList fiveKinds = fourKinds + QStringLiteral("Orcamentaria");
         QList<Step> s;
         s << Step{QStringLiteral("4.5.0.0"), 0,
@@ -459,8 +451,9 @@ const QList<Step>& allSteps()
                   add(QStringLiteral("Parentescos"), {QStringLiteral("CobrarMensalidade ") + kYesNo})
                       + QStringLiteral("INSERT INTO Parentescos (Descricao, CobrarMensalidade) VALUES ('Pai', 1), "
                                        "('Mãe', 1), ('Namorado(a)', 1)")
-                      + add(QStringLiteral("Sindicato"), {QStringLiteral("ValorAdicionalAssociativa INTEGER"),
-                                                          QStringLiteral("ImprimirValorAssociativaBoleto ") + kYesNo})};
+                      + add(QStringLiteral("Sindicato"),
+                            {QStringLiteral("ValorAdicionalAssociativa INTEGER"),
+                             QStringLiteral("ImprimirValorAssociativaBoleto ") + kYesNo})};
         s << Step{QStringLiteral("6.9.0.0"), 0,
                   add(QStringLiteral("Socios"),
                       {QStringLiteral("EnderecoComercial ") + kText, QStringLiteral("NumeroComercial ") + kText,
@@ -472,13 +465,15 @@ const QList<Step>& allSteps()
                       + add(QStringLiteral("Socios"), {QStringLiteral("TelefoneComercial TEXT")})};
         s << Step{QStringLiteral("6.9.2.0"), 0, add(QStringLiteral("Socios"), {QStringLiteral("TelefoneCelular TEXT")})};
         s << Step{QStringLiteral("6.9.3.0")};
-        s << Step{QStringLiteral("6.9.4.0"), 0,
-                  QStringList{QStringLiteral(R"(CREATE TABLE PeriodosOrcamentaria (
+        s << Step{
+            QStringLiteral("6.9.4.0"), 0,
+            QStringList{
+                QStringLiteral(R"(CREATE TABLE PeriodosOrcamentaria (
     PeriodoOrcamentaria_ID  INTEGER NOT NULL,
     Periodo                 TEXT,
     CONSTRAINT PK_PeriodosOrcamentaria PRIMARY KEY (PeriodoOrcamentaria_ID)
 ))"),
-                              QStringLiteral(R"(CREATE TABLE CategPeriodoOrcament (
+                QStringLiteral(R"(CREATE TABLE CategPeriodoOrcament (
     PeriodoOrcamentaria_ID  INTEGER NOT NULL,
     Categoria_ID            INTEGER,
     CONSTRAINT FK_CategPerOrc_Categ FOREIGN KEY (Categoria_ID)
@@ -486,35 +481,39 @@ const QList<Step>& allSteps()
     CONSTRAINT FK_CatPerOrc_PerOrc FOREIGN KEY (PeriodoOrcamentaria_ID)
         REFERENCES PeriodosOrcamentaria (PeriodoOrcamentaria_ID) ON UPDATE CASCADE ON DELETE CASCADE
 ))"),
-                              QStringLiteral("CREATE UNIQUE INDEX UX_CategPeriodoOrcament ON CategPeriodoOrcament (PeriodoOrcamentaria_ID, Categoria_ID)"),
-                              QStringLiteral("CREATE INDEX IX_CategPeriodoOrcament_Categoria ON CategPeriodoOrcament (Categoria_ID)")}
-                      + add(QStringLiteral("Sindicato"),
-                            {QStringLiteral("BancoOrcamentaria INTEGER"), QStringLiteral("AgenciaOrcamentaria TEXT"),
-                             QStringLiteral("ContaOrcamentaria TEXT"), QStringLiteral("TipoCarteiraOrcamentaria INTEGER"),
-                             QStringLiteral("CodConvenioOrcamentaria TEXT"), QStringLiteral("DescCarteiraOrcamentaria TEXT"),
-                             QStringLiteral("LocalPgtoOrcamentaria ") + kText,
-                             QStringLiteral("InstrucoesOrcamentaria ") + kText})
-                      + add(QStringLiteral("Patronais"), {QStringLiteral("Orcamentaria ") + kYesNo})};
-        s << Step{QStringLiteral("6.9.5.0"), 0,
-                  add(QStringLiteral("Categorias"), {QStringLiteral("NomeGuia ") + kText, QStringLiteral("InstrucoesGuia ") + kText})
-                      + add(QStringLiteral("Sindicato"), {QStringLiteral("email TEXT")})};
+                QStringLiteral(
+                    "CREATE UNIQUE INDEX UX_CategPeriodoOrcament ON CategPeriodoOrcament (PeriodoOrcamentaria_ID, Categoria_ID)"),
+                QStringLiteral("CREATE INDEX IX_CategPeriodoOrcament_Categoria ON CategPeriodoOrcament (Categoria_ID)")}
+                + add(QStringLiteral("Sindicato"),
+                      {QStringLiteral("BancoOrcamentaria INTEGER"), QStringLiteral("AgenciaOrcamentaria TEXT"),
+                       QStringLiteral("ContaOrcamentaria TEXT"), QStringLiteral("TipoCarteiraOrcamentaria INTEGER"),
+                       QStringLiteral("CodConvenioOrcamentaria TEXT"), QStringLiteral("DescCarteiraOrcamentaria TEXT"),
+                       QStringLiteral("LocalPgtoOrcamentaria ") + kText, QStringLiteral("InstrucoesOrcamentaria ") + kText})
+                + add(QStringLiteral("Patronais"), {QStringLiteral("Orcamentaria ") + kYesNo})};
+        s << Step{
+            QStringLiteral("6.9.5.0"), 0,
+            add(QStringLiteral("Categorias"), {QStringLiteral("NomeGuia ") + kText, QStringLiteral("InstrucoesGuia ") + kText})
+                + add(QStringLiteral("Sindicato"), {QStringLiteral("email TEXT")})};
         s << Step{QStringLiteral("6.9.5.1"), 0,
                   add(QStringLiteral("Sindicato"), {QStringLiteral("CodBarrasNegocial ") + kYes})
                       + QStringLiteral("UPDATE Sindicato SET CodBarrasNegocial = 1")};
         s << Step{QStringLiteral("6.9.5.2"), 0, {QStringLiteral("UPDATE Patronais SET Orcamentaria = 1")}};
         s << Step{QStringLiteral("6.9.6.0"), 0,
-                  add(QStringLiteral("Usuarios"), {QStringLiteral("Nivel INTEGER")}) + QStringLiteral("UPDATE Usuarios SET Nivel = 9")};
+                  add(QStringLiteral("Usuarios"), {QStringLiteral("Nivel INTEGER")})
+                      + QStringLiteral("UPDATE Usuarios SET Nivel = 9")};
         s << Step{QStringLiteral("7.0.2.0"), 0,
                   add(QStringLiteral("Sindicato"),
                       perSuffix(QStringLiteral("Controla"),
                                 {QStringLiteral("Confederativa"), QStringLiteral("Negocial"), QStringLiteral("Associativa"),
                                  QStringLiteral("Orcamentaria")},
                                 kYes))};
-        s << Step{QStringLiteral("7.0.3.0"), 0,
+        s << Step{QStringLiteral("7.0.3.0"),
+                  0,
                   {QStringLiteral("UPDATE Sindicato SET ControlaConfederativa = 1, ControlaNegocial = 1, "
                                   "ControlaAssociativa = 1, ControlaOrcamentaria = 1, ControlaSindical = 1")}};
         s << Step{QStringLiteral("7.0.4.0"), 0,
-                  add(QStringLiteral("Sindicato"), {QStringLiteral("SindicalAberta ") + kYesNo, QStringLiteral("AssociativaAberta ") + kYesNo})};
+                  add(QStringLiteral("Sindicato"),
+                      {QStringLiteral("SindicalAberta ") + kYesNo, QStringLiteral("AssociativaAberta ") + kYesNo})};
         s << Step{QStringLiteral("7.0.5.0"), 0, {QStringLiteral(R"(CREATE TABLE AgendaHomologacao (
     Data         TEXT NOT NULL,
     Hora         TEXT NOT NULL,
@@ -527,7 +526,8 @@ const QList<Step>& allSteps()
 ))")}};
         s << Step{QStringLiteral("7.0.6.0"), 0, add(QStringLiteral("Setores"), {QStringLiteral("Responsavel ") + kText})};
         {
-            Step op{QStringLiteral("7.0.7.0"), 0, add(QStringLiteral("Sindicato"), perSuffix(QStringLiteral("Op"), fiveKinds, QStringLiteral("TEXT")))};
+            Step op{QStringLiteral("7.0.7.0"), 0,
+                    add(QStringLiteral("Sindicato"), perSuffix(QStringLiteral("Op"), fiveKinds, QStringLiteral("TEXT")))};
             for (const QString& k : fiveKinds)
                 op.statements << QStringLiteral("UPDATE Sindicato SET Op%1 = CASE WHEN Banco%1 = 104 AND (CodConvenio%1 IS NULL "
                                                 "OR length(CodConvenio%1) = 0) THEN '003' ELSE '' END")
@@ -554,13 +554,15 @@ const QList<Step>& allSteps()
     CONSTRAINT PK_ParcGuiasAcordo PRIMARY KEY (GuiaAcordo_ID, Parcela),
     CONSTRAINT FK_ParcGuias_GuiasAcordo FOREIGN KEY (GuiaAcordo_ID)
         REFERENCES GuiasAcordo (GuiaAcordo_ID) ON UPDATE CASCADE ON DELETE CASCADE
-))")} + add(QStringLiteral("Sindicato"),
-                                        {QStringLiteral("BancoAcordo INTEGER"), QStringLiteral("AgenciaAcordo TEXT"),
-                                         QStringLiteral("ContaAcordo TEXT"), QStringLiteral("TipoCarteiraAcordo INTEGER"),
-                                         QStringLiteral("CodConvenioAcordo TEXT"), QStringLiteral("DescCarteiraAcordo TEXT"),
-                                         QStringLiteral("LocalPgtoAcordo ") + kText, QStringLiteral("InstrucoesAcordo ") + kText,
-                                         QStringLiteral("OpAcordo TEXT")})};
-        s << Step{QStringLiteral("7.0.8.1"), 0,
+))")}
+                      + add(QStringLiteral("Sindicato"),
+                            {QStringLiteral("BancoAcordo INTEGER"), QStringLiteral("AgenciaAcordo TEXT"),
+                             QStringLiteral("ContaAcordo TEXT"), QStringLiteral("TipoCarteiraAcordo INTEGER"),
+                             QStringLiteral("CodConvenioAcordo TEXT"), QStringLiteral("DescCarteiraAcordo TEXT"),
+                             QStringLiteral("LocalPgtoAcordo ") + kText, QStringLiteral("InstrucoesAcordo ") + kText,
+                             QStringLiteral("OpAcordo TEXT")})};
+        s << Step{QStringLiteral("7.0.8.1"),
+                  0,
                   {QStringLiteral(R"(CREATE TABLE GuiasColonia (
     GuiaColonia_ID  INTEGER NOT NULL,
     Data            TEXT,
@@ -594,7 +596,8 @@ const QList<Step>& allSteps()
                   add(QStringLiteral("Sindicato"),
                       {QStringLiteral("LocalPgtoSindical TEXT DEFAULT 'CASAS LOTÉRICAS, AGÊNCIAS CAIXA E REDE BANCÁRIA'"),
                        QStringLiteral("FormatarSindical ") + kYesNo})};
-        s << Step{QStringLiteral("7.1.0.2"), 0,
+        s << Step{QStringLiteral("7.1.0.2"),
+                  0,
                   {QStringLiteral("UPDATE Sindicato SET LocalPgtoSindical = 'CASAS LOTÉRICAS, AGÊNCIAS CAIXA E REDE BANCÁRIA'")}};
         s << Step{QStringLiteral("7.1.0.3"), 0,
                   add(QStringLiteral("Recebimentos"), {QStringLiteral("Usuario TEXT")})
@@ -606,9 +609,12 @@ const QList<Step>& allSteps()
         s << Step{QStringLiteral("7.2.0.2"), 0,
                   add(QStringLiteral("Sindicato"), {QStringLiteral("SocioUsuarioDentista ") + kYesNo})
                       + add(QStringLiteral("GuiasAcordo"), {QStringLiteral("Cancelado ") + kYesNo})};
-        s << Step{QStringLiteral("7.2.0.3"), 0, add(QStringLiteral("Sindicato"), {QStringLiteral("TelefoneSocioAgenda ") + kYesNo})};
-        s << Step{QStringLiteral("7.2.0.4"), 0, add(QStringLiteral("Sindicato"), {QStringLiteral("MostrarTotaisRecebimento ") + kYesNo})};
-        s << Step{QStringLiteral("7.3.0.0"), 0,
+        s << Step{QStringLiteral("7.2.0.3"), 0,
+                  add(QStringLiteral("Sindicato"), {QStringLiteral("TelefoneSocioAgenda ") + kYesNo})};
+        s << Step{QStringLiteral("7.2.0.4"), 0,
+                  add(QStringLiteral("Sindicato"), {QStringLiteral("MostrarTotaisRecebimento ") + kYesNo})};
+        s << Step{QStringLiteral("7.3.0.0"),
+                  0,
                   {QStringLiteral(R"(CREATE TABLE SociosAssociativa (
     Socio_ID     INTEGER NOT NULL,
     Tipo_ID      INTEGER NOT NULL,
@@ -638,52 +644,60 @@ const QList<Step>& allSteps()
     DataFim      TEXT,
     PRIMARY KEY (Patronal_ID, DataInicio)
 ))")}};
-        s << Step{QStringLiteral("7.3.5.0"), 0, add(QStringLiteral("Sindicato"), {QStringLiteral("SocioUsuarioAgendaEmergencia ") + kYesNo})};
+        s << Step{QStringLiteral("7.3.5.0"), 0,
+                  add(QStringLiteral("Sindicato"), {QStringLiteral("SocioUsuarioAgendaEmergencia ") + kYesNo})};
         s << Step{QStringLiteral("7.4.0.0")};
-        s << Step{QStringLiteral("7.4.0.1"), 0,
-                  add(QStringLiteral("Sindicato"), {QStringLiteral("RecebeAssociativaMesCadSocio ") + kYesNo,
-                                                    QStringLiteral("AssociativaDataAdmissao ") + kYesNo})};
-        s << Step{QStringLiteral("7.4.0.5"), 0,
-                  add(QStringLiteral("Sindicato"), {QStringLiteral("EncaixesHomologacao ") + kYesNo, QStringLiteral("EncaixesDentista ") + kYesNo})
-                      + add(QStringLiteral("AgendaHomologacao"), {QStringLiteral("Encaixe ") + kYesNo, QStringLiteral("Email TEXT")})
-                      + add(QStringLiteral("Agenda"), {QStringLiteral("Encaixe ") + kYesNo, QStringLiteral("Avisado ") + kYesNo,
-                                                       QStringLiteral("Email TEXT"), QStringLiteral("Telefone2 TEXT"),
-                                                       QStringLiteral("Telefone3 TEXT")})};
+        s << Step{
+            QStringLiteral("7.4.0.1"), 0,
+            add(QStringLiteral("Sindicato"),
+                {QStringLiteral("RecebeAssociativaMesCadSocio ") + kYesNo, QStringLiteral("AssociativaDataAdmissao ") + kYesNo})};
+        s << Step{
+            QStringLiteral("7.4.0.5"), 0,
+            add(QStringLiteral("Sindicato"),
+                {QStringLiteral("EncaixesHomologacao ") + kYesNo, QStringLiteral("EncaixesDentista ") + kYesNo})
+                + add(QStringLiteral("AgendaHomologacao"), {QStringLiteral("Encaixe ") + kYesNo, QStringLiteral("Email TEXT")})
+                + add(QStringLiteral("Agenda"),
+                      {QStringLiteral("Encaixe ") + kYesNo, QStringLiteral("Avisado ") + kYesNo, QStringLiteral("Email TEXT"),
+                       QStringLiteral("Telefone2 TEXT"), QStringLiteral("Telefone3 TEXT")})};
         s << Step{QStringLiteral("7.4.0.8"), 0,
                   add(QStringLiteral("Sindicato"), {QStringLiteral("CelularObrigatorioDentista ") + kYesNo})
                       + add(QStringLiteral("Agenda"), {QStringLiteral("Observacoes ") + kText})};
         s << Step{QStringLiteral("7.4.0.9"), 0, {}, dddAgenda};
         s << Step{QStringLiteral("7.4.1.0"), 0,
-                  add(QStringLiteral("Sindicato"), {QStringLiteral("Usuario_SMS TEXT"), QStringLiteral("Senha_SMS TEXT"),
-                                                    QStringLiteral("SMSPadraoDentista ") + kText})
+                  add(QStringLiteral("Sindicato"),
+                      {QStringLiteral("Usuario_SMS TEXT"), QStringLiteral("Senha_SMS TEXT"),
+                       QStringLiteral("SMSPadraoDentista ") + kText})
                       + add(QStringLiteral("Agenda"), {QStringLiteral("ID_SMS TEXT")})};
         s << Step{QStringLiteral("7.4.1.5")};
         s << Step{QStringLiteral("7.4.1.6"), 0, ninthDigitBlank()};
-        s << Step{QStringLiteral("7.4.1.7"), 0,
-                  QStringList{QStringLiteral("CREATE TABLE Escolaridade (\n    Escolaridade_ID  INTEGER PRIMARY KEY,\n"
-                                             "    Descricao        TEXT\n)"),
-                              QStringLiteral("CREATE TABLE OperadoraCelular (\n    OperadoraCelular_ID  INTEGER PRIMARY KEY,\n"
-                                             "    Descricao            TEXT\n)")}
-                      + add(QStringLiteral("Socios"),
-                            {QStringLiteral("Escolaridade_ID INTEGER REFERENCES Escolaridade (Escolaridade_ID) ON UPDATE CASCADE"),
-                             QStringLiteral("OperadoraCelular_ID INTEGER REFERENCES OperadoraCelular (OperadoraCelular_ID) ON UPDATE CASCADE"),
-                             QStringLiteral("Sexo TEXT")})};
+        s << Step{
+            QStringLiteral("7.4.1.7"), 0,
+            QStringList{QStringLiteral("CREATE TABLE Escolaridade (\n    Escolaridade_ID  INTEGER PRIMARY KEY,\n"
+                                       "    Descricao        TEXT\n)"),
+                        QStringLiteral("CREATE TABLE OperadoraCelular (\n    OperadoraCelular_ID  INTEGER PRIMARY KEY,\n"
+                                       "    Descricao            TEXT\n)")}
+                + add(QStringLiteral("Socios"),
+                      {QStringLiteral("Escolaridade_ID INTEGER REFERENCES Escolaridade (Escolaridade_ID) ON UPDATE CASCADE"),
+                       QStringLiteral(
+                           "OperadoraCelular_ID INTEGER REFERENCES OperadoraCelular (OperadoraCelular_ID) ON UPDATE CASCADE"),
+                       QStringLiteral("Sexo TEXT")})};
         s << Step{QStringLiteral("7.4.1.8")};
         s << Step{QStringLiteral("7.5.1.2"), 0, step7512()};
         s << Step{QStringLiteral("7.5.1.3"), 0, step7513()};
         s << Step{QStringLiteral("7.5.1.8"), 0,
                   add(QStringLiteral("Patronais"), {QStringLiteral("NaoPodeVotar ") + kYesNo})
                       + add(QStringLiteral("Sindicato"),
-                            {QStringLiteral("PapelTimbradoCartaSocio ") + kYesNo, QStringLiteral("PapelTimbradoGuiaColonia ") + kYesNo,
-                             QStringLiteral("Site TEXT"), QStringLiteral("BaseTerritorial ") + kText,
-                             QStringLiteral("SedePropria ") + kYesNo})};
+                            {QStringLiteral("PapelTimbradoCartaSocio ") + kYesNo,
+                             QStringLiteral("PapelTimbradoGuiaColonia ") + kYesNo, QStringLiteral("Site TEXT"),
+                             QStringLiteral("BaseTerritorial ") + kText, QStringLiteral("SedePropria ") + kYesNo})};
         s << Step{QStringLiteral("7.5.1.9"), 0,
                   add(QStringLiteral("Sindicato"),
                       perSuffix(QStringLiteral("TipoCobranca"),
                                 {QStringLiteral("Confederativa"), QStringLiteral("Associativa"), QStringLiteral("Negocial"),
                                  QStringLiteral("SocioUsuario"), QStringLiteral("OutrasGuias"), QStringLiteral("Acordos")},
                                 QStringLiteral("TEXT")))};
-        s << Step{QStringLiteral("7.5.2.1"), 0,
+        s << Step{QStringLiteral("7.5.2.1"),
+                  0,
                   {QStringLiteral(R"(CREATE TABLE HorariosHomologacao (
     HorarioHomologacao_ID  INTEGER NOT NULL,
     DataIni                TEXT,
@@ -695,8 +709,10 @@ const QList<Step>& allSteps()
     Hora                   TEXT NOT NULL CHECK (Hora GLOB '[0-2][0-9]:[0-5][0-9]'),
     CONSTRAINT PK_HorasHomologacao PRIMARY KEY (HorarioHomologacao_ID, Hora)
 ))")}};
-        s << Step{QStringLiteral("7.5.2.2"), 0,
-                  QStringList{QStringLiteral(R"(CREATE TABLE SocioContribuicao (
+        s << Step{
+            QStringLiteral("7.5.2.2"), 0,
+            QStringList{
+                QStringLiteral(R"(CREATE TABLE SocioContribuicao (
     Tipo_ID       INTEGER NOT NULL,
     Socio_ID      INTEGER NOT NULL,
     Contribuicao  TEXT NOT NULL,
@@ -706,15 +722,16 @@ const QList<Step>& allSteps()
     PRIMARY KEY (Tipo_ID, Socio_ID, Contribuicao, Periodo),
     FOREIGN KEY (Tipo_ID, Socio_ID) REFERENCES Socios (Tipo_ID, Socio_ID) ON UPDATE CASCADE
 ))"),
-                              QStringLiteral("CREATE INDEX SocioContribuicao_Patronal ON SocioContribuicao (Patronal_ID, Periodo)"),
-                              QStringLiteral("INSERT INTO SocioContribuicao (Socio_ID, Tipo_ID, Contribuicao, Periodo, Patronal_ID, Valor) "
-                                             "SELECT Socio_ID, Tipo_ID, 'A', Periodo, Patronal_ID, Valor FROM SociosAssociativa"),
-                              QStringLiteral("DROP TABLE SociosAssociativa")}
-                      + add(QStringLiteral("Sindicato"),
-                            {QStringLiteral("AvisoPatronalRepetido ") + kYesNo, QStringLiteral("AvisoSocioRepetido ") + kYesNo})};
+                QStringLiteral("CREATE INDEX SocioContribuicao_Patronal ON SocioContribuicao (Patronal_ID, Periodo)"),
+                QStringLiteral("INSERT INTO SocioContribuicao (Socio_ID, Tipo_ID, Contribuicao, Periodo, Patronal_ID, Valor) "
+                               "SELECT Socio_ID, Tipo_ID, 'A', Periodo, Patronal_ID, Valor FROM SociosAssociativa"),
+                QStringLiteral("DROP TABLE SociosAssociativa")}
+                + add(QStringLiteral("Sindicato"),
+                      {QStringLiteral("AvisoPatronalRepetido ") + kYesNo, QStringLiteral("AvisoSocioRepetido ") + kYesNo})};
         s << Step{QStringLiteral("7.5.2.3"), 0,
-                  add(QStringLiteral("Sindicato"), {QStringLiteral("TipoEnvioSMS INTEGER DEFAULT 0"), QStringLiteral("PortaModem3G TEXT"),
-                                                    QStringLiteral("VelocidadeModem3G TEXT")})
+                  add(QStringLiteral("Sindicato"),
+                      {QStringLiteral("TipoEnvioSMS INTEGER DEFAULT 0"), QStringLiteral("PortaModem3G TEXT"),
+                       QStringLiteral("VelocidadeModem3G TEXT")})
                       + QStringLiteral("UPDATE Sindicato SET TipoEnvioSMS = 0")};
         s << Step{QStringLiteral("7.5.2.4"), 0,
                   add(QStringLiteral("SocioContribuicao"), {QStringLiteral("Tarifa INTEGER")})
@@ -730,7 +747,8 @@ const QList<Step>& allSteps()
 ))") + QStringLiteral("CREATE INDEX IX_NaoSocioContribuicao_Patronal ON NaoSocioContribuicao (Patronal_ID)")};
         s << Step{QStringLiteral("7.5.8.1"), 0, add(QStringLiteral("Socios"), {QStringLiteral("PodeAgendarDentista ") + kYesNo})};
         s << Step{QStringLiteral("7.5.8.2"), 0, {}, usuariosViramFuncionarios};
-        s << Step{QStringLiteral("7.5.9.1"), 0,
+        s << Step{QStringLiteral("7.5.9.1"),
+                  0,
                   {QStringLiteral(R"(CREATE TABLE AgendaBloqueio (
     AgendaBloqueio_ID  INTEGER NOT NULL,
     Tipo_ID            INTEGER,
@@ -793,24 +811,27 @@ const QList<Step>& allSteps()
                       + QStringLiteral("CREATE INDEX IX_Boletos_Remessa ON Boletos (ContaBancaria_ID, SeqRemessa)")};
         s << Step{QStringLiteral("7.5.9.7"), 0,
                   add(QStringLiteral("ContasBancarias"), {QStringLiteral("BoletoRegistrado ") + kYesNo})
-                      + add(QStringLiteral("Sindicato"), {QStringLiteral("CobrarPlanoOdontologico ") + kYesNo,
-                                                          QStringLiteral("VrPlOdontSocio INTEGER"),
-                                                          QStringLiteral("VrPlOdontDependente INTEGER")})
+                      + add(QStringLiteral("Sindicato"),
+                            {QStringLiteral("CobrarPlanoOdontologico ") + kYesNo, QStringLiteral("VrPlOdontSocio INTEGER"),
+                             QStringLiteral("VrPlOdontDependente INTEGER")})
                       + add(QStringLiteral("Socios"), {QStringLiteral("PossuiPlanoOdontologico ") + kYesNo})
                       + add(QStringLiteral("Dependentes"), {QStringLiteral("PossuiPlanoOdontologico ") + kYesNo})};
         s << Step{QStringLiteral("7.5.9.8"), 0, add(QStringLiteral("ContasBancarias"), {QStringLiteral("TipoRemessa TEXT")})};
         s << Step{QStringLiteral("7.5.9.9"), 0,
                   add(QStringLiteral("Boletos"), {QStringLiteral("DataCancelamento TEXT")})
-                      + add(QStringLiteral("ContasBancarias"), {QStringLiteral("CaminhoRemessa TEXT"), QStringLiteral("CaminhoRetorno TEXT")})
+                      + add(QStringLiteral("ContasBancarias"),
+                            {QStringLiteral("CaminhoRemessa TEXT"), QStringLiteral("CaminhoRetorno TEXT")})
                       + add(QStringLiteral("Sindicato"),
                             perSuffix(QStringLiteral("MostrarVrBoleto"),
                                       {QStringLiteral("Associativa"), QStringLiteral("Confederativa"), QStringLiteral("Negocial"),
                                        QStringLiteral("Orcamentaria"), QStringLiteral("Acordo")},
                                       kYesNo))};
-        s << Step{QStringLiteral("7.6.0.0"), 0,
-                  add(QStringLiteral("ParcGuiasAcordo"), {QStringLiteral("ContaBancaria_ID INTEGER"), QStringLiteral("NossoNumero TEXT")})
-                      + QStringLiteral("CREATE INDEX IX_ParcGuiasAcordo_Boleto ON ParcGuiasAcordo (ContaBancaria_ID, NossoNumero)")
-                      + add(QStringLiteral("ContasBancarias"), {QStringLiteral("ExtensaoRemessa TEXT")})};
+        s << Step{
+            QStringLiteral("7.6.0.0"), 0,
+            add(QStringLiteral("ParcGuiasAcordo"),
+                {QStringLiteral("ContaBancaria_ID INTEGER"), QStringLiteral("NossoNumero TEXT")})
+                + QStringLiteral("CREATE INDEX IX_ParcGuiasAcordo_Boleto ON ParcGuiasAcordo (ContaBancaria_ID, NossoNumero)")
+                + add(QStringLiteral("ContasBancarias"), {QStringLiteral("ExtensaoRemessa TEXT")})};
         s << Step{QStringLiteral("7.6.0.1"), 0, add(QStringLiteral("Sindicato"), {QStringLiteral("NegocialAberta ") + kYesNo})};
         s << Step{QStringLiteral("7.6.0.2"), 0,
                   add(QStringLiteral("Sindicato"), {QStringLiteral("DiasAlertaBoleto INTEGER DEFAULT 180")})
@@ -839,7 +860,8 @@ const QList<Step>& allSteps()
         s << Step{QStringLiteral("8.0.0.0")};
         // Plain collations and the search columns; the slip forms' employer lists show the
         // CfgContrib columns, so a database that has none gets them; boleto numbers by account.
-        s << Step{QStringLiteral("8.0.0.1"), 0,
+        s << Step{QStringLiteral("8.0.0.1"),
+                  0,
                   {QStringLiteral("INSERT INTO CfgContrib (Posicao, Campo, Descricao, Tamanho) "
                                   "SELECT * FROM (VALUES (1, 'RazaoSocial', 'Nome', 350), (2, 'CNPJ/CEI', 'CNPJ', 130), "
                                   "(3, 'Municipio', 'Município', 150), (4, 'Escritorio', 'Escritório', 250), "
@@ -873,11 +895,10 @@ bool createsWhatExists(const QSqlDatabase& database, const QString& sql)
         QRegularExpression::CaseInsensitiveOption);
     try {
         if (const auto m = addColumn.match(sql); m.hasMatch()) {
-            return db::scalar(database,
-                              QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"),
+            return db::scalar(database, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"),
                               {m.captured(1), m.captured(2)})
                        .toInt()
-                   > 0;
+                > 0;
         }
         if (const auto m = create.match(sql); m.hasMatch()) {
             return db::scalar(database,
@@ -885,7 +906,7 @@ bool createsWhatExists(const QSqlDatabase& database, const QString& sql)
                                              "AND name = ? COLLATE NOCASE"),
                               {m.captured(1).toLower(), m.captured(2)})
                        .toInt()
-                   > 0;
+                > 0;
         }
     } catch (const db::Error&) {
     }

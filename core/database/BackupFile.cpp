@@ -32,10 +32,9 @@ constexpr qint32 kMaxBlock = 16 << 20;
 
 // Windows-1252 characters of bytes 0x80..0x9F; 0 where the code page leaves a byte undefined
 // (those bytes stand for the control character of the same value).
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void putInt(char* out, qint32 value)
 {
@@ -317,10 +316,14 @@ void TBackupFile::setBackupMode(TBackupMode mode)
 int TBackupFile::zlibLevel() const
 {
     switch (m_level) {
-    case clFastest: return 1;
-    case clNone: return 0;
-    case clMax: return 9;
-    case clDefault: break;
+    case clFastest:
+        return 1;
+    case clNone:
+        return 0;
+    case clMax:
+        return 9;
+    case clDefault:
+        break;
     }
     return Z_DEFAULT_COMPRESSION;
 }
@@ -335,15 +338,22 @@ int TBackupFile::CompressionRate() const
 QString TBackupFile::errorText(int number)
 {
     switch (number) {
-    case ErrReadFile: return QStringLiteral("Impossível ler o arquivo");
-    case ErrOverwrite: return QStringLiteral("Falha ao sobrescrever o arquivo");
-    case ErrReadArchive: return QStringLiteral("Impossível ler o arquivo");
-    case ErrWriteArchive: return QStringLiteral("Impossível gravar no arquivo");
-    case ErrInvalidArchive: return QStringLiteral("Tipo de arquivo inválido");
-    case ErrCompression: return QStringLiteral("Erro na compactação");
+    case ErrReadFile:
+        return QStringLiteral("Impossível ler o arquivo");
+    case ErrOverwrite:
+        return QStringLiteral("Falha ao sobrescrever o arquivo");
+    case ErrReadArchive:
+        return QStringLiteral("Impossível ler o arquivo");
+    case ErrWriteArchive:
+        return QStringLiteral("Impossível gravar no arquivo");
+    case ErrInvalidArchive:
+        return QStringLiteral("Tipo de arquivo inválido");
+    case ErrCompression:
+        return QStringLiteral("Erro na compactação");
     case ErrFileList:
         return QStringLiteral("Impossível criar o arquivo temporário para salvar a identificação do arquivo");
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -471,7 +481,7 @@ QDateTime TBackupFile::fromDosDateTime(qint32 value)
 
 class BackupWriter {
 public:
-    BackupWriter(TBackupFile& owner, const QString& target) : m_owner(owner), m_target(target) {}
+    BackupWriter(TBackupFile& owner, const QString& target) : m_owner(owner), m_target(target) { }
 
     struct Entry {
         QString path;       // file to read
@@ -737,8 +747,8 @@ bool BackupWriter::run(const QStringList& fileList)
         QByteArray text;
         for (const QString& line : idLines)
             text += TBackupFile::toAnsi(line) + "\r\n";
-        if (!idDir.isValid() || !idFile.open(QIODevice::WriteOnly | QIODevice::NewOnly)
-            || idFile.write(text) != text.size() || !idFile.flush()) {
+        if (!idDir.isValid() || !idFile.open(QIODevice::WriteOnly | QIODevice::NewOnly) || idFile.write(text) != text.size()
+            || !idFile.flush()) {
             o.setError(TBackupFile::ErrFileList);
         } else {
             idFile.close();
@@ -848,17 +858,17 @@ private:
     QString m_volumeFile;
     InBuffer m_in;
     Inflater m_inflater;
-    bool m_inEntry = false;   // an entry's data is being read (a volume switch continues it)
-    QFile m_target;           // the file being restored, when it is restored
+    bool m_inEntry = false; // an entry's data is being read (a volume switch continues it)
+    QFile m_target;         // the file being restored, when it is restored
     QString m_targetName;
-    QString m_progressName;   // the file as the archive names it (before OnRestoreFile)
+    QString m_progressName; // the file as the archive names it (before OnRestoreFile)
     qint32 m_targetDate = -1;
     OutBuffer m_out;
     struct Block {
-        qint64 offset;   // in m_blockData
+        qint64 offset; // in m_blockData
         qint32 length;
         bool compressed;
-        int produced;    // inflated bytes; -1 damaged, -2 more than a chunk
+        int produced; // inflated bytes; -1 damaged, -2 more than a chunk
         char* slot = nullptr;
     };
     std::vector<Block> m_blocks;
@@ -944,8 +954,7 @@ bool BackupReader::nextVolume(const QString& record)
             return openVolume(next);
         }
     }
-    o.setError(TBackupFile::ErrReadArchive,
-               QStringLiteral("O volume \"%1\" do backup não foi encontrado.").arg(next));
+    o.setError(TBackupFile::ErrReadArchive, QStringLiteral("O volume \"%1\" do backup não foi encontrado.").arg(next));
     return false;
 }
 
@@ -963,15 +972,24 @@ void BackupReader::startFile(const QString& storedName, qint32 date)
     QString target = QDir(m_targetPath).filePath(part);
     const QFileInfo existing(target);
     const bool exists = existing.exists();
-    const bool older = exists && date != -1
-        && quint32(TBackupFile::toDosDateTime(existing.lastModified())) < quint32(date);
+    const bool older = exists && date != -1 && quint32(TBackupFile::toDosDateTime(existing.lastModified())) < quint32(date);
     bool restore = false;
     switch (o.m_restoreMode) {
-    case TBackupFile::rmAll: restore = true; break;
-    case TBackupFile::rmNoOverwrite: restore = !exists; break;
-    case TBackupFile::rmNewer: restore = !exists || older; break;
-    case TBackupFile::rmExisting: restore = exists; break;
-    case TBackupFile::rmExistingNewer: restore = older; break;
+    case TBackupFile::rmAll:
+        restore = true;
+        break;
+    case TBackupFile::rmNoOverwrite:
+        restore = !exists;
+        break;
+    case TBackupFile::rmNewer:
+        restore = !exists || older;
+        break;
+    case TBackupFile::rmExisting:
+        restore = exists;
+        break;
+    case TBackupFile::rmExistingNewer:
+        restore = older;
+        break;
     }
     m_progressName = target;
     if (o.OnRestoreFile)

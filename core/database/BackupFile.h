@@ -27,13 +27,13 @@ public:
     // Error numbers reported through OnError (or a message box).
     enum ErrorNumber {
         NoError = 0,
-        ErrReadFile = 1,        // a source file cannot be read; a restored file cannot be written
-        ErrOverwrite = 2,       // reserved
-        ErrReadArchive = 3,     // the archive cannot be read (truncated, missing volume)
-        ErrWriteArchive = 4,    // the archive cannot be created or written
-        ErrInvalidArchive = 5,  // a data segment without its marker, a damaged record
-        ErrCompression = 6,     // zlib failed
-        ErrFileList = 7,        // the file-list temporary file cannot be written
+        ErrReadFile = 1,       // a source file cannot be read; a restored file cannot be written
+        ErrOverwrite = 2,      // reserved
+        ErrReadArchive = 3,    // the archive cannot be read (truncated, missing volume)
+        ErrWriteArchive = 4,   // the archive cannot be created or written
+        ErrInvalidArchive = 5, // a data segment without its marker, a damaged record
+        ErrCompression = 6,    // zlib failed
+        ErrFileList = 7,       // the file-list temporary file cannot be written
     };
 
     static constexpr int kChunkSize = 16384;
@@ -50,7 +50,7 @@ public:
 
     // Properties.
     QString Versao() const { return QStringLiteral("XE3"); }
-    void setVersao(const QString&) {}
+    void setVersao(const QString&) { }
     QString BackupTitle() const { return m_title; }
     void setBackupTitle(const QString& title) { m_title = title; }
     // This system keeps no archive attribute on files: bmIncremental takes every file and

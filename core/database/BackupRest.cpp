@@ -24,8 +24,7 @@ namespace {
 const char* const kDatabaseName = "Dados.mdb";
 // Volume size of a backup to floppy disks.
 constexpr qint64 kFloppyVolume = 1450000;
-const char* const kInUse =
-    "Falha na operação!. Se alguém estiver utilizando o programa, peça para sair e tente novamente!";
+const char* const kInUse = "Falha na operação!. Se alguém estiver utilizando o programa, peça para sair e tente novamente!";
 
 // Size of the medium in drive A; -1 when there is no drive or no disk (this system has no
 // drive letters, so a path on drive A never has a medium).
@@ -43,8 +42,7 @@ QString initialFolder()
 
 QString proposedBackupName()
 {
-    return QStringLiteral("Vorso - ") + sysclock::today().toString(QStringLiteral("dd-MM-yyyy"))
-        + QStringLiteral(".bkp");
+    return QStringLiteral("Vorso - ") + sysclock::today().toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(".bkp");
 }
 
 TformBackupRest::TformBackupRest(QWidget* parent) : QDialog(parent)
@@ -132,8 +130,8 @@ void TformBackupRest::BackupProgress(const QString& fileName, int percent, bool&
 
 void TformBackupRest::BackupNeedDisk(int disk, bool&)
 {
-    ui::message(QStringLiteral("Coloque o disco %1\ne pressione Ok para continuar.").arg(disk),
-                QStringLiteral("Confirmação"), ui::Icon::Question, ui::Ok, this);
+    ui::message(QStringLiteral("Coloque o disco %1\ne pressione Ok para continuar.").arg(disk), QStringLiteral("Confirmação"),
+                ui::Icon::Question, ui::Ok, this);
 }
 
 void TformBackupRest::btnCopiaClick()
@@ -164,8 +162,8 @@ void TformBackupRest::btnCopiaClick()
     if (file.startsWith(u'A', Qt::CaseInsensitive)) {
         if (floppyDriveSize() <= 0) {
             QApplication::beep();
-            ui::message(QStringLiteral("Insira um disquete no drive e \n pressione Copia novamente"),
-                        QStringLiteral("Atenção"), ui::Icon::Information, ui::Ok, this);
+            ui::message(QStringLiteral("Insira um disquete no drive e \n pressione Copia novamente"), QStringLiteral("Atenção"),
+                        ui::Icon::Information, ui::Ok, this);
             return;
         }
         maxSize = kFloppyVolume;
@@ -187,8 +185,8 @@ void TformBackupRest::btnCopiaClick()
         maintenance::FileLock lock;
         QString why;
         if (!QFileInfo::exists(databaseFile())) {
-            ui::message(QStringLiteral("O banco de dados \"%1\" não foi encontrado.").arg(databaseFile()),
-                        QStringLiteral("Erro"), ui::Icon::Error, ui::Ok, this);
+            ui::message(QStringLiteral("O banco de dados \"%1\" não foi encontrado.").arg(databaseFile()), QStringLiteral("Erro"),
+                        ui::Icon::Error, ui::Ok, this);
         } else if (!lock.shared(databaseFile(), &why) && lock.wasBusy()) {
             ui::message(QString::fromUtf8(kInUse), QStringLiteral("Backup"), ui::Icon::Error, ui::Ok, this);
         } else {
@@ -198,12 +196,12 @@ void TformBackupRest::btnCopiaClick()
             const bool ok = Backup.Backup(files, ListBox1->item(0)->text());
             lock.release();
             if (ok)
-                ui::message(QStringLiteral("Cópia efetuada com Sucesso!"), QStringLiteral("Backup"),
-                            ui::Icon::Information, ui::Ok, this);
+                ui::message(QStringLiteral("Cópia efetuada com Sucesso!"), QStringLiteral("Backup"), ui::Icon::Information,
+                            ui::Ok, this);
         }
     } catch (const std::exception&) {
-        ui::message(QStringLiteral("Erro no Backup! Tente novamente com outro disco!"), QStringLiteral("Erro"),
-                    ui::Icon::Error, ui::Ok, this);
+        ui::message(QStringLiteral("Erro no Backup! Tente novamente com outro disco!"), QStringLiteral("Erro"), ui::Icon::Error,
+                    ui::Ok, this);
     }
     QDialog::reject();
 }
@@ -217,8 +215,8 @@ void TformBackupRest::btnRestauraClick()
     if (!QFileInfo::exists(file) && QFileInfo(file).suffix().isEmpty() && QFileInfo::exists(file + QStringLiteral(".bkp")))
         file += QStringLiteral(".bkp");
     if (!QFileInfo(file).isFile()) {
-        ui::message(QStringLiteral("Arquivo não encontrado\nEspecifique o local"), QStringLiteral("Erro"),
-                    ui::Icon::Error, ui::Ok, this);
+        ui::message(QStringLiteral("Arquivo não encontrado\nEspecifique o local"), QStringLiteral("Erro"), ui::Icon::Error,
+                    ui::Ok, this);
         return;
     }
     if (ui::message(QStringLiteral("Este processo restaura os arquivos de um\n   \"backup\" para o seu disco rígido,\n"
@@ -276,8 +274,8 @@ void TformBackupRest::restoreDatabase(const QString& archive)
                         .arg(why),
                     QStringLiteral("Erro"), ui::Icon::Error, ui::Ok, this);
     } else if (!maintenance::replaceFile(tempName, target, &why)) {
-        ui::message(why + QStringLiteral("\nO banco de dados atual não foi alterado."), QStringLiteral("Erro"),
-                    ui::Icon::Error, ui::Ok, this);
+        ui::message(why + QStringLiteral("\nO banco de dados atual não foi alterado."), QStringLiteral("Erro"), ui::Icon::Error,
+                    ui::Ok, this);
     } else {
         lock.release();
         ui::message(QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as "

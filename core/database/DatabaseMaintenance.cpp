@@ -148,7 +148,8 @@ bool isSound(const QString& file, QString* error)
             problems << q.value(0).toString();
         ok = problems == QStringList{QStringLiteral("ok")};
         if (!ok)
-            setError(error, QStringLiteral("O banco de dados está danificado: %1").arg(problems.mid(0, 5).join(QStringLiteral("; "))));
+            setError(error,
+                     QStringLiteral("O banco de dados está danificado: %1").arg(problems.mid(0, 5).join(QStringLiteral("; "))));
     } catch (const db::Error& e) {
         setError(error, e.message());
     }
@@ -166,8 +167,9 @@ bool replaceFile(const QString& newFile, const QString& target, QString* error)
         return false;
     }
     if (std::rename(QFile::encodeName(newFile).constData(), QFile::encodeName(target).constData()) != 0) {
-        setError(error, QStringLiteral("Não foi possível substituir o arquivo \"%1\": %2")
-                            .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+        setError(error,
+                 QStringLiteral("Não foi possível substituir o arquivo \"%1\": %2")
+                     .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     syncPath(QFileInfo(target).absolutePath(), true);

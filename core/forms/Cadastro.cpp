@@ -6,16 +6,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QPointer>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -131,9 +131,8 @@ TformCadastro::TformCadastro(QWidget* parent) : QWidget(parent)
         return !ds.isEditing();
     };
     connect(tbCadastro, &db::Dataset::stateChanged, this, [this] { dsCadastroStateChange(); });
-    connect(tbCadastro, &db::Dataset::fieldChanged, this, [this](const QString& campo) {
-        ui::guard([&] { dsCadastroDataChange(campo); });
-    });
+    connect(tbCadastro, &db::Dataset::fieldChanged, this,
+            [this](const QString& campo) { ui::guard([&] { dsCadastroDataChange(campo); }); });
     connect(tbCadastro, &db::Dataset::recordChanged, this, [this] { ui::guard([this] { dsCadastroDataChange({}); }); });
 
     // The form sees every key first, whichever of its controls has the focus.
@@ -216,16 +215,14 @@ dbui::DBEdit* TformCadastro::campoCodigo(const QString& label, const QString& fi
 
 void TformCadastro::setPesquisaCampo(dbui::DBLookupCombo* combo, const Pesquisa& pesquisa, bool comoTexto)
 {
-    connect(combo, &dbui::DBLookupCombo::searchRequested, this, [=, this] {
-        ui::guard([=, this] { pesquisaCampo(combo->fieldName(), pesquisa, comoTexto); });
-    });
+    connect(combo, &dbui::DBLookupCombo::searchRequested, this,
+            [=, this] { ui::guard([=, this] { pesquisaCampo(combo->fieldName(), pesquisa, comoTexto); }); });
 }
 
 void TformCadastro::setPesquisaCampo(dbui::DBEdit* edit, const Pesquisa& pesquisa, bool comoTexto)
 {
-    connect(edit, &dbui::DBEdit::searchRequested, this, [=, this] {
-        ui::guard([=, this] { pesquisaCampo(edit->fieldName(), pesquisa, comoTexto); });
-    });
+    connect(edit, &dbui::DBEdit::searchRequested, this,
+            [=, this] { ui::guard([=, this] { pesquisaCampo(edit->fieldName(), pesquisa, comoTexto); }); });
 }
 
 void TformCadastro::pesquisaCampo(const QString& field, const Pesquisa& pesquisa, bool comoTexto)
@@ -462,8 +459,8 @@ void TformCadastro::tbCadastroAfterPost()
 
 void TformCadastro::tbCadastroBeforeDelete()
 {
-    if (ui::message(QStringLiteral("Deseja realmente excluir o registro?"), QStringLiteral("Exclusão"),
-                    ui::Icon::Question, ui::Yes | ui::No)
+    if (ui::message(QStringLiteral("Deseja realmente excluir o registro?"), QStringLiteral("Exclusão"), ui::Icon::Question,
+                    ui::Yes | ui::No)
         != ui::Yes)
         throw db::Abort{};
 }
@@ -510,11 +507,8 @@ bool TformCadastro::eventFilter(QObject* watched, QEvent* event)
         // another window or MDI child does not.
         QWidget* destino = QApplication::focusWidget();
         const bool outroControle = destino && destino != m_codigo && isAncestorOf(destino);
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && outroControle
-            && tbCadastro->isOpen())
-            ui::guard([this] {
-                LocalizaCodigo(*tbCadastro, m_codigo->fieldName(), m_codigo);
-            });
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && outroControle && tbCadastro->isOpen())
+            ui::guard([this] { LocalizaCodigo(*tbCadastro, m_codigo->fieldName(), m_codigo); });
         return false;
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
@@ -630,9 +624,8 @@ bool TformCadastro::event(QEvent* event)
     if (event->type() == QEvent::ParentChange) {
         auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
         if (frame && !frame->isVisible())
-            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                  | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                                  | Qt::WindowCloseButtonHint);
+            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     }
     return QWidget::event(event);
 }

@@ -61,9 +61,9 @@ public:
 
     // ---- What a descendant declares.
     enum class NovaChave {
-        Nenhuma,        // the descendant's tbCadastroNewRecord sets the key itself
-        ProximoCodigo,  // largest code + 1 (ProximoCodigo with no filter)
-        Banco,          // the database gives it on insert (auto-number)
+        Nenhuma,       // the descendant's tbCadastroNewRecord sets the key itself
+        ProximoCodigo, // largest code + 1 (ProximoCodigo with no filter)
+        Banco,         // the database gives it on insert (auto-number)
     };
     void setNovaChave(NovaChave modo);
     // The code edit: leaving it runs LocalizaCodigo, F2 in it opens the search.
@@ -72,8 +72,7 @@ public:
     // Adds a labelled code edit bound to `field` (digits only) and declares it as the code edit.
     dbui::DBEdit* campoCodigo(const QString& label, const QString& field);
     // Adds a labelled control to the detail panel (one row of its form layout).
-    template <class W>
-    W* addCampo(const QString& label, W* widget)
+    template <class W> W* addCampo(const QString& label, W* widget)
     {
         if constexpr (std::is_base_of_v<dbui::DBEdit, W>)
             limitaAoTamanhoDaColuna(widget);
@@ -123,20 +122,20 @@ public:
     virtual void btnGravaClick();
     virtual void btnCancelaClick();
     virtual void btnProcuraClick();
-    virtual void btnImprimeClick() {}
+    virtual void btnImprimeClick() { }
     virtual void dsCadastroStateChange();
     // A field changed (its name), or another record is shown (empty name).
     virtual void dsCadastroDataChange(const QString& campo) { Q_UNUSED(campo); }
     virtual void tbCadastroNewRecord();
     virtual void tbCadastroAfterScroll();
     virtual void tbCadastroAfterOpen();
-    virtual void tbCadastroAfterEdit() {}
+    virtual void tbCadastroAfterEdit() { }
     virtual void tbCadastroAfterPost();
     virtual void tbCadastroBeforeDelete();
     virtual void tbCadastroAfterDelete();
     // F2 in the code edit.
     virtual void campoCodigoF2();
-    virtual void FormClose() {}
+    virtual void FormClose() { }
 
     // The whole save path of btnGrava: level, required fields, btnGravaClick.
     void gravar();

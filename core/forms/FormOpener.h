@@ -60,10 +60,9 @@ int runModal(QDialog* form);
 
 // A child of a form that empties the form's global pointer when the form's children go (in the
 // form's destruction), if the pointer still holds that form.
-template <class T>
-class GlobalTie : public QObject {
+template <class T> class GlobalTie : public QObject {
 public:
-    GlobalTie(T* form, T** global) : QObject(form), m_form(form), m_global(global) {}
+    GlobalTie(T* form, T** global) : QObject(form), m_form(form), m_global(global) { }
     ~GlobalTie() override
     {
         if (*m_global == m_form)
@@ -77,16 +76,14 @@ private:
 
 // Runs a newly built form's FormCreate(), when it has one (a public member; a base form's may be
 // virtual, since it runs after all the constructors).
-template <class T>
-void runFormCreate(T* form)
+template <class T> void runFormCreate(T* form)
 {
-    if constexpr (requires(T& f) { f.FormCreate(); })
+    if constexpr (requires(T & f) { f.FormCreate(); })
         form->FormCreate();
 }
 
 // Makes a form with no global pointer: constructs it, then runs its FormCreate().
-template <class T, class... Args>
-T* make(Args&&... args)
+template <class T, class... Args> T* make(Args&&... args)
 {
     static_assert(std::is_base_of_v<QObject, T>, "forms are objects");
     T* form = new T(std::forward<Args>(args)...);
@@ -96,8 +93,7 @@ T* make(Args&&... args)
 
 // Makes a form into its global pointer, which empties itself when the form is destroyed (if it
 // still points at that form then). Answers the form.
-template <class T, class... Args>
-T* create(T*& global, Args&&... args)
+template <class T, class... Args> T* create(T*& global, Args&&... args)
 {
     T* form = new T(std::forward<Args>(args)...);
     global = form;
@@ -108,8 +104,7 @@ T* create(T*& global, Args&&... args)
 
 } // namespace forms
 
-template <class T>
-void AbreFormulario(T*& form, bool modal = false)
+template <class T> void AbreFormulario(T*& form, bool modal = false)
 {
     static_assert(std::is_base_of_v<QWidget, T>, "forms are widgets");
     forms::WaitCursor wait;

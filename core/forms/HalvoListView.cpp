@@ -201,7 +201,9 @@ bool touchesText(const QList<int>& roles)
 
 // ---------------------------------------------------------------- rows
 
-THalvoListModel::THalvoListModel(QObject* parent) : QAbstractTableModel(parent) {}
+THalvoListModel::THalvoListModel(QObject* parent) : QAbstractTableModel(parent)
+{
+}
 
 void THalvoListModel::setColumns(const QStringList& titles)
 {
@@ -343,7 +345,9 @@ struct THalvoSortProxy::Keys {
     CellKeys cells; // by source row
 };
 
-THalvoSortProxy::THalvoSortProxy(QObject* parent) : QAbstractProxyModel(parent) {}
+THalvoSortProxy::THalvoSortProxy(QObject* parent) : QAbstractProxyModel(parent)
+{
+}
 
 THalvoSortProxy::~THalvoSortProxy() = default;
 
@@ -359,15 +363,17 @@ void THalvoSortProxy::setSourceModel(QAbstractItemModel* source)
                                  &THalvoSortProxy::sourceRowsAboutToBeInserted)
                       << connect(source, &QAbstractItemModel::rowsInserted, this, &THalvoSortProxy::sourceRowsInserted)
                       << connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { beginResetModel(); })
-                      << connect(source, &QAbstractItemModel::rowsRemoved, this, [this] {
-                             rebuild();
-                             endResetModel();
-                         })
+                      << connect(source, &QAbstractItemModel::rowsRemoved, this,
+                                 [this] {
+                                     rebuild();
+                                     endResetModel();
+                                 })
                       << connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); })
-                      << connect(source, &QAbstractItemModel::modelReset, this, [this] {
-                             rebuild();
-                             endResetModel();
-                         })
+                      << connect(source, &QAbstractItemModel::modelReset, this,
+                                 [this] {
+                                     rebuild();
+                                     endResetModel();
+                                 })
                       << connect(source, &QAbstractItemModel::columnsAboutToBeInserted, this,
                                  [this](const QModelIndex&, int first, int last) { beginInsertColumns({}, first, last); })
                       << connect(source, &QAbstractItemModel::columnsInserted, this, [this] { endInsertColumns(); })

@@ -83,8 +83,8 @@ private:
     void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
     void forgetKeys();
 
-    std::vector<int> m_order;    // shown row -> source row
-    std::vector<int> m_position; // source row -> shown row
+    std::vector<int> m_order;     // shown row -> source row
+    std::vector<int> m_position;  // source row -> shown row
     std::unique_ptr<Keys> m_keys; // the last sorted column's keys, while its cells stay as they were
     QList<QMetaObject::Connection> m_connections;
 };

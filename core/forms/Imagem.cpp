@@ -17,8 +17,8 @@ QImage RotacionaBitmap(const QImage& origem, QPoint centro, const QColor& fundo,
 
     // The corners turned about the centre, rounded half to even, give the new size.
     const double cx = centro.x(), cy = centro.y();
-    const QPointF corners[] = {{0, 0}, {double(src.width()), 0}, {0, double(src.height())},
-                               {double(src.width()), double(src.height())}};
+    const QPointF corners[] = {
+        {0, 0}, {double(src.width()), 0}, {0, double(src.height())}, {double(src.width()), double(src.height())}};
     double minX = 0, maxX = 0, minY = 0, maxY = 0;
     bool first = true;
     for (const QPointF& p : corners) {

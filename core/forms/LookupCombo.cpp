@@ -47,7 +47,10 @@ void LookupCombo::addKey(const QVariant& key, const QString& caption)
     setCurrentIndex(current);
 }
 
-QVariant LookupCombo::key() const { return currentIndex() < 0 ? QVariant() : currentData(); }
+QVariant LookupCombo::key() const
+{
+    return currentIndex() < 0 ? QVariant() : currentData();
+}
 
 void LookupCombo::setKey(const QVariant& key)
 {

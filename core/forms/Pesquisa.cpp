@@ -1,18 +1,18 @@
 #include "core/forms/Pesquisa.h"
 
-#include "platform/db/Dataset.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/ui/Prompter.h"
 
 #include <QCoreApplication>
-#include <QHeaderView>
 #include <QElapsedTimer>
-#include <QRegularExpression>
-#include <QTimer>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TformPesquisa* formPesquisa = nullptr;
@@ -102,15 +102,14 @@ QString TformPesquisa::colunaDobrada(const QString& coluna, const QString& tabel
 {
     // The name columns that have a folded, indexed twin kept by the program.
     static const QList<QPair<QString, QString>> dobradas = {
-        {QStringLiteral("Socios"), QStringLiteral("Nome")},
-        {QStringLiteral("Dependentes"), QStringLiteral("Nome")},
-        {QStringLiteral("Patronais"), QStringLiteral("RazaoSocial")},
-        {QStringLiteral("Escritorios"), QStringLiteral("Nome")},
+        {QStringLiteral("Socios"), QStringLiteral("Nome")},           {QStringLiteral("Dependentes"), QStringLiteral("Nome")},
+        {QStringLiteral("Patronais"), QStringLiteral("RazaoSocial")}, {QStringLiteral("Escritorios"), QStringLiteral("Nome")},
         {QStringLiteral("Associacoes"), QStringLiteral("Nome")},
     };
     static const QRegularExpression simples(QStringLiteral("^(?:([A-Za-z_][A-Za-z0-9_]*)\\.)?([A-Za-z_][A-Za-z0-9_]*)$"));
-    static const QRegularExpression primeira(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)(?:\\s+(?:AS\\s+)?([A-Za-z_][A-Za-z0-9_]*))?"),
-                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression primeira(
+        QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)(?:\\s+(?:AS\\s+)?([A-Za-z_][A-Za-z0-9_]*))?"),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch c = simples.match(coluna.trimmed());
     const QRegularExpressionMatch t = primeira.match(tabela);
     if (!c.hasMatch() || !t.hasMatch())
@@ -221,16 +220,15 @@ bool TformPesquisa::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && watched == Edit1
-            && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_Down
-                || key == Qt::Key_Up || key == Qt::Key_PageDown || key == Qt::Key_PageUp))
+            && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_Down || key == Qt::Key_Up
+                || key == Qt::Key_PageDown || key == Qt::Key_PageUp))
             concluiDigitacao();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
             accept();
             return true;
         }
         // Arrows typed in the search edit move along the list.
-        if (watched == Edit1 && (key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown
-                                 || key == Qt::Key_PageUp)) {
+        if (watched == Edit1 && (key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown || key == Qt::Key_PageUp)) {
             QCoreApplication::sendEvent(DBGrid1, event);
             return true;
         }

@@ -83,8 +83,7 @@ qint64 ProximoCodigo(const QString& tabela, const QString& campo, const QString&
     return db::scalar(sql, params).toLongLong();
 }
 
-void LocalizaCodigo(db::Dataset& tabela, const QString& campo, QLineEdit* edit, const QString& campo2,
-                    const QString& valor2)
+void LocalizaCodigo(db::Dataset& tabela, const QString& campo, QLineEdit* edit, const QString& campo2, const QString& valor2)
 {
     const QString texto = edit->text().trimmed();
     if (tabela.state() == db::Dataset::Insert && (texto.isEmpty() || texto == QLatin1String("0"))) {

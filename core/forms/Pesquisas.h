@@ -17,12 +17,11 @@ class Dataset;
 // means no filter; otherwise only rows where `campoFiltro` = `valorFiltro` count. Worked out in
 // 64 bits, so a large code already stored never wraps into a negative or used one.
 qint64 ProximoCodigo(const QString& tabela, const QString& campo, const QString& campoFiltro = QStringLiteral("1"),
-                  const QString& valorFiltro = QStringLiteral("1"));
+                     const QString& valorFiltro = QStringLiteral("1"));
 
 // Next free value of `campo` among the rows whose columns equal the values given (all of
 // them), e.g. the next dependant of one member: {{"Tipo_ID", 0}, {"Socio_ID", 12}}.
-qint64 ProximoCodigoFiltrado(const QString& tabela, const QString& campo,
-                             const QList<QPair<QString, QVariant>>& filtros);
+qint64 ProximoCodigoFiltrado(const QString& tabela, const QString& campo, const QList<QPair<QString, QVariant>>& filtros);
 
 // The largest code a key column holds (an integer of 32 bits).
 constexpr qint64 kMaiorCodigo = 2147483647;
@@ -30,17 +29,17 @@ constexpr qint64 kMaiorCodigo = 2147483647;
 // Run when the user leaves a record editor's code edit: jumps to the record of the typed
 // code in edit state, or starts a new record with it. `campo2`/`valor2` = "1"/"1": no second key.
 
-void LocalizaCodigo(db::Dataset& tabela, const QString& campo, QLineEdit* edit,
-                    const QString& campo2 = QStringLiteral("1"), const QString& valor2 = QStringLiteral("1"));
+void LocalizaCodigo(db::Dataset& tabela, const QString& campo, QLineEdit* edit, const QString& campo2 = QStringLiteral("1"),
+                    const QString& valor2 = QStringLiteral("1"));
 
 // Everything the lookup dialog needs to list a table; what the editors declare for their search.
 struct Pesquisa {
-    QString label;     // "Categoria"
-    QString campos;    // "Categoria_ID, Descricao AS Descrição"
-    QString tabela;    // "Categorias" (or a join)
-    QString ordem;     // "Descricao"
-    QString retorno;   // "Categoria_ID"
-    QString pesquisa;  // "Descricao"
+    QString label;    // "Categoria"
+    QString campos;   // "Categoria_ID, Descricao AS Descrição"
+    QString tabela;   // "Categorias" (or a join)
+    QString ordem;    // "Descricao"
+    QString retorno;  // "Categoria_ID"
+    QString pesquisa; // "Descricao"
     int largura = 420;
     int altura = 300;
     bool visivel = false; // first grid column shown

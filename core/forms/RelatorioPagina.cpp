@@ -1,7 +1,7 @@
 #include "core/forms/RelatorioPagina.h"
 
-#include "platform/ui/Guarded.h"
 #include "platform/report/FileOutput.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 
 #include <QApplication>
@@ -50,8 +50,8 @@ bool TformRelatorioPagina::exigeOrdem(QComboBox* ordem)
 {
     if (ordem && ordem->currentIndex() >= 0 && !ordem->currentText().isEmpty())
         return true;
-    ui::message(QStringLiteral("Selecione um tipo para ordenar o relatório!"), QStringLiteral("Atenção"),
-                ui::Icon::Information, ui::Ok, this);
+    ui::message(QStringLiteral("Selecione um tipo para ordenar o relatório!"), QStringLiteral("Atenção"), ui::Icon::Information,
+                ui::Ok, this);
     if (ordem) {
         ordem->setFocus();
         ordem->showPopup();

@@ -33,7 +33,7 @@ public:
     void executa(char saida);
 
     // Options of the outputs.
-    bool previewMaximizado = false;  // the preview opens maximised
+    bool previewMaximizado = false;    // the preview opens maximised
     bool previewLarguraPagina = false; // ... at the page's width
     int copias = 1;
 

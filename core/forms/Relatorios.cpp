@@ -1,7 +1,7 @@
 #include "core/forms/Relatorios.h"
 
-#include "core/helpers/FuncoesRelatorio.h"
 #include "core/data/UnionRecord.h"
+#include "core/helpers/FuncoesRelatorio.h"
 #include "platform/report/FileOutput.h"
 #include "platform/ui/Clock.h"
 
@@ -56,9 +56,15 @@ TformRelatorios::TformRelatorios(QWidget* parent) : QWidget(parent)
     rpRelatorio.onNewPage = [this](int pagina) { rpRelatorioNewPage(pagina); };
 }
 
-void TformRelatorios::FormCreate() { move(0, 0); }
+void TformRelatorios::FormCreate()
+{
+    move(0, 0);
+}
 
-void TformRelatorios::btnSaiClick() { close(); }
+void TformRelatorios::btnSaiClick()
+{
+    close();
+}
 
 bool TformRelatorios::SalvaPdf(const QString& nomeArquivo)
 {
@@ -88,7 +94,10 @@ bool TformRelatorios::EnviaEmail(const QString& nomeArquivo, const QString& assu
     return rpRelatorio.mail(pedido);
 }
 
-void TformRelatorios::rpRelatorioNewPage(int pagina) { ImprimeCabecalhoRodape(pagina); }
+void TformRelatorios::rpRelatorioNewPage(int pagina)
+{
+    ImprimeCabecalhoRodape(pagina);
+}
 
 QString TformRelatorios::nomeSindicato() const
 {

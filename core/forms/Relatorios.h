@@ -16,8 +16,8 @@ class TformRelatorios : public QWidget {
 public:
     explicit TformRelatorios(QWidget* parent = nullptr);
 
-    int linha = 1;   // next line to print on the current page
-    QString Titulo;  // printed on line 3 of every page
+    int linha = 1;  // next line to print on the current page
+    QString Titulo; // printed on line 3 of every page
 
     QToolBar* barBotoes1 = nullptr;
     QToolButton* btnImprime = nullptr;

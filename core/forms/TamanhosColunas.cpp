@@ -11,11 +11,11 @@ struct Tamanho {
 };
 
 const Tamanho kTamanhos[] = {
-    {"Categorias", "Descricao", 30},    {"Categorias", "NomeGuia", 100},     {"Atividades", "Descricao", 30},
-    {"Setores", "Descricao", 25},       {"Setores", "Responsavel", 40},      {"Setores", "Telefone", 15},
-    {"Cargos", "Descricao", 25},        {"Escolaridade", "Descricao", 80},   {"OperadoraCelular", "Descricao", 20},
+    {"Categorias", "Descricao", 30},      {"Categorias", "NomeGuia", 100},   {"Atividades", "Descricao", 30},
+    {"Setores", "Descricao", 25},         {"Setores", "Responsavel", 40},    {"Setores", "Telefone", 15},
+    {"Cargos", "Descricao", 25},          {"Escolaridade", "Descricao", 80}, {"OperadoraCelular", "Descricao", 20},
     {"Desligamentos", "Funcionario", 80}, {"Desligamentos", "Empresa", 80},  {"Desligamentos", "Escritorio", 80},
-    {"Desligamentos", "Contato", 30},   {"Desligamentos", "Telefone", 15},
+    {"Desligamentos", "Contato", 30},     {"Desligamentos", "Telefone", 15},
 };
 
 } // namespace

@@ -175,7 +175,7 @@ QString CalculaDigitosHSBC(const QString& number, const QString& cedent, const Q
 {
     const int d1 = Modulo11(number);
     const qint64 sum = (number + QString::number(d1) + u'4').toLongLong() + cedent.toLongLong()
-                       + dueDate.toString(QStringLiteral("ddMMyy")).toLongLong();
+        + dueDate.toString(QStringLiteral("ddMMyy")).toLongLong();
     const int d2 = Modulo11(QString::number(sum));
     return QString::number(d1) + u'4' + QString::number(d2);
 }

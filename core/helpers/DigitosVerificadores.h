@@ -5,7 +5,7 @@
 #include <QString>
 
 // Validators keep only the digits of their argument, so formatted numbers are accepted.
-bool ValidaCPF(const QString& text);   // also true when the text holds no digit at all
+bool ValidaCPF(const QString& text); // also true when the text holds no digit at all
 bool ValidaCNPJ(const QString& text);
 bool ValidaCEI(const QString& text);
 // The two CNPJ check digits of the first 12 digits ("81" for 112223330001).

@@ -1,11 +1,10 @@
 #include "core/helpers/FuncoesGerais.h"
 
-#include "core/database/DatabaseMaintenance.h"
 #include "core/data/Session.h"
+#include "core/database/DatabaseMaintenance.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
-
 
 QString MontaUsuarioDataHora()
 {

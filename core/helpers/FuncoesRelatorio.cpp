@@ -15,9 +15,15 @@ const QStringList ItensCabecalhoRodape = {
 
 namespace {
 
-QString text(const QSqlRecord& rec, const char* field) { return rec.value(QLatin1String(field)).toString(); }
+QString text(const QSqlRecord& rec, const char* field)
+{
+    return rec.value(QLatin1String(field)).toString();
+}
 
-void setKind(report::Element& e, report::Element::Kind kind) { e.kind = kind; }
+void setKind(report::Element& e, report::Element::Kind kind)
+{
+    e.kind = kind;
+}
 
 } // namespace
 
@@ -31,11 +37,11 @@ QString TextoBaseTerritorial(const QString& baseTerritorial)
         escaped += c;
     }
     return QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1046{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}"
-                          "{\\f1\\fnil Arial;}}") +
-           QStringLiteral("\r\n") + QStringLiteral("{\\colortbl ;\\red0\\green0\\blue0;}") + QStringLiteral("\r\n") +
-           QStringLiteral("\\viewkind4\\uc1\\pard\\qc\\cf1\\b\\fs16 BASE TERRITORIAL LEGALIZADA NO MINIST\\'c9RIO DO "
-                          "TRABALHO:\\b0  ") +
-           escaped + QStringLiteral(" \\f1\\fs18\\par") + QStringLiteral("\r\n") + QStringLiteral("}");
+                          "{\\f1\\fnil Arial;}}")
+        + QStringLiteral("\r\n") + QStringLiteral("{\\colortbl ;\\red0\\green0\\blue0;}") + QStringLiteral("\r\n")
+        + QStringLiteral("\\viewkind4\\uc1\\pard\\qc\\cf1\\b\\fs16 BASE TERRITORIAL LEGALIZADA NO MINIST\\'c9RIO DO "
+                         "TRABALHO:\\b0  ")
+        + escaped + QStringLiteral(" \\f1\\fs18\\par") + QStringLiteral("\r\n") + QStringLiteral("}");
 }
 
 void CarregaLogotipo(report::Element& item, const QByteArray& blob)
@@ -62,9 +68,10 @@ void CustomizaCabecalhoRodape(report::Report& form, bool visivel, const QSqlReco
         form.element(name).visible = visivel;
 
     // 1. The logos, as each was stored.
-    const std::pair<const char*, const char*> logos[] = {
-        {"ppImgLogo", "Logotipo"}, {"ppimgLogoFederacao", "LogoFederacao"},
-        {"ppimgLogoCentral", "LogoCentral"}, {"ppimgLogo3", "Logo3"}};
+    const std::pair<const char*, const char*> logos[] = {{"ppImgLogo", "Logotipo"},
+                                                         {"ppimgLogoFederacao", "LogoFederacao"},
+                                                         {"ppimgLogoCentral", "LogoCentral"},
+                                                         {"ppimgLogo3", "Logo3"}};
     for (const auto& [item, field] : logos)
         CarregaLogotipo(form.element(QLatin1String(item)), sindicato.value(QLatin1String(field)).toByteArray());
 
@@ -88,16 +95,15 @@ void CustomizaCabecalhoRodape(report::Report& form, bool visivel, const QSqlReco
     QStringList linhas;
     if (sindicato.value(QStringLiteral("SedePropria")).toBool())
         linhas << QStringLiteral("SEDE PRÓPRIA");
-    linhas << text(sindicato, "Endereco") + QStringLiteral(" nº ") + text(sindicato, "Numero") + QStringLiteral(" - ") +
-                  text(sindicato, "Bairro") + QStringLiteral(" - CEP: ") + text(sindicato, "CEP") +
-                  QStringLiteral(" - ") + text(sindicato, "Municipio") + QStringLiteral(" - ") +
-                  text(sindicato, "Estado");
+    linhas << text(sindicato, "Endereco") + QStringLiteral(" nº ") + text(sindicato, "Numero") + QStringLiteral(" - ")
+            + text(sindicato, "Bairro") + QStringLiteral(" - CEP: ") + text(sindicato, "CEP") + QStringLiteral(" - ")
+            + text(sindicato, "Municipio") + QStringLiteral(" - ") + text(sindicato, "Estado");
     // The union query also offers the phones captioned ("Fones : ..."); the footer has its own caption.
     QString fones = text(sindicato, "Fones");
     if (fones.startsWith(QStringLiteral("Fones : ")))
         fones = fones.mid(8);
-    linhas << QStringLiteral("Fone/Fax: ") + fones + QStringLiteral(" - e-mail: ") +
-                  text(sindicato, "Email") + QStringLiteral(" - site: ") + text(sindicato, "site");
+    linhas << QStringLiteral("Fone/Fax: ") + fones + QStringLiteral(" - e-mail: ") + text(sindicato, "Email")
+            + QStringLiteral(" - site: ") + text(sindicato, "site");
     report::Element& l1 = form.element(QStringLiteral("pplblRodape_Linha1"));
     report::Element& l2 = form.element(QStringLiteral("pplblRodape_Linha2"));
     report::Element& l3 = form.element(QStringLiteral("pplblRodape_Linha3"));
@@ -196,8 +202,7 @@ void TCustomizacao::paint(QPainter* painter, const QStyleOptionViewItem& option,
     desenharColunasTreeView(painter, option, index);
 }
 
-void TCustomizacao::desenharColunasTreeView(QPainter* painter, const QStyleOptionViewItem& option,
-                                             const QModelIndex& index) const
+void TCustomizacao::desenharColunasTreeView(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);

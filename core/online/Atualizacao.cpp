@@ -3,8 +3,8 @@
 #include "core/forms/FormOpener.h"
 #include "core/helpers/FuncoesTexto.h"
 
-#include "core/online/FuncoesRede.h"
 #include "core/data/ProgramEnd.h"
+#include "core/online/FuncoesRede.h"
 #include "core/online/VerificaInternet.h"
 #include "platform/db/Database.h"
 #include "platform/net/Http.h"
@@ -216,10 +216,10 @@ QString instalaPacote(const QByteArray& pacote)
         }
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
-        QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                               | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-        if (zip_file_get_external_attributes(archive.z, zip_uint64_t(i), 0, &opsys, &attributes) == 0
-            && opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0111))
+        QFileDevice::Permissions permissions =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        if (zip_file_get_external_attributes(archive.z, zip_uint64_t(i), 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX
+            && ((attributes >> 16) & 0111))
             permissions |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
         if (QFileInfo(target) == QFileInfo(program))
             permissions |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
@@ -288,8 +288,8 @@ void ChecarVersao(const ParametrosAtualizacao& p)
         return;
     QString primeiraLinha;
     try {
-        const net::Response reply = net::download().get(joinUrl(p.site, p.caminho + QStringLiteral("versao.txt")),
-                                                        servicos::tempoLimiteMs());
+        const net::Response reply =
+            net::download().get(joinUrl(p.site, p.caminho + QStringLiteral("versao.txt")), servicos::tempoLimiteMs());
         if (!reply.ok())
             throw net::Error(QStringLiteral("HTTP %1").arg(reply.status));
         primeiraLinha = QString::fromLatin1(reply.body).section(u'\n', 0, 0).trimmed();
@@ -302,12 +302,13 @@ void ChecarVersao(const ParametrosAtualizacao& p)
     const std::optional<qint64> site = atualizacao::numeroVersao(primeiraLinha);
     const std::optional<qint64> nossa = atualizacao::numeroVersao(p.versaoPrograma);
     if (!site || !nossa) {
-        ui::error(QStringLiteral("O arquivo de versão do site não informa uma versão válida (\"%1\").").arg(primeiraLinha.left(40)));
+        ui::error(
+            QStringLiteral("O arquivo de versão do site não informa uma versão válida (\"%1\").").arg(primeiraLinha.left(40)));
         return;
     }
     if (*site > *nossa) {
-        if (ui::message(QStringLiteral("Existe uma nova versão disponível. Deseja atualizar agora?"), QStringLiteral("Atualização"),
-                        ui::Icon::Question, ui::Yes | ui::No)
+        if (ui::message(QStringLiteral("Existe uma nova versão disponível. Deseja atualizar agora?"),
+                        QStringLiteral("Atualização"), ui::Icon::Question, ui::Yes | ui::No)
             == ui::Yes) {
             auto* dialog = forms::create(frmDownloadNovaVersao);
             dialog->arquivoAtualizacao = p.caminho + p.pacote;
@@ -408,8 +409,7 @@ bool TfrmDownloadNovaVersao::Timer1Timer()
         request.timeoutMs = 0;
         Inicio = QDateTime::currentMSecsSinceEpoch();
         mostraProgresso(0, 0);
-        const net::Response reply =
-            net::download().perform(request, [this](qint64 r, qint64 t) { mostraProgresso(r, t); });
+        const net::Response reply = net::download().perform(request, [this](qint64 r, qint64 t) { mostraProgresso(r, t); });
         if (!reply.ok())
             throw net::Error(QStringLiteral("O site respondeu com erro ao baixar a nova versão (HTTP %1).").arg(reply.status));
         pacote = reply.body;

@@ -50,11 +50,11 @@ QString digestPublicado(const QByteArray& text);
 // Values of one check.
 struct ParametrosAtualizacao {
     QString produto = QStringLiteral("Vorso");
-    QString site;                 // scheme and host, no trailing slash
+    QString site; // scheme and host, no trailing slash
     QString caminho = QStringLiteral("/pub/vorso/");
     int cliente = 0;
-    bool falante = false;         // talkative: from the menu
-    QString versaoPrograma;       // the program's own version text
+    bool falante = false;   // talkative: from the menu
+    QString versaoPrograma; // the program's own version text
     QString pacote = QStringLiteral("vorso.zip");
     QString tabela = QStringLiteral("Controle");
 };

@@ -5,9 +5,15 @@
 
 namespace celular {
 
-QString ficticio() { return digitos(settings::text(QStringLiteral("SMS"), QStringLiteral("CelularFicticio"))); }
+QString ficticio()
+{
+    return digitos(settings::text(QStringLiteral("SMS"), QStringLiteral("CelularFicticio")));
+}
 
-QString digitos(const QString& numero) { return ExtraiDigitos(numero); }
+QString digitos(const QString& numero)
+{
+    return ExtraiDigitos(numero);
+}
 
 bool utilizavel(const QString& numero)
 {

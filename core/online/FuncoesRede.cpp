@@ -1,10 +1,10 @@
 #include "core/online/FuncoesRede.h"
 
-#include "core/helpers/FuncoesGerais.h"
-#include "core/helpers/FuncoesTexto.h"
 #include "core/config/Secrets.h"
 #include "core/config/Settings.h"
 #include "core/data/UnionRecord.h"
+#include "core/helpers/FuncoesGerais.h"
+#include "core/helpers/FuncoesTexto.h"
 #include "core/online/VerificaInternet.h"
 #include "platform/db/Database.h"
 #include "platform/mail/DefaultMail.h"
@@ -57,10 +57,10 @@ QString espelhoFabricante()
 int tempoLimiteMs()
 {
     bool ok = false;
-    const int seconds = settings::text(QStringLiteral("Internet"), QStringLiteral("TempoLimite"), QStringLiteral("60")).toInt(&ok);
+    const int seconds =
+        settings::text(QStringLiteral("Internet"), QStringLiteral("TempoLimite"), QStringLiteral("60")).toInt(&ok);
     return (ok && seconds > 0 ? seconds : 60) * 1000;
 }
-
 
 QString urlConsultaCep(const QString& cepText)
 {
@@ -69,7 +69,7 @@ QString urlConsultaCep(const QString& cepText)
         base.chop(1);
     auto enc = [](const QString& v) { return QString::fromLatin1(QUrl::toPercentEncoding(v)); };
     return base + QStringLiteral("/site/webservice.php/ws/cep?httpmethod=obterlogradouroauth&cep=") + enc(cepText)
-           + QStringLiteral("&usuario=") + enc(usuarioCep()) + QStringLiteral("&senha=") + enc(senhaCep());
+        + QStringLiteral("&usuario=") + enc(usuarioCep()) + QStringLiteral("&senha=") + enc(senhaCep());
 }
 
 EnderecoCep interpretaRespostaCep(const QString& reply)
@@ -112,7 +112,6 @@ ResultadoSMS interpretaRespostaSms(const QByteArray& reply)
 
 namespace {
 
-
 QString decodeReply(const QByteArray& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -129,8 +128,8 @@ struct WaitCursor {
 
 } // namespace
 
-void ConsultaCEP(CepTarget& target, const QString& cepColumn, const QString& municipioColumn,
-                 const QString& enderecoColumn, const QString& bairroColumn, const QString& focoColumn)
+void ConsultaCEP(CepTarget& target, const QString& cepColumn, const QString& municipioColumn, const QString& enderecoColumn,
+                 const QString& bairroColumn, const QString& focoColumn)
 {
     if (!registroSindicato().value(QStringLiteral("BuscaCep")).toBool())
         return;

@@ -15,15 +15,14 @@ public:
     virtual QVariant value(const QString& column) const = 0;
     virtual void setValue(const QString& column, const QVariant& value) = 0;
     // Puts the record into edit state when it is browsing.
-    virtual void edit() {}
+    virtual void edit() { }
     // Moves the focus to the control of that column.
     virtual void focus(const QString& column) { Q_UNUSED(column) }
 };
 
 // CepTarget over a record editor's dataset (anything with value(), setValue(), state() and
 // edit(), whose browse state is Ds::Browse); focus moves to the control of a column.
-template <class Ds>
-class DatasetCepTarget : public CepTarget {
+template <class Ds> class DatasetCepTarget : public CepTarget {
 public:
     explicit DatasetCepTarget(Ds& dataset, std::function<void(const QString&)> focusControl = {})
         : m_dataset(dataset), m_focus(std::move(focusControl))
@@ -65,13 +64,13 @@ struct ResultadoSMS {
 
 // Configuration keys of the outside services and their defaults.
 namespace servicos {
-QString enderecoCep();      // [CEP] Endereco
-QString usuarioCep();       // [CEP] Usuario
-QString senhaCep();         // [CEP] Senha (may be stored encrypted)
-QString enderecoSms();      // [SMS] Endereco
-QString siteFabricante();   // [Atualizacao] Site
-QString espelhoFabricante();// [Atualizacao] Espelho
-int tempoLimiteMs();        // [Internet] TempoLimite, seconds in the file
+QString enderecoCep();       // [CEP] Endereco
+QString usuarioCep();        // [CEP] Usuario
+QString senhaCep();          // [CEP] Senha (may be stored encrypted)
+QString enderecoSms();       // [SMS] Endereco
+QString siteFabricante();    // [Atualizacao] Site
+QString espelhoFabricante(); // [Atualizacao] Espelho
+int tempoLimiteMs();         // [Internet] TempoLimite, seconds in the file
 
 // The reply of the postal-code service split into its parts (exposed for tests).
 EnderecoCep interpretaRespostaCep(const QString& reply);
@@ -82,8 +81,8 @@ ResultadoSMS interpretaRespostaSms(const QByteArray& reply);
 } // namespace servicos
 
 // Postal-code lookup: fills street, district and municipality of the target's record.
-void ConsultaCEP(CepTarget& target, const QString& cepColumn, const QString& municipioColumn,
-                 const QString& enderecoColumn, const QString& bairroColumn, const QString& focoColumn);
+void ConsultaCEP(CepTarget& target, const QString& cepColumn, const QString& municipioColumn, const QString& enderecoColumn,
+                 const QString& bairroColumn, const QString& focoColumn);
 
 // Sends one SMS; returns the gateway's status and the message's identifier, status "0" when
 // the maker's site is not reachable, no status when the reply could not be read. Transport
@@ -96,8 +95,7 @@ void ConfiguraSMTP();
 int portaSmtp(const QString& text);
 
 // Sends one HTML message through the program's SMTP client; errors throw net::Error.
-void EnviaEmailHTML(const QString& assunto, const QString& corpo, const QString& destinatarios,
-                    const QString& anexo);
+void EnviaEmailHTML(const QString& assunto, const QString& corpo, const QString& destinatarios, const QString& anexo);
 
 // Opens the default mail program on a new message; the value of "CCO" in the list
 // ("CCO=a@x; b@y") becomes the blind-copy recipients, each once; a list longer than one

@@ -1,14 +1,14 @@
 #include "core/union/CadVorso.h"
 
-#include "core/union/ControlesDados.h"
+#include "core/config/Secrets.h"
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/DataModulePrincipal.h"
-#include "core/online/FuncoesRede.h"
 #include "core/forms/Pesquisas.h"
-#include "core/config/Secrets.h"
-#include "platform/ui/Prompter.h"
+#include "core/online/FuncoesRede.h"
+#include "core/union/ControlesDados.h"
 #include "platform/dbui/FieldBuilder.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/Prompter.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -16,9 +16,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
-#include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolBar>
@@ -173,8 +173,8 @@ dbui::DBRadioGroup* TformCadVorso::radio(const QString& name, const QString& cap
 
 dbui::DBLookupCombo* TformCadVorso::contaCombo(const QString& name, const QString& field)
 {
-    return dbui::FieldBuilder(tbSindicato).lookup(name, field, qryContasBancarias, QStringLiteral("ContaBancaria_ID"),
-                                                  QStringLiteral("Descricao"));
+    return dbui::FieldBuilder(tbSindicato)
+        .lookup(name, field, qryContasBancarias, QStringLiteral("ContaBancaria_ID"), QStringLiteral("Descricao"));
 }
 
 dbui::DBImage* TformCadVorso::imagem(const QString& name, const QString& field)
@@ -291,9 +291,9 @@ void TformCadVorso::criaPaginaCarteirinha()
     ckEnderecoCarteirinha = check(QStringLiteral("ckEnderecoCarteirinha"), QStringLiteral("Imprimir Endereço na carteirinha"),
                                   QStringLiteral("EnderecoCarteirinha"));
     grid->addWidget(ckEnderecoCarteirinha, 2, 0, 1, 4);
-    rgTipoDocumentoCarteirinha = radio(QStringLiteral("rgTipoDocumentoCarteirinha"), QStringLiteral("Documento a ser impresso"),
-                                       QStringLiteral("TipoDocumentoCarteirinha"),
-                                       {{QStringLiteral("CTPS"), 1}, {QStringLiteral("CPF"), 2}}, 2, true);
+    rgTipoDocumentoCarteirinha =
+        radio(QStringLiteral("rgTipoDocumentoCarteirinha"), QStringLiteral("Documento a ser impresso"),
+              QStringLiteral("TipoDocumentoCarteirinha"), {{QStringLiteral("CTPS"), 1}, {QStringLiteral("CPF"), 2}}, 2, true);
     grid->addWidget(rgTipoDocumentoCarteirinha, 3, 0, 1, 2);
     grid->setRowStretch(4, 1);
 }
@@ -308,13 +308,13 @@ void TformCadVorso::criaPaginaBoletos()
     struct Tipo {
         const char* sheet;
         QString caption;
-        QString kind;         // the suffix of the control names
-        QString conta;        // account column ("" = none)
+        QString kind;  // the suffix of the control names
+        QString conta; // account column ("" = none)
         QString local;
         QString localCaption;
         QString instrucoes;
-        QString mostrar;      // "Mostrar valor do boleto" column
-        QString controla;     // receipts-grid column
+        QString mostrar;  // "Mostrar valor do boleto" column
+        QString controla; // receipts-grid column
         QString controlaCaption;
     };
     const QString localPadrao = QStringLiteral("Mensagem de Local de Pagamento");
@@ -371,8 +371,8 @@ void TformCadVorso::criaPaginaBoletos()
         instrucoes->setObjectName(QStringLiteral("txtInstrucoes") + t.kind);
         form->addRow(QStringLiteral("Instruções"), instrucoes);
         if (!t.mostrar.isEmpty()) {
-            auto* mostrar = check(QStringLiteral("ckMostrarVrBoleto") + t.kind, QStringLiteral("Mostrar valor do boleto"),
-                                  t.mostrar);
+            auto* mostrar =
+                check(QStringLiteral("ckMostrarVrBoleto") + t.kind, QStringLiteral("Mostrar valor do boleto"), t.mostrar);
             form->addRow(QString(), mostrar);
             if (t.kind == QLatin1String("Associativa"))
                 ckMostrarVrBoletoAssociativa = mostrar;
@@ -385,28 +385,31 @@ void TformCadVorso::criaPaginaBoletos()
 
         // What only one kind has.
         if (t.kind == QLatin1String("Associativa")) {
-            ckImprimirValorAssociativaBoleto = check(QStringLiteral("ckImprimirValorAssociativaBoleto"),
-                                                     QStringLiteral("Calcular Total Boleto "),
-                                                     QStringLiteral("ImprimirValorAssociativaBoleto"));
+            ckImprimirValorAssociativaBoleto =
+                check(QStringLiteral("ckImprimirValorAssociativaBoleto"), QStringLiteral("Calcular Total Boleto "),
+                      QStringLiteral("ImprimirValorAssociativaBoleto"));
             form->addRow(QString(), ckImprimirValorAssociativaBoleto);
             form->addRow(QStringLiteral("Valor da Associativa"),
                          dinheiro(QStringLiteral("txtValorAssociativa"), QStringLiteral("ValorAssociativa")));
             form->addRow(QStringLiteral("Valor Adicional (Pai, Mãe e Namorado(a) )"),
                          dinheiro(QStringLiteral("txtValorAdicionalAssociativa"), QStringLiteral("ValorAdicionalAssociativa")));
-            addChecks(form, {{QStringLiteral("AssociativaAberta"), QStringLiteral("Associativa todos os meses")},
-                             {QStringLiteral("AssociativaDataAdmissao"), QStringLiteral("Utilizar data de admissão do sócio")},
-                             {QStringLiteral("RecebeAssociativaMesCadSocio"),
-                              QStringLiteral("Associativa no próprio mês de cadastro")}});
+            addChecks(
+                form,
+                {{QStringLiteral("AssociativaAberta"), QStringLiteral("Associativa todos os meses")},
+                 {QStringLiteral("AssociativaDataAdmissao"), QStringLiteral("Utilizar data de admissão do sócio")},
+                 {QStringLiteral("RecebeAssociativaMesCadSocio"), QStringLiteral("Associativa no próprio mês de cadastro")}});
         } else if (t.kind == QLatin1String("Confederativa")) {
             form->addRow(QStringLiteral("Percentual da Confederativa"),
                          edit(QStringLiteral("txtPercConfederativa"), QStringLiteral("PercConfederativa"), 20));
         } else if (t.kind == QLatin1String("Negocial")) {
-            addChecks(form, {{QStringLiteral("CodBarrasNegocial"), QStringLiteral("Imprime cód. de barras?")},
-                             {QStringLiteral("NegocialAberta"), QStringLiteral("Negocial todos os meses")}});
+            addChecks(form,
+                      {{QStringLiteral("CodBarrasNegocial"), QStringLiteral("Imprime cód. de barras?")},
+                       {QStringLiteral("NegocialAberta"), QStringLiteral("Negocial todos os meses")}});
         } else if (t.kind == QLatin1String("Sindical")) {
             form->addRow(QStringLiteral("Cód. da Ent. Sindical"),
                          edit(QStringLiteral("txtCodigo"), QStringLiteral("Codigo"), 15, QStringLiteral("999.999.99999-9")));
-            form->addRow(QStringLiteral("Agência"), edit(QStringLiteral("txtAgenciaSindical"), QStringLiteral("AgenciaSindical"), 4));
+            form->addRow(QStringLiteral("Agência"),
+                         edit(QStringLiteral("txtAgenciaSindical"), QStringLiteral("AgenciaSindical"), 4));
             addChecks(form, {{QStringLiteral("FormatarSindical"), QStringLiteral("Código Cedente Abreviado (S-99999)")}});
             auto* aberta = check(QStringLiteral("ckSindicalAberta"), QStringLiteral("Sindical todos os meses"),
                                  QStringLiteral("SindicalAberta"));
@@ -433,11 +436,15 @@ void TformCadVorso::criaPaginaRegras()
     auto idade = [&](const QString& name, const QString& field) {
         auto* e = numero(name, field);
         e->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("(6553[0-5]|655[0-2][0-9]|65[0-4][0-9]{2}|6[0-4][0-9]{3}|[1-5][0-9]{4}|[0-9]{1,4})?")), e));
+            QRegularExpression(
+                QStringLiteral("(6553[0-5]|655[0-2][0-9]|65[0-4][0-9]{2}|6[0-4][0-9]{3}|[1-5][0-9]{4}|[0-9]{1,4})?")),
+            e));
         return e;
     };
-    form->addRow(QStringLiteral("Idade Exclusão FILHO"), idade(QStringLiteral("txtIdadeExclusao"), QStringLiteral("IdadeExclusao")));
-    form->addRow(QStringLiteral("Idade Exclusão FILHA"), idade(QStringLiteral("txtIdadeExclusaoF"), QStringLiteral("IdadeExclusaoF")));
+    form->addRow(QStringLiteral("Idade Exclusão FILHO"),
+                 idade(QStringLiteral("txtIdadeExclusao"), QStringLiteral("IdadeExclusao")));
+    form->addRow(QStringLiteral("Idade Exclusão FILHA"),
+                 idade(QStringLiteral("txtIdadeExclusaoF"), QStringLiteral("IdadeExclusaoF")));
     auto* dias = numero(QStringLiteral("txtDiasAlertaBoleto"), QStringLiteral("DiasAlertaBoleto"));
     dias->setMaxLength(9);
     form->addRow(QStringLiteral("Dias Aviso Boleto"), dias);
@@ -464,8 +471,9 @@ void TformCadVorso::criaPaginaRegras()
                            {QStringLiteral("Nome da Empresa"), QStringLiteral("3")}},
                           3, false);
     form->addRow(rgNomeArquivo);
-    ckNomeContribArq = check(QStringLiteral("ckNomeContribArq"), QStringLiteral("Colocar o tipo da contribuição no nome do arquivo"),
-                             QStringLiteral("NomeContribArq"));
+    ckNomeContribArq =
+        check(QStringLiteral("ckNomeContribArq"), QStringLiteral("Colocar o tipo da contribuição no nome do arquivo"),
+              QStringLiteral("NomeContribArq"));
     ckNomeContribArq->setEnabled(false);
     form->addRow(QString(), ckNomeContribArq);
 }
@@ -473,18 +481,19 @@ void TformCadVorso::criaPaginaRegras()
 void TformCadVorso::criaPaginaDentista()
 {
     auto* form = novoFormulario(TabSheet16);
-    ckSocioUsuarioAgendaDentista = check(QStringLiteral("ckSocioUsuarioAgendaDentista"),
-                                         QStringLiteral("Sócio/Usuário pode agendar Dentista"),
-                                         QStringLiteral("SocioUsuarioDentista"));
+    ckSocioUsuarioAgendaDentista =
+        check(QStringLiteral("ckSocioUsuarioAgendaDentista"), QStringLiteral("Sócio/Usuário pode agendar Dentista"),
+              QStringLiteral("SocioUsuarioDentista"));
     form->addRow(QString(), ckSocioUsuarioAgendaDentista);
-    ckSocioUsuarioAgendaEmergencia = check(QStringLiteral("ckSocioUsuarioAgendaEmergencia"),
-                                           QStringLiteral("e pode agendar Emergência"),
-                                           QStringLiteral("SocioUsuarioAgendaEmergencia"));
+    ckSocioUsuarioAgendaEmergencia =
+        check(QStringLiteral("ckSocioUsuarioAgendaEmergencia"), QStringLiteral("e pode agendar Emergência"),
+              QStringLiteral("SocioUsuarioAgendaEmergencia"));
     form->addRow(QString(), ckSocioUsuarioAgendaEmergencia);
-    addChecks(form, {{QStringLiteral("EncaixesDentista"), QStringLiteral("Encaixes Dentista")},
-                     {QStringLiteral("TelefoneSocioAgenda"),
-                      QStringLiteral("Pegar telefone do cadastro de sócios no agendamento de dentistas")},
-                     {QStringLiteral("CelularObrigatorioDentista"), QStringLiteral("Campo \"Celular SMS\" é obrigatório")}});
+    addChecks(form,
+              {{QStringLiteral("EncaixesDentista"), QStringLiteral("Encaixes Dentista")},
+               {QStringLiteral("TelefoneSocioAgenda"),
+                QStringLiteral("Pegar telefone do cadastro de sócios no agendamento de dentistas")},
+               {QStringLiteral("CelularObrigatorioDentista"), QStringLiteral("Campo \"Celular SMS\" é obrigatório")}});
     spMaxEmergenciaDentista = new DBSpinEdit(tbSindicato, QStringLiteral("MaxEmergenciaDentista"));
     spMaxEmergenciaDentista->setObjectName(QStringLiteral("spMaxEmergenciaDentista"));
     spMaxEmergenciaDentista->setMaximumWidth(80);
@@ -509,10 +518,9 @@ void TformCadVorso::criaPaginaEnvio()
     auto* form = novoFormulario(TabSheet3);
     auto* sms = new QGroupBox(QStringLiteral("SMS"));
     auto* smsForm = novoFormulario(sms);
-    rgTipoEnvioSMS = radio(QStringLiteral("rgTipoEnvioSMS"), QStringLiteral("Tipo de Envio"), QStringLiteral("TipoEnvioSMS"),
-                           {{QStringLiteral("Nenhum"), 0}, {QStringLiteral("Serviço Web de SMS"), 1},
-                            {QStringLiteral("Modem 3G"), 2}},
-                           3, false);
+    rgTipoEnvioSMS = radio(
+        QStringLiteral("rgTipoEnvioSMS"), QStringLiteral("Tipo de Envio"), QStringLiteral("TipoEnvioSMS"),
+        {{QStringLiteral("Nenhum"), 0}, {QStringLiteral("Serviço Web de SMS"), 1}, {QStringLiteral("Modem 3G"), 2}}, 3, false);
     smsForm->addRow(rgTipoEnvioSMS);
     txtUsuarioSMS = edit(QStringLiteral("txtUsuarioSMS"), QStringLiteral("Usuario_SMS"), 20);
     smsForm->addRow(QStringLiteral("Usuário do Serviço Web de SMS"), txtUsuarioSMS);
@@ -527,10 +535,9 @@ void TformCadVorso::criaPaginaEnvio()
 
     auto* email = new QGroupBox(QStringLiteral("E-mail"));
     auto* emailForm = novoFormulario(email);
-    gbTipoEnvioEmail = radio(QStringLiteral("gbTipoEnvioEmail"), QStringLiteral("Tipo de Envio"), QStringLiteral("TipoEnvio_Email"),
-                             {{QStringLiteral("Programa de e-mail padrão"), 0},
-                              {QStringLiteral("Envio direto pelo servidor SMTP"), 1}},
-                             1, true);
+    gbTipoEnvioEmail = radio(
+        QStringLiteral("gbTipoEnvioEmail"), QStringLiteral("Tipo de Envio"), QStringLiteral("TipoEnvio_Email"),
+        {{QStringLiteral("Programa de e-mail padrão"), 0}, {QStringLiteral("Envio direto pelo servidor SMTP"), 1}}, 1, true);
     emailForm->addRow(gbTipoEnvioEmail);
     txtUsuarioEmail = edit(QStringLiteral("txtUsuarioEmail"), QStringLiteral("Usuario_Email"), 20);
     emailForm->addRow(QStringLiteral("Usuário do servidor SMTP"), txtUsuarioEmail);
@@ -558,16 +565,18 @@ void TformCadVorso::criaPaginaEnvio()
 void TformCadVorso::FormCreate()
 {
     move(0, 0);
-    ui::guard([this] {
-        tbSindicato->open();
-        PageControl1->setCurrentIndex(0);
-        if (!qryMunicipiosLookup->isOpen())
-            qryMunicipiosLookup->open();
-        if (!qryContasBancarias->isOpen())
-            qryContasBancarias->open();
-        tbSindicato->first();
-        tbSindicato->edit();
-    }, this);
+    ui::guard(
+        [this] {
+            tbSindicato->open();
+            PageControl1->setCurrentIndex(0);
+            if (!qryMunicipiosLookup->isOpen())
+                qryMunicipiosLookup->open();
+            if (!qryContasBancarias->isOpen())
+                qryContasBancarias->open();
+            tbSindicato->first();
+            tbSindicato->edit();
+        },
+        this);
     ckSocioUsuarioAgendaEmergencia->setEnabled(ckSocioUsuarioAgendaDentista->isChecked());
     ckMostrarVrBoletoAssociativaClick();
     gbTipoEnvioEmailChange();
@@ -614,10 +623,10 @@ void TformCadVorso::btnCancelarClick()
 
 void TformCadVorso::lcbMunicipioKeyDown()
 {
-    const QString valor = AbrePesquisa(QStringLiteral("Município"), QStringLiteral("Municipio_ID, M.Nome as Município, U.Sigla AS UF"),
-                                       QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"),
-                                       QStringLiteral("M.Nome, U.Sigla"), QStringLiteral("Municipio_ID"), QStringLiteral("M.Nome"),
-                                       420, 300, false);
+    const QString valor =
+        AbrePesquisa(QStringLiteral("Município"), QStringLiteral("Municipio_ID, M.Nome as Município, U.Sigla AS UF"),
+                     QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"), QStringLiteral("M.Nome, U.Sigla"),
+                     QStringLiteral("Municipio_ID"), QStringLiteral("M.Nome"), 420, 300, false);
     if (!tbSindicato->isEditing() && !tbSindicato->edit())
         return;
     tbSindicato->setValue(QStringLiteral("Municipio_ID"), valor.toInt());
@@ -631,24 +640,25 @@ void TformCadVorso::txtCEPExit()
     DatasetCepTarget<db::Dataset> alvo(*tbSindicato, [this](const QString& coluna) {
         for (QWidget* w : findChildren<QWidget*>()) {
             auto* control = dynamic_cast<dbui::DataControl*>(w);
-            if (control && control->dataset() == tbSindicato
-                && control->fieldName().compare(coluna, Qt::CaseInsensitive) == 0) {
+            if (control && control->dataset() == tbSindicato && control->fieldName().compare(coluna, Qt::CaseInsensitive) == 0) {
                 w->setFocus(Qt::OtherFocusReason);
                 return;
             }
         }
     });
-    ui::guard([&] {
-        ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"),
-                    QStringLiteral("Bairro"), QStringLiteral("Numero"));
-    }, this);
+    ui::guard(
+        [&] {
+            ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"),
+                        QStringLiteral("Bairro"), QStringLiteral("Numero"));
+        },
+        this);
     m_consultandoCep = false;
 }
 
 void TformCadVorso::carregaFoto(dbui::DBImage* image)
 {
     const QString arquivo = ui::prompter().openFile(this, QStringLiteral("Selecionar imagem"), QString(),
-                                                     QStringLiteral("Imagens (*.bmp *.jpg *.jpeg);;Todos os arquivos (*)"));
+                                                    QStringLiteral("Imagens (*.bmp *.jpg *.jpeg);;Todos os arquivos (*)"));
     if (arquivo.isEmpty())
         return;
     image->loadFromFile(arquivo); // BMP or JPEG, stored as the file holds it
@@ -658,8 +668,7 @@ void TformCadVorso::ckSocioUsuarioAgendaDentistaClick()
 {
     const bool on = ckSocioUsuarioAgendaDentista->isChecked();
     ckSocioUsuarioAgendaEmergencia->setEnabled(on);
-    if (!on && tbSindicato->isEditing()
-        && !db::sameValue(tbSindicato->value(QStringLiteral("SocioUsuarioAgendaEmergencia")), 0))
+    if (!on && tbSindicato->isEditing() && !db::sameValue(tbSindicato->value(QStringLiteral("SocioUsuarioAgendaEmergencia")), 0))
         tbSindicato->setValue(QStringLiteral("SocioUsuarioAgendaEmergencia"), 0);
 }
 

@@ -25,9 +25,9 @@ public:
 
     // Pages and toolbar.
     QTabWidget* PageControl1;
-    QWidget* TabSheet1;  // "Sindicato"
-    QWidget* TabSheet2;  // "Carteirinha"
-    QWidget* TabSheet4;  // "Boletos / Guias"
+    QWidget* TabSheet1; // "Sindicato"
+    QWidget* TabSheet2; // "Carteirinha"
+    QWidget* TabSheet4; // "Boletos / Guias"
     QTabWidget* pcBoletos;
     QWidget* TabSheet12; // "Regras do Sindicato"
     QWidget* TabSheet16; // "Regras Dentista"
@@ -114,7 +114,7 @@ public:
     void tbSindicatoAfterPost();
     void btnSalvarClick();
     void btnCancelarClick();
-    void lcbMunicipioKeyDown();  // F2: the municipality search
+    void lcbMunicipioKeyDown(); // F2: the municipality search
     void txtCEPExit();
     void btnLogotipoClick() { carregaFoto(imgLogotipo); }
     void btnAssinaturaPresidenteClick() { carregaFoto(imgAssinaturaPresidente); }

@@ -36,8 +36,8 @@ QIcon stateIcon(int state)
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor colour = state == TfrmCadAcessos::Ativo ? QColor(0x2e, 0x8b, 0x57)
-                          : state == TfrmCadAcessos::Desativado ? QColor(0x9e, 0x9e, 0x9e)
-                                                                 : QColor(0xc6, 0x28, 0x28);
+        : state == TfrmCadAcessos::Desativado            ? QColor(0x9e, 0x9e, 0x9e)
+                                                         : QColor(0xc6, 0x28, 0x28);
     p.setBrush(colour);
     p.setPen(colour.darker());
     p.drawEllipse(2, 2, 12, 12);
@@ -51,9 +51,7 @@ QIcon stateIcon(int state)
 } // namespace
 
 TfrmCadAcessos::TfrmCadAcessos(QWidget* parent, int usuario, const QString& nome, QMenuBar* menu)
-    : QDialog(parent)
-    , m_usuario(usuario)
-    , m_menu(menu)
+    : QDialog(parent), m_usuario(usuario), m_menu(menu)
 {
     setObjectName(QStringLiteral("frmCadAcessos"));
     setWindowTitle(QStringLiteral("Acessos"));

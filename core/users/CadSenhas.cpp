@@ -1,12 +1,12 @@
 #include "core/users/CadSenhas.h"
 
-#include "core/users/CadAcessos.h"
 #include "core/forms/FormOpener.h"
-#include "platform/ui/Guarded.h"
 #include "core/forms/KeyRules.h"
+#include "core/users/CadAcessos.h"
 #include "core/users/Password.h"
 #include "core/users/Permissoes.h"
 #include "platform/db/Database.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 
 #include <QGridLayout>
@@ -38,8 +38,7 @@ QToolButton* toolButton(QWidget* owner, const char* name, const QString& text, c
 }
 } // namespace
 
-TformCadUsuarios::TformCadUsuarios(QWidget* parent)
-    : QWidget(parent)
+TformCadUsuarios::TformCadUsuarios(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("formCadUsuarios"));
     setWindowTitle(QStringLiteral("Usuários e Senhas"));
@@ -48,8 +47,8 @@ TformCadUsuarios::TformCadUsuarios(QWidget* parent)
     btNovo = toolButton(this, "btNovo", QStringLiteral("&Novo"), QStringLiteral("Inclui um novo\nregistro"), QStyle::SP_FileIcon);
     btExcluir = toolButton(this, "btExcluir", QStringLiteral("&Excluir"), QStringLiteral("Exclui o registro\natual"),
                            QStyle::SP_TrashIcon);
-    btGravar = toolButton(this, "btGravar", QStringLiteral("&Gravar"), QStringLiteral("Grava o registro"),
-                          QStyle::SP_DialogSaveButton);
+    btGravar =
+        toolButton(this, "btGravar", QStringLiteral("&Gravar"), QStringLiteral("Grava o registro"), QStyle::SP_DialogSaveButton);
     btCancelar = toolButton(this, "btCancelar", QStringLiteral("&Cancelar"), QStringLiteral("Cancela o registro atual"),
                             QStyle::SP_DialogCancelButton);
     btAcessos = toolButton(this, "btAcessos", QStringLiteral("Acessos"), QString(), QStyle::SP_FileDialogDetailedView);
@@ -224,7 +223,8 @@ void TformCadUsuarios::btAcessosClick()
     }
     const QVariant name = db::scalar(QStringLiteral("SELECT Usuario FROM Usuarios WHERE Usuario_ID = ?"), {id});
     if (!name.isValid()) {
-        ui::message(QStringLiteral("Não foi possível encontrar o usuário!"), QStringLiteral("Erro"), ui::Icon::Error, ui::Ok, this);
+        ui::message(QStringLiteral("Não foi possível encontrar o usuário!"), QStringLiteral("Erro"), ui::Icon::Error, ui::Ok,
+                    this);
         return;
     }
     Usuario = id;
@@ -239,8 +239,8 @@ void TformCadUsuarios::btnPermissoesClick()
     const int id = selectedId();
     if (id == 0)
         return;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Nivel, AuditoriaDentista, AgendaHomologacao FROM Usuarios WHERE Usuario_ID = ?"),
-                           {id});
+    QSqlQuery q =
+        db::exec(QStringLiteral("SELECT Nivel, AuditoriaDentista, AgendaHomologacao FROM Usuarios WHERE Usuario_ID = ?"), {id});
     if (!q.next())
         return;
     if (!FrmPermissoes)
@@ -250,8 +250,9 @@ void TformCadUsuarios::btnPermissoesClick()
     ui::execDialog(dialog);
     // Whatever the controls hold when the dialog closes is saved.
     if (FrmPermissoes == dialog) {
-        db::exec(QStringLiteral("UPDATE Usuarios SET Nivel = ?, AuditoriaDentista = ?, AgendaHomologacao = ? WHERE Usuario_ID = ?"),
-                 {dialog->nivel(), dialog->auditoriaDentista() ? 1 : 0, dialog->agendaHomologacao() ? 1 : 0, id});
+        db::exec(
+            QStringLiteral("UPDATE Usuarios SET Nivel = ?, AuditoriaDentista = ?, AgendaHomologacao = ? WHERE Usuario_ID = ?"),
+            {dialog->nivel(), dialog->auditoriaDentista() ? 1 : 0, dialog->agendaHomologacao() ? 1 : 0, id});
         delete dialog;
     }
 }
@@ -265,5 +266,5 @@ bool TformCadUsuarios::eventFilter(QObject* watched, QEvent* event)
                          {txtRepete, Qt::Key_Return, [this] { btGravar->click(); }},
                          {txtSenha, Qt::Key_Up, [this] { txtUsuario->setFocus(); }},
                          {txtRepete, Qt::Key_Up, [this] { txtSenha->setFocus(); }}})
-           || QWidget::eventFilter(watched, event);
+        || QWidget::eventFilter(watched, event);
 }

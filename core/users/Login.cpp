@@ -1,11 +1,11 @@
 #include "core/users/Login.h"
 
-#include "platform/ui/Guarded.h"
+#include "core/config/Settings.h"
+#include "core/data/ProgramEnd.h"
 #include "core/forms/KeyRules.h"
 #include "core/users/Password.h"
-#include "core/data/ProgramEnd.h"
-#include "core/config/Settings.h"
 #include "platform/db/Database.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 
 #include <QCloseEvent>
@@ -34,8 +34,7 @@ void loginError(const QString& text, QWidget* parent)
 }
 } // namespace
 
-TfrmLogin::TfrmLogin(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Login"));
@@ -135,7 +134,7 @@ bool TfrmLogin::eventFilter(QObject* watched, QEvent* event)
                          {txtUsuario, Qt::Key_Return, [this] { txtSenha->setFocus(); }},
                          {txtSenha, Qt::Key_Return, ui::guarded([this] { btnConfirmaClick(); })},
                          {txtSenha, Qt::Key_Up, [this] { txtUsuario->setFocus(); }}})
-           || QDialog::eventFilter(watched, event);
+        || QDialog::eventFilter(watched, event);
 }
 
 void TfrmLogin::encerra()

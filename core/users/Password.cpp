@@ -25,8 +25,7 @@ QByteArray derive(const QString& plain, const QByteArray& salt, int iterations)
     const QByteArray utf8 = plain.toUtf8();
     QByteArray out(kHashBytes, '\0');
     if (PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
-                          int(salt.size()), iterations, EVP_sha256(), kHashBytes,
-                          reinterpret_cast<unsigned char*>(out.data()))
+                          int(salt.size()), iterations, EVP_sha256(), kHashBytes, reinterpret_cast<unsigned char*>(out.data()))
         != 1)
         throw std::runtime_error("PBKDF2 failed");
     return out;
@@ -48,7 +47,7 @@ QString hash(const QString& plain)
         throw std::runtime_error("RAND_bytes failed");
     const QByteArray key = derive(plain, salt, kIterations);
     return kPrefix + u'$' + QString::number(kIterations) + u'$' + QString::fromLatin1(salt.toBase64()) + u'$'
-           + QString::fromLatin1(key.toBase64());
+        + QString::fromLatin1(key.toBase64());
 }
 
 bool verify(const QString& plain, const QString& stored)

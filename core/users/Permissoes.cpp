@@ -8,8 +8,7 @@
 
 TFrmPermissoes* FrmPermissoes = nullptr;
 
-TFrmPermissoes::TFrmPermissoes(QWidget* parent)
-    : QDialog(parent)
+TFrmPermissoes::TFrmPermissoes(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmPermissoes"));
     setWindowTitle(QStringLiteral("Permissões"));

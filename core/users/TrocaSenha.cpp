@@ -1,11 +1,11 @@
 #include "core/users/TrocaSenha.h"
 
+#include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
-#include "platform/ui/Guarded.h"
 #include "core/forms/KeyRules.h"
 #include "core/users/Password.h"
-#include "core/data/Session.h"
 #include "platform/db/Database.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 
 #include <QGridLayout>
@@ -18,8 +18,7 @@
 
 TfrmTrocaSenha* frmTrocaSenha = nullptr;
 
-TfrmTrocaSenha::TfrmTrocaSenha(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+TfrmTrocaSenha::TfrmTrocaSenha(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmTrocaSenha"));
     setWindowTitle(QStringLiteral("Trocar Senha"));
@@ -89,8 +88,8 @@ void TfrmTrocaSenha::btGravaClick()
     if (!stored.isValid())
         return;
     if (!password::verify(txtAtual->text(), stored.toString())) {
-        ui::message(QStringLiteral("A senha atual não está correta! Tente novamente!"), QStringLiteral("Aviso"), ui::Icon::Warning,
-                    ui::Ok, this);
+        ui::message(QStringLiteral("A senha atual não está correta! Tente novamente!"), QStringLiteral("Aviso"),
+                    ui::Icon::Warning, ui::Ok, this);
         txtAtual->setFocus();
         return;
     }
@@ -100,8 +99,10 @@ void TfrmTrocaSenha::btGravaClick()
         txtNova->setFocus();
         return;
     }
-    db::exec(QStringLiteral("UPDATE Usuarios SET Senha = ? WHERE Usuario_ID = ?"), {password::hash(txtNova->text()), session().Usuario});
-    ui::message(QStringLiteral("Senha alterada com sucesso!"), QStringLiteral("Alteração de senha"), ui::Icon::Information, ui::Ok, this);
+    db::exec(QStringLiteral("UPDATE Usuarios SET Senha = ? WHERE Usuario_ID = ?"),
+             {password::hash(txtNova->text()), session().Usuario});
+    ui::message(QStringLiteral("Senha alterada com sucesso!"), QStringLiteral("Alteração de senha"), ui::Icon::Information,
+                ui::Ok, this);
     accept();
 }
 
@@ -113,5 +114,5 @@ bool TfrmTrocaSenha::eventFilter(QObject* watched, QEvent* event)
                          {txtConfirma, Qt::Key_Return, [this] { btGrava->click(); }},
                          {txtNova, Qt::Key_Left, [this] { txtAtual->setFocus(); }},
                          {txtConfirma, Qt::Key_Left, [this] { txtNova->setFocus(); }}})
-           || QDialog::eventFilter(watched, event);
+        || QDialog::eventFilter(watched, event);
 }

@@ -38,7 +38,7 @@ Pattern encode(Symbology symbology, const QString& data, const Options& options)
     const double unit = symbol->vector->width / double(symbol->width);
     const double narrow = options.narrowMm > 0 ? options.narrowMm : 1.0;
     const double wide = narrow * options.ratio;
-    double x = 0;      // laid-out position in mm
+    double x = 0;       // laid-out position in mm
     double lastEnd = 0; // end of the previous bar in zint units
     for (zint_vector_rect* r = symbol->vector->rectangles; r; r = r->next) {
         const double gapModules = (r->x - lastEnd) / unit;

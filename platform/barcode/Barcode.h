@@ -19,7 +19,7 @@ struct Options {
 };
 
 struct Bar {
-    double xMm;     // left edge from the start of the symbol
+    double xMm; // left edge from the start of the symbol
     double widthMm;
 };
 

@@ -6,8 +6,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <sqlite3.h>
 #include <cmath>
+#include <sqlite3.h>
 #include <vector>
 
 namespace db {
@@ -529,10 +529,7 @@ inline char32_t nextUtf8(const unsigned char*& p, const unsigned char* end)
 // The folded code points of a UTF-8 text, one at a time, without allocating.
 class FoldedStream {
 public:
-    FoldedStream(const void* data, int bytes)
-        : m_p(static_cast<const unsigned char*>(data)), m_end(m_p + bytes)
-    {
-    }
+    FoldedStream(const void* data, int bytes) : m_p(static_cast<const unsigned char*>(data)), m_end(m_p + bytes) { }
     // The next folded code point, or -1 at the end.
     qint64 next()
     {
@@ -556,7 +553,7 @@ private:
 // The case-folded code points (accents kept), for breaking ties.
 class CaseStream {
 public:
-    CaseStream(const void* data, int bytes) : m_p(static_cast<const unsigned char*>(data)), m_end(m_p + bytes) {}
+    CaseStream(const void* data, int bytes) : m_p(static_cast<const unsigned char*>(data)), m_end(m_p + bytes) { }
     qint64 next()
     {
         if (m_p >= m_end)
@@ -572,8 +569,7 @@ private:
     const unsigned char* m_end;
 };
 
-template <class Stream>
-int compareStreams(Stream a, Stream b)
+template <class Stream> int compareStreams(Stream a, Stream b)
 {
     for (;;) {
         const qint64 x = a.next();
@@ -680,8 +676,7 @@ QString portugueseOrder(const QString& orderBy)
         }
     }
     terms << current;
-    static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)\\s*$"),
-                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)\\s*$"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression digits(QStringLiteral("^\\d+$"));
     for (QString& term : terms) {
         term = term.trimmed();
@@ -805,12 +800,12 @@ qint64 parse(const QString& input, bool* ok)
     for (QChar c : whole) {
         if (c == u'.')
             continue;
-        if (__builtin_mul_overflow(value, qint64(10), &value) || __builtin_add_overflow(value, qint64(c.unicode() - u'0'), &value))
+        if (__builtin_mul_overflow(value, qint64(10), &value)
+            || __builtin_add_overflow(value, qint64(c.unicode() - u'0'), &value))
             return fail();
     }
     const qint64 cents = (fraction.size() > 0 ? (fraction.at(0).unicode() - u'0') * 10 : 0)
-                         + (fraction.size() > 1 ? fraction.at(1).unicode() - u'0' : 0)
-                         + (fraction.size() > 2 && fraction.at(2) >= u'5' ? 1 : 0);
+        + (fraction.size() > 1 ? fraction.at(1).unicode() - u'0' : 0) + (fraction.size() > 2 && fraction.at(2) >= u'5' ? 1 : 0);
     if (__builtin_mul_overflow(value, qint64(100), &value) || __builtin_add_overflow(value, cents, &value))
         return fail();
     if (ok)

@@ -119,13 +119,13 @@ double toReais(qint64 centavos);
 
 // Dates as stored: ISO text, months as their first day.
 namespace dates {
-QString toIso(const QDate& date);                  // "" for an invalid date
-QVariant toDb(const QDate& date);                  // NULL for an invalid date
-QString toIso(const QDateTime& dateTime);          // "YYYY-MM-DD HH:MM:SS"
+QString toIso(const QDate& date);         // "" for an invalid date
+QVariant toDb(const QDate& date);         // NULL for an invalid date
+QString toIso(const QDateTime& dateTime); // "YYYY-MM-DD HH:MM:SS"
 QVariant toDb(const QDateTime& dateTime);
-QDate fromDb(const QVariant& value);               // accepts "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS"
+QDate fromDb(const QVariant& value); // accepts "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS"
 QDateTime dateTimeFromDb(const QVariant& value);
 QDate monthStart(const QDate& date);
-QString toBr(const QDate& date);                   // "dd/MM/yyyy"
-QDate fromBr(const QString& text);                 // invalid when not a date
+QString toBr(const QDate& date);   // "dd/MM/yyyy"
+QDate fromBr(const QString& text); // invalid when not a date
 } // namespace dates

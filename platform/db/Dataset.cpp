@@ -2,9 +2,9 @@
 
 #include "platform/db/Sql.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -247,16 +247,16 @@ void Dataset::setRefreshOn(const QStringList& tables)
 {
     m_refreshOn = tables;
     if (!m_notifierConnection)
-        m_notifierConnection = connect(&TableNotifier::instance(), &TableNotifier::tableChanged, this,
-                                       [this](const QString& table) {
-                                           if (!isOpen() || m_stale || !m_refreshOn.contains(table, Qt::CaseInsensitive))
-                                               return;
-                                           // A quick list follows at once; a long one is read
-                                           // again when it is next used.
-                                           m_stale = true;
-                                           if (m_readMs <= m_immediateLimit)
-                                               refreshIfStale();
-                                       });
+        m_notifierConnection =
+            connect(&TableNotifier::instance(), &TableNotifier::tableChanged, this, [this](const QString& table) {
+                if (!isOpen() || m_stale || !m_refreshOn.contains(table, Qt::CaseInsensitive))
+                    return;
+                // A quick list follows at once; a long one is read
+                // again when it is next used.
+                m_stale = true;
+                if (m_readMs <= m_immediateLimit)
+                    refreshIfStale();
+            });
 }
 
 void Dataset::refreshIfStale()
@@ -361,8 +361,7 @@ void Dataset::loadTableInfo()
             throw Error(QStringLiteral("O campo %1 não existe na tabela %2.").arg(k, m_table));
     // The declared order, term by term, to place a saved row without reading the table again.
     m_orderTerms.clear();
-    static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)\\s*$"),
-                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)\\s*$"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression collation(QStringLiteral("\\s+COLLATE\\s+\"?(\\w+)\"?\\s*$"),
                                               QRegularExpression::CaseInsensitiveOption);
     QStringList terms;
@@ -400,7 +399,8 @@ void Dataset::loadTableInfo()
             QString name = t.trimmed();
             if (name.startsWith(u'"') && name.endsWith(u'"') && name.size() > 1)
                 name = name.mid(1, name.size() - 2);
-            o.portuguese = declaredCollation(connection(), m_table, name).compare(QLatin1String("PTBR"), Qt::CaseInsensitive) == 0;
+            o.portuguese =
+                declaredCollation(connection(), m_table, name).compare(QLatin1String("PTBR"), Qt::CaseInsensitive) == 0;
         }
         o.expression = t;
         m_orderTerms.append(o);
@@ -465,8 +465,8 @@ void Dataset::KeyValues::insert(int at, const QVariantList& values)
         for (const QVariant& v : values) {
             const int type = v.typeId();
             whole = whole && !v.isNull()
-                && (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::UInt
-                    || type == QMetaType::Long || type == QMetaType::Short || type == QMetaType::UShort);
+                && (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::Long
+                    || type == QMetaType::Short || type == QMetaType::UShort);
         }
         if (whole) {
             for (int i = 0; i < values.size(); ++i)
@@ -596,8 +596,7 @@ QVariant Dataset::readLazy(int index) const
     const QVariantList key = m_state == Edit ? m_editKey : currentKeyValues();
     if (key.isEmpty())
         return {};
-    return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(quoted(m_names.at(index)), quoted(m_table), keyWhere()),
-                  key);
+    return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(quoted(m_names.at(index)), quoted(m_table), keyWhere()), key);
 }
 
 bool Dataset::readCurrent()
@@ -1004,8 +1003,7 @@ bool Dataset::write()
                     names << quoted(c);
                     marks << QStringLiteral("?");
                 }
-                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(quoted(m_table), names.join(u','), marks.join(u','));
+                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(m_table), names.join(u','), marks.join(u','));
             }
             QSqlQuery q = exec(sql, values);
             // The key of the new row: what was assigned, or what the database gave.
@@ -1210,7 +1208,8 @@ Field Dataset::field(const QString& name) const
 {
     const int i = fieldIndex(name);
     if (i < 0)
-        throw Error(QStringLiteral("Campo \"%1\" não encontrado em %2.").arg(name, m_table.isEmpty() ? QStringLiteral("consulta") : m_table));
+        throw Error(QStringLiteral("Campo \"%1\" não encontrado em %2.")
+                        .arg(name, m_table.isEmpty() ? QStringLiteral("consulta") : m_table));
     return Field(this, i);
 }
 

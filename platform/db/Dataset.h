@@ -29,15 +29,14 @@ class QSqlQuery;
 namespace db {
 
 // Thrown by an event handler to stop the current operation without a message.
-struct Abort {
-};
+struct Abort { };
 
 class Dataset;
 
 // A handle on one field of the dataset's current record (or edit buffer).
 class Field {
 public:
-    Field(const Dataset* dataset, int index) : m_dataset(const_cast<Dataset*>(dataset)), m_index(index) {}
+    Field(const Dataset* dataset, int index) : m_dataset(const_cast<Dataset*>(dataset)), m_index(index) { }
     QString name() const;
     QVariant value() const;
     void setValue(const QVariant& value) const;
@@ -134,7 +133,7 @@ public:
     // visits every record. All four are true on an empty dataset.
     int recordCount() const { return isTableMode() ? m_keyCount : int(m_rows.size()); }
     bool isEmpty() const { return recordCount() == 0; }
-    int row() const { return m_current; }   // 0-based, -1 when there is no record
+    int row() const { return m_current; } // 0-based, -1 when there is no record
     int recNo() const { return m_current + 1; }
     bool isFirst() const { return isEmpty() || m_current <= 0; }
     bool isLast() const { return isEmpty() || m_current >= recordCount() - 1; }
@@ -257,13 +256,13 @@ private:
     bool m_autoIncrement = false;
     QStringList m_tableColumns;
     QStringList m_lazy;
-    QList<QPair<QString, QString>> m_folded;   // column, source
+    QList<QPair<QString, QString>> m_folded; // column, source
     int m_pageSize = 0;
 
     State m_state = Inactive;
-    QStringList m_names;                // columns, then calculated fields
+    QStringList m_names; // columns, then calculated fields
     int m_columnCount = 0;
-    QHash<QString, int> m_index;        // lower-case name -> index
+    QHash<QString, int> m_index; // lower-case name -> index
     // Query mode: the rows read so far.
     QVector<QVector<QVariant>> m_rows;
     std::unique_ptr<QSqlQuery> m_query; // open while more pages remain
@@ -289,7 +288,7 @@ private:
     mutable QHash<QString, int> m_keyIndex;
     mutable bool m_keyIndexValid = false;
     QVector<QVariant> m_record;
-    int m_recordRow = -1;               // the row m_record holds
+    int m_recordRow = -1; // the row m_record holds
     mutable std::unique_ptr<QSqlQuery> m_readQuery;
     mutable QVector<bool> m_lazyRead;
     mutable QHash<int, QVector<QVariant>> m_rowCache;
@@ -298,14 +297,14 @@ private:
     bool m_eof = true;
     QVector<QVariant> m_buffer;
     QVector<bool> m_assigned;
-    QVariantList m_editKey;             // key of the row being edited, as read
+    QVariantList m_editKey; // key of the row being edited, as read
     bool m_modified = false;
-    int m_insertFrom = -1;              // current row before an insert
+    int m_insertFrom = -1; // current row before an insert
     QVector<Calculated> m_calculated;
     QStringList m_refreshOn;
     bool m_stale = false;
     int m_immediateLimit = 50;
-    qint64 m_readMs = 0;               // how long the last reading of the rows took
+    qint64 m_readMs = 0; // how long the last reading of the rows took
     QString m_lastError;
     QMetaObject::Connection m_notifierConnection;
 };

@@ -99,8 +99,8 @@ QStringList referringTables(const QString& table, const QStringList& keyColumns,
         names << tables.value(0).toString();
     for (const QString& child : names) {
         // One relation may have several columns (id, seq ...).
-        QSqlQuery fk = exec(QStringLiteral("SELECT id, \"table\", \"from\", \"to\" FROM pragma_foreign_key_list(?) ORDER BY id, seq"),
-                            {child});
+        QSqlQuery fk = exec(
+            QStringLiteral("SELECT id, \"table\", \"from\", \"to\" FROM pragma_foreign_key_list(?) ORDER BY id, seq"), {child});
         QHash<int, QList<QPair<QString, QString>>> relations;
         QList<int> order;
         while (fk.next()) {
@@ -130,9 +130,9 @@ QStringList referringTables(const QString& table, const QStringList& keyColumns,
             }
             if (!usable || where.isEmpty())
                 continue;
-            const QVariant found = scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
-                                              .arg(checkedName(child), where.join(QStringLiteral(" AND "))),
-                                          params);
+            const QVariant found = scalar(
+                QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(checkedName(child), where.join(QStringLiteral(" AND "))),
+                params);
             if (found.isValid() && !out.contains(child))
                 out << child;
         }

@@ -31,8 +31,7 @@ inline QString todayMark()
 
 // The Portuguese sentence for a refused write. `table` is the table written, `deleting` true
 // for a delete; `blocking` names what still refers to the row (see referringTables).
-QString refusalMessage(const Error& error, const QString& table, bool deleting = false,
-                       const QStringList& blocking = {});
+QString refusalMessage(const Error& error, const QString& table, bool deleting = false, const QStringList& blocking = {});
 
 // The tables that still hold rows referring to the row of `table` with the key values
 // (matched on the columns the relation names). Used to say what is in the way of a delete.

@@ -43,8 +43,7 @@ QTreeWidgetItem* CheckList::newRow(const QVariant& code, const QStringList& text
     return item;
 }
 
-QTreeWidgetItem* CheckList::addRow(const QVariant& code, const QStringList& texts, const QVariant& data,
-                                   QTreeWidgetItem* parent)
+QTreeWidgetItem* CheckList::addRow(const QVariant& code, const QStringList& texts, const QVariant& data, QTreeWidgetItem* parent)
 {
     QTreeWidgetItem* item = newRow(code, texts, data);
     if (parent)
@@ -58,7 +57,10 @@ QTreeWidgetItem* CheckList::addRow(const QVariant& code, const QStringList& text
     return item;
 }
 
-void CheckList::clearRows() { clear(); }
+void CheckList::clearRows()
+{
+    clear();
+}
 
 void CheckList::setAllChecked(bool checked)
 {
@@ -108,13 +110,24 @@ void CheckList::bindSelectAll(QCheckBox* box)
 
 // ---------------------------------------------------------------- ValueCombo
 
-ValueCombo::ValueCombo(QWidget* parent) : QComboBox(parent) {}
+ValueCombo::ValueCombo(QWidget* parent) : QComboBox(parent)
+{
+}
 
-void ValueCombo::addValue(const QString& caption, const QVariant& value) { addItem(caption, value); }
+void ValueCombo::addValue(const QString& caption, const QVariant& value)
+{
+    addItem(caption, value);
+}
 
-QVariant ValueCombo::value() const { return currentIndex() < 0 ? QVariant() : currentData(); }
+QVariant ValueCombo::value() const
+{
+    return currentIndex() < 0 ? QVariant() : currentData();
+}
 
-void ValueCombo::setValue(const QVariant& value) { setCurrentIndex(findData(value)); }
+void ValueCombo::setValue(const QVariant& value)
+{
+    setCurrentIndex(findData(value));
+}
 
 void ValueCombo::keyPressEvent(QKeyEvent* event)
 {

@@ -11,8 +11,8 @@ namespace dbui {
 
 struct GridColumn {
     QString field;
-    QString title;   // empty: the field name
-    int width = 0;   // 0: automatic
+    QString title;            // empty: the field name
+    int width = 0;            // 0: automatic
     Qt::Alignment align = {}; // none: numbers to the right, the rest to the left
 };
 

@@ -3,12 +3,12 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
 
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QFile>
 #include <QGridLayout>
 #include <QImageReader>
-#include <QBuffer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QRadioButton>
@@ -81,15 +81,33 @@ QString qtInputMask(const QString& delphiMask, bool* keepLiterals)
     for (qsizetype i = 0; i < mask.size(); ++i) {
         const QChar c = mask.at(i);
         switch (c.unicode()) {
-        case '0': out += u'9'; break;
-        case '9': out += u'0'; break;
-        case '#': out += u'#'; break;
-        case 'L': out += u'A'; break;
-        case 'l': out += u'a'; break;
-        case 'A': out += u'N'; break;
-        case 'a': out += u'n'; break;
-        case 'C': out += u'X'; break;
-        case 'c': out += u'x'; break;
+        case '0':
+            out += u'9';
+            break;
+        case '9':
+            out += u'0';
+            break;
+        case '#':
+            out += u'#';
+            break;
+        case 'L':
+            out += u'A';
+            break;
+        case 'l':
+            out += u'a';
+            break;
+        case 'A':
+            out += u'N';
+            break;
+        case 'a':
+            out += u'n';
+            break;
+        case 'C':
+            out += u'X';
+            break;
+        case 'c':
+            out += u'x';
+            break;
         case '>':
             if (i + 1 < mask.size() && mask.at(i + 1) == u'<') {
                 out += u'!';
@@ -98,9 +116,14 @@ QString qtInputMask(const QString& delphiMask, bool* keepLiterals)
                 out += u'>';
             }
             break;
-        case '<': out += u'<'; break;
-        case '!': break; // leading-blank rule: nothing in Qt
-        case '_': out += u' '; break;
+        case '<':
+            out += u'<';
+            break;
+        case '!':
+            break; // leading-blank rule: nothing in Qt
+        case '_':
+            out += u' ';
+            break;
         case '\\':
             if (i + 1 < mask.size()) {
                 const QChar n = mask.at(++i);
@@ -476,7 +499,7 @@ void DBLookupCombo::reloadList()
             const QVariant key = m_list->valueAt(r, k);
             addItem(m_list->valueAt(r, f).toString(), key);
             if (!key.isNull())
-                m_rowOfKey.insert(key.toString(), r);   // the first row of a key wins
+                m_rowOfKey.insert(key.toString(), r); // the first row of a key wins
         }
     }
     m_loading = false;
@@ -603,8 +626,8 @@ void DBDateEdit::load()
         return;
     m_loading = true;
     const QDate d = dates::fromDb(fieldValue());
-    const QString t = d.isValid() ? d.toString(m_format == Day ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("MM/yyyy"))
-                                  : QString();
+    const QString t =
+        d.isValid() ? d.toString(m_format == Day ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("MM/yyyy")) : QString();
     if (t != displayText() || t.isEmpty())
         setText(t);
     m_loading = false;

@@ -3,8 +3,7 @@
 namespace dbui {
 
 namespace {
-template <class W>
-W* named(W* widget, const QString& name)
+template <class W> W* named(W* widget, const QString& name)
 {
     widget->setObjectName(name);
     return widget;

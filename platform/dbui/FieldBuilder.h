@@ -16,7 +16,7 @@ namespace dbui {
 
 class FieldBuilder {
 public:
-    explicit FieldBuilder(db::Dataset* dataset) : m_dataset(dataset) {}
+    explicit FieldBuilder(db::Dataset* dataset) : m_dataset(dataset) { }
     db::Dataset* dataset() const { return m_dataset; }
 
     // A text edit; with a mask (original syntax, e.g. "99999-999;0;_") the mask sets its length,

@@ -9,7 +9,10 @@ namespace mail {
 namespace {
 
 // An address never starts with "-": that would be read as an option.
-bool acceptable(const QString& address) { return !address.isEmpty() && !address.startsWith(u'-'); }
+bool acceptable(const QString& address)
+{
+    return !address.isEmpty() && !address.startsWith(u'-');
+}
 
 } // namespace
 

@@ -35,6 +35,9 @@ bool composeReport(const report::MailRequest& request)
     return result.started && result.exitCode == 0;
 }
 
-void installReportMailHook() { report::setMailHook(composeReport); }
+void installReportMailHook()
+{
+    report::setMailHook(composeReport);
+}
 
 } // namespace mail

@@ -88,12 +88,14 @@ QString describe(int code, const QString& host)
     case CURLE_COULDNT_RESOLVE_PROXY:
         return QStringLiteral("Não foi possível encontrar o servidor proxy. Verifique as configurações do Proxy.");
     case CURLE_COULDNT_CONNECT:
-        return QStringLiteral("Não foi possível conectar ao servidor %1. A conexão foi recusada ou o servidor está fora do ar.").arg(host);
+        return QStringLiteral("Não foi possível conectar ao servidor %1. A conexão foi recusada ou o servidor está fora do ar.")
+            .arg(host);
     case CURLE_OPERATION_TIMEDOUT:
         return QStringLiteral("O servidor %1 não respondeu no tempo esperado.").arg(host);
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
-        return QStringLiteral("O certificado de segurança do servidor %1 não pôde ser verificado. A conexão foi interrompida.").arg(host);
+        return QStringLiteral("O certificado de segurança do servidor %1 não pôde ser verificado. A conexão foi interrompida.")
+            .arg(host);
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_USE_SSL_FAILED:
         return QStringLiteral("Não foi possível estabelecer uma conexão segura com o servidor %1.").arg(host);
@@ -275,7 +277,7 @@ Response Client::perform(const Request& request, const Progress& progress, const
         // An HTTPS address is always allowed: only a redirect can lead elsewhere.
         if (secure && code == CURLE_UNSUPPORTED_PROTOCOL)
             throw Error(QStringLiteral("O servidor %1 redirecionou para um endereço sem conexão segura. "
-                                           "A comunicação foi interrompida.")
+                                       "A comunicação foi interrompida.")
                             .arg(hostOf(request.url)),
                         code, false);
         throw Error(describe(code, hostOf(request.url)), code, cancelled);

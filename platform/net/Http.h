@@ -37,7 +37,10 @@ struct Proxy {
 
 // Set from another thread to stop a transfer at the next chance.
 using CancelFlag = std::shared_ptr<std::atomic_bool>;
-inline CancelFlag newCancelFlag() { return std::make_shared<std::atomic_bool>(false); }
+inline CancelFlag newCancelFlag()
+{
+    return std::make_shared<std::atomic_bool>(false);
+}
 
 // Bytes received so far and expected in all (0 when unknown); called on the caller's thread.
 using Progress = std::function<void(qint64 received, qint64 total)>;
@@ -50,7 +53,7 @@ struct Request {
     QString user;              // basic authentication, sent with the first request
     QString password;
     int connectTimeoutMs = 20000;
-    int timeoutMs = 60000;     // whole transfer; 0 = no limit (a stalled transfer still ends)
+    int timeoutMs = 60000; // whole transfer; 0 = no limit (a stalled transfer still ends)
     bool followRedirects = true;
 };
 

@@ -167,7 +167,7 @@ QByteArray buildMime(const MailMessage& m, const QString& agent)
 
     QByteArray htmlPart = "Content-Type: text/html; charset=iso-8859-1\r\n"
                           "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
-                          + quotedPrintable(latin1Html(m.htmlBody)) + "\r\n";
+        + quotedPrintable(latin1Html(m.htmlBody)) + "\r\n";
 
     QFile attachment(m.attachmentPath);
     if (m.attachmentPath.isEmpty() || !QFileInfo(m.attachmentPath).isFile() || !attachment.open(QIODevice::ReadOnly))
@@ -182,7 +182,8 @@ QByteArray buildMime(const MailMessage& m, const QString& agent)
     out += "This is a multi-part message in MIME format.\r\n";
     out += "--" + boundary + "\r\n" + htmlPart;
     out += "--" + boundary + "\r\n";
-    out += "Content-Type: " + (mime.isEmpty() ? QByteArray("application/octet-stream") : mime) + "; name=\"" + quotedName + "\"\r\n";
+    out +=
+        "Content-Type: " + (mime.isEmpty() ? QByteArray("application/octet-stream") : mime) + "; name=\"" + quotedName + "\"\r\n";
     out += "Content-Transfer-Encoding: base64\r\n";
     out += "Content-Disposition: attachment; filename=\"" + quotedName + "\"\r\n\r\n";
     out += base64Lines(attachment.readAll());

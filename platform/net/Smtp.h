@@ -16,8 +16,8 @@ struct SmtpSettings {
     int port = 587;
     QString user;
     QString password;
-    QString agent;             // the X-Mailer header
-    int timeoutMs = 120000;    // one whole message
+    QString agent;          // the X-Mailer header
+    int timeoutMs = 120000; // one whole message
     int connectTimeoutMs = 30000;
 };
 
@@ -26,8 +26,8 @@ struct MailMessage {
     QString fromAddress;
     QStringList to;
     QString subject;
-    QString htmlBody;          // sent as text/html in ISO-8859-1
-    QString attachmentPath;    // empty, or a file that is attached when it exists
+    QString htmlBody;       // sent as text/html in ISO-8859-1
+    QString attachmentPath; // empty, or a file that is attached when it exists
     QDateTime date;
 };
 
@@ -48,7 +48,7 @@ public:
     SmtpSettings settings() const;
 
     // A batch of messages may share one connection; disconnect() ends it.
-    void connect() {}
+    void connect() { }
     void disconnect();
 
     // Sends one message; throws Error with a Portuguese text on any failure.

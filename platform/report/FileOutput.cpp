@@ -20,12 +20,11 @@ QString chooseOutputFolder(QWidget* parent)
 bool reportSaved(const OutputResult& result, QWidget* parent)
 {
     if (result.ok && !result.file.isEmpty() && QFileInfo(result.file).isFile()) {
-        ui::message(QStringLiteral("Arquivo salvo em \"%1\"").arg(QDir::toNativeSeparators(result.file)),
-                    QStringLiteral("Vorso"), ui::Icon::Question, ui::Ok, parent);
+        ui::message(QStringLiteral("Arquivo salvo em \"%1\"").arg(QDir::toNativeSeparators(result.file)), QStringLiteral("Vorso"),
+                    ui::Icon::Question, ui::Ok, parent);
         return true;
     }
-    ui::error(result.error.isEmpty() ? QStringLiteral("Não foi possível gravar o arquivo %1.").arg(result.file)
-                                     : result.error,
+    ui::error(result.error.isEmpty() ? QStringLiteral("Não foi possível gravar o arquivo %1.").arg(result.file) : result.error,
               QStringLiteral("Erro"), parent);
     return false;
 }

@@ -24,7 +24,6 @@ OutputResult saveInChosenFolder(const QString& fileName, const std::function<Out
                                 QWidget* parent = nullptr);
 
 // The same for a page report on a device chosen by name ("PDF" or "XLSReport").
-OutputResult saveInChosenFolder(const Document& doc, const QString& device, const QString& fileName,
-                                QWidget* parent = nullptr);
+OutputResult saveInChosenFolder(const Document& doc, const QString& device, const QString& fileName, QWidget* parent = nullptr);
 
 } // namespace report

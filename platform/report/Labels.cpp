@@ -43,8 +43,7 @@ SheetLayout SheetLayout::model6180(const QList<double>& lineTopsMm)
     return s;
 }
 
-report::Report sheetReport(const QString& name, const QList<Label>& labels, const SheetLayout& layout, int copies,
-                           int skip)
+report::Report sheetReport(const QString& name, const QList<Label>& labels, const SheetLayout& layout, int copies, int skip)
 {
     report::Report r(name, layout.page);
     for (int i = 0; i < labels.size(); ++i) {

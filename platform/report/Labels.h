@@ -18,18 +18,17 @@ struct DotMatrixLayout {
     int pageColumns = 136;
     int linesPerInch = 8;
     int charsPerInch = 17;
-    int labelLines = 8;   // from one label's first line to the next one's below
-    int columnStep = 62;  // from one label's first column to the next one's beside it
+    int labelLines = 8;       // from one label's first line to the next one's below
+    int columnStep = 62;      // from one label's first column to the next one's beside it
     int lastStartColumn = 64; // a label does not start beyond this column
-    int labelWidth = 62;  // characters printed of each line
+    int labelWidth = 62;      // characters printed of each line
 };
 
 // Sets the job's page (lines, columns, pitch, spacing) to the layout.
 void setUpDotMatrix(textprint::TextReport& job, const DotMatrixLayout& layout = {});
 // Prints the labels into an open job, `copies` times each, from its current page; the job's
 // new-page handler runs at every page as usual.
-void printDotMatrix(textprint::TextReport& job, const QList<Label>& labels, int copies = 1,
-                    const DotMatrixLayout& layout = {});
+void printDotMatrix(textprint::TextReport& job, const QList<Label>& labels, int copies = 1, const DotMatrixLayout& layout = {});
 
 // A sheet of labels.
 struct SheetLayout {
@@ -37,9 +36,9 @@ struct SheetLayout {
     QList<double> columnLeftMm; // left edge of each label column from the paper's left edge
     double columnWidthMm = 69.8;
     double labelHeightMm = 25.4;
-    double textLeftMm = 3.704;   // inside the label
+    double textLeftMm = 3.704; // inside the label
     double textWidthMm = 63.236;
-    QList<double> lineTopsMm;    // top of each printed line inside the label
+    QList<double> lineTopsMm; // top of each printed line inside the label
     double lineHeightMm = 3.969;
     report::Font font = report::Font::arial(8);
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;

@@ -270,8 +270,7 @@ constexpr double wrapSlackMm = 0.8;
 
 // A wrapped text: one line sits like the other columns' texts (centred in the line); more
 // lines start where a centred line's text would start, one line height apart.
-void placeWrapped(TextItem& item, const QStringList& lines, double x, double y, double w, Qt::Alignment align,
-                  double lineMm)
+void placeWrapped(TextItem& item, const QStringList& lines, double x, double y, double w, Qt::Alignment align, double lineMm)
 {
     item.text = lines.join(u'\n');
     if (lines.size() <= 1) {
@@ -301,7 +300,10 @@ double Listing::linesHeight(const QList<ListColumn>& cols, int band, const Row& 
     return lines * lineMm;
 }
 
-double Listing::detailHeight(const Row& row) const { return linesHeight(columns, -1, row); }
+double Listing::detailHeight(const Row& row) const
+{
+    return linesHeight(columns, -1, row);
+}
 
 void Listing::drawColumns(Canvas& c, const QList<ListColumn>& cols, int band, double indent, const Row& row) const
 {
@@ -380,8 +382,7 @@ Report Listing::report(const QList<Row>& rows) const
         c.text({0, 2, c.width() / 3, 5}, self->maker, f, Qt::AlignLeft | Qt::AlignVCenter);
         const int n = perGroup ? c.ctx().groupPage() : c.ctx().page();
         const int m = perGroup ? c.ctx().groupPageCount() : c.ctx().pageCount();
-        c.text({c.width() / 3, 2, c.width() / 3, 5}, QStringLiteral("Página : %1 de %2").arg(n).arg(m), f,
-               Qt::AlignCenter);
+        c.text({c.width() / 3, 2, c.width() / 3, 5}, QStringLiteral("Página : %1 de %2").arg(n).arg(m), f, Qt::AlignCenter);
         c.text({2 * c.width() / 3, 2, c.width() / 3, 5},
                QStringLiteral("Impresso em : ") + printed.toString(QStringLiteral("dd/MM/yyyy")), f,
                Qt::AlignRight | Qt::AlignVCenter);
@@ -448,8 +449,8 @@ Report Listing::report(const QList<Row>& rows) const
                 const ListGroup& lg = self->groups[level];
                 double y = 0;
                 if (!(lg.label.isEmpty() && hasColumns)) {
-                    QString text = lg.label.isEmpty() ? lg.captionOf(c.ctx().row())
-                                                      : lg.label + u' ' + lg.captionOf(c.ctx().row());
+                    QString text =
+                        lg.label.isEmpty() ? lg.captionOf(c.ctx().row()) : lg.label + u' ' + lg.captionOf(c.ctx().row());
                     if (c.ctx().continued())
                         text += lg.continuedSuffix;
                     c.text({0, y + 0.5, c.width(), self->lineMm}, text, self->titleFont.withSize(self->titleFont.pointSize + 1));
@@ -515,8 +516,8 @@ Report Listing::report(const QList<Row>& rows) const
                 for (int i = 0; i < self->sub.columns.size(); ++i) {
                     const ListColumn& col = self->sub.columns[i];
                     TextItem item;
-                    item.rect = QRectF(self->sub.indentMm + leftOf(self->sub.columns, i), 0,
-                                       std::max(1.0, col.widthMm - gapMm), self->lineMm);
+                    item.rect = QRectF(self->sub.indentMm + leftOf(self->sub.columns, i), 0, std::max(1.0, col.widthMm - gapMm),
+                                       self->lineMm);
                     item.text = col.title;
                     item.font = self->titleFont;
                     item.align = (col.align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
@@ -524,12 +525,8 @@ Report Listing::report(const QList<Row>& rows) const
                 }
             };
         }
-        r.subDetail.heightWhen = [self](const Context& ctx) {
-            return self->linesHeight(self->sub.columns, -1, ctx.row());
-        };
-        r.subDetail.draw = [self](Canvas& c) {
-            self->drawColumns(c, self->sub.columns, -1, self->sub.indentMm, c.ctx().row());
-        };
+        r.subDetail.heightWhen = [self](const Context& ctx) { return self->linesHeight(self->sub.columns, -1, ctx.row()); };
+        r.subDetail.draw = [self](Canvas& c) { self->drawColumns(c, self->sub.columns, -1, self->sub.indentMm, c.ctx().row()); };
     }
 
     if (!totals.isEmpty()) {

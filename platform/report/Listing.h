@@ -47,11 +47,11 @@ struct ListColumn {
     double widthMm = 30;
     Qt::Alignment align = Qt::AlignLeft;
     Format format = Format::Text;
-    int digits = 0;      // Code: width with leading zeros
+    int digits = 0; // Code: width with leading zeros
     // The band that prints the column: -1 the detail line, otherwise the header line of the
     // group of that index (a member's number and name above its dependants).
     int band = -1;
-    bool wrap = false;   // the text wraps inside the column and the line grows with it
+    bool wrap = false;                              // the text wraps inside the column and the line grows with it
     std::function<QVariant(const Row&)> value = {}; // computed instead of read from `field`
     std::function<QColor(const Row&)> color = {};   // the text's colour by row; default black
 
@@ -65,7 +65,7 @@ enum class Aggregate {
 };
 
 struct ListTotal {
-    QString label;                  // "Total do município:"
+    QString label; // "Total do município:"
     Aggregate kind = Aggregate::Count;
     QString field = {};
     Format format = Format::Integer; // Money for sums of centavos
@@ -77,19 +77,19 @@ struct ListTotal {
 };
 
 struct ListGroup {
-    QString field = {};                             // breaks when it changes
+    QString field = {}; // breaks when it changes
     std::function<QVariant(const Row&)> key = {};
-    QString label;                             // "Município:"
+    QString label;                                   // "Município:"
     std::function<QString(const Row&)> caption = {}; // the header's text; default: the field's value
     bool newPage = false;
     bool keepTogether = false;
-    bool repeatHeader = false;                 // again at the top of continuation pages
-    QString continuedSuffix;                   // added to the repeated header's text
-    bool resetPageNumber = false;              // "Página : n de m" counts within the group
-    bool columnTitles = false;                 // the column titles print under this header
-    bool showHeader = true;                    // a group may only carry totals or columns
+    bool repeatHeader = false;    // again at the top of continuation pages
+    QString continuedSuffix;      // added to the repeated header's text
+    bool resetPageNumber = false; // "Página : n de m" counts within the group
+    bool columnTitles = false;    // the column titles print under this header
+    bool showHeader = true;       // a group may only carry totals or columns
     QList<ListTotal> totals;
-    QString sheetTitle;                        // a column of the spreadsheet with the caption; empty: none
+    QString sheetTitle; // a column of the spreadsheet with the caption; empty: none
 
     QVariant keyOf(const Row& row) const { return key ? key(row) : row.value(field); }
     QString captionOf(const Row& row) const { return caption ? caption(row) : row.value(field).toString(); }
@@ -105,12 +105,12 @@ struct SubList {
 
 class Listing {
 public:
-    QString name;   // print job and document name
-    QString title;  // printed under the letterhead on every page
+    QString name;  // print job and document name
+    QString title; // printed under the letterhead on every page
     PageSetup page = PageSetup::a4();
     QList<ListColumn> columns;
     QList<ListGroup> groups;
-    QList<ListTotal> totals;        // grand totals, after the last row
+    QList<ListTotal> totals; // grand totals, after the last row
     SubList sub;
     std::function<bool(const Row&)> detailVisible = {}; // the detail line of a row prints only when true
     Font font = Font::arial(9);

@@ -10,9 +10,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
-#include <QToolButton>
 #include <QMap>
+#include <QMenu>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -21,6 +20,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <xlsxwriter.h>
@@ -121,9 +121,8 @@ QList<QList<Cell>> sheetCells(const Document& doc)
     QList<QList<Cell>> rows;
     for (auto it = byBand.cbegin(); it != byBand.cend(); ++it) {
         QList<const TextItem*> texts = it.value();
-        std::stable_sort(texts.begin(), texts.end(), [](const TextItem* a, const TextItem* b) {
-            return qRound(a->rect.left()) < qRound(b->rect.left());
-        });
+        std::stable_sort(texts.begin(), texts.end(),
+                         [](const TextItem* a, const TextItem* b) { return qRound(a->rect.left()) < qRound(b->rect.left()); });
         QList<Cell> row;
         for (const TextItem* t : texts) {
             const int column = columnOf.value(qRound(t->rect.left()));
@@ -182,8 +181,8 @@ OutputResult writeXlsx(const Document& doc, const QString& fileName)
     for (int r = 0; r < rows.size(); ++r)
         for (const Cell& cell : rows[r]) {
             const auto type = cell.value.typeId();
-            if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double ||
-                type == QMetaType::UInt || type == QMetaType::ULongLong) {
+            if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double || type == QMetaType::UInt
+                || type == QMetaType::ULongLong) {
                 worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(cell.column), cell.value.toDouble(), nullptr);
             } else {
                 const QByteArray text = cell.text.toUtf8();
@@ -259,12 +258,15 @@ PreviewDialog::PreviewDialog(const Document& doc, QWidget* parent) : QDialog(par
     bar->addWidget(printButton);
     bar->addSeparator();
     bar->addAction(QStringLiteral("Primeira"), this, [this] { showPage(0); })->setObjectName(QStringLiteral("actPrimeira"));
-    bar->addAction(QStringLiteral("Anterior"), this, [this] { showPage(m_page - 1); })->setObjectName(QStringLiteral("actAnterior"));
+    bar->addAction(QStringLiteral("Anterior"), this, [this] { showPage(m_page - 1); })
+        ->setObjectName(QStringLiteral("actAnterior"));
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("lblPagina"));
     bar->addWidget(m_pageLabel);
-    bar->addAction(QStringLiteral("Próxima"), this, [this] { showPage(m_page + 1); })->setObjectName(QStringLiteral("actProxima"));
-    bar->addAction(QStringLiteral("Última"), this, [this] { showPage(m_doc.pageCount() - 1); })->setObjectName(QStringLiteral("actUltima"));
+    bar->addAction(QStringLiteral("Próxima"), this, [this] { showPage(m_page + 1); })
+        ->setObjectName(QStringLiteral("actProxima"));
+    bar->addAction(QStringLiteral("Última"), this, [this] { showPage(m_doc.pageCount() - 1); })
+        ->setObjectName(QStringLiteral("actUltima"));
     bar->addSeparator();
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setObjectName(QStringLiteral("cbZoom"));
@@ -363,9 +365,9 @@ OutputResult savePdfAs(const Document& doc, QWidget* parent)
     for (QChar& c : name)
         if (QStringLiteral("/\\:*?\"<>|").contains(c))
             c = u'_';
-    QString file = ui::prompter().saveFile(parent, QStringLiteral("Salvar como PDF"),
-                                           QDir::home().filePath(name + QStringLiteral(".pdf")),
-                                           QStringLiteral("Arquivos PDF (*.pdf)"));
+    QString file =
+        ui::prompter().saveFile(parent, QStringLiteral("Salvar como PDF"), QDir::home().filePath(name + QStringLiteral(".pdf")),
+                                QStringLiteral("Arquivos PDF (*.pdf)"));
     if (file.isEmpty())
         return {};
     if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
@@ -411,12 +413,17 @@ QString safeFileName(QString name)
 }
 } // namespace
 
-void setMailHook(MailHook hook) { hookRef() = std::move(hook); }
+void setMailHook(MailHook hook)
+{
+    hookRef() = std::move(hook);
+}
 
-const MailHook& mailHook() { return hookRef(); }
+const MailHook& mailHook()
+{
+    return hookRef();
+}
 
-OutputResult mailPdf(MailRequest request, const std::function<bool(const QString& path)>& writePdfTo,
-                     const QString& defaultName)
+OutputResult mailPdf(MailRequest request, const std::function<bool(const QString& path)>& writePdfTo, const QString& defaultName)
 {
     OutputResult result;
     if (!hookRef()) {
@@ -449,7 +456,8 @@ OutputResult mailPdf(MailRequest request, const std::function<bool(const QString
 
 OutputResult mail(const Document& doc, MailRequest request)
 {
-    return mailPdf(std::move(request), [&doc](const QString& path) { return writePdf(doc, path).ok; }, doc.name);
+    return mailPdf(
+        std::move(request), [&doc](const QString& path) { return writePdf(doc, path).ok; }, doc.name);
 }
 
 // ---------------------------------------------------------------- by name

@@ -36,8 +36,7 @@ struct OutputResult {
 };
 
 OutputResult output(const Document& doc, const OutputOptions& options);
-inline OutputResult output(const Document& doc, const QString& device, const QString& fileName = {},
-                           bool showPrintDialog = true)
+inline OutputResult output(const Document& doc, const QString& device, const QString& fileName = {}, bool showPrintDialog = true)
 {
     return output(doc, OutputOptions{device, fileName, showPrintDialog, nullptr});
 }
@@ -63,7 +62,7 @@ struct MailRequest {
     QString subject;
     QStringList recipients;
     QString body;
-    QString attachment;   // filled by mail(): the PDF in the private temporary folder
+    QString attachment; // filled by mail(): the PDF in the private temporary folder
 };
 // The mail layer sets the hook; it sends (or hands to the mail program) and returns whether
 // it went. The attachment, in the program's private temporary folder, is removed when the
@@ -73,8 +72,7 @@ void setMailHook(MailHook hook);
 const MailHook& mailHook();
 OutputResult mail(const Document& doc, MailRequest request);
 // The same for any PDF writer (text reports): `writePdfTo` writes the attachment's path.
-OutputResult mailPdf(MailRequest request, const std::function<bool(const QString& path)>& writePdfTo,
-                     const QString& defaultName);
+OutputResult mailPdf(MailRequest request, const std::function<bool(const QString& path)>& writePdfTo, const QString& defaultName);
 
 // The preview window.
 class PreviewDialog : public QDialog {

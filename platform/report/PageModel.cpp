@@ -11,7 +11,10 @@ QStringList Page::texts() const
     return out;
 }
 
-bool Page::hasText(const QString& text) const { return texts().contains(text); }
+bool Page::hasText(const QString& text) const
+{
+    return texts().contains(text);
+}
 
 QStringList Document::allTexts() const
 {
@@ -32,9 +35,15 @@ PageSetup paper(double widthMm, double heightMm, bool landscape, const QString& 
 }
 } // namespace
 
-PageSetup PageSetup::a4(bool landscape) { return paper(210, 297, landscape, QStringLiteral("A4")); }
+PageSetup PageSetup::a4(bool landscape)
+{
+    return paper(210, 297, landscape, QStringLiteral("A4"));
+}
 
-PageSetup PageSetup::letter(bool landscape) { return paper(215.9, 279.4, landscape, QStringLiteral("Carta")); }
+PageSetup PageSetup::letter(bool landscape)
+{
+    return paper(215.9, 279.4, landscape, QStringLiteral("Carta"));
+}
 
 PageSetup PageSetup::custom(double widthMm, double heightMm, bool landscape)
 {

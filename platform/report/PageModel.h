@@ -25,20 +25,30 @@ struct Font {
     bool underline = false;
 
     static Font arial(double size, bool bold = false) { return {QStringLiteral("Arial"), size, bold, false, false}; }
-    Font withBold(bool b = true) const { Font f = *this; f.bold = b; return f; }
-    Font withSize(double s) const { Font f = *this; f.pointSize = s; return f; }
+    Font withBold(bool b = true) const
+    {
+        Font f = *this;
+        f.bold = b;
+        return f;
+    }
+    Font withSize(double s) const
+    {
+        Font f = *this;
+        f.pointSize = s;
+        return f;
+    }
 };
 
 struct TextItem {
-    QRectF rect;                                       // mm
+    QRectF rect; // mm
     QString text;
     Font font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     bool wordWrap = false;
-    bool clip = true;                                  // cut at the rectangle
+    bool clip = true; // cut at the rectangle
     QColor color = Qt::black;
-    double rotation = 0;                               // degrees, counter-clockwise, about the rectangle's centre
-    QVariant value;                                    // the raw value, for the spreadsheet (numbers stay numbers)
+    double rotation = 0; // degrees, counter-clockwise, about the rectangle's centre
+    QVariant value;      // the raw value, for the spreadsheet (numbers stay numbers)
 };
 
 // A paragraph of rich text; RTF (the letterhead's base-territory text) or HTML. A text longer
@@ -136,7 +146,7 @@ struct PageSetup {
 };
 
 struct Document {
-    QString name;    // print job and document name
+    QString name; // print job and document name
     PageSetup setup;
     QList<Page> pages;
     QList<PrintedBand> bands;

@@ -19,7 +19,10 @@ Printers& printers()
     return g_printers ? *g_printers : system;
 }
 
-void setPrinters(Printers* p) { g_printers = p; }
+void setPrinters(Printers* p)
+{
+    g_printers = p;
+}
 
 bool SystemPrinters::setUp(QPrinter& printer, const QString& jobName, bool showDialog, QWidget* parent)
 {
@@ -49,9 +52,15 @@ QString SystemPrinters::choosePrinter(const QString& jobName, bool showDialog, Q
     return printer.printerName();
 }
 
-QStringList SystemPrinters::names() { return QPrinterInfo::availablePrinterNames(); }
+QStringList SystemPrinters::names()
+{
+    return QPrinterInfo::availablePrinterNames();
+}
 
-QString SystemPrinters::defaultName() { return QPrinterInfo::defaultPrinterName(); }
+QString SystemPrinters::defaultName()
+{
+    return QPrinterInfo::defaultPrinterName();
+}
 
 QString notAcceptingJobs(const QString& printerName)
 {
@@ -65,8 +74,7 @@ QString SystemPrinters::jobRefusal(const QString& printerName)
     if (printerName.isEmpty())
         return QString();
     // lpoptions lists the queue's attributes as name=value pairs, the same in every language.
-    const ui::ProcessResult result =
-        ui::processes().run(QStringLiteral("lpoptions"), {QStringLiteral("-p"), printerName});
+    const ui::ProcessResult result = ui::processes().run(QStringLiteral("lpoptions"), {QStringLiteral("-p"), printerName});
     if (!result.started || result.exitCode != 0)
         return QString();
     const QList<QByteArray> options = result.output.simplified().split(' ');

@@ -26,7 +26,11 @@ public:
     // Why the queue would throw a job away (CUPS drops jobs sent to a queue that is not
     // accepting them, and the print system tells the program nothing): a Portuguese message,
     // empty when the queue takes jobs or when that cannot be known.
-    virtual QString jobRefusal(const QString& printerName) { (void)printerName; return QString(); }
+    virtual QString jobRefusal(const QString& printerName)
+    {
+        (void)printerName;
+        return QString();
+    }
 };
 
 Printers& printers();

@@ -1,13 +1,13 @@
 #include "platform/report/Render.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <algorithm>
-#include <cmath>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextDocument>
+#include <algorithm>
+#include <cmath>
 
 namespace report {
 
@@ -31,7 +31,10 @@ QFont qtFont(const Font& f)
 
 namespace {
 
-QRectF scaled(const QRectF& r, double k) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); }
+QRectF scaled(const QRectF& r, double k)
+{
+    return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k);
+}
 
 // Paged rich text is laid out on one fixed device of 96 dots per inch, whatever it is drawn on,
 // so the page breaks counted when the report is built are the ones drawn on screen, paper or PDF.
@@ -177,8 +180,7 @@ struct Painter {
         QRectF r = scaled(i.rect, k);
         if (i.keepAspect) {
             QSizeF s = QSizeF(i.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
-            r = QRectF(r.left() + (r.width() - s.width()) / 2, r.top() + (r.height() - s.height()) / 2, s.width(),
-                       s.height());
+            r = QRectF(r.left() + (r.width() - s.width()) / 2, r.top() + (r.height() - s.height()) / 2, s.width(), s.height());
         }
         p.drawImage(r, i.image);
     }

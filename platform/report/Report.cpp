@@ -39,9 +39,15 @@ const Row& emptyRow()
 }
 } // namespace
 
-const Row& Context::row() const { return m_row ? *m_row : emptyRow(); }
+const Row& Context::row() const
+{
+    return m_row ? *m_row : emptyRow();
+}
 
-const Row& Context::parentRow() const { return m_parentRow ? *m_parentRow : emptyRow(); }
+const Row& Context::parentRow() const
+{
+    return m_parentRow ? *m_parentRow : emptyRow();
+}
 
 int Context::recordInGroup(int level) const
 {
@@ -85,7 +91,10 @@ Canvas::Canvas(Document& doc, Page& page, int band, QPointF origin, double width
 {
 }
 
-void Canvas::push(ItemData data) { m_page.items.append(Item{std::move(data), m_band}); }
+void Canvas::push(ItemData data)
+{
+    m_page.items.append(Item{std::move(data), m_band});
+}
 
 void Canvas::text(const QRectF& r, const QString& text, const Font& font, Qt::Alignment align)
 {
@@ -103,7 +112,10 @@ void Canvas::add(TextItem item)
     push(std::move(item));
 }
 
-void Canvas::richText(const QRectF& r, const QString& text, bool rtf) { push(RichTextItem{place(r), text, rtf}); }
+void Canvas::richText(const QRectF& r, const QString& text, bool rtf)
+{
+    push(RichTextItem{place(r), text, rtf});
+}
 
 void Canvas::add(RichTextItem item)
 {
@@ -370,10 +382,7 @@ private:
             m_open.removeLast();
     }
 
-    double headerHeight()
-    {
-        return m_header && isVisible(*m_header) ? m_header->heightFor(m_ctx) : 0;
-    }
+    double headerHeight() { return m_header && isVisible(*m_header) ? m_header->heightFor(m_ctx) : 0; }
 
     double bandHeight(const Band& band) { return isVisible(band) ? band.heightFor(m_ctx) : 0; }
 
@@ -532,8 +541,8 @@ private:
         const QRectF area = m_doc.setup.printableMm();
         m_doc.bands.append(PrintedBand{kind, int(m_doc.pages.size()), exportIt});
         const double width = kind == BandKind::Detail && m_report->columns.count > 1 ? columnWidth() : area.width();
-        Canvas canvas(m_doc, m_doc.pages.last(), int(m_doc.bands.size()) - 1, QPointF(area.left() + x, area.top() + y),
-                      width, height, m_ctx);
+        Canvas canvas(m_doc, m_doc.pages.last(), int(m_doc.bands.size()) - 1, QPointF(area.left() + x, area.top() + y), width,
+                      height, m_ctx);
         if (band.draw)
             band.draw(canvas);
     }

@@ -38,20 +38,20 @@ class Report;
 // Where the layout stands when a band prints.
 class Context {
 public:
-    const Row& row() const;                   // current row (empty outside the data)
+    const Row& row() const; // current row (empty outside the data)
     QVariant value(const QString& field) const { return row().value(field); }
-    int page() const { return m_page; }       // 1-based, over the whole document
+    int page() const { return m_page; } // 1-based, over the whole document
     int pageCount() const { return m_pageCount; }
-    int groupPage() const { return m_groupPage; }         // page within the group that restarts numbering
+    int groupPage() const { return m_groupPage; } // page within the group that restarts numbering
     int groupPageCount() const { return m_groupPageCount; }
-    int record() const { return m_record; }               // 1-based row number over the report
-    int recordInGroup(int level = -1) const;              // running number restarting with the group (-1: innermost)
+    int record() const { return m_record; }  // 1-based row number over the report
+    int recordInGroup(int level = -1) const; // running number restarting with the group (-1: innermost)
     // While a sub-list prints (Report::subRows): the row of the detail it belongs to.
     const Row& parentRow() const;
-    int subRecord() const { return m_subRecord; }         // 1-based number within the sub-list
-    bool continued() const { return m_continued; }        // a group header repeated on a continuation page
-    int repeat() const { return m_repeat; }               // 0-based copy of a repeated detail band
-    int column() const { return m_column; }               // label column of the detail band
+    int subRecord() const { return m_subRecord; }  // 1-based number within the sub-list
+    bool continued() const { return m_continued; } // a group header repeated on a continuation page
+    int repeat() const { return m_repeat; }        // 0-based copy of a repeated detail band
+    int column() const { return m_column; }        // label column of the detail band
     // Rows of the group whose header or footer is printing (innermost group for details).
     QList<Row> groupRows() const;
     int groupLevel() const { return m_groupLevel; }
@@ -61,8 +61,8 @@ public:
     const Report& report() const { return *m_report; } // the report (or section) printing
     const Report& rootReport() const { return *m_root; }
     // "Página n de m" style helpers.
-    QString pageOfPages() const;       // "Página 1 de 3"
-    QString groupPageOfPages() const;  // the same within the group
+    QString pageOfPages() const;      // "Página 1 de 3"
+    QString groupPageOfPages() const; // the same within the group
 
 private:
     friend class Layout;
@@ -85,12 +85,12 @@ struct Element {
     enum Kind { Text, RichText, Image, Line };
     Kind kind = Text;
     bool visible = true;
-    QString text;                // Text: caption; RichText: RTF
+    QString text; // Text: caption; RichText: RTF
     Font font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
-    QImage image;                // Image
-    QString graphicType;         // Image: "Bitmap" or "JPEG", as the picture was stored
-    double lineWidthMm = 0.3;    // Line
+    QImage image;             // Image
+    QString graphicType;      // Image: "Bitmap" or "JPEG", as the picture was stored
+    double lineWidthMm = 0.3; // Line
 };
 
 // What a band draws into: coordinates in mm relative to the band's top-left corner.
@@ -169,9 +169,9 @@ struct Columns {
 class Report {
 public:
     Report() = default;
-    Report(QString name, PageSetup setup) : name(std::move(name)), page(setup) {}
+    Report(QString name, PageSetup setup) : name(std::move(name)), page(setup) { }
 
-    QString name;  // print job / document name
+    QString name; // print job / document name
     PageSetup page;
     QList<Row> rows;
     Band title, pageHeader, detail, summary, pageFooter;
@@ -197,7 +197,11 @@ public:
         groups.append(g);
         return groups.last();
     }
-    Report& addSection(const Report& section) { sections.append(section); return sections.last(); }
+    Report& addSection(const Report& section)
+    {
+        sections.append(section);
+        return sections.last();
+    }
     Element& element(const QString& name) { return elements[name]; }
     const Element* findElement(const QString& name) const;
 

@@ -4,22 +4,22 @@
 #include "platform/ui/Processes.h"
 #include "platform/ui/Prompter.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QComboBox>
-#include <QEvent>
-#include <QImage>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <cmath>
-#include <QPrinter>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace textprint {
 
@@ -35,11 +35,20 @@ QString removeAccents(const QString& text)
             continue;
         }
         switch (c.unicode()) {
-        case 0x00BA: out += u'o'; continue; // º
-        case 0x00AA: out += u'a'; continue; // ª
-        case 0x00B0: out += u'o'; continue; // °
-        case 0x00A0: out += u' '; continue;
-        default: break;
+        case 0x00BA:
+            out += u'o';
+            continue; // º
+        case 0x00AA:
+            out += u'a';
+            continue; // ª
+        case 0x00B0:
+            out += u'o';
+            continue; // °
+        case 0x00A0:
+            out += u' ';
+            continue;
+        default:
+            break;
         }
         const QString decomposed = QString(c).normalized(QString::NormalizationForm_D);
         const QChar base = decomposed.isEmpty() ? c : decomposed.at(0);
@@ -139,10 +148,14 @@ constexpr char ESC = 0x1B;
 QByteArray pitchCodes(int cpi)
 {
     switch (cpi) {
-    case 12: return QByteArray() + ESC + 'M' + char(0x12);
-    case 17: return QByteArray() + ESC + 'P' + char(0x0F);
-    case 20: return QByteArray() + ESC + 'M' + char(0x0F);
-    default: return QByteArray() + ESC + 'P' + char(0x12);
+    case 12:
+        return QByteArray() + ESC + 'M' + char(0x12);
+    case 17:
+        return QByteArray() + ESC + 'P' + char(0x0F);
+    case 20:
+        return QByteArray() + ESC + 'M' + char(0x0F);
+    default:
+        return QByteArray() + ESC + 'P' + char(0x12);
     }
 }
 
@@ -341,7 +354,10 @@ bool paintPages(QPagedPaintDevice& device, const QList<TextPage>& pages, const P
 
 } // namespace
 
-bool TextReport::render(QPrinter& printer) const { return paintPages(printer, m_pages, m_format, m_removeAccents); }
+bool TextReport::render(QPrinter& printer) const
+{
+    return paintPages(printer, m_pages, m_format, m_removeAccents);
+}
 
 QImage TextReport::pageImage(int index, double dotsPerInch) const
 {
@@ -372,8 +388,8 @@ bool TextReport::savePdf(const QString& fileName) const
 
 bool TextReport::mail(report::MailRequest request) const
 {
-    const report::OutputResult result =
-        report::mailPdf(std::move(request), [this](const QString& path) { return savePdf(path); }, m_title);
+    const report::OutputResult result = report::mailPdf(
+        std::move(request), [this](const QString& path) { return savePdf(path); }, m_title);
     if (!result.ok && !result.error.isEmpty())
         ui::error(result.error);
     return result.ok;
@@ -396,8 +412,8 @@ bool TextReport::printToPrinter(QWidget* parent) const
         const ui::ProcessResult result = ui::processes().run(QStringLiteral("lp"), args, escp());
         if (!result.started || result.exitCode != 0) {
             QString detail = QString::fromLocal8Bit(result.errorOutput).trimmed();
-            ui::error(QStringLiteral("Não foi possível imprimir em %1.").arg(name) +
-                          (detail.isEmpty() ? QString() : QStringLiteral("\n") + detail),
+            ui::error(QStringLiteral("Não foi possível imprimir em %1.").arg(name)
+                          + (detail.isEmpty() ? QString() : QStringLiteral("\n") + detail),
                       QStringLiteral("Erro"), parent);
             return false;
         }
@@ -436,16 +452,18 @@ TextPreviewDialog::TextPreviewDialog(const TextReport& report, QWidget* parent) 
     bar->addAction(QStringLiteral("Imprimir"), this, [this] { m_report.printToPrinter(this); })
         ->setObjectName(QStringLiteral("actImprimir"));
     bar->addSeparator();
-    bar->addAction(QStringLiteral("Anterior"), this, [this] { showPage(m_page - 1); })->setObjectName(QStringLiteral("actAnterior"));
+    bar->addAction(QStringLiteral("Anterior"), this, [this] { showPage(m_page - 1); })
+        ->setObjectName(QStringLiteral("actAnterior"));
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("lblPagina"));
     bar->addWidget(m_label);
-    bar->addAction(QStringLiteral("Próxima"), this, [this] { showPage(m_page + 1); })->setObjectName(QStringLiteral("actProxima"));
+    bar->addAction(QStringLiteral("Próxima"), this, [this] { showPage(m_page + 1); })
+        ->setObjectName(QStringLiteral("actProxima"));
     bar->addSeparator();
     auto* zoom = new QComboBox(this);
     zoom->setObjectName(QStringLiteral("cbZoom"));
-    zoom->addItems({QStringLiteral("Largura da página"), QStringLiteral("75%"), QStringLiteral("100%"),
-                    QStringLiteral("150%"), QStringLiteral("200%")});
+    zoom->addItems({QStringLiteral("Largura da página"), QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("150%"),
+                    QStringLiteral("200%")});
     connect(zoom, &QComboBox::activated, this, [this, zoom](int index) {
         if (index == 0)
             fitPageWidth();

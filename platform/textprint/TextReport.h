@@ -82,8 +82,8 @@ bool isDotMatrixFamily(const QString& family);
 struct PageFormat {
     int lines = 66;
     int columns = 80;
-    int linesPerInch = 6;   // 6 or 8
-    int charsPerInch = 10;  // the page's normal pitch: 10, 12, 17 or 20
+    int linesPerInch = 6;  // 6 or 8
+    int charsPerInch = 10; // the page's normal pitch: 10, 12, 17 or 20
 };
 
 // The ESC/P bytes of a job: reset, line spacing, page length, each line's spans placed at
@@ -114,7 +114,7 @@ public:
     std::function<void(int page)> onNewPage;
 
     // ---- the job
-    void open();                         // empties the job and starts page 1
+    void open(); // empties the job and starts page 1
     bool isOpen() const { return m_open; }
     void print(int line, int column, const QString& text, int style = Normal);
     void printCentered(int line, int centreColumn, const QString& text, int style = Normal);

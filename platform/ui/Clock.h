@@ -9,4 +9,3 @@ QDate today();
 // Fixes the clock at a moment (tests); an invalid moment lets it run again.
 void setNow(const QDateTime& moment);
 } // namespace sysclock
-

@@ -19,8 +19,7 @@ namespace ui {
 bool guard(const std::function<void()>& action, QWidget* parent = nullptr);
 
 // `action` wrapped for a signal: any arguments of the signal are ignored.
-template <class F>
-auto guarded(F action, QWidget* parent = nullptr)
+template <class F> auto guarded(F action, QWidget* parent = nullptr)
 {
     return [action = std::move(action), parent](auto&&...) { guard(action, parent); };
 }

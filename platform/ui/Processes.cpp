@@ -19,8 +19,7 @@ void setProcesses(ProcessRunner* runner)
     current = runner;
 }
 
-ProcessResult RealProcessRunner::run(const QString& program, const QStringList& arguments, const QByteArray& input,
-                                     int timeoutMs)
+ProcessResult RealProcessRunner::run(const QString& program, const QStringList& arguments, const QByteArray& input, int timeoutMs)
 {
     ProcessResult result;
     QProcess process;

@@ -30,8 +30,7 @@ void setProcesses(ProcessRunner* runner);
 
 class RealProcessRunner : public ProcessRunner {
 public:
-    ProcessResult run(const QString& program, const QStringList& arguments, const QByteArray& input,
-                      int timeoutMs) override;
+    ProcessResult run(const QString& program, const QStringList& arguments, const QByteArray& input, int timeoutMs) override;
     bool startDetached(const QString& program, const QStringList& arguments) override;
 };
 

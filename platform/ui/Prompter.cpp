@@ -25,12 +25,9 @@ struct ButtonText {
 };
 
 const ButtonText kButtons[] = {
-    {Yes, "&Sim", QMessageBox::YesRole},
-    {No, "&Não", QMessageBox::NoRole},
-    {Ok, "OK", QMessageBox::AcceptRole},
-    {Cancel, "Cancelar", QMessageBox::RejectRole},
-    {Abort, "&Anular", QMessageBox::RejectRole},
-    {Retry, "&Repetir", QMessageBox::AcceptRole},
+    {Yes, "&Sim", QMessageBox::YesRole},           {No, "&Não", QMessageBox::NoRole},
+    {Ok, "OK", QMessageBox::AcceptRole},           {Cancel, "Cancelar", QMessageBox::RejectRole},
+    {Abort, "&Anular", QMessageBox::RejectRole},   {Retry, "&Repetir", QMessageBox::AcceptRole},
     {Ignore, "&Ignorar", QMessageBox::AcceptRole},
 };
 
@@ -88,11 +85,21 @@ int WidgetPrompter::message(const Message& m, QWidget* parent)
     box.setWindowTitle(m.title);
     box.setText(m.text);
     switch (m.icon) {
-    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case Icon::Information: box.setIcon(QMessageBox::Information); break;
-    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case Icon::Error: box.setIcon(QMessageBox::Critical); break;
-    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
     }
     QList<QPair<QAbstractButton*, Button>> made;
     for (const ButtonText& b : kButtons) {
@@ -142,8 +149,8 @@ std::optional<QString> WidgetPrompter::inputText(QWidget* parent, const QString&
                                                  const QString& initial, bool password)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, label, password ? QLineEdit::Password : QLineEdit::Normal,
-                                               initial, &ok);
+    const QString text =
+        QInputDialog::getText(parent, title, label, password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
     if (!ok)
         return std::nullopt;
     return text;

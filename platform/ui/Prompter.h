@@ -48,8 +48,8 @@ public:
     }
     virtual QString chooseFolder(QWidget* parent, const QString& caption, const QString& folder) = 0;
     // An input box; nullopt when cancelled.
-    virtual std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label,
-                                             const QString& initial, bool password) = 0;
+    virtual std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label, const QString& initial,
+                                             bool password) = 0;
     // Runs a modal dialog and returns its result (QDialog::Accepted / Rejected).
     virtual int execDialog(QDialog* dialog) = 0;
 };
@@ -79,8 +79,8 @@ public:
     QString saveFileWithoutOverwriteQuestion(QWidget* parent, const QString& caption, const QString& file,
                                              const QString& filter) override;
     QString chooseFolder(QWidget* parent, const QString& caption, const QString& folder) override;
-    std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label,
-                                     const QString& initial, bool password) override;
+    std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label, const QString& initial,
+                                     bool password) override;
     int execDialog(QDialog* dialog) override;
 };
 

@@ -17,7 +17,10 @@ std::unique_ptr<QTemporaryDir>& folder()
     return dir;
 }
 
-void removeAtExit() { folder().reset(); }
+void removeAtExit()
+{
+    folder().reset();
+}
 
 QString safeName(QString name)
 {
@@ -36,8 +39,8 @@ QString privateTempFolder()
 {
     auto& dir = folder();
     if (!dir || !dir->isValid() || !QFileInfo::exists(dir->path())) {
-        const QString app = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Vorso")
-                                                                          : QCoreApplication::applicationName();
+        const QString app =
+            QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Vorso") : QCoreApplication::applicationName();
         dir = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(app + QStringLiteral("-XXXXXX")));
         if (!dir->isValid()) {
             dir.reset();
@@ -83,6 +86,9 @@ QString newPrivateTempSubfolder()
     return sub.path();
 }
 
-void removePrivateTempFolder() { folder().reset(); }
+void removePrivateTempFolder()
+{
+    folder().reset();
+}
 
 } // namespace ui

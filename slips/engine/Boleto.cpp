@@ -55,23 +55,20 @@ QString campoConta(const QString& valor, int largura, const QString& campo, cons
     while (t.size() > largura && t.startsWith(u'0'))
         t.remove(0, 1);
     if (t.size() > largura)
-        recusa(campo, QStringLiteral("%1 da conta bancária não cabe em %2 dígitos: \"%3\".")
-                          .arg(rotulo)
-                          .arg(largura)
-                          .arg(t));
+        recusa(campo, QStringLiteral("%1 da conta bancária não cabe em %2 dígitos: \"%3\".").arg(rotulo).arg(largura).arg(t));
     return t.rightJustified(largura, u'0');
 }
 
 // A field that must have exactly the given number of digits.
-QString campoExato(const QString& valor, int largura, const QString& campo, const QString& rotulo,
-                   const QString& banco)
+QString campoExato(const QString& valor, int largura, const QString& campo, const QString& rotulo, const QString& banco)
 {
     const QString t = valor.trimmed();
     if (t.size() != largura || !soDigitos(t))
-        recusa(campo, QStringLiteral("%1 da conta bancária deve ter %2 dígitos no banco %3: \"%4\".")
-                          .arg(rotulo)
-                          .arg(largura)
-                          .arg(banco, t));
+        recusa(campo,
+               QStringLiteral("%1 da conta bancária deve ter %2 dígitos no banco %3: \"%4\".")
+                   .arg(rotulo)
+                   .arg(largura)
+                   .arg(banco, t));
     return t;
 }
 
@@ -89,7 +86,7 @@ QString contaOito(const QString& conta)
 
 class Calculo {
 public:
-    explicit Calculo(const EntradaBoleto& e) : e_(e), c_(e.conta) {}
+    explicit Calculo(const EntradaBoleto& e) : e_(e), c_(e.conta) { }
 
     CodigoBoleto executa()
     {
@@ -101,18 +98,24 @@ public:
         if (e_.guia < SocioUsuario || e_.guia > Acordo)
             recusa(QStringLiteral("Guia"), QStringLiteral("Tipo de boleto desconhecido: %1.").arg(e_.guia));
         if (e_.guia != Acordo && (e_.pagador < 0 || e_.pagador > 9999) && !(registrado_ && banco_ != 399))
-            recusa(campoPagador(), QStringLiteral("O código %1 não cabe nos 4 dígitos do nosso número.")
-                                       .arg(e_.pagador));
+            recusa(campoPagador(), QStringLiteral("O código %1 não cabe nos 4 dígitos do nosso número.").arg(e_.pagador));
         vencimento();
         valor();
         switch (banco_) {
-        case 1: bb(); break;
-        case 33: santander(); break;
-        case 104: caixa(); break;
-        case 399: hsbc(); break;
+        case 1:
+            bb();
+            break;
+        case 33:
+            santander();
+            break;
+        case 104:
+            caixa();
+            break;
+        case 399:
+            hsbc();
+            break;
         default:
-            recusa(QStringLiteral("Banco_ID"),
-                   QStringLiteral("Banco %1 não implementado.").arg(c_.Banco_ID.trimmed()));
+            recusa(QStringLiteral("Banco_ID"), QStringLiteral("Banco %1 não implementado.").arg(c_.Banco_ID.trimmed()));
         }
         return r_;
     }
@@ -124,10 +127,7 @@ private:
     int banco_ = 0;
     bool registrado_ = false;
 
-    QString campoPagador() const
-    {
-        return e_.guia == SocioUsuario ? QStringLiteral("Socio_ID") : QStringLiteral("Patronal_ID");
-    }
+    QString campoPagador() const { return e_.guia == SocioUsuario ? QStringLiteral("Socio_ID") : QStringLiteral("Patronal_ID"); }
 
     int bancoNumero() const
     {
@@ -185,22 +185,18 @@ private:
         if (v == 1) // "filled in by the payer"
             v = 0;
         if (v < 0 || v > 9999999999LL)
-            recusa(QStringLiteral("Valor"),
-                   QStringLiteral("O valor do boleto não cabe nos 10 dígitos do código de barras."));
+            recusa(QStringLiteral("Valor"), QStringLiteral("O valor do boleto não cabe nos 10 dígitos do código de barras."));
         r_.valor = v;
     }
 
-    QDate referencia() const
-    {
-        return (e_.guia == Negocial || e_.guia == OutrasGuias) ? e_.vencimento : e_.competencia;
-    }
+    QDate referencia() const { return (e_.guia == Negocial || e_.guia == OutrasGuias) ? e_.vencimento : e_.competencia; }
 
     QString mes() const
     {
         const QDate ref = referencia();
         if (!ref.isValid())
             recusa(e_.guia == Negocial || e_.guia == OutrasGuias ? QStringLiteral("dtVencimento")
-                                                                  : QStringLiteral("dtCompetencia"),
+                                                                 : QStringLiteral("dtCompetencia"),
                    QStringLiteral("Data de referência do nosso número inválida."));
         return codigoMes(e_.guia, ref.month());
     }
@@ -214,9 +210,7 @@ private:
         const int limite = largura == 3 ? 999 : 9999;
         if (e_.acordo < 0 || e_.acordo > limite)
             recusa(QStringLiteral("GuiaAcordo_ID"),
-                   QStringLiteral("O número do acordo %1 não cabe nos %2 dígitos do nosso número.")
-                       .arg(e_.acordo)
-                       .arg(largura));
+                   QStringLiteral("O número do acordo %1 não cabe nos %2 dígitos do nosso número.").arg(e_.acordo).arg(largura));
         return zeros(e_.acordo, largura);
     }
 
@@ -240,13 +234,11 @@ private:
     {
         QString t = e_.boleto->NossoNumero.trimmed();
         if (!soDigitos(t))
-            recusa(QStringLiteral("NossoNumero"),
-                   QStringLiteral("Nosso número do boleto não numérico: \"%1\".").arg(t));
+            recusa(QStringLiteral("NossoNumero"), QStringLiteral("Nosso número do boleto não numérico: \"%1\".").arg(t));
         while (t.size() > largura && t.startsWith(u'0'))
             t.remove(0, 1);
         if (t.size() > largura)
-            recusa(QStringLiteral("NossoNumero"),
-                   QStringLiteral("Nosso número %1 não cabe em %2 dígitos.").arg(t).arg(largura));
+            recusa(QStringLiteral("NossoNumero"), QStringLiteral("Nosso número %1 não cabe em %2 dígitos.").arg(t).arg(largura));
         return t.rightJustified(largura, u'0');
     }
 
@@ -265,8 +257,8 @@ private:
     void bb()
     {
         r_.layout = QStringLiteral("001");
-        const QString convenio = campoExato(c_.Convenio, 7, QStringLiteral("Convenio"), QStringLiteral("Convênio"),
-                                            QStringLiteral("001"));
+        const QString convenio =
+            campoExato(c_.Convenio, 7, QStringLiteral("Convenio"), QStringLiteral("Convênio"), QStringLiteral("001"));
         const QString carteira = campoConta(c_.Carteira, 2, QStringLiteral("Carteira"), QStringLiteral("Carteira"));
         const QString nn = registrado_ ? convenio + registrado(10) : convenio + QStringLiteral("00") + mesAnoPagador();
         fecha(QStringLiteral("001"), QStringLiteral("000000") + nn + carteira);
@@ -274,7 +266,7 @@ private:
         r_.nossoNumeroCurto = nn;
         r_.numeroDocumento = registrado_ ? e_.boleto->NossoNumero.trimmed() : QString();
         r_.agenciaCodigo = c_.Agencia.trimmed() + u'-' + c_.DigitoAgencia.trimmed() + u'/' + c_.Conta.trimmed() + u'-'
-                           + c_.DigitoConta.trimmed();
+            + c_.DigitoConta.trimmed();
         r_.carteira = e_.guia == Confederativa ? c_.Carteira.trimmed() : c_.DescCarteira.trimmed();
     }
 
@@ -287,8 +279,8 @@ private:
                 campoConta(c_.Convenio.trimmed().left(7), 7, QStringLiteral("Convenio"), QStringLiteral("Convênio"));
             const QString base = QStringLiteral("00000") + registrado(7);
             const QString nn = base + dv11(base);
-            const QString variacao = campoConta(c_.VariacaoCarteira, 3, QStringLiteral("VariacaoCarteira"),
-                                                QStringLiteral("Carteira Boletos"));
+            const QString variacao =
+                campoConta(c_.VariacaoCarteira, 3, QStringLiteral("VariacaoCarteira"), QStringLiteral("Carteira Boletos"));
             fecha(QStringLiteral("033"), u'9' + beneficiario + nn + u'0' + variacao);
             r_.agenciaCodigo = c_.Agencia.trimmed() + u'/' + c_.Convenio.trimmed();
             r_.nossoNumero = nn;
@@ -298,8 +290,8 @@ private:
         }
         const QString agencia = campoConta(c_.Agencia, 3, QStringLiteral("Agencia"), QStringLiteral("Agência"));
         const QString k = agencia + contaOito(c_.Conta);
-        const QString s = e_.guia == Acordo ? QStringLiteral("99") + acordoNum(3) + parcelaNum()
-                                            : mes() + ano1(referencia()) + pagador();
+        const QString s =
+            e_.guia == Acordo ? QStringLiteral("99") + acordoNum(3) + parcelaNum() : mes() + ano1(referencia()) + pagador();
         const QString base = k + s + QStringLiteral("00033");
         fecha(QStringLiteral("033"), base + CalculaDuploDigito(base));
         r_.agenciaCodigo = k.left(3) + u' ' + k.mid(3, 7) + u' ' + k.mid(10, 1);
@@ -321,8 +313,8 @@ private:
             if (tipo != QStringLiteral("SIGCB"))
                 recusa(QStringLiteral("TipoCobranca"),
                        QStringLiteral("Boletos registrados da Caixa exigem o tipo de cobrança SIGCB."));
-            const QString convenio = campoExato(c_.Convenio, 6, QStringLiteral("Convenio"),
-                                                QStringLiteral("Convênio"), QStringLiteral("104"));
+            const QString convenio =
+                campoExato(c_.Convenio, 6, QStringLiteral("Convenio"), QStringLiteral("Convênio"), QStringLiteral("104"));
             const QString p1 = convenio + dv11(convenio);
             const QString p2 = QStringLiteral("00010004") + registrado(9);
             fecha(QStringLiteral("104"), p1 + p2 + dv11(p1 + p2));
@@ -333,8 +325,7 @@ private:
         if (!temConvenio) {
             const QString carteira = campoConta(c_.Carteira, 2, QStringLiteral("Carteira"), QStringLiteral("Carteira"));
             const QString agencia = campoConta(c_.Agencia, 4, QStringLiteral("Agencia"), QStringLiteral("Agência"));
-            const QString operacao =
-                campoConta(c_.Operacao, 3, QStringLiteral("Operacao"), QStringLiteral("Operação"));
+            const QString operacao = campoConta(c_.Operacao, 3, QStringLiteral("Operacao"), QStringLiteral("Operação"));
             const QString p1 = carteira + numero;
             const QString p2 = agencia + operacao + contaOito(c_.Conta);
             fecha(QStringLiteral("104"), p1 + p2);
@@ -346,13 +337,11 @@ private:
             r_.numeroDocumento = r_.nossoNumeroCurto;
             return;
         }
-        const QString convenio =
-            campoConta(c_.Convenio, 6, QStringLiteral("Convenio"), QStringLiteral("Convênio"));
+        const QString convenio = campoConta(c_.Convenio, 6, QStringLiteral("Convenio"), QStringLiteral("Convênio"));
         if (tipo == QStringLiteral("SIGCB")) {
             const QString carteira = campoConta(c_.Carteira, 2, QStringLiteral("Carteira"), QStringLiteral("Carteira"));
             const QString p1 = convenio + dv11(convenio);
-            const QString p2 = QStringLiteral("000") + carteira.at(0) + QStringLiteral("000") + carteira.at(1) + u'0'
-                               + numero;
+            const QString p2 = QStringLiteral("000") + carteira.at(0) + QStringLiteral("000") + carteira.at(1) + u'0' + numero;
             fecha(QStringLiteral("104"), p1 + p2 + dv11(p1 + p2));
             sigcbRotulos(convenio);
         } else if (tipo == QStringLiteral("SINCO")) {
@@ -395,9 +384,8 @@ private:
         if (r_.vencimento.year() > 9999)
             recusa(QStringLiteral("dtVencimento"), QStringLiteral("Data de vencimento inválida."));
         const QString numero = QStringLiteral("00000") + mesAnoPagador();
-        const QString codigo = montaCodigoArrecadacao(QStringLiteral("867") + QStringLiteral("00000000000")
-                                                      + cnpj.left(8) + r_.vencimento.toString(QStringLiteral("yyyyMMdd"))
-                                                      + numero);
+        const QString codigo = montaCodigoArrecadacao(QStringLiteral("867") + QStringLiteral("00000000000") + cnpj.left(8)
+                                                      + r_.vencimento.toString(QStringLiteral("yyyyMMdd")) + numero);
         if (codigo.size() != 44)
             recusa(QStringLiteral("dtVencimento"), QStringLiteral("Código de arrecadação inválido."));
         r_.codigoBarras = codigo;
@@ -416,8 +404,7 @@ private:
     void hsbc()
     {
         r_.layout = QStringLiteral("399");
-        const QString convenio =
-            campoConta(c_.Convenio, 7, QStringLiteral("Convenio"), QStringLiteral("Código do cedente"));
+        const QString convenio = campoConta(c_.Convenio, 7, QStringLiteral("Convenio"), QStringLiteral("Código do cedente"));
         QString n;
         if (e_.guia == Acordo) {
             n = QStringLiteral("0000000") + acordoNum(4) + parcelaNum();

@@ -62,8 +62,7 @@ QString valorCodigo(qint64 centavos)
     return zeros(centavos, 10);
 }
 
-QString montaCodigoBarras(const QString& banco3, const QString& fator4, const QString& valor10,
-                          const QString& campoLivre25)
+QString montaCodigoBarras(const QString& banco3, const QString& fator4, const QString& valor10, const QString& campoLivre25)
 {
     const QString sem = banco3 + u'9' + fator4 + valor10 + campoLivre25;
     if (sem.size() != 43 || !soDigitos(sem))
@@ -78,8 +77,8 @@ QString linhaDigitavel(const QString& b)
     const QString c1 = b.left(4) + b.mid(19, 5);
     const QString c2 = b.mid(24, 10);
     const QString c3 = b.mid(34, 10);
-    return c1 + QString::number(Modulo10(c1)) + c2 + QString::number(Modulo10(c2)) + c3
-           + QString::number(Modulo10(c3)) + b.mid(4, 1) + b.mid(5, 14);
+    return c1 + QString::number(Modulo10(c1)) + c2 + QString::number(Modulo10(c2)) + c3 + QString::number(Modulo10(c3))
+        + b.mid(4, 1) + b.mid(5, 14);
 }
 
 QString mascaraLinhaDigitavel(const QString& l)
@@ -87,8 +86,8 @@ QString mascaraLinhaDigitavel(const QString& l)
     if (l.size() != 47)
         return {};
     const QString sep = QStringLiteral("  ");
-    return l.left(5) + u'.' + l.mid(5, 5) + sep + l.mid(10, 5) + u'.' + l.mid(15, 6) + sep + l.mid(21, 5) + u'.'
-           + l.mid(26, 6) + sep + l.mid(32, 1) + sep + l.mid(33, 14);
+    return l.left(5) + u'.' + l.mid(5, 5) + sep + l.mid(10, 5) + u'.' + l.mid(15, 6) + sep + l.mid(21, 5) + u'.' + l.mid(26, 6)
+        + sep + l.mid(32, 1) + sep + l.mid(33, 14);
 }
 
 QString montaCodigoArrecadacao(const QString& d)
@@ -113,11 +112,16 @@ QStringList blocosArrecadacao(const QString& c)
 QString blocoGuia(int guia)
 {
     switch (guia) {
-    case Confederativa: return QStringLiteral("100000000");
-    case Negocial: return QStringLiteral("200000000");
-    case Associativa: return QStringLiteral("300000000");
-    case OutrasGuias: return QStringLiteral("500000000");
-    default: return {};
+    case Confederativa:
+        return QStringLiteral("100000000");
+    case Negocial:
+        return QStringLiteral("200000000");
+    case Associativa:
+        return QStringLiteral("300000000");
+    case OutrasGuias:
+        return QStringLiteral("500000000");
+    default:
+        return {};
     }
 }
 
@@ -140,13 +144,11 @@ CodigoGuia codigoGuiaSindicato(int guia, const QString& blocoFixo19, const QDate
     }
     if (patronal < 0 || patronal > 9999) {
         r.recusa = {QStringLiteral("Patronal_ID"),
-                    QStringLiteral("O código da empresa %1 não cabe nos 4 dígitos do código de arrecadação.")
-                        .arg(patronal)};
+                    QStringLiteral("O código da empresa %1 não cabe nos 4 dígitos do código de arrecadação.").arg(patronal)};
         return r;
     }
-    r.codigoBarras = montaCodigoArrecadacao(QStringLiteral("867") + blocoFixo19
-                                            + vencimento.toString(QStringLiteral("yyyyMMdd")) + bloco
-                                            + zeros(patronal, 4));
+    r.codigoBarras = montaCodigoArrecadacao(QStringLiteral("867") + blocoFixo19 + vencimento.toString(QStringLiteral("yyyyMMdd"))
+                                            + bloco + zeros(patronal, 4));
     r.blocos = blocosArrecadacao(r.codigoBarras);
     return r;
 }
@@ -211,16 +213,29 @@ QString codigoMes(int guia, int mes)
         return {};
     int baixo = 0, alto = 0;
     switch (guia) {
-    case SocioUsuario: baixo = 10; alto = 50; break;
-    case Negocial: baixo = 20; alto = 60; break;
-    case Confederativa: baixo = 30; alto = 70; break;
-    case Associativa: baixo = 40; alto = 80; break;
+    case SocioUsuario:
+        baixo = 10;
+        alto = 50;
+        break;
+    case Negocial:
+        baixo = 20;
+        alto = 60;
+        break;
+    case Confederativa:
+        baixo = 30;
+        alto = 70;
+        break;
+    case Associativa:
+        baixo = 40;
+        alto = 80;
+        break;
     case OutrasGuias:
         if (mes >= 10)
             return u'0' + QString::number(mes - 10);
         baixo = 50;
         break;
-    default: return {};
+    default:
+        return {};
     }
     return QString::number(mes + (mes <= 9 ? baixo : alto));
 }

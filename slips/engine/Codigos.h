@@ -35,8 +35,7 @@ QString fatorVencimentoTexto(const QDate& vencimento); // "0000"; empty when imp
 QString valorCodigo(qint64 centavos);
 
 // 44-digit boleto bar code: bank (3), "9", general check digit, factor (4), value (10), free field (25).
-QString montaCodigoBarras(const QString& banco3, const QString& fator4, const QString& valor10,
-                          const QString& campoLivre25);
+QString montaCodigoBarras(const QString& banco3, const QString& fator4, const QString& valor10, const QString& campoLivre25);
 // The 47-digit typable line of a 44-digit boleto bar code, and its printed form
 // "99999.99999  99999.999999  99999.999999  9  99999999999999".
 QString linhaDigitavel(const QString& codigoBarras44);
@@ -51,8 +50,8 @@ QStringList blocosArrecadacao(const QString& codigo44);
 // Kind block of positions 32 to 40: 3 "100000000", 2 "200000000", 4 "300000000", 5 "500000000".
 QString blocoGuia(int guia);
 struct CodigoGuia {
-    QString codigoBarras;        // 44 digits
-    QStringList blocos;          // the four printed blocks
+    QString codigoBarras; // 44 digits
+    QStringList blocos;   // the four printed blocks
     Recusa recusa;
     bool ok() const { return recusa.vazia(); }
 };
@@ -61,11 +60,11 @@ CodigoGuia codigoGuiaSindicato(int guia, const QString& blocoFixo19, const QDate
 
 // The annual union-tax guide (bank 104, no amount).
 struct EntradaGuiaSindical {
-    QString codigoEntidade;      // Sindicato.Codigo, "999.999.99999-9"
-    QString agenciaSindical;     // Sindicato.AgenciaSindical
+    QString codigoEntidade;  // Sindicato.Codigo, "999.999.99999-9"
+    QString agenciaSindical; // Sindicato.AgenciaSindical
     bool formatarSindical = false;
-    QString cnpjCei;             // the employer's CNPJ/CEI
-    QString cnae;                // the employer's CNAEID
+    QString cnpjCei; // the employer's CNPJ/CEI
+    QString cnae;    // the employer's CNAEID
     QDate vencimento;
 };
 struct CodigoGuiaSindical {
@@ -74,9 +73,9 @@ struct CodigoGuiaSindical {
     QString codigoBarras;
     QString linhaDigitavel;
     QString linhaImpressa;
-    QString nossoNumero;         // the 12 taxpayer digits
-    QString agenciaCodigo;       // "Agência/Código Beneficiário"
-    QString codigoEntidade;      // "Código da Entidade Sindical"
+    QString nossoNumero;    // the 12 taxpayer digits
+    QString agenciaCodigo;  // "Agência/Código Beneficiário"
+    QString codigoEntidade; // "Código da Entidade Sindical"
     Recusa recusa;
     bool ok() const { return recusa.vazia(); }
 };
@@ -92,9 +91,9 @@ QString codigoMes(int guia, int mes);
 struct NumeroDecodificado {
     bool valido = false;
     bool acordo = false;
-    int tipo = 0;          // posting kind: 2, 3, 4, 5, 9 (user-member fee) or 99 (agreement)
-    QDate periodo;         // first day of the month
-    int pagador = 0;       // employer or member
+    int tipo = 0;    // posting kind: 2, 3, 4, 5, 9 (user-member fee) or 99 (agreement)
+    QDate periodo;   // first day of the month
+    int pagador = 0; // employer or member
     int guiaAcordo = 0;
     int parcela = 0;
 };

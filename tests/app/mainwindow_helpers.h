@@ -2,14 +2,14 @@
 // A main window on a temporary database, with a scripted prompter.
 #include "app/MenuRegistry.h"
 #include "app/Principal.h"
+#include "core/config/Settings.h"
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/DataModulePrincipal.h"
+#include "core/data/ProgramEnd.h"
+#include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
 #include "core/users/Login.h"
 #include "core/users/Password.h"
-#include "core/data/ProgramEnd.h"
-#include "core/data/Session.h"
-#include "core/config/Settings.h"
 #include "platform/db/Database.h"
 #include "support/CoreTables.h"
 #include "support/FakePrompter.h"
@@ -50,10 +50,7 @@ inline void resetProgramState()
 // A child form for the menu to open.
 class JanelaTeste : public QWidget {
 public:
-    explicit JanelaTeste(QWidget* parent = nullptr)
-        : QWidget(parent)
-    {
-    }
+    explicit JanelaTeste(QWidget* parent = nullptr) : QWidget(parent) { }
 };
 
 struct MainWindowFixture : ::testing::Test {
@@ -79,7 +76,8 @@ struct MainWindowFixture : ::testing::Test {
     }
     int addUser(const QString& name, const QString& pass, QVariant level = QVariant())
     {
-        db::exec(QStringLiteral("INSERT INTO Usuarios (Usuario, Senha, Nivel) VALUES (?, ?, ?)"), {name, password::hash(pass), level});
+        db::exec(QStringLiteral("INSERT INTO Usuarios (Usuario, Senha, Nivel) VALUES (?, ?, ?)"),
+                 {name, password::hash(pass), level});
         return db::scalar(QStringLiteral("SELECT max(Usuario_ID) FROM Usuarios")).toInt();
     }
     void addRight(int user, const QString& menu, bool visible, bool active)

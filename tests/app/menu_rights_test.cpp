@@ -68,8 +68,8 @@ TEST_F(MainMenu, EveryItemWithItsNameCaptionAndPlace)
             EXPECT_EQ(a->text(), row.caption) << name;
         EXPECT_EQ(a->property("Tag").toInt(), row.tag) << name;
         EXPECT_EQ(a->menu() != nullptr, row.submenu) << name;
-        const QList<QAction*> siblings = row.parent.isEmpty() ? window->menuBar()->actions()
-                                                              : window->item(row.parent)->menu()->actions();
+        const QList<QAction*> siblings =
+            row.parent.isEmpty() ? window->menuBar()->actions() : window->item(row.parent)->menu()->actions();
         EXPECT_TRUE(siblings.contains(a)) << name;
     }
     EXPECT_EQ(names.size(), 152);
@@ -85,8 +85,9 @@ TEST_F(MainMenu, EveryItemWithItsNameCaptionAndPlace)
     QStringList top;
     for (QAction* a : window->menuBar()->actions())
         top << a->objectName();
-    EXPECT_EQ(top, (QStringList{QStringLiteral("Cadastros1"), QStringLiteral("Aplicativos1"), QStringLiteral("Relatrios1"),
-                                QStringLiteral("Utilitrios1"), QStringLiteral("Ajuda1")}));
+    EXPECT_EQ(top,
+              (QStringList{QStringLiteral("Cadastros1"), QStringLiteral("Aplicativos1"), QStringLiteral("Relatrios1"),
+                           QStringLiteral("Utilitrios1"), QStringLiteral("Ajuda1")}));
     // Stored names and captions, odd spellings included.
     EXPECT_EQ(item("SciosContribuies1")->text(), QStringLiteral("Sócios detalhados por Contribuições "));
     EXPECT_EQ(item("Efetuarlogof1")->text(), QStringLiteral("&Efetuar logof"));
@@ -102,14 +103,16 @@ TEST_F(MainMenu, EveryItemWithItsNameCaptionAndPlace)
             buttons << a->objectName();
             captions << a->iconText();
         }
-    EXPECT_EQ(buttons, (QStringList{QStringLiteral("btnRecebimentos"), QStringLiteral("btnPatronal"), QStringLiteral("btnSocios"),
-                                    QStringLiteral("btnEtiquetas"), QStringLiteral("btnDentista"), QStringLiteral("btnHomologacao"),
-                                    QStringLiteral("btnConvites"), QStringLiteral("btnSocUsuario"), QStringLiteral("btnSuporte"),
-                                    QStringLiteral("btnSair")}));
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("&Receber"), QStringLiteral("&Patronal"), QStringLiteral("&Sócios"),
-                                     QStringLiteral("&Etiquetas"), QStringLiteral("Dentista"), QStringLiteral("Homolog..."),
-                                     QStringLiteral("Convites"), QStringLiteral("Sóc/Us..."), QStringLiteral("Suporte"),
-                                     QStringLiteral("&Sair")}));
+    EXPECT_EQ(buttons,
+              (QStringList{QStringLiteral("btnRecebimentos"), QStringLiteral("btnPatronal"), QStringLiteral("btnSocios"),
+                           QStringLiteral("btnEtiquetas"), QStringLiteral("btnDentista"), QStringLiteral("btnHomologacao"),
+                           QStringLiteral("btnConvites"), QStringLiteral("btnSocUsuario"), QStringLiteral("btnSuporte"),
+                           QStringLiteral("btnSair")}));
+    EXPECT_EQ(captions,
+              (QStringList{QStringLiteral("&Receber"), QStringLiteral("&Patronal"), QStringLiteral("&Sócios"),
+                           QStringLiteral("&Etiquetas"), QStringLiteral("Dentista"), QStringLiteral("Homolog..."),
+                           QStringLiteral("Convites"), QStringLiteral("Sóc/Us..."), QStringLiteral("Suporte"),
+                           QStringLiteral("&Sair")}));
     EXPECT_EQ(window->pmEtiquetas->actions().size(), 6);
 }
 
@@ -141,7 +144,8 @@ TEST_F(MainMenu, UnwiredItemsStayGreyedUntilTheirFormIsRegistered)
     EXPECT_FALSE(item("Categoria1")->isEnabled());
     EXPECT_TRUE(item("Categoria1")->isVisible());
     EXPECT_FALSE(window->botao(QStringLiteral("btnSocios"))->isEnabled());
-    for (const char* builtIn : {"Sair1", "Efetuarlogof1", "TrocaSenha", "UsuriosdoSistema1", "ExcluiSciosinativos1", "Cadastros1"})
+    for (const char* builtIn :
+         {"Sair1", "Efetuarlogof1", "TrocaSenha", "UsuriosdoSistema1", "ExcluiSciosinativos1", "Cadastros1"})
         EXPECT_TRUE(item(builtIn)->isEnabled()) << builtIn;
 
     int runs = 0;
@@ -213,11 +217,16 @@ TEST_F(MainMenu, TwinsFollowTheirItemAndEveryMenuAboveIt)
     } cases[] = {
         // "Arquivo" hidden: employers and members cannot be opened from the toolbar.
         {{{"Cadastros1", false, true}},
-         {{"btnPatronal", false, true}, {"btnSocios", false, true}, {"btnSair", false, true},
-          {"btnRecebimentos", true, true}, {"mnuEtiqEmpresas", true, true}}},
+         {{"btnPatronal", false, true},
+          {"btnSocios", false, true},
+          {"btnSair", false, true},
+          {"btnRecebimentos", true, true},
+          {"mnuEtiqEmpresas", true, true}}},
         // "Editar" greyed: its buttons are greyed, the others stay.
         {{{"Aplicativos1", true, false}},
-         {{"btnRecebimentos", true, false}, {"btnConvites", true, false}, {"btnHomologacao", true, false},
+         {{"btnRecebimentos", true, false},
+          {"btnConvites", true, false},
+          {"btnHomologacao", true, false},
           {"btnPatronal", true, true}}},
         // A sub-menu two levels up.
         {{{"Dentista1", true, false}, {"Clube1", false, true}},
@@ -226,8 +235,11 @@ TEST_F(MainMenu, TwinsFollowTheirItemAndEveryMenuAboveIt)
         {{{"Etiquetas1", true, false}},
          {{"mnuEtiqAvulsas", true, false}, {"mnuEtiqSocUsuarios", true, false}, {"btnEtiquetas", true, false}}},
         // Only one label entry left: the button opens the pop-up.
-        {{{"Avulsas1", true, false}, {"Associaes2", false, true}, {"EtiquetasdasEmpresas1", true, false},
-          {"EtiquetasdosEscritrios1", true, false}, {"Scios2", true, false}},
+        {{{"Avulsas1", true, false},
+          {"Associaes2", false, true},
+          {"EtiquetasdasEmpresas1", true, false},
+          {"EtiquetasdosEscritrios1", true, false},
+          {"Scios2", true, false}},
          {{"btnEtiquetas", true, true}, {"mnuEtiqSocUsuarios", true, true}, {"mnuEtiqAssociacoes", false, true}}},
         {{{"Ajuda1", true, false}}, {{"btnSuporte", true, false}, {"btnSair", true, true}}},
     };
@@ -460,8 +472,9 @@ TEST_F(MainMenu, UnionTaxGuideNeedsCodeAndAgency)
     int opens = 0;
     registerForm(QStringLiteral("GuiaSindical1"), [&] { ++opens; });
     openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
-    const QString message = QStringLiteral("Para impressão da Guia Sindical é necessário cadastrar a agência e o Código da Entidade "
-                                           "Sindical no cadastro Sindicato na aba \"Guias\" e depois na aba \"Sindical\".");
+    const QString message =
+        QStringLiteral("Para impressão da Guia Sindical é necessário cadastrar a agência e o Código da Entidade "
+                       "Sindical no cadastro Sindicato na aba \"Guias\" e depois na aba \"Sindical\".");
     const struct {
         QVariant codigo;
         QVariant agencia;
@@ -535,15 +548,17 @@ TEST_F(MainMenu, PurgeKeepsInactiveMembersThatOtherRowsNeed)
     item("ExcluiSciosinativos1")->trigger();
     ASSERT_EQ(prompter.shown().size(), 3) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(prompter.shown().at(1).text, QStringLiteral("Sócios inativos excluídos com sucesso!"));
-    EXPECT_EQ(prompter.shown().at(2).text, QStringLiteral("3 sócio(s) inativo(s) não foi(ram) excluído(s) por ter(em) "
-                                                          "dependentes, períodos em empresas ou contribuições cadastrados."));
+    EXPECT_EQ(prompter.shown().at(2).text,
+              QStringLiteral("3 sócio(s) inativo(s) não foi(ram) excluído(s) por ter(em) "
+                             "dependentes, períodos em empresas ou contribuições cadastrados."));
     EXPECT_EQ(prompter.shown().at(2).title, QStringLiteral("Exclusão"));
     QStringList left;
     QSqlQuery q = db::exec(QStringLiteral("SELECT Nome FROM Socios ORDER BY Tipo_ID, Socio_ID"));
     while (q.next())
         left << q.value(0).toString();
-    EXPECT_EQ(left, (QStringList{QStringLiteral("Com dependente"), QStringLiteral("Com empresa"), QStringLiteral("Ativo"),
-                                 QStringLiteral("Com contribuição")}));
+    EXPECT_EQ(left,
+              (QStringList{QStringLiteral("Com dependente"), QStringLiteral("Com empresa"), QStringLiteral("Ativo"),
+                           QStringLiteral("Com contribuição")}));
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT count(*) FROM SociosProposta")).toInt(), 0);
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT count(*) FROM Dependentes")).toInt(), 1);
 
@@ -557,8 +572,8 @@ TEST_F(MainMenu, PurgeKeepsInactiveMembersThatOtherRowsNeed)
             if (fk.value(0).toString() == QLatin1String("Socios") && fk.value(1).toString() != QLatin1String("CASCADE"))
                 restricting << table;
     }
-    EXPECT_EQ(restricting, (QStringList{QStringLiteral("Dependentes"), QStringLiteral("PatronalSocio"),
-                                        QStringLiteral("SocioContribuicao")}));
+    EXPECT_EQ(restricting,
+              (QStringList{QStringLiteral("Dependentes"), QStringLiteral("PatronalSocio"), QStringLiteral("SocioContribuicao")}));
 }
 
 TEST_F(MainMenu, PasswordChangeOpensEveryTimeAndRefusesTheServiceLogin)

@@ -126,7 +126,8 @@ TEST(ProgramTexts, QtsOwnDialogsAndMenusSpeakPortuguese)
     EXPECT_FALSE(captions.contains(QStringLiteral("Select All")));
     // The file dialog's own labels.
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Procurar em:"));
-    EXPECT_TRUE(QCoreApplication::translate("QFileDialog", "File &name:").remove(u'&').startsWith(QStringLiteral("Nome do arquivo")));
+    EXPECT_TRUE(
+        QCoreApplication::translate("QFileDialog", "File &name:").remove(u'&').startsWith(QStringLiteral("Nome do arquivo")));
 
     QCoreApplication::removeTranslator(translator);
     delete translator;

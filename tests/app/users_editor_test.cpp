@@ -50,7 +50,8 @@ struct UsersEditor : MainWindowFixture {
     QStringList rights(int user) const
     {
         QStringList out;
-        QSqlQuery q = db::exec(QStringLiteral("SELECT Menu, Visivel, Ativo FROM Acessos WHERE Usuario_ID = ? ORDER BY Menu"), {user});
+        QSqlQuery q =
+            db::exec(QStringLiteral("SELECT Menu, Visivel, Ativo FROM Acessos WHERE Usuario_ID = ? ORDER BY Menu"), {user});
         while (q.next())
             out << QStringLiteral("%1:%2:%3").arg(q.value(0).toString()).arg(q.value(1).toInt()).arg(q.value(2).toInt());
         return out;
@@ -154,9 +155,11 @@ TEST_F(UsersEditor, RightsTreeFollowsTheLiveMenu)
         QStringList roots;
         for (int i = 0; i < r->TreeView1->topLevelItemCount(); ++i)
             roots << r->TreeView1->topLevelItem(i)->text(0);
-        EXPECT_EQ(roots, (QStringList{QStringLiteral("Arquivo"), QStringLiteral("Editar"), QStringLiteral("Relatórios"),
-                                      QStringLiteral("Ferramentas")}));
-        for (const char* absent : {"Sair1", "Efetuarlogof1", "TrocaSenha", "N1", "N15", "Ajuda1", "Sobre1", "SuporteOnLineviaChat1"})
+        EXPECT_EQ(roots,
+                  (QStringList{QStringLiteral("Arquivo"), QStringLiteral("Editar"), QStringLiteral("Relatórios"),
+                               QStringLiteral("Ferramentas")}));
+        for (const char* absent :
+             {"Sair1", "Efetuarlogof1", "TrocaSenha", "N1", "N15", "Ajuda1", "Sobre1", "SuporteOnLineviaChat1"})
             EXPECT_EQ(r->node(QString::fromLatin1(absent)), nullptr) << absent;
         EXPECT_EQ(r->node(QStringLiteral("N16")) ? r->node(QStringLiteral("N16"))->text(0) : QString(), QStringLiteral("-"));
         EXPECT_EQ(r->node(QStringLiteral("Categoria1"))->text(0), QStringLiteral("Categoria"));
@@ -203,7 +206,8 @@ TEST_F(UsersEditor, RightsAreWrittenOnCloseAndApplyAtTheNextLogin)
         return int(QDialog::Accepted);
     });
     editor->btAcessos->click();
-    EXPECT_EQ(rights(ana), (QStringList{QStringLiteral("Categoria1:1:0"), QStringLiteral("Relatrios1:0:0"), QStringLiteral("Scios1:1:0")}));
+    EXPECT_EQ(rights(ana),
+              (QStringList{QStringLiteral("Categoria1:1:0"), QStringLiteral("Relatrios1:0:0"), QStringLiteral("Scios1:1:0")}));
 
     // Ana's next login sees them.
     wireEveryForm();
@@ -305,7 +309,8 @@ TEST_F(UsersEditor, LevelsDialogSavesWhatItHoldsWhenClosed)
         return int(QDialog::Rejected);
     });
     editor->btnPermissoes->click();
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Nivel, AuditoriaDentista, AgendaHomologacao FROM Usuarios WHERE Usuario_ID = ?"), {ana});
+    QSqlQuery q =
+        db::exec(QStringLiteral("SELECT Nivel, AuditoriaDentista, AgendaHomologacao FROM Usuarios WHERE Usuario_ID = ?"), {ana});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 8);
     EXPECT_EQ(q.value(1).toInt(), 1);

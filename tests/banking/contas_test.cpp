@@ -3,8 +3,8 @@
 #include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisa.h"
-#include "platform/dbui/DBGrid.h"
 #include "platform/db/Database.h"
+#include "platform/dbui/DBGrid.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 
@@ -311,9 +311,10 @@ TEST_F(BankAccounts, SearchListsTheAccountsByDescription)
     });
     form->btnProcura->click();
     // An account without an agreement code is listed too.
-    EXPECT_EQ(listed, (QStringList{QStringLiteral("Banco: 001 - Conta: 98765- - Agência: 1234- - Convênio: 7654321"),
-                                   QStringLiteral("Banco: 033 - Conta: 98765- - Agência: 1234- - Convênio: 1234567"),
-                                   QStringLiteral("Banco: 104 - Conta: 98765- - Agência: 1234- - Convênio: ")}));
+    EXPECT_EQ(listed,
+              (QStringList{QStringLiteral("Banco: 001 - Conta: 98765- - Agência: 1234- - Convênio: 7654321"),
+                           QStringLiteral("Banco: 033 - Conta: 98765- - Agência: 1234- - Convênio: 1234567"),
+                           QStringLiteral("Banco: 104 - Conta: 98765- - Agência: 1234- - Convênio: ")}));
     EXPECT_EQ(form->DBEdit2->text(), QStringLiteral("3"));
     EXPECT_EQ(form->lblCarteiraModalidade->text(), QStringLiteral("Carteira Remessa"));
 }

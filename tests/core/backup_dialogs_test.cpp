@@ -6,18 +6,18 @@
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QTimer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using testing_support::FakePrompter;
@@ -25,10 +25,10 @@ using testing_support::TempDatabase;
 
 namespace {
 
-const QString kInUse = QStringLiteral(
-    "Falha na operação!. Se alguém estiver utilizando o programa, peça para sair e tente novamente!");
-const QString kRestoreQuestion = QStringLiteral(
-    "Este processo restaura os arquivos de um\n   \"backup\" para o seu disco rígido,\n    Deseja continuar?");
+const QString kInUse =
+    QStringLiteral("Falha na operação!. Se alguém estiver utilizando o programa, peça para sair e tente novamente!");
+const QString kRestoreQuestion =
+    QStringLiteral("Este processo restaura os arquivos de um\n   \"backup\" para o seu disco rígido,\n    Deseja continuar?");
 
 QByteArray readAll(const QString& path)
 {
@@ -45,8 +45,9 @@ struct Fixture : ::testing::Test {
 
     void SetUp() override
     {
-        db::execScript(t.connection(), QStringLiteral("CREATE TABLE Teste (Id INTEGER PRIMARY KEY, Nome TEXT COLLATE PTBR);"
-                                                      "CREATE INDEX ixTesteNome ON Teste (Nome);"));
+        db::execScript(t.connection(),
+                       QStringLiteral("CREATE TABLE Teste (Id INTEGER PRIMARY KEY, Nome TEXT COLLATE PTBR);"
+                                      "CREATE INDEX ixTesteNome ON Teste (Nome);"));
         addRows(QStringLiteral("José Álvaro"), 1);
         db::close();
     }
@@ -62,8 +63,8 @@ struct Fixture : ::testing::Test {
     {
         db::open(t.file(), QStringLiteral("check"));
         QStringList out;
-        QSqlQuery q = db::exec(QSqlDatabase::database(QStringLiteral("check")),
-                               QStringLiteral("SELECT Nome FROM Teste ORDER BY Nome"));
+        QSqlQuery q =
+            db::exec(QSqlDatabase::database(QStringLiteral("check")), QStringLiteral("SELECT Nome FROM Teste ORDER BY Nome"));
         while (q.next())
             out << q.value(0).toString().left(11);
         db::close(QStringLiteral("check"));
@@ -155,8 +156,9 @@ TEST_F(BackupDialogs, CancelOverwriteAndFloppyPaths)
     prompter.answer(ui::Yes);
     clickInDialog("btnCopia");
     runBackupDialog(t.folder());
-    EXPECT_EQ(prompter.texts(), (QStringList{QStringLiteral("Este backup já existe,\nDeseja sobrescrevê-lo?"),
-                                             QStringLiteral("Cópia efetuada com Sucesso!")}));
+    EXPECT_EQ(prompter.texts(),
+              (QStringList{QStringLiteral("Este backup já existe,\nDeseja sobrescrevê-lo?"),
+                           QStringLiteral("Cópia efetuada com Sucesso!")}));
     EXPECT_TRUE(readAll(archive).size() > 100);
 
     // The database itself is never the archive: refused, the window stays open, nothing lost.
@@ -198,8 +200,9 @@ TEST_F(BackupDialogs, RestoreReplacesTheDatabaseAndEndsTheProgram)
     ASSERT_EQ(prompter.shown().size(), 2);
     EXPECT_EQ(prompter.shown().at(0).text, kRestoreQuestion);
     EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Atenção"));
-    EXPECT_EQ(prompter.shown().at(1).text, QStringLiteral("Restauração efetuada com sucesso! O programa será "
-                                                          "fechado para que as atualizações produzam efeito!"));
+    EXPECT_EQ(prompter.shown().at(1).text,
+              QStringLiteral("Restauração efetuada com sucesso! O programa será "
+                             "fechado para que as atualizações produzam efeito!"));
     EXPECT_EQ(prompter.shown().at(1).title, QString());
     EXPECT_EQ(names(), QStringList{QStringLiteral("José Álvaro")});
     EXPECT_TRUE(leftovers().isEmpty());
@@ -220,7 +223,7 @@ TEST_F(BackupDialogs, RestoreLeavesTheDatabaseUntouchedWhenCancelledOrUnsound)
         QString file;            // chosen file; empty: cancelled
         int answer;
         bool mustEnd;
-        QString message;         // last message shown
+        QString message; // last message shown
     };
     QByteArray damaged = readAll(archive);
     damaged.truncate(damaged.size() / 2);
@@ -249,13 +252,25 @@ TEST_F(BackupDialogs, RestoreLeavesTheDatabaseUntouchedWhenCancelledOrUnsound)
 
     const QList<Case> cases = {
         {"open dialog cancelled", {}, QString(), ui::Yes, false, QString()},
-        {"missing file", {}, QDir(other.path()).filePath(QStringLiteral("nada.bkp")), ui::Yes, false,
+        {"missing file",
+         {},
+         QDir(other.path()).filePath(QStringLiteral("nada.bkp")),
+         ui::Yes,
+         false,
          QStringLiteral("Arquivo não encontrado\nEspecifique o local")},
         {"question answered No", {}, archive, ui::No, false, kRestoreQuestion},
         {"damaged archive", {}, damagedPath, ui::Yes, true, QStringLiteral("Impossível ler o arquivo")},
-        {"not a database", {}, junkArchive, ui::Yes, true,
+        {"not a database",
+         {},
+         junkArchive,
+         ui::Yes,
+         true,
          QStringLiteral("O banco de dados do backup está danificado e não foi restaurado.")},
-        {"no database in the archive", {}, otherArchive, ui::Yes, true,
+        {"no database in the archive",
+         {},
+         otherArchive,
+         ui::Yes,
+         true,
          QStringLiteral("O arquivo de backup não contém o banco de dados Dados.mdb.")},
     };
     for (const Case& c : cases) {
@@ -366,7 +381,8 @@ TEST(BackupChooser, TheFileChooserLeavesTheOverwriteQuestionToTheBackup)
         timer->start(20);
     };
     watch();
-    real.saveFileWithoutOverwriteQuestion(nullptr, QStringLiteral("Gravar Backup como"), existing, QStringLiteral("Backup (*.bkp)"));
+    real.saveFileWithoutOverwriteQuestion(nullptr, QStringLiteral("Gravar Backup como"), existing,
+                                          QStringLiteral("Backup (*.bkp)"));
     watch();
     real.saveFile(nullptr, QStringLiteral("Salvar"), existing, QString());
     EXPECT_EQ(asksItself, (QList<bool>{false, true}));

@@ -3,10 +3,10 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QDirIterator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -135,8 +135,8 @@ TEST(BackupFileFormat, IncompressibleChunkIsStoredRawAndFileListComesFirst)
     b.OutputStream = &out;
     ASSERT_TRUE(b.Backup({file}, QStringLiteral(":stream")));
     const QByteArray a = out.data();
-    const QByteArray listText = file.toLower().toLatin1() + "\t" + QByteArray::number(0x586F528F) + "="
-        + QByteArray::number(data.size()) + "\r\n";
+    const QByteArray listText =
+        file.toLower().toLatin1() + "\t" + QByteArray::number(0x586F528F) + "=" + QByteArray::number(data.size()) + "\r\n";
     EXPECT_EQ(b.SizeTotal, data.size() + listText.size());
     EXPECT_EQ(b.FilesTotal, 1);
     EXPECT_EQ(b.FilesProcessed, 1);
@@ -165,8 +165,8 @@ TEST(BackupFileFormat, FileListIsWrittenWhereOnlyThisUserCanReadIt)
     QTemporaryDir systemTemp;
     const QByteArray before = qgetenv("TMPDIR");
     qputenv("TMPDIR", systemTemp.path().toLocal8Bit());
-    QStringList loose;   // files straight in the shared folder
-    QStringList open;    // folders others may enter
+    QStringList loose; // files straight in the shared folder
+    QStringList open;  // folders others may enter
     int seen = 0;
     TBackupFile b;
     b.setSaveFileID(true);
@@ -208,7 +208,7 @@ TEST(BackupFileFormat, CompressionRateWithNothingArchivedIsZero)
     EXPECT_EQ(b.Versao(), QStringLiteral("XE3"));
 }
 
-class BackupFileRoundTrip : public ::testing::TestWithParam<TBackupFile::TCompressionLevel> {};
+class BackupFileRoundTrip : public ::testing::TestWithParam<TBackupFile::TCompressionLevel> { };
 
 TEST_P(BackupFileRoundTrip, RestoresEveryByteAndDate)
 {
@@ -382,7 +382,7 @@ struct ModeCase {
 
 } // namespace
 
-class BackupFileRestoreModes : public ::testing::TestWithParam<ModeCase> {};
+class BackupFileRestoreModes : public ::testing::TestWithParam<ModeCase> { };
 
 TEST_P(BackupFileRestoreModes, DecideByTargetAndDate)
 {
@@ -417,13 +417,10 @@ TEST_P(BackupFileRestoreModes, DecideByTargetAndDate)
 INSTANTIATE_TEST_SUITE_P(
     Table, BackupFileRestoreModes,
     ::testing::Values(ModeCase{TBackupFile::rmAll, "missing", true}, ModeCase{TBackupFile::rmAll, "newer", true},
-                      ModeCase{TBackupFile::rmNoOverwrite, "missing", true},
-                      ModeCase{TBackupFile::rmNoOverwrite, "older", false},
+                      ModeCase{TBackupFile::rmNoOverwrite, "missing", true}, ModeCase{TBackupFile::rmNoOverwrite, "older", false},
                       ModeCase{TBackupFile::rmNewer, "missing", true}, ModeCase{TBackupFile::rmNewer, "older", true},
-                      ModeCase{TBackupFile::rmNewer, "newer", false},
-                      ModeCase{TBackupFile::rmExisting, "missing", false},
-                      ModeCase{TBackupFile::rmExisting, "newer", true},
-                      ModeCase{TBackupFile::rmExistingNewer, "missing", false},
+                      ModeCase{TBackupFile::rmNewer, "newer", false}, ModeCase{TBackupFile::rmExisting, "missing", false},
+                      ModeCase{TBackupFile::rmExisting, "newer", true}, ModeCase{TBackupFile::rmExistingNewer, "missing", false},
                       ModeCase{TBackupFile::rmExistingNewer, "older", true},
                       ModeCase{TBackupFile::rmExistingNewer, "newer", false}));
 
@@ -545,8 +542,7 @@ TEST(BackupFileCorrupt, DamagedArchivesStopWithAClearMessage)
         {"cut after the data", good.chopped(4), TBackupFile::ErrReadArchive},
         {"bad zlib stream", compressedBad, TBackupFile::ErrCompression},
         {"dot-dot name", header() + entry("c:\\vorso\\..") + rawSegment("abc") + le(0), TBackupFile::ErrInvalidArchive},
-        {"name ending in a separator", header() + entry("/etc/") + rawSegment("abc") + le(0),
-         TBackupFile::ErrInvalidArchive},
+        {"name ending in a separator", header() + entry("/etc/") + rawSegment("abc") + le(0), TBackupFile::ErrInvalidArchive},
         {"volume switch before any entry", header() + le(12) + "NEXT:DISK002", TBackupFile::ErrInvalidArchive},
     };
     for (const CorruptCase& c : cases) {
@@ -573,8 +569,8 @@ TEST(BackupFileCorrupt, PathsInStoredNamesNeverLeaveTheTargetFolder)
 {
     QTemporaryDir dir;
     QTemporaryDir target;
-    const QByteArray bytes = header() + entry("..\\..\\fora.txt") + rawSegment("abc") + entry("/tmp/../../etc/dentro.txt")
-        + rawSegment("def") + le(0);
+    const QByteArray bytes =
+        header() + entry("..\\..\\fora.txt") + rawSegment("abc") + entry("/tmp/../../etc/dentro.txt") + rawSegment("def") + le(0);
     TBackupFile rb;
     Recorder rr(rb);
     ASSERT_TRUE(rb.Restaurar(rawArchive(dir, bytes), target.path()));
@@ -640,8 +636,8 @@ TEST(BackupFileRestore, BlocksOfAnyChunkSizeAndRawBlocksMixInOneSegment)
     QTemporaryDir dir;
     const QByteArray big(40000, 'a');
     const QByteArray stream = qCompress(big).mid(4);
-    const QByteArray bytes = header() + entry("c:\\dados\\misto.txt") + QByteArray("EC2\0", 4) + le(stream.size())
-        + stream + le(-3) + "xyz" + le(stream.size()) + stream + le(0) + le(0);
+    const QByteArray bytes = header() + entry("c:\\dados\\misto.txt") + QByteArray("EC2\0", 4) + le(stream.size()) + stream
+        + le(-3) + "xyz" + le(stream.size()) + stream + le(0) + le(0);
     TBackupFile rb;
     Recorder rr(rb);
     ASSERT_TRUE(rb.Restaurar(rawArchive(dir, bytes), dir.path()));

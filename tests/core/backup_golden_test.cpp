@@ -71,18 +71,15 @@ const GoldenCase kGolden[] = {
      "5f0000007801015400abff53696e64696361746f20646f732054726162616c6861646f7265730a53696e64696361746f20646f7320"
      "54726162616c6861646f7265730a53696e64696361746f20646f732054726162616c6861646f7265730a371b1f3f",
      "RAW0e0000007801010300fcff6963610265012e"},
-    {"padrao", TBackupFile::clDefault,
-     "27000000789c0bcecc4bc94c4e2cc95748c92f5608294a4c4accc9484cc92f4a2de60a26530e00371b1f3f",
+    {"padrao", TBackupFile::clDefault, "27000000789c0bcecc4bc94c4e2cc95748c92f5608294a4c4accc9484cc92f4a2de60a26530e00371b1f3f",
      "5e000000789cedc9c10980301000b0bf5374a7bac0e90916c442dbfd710b5fc937b5bdd9ce58bd649f651f71c47347f671cdad3ae7"
      "9c73ce39e79c73ce39e79c73ce39e79c73ce39e79c73ce39e79c73ce39e79c73ce39e79c73ee97fb00c077cf220b000000789ccb4c"
      "4e04000265012e"},
-    {"maximo", TBackupFile::clMax,
-     "2700000078da0bcecc4bc94c4e2cc95748c92f5608294a4c4accc9484cc92f4a2de60a26530e00371b1f3f",
+    {"maximo", TBackupFile::clMax, "2700000078da0bcecc4bc94c4e2cc95748c92f5608294a4c4accc9484cc92f4a2de60a26530e00371b1f3f",
      "5e00000078daedc9c10980301000b0bf5374a7bac0e90916c442dbfd710b5fc937b5bdd9ce58bd649f651f71c47347f671cdad3ae7"
      "9c73ce39e79c73ce39e79c73ce39e79c73ce39e79c73ce39e79c73ce39e79c73ce39e79c73ee97fb00c077cf220b00000078dacb4c"
      "4e04000265012e"},
-    {"rapido", TBackupFile::clFastest,
-     "2700000078010bcecc4bc94c4e2cc95748c92f5608294a4c4accc9484cc92f4a2de60a26530e00371b1f3f",
+    {"rapido", TBackupFile::clFastest, "2700000078010bcecc4bc94c4e2cc95748c92f5608294a4c4accc9484cc92f4a2de60a26530e00371b1f3f",
      "9b0000007801edd7cd0980300c06d0bb5374a7ba40348205b1d0767fdcc2d33be716f2f3bddade6c67ac5eb2cfb28f38e2b923fbb8"
      "e656d5f4c54cd807b7c08df41ffc46b940269215e56446e02336644336644336644336644336644336644336644336644336644336"
      "644336644336644336644336644336644336644336644336644336644336644336644336644336644336644336fcc5861fc077cf22"
@@ -164,8 +161,8 @@ TEST(BackupArchiveGolden, VolumesSplitAtTheLimitByteExact)
 
     struct Case {
         const char* label;
-        int extra;          // MaxSize - 16484 - (position after the first marker)
-        int blocksOnFirst;  // chunks the first volume holds
+        int extra;         // MaxSize - 16484 - (position after the first marker)
+        int blocksOnFirst; // chunks the first volume holds
     } cases[] = {{"um bloco no primeiro volume", 1, 1}, {"primeiro volume com segmento vazio", 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -211,7 +208,8 @@ TEST(BackupArchiveGolden, VolumesSplitAtTheLimitByteExact)
             EXPECT_EQ(got.size(), volumes[v - 1].size());
             EXPECT_TRUE(got == volumes[v - 1]);
         }
-        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Vorso.%1").arg(volumes.size() + 1, 3, 10, QLatin1Char('0')))));
+        EXPECT_FALSE(
+            QFileInfo::exists(dir.filePath(QStringLiteral("Vorso.%1").arg(volumes.size() + 1, 3, 10, QLatin1Char('0')))));
 
         QTemporaryDir out;
         TBackupFile r;

@@ -1,7 +1,7 @@
 #include "cadastro_helpers.h"
+#include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisa.h"
-#include "core/data/Session.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 
@@ -177,8 +177,8 @@ TEST_F(RecordEditor, SaveLevelHoldsForTheButtonAndForCtrlEnter)
         int nivelUsuario;
         bool saved;
     };
-    for (const Case& c : {Case{"button", 7, false}, Case{"ctrl+enter", 7, false}, Case{"button", 8, true},
-                          Case{"ctrl+enter", 9, true}}) {
+    for (const Case& c :
+         {Case{"button", 7, false}, Case{"ctrl+enter", 7, false}, Case{"button", 8, true}, Case{"ctrl+enter", 9, true}}) {
         SCOPED_TRACE(std::string(c.how) + " level " + std::to_string(c.nivelUsuario));
         delete form.data();
         db::exec(QStringLiteral("DELETE FROM CoisasTeste"));
@@ -262,15 +262,13 @@ TEST_F(RecordEditor, KeyboardProtocol)
         {"Down does nothing while browsing", Qt::Key_Down, Qt::NoModifier, Browse, descricao, focusIs("DBEdit1")},
         {"Down stays in a lookup combo", Qt::Key_Down, Qt::NoModifier, Edit, combo, focusIs("lcbTipo")},
         {"PageDown goes to Gravar", Qt::Key_PageDown, Qt::NoModifier, Edit, descricao, focusIs("btnGrava")},
-        {"PageDown does nothing while browsing", Qt::Key_PageDown, Qt::NoModifier, Browse, descricao,
-         focusIs("DBEdit1")},
+        {"PageDown does nothing while browsing", Qt::Key_PageDown, Qt::NoModifier, Browse, descricao, focusIs("DBEdit1")},
         {"Ctrl+Enter posts", Qt::Key_Return, Qt::ControlModifier, Edit, descricao,
          [](TformCadTeste* f, FakePrompter&) {
              EXPECT_EQ(f->tbCadastro->state(), db::Dataset::Browse);
              EXPECT_EQ(count(QStringLiteral("Descricao = 'Coisa 1x'")), 1);
          }},
-        {"Ctrl+Enter edits while browsing", Qt::Key_Return, Qt::ControlModifier, Browse, descricao,
-         stateIs(db::Dataset::Edit)},
+        {"Ctrl+Enter edits while browsing", Qt::Key_Return, Qt::ControlModifier, Browse, descricao, stateIs(db::Dataset::Edit)},
         {"Ctrl+Insert appends", Qt::Key_Insert, Qt::ControlModifier, Browse, descricao,
          [](TformCadTeste* f, FakePrompter&) {
              EXPECT_EQ(f->tbCadastro->state(), db::Dataset::Insert);
@@ -383,9 +381,9 @@ TEST_F(RecordEditor, LookupComboFollowsTheListAndDeleteEmptiesIt)
 TEST_F(RecordEditor, F2InALookupFieldStoresTheAnswer)
 {
     open(1);
-    form->setPesquisaCampo(form->lcbTipo, {QStringLiteral("Tipo"), QStringLiteral("Tipo_ID, Nome AS Tipo"),
-                                           QStringLiteral("TiposTeste"), QStringLiteral("Nome"),
-                                           QStringLiteral("Tipo_ID"), QStringLiteral("Nome")});
+    form->setPesquisaCampo(form->lcbTipo,
+                           {QStringLiteral("Tipo"), QStringLiteral("Tipo_ID, Nome AS Tipo"), QStringLiteral("TiposTeste"),
+                            QStringLiteral("Nome"), QStringLiteral("Tipo_ID"), QStringLiteral("Nome")});
     struct Case {
         QString typed;
         QString shown;

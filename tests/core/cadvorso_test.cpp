@@ -1,11 +1,11 @@
 // The union record editor, driven offscreen on a new database.
-#include "core/union/CadVorso.h"
-#include "core/union/ControlesDados.h"
+#include "core/config/Secrets.h"
+#include "core/config/Settings.h"
 #include "core/data/DataModulePrincipal.h"
 #include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisa.h"
-#include "core/config/Secrets.h"
-#include "core/config/Settings.h"
+#include "core/union/CadVorso.h"
+#include "core/union/ControlesDados.h"
 #include "platform/net/Smtp.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
@@ -25,8 +25,8 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <arpa/inet.h>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -101,7 +101,7 @@ private:
                 m_requests << QString::fromUtf8(request.left(request.indexOf("\r\n")));
             }
             const QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: "
-                                     + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body;
+                + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body;
             ::send(client, reply.constData(), reply.size(), MSG_NOSIGNAL);
             ::close(client);
         }
@@ -145,8 +145,7 @@ protected:
     // Lets the closed form go away (it deletes itself on close).
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-    template <class W>
-    W* find(const char* name) const
+    template <class W> W* find(const char* name) const
     {
         W* w = form->findChild<W*>(QString::fromLatin1(name));
         EXPECT_TRUE(w) << name;
@@ -215,14 +214,15 @@ TEST_F(CadVorsoTest, OpensOnTheUnionRowInEditState)
     EXPECT_EQ(form->PageControl1->currentIndex(), 0);
     EXPECT_EQ(form->PageControl1->tabText(0), QStringLiteral("Sindicato"));
     EXPECT_EQ(form->txtNomeAbrv->text(), QStringLiteral("SINDICATO X"));
-    const QStringList pages{QStringLiteral("Sindicato"), QStringLiteral("Carteirinha"), QStringLiteral("Boletos / Guias"),
-                            QStringLiteral("Regras do Sindicato"), QStringLiteral("Regras Dentista"),
-                            QStringLiteral("Envio de SMS / E-mail")};
+    const QStringList pages{QStringLiteral("Sindicato"),       QStringLiteral("Carteirinha"),
+                            QStringLiteral("Boletos / Guias"), QStringLiteral("Regras do Sindicato"),
+                            QStringLiteral("Regras Dentista"), QStringLiteral("Envio de SMS / E-mail")};
     for (int i = 0; i < pages.size(); ++i)
         EXPECT_EQ(form->PageControl1->tabText(i), pages[i]);
-    const QStringList kinds{QStringLiteral("Associativa"), QStringLiteral("Confederativa"),
-                            QStringLiteral("Negocial / Assistencial"), QStringLiteral("Sindical"),
-                            QStringLiteral("Sócio/Usuário"), QStringLiteral("Outras Guias"), QStringLiteral("Acordos")};
+    const QStringList kinds{
+        QStringLiteral("Associativa"), QStringLiteral("Confederativa"), QStringLiteral("Negocial / Assistencial"),
+        QStringLiteral("Sindical"),    QStringLiteral("Sócio/Usuário"), QStringLiteral("Outras Guias"),
+        QStringLiteral("Acordos")};
     ASSERT_EQ(form->pcBoletos->count(), kinds.size());
     for (int i = 0; i < kinds.size(); ++i)
         EXPECT_EQ(form->pcBoletos->tabText(i), kinds[i]);
@@ -265,7 +265,8 @@ TEST_F(CadVorsoTest, AgeLimitsAndTheModemPortTakeWhatTheirColumnsHold)
     QTest::keyClicks(porta, QStringLiteral("/dev/ttyUSB0"));
     form->btnSalvar->click();
     settle();
-    EXPECT_EQ(db::scalar(QStringLiteral("SELECT PortaModem3G || ' ' || IdadeExclusao || ' ' || IdadeExclusaoF FROM Sindicato")).toString(),
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT PortaModem3G || ' ' || IdadeExclusao || ' ' || IdadeExclusaoF FROM Sindicato"))
+                  .toString(),
               QStringLiteral("/dev/ttyUSB0 24 5"));
 }
 
@@ -277,7 +278,8 @@ TEST_F(CadVorsoTest, ChoosingSmtpEnablesItsFieldsAndIsSaved)
     for (QRadioButton* b : form->gbTipoEnvioEmail->findChildren<QRadioButton*>())
         kinds.insert(b->text(), b);
     // No Windows program is named on this system.
-    ASSERT_EQ(kinds.keys(), (QStringList{QStringLiteral("Envio direto pelo servidor SMTP"), QStringLiteral("Programa de e-mail padrão")}));
+    ASSERT_EQ(kinds.keys(),
+              (QStringList{QStringLiteral("Envio direto pelo servidor SMTP"), QStringLiteral("Programa de e-mail padrão")}));
     const QList<QWidget*> smtp{form->txtUsuarioEmail, form->txtSenhaEmail, form->txtPortaEmail, form->txtHostEmail,
                                form->txtEmailEnvio};
     for (QWidget* w : smtp)
@@ -407,7 +409,7 @@ TEST_F(CadVorsoTest, FailedPostKeepsTheFormOpenInEditState)
     EXPECT_EQ(prompter.shown().first().icon, ui::Icon::Error);
     EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("gravação recusada"))) << prompter.lastText().toStdString();
     EXPECT_TRUE(dm.Sindicato(QStringLiteral("Contato")).isNull()); // the shared copy was not read again
-    EXPECT_TRUE(net::smtp().settings().agent.isEmpty()); // not set up again
+    EXPECT_TRUE(net::smtp().settings().agent.isEmpty());           // not set up again
     EXPECT_EQ(form->txtNomeAbrv->text(), QStringLiteral("NOVO"));
 
     // Nothing typed was lost: once the database accepts, the same form saves it.
@@ -499,10 +501,16 @@ TEST_F(CadVorsoTest, EnableRules)
     };
     const QList<Rule> rules{
         {"SocioUsuarioDentista", "ckSocioUsuarioAgendaDentista", {QStringLiteral("ckSocioUsuarioAgendaEmergencia")}, false},
-        {"CobrarPlanoOdontologico", "ckCobrarPlanoOdontologico",
-         {QStringLiteral("txtVrPlOdontSocio"), QStringLiteral("txtVrPlOdontDependente")}, false},
-        {"MostrarVrBoletoAssociativa", "ckMostrarVrBoletoAssociativa", {QStringLiteral("ckImprimirValorAssociativaBoleto")}, true},
-        {"TipoEnvio_Email", nullptr,
+        {"CobrarPlanoOdontologico",
+         "ckCobrarPlanoOdontologico",
+         {QStringLiteral("txtVrPlOdontSocio"), QStringLiteral("txtVrPlOdontDependente")},
+         false},
+        {"MostrarVrBoletoAssociativa",
+         "ckMostrarVrBoletoAssociativa",
+         {QStringLiteral("ckImprimirValorAssociativaBoleto")},
+         true},
+        {"TipoEnvio_Email",
+         nullptr,
          {QStringLiteral("txtUsuarioEmail"), QStringLiteral("txtSenhaEmail"), QStringLiteral("txtPortaEmail"),
           QStringLiteral("txtHostEmail"), QStringLiteral("txtEmailEnvio")},
          false},
@@ -635,7 +643,8 @@ TEST_F(CadVorsoTest, PostalCodeLookupOnLeavingTheCep)
         EXPECT_EQ(server.requests().size(), c.asks ? 1 : 0);
         EXPECT_EQ(checks - checksBefore, c.asks ? 1 : 0);
         if (c.asks) {
-            EXPECT_TRUE(server.requests().value(0).contains(QStringLiteral("cep=12345-678"))) << server.requests().value(0).toStdString();
+            EXPECT_TRUE(server.requests().value(0).contains(QStringLiteral("cep=12345-678")))
+                << server.requests().value(0).toStdString();
             EXPECT_EQ(form->txtEndereco->text(), QStringLiteral("Rua A"));
             EXPECT_EQ(form->txtBairro->text(), QStringLiteral("Centro"));
             EXPECT_EQ(form->lcbMunicipio->currentText(), QStringLiteral("São Paulo - SP"));
@@ -714,9 +723,10 @@ TEST_F(CadVorsoTest, UnusableKeyFileStopsTheSaveWithoutStoringInClear)
     ASSERT_FALSE(form.isNull());
     EXPECT_EQ(form->tbSindicato->state(), db::Dataset::Edit);
     ASSERT_EQ(prompter.shown().size(), 1);
-    EXPECT_EQ(prompter.lastText(), QStringLiteral("Não foi possível guardar as senhas com segurança: o arquivo de chave %1 "
-                                                  "não pôde ser criado ou lido.")
-                                       .arg(secrets::keyFile()));
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("Não foi possível guardar as senhas com segurança: o arquivo de chave %1 "
+                             "não pôde ser criado ou lido.")
+                  .arg(secrets::keyFile()));
     EXPECT_TRUE(column("Senha_Email").isNull());
     EXPECT_EQ(form->txtSenhaEmail->text(), QStringLiteral("s3gredo!")); // nothing typed is lost
 }
@@ -781,53 +791,115 @@ TEST_F(CadVorsoTest, EveryColumnHasOneControlOfItsKind)
     struct Case {
         const char* column;
         char kind;
-        int length;        // E and S: characters accepted (0 = mask)
-        const char* mask;  // E: the mask as the edit holds it
+        int length;       // E and S: characters accepted (0 = mask)
+        const char* mask; // E: the mask as the edit holds it
     };
     const Case cases[] = {
-        {"Nome", 'M', 0, ""}, {"NomeAbrv", 'E', 60, ""}, {"CNPJ", 'E', 0, "00.000.000/0000-00"},
-        {"Endereco", 'E', 50, ""}, {"Numero", 'E', 7, ""}, {"Complemento", 'E', 25, ""}, {"Bairro", 'E', 30, ""},
-        {"CEP", 'E', 0, "00000-000"}, {"Municipio_ID", 'L', 0, ""}, {"Fones", 'E', 14, ""}, {"Contato", 'E', 30, ""},
-        {"email", 'E', 150, ""}, {"Site", 'E', 150, ""}, {"BaseTerritorial", 'M', 0, ""}, {"SedePropria", 'C', 0, ""},
+        {"Nome", 'M', 0, ""},
+        {"NomeAbrv", 'E', 60, ""},
+        {"CNPJ", 'E', 0, "00.000.000/0000-00"},
+        {"Endereco", 'E', 50, ""},
+        {"Numero", 'E', 7, ""},
+        {"Complemento", 'E', 25, ""},
+        {"Bairro", 'E', 30, ""},
+        {"CEP", 'E', 0, "00000-000"},
+        {"Municipio_ID", 'L', 0, ""},
+        {"Fones", 'E', 14, ""},
+        {"Contato", 'E', 30, ""},
+        {"email", 'E', 150, ""},
+        {"Site", 'E', 150, ""},
+        {"BaseTerritorial", 'M', 0, ""},
+        {"SedePropria", 'C', 0, ""},
         {"Logotipo", 'I', 0, ""},
-        {"Presidente", 'E', 50, ""}, {"AssinaturaPresidente", 'I', 0, ""}, {"NomeVorsoCart", 'E', 240, ""},
-        {"LogoFederacao", 'I', 0, ""}, {"LogoCentral", 'I', 0, ""}, {"Logo3", 'I', 0, ""},
-        {"EnderecoCarteirinha", 'C', 0, ""}, {"TipoDocumentoCarteirinha", 'R', 0, ""},
-        {"ContaAssociativa_ID", 'L', 0, ""}, {"LocalPgtoAssociativa", 'E', 80, ""}, {"InstrucoesAssociativa", 'M', 0, ""},
-        {"MostrarVrBoletoAssociativa", 'C', 0, ""}, {"ControlaAssociativa", 'C', 0, ""},
-        {"ValorAssociativa", '$', 0, ""}, {"ValorAdicionalAssociativa", '$', 0, ""},
-        {"ImprimirValorAssociativaBoleto", 'C', 0, ""}, {"AssociativaAberta", 'C', 0, ""},
-        {"AssociativaDataAdmissao", 'C', 0, ""}, {"RecebeAssociativaMesCadSocio", 'C', 0, ""},
-        {"ContaConfederativa_ID", 'L', 0, ""}, {"LocalPgtoConfederativa", 'E', 80, ""},
-        {"InstrucoesConfederativa", 'M', 0, ""}, {"MostrarVrBoletoConfederativa", 'C', 0, ""},
-        {"ControlaConfederativa", 'C', 0, ""}, {"PercConfederativa", 'E', 20, ""},
-        {"ContaNegocial_ID", 'L', 0, ""}, {"LocalPgtoNegocial", 'E', 80, ""}, {"InstrucoesNegocial", 'M', 0, ""},
-        {"MostrarVrBoletoNegocial", 'C', 0, ""}, {"ControlaNegocial", 'C', 0, ""}, {"CodBarrasNegocial", 'C', 0, ""},
+        {"Presidente", 'E', 50, ""},
+        {"AssinaturaPresidente", 'I', 0, ""},
+        {"NomeVorsoCart", 'E', 240, ""},
+        {"LogoFederacao", 'I', 0, ""},
+        {"LogoCentral", 'I', 0, ""},
+        {"Logo3", 'I', 0, ""},
+        {"EnderecoCarteirinha", 'C', 0, ""},
+        {"TipoDocumentoCarteirinha", 'R', 0, ""},
+        {"ContaAssociativa_ID", 'L', 0, ""},
+        {"LocalPgtoAssociativa", 'E', 80, ""},
+        {"InstrucoesAssociativa", 'M', 0, ""},
+        {"MostrarVrBoletoAssociativa", 'C', 0, ""},
+        {"ControlaAssociativa", 'C', 0, ""},
+        {"ValorAssociativa", '$', 0, ""},
+        {"ValorAdicionalAssociativa", '$', 0, ""},
+        {"ImprimirValorAssociativaBoleto", 'C', 0, ""},
+        {"AssociativaAberta", 'C', 0, ""},
+        {"AssociativaDataAdmissao", 'C', 0, ""},
+        {"RecebeAssociativaMesCadSocio", 'C', 0, ""},
+        {"ContaConfederativa_ID", 'L', 0, ""},
+        {"LocalPgtoConfederativa", 'E', 80, ""},
+        {"InstrucoesConfederativa", 'M', 0, ""},
+        {"MostrarVrBoletoConfederativa", 'C', 0, ""},
+        {"ControlaConfederativa", 'C', 0, ""},
+        {"PercConfederativa", 'E', 20, ""},
+        {"ContaNegocial_ID", 'L', 0, ""},
+        {"LocalPgtoNegocial", 'E', 80, ""},
+        {"InstrucoesNegocial", 'M', 0, ""},
+        {"MostrarVrBoletoNegocial", 'C', 0, ""},
+        {"ControlaNegocial", 'C', 0, ""},
+        {"CodBarrasNegocial", 'C', 0, ""},
         {"NegocialAberta", 'C', 0, ""},
-        {"LocalPgtoSindical", 'E', 80, ""}, {"InstrucoesSindical", 'M', 0, ""}, {"ControlaSindical", 'C', 0, ""},
-        {"Codigo", 'E', 0, "000.000.00000-0"}, {"AgenciaSindical", 'E', 4, ""}, {"FormatarSindical", 'C', 0, ""},
+        {"LocalPgtoSindical", 'E', 80, ""},
+        {"InstrucoesSindical", 'M', 0, ""},
+        {"ControlaSindical", 'C', 0, ""},
+        {"Codigo", 'E', 0, "000.000.00000-0"},
+        {"AgenciaSindical", 'E', 4, ""},
+        {"FormatarSindical", 'C', 0, ""},
         {"SindicalAberta", 'C', 0, ""},
-        {"ContaSocUsuario_ID", 'L', 0, ""}, {"LocalPgtoMenSoc", 'E', 80, ""}, {"InstrucoesMensSoc", 'M', 0, ""},
+        {"ContaSocUsuario_ID", 'L', 0, ""},
+        {"LocalPgtoMenSoc", 'E', 80, ""},
+        {"InstrucoesMensSoc", 'M', 0, ""},
         {"ValorMensalidade", '$', 0, ""},
-        {"ContaOutrasGuias_ID", 'L', 0, ""}, {"LocalPgtoOrcamentaria", 'E', 80, ""},
-        {"InstrucoesOrcamentaria", 'M', 0, ""}, {"MostrarVrBoletoOrcamentaria", 'C', 0, ""},
+        {"ContaOutrasGuias_ID", 'L', 0, ""},
+        {"LocalPgtoOrcamentaria", 'E', 80, ""},
+        {"InstrucoesOrcamentaria", 'M', 0, ""},
+        {"MostrarVrBoletoOrcamentaria", 'C', 0, ""},
         {"ControlaOrcamentaria", 'C', 0, ""},
-        {"ContaAcordos_ID", 'L', 0, ""}, {"LocalPgtoAcordo", 'E', 80, ""}, {"InstrucoesAcordo", 'M', 0, ""},
+        {"ContaAcordos_ID", 'L', 0, ""},
+        {"LocalPgtoAcordo", 'E', 80, ""},
+        {"InstrucoesAcordo", 'M', 0, ""},
         {"MostrarVrBoletoAcordo", 'C', 0, ""},
-        {"NomeArquivo", 'R', 0, ""}, {"NomeContribArq", 'C', 0, ""},
-        {"IdadeExclusao", 'E', 5, ""}, {"IdadeExclusaoF", 'E', 5, ""}, {"DiasAlertaBoleto", 'E', 9, ""},
-        {"ImprimeCartaCadSoc", 'C', 0, ""}, {"RotacionaImagem", 'C', 0, ""}, {"LogotipoCartas", 'C', 0, ""},
-        {"PapelTimbradoGuiaColonia", 'C', 0, ""}, {"PapelTimbradoCartaSocio", 'C', 0, ""},
-        {"AvisoPatronalRepetido", 'C', 0, ""}, {"AvisoSocioRepetido", 'C', 0, ""}, {"CTPSObrigatorio", 'C', 0, ""},
-        {"MostrarTotaisRecebimento", 'C', 0, ""}, {"BuscaCEP", 'C', 0, ""}, {"EncaixesHomologacao", 'C', 0, ""},
-        {"SocioUsuarioDentista", 'C', 0, ""}, {"SocioUsuarioAgendaEmergencia", 'C', 0, ""},
-        {"EncaixesDentista", 'C', 0, ""}, {"TelefoneSocioAgenda", 'C', 0, ""}, {"CelularObrigatorioDentista", 'C', 0, ""},
-        {"MaxEmergenciaDentista", 'N', 0, ""}, {"CobrarPlanoOdontologico", 'C', 0, ""},
-        {"VrPlOdontSocio", '$', 0, ""}, {"VrPlOdontDependente", '$', 0, ""},
-        {"TipoEnvioSMS", 'R', 0, ""}, {"Usuario_SMS", 'E', 20, ""}, {"Senha_SMS", 'S', 20, ""},
-        {"PortaModem3G", 'E', 255, ""} /* a device path: /dev/ttyUSB0 */, {"VelocidadeModem3G", 'E', 6, ""}, {"SMSPadraoDentista", 'E', 150, ""},
-        {"TipoEnvio_Email", 'R', 0, ""}, {"Usuario_Email", 'E', 20, ""}, {"Senha_Email", 'S', 20, ""},
-        {"Porta_Email", 'E', 5, ""}, {"Host_Email", 'E', 30, ""}, {"Email_Envio", 'E', 100, ""},
+        {"NomeArquivo", 'R', 0, ""},
+        {"NomeContribArq", 'C', 0, ""},
+        {"IdadeExclusao", 'E', 5, ""},
+        {"IdadeExclusaoF", 'E', 5, ""},
+        {"DiasAlertaBoleto", 'E', 9, ""},
+        {"ImprimeCartaCadSoc", 'C', 0, ""},
+        {"RotacionaImagem", 'C', 0, ""},
+        {"LogotipoCartas", 'C', 0, ""},
+        {"PapelTimbradoGuiaColonia", 'C', 0, ""},
+        {"PapelTimbradoCartaSocio", 'C', 0, ""},
+        {"AvisoPatronalRepetido", 'C', 0, ""},
+        {"AvisoSocioRepetido", 'C', 0, ""},
+        {"CTPSObrigatorio", 'C', 0, ""},
+        {"MostrarTotaisRecebimento", 'C', 0, ""},
+        {"BuscaCEP", 'C', 0, ""},
+        {"EncaixesHomologacao", 'C', 0, ""},
+        {"SocioUsuarioDentista", 'C', 0, ""},
+        {"SocioUsuarioAgendaEmergencia", 'C', 0, ""},
+        {"EncaixesDentista", 'C', 0, ""},
+        {"TelefoneSocioAgenda", 'C', 0, ""},
+        {"CelularObrigatorioDentista", 'C', 0, ""},
+        {"MaxEmergenciaDentista", 'N', 0, ""},
+        {"CobrarPlanoOdontologico", 'C', 0, ""},
+        {"VrPlOdontSocio", '$', 0, ""},
+        {"VrPlOdontDependente", '$', 0, ""},
+        {"TipoEnvioSMS", 'R', 0, ""},
+        {"Usuario_SMS", 'E', 20, ""},
+        {"Senha_SMS", 'S', 20, ""},
+        {"PortaModem3G", 'E', 255, ""} /* a device path: /dev/ttyUSB0 */,
+        {"VelocidadeModem3G", 'E', 6, ""},
+        {"SMSPadraoDentista", 'E', 150, ""},
+        {"TipoEnvio_Email", 'R', 0, ""},
+        {"Usuario_Email", 'E', 20, ""},
+        {"Senha_Email", 'S', 20, ""},
+        {"Porta_Email", 'E', 5, ""},
+        {"Host_Email", 'E', 30, ""},
+        {"Email_Envio", 'E', 100, ""},
     };
 
     QSet<QString> listed;
@@ -851,13 +923,27 @@ TEST_F(CadVorsoTest, EveryColumnHasOneControlOfItsKind)
             ASSERT_TRUE(qobject_cast<DBSecretEdit*>(w)) << c.column;
             EXPECT_EQ(qobject_cast<DBSecretEdit*>(w)->maxLength(), c.length) << c.column;
             break;
-        case 'M': EXPECT_TRUE(qobject_cast<dbui::DBMemo*>(w)) << c.column; break;
-        case 'C': EXPECT_TRUE(qobject_cast<dbui::DBCheckBox*>(w)) << c.column; break;
-        case 'R': EXPECT_TRUE(qobject_cast<dbui::DBRadioGroup*>(w)) << c.column; break;
-        case 'L': EXPECT_TRUE(qobject_cast<dbui::DBLookupCombo*>(w)) << c.column; break;
-        case '$': EXPECT_TRUE(qobject_cast<dbui::DBDecimalEdit*>(w)) << c.column; break;
-        case 'N': EXPECT_TRUE(qobject_cast<DBSpinEdit*>(w)) << c.column; break;
-        case 'I': EXPECT_TRUE(qobject_cast<dbui::DBImage*>(w)) << c.column; break;
+        case 'M':
+            EXPECT_TRUE(qobject_cast<dbui::DBMemo*>(w)) << c.column;
+            break;
+        case 'C':
+            EXPECT_TRUE(qobject_cast<dbui::DBCheckBox*>(w)) << c.column;
+            break;
+        case 'R':
+            EXPECT_TRUE(qobject_cast<dbui::DBRadioGroup*>(w)) << c.column;
+            break;
+        case 'L':
+            EXPECT_TRUE(qobject_cast<dbui::DBLookupCombo*>(w)) << c.column;
+            break;
+        case '$':
+            EXPECT_TRUE(qobject_cast<dbui::DBDecimalEdit*>(w)) << c.column;
+            break;
+        case 'N':
+            EXPECT_TRUE(qobject_cast<DBSpinEdit*>(w)) << c.column;
+            break;
+        case 'I':
+            EXPECT_TRUE(qobject_cast<dbui::DBImage*>(w)) << c.column;
+            break;
         }
     }
     // Nothing else of the row is bound, and every column but the key and the two slip-output
@@ -903,7 +989,7 @@ TEST_F(CadVorsoTest, ClosingTheFormFromTheCepDoesNotLookItUp)
         EXPECT_TRUE(server.requests().isEmpty());
         EXPECT_EQ(prompter.shown().size(), before.size());
         EXPECT_EQ(column("Endereco").toString(), QStringLiteral("Antiga"));
-        EXPECT_EQ(column("CEP").toString(), QString::fromLatin1(button) == QLatin1String("btnSalvar")
-                                                ? QStringLiteral("12345-678") : QString());
+        EXPECT_EQ(column("CEP").toString(),
+                  QString::fromLatin1(button) == QLatin1String("btnSalvar") ? QStringLiteral("12345-678") : QString());
     }
 }

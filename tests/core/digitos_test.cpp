@@ -4,7 +4,11 @@
 
 TEST(CheckDigitsDocuments, ValidatorsTable)
 {
-    struct Case { bool (*fn)(const QString&); const char* text; bool valid; };
+    struct Case {
+        bool (*fn)(const QString&);
+        const char* text;
+        bool valid;
+    };
     const Case cases[] = {
         {ValidaCPF, "123.456.789-09", true},
         {ValidaCPF, "12345678909", true},
@@ -31,18 +35,17 @@ TEST(CheckDigitsDocuments, ValidatorsTable)
 
 TEST(CheckDigitsBanks, DigitRoutinesTable)
 {
-    struct Case { int (*fn)(const QString&); const char* digits; int expected; };
+    struct Case {
+        int (*fn)(const QString&);
+        const char* digits;
+        int expected;
+    };
     const Case cases[] = {
-        {Modulo10, "123", 0},
-        {Modulo10, "453", 1},
-        {Modulo11, "123", 6},
-        {Modulo11, "99", 0},
-        {Modulo11Barras, "99", 1},
-        {Modulo11Barras, "0019", 1},
-        {Modulo11Barras, "123", 6},
-        {DigitoCodigoBarras, "0019", 1},
-        {Modulo10Pesos7319, "1234", 8},
-        {Modulo10Pesos7319, "9999", 0},
+        {Modulo10, "123", 0},           {Modulo10, "453", 1},
+        {Modulo11, "123", 6},           {Modulo11, "99", 0},
+        {Modulo11Barras, "99", 1},      {Modulo11Barras, "0019", 1},
+        {Modulo11Barras, "123", 6},     {DigitoCodigoBarras, "0019", 1},
+        {Modulo10Pesos7319, "1234", 8}, {Modulo10Pesos7319, "9999", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.fn(QString::fromLatin1(c.digits)), c.expected) << c.digits;

@@ -1,8 +1,8 @@
+#include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
 #include "core/helpers/FuncoesGerais.h"
 #include "core/helpers/FuncoesTexto.h"
 #include "core/users/Password.h"
-#include "core/data/Session.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
 #include "support/CoreTables.h"
@@ -11,9 +11,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlQuery>
@@ -105,9 +105,13 @@ TEST(PasswordHash, IterationCountsOutsideTheBoundNeverMatch)
                   1);
         return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
             .arg(claimed)
-            .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(QByteArray(reinterpret_cast<char*>(out), 32).toBase64()));
+            .arg(QString::fromLatin1(salt.toBase64()),
+                 QString::fromLatin1(QByteArray(reinterpret_cast<char*>(out), 32).toBase64()));
     };
-    struct Case { int iterations; bool matches; };
+    struct Case {
+        int iterations;
+        bool matches;
+    };
     const Case inRange[] = {{1000, true}, {120000, true}, {999, false}, {1, false}};
     for (const Case& c : inRange)
         EXPECT_EQ(password::verify(QStringLiteral("segredo"), stored(c.iterations, c.iterations)), c.matches) << c.iterations;
@@ -148,7 +152,8 @@ TEST_F(FuncoesGeraisTest, GravaAuditoriaAgendaInsertsOneRow)
     const QString longText(300, u'x');
     GravaAuditoriaAgenda(3, 2, QStringLiteral("ANA em 01/02/2024 10:00:00"), QDate(2024, 2, 1), QTime(9, 30, 0),
                          QDateTime(QDate(2024, 2, 1), QTime(10, 0, 0)), longText);
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Data, Hora, Dentista_ID, Turno_ID, Usuario, DataHora, Descricao FROM AuditoriaAgenda"));
+    QSqlQuery q =
+        db::exec(QStringLiteral("SELECT Data, Hora, Dentista_ID, Turno_ID, Usuario, DataHora, Descricao FROM AuditoriaAgenda"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("2024-02-01"));
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("09:30"));
@@ -214,22 +219,14 @@ TEST_F(FuncoesGeraisTest, BuscaCodigoMunicipio)
 int liveForms = 0;
 class FormTeste : public QWidget {
 public:
-    explicit FormTeste(QWidget* parent = nullptr)
-        : QWidget(parent)
-    {
-        ++liveForms;
-    }
+    explicit FormTeste(QWidget* parent = nullptr) : QWidget(parent) { ++liveForms; }
     ~FormTeste() override { --liveForms; }
 };
 FormTeste* formTeste = nullptr;
 
 class DialogoTeste : public QDialog {
 public:
-    explicit DialogoTeste(QWidget* parent = nullptr)
-        : QDialog(parent)
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-    }
+    explicit DialogoTeste(QWidget* parent = nullptr) : QDialog(parent) { setAttribute(Qt::WA_DeleteOnClose); }
 };
 DialogoTeste* dialogoTeste = nullptr;
 
@@ -278,17 +275,12 @@ TEST(AbreFormularioTest, OneInstanceAndReopenAfterClose)
 // A form that asks for its size, and one that asks to be centred.
 class FormGrande : public QWidget {
 public:
-    explicit FormGrande(QWidget* parent = nullptr)
-        : QWidget(parent)
-    {
-        resize(760, 560);
-    }
+    explicit FormGrande(QWidget* parent = nullptr) : QWidget(parent) { resize(760, 560); }
 };
 FormGrande* formGrande = nullptr;
 class FormCentrado : public QWidget {
 public:
-    explicit FormCentrado(QWidget* parent = nullptr)
-        : QWidget(parent)
+    explicit FormCentrado(QWidget* parent = nullptr) : QWidget(parent)
     {
         setProperty("centrado", true);
         resize(300, 200);
@@ -329,8 +321,7 @@ TEST(AbreFormularioTest, ChildrenOpenAtTheirSizeAndCentredWhenAsked)
 // A form that asks for less room than its captions need.
 class FormApertado : public QWidget {
 public:
-    explicit FormApertado(QWidget* parent = nullptr)
-        : QWidget(parent)
+    explicit FormApertado(QWidget* parent = nullptr) : QWidget(parent)
     {
         auto* l = new QHBoxLayout(this);
         for (const char* t : {"Confederativa", "Outras Guias", "Associativa", "Sindical"})
@@ -368,8 +359,7 @@ TEST(AbreFormularioTest, ChildrenNeverOpenSmallerThanTheirLayoutAndJoinAMaximise
 
 class FormQueFalha : public QWidget {
 public:
-    explicit FormQueFalha(QWidget* parent = nullptr)
-        : QWidget(parent)
+    explicit FormQueFalha(QWidget* parent = nullptr) : QWidget(parent)
     {
         throw db::Error(QStringLiteral("no such table: Categorias"));
     }

@@ -1,7 +1,7 @@
 // The letterhead from the union record, the printer mapping, logos and image rotation.
-#include "core/helpers/FuncoesRelatorio.h"
-#include "core/forms/Imagem.h"
 #include "core/data/UnionRecord.h"
+#include "core/forms/Imagem.h"
+#include "core/helpers/FuncoesRelatorio.h"
 #include "platform/db/Database.h"
 #include "platform/textprint/TextReport.h"
 #include "support/TempDatabase.h"
@@ -13,7 +13,10 @@
 #include <numbers>
 
 // Readable texts in failures.
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+static void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -63,8 +66,7 @@ TEST_F(LetterheadFromUnionRecord, FooterLinesWithAndWithoutOwnSeat)
         bool firstBold;
     };
     const QString address = QStringLiteral("Rua da Aurora nº 100 - Boa Vista - CEP: 50050-000 - Recife - PE");
-    const QString contact =
-        QStringLiteral("Fone/Fax: (81) 3222-0000 - e-mail: sind@sindtrab.org.br - site: www.sindtrab.org.br");
+    const QString contact = QStringLiteral("Fone/Fax: (81) 3222-0000 - e-mail: sind@sindtrab.org.br - site: www.sindtrab.org.br");
     const Case cases[] = {
         {false, {address, contact, ""}, false},
         {true, {"SEDE PRÓPRIA", address, contact}, true},
@@ -102,8 +104,7 @@ TEST_F(LetterheadFromUnionRecord, ShowsOrHidesAllTwelveItemsOnThePage)
         EXPECT_EQ(page.texts(),
                   (QStringList{"Sindicato dos Trabalhadores de Recife", "CNPJ - 12.345.678/0001-90", "Ana",
                                "Rua da Aurora nº 100 - Boa Vista - CEP: 50050-000 - Recife - PE",
-                               "Fone/Fax: (81) 3222-0000 - e-mail: sind@sindtrab.org.br - site: www.sindtrab.org.br",
-                               ""}));
+                               "Fone/Fax: (81) 3222-0000 - e-mail: sind@sindtrab.org.br - site: www.sindtrab.org.br", ""}));
         EXPECT_EQ(page.itemsOf<report::ImageItem>().size(), 2); // the two logos stored
         EXPECT_EQ(page.itemsOf<report::LineItem>().size(), 2);
         ASSERT_EQ(page.itemsOf<report::RichTextItem>().size(), 1);
@@ -157,11 +158,11 @@ TEST(PrinterMapping, FillsTheListAndNamesTheFamilies)
         const char* family;
         bool raw;
     };
-    for (const Case& c : {Case{"EPSON_LX-300", "EPSON", true}, Case{"Generico_Texto", "EPSON", true},
-                          Case{"Okidata-320", "EPSON", true}, Case{"Rima_XT180", "RIMA", true},
-                          Case{"Bematech_MP4200", "BOBINA", true}, Case{"HP_LaserJet", "GRAFICO", true == false},
-                          Case{"Xerox_PCL6", "HP", false}, Case{"Sala_2", "GRAFICO", false},
-                          Case{"OLD_queue", "GRAFICO", false}}) {
+    for (const Case& c :
+         {Case{"EPSON_LX-300", "EPSON", true}, Case{"Generico_Texto", "EPSON", true}, Case{"Okidata-320", "EPSON", true},
+          Case{"Rima_XT180", "RIMA", true}, Case{"Bematech_MP4200", "BOBINA", true},
+          Case{"HP_LaserJet", "GRAFICO", true == false}, Case{"Xerox_PCL6", "HP", false}, Case{"Sala_2", "GRAFICO", false},
+          Case{"OLD_queue", "GRAFICO", false}}) {
         const QString family = textprint::printerFamily(rp.printerMapping, c.printer);
         EXPECT_EQ(family, c.family) << c.printer;
         EXPECT_EQ(textprint::isDotMatrixFamily(family), c.raw) << c.printer;

@@ -75,8 +75,8 @@ TEST_F(ParametrosDialog, TheProxyPortTakesAPortNumberOnly)
         const char* typed;
         const char* kept;
     } cases[] = {
-        {"3128", "3128"}, {"31a2b8", "3128"}, {"8080x", "8080"}, {"65535", "65535"}, {"65536", "6553"},
-        {"99999", "9999"}, {"0", ""}, {"-1", "1"}, {"porta", ""},
+        {"3128", "3128"},  {"31a2b8", "3128"}, {"8080x", "8080"}, {"65535", "65535"}, {"65536", "6553"},
+        {"99999", "9999"}, {"0", ""},          {"-1", "1"},       {"porta", ""},
     };
     for (const Case& c : cases) {
         form->txtPortaProxy->clear();

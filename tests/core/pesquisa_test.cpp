@@ -1,8 +1,8 @@
 #include "cadastro_helpers.h"
+#include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisa.h"
 #include "core/forms/Pesquisas.h"
-#include "core/data/Session.h"
 #include "platform/dbui/DBGrid.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
@@ -58,13 +58,19 @@ protected:
 
 TEST_F(Lookups, ProximoCodigoIsTheLargestPlusOne)
 {
-    EXPECT_EQ(ProximoCodigo(QStringLiteral("CoisasTeste"), QStringLiteral("Coisa_ID"), QStringLiteral("1"), QStringLiteral("1")), 1);
+    EXPECT_EQ(ProximoCodigo(QStringLiteral("CoisasTeste"), QStringLiteral("Coisa_ID"), QStringLiteral("1"), QStringLiteral("1")),
+              1);
     for (int id : {1, 5, 41})
-        db::exec(QStringLiteral("INSERT INTO CoisasTeste (Coisa_ID, Descricao, Valor) VALUES (?, 'x', ?)"), {id, id == 41 ? 2 : 1});
+        db::exec(QStringLiteral("INSERT INTO CoisasTeste (Coisa_ID, Descricao, Valor) VALUES (?, 'x', ?)"),
+                 {id, id == 41 ? 2 : 1});
     EXPECT_EQ(ProximoCodigo(QStringLiteral("CoisasTeste"), QStringLiteral("Coisa_ID")), 42);
     // With a filter only the rows of that value count.
-    EXPECT_EQ(ProximoCodigo(QStringLiteral("CoisasTeste"), QStringLiteral("Coisa_ID"), QStringLiteral("Valor"), QStringLiteral("1")), 6);
-    EXPECT_EQ(ProximoCodigo(QStringLiteral("CoisasTeste"), QStringLiteral("Coisa_ID"), QStringLiteral("Valor"), QStringLiteral("9")), 1);
+    EXPECT_EQ(
+        ProximoCodigo(QStringLiteral("CoisasTeste"), QStringLiteral("Coisa_ID"), QStringLiteral("Valor"), QStringLiteral("1")),
+        6);
+    EXPECT_EQ(
+        ProximoCodigo(QStringLiteral("CoisasTeste"), QStringLiteral("Coisa_ID"), QStringLiteral("Valor"), QStringLiteral("9")),
+        1);
     EXPECT_THROW(ProximoCodigo(QStringLiteral("CoisasTeste; DROP TABLE CoisasTeste"), QStringLiteral("Coisa_ID")), db::Error);
 }
 
@@ -167,8 +173,8 @@ TEST_F(Lookups, LeavingTheCodeEditJumpsOrStarts)
 
 TEST_F(Lookups, DialogFindsAccentedAndApostropheInput)
 {
-    addNames({QStringLiteral("José da Silva"), QStringLiteral("D'Ávila Ltda"), QStringLiteral("Joana"),
-              QStringLiteral("Dávila")});
+    addNames(
+        {QStringLiteral("José da Silva"), QStringLiteral("D'Ávila Ltda"), QStringLiteral("Joana"), QStringLiteral("Dávila")});
     struct Case {
         QString typed;
         QStringList listed;
@@ -221,10 +227,10 @@ TEST_F(Lookups, ReturnColumnShownUnderACaptionOfItsOwnIsStillReturned)
 TEST_F(Lookups, LongNamesShowWholeAndShortColumnsStayNarrow)
 {
     // Towns whose names differ only at the end, beside a two-letter state.
-    db::execScript(db::connection(), QStringLiteral(
-        "CREATE TABLE CidadesTeste (Cidade_ID INTEGER PRIMARY KEY, Nome TEXT, UF TEXT);"
-        "INSERT INTO CidadesTeste VALUES (1, 'São Sebastião da Bela Vista do Paraíso', 'MG'),"
-        " (2, 'São Sebastião da Bela Vista do Paraná', 'PR'), (3, 'Ubá', 'MG');"));
+    db::execScript(db::connection(),
+                   QStringLiteral("CREATE TABLE CidadesTeste (Cidade_ID INTEGER PRIMARY KEY, Nome TEXT, UF TEXT);"
+                                  "INSERT INTO CidadesTeste VALUES (1, 'São Sebastião da Bela Vista do Paraíso', 'MG'),"
+                                  " (2, 'São Sebastião da Bela Vista do Paraná', 'PR'), (3, 'Ubá', 'MG');"));
     QList<int> widths;
     int needed = 0;
     prompter.onDialog([&](QDialog* d) {
@@ -259,9 +265,9 @@ TEST_F(Lookups, RowsWithoutTheSearchTextAreListedOnlyAtFirst)
         QTest::keyClick(dialog->Edit1, Qt::Key_Return);
         return int(QDialog::Accepted);
     });
-    const QString answer = AbrePesquisa(QStringLiteral("Tipo"), QStringLiteral("Tipo_ID, Nome"), QStringLiteral("TiposTeste"),
-                                        QStringLiteral("Tipo_ID"), QStringLiteral("Tipo_ID"), QStringLiteral("Nome"), 300,
-                                        200, true);
+    const QString answer =
+        AbrePesquisa(QStringLiteral("Tipo"), QStringLiteral("Tipo_ID, Nome"), QStringLiteral("TiposTeste"),
+                     QStringLiteral("Tipo_ID"), QStringLiteral("Tipo_ID"), QStringLiteral("Nome"), 300, 200, true);
     EXPECT_EQ(counts, (QList<int>{4, 1, 3})); // all, "Ouro", all but the empty one
     EXPECT_EQ(answer, QStringLiteral("2"));
 }
@@ -273,10 +279,10 @@ TEST_F(Lookups, FilteredDialogKeepsItsFilter)
                  {i, QStringLiteral("Nome %1").arg(i), i % 2 ? 1 : 2});
     QStringList listed;
     typeInDialog(QStringLiteral("nome"), &listed);
-    const QString answer = AbrePesquisaFiltro(QStringLiteral("Coisa"), QStringLiteral("Coisa_ID, Descricao"),
-                                              QStringLiteral("CoisasTeste"), QStringLiteral("Descricao"),
-                                              QStringLiteral("Coisa_ID"), QStringLiteral("Descricao"),
-                                              QStringLiteral("Tipo_ID"), QStringLiteral("2"), 400, 400, false);
+    const QString answer =
+        AbrePesquisaFiltro(QStringLiteral("Coisa"), QStringLiteral("Coisa_ID, Descricao"), QStringLiteral("CoisasTeste"),
+                           QStringLiteral("Descricao"), QStringLiteral("Coisa_ID"), QStringLiteral("Descricao"),
+                           QStringLiteral("Tipo_ID"), QStringLiteral("2"), 400, 400, false);
     EXPECT_EQ(listed, (QStringList{QStringLiteral("Nome 2"), QStringLiteral("Nome 4")}));
     EXPECT_EQ(answer, QStringLiteral("2"));
 }
@@ -310,9 +316,9 @@ TEST_F(Lookups, FailingSearchWhileTypingIsShown)
 {
     addNames({QStringLiteral("Um")});
     typeInDialog(QStringLiteral("u"));
-    const QString answer = AbrePesquisa(QStringLiteral("Coisa"), QStringLiteral("Coisa_ID, Descricao"),
-                                        QStringLiteral("CoisasTeste"), QStringLiteral("Descricao"),
-                                        QStringLiteral("Coisa_ID"), QStringLiteral("SemColuna"), 420, 300, false);
+    const QString answer =
+        AbrePesquisa(QStringLiteral("Coisa"), QStringLiteral("Coisa_ID, Descricao"), QStringLiteral("CoisasTeste"),
+                     QStringLiteral("Descricao"), QStringLiteral("Coisa_ID"), QStringLiteral("SemColuna"), 420, 300, false);
     EXPECT_EQ(answer, QStringLiteral("0"));
     ASSERT_EQ(prompter.shown().size(), 2);
     EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Error);

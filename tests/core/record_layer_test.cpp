@@ -2,8 +2,8 @@
 // search columns, Portuguese ordering without declared collations, refusals in Portuguese,
 // moves that never post around the editor's checks, and editors run modally.
 #include "cadastro_helpers.h"
-#include "core/database/AtualizaEstrutura.h"
 #include "core/data/Session.h"
+#include "core/database/AtualizaEstrutura.h"
 #include "core/forms/CadastroStatusPane.h"
 #include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisa.h"
@@ -21,9 +21,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 using namespace dataset_testing;
@@ -134,10 +134,10 @@ TEST_F(RecordLayer, OrdersNamesInPortugueseWhereTheQueryNamesTheCollation)
 {
     // The table declares no collation; the query names the program's.
     db::execScript(db::connection(), QStringLiteral("CREATE TABLE Nomes (Id INTEGER PRIMARY KEY, Nome TEXT);"));
-    const QStringList entrada = {QStringLiteral("Zé"),     QStringLiteral("érica"), QStringLiteral("Bruno"),
+    const QStringList entrada = {QStringLiteral("Zé"),     QStringLiteral("érica"),   QStringLiteral("Bruno"),
                                  QStringLiteral("Álvaro"), QStringLiteral("alberto"), QStringLiteral("Ana"),
-                                 QStringLiteral("Élcio"),  QStringLiteral("Edson"), QStringLiteral("Ângela"),
-                                 QStringLiteral("André"),  QStringLiteral("José"),  QStringLiteral("Jose")};
+                                 QStringLiteral("Élcio"),  QStringLiteral("Edson"),   QStringLiteral("Ângela"),
+                                 QStringLiteral("André"),  QStringLiteral("José"),    QStringLiteral("Jose")};
     int id = 1;
     for (const QString& n : entrada)
         db::exec(QStringLiteral("INSERT INTO Nomes VALUES (?, ?)"), {id++, n});
@@ -150,8 +150,7 @@ TEST_F(RecordLayer, OrdersNamesInPortugueseWhereTheQueryNamesTheCollation)
     EXPECT_EQ(db::compareText(QStringLiteral("JOSÉ"), QStringLiteral("josé")), 0);
     EXPECT_LT(db::compareText(QStringLiteral("Jose"), QStringLiteral("José")), 0);
     // Equality through the collation ignores case and accents, as the town lookup needs.
-    EXPECT_EQ(column(QStringLiteral("SELECT Id FROM Nomes WHERE Nome = ? COLLATE PTBR ORDER BY Id"),
-                     {QStringLiteral("ÉRICA")}),
+    EXPECT_EQ(column(QStringLiteral("SELECT Id FROM Nomes WHERE Nome = ? COLLATE PTBR ORDER BY Id"), {QStringLiteral("ÉRICA")}),
               QStringList{QStringLiteral("2")});
 }
 
@@ -178,10 +177,11 @@ TEST(PortugueseText, CollationAgreesWithFoldThenCaseOnMixedTexts)
     };
     // Pieces that fold to one letter, to two, to nothing (a lone combining accent), and
     // characters outside the folding table.
-    const QStringList pieces = {QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("á"), QStringLiteral("Á"),
-                                QStringLiteral("b"), QStringLiteral("ç"), QStringLiteral("C"), QStringLiteral("ß"),
-                                QStringLiteral("ss"), QStringLiteral("\u0301"), QStringLiteral(" "),
-                                QStringLiteral("\u0100"), QStringLiteral("\u4E2D"), QStringLiteral("\U0001F600")};
+    const QStringList pieces = {QStringLiteral("a"),      QStringLiteral("A"),         QStringLiteral("á"),
+                                QStringLiteral("Á"),      QStringLiteral("b"),         QStringLiteral("ç"),
+                                QStringLiteral("C"),      QStringLiteral("ß"),         QStringLiteral("ss"),
+                                QStringLiteral("\u0301"), QStringLiteral(" "),         QStringLiteral("\u0100"),
+                                QStringLiteral("\u4E2D"), QStringLiteral("\U0001F600")};
     QStringList texts = {QString()};
     std::uint32_t seed = 12345;
     const auto random = [&seed](std::uint32_t n) {
@@ -250,9 +250,9 @@ TEST_F(RecordLayer, SqlHelpersComputeDatesAndBindLists)
     EXPECT_TRUE(db::scalar(QStringLiteral("SELECT ") + db::completedYears(QStringLiteral("?"), QStringLiteral("?")),
                            {QVariant(QMetaType(QMetaType::QString)), QStringLiteral("2026-01-01")})
                     .isNull());
-    EXPECT_EQ(db::scalar(QStringLiteral("SELECT ") + db::firstOfMonth(QStringLiteral("?")), {QStringLiteral("2024-02-29")})
-                  .toString(),
-              QStringLiteral("2024-02-01"));
+    EXPECT_EQ(
+        db::scalar(QStringLiteral("SELECT ") + db::firstOfMonth(QStringLiteral("?")), {QStringLiteral("2024-02-29")}).toString(),
+        QStringLiteral("2024-02-01"));
 
     fillCoisas(5);
     QVariantList params;
@@ -261,8 +261,9 @@ TEST_F(RecordLayer, SqlHelpersComputeDatesAndBindLists)
     EXPECT_EQ(column(QStringLiteral("SELECT Coisa_ID FROM CoisasTeste WHERE ") + where + QStringLiteral(" ORDER BY 1"), params),
               (QStringList{QStringLiteral("20"), QStringLiteral("40")}));
     QVariantList none;
-    EXPECT_EQ(column(QStringLiteral("SELECT Coisa_ID FROM CoisasTeste WHERE ") + db::inList(QStringLiteral("Coisa_ID"), {}, none)),
-              QStringList());
+    EXPECT_EQ(
+        column(QStringLiteral("SELECT Coisa_ID FROM CoisasTeste WHERE ") + db::inList(QStringLiteral("Coisa_ID"), {}, none)),
+        QStringList());
     EXPECT_TRUE(none.isEmpty());
 }
 
@@ -389,7 +390,8 @@ TEST_F(RecordLayer, SavedRowTakesItsPlaceInTheOrder)
     // Locating other columns follows the order too, accents and case ignored on request.
     EXPECT_TRUE(ds.locate(QStringLiteral("Descricao"), QStringLiteral("elida"), db::Dataset::CaseInsensitive));
     EXPECT_EQ(ds.value("Coisa_ID").toInt(), 40);
-    EXPECT_TRUE(ds.locate(QStringLiteral("Descricao"), QStringLiteral("ÁL"), db::Dataset::CaseInsensitive | db::Dataset::PartialKey));
+    EXPECT_TRUE(
+        ds.locate(QStringLiteral("Descricao"), QStringLiteral("ÁL"), db::Dataset::CaseInsensitive | db::Dataset::PartialKey));
     EXPECT_EQ(ds.value("Coisa_ID").toInt(), 30);
 }
 
@@ -475,7 +477,7 @@ TEST_F(RecordLayer, MoveWithUnsavedEditsGoesThroughTheSavePath)
         int nivelEditor;
         int nivelUsuario;
         const char* descricao;
-        const char* message;    // empty: saved and moved
+        const char* message; // empty: saved and moved
     } cases[] = {
         {"level too low", 5, 1, "mudado", "Sem acesso para gravar os dados!"},
         {"required field empty", 0, 9, "", "O campo Descrição é de preenchimento obrigatório!"},
@@ -525,10 +527,12 @@ TEST_F(RecordLayer, RefusedDeleteNamesWhatIsInTheWay)
         int socio;
         const char* message; // empty: deleted
     } cases[] = {
-        {1, "Este registro não pode ser excluído porque ainda tem dependentes ligados a ele.\n"
-            "Exclua-os antes ou marque o registro como inativo."},
-        {2, "Este registro não pode ser excluído porque ainda tem dependentes e períodos de trabalho ligados a ele.\n"
-            "Exclua-os antes ou marque o registro como inativo."},
+        {1,
+         "Este registro não pode ser excluído porque ainda tem dependentes ligados a ele.\n"
+         "Exclua-os antes ou marque o registro como inativo."},
+        {2,
+         "Este registro não pode ser excluído porque ainda tem dependentes e períodos de trabalho ligados a ele.\n"
+         "Exclua-os antes ou marque o registro como inativo."},
         {3, ""},
     };
     auto* f = forms::make<TformSocioTeste>();
@@ -540,7 +544,8 @@ TEST_F(RecordLayer, RefusedDeleteNamesWhatIsInTheWay)
         ASSERT_TRUE(f->tbCadastro->locate(QStringList{QStringLiteral("Tipo_ID"), QStringLiteral("Socio_ID")}, {0, c.socio}));
         prompter.answer(ui::Yes);
         f->btnExclui->click();
-        const bool exists = db::scalar(QStringLiteral("SELECT 1 FROM Socios WHERE Tipo_ID = 0 AND Socio_ID = ?"), {c.socio}).isValid();
+        const bool exists =
+            db::scalar(QStringLiteral("SELECT 1 FROM Socios WHERE Tipo_ID = 0 AND Socio_ID = ?"), {c.socio}).isValid();
         if (*c.message) {
             ASSERT_EQ(prompter.shown().size(), 2); // the question, then the refusal
             EXPECT_EQ(prompter.shown()[1].icon, ui::Icon::Error);
@@ -637,8 +642,9 @@ TEST_F(RecordLayer, NameSearchFindsTheBeginningIgnoringAccentsAndCase)
         {"JOSÉ ", {QStringLiteral("José da Silva"), QStringLiteral("JOSÉ PEREIRA")}},
         {"josu", {QStringLiteral("Josué Santos")}},
         {"maria jose", {QStringLiteral("Maria José")}},
-        {"%jose", {QStringLiteral("José da Silva"), QStringLiteral("JOSÉ PEREIRA"), QStringLiteral("Joselito"),
-                   QStringLiteral("Maria José")}},
+        {"%jose",
+         {QStringLiteral("José da Silva"), QStringLiteral("JOSÉ PEREIRA"), QStringLiteral("Joselito"),
+          QStringLiteral("Maria José")}},
         {"xavier", {}},
     };
     for (const auto& c : cases) {
@@ -763,7 +769,8 @@ TEST_F(RecordLayer, EditorRunsModallyThroughThePrompter)
         const int result = editor->executaModal();
         EXPECT_EQ(dialogTitle, QStringLiteral("Cadastro de CoisasTeste"));
         EXPECT_EQ(result, c.saves ? int(QDialog::Accepted) : int(QDialog::Rejected));
-        EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM CoisasTeste WHERE Descricao = 'Nova'")).toInt(), c.saves ? 1 : 0);
+        EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM CoisasTeste WHERE Descricao = 'Nova'")).toInt(),
+                  c.saves ? 1 : 0);
         EXPECT_TRUE(editor.isNull()); // the editor went with its dialog
     }
 }
@@ -812,8 +819,9 @@ TEST(PlainDatabase, NewAndUpgradedFilesPassThePlainIntegrityCheck)
     EXPECT_TRUE(column(QStringLiteral("SELECT sql FROM sqlite_schema WHERE sql LIKE '%PTBR%'")).isEmpty());
     // A name search uses the folded column's index.
     QStringList plan;
-    QSqlQuery q = db::exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT Socio_ID FROM Socios WHERE NomeBusca >= ? AND NomeBusca < ?"),
-                           {QStringLiteral("jo"), QStringLiteral("jp")});
+    QSqlQuery q =
+        db::exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT Socio_ID FROM Socios WHERE NomeBusca >= ? AND NomeBusca < ?"),
+                 {QStringLiteral("jo"), QStringLiteral("jp")});
     while (q.next())
         plan << q.value(3).toString();
     EXPECT_TRUE(plan.join(u' ').contains(QLatin1String("NomeBusca"))) << plan.join(u' ').toStdString();

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 // Readable texts in failures.
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+static void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -97,17 +100,17 @@ TEST_F(BaseTextReportForm, EveryPageCarriesTheFrame)
     const auto& pages = form.rpRelatorio.pages();
     ASSERT_EQ(pages.size(), 2);
 
-    QStringList first = frame(QString(33 - 1, u' ') + "SINDTRAB RECIFE", QString(26 - 1, u' ') + "Relação de Sócios por Empresa",
-                              "Halvorin Sistemas" + QString(17, u' ') + "Página : 1" + QString(12, u' ') +
-                                  "Impresso em : 13/12/2026");
+    QStringList first =
+        frame(QString(33 - 1, u' ') + "SINDTRAB RECIFE", QString(26 - 1, u' ') + "Relação de Sócios por Empresa",
+              "Halvorin Sistemas" + QString(17, u' ') + "Página : 1" + QString(12, u' ') + "Impresso em : 13/12/2026");
     // A new page starts when the next line would pass line 59.
     for (int i = 1; i <= 55; ++i)
         first[4 + i - 1] = QStringLiteral("Sócio %1").arg(i);
     EXPECT_EQ(pages[0].grid(), first);
 
-    QStringList second = frame(QString(32, u' ') + "SINDTRAB RECIFE", QString(25, u' ') + "Relação de Sócios por Empresa",
-                               "Halvorin Sistemas" + QString(17, u' ') + "Página : 2" + QString(12, u' ') +
-                                   "Impresso em : 13/12/2026");
+    QStringList second =
+        frame(QString(32, u' ') + "SINDTRAB RECIFE", QString(25, u' ') + "Relação de Sócios por Empresa",
+              "Halvorin Sistemas" + QString(17, u' ') + "Página : 2" + QString(12, u' ') + "Impresso em : 13/12/2026");
     second[4] = QStringLiteral("Sócio 56");
     second[5] = QStringLiteral("Sócio 57");
     EXPECT_EQ(pages[1].grid(), second);

@@ -41,9 +41,8 @@ TEST(ReportFormWidgets, CheckListTicksAllAndWalksTickedRowsInOrder)
     list.topLevelItem(2)->setCheckState(0, Qt::Checked);
     list.topLevelItem(0)->setCheckState(0, Qt::Checked);
     QStringList walked;
-    list.forEachChecked([&](QTreeWidgetItem* row) {
-        walked << row->text(1) + "/" + row->data(0, dbui::CheckList::DataRole).toString();
-    });
+    list.forEachChecked(
+        [&](QTreeWidgetItem* row) { walked << row->text(1) + "/" + row->data(0, dbui::CheckList::DataRole).toString(); });
     EXPECT_EQ(walked, QStringList({"Filho/registro 11", "Esposo/"}));
 
     // A tree: ticking an office ticks its employers; only leaves carry codes.

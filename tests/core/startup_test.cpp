@@ -1,8 +1,8 @@
 #include "core/config/ConfigBD.h"
+#include "core/config/Settings.h"
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/DataModulePrincipal.h"
 #include "core/data/ProgramEnd.h"
-#include "core/config/Settings.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Clock.h"
@@ -93,10 +93,10 @@ struct FolderCase {
     const char* system;             // the system-wide setting
     bool programHasDatabase;
     Dialog dialog;
-    const char* dialogFolder;       // typed into the dialog
+    const char* dialogFolder; // typed into the dialog
     const char* expectBanco;
     const char* expectIni;
-    int expectAsks;                 // times "Informe o caminho..." was shown before the dialog
+    int expectAsks; // times "Informe o caminho..." was shown before the dialog
 };
 
 using StartupFolderResolution = StartupFixture;
@@ -188,7 +188,8 @@ TEST_F(StartupFolderResolution, ReadOnlyLocationStopsTheStart)
     QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     EXPECT_FALSE(dm.verificaPasta());
     QFile::setPermissions(file, filePerms);
-    EXPECT_EQ(prompter.lastText(), QStringLiteral("Erro - O banco de dados está atribuído para somente leitura! Processo interrompido!"));
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("Erro - O banco de dados está atribuído para somente leitura! Processo interrompido!"));
     EXPECT_TRUE(program::ending());
 
     program::resetEnding();
@@ -197,7 +198,8 @@ TEST_F(StartupFolderResolution, ReadOnlyLocationStopsTheStart)
     QFile::setPermissions(folder("com"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
     EXPECT_FALSE(dm.verificaPasta());
     QFile::setPermissions(folder("com"), dirPerms);
-    EXPECT_EQ(prompter.lastText(), QStringLiteral("Erro - O banco de dados está atribuído para somente leitura! Processo interrompido!"));
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("Erro - O banco de dados está atribuído para somente leitura! Processo interrompido!"));
 }
 
 using DatabaseFolderDialog = StartupFixture;
@@ -244,11 +246,16 @@ struct MainDataModule : StartupFixture {
             const QSqlDatabase d = db::open(file, QStringLiteral("preparo"));
             testing_support::ensureCoreTables(d);
             db::exec(d, QStringLiteral("INSERT OR IGNORE INTO UFs (UF_ID, Sigla) VALUES (35, 'SP')"));
-            db::exec(d, QStringLiteral("INSERT OR IGNORE INTO Municipios (Municipio_ID, Nome, UF_ID) VALUES (3550308, 'São Paulo', 35)"));
-            db::exec(d, QStringLiteral("INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, TipoCobranca, Carteira) "
-                                       "VALUES (1, '104', 'SIGCB', 'RG')"));
-            db::exec(d, QStringLiteral("UPDATE Sindicato SET Endereco = 'Rua A', Numero = '10', Bairro = 'Centro', CEP = '01000-000', "
-                                       "Fones = '(11) 5555-0000', CNPJ = '12.345.678/0001-90', Municipio_ID = 3550308, ContaNegocial_ID = 1"));
+            db::exec(
+                d,
+                QStringLiteral("INSERT OR IGNORE INTO Municipios (Municipio_ID, Nome, UF_ID) VALUES (3550308, 'São Paulo', 35)"));
+            db::exec(d,
+                     QStringLiteral("INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, TipoCobranca, Carteira) "
+                                    "VALUES (1, '104', 'SIGCB', 'RG')"));
+            db::exec(d,
+                     QStringLiteral(
+                         "UPDATE Sindicato SET Endereco = 'Rua A', Numero = '10', Bairro = 'Centro', CEP = '01000-000', "
+                         "Fones = '(11) 5555-0000', CNPJ = '12.345.678/0001-90', Municipio_ID = 3550308, ContaNegocial_ID = 1"));
             db::exec(d, QStringLiteral("UPDATE Controle SET DataSite = '2030-01-01', Nome = 'SINDICATO TESTE'"));
         }
         db::close(QStringLiteral("preparo"));
@@ -258,7 +265,9 @@ struct MainDataModule : StartupFixture {
             return true;
         };
         hooks::ConfiguraProxy = [this] { calls << QStringLiteral("proxy"); };
-        hooks::VerificaAtualizacao = [this](bool quiet) { calls << (quiet ? QStringLiteral("update-quiet") : QStringLiteral("update")); };
+        hooks::VerificaAtualizacao = [this](bool quiet) {
+            calls << (quiet ? QStringLiteral("update-quiet") : QStringLiteral("update"));
+        };
         hooks::ConfiguraSMTP = [this] { calls << QStringLiteral("smtp"); };
         sysclock::setNow(QDateTime(QDate(2026, 1, 10), QTime(9, 0)));
     }
@@ -295,8 +304,9 @@ TEST_F(MainDataModule, UpdateCheckRunsWhenItsDateHasCome)
         }
         db::close(QStringLiteral("preparo"));
         ASSERT_TRUE(dm.DataModuleCreate());
-        EXPECT_EQ(calls, (QStringList{QStringLiteral("upgrade"), QStringLiteral("proxy"), QStringLiteral("update-quiet"),
-                                      QStringLiteral("smtp")}));
+        EXPECT_EQ(calls,
+                  (QStringList{QStringLiteral("upgrade"), QStringLiteral("proxy"), QStringLiteral("update-quiet"),
+                               QStringLiteral("smtp")}));
     }
 }
 
@@ -361,7 +371,8 @@ TEST_F(MainDataModule, UnionRecordComputedColumns)
     EXPECT_EQ(col("BancoNegocial").toString(), QStringLiteral("104"));
     EXPECT_EQ(col("TipoCobrancaNegocial").toString(), QStringLiteral("SIGCB"));
     EXPECT_EQ(col("TipoCarteiraNegocial").toString(), QStringLiteral("RG"));
-    for (const char* c : {"BancoConfederativa", "BancoAssociativa", "BancoOutrasGuias", "BancoSocioUsuario", "TipoCobrancaSocioUsuario"})
+    for (const char* c :
+         {"BancoConfederativa", "BancoAssociativa", "BancoOutrasGuias", "BancoSocioUsuario", "TipoCobrancaSocioUsuario"})
         EXPECT_TRUE(col(c).isNull()) << c;
 
     // A missing part empties the joined text; the complement is optional.
@@ -399,8 +410,9 @@ TEST_F(MainDataModule, LookupQueriesRefreshAfterAChange)
     EXPECT_EQ(model->rowCount(), 3);
     EXPECT_EQ(lookups.query(QStringLiteral("qryNaoExiste")), nullptr);
 
-    db::exec(QStringLiteral("INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, Conta, DigitoConta, Agencia, DigitoAgencia, Convenio) "
-                            "VALUES (2, '001', '1234', '5', '0001', '9', '999')"));
+    db::exec(QStringLiteral(
+        "INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, Conta, DigitoConta, Agencia, DigitoAgencia, Convenio) "
+        "VALUES (2, '001', '1234', '5', '0001', '9', '999')"));
     QSqlQueryModel* accounts = lookups.query(QStringLiteral("qryContasBancarias"));
     ASSERT_EQ(accounts->rowCount(), 2);
     // An account with a missing part has no description, as before (and sorts first).

@@ -21,8 +21,9 @@ OldDatabase::OldDatabase(const QVariant& versao)
     if (!fixture.open(QIODevice::ReadOnly))
         throw std::runtime_error("oldest_schema.sql not found");
     db::execScript(database, QString::fromUtf8(fixture.readAll()));
-    db::exec(database, QStringLiteral("INSERT INTO Controle (Versao, Nome, CNPJ) VALUES (?, 'Sindicato de Teste', "
-                                      "'11.222.333/0001-81')"),
+    db::exec(database,
+             QStringLiteral("INSERT INTO Controle (Versao, Nome, CNPJ) VALUES (?, 'Sindicato de Teste', "
+                            "'11.222.333/0001-81')"),
              {versao.isNull() ? QVariant(QMetaType(QMetaType::QString)) : versao});
     db::exec(database, QStringLiteral("INSERT INTO Sindicato (Nome) VALUES ('Sindicato de Teste')"));
 }
@@ -64,12 +65,12 @@ QString collationOf(const QSqlDatabase& database, const QString& table, const QS
     const char* type = nullptr;
     const char* collation = nullptr;
     int notNull = 0, pk = 0, autoinc = 0;
-    if (sqlite3_table_column_metadata(h, "main", table.toUtf8().constData(), column.toUtf8().constData(), &type,
-                                      &collation, &notNull, &pk, &autoinc)
+    if (sqlite3_table_column_metadata(h, "main", table.toUtf8().constData(), column.toUtf8().constData(), &type, &collation,
+                                      &notNull, &pk, &autoinc)
         != SQLITE_OK)
         return QStringLiteral("?");
-    return QStringLiteral("collate=%1%2").arg(QString::fromUtf8(collation ? collation : "none"),
-                                              autoinc ? QStringLiteral(" autoincrement") : QString());
+    return QStringLiteral("collate=%1%2")
+        .arg(QString::fromUtf8(collation ? collation : "none"), autoinc ? QStringLiteral(" autoincrement") : QString());
 }
 
 } // namespace
@@ -78,24 +79,27 @@ QStringList schemaLines(const QSqlDatabase& database)
 {
     QStringList lines;
     QStringList tables;
-    QSqlQuery t = db::exec(database, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' "
-                                                    "AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+    QSqlQuery t = db::exec(database,
+                           QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' "
+                                          "AND name NOT LIKE 'sqlite_%' ORDER BY name"));
     while (t.next())
         tables << t.value(0).toString();
     for (const QString& table : tables) {
         lines << QStringLiteral("table %1").arg(table);
-        QSqlQuery c = db::exec(database, QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM "
-                                                        "pragma_table_info(?)"),
+        QSqlQuery c = db::exec(database,
+                               QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM "
+                                              "pragma_table_info(?)"),
                                {table});
         while (c.next())
             lines << QStringLiteral("column %1.%2 %3 notnull=%4 default=%5 pk=%6 %7")
                          .arg(table, c.value(0).toString(), c.value(1).toString().toUpper(), c.value(2).toString(),
-                              c.value(3).isNull() ? QStringLiteral("none") : c.value(3).toString(),
-                              c.value(4).toString(), collationOf(database, table, c.value(0).toString()));
+                              c.value(3).isNull() ? QStringLiteral("none") : c.value(3).toString(), c.value(4).toString(),
+                              collationOf(database, table, c.value(0).toString()));
         QMap<int, QStringList> from, to;
         QMap<int, QString> target, actions;
-        QSqlQuery f = db::exec(database, QStringLiteral("SELECT id, \"table\", \"from\", \"to\", on_update, on_delete "
-                                                        "FROM pragma_foreign_key_list(?) ORDER BY id, seq"),
+        QSqlQuery f = db::exec(database,
+                               QStringLiteral("SELECT id, \"table\", \"from\", \"to\", on_update, on_delete "
+                                              "FROM pragma_foreign_key_list(?) ORDER BY id, seq"),
                                {table});
         while (f.next()) {
             const int id = f.value(0).toInt();
@@ -107,8 +111,9 @@ QStringList schemaLines(const QSqlDatabase& database)
         for (auto it = target.cbegin(); it != target.cend(); ++it)
             lines << QStringLiteral("relation %1(%2) -> %3(%4) %5")
                          .arg(table, from[it.key()].join(u','), it.value(), to[it.key()].join(u','), actions[it.key()]);
-        QSqlQuery i = db::exec(database, QStringLiteral("SELECT name, \"unique\", origin, partial FROM "
-                                                        "pragma_index_list(?)"),
+        QSqlQuery i = db::exec(database,
+                               QStringLiteral("SELECT name, \"unique\", origin, partial FROM "
+                                              "pragma_index_list(?)"),
                                {table});
         while (i.next()) {
             const QString name = i.value(0).toString();
@@ -118,8 +123,8 @@ QStringList schemaLines(const QSqlDatabase& database)
                 cols << ic.value(0).toString();
             const QString origin = i.value(2).toString();
             lines << QStringLiteral("index %1 %2 (%3) unique=%4 partial=%5")
-                         .arg(table, origin == QLatin1String("c") ? name : QStringLiteral("<%1>").arg(origin),
-                              cols.join(u','), i.value(1).toString(), i.value(3).toString());
+                         .arg(table, origin == QLatin1String("c") ? name : QStringLiteral("<%1>").arg(origin), cols.join(u','),
+                              i.value(1).toString(), i.value(3).toString());
         }
     }
     lines.sort();
@@ -149,8 +154,7 @@ QStringList columnsOf(const QSqlDatabase& database, const QString& table)
 
 bool tableExists(const QSqlDatabase& database, const QString& table)
 {
-    return db::scalar(database, QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = ?"),
-                      {table})
+    return db::scalar(database, QStringLiteral("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name = ?"), {table})
                .toInt()
         > 0;
 }

@@ -1,8 +1,8 @@
 // The versioned schema upgrade: which steps run, the data each step moves, failures, and the
 // oldest schema brought to the schema of a new database.
+#include "core/config/Settings.h"
 #include "core/database/AguardeAgenda.h"
 #include "core/database/AtualizaEstrutura.h"
-#include "core/config/Settings.h"
 #include "core/upgrade_helpers.h"
 #include "platform/db/Database.h"
 #include "schema/Schema.h"
@@ -72,7 +72,7 @@ TEST(UpgradeVersion, VersionNumberKeepsOnlyDigits)
     struct Case {
         const char* text;
         qint64 number;
-    } cases[] = {{"7.6.0.7", 7607}, {"4.8.0.6", 4806}, {"", 0},         {"versão", 0},
+    } cases[] = {{"7.6.0.7", 7607}, {"4.8.0.6", 4806},    {"", 0},        {"versão", 0},
                  {"-", 0},          {"v 8.0.0.0 ", 8000}, {"0.0.0.0", 0}, {"12.3.4.5", 12345}};
     for (const Case& c : cases)
         EXPECT_EQ(upgrade::versionNumber(QString::fromUtf8(c.text)), c.number) << c.text;
@@ -91,12 +91,12 @@ TEST(UpgradeVersion, StepsRunWhenTheStoredVersionIsBelowTheirThreshold)
 
     struct Case {
         QString stored;
-        QString first;    // first step that runs, empty: none
-        int count;        // how many run
+        QString first; // first step that runs, empty: none
+        int count;     // how many run
     };
     const qsizetype n = all.size();
     const Case cases[] = {
-        {QString(), QStringLiteral("4.5.0.0"), int(n)},                 // empty or missing
+        {QString(), QStringLiteral("4.5.0.0"), int(n)},                    // empty or missing
         {QStringLiteral("sem versão"), QStringLiteral("4.5.0.0"), int(n)}, // no digits
         {QStringLiteral("4.5.0.0"), QStringLiteral("4.8.0.0"), int(n - 1)},
         {QStringLiteral("4.8.0.5"), QStringLiteral("4.8.0.7"), int(n - 2)},
@@ -210,10 +210,9 @@ TEST(UpgradeSteps, FirstStepSetsTheDateOfTheUpdateCheck)
 TEST(UpgradeSteps, DependantsCardMessageOnlyAtTheSpecialInstallation)
 {
     struct Case {
-        QString setting;  // registration number of the special installation
+        QString setting; // registration number of the special installation
         bool applies;
-    } cases[] = {{QString(), false}, {QStringLiteral("99.999.999/9999-99"), false},
-                 {QStringLiteral("11.222.333/0001-81"), true}};
+    } cases[] = {{QString(), false}, {QStringLiteral("99.999.999/9999-99"), false}, {QStringLiteral("11.222.333/0001-81"), true}};
     for (const Case& c : cases) {
         ConfigFile config;
         if (!c.setting.isEmpty())
@@ -243,12 +242,14 @@ TEST(UpgradeSteps, NewKinshipsAreCharged)
     old.bringTo(QStringLiteral("6.8.4.0"));
     exec(QStringLiteral("INSERT INTO Parentescos (Parentesco_ID, Descricao) VALUES (4, 'Filha'), (11, 'Filho')"));
     old.bringTo(QStringLiteral("6.8.5.0"));
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Parentesco_ID, Descricao, CobrarMensalidade FROM Parentescos ORDER BY Parentesco_ID"));
+    QSqlQuery q =
+        db::exec(QStringLiteral("SELECT Parentesco_ID, Descricao, CobrarMensalidade FROM Parentescos ORDER BY Parentesco_ID"));
     QStringList rows;
     while (q.next())
         rows << QStringLiteral("%1 %2 %3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("4 Filha 0"), QStringLiteral("11 Filho 0"), QStringLiteral("12 Pai 1"),
-                                 QStringLiteral("13 Mãe 1"), QStringLiteral("14 Namorado(a) 1")}));
+    EXPECT_EQ(rows,
+              (QStringList{QStringLiteral("4 Filha 0"), QStringLiteral("11 Filho 0"), QStringLiteral("12 Pai 1"),
+                           QStringLiteral("13 Mãe 1"), QStringLiteral("14 Namorado(a) 1")}));
 }
 
 TEST(UpgradeSteps, CaixaAccountsWithoutAgreementGetOperation003)
@@ -358,8 +359,8 @@ TEST(UpgradeSteps, AreaCodeDialogRefusesAnythingButTwoDigitsAboveZero)
     EXPECT_EQ(caption, QStringLiteral("Atualização Agenda"));
     EXPECT_EQ(refusedStillWaiting, (QStringList{QStringLiteral("0"), QStringLiteral("00"), QString(), QStringLiteral("1")}));
     EXPECT_EQ(progress, QStringLiteral("Atualizando registro 2 de 2"));
-    EXPECT_EQ(agendaPhones(), (QStringList{QStringLiteral("(11) 3333-4444|(11) 99999-888|"),
-                                           QStringLiteral("(17) 3333-4444||(11) 8765-4321")}));
+    EXPECT_EQ(agendaPhones(),
+              (QStringList{QStringLiteral("(11) 3333-4444|(11) 99999-888|"), QStringLiteral("(17) 3333-4444||(11) 8765-4321")}));
     EXPECT_EQ(old.versao(), QStringLiteral("7.4.0.9"));
 }
 
@@ -392,7 +393,8 @@ TEST(UpgradeSteps, PhonesGetTheBlankOfTheNinthDigit)
     exec(QStringLiteral("INSERT INTO Setores (Setor_ID, Telefone) VALUES (1, '(17) 3333-4444')"));
     exec(QStringLiteral("INSERT INTO Agenda (DataHora, Data, Hora, DentistaID, Telefone, Telefone2) VALUES "
                         "(NULL, '2014-01-02', '08:00', 1, '(11) 7777-6666', '(11) 7777-6666')")
-             .replace(QStringLiteral("DataHora, "), QString()).replace(QStringLiteral("(NULL, "), QStringLiteral("(")));
+             .replace(QStringLiteral("DataHora, "), QString())
+             .replace(QStringLiteral("(NULL, "), QStringLiteral("(")));
     old.bringTo(QStringLiteral("7.4.1.6"));
     auto row = [](const QString& sql) {
         QSqlQuery q = db::exec(sql);
@@ -469,14 +471,16 @@ TEST(UpgradeSteps, UserMembersBecomeStaffOnlyAtTheSpecialInstallation)
     for (const bool special : {false, true}) {
         ConfigFile config;
         if (special)
-            settings::setValue(QStringLiteral("Instalacao"), QStringLiteral("CNPJEspecial"), QStringLiteral("11.222.333/0001-81"));
+            settings::setValue(QStringLiteral("Instalacao"), QStringLiteral("CNPJEspecial"),
+                               QStringLiteral("11.222.333/0001-81"));
         OldDatabase old;
         old.bringTo(QStringLiteral("7.5.8.1"));
         addDentalBook();
         addMember(1, 3, QStringLiteral("Usuário"));
         addMember(0, 3, QStringLiteral("Sócio"));
         exec(QStringLiteral("INSERT INTO Dependentes (Tipo_ID, Socio_ID, Dependente_ID, Nome) VALUES (1, 3, 1, 'Filho')"));
-        exec(QStringLiteral("INSERT INTO Agenda (DataHora, DentistaID, Tipo_ID, Socio_ID) VALUES ('2016-01-01 08:00:00', 1, 1, 3)"));
+        exec(QStringLiteral(
+            "INSERT INTO Agenda (DataHora, DentistaID, Tipo_ID, Socio_ID) VALUES ('2016-01-01 08:00:00', 1, 1, 3)"));
         old.bringTo(QStringLiteral("7.5.8.2"));
         const int tipo = special ? 2 : 1;
         EXPECT_EQ(value(QStringLiteral("SELECT Nome FROM Socios WHERE Tipo_ID = ? AND Socio_ID = 3"), {tipo}).toString(),
@@ -492,16 +496,15 @@ TEST(UpgradeSteps, BankDataMovesIntoSharedAccounts)
 {
     OldDatabase old;
     old.bringTo(QStringLiteral("7.5.9.5"));
-    exec(QStringLiteral(
-        "UPDATE Sindicato SET "
-        "BancoAssociativa = 104, AgenciaAssociativa = '1234-5', ContaAssociativa = '000123-9', "
-        "CodConvenioAssociativa = '123456', TipoCarteiraAssociativa = 14, DescCarteiraAssociativa = 'SR', "
-        "OpAssociativa = '003', TipoCobrancaAssociativa = 'SIGCB', "
-        "BancoConfederativa = 104, AgenciaConfederativa = '1234-5', ContaConfederativa = '000123-9', "
-        "CodConvenioConfederativa = '123456', TipoCarteiraConfederativa = 14, DescCarteiraConfederativa = 'XX', "
-        "TipoCobrancaConfederativa = 'SINCO', "
-        "BancoNegocial = 1, AgenciaNegocial = '0001', ContaNegocial = '55-X', TipoCarteiraNegocial = 17, "
-        "TipoCobrancaSocioUsuario = 'MENS'"));
+    exec(QStringLiteral("UPDATE Sindicato SET "
+                        "BancoAssociativa = 104, AgenciaAssociativa = '1234-5', ContaAssociativa = '000123-9', "
+                        "CodConvenioAssociativa = '123456', TipoCarteiraAssociativa = 14, DescCarteiraAssociativa = 'SR', "
+                        "OpAssociativa = '003', TipoCobrancaAssociativa = 'SIGCB', "
+                        "BancoConfederativa = 104, AgenciaConfederativa = '1234-5', ContaConfederativa = '000123-9', "
+                        "CodConvenioConfederativa = '123456', TipoCarteiraConfederativa = 14, DescCarteiraConfederativa = 'XX', "
+                        "TipoCobrancaConfederativa = 'SINCO', "
+                        "BancoNegocial = 1, AgenciaNegocial = '0001', ContaNegocial = '55-X', TipoCarteiraNegocial = 17, "
+                        "TipoCobrancaSocioUsuario = 'MENS'"));
     old.bringTo(QStringLiteral("7.5.9.6"));
     QSqlQuery q = db::exec(QStringLiteral("SELECT ContaBancaria_ID, Banco_ID, Agencia, DigitoAgencia, Conta, DigitoConta, "
                                           "Convenio, Carteira, DescCarteira, Operacao, TipoCobranca FROM ContasBancarias "
@@ -513,13 +516,14 @@ TEST(UpgradeSteps, BankDataMovesIntoSharedAccounts)
             cols << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
         rows << cols.join(u'|');
     }
-    EXPECT_EQ(rows, (QStringList{
-                        // associativa and confederativa share one account; the first kind's texts stay
-                        QStringLiteral("1|104|1234|5|000123|9|123456|14|SR|003|SIGCB"),
-                        QStringLiteral("2|001|0001||55|X||17|||"),
-                        // kinds without bank data share the account of bank "000"
-                        QStringLiteral("3|000|||||||||MENS"),
-                    }));
+    EXPECT_EQ(rows,
+              (QStringList{
+                  // associativa and confederativa share one account; the first kind's texts stay
+                  QStringLiteral("1|104|1234|5|000123|9|123456|14|SR|003|SIGCB"),
+                  QStringLiteral("2|001|0001||55|X||17|||"),
+                  // kinds without bank data share the account of bank "000"
+                  QStringLiteral("3|000|||||||||MENS"),
+              }));
     QSqlQuery s = db::exec(QStringLiteral("SELECT ContaAssociativa_ID, ContaConfederativa_ID, ContaNegocial_ID, "
                                           "ContaSocUsuario_ID, ContaOutrasGuias_ID, ContaAcordos_ID FROM Sindicato"));
     ASSERT_TRUE(s.next());
@@ -604,19 +608,19 @@ TEST(UpgradeFailure, StepsWhoseObjectsAreAlreadyThereCountAsDone)
     // A database the old program upgraded in part: what the next step adds is already there.
     // The step counts as done and the upgrade goes on to the end.
     struct Case {
-        const char* before;   // version the database is at
-        const char* setup;    // what the partial upgrade also did ("" for nothing)
-        const char* present;  // what the next step would create
-        const char* table;    // where it shows
-        const char* column;   // a column the rest of the upgrade adds beside it ("" for none)
+        const char* before;  // version the database is at
+        const char* setup;   // what the partial upgrade also did ("" for nothing)
+        const char* present; // what the next step would create
+        const char* table;   // where it shows
+        const char* column;  // a column the rest of the upgrade adds beside it ("" for none)
     } cases[] = {
         {"7.2.0.2", "", "ALTER TABLE Sindicato ADD COLUMN TelefoneSocioAgenda INTEGER NOT NULL DEFAULT 0", "Sindicato",
          "MostrarTotaisRecebimento"},
         {"7.5.9.6", "", "ALTER TABLE Socios ADD COLUMN PossuiPlanoOdontologico INTEGER NOT NULL DEFAULT 0", "Dependentes",
          "PossuiPlanoOdontologico"},
         {"7.5.9.9", "", "ALTER TABLE ContasBancarias ADD COLUMN ExtensaoRemessa TEXT", "ParcGuiasAcordo", "NossoNumero"},
-        {"7.5.9.9", "ALTER TABLE ParcGuiasAcordo ADD COLUMN ContaBancaria_ID INTEGER", "CREATE INDEX IX_ParcGuiasAcordo_Boleto ON ParcGuiasAcordo (ContaBancaria_ID)", "ContasBancarias",
-         "ExtensaoRemessa"},
+        {"7.5.9.9", "ALTER TABLE ParcGuiasAcordo ADD COLUMN ContaBancaria_ID INTEGER",
+         "CREATE INDEX IX_ParcGuiasAcordo_Boleto ON ParcGuiasAcordo (ContaBancaria_ID)", "ContasBancarias", "ExtensaoRemessa"},
         {"7.6.0.4", "", "CREATE TABLE SociosProposta (Tipo_ID INTEGER, Socio_ID INTEGER, Proposta BLOB)", "Desligamentos",
          "DataDesligamento"},
     };
@@ -644,8 +648,7 @@ TEST(UpgradeFailure, AnyOtherFailureStillStops)
         const char* failing;
     } cases[] = {
         // The step's own update of the new column is refused.
-        {"7.6.0.1", "CREATE TRIGGER Trava BEFORE UPDATE ON Sindicato BEGIN SELECT RAISE(ABORT, 'travado'); END",
-         "7.6.0.2"},
+        {"7.6.0.1", "CREATE TRIGGER Trava BEFORE UPDATE ON Sindicato BEGIN SELECT RAISE(ABORT, 'travado'); END", "7.6.0.2"},
         // A column added where the table is missing is no column already there.
         {"7.6.0.6", "DROP TABLE Desligamentos", "7.6.0.7"},
     };

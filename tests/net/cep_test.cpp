@@ -1,8 +1,8 @@
 // Postal-code lookup against a local postal-code service.
 #include "net_helpers.h"
 
-#include "core/online/FuncoesRede.h"
 #include "core/config/Settings.h"
+#include "core/online/FuncoesRede.h"
 #include "core/online/VerificaInternet.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
@@ -48,7 +48,10 @@ struct CepLookup : ::testing::Test {
     void TearDown() override { settings::setFile({}); }
 
     // The connectivity dialog runs for real.
-    void expectCheck() { prompter.onDialog([](QDialog* d) { return d->exec(); }); }
+    void expectCheck()
+    {
+        prompter.onDialog([](QDialog* d) { return d->exec(); });
+    }
     void reply(const QByteArray& body, int status = 200)
     {
         server->route(QStringLiteral("/site/webservice.php/ws/cep"), body, status);
@@ -78,8 +81,9 @@ TEST_F(CepLookup, FillsStreetDistrictAndMunicipalityFromTheMaskedCode)
     const QList<QJsonObject> got = server->received();
     ASSERT_EQ(got.size(), 1);
     const QString path = got[0].value(QStringLiteral("path")).toString();
-    EXPECT_EQ(path, QStringLiteral("/site/webservice.php/ws/cep?httpmethod=obterlogradouroauth&cep=12345-678"
-                                   "&usuario=halvo&senha=k7a3m9e2r8o4"));
+    EXPECT_EQ(path,
+              QStringLiteral("/site/webservice.php/ws/cep?httpmethod=obterlogradouroauth&cep=12345-678"
+                             "&usuario=halvo&senha=k7a3m9e2r8o4"));
     EXPECT_EQ(got[0].value(QStringLiteral("headers")).toObject().value(QStringLiteral("user-agent")).toString(),
               QStringLiteral("Halvorin Sistemas"));
 }
@@ -174,7 +178,8 @@ TEST_F(CepLookup, ServiceFaultsShowTheServiceMessageAndChangeNothing)
 
 TEST_F(CepLookup, AnUnreachableServiceIsSilent)
 {
-    settings::setValue(QStringLiteral("CEP"), QStringLiteral("Endereco"), QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    settings::setValue(QStringLiteral("CEP"), QStringLiteral("Endereco"),
+                       QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
     expectCheck();
     lookup(QStringLiteral("12345-678"));
     EXPECT_TRUE(prompter.shown().isEmpty());
@@ -225,9 +230,9 @@ TEST(CepReply, PartsAreTrimmedAndTheStatusDropped)
     EXPECT_EQ(e.uf, QStringLiteral("D"));
     EXPECT_FALSE(servicos::interpretaRespostaCep(QStringLiteral("a,b,c,d")).respondeu);
     EXPECT_FALSE(servicos::interpretaRespostaCep(QStringLiteral("a,b,c,d,e,f")).respondeu);
-    EXPECT_EQ(servicos::interpretaRespostaCep(QStringLiteral("1|") + QString(300, u'x') + QStringLiteral(",b,c,d,e"))
-                  .logradouro.size(),
-              255);
+    EXPECT_EQ(
+        servicos::interpretaRespostaCep(QStringLiteral("1|") + QString(300, u'x') + QStringLiteral(",b,c,d,e")).logradouro.size(),
+        255);
 }
 
 } // namespace

@@ -31,8 +31,8 @@ TEST_F(DefaultMailClient, BlindCopyRecipientsGoAsSeparateArguments)
 {
     EXPECT_EQ(EnviaEmailMAPI({QStringLiteral("CCO=ana@exemplo.org; bruno@exemplo.org;  ;carla@exemplo.org")}), 0);
     EXPECT_EQ(runner.program, QStringLiteral("xdg-email"));
-    EXPECT_EQ(runner.arguments, (QStringList{"--utf8", "--bcc", "ana@exemplo.org", "--bcc", "bruno@exemplo.org", "--bcc",
-                                             "carla@exemplo.org"}));
+    EXPECT_EQ(runner.arguments,
+              (QStringList{"--utf8", "--bcc", "ana@exemplo.org", "--bcc", "bruno@exemplo.org", "--bcc", "carla@exemplo.org"}));
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 

@@ -4,9 +4,9 @@
 
 #include "platform/db/Database.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,9 +16,9 @@
 #include <QSqlRecord>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <stdexcept>
 #include <vector>
 
 namespace nettest {
@@ -60,12 +60,11 @@ const TestCa& testCa()
         ext.open(QIODevice::WriteOnly);
         ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n");
         ext.close();
-        openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "3650",
-                 "-subj", "/CN=Vorso Test CA", "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+        openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "3650", "-subj",
+                 "/CN=Vorso Test CA", "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
                  "keyUsage=critical,keyCertSign,cRLSign"},
                 fresh);
-        openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj",
-                 "/CN=127.0.0.1"},
+        openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"},
                 fresh);
         openssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
                  "server.pem", "-days", "3650", "-extfile", "ext.cnf"},
@@ -118,8 +117,12 @@ PooledServer* startServer(const QString& mode, const QStringList& extra, const Q
 {
     auto* server = new PooledServer;
     server->kind = kind;
-    QStringList arguments{QStringLiteral(VORSO_TEST_DATA "/net/net_servers.py"), mode, QStringLiteral("--log"),
-                          server->file("log.jsonl"), QStringLiteral("--routes"), server->file("routes.json")};
+    QStringList arguments{QStringLiteral(VORSO_TEST_DATA "/net/net_servers.py"),
+                          mode,
+                          QStringLiteral("--log"),
+                          server->file("log.jsonl"),
+                          QStringLiteral("--routes"),
+                          server->file("routes.json")};
     if (mode == QLatin1String("https") || mode == QLatin1String("smtp"))
         arguments << QStringLiteral("--cert") << testCa().certFile << QStringLiteral("--key") << testCa().keyFile;
     arguments << extra;
@@ -190,8 +193,7 @@ void PyServer::route(const QString& path, const QByteArray& body, int status, co
     f.commit();
 }
 
-void PyServer::routeWhen(const QString& path, const QByteArray& contains, const QByteArray& body, int status,
-                         const QString& type)
+void PyServer::routeWhen(const QString& path, const QByteArray& contains, const QByteArray& body, int status, const QString& type)
 {
     QJsonObject r = m_routes.value(path).toObject();
     QJsonArray when = r.value(QStringLiteral("when")).toArray();

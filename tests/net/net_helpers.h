@@ -39,8 +39,7 @@ public:
     int port() const { return m_port; }
     QString url() const; // scheme://127.0.0.1:port
     // Answer for a path (query ignored).
-    void route(const QString& path, const QByteArray& body, int status = 200,
-               const QString& type = QStringLiteral("text/plain"));
+    void route(const QString& path, const QByteArray& body, int status = 200, const QString& type = QStringLiteral("text/plain"));
     // Another answer on a path (set with route() first) for the requests whose body holds `contains`.
     void routeWhen(const QString& path, const QByteArray& contains, const QByteArray& body, int status = 200,
                    const QString& type = QStringLiteral("text/plain"));

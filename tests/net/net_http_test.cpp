@@ -1,9 +1,9 @@
 // The HTTP client against local servers: replies, verified TLS, faults and the proxy.
 #include "net_helpers.h"
 
-#include "core/online/FuncoesRede.h"
 #include "core/config/Secrets.h"
 #include "core/config/Settings.h"
+#include "core/online/FuncoesRede.h"
 #include "platform/net/Http.h"
 
 #include <QJsonObject>
@@ -132,7 +132,8 @@ TEST_F(NetHttp, ACancelledTransferEndsAsCancelled)
     request.url = hang.url() + QStringLiteral("/");
     auto cancel = net::newCancelFlag();
     try {
-        net::download().perform(request, [&](qint64, qint64) { cancel->store(true); }, cancel);
+        net::download().perform(
+            request, [&](qint64, qint64) { cancel->store(true); }, cancel);
         FAIL() << "the transfer was not cancelled";
     } catch (const net::Error& e) {
         EXPECT_TRUE(e.cancelled());

@@ -45,17 +45,20 @@ protected:
         settings::setValue(QStringLiteral("Atualizacao"), QStringLiteral("Site"), maker->url());
         gateway->route(QStringLiteral("/sms/envioPersonalizado"), kAceito, 200, QStringLiteral("application/json"));
         prepareUnion();
-        setUnion({{QStringLiteral("Usuario_SMS"), QStringLiteral("sindicato")}, {QStringLiteral("Senha_SMS"), QStringLiteral("s3nha")}});
+        setUnion({{QStringLiteral("Usuario_SMS"), QStringLiteral("sindicato")},
+                  {QStringLiteral("Senha_SMS"), QStringLiteral("s3nha")}});
 
         auto insere = [](const QString& sql, const QVariantList& v) { db::exec(sql, v); };
-        const QString socio = QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, TelefoneCelular, DataNascimento, Ativo) "
-                                             "VALUES (?, ?, ?, ?, ?, 1)");
-        insere(QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Ativo) VALUES (1, 'Alfa', 1), (2, 'Beta', 1)"), {});
+        const QString socio =
+            QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, TelefoneCelular, DataNascimento, Ativo) "
+                           "VALUES (?, ?, ?, ?, ?, 1)");
+        insere(QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Ativo) VALUES (1, 'Alfa', 1), (2, 'Beta', 1)"),
+               {});
         insere(socio, {0, 1, QStringLiteral("Ana Souza"), QStringLiteral("(87) 99999-0001"), QStringLiteral("1980-03-10")});
         insere(socio, {0, 2, QStringLiteral("Bruno Lima"), QStringLiteral("87999990002"), QStringLiteral("1990-03-25")});
         insere(socio, {0, 3, QStringLiteral("Carla Dias"), QStringLiteral("87 99999-0003"), QVariant()});
-        insere(socio, {0, 4, QStringLiteral("Davi Rocha"), QStringLiteral("8799990004"), QVariant()}); // 10 digits
-        insere(socio, {0, 5, QStringLiteral("Eva Prado"), QStringLiteral("87000000000"), QVariant()}); // placeholder
+        insere(socio, {0, 4, QStringLiteral("Davi Rocha"), QStringLiteral("8799990004"), QVariant()});  // 10 digits
+        insere(socio, {0, 5, QStringLiteral("Eva Prado"), QStringLiteral("87000000000"), QVariant()});  // placeholder
         insere(socio, {0, 6, QStringLiteral("Fábio Melo"), QStringLiteral("87999990006"), QVariant()}); // dismissed only
         insere(socio, {0, 7, QStringLiteral("Gil Torres"), QStringLiteral("87999990007"), QStringLiteral("1975-07-10")});
         insere(socio, {1, 7, QStringLiteral("Hugo Reis"), QStringLiteral("87999990008"), QVariant()}); // user member
@@ -117,8 +120,8 @@ TEST_F(SmsSocios, UsableNumbers)
         const char* number;
         bool usable;
     } cases[] = {
-        {"(87) 99999-1234", true}, {"87999991234", true},   {"8799991234", false},  {"879999912345", false},
-        {"", false},               {"(87) 00000-0000", false}, {"87000000000", false}, {"88000000000", true},
+        {"(87) 99999-1234", true},  {"87999991234", true},  {"8799991234", false}, {"879999912345", false}, {"", false},
+        {"(87) 00000-0000", false}, {"87000000000", false}, {"88000000000", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(celular::utilizavel(QString::fromUtf8(c.number)), c.usable) << c.number;

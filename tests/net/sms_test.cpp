@@ -1,9 +1,9 @@
 // SMS sending against a local HTTPS gateway with a test certificate authority.
 #include "net_helpers.h"
 
-#include "core/online/FuncoesRede.h"
 #include "core/config/Secrets.h"
 #include "core/config/Settings.h"
+#include "core/online/FuncoesRede.h"
 #include "platform/net/Http.h"
 
 #include <QJsonDocument>
@@ -55,15 +55,21 @@ TEST_F(SmsGateway, PostsTheMessageAsJsonWithBasicAuthentication)
     EXPECT_EQ(headers.value(QStringLiteral("authorization")).toString(),
               QStringLiteral("Basic ") + QString::fromLatin1(QByteArray("sind:p@ss:1").toBase64()));
     const QByteArray body = QByteArray::fromBase64(got[0].value(QStringLiteral("body_b64")).toString().toLatin1());
-    EXPECT_EQ(body, QString(QStringLiteral(R"({"Destinatarios":[{"Celular":"11987654321","Mensagem":"Consulta amanhã às 9h"}]})"))
-                        .toUtf8());
+    EXPECT_EQ(
+        body,
+        QString(QStringLiteral(R"({"Destinatarios":[{"Celular":"11987654321","Mensagem":"Consulta amanhã às 9h"}]})")).toUtf8());
 }
 
 TEST_F(SmsGateway, ThePasswordMayComeAsTheUnionRecordStoresIt)
 {
     reply(R"({"Status":"1","Destinatarios":[{"Sequencia":5}]})");
     EnviaSMS(QStringLiteral("sind"), secrets::encrypt(QStringLiteral("segredo")), QStringLiteral("1"), QStringLiteral("x"));
-    EXPECT_EQ(gateway->received().value(0).value(QStringLiteral("headers")).toObject().value(QStringLiteral("authorization")).toString(),
+    EXPECT_EQ(gateway->received()
+                  .value(0)
+                  .value(QStringLiteral("headers"))
+                  .toObject()
+                  .value(QStringLiteral("authorization"))
+                  .toString(),
               QStringLiteral("Basic ") + QString::fromLatin1(QByteArray("sind:segredo").toBase64()));
 }
 
@@ -115,8 +121,10 @@ TEST_F(SmsGateway, TransportFaultsAreRaisedWithAClearMessage)
     } cases[] = {
         {"refused credentials", [&] { reply(R"({"erro":"nao autorizado"})", 401); }, QStringLiteral("HTTP 401")},
         {"gateway down",
-         [&] { settings::setValue(QStringLiteral("SMS"), QStringLiteral("Endereco"),
-                                  QStringLiteral("https://127.0.0.1:%1").arg(closedPort())); },
+         [&] {
+             settings::setValue(QStringLiteral("SMS"), QStringLiteral("Endereco"),
+                                QStringLiteral("https://127.0.0.1:%1").arg(closedPort()));
+         },
          QStringLiteral("Não foi possível conectar")},
         {"untrusted certificate",
          [&] {
@@ -124,8 +132,7 @@ TEST_F(SmsGateway, TransportFaultsAreRaisedWithAClearMessage)
              net::setCaBundle({});
          },
          QStringLiteral("certificado")},
-        {"address without TLS",
-         [&] { settings::setValue(QStringLiteral("SMS"), QStringLiteral("Endereco"), maker->url()); },
+        {"address without TLS", [&] { settings::setValue(QStringLiteral("SMS"), QStringLiteral("Endereco"), maker->url()); },
          QStringLiteral("https")},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,9 @@
 // E-mail through a local recording SMTP server, with and without STARTTLS.
 #include "net_helpers.h"
 
-#include "core/online/FuncoesRede.h"
 #include "core/config/Secrets.h"
 #include "core/config/Settings.h"
+#include "core/online/FuncoesRede.h"
 #include "platform/net/Http.h"
 #include "platform/net/Smtp.h"
 #include "platform/ui/Clock.h"
@@ -118,7 +118,8 @@ TEST_F(SmtpSending, MessageArrivesWithLatin1HtmlSenderNameAndAttachment)
     EXPECT_EQ(body.value(QStringLiteral("type")).toString(), QStringLiteral("text/html"));
     EXPECT_EQ(body.value(QStringLiteral("charset")).toString(), QStringLiteral("iso-8859-1"));
     // Latin-1 bytes; what Latin-1 cannot hold travels as HTML character references.
-    const QByteArray expectedBody = QString(html).replace(QStringLiteral("€"), QStringLiteral("&#8364;"))
+    const QByteArray expectedBody = QString(html)
+                                        .replace(QStringLiteral("€"), QStringLiteral("&#8364;"))
                                         .replace(QStringLiteral("✓"), QStringLiteral("&#10003;"))
                                         .replace(u'\n', QStringLiteral("\r\n"))
                                         .toLatin1();
@@ -137,10 +138,9 @@ TEST_F(SmtpSending, AMissingAttachmentSendsTheMessageAlone)
                    dir.filePath(QStringLiteral("nao-existe.pdf")));
     const QList<QJsonObject> got = server.received();
     ASSERT_EQ(got.size(), 1);
-    const QJsonArray parts =
-        readMail(QByteArray::fromBase64(got[0].value(QStringLiteral("data_b64")).toString().toLatin1()))
-            .value(QStringLiteral("parts"))
-            .toArray();
+    const QJsonArray parts = readMail(QByteArray::fromBase64(got[0].value(QStringLiteral("data_b64")).toString().toLatin1()))
+                                 .value(QStringLiteral("parts"))
+                                 .toArray();
     ASSERT_EQ(parts.size(), 1);
     EXPECT_EQ(parts[0].toObject().value(QStringLiteral("type")).toString(), QStringLiteral("text/html"));
 }

@@ -1,8 +1,8 @@
 // Update check and installation against a local update site (HTTPS with a test authority).
 #include "net_helpers.h"
 
-#include "core/online/Atualizacao.h"
 #include "core/config/Settings.h"
+#include "core/online/Atualizacao.h"
 #include "platform/db/Database.h"
 #include "platform/net/Http.h"
 #include "platform/ui/Clock.h"
@@ -217,15 +217,22 @@ TEST_F(UpdateCheck, APackageThatFailsItsChecksIsRefusedAndNothingChanges)
     } cases[] = {
         {"digest does not match", makeZip(goodPackage()), QByteArray(64, 'a'), QStringLiteral("SHA-256 não confere")},
         {"no digest published", makeZip(goodPackage()), QByteArray("sem assinatura"), QStringLiteral("não publicou")},
-        {"entry climbing out", makeZip({{QStringLiteral("Vorso"), "x"}, {QStringLiteral("../fora.txt"), "x"}}), {},
+        {"entry climbing out",
+         makeZip({{QStringLiteral("Vorso"), "x"}, {QStringLiteral("../fora.txt"), "x"}}),
+         {},
          QStringLiteral("fora da pasta do programa (../fora.txt)")},
-        {"entry inside climbing out", makeZip({{QStringLiteral("Vorso"), "x"}, {QStringLiteral("a/../../fora.txt"), "x"}}),
-         {}, QStringLiteral("fora da pasta do programa")},
-        {"absolute entry", makeZip({{QStringLiteral("Vorso"), "x"}, {QStringLiteral("/tmp/fora.txt"), "x"}}), {},
+        {"entry inside climbing out",
+         makeZip({{QStringLiteral("Vorso"), "x"}, {QStringLiteral("a/../../fora.txt"), "x"}}),
+         {},
+         QStringLiteral("fora da pasta do programa")},
+        {"absolute entry",
+         makeZip({{QStringLiteral("Vorso"), "x"}, {QStringLiteral("/tmp/fora.txt"), "x"}}),
+         {},
          QStringLiteral("fora da pasta do programa")},
         {"not a zip", QByteArray("isto não é um zip"), {}, QStringLiteral("não é um arquivo ZIP")},
         {"program missing: previous restored",
-         makeZip({{QStringLiteral("leiame.txt"), "leiame novo"}, {QStringLiteral("relatorios/modelo.txt"), "m"}}), {},
+         makeZip({{QStringLiteral("leiame.txt"), "leiame novo"}, {QStringLiteral("relatorios/modelo.txt"), "m"}}),
+         {},
          QStringLiteral("não contém o programa Vorso. A versão anterior foi mantida.")},
     };
     for (const Case& c : cases) {
@@ -265,8 +272,9 @@ TEST_F(UpdateCheck, NoVersionFileOrNoSiteLeavesTheDate)
     prompter.onDialog([](QDialog* d) { return d->exec(); });
     check();
     ASSERT_EQ(prompter.shown().size(), 1);
-    EXPECT_EQ(prompter.shown()[0].text, QStringLiteral("O sistema não conseguiu checar novas versões! Tente novamente mais "
-                                                       "tarde ou verifique as configurações do Proxy!"));
+    EXPECT_EQ(prompter.shown()[0].text,
+              QStringLiteral("O sistema não conseguiu checar novas versões! Tente novamente mais "
+                             "tarde ou verifique as configurações do Proxy!"));
     EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Warning);
     EXPECT_EQ(dataSite(), QStringLiteral("2007-01-01"));
 
@@ -297,8 +305,10 @@ TEST_F(UpdateCheck, AtStartUpTheQuietCheckRunsOnlyOnceTheDateHasCome)
     struct Case {
         QVariant dataSite;
         bool runs;
-    } cases[] = {{QStringLiteral("2026-12-14"), false}, {QStringLiteral("2026-12-13"), true},
-                 {QStringLiteral("2026-01-01"), true},  {QVariant(), true}};
+    } cases[] = {{QStringLiteral("2026-12-14"), false},
+                 {QStringLiteral("2026-12-13"), true},
+                 {QStringLiteral("2026-01-01"), true},
+                 {QVariant(), true}};
     for (const Case& c : cases) {
         prompter.clear();
         db::exec(QStringLiteral("UPDATE Controle SET DataSite = ?"), {c.dataSite});

@@ -47,9 +47,7 @@ TEST(BarcodeLayer, Code39WithAndWithoutCheckCharacter)
     };
     // The member's card carries the modulo-43 check character (0+0+0+1+2+3+0+0 = 6), the dependant's not.
     const Case cases[] = {
-        {"00012300", true, "000123006"},
-        {"00012302", false, "00012302"},
-        {"10004507", true, "10004507H"}, // 1+4+5+7 = 17: "H"
+        {"00012300", true, "000123006"}, {"00012302", false, "00012302"}, {"10004507", true, "10004507H"}, // 1+4+5+7 = 17: "H"
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {

@@ -48,7 +48,11 @@ TEST(TextComparison, FoldRemovesAccentsAndCase)
 
 TEST(TextComparison, LikeIgnoresAccentsAndCase)
 {
-    struct Case { const char* pattern; const char* text; bool match; };
+    struct Case {
+        const char* pattern;
+        const char* text;
+        bool match;
+    };
     const Case cases[] = {
         {"jose%", "José da Silva", true},
         {"%SILVA", "José da Silva", true},
@@ -72,8 +76,8 @@ TEST_F(MemoryDb, OrdersPortugueseNamesIgnoringAccentsAndCase)
     for (const char* n : {"Zé", "érica", "Bruno", "Álvaro", "alberto", "Ana"})
         db::exec(database, QStringLiteral("INSERT INTO t VALUES (?)"), {QString::fromUtf8(n)});
     EXPECT_EQ(column(QStringLiteral("SELECT Nome FROM t ORDER BY Nome")),
-              (QStringList{QStringLiteral("alberto"), QStringLiteral("Álvaro"), QStringLiteral("Ana"),
-                           QStringLiteral("Bruno"), QStringLiteral("érica"), QStringLiteral("Zé")}));
+              (QStringList{QStringLiteral("alberto"), QStringLiteral("Álvaro"), QStringLiteral("Ana"), QStringLiteral("Bruno"),
+                           QStringLiteral("érica"), QStringLiteral("Zé")}));
     // LIKE finds accented names from plain text; equality ignores case.
     EXPECT_EQ(column(QStringLiteral("SELECT Nome FROM t WHERE Nome LIKE ?"), {QStringLiteral("ze")}),
               QStringList{QStringLiteral("Zé")});
@@ -123,12 +127,18 @@ TEST_F(MemoryDb, ErrorsCarryTheDatabaseTextAndKind)
 
 TEST(Money, ParsesAndFormatsCentavos)
 {
-    struct Case { const char* text; bool ok; qint64 cents; };
+    struct Case {
+        const char* text;
+        bool ok;
+        qint64 cents;
+    };
     const Case cases[] = {
-        {"1.234,56", true, 123456}, {"1234,56", true, 123456}, {"1234.56", true, 123456},
-        {"R$ 1.234,5", true, 123450}, {"0,01", true, 1}, {"-3,5", true, -350},
-        {"12", true, 1200}, {"1.234.567", true, 123456700}, {"2,345", true, 235},
-        {"", false, 0}, {"abc", false, 0}, {"1,2,3", false, 0},
+        {"1.234,56", true, 123456}, {"1234,56", true, 123456},
+        {"1234.56", true, 123456},  {"R$ 1.234,5", true, 123450},
+        {"0,01", true, 1},          {"-3,5", true, -350},
+        {"12", true, 1200},         {"1.234.567", true, 123456700},
+        {"2,345", true, 235},       {"", false, 0},
+        {"abc", false, 0},          {"1,2,3", false, 0},
     };
     for (const Case& c : cases) {
         bool ok = false;
@@ -151,14 +161,18 @@ TEST(Money, ParsesAndFormatsCentavos)
 TEST(Money, RefusesWhatIsNotAnAmountOrDoesNotFit)
 {
     // Largest amount in 64-bit centavos: 92.233.720.368.547.758,07.
-    struct Case { const char* text; bool ok; qint64 cents; };
+    struct Case {
+        const char* text;
+        bool ok;
+        qint64 cents;
+    };
     const Case cases[] = {
-        {"9223372036854775807", false, 0},      // reais: a hundred times too much
+        {"9223372036854775807", false, 0}, // reais: a hundred times too much
         {"100000000000000000", false, 0},
         {"92233720368547758,08", false, 0},
         {"92.233.720.368.547.758,07", true, 9223372036854775807LL},
         {"-92233720368547758,07", true, -9223372036854775807LL},
-        {"92233720368547758,075", false, 0},    // rounds past the largest
+        {"92233720368547758,075", false, 0}, // rounds past the largest
         {"1.2.3", false, 0},
         {"12.34.567", false, 0},
         {"1234.567.890", false, 0},
@@ -172,7 +186,7 @@ TEST(Money, RefusesWhatIsNotAnAmountOrDoesNotFit)
         {"5-", false, 0},
         {"+5", false, 0},
         {"1e3", false, 0},
-        {"\u0661\u0662", false, 0},           // digits of another script
+        {"\u0661\u0662", false, 0}, // digits of another script
         {",", false, 0},
         {"R$", false, 0},
         {"9.876,54", true, 987654},
@@ -196,8 +210,7 @@ TEST_F(MemoryDb, DatesAndMoneyRoundTripThroughTheDatabase)
     db::execScript(database, QStringLiteral("CREATE TABLE t (d TEXT, dt TEXT, v INTEGER);"));
     const QDate d(2024, 2, 29);
     const QDateTime dt(QDate(2026, 12, 13), QTime(8, 5, 9));
-    db::exec(database, QStringLiteral("INSERT INTO t VALUES (?,?,?)"),
-             {dates::toDb(d), dates::toDb(dt), qint64(987654321012)});
+    db::exec(database, QStringLiteral("INSERT INTO t VALUES (?,?,?)"), {dates::toDb(d), dates::toDb(dt), qint64(987654321012)});
     db::exec(database, QStringLiteral("INSERT INTO t VALUES (?,?,?)"), {dates::toDb(QDate()), dates::toDb(QDateTime()), 0});
     QSqlQuery q = db::exec(database, QStringLiteral("SELECT d, dt, v FROM t ORDER BY rowid"));
     ASSERT_TRUE(q.next());

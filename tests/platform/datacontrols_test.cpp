@@ -1,7 +1,7 @@
-#include "support/dataset_helpers.h"
 #include "platform/dbui/DataControls.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/dataset_helpers.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -165,9 +165,9 @@ TEST_F(DataAwareControls, DecimalEditsStoreNothingOfATextThatIsNoAmount)
         dbui::DBDecimalEdit::Kind kind;
         const char* field;
         const char* typed;
-        const char* shown;   // the text after typing, kept after the message
+        const char* shown; // the text after typing, kept after the message
         bool valid;
-        QVariant stored;     // the field afterwards
+        QVariant stored; // the field afterwards
     };
     const QVariant before = 100; // Valor of the first row
     const Case cases[] = {
@@ -209,9 +209,10 @@ TEST_F(DataAwareControls, DecimalEditsStoreNothingOfATextThatIsNoAmount)
         // Posting stores what the field holds.
         if (ds.isEditing()) {
             ds.post();
-            EXPECT_EQ(db::scalar(QStringLiteral("SELECT %1 FROM CoisasTeste WHERE Coisa_ID = 10").arg(QString::fromLatin1(c.field)))
-                          .toString(),
-                      v.toString());
+            EXPECT_EQ(
+                db::scalar(QStringLiteral("SELECT %1 FROM CoisasTeste WHERE Coisa_ID = 10").arg(QString::fromLatin1(c.field)))
+                    .toString(),
+                v.toString());
             // Back to the first value for the next case.
             db::exec(QStringLiteral("UPDATE CoisasTeste SET Valor = 100, Obs = NULL WHERE Coisa_ID = 10"));
             ds.refresh();

@@ -1,7 +1,7 @@
 #include "platform/db/Dataset.h"
-#include "support/dataset_helpers.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/dataset_helpers.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

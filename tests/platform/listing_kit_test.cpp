@@ -9,10 +9,10 @@
 #include "platform/report/Render.h"
 #include "platform/textprint/TextReport.h"
 #include "platform/ui/TempFolder.h"
-#include "support/report_helpers.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/XlsxReader.h"
+#include "support/report_helpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,7 +121,8 @@ TEST(ListingLayout, ColumnsTotalsAndTheStandardFooter)
                  {"RazaoSocial", "Razão Social", 100},
                  {"Valor", "Valor", 30, Qt::AlignRight, Format::Money}};
     ListGroup& town = l.addGroup("Municipio", "Município:");
-    town.totals = {{"Total do município:", Aggregate::Count, {}, Format::Integer, {}}, {"Soma:", Aggregate::Sum, "Valor", Format::Money, "Valor"}};
+    town.totals = {{"Total do município:", Aggregate::Count, {}, Format::Integer, {}},
+                   {"Soma:", Aggregate::Sum, "Valor", Format::Money, "Valor"}};
     l.totals = {{"Total geral:", Aggregate::Count, {}, Format::Integer, {}}};
     const QList<Row> rows = {
         row({{"Patronal_ID", 1}, {"RazaoSocial", "Alfa"}, {"Municipio", "Arcoverde - PE"}, {"Valor", qlonglong(1050)}}),
@@ -133,11 +134,34 @@ TEST(ListingLayout, ColumnsTotalsAndTheStandardFooter)
     const Page& p = doc.pages[0];
     const QStringList texts = p.texts();
     // Header, column titles, groups with their lines and totals, grand total, footer.
-    const QStringList expected = {
-        "Empresas por Município", "Código", "Razão Social", "Valor", "Município: Arcoverde - PE", "00001", "Alfa",
-        "10,50", "00002", "Beta", "2,50", "Total do município:", "2", "Soma:", "13,00", "Município: Recife - PE",
-        "00003", "Gama", "1.000,00", "Total do município:", "1", "Soma:", "1.000,00", "Total geral:", "3",
-        "Halvorin Sistemas", "Página : 1 de 1", "Impresso em : 13/12/2026"};
+    const QStringList expected = {"Empresas por Município",
+                                  "Código",
+                                  "Razão Social",
+                                  "Valor",
+                                  "Município: Arcoverde - PE",
+                                  "00001",
+                                  "Alfa",
+                                  "10,50",
+                                  "00002",
+                                  "Beta",
+                                  "2,50",
+                                  "Total do município:",
+                                  "2",
+                                  "Soma:",
+                                  "13,00",
+                                  "Município: Recife - PE",
+                                  "00003",
+                                  "Gama",
+                                  "1.000,00",
+                                  "Total do município:",
+                                  "1",
+                                  "Soma:",
+                                  "1.000,00",
+                                  "Total geral:",
+                                  "3",
+                                  "Halvorin Sistemas",
+                                  "Página : 1 de 1",
+                                  "Impresso em : 13/12/2026"};
     EXPECT_EQ(texts, expected);
     // Columns stand where declared: the amount of the sum under the "Valor" column, right aligned.
     for (const TextItem& t : p.itemsOf<TextItem>()) {

@@ -2,10 +2,10 @@
 #include "platform/report/Output.h"
 #include "platform/report/Render.h"
 #include "platform/report/Report.h"
-#include "support/report_helpers.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/report_helpers.h"
 
 #include <QSqlQuery>
 
@@ -61,9 +61,8 @@ Report groupedListing()
     });
     Group& firm = r.addGroup(QStringLiteral("Empresa"));
     firm.header = textBand(6, [](const Context& c) { return "Empresa: " + c.value("Empresa").toString(); });
-    r.detail = textBand(5, [](const Context& c) {
-        return QStringLiteral("%1 %2").arg(c.recordInGroup(0)).arg(c.value("Nome").toString());
-    });
+    r.detail = textBand(
+        5, [](const Context& c) { return QStringLiteral("%1 %2").arg(c.recordInGroup(0)).arg(c.value("Nome").toString()); });
     r.pageFooter = pageFooter();
     return r;
 }
@@ -83,14 +82,15 @@ TEST(ReportModelBands, GroupsPrintHeadersFootersAndRestartRunningNumbers)
     const Document doc = groupedListing().build();
     ASSERT_EQ(doc.pageCount(), 2);
     EXPECT_EQ(doc.pages[0].texts(),
-              (QStringList{"Relação de Sócios", "Município: Arcoverde - PE", "Empresa: Alfa", "1 Ana", "2 Bruno",
-                           "Empresa: Beta", "3 Carla", "Total do município: 3 (10)", "Página 1 de 2"}));
-    EXPECT_EQ(doc.pages[1].texts(), (QStringList{"Relação de Sócios", "Município: Recife - PE", "Empresa: Gama", "1 Davi",
-                                                 "Total do município: 1 (7)", "Página 2 de 2"}));
+              (QStringList{"Relação de Sócios", "Município: Arcoverde - PE", "Empresa: Alfa", "1 Ana", "2 Bruno", "Empresa: Beta",
+                           "3 Carla", "Total do município: 3 (10)", "Página 1 de 2"}));
+    EXPECT_EQ(doc.pages[1].texts(),
+              (QStringList{"Relação de Sócios", "Município: Recife - PE", "Empresa: Gama", "1 Davi", "Total do município: 1 (7)",
+                           "Página 2 de 2"}));
     // Bands stack from the top margin; the page footer sits on the bottom margin.
     const QList<double> tops = topsOf(doc.pages[0]);
-    EXPECT_DOUBLE_EQ(tops[0], 10);        // page header
-    EXPECT_DOUBLE_EQ(tops[1], 25);        // town header
+    EXPECT_DOUBLE_EQ(tops[0], 10);         // page header
+    EXPECT_DOUBLE_EQ(tops[1], 25);         // town header
     EXPECT_DOUBLE_EQ(tops[3], 25 + 8 + 6); // first detail
     EXPECT_DOUBLE_EQ(tops.last(), 297 - 10 - 8);
 }
@@ -210,9 +210,8 @@ TEST(ReportModelBands, RepeatedDetailAndPrintTimeVisibility)
     Report r(QStringLiteral("Folhas Avulsas"), PageSetup::a4());
     r.rows = {row({{"Nome", "Ana"}, {"Dependente", ""}}), row({{"Nome", "Bia"}, {"Dependente", "Caio"}})};
     r.detailRepeat = 3;
-    r.detail = textBand(5, [](const Context& c) {
-        return QStringLiteral("%1 %2").arg(c.value("Nome").toString()).arg(c.repeat());
-    });
+    r.detail =
+        textBand(5, [](const Context& c) { return QStringLiteral("%1 %2").arg(c.value("Nome").toString()).arg(c.repeat()); });
     r.detail.visibleWhen = [](const Context& c) { return !c.value("Dependente").toString().isEmpty(); };
     r.summary = textBand(5, [](const Context& c) { return QStringLiteral("Registros: %1").arg(c.record()); });
     const Document doc = r.build();
@@ -301,8 +300,9 @@ TEST(ReportModelDevices, PdfHoldsEveryKindOfItem)
         title.font = Font::arial(14, true);
         title.align = Qt::AlignCenter;
         c.add(title);
-        c.richText({0, 10, c.width(), 8},
-                   QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\qc\\b\\fs16 BASE TERRITORIAL:\\b0  Recife\\par}"));
+        c.richText(
+            {0, 10, c.width(), 8},
+            QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\qc\\b\\fs16 BASE TERRITORIAL:\\b0  Recife\\par}"));
         c.box({0, 20, 50, 10}, 0.3);
         c.fill({55, 20, 50, 10}, Qt::gray, Qt::BDiagPattern);
         c.fill({110, 20, 50, 10}, QColor(220, 220, 220));
@@ -327,8 +327,7 @@ TEST(ReportModelDevices, PdfHoldsEveryKindOfItem)
 TEST(ReportModelDevices, SpreadsheetHasOneRowPerBandWithColumnsByPosition)
 {
     Report r(QStringLiteral("Contribuições dos Sócios"), PageSetup::a4());
-    r.rows = {row({{"Nome", "Ana"}, {"Cidade", "Recife"}, {"Qtd", 3}}),
-              row({{"Nome", "Bruno"}, {"Cidade", ""}, {"Qtd", 12}})};
+    r.rows = {row({{"Nome", "Ana"}, {"Cidade", "Recife"}, {"Qtd", 3}}), row({{"Nome", "Bruno"}, {"Cidade", ""}, {"Qtd", 12}})};
     r.pageHeader = textBand(10, [](const Context&) { return QStringLiteral("Sindicato"); });
     r.title.height = 6;
     r.title.draw = [](Canvas& c) {
@@ -349,8 +348,8 @@ TEST(ReportModelDevices, SpreadsheetHasOneRowPerBandWithColumnsByPosition)
     };
     r.pageFooter = pageFooter();
     const Document doc = r.build();
-    EXPECT_EQ(sheetRows(doc), (QList<QStringList>{{"Sindicato"}, {"Nome", "Cidade", "Qtd"}, {"Ana", "Recife", "3"},
-                                                   {"Bruno", "", "12"}}));
+    EXPECT_EQ(sheetRows(doc),
+              (QList<QStringList>{{"Sindicato"}, {"Nome", "Cidade", "Qtd"}, {"Ana", "Recife", "3"}, {"Bruno", "", "12"}}));
 
     QTemporaryDir dir;
     const OutputResult out = output(doc, QStringLiteral("XLSReport"), dir.filePath("Contribuições dos Sócios.XLS"));
@@ -472,9 +471,9 @@ TEST(ReportModelDevices, ScreenPreviewPagesZoomsAndPrints)
 
 TEST(ReportModelRichText, RtfParagraphBecomesCentredHtml)
 {
-    const QString html = rtfToHtml(QStringLiteral(
-        "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Arial;}}\r\n{\\colortbl ;\\red0\\green0\\blue0;}\r\n"
-        "\\viewkind4\\uc1\\pard\\qc\\cf1\\b\\fs16 MINIST\\'c9RIO:\\b0  Recife \\{1\\}\\par\r\n}"));
+    const QString html = rtfToHtml(
+        QStringLiteral("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Arial;}}\r\n{\\colortbl ;\\red0\\green0\\blue0;}\r\n"
+                       "\\viewkind4\\uc1\\pard\\qc\\cf1\\b\\fs16 MINIST\\'c9RIO:\\b0  Recife \\{1\\}\\par\r\n}"));
     EXPECT_TRUE(html.contains("align=\"center\""));
     EXPECT_TRUE(html.contains("font-size:8pt;font-weight:700;font-style:normal\">MINISTÉRIO:</span>"));
     EXPECT_TRUE(html.contains("> Recife {1}</span>"));

@@ -1,8 +1,8 @@
 // Text reports: character grids, the new-page event, and the preview, PDF and ESC/P devices.
 #include "platform/textprint/TextReport.h"
-#include "support/report_helpers.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
+#include "support/report_helpers.h"
 
 #include <QAction>
 #include <QRegularExpression>
@@ -17,15 +17,14 @@ TEST(TextPrintGrid, PlacesTextAtColumnsCentredAndRightAligned)
     TextReport rp(5, 20);
     rp.open();
     rp.print(1, 1, "abc");
-    rp.printCentered(2, 10, "ABCD");      // starts at 10 - 4/2 = 8
-    rp.printRight(3, 20, "xyz", Bold);    // ends at column 20
-    rp.print(4, 18, "cortado");           // cut at the last column
-    rp.print(6, 1, "fora da página");     // past the last line: ignored
+    rp.printCentered(2, 10, "ABCD");   // starts at 10 - 4/2 = 8
+    rp.printRight(3, 20, "xyz", Bold); // ends at column 20
+    rp.print(4, 18, "cortado");        // cut at the last column
+    rp.print(6, 1, "fora da página");  // past the last line: ignored
     rp.print(5, 3, "Bé", Expanded | Compressed17);
     rp.finish();
     ASSERT_EQ(rp.pages().size(), 1);
-    EXPECT_EQ(rp.pages()[0].grid(), (QStringList{"abc", "       ABCD", "                 xyz", "                 cor",
-                                                 "  Bé"}));
+    EXPECT_EQ(rp.pages()[0].grid(), (QStringList{"abc", "       ABCD", "                 xyz", "                 cor", "  Bé"}));
     EXPECT_EQ(rp.pages()[0].line(5, true), "  Be");
     EXPECT_EQ(rp.pages()[0].spans.value(3), (QList<Span>{{18, "xyz", Bold}}));
 }
@@ -103,15 +102,34 @@ TEST(TextPrintEscp, DotMatrixPrinterGetsRawEscpThroughLp)
     const testing_support::ProgramRun& run = processes.runs()[0];
     EXPECT_EQ(run.program, "lp");
     EXPECT_EQ(run.arguments, (QStringList{"-d", "EPSON_LX-300", "-o", "raw", "-t", "Relacao de Socios"}));
-    const QByteArray expected = QByteArray("\x1b@"       // reset
-                                           "\x1b" "2"    // 1/6 inch lines
-                                           "\x1b" "C\x06" // page of 6 lines
-                                           "\x1bP\x12",  // 10 cpi
-                                           10) +
-                                QByteArray("\x1b$\x00\x00", 4) + "\x1b" "E" "Relacao" "\x1b" "F" "\r\n" +
-                                QByteArray("\x1b$\xd2\x00", 4) + "\x1bP\x0f" "Pag 1" "\x1bP\x12" "\r" "\x0c" +
-                                QByteArray("\x1b$\x18\x00", 4) + "\x1bM\x0f" "\x1bW\x01" "Fim" +
-                                QByteArray("\x1bW\x00", 3) + "\x1bP\x12" "\r" "\x0c";
+    const QByteArray expected = QByteArray("\x1b@" // reset
+                                           "\x1b"
+                                           "2" // 1/6 inch lines
+                                           "\x1b"
+                                           "C\x06"      // page of 6 lines
+                                           "\x1bP\x12", // 10 cpi
+                                           10)
+        + QByteArray("\x1b$\x00\x00", 4)
+        + "\x1b"
+          "E"
+          "Relacao"
+          "\x1b"
+          "F"
+          "\r\n"
+        + QByteArray("\x1b$\xd2\x00", 4)
+        + "\x1bP\x0f"
+          "Pag 1"
+          "\x1bP\x12"
+          "\r"
+          "\x0c"
+        + QByteArray("\x1b$\x18\x00", 4)
+        + "\x1bM\x0f"
+          "\x1bW\x01"
+          "Fim"
+        + QByteArray("\x1bW\x00", 3)
+        + "\x1bP\x12"
+          "\r"
+          "\x0c";
     EXPECT_EQ(run.input.toHex(' '), expected.toHex(' '));
     EXPECT_EQ(rp.escp(), expected);
 }
@@ -167,7 +185,7 @@ TEST(TextPrintEscp, QueueNotAcceptingJobsIsAnErrorForRawAndGraphicJobs)
         rp.setGraphic(graphic);
         EXPECT_FALSE(rp.close());
         EXPECT_TRUE(prompter.lastText().startsWith("A impressora EPSON_LX-300 não está aceitando trabalhos"));
-        EXPECT_TRUE(processes.runs().isEmpty()); // no lp job
+        EXPECT_TRUE(processes.runs().isEmpty());            // no lp job
         EXPECT_EQ(printers.jobs().size(), graphic ? 2 : 1); // only the printer choices, no graphic job
     }
 }

@@ -57,8 +57,8 @@ void sindicato(bool enderecoCarteirinha, int tipoDocumento)
                             "TipoDocumentoCarteirinha = ?, Presidente = 'Joana Presidente', Endereco = 'Rua A', Numero = '10', "
                             "Bairro = 'Centro', Fones = '(11) 4000-1000', Contato = 'Marta', NomeAbrv = 'SINTRA', "
                             "Logotipo = ?, AssinaturaPresidente = ?, LogoFederacao = ?, Logo3 = ?, LogoCentral = ?"),
-             {enderecoCarteirinha ? 1 : 0, tipoDocumento, imagem("BMP", Qt::red), imagem("JPG", Qt::blue), imagem("JPG", Qt::green),
-              imagem("BMP", Qt::yellow), imagem("JPG", Qt::cyan)});
+             {enderecoCarteirinha ? 1 : 0, tipoDocumento, imagem("BMP", Qt::red), imagem("JPG", Qt::blue),
+              imagem("JPG", Qt::green), imagem("BMP", Qt::yellow), imagem("JPG", Qt::cyan)});
 }
 
 cards::Cartao cartaoSocio(int tipo)
@@ -115,12 +115,9 @@ TEST_F(CardPages, TitleEmployerAndJoiningDateByType)
         const char* rotuloSocio; // dependant cards
         bool empresa;
     } cases[] = {
-        {false, 0, "CREDENCIAL", nullptr, true},
-        {false, 1, "SÓCIO USUÁRIO", nullptr, false},
-        {false, 2, "SÓCIO USUÁRIO", nullptr, false},
-        {true, 0, "SÓCIO DEPENDENTE", "Sócio :", true},
-        {true, 1, "DEPENDENTE", "Sócio Usuário:", false},
-        {true, 2, "SÓCIO DEPENDENTE", "Sócio :", true},
+        {false, 0, "CREDENCIAL", nullptr, true},          {false, 1, "SÓCIO USUÁRIO", nullptr, false},
+        {false, 2, "SÓCIO USUÁRIO", nullptr, false},      {true, 0, "SÓCIO DEPENDENTE", "Sócio :", true},
+        {true, 1, "DEPENDENTE", "Sócio Usuário:", false}, {true, 2, "SÓCIO DEPENDENTE", "Sócio :", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.dependente ? "dependant " : "member ") << c.tipo);
@@ -454,9 +451,9 @@ TEST_F(CardRuns, CardsOfUserMembersStaffAndTheirDependants)
 {
     struct Case {
         int tipo;
-        QString membro;       // texts on the member card
+        QString membro; // texts on the member card
         bool filiacao;
-        QString dependente;   // title on the dependant card
+        QString dependente; // title on the dependant card
         bool empresaDependente;
     } cases[] = {
         {1, QStringLiteral("SÓCIO USUÁRIO"), false, QStringLiteral("DEPENDENTE"), false},
@@ -491,9 +488,10 @@ TEST_F(CardRuns, CardsOfUserMembersStaffAndTheirDependants)
         EXPECT_EQ(td.contains(QStringLiteral("Empresa :")), c.empresaDependente);
         EXPECT_EQ(td.contains(QStringLiteral("Sócio Usuário:")), c.tipo == 1);
         EXPECT_TRUE(td.contains(QStringLiteral("15/03/2026 - 3")));
-        EXPECT_EQ(db::scalar(QStringLiteral("SELECT ViaCarteirinha FROM Dependentes WHERE Tipo_ID = ? AND Socio_ID = 30"), {c.tipo})
-                      .toInt(),
-                  3);
+        EXPECT_EQ(
+            db::scalar(QStringLiteral("SELECT ViaCarteirinha FROM Dependentes WHERE Tipo_ID = ? AND Socio_ID = 30"), {c.tipo})
+                .toInt(),
+            3);
         EXPECT_EQ(report_testing::decodePdf(dep), QStringList{members::cardCode(c.tipo, 30, 1)});
         delete form.data();
     }
@@ -595,8 +593,8 @@ TEST_F(Letter, LetterheadFollowsTheUnionsSetting)
     db::exec(QStringLiteral("UPDATE Sindicato SET Nome = 'Sindicato dos Trabalhadores de Teste', BaseTerritorial = 'Região X'"));
     for (bool timbrado : {true, false}) {
         db::exec(QStringLiteral("UPDATE Sindicato SET PapelTimbradoCartaSocio = ?"), {timbrado ? 1 : 0});
-        const report::Document d =
-            cards::carta(registroSindicato(), {QDate(2025, 3, 5), QStringLiteral("Empresa X"), QStringLiteral("Fulano"), QStringLiteral("7")});
+        const report::Document d = cards::carta(
+            registroSindicato(), {QDate(2025, 3, 5), QStringLiteral("Empresa X"), QStringLiteral("Fulano"), QStringLiteral("7")});
         ASSERT_EQ(d.pageCount(), 1);
         EXPECT_EQ(d.pages.first().hasText(QStringLiteral("Sindicato dos Trabalhadores de Teste")), timbrado);
         EXPECT_TRUE(d.pages.first().hasText(QStringLiteral("7")));

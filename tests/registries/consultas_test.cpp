@@ -28,10 +28,8 @@ TEST(PickerQueries, TypedTextTravelsAsBoundValuesWithItsWildcardsEscaped)
         QString padrao;
     };
     const Caso casos[] = {
-        {QStringLiteral("Rua"), QStringLiteral("Rua%")},
-        {QStringLiteral("100%"), QStringLiteral("100\\%%")},
-        {QStringLiteral("a_b"), QStringLiteral("a\\_b%")},
-        {QStringLiteral("c:\\x"), QStringLiteral("c:\\\\x%")},
+        {QStringLiteral("Rua"), QStringLiteral("Rua%")},         {QStringLiteral("100%"), QStringLiteral("100\\%%")},
+        {QStringLiteral("a_b"), QStringLiteral("a\\_b%")},       {QStringLiteral("c:\\x"), QStringLiteral("c:\\\\x%")},
         {QStringLiteral("O'Brien"), QStringLiteral("O'Brien%")},
     };
     for (const Caso& c : casos) {
@@ -95,7 +93,8 @@ TEST(PickerQueries, PrefixRangeHoldsEveryTextThatStartsWithTheTypedBeginning)
         QStringList fora;
     };
     const Caso casos[] = {
-        {QStringLiteral("jos"), {QStringLiteral("jos"), QStringLiteral("jose"), QStringLiteral("josz"), QStringLiteral("jos~")},
+        {QStringLiteral("jos"),
+         {QStringLiteral("jos"), QStringLiteral("jose"), QStringLiteral("josz"), QStringLiteral("jos~")},
          {QStringLiteral("jor"), QStringLiteral("jot"), QStringLiteral("jo")}},
         {QStringLiteral("JOSÉ"), {QStringLiteral("jose"), QStringLiteral("jose da silva")}, {QStringLiteral("josf")}},
         {QStringLiteral("a%"), {QStringLiteral("a%"), QStringLiteral("a%b")}, {QStringLiteral("ab"), QStringLiteral("a")}},
@@ -163,8 +162,10 @@ TEST_F(PickerQueriesOnRows, EmployerFiltersSelectTheRightRows)
 
 TEST_F(PickerQueriesOnRows, OfficesAndAssociationsFilterByNamePhoneAndTown)
 {
-    db::exec(QStringLiteral("UPDATE Escritorios SET Telefone = '(11) 3333-1111', FAX = '(11) 4444-2222' WHERE Escritorio_ID = 1"));
-    db::exec(QStringLiteral("INSERT INTO Escritorios (Escritorio_ID, Nome, Municipio_ID, Setor_ID) VALUES (2, 'ÉLITE CONTÁBIL', 3304557, 2)"));
+    db::exec(
+        QStringLiteral("UPDATE Escritorios SET Telefone = '(11) 3333-1111', FAX = '(11) 4444-2222' WHERE Escritorio_ID = 1"));
+    db::exec(QStringLiteral(
+        "INSERT INTO Escritorios (Escritorio_ID, Nome, Municipio_ID, Setor_ID) VALUES (2, 'ÉLITE CONTÁBIL', 3304557, 2)"));
     registros::FiltroEscritorio e;
     e.fone = QStringLiteral("(11) 4444");
     EXPECT_EQ(codigos(registros::consultaEscritorio(e)), (QList<qint64>{1}));
@@ -176,8 +177,9 @@ TEST_F(PickerQueriesOnRows, OfficesAndAssociationsFilterByNamePhoneAndTown)
     e.ordem = QStringLiteral("Nome");
     EXPECT_EQ(codigos(registros::consultaEscritorio(e)), (QList<qint64>{1, 8888}));
 
-    db::exec(QStringLiteral("INSERT INTO Associacoes (Associacao_ID, Nome, Numero, Fax) VALUES (1, 'Associação Ômega', 12, '5555'), "
-                            "(2, 'Associacao Alfa', NULL, NULL)"));
+    db::exec(
+        QStringLiteral("INSERT INTO Associacoes (Associacao_ID, Nome, Numero, Fax) VALUES (1, 'Associação Ômega', 12, '5555'), "
+                       "(2, 'Associacao Alfa', NULL, NULL)"));
     registros::FiltroAssociacao a;
     a.nome = QStringLiteral("associacao");
     a.ordem = QStringLiteral("Nome");

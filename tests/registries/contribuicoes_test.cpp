@@ -60,8 +60,8 @@ protected:
                 {1, 10, "Ana Souza"}}); // a user member with the same number
         runAll(QStringLiteral("INSERT INTO PatronalSocio (Tipo_ID, Socio_ID, Patronal_ID, DataAdmissao, DataDemissao) "
                               "VALUES (?, ?, ?, ?, ?)"),
-               {{0, 10, 1, "2026-03-10", QVariant()},   // hired in March
-                {0, 20, 1, "2015-01-01", QVariant()},   // two employers
+               {{0, 10, 1, "2026-03-10", QVariant()}, // hired in March
+                {0, 20, 1, "2015-01-01", QVariant()}, // two employers
                 {0, 20, 2, "2020-01-01", QVariant()},
                 {0, 40, 1, "2010-01-01", "2025-06-30"}, // left before the year
                 {0, 50, 2, "2027-01-01", QVariant()},   // starts after it
@@ -73,7 +73,7 @@ protected:
                 {0, 10, "A", "2026-04-01", 1, 3000},
                 {0, 10, "C", "2026-05-01", 1, 2000},
                 {0, 10, "S", "2026-03-01", 1, 5000},
-                {0, 10, "A", "2025-12-01", 1, 3000},        // last year
+                {0, 10, "A", "2025-12-01", 1, 3000}, // last year
                 {0, 20, "A", "2026-01-01", 1, 1000},
                 {0, 20, "A", "2026-02-01", 2, 1500},
                 {0, 20, "S", "2026-03-01", 2, 4000},
@@ -99,11 +99,11 @@ TEST_F(Contribuicoes, SeededYearPerEmployerAndMember)
 {
     EXPECT_EQ(describe(GradeContribuicoes(filtro())),
               QStringList({
-                  "0|30|A|01=500|500", "0|30|C||0", "0|30|S||0",                                 // no employment at all
+                  "0|30|A|01=500|500", "0|30|C||0", "0|30|S||0",                               // no employment at all
                   "1|10|A|03=3000 04=3000|6000", "1|10|C|05=2000|2000", "1|10|S|03=5000|5000", // hired in March
-                  "1|20|A|01=1000|1000", "1|20|C|06=800|800", "1|20|S||0",                       // each contribution once,
-                  "2|20|A|02=1500|1500", "2|20|C||0", "2|20|S|03=4000|4000",                     // under its own employer
-                  "2|60|A||0", "2|60|C||0", "2|60|S||0",                                         // nothing recorded
+                  "1|20|A|01=1000|1000", "1|20|C|06=800|800", "1|20|S||0",                     // each contribution once,
+                  "2|20|A|02=1500|1500", "2|20|C||0", "2|20|S|03=4000|4000",                   // under its own employer
+                  "2|60|A||0", "2|60|C||0", "2|60|S||0",                                       // nothing recorded
               }));
 }
 
@@ -145,8 +145,8 @@ TEST_F(Contribuicoes, PageModelGroupsAndTotals)
     EXPECT_GT(doc.setup.sizeMm().width(), doc.setup.sizeMm().height());
     const QStringList alfa = doc.pages[1].texts();
     for (const char* text : {"Sócios detalhados por Contribuição", "Patronal: Alfa Ltda     Município: Arcoverde - PE",
-                             "Sócio: 10 - Ana Souza", "Contribuição", "Janeiro", "Março", "Dezembro", "Total",
-                             "Associativa", "Confederativa", "Sindical", "30,00", "60,00", "Halvorin Sistemas"})
+                             "Sócio: 10 - Ana Souza", "Contribuição", "Janeiro", "Março", "Dezembro", "Total", "Associativa",
+                             "Confederativa", "Sindical", "30,00", "60,00", "Halvorin Sistemas"})
         EXPECT_TRUE(alfa.contains(QString::fromUtf8(text))) << text;
     EXPECT_EQ(after(alfa, QStringLiteral("Total das Contribuições do Sócio")), QStringLiteral("130,00"));
     EXPECT_EQ(after(alfa, QStringLiteral("Total das Contribuições por Patronal")), QStringLiteral("148,00"));
@@ -189,7 +189,8 @@ TEST_F(Contribuicoes, FormWritesTheSpreadsheetAndRefusesNoKind)
     ASSERT_EQ(sheet.size(), 5);
     EXPECT_EQ(sheet[0].mid(0, 5), QStringList({"Patronal", "Sócio", "Contribuição", "Janeiro", "Fevereiro"}));
     EXPECT_EQ(sheet[0].last(), QStringLiteral("Total"));
-    EXPECT_EQ(sheet[1].mid(0, 4), QStringList({"Alfa Ltda     Município: Arcoverde - PE", "20 - Bruno Lima", "Associativa", "10"}));
+    EXPECT_EQ(sheet[1].mid(0, 4),
+              QStringList({"Alfa Ltda     Município: Arcoverde - PE", "20 - Bruno Lima", "Associativa", "10"}));
     EXPECT_EQ(sheet[4].mid(0, 3), QStringList({"Beta SA     Município: Recife - PE", "20 - Bruno Lima", "Sindical"}));
     EXPECT_EQ(sheet[4].value(5), QStringLiteral("40"));
     EXPECT_EQ(sheet[4].last(), QStringLiteral("40"));

@@ -67,8 +67,10 @@ QStringList listed(TformPesqDesligamentos* dialog, int column)
 TEST_F(DismissalsRegister, EditsTakeNoMoreThanTheirColumnHolds)
 {
     openEditor();
-    const QList<std::pair<QLineEdit*, int>> sizes{{form->txtFuncionario, 80}, {form->txtEmpresa, 80},
-                                                  {form->txtEscritorio, 80}, {form->txtContato, 30},
+    const QList<std::pair<QLineEdit*, int>> sizes{{form->txtFuncionario, 80},
+                                                  {form->txtEmpresa, 80},
+                                                  {form->txtEscritorio, 80},
+                                                  {form->txtContato, 30},
                                                   {form->txtTelefoneContato, 15}};
     for (const auto& [edit, size] : sizes)
         EXPECT_EQ(edit->maxLength(), size) << edit->objectName().toStdString();
@@ -169,9 +171,12 @@ TEST_F(DismissalsRegister, ControlsAreNamedAndADoubleClickChooses)
         const char* label;
     };
     const Campo campos[] = {
-        {"txtFuncionario", "Nome do Funcionário"}, {"txtEmpresa", "Empresa"},
-        {"txtEscritorio", "Escritório"},           {"txtContato", "Pessoa para Contato"},
-        {"txtTelefoneContato", "Telefone para Contato"}, {"dtDataCancelamento", "Data Desligamento"},
+        {"txtFuncionario", "Nome do Funcionário"},
+        {"txtEmpresa", "Empresa"},
+        {"txtEscritorio", "Escritório"},
+        {"txtContato", "Pessoa para Contato"},
+        {"txtTelefoneContato", "Telefone para Contato"},
+        {"dtDataCancelamento", "Data Desligamento"},
     };
     auto* layout = qobject_cast<QFormLayout*>(form->PainelDetalhe->layout());
     ASSERT_TRUE(layout);
@@ -187,8 +192,8 @@ TEST_F(DismissalsRegister, ControlsAreNamedAndADoubleClickChooses)
     prompter.onDialog([&](QDialog* d) {
         auto* dialog = static_cast<TformPesqDesligamentos*>(d);
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Pesquisa de Desligamentos"));
-        const std::pair<const char*, const char*> captions[] = {
-            {"Label5", "Quantidade de registros encontrados:"}, {"Label6", "4"}};
+        const std::pair<const char*, const char*> captions[] = {{"Label5", "Quantidade de registros encontrados:"},
+                                                                {"Label6", "4"}};
         for (const auto& [name, text] : captions) {
             auto* label = dialog->findChild<QLabel*>(QString::fromLatin1(name));
             EXPECT_TRUE(label && label->text() == QString::fromUtf8(text)) << name;

@@ -1,6 +1,9 @@
 // Employer and office listings: their queries on a small database, the dot-matrix pages
 // against transcribed layouts, and the page reports and files.
 #include "core/forms/FormOpener.h"
+#include "core/forms/LookupCombo.h"
+#include "platform/dbui/CheckList.h"
+#include "platform/ui/Clock.h"
 #include "registries/RelEmp.h"
 #include "registries/RelEmpCategoria.h"
 #include "registries/RelEmpCidades.h"
@@ -8,9 +11,6 @@
 #include "registries/RelEmpSoc1.h"
 #include "registries/RelEscEmp.h"
 #include "registries/TotalAtivos.h"
-#include "core/forms/LookupCombo.h"
-#include "platform/dbui/CheckList.h"
-#include "platform/ui/Clock.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
@@ -31,7 +31,10 @@
 using testing_support::TempDatabase;
 
 // Texts readable in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -47,7 +50,10 @@ void run(const QString& sql, const QVariantList& values = {})
     ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
 }
 
-QStringList gridOf(const textprint::TextPage& page) { return page.grid(); }
+QStringList gridOf(const textprint::TextPage& page)
+{
+    return page.grid();
+}
 
 class EmployerListings : public ::testing::Test {
 protected:
@@ -209,10 +215,30 @@ TEST_F(EmployerListings, EmployersPageReportShowsOfficeDataWhenAsked)
     const report::Document with = build(true);
     ASSERT_EQ(with.pageCount(), 1);
     const report::Page& p = with.pages[0];
-    for (const char* t : {"Cod", "Razão Social", "Atividade", "Endereço", "Bairro", "Cidade", "UF", "CEP", "Telefone",
-                          "CNPJ", "Insc. Estadual", "Ativo", "Setor", "Categoria", "Beta Avícola", "NÃO", "SIM",
-                          "Rua do Sol", "Av. Central, 100", "Escritório: Contábil Norte", "Contato: Marta",
-                          "Página : 1 de 1", "Halvorin Sistemas", "Impresso em : 15/03/2026"})
+    for (const char* t : {"Cod",
+                          "Razão Social",
+                          "Atividade",
+                          "Endereço",
+                          "Bairro",
+                          "Cidade",
+                          "UF",
+                          "CEP",
+                          "Telefone",
+                          "CNPJ",
+                          "Insc. Estadual",
+                          "Ativo",
+                          "Setor",
+                          "Categoria",
+                          "Beta Avícola",
+                          "NÃO",
+                          "SIM",
+                          "Rua do Sol",
+                          "Av. Central, 100",
+                          "Escritório: Contábil Norte",
+                          "Contato: Marta",
+                          "Página : 1 de 1",
+                          "Halvorin Sistemas",
+                          "Impresso em : 15/03/2026"})
         EXPECT_TRUE(p.hasText(QString::fromUtf8(t))) << t;
     EXPECT_FALSE(build(false).pages[0].hasText("Escritório: Contábil Norte"));
 }
@@ -345,8 +371,8 @@ TEST_F(EmployerListings, OfficesTextAndPdf)
     report::Listing l = ListagemEscEmp("t");
     const report::Document doc = l.build(rows(ConsultaEscritorios({1, 2}, 1)));
     const QStringList texts = doc.pages[0].texts();
-    for (const char* t : {"Cód.", "Nome", "Telefone", "FAX", "Endereço", "Cidade", "UF", "CEP", "Contato", "Bairro",
-                          "Cód. Pat.", "Nome Patronal", "Início Atividade", "Categoria", "Setor", "03/02/2001"})
+    for (const char* t : {"Cód.", "Nome", "Telefone", "FAX", "Endereço", "Cidade", "UF", "CEP", "Contato", "Bairro", "Cód. Pat.",
+                          "Nome Patronal", "Início Atividade", "Categoria", "Setor", "03/02/2001"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
     // By name: "Contábil Norte" before "Escritório Vazio"; its employers under it.
     EXPECT_LT(texts.indexOf("Contábil Norte"), texts.indexOf("Alfa Transportes"));

@@ -51,14 +51,16 @@ protected:
     void SetUp() override
     {
         ui::setProcesses(&runner);
-        runAll(QStringLiteral("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (?, ?)"), {{1, "Comércio"}, {2, "Indústria"}});
-        runAll(QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial, email, Categoria_ID, Ativo) VALUES (?, ?, ?, ?, ?)"),
-               {{1, "Mercado Central", "  central@mercado.com ", 1, 1},
-                {2, "Padaria Boa Vista", "padaria@bv.com", 2, 1},
-                {3, "Oficina Inativa", "oficina@x.com", 1, 0},
-                {4, "Sem E-mail", QVariant(), 1, 1},
-                {5, "E-mail Vazio", "", 1, 1},
-                {6, "E-mail Em Branco", "   ", 2, 1}});
+        runAll(QStringLiteral("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (?, ?)"),
+               {{1, "Comércio"}, {2, "Indústria"}});
+        runAll(
+            QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial, email, Categoria_ID, Ativo) VALUES (?, ?, ?, ?, ?)"),
+            {{1, "Mercado Central", "  central@mercado.com ", 1, 1},
+             {2, "Padaria Boa Vista", "padaria@bv.com", 2, 1},
+             {3, "Oficina Inativa", "oficina@x.com", 1, 0},
+             {4, "Sem E-mail", QVariant(), 1, 1},
+             {5, "E-mail Vazio", "", 1, 1},
+             {6, "E-mail Em Branco", "   ", 2, 1}});
         runAll(QStringLiteral("INSERT INTO Escritorios (Escritorio_ID, Nome, email) VALUES (?, ?, ?)"),
                {{10, "Contábil Zeta", "zeta@contabil.com"}, {11, "Sem E-mail", QVariant()}});
         runAll(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Email, Ativo) VALUES (?, ?, ?, ?, 1)"),
@@ -101,10 +103,14 @@ TEST_F(EnviaEmail, WhoIsListed)
         {"employers of a category", {MostrarEmails::Patronais, 1}, {"1|1|Mercado Central"}},
         {"offices", {MostrarEmails::Escritorios}, {"2|10|Contábil Zeta"}},
         // Ana once whatever her employments; Eva (a user member) has only a dismissal of her own.
-        {"members still employed or never employed", {MostrarEmails::Socios}, {"3|1|Ana Souza", "3|2|Bruno Lima", "3|4|Davi Rocha"}},
+        {"members still employed or never employed",
+         {MostrarEmails::Socios},
+         {"3|1|Ana Souza", "3|2|Bruno Lima", "3|4|Davi Rocha"}},
         {"members of employer 1", {MostrarEmails::Socios, {}, 1}, {"3|1|Ana Souza"}},
         {"dismissed members", {MostrarEmails::Socios, {}, {}, true}, {"3|2|Bruno Lima", "3|3|Carla Dias", "3|5|Eva Prado"}},
-        {"dismissed from employer 1", {MostrarEmails::Socios, {}, 1, true}, {"3|2|Bruno Lima", "3|3|Carla Dias", "3|5|Eva Prado"}},
+        {"dismissed from employer 1",
+         {MostrarEmails::Socios, {}, 1, true},
+         {"3|2|Bruno Lima", "3|3|Carla Dias", "3|5|Eva Prado"}},
         {"dismissed from employer 2", {MostrarEmails::Socios, {}, 2, true}, {}},
         {"associations by name", {MostrarEmails::Associacoes, {}, {}, false, OrdemEmails::Nome}, {"4|7|Amigos do Bairro"}},
     };
@@ -139,7 +145,9 @@ TEST_F(EnviaEmail, RecipientsSplitIntoMessages)
          {{"a@x.com", "B@x.com"}}},
         // "a@x.com; bb@x.com" is 17 characters: the third address does not fit.
         {"by characters", {"a@x.com", "bb@x.com", "c@x.com"}, {50, 17}, {{"a@x.com", "bb@x.com"}, {"c@x.com"}}},
-        {"an address longer than the limit goes alone", {"a@x.com", "muito.comprido@x.com", "c@x.com"}, {50, 10},
+        {"an address longer than the limit goes alone",
+         {"a@x.com", "muito.comprido@x.com", "c@x.com"},
+         {50, 10},
          {{"a@x.com"}, {"muito.comprido@x.com"}, {"c@x.com"}}},
         {"by count", {"a@x", "b@x", "c@x"}, {2, 2000}, {{"a@x", "b@x"}, {"c@x"}}},
         {"nothing", {}, {}, {}},
@@ -169,8 +177,9 @@ TEST_F(EnviaEmail, FormHandsTheTickedAddressesToTheMailProgram)
     form->ToolButton2->click();
     ASSERT_EQ(runner.calls.size(), 1);
     EXPECT_EQ(runner.calls[0].first(), QStringLiteral("--utf8"));
-    EXPECT_EQ(runner.recipients()[0], QStringList({"amigos@assoc.org", "ana@x.com", "bruno@x.com", "zeta@contabil.com",
-                                                   "CENTRAL@mercado.com", "padaria@bv.com"}));
+    EXPECT_EQ(runner.recipients()[0],
+              QStringList({"amigos@assoc.org", "ana@x.com", "bruno@x.com", "zeta@contabil.com", "CENTRAL@mercado.com",
+                           "padaria@bv.com"}));
     EXPECT_TRUE(prompter.shown().isEmpty());
     // Every row was reached: none stays ticked.
     EXPECT_TRUE(form->ListView1->checkedRows().isEmpty());
@@ -239,8 +248,8 @@ TEST_F(EnviaEmail, PrintedList)
     ASSERT_EQ(linhas.size(), 1);
     const report::Document doc = ListagemEmails().build(linhas);
     const QStringList texts = doc.allTexts();
-    for (const char* t : {"Listagem de e-mails", "Código", "Nome", "e-mail", "Mercado Central", "central@mercado.com",
-                          "Halvorin Sistemas"})
+    for (const char* t :
+         {"Listagem de e-mails", "Código", "Nome", "e-mail", "Mercado Central", "central@mercado.com", "Halvorin Sistemas"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
     EXPECT_FALSE(doc.setup.landscape);
 

@@ -1,9 +1,9 @@
 #include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
+#include "core/forms/LookupCombo.h"
 #include "platform/dbui/DBGrid.h"
 #include "registries/CadAssociacoes.h"
 #include "registries/CadEscrit.h"
-#include "core/forms/LookupCombo.h"
 #include "registries/Escritorios.h"
 #include "registries/PesqAssoc.h"
 #include "registries/PesqEsc.h"
@@ -144,7 +144,8 @@ TEST_F(Offices, AWrongNumberAsksAndYesMovesOnToTheIdentity)
 
 TEST_F(Offices, ThePickerListsByPhoneOrFaxAndChoosesOnlyOnEnter)
 {
-    db::exec(QStringLiteral("INSERT INTO Escritorios (Escritorio_ID, Nome, Telefone, FAX) VALUES (2, 'NORTE', '(21) 4444-0000', NULL)"));
+    db::exec(QStringLiteral(
+        "INSERT INTO Escritorios (Escritorio_ID, Nome, Telefone, FAX) VALUES (2, 'NORTE', '(21) 4444-0000', NULL)"));
     auto* d = new TfrmPesqEsc;
     QTest::keyClicks(d->Edit3, QStringLiteral("(11) 4444"));
     ASSERT_EQ(d->qrPesquisa->recordCount(), 1);
@@ -237,13 +238,15 @@ TEST_F(Offices, TheListingsFileIsEscritoriosPdfInTheChosenFolder)
     EXPECT_TRUE(QFile::exists(arquivo));
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Arquivo salvo em \"%1\"").arg(QDir::toNativeSeparators(arquivo)));
 
-    const QList<QVariantMap> linhas{{{QStringLiteral("Escritorio_ID"), 1}, {QStringLiteral("Nome"), QStringLiteral("CONTÁBIL SUL")},
-                                     {QStringLiteral("Cidade"), QStringLiteral("São Paulo")}, {QStringLiteral("UF"), QStringLiteral("SP")}}};
+    const QList<QVariantMap> linhas{{{QStringLiteral("Escritorio_ID"), 1},
+                                     {QStringLiteral("Nome"), QStringLiteral("CONTÁBIL SUL")},
+                                     {QStringLiteral("Cidade"), QStringLiteral("São Paulo")},
+                                     {QStringLiteral("UF"), QStringLiteral("SP")}}};
     const report::Document doc = listagem->documentoPdf(linhas);
     const report::Page& p = doc.pages.value(0);
-    for (const char* t : {"COD", "NOME", "TELEFONE", "FAX", "ENDEREÇO", "NÚMERO", "CIDADE", "CEP", "BAIRRO", "CONTATO", "E-MAIL",
-                          "Relatório de Escritórios ordenado por Nome", "CONTÁBIL SUL", "São Paulo - SP", "Halvorin Sistemas",
-                          "Página : 1 de 1"})
+    for (const char* t :
+         {"COD", "NOME", "TELEFONE", "FAX", "ENDEREÇO", "NÚMERO", "CIDADE", "CEP", "BAIRRO", "CONTATO", "E-MAIL",
+          "Relatório de Escritórios ordenado por Nome", "CONTÁBIL SUL", "São Paulo - SP", "Halvorin Sistemas", "Página : 1 de 1"})
         EXPECT_TRUE(p.hasText(QString::fromUtf8(t))) << t;
 
     // A folder not chosen writes nothing and says nothing.
@@ -299,9 +302,10 @@ TEST_F(Associations, AnAssociationSavesWithItsCodeAloneAndATypedCodeJumpsToIt)
 
 TEST_F(Associations, TheListingCutsTheDistrictAndPrintsAStreetWithoutNumberAlone)
 {
-    db::exec(QStringLiteral("INSERT INTO Associacoes (Associacao_ID, Nome, Endereco, Numero, Bairro, Presidente, email, site, "
-                            "Municipio_ID) VALUES (2, 'Beta', 'Rua Um', NULL, 'Jardim das Flores do Campo Alto', 'Carlos', "
-                            "'beta@assoc.org', 'assoc.org', 3550308), (1, 'Alfa', 'Rua Dois', 45, 'Centro', NULL, NULL, NULL, NULL)"));
+    db::exec(
+        QStringLiteral("INSERT INTO Associacoes (Associacao_ID, Nome, Endereco, Numero, Bairro, Presidente, email, site, "
+                       "Municipio_ID) VALUES (2, 'Beta', 'Rua Um', NULL, 'Jardim das Flores do Campo Alto', 'Carlos', "
+                       "'beta@assoc.org', 'assoc.org', 3550308), (1, 'Alfa', 'Rua Dois', 45, 'Centro', NULL, NULL, NULL, NULL)"));
     listagem = forms::create(formRelAssoc);
     EXPECT_EQ(listagem->cbOrdem->currentText(), QStringLiteral("Código"));
     listagem->cbOrdem->setCurrentText(QStringLiteral("Nome"));

@@ -38,7 +38,8 @@ class EtiquetasEnderecos : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        runAll(QStringLiteral("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (?, ?)"), {{1, "Comércio"}, {2, "Indústria"}});
+        runAll(QStringLiteral("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (?, ?)"),
+               {{1, "Comércio"}, {2, "Indústria"}});
         runAll(QStringLiteral("INSERT INTO Escritorios (Escritorio_ID, Nome, Contato, Endereco, Numero, Complemento, Bairro, "
                               "CEP, Municipio_ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {{10, "Contábil Zeta", "Rita", "Rua do Sol", "12", "Sala 3", "Centro", "56500-000", arcoverde},
@@ -53,10 +54,10 @@ protected:
                 {3, "Oficina Inativa", "Luiz", "Rua C", "9", QVariant(), "Sul", "50000-300", recife, 11, 1, 0},
                 {4, "Loja Sem Escritório", "Ana", "Rua D", "3", QVariant(), "Derby", "50000-400", recife, 8888, 1, 1},
                 {5, "Loja Sem Escritório", "Bia", "Rua E", "4", QVariant(), "Pina", "50000-500", recife, 8888, 2, 1},
-                {6, "Bar Sem Escritório", QVariant(), "Rua F", QVariant(), QVariant(), QVariant(), "56500-200", arcoverde,
-                 8888, 2, 1},
-                {7, "Construtora Com Nome Muito Comprido Para A Etiqueta Matricial", "Rui", "Rua G", "8", QVariant(),
-                 "Norte", "50000-600", recife, 12, 1, 1}});
+                {6, "Bar Sem Escritório", QVariant(), "Rua F", QVariant(), QVariant(), QVariant(), "56500-200", arcoverde, 8888,
+                 2, 1},
+                {7, "Construtora Com Nome Muito Comprido Para A Etiqueta Matricial", "Rui", "Rua G", "8", QVariant(), "Norte",
+                 "50000-600", recife, 12, 1, 1}});
         runAll(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo) VALUES (?, ?, ?, 1)"),
                {{0, 1, "Ana"}, {0, 2, "Beto"}});
         runAll(QStringLiteral("INSERT INTO PatronalSocio (Tipo_ID, Socio_ID, Patronal_ID, DataAdmissao, DataDemissao) "
@@ -89,8 +90,7 @@ TEST_F(EtiquetasEnderecos, OfficeListOrders)
           "8888|Patronal|Loja Sem Escritório", "8888|Patronal|Loja Sem Escritório"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(joined(rows(ConsultaEtiqEsc(c.ordem)), {"Escritorio_ID", "Tipo", "Nome"}), c.expected)
-            << int(c.ordem);
+        EXPECT_EQ(joined(rows(ConsultaEtiqEsc(c.ordem)), {"Escritorio_ID", "Tipo", "Nome"}), c.expected) << int(c.ordem);
 }
 
 TEST_F(EtiquetasEnderecos, EmployerListFilters)
@@ -124,20 +124,18 @@ TEST_F(EtiquetasEnderecos, LabelLines)
               QStringList({"Assessoria Alfa", "A/C SR(A). ", "Av Norte", "Recife - PE", "50000-100 - Bairro : "}));
     const QList<report::Row> associacoes = rows(ConsultaEtiqAssoc(true));
     EXPECT_EQ(EtiquetaAssociacao(associacoes[0]),
-              QStringList({"Associação dos Moradores", "José Prado", "Rua H, 100 Casa", "Arcoverde - PE",
-                           "56500-300 - Centro"}));
-    EXPECT_EQ(EtiquetaAssociacao(associacoes[1]),
-              QStringList({"Amigos do Bairro", "", "Rua I", "Recife - PE", "50000-700 - "}));
+              QStringList({"Associação dos Moradores", "José Prado", "Rua H, 100 Casa", "Arcoverde - PE", "56500-300 - Centro"}));
+    EXPECT_EQ(EtiquetaAssociacao(associacoes[1]), QStringList({"Amigos do Bairro", "", "Rua I", "Recife - PE", "50000-700 - "}));
 }
 
 TEST_F(EtiquetasEnderecos, OfficeFormGoldenDotMatrixPage)
 {
     auto* form = forms::make<TformRelEtiqEsc>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Etiquetas dos Escritórios"));
-    EXPECT_EQ(captions(form->lvEtiq),
-              QStringList({"000010|Escritório|Contábil Zeta", "000012|Escritório|Assessoria Alfa",
-                           "008888|Patronal|Bar Sem Escritório", "008888|Patronal|Loja Sem Escritório",
-                           "008888|Patronal|Loja Sem Escritório"}));
+    EXPECT_EQ(
+        captions(form->lvEtiq),
+        QStringList({"000010|Escritório|Contábil Zeta", "000012|Escritório|Assessoria Alfa", "008888|Patronal|Bar Sem Escritório",
+                     "008888|Patronal|Loja Sem Escritório", "008888|Patronal|Loja Sem Escritório"}));
     // Two firms of the same name without office: each label carries its own address.
     form->lvEtiq->topLevelItem(0)->setCheckState(0, Qt::Checked);
     form->lvEtiq->topLevelItem(3)->setCheckState(0, Qt::Checked);
@@ -156,13 +154,18 @@ TEST_F(EtiquetasEnderecos, OfficeFormGoldenDotMatrixPage)
         at({{1, "Rua do Sol, 12 Sala 3"}, {63, "Rua D, 3"}}),
         at({{1, "Arcoverde - PE"}, {63, "Recife - PE"}}),
         at({{1, "56500-000 - Bairro : Centro"}, {63, "50000-400 - Bairro : Derby"}}),
-        QString(), QString(), QString(),
+        QString(),
+        QString(),
+        QString(),
         at({{1, "Loja Sem Escritório"}}),
         at({{1, "A/C SR(A). Bia"}}),
         at({{1, "Rua E, 4"}}),
         at({{1, "Recife - PE"}}),
         at({{1, "50000-500 - Bairro : Pina"}}),
-        QString(), QString(), QString(), QString(),
+        QString(),
+        QString(),
+        QString(),
+        QString(),
     };
     EXPECT_EQ(got, expected);
 
@@ -211,8 +214,8 @@ TEST_F(EtiquetasEnderecos, EmployerCopiesAndNameCutOnDotMatrix)
 
     // The category and "only with members" reload the list.
     form->DBLookupComboBox1->setKey(2);
-    EXPECT_EQ(captions(form->lvEtiq), QStringList({"000006|Bar Sem Escritório", "000005|Loja Sem Escritório",
-                                                   "000002|Mercado Central"}));
+    EXPECT_EQ(captions(form->lvEtiq),
+              QStringList({"000006|Bar Sem Escritório", "000005|Loja Sem Escritório", "000002|Mercado Central"}));
     form->DBLookupComboBox1->clearKey();
     form->ckPatronaisComSocios->click();
     EXPECT_EQ(captions(form->lvEtiq), QStringList({"000001|Padaria Boa Vista"}));

@@ -34,10 +34,10 @@ protected:
         runAll(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, Cancelado, Endereco, Numero, Complemento, "
                               "CEP, Bairro, Municipio_ID, EnderecoComercial, NumeroComercial, CEPComercial, BairroComercial, "
                               "MunicipioComercial_ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {{0, 1, "Ana Souza", 1, 0, "Rua A", "10", "Apto 1", "56500-000", "Centro", arcoverde, "Av B", "200",
-                 "50000-000", "Boa Vista", recife},
-                {0, 2, "Bruno Lima", 1, 0, "Rua C", QVariant(), QVariant(), "50000-100", "Derby", recife, QVariant(),
-                 QVariant(), QVariant(), QVariant(), QVariant()},
+               {{0, 1, "Ana Souza", 1, 0, "Rua A", "10", "Apto 1", "56500-000", "Centro", arcoverde, "Av B", "200", "50000-000",
+                 "Boa Vista", recife},
+                {0, 2, "Bruno Lima", 1, 0, "Rua C", QVariant(), QVariant(), "50000-100", "Derby", recife, QVariant(), QVariant(),
+                 QVariant(), QVariant(), QVariant()},
                 {0, 3, "Carla Dias", 1, 0, "Rua D", "1", QVariant(), QVariant(), QVariant(), recife, QVariant(), QVariant(),
                  QVariant(), QVariant(), QVariant()},
                 {0, 4, "Davi Rocha", 1, 0, "Rua E", "5", QVariant(), "56500-100", "Sul", arcoverde, QVariant(), QVariant(),
@@ -116,12 +116,19 @@ TEST_F(Etiquetas, DotMatrixGoldenPageTwoAcross)
         at({{1, "Rua A, 10 Apto 1"}, {63, "Rua C"}}),
         at({{1, "Arcoverde - PE"}, {63, "Recife - PE"}}),
         at({{1, "56500-000 - Bairro : Centro"}, {63, "50000-100 - Bairro : Derby"}}),
-        QString(), QString(), QString(), QString(),
+        QString(),
+        QString(),
+        QString(),
+        QString(),
         at({{1, "Bruno Lima"}, {63, "Davi Rocha"}}),
         at({{1, "Rua C"}, {63, "Rua E, 5"}}),
         at({{1, "Recife - PE"}, {63, "Arcoverde - PE"}}),
         at({{1, "50000-100 - Bairro : Derby"}, {63, "56500-100 - Bairro : Sul"}}),
-        QString(), QString(), QString(), QString(), QString(),
+        QString(),
+        QString(),
+        QString(),
+        QString(),
+        QString(),
     };
     EXPECT_EQ(got, expected);
 
@@ -181,8 +188,7 @@ TEST_F(Etiquetas, ChoicesReloadTheListAndClearTicks)
 TEST_F(Etiquetas, SheetGeometry)
 {
     const QList<labels::Label> four = {{"A1", "A2", "A3", "A4"}, {"B1", "B2", "B3", "B4"}};
-    const report::Document doc =
-        labels::sheetReport(QStringLiteral("Etiquetas Empresas"), four, FolhaEtiquetasSocios()).build();
+    const report::Document doc = labels::sheetReport(QStringLiteral("Etiquetas Empresas"), four, FolhaEtiquetasSocios()).build();
     EXPECT_EQ(doc.name, QStringLiteral("Etiquetas Empresas"));
     EXPECT_NEAR(doc.setup.sizeMm().width(), 216, 0.5);
     EXPECT_NEAR(doc.setup.sizeMm().height(), 279, 0.5);

@@ -153,8 +153,9 @@ TEST_F(Eventos, DismissedGoldenPageAndPageReport)
     // The same rows as a page report.
     report::Listing l = ListagemSocDemitidos(QStringLiteral("Relatório de Sócios Demitidos ordenado por Código"));
     const report::Document doc = l.build(rows(ConsultaSocDemitidos(QDate(2026, 3, 1), QDate(2026, 3, 31), false)));
-    for (const char* text : {"Patronal: Alfa Ltda", "Patronal: Beta SA", "Sócio", "Data Cadastro", "Data Admissão", "Data Demissão",
-                             "0012", "01/02/2010", "05/03/2026", "31/03/2026", "Halvorin Sistemas", "Página : 1 de 1"})
+    for (const char* text :
+         {"Patronal: Alfa Ltda", "Patronal: Beta SA", "Sócio", "Data Cadastro", "Data Admissão", "Data Demissão", "0012",
+          "01/02/2010", "05/03/2026", "31/03/2026", "Halvorin Sistemas", "Página : 1 de 1"})
         EXPECT_TRUE(doc.pages[0].hasText(QString::fromUtf8(text))) << text;
 
     form->dtIni->setDate(QDate(2025, 1, 1));
@@ -196,8 +197,7 @@ TEST_F(Eventos, BirthdaysOfTheMonthAndOfTheDay)
     EXPECT_EQ(trimmedEnd(day.line(3)).trimmed(), QStringLiteral("Relatório de Aniversariantes do dia 20/03"));
     EXPECT_EQ(lines(day, 5, 10),
               QStringList({QStringLiteral("Código    Nome                                               Data Nasc.  Idade"),
-                           QString(80, u'='), QString(),
-                           at({{1, "000002"}, {11, "Bruno Lima"}, {62, "20/03/1980"}, {76, "46"}}),
+                           QString(80, u'='), QString(), at({{1, "000002"}, {11, "Bruno Lima"}, {62, "20/03/1980"}, {76, "46"}}),
                            at({{1, "000003"}, {11, "Carla Dias"}, {62, "20/03/1996"}, {76, "30"}}), QString()}));
 
     // The empty date 30/12/1899 is nobody's birthday.
@@ -215,11 +215,11 @@ TEST_F(Eventos, SeniorityCountsCompletedYearsAndSingleEmployers)
     member(0, 3, "Carla Dias");
     member(0, 4, "Davi Rocha");
     member(0, 5, "Eva Prado");
-    job(0, 1, 1, "2025-12-31");                // not a full year yet
-    job(0, 2, 1, "2020-03-20");                // six years today
-    job(0, 3, 1, "2010-01-01", "2015-12-31");  // a second employment row, ended
+    job(0, 1, 1, "2025-12-31");               // not a full year yet
+    job(0, 2, 1, "2020-03-20");               // six years today
+    job(0, 3, 1, "2010-01-01", "2015-12-31"); // a second employment row, ended
     job(0, 3, 2, "2016-01-01");
-    job(0, 4, 2, "2025-03-20");                // exactly one year
+    job(0, 4, 2, "2025-03-20"); // exactly one year
     job(0, 5, 2, "2025-03-21");
 
     auto* form = forms::make<TformRelSociosPeriodo>();
@@ -229,12 +229,12 @@ TEST_F(Eventos, SeniorityCountsCompletedYearsAndSingleEmployers)
     ASSERT_EQ(form->rpRelatorio.pages().size(), 1);
     const textprint::TextPage& page = form->rpRelatorio.pages()[0];
     EXPECT_EQ(trimmedEnd(page.line(3)).trimmed(), QStringLiteral("Relatório de Sócios Filiados a mais de 1"));
-    EXPECT_EQ(lines(page, 5, 10),
-              QStringList({QStringLiteral(" Cód. Sócio                         Patronal                      Admissao  Anos"),
-                           QString(80, u'='),
-                           at({{1, "00002"}, {7, "Bruno Lima"}, {37, "Alfa Ltda"}, {67, "20/03/20"}, {77, "6"}}),
-                           at({{1, "00004"}, {7, "Davi Rocha"}, {37, "Beta SA"}, {67, "20/03/25"}, {77, "1"}}),
-                           at({{56, "Quantidade de sócios: 2"}}), QString()}));
+    EXPECT_EQ(
+        lines(page, 5, 10),
+        QStringList({QStringLiteral(" Cód. Sócio                         Patronal                      Admissao  Anos"),
+                     QString(80, u'='), at({{1, "00002"}, {7, "Bruno Lima"}, {37, "Alfa Ltda"}, {67, "20/03/20"}, {77, "6"}}),
+                     at({{1, "00004"}, {7, "Davi Rocha"}, {37, "Beta SA"}, {67, "20/03/25"}, {77, "1"}}),
+                     at({{56, "Quantidade de sócios: 2"}}), QString()}));
 
     form->ckEmpresaUnica->setChecked(false);
     form->cbOrdem->setCurrentIndex(1); // by employer

@@ -41,8 +41,9 @@ TEST(PurgeOfInactiveMembers, KeepsActiveCancelledAndNeededMembers)
     )"));
 
     EXPECT_EQ(ExcluiSociosInativos(), 3);
-    EXPECT_EQ(membersLeft(), (QStringList{"inactive, a dependant", "inactive, an old employment", "active",
-                                          "inactive but cancelled", "inactive user member, a contribution"}));
+    EXPECT_EQ(membersLeft(),
+              (QStringList{"inactive, a dependant", "inactive, an old employment", "active", "inactive but cancelled",
+                           "inactive user member, a contribution"}));
     // The proposal went with its member.
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM SociosProposta")).toInt(), 0);
 

@@ -30,7 +30,8 @@ protected:
     void SetUp() override
     {
         sysclock::setNow(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
-        runAll(QStringLiteral("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (?, ?)"), {{1, "Comércio"}, {2, "Indústria"}});
+        runAll(QStringLiteral("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (?, ?)"),
+               {{1, "Comércio"}, {2, "Indústria"}});
         run(QStringLiteral("INSERT INTO Atividades (AtividadeID, Descricao) VALUES (1, 'Varejo')"));
         run(QStringLiteral("INSERT INTO EstadoCivil (EstadoCivil_ID, Descricao) VALUES (91, 'Casado(a)')"));
         run(QStringLiteral("INSERT INTO Cargos (Cargo_ID, Descricao) VALUES (1, 'Balconista')"));
@@ -39,17 +40,18 @@ protected:
                            "'Sala 3', 'Centro', '56500-000', ?, '(87) 3821-0000', '(87) 3821-0001', 'zeta@contabil.com', "
                            "'Rita')"),
             {arcoverde});
-        runAll(QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Fantasia, \"CNPJ/CEI\", InscEstadual, Endereco, "
-                              "Numero, Complemento, Bairro, CEP, Municipio_ID, Telefone, FAX, email, Contato, Escritorio_ID, "
-                              "Categoria_ID, AtividadeID, Ativo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {{1, "Mercado Central", "Central", "11.222.333/0001-81", "123", "Rua B", "7", "Loja 2", "Centro", "56500-100",
-                 arcoverde, "(87) 3821-1111", QVariant(), "central@mercado.com", "Pedro", 10, 1, 1, 1},
-                {2, "Padaria Boa Vista", QVariant(), "22.333.444/0001-05", QVariant(), "Rua A", "5", QVariant(), "Boa Vista",
-                 "50000-200", recife, QVariant(), QVariant(), QVariant(), "Joana", 8888, 2, QVariant(), 1},
-                {3, "Oficina Inativa", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                 QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), 1, QVariant(), 0},
-                {4, "Açougue Sem Município", QVariant(), QVariant(), QVariant(), "Rua C", QVariant(), QVariant(), QVariant(),
-                 QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), 1, QVariant(), 1}});
+        runAll(
+            QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Fantasia, \"CNPJ/CEI\", InscEstadual, Endereco, "
+                           "Numero, Complemento, Bairro, CEP, Municipio_ID, Telefone, FAX, email, Contato, Escritorio_ID, "
+                           "Categoria_ID, AtividadeID, Ativo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {{1, "Mercado Central", "Central", "11.222.333/0001-81", "123", "Rua B", "7", "Loja 2", "Centro", "56500-100",
+              arcoverde, "(87) 3821-1111", QVariant(), "central@mercado.com", "Pedro", 10, 1, 1, 1},
+             {2, "Padaria Boa Vista", QVariant(), "22.333.444/0001-05", QVariant(), "Rua A", "5", QVariant(), "Boa Vista",
+              "50000-200", recife, QVariant(), QVariant(), QVariant(), "Joana", 8888, 2, QVariant(), 1},
+             {3, "Oficina Inativa", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+              QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), 1, QVariant(), 0},
+             {4, "Açougue Sem Município", QVariant(), QVariant(), QVariant(), "Rua C", QVariant(), QVariant(), QVariant(),
+              QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), 1, QVariant(), 1}});
         runAll(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, Cancelado, DataEnvioArq, DataNascimento, "
                               "EstadoCivil_ID, Cargo_ID, Municipio_ID, Naturalidade_ID, CPF, Email) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -137,9 +139,10 @@ TEST_F(GeraArquivos, MembersFileReadBackAndStampedAfterYes)
 
     const QList<QStringList> sheet = testing_support::readXlsx(arquivo);
     ASSERT_EQ(sheet.size(), 5);
-    EXPECT_EQ(sheet[0], QStringList({"Nome", "Data de Nascimento", "Estado Civil", "Pai", "Mãe", "Cargo", "Endereço",
-                                     "Número", "Complemento", "Bairro", "CEP", "Município - UF", "Telefone", "e-mail", "CPF",
-                                     "RG", "Título de Eleitor", "Zona", "Seção", "Naturalidade - UF"}));
+    EXPECT_EQ(sheet[0], QStringList({"Nome",  "Data de Nascimento", "Estado Civil", "Pai",         "Mãe",
+                                     "Cargo", "Endereço",           "Número",       "Complemento", "Bairro",
+                                     "CEP",   "Município - UF",     "Telefone",     "e-mail",      "CPF",
+                                     "RG",    "Título de Eleitor",  "Zona",         "Seção",       "Naturalidade - UF"}));
     EXPECT_EQ(sheet[1].value(0), QStringLiteral("Ana Souza"));
     EXPECT_EQ(sheet[1].value(1), QStringLiteral("17/05/1980"));
     EXPECT_EQ(sheet[1].value(2), QStringLiteral("Casado(a)"));
@@ -149,8 +152,8 @@ TEST_F(GeraArquivos, MembersFileReadBackAndStampedAfterYes)
     EXPECT_EQ(sheet[1].value(14), QStringLiteral("111.111.111-11"));
     EXPECT_EQ(sheet[1].value(19), QStringLiteral("Recife - PE"));
     EXPECT_EQ(sheet[4].value(0), QStringLiteral("Hugo Reis")); // two employments, one row
-    EXPECT_EQ(enviados(), QStringList({"1:2026-03-10", "2:2026-03-10", "3:2026-03-10", "4:-", "5:-", "7:2026-01-05",
-                                       "8:2026-03-10"}));
+    EXPECT_EQ(enviados(),
+              QStringList({"1:2026-03-10", "2:2026-03-10", "3:2026-03-10", "4:-", "5:-", "7:2026-01-05", "8:2026-03-10"}));
 
     // Again without "all": nobody new.
     prompter.clear();
@@ -214,13 +217,14 @@ TEST_F(GeraArquivos, EmployersFileReadBack)
     form->btnGerar->click();
     const QList<QStringList> sheet = testing_support::readXlsx(QDir(pasta.path()).filePath(QStringLiteral("Patronais.xlsx")));
     ASSERT_EQ(sheet.size(), 3);
-    EXPECT_EQ(sheet[0], QStringList({"Razão Social", "CNPJ", "Inscrição Estadual", "Endereço", "Número", "Complemento",
-                                     "Bairro", "CEP", "Munícipio - UF", "Telefone", "FAX", "Atividade", "Grupo", "e-mail"}));
+    EXPECT_EQ(sheet[0],
+              QStringList({"Razão Social", "CNPJ", "Inscrição Estadual", "Endereço", "Número", "Complemento", "Bairro", "CEP",
+                           "Munícipio - UF", "Telefone", "FAX", "Atividade", "Grupo", "e-mail"}));
     EXPECT_EQ(sheet[1].value(0), QStringLiteral("Açougue Sem Município"));
     EXPECT_EQ(sheet[1].value(8), QString()); // no town: no "town - state"
-    EXPECT_EQ(sheet[2], QStringList({"Mercado Central", "11.222.333/0001-81", "123", "Rua B", "7", "Loja 2", "Centro",
-                                     "56500-100", "Arcoverde - PE", "(87) 3821-1111", "", "Varejo", "Comércio",
-                                     "central@mercado.com"}));
+    EXPECT_EQ(sheet[2],
+              QStringList({"Mercado Central", "11.222.333/0001-81", "123", "Rua B", "7", "Loja 2", "Centro", "56500-100",
+                           "Arcoverde - PE", "(87) 3821-1111", "", "Varejo", "Comércio", "central@mercado.com"}));
 
     // "Selecionar todos" with a category: every active employer of it, whatever was unticked later.
     form->lcbCategoria->setKey(2);
@@ -251,14 +255,60 @@ TEST_F(GeraArquivos, EmployersWithOfficeFileReadBack)
     const QList<QStringList> sheet =
         testing_support::readXlsx(QDir(pasta.path()).filePath(QStringLiteral("PatronaisEscritorio.xlsx")));
     ASSERT_EQ(sheet.size(), 4);
-    EXPECT_EQ(sheet[0], QStringList({"Código", "Razão Social", "Fantasia", "Endereço", "Número", "Complemento", "Bairro", "CEP",
-                                     "Munícipio - UF", "CNPJ", "Inscrição Estadual", "Telefone", "FAX", "e-mail", "Contato",
-                                     "Escritório", "Endereço Escritório", "Número Escritório", "Complemento", "Bairro", "CEP",
-                                     "Munícipio - UF", "Telefone", "FAX", "e-mail", "Contato"}));
-    EXPECT_EQ(sheet[1], QStringList({"1", "Mercado Central", "Central", "Rua B", "7", "Loja 2", "Centro", "56500-100",
-                                     "Arcoverde - PE", "11.222.333/0001-81", "123", "(87) 3821-1111", "", "central@mercado.com",
-                                     "Pedro", "Contábil Zeta", "Rua do Sol", "12", "Sala 3", "Centro", "56500-000",
-                                     "Arcoverde", "(87) 3821-0000", "(87) 3821-0001", "zeta@contabil.com", "Rita"}));
+    EXPECT_EQ(sheet[0],
+              QStringList({"Código",
+                           "Razão Social",
+                           "Fantasia",
+                           "Endereço",
+                           "Número",
+                           "Complemento",
+                           "Bairro",
+                           "CEP",
+                           "Munícipio - UF",
+                           "CNPJ",
+                           "Inscrição Estadual",
+                           "Telefone",
+                           "FAX",
+                           "e-mail",
+                           "Contato",
+                           "Escritório",
+                           "Endereço Escritório",
+                           "Número Escritório",
+                           "Complemento",
+                           "Bairro",
+                           "CEP",
+                           "Munícipio - UF",
+                           "Telefone",
+                           "FAX",
+                           "e-mail",
+                           "Contato"}));
+    EXPECT_EQ(sheet[1],
+              QStringList({"1",
+                           "Mercado Central",
+                           "Central",
+                           "Rua B",
+                           "7",
+                           "Loja 2",
+                           "Centro",
+                           "56500-100",
+                           "Arcoverde - PE",
+                           "11.222.333/0001-81",
+                           "123",
+                           "(87) 3821-1111",
+                           "",
+                           "central@mercado.com",
+                           "Pedro",
+                           "Contábil Zeta",
+                           "Rua do Sol",
+                           "12",
+                           "Sala 3",
+                           "Centro",
+                           "56500-000",
+                           "Arcoverde",
+                           "(87) 3821-0000",
+                           "(87) 3821-0001",
+                           "zeta@contabil.com",
+                           "Rita"}));
     // No office row for the "no office" code: the office columns stay empty.
     ASSERT_EQ(sheet[2].value(0), QStringLiteral("2"));
     for (int c = 15; c < 26; ++c)
@@ -284,11 +334,12 @@ TEST_F(GeraArquivos, AssociationsFileReadBack)
     form->btnGerar->click();
     const QList<QStringList> sheet = testing_support::readXlsx(QDir(pasta.path()).filePath(QStringLiteral("Associacoes.xlsx")));
     ASSERT_EQ(sheet.size(), 2);
-    EXPECT_EQ(sheet[0], QStringList({"Nome", "Endereço", "Número", "Complemento", "Bairro", "CEP", "Munícipio - UF", "Telefone",
-                                     "FAX", "Presidente", "e-mail", "site"}));
-    EXPECT_EQ(sheet[1], QStringList({"Associação dos Moradores", "Rua H", "100", "Casa", "Centro", "56500-300",
-                                     "Arcoverde - PE", "3821-2222", "3821-2223", "José Prado", "amor@assoc.org",
-                                     "www.amor.org"}));
+    EXPECT_EQ(sheet[0],
+              QStringList({"Nome", "Endereço", "Número", "Complemento", "Bairro", "CEP", "Munícipio - UF", "Telefone", "FAX",
+                           "Presidente", "e-mail", "site"}));
+    EXPECT_EQ(sheet[1],
+              QStringList({"Associação dos Moradores", "Rua H", "100", "Casa", "Centro", "56500-300", "Arcoverde - PE",
+                           "3821-2222", "3821-2223", "José Prado", "amor@assoc.org", "www.amor.org"}));
     form->close();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Seeding rows and reading results in the listing tests.
-#include "platform/report/Report.h"
 #include "platform/db/SqlText.h"
+#include "platform/report/Report.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 // Readable failures for texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace listagens {
 

@@ -1,6 +1,6 @@
+#include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisa.h"
-#include "core/data/Session.h"
 #include "platform/dbui/DBGrid.h"
 #include "registries/CadAtividade.h"
 #include "registries/CadCargos.h"
@@ -16,9 +16,9 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolBar>
 #include <QPointer>
 #include <QTest>
+#include <QToolBar>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -62,17 +62,15 @@ QList<Family> family()
 {
     return {
         {"categories", [] { return forms::create(formCadCategoria); },
-         reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadCategoria), "Categorias", "Categoria_ID",
-         "Cadastro de Categorias", "O campo Categoria é de preenchimento obrigatório!", "Categoria"},
+         reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadCategoria), "Categorias", "Categoria_ID", "Cadastro de Categorias",
+         "O campo Categoria é de preenchimento obrigatório!", "Categoria"},
         {"activities", [] { return forms::create(formCadAtividade); },
-         reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadAtividade), "Atividades", "AtividadeID",
-         "Cadastro de Atividades", "O campo Atividade é de preenchimento obrigatório!", "Atividade"},
-        {"sectors", [] { return forms::create(formCadSetor); },
-         reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadSetor), "Setores", "Setor_ID", "Cadastro de Setores",
-         "O campo Setor é de preenchimento obrigatório!", "Setor"},
-        {"positions", [] { return forms::create(formCadCargos); },
-         reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadCargos), "Cargos", "Cargo_ID", "Cadastro de Cargos",
-         "O campo Cargo é de preenchimento obrigatório!", "Cargo"},
+         reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadAtividade), "Atividades", "AtividadeID", "Cadastro de Atividades",
+         "O campo Atividade é de preenchimento obrigatório!", "Atividade"},
+        {"sectors", [] { return forms::create(formCadSetor); }, reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadSetor),
+         "Setores", "Setor_ID", "Cadastro de Setores", "O campo Setor é de preenchimento obrigatório!", "Setor"},
+        {"positions", [] { return forms::create(formCadCargos); }, reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadCargos),
+         "Cargos", "Cargo_ID", "Cadastro de Cargos", "O campo Cargo é de preenchimento obrigatório!", "Cargo"},
         {"schooling", [] { return forms::create(formCadEscolaridade); },
          reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadEscolaridade), "Escolaridade", "Escolaridade_ID",
          "Cadastro de Escolaridade", "O campo Escolaridade é de preenchimento obrigatório!", "Escolaridade"},
@@ -284,8 +282,9 @@ TEST_F(LookupTableEditors, DeletingARowInUseIsRefusedNamingWhatUsesIt)
     prompter.answer(ui::Yes);
     form->btnExclui->click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Escolaridade")).toInt(), 1);
-    EXPECT_EQ(prompter.lastText(), QStringLiteral("Este registro não pode ser excluído porque ainda tem sócios ligados a "
-                                                  "ele.\nExclua-os antes ou marque o registro como inativo."));
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("Este registro não pode ser excluído porque ainda tem sócios ligados a "
+                             "ele.\nExclua-os antes ou marque o registro como inativo."));
     delete form.data();
 }
 
@@ -331,23 +330,42 @@ TEST_F(LookupTableEditors, MembersDifferAsTheyShould)
     };
     const QString codigo = QStringLiteral("Código");
     const Member members[] = {
-        {"categories", [] { return forms::create(formCadCategoria); },
+        {"categories",
+         [] { return forms::create(formCadCategoria); },
          "INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (1, 'A')",
-         {{"DBEdit2", codigo}, {"DBEdit1", "Categoria"}, {"DBEdit3", "Nome da Guia (Outras Guias)"}}, false, false},
-        {"activities", [] { return forms::create(formCadAtividade); },
+         {{"DBEdit2", codigo}, {"DBEdit1", "Categoria"}, {"DBEdit3", "Nome da Guia (Outras Guias)"}},
+         false,
+         false},
+        {"activities",
+         [] { return forms::create(formCadAtividade); },
          "INSERT INTO Atividades (AtividadeID, Descricao) VALUES (1, 'A')",
-         {{"DBEdit2", codigo}, {"DBEdit1", "Atividade"}}, true, true},
-        {"sectors", [] { return forms::create(formCadSetor); }, "INSERT INTO Setores (Descricao) VALUES ('A')",
-         {{"DBEdit1", "Setor"}, {"DBEdit3", "Responsável deste setor"}, {"DBEdit4", "Telefone"}}, true, false},
-        {"positions", [] { return forms::create(formCadCargos); },
-         "INSERT INTO Cargos (Cargo_ID, Descricao) VALUES (1, 'A')", {{"DBEdit2", codigo}, {"DBEdit1", "Cargo"}}, true,
+         {{"DBEdit2", codigo}, {"DBEdit1", "Atividade"}},
+         true,
          true},
-        {"schooling", [] { return forms::create(formCadEscolaridade); },
+        {"sectors",
+         [] { return forms::create(formCadSetor); },
+         "INSERT INTO Setores (Descricao) VALUES ('A')",
+         {{"DBEdit1", "Setor"}, {"DBEdit3", "Responsável deste setor"}, {"DBEdit4", "Telefone"}},
+         true,
+         false},
+        {"positions",
+         [] { return forms::create(formCadCargos); },
+         "INSERT INTO Cargos (Cargo_ID, Descricao) VALUES (1, 'A')",
+         {{"DBEdit2", codigo}, {"DBEdit1", "Cargo"}},
+         true,
+         true},
+        {"schooling",
+         [] { return forms::create(formCadEscolaridade); },
          "INSERT INTO Escolaridade (Escolaridade_ID, Descricao) VALUES (1, 'A')",
-         {{"DBEdit2", codigo}, {"DBEdit1", "Escolaridade"}}, true, true},
-        {"operators", [] { return forms::create(formCadOperadoraCel); },
+         {{"DBEdit2", codigo}, {"DBEdit1", "Escolaridade"}},
+         true,
+         true},
+        {"operators",
+         [] { return forms::create(formCadOperadoraCel); },
          "INSERT INTO OperadoraCelular (OperadoraCelular_ID, Descricao) VALUES (1, 'A')",
-         {{"DBEdit2", codigo}, {"DBEdit1", "Operadora"}}, true, true},
+         {{"DBEdit2", codigo}, {"DBEdit1", "Operadora"}},
+         true,
+         true},
     };
     for (const Member& m : members) {
         SCOPED_TRACE(m.name);

@@ -128,12 +128,8 @@ TEST_F(EditorMalaDireta, CaretPosition)
         int posicao;
         const char* painel;
     } cases[] = {
-        {0, "Linha:   1   Coluna :   1"},
-        {3, "Linha:   1   Coluna :   4"},
-        {4, "Linha:   2   Coluna :   1"},
-        {6, "Linha:   2   Coluna :   3"},
-        {10, "Linha:   3   Coluna :   1"},
-        {11, "Linha:   3   Coluna :   2"},
+        {0, "Linha:   1   Coluna :   1"},  {3, "Linha:   1   Coluna :   4"},  {4, "Linha:   2   Coluna :   1"},
+        {6, "Linha:   2   Coluna :   3"},  {10, "Linha:   3   Coluna :   1"}, {11, "Linha:   3   Coluna :   2"},
         {13, "Linha:   4   Coluna :   2"},
     };
     for (const Case& c : cases) {
@@ -196,7 +192,8 @@ TEST_F(EditorMalaDireta, FontDialogStartsFromTheSelectionAndSetsTheTextTypedNext
 {
     TfrmEditaMalaDireta ed;
     ed.show();
-    ed.setTexto(QStringLiteral("<p><span style=\"font-family:'Liberation Serif'; font-size:11pt; font-style:italic;\">abc</span></p>"));
+    ed.setTexto(
+        QStringLiteral("<p><span style=\"font-family:'Liberation Serif'; font-size:11pt; font-style:italic;\">abc</span></p>"));
     ed.Editor->moveCursor(QTextCursor::End);
     prompter.onDialog([](QDialog* d) {
         auto* dialogo = qobject_cast<QFontDialog*>(d);
@@ -305,12 +302,11 @@ TEST_F(EditorMalaDireta, DraggingTheFirstLineMarkerKeepsTheOtherLines)
                           Qt::NoModifier);
         QApplication::sendEvent(marcador, &press);
         const QPoint alvo(ate - marcador->x(), meio.y());
-        QMouseEvent move(QEvent::MouseMove, alvo, marcador->mapToGlobal(alvo), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, alvo, marcador->mapToGlobal(alvo), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(marcador, &move);
         const QPoint solto(ate - marcador->x(), meio.y());
-        QMouseEvent release(QEvent::MouseButtonRelease, solto, marcador->mapToGlobal(solto), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, solto, marcador->mapToGlobal(solto), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QApplication::sendEvent(marcador, &release);
     };
     // The grip's centre to x = 6 + 40 pixels: 30 points of first-line indent.
@@ -450,17 +446,18 @@ TEST_F(MalaDireta, EachRecipientGetsTheMailerAndTheLetter)
     QStringList paginas;
     for (const report::Page& p : doc.pages)
         paginas << resumo(p);
-    EXPECT_EQ(paginas, QStringList({"Ana Souza|Rua A, 10|Arcoverde - PE|56500-000 - Bairro : Centro", "carta 1",
-                                    "Bruno Lima|Rua C, 20|Recife - PE|50000-200 - Bairro : Derby", "carta 1"}));
+    EXPECT_EQ(paginas,
+              QStringList({"Ana Souza|Rua A, 10|Arcoverde - PE|56500-000 - Bairro : Centro", "carta 1",
+                           "Bruno Lima|Rua C, 20|Recife - PE|50000-200 - Bairro : Derby", "carta 1"}));
     EXPECT_EQ(doc.pages[1].itemsOf<report::RichTextItem>()[0].text, carta);
     EXPECT_FALSE(doc.pages[1].itemsOf<report::RichTextItem>()[0].rtf);
 
     // The mailer page: the union's name, the post office's box and the sender.
     const QStringList t = doc.pages[2].texts();
-    for (const char* texto : {"Sindicato dos Trabalhadores", "Para uso dos CORREIOS", "Mudou-se", "Endereço Insuficiente",
-                              "Não existe o nº Indicado", "Desconhecido", "Recusado", "Não Procurado", "Ausente",
-                              "Falecido", "Informação escrita pelo porteiro /síndico",
-                              "Reintegrado ao Serviço Postal em:", "____/____/________", "Visto Responsável"})
+    for (const char* texto :
+         {"Sindicato dos Trabalhadores", "Para uso dos CORREIOS", "Mudou-se", "Endereço Insuficiente", "Não existe o nº Indicado",
+          "Desconhecido", "Recusado", "Não Procurado", "Ausente", "Falecido", "Informação escrita pelo porteiro /síndico",
+          "Reintegrado ao Serviço Postal em:", "____/____/________", "Visto Responsável"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(texto))) << texto;
     EXPECT_EQ(after(t, QStringLiteral("REMETENTE")), QStringLiteral("SINTRAB"));
     EXPECT_EQ(t.mid(int(t.indexOf(QStringLiteral("REMETENTE"))) + 1, 4),
@@ -477,8 +474,9 @@ TEST_F(MalaDireta, EachRecipientGetsTheMailerAndTheLetter)
     paginas.clear();
     for (const report::Page& p : doc.pages)
         paginas << resumo(p);
-    EXPECT_EQ(paginas, QStringList({"Ana Souza|Rua A, 10|Arcoverde - PE|56500-000 - Bairro : Centro",
-                                    "Bruno Lima|Rua C, 20|Recife - PE|50000-200 - Bairro : Derby"}));
+    EXPECT_EQ(paginas,
+              QStringList({"Ana Souza|Rua A, 10|Arcoverde - PE|56500-000 - Bairro : Centro",
+                           "Bruno Lima|Rua C, 20|Recife - PE|50000-200 - Bairro : Derby"}));
     EXPECT_EQ(RelatorioMalaDireta({}, carta, sindicato, false).build().pageCount(), 0);
 }
 
@@ -490,8 +488,7 @@ TEST_F(MalaDireta, ALongLetterRunsOnToMorePages)
     const QSizeF area(178.1, 256.9);
     const int paginas = report::richTextPageCount(longa, area);
     ASSERT_GE(paginas, 2);
-    const report::Document doc =
-        RelatorioMalaDireta({{"Ana"}, {"Bruno"}}, longa, registroSindicato(), true).build();
+    const report::Document doc = RelatorioMalaDireta({{"Ana"}, {"Bruno"}}, longa, registroSindicato(), true).build();
     ASSERT_EQ(doc.pageCount(), 2 * (1 + paginas));
     for (int i = 0; i < paginas; ++i) {
         const QList<report::RichTextItem> item = doc.pages[1 + i].itemsOf<report::RichTextItem>();

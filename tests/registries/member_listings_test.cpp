@@ -1,15 +1,15 @@
 // Member listings and the employers-with-members mailing: the queries on a small database,
 // the dot-matrix page of the members with dependants against its transcribed layout, the page
 // reports, the spreadsheet read back and the PDFs handed to the mail program.
+#include "core/forms/EnvioEmails.h"
 #include "core/forms/FormOpener.h"
+#include "platform/dbui/CheckList.h"
+#include "platform/mail/ReportMail.h"
+#include "platform/ui/Clock.h"
 #include "registries/RelEmpSoc.h"
 #include "registries/RelSocDep.h"
 #include "registries/RelSocDep2.h"
 #include "registries/RelSocInativoMunEmp.h"
-#include "core/forms/EnvioEmails.h"
-#include "platform/dbui/CheckList.h"
-#include "platform/mail/ReportMail.h"
-#include "platform/ui/Clock.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/SmtpRecorder.h"
@@ -41,7 +41,10 @@ void run(const QString& sql, const QVariantList& values = {})
         q.bindValue(i, values[i]);
     ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
 }
-std::string s(const QString& t) { return t.toStdString(); }
+std::string s(const QString& t)
+{
+    return t.toStdString();
+}
 
 class MemberListings : public ::testing::Test {
 protected:
@@ -161,9 +164,9 @@ TEST_F(MemberListings, MembersAndDependantsUnionSortedByName)
     f.hoje = QDate(2026, 1, 10);
     const QList<report::Row> r = rows(ConsultaSocDep2(f));
     // Eva joins in the future; Fábio and Davi have only closed periods.
-    EXPECT_EQ(col(r, "Tipo"), QStringList({"Sócio/Usuário: 1", "Sócio: 1", "Dependente: 1/4", "Sócio: 2", "Dependente: 1/1",
-                                          "Sócio: 3", "Dependente: 1/2", "Dependente: 1/3", "Dep/Usuário: 1/1",
-                                          "Dependente: 2/1"}));
+    EXPECT_EQ(col(r, "Tipo"),
+              QStringList({"Sócio/Usuário: 1", "Sócio: 1", "Dependente: 1/4", "Sócio: 2", "Dependente: 1/1", "Sócio: 3",
+                           "Dependente: 1/2", "Dependente: 1/3", "Dep/Usuário: 1/1", "Dependente: 2/1"}));
     f.tipo = 2;
     EXPECT_EQ(col(rows(ConsultaSocDep2(f)), "Nome"), QStringList({"Ana Souza", "Lia Souza"}));
     f.tipo = 1;
@@ -189,8 +192,8 @@ TEST_F(MemberListings, InactiveMembersBySelectionTownAndSpreadsheet)
 
     const report::Document doc = ListagemSocInativoMunEmp().build(all);
     ASSERT_EQ(doc.pageCount(), 2);
-    for (const char* t : {"Município: Arcoverde - PE", "Empresa: Alfa Transportes", "Sócio", "Carla Dias", "00003",
-                          "Total do município:"})
+    for (const char* t :
+         {"Município: Arcoverde - PE", "Empresa: Alfa Transportes", "Sócio", "Carla Dias", "00003", "Total do município:"})
         EXPECT_TRUE(doc.pages[0].hasText(QString::fromUtf8(t))) << t;
 
     auto* form = forms::make<TformRelSocInativoMunEmp>();
@@ -285,9 +288,9 @@ TEST_F(MemberListings, EmployersWithMembersMailedPerEmployerOrOffice)
     };
     EXPECT_EQ(describe(AgrupaEnvios(ticked, true)),
               QStringList({"Gama Ltda|g@g|3", "Contábil Norte|n@c|1,2", "Alfa Transportes||4", "5|e@e|5"}));
-    EXPECT_EQ(describe(AgrupaEnvios(ticked, false)),
-              QStringList({"Gama Ltda|g@g|3", "Alfa Transportes|a@a|1", "Alfa Transportes - 4||4", "Beta Avícola||2",
-                           "5|e@e|5"}));
+    EXPECT_EQ(
+        describe(AgrupaEnvios(ticked, false)),
+        QStringList({"Gama Ltda|g@g|3", "Alfa Transportes|a@a|1", "Alfa Transportes - 4||4", "Beta Avícola||2", "5|e@e|5"}));
 
     // Through the form and the mail program.
     testing_support::CapturingProcesses processes;

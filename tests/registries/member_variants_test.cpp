@@ -110,7 +110,7 @@ TEST_F(MemberVariants, CancelledUserMembersAndStaffNeedTheCancellationDate)
         const char* data;
         bool grava;
     } cases[] = {
-        {0, true, nullptr, true},   {1, true, nullptr, false},      {2, true, nullptr, false},
+        {0, true, nullptr, true},      {1, true, nullptr, false},     {2, true, nullptr, false},
         {1, true, "2026-03-01", true}, {2, true, "2026-03-01", true}, {1, false, nullptr, true},
     };
     int n = 0;
@@ -122,7 +122,8 @@ TEST_F(MemberVariants, CancelledUserMembersAndStaffNeedTheCancellationDate)
         ASSERT_TRUE(socios->qrIndice.locate({numero}));
         socios->btnAlteraClick();
         socios->qrCadastro->setValue(QStringLiteral("Cancelado"), c.cancelado ? 1 : 0);
-        socios->qrCadastro->setValue(QStringLiteral("DataCancelamento"), c.data ? QVariant(QString::fromLatin1(c.data)) : QVariant());
+        socios->qrCadastro->setValue(QStringLiteral("DataCancelamento"),
+                                     c.data ? QVariant(QString::fromLatin1(c.data)) : QVariant());
         prompter.clear();
         socios->btnGravaClick();
         EXPECT_EQ(!socios->qrCadastro->isEditing(), c.grava);
@@ -144,7 +145,8 @@ TEST_F(MemberVariants, DependantEditorsTakeOnlyPeopleNotCancelled)
     db::exec(QStringLiteral("INSERT INTO Parentescos (Parentesco_ID, Descricao) VALUES (90, 'Teste') ON CONFLICT DO NOTHING"));
     member(1, 1, QStringLiteral("Usuária ativa"));
     member(1, 2, QStringLiteral("Usuário cancelado"));
-    db::exec(QStringLiteral("UPDATE Socios SET Cancelado = 1, DataCancelamento = '2025-01-01' WHERE Tipo_ID = 1 AND Socio_ID = 2"));
+    db::exec(
+        QStringLiteral("UPDATE Socios SET Cancelado = 1, DataCancelamento = '2025-01-01' WHERE Tipo_ID = 1 AND Socio_ID = 2"));
     member(0, 2, QStringLiteral("Sócio cancelado"));
     db::exec(QStringLiteral("UPDATE Socios SET Cancelado = 1 WHERE Tipo_ID = 0 AND Socio_ID = 2"));
     struct Case {
@@ -191,9 +193,11 @@ public:
         db::exec(QStringLiteral("INSERT INTO Dentistas (DentistaID, Nome) VALUES (1, 'Dra. Ana')"));
         db::exec(QStringLiteral("INSERT INTO Agenda (DataHora, DentistaID, Tipo_ID, Socio_ID, Dependente_ID) "
                                 "VALUES ('2026-04-01 09:00:00', 1, 0, 7, 0)"));
-        db::exec(QStringLiteral("INSERT INTO AgendaBloqueio (AgendaBloqueio_ID, Tipo_ID, Socio_ID, Dependente_ID) VALUES (1, 0, 7, 0)"));
+        db::exec(QStringLiteral(
+            "INSERT INTO AgendaBloqueio (AgendaBloqueio_ID, Tipo_ID, Socio_ID, Dependente_ID) VALUES (1, 0, 7, 0)"));
         db::exec(QStringLiteral("INSERT INTO Convites (Tipo_ID, Socio_ID, Quantidade) VALUES (0, 7, 2)"));
-        db::exec(QStringLiteral("INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Tipo_ID, Socio_ID) VALUES (1, '00000001', 0, 7)"));
+        db::exec(QStringLiteral(
+            "INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Tipo_ID, Socio_ID) VALUES (1, '00000001', 0, 7)"));
     }
     int em(const char* tabela, int tipo, qint64 socio)
     {
@@ -233,7 +237,8 @@ TEST_F(Transfer, MovesThePersonWithItsRowsToTheNextUserMemberNumber)
         // Put back for the next case.
         db::exec(QStringLiteral("UPDATE Socios SET Tipo_ID = 0, Socio_ID = 7 WHERE Tipo_ID = 1 AND Socio_ID = ?"), {c.novo});
         for (const char* t : {"Agenda", "AgendaBloqueio", "Convites"})
-            db::exec(QStringLiteral("UPDATE %1 SET Tipo_ID = 0, Socio_ID = 7 WHERE Tipo_ID = 1 AND Socio_ID = ?").arg(QLatin1String(t)),
+            db::exec(QStringLiteral("UPDATE %1 SET Tipo_ID = 0, Socio_ID = 7 WHERE Tipo_ID = 1 AND Socio_ID = ?")
+                         .arg(QLatin1String(t)),
                      {c.novo});
         period(0, 7, 12, QStringLiteral("2020-01-01"));
     }
@@ -258,7 +263,7 @@ TEST_F(Transfer, FromTheUserMemberEditor)
     member(1, 3, QStringLiteral("Usuária"));
     socios = forms::make<TformCadSocio>(nullptr, members::Usuario);
     struct Case {
-        const char* escolha;  // nullptr: the picker closed without a choice
+        const char* escolha; // nullptr: the picker closed without a choice
         int resposta;
         bool transfere;
     } cases[] = {{nullptr, ui::Yes, false}, {"7", ui::No, false}, {"7", ui::Yes, true}};

@@ -130,7 +130,7 @@ TEST_F(MemberEditor, SaveChainInItsOrder)
     struct Case {
         const char* what;
         std::function<void(MemberEditor&)> prepara;
-        QString texto;   // empty: saved
+        QString texto; // empty: saved
         QString titulo;
         ui::Icon icone;
     };
@@ -150,13 +150,15 @@ TEST_F(MemberEditor, SaveChainInItsOrder)
         {"no CPF at the installation that may",
          [](MemberEditor& t) {
              db::exec(QStringLiteral("UPDATE Sindicato SET CNPJ = '11.222.333/0001-81'"));
-             settings::setValue(QStringLiteral("Instalacao"), QStringLiteral("CNPJEspecial"), QStringLiteral("11.222.333/0001-81"));
+             settings::setValue(QStringLiteral("Instalacao"), QStringLiteral("CNPJEspecial"),
+                                QStringLiteral("11.222.333/0001-81"));
              delete t.form.data();
              t.open();
              t.novo(QStringLiteral("Sem CPF"), QString());
          },
          QString(), QString(), ui::Icon::None},
-        {"invalid CPF checked again", [](MemberEditor& t) { t.form->qrCadastro->setValue(QStringLiteral("CPF"), QStringLiteral("123.456.789-00")); },
+        {"invalid CPF checked again",
+         [](MemberEditor& t) { t.form->qrCadastro->setValue(QStringLiteral("CPF"), QStringLiteral("123.456.789-00")); },
          QStringLiteral("CPF inválido!"), QStringLiteral("Atenção"), ui::Icon::Warning},
         {"CPF of a user member, warning on",
          [](MemberEditor& t) {
@@ -167,8 +169,8 @@ TEST_F(MemberEditor, SaveChainInItsOrder)
          },
          QStringLiteral("Atenção! Já existe um sócio cadastrado com esse CPF."), QStringLiteral("Alerta"), ui::Icon::Warning},
         {"CPF of a user member, warning off",
-         [](MemberEditor& t) { t.form->qrCadastro->setValue(QStringLiteral("CPF"), QStringLiteral("111.444.777-35")); }, QString(),
-         QString(), ui::Icon::None},
+         [](MemberEditor& t) { t.form->qrCadastro->setValue(QStringLiteral("CPF"), QStringLiteral("111.444.777-35")); },
+         QString(), QString(), ui::Icon::None},
         {"CTPS required",
          [](MemberEditor& t) {
              db::exec(QStringLiteral("UPDATE Sindicato SET CTPSObrigatorio = 1"));
@@ -328,7 +330,8 @@ TEST_F(Employment, AddChangeAndDeleteFollowTheCurrentPeriod)
     form->qrPatronalSocio->first();
     prompter.answer(ui::Yes);
     form->SpeedButton7->click();
-    EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("Deseja realmente excluir o Período trabalhado na empresa Avícola Beta")));
+    EXPECT_TRUE(
+        prompter.lastText().startsWith(QStringLiteral("Deseja realmente excluir o Período trabalhado na empresa Avícola Beta")));
     EXPECT_EQ(ativo(), 1);
     EXPECT_EQ(form->qrPatronalSocio->recordCount(), 1);
     // Changing the old period while a newer one is open leaves the member active.
@@ -365,7 +368,7 @@ TEST_F(Employment, DialogChecksAndLevel)
         {7, 12, QStringLiteral("2015-01-10"), "Sem acesso para gravar os dados!"},
         {9, QVariant(), QStringLiteral("2015-01-10"), "Selecione a Empresa deste Sócio."},
         {9, 12, QVariant(), "Selecione a Data de Admissão deste Sócio."},
-        {9, 14, QStringLiteral("2015-01-10"), "Selecione a Empresa deste Sócio."},   // not an active employer
+        {9, 14, QStringLiteral("2015-01-10"), "Selecione a Empresa deste Sócio."}, // not an active employer
     };
     for (const Case& c : cases) {
         session().NivelUsuario = c.nivel;
@@ -390,7 +393,7 @@ TEST_F(Employment, PagesActOnlyOnASavedMember)
     form->btnAlteraClick();
     EXPECT_FALSE(form->btnIncPat->isEnabled());
     EXPECT_FALSE(form->btnIncDep->isEnabled());
-    form->btnIncPatClick();   // nothing opens
+    form->btnIncPatClick(); // nothing opens
     form->qrCadastro->cancel();
     EXPECT_TRUE(form->btnIncPat->isEnabled());
     EXPECT_TRUE(form->btnIncDep->isEnabled());
@@ -433,7 +436,8 @@ TEST_F(MemberEditor, ModalDependantEditorIsASeparateInstance)
     EXPECT_EQ(prompter.lastText(), QStringLiteral("É necessário selecionar o parentesco deste Dependente"));
     EXPECT_EQ(modais, QStringList({"7", "7", "7"}));
     // Numbered per member and type; the other type's dependants untouched.
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Tipo_ID, Dependente_ID, Nome FROM Dependentes ORDER BY Tipo_ID, Dependente_ID"));
+    QSqlQuery q =
+        db::exec(QStringLiteral("SELECT Tipo_ID, Dependente_ID, Nome FROM Dependentes ORDER BY Tipo_ID, Dependente_ID"));
     QStringList rows;
     while (q.next())
         rows << q.value(0).toString() + u'/' + q.value(1).toString() + u'/' + q.value(2).toString();
@@ -630,7 +634,7 @@ TEST_F(Photos, StoredAsChosenOrTurned)
         int largura, altura;
         bool rotaciona;
         QByteArray formatoGravado;
-        QSize tamanho;   // empty: the file's own bytes
+        QSize tamanho; // empty: the file's own bytes
     } cases[] = {
         {"f.bmp", "BMP", 40, 20, false, "bmp", {}},
         {"f.jpg", "JPEG", 40, 20, false, "jpeg", {}},

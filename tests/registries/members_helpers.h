@@ -49,7 +49,8 @@ inline void dependant(int tipo, qint64 socio, qint64 dep, const QString& nome, i
 
 inline void employer(qint64 id, const QString& razao, bool ativo = true)
 {
-    db::exec(QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Ativo) VALUES (?, ?, ?)"), {id, razao, ativo ? 1 : 0});
+    db::exec(QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Ativo) VALUES (?, ?, ?)"),
+             {id, razao, ativo ? 1 : 0});
 }
 
 inline void period(int tipo, qint64 socio, qint64 patronal, const QString& admissao, const QString& demissao = QString())

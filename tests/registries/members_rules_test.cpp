@@ -18,11 +18,8 @@ TEST(MemberCodes, CardCodeAndPickerId)
         const char* card;
         const char* id;
     } cases[] = {
-        {0, 123, 0, "00012300", "000123"},
-        {0, 123, 2, "00012302", "000123"},
-        {1, 45, 0, "10004500", "100045"},
-        {2, 99999, 99, "29999999", "299999"},
-        {0, 1, 10, "00000110", "000001"},
+        {0, 123, 0, "00012300", "000123"},    {0, 123, 2, "00012302", "000123"}, {1, 45, 0, "10004500", "100045"},
+        {2, 99999, 99, "29999999", "299999"}, {0, 1, 10, "00000110", "000001"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(members::cardCode(c.tipo, c.socio, c.dependente), QString::fromLatin1(c.card)) << c.card;
@@ -122,8 +119,8 @@ TEST_F(CurrentEmployment, LatestAdmissionOnBothKeyColumns)
     EXPECT_EQ(e->patronal, 13);
     EXPECT_TRUE(e->open());
     // The join fragment gives the same row, once per member.
-    QSqlQuery q = db::exec(QStringLiteral("SELECT S.Tipo_ID, PS.Patronal_ID FROM Socios S ")
-                           + members::currentEmploymentJoin() + QStringLiteral(" ORDER BY S.Tipo_ID"));
+    QSqlQuery q = db::exec(QStringLiteral("SELECT S.Tipo_ID, PS.Patronal_ID FROM Socios S ") + members::currentEmploymentJoin()
+                           + QStringLiteral(" ORDER BY S.Tipo_ID"));
     QStringList rows;
     while (q.next())
         rows << q.value(0).toString() + u':' + q.value(1).toString();

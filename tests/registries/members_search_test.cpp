@@ -118,7 +118,8 @@ TEST_F(MemberSearch, FiltersAsTyped)
     }
     cases << Case{"user members", filter(1), {"1:1", "1:45"}};
     cases << Case{"staff", filter(2, QStringLiteral("jose")), {"2:5"}};
-    cases << Case{"dental book: members, staff and user members allowed to book", filter(9, QStringLiteral("jos")),
+    cases << Case{"dental book: members, staff and user members allowed to book",
+                  filter(9, QStringLiteral("jos")),
                   {"0:1", "2:5", "1:1", "0:4", "0:2"}};
     cases << Case{"dental book: a user member not allowed", filter(9, QStringLiteral("ze ")), {}};
     {
@@ -145,7 +146,8 @@ TEST_F(MemberSearch, IdOfTheDentalBookAndPaging)
     auto all = filter(0);
     all.semPatronais = true;
     const QStringList whole = run(members::memberSearch(all));
-    EXPECT_EQ(run(members::memberSearch(all, 2, 0)) + run(members::memberSearch(all, 2, 2)) + run(members::memberSearch(all, 2, 4)),
+    EXPECT_EQ(run(members::memberSearch(all, 2, 0)) + run(members::memberSearch(all, 2, 2))
+                  + run(members::memberSearch(all, 2, 4)),
               whole);
 }
 

@@ -43,9 +43,9 @@ public:
         for (qint64 s : {10, 11, 12, 13})
             member(0, s, QStringLiteral("Sócio %1").arg(s));
         member(1, 10, QStringLiteral("Usuário 10"));
-        dependant(0, 10, 1, QStringLiteral("Bruno Filho"), 11, QDate(2005, 3, 15));  // 21 today
-        dependant(0, 10, 2, QStringLiteral("Caio Filho"), 11, QDate(2005, 3, 16));   // 21 tomorrow
-        dependant(0, 11, 1, QStringLiteral("Dora Filha"), 4, QDate(2008, 3, 15));    // 18 today
+        dependant(0, 10, 1, QStringLiteral("Bruno Filho"), 11, QDate(2005, 3, 15));   // 21 today
+        dependant(0, 10, 2, QStringLiteral("Caio Filho"), 11, QDate(2005, 3, 16));    // 21 tomorrow
+        dependant(0, 11, 1, QStringLiteral("Dora Filha"), 4, QDate(2008, 3, 15));     // 18 today
         dependant(0, 11, 2, QStringLiteral("Eva Filha"), 4, QDate(2000, 1, 1), true); // disabled
         dependant(0, 12, 1, QStringLiteral("Sem Data"), 11);                          // no birth date
         dependant(0, 13, 1, QStringLiteral("Esposa"), 1, QDate(1950, 1, 1));          // not a son or daughter
@@ -78,8 +78,9 @@ public:
     }
     int dependentes(int tipo, qint64 socio, qint64 dep)
     {
-        return db::scalar(QStringLiteral("SELECT COUNT(*) FROM Dependentes WHERE Tipo_ID = ? AND Socio_ID = ? AND Dependente_ID = ?"),
-                          {tipo, socio, dep})
+        return db::scalar(
+                   QStringLiteral("SELECT COUNT(*) FROM Dependentes WHERE Tipo_ID = ? AND Socio_ID = ? AND Dependente_ID = ?"),
+                   {tipo, socio, dep})
             .toInt();
     }
 
@@ -128,8 +129,9 @@ TEST_F(OverAgeList, ListGroupedByKinshipWithCompletedYears)
     open();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Exclusão de Dependentes maiores de idade"));
     // Daughters before sons (kinship names), then member numbers; the age in completed years.
-    EXPECT_EQ(lista(), QStringList({QStringLiteral("11|Dora Filha|Filha|18"), QStringLiteral("10|Bruno Filho|Filho|21"),
-                                    QStringLiteral("10|Ugo Filho|Filho|35")}));
+    EXPECT_EQ(lista(),
+              QStringList({QStringLiteral("11|Dora Filha|Filha|18"), QStringLiteral("10|Bruno Filho|Filho|21"),
+                           QStringLiteral("10|Ugo Filho|Filho|35")}));
     // A click on another column title orders by name; on the first, by member number. Ticks go.
     form->LvDependentes->setChecked(1, true);
     form->LvDependentes->header()->sectionClicked(1);
@@ -162,8 +164,9 @@ TEST_F(OverAgeList, UnreadableBirthDateStopsTheList)
                             "AND Dependente_ID = 3"));
     open();
     ASSERT_EQ(prompter.shown().size(), 1);
-    EXPECT_EQ(prompter.shown().first().text, QStringLiteral("Existe algum dependente com uma data inválida! Entre em contato com a "
-                                                            "Halvorin para solução deste problema."));
+    EXPECT_EQ(prompter.shown().first().text,
+              QStringLiteral("Existe algum dependente com uma data inválida! Entre em contato com a "
+                             "Halvorin para solução deste problema."));
     EXPECT_EQ(prompter.shown().first().title, QStringLiteral("Erro"));
     EXPECT_EQ(prompter.shown().first().icon, ui::Icon::Error);
     // The rows read before it stay: the daughter and the son of member 10.

@@ -1,9 +1,9 @@
 #include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
+#include "core/forms/LookupCombo.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/report/Report.h"
 #include "registries/CadPatronal.h"
-#include "core/forms/LookupCombo.h"
 #include "registries/FichaPatronal.h"
 #include "registries/PesqPatronal.h"
 #include "registries_helpers.h"
@@ -473,8 +473,8 @@ TEST_F(EmployerEditor, AnEmployerWithRowsElsewhereIsNotDeleted)
             << c.nome;
         EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Atenção"));
         EXPECT_EQ(quantos(QStringLiteral("SELECT COUNT(*) FROM Patronais WHERE Patronal_ID = 10")), 1) << c.nome;
-        for (const char* tabela : {"Boletos", "BoletosPreImpressos", "Recebimentos", "Acordos", "GuiasAcordo",
-                                   "PatronalSocio", "SocioContribuicao", "NaoSocioContribuicao"})
+        for (const char* tabela : {"Boletos", "BoletosPreImpressos", "Recebimentos", "Acordos", "GuiasAcordo", "PatronalSocio",
+                                   "SocioContribuicao", "NaoSocioContribuicao"})
             db::exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
     }
     // Two at once are named together.
@@ -482,7 +482,8 @@ TEST_F(EmployerEditor, AnEmployerWithRowsElsewhereIsNotDeleted)
     db::exec(casos[2].sql);
     prompter.clear();
     form->btnExclui->click();
-    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("possui boletos e recebimentos."))) << prompter.lastText().toStdString();
+    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("possui boletos e recebimentos.")))
+        << prompter.lastText().toStdString();
 }
 
 TEST_F(EmployerEditor, DeletingAnEmployerTakesItsPeriodsAndNeedsTheSaveLevel)
@@ -536,8 +537,8 @@ TEST_F(EmployerEditor, TheRecordSheetShowsTheSituationAndTheContributionMarks)
     EXPECT_EQ(doc.name, QStringLiteral("Ficha de Cadastro"));
     EXPECT_EQ(doc.setup.paperName, QStringLiteral("A4"));
     const report::Page& page = doc.pages[0];
-    for (const char* t : {"Ficha de Cadastro", "Código:", "Razão Social:", "Beta Serviços", "Situação:", "Inativa",
-                          "03/05/2021", "Escritório:", "1 - CONTÁBIL SUL", "Setor:", "Indústria", "linha 1\n\nlinha 3"})
+    for (const char* t : {"Ficha de Cadastro", "Código:", "Razão Social:", "Beta Serviços", "Situação:", "Inativa", "03/05/2021",
+                          "Escritório:", "1 - CONTÁBIL SUL", "Setor:", "Indústria", "linha 1\n\nlinha 3"})
         EXPECT_TRUE(page.hasText(QString::fromUtf8(t))) << t;
     EXPECT_FALSE(page.hasText(QStringLiteral("Ativa")));
     // Each caption of a contribution has its box just before it; only "Outras Guias" is empty.
@@ -550,11 +551,13 @@ TEST_F(EmployerEditor, TheRecordSheetShowsTheSituationAndTheContributionMarks)
                                           [&](const report::TextItem& t) { return t.text == QString::fromUtf8(rotulo); });
         ASSERT_NE(legenda, textos.end()) << rotulo;
         const auto caixa = std::find_if(caixas.begin(), caixas.end(), [&](const report::BoxItem& b) {
-            return qAbs(b.rect.right() + 1.5 - legenda->rect.left()) < 0.01 && qAbs(b.rect.center().y() - legenda->rect.center().y()) < 1;
+            return qAbs(b.rect.right() + 1.5 - legenda->rect.left()) < 0.01
+                && qAbs(b.rect.center().y() - legenda->rect.center().y()) < 1;
         });
         ASSERT_NE(caixa, caixas.end()) << rotulo;
-        const bool x = std::any_of(textos.begin(), textos.end(),
-                                   [&](const report::TextItem& t) { return t.text == QLatin1String("X") && t.rect == caixa->rect; });
+        const bool x = std::any_of(textos.begin(), textos.end(), [&](const report::TextItem& t) {
+            return t.text == QLatin1String("X") && t.rect == caixa->rect;
+        });
         EXPECT_EQ(x, marcado) << rotulo;
     }
 }

@@ -48,7 +48,7 @@ protected:
                {{1, 1, 0}, {2, 2, 1}});
         runAll(QStringLiteral("INSERT INTO ParcGuiasAcordo (GuiaAcordo_ID, Parcela, Valor, DataRecebimento, ValorRecebido) "
                               "VALUES (?, ?, ?, ?, ?)"),
-               {{1, 1, 14000, "2026-03-01", 15000},     // received with interest
+               {{1, 1, 14000, "2026-03-01", 15000},      // received with interest
                 {1, 2, 14000, "2026-03-01", QVariant()}, // nothing recorded: its face value
                 {1, 3, 14000, QVariant(), QVariant()},   // not paid
                 {1, 4, 14000, "2026-03-01", QVariant()}, // same day and amount as the 2nd: still a receipt
@@ -70,9 +70,14 @@ protected:
 
 TEST_F(Recebimentos, KindNames)
 {
-    const std::pair<const char*, const char*> table[] = {{"1", "Sindical"},      {"2", "Negocial"}, {"3", "Confederativa"},
-                                                         {"4", "Associativa"},   {"5", "Outras"},   {"6", "Acordo"},
-                                                         {"Arcoverde - PE", "Arcoverde - PE"}, {"2026", "2026"}};
+    const std::pair<const char*, const char*> table[] = {{"1", "Sindical"},
+                                                         {"2", "Negocial"},
+                                                         {"3", "Confederativa"},
+                                                         {"4", "Associativa"},
+                                                         {"5", "Outras"},
+                                                         {"6", "Acordo"},
+                                                         {"Arcoverde - PE", "Arcoverde - PE"},
+                                                         {"2026", "2026"}};
     for (const auto& [in, out] : table)
         EXPECT_EQ(NomeGuia(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
 }
@@ -88,10 +93,11 @@ TEST_F(Recebimentos, OneDayRangeTakesTheMonthsReceiptsAndThatDaysInstalments)
         kinds << g.section(u'|', 0, 0);
     EXPECT_EQ(kinds, QStringList({"1", "2", "4", "4", "6", "6", "6"}));
     std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, QStringList({"1|1|2026-03-01|30000|Arcoverde - PE", "2|2|2026-03-01|7000|Recife - PE",
-                                "4|1|2026-03-01|5000|Arcoverde - PE", "4|3|2026-03-01|4000|Arcoverde - PE",
-                                "6|1|2026-03-01|14000|Arcoverde - PE", "6|1|2026-03-01|14000|Arcoverde - PE",
-                                "6|1|2026-03-01|15000|Arcoverde - PE"}));
+    EXPECT_EQ(got,
+              QStringList({"1|1|2026-03-01|30000|Arcoverde - PE", "2|2|2026-03-01|7000|Recife - PE",
+                           "4|1|2026-03-01|5000|Arcoverde - PE", "4|3|2026-03-01|4000|Arcoverde - PE",
+                           "6|1|2026-03-01|14000|Arcoverde - PE", "6|1|2026-03-01|14000|Arcoverde - PE",
+                           "6|1|2026-03-01|15000|Arcoverde - PE"}));
 }
 
 TEST_F(Recebimentos, OnlyAgreementsLeaveOutCancelledAndUnpaidInstalments)
@@ -148,10 +154,9 @@ TEST_F(Recebimentos, YearGridGivesOneRowPerKindEmployerAndYear)
     const report::Document doc = l.build(linhas);
     ASSERT_EQ(doc.pageCount(), 1);
     const QStringList t = doc.pages[0].texts();
-    for (const char* text : {"SINTRAF", "Relatório de Recebimentos no período de 01/12/2025 até 31/03/2026",
-                             "Guia", "Ano", "Jan", "Fev", "Dez", "Total", "Município: Arcoverde - PE",
-                             "Patronal: 1 - Alfa Ltda", "Sindical", "2025", "2026", "100,00", "200,00", "300,00",
-                             "500,00", "Halvorin Sistemas", "Impresso em : 20/03/2026"})
+    for (const char* text : {"SINTRAF", "Relatório de Recebimentos no período de 01/12/2025 até 31/03/2026", "Guia", "Ano", "Jan",
+                             "Fev", "Dez", "Total", "Município: Arcoverde - PE", "Patronal: 1 - Alfa Ltda", "Sindical", "2025",
+                             "2026", "100,00", "200,00", "300,00", "500,00", "Halvorin Sistemas", "Impresso em : 20/03/2026"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(text))) << text;
     EXPECT_FALSE(t.contains(QStringLiteral("0,00"))); // months without receipts are blank
     EXPECT_EQ(after(t, QStringLiteral("Total  do Patronal: ")), QStringLiteral("600,00"));
@@ -213,8 +218,8 @@ TEST_F(Recebimentos, FormRefusesBadRangesAndNoKindAndSaysWhenNothingWasReceived)
     form->show();
     EXPECT_EQ(form->dtInicio->date(), QDate(2026, 3, 1));
     EXPECT_EQ(form->dtFim->date(), QDate(2026, 3, 20));
-    for (QCheckBox* ck : {form->ckSindical, form->ckNegocial, form->ckConfederativa, form->ckAssociativa,
-                          form->ckOutrasGuias, form->ckAcordo})
+    for (QCheckBox* ck :
+         {form->ckSindical, form->ckNegocial, form->ckConfederativa, form->ckAssociativa, form->ckOutrasGuias, form->ckAcordo})
         EXPECT_TRUE(ck->isChecked());
 
     // The code edit and the employer combo follow each other.
@@ -233,8 +238,8 @@ TEST_F(Recebimentos, FormRefusesBadRangesAndNoKindAndSaysWhenNothingWasReceived)
     EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Atenção"));
 
     form->dtFim->setDate(QDate(2026, 3, 31));
-    for (QCheckBox* ck : {form->ckSindical, form->ckNegocial, form->ckConfederativa, form->ckAssociativa,
-                          form->ckOutrasGuias, form->ckAcordo})
+    for (QCheckBox* ck :
+         {form->ckSindical, form->ckNegocial, form->ckConfederativa, form->ckAssociativa, form->ckOutrasGuias, form->ckAcordo})
         ck->setChecked(false);
     form->ToolButton2->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Selecione ao menos uma contribuição!"));

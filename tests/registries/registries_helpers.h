@@ -71,9 +71,8 @@ inline void inserePatronal(const Patronal& p)
                  "INSERT INTO Patronais (Patronal_ID, RazaoSocial, Municipio_ID, TipoInscricao_ID, \"CNPJ/CEI\", "
                  "InicioAtividade, CNAEID, Escritorio_ID, Setor_ID, Categoria_ID, Ativo, Confederativa, Negocial, "
                  "Sindical, Associativa, Endereco) VALUES (?, ?, 3550308, 1, ?, '2020-01-01', '001', ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
-             {p.id, p.razao, p.cnpj.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(p.cnpj), p.escritorio,
-              p.setor, p.categoria, p.ativo ? 1 : 0, p.confederativa ? 1 : 0, p.negocial ? 1 : 0, p.sindical ? 1 : 0,
-              p.endereco});
+             {p.id, p.razao, p.cnpj.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(p.cnpj), p.escritorio, p.setor,
+              p.categoria, p.ativo ? 1 : 0, p.confederativa ? 1 : 0, p.negocial ? 1 : 0, p.sindical ? 1 : 0, p.endereco});
 }
 
 inline void mostraAtivo(QWidget* form)

@@ -3,11 +3,11 @@
 // spreadsheet read back.
 #include "core/forms/FormOpener.h"
 #include "core/forms/Listagem.h"
+#include "core/forms/LookupCombo.h"
 #include "platform/db/Database.h"
+#include "platform/dbui/CheckList.h"
 #include "platform/ui/Clock.h"
 #include "registries/RelSocDepMunEmp.h"
-#include "core/forms/LookupCombo.h"
-#include "platform/dbui/CheckList.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 #include "support/XlsxReader.h"
@@ -48,7 +48,7 @@ protected:
             {0, 1, QStringLiteral("Ana Souza"), 1, QStringLiteral("12345678909")},
             {1, 1, QStringLiteral("Ana Souza"), 1, QStringLiteral("987.654.321-00")}, // a user member, same number
             {0, 2, QStringLiteral("Bruno Lima"), 1, QVariant()},
-            {0, 3, QStringLiteral("Carla Dias"), 0, QVariant()},  // inactive
+            {0, 3, QStringLiteral("Carla Dias"), 0, QVariant()}, // inactive
             {0, 4, QStringLiteral("Davi Rocha"), 1, QVariant()},
             {0, 5, QStringLiteral("Eva Prado"), 1, QVariant()},
             {0, 6, QStringLiteral("Fábio Melo"), 1, QVariant()},
@@ -64,7 +64,7 @@ protected:
             {0, 4, 2, QStringLiteral("2010-01-01"), QStringLiteral("2015-01-01")}, // ended: not in Arcoverde
             {0, 4, 3, QStringLiteral("2016-01-01"), QVariant()},
             {0, 5, 2, QStringLiteral("2017-01-01"), QVariant()},
-            {0, 5, 3, QStringLiteral("2018-01-01"), QVariant()},                  // two open periods
+            {0, 5, 3, QStringLiteral("2018-01-01"), QVariant()}, // two open periods
             {0, 6, 4, QStringLiteral("2022-01-01"), QVariant()},
         };
         for (const QVariantList& p : periods)
@@ -73,10 +73,8 @@ protected:
                 p);
         // Tipo, member, number, name, kinship (4 daughter, 11 son, 2 husband)
         const QVariantList dependants[] = {
-            {0, 1, 1, QStringLiteral("Bia Souza"), 4},
-            {0, 1, 2, QStringLiteral("Caio Souza"), 11},
-            {0, 1, 3, QStringLiteral("Dario Souza"), 2},
-            {1, 1, 1, QStringLiteral("Lia Souza"), 2},
+            {0, 1, 1, QStringLiteral("Bia Souza"), 4},   {0, 1, 2, QStringLiteral("Caio Souza"), 11},
+            {0, 1, 3, QStringLiteral("Dario Souza"), 2}, {1, 1, 1, QStringLiteral("Lia Souza"), 2},
             {0, 5, 1, QStringLiteral("Gabi Prado"), 4},
         };
         for (const QVariantList& d : dependants)
@@ -119,9 +117,14 @@ TEST_F(SocDepMunEmp, QueryKeepsActiveEmployedMembersWithTheTickedKinships)
     // Town, employer, member (by key), dependant: the inactive member and the ended period are
     // left out; a member with two open periods is listed under each employer.
     const QStringList expected = {
-        "Arcoverde - PE|1|0/1|Bia Souza",  "Arcoverde - PE|1|0/1|Caio Souza", "Arcoverde - PE|1|1/1|",
-        "Arcoverde - PE|1|0/2|",           "Arcoverde - PE|4|0/6|",           "Arcoverde - PE|2|0/5|Gabi Prado",
-        "Recife - PE|3|0/4|",              "Recife - PE|3|0/5|Gabi Prado",
+        "Arcoverde - PE|1|0/1|Bia Souza",
+        "Arcoverde - PE|1|0/1|Caio Souza",
+        "Arcoverde - PE|1|1/1|",
+        "Arcoverde - PE|1|0/2|",
+        "Arcoverde - PE|4|0/6|",
+        "Arcoverde - PE|2|0/5|Gabi Prado",
+        "Recife - PE|3|0/4|",
+        "Recife - PE|3|0/5|Gabi Prado",
     };
     QStringList got;
     for (const report::Row& r : all)
@@ -167,11 +170,26 @@ TEST_F(SocDepMunEmp, PageModelHasGroupsTotalsFooterAndLetterhead)
     EXPECT_EQ(doc.name, QStringLiteral("Listagem de Votantes"));
 
     const report::Page& first = doc.pages[0];
-    for (const char* text : {"Sindicato dos Trabalhadores de Arcoverde", "CNPJ: 11.222.333/0001-81",
-                             "Sócios e Dependentes agrupados por Município e Empresa", "Município: Arcoverde - PE",
-                             "Empresa: Beta Avícola", "Matr.", "Nome do Sócio", "CPF", "Dependente", "Parentesco",
-                             "00001", "123.456.789-09", "987.654.321-00", "Bia Souza", "Filha", "Caio Souza", "Filho",
-                             "Halvorin Sistemas", "Página : 1 de 2", "Impresso em : 15/03/2026"})
+    for (const char* text : {"Sindicato dos Trabalhadores de Arcoverde",
+                             "CNPJ: 11.222.333/0001-81",
+                             "Sócios e Dependentes agrupados por Município e Empresa",
+                             "Município: Arcoverde - PE",
+                             "Empresa: Beta Avícola",
+                             "Matr.",
+                             "Nome do Sócio",
+                             "CPF",
+                             "Dependente",
+                             "Parentesco",
+                             "00001",
+                             "123.456.789-09",
+                             "987.654.321-00",
+                             "Bia Souza",
+                             "Filha",
+                             "Caio Souza",
+                             "Filho",
+                             "Halvorin Sistemas",
+                             "Página : 1 de 2",
+                             "Impresso em : 15/03/2026"})
         EXPECT_TRUE(first.hasText(QString::fromUtf8(text))) << text;
     // Two firms of the same name are two employer blocks; the husband is not a ticked kinship.
     EXPECT_EQ(first.texts().count(QStringLiteral("Empresa: Alfa Transportes")), 2);
@@ -203,8 +221,7 @@ TEST_F(SocDepMunEmp, SpreadsheetHasOneColumnPerField)
 {
     QTemporaryDir dir;
     const report::Listing listing = ListagemSocDepMunEmp();
-    const report::OutputResult result =
-        listing.writeSheet(rows({QVariant(), {4, 11}}), dir.filePath(ArquivoSocDepMunEmp));
+    const report::OutputResult result = listing.writeSheet(rows({QVariant(), {4, 11}}), dir.filePath(ArquivoSocDepMunEmp));
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_TRUE(result.file.endsWith(QStringLiteral("Sócios e Dependentes agrupados por Municipio e Empresa.xlsx")));
     const QList<QStringList> sheet = testing_support::readXlsx(result.file);

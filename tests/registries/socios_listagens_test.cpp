@@ -28,11 +28,12 @@ TEST(RegrasSocio, FullAddress)
     struct Case {
         const char *street, *number, *complement, *district, *cep, *town, *expected;
     } cases[] = {
-        {"Rua A", "10", "Apto 1", "Centro", "56500-000", "Arcoverde - PE", "Rua A, 10 - Apto 1 - Centro - 56500-000 - Arcoverde - PE"},
+        {"Rua A", "10", "Apto 1", "Centro", "56500-000", "Arcoverde - PE",
+         "Rua A, 10 - Apto 1 - Centro - 56500-000 - Arcoverde - PE"},
         {"Rua A", "10", "", "", "", "Arcoverde - PE", "Rua A, 10 - Arcoverde - PE"},
         {"Rua A", "", "Fundos", "Centro", "", "", "Rua A - Fundos - Centro"}, // the street alone without a number
         {"Rua A", " ", "", "", "", "", "Rua A"},
-        {"", "10", "Apto 1", "Centro", "56500-000", "Arcoverde - PE", ""},      // no street: nothing
+        {"", "10", "Apto 1", "Centro", "56500-000", "Arcoverde - PE", ""}, // no street: nothing
     };
     for (const Case& c : cases)
         EXPECT_EQ(EnderecoCompleto(QString::fromUtf8(c.street), QString::fromUtf8(c.number), QString::fromUtf8(c.complement),
@@ -47,8 +48,9 @@ TEST(RegrasSocio, CompletedYears)
         QDate from, to;
         int years;
     } cases[] = {
-        {{2025, 12, 31}, {2026, 3, 20}, 0}, {{2025, 3, 20}, {2026, 3, 20}, 1}, {{2025, 3, 21}, {2026, 3, 20}, 0},
-        {{2024, 2, 29}, {2025, 2, 28}, 0},  {{2024, 2, 29}, {2025, 3, 1}, 1},  {{2024, 2, 29}, {2028, 2, 29}, 4},
+        {{2025, 12, 31}, {2026, 3, 20}, 0}, {{2025, 3, 20}, {2026, 3, 20}, 1},
+        {{2025, 3, 21}, {2026, 3, 20}, 0},  {{2024, 2, 29}, {2025, 2, 28}, 0},
+        {{2024, 2, 29}, {2025, 3, 1}, 1},   {{2024, 2, 29}, {2028, 2, 29}, 4},
         {{2026, 3, 21}, {2026, 3, 20}, 0},  {{}, {2026, 3, 20}, 0},
     };
     for (const Case& c : cases)
@@ -61,27 +63,29 @@ protected:
     {
         sysclock::setNow(QDateTime(QDate(2026, 3, 20), QTime(10, 0)));
         run(QStringLiteral("UPDATE Sindicato SET NomeAbrv = 'SINTRAF', Nome = 'Sindicato dos Trabalhadores'"));
-        runAll(QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial) VALUES (?, ?)"), {{1, "Alfa Ltda"}, {2, "Beta SA"}});
-        runAll(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, DataCadastro, Telefone, Email, Endereco, Numero, "
-                              "Bairro, Municipio_ID, TelefoneComercial, EnderecoComercial, NumeroComercial, MunicipioComercial_ID) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {{0, 1, "Ana Souza", 1, "2020-01-01", "3333-1111", "ana@x.br", "Rua A", "10", "Centro", arcoverde, "3333-9999",
-                 "Av B", "200", recife},
-                {0, 2, "Bruno Lima", 0, "2026-03-21", QVariant(), QVariant(), "Rua C", QVariant(), QVariant(), recife,
-                 QVariant(), QVariant(), QVariant(), QVariant()},
-                {0, 3, "Carla Dias", 1, "2019-01-01", QVariant(), QVariant(), "Rua D", "4", QVariant(), arcoverde, QVariant(),
-                 QVariant(), QVariant(), QVariant()},
-                {1, 1, "Ana Souza", 1, "2021-01-01", QVariant(), QVariant(), "Rua A", "10", QVariant(), arcoverde, QVariant(),
-                 QVariant(), QVariant(), QVariant()},
-                {1, 4, "Davi Rocha", 0, "2021-01-01", QVariant(), QVariant(), "Rua E", "5", QVariant(), arcoverde, QVariant(),
-                 QVariant(), QVariant(), QVariant()}});
+        runAll(QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial) VALUES (?, ?)"),
+               {{1, "Alfa Ltda"}, {2, "Beta SA"}});
+        runAll(
+            QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, DataCadastro, Telefone, Email, Endereco, Numero, "
+                           "Bairro, Municipio_ID, TelefoneComercial, EnderecoComercial, NumeroComercial, MunicipioComercial_ID) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {{0, 1, "Ana Souza", 1, "2020-01-01", "3333-1111", "ana@x.br", "Rua A", "10", "Centro", arcoverde, "3333-9999",
+              "Av B", "200", recife},
+             {0, 2, "Bruno Lima", 0, "2026-03-21", QVariant(), QVariant(), "Rua C", QVariant(), QVariant(), recife, QVariant(),
+              QVariant(), QVariant(), QVariant()},
+             {0, 3, "Carla Dias", 1, "2019-01-01", QVariant(), QVariant(), "Rua D", "4", QVariant(), arcoverde, QVariant(),
+              QVariant(), QVariant(), QVariant()},
+             {1, 1, "Ana Souza", 1, "2021-01-01", QVariant(), QVariant(), "Rua A", "10", QVariant(), arcoverde, QVariant(),
+              QVariant(), QVariant(), QVariant()},
+             {1, 4, "Davi Rocha", 0, "2021-01-01", QVariant(), QVariant(), "Rua E", "5", QVariant(), arcoverde, QVariant(),
+              QVariant(), QVariant(), QVariant()}});
         runAll(QStringLiteral("INSERT INTO PatronalSocio (Tipo_ID, Socio_ID, Patronal_ID, DataAdmissao, DataDemissao) "
                               "VALUES (?, ?, ?, ?, ?)"),
                {{0, 1, 1, "2020-01-01", QVariant()},
-                {0, 1, 2, "2021-01-01", QVariant()},     // two current employments
-                {0, 2, 2, "2022-01-01", QVariant()},     // inactive, still working: listed
-                {0, 3, 1, "2010-01-01", "2015-01-01"},   // no current employment
-                {1, 1, 1, "2021-01-01", QVariant()}});   // a user member working: listed too
+                {0, 1, 2, "2021-01-01", QVariant()},   // two current employments
+                {0, 2, 2, "2022-01-01", QVariant()},   // inactive, still working: listed
+                {0, 3, 1, "2010-01-01", "2015-01-01"}, // no current employment
+                {1, 1, 1, "2021-01-01", QVariant()}}); // a user member working: listed too
     }
     void TearDown() override { sysclock::setNow(QDateTime()); }
 
@@ -91,10 +95,10 @@ protected:
 TEST_F(SociosEndereco, WhoIsListed)
 {
     FiltroSocios porEmpresa;
-    EXPECT_EQ(joined(LinhasSocios(porEmpresa), {"Empresa", "Tipo_ID", "Socio_ID", "Telefone", "EndCompleto"}),
-              QStringList({"Alfa Ltda|0|1|3333-1111|Rua A, 10 - Centro - Arcoverde - PE",
-                           "Alfa Ltda|1|1||Rua A, 10 - Arcoverde - PE", "Beta SA|0|1|3333-1111|Rua A, 10 - Centro - Arcoverde - PE",
-                           "Beta SA|0|2||Rua C - Recife - PE"}));
+    EXPECT_EQ(
+        joined(LinhasSocios(porEmpresa), {"Empresa", "Tipo_ID", "Socio_ID", "Telefone", "EndCompleto"}),
+        QStringList({"Alfa Ltda|0|1|3333-1111|Rua A, 10 - Centro - Arcoverde - PE", "Alfa Ltda|1|1||Rua A, 10 - Arcoverde - PE",
+                     "Beta SA|0|1|3333-1111|Rua A, 10 - Centro - Arcoverde - PE", "Beta SA|0|2||Rua C - Recife - PE"}));
     porEmpresa.patronal = 2;
     porEmpresa.comercial = true;
     EXPECT_EQ(joined(LinhasSocios(porEmpresa), {"Socio_ID", "Telefone", "EndCompleto"}),
@@ -157,7 +161,8 @@ TEST_F(SociosEndereco, EmployerListingPageAndSpreadsheet)
     const QList<QStringList> sheet = testing_support::readXlsx(file);
     ASSERT_EQ(sheet.size(), 5);
     EXPECT_EQ(sheet[0], QStringList({"Patronal", "Nome do sócio", "Endereço completo", "Telefone", "e-mail"}));
-    EXPECT_EQ(sheet[1], QStringList({"Alfa Ltda", "1 - Ana Souza", "Rua A, 10 - Centro - Arcoverde - PE", "3333-1111", "ana@x.br"}));
+    EXPECT_EQ(sheet[1],
+              QStringList({"Alfa Ltda", "1 - Ana Souza", "Rua A, 10 - Centro - Arcoverde - PE", "3333-1111", "ana@x.br"}));
 
     FiltroSocios f;
     report::Listing l = ListagemSocios(f, TituloSocios(f));

@@ -1,12 +1,12 @@
 // Voters lists: who votes, the dot-matrix sheet with its compressed frame (against a
 // transcription of the printed layout), the roll call, the municipality counts, blank sheets
 // and the page report.
-#include "core/forms/FormOpener.h"
-#include "registries/RelVotantes.h"
 #include "core/config/Settings.h"
+#include "core/forms/FormOpener.h"
 #include "core/forms/LookupCombo.h"
 #include "platform/dbui/CheckList.h"
 #include "platform/ui/Clock.h"
+#include "registries/RelVotantes.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
@@ -39,7 +39,10 @@ void run(const QString& sql, const QVariantList& values = {})
     ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
 }
 
-std::string s(const QString& t) { return t.toStdString(); }
+std::string s(const QString& t)
+{
+    return t.toStdString();
+}
 
 class Voters : public ::testing::Test {
 protected:
@@ -56,7 +59,8 @@ protected:
         for (int i = 1; i <= 25; ++i) {
             run("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, DataCadastro, Municipio_ID) VALUES (0, ?, ?, 1, "
                 "'2020-01-01', ?)",
-                {i, QStringLiteral("Votante %1").arg(i, 2, 10, QChar(u'0')), i % 3 == 0 ? QVariant(recife) : QVariant(arcoverde)});
+                {i, QStringLiteral("Votante %1").arg(i, 2, 10, QChar(u'0')),
+                 i % 3 == 0 ? QVariant(recife) : QVariant(arcoverde)});
             run("INSERT INTO PatronalSocio (Tipo_ID, Socio_ID, Patronal_ID, DataAdmissao) VALUES (0, ?, 1, '2020-01-01')", {i});
         }
         // Member 26 works at Beta and at Alfa (two sheets); 27 at the barred employer; 28 dismissed;
@@ -98,7 +102,8 @@ TEST_F(Voters, WhoVotesWhereAndInWhichOrder)
     QStringList expected;
     for (int i = 1; i <= 26; ++i)
         expected << QStringLiteral("1/%1").arg(i);
-    expected << "2/26" << "2/31";
+    expected << "2/26"
+             << "2/31";
     EXPECT_EQ(keys(todos), expected);
     // Without the date limit the recent member votes too.
     EXPECT_TRUE(keys(rows({QVariant(), QDate(), 0, false})).contains("2/29"));
@@ -124,12 +129,12 @@ TEST_F(Voters, WhoVotesWhereAndInWhichOrder)
 
 // The printed layout, transcribed: cells of 7, 69, 11 and 41 characters.
 const QString frame = "+-------+" + QString(69, u'-') + "+-----------+" + QString(41, u'-') + "+";
-const QString heading = "| ORDEM | NOME DO VOTANTE" + QString(53, u' ') + "| MATRICULA |" + QString(15, u' ') + "ASSINATURA" +
-                        QString(16, u' ') + "|";
+const QString heading = "| ORDEM | NOME DO VOTANTE" + QString(53, u' ') + "| MATRICULA |" + QString(15, u' ') + "ASSINATURA"
+    + QString(16, u' ') + "|";
 QString voterRow(int n, const QString& name, int member)
 {
-    return QStringLiteral("|  %1 | ").arg(n, 4, 10, QChar(u'0')) + name.leftJustified(68) +
-           QStringLiteral("|%1    |").arg(member, 7, 10, QChar(u'0')) + QString(41, u' ') + "|";
+    return QStringLiteral("|  %1 | ").arg(n, 4, 10, QChar(u'0')) + name.leftJustified(68)
+        + QStringLiteral("|%1    |").arg(member, 7, 10, QChar(u'0')) + QString(41, u' ') + "|";
 }
 
 TEST_F(Voters, DotMatrixSheetRollCallAndTownList)

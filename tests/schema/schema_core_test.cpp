@@ -95,13 +95,11 @@ const TableShape kTables[] = {
      "Tipo_ID Socio_ID Dependente_ID Nome NomeBusca DataNascimento Parentesco_ID MsgCarteirinha Deficiente Foto "
      "ViaCarteirinha PossuiPlanoOdontologico",
      "Tipo_ID Socio_ID Dependente_ID"},
-    {"PatronalSocio", "Tipo_ID Socio_ID Patronal_ID DataAdmissao DataDemissao Observacao",
-     "Tipo_ID Socio_ID Patronal_ID"},
+    {"PatronalSocio", "Tipo_ID Socio_ID Patronal_ID DataAdmissao DataDemissao Observacao", "Tipo_ID Socio_ID Patronal_ID"},
     {"SociosProposta", "Tipo_ID Socio_ID Proposta", "Tipo_ID Socio_ID"},
     {"SocioContribuicao", "Tipo_ID Socio_ID Contribuicao Periodo Patronal_ID Valor Tarifa",
      "Tipo_ID Socio_ID Contribuicao Periodo"},
-    {"Desligamentos", "Desligamento_ID Funcionario Empresa Escritorio Contato Telefone DataDesligamento",
-     "Desligamento_ID"},
+    {"Desligamentos", "Desligamento_ID Funcionario Empresa Escritorio Contato Telefone DataDesligamento", "Desligamento_ID"},
 };
 
 // Amounts of money: whole centavos.
@@ -113,11 +111,24 @@ const char* const kMoneyColumns[] = {
 
 // Yes/no columns: never null, false unless the schema says otherwise.
 const char* const kFlagColumns[] = {
-    "Sindicato.SedePropria", "Sindicato.BuscaCEP", "Sindicato.CobrarPlanoOdontologico", "Sindicato.Boletos",
-    "Usuarios.AuditoriaDentista", "Usuarios.AgendaHomologacao", "Acessos.Visivel", "Acessos.Ativo",
-    "Parentescos.CobrarMensalidade", "Patronais.Ativo", "Patronais.Orcamentaria", "Patronais.NaoPodeVotar",
-    "Socios.Ativo", "Socios.Cancelado", "Socios.Afastado", "Socios.PodeAgendarDentista",
-    "Dependentes.Deficiente", "Dependentes.PossuiPlanoOdontologico",
+    "Sindicato.SedePropria",
+    "Sindicato.BuscaCEP",
+    "Sindicato.CobrarPlanoOdontologico",
+    "Sindicato.Boletos",
+    "Usuarios.AuditoriaDentista",
+    "Usuarios.AgendaHomologacao",
+    "Acessos.Visivel",
+    "Acessos.Ativo",
+    "Parentescos.CobrarMensalidade",
+    "Patronais.Ativo",
+    "Patronais.Orcamentaria",
+    "Patronais.NaoPodeVotar",
+    "Socios.Ativo",
+    "Socios.Cancelado",
+    "Socios.Afastado",
+    "Socios.PodeAgendarDentista",
+    "Dependentes.Deficiente",
+    "Dependentes.PossuiPlanoOdontologico",
 };
 
 QStringList words(const char* text)
@@ -136,8 +147,8 @@ QList<ColumnInfo> tableInfo(const QString& table)
     QList<ColumnInfo> out;
     QSqlQuery q = db::exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
     while (q.next())
-        out.append({q.value(1).toString(), q.value(2).toString(), q.value(4).toString(), q.value(3).toBool(),
-                    q.value(5).toInt()});
+        out.append(
+            {q.value(1).toString(), q.value(2).toString(), q.value(4).toString(), q.value(3).toBool(), q.value(5).toInt()});
     return out;
 }
 
@@ -271,14 +282,27 @@ TEST(SchemaCoreNewDatabase, HoldsOneControlAndOneUnionRowWithTheirDefaults)
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT DataSite FROM Controle")).toString(), QStringLiteral("2007-01-01"));
     ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Sindicato")), 1);
 
-    struct Default { const char* column; QVariant value; };
+    struct Default {
+        const char* column;
+        QVariant value;
+    };
     const Default defaults[] = {
-        {"ControlaSindical", 1}, {"ControlaConfederativa", 1}, {"ControlaNegocial", 1},
-        {"ControlaAssociativa", 1}, {"ControlaOrcamentaria", 1}, {"CodBarrasNegocial", 1},
-        {"NomeArquivo", QStringLiteral("1")}, {"TipoEnvioSMS", 0}, {"TipoEnvio_Email", 0},
-        {"DiasAlertaBoleto", 180}, {"TipoDocumentoCarteirinha", 1},
+        {"ControlaSindical", 1},
+        {"ControlaConfederativa", 1},
+        {"ControlaNegocial", 1},
+        {"ControlaAssociativa", 1},
+        {"ControlaOrcamentaria", 1},
+        {"CodBarrasNegocial", 1},
+        {"NomeArquivo", QStringLiteral("1")},
+        {"TipoEnvioSMS", 0},
+        {"TipoEnvio_Email", 0},
+        {"DiasAlertaBoleto", 180},
+        {"TipoDocumentoCarteirinha", 1},
         {"LocalPgtoSindical", QStringLiteral("CASAS LOTÉRICAS, AGÊNCIAS CAIXA E REDE BANCÁRIA")},
-        {"BuscaCEP", 0}, {"Boletos", 0}, {"PreImpresso", 0}, {"CobrarPlanoOdontologico", 0},
+        {"BuscaCEP", 0},
+        {"Boletos", 0},
+        {"PreImpresso", 0},
+        {"CobrarPlanoOdontologico", 0},
     };
     QSqlQuery q = db::exec(QStringLiteral("SELECT * FROM Sindicato"));
     ASSERT_TRUE(q.next());
@@ -311,10 +335,15 @@ TEST(SchemaCoreReferenceData, StatesAndMunicipalitiesOfBrazil)
               0);
     // The IBGE code starts with the state's code.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Municipios WHERE Municipio_ID / 100000 <> UF_ID")), 0);
-    struct Town { int id; const char* name; const char* uf; };
+    struct Town {
+        int id;
+        const char* name;
+        const char* uf;
+    };
     const Town towns[] = {
-        {3550308, "São Paulo", "SP"}, {5300108, "Brasília", "DF"}, {3304557, "Rio de Janeiro", "RJ"},
-        {1100015, "Alta Floresta D'Oeste", "RO"}, {4314902, "Porto Alegre", "RS"},
+        {3550308, "São Paulo", "SP"},      {5300108, "Brasília", "DF"},
+        {3304557, "Rio de Janeiro", "RJ"}, {1100015, "Alta Floresta D'Oeste", "RO"},
+        {4314902, "Porto Alegre", "RS"},
     };
     for (const Town& town : towns) {
         SCOPED_TRACE(town.name);
@@ -337,8 +366,8 @@ TEST(SchemaCoreReferenceData, KinshipsInscriptionKindsAndMaritalStatus)
               QStringLiteral("Filha"));
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT Descricao FROM Parentescos WHERE Parentesco_ID = 11")).toString(),
               QStringLiteral("Filho"));
-    QSqlQuery charged = db::exec(
-        QStringLiteral("SELECT Descricao FROM Parentescos WHERE CobrarMensalidade <> 0 ORDER BY Parentesco_ID"));
+    QSqlQuery charged =
+        db::exec(QStringLiteral("SELECT Descricao FROM Parentescos WHERE CobrarMensalidade <> 0 ORDER BY Parentesco_ID"));
     QStringList names;
     while (charged.next())
         names << charged.value(0).toString();
@@ -352,18 +381,20 @@ TEST(SchemaCoreReferenceData, KinshipsInscriptionKindsAndMaritalStatus)
     EXPECT_EQ(kindTexts, (QStringList{QStringLiteral("1 - CNPJ"), QStringLiteral("2 - CEI"), QStringLiteral("3 - CPF")}));
 
     EXPECT_GE(count(QStringLiteral("SELECT COUNT(*) FROM EstadoCivil")), 4);
-    for (const char* empty : {"Categorias", "Setores", "Atividades", "Cargos", "Escolaridade", "OperadoraCelular",
-                              "CNAE", "Usuarios", "Acessos", "Socios", "Patronais"})
+    for (const char* empty : {"Categorias", "Setores", "Atividades", "Cargos", "Escolaridade", "OperadoraCelular", "CNAE",
+                              "Usuarios", "Acessos", "Socios", "Patronais"})
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(empty))), 0) << empty;
     // The slip forms' list columns come with a new database.
     QSqlQuery cols = db::exec(QStringLiteral("SELECT Posicao, Campo, Descricao, Tamanho FROM CfgContrib ORDER BY Posicao"));
     QStringList colTexts;
     while (cols.next())
-        colTexts << QStringLiteral("%1 %2 %3 %4").arg(cols.value(0).toString(), cols.value(1).toString(),
-                                                     cols.value(2).toString(), cols.value(3).toString());
-    EXPECT_EQ(colTexts, (QStringList{QStringLiteral("1 RazaoSocial Nome 350"), QStringLiteral("2 CNPJ/CEI CNPJ 130"),
-                                     QStringLiteral("3 Municipio Município 150"),
-                                     QStringLiteral("4 Escritorio Escritório 250"), QStringLiteral("5 Categoria Grupo 150")}));
+        colTexts << QStringLiteral("%1 %2 %3 %4")
+                        .arg(cols.value(0).toString(), cols.value(1).toString(), cols.value(2).toString(),
+                             cols.value(3).toString());
+    EXPECT_EQ(colTexts,
+              (QStringList{QStringLiteral("1 RazaoSocial Nome 350"), QStringLiteral("2 CNPJ/CEI CNPJ 130"),
+                           QStringLiteral("3 Municipio Município 150"), QStringLiteral("4 Escritorio Escritório 250"),
+                           QStringLiteral("5 Categoria Grupo 150")}));
 }
 
 TEST(SchemaCoreRelations, MemberKeyChangeReachesEveryMemberRow)
@@ -395,7 +426,10 @@ TEST(SchemaCoreRelations, DeletingAMemberTakesItsProposalOnlyAndOtherRowsHoldIt)
     EXPECT_EQ(memberRows("SociosProposta", 0, 1), 0);
 
     // Dependants, employment periods and contribution rows keep their member.
-    struct Case { const char* table; const char* insert; };
+    struct Case {
+        const char* table;
+        const char* insert;
+    };
     const Case cases[] = {
         {"Dependentes", "INSERT INTO Dependentes (Tipo_ID, Socio_ID, Dependente_ID) VALUES (0, 2, 1)"},
         {"PatronalSocio", "INSERT INTO PatronalSocio (Tipo_ID, Socio_ID, Patronal_ID) VALUES (0, 2, 7)"},

@@ -21,8 +21,7 @@ struct ColumnInfo {
 QList<ColumnInfo> columnsOf(const QString& table)
 {
     QList<ColumnInfo> out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?)"),
-                           {table});
+    QSqlQuery q = db::exec(QStringLiteral("SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?)"), {table});
     while (q.next())
         out.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt() != 0, q.value(3).toString()});
     return out;
@@ -39,14 +38,16 @@ int count(const QString& sql, const QVariantList& params = {})
 void ensureParentTables()
 {
     const char* const parents[][2] = {
-        {"Socios", "CREATE TABLE Socios (Tipo_ID INTEGER NOT NULL, Socio_ID INTEGER NOT NULL, "
-                   "PRIMARY KEY (Tipo_ID, Socio_ID))"},
+        {"Socios",
+         "CREATE TABLE Socios (Tipo_ID INTEGER NOT NULL, Socio_ID INTEGER NOT NULL, "
+         "PRIMARY KEY (Tipo_ID, Socio_ID))"},
         {"Patronais", "CREATE TABLE Patronais (Patronal_ID INTEGER NOT NULL PRIMARY KEY)"},
         {"Categorias", "CREATE TABLE Categorias (Categoria_ID INTEGER NOT NULL PRIMARY KEY)"},
     };
     for (const auto& parent : parents) {
         if (count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                  {QString::fromLatin1(parent[0])}) == 0)
+                  {QString::fromLatin1(parent[0])})
+            == 0)
             db::exec(QString::fromLatin1(parent[1]));
     }
 }
@@ -58,8 +59,7 @@ struct ChangeCase {
     int expected;
 };
 
-template <std::size_t N>
-void applyInTurn(const ChangeCase (&cases)[N])
+template <std::size_t N> void applyInTurn(const ChangeCase (&cases)[N])
 {
     for (const ChangeCase& c : cases) {
         SCOPED_TRACE(c.change);
@@ -105,8 +105,7 @@ const TableColumns kTables[] = {
      "Recebimento INTEGER, Patronal_ID INTEGER, Periodo TEXT, Guia INTEGER, Valor INTEGER, Tarifa INTEGER, "
      "NroFuncionarios INTEGER, Usuario TEXT"},
     {"RecSocUsuario", "Socio_ID INTEGER, Tipo_ID INTEGER, Periodo TEXT, Valor INTEGER, Tarifa INTEGER, Usuario TEXT"},
-    {"NaoSocioContribuicao",
-     "Contribuicao TEXT, Periodo TEXT, Patronal_ID INTEGER, Valor INTEGER, Tarifa INTEGER"},
+    {"NaoSocioContribuicao", "Contribuicao TEXT, Periodo TEXT, Patronal_ID INTEGER, Valor INTEGER, Tarifa INTEGER"},
     {"Grupos", "Grupo_ID INTEGER, Descricao TEXT"},
     {"Tipos", "Tipo_ID INTEGER, Grupo_ID INTEGER, Descricao TEXT"},
     {"Caixa", "Tipo_ID INTEGER, Valor INTEGER"},
@@ -151,10 +150,10 @@ TEST_F(SchemaOps, EveryTableHasItsColumnsAndTypes)
 TEST_F(SchemaOps, YesNoColumnsAreRequiredAndStartFalse)
 {
     const char* const flags[][2] = {
-        {"GuiasAcordo", "Cancelado"},     {"ContasBancarias", "BoletoRegistrado"},
-        {"Turnos", "Emergencia"},         {"Agenda", "Emergencia"},
-        {"Agenda", "Encaixe"},            {"Agenda", "Avisado"},
-        {"AgendaHomologacao", "Socio"},   {"AgendaHomologacao", "Encaixe"},
+        {"GuiasAcordo", "Cancelado"},   {"ContasBancarias", "BoletoRegistrado"},
+        {"Turnos", "Emergencia"},       {"Agenda", "Emergencia"},
+        {"Agenda", "Encaixe"},          {"Agenda", "Avisado"},
+        {"AgendaHomologacao", "Socio"}, {"AgendaHomologacao", "Encaixe"},
         {"GuiasColonia", "Pago"},
     };
     for (const auto& flag : flags) {
@@ -203,8 +202,7 @@ TEST_F(SchemaOps, KeysRefuseDuplicates)
          "INSERT INTO RecSocUsuario (Tipo_ID, Socio_ID, Periodo, Valor) VALUES (1, 12, '2026-03-01', 3000)",
          "INSERT INTO RecSocUsuario (Tipo_ID, Socio_ID, Periodo, Valor) VALUES (1, 12, '2026-03-01', 0)",
          "INSERT INTO RecSocUsuario (Tipo_ID, Socio_ID, Periodo, Valor) VALUES (1, 12, '2026-04-01', 3000)"},
-        {"Boletos per account and number",
-         "INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Guia) VALUES (1, '00000001', 3)",
+        {"Boletos per account and number", "INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Guia) VALUES (1, '00000001', 3)",
          "INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Guia) VALUES (1, '00000001', 2)",
          "INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Guia) VALUES (2, '00000001', 3)"},
         {"HorariosDentista per dentist, weekday, shift and first day",
@@ -212,8 +210,7 @@ TEST_F(SchemaOps, KeysRefuseDuplicates)
          "INSERT INTO HorariosDentista (DentistaID, DiaSemana, TurnoID, DataIni, DataFim) "
          "VALUES (1, 2, 1, '2026-01-05', '2026-06-30')",
          "INSERT INTO HorariosDentista (DentistaID, DiaSemana, TurnoID, DataIni) VALUES (1, 3, 1, '2026-01-05')"},
-        {"HorariosTurno per shift and time",
-         "INSERT INTO HorariosTurno (TurnoID, Hora) VALUES (1, '08:00')",
+        {"HorariosTurno per shift and time", "INSERT INTO HorariosTurno (TurnoID, Hora) VALUES (1, '08:00')",
          "INSERT INTO HorariosTurno (TurnoID, Hora) VALUES (1, '08:00')",
          "INSERT INTO HorariosTurno (TurnoID, Hora) VALUES (2, '08:00')"},
         {"Agenda per moment and dentist",
@@ -240,12 +237,10 @@ TEST_F(SchemaOps, KeysRefuseDuplicates)
          "INSERT INTO BoletosPreImpressos (Guia, NossoNumero, PatronalID) VALUES (2, 500, 1)",
          "INSERT INTO BoletosPreImpressos (Guia, NossoNumero, PatronalID) VALUES (2, 500, 9)",
          "INSERT INTO BoletosPreImpressos (Guia, NossoNumero, PatronalID) VALUES (3, 500, 1)"},
-        {"Acordos per employer and month",
-         "INSERT INTO Acordos (Patronal_ID, Periodo) VALUES (7, '2026-05-10')",
+        {"Acordos per employer and month", "INSERT INTO Acordos (Patronal_ID, Periodo) VALUES (7, '2026-05-10')",
          "INSERT INTO Acordos (Patronal_ID, Periodo) VALUES (7, '2026-05-10')",
          "INSERT INTO Acordos (Patronal_ID, Periodo) VALUES (8, '2026-05-10')"},
-        {"Convites per member",
-         "INSERT INTO Convites (Tipo_ID, Socio_ID, Quantidade) VALUES (0, 42, 2)",
+        {"Convites per member", "INSERT INTO Convites (Tipo_ID, Socio_ID, Quantidade) VALUES (0, 42, 2)",
          "INSERT INTO Convites (Tipo_ID, Socio_ID, Quantidade) VALUES (0, 42, 3)",
          "INSERT INTO Convites (Tipo_ID, Socio_ID, Quantidade) VALUES (1, 42, 3)"},
         {"ParcGuiasAcordo per agreement and instalment",
@@ -313,11 +308,11 @@ TEST_F(SchemaOps, KeyMonthsAndTimesMustBeWrittenInTheStoredForm)
             EXPECT_TRUE(e.message().contains(QLatin1String("CHECK constraint failed"))) << e.message().toStdString();
         }
     }
-    EXPECT_NO_THROW(db::exec(QStringLiteral(
-        "INSERT INTO Agenda (DataHora, DentistaID, TurnoID) VALUES ('2026-03-02 08:00:00', 1, 1)")));
+    EXPECT_NO_THROW(
+        db::exec(QStringLiteral("INSERT INTO Agenda (DataHora, DentistaID, TurnoID) VALUES ('2026-03-02 08:00:00', 1, 1)")));
     EXPECT_NO_THROW(db::exec(QStringLiteral("INSERT INTO HorariosTurno (TurnoID, Hora) VALUES (1, '08:00')")));
-    EXPECT_NO_THROW(db::exec(QStringLiteral(
-        "INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia) VALUES (NULL, '2026-03-01', 3)")));
+    EXPECT_NO_THROW(
+        db::exec(QStringLiteral("INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia) VALUES (NULL, '2026-03-01', 3)")));
 }
 
 TEST_F(SchemaOps, NewRowsTakeTheirDefaults)
@@ -370,15 +365,16 @@ TEST_F(SchemaOps, ChildRowsFollowTheirParent)
         {"UPDATE GuiasAcordo SET GuiaAcordo_ID = 20 WHERE GuiaAcordo_ID = 2",
          "SELECT COUNT(*) FROM ParcGuiasAcordo WHERE GuiaAcordo_ID = 20", 1},
         {"DELETE FROM GuiasColonia WHERE GuiaColonia_ID = 1", "SELECT COUNT(*) FROM VisitantesColonia", 1},
-        {"DELETE FROM PeriodosOrcamentaria WHERE PeriodoOrcamentaria_ID = 1",
-         "SELECT COUNT(*) FROM CategPeriodoOrcament", 1},
+        {"DELETE FROM PeriodosOrcamentaria WHERE PeriodoOrcamentaria_ID = 1", "SELECT COUNT(*) FROM CategPeriodoOrcament", 1},
         {"DELETE FROM Periodos WHERE PeriodoRecebimento_ID = 1", "SELECT COUNT(*) FROM CategoriasPeriodo", 1},
         {"UPDATE Dentistas SET DentistaID = 10 WHERE DentistaID = 1",
          "SELECT (SELECT COUNT(*) FROM HorariosDentista WHERE DentistaID = 10) "
-         "+ (SELECT COUNT(*) FROM Agenda WHERE DentistaID = 10)", 4},
+         "+ (SELECT COUNT(*) FROM Agenda WHERE DentistaID = 10)",
+         4},
         {"DELETE FROM Turnos WHERE TurnoID = 2",
          "SELECT (SELECT COUNT(*) FROM HorariosTurno) + (SELECT COUNT(*) FROM HorariosDentista) "
-         "+ (SELECT COUNT(*) FROM Agenda)", 2 + 1 + 1},
+         "+ (SELECT COUNT(*) FROM Agenda)",
+         2 + 1 + 1},
         {"DELETE FROM Dentistas WHERE DentistaID = 10",
          "SELECT (SELECT COUNT(*) FROM HorariosDentista) + (SELECT COUNT(*) FROM Agenda)", 0},
     };
@@ -415,7 +411,8 @@ TEST_F(SchemaOps, RowsFollowEmployersAndCategories)
     const ChangeCase cases[] = {
         {"UPDATE Patronais SET Patronal_ID = 70 WHERE Patronal_ID = 7",
          "SELECT (SELECT COUNT(*) FROM Boletos WHERE Patronal_ID = 70) "
-         "+ (SELECT COUNT(*) FROM NaoSocioContribuicao WHERE Patronal_ID = 70)", 2},
+         "+ (SELECT COUNT(*) FROM NaoSocioContribuicao WHERE Patronal_ID = 70)",
+         2},
         {"DELETE FROM Patronais WHERE Patronal_ID = 8", "SELECT COUNT(*) FROM Boletos WHERE Guia = 3", 1},
         {"UPDATE Categorias SET Categoria_ID = 50 WHERE Categoria_ID = 5",
          "SELECT COUNT(*) FROM CategPeriodoOrcament WHERE Categoria_ID = 50", 1},

@@ -101,8 +101,8 @@ TEST_F(AgreementOutput, PrintingCreatesBoletosOnceAndStampsAfterTheJob)
     const QList<slips::LinhaAcordo> linhas = slips::linhasAcordo(db::connection(), 12, true);
     ASSERT_EQ(linhas.size(), 3);
     QString erro;
-    const report::Document doc = slips::documentoAcordo(linhas, slips::contaAcordos(db::connection()),
-                                                        registroSindicato(), QStringLiteral("Texto"), kHoje, &erro);
+    const report::Document doc = slips::documentoAcordo(linhas, slips::contaAcordos(db::connection()), registroSindicato(),
+                                                        QStringLiteral("Texto"), kHoje, &erro);
     EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
     EXPECT_EQ(doc.pages.size(), 3);
     EXPECT_EQ(doc.name, QStringLiteral("Boleto Acordo"));
@@ -125,15 +125,15 @@ TEST_F(AgreementOutput, SavingTheChosenInstalments)
         EXPECT_EQ(escolha->windowTitle(), QStringLiteral("Seleção de boletos para envio"));
         for (int i = 0; i < escolha->lvBoletos->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* it = escolha->lvBoletos->topLevelItem(i);
-            vistos << it->text(0) + u'|' + it->text(1) + u'|' + it->text(2) + u'|'
-                    + QString::number(int(it->checkState(0)));
+            vistos << it->text(0) + u'|' + it->text(1) + u'|' + it->text(2) + u'|' + QString::number(int(it->checkState(0)));
         }
         escolha->lvBoletos->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
         return int(QDialog::Accepted);
     });
     editor->Salvar1->trigger();
-    EXPECT_EQ(vistos, (QStringList{QStringLiteral("1|10/04/2025|300,00|2"), QStringLiteral("2|10/05/2025|300,00|2"),
-                                   QStringLiteral("3|10/06/2025|450,50|2")}));
+    EXPECT_EQ(vistos,
+              (QStringList{QStringLiteral("1|10/04/2025|300,00|2"), QStringLiteral("2|10/05/2025|300,00|2"),
+                           QStringLiteral("3|10/06/2025|450,50|2")}));
     EXPECT_TRUE(QFileInfo::exists(pasta.filePath(QStringLiteral("0017 - AlfaBeta Ltda.pdf"))))
         << QDir(pasta.path()).entryList().join(u',').toStdString();
     EXPECT_EQ(carimbadas(), 3);
@@ -185,8 +185,8 @@ TEST_F(AgreementOutput, UnregisteredNumbersAndPages)
     EXPECT_EQ(linhas.first().Data, QDate(2025, 3, 5));
     QString erro;
     const slips::engine::ContaBancaria conta = slips::contaAcordos(db::connection());
-    const report::Document doc = slips::documentoAcordo(linhas, conta, registroSindicato(),
-                                                        QStringLiteral("Não receber após 30 dias"), kHoje, &erro);
+    const report::Document doc =
+        slips::documentoAcordo(linhas, conta, registroSindicato(), QStringLiteral("Não receber após 30 dias"), kHoje, &erro);
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
     ASSERT_EQ(doc.pages.size(), 1);
 
@@ -239,11 +239,12 @@ TEST_F(AgreementOutput, PrePrintedForms)
     QSqlQuery q = db::exec(QStringLiteral("SELECT Guia, NossoNumero, PatronalID, Periodo, Vencimento FROM BoletosPreImpressos "
                                           "ORDER BY NossoNumero"));
     while (q.next())
-        log << QStringLiteral("%1|%2|%3|%4|%5").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                                    q.value(3).toString(), q.value(4).toString());
-    EXPECT_EQ(log, (QStringList{QStringLiteral("3|501|17|2025-04-01|2025-04-10"),
-                                QStringLiteral("3|502|17|2025-05-01|2025-05-10"),
-                                QStringLiteral("3|503|17|2025-06-01|2025-06-10")}));
+        log << QStringLiteral("%1|%2|%3|%4|%5")
+                   .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                        q.value(4).toString());
+    EXPECT_EQ(log,
+              (QStringList{QStringLiteral("3|501|17|2025-04-01|2025-04-10"), QStringLiteral("3|502|17|2025-05-01|2025-05-10"),
+                           QStringLiteral("3|503|17|2025-06-01|2025-06-10")}));
     EXPECT_EQ(carimbadas(), 0);
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Boletos")).toInt(), 0);
 }

@@ -132,9 +132,9 @@ TEST_F(Agreements, LifecycleWithItsLocks)
     prompter.clear();
     editor->btnGrava->click();
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
-    EXPECT_EQ(coluna("SELECT Patronal_ID || '/' || Data || '/' || Cancelado FROM GuiasAcordo WHERE GuiaAcordo_ID = 42")
-                  .toString(),
-              QStringLiteral("17/2025-03-14/0"));
+    EXPECT_EQ(
+        coluna("SELECT Patronal_ID || '/' || Data || '/' || Cancelado FROM GuiasAcordo WHERE GuiaAcordo_ID = 42").toString(),
+        QStringLiteral("17/2025-03-14/0"));
     ASSERT_TRUE(editor->plParcelas->isEnabled());
     EXPECT_FALSE(editor->plCancelado->isVisible());
 
@@ -162,8 +162,9 @@ TEST_F(Agreements, LifecycleWithItsLocks)
     incluiParcela(QDate(2025, 4, 10), QStringLiteral("300,00"));
     incluiParcela(QDate(2025, 5, 10), QStringLiteral("450,25"));
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
-    EXPECT_EQ(parcelas(42), (QStringList{QStringLiteral("1:2025-04-10:30000"), QStringLiteral("2:2025-05-10:45025"),
-                                         QStringLiteral("3:2025-06-10:120050")}));
+    EXPECT_EQ(parcelas(42),
+              (QStringList{QStringLiteral("1:2025-04-10:30000"), QStringLiteral("2:2025-05-10:45025"),
+                           QStringLiteral("3:2025-06-10:120050")}));
     EXPECT_EQ(editor->DBGrid2->cellText(2, 2), QStringLiteral("1.200,50"));
     // Amounts line up on the right, dates and numbers of instalments as they are.
     const QAbstractItemModel* grade = editor->DBGrid2->model();
@@ -192,11 +193,12 @@ TEST_F(Agreements, LifecycleWithItsLocks)
             linha << b.value(i).toString();
         boletos << linha.join(u'|');
     }
-    EXPECT_EQ(boletos, (QStringList{
-                           QStringLiteral("6|17|2025-04-10|30000|2025-03-14|2025-03-01|Pagar até o vencimento"),
-                           QStringLiteral("6|17|2025-05-10|45025|2025-03-14|2025-03-01|Pagar até o vencimento"),
-                           QStringLiteral("6|17|2025-06-10|120050|2025-03-14|2025-03-01|Pagar até o vencimento"),
-                       }));
+    EXPECT_EQ(boletos,
+              (QStringList{
+                  QStringLiteral("6|17|2025-04-10|30000|2025-03-14|2025-03-01|Pagar até o vencimento"),
+                  QStringLiteral("6|17|2025-05-10|45025|2025-03-14|2025-03-01|Pagar até o vencimento"),
+                  QStringLiteral("6|17|2025-06-10|120050|2025-03-14|2025-03-01|Pagar até o vencimento"),
+              }));
     EXPECT_EQ(slips::GeraBoletosAcordo(db::connection(), 42), 0); // printing again creates none
     slips::CarimbaImpressaoAcordo(db::connection(), 42, kHoje);
     editor->tbCadastro->refresh();
@@ -269,11 +271,15 @@ TEST_F(Agreements, AddingRenumbersTheUnprinted)
     parcela(7, 4, QDate(2025, 6, 10), 40000);
     parcela(7, 5, QDate(2025, 7, 10), 50000);
     EXPECT_TRUE(slips::AdicionaParcela(db::connection(), 7, QDate(2025, 5, 20), 35000).isEmpty());
-    EXPECT_EQ(parcelas(7), (QStringList{
-                               QStringLiteral("1:2025-02-10:10000"), QStringLiteral("2:2025-03-10:10000"),
-                               QStringLiteral("3:2025-04-10:10000"), QStringLiteral("4:2025-05-20:35000"),
-                               QStringLiteral("5:2025-06-10:40000"), QStringLiteral("6:2025-07-10:50000"),
-                           }));
+    EXPECT_EQ(parcelas(7),
+              (QStringList{
+                  QStringLiteral("1:2025-02-10:10000"),
+                  QStringLiteral("2:2025-03-10:10000"),
+                  QStringLiteral("3:2025-04-10:10000"),
+                  QStringLiteral("4:2025-05-20:35000"),
+                  QStringLiteral("5:2025-06-10:40000"),
+                  QStringLiteral("6:2025-07-10:50000"),
+              }));
     // A due date earlier than the printed ones still comes after them.
     EXPECT_TRUE(slips::AdicionaParcela(db::connection(), 7, QDate(2025, 1, 1), 100).isEmpty());
     EXPECT_EQ(parcelas(7).at(3), QStringLiteral("4:2025-01-01:100"));
@@ -299,10 +305,13 @@ TEST_F(Agreements, DeletingAMiddleInstalment)
     EXPECT_EQ(parcelas(8).size(), 5);
     prompter.answer(ui::Yes);
     QTest::keyClick(editor->DBGrid2, Qt::Key_Delete);
-    EXPECT_EQ(parcelas(8), (QStringList{
-                               QStringLiteral("1:2025-01-10:10000"), QStringLiteral("2:2025-03-10:30000"),
-                               QStringLiteral("3:2025-04-10:40000"), QStringLiteral("4:2025-05-10:50000"),
-                           }));
+    EXPECT_EQ(parcelas(8),
+              (QStringList{
+                  QStringLiteral("1:2025-01-10:10000"),
+                  QStringLiteral("2:2025-03-10:30000"),
+                  QStringLiteral("3:2025-04-10:40000"),
+                  QStringLiteral("4:2025-05-10:50000"),
+              }));
     EXPECT_EQ(editor->qrParcelasGuiaAcordo->recordCount(), 4);
 
     // A boleto number locks the instalment even before anything was stamped.
@@ -401,10 +410,8 @@ TEST_F(Agreements, ReceiptsAndTheirRefusals)
         const char* tarifa;
         const char* recusa;
     } recusas[] = {
-        {false, "", "1,50", "Digite o valor do Boleto!"},
-        {false, "0,00", "", "Digite o valor do Boleto!"},
-        {false, "-10,00", "", "Digite o valor do Boleto!"},
-        {false, "150,00", "-1,00", "A tarifa não pode ser negativa!"},
+        {false, "", "1,50", "Digite o valor do Boleto!"},    {false, "0,00", "", "Digite o valor do Boleto!"},
+        {false, "-10,00", "", "Digite o valor do Boleto!"},  {false, "150,00", "-1,00", "A tarifa não pode ser negativa!"},
         {true, "150,00", "1,50", "Digite a data da baixa!"},
     };
     recebimentos->qrGuiasAcordo->moveTo(0);

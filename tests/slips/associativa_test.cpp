@@ -84,10 +84,10 @@ protected:
             QVariant parentesco;
             int plano;
         } ds[] = {
-            {0, 1, 1, 901, 1}, {0, 1, 2, 901, 0},            // Ana: two charged, one with the plan
-            {0, 2, 1, 901, 1}, {0, 2, 2, 901, 1},            // Bruno is on leave
-            {0, 3, 1, 902, 1}, {0, 3, 2, QVariant(), 1},     // Carla: plan on an uncharged kinship; none without one
-            {1, 1, 1, 901, 1},                               // the user member's
+            {0, 1, 1, 901, 1}, {0, 1, 2, 901, 0},        // Ana: two charged, one with the plan
+            {0, 2, 1, 901, 1}, {0, 2, 2, 901, 1},        // Bruno is on leave
+            {0, 3, 1, 902, 1}, {0, 3, 2, QVariant(), 1}, // Carla: plan on an uncharged kinship; none without one
+            {1, 1, 1, 901, 1},                           // the user member's
         };
         for (const D& d : ds)
             db::exec(QStringLiteral("INSERT INTO Dependentes (Tipo_ID, Socio_ID, Dependente_ID, Nome, Parentesco_ID, "
@@ -167,8 +167,7 @@ TEST_F(Associativa, BoletoRowsCarryThePrintedTotal)
         p.emissao = QDate(2025, 4, 2);
         p.competencia = QDate(2025, 3, 1);
         const QString numero = GeraBoleto(db::connection(), p);
-        EXPECT_EQ(db::scalar(QStringLiteral("SELECT Valor FROM Boletos WHERE NossoNumero = ?"), {numero}).toLongLong(),
-                  esperado)
+        EXPECT_EQ(db::scalar(QStringLiteral("SELECT Valor FROM Boletos WHERE NossoNumero = ?"), {numero}).toLongLong(), esperado)
             << patronal;
     }
 }
@@ -220,8 +219,8 @@ TEST_F(Associativa, ReceiptPrintedInTwoCopiesAndSavedInOne)
     EXPECT_EQ(slips_testing::pdfPages(impresso), 4);
     EXPECT_EQ(slips_testing::barCodes(impresso), (QStringList{c17, c17, c18, c18}));
     const QString texto = slips_testing::simplified(slips_testing::pdfText(impresso));
-    for (const char* t : {"RECIBO DE MENSALIDADE SOCIAL", "R$ 10,00 P/ FUNCIONÁRIO", "ref. ao mês de MARÇO de 2025",
-                          "0001 - Ana", "R$ 55,00", "0002 - Bruno", "R$ 0,00", "0003 - Carla", "R$ 25,00",
+    for (const char* t : {"RECIBO DE MENSALIDADE SOCIAL", "R$ 10,00 P/ FUNCIONÁRIO", "ref. ao mês de MARÇO de 2025", "0001 - Ana",
+                          "R$ 55,00", "0002 - Bruno", "R$ 0,00", "0003 - Carla", "R$ 25,00",
                           "Favor informar os funcionários DEMITIDOS ou AFASTADOS pelo e-mail sind@exemplo.test ou "
                           "fone/fax (11) 5555-0000",
                           "1ª VIA CONTRIBUINTE - 2ª VIA SINDICATO", "10/04/2025"})
@@ -310,8 +309,8 @@ TEST_F(Associativa, BankBoletoWithTheTotalAndTheMemberList)
     EXPECT_EQ(esperado.mid(9, 10), QStringLiteral("0000005500"));
     EXPECT_EQ(slips_testing::pdfPages(pdf), 2); // the boleto, then its member list
     const QString texto = slips_testing::simplified(slips_testing::pdfText(pdf));
-    for (const char* t : {"Relação de Associados do Sindicato no período 03/2025", "0001 - Ana", "Total à ser pago :",
-                          "R$ 55,00", "55,00"})
+    for (const char* t :
+         {"Relação de Associados do Sindicato no período 03/2025", "0001 - Ana", "Total à ser pago :", "R$ 55,00", "55,00"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t;
     // Caixa's list carries the message only for the one installation that asked for it.
     EXPECT_FALSE(texto.contains(QStringLiteral("Favor informar")));

@@ -73,15 +73,15 @@ TEST_F(BoletoRows, NextNumberPerAccount)
     EXPECT_EQ(next(2, 7), QStringLiteral("0000001"));  // numbers are per account
     insert(3, QStringLiteral("99999999"));
     EXPECT_EQ(next(3, 8), QStringLiteral("100000000")); // more digits than the width: all kept
-    insert(3, QStringLiteral("5000000000"));             // beyond 32 bits
+    insert(3, QStringLiteral("5000000000"));            // beyond 32 bits
     EXPECT_EQ(next(3, 8), QStringLiteral("5000000001"));
     // The largest number of an account is read through an index, not by reading the account's rows.
     QSqlQuery plan = db::exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT MAX(CAST(NossoNumero AS INTEGER)) FROM Boletos "
                                              "WHERE ContaBancaria_ID = 1"));
     ASSERT_TRUE(plan.next());
     EXPECT_TRUE(plan.value(3).toString().contains(QStringLiteral("IX_Boletos_Numero"))) << plan.value(3).toString().toStdString();
-    EXPECT_THROW(slips::ProximoNossoNumero(c, QStringLiteral("Socios"), QStringLiteral("Socio_ID"),
-                                           QStringLiteral("Tipo_ID"), 4, QStringLiteral("0")),
+    EXPECT_THROW(slips::ProximoNossoNumero(c, QStringLiteral("Socios"), QStringLiteral("Socio_ID"), QStringLiteral("Tipo_ID"), 4,
+                                           QStringLiteral("0")),
                  db::Error);
 }
 
@@ -192,8 +192,8 @@ TEST_F(BoletoRows, AssociativeAmount)
     }
     const QVariantList dependants[] = {
         {0, 1, 1, 901}, {0, 1, 2, 901}, {0, 1, 3, 902}, // member 1 of type 0
-        {1, 1, 1, 901}, {1, 1, 2, 901},                  // the user member numbered 1
-        {0, 4, 1, 901},                                  // a member not counted
+        {1, 1, 1, 901}, {1, 1, 2, 901},                 // the user member numbered 1
+        {0, 4, 1, 901},                                 // a member not counted
     };
     for (const QVariantList& d : dependants)
         db::exec(QStringLiteral("INSERT INTO Dependentes (Tipo_ID, Socio_ID, Dependente_ID, Parentesco_ID) "

@@ -56,12 +56,8 @@ TEST(MonthCode, EveryKindAndTheMonthsAtItsEdges)
         const char* codes[5];
     };
     const Row rows[] = {
-        {1, {"11", "19", "60", "61", "62"}},
-        {2, {"21", "29", "70", "71", "72"}},
-        {3, {"31", "39", "80", "81", "82"}},
-        {4, {"41", "49", "90", "91", "92"}},
-        {5, {"51", "59", "00", "01", "02"}},
-        {6, {"99", "99", "99", "99", "99"}},
+        {1, {"11", "19", "60", "61", "62"}}, {2, {"21", "29", "70", "71", "72"}}, {3, {"31", "39", "80", "81", "82"}},
+        {4, {"41", "49", "90", "91", "92"}}, {5, {"51", "59", "00", "01", "02"}}, {6, {"99", "99", "99", "99", "99"}},
     };
     const int months[5] = {1, 9, 10, 11, 12};
     for (const Row& r : rows)
@@ -89,21 +85,21 @@ TEST(UnregisteredNumber, DecodesKindMonthYearAndPayer)
         int instalment;
     };
     const Case cases[] = {
-        {"72160007", 2, 4, true, false, 2, QDate(2016, 12, 1), 7, 0, 0},     // Negocial, December 2016
-        {"61241234", 2, 4, true, false, 9, QDate(2024, 11, 1), 1234, 0, 0},  // user-member fee, November
-        {"00250042", 2, 4, true, false, 5, QDate(2025, 10, 1), 42, 0, 0},    // Outras Guias, October
-        {"59250042", 2, 4, true, false, 5, QDate(2025, 9, 1), 42, 0, 0},     // Outras Guias, September
-        {"92250001", 2, 4, true, false, 4, QDate(2025, 12, 1), 1, 0, 0},     // Associativa, December, not 99
+        {"72160007", 2, 4, true, false, 2, QDate(2016, 12, 1), 7, 0, 0},    // Negocial, December 2016
+        {"61241234", 2, 4, true, false, 9, QDate(2024, 11, 1), 1234, 0, 0}, // user-member fee, November
+        {"00250042", 2, 4, true, false, 5, QDate(2025, 10, 1), 42, 0, 0},   // Outras Guias, October
+        {"59250042", 2, 4, true, false, 5, QDate(2025, 9, 1), 42, 0, 0},    // Outras Guias, September
+        {"92250001", 2, 4, true, false, 4, QDate(2025, 12, 1), 1, 0, 0},    // Associativa, December, not 99
         {"33240017", 2, 4, true, false, 3, QDate(2024, 3, 1), 17, 0, 0},
-        {"8150017", 1, 3, true, false, 3, QDate(2025, 11, 1), 17, 0, 0},     // one year digit: nearest 2025
-        {"8190017", 1, 3, true, false, 3, QDate(2029, 11, 1), 17, 0, 0},     // 9 is nearer 2029 than 2019
-        {"31750001", 2, 4, true, false, 3, QDate(2075, 1, 1), 1, 0, 0},       // "75" read in 2026: 2075
-        {"31760001", 2, 4, true, false, 3, QDate(1976, 1, 1), 1, 0, 0},       // "76": 1976
-        {"99001503", 2, 4, true, true, 99, QDate(), 0, 15, 3},               // agreement, four digits
-        {"9901503", 1, 3, true, true, 99, QDate(), 0, 15, 3},                // agreement on Santander
-        {"10240001", 2, 4, false, false, 0, QDate(), 0, 0, 0},               // month 0
-        {"03240001", 2, 4, false, false, 0, QDate(), 0, 0, 0},               // month 13
-        {"3324001", 2, 4, false, false, 0, QDate(), 0, 0, 0},                // too short
+        {"8150017", 1, 3, true, false, 3, QDate(2025, 11, 1), 17, 0, 0}, // one year digit: nearest 2025
+        {"8190017", 1, 3, true, false, 3, QDate(2029, 11, 1), 17, 0, 0}, // 9 is nearer 2029 than 2019
+        {"31750001", 2, 4, true, false, 3, QDate(2075, 1, 1), 1, 0, 0},  // "75" read in 2026: 2075
+        {"31760001", 2, 4, true, false, 3, QDate(1976, 1, 1), 1, 0, 0},  // "76": 1976
+        {"99001503", 2, 4, true, true, 99, QDate(), 0, 15, 3},           // agreement, four digits
+        {"9901503", 1, 3, true, true, 99, QDate(), 0, 15, 3},            // agreement on Santander
+        {"10240001", 2, 4, false, false, 0, QDate(), 0, 0, 0},           // month 0
+        {"03240001", 2, 4, false, false, 0, QDate(), 0, 0, 0},           // month 13
+        {"3324001", 2, 4, false, false, 0, QDate(), 0, 0, 0},            // too short
         {"33A40001", 2, 4, false, false, 0, QDate(), 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -205,12 +201,9 @@ TEST(UnionTaxGuide, CodeLineAndBoxes)
         const char* field;
     };
     const Refusal refusals[] = {
-        {"000.000.00000-0", "11.222.333/0001-81", "471", "Codigo"},
-        {"", "11.222.333/0001-81", "471", "Codigo"},
-        {"123.456.7890-1", "11.222.333/0001-81", "471", "Codigo"},
-        {"123.456.78901-2", "123.456.789-09", "471", "CNPJ/CEI"},
-        {"123.456.78901-2", "11.222.333/0001-81", "000", "CNAEID"},
-        {"123.456.78901-2", "11.222.333/0001-81", "47", "CNAEID"},
+        {"000.000.00000-0", "11.222.333/0001-81", "471", "Codigo"}, {"", "11.222.333/0001-81", "471", "Codigo"},
+        {"123.456.7890-1", "11.222.333/0001-81", "471", "Codigo"},  {"123.456.78901-2", "123.456.789-09", "471", "CNPJ/CEI"},
+        {"123.456.78901-2", "11.222.333/0001-81", "000", "CNAEID"}, {"123.456.78901-2", "11.222.333/0001-81", "47", "CNAEID"},
     };
     for (const Refusal& r : refusals) {
         EntradaGuiaSindical bad = e;
@@ -473,17 +466,15 @@ TEST(BankBoleto, PrintedBoxesThatFollowTheKind)
     EXPECT_EQ(calculaBoleto(slip(3, bb(), 17, QDate(2024, 4, 10), QDate(2024, 3, 1))).carteira, S("18"));
     EXPECT_EQ(calculaBoleto(slip(2, bb(), 17, QDate(2024, 4, 10), {})).carteira, S("17-019"));
     // The document number of a registered Banco do Brasil slip is the row's number; empty otherwise.
-    const CodigoBoleto reg = calculaBoleto(
-        withRow(slip(3, bb(true), 17, {}, QDate(2024, 3, 1)), "00000123", QDate(2025, 3, 10), 15050));
+    const CodigoBoleto reg =
+        calculaBoleto(withRow(slip(3, bb(true), 17, {}, QDate(2024, 3, 1)), "00000123", QDate(2025, 3, 10), 15050));
     EXPECT_EQ(reg.numeroDocumento, S("00000123"));
     EXPECT_EQ(calculaBoleto(slip(5, bb(), 12, QDate(2024, 3, 15), {})).numeroDocumento, QString());
     // 399: the unit box shows the agency.
-    EXPECT_EQ(calculaBoleto(withValue(slip(1, hsbc(), 25, QDate(2025, 1, 10), QDate(2024, 10, 1)), 2500))
-                  .unidadeCedente,
+    EXPECT_EQ(calculaBoleto(withValue(slip(1, hsbc(), 25, QDate(2025, 1, 10), QDate(2024, 10, 1)), 2500)).unidadeCedente,
               S("0987"));
     // The associative slip keeps the "/" of the confederative Santander number.
-    EXPECT_EQ(calculaBoleto(slip(4, santander(), 17, QDate(2024, 12, 10), QDate(2024, 11, 1))).nossoNumero.mid(3, 1),
-              S("/"));
+    EXPECT_EQ(calculaBoleto(slip(4, santander(), 17, QDate(2024, 12, 10), QDate(2024, 11, 1))).nossoNumero.mid(3, 1), S("/"));
 }
 
 TEST(BankBoleto, ValueRules)
@@ -495,8 +486,7 @@ TEST(BankBoleto, ValueRules)
         qint64 value;
     };
     const Case cases[] = {
-        {"registered, flag off: no value",
-         withRow(slip(3, bb(true), 17, {}, comp), "1", due, 15050, false), 0},
+        {"registered, flag off: no value", withRow(slip(3, bb(true), 17, {}, comp), "1", due, 15050, false), 0},
         {"registered, 1 centavo is no amount", withRow(slip(5, bb(true), 17, {}, comp), "1", due, 1, true), 0},
         {"unregistered associative with its computed amount", withValue(slip(4, bb(), 17, due, comp), 34000), 34000},
         {"unregistered confederative: never a value", withValue(slip(3, bb(), 17, due, comp), 34000), 0},
@@ -505,8 +495,7 @@ TEST(BankBoleto, ValueRules)
         {"registered fee on 001: the row's value, no flag",
          withValue(withRow(slip(1, bb(true), 17, {}, comp), "1", due, 4200, false), 2500), 4200},
         {"unregistered fee on 104: nothing", withValue(slip(1, caixa("", ""), 7, due, comp), 2500), 0},
-        {"unregistered agreement on 399: the instalment's value",
-         agreement(slip(6, hsbc(), 17, due, {}), 1, 1, 8000), 8000},
+        {"unregistered agreement on 399: the instalment's value", agreement(slip(6, hsbc(), 17, due, {}), 1, 1, 8000), 8000},
         {"the largest amount that fits", withValue(slip(4, bb(), 17, due, comp), 9999999999LL), 9999999999LL},
     };
     for (const Case& c : cases) {
@@ -518,8 +507,7 @@ TEST(BankBoleto, ValueRules)
     // Where a row exists its due date is the one encoded, on 399 too.
     auto reg399 = hsbc();
     reg399.BoletoRegistrado = true;
-    const CodigoBoleto b =
-        calculaBoleto(withRow(slip(3, reg399, 17, QDate(2024, 4, 10), comp), "9", QDate(2025, 2, 22), 0));
+    const CodigoBoleto b = calculaBoleto(withRow(slip(3, reg399, 17, QDate(2024, 4, 10), comp), "9", QDate(2025, 2, 22), 0));
     EXPECT_EQ(b.vencimento, QDate(2025, 2, 22));
     EXPECT_EQ(b.fator, S("1000"));
 }
@@ -534,18 +522,14 @@ TEST(BankBoleto, GeneralDigitIsOneOnRemainders0_1_10)
     };
     const QDate mar24(2024, 3, 1);
     const Case cases[] = {
-        {"001 remainder 0",
-         withRow(slip(3, bb(true), 17, {}, mar24), "00000123", QDate(2025, 3, 10), 15050),
+        {"001 remainder 0", withRow(slip(3, bb(true), 17, {}, mar24), "00000123", QDate(2025, 3, 10), 15050),
          "00191101600000150500000001234567000000012318"},
         {"001 remainder 10", slip(5, bb(), 1, QDate(2024, 3, 15), {}), "00191965600000000000000001234567005324000118"},
         {"033 remainder 1", agreement(slip(6, santander(), 17, QDate(2025, 6, 30), {}), 15, 3, 50000),
          "03391112800000500001234567890199015030003383"},
-        {"399 remainder 0", slip(3, hsbc(), 11, QDate(2024, 4, 10), mar24),
-         "39991968200000000001234567000000334001110142"},
-        {"399 remainder 1", slip(3, hsbc(), 7, QDate(2024, 4, 10), mar24),
-         "39991968200000000001234567000000334000710142"},
-        {"399 remainder 10", slip(3, hsbc(), 2, QDate(2024, 4, 10), mar24),
-         "39991968200000000001234567000000334000210142"},
+        {"399 remainder 0", slip(3, hsbc(), 11, QDate(2024, 4, 10), mar24), "39991968200000000001234567000000334001110142"},
+        {"399 remainder 1", slip(3, hsbc(), 7, QDate(2024, 4, 10), mar24), "39991968200000000001234567000000334000710142"},
+        {"399 remainder 10", slip(3, hsbc(), 2, QDate(2024, 4, 10), mar24), "39991968200000000001234567000000334000210142"},
     };
     for (const Case& c : cases) {
         const CodigoBoleto b = calculaBoleto(c.input);
@@ -570,8 +554,7 @@ TEST(BankBoleto, SantanderNumberDigitOnRemainders0_1_10)
         {"45", "0000000000450"},
     };
     for (const Case& c : cases) {
-        const CodigoBoleto b =
-            calculaBoleto(withRow(slip(5, santander(true), 17, {}, {}), c.row, QDate(2025, 3, 10), 0));
+        const CodigoBoleto b = calculaBoleto(withRow(slip(5, santander(true), 17, {}, {}), c.row, QDate(2025, 3, 10), 0));
         ASSERT_TRUE(b.ok()) << c.row;
         EXPECT_EQ(b.nossoNumero, S(c.number)) << c.row;
         EXPECT_EQ(b.campoLivre.mid(8, 13), S(c.number)) << c.row;
@@ -690,8 +673,7 @@ TEST(TypableLine, MaskAndFields)
 {
     const QString bar = S("00193965600000000000000001234567005324001218");
     EXPECT_EQ(linhaDigitavel(bar), S("00190000090123456700453240012186396560000000000"));
-    EXPECT_EQ(mascaraLinhaDigitavel(linhaDigitavel(bar)),
-              S("00190.00009  01234.567004  53240.012186  3  96560000000000"));
+    EXPECT_EQ(mascaraLinhaDigitavel(linhaDigitavel(bar)), S("00190.00009  01234.567004  53240.012186  3  96560000000000"));
     EXPECT_EQ(linhaDigitavel(S("123")), QString());
     EXPECT_EQ(montaCodigoBarras(S("001"), S("9656"), S("0000000000"), S("123")), QString());
     EXPECT_EQ(valorCodigo(1), S("0000000001"));

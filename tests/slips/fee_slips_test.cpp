@@ -49,8 +49,10 @@ protected:
             const char* nome;
             const char* cpf;
             int cancelado;
-        } socios[] = {{7, "Bruno Lima", "333.333.333-33", 0}, {12, "Ana Souza", "222.222.222-22", 0},
-                      {25, "Carla Dias", "111.111.111-11", 0}, {30, "Davi Cancelado", "000.000.000-00", 1}};
+        } socios[] = {{7, "Bruno Lima", "333.333.333-33", 0},
+                      {12, "Ana Souza", "222.222.222-22", 0},
+                      {25, "Carla Dias", "111.111.111-11", 0},
+                      {30, "Davi Cancelado", "000.000.000-00", 1}};
         for (const auto& s : socios)
             db::exec(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, CPF, Cancelado) VALUES (1, ?, ?, ?, ?)"),
                      {s.id, QString::fromUtf8(s.nome), QString::fromLatin1(s.cpf), s.cancelado});
@@ -90,9 +92,9 @@ TEST_F(FeeSlips, UnregisteredCodesPerBank)
         int socio;
         QDate competencia;
         QDate vencimento;
-        int inicio;          // position of the checked part in the 44-digit bar code
-        const char* trecho;  // what the layout puts there
-        const char* valor;   // the ten value digits of the bar code
+        int inicio;         // position of the checked part in the 44-digit bar code
+        const char* trecho; // what the layout puts there
+        const char* valor;  // the ten value digits of the bar code
     } casos[] = {
         // 001: "000000", then the convênio, "00", month code 13, "24" and the member "0012".
         {1, 12, QDate(2024, 3, 1), QDate(2024, 4, 10), 19, "00000012345670013240012", "0000002550"},

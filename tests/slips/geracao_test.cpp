@@ -11,12 +11,12 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QToolButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -53,8 +53,7 @@ protected:
         for (const P& p : ps)
             db::exec(QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial, \"CNPJ/CEI\", Bairro, Confederativa) "
                                     "VALUES (?, ?, ?, ?, ?)"),
-                     {p.id, QString::fromUtf8(p.nome), QString::fromUtf8(p.cnpj), QString::fromUtf8(p.bairro),
-                      p.confederativa});
+                     {p.id, QString::fromUtf8(p.nome), QString::fromUtf8(p.cnpj), QString::fromUtf8(p.bairro), p.confederativa});
         // An open row of the month on another account, and a cancelled one that does not count.
         db::exec(QStringLiteral("INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Guia, Periodo, Patronal_ID) VALUES "
                                 "(2, '00000007', 3, '2025-02-01', 21), (1, '00000040', 3, '2025-02-01', 22)"));
@@ -139,10 +138,11 @@ TEST_F(Batches, ProcessOffersOnlyPayersThatCanBeRegisteredAndChecksTheDueDate)
         rows << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
                     .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                          q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString());
-    EXPECT_EQ(rows, (QStringList{
-                        QStringLiteral("1 00000041 17 2025-02-01 2025-03-01 2025-03-31 1 Pagar até <dtVencimento>, ref. 02/2025."),
-                        QStringLiteral("1 00000042 22 2025-02-01 2025-03-01 2025-03-31 1 Pagar até <dtVencimento>, ref. 02/2025."),
-                    }));
+    EXPECT_EQ(rows,
+              (QStringList{
+                  QStringLiteral("1 00000041 17 2025-02-01 2025-03-01 2025-03-31 1 Pagar até <dtVencimento>, ref. 02/2025."),
+                  QStringLiteral("1 00000042 22 2025-02-01 2025-03-01 2025-03-31 1 Pagar até <dtVencimento>, ref. 02/2025."),
+              }));
 
     // Processing again offers nobody: both have their open row now.
     prompter.onDialog([&](QDialog* dialog) {
@@ -171,8 +171,9 @@ TEST_F(Batches, NothingTickedCreatesNothing)
 
 TEST_F(Batches, CancelAsksForRowsSentOrPaidAndTheMonthIsOfferedAgain)
 {
-    db::exec(QStringLiteral("INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Guia, Periodo, Patronal_ID, DataArqRemessa) "
-                            "VALUES (1, '00000050', 3, '2025-02-01', 17, '2025-02-25'), (1, '00000051', 3, '2025-02-01', 22, NULL)"));
+    db::exec(
+        QStringLiteral("INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Guia, Periodo, Patronal_ID, DataArqRemessa) "
+                       "VALUES (1, '00000050', 3, '2025-02-01', 17, '2025-02-25'), (1, '00000051', 3, '2025-02-01', 22, NULL)"));
     db::exec(QStringLiteral("INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia, Valor) VALUES (22, '2025-02-01', 3, 5000)"));
     auto marcaTudo = [](QDialog* dialog) {
         auto* d = static_cast<TformCancelaBoletos*>(dialog);
@@ -211,8 +212,7 @@ TEST_F(Batches, CancelAsksForRowsSentOrPaidAndTheMonthIsOfferedAgain)
     prompter.onDialog([&](QDialog* dialog) {
         auto* d = static_cast<TformGeracaoBoletosInstrucoes*>(dialog);
         d->show();
-        EXPECT_EQ(codigos(d->lvPatronal),
-                  (QStringList{QStringLiteral("0017"), QStringLiteral("0021"), QStringLiteral("0022")}));
+        EXPECT_EQ(codigos(d->lvPatronal), (QStringList{QStringLiteral("0017"), QStringLiteral("0021"), QStringLiteral("0022")}));
         d->lvPatronal->topLevelItem(0)->setCheckState(0, Qt::Checked);
         d->dtVencimento->setDate(QDate(2025, 3, 10));
         d->btnConfirma->click();

@@ -64,8 +64,8 @@ ContaBancaria conta(const char* banco)
 struct CasoLayout {
     const char* nome;
     EntradaBoleto entrada;
-    QStringList presentes;  // texts the page must hold
-    QStringList ausentes;   // texts it must not hold
+    QStringList presentes; // texts the page must hold
+    QStringList ausentes;  // texts it must not hold
 };
 
 QList<CasoLayout> casos()
@@ -87,13 +87,14 @@ QList<CasoLayout> casos()
         c.Convenio = QStringLiteral("1234567");
         c.Conta = QStringLiteral("98765");
         c.DigitoConta = QStringLiteral("X");
-        out.append({"Banco do Brasil, unregistered", entrada(c),
-                    {QStringLiteral("001-9"), QStringLiteral("Banco do Brasil"), QStringLiteral("1234-5/98765-X"),
-                     QStringLiteral("SINDEXEMPLO - CNPJ: 12.345.678/0001-95"), QStringLiteral("Panificação"),
-                     QStringLiteral("0010 - Contábil Exemplo"),
-                     QStringLiteral("0017 - Padaria Pão Quente Ltda - 11.222.333/0001-81"),
-                     QStringLiteral("Rua das Flores, 100 - Centro - 01000-000 - São Paulo - SP"), QStringLiteral("18")},
-                    {QStringLiteral("Agência/Código do Cedente")}});
+        out.append(
+            {"Banco do Brasil, unregistered",
+             entrada(c),
+             {QStringLiteral("001-9"), QStringLiteral("Banco do Brasil"), QStringLiteral("1234-5/98765-X"),
+              QStringLiteral("SINDEXEMPLO - CNPJ: 12.345.678/0001-95"), QStringLiteral("Panificação"),
+              QStringLiteral("0010 - Contábil Exemplo"), QStringLiteral("0017 - Padaria Pão Quente Ltda - 11.222.333/0001-81"),
+              QStringLiteral("Rua das Flores, 100 - Centro - 01000-000 - São Paulo - SP"), QStringLiteral("18")},
+             {QStringLiteral("Agência/Código do Cedente")}});
     }
     {
         ContaBancaria c = conta("001");
@@ -102,7 +103,8 @@ QList<CasoLayout> casos()
         EntradaBoleto e = entrada(c);
         e.boleto = LinhaBoleto{QStringLiteral("00000123"), QDate(2025, 4, 15), 12345};
         e.mostrarValor = true;
-        out.append({"Banco do Brasil, registered with its amount", e,
+        out.append({"Banco do Brasil, registered with its amount",
+                    e,
                     {QStringLiteral("15/04/2025"), QStringLiteral("123,45"), QStringLiteral("00000123"),
                      QStringLiteral("12345670000000123")},
                     {QStringLiteral("10/03/2025")}});
@@ -112,7 +114,8 @@ QList<CasoLayout> casos()
         c.Agencia = QStringLiteral("123");
         c.Conta = QStringLiteral("45678901");
         c.DescCarteira = QStringLiteral("COB");
-        out.append({"Santander, unregistered", entrada(c),
+        out.append({"Santander, unregistered",
+                    entrada(c),
                     {QStringLiteral("033-7"), QStringLiteral("Santander"), QStringLiteral("COB"),
                      QStringLiteral("0017 - Padaria Pão Quente Ltda - 11.222.333/0001-81")},
                     {QStringLiteral("Panificação"), QStringLiteral("0010 - Contábil Exemplo"),
@@ -125,13 +128,16 @@ QList<CasoLayout> casos()
         EntradaBoleto e = entrada(c);
         e.boleto = LinhaBoleto{QStringLiteral("0000042"), QDate(2025, 4, 15), 1}; // 1 centavo: no amount
         e.mostrarValor = true;
-        out.append({"Santander, registered, amount filled in by the payer", e,
-                    {QStringLiteral("1234/1234567"), QStringLiteral("15/04/2025")}, {QStringLiteral("0,01")}});
+        out.append({"Santander, registered, amount filled in by the payer",
+                    e,
+                    {QStringLiteral("1234/1234567"), QStringLiteral("15/04/2025")},
+                    {QStringLiteral("0,01")}});
     }
     {
         ContaBancaria c = conta("104");
         c.Carteira = QStringLiteral("82");
-        out.append({"Caixa without agreement", entrada(c),
+        out.append({"Caixa without agreement",
+                    entrada(c),
                     {QStringLiteral("104-0"), QStringLiteral("CAIXA"), QStringLiteral("1234.003.00012345-6"),
                      QStringLiteral("SAC CAIXA: 0800 726 0101 (informações, reclamações, sugestões e elogios)"),
                      QStringLiteral("Rua das Flores, 100 - Centro - 01000-000")},
@@ -150,7 +156,8 @@ QList<CasoLayout> casos()
         ContaBancaria c = conta("104");
         c.Convenio = QStringLiteral("654321");
         c.TipoCobranca = QStringLiteral("SICAP");
-        out.append({"Caixa SICAP guide", entrada(c),
+        out.append({"Caixa SICAP guide",
+                    entrada(c),
                     {QStringLiteral("104-0"), QStringLiteral("Casas lotéricas, Agências da Caixa e Rede Bancária")},
                     {}});
     }
@@ -158,7 +165,8 @@ QList<CasoLayout> casos()
         ContaBancaria c = conta("399");
         c.Agencia = QStringLiteral("0987");
         c.Convenio = QStringLiteral("1234567");
-        out.append({"bank 399", entrada(c),
+        out.append({"bank 399",
+                    entrada(c),
                     {QStringLiteral("399-9"), QStringLiteral("Agência/Código do Cedente"), QStringLiteral("Unidade Cedente"),
                      QStringLiteral("0987"), QStringLiteral("Panificação")},
                     {QStringLiteral("Agência/Código Beneficiário"),
@@ -186,11 +194,11 @@ TEST(BankPages, BoxesAndCaptionsPerLayout)
         EXPECT_GE(textos.count(codigo.nossoNumero), 1) << c.nome;
         EXPECT_EQ(textos.count(codigo.agenciaCodigo), 2) << c.nome;
         EXPECT_EQ(textos.count(QStringLiteral("Não receber após 30 dias")), 2) << c.nome;
-        for (const char* caption : {"Local de pagamento", "Vencimento", "Beneficiário", "Nosso Número", "Nº documento",
-                                    "Data do documento", "Data processamento", "Espécie doc.", "Aceite", "Carteira",
-                                    "(=) Valor documento", "(-) Desconto", "(+) Mora / Multa", "(=) Valor cobrado",
-                                    "Instruções (Texto de responsabilidade do Beneficiário)", "Pagador",
-                                    "Recibo do Pagador", "Corte na linha pontilhada"})
+        for (const char* caption :
+             {"Local de pagamento", "Vencimento", "Beneficiário", "Nosso Número", "Nº documento", "Data do documento",
+              "Data processamento", "Espécie doc.", "Aceite", "Carteira", "(=) Valor documento", "(-) Desconto",
+              "(+) Mora / Multa", "(=) Valor cobrado", "Instruções (Texto de responsabilidade do Beneficiário)", "Pagador",
+              "Recibo do Pagador", "Corte na linha pontilhada"})
             EXPECT_TRUE(textos.contains(QString::fromUtf8(caption))) << c.nome << ": " << caption;
         const QString valor = codigo.valor > 0 ? valorImpresso(codigo.valor) : QString();
         if (!valor.isEmpty()) {
@@ -205,8 +213,7 @@ TEST(BankPages, BoxesAndCaptionsPerLayout)
         ASSERT_EQ(barras.size(), 1) << c.nome;
         EXPECT_EQ(barras.first().data, codigo.codigoBarras) << c.nome;
         EXPECT_DOUBLE_EQ(barras.first().rect.height(), codigo.layout == QStringLiteral("001") ? 15.0 : 13.0) << c.nome;
-        EXPECT_DOUBLE_EQ(barras.first().options.narrowMm, codigo.layout == QStringLiteral("033") ? 0.25 : 0.31)
-            << c.nome;
+        EXPECT_DOUBLE_EQ(barras.first().options.narrowMm, codigo.layout == QStringLiteral("033") ? 0.25 : 0.31) << c.nome;
     }
 }
 
@@ -275,13 +282,26 @@ TEST(GuidePage, CollectionCodeTextsAndPdf)
         EXPECT_TRUE(textos.contains(b)) << b.toStdString();
     EXPECT_EQ(textos.count(QStringLiteral("05/03/2024")), 2);
     EXPECT_EQ(textos.count(QStringLiteral("02/2024")), 2);
-    for (const char* t : {"CONTRIBUIÇÃO", "CONFEDERATIVA", "IDENTIFICAÇÃO DO CONTRIBUINTE", "CÁLCULO DO VALOR A RECOLHER",
-                          "INSTRUÇÕES PARA RECEBIMENTO", "Via Contribuinte", "Via Sindicato", "Escritório:",
+    for (const char* t : {"CONTRIBUIÇÃO",
+                          "CONFEDERATIVA",
+                          "IDENTIFICAÇÃO DO CONTRIBUINTE",
+                          "CÁLCULO DO VALOR A RECOLHER",
+                          "INSTRUÇÕES PARA RECEBIMENTO",
+                          "Via Contribuinte",
+                          "Via Sindicato",
+                          "Escritório:",
                           "- PAGÁVEL EM QUALQUER AGÊNCIA DOS CORREIOS OU NA SEDE DO SINDICATO",
-                          "- Após o vencimento, multa de 5%", "- Após 30 dias do vencimento, recolher no Sindicato",
-                          "Nº DE EMPREGADOS: _______", "TOTAL DA FOLHA :   R$ ____________", "Valor Recolhido",
-                          "Autenticação Mecânica", "Contribuição ", "Confederativa",
-                          "0017 - Padaria Pão Quente Ltda", "11.222.333/0001-81", "CNPJ - 12.345.678/0001-95"})
+                          "- Após o vencimento, multa de 5%",
+                          "- Após 30 dias do vencimento, recolher no Sindicato",
+                          "Nº DE EMPREGADOS: _______",
+                          "TOTAL DA FOLHA :   R$ ____________",
+                          "Valor Recolhido",
+                          "Autenticação Mecânica",
+                          "Contribuição ",
+                          "Confederativa",
+                          "0017 - Padaria Pão Quente Ltda",
+                          "11.222.333/0001-81",
+                          "CNPJ - 12.345.678/0001-95"})
         EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
     EXPECT_TRUE(std::any_of(textos.cbegin(), textos.cend(), [](const QString& t) {
         return t.startsWith(QStringLiteral("VALOR ATÉ VENCIMENTO")) && t.endsWith(QStringLiteral(":   R$ ____________"));
@@ -289,9 +309,10 @@ TEST(GuidePage, CollectionCodeTextsAndPdf)
 
     report::Document doc;
     doc.setup = report::PageSetup::a4();
-    doc.pages << page << paginaGuia(sindicato(), linha(4321),
-                                    codigoGuiaSindicato(3, QStringLiteral("0000000000012345678"), QDate(2024, 3, 5), 4321),
-                                    QDate(2024, 3, 5), QDate(2024, 2, 1));
+    doc.pages << page
+              << paginaGuia(sindicato(), linha(4321),
+                            codigoGuiaSindicato(3, QStringLiteral("0000000000012345678"), QDate(2024, 3, 5), 4321),
+                            QDate(2024, 3, 5), QDate(2024, 2, 1));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("guia.pdf"));
     ASSERT_TRUE(report::writePdf(doc, pdf).ok);
@@ -342,15 +363,27 @@ TEST(GuidePage, NegotiatedGuideWithItsFreeTexts)
         const report::Page page = paginaGuia(sindicato(), linha(), c, QDate(2024, 3, 5), QDate(2024, 3, 1),
                                              textosGuiaNegocial(k.ano, k.parcela, k.desconto));
         const QStringList textos = page.texts();
-        for (const char* t : {"CONTRIBUIÇÃO", "NEGOCIAL", "Contribuição ", "Negocial", "IDENTIFICAÇÃO DO CONTRIBUINTE",
-                              "CÁLCULO DO VALOR A RECOLHER", "INSTRUÇÕES PARA RECEBIMENTO",
+        for (const char* t : {"CONTRIBUIÇÃO",
+                              "NEGOCIAL",
+                              "Contribuição ",
+                              "Negocial",
+                              "IDENTIFICAÇÃO DO CONTRIBUINTE",
+                              "CÁLCULO DO VALOR A RECOLHER",
+                              "INSTRUÇÕES PARA RECEBIMENTO",
                               "PAGÁVEL EM QUALQUER AGÊNCIA DOS CORREIOS OU NA SEDE DO SINDICATO",
                               "Participação do Sindicato no Resultado: Renovação/Normas",
                               "Obs.:  Após  o  vencimento  multa  de  5%  (cinco  por  cento)",
                               "cumulativamente  por  mês  de  atraso,   mais   a   atualização",
-                              "monetária pelos índices de correção dos débitos trabalhistas.", "Nº DE EMPREGADOS: _______",
-                              "TOTAL DA FOLHA :  R$ ____________", "Vencimento", "Valor Recolhido", "Autenticação Mecânica",
-                              "Ano:", "Parcela:", "Via Contribuinte", "Via Sindicato"})
+                              "monetária pelos índices de correção dos débitos trabalhistas.",
+                              "Nº DE EMPREGADOS: _______",
+                              "TOTAL DA FOLHA :  R$ ____________",
+                              "Vencimento",
+                              "Valor Recolhido",
+                              "Autenticação Mecânica",
+                              "Ano:",
+                              "Parcela:",
+                              "Via Contribuinte",
+                              "Via Sindicato"})
             EXPECT_TRUE(temTexto(textos, QString::fromUtf8(t))) << t;
         EXPECT_TRUE(temTexto(textos, k.linhaAno));
         EXPECT_TRUE(negrito(page, QStringLiteral("PAGÁVEL EM QUALQUER AGÊNCIA DOS CORREIOS OU NA SEDE DO SINDICATO")));
@@ -387,8 +420,8 @@ TEST(GuidePage, NegotiatedSicapSlip)
     ASSERT_EQ(codigo.layout, QStringLiteral("104_SICAP"));
     // 867, eleven zeros, the CNPJ root, 2024 03 05, 00000 with month code 23 and year 24, 0017.
     const QString d43 = QStringLiteral("867") + QStringLiteral("00000000000") + QStringLiteral("12345678")
-                        + QStringLiteral("20240305") + QStringLiteral("00000") + QStringLiteral("23")
-                        + QStringLiteral("24") + QStringLiteral("0017");
+        + QStringLiteral("20240305") + QStringLiteral("00000") + QStringLiteral("23") + QStringLiteral("24")
+        + QStringLiteral("0017");
     ASSERT_EQ(d43.size(), 43);
     const QString k = d43.left(3) + QString::number(mod10(d43)) + d43.mid(3);
     EXPECT_EQ(codigo.codigoBarras, k);
@@ -398,10 +431,9 @@ TEST(GuidePage, NegotiatedSicapSlip)
 
     const QString local = QStringLiteral("PAGÁVEL EM QUALQUER AGÊNCIA DOS CORREIOS OU NA SEDE DO SINDICATO");
     const QString instrucoes = QStringLiteral("Não receber após 30 dias do vencimento");
-    const report::Page page =
-        paginaGuia(sindicato(), linha(), codigoGuiaDe(codigo), codigo.vencimento, QDate(2024, 3, 1),
-                   textosGuiaSicap(QStringLiteral("2024"), QStringLiteral("1/2"), QStringLiteral("Desconto 1%"), local,
-                                   instrucoes));
+    const report::Page page = paginaGuia(
+        sindicato(), linha(), codigoGuiaDe(codigo), codigo.vencimento, QDate(2024, 3, 1),
+        textosGuiaSicap(QStringLiteral("2024"), QStringLiteral("1/2"), QStringLiteral("Desconto 1%"), local, instrucoes));
     const QStringList textos = page.texts();
     for (const QString& b : blocos)
         EXPECT_TRUE(textos.contains(b)) << b.toStdString();
@@ -453,8 +485,8 @@ TEST(BankPages, BankIdentificationLeftOff)
         EXPECT_TRUE(page.itemsOf<report::BarcodeItem>().isEmpty()) << c.nome;
         EXPECT_TRUE(page.itemsOf<report::ImageItem>().isEmpty()) << c.nome;
         for (const char* caption : {"Local de pagamento", "Vencimento", "Beneficiário", "Nosso Número", "Carteira",
-                                    "(=) Valor documento", "Instruções (Texto de responsabilidade do Beneficiário)",
-                                    "Pagador", "Recibo do Pagador", "Autenticação Mecânica - Ficha de Compensação"})
+                                    "(=) Valor documento", "Instruções (Texto de responsabilidade do Beneficiário)", "Pagador",
+                                    "Recibo do Pagador", "Autenticação Mecânica - Ficha de Compensação"})
             EXPECT_TRUE(textos.contains(QString::fromUtf8(caption))) << c.nome << ": " << caption;
         EXPECT_EQ(textos.count(codigo.agenciaCodigo), 2) << c.nome;
         EXPECT_EQ(textos.count(QStringLiteral("Não receber após 30 dias")), 2) << c.nome;

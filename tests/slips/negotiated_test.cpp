@@ -35,8 +35,7 @@ protected:
         delete acordos.data();
         delete parametros.data();
     }
-    template <class F>
-    void mostra(F* form)
+    template <class F> void mostra(F* form)
     {
         form->show();
         QApplication::setActiveWindow(form);
@@ -84,8 +83,9 @@ TEST_F(Negotiated, AgreementMonthsNeedAnEmployerAndAreFoundAgain)
         QStringList linhas;
         for (int i = 0; i < p->qrPesquisa->recordCount(); ++i)
             linhas << p->DBGrid1->cellText(i, 0) + u'|' + p->DBGrid1->cellText(i, 2);
-        EXPECT_EQ(linhas, (QStringList{QStringLiteral("17|10/01/2025"), QStringLiteral("17|10/06/2025"),
-                                       QStringLiteral("18|15/03/2025")}));
+        EXPECT_EQ(
+            linhas,
+            (QStringList{QStringLiteral("17|10/01/2025"), QStringLiteral("17|10/06/2025"), QStringLiteral("18|15/03/2025")}));
         p->DBGrid1TitleClick(QStringLiteral("RazaoSocial"));
         EXPECT_EQ(p->DBGrid1->cellText(0, 0), QStringLiteral("18"));
         p->DBGrid1TitleClick(QStringLiteral("Periodo"));
@@ -114,8 +114,7 @@ TEST_F(Negotiated, YearlyWindowEndsElevenMonthsLater)
     EXPECT_EQ(parametros->dtFim->text(), QStringLiteral("02/2025"));
     parametros->btnGrava->click();
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
-    EXPECT_EQ(db::scalar(QStringLiteral("SELECT PeriodoIni || '/' || PeriodoFim FROM ParamNegocial WHERE Ano = 2024"))
-                  .toString(),
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT PeriodoIni || '/' || PeriodoFim FROM ParamNegocial WHERE Ano = 2024")).toString(),
               QStringLiteral("2024-03-01/2025-02-01"));
 
     // An existing year typed into a new record shows that year in edit.

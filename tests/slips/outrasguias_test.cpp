@@ -79,16 +79,16 @@ protected:
         settings::setFile(dir.filePath(QStringLiteral("Vorso.conf")));
         settings::setValue(QStringLiteral("Guia"), QStringLiteral("BlocoFixo"), kBloco);
         sysclock::setNow(QDateTime(QDate(2024, 3, 1), QTime(9, 30)));
-        db::exec(QStringLiteral(
-            "INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, Agencia, DigitoAgencia, Conta, DigitoConta, "
-            "Operacao, Carteira, DescCarteira, Convenio, TipoCobranca, VariacaoCarteira, BoletoRegistrado) VALUES "
-            "(1, '001', '4321', '0', '98765', '1', '', '18', '17-019', '1234567', '', '', 0),"
-            "(2, '104', '1234', '', '00012345-6', '', '003', '14', 'RG', '123456', 'SIGCB', '', 1),"
-            "(3, '033', '123', '', '12345678', '', '', '101', 'CSR', '', '', '', 0),"
-            "(4, '104', '1234', '', '00012345-6', '', '003', '82', 'SR', '', '', '', 0),"
-            "(5, '399', '0001', '', '', '', '', '', 'CNR', '1234567', '', '', 0),"
-            "(6, '104', '1234', '', '00012345-6', '', '003', '14', 'RG', '123456', 'SIGCB', '', 0),"
-            "(7, '237', '1', '', '2', '', '', '09', '', '', '', '', 0)"));
+        db::exec(
+            QStringLiteral("INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, Agencia, DigitoAgencia, Conta, DigitoConta, "
+                           "Operacao, Carteira, DescCarteira, Convenio, TipoCobranca, VariacaoCarteira, BoletoRegistrado) VALUES "
+                           "(1, '001', '4321', '0', '98765', '1', '', '18', '17-019', '1234567', '', '', 0),"
+                           "(2, '104', '1234', '', '00012345-6', '', '003', '14', 'RG', '123456', 'SIGCB', '', 1),"
+                           "(3, '033', '123', '', '12345678', '', '', '101', 'CSR', '', '', '', 0),"
+                           "(4, '104', '1234', '', '00012345-6', '', '003', '82', 'SR', '', '', '', 0),"
+                           "(5, '399', '0001', '', '', '', '', '', 'CNR', '1234567', '', '', 0),"
+                           "(6, '104', '1234', '', '00012345-6', '', '003', '14', 'RG', '123456', 'SIGCB', '', 0),"
+                           "(7, '237', '1', '', '2', '', '', '09', '', '', '', '', 0)"));
         uniao(QStringLiteral(
             "ContaOutrasGuias_ID = 1, Boletos = 1, PreImpresso = 0, NomeArquivo = '1', NomeContribArq = 1, "
             "TipoEnvio_Email = 0, NomeAbrv = 'SINDEXEMPLO', CNPJ = '12.345.678/0001-95', "
@@ -116,8 +116,8 @@ protected:
             db::exec(QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial, \"CNPJ/CEI\", Endereco, Numero, "
                                     "Bairro, CEP, Escritorio_ID, Negocial, Orcamentaria, Categoria_ID, email) VALUES "
                                     "(?, ?, ?, 'Rua A', '1', 'Centro', '01000-000', ?, ?, ?, ?, ?)"),
-                     {p.id, QString::fromUtf8(p.nome), QString::fromUtf8(p.cnpj), p.escritorio, p.negocial,
-                      p.orcamentaria, p.categoria, QStringLiteral("p%1@emp.test").arg(p.id)});
+                     {p.id, QString::fromUtf8(p.nome), QString::fromUtf8(p.cnpj), p.escritorio, p.negocial, p.orcamentaria,
+                      p.categoria, QStringLiteral("p%1@emp.test").arg(p.id)});
     }
     void TearDown() override
     {
@@ -184,17 +184,16 @@ TEST_F(OutrasGuias, ControlsAndTheEmployersOffered)
     QStringList rotulos;
     for (const QLabel* l : f->plParcelas->findChildren<QLabel*>())
         rotulos << l->text();
-    EXPECT_EQ(rotulos, (QStringList{QStringLiteral("Ano Base"), QStringLiteral("Parcela"),
-                                    QStringLiteral("% s/ folha Pagto.")}));
+    EXPECT_EQ(rotulos, (QStringList{QStringLiteral("Ano Base"), QStringLiteral("Parcela"), QStringLiteral("% s/ folha Pagto.")}));
     QStringList itens;
     for (QMenu* m : {f->ppOpcoes, f->ppOpcoesEmail})
         for (const QAction* a : m->actions())
             itens << a->text();
-    EXPECT_EQ(itens, (QStringList{
-                         QStringLiteral("Gerar PDF para empresas (um arquivo para cada empresa selecionada)"),
-                         QStringLiteral("Gerar PDF para escritório (um arquivo com todas empresas selecionadas)"),
-                         QStringLiteral("Enviar e-mail para empresas (um arquivo para cada empresa selecionada)"),
-                         QStringLiteral("Enviar e-mail para escritório (um arquivo com todas empresas selecionadas)")}));
+    EXPECT_EQ(itens,
+              (QStringList{QStringLiteral("Gerar PDF para empresas (um arquivo para cada empresa selecionada)"),
+                           QStringLiteral("Gerar PDF para escritório (um arquivo com todas empresas selecionadas)"),
+                           QStringLiteral("Enviar e-mail para empresas (um arquivo para cada empresa selecionada)"),
+                           QStringLiteral("Enviar e-mail para escritório (um arquivo com todas empresas selecionadas)")}));
     // The employers flagged Negocial, by office and name; the Orcamentaria flag plays no part.
     EXPECT_EQ(codigosLista(*f), (QStringList{QStringLiteral("0007"), QStringLiteral("0015"), QStringLiteral("0012")}));
     ASSERT_NE(f->lcbCategoria, nullptr);
@@ -255,8 +254,8 @@ TEST_F(OutrasGuias, CollectiveGuideOfTheWorkedExample)
     f->executa(Acao::PdfPatronal);
     ASSERT_EQ(arquivos(saida), QStringList{QStringLiteral("7 - Outras Guias.pdf")});
 
-    const QString x = QStringLiteral("867") + kBloco + QStringLiteral("20240410") + QStringLiteral("500000000") +
-                      QStringLiteral("0007");
+    const QString x =
+        QStringLiteral("867") + kBloco + QStringLiteral("20240410") + QStringLiteral("500000000") + QStringLiteral("0007");
     ASSERT_EQ(x.size(), 43);
     const QString c = x.left(3) + QString::number(modulo10(x)) + x.mid(3);
     const QString pdf = QDir(saida.path()).filePath(QStringLiteral("7 - Outras Guias.pdf"));
@@ -267,11 +266,11 @@ TEST_F(OutrasGuias, CollectiveGuideOfTheWorkedExample)
         const QString bloco = c.mid(i * 11, 11);
         EXPECT_TRUE(texto.contains(bloco + u' ' + QString::number(modulo10(bloco)))) << i;
     }
-    for (const char* t : {"Coletivas - Ano Base: 2023/2024 - Parcela nº 2/3", "8% s/ folha Pagto.", "Via Contribuinte",
-                          "Via Sindicato", "0007 - Armazém Sete", "10/04/2024",
-                          "PAGÁVEL EM QUALQUER AGÊNCIA DOS CORREIOS OU NA SEDE DO SINDICATO",
-                          "Participação do Sindicato no Resultado: Renovação/Normas",
-                          "monetária pelos índices de correção dos débitos trabalhistas."})
+    for (const char* t :
+         {"Coletivas - Ano Base: 2023/2024 - Parcela nº 2/3", "8% s/ folha Pagto.", "Via Contribuinte", "Via Sindicato",
+          "0007 - Armazém Sete", "10/04/2024", "PAGÁVEL EM QUALQUER AGÊNCIA DOS CORREIOS OU NA SEDE DO SINDICATO",
+          "Participação do Sindicato no Resultado: Renovação/Normas",
+          "monetária pelos índices de correção dos débitos trabalhistas."})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t;
 
     // The page model: the texts as typed, blanks kept; empty year base and instalment.
@@ -312,11 +311,10 @@ TEST_F(OutrasGuias, GuideOutputsAreFilesPerEmployer)
         f->executa(acao);
         EXPECT_EQ(prompter.folderStarts().size(), 1);
         // By CNPJ digits; an employer without any is "0".
-        EXPECT_EQ(arquivos(saida), (QStringList{QStringLiteral("0 - Outras Guias.pdf"),
-                                                QStringLiteral("11222333000107 - Outras Guias.pdf"),
-                                                QStringLiteral("11222333000112 - Outras Guias.pdf")}));
-        EXPECT_EQ(prompter.lastText(),
-                  QStringLiteral("Arquivos salvos em ") + QDir::toNativeSeparators(saida.path() + u'/'));
+        EXPECT_EQ(arquivos(saida),
+                  (QStringList{QStringLiteral("0 - Outras Guias.pdf"), QStringLiteral("11222333000107 - Outras Guias.pdf"),
+                               QStringLiteral("11222333000112 - Outras Guias.pdf")}));
+        EXPECT_EQ(prompter.lastText(), QStringLiteral("Arquivos salvos em ") + QDir::toNativeSeparators(saida.path() + u'/'));
         EXPECT_TRUE(f->btnEmail->isEnabled());
     }
     EXPECT_EQ(enviados, 0);
@@ -382,9 +380,8 @@ TEST_F(OutrasGuias, BankPagesOfEveryLayoutReadBack)
         EXPECT_EQ(texto.contains(QStringLiteral("001 / 001")), caso.conta == 5); // the 399 page's instalment
         if (caso.conta == 1) {
             // 15/03/2024 is factor 9656; the number is the agreement, 00, March of kind 5 (53), 24, 0012.
-            const QString livre = QStringLiteral("000000") + QStringLiteral("1234567") + QStringLiteral("00") +
-                                  QStringLiteral("53") + QStringLiteral("24") + QStringLiteral("0012") +
-                                  QStringLiteral("18");
+            const QString livre = QStringLiteral("000000") + QStringLiteral("1234567") + QStringLiteral("00")
+                + QStringLiteral("53") + QStringLiteral("24") + QStringLiteral("0012") + QStringLiteral("18");
             const QString semDac = QStringLiteral("0019") + QStringLiteral("9656") + QStringLiteral("0000000000") + livre;
             EXPECT_EQ(lidos.first(), semDac.left(4) + QString::number(dac(semDac)) + semDac.mid(4));
             EXPECT_TRUE(texto.contains(QStringLiteral("Pagável em qualquer banco até o vencimento")));
@@ -504,20 +501,20 @@ TEST_F(OutrasGuias, PrePrintedFormsOfSeriesTwo)
                                           "WHERE Guia = 2 ORDER BY NossoNumero"));
     QStringList rows;
     while (q.next())
-        rows << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                                 q.value(3).toString());
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("97 99 2024-02-01 2024-02-10"), QStringLiteral("100 7 2024-04-01 2024-04-10"),
-                                 QStringLiteral("101 15 2024-04-01 2024-04-10"),
-                                 QStringLiteral("102 12 2024-04-01 2024-04-10")}));
+        rows << QStringLiteral("%1 %2 %3 %4")
+                    .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+    EXPECT_EQ(rows,
+              (QStringList{QStringLiteral("97 99 2024-02-01 2024-02-10"), QStringLiteral("100 7 2024-04-01 2024-04-10"),
+                           QStringLiteral("101 15 2024-04-01 2024-04-10"), QStringLiteral("102 12 2024-04-01 2024-04-10")}));
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM BoletosPreImpressos WHERE Guia = 5")).toInt(), 0);
     // Printing 100 again for one employer replaces its row; the next run goes on from 103.
     primeiro(103, 100);
     f->ckTodos->click();
     f->lvPatronal->topLevelItem(2)->setCheckState(0, Qt::Checked); // 0012
     f->executa(Acao::Imprimir);
-    EXPECT_EQ(db::scalar(QStringLiteral("SELECT PatronalID FROM BoletosPreImpressos WHERE Guia = 2 AND NossoNumero = 100"))
-                  .toInt(),
-              12);
+    EXPECT_EQ(
+        db::scalar(QStringLiteral("SELECT PatronalID FROM BoletosPreImpressos WHERE Guia = 2 AND NossoNumero = 100")).toInt(),
+        12);
     EXPECT_EQ(ProximoPreImpresso(db::connection(), 2), 103);
 }
 

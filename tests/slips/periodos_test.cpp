@@ -63,10 +63,7 @@ protected:
         QApplication::setActiveWindow(form);
         (void)QTest::qWaitForWindowActive(form);
     }
-    void escolhe(const QString& categoria)
-    {
-        form->lcbCategoria->setCurrentIndex(form->lcbCategoria->findText(categoria));
-    }
+    void escolhe(const QString& categoria) { form->lcbCategoria->setCurrentIndex(form->lcbCategoria->findText(categoria)); }
     QStringList listadas() const
     {
         QStringList out;
@@ -136,7 +133,9 @@ TEST_P(Periods, LinkingRefusesAnEmptyChoiceAndADuplicateAndUnlinksOnYes)
         {"", "É necessário selecionar a categoria!", ui::Icon::Warning, {}},
         {"Indústria", "", ui::Icon::None, {QStringLiteral("Indústria")}},
         {"Comércio", "", ui::Icon::None, {QStringLiteral("Comércio"), QStringLiteral("Indústria")}},
-        {"Indústria", "Categoria já cadastrada para este período!", ui::Icon::Information,
+        {"Indústria",
+         "Categoria já cadastrada para este período!",
+         ui::Icon::Information,
          {QStringLiteral("Comércio"), QStringLiteral("Indústria")}},
     };
     for (const Passo& p : passos) {
@@ -227,7 +226,8 @@ TEST(OtherSlipPeriods, SearchListsPeriodAndCategoryRowsAndTheEditorMovesToTheCho
     db::exec(QStringLiteral("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (3, 'Comércio'), (5, 'Indústria')"));
     db::exec(QStringLiteral("INSERT INTO PeriodosOrcamentaria (PeriodoOrcamentaria_ID, Periodo) "
                             "VALUES (1, '2025-03-01'), (2, '2025-04-03'), (3, '2025-05-10')"));
-    db::exec(QStringLiteral("INSERT INTO CategPeriodoOrcament (PeriodoOrcamentaria_ID, Categoria_ID) VALUES (1, 5), (1, 3), (2, 5)"));
+    db::exec(
+        QStringLiteral("INSERT INTO CategPeriodoOrcament (PeriodoOrcamentaria_ID, Categoria_ID) VALUES (1, 5), (1, 3), (2, 5)"));
 
     struct Caso {
         const char* categoria;

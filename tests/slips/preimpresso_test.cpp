@@ -47,8 +47,7 @@ DadosPreImpresso dados()
 TEST(PreImpresso, GoldenPage)
 {
     textprint::TextReport rp;
-    montaPreImpressos(rp, {linha(17, QStringLiteral("Padaria Pão Quente")), linha(18, QStringLiteral("Bar do Zé"))},
-                      dados());
+    montaPreImpressos(rp, {linha(17, QStringLiteral("Padaria Pão Quente")), linha(18, QStringLiteral("Bar do Zé"))}, dados());
     rp.finish();
     EXPECT_EQ(rp.format().lines, 24);
     EXPECT_EQ(rp.format().columns, 110);
@@ -98,14 +97,16 @@ TEST(PreImpresso, NumbersSuggestedAndLogged)
     EXPECT_EQ(ProximoPreImpresso(c, 2), 0); // series apart
     // Printing a number again overwrites its row.
     registraPreImpressos(c, 3, 501, {40}, QDate(2024, 5, 2), QDate(2024, 6, 10));
-    QSqlQuery q = db::exec(c, QStringLiteral("SELECT NossoNumero, PatronalID, Periodo, Vencimento FROM BoletosPreImpressos "
-                                             "WHERE Guia = 3 ORDER BY NossoNumero"));
+    QSqlQuery q = db::exec(c,
+                           QStringLiteral("SELECT NossoNumero, PatronalID, Periodo, Vencimento FROM BoletosPreImpressos "
+                                          "WHERE Guia = 3 ORDER BY NossoNumero"));
     QStringList rows;
     while (q.next())
-        rows << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                                 q.value(3).toString());
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("500 17 2024-03-01 2024-04-10"), QStringLiteral("501 40 2024-05-01 2024-06-10"),
-                                 QStringLiteral("502 19 2024-03-01 2024-04-10")}));
+        rows << QStringLiteral("%1 %2 %3 %4")
+                    .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+    EXPECT_EQ(rows,
+              (QStringList{QStringLiteral("500 17 2024-03-01 2024-04-10"), QStringLiteral("501 40 2024-05-01 2024-06-10"),
+                           QStringLiteral("502 19 2024-03-01 2024-04-10")}));
 }
 
 TEST(PreImpresso, FirstNumberDialog)
@@ -139,8 +140,9 @@ TEST(PreImpresso, FirstNumberDialog)
 
     // The explanation behind the label.
     Q_EMIT d.Label2->linkActivated(QStringLiteral("#"));
-    EXPECT_EQ(prompter.lastText(), QStringLiteral("Ignorar os 3 primeiros dígitos (Agência) e o último dígito (digito "
-                                                  "verificador) do campo \"Nosso Número\" do boleto."));
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("Ignorar os 3 primeiros dígitos (Agência) e o último dígito (digito "
+                             "verificador) do campo \"Nosso Número\" do boleto."));
     EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Explicação"));
 
     // Escape cancels.

@@ -24,12 +24,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -65,8 +65,9 @@ protected:
                              "NomeContribArq = 0, TipoEnvio_Email = 0, NomeAbrv = 'SINDEXEMPLO', "
                              "CNPJ = '12.345.678/0001-95', LocalPgtoConfederativa = 'Pagável em qualquer banco', "
                              "InstrucoesConfederativa = 'Vencimento <dtVencimento>, competência <dtCompetencia>'"));
-        db::exec(QStringLiteral("INSERT INTO Escritorios (Escritorio_ID, Nome, email) VALUES "
-                                "(10, 'Contab X', 'x@contab.test'), (11, 'Contab Y', NULL), (8888, 'SEM ESCRITÓRIO', 'nao@x.test')"));
+        db::exec(
+            QStringLiteral("INSERT INTO Escritorios (Escritorio_ID, Nome, email) VALUES "
+                           "(10, 'Contab X', 'x@contab.test'), (11, 'Contab Y', NULL), (8888, 'SEM ESCRITÓRIO', 'nao@x.test')"));
         struct P {
             int id;
             const char* nome;
@@ -85,8 +86,8 @@ protected:
             db::exec(QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial, \"CNPJ/CEI\", Endereco, Numero, "
                                     "Bairro, CEP, Escritorio_ID, Confederativa, email) VALUES (?, ?, ?, 'Rua A', '1', "
                                     "'Centro', '01000-000', ?, ?, ?)"),
-                     {p.id, QString::fromUtf8(p.nome), QStringLiteral("11.222.333/0001-%1").arg(p.id),
-                      p.escritorio, p.confederativa, QString::fromUtf8(p.email)});
+                     {p.id, QString::fromUtf8(p.nome), QStringLiteral("11.222.333/0001-%1").arg(p.id), p.escritorio,
+                      p.confederativa, QString::fromUtf8(p.email)});
     }
     void TearDown() override
     {
@@ -141,13 +142,15 @@ TEST_F(SlipForm, CaptionColumnsAndListOfTheUnregisteredAccount)
     QStringList titulos;
     for (int i = 0; i < f->lvPatronal->columnCount(); ++i)
         titulos << f->lvPatronal->headerItem()->text(i);
-    EXPECT_EQ(titulos, (QStringList{QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("CNPJ"),
-                                    QStringLiteral("Município"), QStringLiteral("Escritório"), QStringLiteral("Grupo")}));
+    EXPECT_EQ(titulos,
+              (QStringList{QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("CNPJ"), QStringLiteral("Município"),
+                           QStringLiteral("Escritório"), QStringLiteral("Grupo")}));
     EXPECT_EQ(f->lvPatronal->columnWidth(1), 350);
     EXPECT_EQ(f->lvPatronal->columnWidth(4), 250);
     // Employers owing the contribution, by office and name (no office first).
-    EXPECT_EQ(codigosLista(*f), (QStringList{QStringLiteral("0023"), QStringLiteral("0017"), QStringLiteral("0022"),
-                                             QStringLiteral("0024"), QStringLiteral("0025")}));
+    EXPECT_EQ(codigosLista(*f),
+              (QStringList{QStringLiteral("0023"), QStringLiteral("0017"), QStringLiteral("0022"), QStringLiteral("0024"),
+                           QStringLiteral("0025")}));
     EXPECT_EQ(f->lvPatronal->topLevelItem(1)->text(4), QStringLiteral("0010 - Contab X"));
     // Sorting by a title, filtering by an office code.
     f->lvPatronal->headerItem();
@@ -183,8 +186,9 @@ TEST_F(SlipForm, GroupedTreeTicksAndSelection)
     QStringList nos;
     for (int i = 0; i < f->tvPatronal->topLevelItemCount(); ++i)
         nos << f->tvPatronal->topLevelItem(i)->text(0) + QStringLiteral(":%1").arg(f->tvPatronal->topLevelItem(i)->childCount());
-    EXPECT_EQ(nos, (QStringList{QStringLiteral("Sem escritório:1"), QStringLiteral("0010 - Contab X:2"),
-                                QStringLiteral("0011 - Contab Y:1"), QStringLiteral("8888 - SEM ESCRITÓRIO:1")}));
+    EXPECT_EQ(nos,
+              (QStringList{QStringLiteral("Sem escritório:1"), QStringLiteral("0010 - Contab X:2"),
+                           QStringLiteral("0011 - Contab Y:1"), QStringLiteral("8888 - SEM ESCRITÓRIO:1")}));
     EXPECT_EQ(f->tvPatronal->topLevelItem(1)->child(0)->text(1), QStringLiteral("0017 - Bar Azul"));
     f->tvPatronal->topLevelItem(1)->setCheckState(0, Qt::Checked); // an office node ticks its employers
     EXPECT_EQ(f->ListaSelecionados(), QStringLiteral("17, 22"));
@@ -212,11 +216,11 @@ TEST_F(SlipForm, GuidesRefusedWithoutTheCodeBlockThenSavedPerEmployer)
     f->executa(TformRelConfederativa::Acao::PdfPatronal);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Arquivos salvos em ") + QDir::toNativeSeparators(saida.path() + u'/'));
     QStringList arquivos = QDir(saida.path()).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(arquivos, (QStringList{QStringLiteral("Bar Azul - Confederativa.pdf"),
-                                     QStringLiteral("Casa Verde - Confederativa.pdf"),
-                                     QStringLiteral("Doceria Sem Escritório - Confederativa.pdf"),
-                                     QStringLiteral("Empório Amarelo - Confederativa.pdf"),
-                                     QStringLiteral("Ferragens Oito - Confederativa.pdf")}));
+    EXPECT_EQ(arquivos,
+              (QStringList{QStringLiteral("Bar Azul - Confederativa.pdf"), QStringLiteral("Casa Verde - Confederativa.pdf"),
+                           QStringLiteral("Doceria Sem Escritório - Confederativa.pdf"),
+                           QStringLiteral("Empório Amarelo - Confederativa.pdf"),
+                           QStringLiteral("Ferragens Oito - Confederativa.pdf")}));
     const QString pdf = QDir(saida.path()).filePath(QStringLiteral("Bar Azul - Confederativa.pdf"));
     EXPECT_EQ(slips_testing::pdfPages(pdf), 1);
     EXPECT_EQ(slips_testing::barCodes(pdf),
@@ -247,8 +251,8 @@ TEST_F(SlipForm, BankSlipsPerOfficeWithPayersSkippedByName)
     const QString x = QDir(saida.path()).filePath(QStringLiteral("Contab X.pdf"));
     EXPECT_EQ(slips_testing::barCodes(x), (QStringList{codigoSemRegistro(104, 17), codigoSemRegistro(104, 22)}));
     const QString texto = slips_testing::simplified(slips_testing::pdfText(x));
-    EXPECT_TRUE(texto.contains(slips_testing::simplified(
-        engine::mascaraLinhaDigitavel(engine::linhaDigitavel(codigoSemRegistro(104, 22))))));
+    EXPECT_TRUE(texto.contains(
+        slips_testing::simplified(engine::mascaraLinhaDigitavel(engine::linhaDigitavel(codigoSemRegistro(104, 22))))));
     // The union's text with this form's tags.
     EXPECT_TRUE(texto.contains(QStringLiteral("Vencimento 10/03/2025, competência 02/2025")));
     EXPECT_EQ(slips_testing::pdfPages(QDir(saida.path()).filePath(QStringLiteral("Contab Y.pdf"))), 1);
@@ -334,8 +338,8 @@ TEST_F(SlipForm, MailPerOfficeThroughTheMailProgram)
         EXPECT_EQ(m.subject, QStringLiteral("Contribuição Confederativa ref. 02/2025"));
         EXPECT_TRUE(m.documentName.startsWith(QStringLiteral("Boleto Confederativa010325-")));
     }
-    EXPECT_EQ(para, (QStringList{QStringLiteral("doce@ria.test"), QStringLiteral("x@contab.test"),
-                                 QStringLiteral("ferr@agens.test")}));
+    EXPECT_EQ(para,
+              (QStringList{QStringLiteral("doce@ria.test"), QStringLiteral("x@contab.test"), QStringLiteral("ferr@agens.test")}));
     // The office without an address is named at the end.
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Não receberam o e-mail:\n\nContab Y (sem e-mail)"));
     EXPECT_TRUE(f->btnEmail->isEnabled());
@@ -351,8 +355,9 @@ public:
     {
         m_log = m_dir.filePath(QStringLiteral("log.jsonl"));
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("python3"), {QStringLiteral(VORSO_TEST_DATA "/net/net_servers.py"),
-                                                    QStringLiteral("smtp"), QStringLiteral("--log"), m_log});
+        m_process.start(
+            QStringLiteral("python3"),
+            {QStringLiteral(VORSO_TEST_DATA "/net/net_servers.py"), QStringLiteral("smtp"), QStringLiteral("--log"), m_log});
         m_process.waitForStarted(10000);
         QByteArray line;
         while (!line.contains('\n') && m_process.waitForReadyRead(20000))
@@ -460,11 +465,12 @@ TEST_F(SlipForm, PrePrintedFormsLogTheirNumbersOnlyWhenPrinted)
                                           "WHERE Guia = 3 ORDER BY NossoNumero"));
     QStringList rows;
     while (q.next())
-        rows << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                                 q.value(3).toString());
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("500 23 2025-02-01 2025-03-10"), QStringLiteral("501 17 2025-02-01 2025-03-10"),
-                                 QStringLiteral("502 22 2025-02-01 2025-03-10"), QStringLiteral("503 24 2025-02-01 2025-03-10"),
-                                 QStringLiteral("504 25 2025-02-01 2025-03-10")}));
+        rows << QStringLiteral("%1 %2 %3 %4")
+                    .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+    EXPECT_EQ(rows,
+              (QStringList{QStringLiteral("500 23 2025-02-01 2025-03-10"), QStringLiteral("501 17 2025-02-01 2025-03-10"),
+                           QStringLiteral("502 22 2025-02-01 2025-03-10"), QStringLiteral("503 24 2025-02-01 2025-03-10"),
+                           QStringLiteral("504 25 2025-02-01 2025-03-10")}));
     primeiro(505, 505);
     printers.cancelDialog(); // a job cancelled at the print dialog logs nothing
     f->executa(TformRelConfederativa::Acao::Imprimir);
@@ -493,11 +499,12 @@ TEST_F(SlipForm, ListColumnsComeBackForADatabaseWithout)
     QSqlQuery q = db::exec(QStringLiteral("SELECT Posicao, Campo, Descricao, Tamanho FROM CfgContrib ORDER BY Posicao"));
     QStringList rows;
     while (q.next())
-        rows << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                                 q.value(3).toString());
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("1|RazaoSocial|Nome|350"), QStringLiteral("2|CNPJ/CEI|CNPJ|130"),
-                                 QStringLiteral("3|Municipio|Município|150"), QStringLiteral("4|Escritorio|Escritório|250"),
-                                 QStringLiteral("5|Categoria|Grupo|150")}));
+        rows << QStringLiteral("%1|%2|%3|%4")
+                    .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+    EXPECT_EQ(rows,
+              (QStringList{QStringLiteral("1|RazaoSocial|Nome|350"), QStringLiteral("2|CNPJ/CEI|CNPJ|130"),
+                           QStringLiteral("3|Municipio|Município|150"), QStringLiteral("4|Escritorio|Escritório|250"),
+                           QStringLiteral("5|Categoria|Grupo|150")}));
     // An installation's own columns are kept.
     db::exec(QStringLiteral("DELETE FROM CfgContrib WHERE Posicao > 1"));
     db::exec(QStringLiteral("UPDATE Controle SET Versao = '8.0.0.0'"));
@@ -551,8 +558,8 @@ TEST_F(SlipForm, NegotiatedUnregisteredListNarrowedByCategory)
     EXPECT_EQ(f.txtParcela->maxLength(), 10);
     EXPECT_EQ(f.txtPercFolha->maxLength(), 100);
     EXPECT_EQ(f.findChild<QDateEdit*>(QStringLiteral("dtVencAte")), f.dtVencimento);
-    EXPECT_EQ(codigosLista(f), (QStringList{QStringLiteral("0023"), QStringLiteral("0017"), QStringLiteral("0022"),
-                                            QStringLiteral("0024")}));
+    EXPECT_EQ(codigosLista(f),
+              (QStringList{QStringLiteral("0023"), QStringLiteral("0017"), QStringLiteral("0022"), QStringLiteral("0024")}));
     const int comercio = f.lcbCategoria->findData(3);
     ASSERT_GT(comercio, 0);
     f.lcbCategoria->setCurrentIndex(comercio);
@@ -605,8 +612,8 @@ TEST_F(SlipForm, NegotiatedPrePrintedPdfItemsOpenThePreview)
                                           "WHERE Guia = 2 ORDER BY NossoNumero"));
     QStringList rows;
     while (q.next())
-        rows << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                                 q.value(3).toString());
+        rows << QStringLiteral("%1 %2 %3 %4")
+                    .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
     EXPECT_EQ(rows, (QStringList{QStringLiteral("70 17 2024-11-01 2024-11-05"), QStringLiteral("71 22 2024-11-01 2024-11-05")}));
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM BoletosPreImpressos WHERE Guia <> 2")).toInt(), 0);
 }

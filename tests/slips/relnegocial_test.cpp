@@ -21,12 +21,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -43,7 +43,6 @@ using testing_support::FakePrompter;
 namespace {
 
 const QString kBloco = QStringLiteral("0000000000012345678");
-
 
 // The accounts of the fixture, as inserted (the test builds the engine's input from these).
 struct Conta {
@@ -77,9 +76,8 @@ protected:
                                     "Carteira, DescCarteira, Convenio, TipoCobranca, BoletoRegistrado) "
                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
                      {c.id, QString::fromLatin1(c.banco), QString::fromLatin1(c.agencia), QString::fromLatin1(c.conta),
-                      QString::fromLatin1(c.operacao), QString::fromLatin1(c.carteira),
-                      QString::fromLatin1(c.descCarteira), QString::fromLatin1(c.convenio),
-                      QString::fromLatin1(c.tipo)});
+                      QString::fromLatin1(c.operacao), QString::fromLatin1(c.carteira), QString::fromLatin1(c.descCarteira),
+                      QString::fromLatin1(c.convenio), QString::fromLatin1(c.tipo)});
         uniao(QStringLiteral("ContaNegocial_ID = 1, Boletos = 1, PreImpresso = 0, NomeArquivo = '3', "
                              "NomeContribArq = 1, TipoEnvio_Email = 0, NomeAbrv = 'SINDEXEMPLO', "
                              "CNPJ = '12.345.678/0002-76', CodBarrasNegocial = 1, "
@@ -146,8 +144,8 @@ protected:
 };
 
 // The layouts by themselves: a suite of its own, as reading every page back takes a while.
-class NegotiatedLayouts : public NegotiatedForm {};
-class NegotiatedIdentification : public NegotiatedForm {};
+class NegotiatedLayouts : public NegotiatedForm { };
+class NegotiatedIdentification : public NegotiatedForm { };
 
 } // namespace
 
@@ -167,9 +165,10 @@ TEST_F(NegotiatedLayouts, EveryLayoutReadBackFromThePrintedPdf)
         {2, QDate(2024, 11, 5), {QStringLiteral("123 7140017-"), QStringLiteral("033-7")}},
         {3, QDate(2024, 11, 5), {QStringLiteral("8271240017-"), QStringLiteral("104-0")}},
         {4, QDate(2024, 11, 5), {QStringLiteral("14000000071240017-")}},
-        {5, QDate(2024, 11, 5), {QStringLiteral("Ano:"), QStringLiteral("Parcela:"), QStringLiteral("NEGOCIAL"),
-                                 QStringLiteral("Pagável em qualquer banco"),
-                                 QStringLiteral("Contribuição negocial, vencimento 05/11/2024")}},
+        {5,
+         QDate(2024, 11, 5),
+         {QStringLiteral("Ano:"), QStringLiteral("Parcela:"), QStringLiteral("NEGOCIAL"),
+          QStringLiteral("Pagável em qualquer banco"), QStringLiteral("Contribuição negocial, vencimento 05/11/2024")}},
         {6, QDate(2024, 11, 5), {QStringLiteral("0000007140017"), QStringLiteral("399-9")}},
     };
     FakePrompter prompter;
@@ -283,8 +282,8 @@ TEST_F(NegotiatedForm, GuideCarriesTheTypedFreeTexts)
     EXPECT_EQ(slips_testing::barCodes(pdf), QStringList{k});
     const QString texto = simplified(slips_testing::pdfText(pdf));
     // The discount wraps inside the header box.
-    for (const char* t : {"Coletivas - Ano Base: 2023/2024 - Parcela nº 2/3", "Desconto de 2% do salário de",
-                          "NEGOCIAL", "0017 - Bar Azul", "05/03/2024"})
+    for (const char* t : {"Coletivas - Ano Base: 2023/2024 - Parcela nº 2/3", "Desconto de 2% do salário de", "NEGOCIAL",
+                          "0017 - Bar Azul", "05/03/2024"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t;
 
     f->executa(TformRelConfederativa::Acao::Imprimir);
@@ -366,10 +365,9 @@ TEST_F(NegotiatedForm, ProcessOffersTheMonthsCategoriesAndAgreements)
     QSqlQuery q = db::exec(QStringLiteral("SELECT Patronal_ID, Guia, Periodo, Vencimento FROM Boletos ORDER BY Patronal_ID"));
     QStringList linhas;
     while (q.next())
-        linhas << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                                   q.value(3).toString());
-    EXPECT_EQ(linhas, (QStringList{QStringLiteral("17 2 2024-03-01 2024-03-15"),
-                                   QStringLiteral("31 2 2024-03-01 2024-03-15")}));
+        linhas << QStringLiteral("%1 %2 %3 %4")
+                      .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("17 2 2024-03-01 2024-03-15"), QStringLiteral("31 2 2024-03-01 2024-03-15")}));
     EXPECT_EQ(codigosLista(*f), (QStringList{QStringLiteral("0031"), QStringLiteral("0017")})); // office, then name
     EXPECT_FALSE(f->plBoletos->isVisible());
 

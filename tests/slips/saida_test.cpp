@@ -11,7 +11,10 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 using namespace slips;
 
@@ -31,15 +34,17 @@ TEST(Tags, OnePassLeftToRight)
         const char* esperado;
     } casos[] = {
         {"Pagar até <dtVencimento>.", "Pagar até 10/04/2024."},
-        {"<dtVencimento><dtVencimento>", "10/04/2024" "10/04/2024"},
+        {"<dtVencimento><dtVencimento>",
+         "10/04/2024"
+         "10/04/2024"},
         {"sem tags", "sem tags"},
         {"", ""},
-        {"a < b e <dtVencimento>", "a < b e 10/04/2024"},           // a lone "<" before a tag stays
-        {"x > y <dtVencimento>", "x > y 10/04/2024"},               // a lone ">" stays
-        {"<desconhecida> fica", "<desconhecida> fica"},             // an unknown tag stays as it is
+        {"a < b e <dtVencimento>", "a < b e 10/04/2024"}, // a lone "<" before a tag stays
+        {"x > y <dtVencimento>", "x > y 10/04/2024"},     // a lone ">" stays
+        {"<desconhecida> fica", "<desconhecida> fica"},   // an unknown tag stays as it is
         {"termina com <aberta", "termina com <aberta"},
         {"<> vazio", "<> vazio"},
-        {"<txtParcela> uma vez", "<txtParcela> uma vez"},           // no second pass over a value
+        {"<txtParcela> uma vez", "<txtParcela> uma vez"}, // no second pass over a value
         {"[<vazio>]", "[]"},
         {"<<dtVencimento>>", "<10/04/2024>"},
         {"Vencimento: <dtVencimento>\r\nMulta 2%", "Vencimento: 10/04/2024\r\nMulta 2%"},
@@ -64,8 +69,7 @@ TEST(Tags, FormControlsAsSources)
     EXPECT_EQ(SubstituiTags(&form, QStringLiteral("Parcela <txtParcela> de <dtCompetencia>, vence <dtVencimento>")),
               QStringLiteral("Parcela 3 de 03/2024, vence 10/04/2024"));
     // A spin box (whose inner edit is not a plain edit of the form) is not a source.
-    EXPECT_EQ(SubstituiTags(&form, QStringLiteral("<spnQuantidade> <lblNada>")),
-              QStringLiteral("<spnQuantidade> <lblNada>"));
+    EXPECT_EQ(SubstituiTags(&form, QStringLiteral("<spnQuantidade> <lblNada>")), QStringLiteral("<spnQuantidade> <lblNada>"));
 }
 
 namespace {
@@ -102,12 +106,11 @@ TEST(NomesArquivo, PerEmployer)
         {2, false, pat(19, "CEI", "12.345.67890/12"), "123456789012"},
         {3, false, pat(17, "Padaria Pão/Quente: \"Filial\" <1>?", "1"), "Padaria PãoQuente Filial 1"},
         {3, true, pat(17, "Açougue Bom*Preço|", "1"), "Açougue BomPreço - Confederativa"},
-        {3, false, pat(20, "/:*?", "1"), "20"},           // nothing left of the name: the code
+        {3, false, pat(20, "/:*?", "1"), "20"}, // nothing left of the name: the code
         {0, false, pat(21, "Outra regra", "1"), "21"},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(nomeArquivoPatronal(c.regra, c.p, c.contrib, QStringLiteral("Confederativa")),
-                  QString::fromUtf8(c.esperado))
+        EXPECT_EQ(nomeArquivoPatronal(c.regra, c.p, c.contrib, QStringLiteral("Confederativa")), QString::fromUtf8(c.esperado))
             << c.regra << " " << c.p.nome.toStdString();
     EXPECT_EQ(nomeArquivoEscritorio(QStringLiteral("Contábil A/B: \"Centro\"")), QStringLiteral("Contábil AB Centro"));
 }
@@ -141,9 +144,7 @@ TEST(NomesArquivo, GroupingPerOffice)
         {"two offices of the same name",
          {pat(1, "A", "1", 10, "Contab", "x@c"), pat(2, "B", "2", 11, "contab", "y@c")},
          {{true, 10, "Contab", "x@c", {1}}, {true, 11, "contab - 11", "y@c", {2}}}},
-        {"an office whose name has nothing left",
-         {pat(1, "A", "1", 12, "///", "")},
-         {{true, 12, "12", "", {1}}}},
+        {"an office whose name has nothing left", {pat(1, "A", "1", 12, "///", "")}, {{true, 12, "12", "", {1}}}},
         {"an employer named like an office",
          {pat(1, "A", "1", 10, "5", "x@c"), pat(5, "Sem", "1")},
          {{true, 10, "5", "x@c", {1}}, {false, 5, "5 - 5", "", {5}}}},
@@ -170,6 +171,7 @@ TEST(NomesArquivo, PerEmployerRepeatedNamesNeverReplaceEachOther)
     QStringList nomes;
     for (const Lote& l : lotes)
         nomes << l.nome;
-    EXPECT_EQ(nomes, (QStringList{QStringLiteral("Mercado Central"), QStringLiteral("Mercado Central - 2"),
-                                  QStringLiteral("MERCADO CENTRAL - 3"), QStringLiteral("4")}));
+    EXPECT_EQ(nomes,
+              (QStringList{QStringLiteral("Mercado Central"), QStringLiteral("Mercado Central - 2"),
+                           QStringLiteral("MERCADO CENTRAL - 3"), QStringLiteral("4")}));
 }

@@ -182,11 +182,11 @@ TEST_F(Sindical, PrintedGuidesReadBackAndAPayerWithoutACodeSkipped)
     const engine::CodigoGuiaSindical c = engine::codigoGuiaSindical(g);
     EXPECT_EQ(lidos.first(), c.codigoBarras);
     const QString texto = slips_testing::simplified(slips_testing::pdfText(pdf));
-    for (const QString& t : {slips_testing::simplified(c.linhaImpressa), QStringLiteral("0987/S-78901"),
-                             QStringLiteral("S 78901-2"), QStringLiteral("EXERC 2025"), QStringLiteral("GRCSU"),
-                             QStringLiteral("0017 - Bar Azul"), QStringLiteral("0010 - Contab X"),
-                             QStringLiteral("Rua A, 1 - Centro - CEP : 01000-000"), QStringLiteral("30/04/2025"),
-                             QStringLiteral("01/03/2025"), QStringLiteral("Não receber após 30 dias")})
+    for (const QString& t :
+         {slips_testing::simplified(c.linhaImpressa), QStringLiteral("0987/S-78901"), QStringLiteral("S 78901-2"),
+          QStringLiteral("EXERC 2025"), QStringLiteral("GRCSU"), QStringLiteral("0017 - Bar Azul"),
+          QStringLiteral("0010 - Contab X"), QStringLiteral("Rua A, 1 - Centro - CEP : 01000-000"), QStringLiteral("30/04/2025"),
+          QStringLiteral("01/03/2025"), QStringLiteral("Não receber após 30 dias")})
         EXPECT_TRUE(texto.contains(t)) << t.toStdString();
 }
 

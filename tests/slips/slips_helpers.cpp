@@ -38,13 +38,13 @@ QStringList barCodes(const QString& pdf)
 {
     QTemporaryDir dir;
     const QString prefix = dir.filePath(QStringLiteral("p"));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
-                                     QStringLiteral("-png"), pdf, prefix});
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"), QStringLiteral("-png"), pdf, prefix});
     QStringList out;
     const QDir d(dir.path());
     for (const QString& png : d.entryList({QStringLiteral("p*.png")}, QDir::Files, QDir::Name)) {
-        const QString text = QString::fromUtf8(run(QStringLiteral("zbarimg"),
-                                                   {QStringLiteral("--quiet"), QStringLiteral("--raw"), d.filePath(png)}));
+        const QString text = QString::fromUtf8(
+            run(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), d.filePath(png)}));
         out += text.split(u'\n', Qt::SkipEmptyParts);
     }
     return out;

@@ -12,11 +12,11 @@
 #include "support/TempDatabase.h"
 
 #include <QButtonGroup>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -45,9 +45,12 @@ TEST_F(Verso, TitlePerContributionType)
         int tipo;
         const char* titulo;
     } casos[] = {
-        {0, "CONTRIBUIÇÃO ASSOCIATIVA - 2024"}, {1, "CONTRIBUIÇÃO CONFEDERATIVA - 2024"},
-        {2, "CONTRIBUIÇÃO NEGOCIAL - 2024"},    {3, "CONTRIBUIÇÃO SINDICAL - 2024"},
-        {-1, ""},                               {4, ""},
+        {0, "CONTRIBUIÇÃO ASSOCIATIVA - 2024"},
+        {1, "CONTRIBUIÇÃO CONFEDERATIVA - 2024"},
+        {2, "CONTRIBUIÇÃO NEGOCIAL - 2024"},
+        {3, "CONTRIBUIÇÃO SINDICAL - 2024"},
+        {-1, ""},
+        {4, ""},
     };
     for (const auto& c : casos)
         EXPECT_EQ(tituloVerso(c.tipo, 2024), QString::fromUtf8(c.titulo)) << c.tipo;
@@ -65,8 +68,9 @@ TEST_F(Verso, FormPrintsItsCopiesOrNothingWithoutAType)
     QStringList itens;
     for (QAbstractButton* b : f.grupoTipo->buttons())
         itens << b->text();
-    EXPECT_EQ(itens, (QStringList{QStringLiteral("&Associativa"), QStringLiteral("&Confederativa"),
-                                  QStringLiteral("&Negocial"), QStringLiteral("&Sindical")}));
+    EXPECT_EQ(itens,
+              (QStringList{QStringLiteral("&Associativa"), QStringLiteral("&Confederativa"), QStringLiteral("&Negocial"),
+                           QStringLiteral("&Sindical")}));
     EXPECT_EQ(f.tipo(), -1);
     EXPECT_EQ(f.SpinEdit1->value(), 1);
     EXPECT_EQ(f.SpinEdit1->minimum(), 1);
@@ -91,9 +95,9 @@ TEST_F(Verso, FormPrintsItsCopiesOrNothingWithoutAType)
     EXPECT_EQ(slips_testing::pdfPages(pdf), 3);
     const QString texto = slips_testing::simplified(slips_testing::pdfText(pdf));
     EXPECT_EQ(texto.count(QStringLiteral("CONTRIBUIÇÃO NEGOCIAL - 2025")), 3);
-    for (const char* t : {"DESTINATÁRIO", "REMETENTE", "Para uso dos CORREIOS", "Sindicato dos Exemplos", "SINDEXEMPLO",
-                          "Rua das Flores", "Mudou-se", "Não existe o nº Indicado", "Falecido",
-                          "Reintegrado ao Serviço Postal em:", "Visto Responsável"})
+    for (const char* t :
+         {"DESTINATÁRIO", "REMETENTE", "Para uso dos CORREIOS", "Sindicato dos Exemplos", "SINDEXEMPLO", "Rua das Flores",
+          "Mudou-se", "Não existe o nº Indicado", "Falecido", "Reintegrado ao Serviço Postal em:", "Visto Responsável"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t;
 
     // "&Visualizar" opens the preview and prints nothing.
@@ -132,8 +136,7 @@ TEST_F(Verso, PagesAreAlikeAndHoldTheUnionAsSender)
     int caixas = 0;
     for (const report::Item& i : doc.pages.at(0).items)
         if (const auto* b = std::get_if<report::BoxItem>(&i.data))
-            if (b->rect.width() == 4 && (b->rect.x() == 28 || b->rect.x() == 85) && b->rect.y() > 115 &&
-                b->rect.bottom() < 154)
+            if (b->rect.width() == 4 && (b->rect.x() == 28 || b->rect.x() == 85) && b->rect.y() > 115 && b->rect.bottom() < 154)
                 ++caixas;
     EXPECT_EQ(caixas, 10);
 }

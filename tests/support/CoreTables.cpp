@@ -32,8 +32,8 @@ void ensureCoreTables(const QSqlDatabase& database)
                  QStringLiteral("AuditoriaDentista INTEGER NOT NULL DEFAULT 0"),
                  QStringLiteral("AgendaHomologacao INTEGER NOT NULL DEFAULT 0")});
     ensureTable(database, QStringLiteral("Acessos"),
-                {QStringLiteral("Usuario_ID INTEGER"), QStringLiteral("Menu TEXT"), QStringLiteral("Visivel INTEGER NOT NULL DEFAULT 0"),
-                 QStringLiteral("Ativo INTEGER NOT NULL DEFAULT 0")});
+                {QStringLiteral("Usuario_ID INTEGER"), QStringLiteral("Menu TEXT"),
+                 QStringLiteral("Visivel INTEGER NOT NULL DEFAULT 0"), QStringLiteral("Ativo INTEGER NOT NULL DEFAULT 0")});
     ensureTable(database, QStringLiteral("Socios"),
                 {QStringLiteral("Tipo_ID INTEGER"), QStringLiteral("Socio_ID INTEGER"), QStringLiteral("Nome TEXT COLLATE PTBR"),
                  QStringLiteral("Ativo INTEGER NOT NULL DEFAULT 0"), QStringLiteral("Cancelado INTEGER NOT NULL DEFAULT 0")});
@@ -46,16 +46,17 @@ void ensureCoreTables(const QSqlDatabase& database)
                 {QStringLiteral("Municipio_ID INTEGER PRIMARY KEY"), QStringLiteral("Nome TEXT COLLATE PTBR"),
                  QStringLiteral("UF_ID INTEGER")});
     ensureTable(database, QStringLiteral("ContasBancarias"),
-                {QStringLiteral("ContaBancaria_ID INTEGER PRIMARY KEY"), QStringLiteral("Banco_ID TEXT"), QStringLiteral("Agencia TEXT"),
-                 QStringLiteral("DigitoAgencia TEXT"), QStringLiteral("Conta TEXT"), QStringLiteral("DigitoConta TEXT"),
-                 QStringLiteral("Convenio TEXT"), QStringLiteral("TipoCobranca TEXT"), QStringLiteral("Carteira TEXT")});
+                {QStringLiteral("ContaBancaria_ID INTEGER PRIMARY KEY"), QStringLiteral("Banco_ID TEXT"),
+                 QStringLiteral("Agencia TEXT"), QStringLiteral("DigitoAgencia TEXT"), QStringLiteral("Conta TEXT"),
+                 QStringLiteral("DigitoConta TEXT"), QStringLiteral("Convenio TEXT"), QStringLiteral("TipoCobranca TEXT"),
+                 QStringLiteral("Carteira TEXT")});
     ensureTable(database, QStringLiteral("Sindicato"),
-                {QStringLiteral("Endereco TEXT"), QStringLiteral("Numero TEXT"),
-                 QStringLiteral("Bairro TEXT"), QStringLiteral("CEP TEXT"), QStringLiteral("Complemento TEXT"),
-                 QStringLiteral("Fones TEXT"), QStringLiteral("CNPJ TEXT"), QStringLiteral("Municipio_ID INTEGER"),
-                 QStringLiteral("ContaNegocial_ID INTEGER"), QStringLiteral("ContaConfederativa_ID INTEGER"),
-                 QStringLiteral("ContaAssociativa_ID INTEGER"), QStringLiteral("ContaOutrasGuias_ID INTEGER"),
-                 QStringLiteral("ContaSocUsuario_ID INTEGER"), QStringLiteral("Codigo TEXT"), QStringLiteral("AgenciaSindical TEXT")});
+                {QStringLiteral("Endereco TEXT"), QStringLiteral("Numero TEXT"), QStringLiteral("Bairro TEXT"),
+                 QStringLiteral("CEP TEXT"), QStringLiteral("Complemento TEXT"), QStringLiteral("Fones TEXT"),
+                 QStringLiteral("CNPJ TEXT"), QStringLiteral("Municipio_ID INTEGER"), QStringLiteral("ContaNegocial_ID INTEGER"),
+                 QStringLiteral("ContaConfederativa_ID INTEGER"), QStringLiteral("ContaAssociativa_ID INTEGER"),
+                 QStringLiteral("ContaOutrasGuias_ID INTEGER"), QStringLiteral("ContaSocUsuario_ID INTEGER"),
+                 QStringLiteral("Codigo TEXT"), QStringLiteral("AgenciaSindical TEXT")});
     ensureTable(database, QStringLiteral("Categorias"),
                 {QStringLiteral("Categoria_ID INTEGER PRIMARY KEY"), QStringLiteral("Descricao TEXT COLLATE PTBR")});
     if (!db::scalar(database, QStringLiteral("SELECT 1 FROM Sindicato")).isValid())

@@ -4,9 +4,15 @@
 
 namespace testing_support {
 
-FakePrinters::FakePrinters() { report::setPrinters(this); }
+FakePrinters::FakePrinters()
+{
+    report::setPrinters(this);
+}
 
-FakePrinters::~FakePrinters() { report::setPrinters(nullptr); }
+FakePrinters::~FakePrinters()
+{
+    report::setPrinters(nullptr);
+}
 
 bool FakePrinters::setUp(QPrinter& printer, const QString& jobName, bool showDialog, QWidget*)
 {
@@ -39,12 +45,17 @@ QString FakePrinters::choosePrinter(const QString& jobName, bool showDialog, QWi
     return m_printer;
 }
 
-CapturingProcesses::CapturingProcesses() { ui::setProcesses(this); }
+CapturingProcesses::CapturingProcesses()
+{
+    ui::setProcesses(this);
+}
 
-CapturingProcesses::~CapturingProcesses() { ui::setProcesses(nullptr); }
+CapturingProcesses::~CapturingProcesses()
+{
+    ui::setProcesses(nullptr);
+}
 
-ui::ProcessResult CapturingProcesses::run(const QString& program, const QStringList& arguments, const QByteArray& input,
-                                          int)
+ui::ProcessResult CapturingProcesses::run(const QString& program, const QStringList& arguments, const QByteArray& input, int)
 {
     m_runs.append({program, arguments, input});
     if (!m_answers.isEmpty())

@@ -18,7 +18,7 @@ struct PrintJob {
 
 class FakePrinters : public report::Printers {
 public:
-    FakePrinters();  // installs itself
+    FakePrinters(); // installs itself
     ~FakePrinters() override;
 
     // The printer the dialog (or the default) gives; cancelDialog() makes the next dialog cancel.
@@ -51,15 +51,14 @@ struct ProgramRun {
 
 class CapturingProcesses : public ui::ProcessRunner {
 public:
-    CapturingProcesses();  // installs itself
+    CapturingProcesses(); // installs itself
     ~CapturingProcesses() override;
 
     // What the next runs answer (default: started, exit code 0).
     void answer(const ui::ProcessResult& result) { m_answers.append(result); }
     const QList<ProgramRun>& runs() const { return m_runs; }
 
-    ui::ProcessResult run(const QString& program, const QStringList& arguments, const QByteArray& input,
-                          int timeoutMs) override;
+    ui::ProcessResult run(const QString& program, const QStringList& arguments, const QByteArray& input, int timeoutMs) override;
     bool startDetached(const QString& program, const QStringList& arguments) override;
 
 private:

@@ -20,7 +20,7 @@ struct Shown {
 
 class FakePrompter : public ui::Prompter {
 public:
-    FakePrompter();  // installs itself
+    FakePrompter();           // installs itself
     ~FakePrompter() override; // and goes away
 
     // Answers for the next message boxes, in order; when none is left a box answers

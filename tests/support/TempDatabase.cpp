@@ -25,8 +25,8 @@ QString templateFile()
     if (!file.isEmpty())
         return file;
     const QFileInfo program(QCoreApplication::applicationFilePath());
-    const QByteArray stamp = QByteArray::number(program.lastModified().toMSecsSinceEpoch()) + ' '
-                             + QByteArray::number(program.size());
+    const QByteArray stamp =
+        QByteArray::number(program.lastModified().toMSecsSinceEpoch()) + ' ' + QByteArray::number(program.size());
     const QDir cache(QStringLiteral(VORSO_TEST_CACHE));
     if (!cache.mkpath(QStringLiteral(".")))
         throw std::runtime_error("could not create the test cache folder");

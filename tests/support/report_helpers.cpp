@@ -61,8 +61,8 @@ QString zipMember(const QString& zip, const QString& member)
 
 QStringList decodeImage(const QString& image)
 {
-    const QString out = QString::fromUtf8(
-        runTool(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), image}));
+    const QString out =
+        QString::fromUtf8(runTool(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), image}));
     return out.split(u'\n', Qt::SkipEmptyParts);
 }
 
