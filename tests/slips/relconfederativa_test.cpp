@@ -17,6 +17,7 @@
 #include "slips/engine/Codigos.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
+#include "support/SmtpRecorder.h"
 #include "support/TempDatabase.h"
 
 #include <QAction>
@@ -346,62 +347,11 @@ TEST_F(SlipForm, MailPerOfficeThroughTheMailProgram)
     EXPECT_FALSE(f->plEnvioEmails->isVisible());
 }
 
-namespace {
-
-// The recording SMTP server of the network tests.
-class SmtpServer {
-public:
-    SmtpServer()
-    {
-        m_log = m_dir.filePath(QStringLiteral("log.jsonl"));
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(
-            QStringLiteral("python3"),
-            {QStringLiteral(VORSO_TEST_DATA "/net/net_servers.py"), QStringLiteral("smtp"), QStringLiteral("--log"), m_log});
-        m_process.waitForStarted(10000);
-        QByteArray line;
-        while (!line.contains('\n') && m_process.waitForReadyRead(20000))
-            line += m_process.readAllStandardOutput();
-        m_port = line.trimmed().mid(5).toInt();
-    }
-    ~SmtpServer()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(3000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
-        }
-    }
-    int port() const { return m_port; }
-    QList<QJsonObject> mensagens() const
-    {
-        QList<QJsonObject> out;
-        QFile f(m_log);
-        if (f.open(QIODevice::ReadOnly))
-            for (const QByteArray& l : f.readAll().split('\n'))
-                if (!l.trimmed().isEmpty())
-                    out << QJsonDocument::fromJson(l).object();
-        return out;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_log;
-    QProcess m_process;
-    int m_port = 0;
-};
-
-} // namespace
-
 TEST_F(SlipForm, MailPerEmployerThroughSmtpStopsAtAnErrorNamingThePayer)
 {
-    SmtpServer server;
+    testing_support::SmtpRecorder server;
     ASSERT_GT(server.port(), 0);
-    net::SmtpSettings s;
-    s.host = QStringLiteral("127.0.0.1");
-    s.port = server.port();
-    s.timeoutMs = 20000;
-    net::smtp().configure(s);
+    server.configureClient();
     uniao(QStringLiteral("TipoEnvio_Email = 1, Email_Envio = 'sind@exemplo.test'"));
     db::exec(QStringLiteral("UPDATE Patronais SET email = 'recusado@orio.test' WHERE Patronal_ID = 24"));
     FakePrompter prompter;
@@ -415,7 +365,7 @@ TEST_F(SlipForm, MailPerEmployerThroughSmtpStopsAtAnErrorNamingThePayer)
     f->ckTodos->click();
     f->executa(TformRelConfederativa::Acao::EmailPatronal);
     // 23 and 17 are mailed, 22 has no address, 24 is refused by the server: the run stops there.
-    const QList<QJsonObject> msgs = server.mensagens();
+    const QList<QJsonObject> msgs = server.messages();
     QStringList para;
     for (const QJsonObject& m : msgs) {
         para << m.value(QStringLiteral("rcpts")).toVariant().toStringList().join(u';');
