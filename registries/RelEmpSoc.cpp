@@ -9,8 +9,6 @@
 #include "core/online/FuncoesRede.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
-#include "platform/net/Http.h"
-#include "platform/report/Output.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
 #include "registries/Escritorios.h"
@@ -19,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -325,26 +322,22 @@ void TformRelEmpSoc::GeraRelatorio(char saida)
                     naoEnviados << e.descricao;
                 continue;
             }
-            const QString anexo = temporaria->filePath(e.nome + QStringLiteral(".pdf"));
-            const report::OutputResult r = report::writePdf(l.build(linhas), anexo);
-            if (!r.ok) {
-                ui::error(r.error, QStringLiteral("Erro"), this);
+            bool arquivo = false;
+            const QString falha = EnviaPdfHTML(l.build(linhas), temporaria->filePath(e.nome + QStringLiteral(".pdf")), assunto,
+                                               mensagem, e.email, &arquivo);
+            if (falha.isEmpty())
+                continue;
+            if (arquivo) {
+                ui::error(falha, QStringLiteral("Erro"), this);
                 naoEnviados << e.descricao;
-                avisaNaoEnviados();
-                return;
-            }
-            try {
-                EnviaEmailHTML(assunto, mensagem, e.email, anexo);
-            } catch (const net::Error& erro) {
-                QFile::remove(anexo);
+            } else {
                 naoEnviados << e.descricao + QStringLiteral(" (") + e.email + u')';
                 ui::error(QStringLiteral("Erro ao enviar o e-mail para %1 (%2): %3\n\nO envio parou neste ponto.")
-                              .arg(e.descricao, e.email, erro.message()),
+                              .arg(e.descricao, e.email, falha),
                           QStringLiteral("Erro"), this);
-                avisaNaoEnviados();
-                return;
             }
-            QFile::remove(anexo);
+            avisaNaoEnviados();
+            return;
         }
         avisaNaoEnviados();
         return;

@@ -608,7 +608,7 @@ void TformCadGuiaAcordo::EmiteBoletos(const QString& device, Destino destino, bo
         if (ui::execDialog(&composer) != QDialog::Accepted)
             return;
         assunto = composer.txtTitulo->text();
-        const QString mensagem = composer.memMensagem->toPlainText().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+        const QString mensagem = composer.mensagemHtml();
         endereco = composer.txtEmail->text().trimmed();
         if (endereco.isEmpty()) {
             ui::message(QStringLiteral("Não receberam o e-mail:\n\n") + nome + QStringLiteral(" (sem e-mail)"),
@@ -620,21 +620,14 @@ void TformCadGuiaAcordo::EmiteBoletos(const QString& device, Destino destino, bo
             ui::error(QStringLiteral("Não foi possível criar a pasta temporária."));
             return;
         }
-        const report::OutputResult r = report::writePdf(doc, anexo);
-        if (!r.ok) {
-            ui::error(r.error);
-            return;
-        }
         forms::WaitCursor envio;
-        try {
-            EnviaEmailHTML(assunto, mensagem, endereco, anexo);
-        } catch (const net::Error& e) {
-            QFile::remove(anexo);
+        bool arquivo = false;
+        const QString falha = EnviaPdfHTML(doc, anexo, assunto, mensagem, endereco, &arquivo);
+        if (!falha.isEmpty()) {
             envio.restore();
-            ui::error(QStringLiteral("Erro ao enviar o e-mail para %1 (%2): %3").arg(nome, endereco, e.message()));
+            ui::error(arquivo ? falha : QStringLiteral("Erro ao enviar o e-mail para %1 (%2): %3").arg(nome, endereco, falha));
             return;
         }
-        QFile::remove(anexo);
         return fim(true);
     }
     if (tipoEnvio != 0)

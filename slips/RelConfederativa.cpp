@@ -1127,7 +1127,7 @@ bool TformRelConfederativa::saidaGuiasOuBoletos(Acao acao)
             if (ui::execDialog(&composer) != QDialog::Accepted)
                 return false;
             assunto = composer.txtTitulo->text();
-            mensagem = composer.memMensagem->toPlainText().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+            mensagem = composer.mensagemHtml();
             temporaria = std::make_unique<QTemporaryDir>();
             if (!temporaria->isValid()) {
                 ui::error(QStringLiteral("Não foi possível criar a pasta temporária."), QStringLiteral("Erro"), this);
@@ -1187,26 +1187,23 @@ bool TformRelConfederativa::saidaGuiasOuBoletos(Acao acao)
         lblEmail->setText(endereco);
         plEnvioEmails->repaint();
         if (tipoEnvio == 1) {
-            const QString anexo = temporaria->filePath(lote.nome + QStringLiteral(".pdf"));
-            const report::OutputResult r = report::writePdf(doc, anexo);
-            if (!r.ok) {
-                ui::error(r.error, QStringLiteral("Erro"), this);
+            bool arquivo = false;
+            const QString falha = EnviaPdfHTML(doc, temporaria->filePath(lote.nome + QStringLiteral(".pdf")), assunto, mensagem,
+                                               endereco, &arquivo);
+            if (arquivo) {
+                ui::error(falha, QStringLiteral("Erro"), this);
                 return false;
             }
-            try {
-                EnviaEmailHTML(assunto, mensagem, endereco, anexo);
-            } catch (const net::Error& e) {
-                QFile::remove(anexo);
+            if (!falha.isEmpty()) {
                 naoEnviados << lote.nome + QStringLiteral(" (") + endereco + u')';
                 ui::error(QStringLiteral("Erro ao enviar o e-mail para %1 (%2): %3\n\nO envio parou neste ponto.")
-                              .arg(lote.nome, endereco, e.message()),
+                              .arg(lote.nome, endereco, falha),
                           QStringLiteral("Erro"), this);
                 avisaPulados(pulados, this);
                 ui::message(QStringLiteral("Não receberam o e-mail:\n\n") + naoEnviados.join(u'\n'), QStringLiteral("Atenção"),
                             ui::Icon::Warning, ui::Ok, this);
                 return false;
             }
-            QFile::remove(anexo);
         } else {
             report::MailRequest m;
             m.documentName = doc.name;

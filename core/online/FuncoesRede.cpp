@@ -10,10 +10,12 @@
 #include "platform/mail/DefaultMail.h"
 #include "platform/net/Http.h"
 #include "platform/net/Smtp.h"
+#include "platform/report/Output.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -234,6 +236,27 @@ void EnviaEmailHTML(const QString& assunto, const QString& corpo, const QString&
     m.attachmentPath = anexo;
     m.date = sysclock::now();
     net::smtp().send(m);
+}
+
+QString EnviaPdfHTML(const report::Document& documento, const QString& anexo, const QString& assunto, const QString& corpo,
+                     const QString& destinatarios, bool* arquivo)
+{
+    if (arquivo)
+        *arquivo = false;
+    const report::OutputResult r = report::writePdf(documento, anexo);
+    if (!r.ok) {
+        if (arquivo)
+            *arquivo = true;
+        return r.error;
+    }
+    QString erro;
+    try {
+        EnviaEmailHTML(assunto, corpo, destinatarios, anexo);
+    } catch (const net::Error& e) {
+        erro = e.message();
+    }
+    QFile::remove(anexo);
+    return erro;
 }
 
 int EnviaEmailMAPI(const QStringList& parametros)

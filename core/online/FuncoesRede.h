@@ -7,6 +7,10 @@
 #include <QVariant>
 #include <functional>
 
+namespace report {
+struct Document;
+}
+
 // Where ConsultaCEP reads the postal code and writes the address: the current record of a
 // form's dataset. Editors adapt their dataset to it.
 class CepTarget {
@@ -100,6 +104,12 @@ void EnviaEmailHTML(const QString& assunto, const QString& corpo, const QString&
 // Opens the default mail program on a new message; the value of "CCO" in the list
 // ("CCO=a@x; b@y") becomes the blind-copy recipients, each once; a list longer than one
 // message carries opens several (mail::splitRecipients). 0 when every one opened.
+// A document sent as a PDF through the program's SMTP client: written at `anexo`, mailed with
+// EnviaEmailHTML, then deleted. Empty when it went; otherwise what went wrong, with `arquivo`
+// set when the file itself could not be written.
+QString EnviaPdfHTML(const report::Document& documento, const QString& anexo, const QString& assunto, const QString& corpo,
+                     const QString& destinatarios, bool* arquivo = nullptr);
+
 int EnviaEmailMAPI(const QStringList& parametros);
 
 // Applies the configuration file's proxy settings to the program's HTTP client.
