@@ -16,7 +16,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Processes.h"
 #include "platform/ui/Prompter.h"
-#include "registries/ExclusaoSocios.h"
+#include "registries/members/ExclusaoSocios.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -7,7 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
 #include "platform/report/Report.h"
-#include "registries/MalaDireta.h"
+#include "registries/mailings/MalaDireta.h"
 #include "schema/Schema.h"
 
 #include <QApplication>

@@ -6,10 +6,10 @@
 #include "core/helpers/DigitosVerificadores.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Prompter.h"
-#include "registries/CadSocio.h"
-#include "registries/MemberSearch.h"
-#include "registries/PesqDep.h"
-#include "registries/PesqSocios.h"
+#include "registries/members/CadSocio.h"
+#include "registries/members/MemberSearch.h"
+#include "registries/members/PesqDep.h"
+#include "registries/members/PesqSocios.h"
 #include "schema/Schema.h"
 
 #include <QApplication>

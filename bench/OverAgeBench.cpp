@@ -5,7 +5,7 @@
 // Prints one line per measure: the median in milliseconds of the program and of the bare
 // statement, and their ratio.
 #include "platform/db/Database.h"
-#include "registries/Idade.h"
+#include "registries/members/Idade.h"
 #include "schema/Schema.h"
 
 #include <QApplication>

@@ -5,9 +5,9 @@
 // statement, and their ratio.
 #include "core/data/Session.h"
 #include "platform/db/Database.h"
-#include "registries/CadPatronal.h"
-#include "registries/ConsultasRegistros.h"
-#include "registries/PesqPatronal.h"
+#include "registries/employers/CadPatronal.h"
+#include "registries/common/ConsultasRegistros.h"
+#include "registries/employers/PesqPatronal.h"
 #include "schema/Schema.h"
 
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include "platform/db/Database.h"
 #include "platform/report/Listing.h"
 #include "platform/report/Output.h"
-#include "registries/RelEmp.h"
-#include "registries/RelVotantes.h"
+#include "registries/listings/RelEmp.h"
+#include "registries/listings/RelVotantes.h"
 #include "schema/Schema.h"
 
 #include <QApplication>

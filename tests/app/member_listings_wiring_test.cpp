@@ -3,11 +3,11 @@
 #include "mainwindow_helpers.h"
 
 #include "app/FormWiring.h"
-#include "registries/RelEtiqSoc.h"
-#include "registries/RelRecebimentos.h"
-#include "registries/RelSocContribuicoes.h"
-#include "registries/RelSocEventos.h"
-#include "registries/RelSocios.h"
+#include "registries/labels/RelEtiqSoc.h"
+#include "registries/listings/RelRecebimentos.h"
+#include "registries/listings/RelSocContribuicoes.h"
+#include "registries/listings/RelSocEventos.h"
+#include "registries/listings/RelSocios.h"
 
 using namespace mainwindow_testing;
 

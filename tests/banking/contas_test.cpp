@@ -1,5 +1,5 @@
 // The bank accounts editor, driven as a clerk would: typing, choosing, saving and deleting.
-#include "banking/CadContasBancarias.h"
+#include "slips/accounts/CadContasBancarias.h"
 #include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisa.h"

@@ -11,7 +11,7 @@
 #include "platform/dbui/CheckList.h"
 #include "platform/net/Http.h"
 #include "platform/ui/Clock.h"
-#include "registries/EnviaSMSSocios.h"
+#include "registries/mailings/EnviaSMSSocios.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 

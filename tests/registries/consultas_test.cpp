@@ -1,4 +1,4 @@
-#include "registries/ConsultasRegistros.h"
+#include "registries/common/ConsultasRegistros.h"
 #include "registries_helpers.h"
 #include "support/TempDatabase.h"
 

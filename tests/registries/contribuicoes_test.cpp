@@ -5,7 +5,7 @@
 #include "core/forms/LookupCombo.h"
 #include "listagens_helpers.h"
 #include "platform/ui/Clock.h"
-#include "registries/RelSocContribuicoes.h"
+#include "registries/listings/RelSocContribuicoes.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 #include "support/XlsxReader.h"

@@ -1,8 +1,8 @@
 #include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
 #include "platform/dbui/DBGrid.h"
-#include "registries/CadDesligamentos.h"
-#include "registries/PesqDesligamentos.h"
+#include "registries/members/CadDesligamentos.h"
+#include "registries/members/PesqDesligamentos.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 

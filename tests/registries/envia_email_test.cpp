@@ -6,7 +6,7 @@
 #include "platform/dbui/CheckList.h"
 #include "platform/mail/DefaultMail.h"
 #include "platform/ui/Processes.h"
-#include "registries/EnviaEmail.h"
+#include "registries/mailings/EnviaEmail.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 

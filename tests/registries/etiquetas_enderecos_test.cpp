@@ -5,7 +5,7 @@
 #include "core/forms/LookupCombo.h"
 #include "listagens_helpers.h"
 #include "platform/dbui/CheckList.h"
-#include "registries/RelEtiquetas.h"
+#include "registries/labels/RelEtiquetas.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 

@@ -5,7 +5,7 @@
 #include "listagens_helpers.h"
 #include "platform/dbui/CheckList.h"
 #include "platform/ui/Clock.h"
-#include "registries/RelEtiqSoc.h"
+#include "registries/labels/RelEtiqSoc.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 

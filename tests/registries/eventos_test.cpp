@@ -4,7 +4,7 @@
 #include "core/forms/Listagem.h"
 #include "listagens_helpers.h"
 #include "platform/ui/Clock.h"
-#include "registries/RelSocEventos.h"
+#include "registries/listings/RelSocEventos.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 

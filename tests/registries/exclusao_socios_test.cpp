@@ -1,6 +1,6 @@
 // The purge of inactive members as a data rule: who goes, who stays, and the count of those kept.
 #include "platform/db/Database.h"
-#include "registries/ExclusaoSocios.h"
+#include "registries/members/ExclusaoSocios.h"
 #include "support/TempDatabase.h"
 
 #include <QSqlQuery>

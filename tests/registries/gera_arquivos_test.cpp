@@ -6,7 +6,7 @@
 #include "listagens_helpers.h"
 #include "platform/dbui/CheckList.h"
 #include "platform/ui/Clock.h"
-#include "registries/GeraArquivos.h"
+#include "registries/listings/GeraArquivos.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 #include "support/XlsxReader.h"

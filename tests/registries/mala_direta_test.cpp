@@ -7,8 +7,8 @@
 #include "listagens_helpers.h"
 #include "platform/dbui/CheckList.h"
 #include "platform/report/Render.h"
-#include "registries/EditaMalaDireta.h"
-#include "registries/MalaDireta.h"
+#include "registries/mailings/EditaMalaDireta.h"
+#include "registries/mailings/MalaDireta.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 

@@ -4,9 +4,9 @@
 #include "members_helpers.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/ui/Clock.h"
-#include "registries/CadDep.h"
-#include "registries/CadPatSocio.h"
-#include "registries/CadSocio.h"
+#include "registries/members/CadDep.h"
+#include "registries/members/CadPatSocio.h"
+#include "registries/members/CadSocio.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 

@@ -1,5 +1,5 @@
 #include "members_helpers.h"
-#include "registries/MemberRules.h"
+#include "registries/members/MemberRules.h"
 #include "support/TempDatabase.h"
 
 #include <QSqlQuery>

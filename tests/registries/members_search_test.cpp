@@ -1,8 +1,8 @@
 #include "core/data/Session.h"
 #include "members_helpers.h"
-#include "registries/MemberSearch.h"
-#include "registries/PesqDep.h"
-#include "registries/PesqSocios.h"
+#include "registries/members/MemberSearch.h"
+#include "registries/members/PesqDep.h"
+#include "registries/members/PesqSocios.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 

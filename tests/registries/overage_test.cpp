@@ -7,7 +7,7 @@
 #include "members_helpers.h"
 #include "platform/textprint/TextReport.h"
 #include "platform/ui/Clock.h"
-#include "registries/Idade.h"
+#include "registries/members/Idade.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 

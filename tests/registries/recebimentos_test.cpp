@@ -6,7 +6,7 @@
 #include "core/forms/LookupCombo.h"
 #include "listagens_helpers.h"
 #include "platform/ui/Clock.h"
-#include "registries/RelRecebimentos.h"
+#include "registries/listings/RelRecebimentos.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 

@@ -7,7 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
 #include "platform/ui/Clock.h"
-#include "registries/RelSocDepMunEmp.h"
+#include "registries/listings/RelSocDepMunEmp.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 #include "support/XlsxReader.h"

@@ -6,7 +6,7 @@
 #include "core/forms/LookupCombo.h"
 #include "platform/dbui/CheckList.h"
 #include "platform/ui/Clock.h"
-#include "registries/RelVotantes.h"
+#include "registries/listings/RelVotantes.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"

@@ -1,3 +1,0 @@
-#include "registries/CadDepFuncionarios.h"
-
-TformCadDepFuncionarios* formCadDepFuncionarios = nullptr;

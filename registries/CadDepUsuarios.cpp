@@ -1,3 +1,0 @@
-#include "registries/CadDepUsuarios.h"
-
-TformCadDepUsuarios* formCadDepUsuarios = nullptr;

@@ -1,3 +1,0 @@
-#include "registries/CadFuncionarios.h"
-
-TformCadFuncionarios* formCadFuncionarios = nullptr;

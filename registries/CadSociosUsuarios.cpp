@@ -1,3 +1,0 @@
-#include "registries/CadSociosUsuarios.h"
-
-TformCadSocioUsuarios* formCadSocioUsuarios = nullptr;

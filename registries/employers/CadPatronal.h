@@ -1,0 +1,146 @@
+#pragma once
+// The employers' editor (table Patronais): every column of the employer, the registration
+// number masked and checked by its kind, the postal-code lookup, the status pane that shows
+// the situation, the inactivity periods on a second page, the record sheet and the listing.
+#include "core/forms/Cadastro.h"
+#include "registries/employers/FichaPatronal.h"
+
+#include <QDate>
+#include <QLabel>
+#include <optional>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QTimer;
+namespace dbui {
+class DBGrid;
+}
+
+// The situation at the foot of the editor: "ATIVO" steady in blue, "INATIVO" blinking in red
+// (600 ms shown, 300 ms hidden).
+class PainelSituacao : public QLabel {
+    Q_OBJECT
+public:
+    explicit PainelSituacao(QWidget* parent = nullptr);
+    void mostra(bool ativo);
+    bool ativo() const { return m_ativo; }
+    bool piscando() const;
+    QColor cor() const { return m_cor; }
+
+private:
+    void pisca();
+    QTimer* m_timer;
+    bool m_ativo = true;
+    bool m_visivel = true;
+    QColor m_cor;
+};
+
+class TformCadPatronal : public TformCadastro {
+    Q_OBJECT
+public:
+    explicit TformCadPatronal(QWidget* parent = nullptr);
+    void FormCreate() override;
+    ~TformCadPatronal() override;
+
+    dbui::DBEdit* DBEdit1;                  // Patronal_ID
+    dbui::DBEdit* DBEdit2;                  // RazaoSocial
+    dbui::DBEdit* DBEdit3;                  // Fantasia
+    dbui::DBEdit* DBEdit4;                  // Endereco
+    dbui::DBEdit* DBEdit5;                  // Numero
+    dbui::DBEdit* DBEdit6;                  // Complemento
+    dbui::DBEdit* DBEdit7;                  // Bairro
+    dbui::DBEdit* DBEdit8;                  // CEP
+    dbui::DBLookupCombo* DBLookupComboBox1; // Municipio_ID
+    dbui::DBLookupCombo* DBLookupComboBox2; // TipoInscricao_ID
+    dbui::DBEdit* DBEdit9;                  // CNPJ/CEI
+    dbui::DBEdit* DBEdit10;                 // InscEstadual
+    dbui::DBDateEdit* DBEdit11;             // InicioAtividade
+    dbui::DBEdit* DBEdit12;                 // Telefone
+    dbui::DBEdit* DBEdit13;                 // FAX
+    dbui::DBEdit* DBEdit19;                 // CNAEID
+    dbui::DBLookupCombo* DBLookupComboBox3; // CNAEID
+    dbui::DBEdit* DBEdit14;                 // Escritorio_ID
+    dbui::DBLookupCombo* DBLookupComboBox4; // Escritorio_ID
+    dbui::DBLookupCombo* DBLookupComboBox5; // Setor_ID
+    dbui::DBLookupCombo* lcbCategoria;
+    dbui::DBLookupCombo* lcbAtividade;
+    dbui::DBEdit* DBEdit15;            // email
+    dbui::DBEdit* DBEdit16;            // Contato
+    dbui::DBRadioGroup* DBRadioGroup1; // Ativo
+    dbui::DBDateEdit* DBEdit17;        // DataBaixa
+    dbui::DBEdit* DBEdit18;            // BaixaSolicitada
+    dbui::DBCheckBox* DBCheckBox2;     // Confederativa
+    dbui::DBCheckBox* DBCheckBox3;     // Sindical
+    dbui::DBCheckBox* DBCheckBox4;     // Negocial
+    dbui::DBCheckBox* DBCheckBox5;     // Associativa
+    dbui::DBCheckBox* DBCheckBox1;     // Orcamentaria
+    dbui::DBCheckBox* DBCheckBox6;     // NaoPodeVotar
+    dbui::DBMemo* RzMemo1;
+    PainelSituacao* RzStatusPane1;
+
+    // Second page: the inactivity periods.
+    QWidget* tabPeriodos;
+    dbui::DBDateEdit* dtIni;
+    dbui::DBDateEdit* dtFim;
+    dbui::DBGrid* DBGrid2;
+    db::Dataset* qrPeriodoInatividade;
+    QPushButton* btnAdicionar;
+    QPushButton* btnAlterar;
+    QPushButton* btnExcluir;
+
+    QMenu* PopupMenu1;
+    QAction* FichadeCadastro1;
+    QAction* ListagemdePatronais1;
+
+    // The lists of the combos.
+    db::Dataset* qryMunicipios;
+    db::Dataset* qryTipoInscricaoPat;
+    db::Dataset* qryCNAE;
+    db::Dataset* qryEscritorios;
+    db::Dataset* qrySetores;
+    db::Dataset* qryCategorias;
+    db::Dataset* qryAtividades;
+
+    void tbCadastroNewRecord() override;
+    void btnNovoClick() override;
+    void btnGravaClick() override;
+    void btnProcuraClick() override;
+    void btnImprimeClick() override;
+    void dsCadastroStateChange() override;
+    void dsCadastroDataChange(const QString& campo) override;
+    void tbCadastroAfterScroll() override;
+    void tbCadastroBeforeDelete() override;
+    void FormClose() override;
+
+    void DBLookupComboBox2Exit();
+    void DBEdit8Exit();
+    void DBEdit9Exit();
+    void btnAdicionarClick();
+    void btnAlterarClick();
+    void btnExcluirClick();
+    void FichadeCadastro1Click();
+    void ListagemdePatronais1Click();
+
+    // Sets the mask of the registration number by the state and the kind.
+    void aplicaMascaraInscricao();
+    // The record sheet of the current employer, as printed.
+    FichaPatronal dadosFicha() const;
+    // The period being changed ("Alterar"), whose row the next "Inserir" changes.
+    std::optional<QDate> periodoEmAlteracao() const { return m_alterando; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Reads the periods of the employer shown (again only when it is another one, unless asked).
+    void recarregaPeriodos(bool mesmoSeIgual = false);
+    qint64 m_periodosDe = -1;
+    qint64 codigoAtual() const;
+    bool situacaoAtiva() const;
+    bool m_saindoDoNumero = false;
+    std::optional<QDate> m_alterando;
+    QVariant m_codigoNovo; // the code of a new employer while it is being inserted
+};
+
+extern TformCadPatronal* formCadPatronal;

@@ -1,0 +1,90 @@
+#pragma once
+// The employer picker: the employer search of the whole program. Filters on top (code, name,
+// address, registration number, sector, category, office, the three contribution flags),
+// the list below, searched again on every change.
+//
+// Enter (in the list or in any box, the name box included) or a double click chooses: the
+// value of CampoRetorno of the current row goes into session().Retorno and the dialog is
+// accepted. Escape or the close box is no choice: Retorno is left alone and the caller keeps
+// what it had. Callers:
+//
+//     if (const auto patronal = PesquisaPatronal(this, /*somenteAtivos*/ true))
+//         combo->setKey(*patronal);
+//
+// or, for another return column (the homologation book wants the legal name):
+//
+//     session().Retorno.clear();
+//     FormPesqPatronal = new TFormPesqPatronal(this);
+//     FormPesqPatronal->CampoRetorno = "RazaoSocial";
+//     FormPesqPatronal->Pesquisa("RazaoSocial");
+//     ui::execDialog(FormPesqPatronal);
+//     delete FormPesqPatronal;          // session().Retorno holds the choice, or stays empty
+#include "registries/common/ConsultasRegistros.h"
+
+#include <QDialog>
+#include <optional>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class LookupCombo;
+namespace db {
+class Dataset;
+}
+namespace dbui {
+class DBGrid;
+}
+
+class TFormPesqPatronal : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormPesqPatronal(QWidget* parent = nullptr);
+
+    QLineEdit* TxtCodigo;
+    QLineEdit* TxtNome;
+    QLineEdit* txtEndereco;
+    QLineEdit* txtCNPJCEI;
+    LookupCombo* DbCbSetores;
+    LookupCombo* DbCBCategorias;
+    LookupCombo* lcbEscritorio;
+    QCheckBox* CkConfederativa;
+    QCheckBox* CkNegocial;
+    QCheckBox* CkSindical;
+    QPushButton* BitBtn1;
+    dbui::DBGrid* DBGrid1;
+    db::Dataset* qrPesquisa;
+
+    // The column of Patronais the list is sorted by (one the grid's titles name).
+    QString Ordem = QStringLiteral("Patronal_ID");
+    // The column of the list whose value of the chosen row goes into session().Retorno.
+    QString CampoRetorno = QStringLiteral("Patronal_ID");
+    // Lists only active employers; setting it searches again.
+    void setSomenteAtivos(bool somente);
+    bool somenteAtivos() const { return m_somenteAtivos; }
+
+    // Rebuilds the list with the current filters, sorted by `ordem`.
+    void Pesquisa(const QString& ordem);
+    // The filters as they stand.
+    registros::FiltroPatronal filtro() const;
+    // The employer chosen (Enter or double click); nothing after Escape or the close box.
+    std::optional<qint64> escolhido() const { return m_escolhido; }
+
+    void BitBtn1Click();
+    void escolhe();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_somenteAtivos = false;
+    bool m_refazendo = false; // "Refazer Pesquisa" empties several filters before one search
+    std::optional<qint64> m_escolhido;
+};
+
+extern TFormPesqPatronal* FormPesqPatronal;
+
+// Opens the picker for an employer field (F2) and answers the employer chosen; nothing when
+// the user left without choosing.
+std::optional<qint64> PesquisaPatronal(QWidget* owner, bool somenteAtivos = false);

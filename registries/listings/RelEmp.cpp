@@ -1,0 +1,243 @@
+#include "registries/listings/RelEmp.h"
+
+#include "core/forms/Listagem.h"
+#include "platform/db/Database.h"
+#include "platform/dbui/CheckList.h"
+#include "registries/listings/TextoListagem.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSqlError>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+
+#include "platform/ui/Prompter.h"
+
+db::SqlText ConsultaEmp(const FiltroEmp& filtro)
+{
+    db::SqlText q;
+    q.line(
+        QStringLiteral("SELECT P.Patronal_ID, P.RazaoSocial, A.Descricao AS Atividade, P.Endereco, P.Numero, P.Bairro, P.CEP,"));
+    q.line(QStringLiteral(
+        "M.Nome AS Cidade, U.Sigla AS UF, P.Telefone, P.\"CNPJ/CEI\" AS CNPJ, P.InscEstadual, P.Ativo, S.Setor_ID,"));
+    q.line(QStringLiteral("S.Descricao AS Setor, C.Descricao AS Categoria, E.Nome AS NomeEsc, E.Contato AS ContatoEsc, "
+                          "E.Telefone AS TelefoneEsc"));
+    q.line(QStringLiteral("FROM Patronais P LEFT JOIN Atividades A ON A.AtividadeID = P.AtividadeID"));
+    q.line(QStringLiteral("LEFT JOIN Municipios M ON M.Municipio_ID = P.Municipio_ID"));
+    q.line(QStringLiteral("LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"));
+    q.line(QStringLiteral("LEFT JOIN Setores S ON P.Setor_ID = S.Setor_ID"));
+    q.line(QStringLiteral("LEFT JOIN Categorias C ON P.Categoria_ID = C.Categoria_ID"));
+    q.line(QStringLiteral("LEFT JOIN Escritorios E ON P.Escritorio_ID = E.Escritorio_ID"));
+    q.line(QStringLiteral("WHERE P.Patronal_ID IS NOT NULL"));
+    if (filtro.somenteAtivas)
+        q.line(QStringLiteral("AND P.Ativo = 1"));
+    q.line(QStringLiteral("AND S.Setor_ID IN ") + q.in(filtro.setores));
+    static const char* const ordens[] = {"ORDER BY P.Patronal_ID", "ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID",
+                                         "ORDER BY S.Descricao COLLATE PTBR, P.Patronal_ID",
+                                         "ORDER BY S.Descricao COLLATE PTBR, P.RazaoSocial COLLATE PTBR, P.Patronal_ID"};
+    q.line(QLatin1String(ordens[std::clamp(filtro.ordem, 0, 3)]));
+    return q;
+}
+
+report::Listing ListagemEmp(const QString& titulo, bool dadosEscritorio)
+{
+    using report::Format;
+    report::Listing l;
+    l.name = QStringLiteral("Relatório de Patronais");
+    l.title = titulo;
+    l.page = report::PageSetup::a4(true);
+    l.font = report::Font::arial(7);
+    l.titleFont = report::Font::arial(7, true);
+    l.lineMm = 3.6;
+    auto endereco = [](const report::Row& r) { return QVariant(listagem::enderecoNumero(r)); };
+    auto ativo = [](const report::Row& r) { return QVariant(listagem::simNao(r.value(QStringLiteral("Ativo")), true)); };
+    l.columns = {
+        {QStringLiteral("Patronal_ID"), QStringLiteral("Cod"), 10, Qt::AlignRight, Format::Integer},
+        {QStringLiteral("RazaoSocial"), QStringLiteral("Razão Social"), 42, Qt::AlignLeft, Format::Text, 0, -1, true},
+        {QStringLiteral("Atividade"), QStringLiteral("Atividade"), 24, Qt::AlignLeft, Format::Text, 0, -1, true},
+        {QStringLiteral("Endereco"), QStringLiteral("Endereço"), 36, Qt::AlignLeft, Format::Text, 0, -1, true, endereco},
+        {QStringLiteral("Bairro"), QStringLiteral("Bairro"), 20, Qt::AlignLeft, Format::Text, 0, -1, true},
+        {QStringLiteral("Cidade"), QStringLiteral("Cidade"), 22, Qt::AlignLeft, Format::Text, 0, -1, true},
+        {QStringLiteral("UF"), QStringLiteral("UF"), 6},
+        {QStringLiteral("CEP"), QStringLiteral("CEP"), 13},
+        {QStringLiteral("Telefone"), QStringLiteral("Telefone"), 18},
+        {QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), 24, Qt::AlignLeft, Format::Document},
+        {QStringLiteral("InscEstadual"), QStringLiteral("Insc. Estadual"), 18},
+        {QStringLiteral("Ativo"), QStringLiteral("Ativo"), 8, Qt::AlignLeft, Format::Text, 0, -1, false, ativo},
+        {QStringLiteral("Setor"), QStringLiteral("Setor"), 16, Qt::AlignLeft, Format::Text, 0, -1, true},
+        {QStringLiteral("Categoria"), QStringLiteral("Categoria"), 16, Qt::AlignLeft, Format::Text, 0, -1, true},
+    };
+    if (dadosEscritorio) {
+        // The office's data on a line of its own under each employer.
+        report::ListGroup& emp = l.addGroup(QStringLiteral("Patronal_ID"), QString());
+        emp.showHeader = false;
+        l.sub.indentMm = 10;
+        l.sub.titles = false;
+        l.sub.rows = [](const report::Row& r) {
+            if (r.value(QStringLiteral("NomeEsc")).isNull())
+                return QList<report::Row>();
+            return QList<report::Row>{r};
+        };
+        l.sub.columns = {
+            {QStringLiteral("NomeEsc"), QStringLiteral("Escritório"), 90, Qt::AlignLeft, Format::Text, 0, -1, false,
+             [](const report::Row& r) {
+                 return QVariant(QStringLiteral("Escritório: ") + r.value(QStringLiteral("NomeEsc")).toString());
+             }},
+            {QStringLiteral("ContatoEsc"), QStringLiteral("Contato"), 70, Qt::AlignLeft, Format::Text, 0, -1, false,
+             [](const report::Row& r) {
+                 return QVariant(QStringLiteral("Contato: ") + r.value(QStringLiteral("ContatoEsc")).toString());
+             }},
+            {QStringLiteral("TelefoneEsc"), QStringLiteral("Telefone"), 50, Qt::AlignLeft, Format::Text, 0, -1, false,
+             [](const report::Row& r) {
+                 return QVariant(QStringLiteral("Telefone: ") + r.value(QStringLiteral("TelefoneEsc")).toString());
+             }},
+        };
+    }
+    return l;
+}
+
+// ---------------------------------------------------------------- the form
+
+#include <QSqlQuery>
+
+TformRelEmp* formRelEmp = nullptr;
+
+TformRelEmp::TformRelEmp(QWidget* parent) : TformRelatorioPagina(parent)
+{
+    setObjectName(QStringLiteral("formRelEmp"));
+    setWindowTitle(QStringLiteral("Relatório de Patronais"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* grid = new QGridLayout(Panel1);
+    grid->addWidget(new QLabel(QStringLiteral("Ordenar por"), Panel1), 0, 0);
+    cbOrdem = new QComboBox(Panel1);
+    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
+    cbOrdem->addItems({QStringLiteral("Código do Patronal"), QStringLiteral("Nome do Patronal"),
+                       QStringLiteral("Setor e Código do Patronal"), QStringLiteral("Setor e Nome do Patronal")});
+    cbOrdem->setCurrentIndex(1);
+    grid->addWidget(cbOrdem, 0, 1);
+
+    auto* setores = new QGroupBox(QStringLiteral("Setores"), Panel1);
+    auto* setoresLayout = new QVBoxLayout(setores);
+    lvSetores = new dbui::CheckList(setores);
+    lvSetores->setObjectName(QStringLiteral("lvSetores"));
+    lvSetores->setColumns({QStringLiteral("Setor")});
+    setoresLayout->addWidget(lvSetores);
+    ckTodos = new QCheckBox(QStringLiteral("Selecionar todos"), setores);
+    ckTodos->setObjectName(QStringLiteral("ckTodos"));
+    ckTodos->setChecked(true);
+    lvSetores->bindSelectAll(ckTodos);
+    setoresLayout->addWidget(ckTodos);
+    grid->addWidget(setores, 1, 0, 1, 2);
+
+    ckAtivo = new QCheckBox(QStringLiteral("Somente ativas"), Panel1);
+    ckAtivo->setObjectName(QStringLiteral("ckAtivo"));
+    ckAtivo->setChecked(true);
+    grid->addWidget(ckAtivo, 2, 0, 1, 2);
+    auto* tipo = new QHBoxLayout;
+    ckMatricial = new QRadioButton(QStringLiteral("Matricial"), Panel1);
+    ckMatricial->setObjectName(QStringLiteral("ckMatricial"));
+    ckMatricial->setChecked(true);
+    ckJato = new QRadioButton(QStringLiteral("Jato/Laser"), Panel1);
+    ckJato->setObjectName(QStringLiteral("ckJato"));
+    tipo->addWidget(ckMatricial);
+    tipo->addWidget(ckJato);
+    grid->addLayout(tipo, 3, 0, 1, 2);
+    ckDadosEscritorio = new QCheckBox(QStringLiteral("Imprimir dados do Escritório"), Panel1);
+    ckDadosEscritorio->setObjectName(QStringLiteral("ckDadosEscritorio"));
+    ckDadosEscritorio->setChecked(true);
+    grid->addWidget(ckDadosEscritorio, 4, 0, 1, 2);
+
+    CarregaSetores();
+    resize(420, 440);
+}
+
+void TformRelEmp::CarregaSetores()
+{
+    lvSetores->clearRows();
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    q.exec(QStringLiteral("SELECT Setor_ID, Descricao FROM Setores ORDER BY Descricao COLLATE PTBR"));
+    while (q.next())
+        lvSetores->addRow(q.value(0), {q.value(1).toString()})->setCheckState(0, Qt::Checked);
+}
+
+void TformRelEmp::rpRelatorioNewPage(int pagina)
+{
+    TformRelatorioPagina::rpRelatorioNewPage(pagina);
+    rpRelatorio.print(5, 1, QStringLiteral("COD    RAZAO SOCIAL                                  ATIVIDADE"));
+    rpRelatorio.print(6, 1, QStringLiteral("ENDERECO                                BAIRRO  CIDADE                        UF"));
+    rpRelatorio.print(7, 1, QStringLiteral("CEP       TELEFONE        CNPJ               INSCR. EST.     ATIVO CATEG.  SETOR"));
+    rpRelatorio.print(8, 1, QString(80, u'='));
+    linha = 9;
+}
+
+void TformRelEmp::GeraRelatorio(char saida)
+{
+    const QVariantList setores = lvSetores->checkedCodes();
+    if (!exigeOrdem(cbOrdem))
+        return;
+    if (setores.isEmpty()) {
+        ui::message(QStringLiteral("Selecione pelo menos um setor para emitir o relatório!"), QStringLiteral("Atenção"),
+                    ui::Icon::Information, ui::Ok, this);
+        return;
+    }
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    if (!ConsultaEmp({setores, ckAtivo->isChecked(), cbOrdem->currentIndex()}).exec(q))
+        throw db::Error(QStringLiteral("Não foi possível ler as empresas."), q.lastError().text());
+    const QList<report::Row> linhas = report::rowsOf(q);
+    if (semDados(linhas.isEmpty()))
+        return;
+    Titulo = QStringLiteral("Relatório de Patronais ordenado por ") + cbOrdem->currentText();
+
+    if (ckJato->isChecked()) {
+        report::Listing l = ListagemEmp(Titulo, ckDadosEscritorio->isChecked());
+        AplicaNomeAbreviado(l);
+        emite(l.build(linhas), saida, l.name + QStringLiteral(".pdf"));
+        return;
+    }
+
+    const bool escritorio = ckDadosEscritorio->isChecked();
+    const int bloco = escritorio ? 4 : 3;
+    rpRelatorio.setTitle(Titulo);
+    rpRelatorio.open();
+    for (int i = 0; i < linhas.size(); ++i) {
+        const report::Row& r = linhas[i];
+        // The employer's lines never reach the footer.
+        if (linha + bloco - 1 > 60)
+            rpRelatorio.newPage();
+        const int L = linha;
+        rpRelatorio.print(L, 1, r.value(QStringLiteral("Patronal_ID")).toString().left(6));
+        rpRelatorio.print(L, 8, listagem::corta(r.value(QStringLiteral("RazaoSocial")), 45));
+        rpRelatorio.print(L, 54, listagem::corta(r.value(QStringLiteral("Atividade")), 27));
+        rpRelatorio.print(L + 1, 1, listagem::enderecoNumero(r).left(40));
+        rpRelatorio.print(L + 1, 41, listagem::corta(r.value(QStringLiteral("Bairro")), 8));
+        rpRelatorio.print(L + 1, 49, listagem::corta(r.value(QStringLiteral("Cidade")), 30));
+        rpRelatorio.print(L + 1, 79, listagem::corta(r.value(QStringLiteral("UF")), 2));
+        rpRelatorio.print(L + 2, 1, listagem::corta(r.value(QStringLiteral("CEP")), 10));
+        rpRelatorio.print(L + 2, 11, listagem::corta(r.value(QStringLiteral("Telefone")), 16));
+        rpRelatorio.print(L + 2, 27, listagem::corta(r.value(QStringLiteral("CNPJ")), 19));
+        rpRelatorio.print(L + 2, 46, listagem::corta(r.value(QStringLiteral("InscEstadual")), 16));
+        rpRelatorio.print(L + 2, 62, listagem::simNao(r.value(QStringLiteral("Ativo")), false));
+        rpRelatorio.print(L + 2, 68, listagem::corta(r.value(QStringLiteral("Categoria")), 8));
+        rpRelatorio.print(L + 2, 79, listagem::corta(r.value(QStringLiteral("Setor")), 2));
+        int proxima = L + 3;
+        if (escritorio) {
+            rpRelatorio.print(proxima, 1, listagem::corta(r.value(QStringLiteral("NomeEsc")), 45));
+            rpRelatorio.print(proxima, 47, listagem::corta(r.value(QStringLiteral("ContatoEsc")), 17));
+            rpRelatorio.print(proxima, 65, listagem::corta(r.value(QStringLiteral("TelefoneEsc")), 15));
+            ++proxima;
+        }
+        if (proxima <= 59)
+            rpRelatorio.print(proxima, 1, QString(80, u'='));
+        linha = proxima + 1;
+        progresso(i + 1, int(linhas.size()));
+    }
+    emiteTexto(saida);
+}

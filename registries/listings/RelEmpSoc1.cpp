@@ -1,0 +1,115 @@
+#include "registries/listings/RelEmpSoc1.h"
+
+#include "core/forms/LookupCombo.h"
+#include "core/forms/Pesquisas.h"
+#include "platform/db/Database.h"
+#include "registries/listings/TextoListagem.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+db::SqlText ConsultaEmpSoc1(const QVariant& categoria, int ordem)
+{
+    db::SqlText q;
+    q.line(QStringLiteral("SELECT P.Patronal_ID, P.RazaoSocial, P.Endereco, P.Numero, P.Complemento, P.Bairro, P.CEP AS Cep, "
+                          "P.Telefone, P.FAX, M.Nome AS Cidade, U.Sigla AS UF"));
+    q.line(QStringLiteral("FROM Patronais P LEFT JOIN Municipios M ON M.Municipio_ID = P.Municipio_ID"));
+    q.line(QStringLiteral("LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"));
+    q.line(QStringLiteral("WHERE EXISTS (SELECT 1 FROM PatronalSocio PS JOIN Socios S ON S.Tipo_ID = PS.Tipo_ID AND "
+                          "S.Socio_ID = PS.Socio_ID"));
+    q.line(QStringLiteral("WHERE PS.Patronal_ID = P.Patronal_ID AND PS.DataDemissao IS NULL)"));
+    if (!categoria.isNull() && categoria.isValid())
+        q.line(QStringLiteral("AND P.Categoria_ID = ?"), {categoria});
+    q.line(ordem == 0 ? QStringLiteral("ORDER BY P.Patronal_ID")
+                      : QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID"));
+    return q;
+}
+
+void PreparaComboCategoria(LookupCombo* combo)
+{
+    combo->load(QStringLiteral("SELECT Categoria_ID, Descricao FROM Categorias ORDER BY Descricao COLLATE PTBR"));
+    Pesquisa busca;
+    busca.label = QStringLiteral("Categoria");
+    busca.campos = QStringLiteral("Categoria_ID, Descricao AS Categoria");
+    busca.tabela = QStringLiteral("Categorias");
+    busca.pesquisa = QStringLiteral("Descricao");
+    busca.ordem = QStringLiteral("Descricao");
+    busca.retorno = QStringLiteral("Categoria_ID");
+    busca.largura = 320;
+    combo->searchWith(busca);
+}
+
+TformRelEmpSoc1* formRelEmpSoc1 = nullptr;
+
+TformRelEmpSoc1::TformRelEmpSoc1(QWidget* parent) : TformRelatorioPagina(parent)
+{
+    setObjectName(QStringLiteral("formRelEmpSoc1"));
+    setWindowTitle(QStringLiteral("Relatório de Empresas com Sócios"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* grid = new QGridLayout(Panel1);
+    grid->addWidget(new QLabel(QStringLiteral("Ordenar por"), Panel1), 0, 0);
+    cbOrdem = new QComboBox(Panel1);
+    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
+    cbOrdem->addItems({QStringLiteral("Código"), QStringLiteral("Nome")});
+    cbOrdem->setCurrentIndex(0);
+    grid->addWidget(cbOrdem, 0, 1);
+    auto* grupo = new QGroupBox(QStringLiteral("Categoria (F2 - Pesquisa)"), Panel1);
+    auto* grupoLayout = new QVBoxLayout(grupo);
+    lcbCategoria = new LookupCombo(grupo);
+    lcbCategoria->setObjectName(QStringLiteral("lcbCategoria"));
+    grupoLayout->addWidget(lcbCategoria);
+    grid->addWidget(grupo, 1, 0, 1, 2);
+    PreparaComboCategoria(lcbCategoria);
+    resize(380, 200);
+}
+
+void TformRelEmpSoc1::rpRelatorioNewPage(int pagina)
+{
+    TformRelatorioPagina::rpRelatorioNewPage(pagina);
+    rpRelatorio.print(5, 1, QStringLiteral("COD  NOME                                         TELEFONE         FAX"));
+    rpRelatorio.print(6, 1, QStringLiteral("ENDERECO                             CIDADE                     UF     CEP      "));
+    rpRelatorio.print(7, 1, QStringLiteral("BAIRRO"));
+    rpRelatorio.print(8, 1, QString(80, u'='));
+    linha = 9;
+}
+
+void TformRelEmpSoc1::GeraRelatorio(char saida)
+{
+    if (!exigeOrdem(cbOrdem))
+        return;
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    if (!ConsultaEmpSoc1(lcbCategoria->key(), cbOrdem->currentIndex()).exec(q))
+        throw db::Error(QStringLiteral("Não foi possível ler as empresas."), q.lastError().text());
+    const QList<report::Row> linhas = report::rowsOf(q);
+    if (semDados(linhas.isEmpty()))
+        return;
+    Titulo = QStringLiteral("Relatório de Empresas com Sócios ordenado por ") + cbOrdem->currentText();
+    rpRelatorio.setTitle(Titulo);
+    rpRelatorio.open();
+    for (int i = 0; i < linhas.size(); ++i) {
+        const report::Row& r = linhas[i];
+        if (linha + 2 > 60)
+            rpRelatorio.newPage();
+        const int L = linha;
+        rpRelatorio.print(L, 1, listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 4));
+        rpRelatorio.print(L, 6, listagem::corta(r.value(QStringLiteral("RazaoSocial")), 44));
+        rpRelatorio.print(L, 51, listagem::corta(r.value(QStringLiteral("Telefone")), 15));
+        rpRelatorio.print(L, 67, listagem::corta(r.value(QStringLiteral("FAX")), 14));
+        rpRelatorio.print(L + 1, 1, listagem::enderecoNumero(r).left(36));
+        rpRelatorio.print(L + 1, 38, listagem::corta(r.value(QStringLiteral("Cidade")), 26));
+        rpRelatorio.print(L + 1, 65, listagem::corta(r.value(QStringLiteral("UF")), 6));
+        rpRelatorio.print(L + 1, 72, listagem::corta(r.value(QStringLiteral("Cep")), 9));
+        rpRelatorio.print(L + 2, 1, listagem::corta(r.value(QStringLiteral("Bairro")), 80));
+        if (L + 3 < 60)
+            rpRelatorio.print(L + 3, 1, QString(80, u'='));
+        linha = L + 4;
+        progresso(i + 1, int(linhas.size()));
+    }
+    emiteTexto(saida);
+}

@@ -1,0 +1,292 @@
+#include "registries/listings/RelEsc.h"
+
+#include "core/data/DataModulePesquisas.h"
+#include "core/data/UnionRecord.h"
+#include "core/forms/LookupCombo.h"
+#include "core/forms/Pesquisas.h"
+#include "core/helpers/FuncoesRelatorio.h"
+#include "platform/db/Database.h"
+#include "platform/report/FileOutput.h"
+#include "platform/report/Output.h"
+#include "platform/report/Report.h"
+#include "platform/ui/Prompter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSqlRecord>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TformRelEsc* formRelEsc = nullptr;
+
+namespace {
+
+// A value cut to the columns it may take on the 80-column line.
+QString corta(const QVariant& v, int largura)
+{
+    return v.toString().left(largura);
+}
+
+QList<QVariantMap> linhasDe(QSqlQuery& q)
+{
+    QList<QVariantMap> out;
+    while (q.next()) {
+        QVariantMap row;
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i)
+            row.insert(r.fieldName(i), q.value(i));
+        out.append(row);
+    }
+    return out;
+}
+
+} // namespace
+
+TformRelEsc::TformRelEsc(QWidget* parent) : TformRelatorios(parent)
+{
+    setObjectName(QStringLiteral("formRelEsc"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Relatório de Escritórios"));
+    btnemail->setText(QStringLiteral("Arquivo"));
+    for (QAction* a : barBotoes1->actions())
+        if (barBotoes1->widgetForAction(a) == btnemail)
+            a->setVisible(true);
+
+    cbOrdem = new QComboBox(Panel1);
+    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
+    cbOrdem->addItems({QStringLiteral("Código"), QStringLiteral("Nome")});
+    cbOrdem->setCurrentText(QStringLiteral("Nome"));
+    lkMunicipio = new LookupCombo(Panel1);
+    lkMunicipio->setObjectName(QStringLiteral("lkMunicipio"));
+    lkMunicipio->load(TdmPesquisas::sql(QStringLiteral("qryMunicipiosLookup")));
+    lkMunicipio->searchWith({QStringLiteral("Município"), QStringLiteral("Municipio_ID, M.Nome as Município, U.Sigla AS UF"),
+                             QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"),
+                             QStringLiteral("M.Nome, U.Sigla"), QStringLiteral("Municipio_ID"), QStringLiteral("M.Nome"), 420,
+                             300, false});
+    lvEscritorios = new QTreeWidget(Panel1);
+    lvEscritorios->setObjectName(QStringLiteral("lvEscritorios"));
+    lvEscritorios->setRootIsDecorated(false);
+    lvEscritorios->setHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nome")});
+    lvEscritorios->setColumnWidth(0, 80);
+    lvEscritorios->setColumnWidth(1, 285);
+    lvEscritorios->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lvEscritorios->header()->setSectionsClickable(true);
+    ckTodos = new QCheckBox(QStringLiteral("Selecionar &Todos"), Panel1);
+    ckTodos->setObjectName(QStringLiteral("ckTodos"));
+    ckTodos->setChecked(true);
+    ProgressBar1 = new QProgressBar(Panel1);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Ordenar por"), cbOrdem);
+    form->addRow(QStringLiteral("Município Escritório (F2 - Pesquisa)"), lkMunicipio);
+    auto* v = new QVBoxLayout(Panel1);
+    v->addLayout(form);
+    v->addWidget(new QLabel(QStringLiteral("Escritórios"), Panel1));
+    v->addWidget(lvEscritorios, 1);
+    v->addWidget(ckTodos);
+    v->addWidget(ProgressBar1);
+    resize(480, 560);
+
+    connect(lvEscritorios->header(), &QHeaderView::sectionClicked, this, [this](int coluna) {
+        Ordem = coluna == 0 ? QStringLiteral("Escritorio_ID") : QStringLiteral("Nome");
+        CarregaLista();
+    });
+    connect(lkMunicipio, &LookupCombo::keyChanged, this, &TformRelEsc::CarregaLista);
+    connect(ckTodos, &QCheckBox::toggled, this, [this](bool todos) {
+        for (int i = 0; i < lvEscritorios->topLevelItemCount(); ++i)
+            lvEscritorios->topLevelItem(i)->setCheckState(0, todos ? Qt::Checked : Qt::Unchecked);
+    });
+    connect(btnImprime, &QToolButton::clicked, this, [this] { GeraRelatorio(false); });
+    connect(ToolButton2, &QToolButton::clicked, this, [this] { GeraRelatorio(true); });
+    connect(btnemail, &QToolButton::clicked, this, &TformRelEsc::btnemailClick);
+    CarregaLista();
+}
+
+bool TformRelEsc::ordenaPorCodigo() const
+{
+    return cbOrdem->currentText() == QStringLiteral("Código");
+}
+
+void TformRelEsc::CarregaLista()
+{
+    lvEscritorios->clear();
+    const registros::Consulta c =
+        registros::consultaListaEscritorios(lkMunicipio->key(), Ordem == QLatin1String("Escritorio_ID"));
+    try {
+        QSqlQuery q = db::exec(c.sql, c.params);
+        while (q.next()) {
+            auto* item = new QTreeWidgetItem(lvEscritorios);
+            item->setText(0, QStringLiteral("%1").arg(q.value(0).toLongLong(), 6, 10, QLatin1Char('0')));
+            item->setText(1, q.value(1).toString());
+            item->setData(0, Qt::UserRole, q.value(0));
+            item->setCheckState(0, ckTodos->isChecked() ? Qt::Checked : Qt::Unchecked);
+        }
+    } catch (const db::Error& e) {
+        ui::error(e.message());
+    }
+}
+
+QList<qint64> TformRelEsc::marcados() const
+{
+    QList<qint64> out;
+    for (int i = 0; i < lvEscritorios->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lvEscritorios->topLevelItem(i);
+        if (item->checkState(0) == Qt::Checked)
+            out << item->data(0, Qt::UserRole).toLongLong();
+    }
+    return out;
+}
+
+std::optional<QList<QVariantMap>> TformRelEsc::MontaConsulta()
+{
+    const QList<qint64> codigos = marcados();
+    if (codigos.isEmpty()) {
+        ui::message(QStringLiteral("Selecione pelo menos um escritório!"), QStringLiteral("Atenção"), ui::Icon::Warning);
+        return std::nullopt;
+    }
+    const registros::Consulta c = registros::consultaRelatorioEscritorios(codigos, ordenaPorCodigo());
+    QSqlQuery q = db::exec(c.sql, c.params);
+    return linhasDe(q);
+}
+
+void TformRelEsc::rpRelatorioNewPage(int pagina)
+{
+    TformRelatorios::rpRelatorioNewPage(pagina);
+    rpRelatorio.print(5, 1, QStringLiteral("COD  NOME                                         TELEFONE        FAX"));
+    rpRelatorio.print(6, 1, QStringLiteral("ENDERECO                             CIDADE                     UF     CEP      "));
+    rpRelatorio.print(7, 1, QStringLiteral("PESSOA DE CONTATO        BAIRRO                   E-MAIL"));
+    rpRelatorio.print(8, 1, QString(80, u'='));
+    linha = 9;
+}
+
+void TformRelEsc::GeraRelatorio(bool visualizar)
+{
+    if (cbOrdem->currentText().isEmpty()) {
+        ui::message(QStringLiteral("Selecione um tipo para ordenar o relatório!"), QStringLiteral("Atenção"),
+                    ui::Icon::Information);
+        cbOrdem->setFocus();
+        cbOrdem->showPopup();
+        return;
+    }
+    std::optional<QList<QVariantMap>> linhas;
+    try {
+        linhas = MontaConsulta();
+    } catch (const db::Error& e) {
+        ui::error(e.message());
+        return;
+    }
+    if (!linhas)
+        return;
+    if (linhas->isEmpty()) {
+        ui::message(QStringLiteral("Dados insuficientes para geração do relatório!"), QStringLiteral("Atenção"),
+                    ui::Icon::Information);
+        return;
+    }
+    Titulo = QStringLiteral("Relatório de Escritorios de Contabilidade ordenado por ") + cbOrdem->currentText();
+    ProgressBar1->setRange(0, int(linhas->size()));
+    ProgressBar1->setValue(0);
+    MapeiaImpressoras(rpRelatorio);
+    rpRelatorio.setTitle(Titulo);
+    rpRelatorio.setPreview(visualizar);
+    rpRelatorio.open();
+    const QString separador(80, u'=');
+    for (const QVariantMap& e : *linhas) {
+        if (linha >= 57)
+            rpRelatorio.newPage();
+        const int l = linha;
+        rpRelatorio.print(
+            l, 1, QStringLiteral("%1").arg(e.value(QStringLiteral("Escritorio_ID")).toLongLong(), 4, 10, QLatin1Char('0')));
+        rpRelatorio.print(l, 6, corta(e.value(QStringLiteral("Nome")), 45));
+        rpRelatorio.print(l, 51, corta(e.value(QStringLiteral("Telefone")), 16));
+        rpRelatorio.print(l, 67, corta(e.value(QStringLiteral("FAX")), 14));
+        rpRelatorio.print(l + 1, 1, corta(e.value(QStringLiteral("Endereco2")), 37));
+        rpRelatorio.print(l + 1, 38, corta(e.value(QStringLiteral("Cidade")), 27));
+        rpRelatorio.print(l + 1, 65, corta(e.value(QStringLiteral("UF")), 7));
+        rpRelatorio.print(l + 1, 72, corta(e.value(QStringLiteral("CEP")), 9));
+        rpRelatorio.print(l + 2, 1, corta(e.value(QStringLiteral("Contato")), 24));
+        rpRelatorio.print(l + 2, 26, corta(e.value(QStringLiteral("Bairro")), 20));
+        rpRelatorio.print(l + 2, 51, corta(e.value(QStringLiteral("EMAIL")), 60), textprint::Compressed20);
+        rpRelatorio.print(l + 4, 1, separador);
+        linha = l + 5;
+        ProgressBar1->setValue(ProgressBar1->value() + 1);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!rpRelatorio.close() && !visualizar)
+        ui::error(QStringLiteral("O relatório não foi impresso."));
+}
+
+report::Listing TformRelEsc::listagemPdf() const
+{
+    using report::Format;
+    report::Listing l;
+    l.name = QStringLiteral("Escritórios");
+    l.title = QStringLiteral("Relatório de Escritórios ordenado por ") + cbOrdem->currentText();
+    l.page = report::PageSetup::a4(true);
+    l.font = report::Font::arial(7);
+    l.titleFont = report::Font::arial(7, true);
+    l.lineMm = 4;
+    const QString sindicato = registroSindicato().value(QStringLiteral("NomeAbrv")).toString();
+    l.letterhead = [sindicato](report::Canvas& c) {
+        c.text({0, 0, c.width(), 8}, sindicato, report::Font::arial(12, true), Qt::AlignCenter);
+    };
+    l.letterheadMm = 10;
+    l.columns = {
+        {QStringLiteral("Escritorio_ID"), QStringLiteral("COD"), 12, Qt::AlignRight, Format::Code, 4},
+        {QStringLiteral("Nome"), QStringLiteral("NOME"), 45, Qt::AlignLeft, Format::Text, 0, -1, true},
+        {QStringLiteral("Telefone"), QStringLiteral("TELEFONE"), 23},
+        {QStringLiteral("FAX"), QStringLiteral("FAX"), 23},
+        {QStringLiteral("Endereco"), QStringLiteral("ENDEREÇO"), 38, Qt::AlignLeft, Format::Text, 0, -1, true},
+        {QStringLiteral("Numero"), QStringLiteral("NÚMERO"), 12},
+        {QStringLiteral("Cidade"), QStringLiteral("CIDADE"), 30, Qt::AlignLeft, Format::Text, 0, -1, true,
+         [](const report::Row& r) -> QVariant {
+             const QString uf = r.value(QStringLiteral("UF")).toString();
+             const QString cidade = r.value(QStringLiteral("Cidade")).toString();
+             return uf.isEmpty() ? cidade : cidade + QStringLiteral(" - ") + uf;
+         }},
+        {QStringLiteral("CEP"), QStringLiteral("CEP"), 17},
+        {QStringLiteral("Bairro"), QStringLiteral("BAIRRO"), 24, Qt::AlignLeft, Format::Text, 0, -1, true},
+        {QStringLiteral("Contato"), QStringLiteral("CONTATO"), 24, Qt::AlignLeft, Format::Text, 0, -1, true},
+        {QStringLiteral("EMAIL"), QStringLiteral("E-MAIL"), 29, Qt::AlignLeft, Format::Text, 0, -1, true},
+    };
+    return l;
+}
+
+report::Document TformRelEsc::documentoPdf(const QList<QVariantMap>& linhas) const
+{
+    return listagemPdf().build(linhas);
+}
+
+void TformRelEsc::btnemailClick()
+{
+    if (cbOrdem->currentText().isEmpty()) {
+        ui::message(QStringLiteral("Selecione um tipo para ordenar o relatório!"), QStringLiteral("Atenção"),
+                    ui::Icon::Information);
+        cbOrdem->setFocus();
+        return;
+    }
+    std::optional<QList<QVariantMap>> linhas;
+    try {
+        linhas = MontaConsulta();
+    } catch (const db::Error& e) {
+        ui::error(e.message());
+        return;
+    }
+    if (!linhas)
+        return;
+    if (linhas->isEmpty()) {
+        ui::message(QStringLiteral("Dados insuficientes para geração do relatório!"), QStringLiteral("Atenção"),
+                    ui::Icon::Information);
+        return;
+    }
+    report::saveInChosenFolder(documentoPdf(*linhas), QStringLiteral("PDF"), QStringLiteral("Escritórios.pdf"), this);
+}

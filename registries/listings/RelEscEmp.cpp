@@ -1,0 +1,220 @@
+#include "registries/listings/RelEscEmp.h"
+
+#include "core/forms/Listagem.h"
+#include "platform/db/Database.h"
+#include "platform/dbui/CheckList.h"
+#include "platform/ui/Prompter.h"
+#include "registries/listings/TextoListagem.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QToolBar>
+#include <QToolButton>
+
+db::SqlText ConsultaEscritorios(const QVariantList& escritorios, int ordem)
+{
+    db::SqlText q;
+    q.line(QStringLiteral("SELECT E.Escritorio_ID, E.Nome, E.Telefone, E.FAX, M.Nome AS Cidade, U.Sigla AS UF, E.Endereco, "
+                          "E.Numero, E.CEP,"));
+    q.line(QStringLiteral("E.Contato, E.Bairro"));
+    q.line(QStringLiteral("FROM Escritorios E LEFT JOIN Municipios M ON E.Municipio_ID = M.Municipio_ID"));
+    q.line(QStringLiteral("LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"));
+    q.line(QStringLiteral("WHERE E.Escritorio_ID IN ") + q.in(escritorios));
+    q.line(ordem == 0 ? QStringLiteral("ORDER BY E.Escritorio_ID")
+                      : QStringLiteral("ORDER BY E.Nome COLLATE PTBR, E.Escritorio_ID"));
+    return q;
+}
+
+db::SqlText ConsultaPatronaisEscritorio(const QVariant& escritorio)
+{
+    db::SqlText q;
+    q.line(QStringLiteral("SELECT P.Patronal_ID, P.RazaoSocial, P.Fantasia, P.InicioAtividade, C.Descricao AS Categoria, "
+                          "S.Descricao AS Setor"));
+    q.line(QStringLiteral("FROM Patronais P LEFT JOIN Categorias C ON C.Categoria_ID = P.Categoria_ID"));
+    q.line(QStringLiteral("LEFT JOIN Setores S ON P.Setor_ID = S.Setor_ID"));
+    q.line(QStringLiteral("WHERE P.Escritorio_ID = ?"), {escritorio});
+    q.line(QStringLiteral("AND P.Ativo = 1"));
+    q.line(QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID"));
+    return q;
+}
+
+namespace {
+QList<report::Row> patronaisDe(const QVariant& escritorio)
+{
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    if (!ConsultaPatronaisEscritorio(escritorio).exec(q))
+        throw db::Error(QStringLiteral("Não foi possível ler as empresas do escritório."), q.lastError().text());
+    return report::rowsOf(q);
+}
+} // namespace
+
+report::Listing ListagemEscEmp(const QString& titulo)
+{
+    using report::Format;
+    report::Listing l;
+    l.name = QStringLiteral("Relatório de Escritórios e Empresas");
+    l.title = titulo;
+    l.page = report::PageSetup::a4(true);
+    l.font = report::Font::arial(8);
+    l.titleFont = report::Font::arial(8, true);
+    l.lineMm = 4;
+    auto endereco = [](const report::Row& r) { return QVariant(listagem::enderecoNumero(r)); };
+    l.columns = {
+        {QStringLiteral("Escritorio_ID"), QStringLiteral("Cód."), 10, Qt::AlignRight, Format::Code, 4},
+        {QStringLiteral("Nome"), QStringLiteral("Nome"), 50, Qt::AlignLeft, Format::Text, 0, -1, true},
+        {QStringLiteral("Telefone"), QStringLiteral("Telefone"), 22},
+        {QStringLiteral("FAX"), QStringLiteral("FAX"), 22},
+        {QStringLiteral("Endereco"), QStringLiteral("Endereço"), 48, Qt::AlignLeft, Format::Text, 0, -1, true, endereco},
+        {QStringLiteral("Cidade"), QStringLiteral("Cidade"), 30, Qt::AlignLeft, Format::Text, 0, -1, true},
+        {QStringLiteral("UF"), QStringLiteral("UF"), 7},
+        {QStringLiteral("CEP"), QStringLiteral("CEP"), 15},
+        {QStringLiteral("Contato"), QStringLiteral("Contato"), 28, Qt::AlignLeft, Format::Text, 0, -1, true},
+        {QStringLiteral("Bairro"), QStringLiteral("Bairro"), 25, Qt::AlignLeft, Format::Text, 0, -1, true},
+    };
+    l.sub.indentMm = 10;
+    l.sub.rows = [](const report::Row& r) { return patronaisDe(r.value(QStringLiteral("Escritorio_ID"))); };
+    l.sub.columns = {
+        {QStringLiteral("Patronal_ID"), QStringLiteral("Cód. Pat."), 16, Qt::AlignRight, Format::Code, 4},
+        {QStringLiteral("RazaoSocial"), QStringLiteral("Nome Patronal"), 95, Qt::AlignLeft, Format::Text, 0, -1, true},
+        {QStringLiteral("InicioAtividade"), QStringLiteral("Início Atividade"), 25, Qt::AlignLeft, Format::Date},
+        {QStringLiteral("Categoria"), QStringLiteral("Categoria"), 60, Qt::AlignLeft, Format::Text, 0, -1, true},
+        {QStringLiteral("Setor"), QStringLiteral("Setor"), 50, Qt::AlignHCenter, Format::Text, 0, -1, true},
+    };
+    return l;
+}
+
+TformRelEscEmp* formRelEscEmp = nullptr;
+
+TformRelEscEmp::TformRelEscEmp(QWidget* parent) : TformRelatorioPagina(parent)
+{
+    setObjectName(QStringLiteral("formRelEscEmp"));
+    setWindowTitle(QStringLiteral("Relatório de Escritórios com Empresas"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction* a : barBotoes1->actions())
+        if (barBotoes1->widgetForAction(a) == btnArquivo)
+            a->setVisible(true);
+
+    auto* grid = new QGridLayout(Panel1);
+    grid->addWidget(new QLabel(QStringLiteral("Ordenar por"), Panel1), 0, 0);
+    cbOrdem = new QComboBox(Panel1);
+    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
+    cbOrdem->addItems({QStringLiteral("Código"), QStringLiteral("Nome")});
+    cbOrdem->setCurrentIndex(0);
+    grid->addWidget(cbOrdem, 0, 1);
+    auto* tipo = new QHBoxLayout;
+    ckMatricial = new QRadioButton(QStringLiteral("Matricial"), Panel1);
+    ckMatricial->setObjectName(QStringLiteral("ckMatricial"));
+    ckMatricial->setChecked(true);
+    ckJato = new QRadioButton(QStringLiteral("Jato/Laser"), Panel1);
+    ckJato->setObjectName(QStringLiteral("ckJato"));
+    tipo->addWidget(ckMatricial);
+    tipo->addWidget(ckJato);
+    grid->addLayout(tipo, 1, 0, 1, 2);
+    lvEscritorios = new dbui::CheckList(Panel1);
+    lvEscritorios->setObjectName(QStringLiteral("lvEscritorios"));
+    lvEscritorios->setColumns({QStringLiteral("Código"), QStringLiteral("Nome")}, {65, 268});
+    grid->addWidget(lvEscritorios, 2, 0, 1, 2);
+    CheckBox1 = new QCheckBox(QStringLiteral("Selecionar &Todos"), Panel1);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    lvEscritorios->bindSelectAll(CheckBox1);
+    grid->addWidget(CheckBox1, 3, 0, 1, 2);
+    // The PDF is always the page report.
+    disconnect(btnArquivo, &QToolButton::clicked, nullptr, nullptr);
+    connect(btnArquivo, &QToolButton::clicked, this, [this] {
+        ckJato->setChecked(true);
+        executa(Pdf);
+    });
+    CarregaLista();
+    resize(420, 460);
+}
+
+void TformRelEscEmp::CarregaLista()
+{
+    lvEscritorios->clearRows();
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    q.exec(QStringLiteral("SELECT Escritorio_ID, Nome FROM Escritorios ORDER BY Escritorio_ID"));
+    while (q.next())
+        lvEscritorios->addRow(q.value(0), {listagem::zeros(q.value(0), 4), q.value(1).toString()})
+            ->setCheckState(0, CheckBox1->isChecked() ? Qt::Checked : Qt::Unchecked);
+}
+
+void TformRelEscEmp::rpRelatorioNewPage(int pagina)
+{
+    TformRelatorioPagina::rpRelatorioNewPage(pagina);
+    rpRelatorio.print(5, 1, QStringLiteral("COD  NOME                                         TELEFONE        FAX"));
+    rpRelatorio.print(6, 1, QStringLiteral("ENDERECO                             CIDADE                     UF     CEP      "));
+    rpRelatorio.print(7, 1, QStringLiteral("PESSOA DE CONTATO                                  BAIRRO"));
+    rpRelatorio.print(8, 1, QString(80, u'='));
+    linha = 9;
+}
+
+void TformRelEscEmp::GeraRelatorio(char saida)
+{
+    if (!lvEscritorios->anyChecked()) {
+        ui::message(QStringLiteral("Selecione pelo menos um escritório!"), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok,
+                    this);
+        return;
+    }
+    if (!exigeOrdem(cbOrdem))
+        return;
+    QSqlQuery q;
+    q.setForwardOnly(true);
+    if (!ConsultaEscritorios(lvEscritorios->checkedCodes(), cbOrdem->currentIndex()).exec(q))
+        throw db::Error(QStringLiteral("Não foi possível ler os escritórios."), q.lastError().text());
+    const QList<report::Row> linhas = report::rowsOf(q);
+    if (semDados(linhas.isEmpty()))
+        return;
+    Titulo = QStringLiteral("Relatório de Escritorios de Contabilidade ordenado por ") + cbOrdem->currentText();
+
+    if (ckJato->isChecked() || saida == Pdf) {
+        report::Listing l = ListagemEscEmp(Titulo);
+        AplicaNomeAbreviado(l);
+        emite(l.build(linhas), saida, l.name + QStringLiteral(".pdf"));
+        return;
+    }
+
+    rpRelatorio.setTitle(Titulo);
+    rpRelatorio.open();
+    const QString igual(80, u'=');
+    for (int i = 0; i < linhas.size(); ++i) {
+        const report::Row& r = linhas[i];
+        if (linha >= 57)
+            rpRelatorio.newPage();
+        const int L = linha;
+        rpRelatorio.print(L, 1, listagem::zeros(r.value(QStringLiteral("Escritorio_ID")), 4));
+        rpRelatorio.print(L, 6, listagem::corta(r.value(QStringLiteral("Nome")), 44));
+        rpRelatorio.print(L, 51, listagem::corta(r.value(QStringLiteral("Telefone")), 15));
+        rpRelatorio.print(L, 67, listagem::corta(r.value(QStringLiteral("FAX")), 14));
+        rpRelatorio.print(L + 1, 1, listagem::enderecoNumero(r).left(36));
+        rpRelatorio.print(L + 1, 38, listagem::corta(r.value(QStringLiteral("Cidade")), 26));
+        rpRelatorio.print(L + 1, 65, listagem::corta(r.value(QStringLiteral("UF")), 6));
+        rpRelatorio.print(L + 1, 72, listagem::corta(r.value(QStringLiteral("CEP")), 9));
+        rpRelatorio.print(L + 2, 1, listagem::corta(r.value(QStringLiteral("Contato")), 50));
+        rpRelatorio.print(L + 2, 52, listagem::corta(r.value(QStringLiteral("Bairro")), 29));
+        linha = L + 4;
+        for (const report::Row& p : patronaisDe(r.value(QStringLiteral("Escritorio_ID")))) {
+            if (linha > 60)
+                rpRelatorio.newPage();
+            rpRelatorio.print(linha, 1, listagem::zeros(p.value(QStringLiteral("Patronal_ID")), 4));
+            rpRelatorio.print(linha, 7, listagem::corta(p.value(QStringLiteral("RazaoSocial")), 35));
+            rpRelatorio.print(linha, 44, listagem::data(p.value(QStringLiteral("InicioAtividade"))));
+            rpRelatorio.print(linha, 55, listagem::corta(p.value(QStringLiteral("Categoria")), 18));
+            rpRelatorio.printRight(linha, 80, listagem::corta(p.value(QStringLiteral("Setor")), 5));
+            ++linha;
+        }
+        if (linha > 60)
+            rpRelatorio.newPage();
+        rpRelatorio.print(linha, 1, igual);
+        ++linha;
+        progresso(i + 1, int(linhas.size()));
+    }
+    emiteTexto(saida);
+}

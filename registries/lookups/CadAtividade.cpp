@@ -1,0 +1,11 @@
+#include "registries/lookups/CadAtividade.h"
+
+TformCadAtividade* formCadAtividade = nullptr;
+
+TformCadAtividade::TformCadAtividade(QWidget* parent) : TformCadTabelaAuxiliar(parent)
+{
+    setObjectName(QStringLiteral("formCadAtividade"));
+    setWindowTitle(QStringLiteral("Cadastro de Atividades"));
+    monta(
+        {.tabela = QStringLiteral("Atividades"), .chave = QStringLiteral("AtividadeID"), .rotulo = QStringLiteral("Atividade")});
+}

@@ -1,0 +1,16 @@
+#include "registries/lookups/CadCategoria.h"
+
+TformCadCategoria* formCadCategoria = nullptr;
+
+TformCadCategoria::TformCadCategoria(QWidget* parent) : TformCadTabelaAuxiliar(parent)
+{
+    setObjectName(QStringLiteral("formCadCategoria"));
+    setWindowTitle(QStringLiteral("Cadastro de Categorias"));
+    monta({.tabela = QStringLiteral("Categorias"),
+           .chave = QStringLiteral("Categoria_ID"),
+           .rotulo = QStringLiteral("Categoria"),
+           .atualizaAposExcluir = false,
+           .focaAposAlterar = false});
+    DBEdit3 = addCampo(QStringLiteral("Nome da Guia (Outras Guias)"), new dbui::DBEdit(tbCadastro, QStringLiteral("NomeGuia")));
+    DBEdit3->setObjectName(QStringLiteral("DBEdit3"));
+}

@@ -1,0 +1,12 @@
+#include "registries/lookups/CadEscolaridade.h"
+
+TformCadEscolaridade* formCadEscolaridade = nullptr;
+
+TformCadEscolaridade::TformCadEscolaridade(QWidget* parent) : TformCadTabelaAuxiliar(parent)
+{
+    setObjectName(QStringLiteral("formCadEscolaridade"));
+    setWindowTitle(QStringLiteral("Cadastro de Escolaridade"));
+    monta({.tabela = QStringLiteral("Escolaridade"),
+           .chave = QStringLiteral("Escolaridade_ID"),
+           .rotulo = QStringLiteral("Escolaridade")});
+}

@@ -1,0 +1,3 @@
+#include "registries/members/CadDepFuncionarios.h"
+
+TformCadDepFuncionarios* formCadDepFuncionarios = nullptr;

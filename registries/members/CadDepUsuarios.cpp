@@ -1,0 +1,3 @@
+#include "registries/members/CadDepUsuarios.h"
+
+TformCadDepUsuarios* formCadDepUsuarios = nullptr;

@@ -1,0 +1,82 @@
+#include "registries/members/CadDesligamentos.h"
+
+#include "core/data/Session.h"
+#include "core/forms/FormOpener.h"
+#include "platform/ui/Prompter.h"
+#include "registries/members/PesqDesligamentos.h"
+
+TformCadDesligamentos* formCadDesligamentos = nullptr;
+
+TformCadDesligamentos::TformCadDesligamentos(QWidget* parent) : TformCadastro(parent)
+{
+    setObjectName(QStringLiteral("formCadDesligamentos"));
+    setWindowTitle(QStringLiteral("Cadastro de Desligamentos"));
+    resize(560, 320);
+    tbCadastro->setTable(QStringLiteral("Desligamentos"), {QStringLiteral("Desligamento_ID")}, QStringLiteral("Desligamento_ID"));
+    setNovaChave(NovaChave::ProximoCodigo);
+    setSemImpressao();
+    auto campo = [this](const QString& label, const char* name, const QString& field) {
+        auto* edit = addCampo(label, new dbui::DBEdit(tbCadastro, field));
+        edit->setObjectName(QString::fromLatin1(name));
+        return edit;
+    };
+    txtFuncionario = campo(QStringLiteral("Nome do Funcionário"), "txtFuncionario", QStringLiteral("Funcionario"));
+    txtEmpresa = campo(QStringLiteral("Empresa"), "txtEmpresa", QStringLiteral("Empresa"));
+    txtEscritorio = campo(QStringLiteral("Escritório"), "txtEscritorio", QStringLiteral("Escritorio"));
+    txtContato = campo(QStringLiteral("Pessoa para Contato"), "txtContato", QStringLiteral("Contato"));
+    txtTelefoneContato = campo(QStringLiteral("Telefone para Contato"), "txtTelefoneContato", QStringLiteral("Telefone"));
+    dtDataCancelamento =
+        addCampo(QStringLiteral("Data Desligamento"), new dbui::DBDateEdit(tbCadastro, QStringLiteral("DataDesligamento")));
+    dtDataCancelamento->setObjectName(QStringLiteral("dtDataCancelamento"));
+    dtDataCancelamento->setMaximumWidth(130);
+    campoObrigatorio(txtFuncionario, QStringLiteral("Nome do Funcionário"));
+}
+
+void TformCadDesligamentos::focaFuncionario()
+{
+    if (isVisible())
+        txtFuncionario->setFocus();
+}
+
+void TformCadDesligamentos::tbCadastroNewRecord()
+{
+    TformCadastro::tbCadastroNewRecord();
+    txtFuncionario->selectAll();
+}
+
+void TformCadDesligamentos::btnNovoClick()
+{
+    TformCadastro::btnNovoClick();
+    focaFuncionario();
+}
+
+void TformCadDesligamentos::btnAlteraClick()
+{
+    TformCadastro::btnAlteraClick();
+    focaFuncionario();
+}
+
+void TformCadDesligamentos::tbCadastroAfterEdit()
+{
+    focaFuncionario();
+}
+
+void TformCadDesligamentos::tbCadastroAfterPost()
+{
+    TformCadastro::tbCadastroAfterPost();
+    focaFuncionario();
+}
+
+void TformCadDesligamentos::btnProcuraClick()
+{
+    session().Retorno.clear();
+    if (!formPesqDesligamentos)
+        forms::create(formPesqDesligamentos, this);
+    else
+        formPesqDesligamentos->showNormal();
+    formPesqDesligamentos->Pesquisa(QStringLiteral("Funcionario"));
+    ui::execDialog(formPesqDesligamentos);
+    delete formPesqDesligamentos;
+    if (!session().Retorno.isEmpty())
+        tbCadastro->locate(QStringLiteral("Desligamento_ID"), session().Retorno);
+}

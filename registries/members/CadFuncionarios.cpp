@@ -1,0 +1,3 @@
+#include "registries/members/CadFuncionarios.h"
+
+TformCadFuncionarios* formCadFuncionarios = nullptr;

@@ -1,0 +1,1310 @@
+#include "registries/members/CadSocio.h"
+
+#include "core/config/Settings.h"
+#include "core/data/Session.h"
+#include "core/data/UnionRecord.h"
+#include "core/helpers/DigitosVerificadores.h"
+#include "core/helpers/FuncoesTexto.h"
+#include "core/online/FuncoesRede.h"
+#include "platform/dbui/DBGrid.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/Processes.h"
+#include "platform/ui/Prompter.h"
+#include "platform/ui/TempFolder.h"
+#include "registries/members/CadDep.h"
+#include "registries/members/CadFuncionarios.h"
+#include "registries/members/CadPatSocio.h"
+#include "registries/members/CadSociosUsuarios.h"
+#include "registries/members/Carteirinha.h"
+#include "registries/members/MemberRules.h"
+#include "registries/members/PesqSocios.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+TformCadSocio* formCadSocio = nullptr;
+
+TformCadSocio* members::editorAberto(int tipo)
+{
+    switch (tipo) {
+    case members::Usuario:
+        return formCadSocioUsuarios;
+    case members::Funcionario:
+        return formCadFuncionarios;
+    default:
+        return formCadSocio;
+    }
+}
+
+namespace {
+
+// A caption above its control.
+QWidget* rotulado(const QString& rotulo, QWidget* controle)
+{
+    auto* box = new QWidget;
+    auto* l = new QVBoxLayout(box);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(1);
+    auto* label = new QLabel(rotulo, box);
+    label->setBuddy(controle);
+    l->addWidget(label);
+    l->addWidget(controle);
+    return box;
+}
+
+QHBoxLayout* linha(std::initializer_list<QWidget*> itens)
+{
+    auto* l = new QHBoxLayout;
+    l->setSpacing(6);
+    for (QWidget* w : itens)
+        l->addWidget(w);
+    return l;
+}
+
+Pesquisa pesquisaMunicipios()
+{
+    return {QStringLiteral("Municípios"),
+            QStringLiteral("M.Municipio_ID, M.Nome AS Cidade, U.Sigla"),
+            QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"),
+            QStringLiteral("M.Nome, U.Sigla"),
+            QStringLiteral("Municipio_ID"),
+            QStringLiteral("M.Nome")};
+}
+
+db::Dataset* lista(QObject* parent, const QString& sql, const QStringList& tabelas)
+{
+    auto* ds = new db::Dataset(parent);
+    ds->setQuery(sql);
+    ds->setRefreshOn(tabelas);
+    ds->open();
+    return ds;
+}
+
+} // namespace
+
+TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent), Tipo(tipo)
+{
+    switch (Tipo) {
+    case members::Usuario:
+        setObjectName(QStringLiteral("formCadSocioUsuarios"));
+        setWindowTitle(QStringLiteral("Cadastro de Sócios/Usuários"));
+        break;
+    case members::Funcionario:
+        setObjectName(QStringLiteral("formCadFuncionarios"));
+        setWindowTitle(QStringLiteral("Cadastro de Funcionários"));
+        break;
+    default:
+        setObjectName(QStringLiteral("formCadSocio"));
+        setWindowTitle(QStringLiteral("Cadastro de Sócios"));
+    }
+    qrCadastro = tbCadastro;
+    qrCadastro->setObjectName(QStringLiteral("qrCadastro"));
+    qrCadastro->setTable(QStringLiteral("Socios"), {QStringLiteral("Tipo_ID"), QStringLiteral("Socio_ID")});
+    qrCadastro->setFilter(QStringLiteral("Tipo_ID = ? AND Socio_ID = ?"), {Tipo, -1});
+    setNivelGravacao(members::kNivelGravacao);
+    setTabelaPesquisa(QStringLiteral("Socios"), true, true);
+    btnImprime->setText(QStringLiteral("&Carteirinha"));
+
+    const QSqlRecord sindicato = registroSindicato();
+    m_cnpjSindicato = sindicato.value(QStringLiteral("CNPJ")).toString().trimmed();
+    m_avisoSocioRepetido = sindicato.value(QStringLiteral("AvisoSocioRepetido")).toInt() != 0;
+    m_ctpsObrigatorio = sindicato.value(QStringLiteral("CTPSObrigatorio")).toInt() != 0;
+    m_rotacionaImagem = sindicato.value(QStringLiteral("RotacionaImagem")).toInt() != 0;
+    m_municipioSindicato = sindicato.value(QStringLiteral("Municipio_ID"));
+
+    qryEstadoCivil =
+        lista(this, QStringLiteral("SELECT EstadoCivil_ID, Descricao FROM EstadoCivil ORDER BY Descricao COLLATE PTBR"),
+              {QStringLiteral("EstadoCivil")});
+    qryCargos = lista(this, QStringLiteral("SELECT Cargo_ID, Descricao FROM Cargos ORDER BY Descricao COLLATE PTBR"),
+                      {QStringLiteral("Cargos")});
+    qryMunicipios = lista(this,
+                          QStringLiteral("SELECT M.Municipio_ID, M.Nome || ' - ' || U.Sigla AS NomeUF FROM Municipios M "
+                                         "LEFT JOIN UFs U ON M.UF_ID = U.UF_ID ORDER BY M.Nome COLLATE PTBR, U.Sigla"),
+                          {QStringLiteral("Municipios")});
+    qrySetores = lista(this, QStringLiteral("SELECT Setor_ID, Descricao FROM Setores ORDER BY Descricao COLLATE PTBR"),
+                       {QStringLiteral("Setores")});
+    qryEscolaridade =
+        lista(this, QStringLiteral("SELECT Escolaridade_ID, Descricao FROM Escolaridade ORDER BY Descricao COLLATE PTBR"),
+              {QStringLiteral("Escolaridade")});
+    qryOperadoras =
+        lista(this, QStringLiteral("SELECT OperadoraCelular_ID, Descricao FROM OperadoraCelular ORDER BY Descricao COLLATE PTBR"),
+              {QStringLiteral("OperadoraCelular")});
+
+    qrDependentes = new db::Dataset(this);
+    qrDependentes->setObjectName(QStringLiteral("qrDependentes"));
+    qrPatronalSocio = new db::Dataset(this);
+    qrPatronalSocio->setObjectName(QStringLiteral("qrPatronalSocio"));
+
+    montaDetalhes();
+    if (Tipo == members::Socio)
+        montaPatronais();
+    montaDependentes();
+    if (Tipo != members::Usuario)
+        montaProposta();
+    if (Tipo == members::Usuario) {
+        RzBitBtn1 = new QToolButton(barBotoes1);
+        RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
+        RzBitBtn1->setText(QStringLiteral("Transferir"));
+        RzBitBtn1->setToolButtonStyle(btnSai->toolButtonStyle());
+        barBotoes1->addWidget(RzBitBtn1);
+        connect(RzBitBtn1, &QToolButton::clicked, this, [this] { ui::guard([this] { RzBitBtn1Click(); }); });
+    }
+
+    RzStatusPane1 = new members::StatusPane(this);
+    RzStatusPane1->setObjectName(QStringLiteral("RzStatusPane1"));
+    layout()->addWidget(RzStatusPane1);
+
+    mnuCarteirinha = new QMenu(this);
+    mnuCarteirinha->setObjectName(QStringLiteral("mnuCarteirinha"));
+    QAction* imprimir = mnuCarteirinha->addAction(QStringLiteral("Imprimir"));
+    imprimir->setObjectName(QStringLiteral("Imprimir1"));
+    QAction* pdf = mnuCarteirinha->addAction(QStringLiteral("Salvar como PDF"));
+    pdf->setObjectName(QStringLiteral("N1"));
+    auto carteirinha = [this](bool comoPdf) {
+        ui::guard([this, comoPdf] {
+            if (members::hooks::carteirinha)
+                members::hooks::carteirinha(*this, comoPdf);
+            else
+                cards::ImprimeCarteirinha(*this, comoPdf);
+        });
+    };
+    connect(imprimir, &QAction::triggered, this, [carteirinha] { carteirinha(false); });
+    connect(pdf, &QAction::triggered, this, [carteirinha] { carteirinha(true); });
+    btnImprime->setMenu(mnuCarteirinha);
+    btnImprime->setPopupMode(QToolButton::InstantPopup);
+
+    connect(pageCadastro, &QTabWidget::currentChanged, this, [this] { pageCadastroChange(); });
+
+    qrCadastro->BeforePost = [this](db::Dataset& ds) {
+        // The row written is the row read back.
+        ds.setFilterParams({ds.value(QStringLiteral("Tipo_ID")), ds.value(QStringLiteral("Socio_ID"))});
+        if (ds.hasField(QStringLiteral("NomeBusca")))
+            ds.setValue(QStringLiteral("NomeBusca"), db::fold(ds.value(QStringLiteral("Nome")).toString()));
+    };
+
+    // FormCreate: the index of the type, on its last row (the highest number).
+    qrIndice.setQuery(QStringLiteral("SELECT Socio_ID FROM Socios WHERE Tipo_ID = ? ORDER BY Socio_ID"), {Tipo}, 1);
+    qrIndice.AfterScroll = [this] { abreMembro(); };
+    resize(900, 720);
+    ui::guard([this] {
+        qrIndice.open();
+        if (qrIndice.isEmpty())
+            abreMembro(); // an empty record, so that "Novo" works
+        else
+            qrIndice.last();
+    });
+}
+
+void TformCadSocio::FormCreate()
+{
+    TformCadastro::FormCreate();
+    pageCadastro->setCurrentWidget(tabDetalhes);
+    MostraSituacao();
+}
+
+TformCadSocio::~TformCadSocio()
+{
+    qrCadastro->BeforePost = nullptr;
+    qrIndice.AfterScroll = nullptr;
+}
+
+// ---- Layout
+
+void TformCadSocio::montaDetalhes()
+{
+    auto edit = [this](const char* name, const QString& field, int maxLength) {
+        auto* e = new dbui::DBEdit(qrCadastro, field);
+        e->setObjectName(QString::fromLatin1(name));
+        if (maxLength > 0)
+            e->setMaxLength(maxLength);
+        return e;
+    };
+    auto combo = [this](const char* name, const QString& field, db::Dataset* list, const QString& key, const QString& shown) {
+        auto* c = new dbui::DBLookupCombo(qrCadastro, field);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setListSource(list, key, shown);
+        return c;
+    };
+    auto data = [this](const char* name, const QString& field) {
+        auto* d = new dbui::DBDateEdit(qrCadastro, field);
+        d->setObjectName(QString::fromLatin1(name));
+        d->setMaximumWidth(130);
+        return d;
+    };
+
+    txtCodigo = edit("txtCodigo", QStringLiteral("Socio_ID"), 0);
+    txtCodigo->setDigitsOnly(true);
+    txtCodigo->setMaximumWidth(90);
+    txtCodigo->installEventFilter(this);
+    connect(txtCodigo, &dbui::DBEdit::searchRequested, this, [this] { ui::guard([this] { campoCodigoF2(); }); });
+    txtNome = edit("txtNome", QStringLiteral("Nome"), 40);
+    dtNascimento = data("dtNascimento", QStringLiteral("DataNascimento"));
+    lcbEstadoCivil = combo("lcbEstadoCivil", QStringLiteral("EstadoCivil_ID"), qryEstadoCivil, QStringLiteral("EstadoCivil_ID"),
+                           QStringLiteral("Descricao"));
+    txtPai = edit("txtPai", QStringLiteral("Pai"), 40);
+    txtMae = edit("txtMae", QStringLiteral("Mae"), 40);
+    dtCadastro = data("dtCadastro", QStringLiteral("DataCadastro"));
+    lcbCargos =
+        combo("lcbCargos", QStringLiteral("Cargo_ID"), qryCargos, QStringLiteral("Cargo_ID"), QStringLiteral("Descricao"));
+    ckAfastado = new dbui::DBCheckBox(QStringLiteral("Afastado"), qrCadastro, QStringLiteral("Afastado"));
+    ckAfastado->setObjectName(QStringLiteral("ckAfastado"));
+    rgSituacao = new dbui::DBRadioGroup(QStringLiteral("Situação"), qrCadastro, QStringLiteral("Ativo"));
+    rgSituacao->setObjectName(QStringLiteral("rgSituacao"));
+    rgSituacao->addItem(QStringLiteral("Ativa"), 1);
+    rgSituacao->addItem(QStringLiteral("Inativa"), 0);
+    rgSituacao->setColumns(2);
+
+    txtCEP = edit("txtCEP", QStringLiteral("CEP"), 0);
+    txtCEP->setEditMask(QStringLiteral("99999-999;1; "));
+    txtCEP->installEventFilter(this);
+    txtEndereco = edit("txtEndereco", QStringLiteral("Endereco"), 35);
+    txtNumero = edit("txtNumero", QStringLiteral("Numero"), 5);
+    txtComplemento = edit("txtComplemento", QStringLiteral("Complemento"), 20);
+    txtBairro = edit("txtBairro", QStringLiteral("Bairro"), 20);
+    lcbMunicipio = combo("lcbMunicipio", QStringLiteral("Municipio_ID"), qryMunicipios, QStringLiteral("Municipio_ID"),
+                         QStringLiteral("NomeUF"));
+    lcbSetor = combo("lcbSetor", QStringLiteral("Setor_ID"), qrySetores, QStringLiteral("Setor_ID"), QStringLiteral("Descricao"));
+    txtCelular = edit("txtCelular", QStringLiteral("TelefoneCelular"), 0);
+    txtCelular->setEditMask(QStringLiteral("(99) 99999-9999;1; "));
+    txtTelefone = edit("txtTelefone", QStringLiteral("Telefone"), 0);
+    txtTelefone->setEditMask(QStringLiteral("(99) 99999-9999;1; "));
+    lcbEscolaridade = combo("lcbEscolaridade", QStringLiteral("Escolaridade_ID"), qryEscolaridade,
+                            QStringLiteral("Escolaridade_ID"), QStringLiteral("Descricao"));
+    lcbOperadora = combo("lcbOperadora", QStringLiteral("OperadoraCelular_ID"), qryOperadoras,
+                         QStringLiteral("OperadoraCelular_ID"), QStringLiteral("Descricao"));
+    txtEnderecoComercial = edit("txtEnderecoComercial", QStringLiteral("EnderecoComercial"), 35);
+    txtNumeroComercial = edit("txtNumeroComercial", QStringLiteral("NumeroComercial"), 5);
+    txtComplementoComercial = edit("txtComplementoComercial", QStringLiteral("ComplementoComercial"), 20);
+    txtBairroComercial = edit("txtBairroComercial", QStringLiteral("BairroComercial"), 20);
+    DBEdit24 = edit("DBEdit24", QStringLiteral("CEPComercial"), 0);
+    DBEdit24->setEditMask(QStringLiteral("99999-999;1; "));
+    DBEdit24->installEventFilter(this);
+    DBLookupComboBox5 = combo("DBLookupComboBox5", QStringLiteral("MunicipioComercial_ID"), qryMunicipios,
+                              QStringLiteral("Municipio_ID"), QStringLiteral("NomeUF"));
+    txtTelefoneComercial = edit("txtTelefoneComercial", QStringLiteral("TelefoneComercial"), 0);
+    txtTelefoneComercial->setEditMask(QStringLiteral("(99) 99999-9999;1; "));
+    txtEmail = edit("txtEmail", QStringLiteral("Email"), 200);
+    txtCPF = edit("txtCPF", QStringLiteral("CPF"), 18);
+    txtCPF->installEventFilter(this);
+    txtRG = edit("txtRG", QStringLiteral("RG"), 14);
+    txtCTPS = edit("txtCTPS", QStringLiteral("CTPS"), 30);
+    txtTitulo = edit("txtTitulo", QStringLiteral("Titulo"), 18);
+    txtZona = edit("txtZona", QStringLiteral("Zona"), 3);
+    txtSecao = edit("txtSecao", QStringLiteral("Secao"), 4);
+    lcbNaturalidade = combo("lcbNaturalidade", QStringLiteral("Naturalidade_ID"), qryMunicipios, QStringLiteral("Municipio_ID"),
+                            QStringLiteral("NomeUF"));
+    ckCancelado = new dbui::DBCheckBox(QStringLiteral("Cancelado"), qrCadastro, QStringLiteral("Cancelado"));
+    ckCancelado->setObjectName(QStringLiteral("ckCancelado"));
+    dtCancelamento = data("dtCancelamento", QStringLiteral("DataCancelamento"));
+    EDBImage1 = new dbui::DBImage(qrCadastro, QStringLiteral("Foto"));
+    EDBImage1->setObjectName(QStringLiteral("EDBImage1"));
+    EDBImage1->setFixedSize(150, 180);
+    EDBImage1->setFocusPolicy(Qt::StrongFocus);
+    EDBImage1->installEventFilter(this);
+    btnFoto = new QPushButton(QStringLiteral("Incluir Foto"));
+    btnFoto->setObjectName(QStringLiteral("btnFoto"));
+    txtViaCarteirinha = edit("txtViaCarteirinha", QStringLiteral("ViaCarteirinha"), 0);
+    txtViaCarteirinha->setReadOnly(true);
+    txtViaCarteirinha->setFocusPolicy(Qt::NoFocus);
+    txtViaCarteirinha->setMaximumWidth(60);
+    rgSexo = new dbui::DBRadioGroup(QStringLiteral("Sexo"), qrCadastro, QStringLiteral("Sexo"));
+    rgSexo->setObjectName(QStringLiteral("rgSexo"));
+    rgSexo->addItem(QStringLiteral("Masculino"), QStringLiteral("M"));
+    rgSexo->addItem(QStringLiteral("Feminino"), QStringLiteral("F"));
+    ckPlanoOdontologico =
+        new dbui::DBCheckBox(QStringLiteral("Plano Odontológico"), qrCadastro, QStringLiteral("PossuiPlanoOdontologico"));
+    ckPlanoOdontologico->setObjectName(QStringLiteral("ckPlanoOdontologico"));
+    ckPlanoOdontologico->setVisible(registroSindicato().value(QStringLiteral("CobrarPlanoOdontologico")).toInt() != 0);
+    connect(btnFoto, &QPushButton::clicked, this, [this] { ui::guard([this] { btnFotoClick(); }); });
+    if (Tipo == members::Usuario) {
+        // Bound to its column but never shown: nothing in this editor sets it.
+        ckPodeAgendarDentista =
+            new dbui::DBCheckBox(QStringLiteral("Pode agendar dentista"), qrCadastro, QStringLiteral("PodeAgendarDentista"));
+        ckPodeAgendarDentista->setObjectName(QStringLiteral("ckPodeAgendarDentista"));
+        ckPodeAgendarDentista->setVisible(false);
+    }
+
+    // F2 lookups.
+    pesquisaCombo(lcbEstadoCivil,
+                  {QStringLiteral("Estado Civil"), QStringLiteral("EstadoCivil_ID, Descricao AS Descrição"),
+                   QStringLiteral("EstadoCivil"), QStringLiteral("Descricao"), QStringLiteral("EstadoCivil_ID"),
+                   QStringLiteral("Descricao")});
+    pesquisaCombo(lcbCargos,
+                  {QStringLiteral("Cargo"), QStringLiteral("Cargo_ID, Descricao AS Descrição"), QStringLiteral("Cargos"),
+                   QStringLiteral("Descricao"), QStringLiteral("Cargo_ID"), QStringLiteral("Descricao")});
+    pesquisaCombo(lcbMunicipio, pesquisaMunicipios());
+    Pesquisa setor{QStringLiteral("Setor"),    QStringLiteral("Setor_ID, Descricao AS Setor"),
+                   QStringLiteral("Setores"),  QStringLiteral("Descricao"),
+                   QStringLiteral("Setor_ID"), QStringLiteral("Descricao")};
+    setor.largura = 320;
+    pesquisaCombo(lcbSetor, setor);
+    pesquisaCombo(lcbNaturalidade, pesquisaMunicipios());
+    pesquisaCombo(DBLookupComboBox5, pesquisaMunicipios());
+    pesquisaCombo(lcbEscolaridade,
+                  {QStringLiteral("Escolaridade"), QStringLiteral("Escolaridade_ID, Descricao AS Descrição"),
+                   QStringLiteral("Escolaridade"), QStringLiteral("Descricao"), QStringLiteral("Escolaridade_ID"),
+                   QStringLiteral("Descricao")});
+
+    // Addresses.
+    pcEndereco = new QTabWidget;
+    pcEndereco->setObjectName(QStringLiteral("pcEndereco"));
+    auto* residencial = new QWidget;
+    residencial->setObjectName(QStringLiteral("tabResidencial"));
+    auto* r = new QVBoxLayout(residencial);
+    r->addLayout(linha({rotulado(QStringLiteral("CEP"), txtCEP), rotulado(QStringLiteral("Endereço"), txtEndereco),
+                        rotulado(QStringLiteral("Número"), txtNumero), rotulado(QStringLiteral("Complemento"), txtComplemento)}));
+    r->addLayout(
+        linha({rotulado(QStringLiteral("Bairro"), txtBairro), rotulado(QStringLiteral("Município (F2 - Pesquisa)"), lcbMunicipio),
+               rotulado(QStringLiteral("Setor (F2 - Pesquisa)"), lcbSetor)}));
+    r->addLayout(
+        linha({rotulado(QStringLiteral("Celular SMS"), txtCelular), rotulado(QStringLiteral("Telefone Fixo"), txtTelefone),
+               rotulado(QStringLiteral("Escolaridade (F2 - Pesquisa)"), lcbEscolaridade),
+               rotulado(QStringLiteral("Operadora"), lcbOperadora)}));
+    pcEndereco->addTab(residencial, QStringLiteral("Endereço residencial"));
+    auto* comercial = new QWidget;
+    comercial->setObjectName(QStringLiteral("tabComercial"));
+    auto* c = new QVBoxLayout(comercial);
+    c->addLayout(
+        linha({rotulado(QStringLiteral("Endereço"), txtEnderecoComercial), rotulado(QStringLiteral("Número"), txtNumeroComercial),
+               rotulado(QStringLiteral("Complemento"), txtComplementoComercial)}));
+    c->addLayout(linha({rotulado(QStringLiteral("Bairro"), txtBairroComercial), rotulado(QStringLiteral("CEP"), DBEdit24),
+                        rotulado(QStringLiteral("Município (F2 - Pesquisa)"), DBLookupComboBox5),
+                        rotulado(QStringLiteral("Telefone"), txtTelefoneComercial)}));
+    c->addStretch();
+    pcEndereco->addTab(comercial, QStringLiteral("Endereço comercial"));
+
+    auto* esquerda = new QVBoxLayout;
+    esquerda->addLayout(linha({rotulado(QStringLiteral("Código"), txtCodigo), rotulado(QStringLiteral("Nome"), txtNome),
+                               rotulado(QStringLiteral("Data de Nascimento"), dtNascimento)}));
+    esquerda->addLayout(linha({rotulado(QStringLiteral("Estado Civil (F2 - Pesq.)"), lcbEstadoCivil),
+                               rotulado(QStringLiteral("Pai"), txtPai), rotulado(QStringLiteral("Mãe"), txtMae)}));
+    esquerda->addLayout(linha({rotulado(QStringLiteral("Data Cadastro"), dtCadastro),
+                               rotulado(QStringLiteral("Cargo (F2 - Pesquisa)"), lcbCargos), ckAfastado, rgSituacao}));
+    esquerda->addWidget(pcEndereco);
+    esquerda->addLayout(linha({rotulado(QStringLiteral("e-mail"), txtEmail), rotulado(QStringLiteral("CPF"), txtCPF),
+                               rotulado(QStringLiteral("RG"), txtRG), rotulado(QStringLiteral("CTPS"), txtCTPS)}));
+    esquerda->addLayout(
+        linha({rotulado(QStringLiteral("Título"), txtTitulo), rotulado(QStringLiteral("Zona"), txtZona),
+               rotulado(QStringLiteral("Seção"), txtSecao), rotulado(QStringLiteral("Naturalidade"), lcbNaturalidade),
+               ckCancelado, rotulado(QStringLiteral("Data Cancelamento"), dtCancelamento)}));
+    esquerda->addStretch();
+    auto* direita = new QVBoxLayout;
+    direita->addWidget(EDBImage1);
+    direita->addWidget(btnFoto);
+    direita->addWidget(rotulado(QStringLiteral("Via Cart."), txtViaCarteirinha));
+    direita->addWidget(rgSexo);
+    direita->addWidget(ckPlanoOdontologico);
+    if (ckPodeAgendarDentista)
+        direita->addWidget(ckPodeAgendarDentista);
+    direita->addStretch();
+    auto* painel = new QHBoxLayout(PainelDetalhe);
+    painel->setContentsMargins(4, 4, 4, 4);
+    painel->addLayout(esquerda, 1);
+    painel->addLayout(direita);
+}
+
+void TformCadSocio::montaPatronais()
+{
+    tabPatronais = new QWidget;
+    tabPatronais->setObjectName(QStringLiteral("tabPatronais"));
+    lblSocioPatronais = new QLabel(tabPatronais);
+    lblSocioPatronais->setObjectName(QStringLiteral("lblSocioPatronais"));
+    auto botao = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, tabPatronais);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    btnCarta = botao("btnCarta", QStringLiteral("Carta"));
+    SpeedButton6 = botao("SpeedButton6", QStringLiteral("Alterar"));
+    SpeedButton7 = botao("SpeedButton7", QStringLiteral("Excluir"));
+    btnIncPat = botao("btnIncPat", QStringLiteral("Inserir"));
+    btnCarta->setVisible(registroSindicato().value(QStringLiteral("ImprimeCartaCadSoc")).toInt() != 0);
+
+    qrPatronalSocio->setTable(QStringLiteral("PatronalSocio"),
+                              {QStringLiteral("Tipo_ID"), QStringLiteral("Socio_ID"), QStringLiteral("Patronal_ID")},
+                              QStringLiteral("DataAdmissao DESC"));
+    qrPatronalSocio->setFilter(QStringLiteral("Tipo_ID = 0 AND Socio_ID = ?"), {-1});
+    // The employers' names and offices of the rows shown, read with the rows.
+    auto nomes = std::make_shared<QHash<qint64, QPair<QString, QVariant>>>();
+    auto leNomes = [this, nomes] {
+        nomes->clear();
+        if (!qrPatronalSocio->isOpen())
+            return;
+        QSqlQuery q = db::exec(QStringLiteral("SELECT P.Patronal_ID, P.RazaoSocial, P.Escritorio_ID FROM PatronalSocio PS "
+                                              "JOIN Patronais P ON P.Patronal_ID = PS.Patronal_ID "
+                                              "WHERE PS.Tipo_ID = 0 AND PS.Socio_ID = ?"),
+                               {socioAtual()});
+        while (q.next())
+            nomes->insert(q.value(0).toLongLong(), {q.value(1).toString(), q.value(2)});
+    };
+    connect(qrPatronalSocio, &db::Dataset::dataReset, this, leNomes);
+    qrPatronalSocio->addCalculated(QStringLiteral("lkPatronal"), [nomes](const db::Dataset& ds) -> QVariant {
+        const qint64 id = ds.value(QStringLiteral("Patronal_ID")).toLongLong();
+        auto it = nomes->constFind(id);
+        if (it != nomes->constEnd())
+            return it->first;
+        // A row being typed: its employer read on its own.
+        return id > 0 ? db::scalar(QStringLiteral("SELECT RazaoSocial FROM Patronais WHERE Patronal_ID = ?"), {id}) : QVariant();
+    });
+    qrPatronalSocio->addCalculated(QStringLiteral("lkEscritorio_ID"), [nomes](const db::Dataset& ds) -> QVariant {
+        return nomes->value(ds.value(QStringLiteral("Patronal_ID")).toLongLong()).second;
+    });
+    qrPatronalSocio->OnNewRecord = [this](db::Dataset& ds) {
+        ds.setValue(QStringLiteral("Socio_ID"), socioAtual());
+        ds.setValue(QStringLiteral("Tipo_ID"), Tipo);
+    };
+    qrPatronalSocio->AfterScroll = [this](db::Dataset&) { atualizaBotoesPatronais(); };
+    connect(qrPatronalSocio, &db::Dataset::stateChanged, this, [this] { atualizaBotoesPatronais(); });
+
+    DBGrid3 = new dbui::DBGrid(qrPatronalSocio, tabPatronais);
+    DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
+    DBGrid3->setColumns({{QStringLiteral("lkPatronal"), QStringLiteral("Empresa"), 300},
+                         {QStringLiteral("DataAdmissao"), QStringLiteral("Admissão"), 90},
+                         {QStringLiteral("DataDemissao"), QStringLiteral("Demissão"), 90},
+                         {QStringLiteral("Observacao"), QStringLiteral("Observação"), 250}});
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addWidget(lblSocioPatronais, 1);
+    for (QPushButton* b : {btnCarta, SpeedButton6, SpeedButton7, btnIncPat})
+        botoes->addWidget(b);
+    auto* l = new QVBoxLayout(tabPatronais);
+    l->addLayout(botoes);
+    l->addWidget(DBGrid3, 1);
+    pageCadastro->addTab(tabPatronais, QStringLiteral("Patronais"));
+
+    connect(btnIncPat, &QPushButton::clicked, this, [this] { ui::guard([this] { btnIncPatClick(); }); });
+    connect(SpeedButton6, &QPushButton::clicked, this, [this] { ui::guard([this] { SpeedButton6Click(); }); });
+    connect(SpeedButton7, &QPushButton::clicked, this, [this] { ui::guard([this] { SpeedButton7Click(); }); });
+    connect(btnCarta, &QPushButton::clicked, this, [this] { ui::guard([this] { btnCartaClick(); }); });
+}
+
+void TformCadSocio::montaDependentes()
+{
+    tabDependentes = new QWidget;
+    tabDependentes->setObjectName(QStringLiteral("tabDependentes"));
+    lblSocioDependentes = new QLabel(tabDependentes);
+    lblSocioDependentes->setObjectName(QStringLiteral("lblSocioDependentes"));
+    lblPatronal = new QLabel(tabDependentes);
+    lblPatronal->setObjectName(QStringLiteral("lblPatronal"));
+    lblPatronal->setVisible(Tipo == members::Socio);
+    auto botao = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, tabDependentes);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    btCarteirinhaDep = botao("btCarteirinhaDep", QStringLiteral("Carteirinha"));
+    auto* menu = new QMenu(btCarteirinhaDep);
+    QAction* imprimir = menu->addAction(QStringLiteral("Imprimir"));
+    imprimir->setObjectName(QStringLiteral("Imprimir2"));
+    QAction* pdf = menu->addAction(QStringLiteral("Salvar como PDF"));
+    pdf->setObjectName(QStringLiteral("SalvarcomoPDF1"));
+    btCarteirinhaDep->setMenu(menu);
+    auto carteirinha = [this](bool comoPdf) {
+        ui::guard([this, comoPdf] {
+            if (members::hooks::carteirinhaDependente)
+                members::hooks::carteirinhaDependente(*this, comoPdf);
+            else
+                cards::ImprimeCarteirinhaDependente(*this, comoPdf);
+        });
+    };
+    connect(imprimir, &QAction::triggered, this, [carteirinha] { carteirinha(false); });
+    connect(pdf, &QAction::triggered, this, [carteirinha] { carteirinha(true); });
+    btnIncDep = botao("btnIncDep", QStringLiteral("Inserir"));
+    btnAltDep = botao("btnAltDep", QStringLiteral("Alterar"));
+    btnExcDep = botao("btnExcDep", QStringLiteral("Excluir"));
+
+    DBGrid2 = new dbui::DBGrid(qrDependentes, tabDependentes);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setColumns({{QStringLiteral("Nome"), QStringLiteral("Nome"), 300},
+                         {QStringLiteral("Parentesco"), QStringLiteral("Parentesco"), 150},
+                         {QStringLiteral("DataNascimento"), QStringLiteral("Data de Nascimento"), 120}});
+    connect(DBGrid2, &dbui::DBGrid::rowActivated, this, [this] {
+        if (btnAltDep->isEnabled())
+            ui::guard([this] { btnAltDepClick(); });
+    });
+    connect(qrDependentes, &db::Dataset::dataReset, this, [this] { atualizaBotoesDependentes(); });
+
+    auto* topo = new QHBoxLayout;
+    auto* rotulos = new QVBoxLayout;
+    rotulos->addWidget(lblSocioDependentes);
+    rotulos->addWidget(lblPatronal);
+    topo->addLayout(rotulos, 1);
+    for (QPushButton* b : {btCarteirinhaDep, btnIncDep, btnAltDep, btnExcDep})
+        topo->addWidget(b);
+    auto* l = new QVBoxLayout(tabDependentes);
+    l->addLayout(topo);
+    l->addWidget(DBGrid2, 1);
+    pageCadastro->addTab(tabDependentes, QStringLiteral("Dependentes"));
+
+    connect(btnIncDep, &QPushButton::clicked, this, [this] { ui::guard([this] { btnIncDepClick(); }); });
+    connect(btnAltDep, &QPushButton::clicked, this, [this] { ui::guard([this] { btnAltDepClick(); }); });
+    connect(btnExcDep, &QPushButton::clicked, this, [this] { ui::guard([this] { btnExcDepClick(); }); });
+}
+
+void TformCadSocio::pesquisaCombo(dbui::DBLookupCombo* combo, const Pesquisa& pesquisa)
+{
+    connect(combo, &dbui::DBLookupCombo::searchRequested, this, [=, this] {
+        ui::guard([=, this] {
+            if (!qrCadastro->isEditing() && !qrCadastro->edit())
+                return;
+            const QString valor = AbrePesquisa(pesquisa);
+            // Nothing found or nothing chosen: the field keeps its value.
+            if (valor.isEmpty() || valor == QLatin1String("0"))
+                return;
+            qrCadastro->setValue(combo->fieldName(), valor.toLongLong());
+        });
+    });
+}
+
+// ---- The member shown
+
+qint64 TformCadSocio::socioAtual() const
+{
+    if (!qrCadastro->isOpen() || qrCadastro->isEmpty())
+        return 0;
+    if (qrCadastro->state() == db::Dataset::Insert)
+        return 0;
+    return qrCadastro->valueAt(qrCadastro->row(), QStringLiteral("Socio_ID")).toLongLong();
+}
+
+bool TformCadSocio::membroGravado() const
+{
+    return qrCadastro->state() == db::Dataset::Browse && !qrCadastro->isEmpty();
+}
+
+void TformCadSocio::abreMembro()
+{
+    const QVector<qint64> chave = qrIndice.key();
+    const qint64 socio = chave.isEmpty() ? -1 : chave.first();
+    m_abrindo = true;
+    qrCadastro->close();
+    qrCadastro->setFilterParams({Tipo, socio});
+    try {
+        qrCadastro->open();
+    } catch (...) {
+        m_abrindo = false;
+        throw;
+    }
+    m_abrindo = false;
+    if (qrCadastro->isEmpty())
+        abreDetalhesDoMembro();
+    dsCadastroStateChange();
+}
+
+void TformCadSocio::tbCadastroAfterOpen()
+{
+    // An empty index leaves only "Novo"; the rest follows the state.
+}
+
+void TformCadSocio::tbCadastroAfterScroll()
+{
+    abreDetalhesDoMembro();
+    dsCadastroStateChange();
+}
+
+void TformCadSocio::abreDetalhesDoMembro()
+{
+    const qint64 socio = socioAtual();
+    const QString nome = socio > 0 ? qrCadastro->value(QStringLiteral("Nome")).toString() : QString();
+    const QString rotulo = socio > 0 ? QStringLiteral("Sócio: %1 - %2").arg(socio).arg(nome) : QString();
+    lblSocioDependentes->setText(
+        Tipo == members::Funcionario && socio > 0 ? QStringLiteral("Funcionário: %1 - %2").arg(socio).arg(nome) : rotulo);
+    if (lblSocioPatronais)
+        lblSocioPatronais->setText(rotulo);
+    atualizaDependentes();
+    if (tabPatronais) {
+        qrPatronalSocio->close();
+        qrPatronalSocio->setFilterParams({socio > 0 ? socio : -1});
+        qrPatronalSocio->open();
+        qrPatronalSocio->first();
+        atualizaBotoesPatronais();
+    }
+    if (tsProposta && pageCadastro->currentWidget() == tsProposta)
+        CarregaProposta();
+    MostraSituacao();
+}
+
+void TformCadSocio::atualizaDependentes()
+{
+    qrDependentes->close();
+    qrDependentes->setQuery(
+        QStringLiteral("SELECT D.Tipo_ID, D.Socio_ID, D.Dependente_ID, D.Nome, P.Descricao AS Parentesco, D.DataNascimento, "
+                       "CAST(D.Tipo_ID AS TEXT) || printf('%05d', D.Socio_ID) || printf('%02d', D.Dependente_ID) AS CodBarra "
+                       "FROM Dependentes D LEFT JOIN Parentescos P ON P.Parentesco_ID = D.Parentesco_ID "
+                       "WHERE D.Tipo_ID = ? AND D.Socio_ID = ? ORDER BY D.Dependente_ID"),
+        {Tipo, socioAtual() > 0 ? socioAtual() : -1});
+    qrDependentes->open();
+    atualizaBotoesDependentes();
+}
+
+void TformCadSocio::mostraPatronalAtual()
+{
+    // The current employer, on the dependants page.
+    if (Tipo != members::Socio)
+        return;
+    QString texto = QStringLiteral("Patronal : ");
+    const qint64 socio = socioAtual();
+    if (socio > 0) {
+        if (const auto e = members::currentEmployment(Tipo, socio)) {
+            const QString razao =
+                db::scalar(QStringLiteral("SELECT RazaoSocial FROM Patronais WHERE Patronal_ID = ?"), {e->patronal}).toString();
+            texto += QStringLiteral("%1 - %2").arg(e->patronal).arg(razao);
+        }
+    }
+    lblPatronal->setText(texto);
+    lblPatronal->setVisible(tabPatronais != nullptr);
+}
+
+void TformCadSocio::MostraSituacao()
+{
+    mostraPatronalAtual();
+    if (Tipo == members::Funcionario || !qrCadastro->isOpen() || qrCadastro->isEmpty()) {
+        RzStatusPane1->mostra({});
+        return;
+    }
+    const bool ativo = qrCadastro->value(QStringLiteral("Ativo")).toInt() != 0;
+    const bool cancelado = qrCadastro->value(QStringLiteral("Cancelado")).toInt() != 0;
+    bool demitido = false;
+    if (Tipo == members::Socio && qrPatronalSocio->isOpen() && !qrPatronalSocio->isEmpty())
+        demitido =
+            !qrPatronalSocio->valueAt(qrPatronalSocio->row(), QStringLiteral("DataDemissao")).toString().trimmed().isEmpty();
+    RzStatusPane1->mostra(members::situacao(Tipo, ativo, cancelado, demitido));
+}
+
+// ---- Buttons and states
+
+void TformCadSocio::dsCadastroStateChange()
+{
+    if (m_abrindo || !qrCadastro->isOpen())
+        return;
+    const bool editando = qrCadastro->isEditing();
+    const bool temLinhas = !qrIndice.isEmpty();
+    const bool detalhes = pageCadastro->currentWidget() == tabDetalhes;
+    barBotoes2->setVisible(editando);
+    barBotoes1->setVisible(!editando);
+    btnNovo->setEnabled(!editando && detalhes);
+    btnAltera->setEnabled(!editando && temLinhas && detalhes);
+    btnExclui->setEnabled(!editando && temLinhas && detalhes);
+    btnImprime->setEnabled(!editando && temLinhas && detalhes);
+    btnProcura->setEnabled(!editando && temLinhas);
+    btnGrava->setEnabled(editando);
+    btnCancela->setEnabled(editando);
+    btnPrimeiro->setEnabled(!editando && !qrIndice.isFirst());
+    btnAnterior->setEnabled(!editando && !qrIndice.isFirst());
+    btnProximo->setEnabled(!editando && !qrIndice.isLast());
+    btnUltimo->setEnabled(!editando && !qrIndice.isLast());
+    btnSai->setEnabled(!editando);
+    atualizaBotoesPatronais();
+    atualizaBotoesDependentes();
+    atualizaProposta();
+    if (RzBitBtn1)
+        RzBitBtn1->setEnabled(!editando);
+}
+
+void TformCadSocio::pageCadastroChange()
+{
+    if (tsProposta && pageCadastro->currentWidget() == tsProposta && m_propostaDe != socioAtual())
+        ui::guard([this] { CarregaProposta(); });
+    dsCadastroStateChange();
+}
+
+void TformCadSocio::foca(QWidget* w)
+{
+    if (w && isVisible())
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+void TformCadSocio::btnNovoClick()
+{
+    pageCadastro->setCurrentWidget(tabDetalhes);
+    CadSecundarios = false;
+    qrCadastro->append();
+    foca(txtNome);
+}
+
+void TformCadSocio::btnAlteraClick()
+{
+    qrCadastro->edit();
+    CadSecundarios = false;
+    foca(txtNome);
+}
+
+void TformCadSocio::btnExcluiClick()
+{
+    if (!temNivelGravacao())
+        return;
+    if (ui::message(QStringLiteral("Deseja realmente excluir o registro?"), QStringLiteral("Exclusão"), ui::Icon::Question,
+                    ui::Yes | ui::No)
+        != ui::Yes)
+        return;
+    qrCadastro->remove();
+}
+
+void TformCadSocio::tbCadastroBeforeDelete()
+{
+    // Ctrl+Delete deletes without a question, but never below the save level.
+    if (!temNivelGravacao())
+        throw db::Abort{};
+}
+
+void TformCadSocio::tbCadastroAfterDelete()
+{
+    TformCadastro::tbCadastroAfterDelete();
+    qrIndice.refresh();
+    if (qrIndice.isEmpty())
+        abreMembro();
+}
+
+void TformCadSocio::btnPrimeiroClick()
+{
+    qrIndice.first();
+}
+
+void TformCadSocio::btnAnteriorClick()
+{
+    qrIndice.prior();
+}
+
+void TformCadSocio::btnProximoClick()
+{
+    qrIndice.next();
+}
+
+void TformCadSocio::btnUltimoClick()
+{
+    qrIndice.last();
+}
+
+void TformCadSocio::tbCadastroNewRecord()
+{
+    qrCadastro->setValue(QStringLiteral("Tipo_ID"), Tipo);
+    qrCadastro->setValue(
+        QStringLiteral("Socio_ID"),
+        db::scalar(QStringLiteral("SELECT COALESCE(MAX(Socio_ID), 0) + 1 FROM Socios WHERE Tipo_ID = ?"), {Tipo}));
+    qrCadastro->field(QStringLiteral("DataCadastro")).setDate(sysclock::today());
+    qrCadastro->setValue(QStringLiteral("Ativo"), 1);
+    qrCadastro->setValue(QStringLiteral("Afastado"), 0);
+    qrCadastro->setValue(QStringLiteral("Cancelado"), 0);
+    qrCadastro->setValue(QStringLiteral("Nacionalidade_ID"), 1);
+    qrCadastro->setValue(QStringLiteral("Municipio_ID"), m_municipioSindicato);
+    qrCadastro->setValue(QStringLiteral("Cargo_ID"), 3);
+    qrCadastro->setValue(QStringLiteral("Setor_ID"), 1);
+    if (Tipo != members::Socio)
+        qrCadastro->setValue(QStringLiteral("PodeAgendarDentista"), 0);
+    txtCodigo->selectAll();
+}
+
+void TformCadSocio::btnGravaClick()
+{
+    auto erro = [](const QString& texto) { ui::message(texto, QStringLiteral("Erro"), ui::Icon::Error); };
+    // User members and staff: a cancelled person needs its cancellation date.
+    if (Tipo != members::Socio && qrCadastro->value(QStringLiteral("Cancelado")).toInt() != 0
+        && qrCadastro->value(QStringLiteral("DataCancelamento")).toString().trimmed().isEmpty()) {
+        ui::message(QStringLiteral("Digite a data de cancelamento!"), QStringLiteral("Atenção"), ui::Icon::Warning);
+        foca(dtCancelamento);
+        return;
+    }
+    if (dtCadastro->isBlank()) {
+        erro(QStringLiteral("Campo Data Cadastro em branco."));
+        return;
+    }
+    if (lcbEstadoCivil->isBlank()) {
+        erro(QStringLiteral("Campo Estado Civil em branco."));
+        return;
+    }
+    const QString especial = settings::installationCnpj();
+    const bool semCpfPermitido = !especial.isEmpty() && m_cnpjSindicato == especial;
+    if (txtCPF->text().trimmed().isEmpty() && !semCpfPermitido) {
+        erro(QStringLiteral("Campo CPF deve ser preenchido!"));
+        foca(txtCPF);
+        return;
+    }
+    // The CPF is checked again as on leaving its edit, so that the duplicate check compares
+    // the stored form.
+    if (!txtCPF->text().trimmed().isEmpty()) {
+        const QString digitos = ExtraiDigitos(txtCPF->text());
+        if (digitos.isEmpty() || !ValidaCPF(digitos)) {
+            ui::message(QStringLiteral("CPF inválido!"), QStringLiteral("Atenção"), ui::Icon::Warning);
+            foca(txtCPF);
+            return;
+        }
+        const QString formatado = members::formataCPF(digitos);
+        if (qrCadastro->value(QStringLiteral("CPF")).toString() != formatado)
+            qrCadastro->setValue(QStringLiteral("CPF"), formatado);
+    }
+    const bool novo = qrCadastro->state() == db::Dataset::Insert;
+    if (m_avisoSocioRepetido) {
+        const QString cpf = qrCadastro->value(QStringLiteral("CPF")).toString();
+        bool verifica = novo;
+        if (!novo) {
+            const QString gravado =
+                db::scalar(QStringLiteral("SELECT CPF FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?"), {Tipo, socioAtual()})
+                    .toString();
+            verifica = gravado != cpf;
+        }
+        if (verifica && !cpf.isEmpty()
+            && db::scalar(QStringLiteral("SELECT COUNT(Socio_ID) AS Qtd FROM Socios WHERE CPF IS NOT NULL AND CPF = ?"), {cpf})
+                    .toInt()
+                > 0) {
+            ui::message(QStringLiteral("Atenção! Já existe um sócio cadastrado com esse CPF."), QStringLiteral("Alerta"),
+                        ui::Icon::Warning);
+            return;
+        }
+    }
+    if (m_ctpsObrigatorio && txtCTPS->text().trimmed().isEmpty()) {
+        erro(QStringLiteral("Campo CTPS deve ser preenchido!"));
+        foca(txtCTPS);
+        return;
+    }
+    if (lcbNaturalidade->isBlank()) {
+        erro(QStringLiteral("Campo Naturalidade em branco."));
+        return;
+    }
+    CadSecundarios = novo;
+    if (!qrCadastro->post()) {
+        CadSecundarios = false;
+        return;
+    }
+    if (CadSecundarios) {
+        // The follow-up of a new member: employment, dependants, letter.
+        if (tabPatronais) {
+            pageCadastro->setCurrentWidget(tabPatronais);
+            btnIncPatClick();
+        }
+        pageCadastro->setCurrentWidget(tabDependentes);
+        btnIncDepClick();
+        if (tabPatronais) {
+            pageCadastro->setCurrentWidget(tabPatronais);
+            btnCartaClick();
+        }
+        CadSecundarios = false;
+    }
+    MostraSituacao();
+}
+
+void TformCadSocio::tbCadastroAfterPost()
+{
+    TformCadastro::tbCadastroAfterPost();
+    const qint64 socio = qrCadastro->value(QStringLiteral("Socio_ID")).toLongLong();
+    // The saved row was read again by the post; the index learns only of a new number.
+    if (!qrIndice.locate({socio}))
+        qrIndice.refresh(QVector<qint64>{socio});
+}
+
+void TformCadSocio::btnProcuraClick()
+{
+    const QString retorno = members::escolheSocio(this, Tipo);
+    if (!retorno.isEmpty())
+        qrIndice.locate({retorno.toLongLong()});
+    pageCadastro->setCurrentWidget(tabDetalhes);
+}
+
+void TformCadSocio::campoCodigoF2()
+{
+    qrCadastro->cancel();
+    btnProcuraClick();
+    if (!qrCadastro->isEmpty())
+        qrCadastro->edit();
+    txtCodigo->setFocus();
+    txtCodigo->selectAll();
+}
+
+void TformCadSocio::txtCodigoExit()
+{
+    const QString texto = txtCodigo->text().trimmed();
+    const bool inserindo = qrCadastro->state() == db::Dataset::Insert;
+    if (inserindo && (texto.isEmpty() || texto.toLongLong() == 0)) {
+        ui::message(QStringLiteral("Este campo não pode conter um valor nulo!"), QStringLiteral("Erro"), ui::Icon::Error);
+        txtCodigo->setFocus();
+        return;
+    }
+    if (texto.isEmpty())
+        return;
+    const qint64 numero = texto.toLongLong();
+    // The member shown, typed again: nothing to do (its changes stay).
+    if (!inserindo && numero == socioAtual() && qrCadastro->isOpen() && !qrCadastro->isEmpty())
+        return;
+    const bool existe =
+        db::scalar(QStringLiteral("SELECT COUNT(*) FROM Socios WHERE Socio_ID = ? AND Tipo_ID = ?"), {numero, Tipo}).toInt() > 0;
+    if (existe) {
+        qrCadastro->cancel();
+        qrIndice.locate({numero});
+        qrCadastro->edit();
+        return;
+    }
+    if (inserindo) {
+        qrCadastro->setValue(QStringLiteral("Socio_ID"), numero);
+        return;
+    }
+    qrCadastro->cancel();
+    qrCadastro->append();
+    qrCadastro->setValue(QStringLiteral("Socio_ID"), numero);
+}
+
+void TformCadSocio::txtCPFExit()
+{
+    if (!qrCadastro->isEditing() || txtCPF->text().trimmed().isEmpty())
+        return;
+    const QString digitos = ExtraiDigitos(txtCPF->text());
+    if (!digitos.isEmpty() && ValidaCPF(digitos)) {
+        qrCadastro->setValue(QStringLiteral("CPF"), members::formataCPF(digitos));
+        return;
+    }
+    ui::message(QStringLiteral("CPF inválido!"), QStringLiteral("Atenção"), ui::Icon::Warning);
+    txtCPF->setFocus();
+}
+
+void TformCadSocio::txtCEPExit()
+{
+    if (m_consultandoCep || !qrCadastro->isEditing())
+        return;
+    m_consultandoCep = true;
+    DatasetCepTarget<db::Dataset> alvo(*qrCadastro, [this](const QString&) { foca(txtNumero); });
+    ui::guard([&] {
+        ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"),
+                    QStringLiteral("Bairro"), QStringLiteral("Numero"));
+    });
+    m_consultandoCep = false;
+}
+
+void TformCadSocio::DBEdit24Exit()
+{
+    if (m_consultandoCep || !qrCadastro->isEditing())
+        return;
+    m_consultandoCep = true;
+    DatasetCepTarget<db::Dataset> alvo(*qrCadastro, [this](const QString&) { foca(txtNumeroComercial); });
+    ui::guard([&] {
+        ConsultaCEP(alvo, QStringLiteral("CEPComercial"), QStringLiteral("MunicipioComercial_ID"),
+                    QStringLiteral("EnderecoComercial"), QStringLiteral("BairroComercial"), QStringLiteral("NumeroComercial"));
+    });
+    m_consultandoCep = false;
+}
+
+void TformCadSocio::btnFotoClick()
+{
+    const QString arquivo =
+        ui::prompter().openFile(this, QStringLiteral("Selecione a Foto do Sócio"), QString(), members::filtroFotos());
+    if (arquivo.isEmpty())
+        return;
+    if (!qrCadastro->isEditing() && !qrCadastro->edit())
+        return;
+    const QByteArray foto = members::fotoDoArquivo(arquivo, m_rotacionaImagem);
+    if (!foto.isEmpty())
+        EDBImage1->setImageData(foto);
+}
+
+// ---- Employment page
+
+void TformCadSocio::atualizaBotoesPatronais()
+{
+    if (!tabPatronais)
+        return;
+    const bool pode = membroGravado() && !qrPatronalSocio->isEditing();
+    const bool temLinhas = qrPatronalSocio->isOpen() && !qrPatronalSocio->isEmpty();
+    btnIncPat->setEnabled(pode);
+    SpeedButton6->setEnabled(pode && temLinhas);
+    SpeedButton7->setEnabled(pode && temLinhas);
+    const bool aberto = temLinhas
+        && qrPatronalSocio->valueAt(qrPatronalSocio->row(), QStringLiteral("DataDemissao")).toString().trimmed().isEmpty();
+    btnCarta->setEnabled(pode && aberto);
+}
+
+void TformCadSocio::btnIncPatClick()
+{
+    if (!membroGravado())
+        return;
+    Inclui = false;
+    TformCadPatSocio dialogo(this);
+    qrPatronalSocio->append();
+    dialogo.executa();
+    if (!CadSecundarios && Inclui)
+        btnCartaClick();
+}
+
+void TformCadSocio::SpeedButton6Click()
+{
+    if (!membroGravado() || qrPatronalSocio->isEmpty())
+        return;
+    TformCadPatSocio dialogo(this);
+    if (!qrPatronalSocio->edit())
+        return;
+    dialogo.executa();
+}
+
+void TformCadSocio::SpeedButton7Click()
+{
+    if (!membroGravado() || qrPatronalSocio->isEmpty())
+        return;
+    if (!temNivelGravacao())
+        return;
+    const QString nome = qrPatronalSocio->value(QStringLiteral("lkPatronal")).toString();
+    if (ui::message(QStringLiteral("Deseja realmente excluir o Período trabalhado na empresa ") + nome + QStringLiteral("?"),
+                    QStringLiteral("Exclusão"), ui::Icon::Information, ui::Yes | ui::No)
+        == ui::Yes) {
+        members::excluiPeriodo(*this);
+    }
+    MostraSituacao();
+}
+
+void TformCadSocio::btnCartaClick()
+{
+    if (!btnCarta || !btnCarta->isEnabled())
+        return;
+    if (members::hooks::carta)
+        members::hooks::carta(*this);
+    else
+        cards::ImprimeCarta(*this);
+}
+
+// ---- Proposal page
+
+void TformCadSocio::montaProposta()
+{
+    tsProposta = new QWidget;
+    tsProposta->setObjectName(QStringLiteral("tsProposta"));
+    auto botao = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, tsProposta);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    btnIncluirProposta = botao("btnIncluirProposta", QStringLiteral("Incluir"));
+    btnRemoverProposta = botao("btnRemoverProposta", QStringLiteral("Remover"));
+    btnImprimirProposta = botao("btnImprimirProposta", QStringLiteral("Imprimir"));
+    imgProposta = new QLabel(tsProposta);
+    imgProposta->setObjectName(QStringLiteral("imgProposta"));
+    imgProposta->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(128, 128));
+    imgProposta->setFixedSize(128, 128);
+    imgProposta->setVisible(false);
+    auto* botoes = new QHBoxLayout;
+    botoes->addWidget(btnIncluirProposta);
+    botoes->addWidget(btnRemoverProposta);
+    botoes->addWidget(btnImprimirProposta);
+    botoes->addStretch();
+    auto* l = new QVBoxLayout(tsProposta);
+    l->addLayout(botoes);
+    l->addWidget(imgProposta);
+    l->addStretch();
+    pageCadastro->addTab(tsProposta, QStringLiteral("Proposta"));
+    connect(btnIncluirProposta, &QPushButton::clicked, this, [this] { ui::guard([this] { btnIncluirPropostaClick(); }); });
+    connect(btnRemoverProposta, &QPushButton::clicked, this, [this] { ui::guard([this] { btnRemoverPropostaClick(); }); });
+    connect(btnImprimirProposta, &QPushButton::clicked, this, [this] { ui::guard([this] { btnImprimirPropostaClick(); }); });
+}
+
+void TformCadSocio::CarregaProposta()
+{
+    // Whether the member shown has a proposal; the document itself is read only to open it.
+    const qint64 socio = socioAtual();
+    m_propostaDe = socio;
+    m_temProposta = socio > 0
+        && db::scalar(QStringLiteral("SELECT COUNT(*) FROM SociosProposta WHERE Tipo_ID = ? AND Socio_ID = ?"), {Tipo, socio})
+                .toInt()
+            > 0;
+    atualizaProposta();
+}
+
+void TformCadSocio::atualizaProposta()
+{
+    if (!tsProposta)
+        return;
+    const bool atual = m_propostaDe == socioAtual() && m_temProposta;
+    btnIncluirProposta->setEnabled(!m_abrindo);
+    btnRemoverProposta->setEnabled(atual);
+    btnImprimirProposta->setEnabled(atual);
+    imgProposta->setVisible(atual);
+}
+
+void TformCadSocio::btnIncluirPropostaClick()
+{
+    if (qrCadastro->isEditing()) {
+        btnGravaClick();
+        // The proposal belongs to a saved member.
+        if (qrCadastro->isEditing())
+            return;
+    }
+    const qint64 socio = socioAtual();
+    if (socio <= 0)
+        return;
+    const QString arquivo = ui::prompter().openFile(this, QStringLiteral("Selecione o Documento da Proposta"), QString(),
+                                                    QStringLiteral("Todos (*.pdf);;PDF (*.pdf)"));
+    if (arquivo.isEmpty())
+        return;
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ui::error(QStringLiteral("Não foi possível ler o arquivo ") + arquivo + QStringLiteral("."));
+        return;
+    }
+    const QByteArray documento = f.readAll();
+    // One proposal per member: a second one replaces the first.
+    db::exec(QStringLiteral("INSERT INTO SociosProposta (Tipo_ID, Socio_ID, Proposta) VALUES (?, ?, ?) "
+                            "ON CONFLICT (Tipo_ID, Socio_ID) DO UPDATE SET Proposta = excluded.Proposta"),
+             {Tipo, socio, documento});
+    db::notifyTableChanged(QStringLiteral("SociosProposta"));
+    CarregaProposta();
+}
+
+void TformCadSocio::btnRemoverPropostaClick()
+{
+    CarregaProposta();
+    if (!m_temProposta)
+        return;
+    if (ui::message(QStringLiteral("Deseja remover esta proposta"), QStringLiteral("Exclusão de Proposta"), ui::Icon::Question,
+                    ui::Yes | ui::No)
+        != ui::Yes)
+        return;
+    db::exec(QStringLiteral("DELETE FROM SociosProposta WHERE Tipo_ID = ? AND Socio_ID = ?"), {Tipo, socioAtual()});
+    db::notifyTableChanged(QStringLiteral("SociosProposta"));
+    CarregaProposta();
+}
+
+void TformCadSocio::btnImprimirPropostaClick()
+{
+    const QByteArray documento =
+        db::scalar(QStringLiteral("SELECT Proposta FROM SociosProposta WHERE Tipo_ID = ? AND Socio_ID = ?"), {Tipo, socioAtual()})
+            .toByteArray();
+    if (documento.isEmpty())
+        return;
+    // Into the program's private temporary folder, then the system's viewer.
+    const QString caminho = ui::privateTempFile(QStringLiteral("Arquivo.PDF"));
+    QFile f(caminho);
+    if (caminho.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(documento) != documento.size()) {
+        ui::error(QStringLiteral("Não foi possível gravar o arquivo da proposta: ")
+                  + (caminho.isEmpty() ? f.errorString() : caminho));
+        return;
+    }
+    f.close();
+    ui::processes().startDetached(QStringLiteral("xdg-open"), {caminho});
+}
+
+// ---- Transfer of a member to the user members
+
+void TformCadSocio::RzBitBtn1Click()
+{
+    if (Tipo != members::Usuario || qrCadastro->isEditing())
+        return;
+    if (!temNivelGravacao())
+        return;
+    const QString escolhido = members::escolheSocio(this, members::Socio);
+    if (escolhido.isEmpty())
+        return;
+    if (ui::message(QStringLiteral("Deseja transferir o sócio \"") + escolhido + QStringLiteral("\" para Sócio/Usuário?"),
+                    QStringLiteral("Atenção"), ui::Icon::Question, ui::Yes | ui::No)
+        != ui::Yes)
+        return;
+    const qint64 novo = members::transfereParaUsuario(escolhido.toLongLong());
+    qrIndice.refresh(QVector<qint64>{novo});
+}
+
+// ---- Dependants page
+
+void TformCadSocio::atualizaBotoesDependentes()
+{
+    const bool pode = membroGravado();
+    const bool temDependentes = qrDependentes->isOpen() && !qrDependentes->isEmpty();
+    btnIncDep->setEnabled(pode);
+    btnAltDep->setEnabled(pode && temDependentes);
+    btnExcDep->setEnabled(pode && temDependentes);
+    btCarteirinhaDep->setEnabled(pode && temDependentes);
+}
+
+void TformCadSocio::btnIncDepClick()
+{
+    if (!membroGravado())
+        return;
+    members::editaDependente(this, Tipo, socioAtual(), std::nullopt);
+    atualizaDependentes();
+}
+
+void TformCadSocio::btnAltDepClick()
+{
+    if (!membroGravado() || qrDependentes->isEmpty())
+        return;
+    const qint64 dependente = qrDependentes->value(QStringLiteral("Dependente_ID")).toLongLong();
+    members::editaDependente(this, Tipo, socioAtual(), dependente);
+    atualizaDependentes();
+    qrDependentes->locate(QStringLiteral("Dependente_ID"), dependente);
+}
+
+void TformCadSocio::btnExcDepClick()
+{
+    if (!membroGravado() || qrDependentes->isEmpty())
+        return;
+    if (!temNivelGravacao())
+        return;
+    const QString nome = qrDependentes->value(QStringLiteral("Nome")).toString();
+    if (ui::message(QStringLiteral("Deseja realmente excluir o dependente ") + nome + QStringLiteral("?"),
+                    QStringLiteral("Exclusão de Dependentes"), ui::Icon::Information, ui::Yes | ui::No)
+        != ui::Yes)
+        return;
+    db::exec(QStringLiteral("DELETE FROM Dependentes WHERE Tipo_ID = ? AND Socio_ID = ? AND Dependente_ID = ?"),
+             {Tipo, socioAtual(), qrDependentes->value(QStringLiteral("Dependente_ID"))});
+    db::notifyTableChanged(QStringLiteral("Dependentes"));
+    atualizaDependentes();
+}
+
+// ---- Keyboard and exits
+
+bool TformCadSocio::saindoParaOutroControle(QEvent* event) const
+{
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    QWidget* destino = QApplication::focusWidget();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && destino && isAncestorOf(destino);
+}
+
+bool TformCadSocio::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && isVisible()) {
+        if (watched == txtCodigo && saindoParaOutroControle(event) && qrCadastro->isOpen()) {
+            ui::guard([this] { txtCodigoExit(); });
+            return false;
+        }
+        if (watched == txtCPF && saindoParaOutroControle(event)) {
+            ui::guard([this] { txtCPFExit(); });
+            return false;
+        }
+        if (watched == txtCEP && saindoParaOutroControle(event)) {
+            txtCEPExit();
+            return false;
+        }
+        if (watched == DBEdit24 && saindoParaOutroControle(event)) {
+            DBEdit24Exit();
+            return false;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool semModificador = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (watched == txtTelefone && semModificador && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            pcEndereco->setCurrentIndex(1);
+            txtEnderecoComercial->setFocus();
+            return true;
+        }
+        if (watched == EDBImage1 && key->key() == Qt::Key_Delete && semModificador && qrCadastro->isEditing()) {
+            EDBImage1->clearImage();
+            return true;
+        }
+    }
+    return TformCadastro::eventFilter(watched, event);
+}
+
+void TformCadSocio::FormClose()
+{
+    qrIndice.AfterScroll = nullptr;
+}

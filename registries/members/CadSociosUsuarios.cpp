@@ -1,0 +1,3 @@
+#include "registries/members/CadSociosUsuarios.h"
+
+TformCadSocioUsuarios* formCadSocioUsuarios = nullptr;

@@ -1,0 +1,195 @@
+#include "registries/members/MemberSearch.h"
+
+#include "platform/db/Database.h"
+
+namespace members {
+
+PrefixRange prefixRange(const QString& typed)
+{
+    PrefixRange r;
+    r.low = db::fold(typed);
+    r.high = r.low + QString::fromUcs4(U"\U0010FFFF", 1);
+    return r;
+}
+
+QString likePrefix(const QString& typed)
+{
+    QString out;
+    out.reserve(typed.size() + 2);
+    for (const QChar c : typed) {
+        if (c == u'%' || c == u'_' || c == u'\\')
+            out += u'\\';
+        out += c;
+    }
+    return out + u'%';
+}
+
+namespace {
+
+struct Where {
+    QStringList parts;
+    QVariantList params;
+    void add(const QString& sql, const QVariantList& values = {})
+    {
+        parts << sql;
+        params << values;
+    }
+    void prefix(const QString& column, const QString& typed)
+    {
+        if (typed.isEmpty())
+            return;
+        const PrefixRange r = prefixRange(typed);
+        add(QStringLiteral("%1 >= ? AND %1 < ?").arg(column), {r.low, r.high});
+    }
+    QString text() const { return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND ")); }
+};
+
+QString limitText(int limit, int offset, QVariantList& params)
+{
+    if (limit < 0)
+        return {};
+    params << limit << qMax(0, offset);
+    return QStringLiteral(" LIMIT ? OFFSET ?");
+}
+
+// FROM and WHERE of the member picker, shared by the rows and the count.
+SqlPart memberBody(const MemberFilter& f)
+{
+    SqlPart out;
+    // The employer filters narrow the employer side only.
+    QString extra;
+    if (f.codEmp > 0) {
+        extra += QStringLiteral(" AND P.Patronal_ID = ?");
+        out.params << f.codEmp;
+    }
+    if (!f.empresa.isEmpty()) {
+        extra += QStringLiteral(" AND P.RazaoSocial LIKE ? ESCAPE '\\'");
+        out.params << likePrefix(f.empresa);
+    }
+    const QString from = QStringLiteral(" FROM Socios S ") + currentEmployerJoin(QStringLiteral("S"), QStringLiteral("P"), extra);
+    Where w;
+    w.add(QStringLiteral("S.Socio_ID > 0"));
+    if (f.tipo == Socio && !f.semPatronais)
+        w.add(QStringLiteral("P.RazaoSocial IS NOT NULL"));
+    if (f.tipo == kTipoAgendaDentista) {
+        if (!f.usuarioDentista)
+            w.add(QStringLiteral("(S.Tipo_ID IN (0, 2) OR (S.Tipo_ID = 1 AND S.PodeAgendarDentista = 1))"));
+    } else {
+        w.add(QStringLiteral("S.Tipo_ID = ?"), {f.tipo});
+    }
+    if (f.matricula > 0)
+        w.add(QStringLiteral("S.Socio_ID = ?"), {f.matricula});
+    w.prefix(QStringLiteral("S.NomeBusca"), f.nome);
+    if (f.nascimento.isValid())
+        w.add(QStringLiteral("S.DataNascimento = ?"), {dates::toIso(f.nascimento)});
+    if (f.somenteAtivos)
+        w.add(QStringLiteral("S.Ativo = 1"));
+    out.sql = from + w.text();
+    out.params << w.params;
+    return out;
+}
+
+SqlPart dependantBody(const DependantFilter& f, bool parentescos)
+{
+    SqlPart out;
+    out.sql = QStringLiteral(" FROM Socios S LEFT JOIN Dependentes D ON D.Tipo_ID = S.Tipo_ID AND D.Socio_ID = S.Socio_ID");
+    // The kinship names only what is shown; counting does without it.
+    if (parentescos)
+        out.sql += QStringLiteral(" LEFT JOIN Parentescos P ON P.Parentesco_ID = D.Parentesco_ID");
+    Where w;
+    w.add(QStringLiteral("S.Socio_ID > 0"));
+    w.add(QStringLiteral("S.Tipo_ID = ?"), {f.tipo});
+    if (f.matricula > 0)
+        w.add(QStringLiteral("S.Socio_ID = ?"), {f.matricula});
+    w.prefix(QStringLiteral("S.NomeBusca"), f.nome);
+    if (!f.nomeDependente.isEmpty()) {
+        // Said twice so that the dependants' own index is used.
+        w.add(QStringLiteral("D.Tipo_ID = ?"), {f.tipo});
+        w.prefix(QStringLiteral("D.NomeBusca"), f.nomeDependente);
+    }
+    if (f.somenteAtivos)
+        w.add(QStringLiteral("S.Ativo = 1"));
+    out.sql += w.text();
+    out.params = w.params;
+    return out;
+}
+
+} // namespace
+
+// Name orders follow the folded name through an index of the table that leads the search;
+// a folded column is never read from a row (it would mean reading the photo before it).
+QString memberOrder(const QString& ordem, const MemberFilter& f)
+{
+    const QString o = ordem.trimmed();
+    const QString porNome = QStringLiteral("S.Nome COLLATE PTBR, S.Tipo_ID, S.Socio_ID");
+    auto is = [&](const char* name) { return o.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (is("S.Socio_ID"))
+        return QStringLiteral("S.Socio_ID, S.Tipo_ID");
+    if (is("S.ID"))
+        return QStringLiteral("S.Tipo_ID, S.Socio_ID");
+    if (is("S.DataCadastro"))
+        return QStringLiteral("S.DataCadastro, ") + porNome;
+    if (is("S.DataNascimento"))
+        return QStringLiteral("S.DataNascimento, ") + porNome;
+    if (is("P.Patronal_ID"))
+        return QStringLiteral("P.Patronal_ID, ") + porNome;
+    if (is("P.RazaoSocial"))
+        return QStringLiteral("P.RazaoSocial COLLATE PTBR, ") + porNome;
+    // By name: one type reads its names in the index's order.
+    return f.tipo == kTipoAgendaDentista ? porNome : QStringLiteral("S.NomeBusca, S.Socio_ID");
+}
+
+QString dependantOrder(const QString& ordem, const DependantFilter& f)
+{
+    const QString o = ordem.trimmed();
+    auto is = [&](const char* name) { return o.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    const bool porDependente = !f.nomeDependente.isEmpty(); // the dependants' index leads
+    if (is("S.Socio_ID"))
+        return QStringLiteral("S.Socio_ID, D.Dependente_ID");
+    if (is("P.Descricao"))
+        return QStringLiteral("P.Descricao COLLATE PTBR, D.Nome COLLATE PTBR, S.Socio_ID, D.Dependente_ID");
+    if (is("D.Nome"))
+        // Until a dependant's name is typed, the members lead, in their names' order.
+        return porDependente ? QStringLiteral("D.NomeBusca, D.Socio_ID, D.Dependente_ID")
+                             : QStringLiteral("S.NomeBusca, S.Socio_ID, D.Dependente_ID");
+    return porDependente ? QStringLiteral("S.Nome COLLATE PTBR, S.Socio_ID, D.Dependente_ID")
+                         : QStringLiteral("S.NomeBusca, S.Socio_ID, D.Dependente_ID");
+}
+
+SqlPart memberSearch(const MemberFilter& f, int limit, int offset)
+{
+    SqlPart body = memberBody(f);
+    SqlPart out;
+    out.sql = QStringLiteral("SELECT CAST(S.Tipo_ID AS TEXT) || printf('%05d', S.Socio_ID) AS ID, S.Tipo_ID, S.Socio_ID, "
+                             "S.Nome, S.DataCadastro, S.DataNascimento, P.Patronal_ID, P.RazaoSocial")
+        + body.sql + QStringLiteral(" ORDER BY ") + memberOrder(f.ordem, f);
+    out.params = body.params;
+    out.sql += limitText(limit, offset, out.params);
+    return out;
+}
+
+SqlPart memberCount(const MemberFilter& f)
+{
+    SqlPart body = memberBody(f);
+    return {QStringLiteral("SELECT COUNT(*)") + body.sql, body.params};
+}
+
+SqlPart dependantSearch(const DependantFilter& f, int limit, int offset)
+{
+    SqlPart body = dependantBody(f, true);
+    SqlPart out;
+    out.sql = QStringLiteral("SELECT S.Tipo_ID, S.Socio_ID, S.Nome, D.Dependente_ID, D.Nome AS NomeDep, "
+                             "P.Descricao AS Parentesco")
+        + body.sql + QStringLiteral(" ORDER BY ") + dependantOrder(f.ordem, f);
+    out.params = body.params;
+    out.sql += limitText(limit, offset, out.params);
+    return out;
+}
+
+SqlPart dependantCount(const DependantFilter& f)
+{
+    SqlPart body = dependantBody(f, false);
+    return {QStringLiteral("SELECT COUNT(*)") + body.sql, body.params};
+}
+
+} // namespace members

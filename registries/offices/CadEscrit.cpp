@@ -1,0 +1,278 @@
+#include "registries/offices/CadEscrit.h"
+
+#include "core/data/DataModulePesquisas.h"
+#include "core/forms/FormOpener.h"
+#include "core/online/FuncoesRede.h"
+#include "platform/ui/Prompter.h"
+#include "registries/common/Inscricao.h"
+#include "registries/offices/PesqEsc.h"
+#include "registries/listings/RelEsc.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+TformCadEscrit* formCadEscrit = nullptr;
+
+namespace {
+const QString kCodigo = QStringLiteral("Escritorio_ID");
+const QString kInscricao = QStringLiteral("CPF/CNPJ/CEI");
+} // namespace
+
+TformCadEscrit::TformCadEscrit(QWidget* parent) : TformCadastro(parent)
+{
+    setObjectName(QStringLiteral("formCadEscrit"));
+    setWindowTitle(QStringLiteral("Cadastro do Escritórios"));
+    resize(760, 420);
+    tbCadastro->setTable(QStringLiteral("Escritorios"), {kCodigo}, kCodigo);
+    tbCadastro->setFoldedColumn(QStringLiteral("NomeBusca"), QStringLiteral("Nome"));
+    setNovaChave(NovaChave::ProximoCodigo);
+    setTabelaPesquisa(QStringLiteral("Escritorios"), true, true);
+
+    auto lookup = [this](const QString& name) {
+        auto* list = new db::Dataset(this);
+        list->setObjectName(name);
+        list->setQuery(TdmPesquisas::sql(name));
+        list->setRefreshOn(TdmPesquisas::tables(name));
+        return list;
+    };
+    qryMunicipios = lookup(QStringLiteral("qryMunicipiosLookup"));
+    qryTipoInscricao = lookup(QStringLiteral("qryTipoInscricao"));
+    qrySetores = lookup(QStringLiteral("qrySetorLookup"));
+    ui::guard([this] {
+        for (db::Dataset* d : {qryMunicipios, qryTipoInscricao, qrySetores})
+            d->open();
+    });
+    auto edit = [this](const char* name, const QString& field, int tamanho) {
+        auto* e = new dbui::DBEdit(tbCadastro, field);
+        e->setObjectName(QString::fromLatin1(name));
+        if (tamanho > 0)
+            e->setMaxLength(tamanho);
+        return e;
+    };
+    auto combo = [this](const char* name, const QString& field, db::Dataset* list, const QString& key, const QString& text) {
+        auto* c = new dbui::DBLookupCombo(tbCadastro, field);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setListSource(list, key, text);
+        return c;
+    };
+    DBEdit13 = edit("DBEdit13", kCodigo, 0);
+    DBEdit13->setMaximumWidth(90);
+    setCampoCodigo(DBEdit13);
+    DBEdit1 = edit("DBEdit1", QStringLiteral("Nome"), 45);
+    DBEdit1->setCharCase(dbui::DBEdit::Upper);
+    DBEdit2 = edit("DBEdit2", QStringLiteral("Telefone"), 0);
+    DBEdit2->setEditMask(QStringLiteral("(99) 99999-9999;1; "));
+    DBEdit3 = edit("DBEdit3", QStringLiteral("FAX"), 0);
+    DBEdit3->setEditMask(QStringLiteral("(99) 99999-9999;1; "));
+    DBEdit4 = edit("DBEdit4", QStringLiteral("Endereco"), 35);
+    DBEdit5 = edit("DBEdit5", QStringLiteral("Numero"), 5);
+    DBEdit6 = edit("DBEdit6", QStringLiteral("Complemento"), 20);
+    DBEdit7 = edit("DBEdit7", QStringLiteral("CEP"), 0);
+    DBEdit7->setEditMask(QStringLiteral("99999-999;1; "));
+    DBEdit10 = edit("DBEdit10", QStringLiteral("Bairro"), 30);
+    DBLookupComboBox1 = combo("DBLookupComboBox1", QStringLiteral("Municipio_ID"), qryMunicipios, QStringLiteral("Municipio_ID"),
+                              QStringLiteral("NomeUF"));
+    DBEdit8 = edit("DBEdit8", QStringLiteral("email"), 60);
+    DBEdit8->setCharCase(dbui::DBEdit::Lower);
+    DBLookupComboBox2 = combo("DBLookupComboBox2", QStringLiteral("TipoInscricao_ID"), qryTipoInscricao,
+                              QStringLiteral("TipoInscricaoID"), QStringLiteral("TipoInscricao"));
+    DBEdit9 = edit("DBEdit9", kInscricao, 0);
+    DBEdit11 = edit("DBEdit11", QStringLiteral("IE/RG"), 14);
+    DBEdit12 = edit("DBEdit12", QStringLiteral("Contato"), 35);
+    DBLookupComboBox3 = combo("DBLookupComboBox3", QStringLiteral("Setor_ID"), qrySetores, QStringLiteral("Setor_ID"),
+                              QStringLiteral("Descricao"));
+
+    setPesquisaCampo(DBLookupComboBox1,
+                     {QStringLiteral("Município"), QStringLiteral("Municipio_ID, M.Nome as Município, U.Sigla AS UF"),
+                      QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"), QStringLiteral("M.Nome, U.Sigla"),
+                      QStringLiteral("Municipio_ID"), QStringLiteral("M.Nome"), 420, 300, false});
+    setPesquisaCampo(DBLookupComboBox3,
+                     {QStringLiteral("Setor"), QStringLiteral("Setor_ID, Descricao AS Setor"), QStringLiteral("Setores"),
+                      QStringLiteral("Descricao"), QStringLiteral("Setor_ID"), QStringLiteral("Descricao"), 320, 300, false});
+
+    auto* g = new QGridLayout(PainelDetalhe);
+    auto rotulado = [this](const QString& rotulo, QWidget* w) {
+        auto* box = new QWidget(PainelDetalhe);
+        auto* v = new QVBoxLayout(box);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(1);
+        auto* l = new QLabel(rotulo, box);
+        l->setBuddy(w);
+        v->addWidget(l);
+        v->addWidget(w);
+        return box;
+    };
+    g->addWidget(rotulado(QStringLiteral("Código"), DBEdit13), 0, 0, 1, 2);
+    g->addWidget(rotulado(QStringLiteral("Nome"), DBEdit1), 0, 2, 1, 6);
+    g->addWidget(rotulado(QStringLiteral("Fone"), DBEdit2), 0, 8, 1, 2);
+    g->addWidget(rotulado(QStringLiteral("Fax"), DBEdit3), 0, 10, 1, 2);
+    g->addWidget(rotulado(QStringLiteral("Endereço"), DBEdit4), 1, 0, 1, 6);
+    g->addWidget(rotulado(QStringLiteral("Número"), DBEdit5), 1, 6, 1, 2);
+    g->addWidget(rotulado(QStringLiteral("Complemento"), DBEdit6), 1, 8, 1, 4);
+    g->addWidget(rotulado(QStringLiteral("CEP"), DBEdit7), 2, 0, 1, 2);
+    g->addWidget(rotulado(QStringLiteral("Bairro"), DBEdit10), 2, 2, 1, 4);
+    g->addWidget(rotulado(QStringLiteral("Município - UF (F2 - Pesquisa)"), DBLookupComboBox1), 2, 6, 1, 6);
+    g->addWidget(rotulado(QStringLiteral("E-Mail"), DBEdit8), 3, 0, 1, 6);
+    g->addWidget(rotulado(QStringLiteral("Tipo Insc."), DBLookupComboBox2), 3, 6, 1, 3);
+    g->addWidget(rotulado(QStringLiteral("CNPJ/CPF/CEI"), DBEdit9), 3, 9, 1, 3);
+    g->addWidget(rotulado(QStringLiteral("IE/RG"), DBEdit11), 4, 0, 1, 3);
+    g->addWidget(rotulado(QStringLiteral("Contato"), DBEdit12), 4, 3, 1, 5);
+    g->addWidget(rotulado(QStringLiteral("Setor (F2 - Pesquisa)"), DBLookupComboBox3), 4, 8, 1, 4);
+    for (int c = 0; c < 12; ++c)
+        g->setColumnStretch(c, 1);
+
+    for (QWidget* w : {static_cast<QWidget*>(DBLookupComboBox2), static_cast<QWidget*>(DBEdit7), static_cast<QWidget*>(DBEdit9)})
+        w->installEventFilter(this);
+}
+
+void TformCadEscrit::FormCreate()
+{
+    TformCadastro::FormCreate();
+    ui::guard([this] { aplicaMascaraInscricao(); });
+}
+
+void TformCadEscrit::focaNome()
+{
+    if (isVisible())
+        DBEdit1->setFocus();
+}
+
+void TformCadEscrit::tbCadastroNewRecord()
+{
+    TformCadastro::tbCadastroNewRecord();
+    tbCadastro->setValue(QStringLiteral("Setor_ID"), 0);
+    DBEdit13->selectAll();
+}
+
+void TformCadEscrit::btnNovoClick()
+{
+    TformCadastro::btnNovoClick();
+    focaNome();
+}
+
+void TformCadEscrit::btnAlteraClick()
+{
+    TformCadastro::btnAlteraClick();
+    focaNome();
+}
+
+void TformCadEscrit::btnGravaClick()
+{
+    const std::pair<dbui::DBLookupCombo*, const char*> obrigatorios[] = {
+        {DBLookupComboBox1, "É necessário indicar o município."},
+        {DBLookupComboBox2, "É necessário indicar o Tipo da Inscrição."},
+        {DBLookupComboBox3, "É necessário indicar o Setor."},
+    };
+    for (const auto& [combo, texto] : obrigatorios) {
+        if (!combo->isBlank())
+            continue;
+        ui::message(QString::fromUtf8(texto), QStringLiteral("Atenção"), ui::Icon::Warning);
+        combo->setFocus();
+        return;
+    }
+    TformCadastro::btnGravaClick();
+}
+
+void TformCadEscrit::btnProcuraClick()
+{
+    if (const auto escritorio = PesquisaEscritorio(this))
+        tbCadastro->locate(kCodigo, *escritorio);
+}
+
+void TformCadEscrit::btnImprimeClick()
+{
+    AbreFormulario(formRelEsc);
+}
+
+void TformCadEscrit::dsCadastroStateChange()
+{
+    TformCadastro::dsCadastroStateChange();
+    QMetaObject::invokeMethod(
+        this, [this] { aplicaMascaraInscricao(); }, Qt::QueuedConnection);
+}
+
+void TformCadEscrit::tbCadastroAfterScroll()
+{
+    TformCadastro::tbCadastroAfterScroll();
+    aplicaMascaraInscricao();
+}
+
+void TformCadEscrit::tbCadastroAfterPost()
+{
+    TformCadastro::tbCadastroAfterPost();
+    focaNome();
+}
+
+void TformCadEscrit::aplicaMascaraInscricao()
+{
+    if (!tbCadastro->isOpen())
+        return;
+    bool mantem = false;
+    const QString mascara = inscricao::mascaraNoEstado(tbCadastro->value(QStringLiteral("TipoInscricao_ID")).toInt(),
+                                                       tbCadastro->isEditing(), &mantem);
+    if (!mantem)
+        DBEdit9->setEditMask(mascara);
+}
+
+void TformCadEscrit::DBLookupComboBox2Exit()
+{
+    if (tbCadastro->isEditing())
+        aplicaMascaraInscricao();
+}
+
+void TformCadEscrit::DBEdit7Exit()
+{
+    if (!tbCadastro->isEditing())
+        return;
+    DatasetCepTarget<db::Dataset> alvo(*tbCadastro, [this](const QString& coluna) {
+        for (QWidget* w : PainelDetalhe->findChildren<QWidget*>()) {
+            auto* control = dynamic_cast<dbui::DataControl*>(w);
+            if (control && control->fieldName().compare(coluna, Qt::CaseInsensitive) == 0) {
+                w->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    });
+    ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"), QStringLiteral("Bairro"),
+                QStringLiteral("Numero"));
+}
+
+void TformCadEscrit::DBEdit9Exit()
+{
+    if (!tbCadastro->isEditing() || m_saindoDoNumero)
+        return;
+    const int tipo = tbCadastro->value(QStringLiteral("TipoInscricao_ID")).toInt();
+    if (inscricao::valida(tipo, tbCadastro->value(kInscricao).toString()))
+        return;
+    m_saindoDoNumero = true;
+    const int resposta = ui::message(inscricao::perguntaInvalido(tipo), QStringLiteral("Inconsistências"), ui::Icon::Warning,
+                                     ui::Yes | ui::No, this, ui::No);
+    if (resposta == ui::Yes) {
+        DBEdit11->setFocus();
+    } else {
+        DBEdit9->setEditMask(inscricao::mascara(tipo));
+        DBEdit9->setFocus();
+    }
+    m_saindoDoNumero = false;
+}
+
+bool TformCadEscrit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && (watched == DBLookupComboBox2 || watched == DBEdit7 || watched == DBEdit9)) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        QWidget* destino = QApplication::focusWidget();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && destino && isAncestorOf(destino)
+            && destino != watched) {
+            if (watched == DBLookupComboBox2)
+                ui::guard([this] { DBLookupComboBox2Exit(); });
+            else if (watched == DBEdit7)
+                ui::guard([this] { DBEdit7Exit(); });
+            else
+                ui::guard([this] { DBEdit9Exit(); });
+        }
+    }
+    return TformCadastro::eventFilter(watched, event);
+}
