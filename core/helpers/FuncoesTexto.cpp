@@ -33,6 +33,8 @@ QString RemoveAcentos(const QString& text)
     static const QString to = QStringLiteral("AAAAACEEEEIIIINOOOOOUUUUaaaaaceeeeiiiinooooouuuu");
     QString out = text;
     for (QChar& c : out) {
+        if (c.unicode() < 0xC0 || c.unicode() > 0xFC) // outside the accented letters
+            continue;
         const qsizetype i = from.indexOf(c);
         if (i >= 0)
             c = to.at(i);
