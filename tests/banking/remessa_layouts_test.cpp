@@ -743,3 +743,90 @@ TEST(RemessaLayouts, EveryWriterMatchesItsBanksLayoutOnAFirstSendAndWhenGenerate
         EXPECT_EQ(leArquivo(outra), primeiro);
     }
 }
+
+namespace {
+
+remessa::Remessa umaRemessa(const char* banco, const char* tipo)
+{
+    remessa::Remessa r;
+    r.cnpjSindicato = QStringLiteral("11.222.333/0001-81");
+    r.nomeSindicato = QStringLiteral("SINDICATO");
+    r.conta.Banco_ID = QString::fromLatin1(banco);
+    r.conta.Agencia = QStringLiteral("1234");
+    r.conta.DigitoAgencia = QStringLiteral("5");
+    r.conta.Conta = QStringLiteral("98765");
+    r.conta.DigitoConta = QStringLiteral("0");
+    r.conta.Convenio = QString::fromLatin1(banco) == QLatin1String("104") ? QStringLiteral("123456") : QStringLiteral("1234567");
+    r.conta.Carteira = QStringLiteral("17");
+    r.conta.VariacaoCarteira = QStringLiteral("019");
+    r.conta.TipoCobranca = QStringLiteral("SIGCB");
+    r.tipoRemessa = QString::fromLatin1(tipo);
+    r.hoje = kHoje;
+    r.agora = kAgora;
+    remessa::Titulo t;
+    t.NossoNumero = QStringLiteral("0000006");
+    t.Guia = 3;
+    t.Periodo = QDate(2024, 3, 1);
+    t.Emissao = QDate(2024, 3, 10);
+    t.Vencimento = QDate(2024, 4, 10);
+    t.Valor = 1000;
+    t.Documento = QStringLiteral("12.345.678/0001-95");
+    t.Nome = QStringLiteral("Comércio de Alimentos e Bebidas Nordeste Ltda"); // 45 characters
+    t.Endereco = QStringLiteral("Rua A, 1");
+    t.Bairro = QStringLiteral("Centro");
+    t.CEP = QStringLiteral("01310-100");
+    t.Cidade = QStringLiteral("São Paulo");
+    t.UF = QStringLiteral("SP");
+    r.titulos << t;
+    return r;
+}
+
+} // namespace
+
+TEST(RemessaLayouts, WorkedCasesOfSingleFields)
+{
+    struct Case {
+        const char* name;
+        const char* banco;
+        const char* tipo;
+        std::function<void(remessa::Remessa&)> muda;
+        int linha; // from 1
+        int ini;
+        int fim;
+        QString esperado;
+    } cases[] = {
+        {"a long name is cut to 40", "104", "240", {}, 4, 34, 73, pad("Comercio de Alimentos e Bebidas Nordeste", 40)},
+        {"a long name is cut to 37", "104", "400", {}, 2, 235, 271, pad("Comercio de Alimentos e Bebidas Norde", 37)},
+        {"Santander check digit of remainder 1 is 0", "033", "400", {}, 2, 63, 70, "00000060"},
+        {"Santander check digit of remainder 0 is 0", "033", "400",
+         [](remessa::Remessa& r) { r.titulos[0].NossoNumero = QStringLiteral("0000031"); }, 2, 63, 70, "00000310"},
+        {"Santander 240 carries the same digit", "033", "240", {}, 3, 45, 57, "0000000000060"},
+        {"Banco do Brasil agreement with a trailing blank", "001", "400",
+         [](remessa::Remessa& r) { r.conta.Convenio = QStringLiteral("1234567 "); }, 2, 32, 80,
+         "1234567" + sp(25) + "12345670000000006"},
+        {"Banco do Brasil portfolio other than 17", "001", "240",
+         [](remessa::Remessa& r) { r.conta.Carteira = QStringLiteral("18"); }, 3, 58, 58, "1"},
+        {"Banco do Brasil portfolio 017 reads as 17", "001", "240",
+         [](remessa::Remessa& r) { r.conta.Carteira = QStringLiteral("017"); }, 3, 58, 58, "7"},
+        {"Santander account's last digit and its check digit", "033", "400",
+         [](remessa::Remessa& r) {
+             r.conta.Conta = QStringLiteral("13000123");
+             r.conta.DigitoConta = QStringLiteral("4");
+         },
+         2, 384, 385, "34"},
+        {"a file count wider than its field keeps its last digits", "033", "400", [](remessa::Remessa& r) { r.sequencia = 1234; },
+         1, 392, 394, "234"},
+        {"control characters in a name become blanks", "104", "240",
+         [](remessa::Remessa& r) { r.titulos[0].Nome = QStringLiteral("Ana\r\nMaria"); }, 4, 34, 45, "Ana Maria   "},
+    };
+    for (const Case& c : cases) {
+        remessa::Remessa r = umaRemessa(c.banco, c.tipo);
+        if (c.muda)
+            c.muda(r);
+        const remessa::Arquivo a = remessa::geraArquivo(r);
+        ASSERT_TRUE(a.ok()) << c.name << ": " << a.problemasConta.join(u'|').toStdString();
+        const QStringList linhas = linhasDe(a.bytes);
+        ASSERT_GE(linhas.size(), c.linha) << c.name;
+        EXPECT_EQ(linhas.at(c.linha - 1).mid(c.ini - 1, c.fim - c.ini + 1), c.esperado) << c.name;
+    }
+}
