@@ -37,29 +37,39 @@ QString FormataCampo(const QString& texto, QChar tipo, int tamanho)
     return {};
 }
 
-QByteArray paraWindows1252(const QString& texto)
+namespace {
+
+// One character as its Windows-1252 byte; '?' for what the code page lacks.
+char byte1252(char16_t u)
 {
     // 0x80..0x9F of the code page; 0 where the code page has no character.
     static const char16_t k80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
                                      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
                                      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return static_cast<char>(u);
+    for (int i = 0; i < 32; ++i)
+        if (k80[i] == u)
+            return static_cast<char>(0x80 + i);
+    return '?';
+}
+
+} // namespace
+
+void anexaWindows1252(QByteArray& out, const QString& texto)
+{
+    const qsizetype inicio = out.size();
+    out.resize(inicio + texto.size());
+    char* p = out.data() + inicio;
+    for (const QChar c : texto)
+        *p++ = byte1252(c.unicode());
+}
+
+QByteArray paraWindows1252(const QString& texto)
+{
     QByteArray r;
-    r.resize(texto.size());
-    char* out = r.data();
-    for (const QChar c : texto) {
-        const char16_t u = c.unicode();
-        char b = '?';
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            b = static_cast<char>(u);
-        } else {
-            for (int i = 0; i < 32; ++i)
-                if (k80[i] == u) {
-                    b = static_cast<char>(0x80 + i);
-                    break;
-                }
-        }
-        *out++ = b;
-    }
+    r.reserve(texto.size());
+    anexaWindows1252(r, texto);
     return r;
 }
 
@@ -85,7 +95,7 @@ QByteArray TGerador::conteudo(bool removerUltimoCRLF) const
     QByteArray r;
     r.reserve(tamanho);
     for (const QString& l : slGerador) {
-        r.append(paraWindows1252(l));
+        anexaWindows1252(r, l);
         r.append("\r\n", 2);
     }
     if (removerUltimoCRLF && r.size() >= 2)

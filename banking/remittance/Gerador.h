@@ -16,6 +16,8 @@ QString FormataCampo(const QString& texto, QChar tipo, int tamanho);
 
 // Text as Windows-1252 bytes, one byte a character; a character the code page lacks becomes '?'.
 QByteArray paraWindows1252(const QString& texto);
+// The same, appended to `saida`.
+void anexaWindows1252(QByteArray& saida, const QString& texto);
 
 class TGerador {
 public:

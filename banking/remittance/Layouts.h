@@ -51,7 +51,6 @@ bool temEscritor(const QString& banco, const QString& tipoRemessa);
 // register them). The bytes are there only when nothing is wrong.
 struct Arquivo {
     QByteArray bytes;
-    QStringList linhas; // the records as placed, without line ends
     QStringList problemasConta;
     QMap<int, QStringList> problemasTitulos;
     bool ok() const { return problemasConta.isEmpty() && problemasTitulos.isEmpty(); }

@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -35,82 +34,147 @@ const char* const kSelecao = "SELECT B.*, CB.Banco_ID, CB.Agencia, CB.DigitoAgen
                              "CASE WHEN B.Guia = 1 THEN M2.Nome ELSE M1.Nome END AS Cidade, "
                              "CASE WHEN B.Guia = 1 THEN U2.Sigla ELSE U1.Sigla END AS UF, "
                              "CASE B.Guia WHEN 1 THEN 'Sócio/Usuário' WHEN 2 THEN 'Negocial' WHEN 3 THEN 'Confederativa' "
-                             "WHEN 4 THEN 'Associativa' WHEN 5 THEN 'Outras Guias' WHEN 6 THEN 'Acordo' ELSE '' END AS TipoGuia "
-                             "FROM Boletos B LEFT JOIN Patronais P ON B.Patronal_ID = P.Patronal_ID "
+                             "WHEN 4 THEN 'Associativa' WHEN 5 THEN 'Outras Guias' WHEN 6 THEN 'Acordo' ELSE '' END AS TipoGuia ";
+const char* const kJuncoes = "FROM Boletos B LEFT JOIN Patronais P ON B.Patronal_ID = P.Patronal_ID "
                              "LEFT JOIN Municipios M1 ON P.Municipio_ID = M1.Municipio_ID "
                              "LEFT JOIN UFs U1 ON M1.UF_ID = U1.UF_ID "
                              "LEFT JOIN ContasBancarias CB ON B.ContaBancaria_ID = CB.ContaBancaria_ID "
                              "LEFT JOIN Socios S ON B.Socio_ID = S.Socio_ID AND B.Tipo_ID = S.Tipo_ID "
                              "LEFT JOIN Municipios M2 ON S.Municipio_ID = M2.Municipio_ID "
                              "LEFT JOIN UFs U2 ON M2.UF_ID = U2.UF_ID ";
+// What the file needs of each boleto, its payer and (on the first row) its account.
+const char* const kColunasArquivo =
+    "SELECT B.NossoNumero, B.Guia, B.Periodo, B.Emissao, B.Vencimento, B.Observacoes, B.Valor, "
+    "CB.Banco_ID, CB.Agencia, CB.DigitoAgencia, CB.Conta, CB.DigitoConta, CB.Carteira, CB.DescCarteira, "
+    "CB.VariacaoCarteira, CB.Convenio, CB.Operacao, CB.TipoCobranca, CB.TipoRemessa, "
+    "CASE WHEN B.Guia = 1 THEN S.CPF ELSE P.\"CNPJ/CEI\" END AS Documento, "
+    "CASE WHEN B.Guia = 1 THEN S.Nome ELSE P.RazaoSocial END AS Nome, "
+    "CASE WHEN B.Guia = 1 THEN S.Endereco ELSE P.Endereco END AS Endereco, "
+    "CASE WHEN B.Guia = 1 THEN S.Numero ELSE P.Numero END AS Numero, "
+    "CASE WHEN B.Guia = 1 THEN S.Bairro ELSE P.Bairro END AS Bairro, "
+    "CASE WHEN B.Guia = 1 THEN S.CEP ELSE P.CEP END AS CEP, "
+    "CASE WHEN B.Guia = 1 THEN M2.Nome ELSE M1.Nome END AS Cidade, "
+    "CASE WHEN B.Guia = 1 THEN U2.Sigla ELSE U1.Sigla END AS UF ";
 
-QString texto(const QSqlQuery& q, int i)
+// The receipts that pay a boleto: of its employer, kind and month, or of its member and month.
+const char* const kRecebimentos = "LEFT JOIN Recebimentos R ON R.Periodo = B.Periodo AND R.Patronal_ID = B.Patronal_ID "
+                                  "AND R.Guia = B.Guia "
+                                  "LEFT JOIN RecSocUsuario RS ON RS.Periodo = B.Periodo AND RS.Socio_ID = B.Socio_ID "
+                                  "AND RS.Tipo_ID = B.Tipo_ID ";
+// Paid: a receipt of a non-zero amount, or (agreement instalments) the instalment received.
+const char* const kPago = "(COALESCE(R.Valor, 0) + COALESCE(RS.Valor, 0) <> 0 "
+                          "OR (B.Guia = 6 AND EXISTS (SELECT 1 FROM ParcGuiasAcordo PG "
+                          "WHERE PG.ContaBancaria_ID = B.ContaBancaria_ID AND PG.NossoNumero = B.NossoNumero "
+                          "AND PG.DataRecebimento IS NOT NULL)))";
+
+// The account's boletos not sent and not cancelled, paid ones marked: those the file leaves out.
+QString sqlCandidatos()
 {
-    return q.value(i).toString();
+    return QString::fromUtf8(kColunasArquivo) + QStringLiteral(", CASE WHEN ") + QString::fromUtf8(kPago)
+        + QStringLiteral(" THEN 1 ELSE 0 END AS Pago ") + QString::fromUtf8(kJuncoes) + QString::fromUtf8(kRecebimentos)
+        + QStringLiteral("WHERE B.ContaBancaria_ID = ? AND B.DataArqRemessa IS NULL AND B.DataCancelamento IS NULL "
+                         "ORDER BY CAST(B.NossoNumero AS INTEGER)");
+}
+
+// Columns of kColunasArquivo, in order ("Pago" follows them in the candidates' query).
+enum Coluna {
+    cNossoNumero,
+    cGuia,
+    cPeriodo,
+    cEmissao,
+    cVencimento,
+    cObservacoes,
+    cValor,
+    cBanco,
+    cAgencia,
+    cDigitoAgencia,
+    cConta,
+    cDigitoConta,
+    cCarteira,
+    cDescCarteira,
+    cVariacaoCarteira,
+    cConvenio,
+    cOperacao,
+    cTipoCobranca,
+    cTipoRemessa,
+    cDocumento,
+    cNome,
+    cEndereco,
+    cNumero,
+    cBairro,
+    cCEP,
+    cCidade,
+    cUF,
+    cColunas,
+    cPago = cColunas
+};
+
+// A stored date ("YYYY-MM-DD", with or without a time).
+QDate data(const QVariant& v)
+{
+    const QString s = v.toString();
+    if (s.size() >= 10 && s.at(4) == u'-' && s.at(7) == u'-') {
+        const QDate d(QStringView(s).left(4).toInt(), QStringView(s).mid(5, 2).toInt(), QStringView(s).mid(8, 2).toInt());
+        if (d.isValid())
+            return d;
+    }
+    return dates::fromDb(v);
 }
 
 // The account's columns as the row set carries them.
-slips::engine::ContaBancaria contaDaLinha(const QSqlQuery& q, const QSqlRecord& rec)
+slips::engine::ContaBancaria contaDaLinha(const QVariant* linha)
 {
     slips::engine::ContaBancaria c;
-    auto v = [&](const char* nome) { return texto(q, rec.indexOf(QLatin1String(nome))); };
-    c.Banco_ID = v("Banco_ID").trimmed();
-    c.Agencia = v("Agencia");
-    c.DigitoAgencia = v("DigitoAgencia");
-    c.Conta = v("Conta");
-    c.DigitoConta = v("DigitoConta");
-    c.Carteira = v("Carteira");
-    c.DescCarteira = v("DescCarteira");
-    c.VariacaoCarteira = v("VariacaoCarteira");
-    c.Convenio = v("Convenio");
-    c.Operacao = v("Operacao");
-    c.TipoCobranca = v("TipoCobranca");
+    c.Banco_ID = linha[cBanco].toString().trimmed();
+    c.Agencia = linha[cAgencia].toString();
+    c.DigitoAgencia = linha[cDigitoAgencia].toString();
+    c.Conta = linha[cConta].toString();
+    c.DigitoConta = linha[cDigitoConta].toString();
+    c.Carteira = linha[cCarteira].toString();
+    c.DescCarteira = linha[cDescCarteira].toString();
+    c.VariacaoCarteira = linha[cVariacaoCarteira].toString();
+    c.Convenio = linha[cConvenio].toString();
+    c.Operacao = linha[cOperacao].toString();
+    c.TipoCobranca = linha[cTipoCobranca].toString();
     return c;
 }
 
-// Reads the boletos of a query into the file's records; the account comes with the rows.
-void leTitulos(QSqlQuery& q, Remessa& r)
+// Reads the boletos of a query into the file's records; the account comes with the rows. With
+// `pagos`, the query carries the column "Pago" and the paid rows go there instead.
+void leTitulos(const QSqlDatabase& database, const QString& sql, const QVariantList& params, Remessa& r,
+               QStringList* pagos = nullptr)
 {
-    const QSqlRecord rec = q.record();
-    const int iNN = rec.indexOf(QStringLiteral("NossoNumero"));
-    const int iGuia = rec.indexOf(QStringLiteral("Guia"));
-    const int iPer = rec.indexOf(QStringLiteral("Periodo"));
-    const int iEmi = rec.indexOf(QStringLiteral("Emissao"));
-    const int iVen = rec.indexOf(QStringLiteral("Vencimento"));
-    const int iObs = rec.indexOf(QStringLiteral("Observacoes"));
-    const int iVal = rec.indexOf(QStringLiteral("Valor"));
-    const int iDoc = rec.indexOf(QStringLiteral("Documento"));
-    const int iNome = rec.indexOf(QStringLiteral("Nome"));
-    const int iEnd = rec.indexOf(QStringLiteral("Endereco"));
-    const int iNum = rec.indexOf(QStringLiteral("Numero"));
-    const int iBai = rec.indexOf(QStringLiteral("Bairro"));
-    const int iCep = rec.indexOf(QStringLiteral("CEP"));
-    const int iCid = rec.indexOf(QStringLiteral("Cidade"));
-    const int iUF = rec.indexOf(QStringLiteral("UF"));
-    bool primeira = true;
-    while (q.next()) {
-        if (primeira) {
-            r.conta = contaDaLinha(q, rec);
-            r.tipoRemessa = texto(q, rec.indexOf(QStringLiteral("TipoRemessa"))).trimmed();
-            primeira = false;
+    const int colunas = pagos ? cColunas + 1 : cColunas;
+    const QVector<QVariant> v = db::readColumns(database, sql, params, colunas);
+    const qsizetype linhas = v.size() / colunas;
+    r.titulos.reserve(linhas);
+    for (qsizetype i = 0; i < linhas; ++i) {
+        const QVariant* l = v.constData() + i * colunas;
+        if (i == 0) {
+            r.conta = contaDaLinha(l);
+            r.tipoRemessa = l[cTipoRemessa].toString().trimmed();
+        }
+        if (pagos && l[cPago].toInt() != 0) {
+            pagos->append(l[cNossoNumero].toString());
+            continue;
         }
         Titulo t;
-        t.NossoNumero = texto(q, iNN);
-        t.Guia = q.value(iGuia).toInt();
-        t.Periodo = dates::fromDb(q.value(iPer));
-        t.Emissao = dates::fromDb(q.value(iEmi));
-        t.Vencimento = dates::fromDb(q.value(iVen));
-        t.Observacoes = texto(q, iObs);
-        t.Valor = q.value(iVal).toLongLong();
-        t.Documento = texto(q, iDoc);
-        t.Nome = texto(q, iNome).trimmed();
-        const QString rua = texto(q, iEnd).trimmed();
-        const QString numero = texto(q, iNum).trimmed();
+        t.NossoNumero = l[cNossoNumero].toString();
+        t.Guia = l[cGuia].toInt();
+        t.Periodo = data(l[cPeriodo]);
+        t.Emissao = data(l[cEmissao]);
+        t.Vencimento = data(l[cVencimento]);
+        t.Observacoes = l[cObservacoes].toString();
+        t.Valor = l[cValor].toLongLong();
+        t.Documento = l[cDocumento].toString();
+        t.Nome = l[cNome].toString().trimmed();
+        const QString rua = l[cEndereco].toString().trimmed();
+        const QString numero = l[cNumero].toString().trimmed();
         t.Endereco = numero.isEmpty() || rua.isEmpty() ? rua : rua + QStringLiteral(", ") + numero;
-        t.Bairro = texto(q, iBai).trimmed();
-        t.CEP = texto(q, iCep);
-        t.Cidade = texto(q, iCid).trimmed();
-        t.UF = texto(q, iUF).trimmed();
+        t.Bairro = l[cBairro].toString().trimmed();
+        t.CEP = l[cCEP].toString();
+        t.Cidade = l[cCidade].toString().trimmed();
+        t.UF = l[cUF].toString().trimmed();
         r.titulos.append(std::move(t));
     }
 }
@@ -119,8 +183,8 @@ void leSindicato(const QSqlDatabase& database, Remessa& r)
 {
     QSqlQuery q = db::exec(database, QStringLiteral("SELECT CNPJ, NomeAbrv FROM Sindicato LIMIT 1"));
     if (q.next()) {
-        r.cnpjSindicato = texto(q, 0);
-        r.nomeSindicato = texto(q, 1);
+        r.cnpjSindicato = q.value(0).toString();
+        r.nomeSindicato = q.value(1).toString();
     }
 }
 
@@ -251,22 +315,14 @@ Arquivo montaArquivo(Remessa& r, Resultado& res)
 
 QString sqlAguardando()
 {
-    return QString::fromUtf8(kSelecao)
-        + QStringLiteral("LEFT JOIN Recebimentos R ON R.Periodo = B.Periodo AND R.Patronal_ID = B.Patronal_ID "
-                         "AND R.Guia = B.Guia "
-                         "LEFT JOIN RecSocUsuario RS ON RS.Periodo = B.Periodo AND RS.Socio_ID = B.Socio_ID "
-                         "AND RS.Tipo_ID = B.Tipo_ID "
-                         "WHERE B.ContaBancaria_ID = ? AND B.DataArqRemessa IS NULL AND B.DataCancelamento IS NULL "
-                         "AND COALESCE(R.Valor, 0) + COALESCE(RS.Valor, 0) = 0 "
-                         "AND NOT (B.Guia = 6 AND EXISTS (SELECT 1 FROM ParcGuiasAcordo PG "
-                         "WHERE PG.ContaBancaria_ID = B.ContaBancaria_ID AND PG.NossoNumero = B.NossoNumero "
-                         "AND PG.DataRecebimento IS NOT NULL)) "
-                         "ORDER BY CAST(B.NossoNumero AS INTEGER)");
+    return QString::fromUtf8(kSelecao) + QString::fromUtf8(kJuncoes) + QString::fromUtf8(kRecebimentos)
+        + QStringLiteral("WHERE B.ContaBancaria_ID = ? AND B.DataArqRemessa IS NULL AND B.DataCancelamento IS NULL AND NOT ")
+        + QString::fromUtf8(kPago) + QStringLiteral(" ORDER BY CAST(B.NossoNumero AS INTEGER)");
 }
 
 QString sqlDoArquivo()
 {
-    return QString::fromUtf8(kSelecao)
+    return QString::fromUtf8(kColunasArquivo) + QString::fromUtf8(kJuncoes)
         + QStringLiteral("WHERE B.ContaBancaria_ID = ? AND B.SeqRemessa = ? ORDER BY CAST(B.NossoNumero AS INTEGER)");
 }
 
@@ -322,16 +378,9 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
     Remessa r;
     r.hoje = hoje;
     r.agora = agora;
+    QStringList foraDoArquivo; // paid, then held back
     leSindicato(database, r);
-    {
-        QSqlQuery q(database);
-        q.setForwardOnly(true);
-        q.prepare(sqlAguardando());
-        q.addBindValue(conta);
-        if (!q.exec())
-            throw db::Error(QStringLiteral("Erro ao ler os boletos a enviar."), q.lastError().text());
-        leTitulos(q, r);
-    }
+    leTitulos(database, sqlCandidatos(), {conta}, r, &foraDoArquivo);
     r.sequencia = contagemDaConta(database, conta, 0);
     const Arquivo a = montaArquivo(r, res);
     if (res.estado != Resultado::Gravado)
@@ -341,15 +390,19 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
     arquivo.grava(a.bytes);
     avisa(observador, Etapa::ArquivoGravado);
 
-    QJsonArray numeros;
-    for (const Titulo& t : r.titulos)
-        numeros.append(t.NossoNumero);
-    QSqlQuery u = db::exec(
-        database,
-        QStringLiteral("UPDATE Boletos SET DataArqRemessa = ?, SeqRemessa = ? "
-                       "WHERE ContaBancaria_ID = ? AND DataArqRemessa IS NULL "
-                       "AND NossoNumero IN (SELECT value FROM json_each(?))"),
-        {dates::toDb(hoje), res.numero, conta, QString::fromUtf8(QJsonDocument(numeros).toJson(QJsonDocument::Compact))});
+    // The stamp reaches the account's boletos not sent and not cancelled, but those left out of
+    // the file (paid or held back): exactly the rows written, or nothing.
+    QJsonArray fora;
+    for (const QString& n : std::as_const(foraDoArquivo))
+        fora.append(n);
+    for (const Retido& t : std::as_const(res.retidos))
+        fora.append(t.nossoNumero);
+    QSqlQuery u =
+        db::exec(database,
+                 QStringLiteral("UPDATE Boletos SET DataArqRemessa = ?, SeqRemessa = ? "
+                                "WHERE ContaBancaria_ID = ? AND DataArqRemessa IS NULL AND DataCancelamento IS NULL "
+                                "AND NossoNumero NOT IN (SELECT value FROM json_each(?))"),
+                 {dates::toDb(hoje), res.numero, conta, QString::fromUtf8(QJsonDocument(fora).toJson(QJsonDocument::Compact))});
     if (u.numRowsAffected() != r.titulos.size())
         throw db::Error(QStringLiteral("Os boletos mudaram durante a geração da remessa. Nada foi gravado; "
                                        "gere a remessa novamente."));
@@ -373,16 +426,7 @@ Resultado geraNovamente(const QSqlDatabase& database, qint64 conta, qint64 numer
     r.agora = agora;
     db::Transaction tr(database); // one consistent reading
     leSindicato(database, r);
-    {
-        QSqlQuery q(database);
-        q.setForwardOnly(true);
-        q.prepare(sqlDoArquivo());
-        q.addBindValue(conta);
-        q.addBindValue(numero);
-        if (!q.exec())
-            throw db::Error(QStringLiteral("Erro ao ler os boletos da remessa."), q.lastError().text());
-        leTitulos(q, r);
-    }
+    leTitulos(database, sqlDoArquivo(), {conta, numero}, r);
     r.sequencia = contagemDaConta(database, conta, numero);
     tr.commit();
     const Arquivo a = montaArquivo(r, res);

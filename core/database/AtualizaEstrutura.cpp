@@ -877,7 +877,7 @@ const QList<Step>& allSteps()
         s << Step{QStringLiteral("8.0.0.6"),
                   0,
                   {QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_AEnviar ON Boletos "
-                                  "(ContaBancaria_ID, CAST(NossoNumero AS INTEGER)) "
+                                  "(ContaBancaria_ID, DataArqRemessa, DataCancelamento, CAST(NossoNumero AS INTEGER)) "
                                   "WHERE DataArqRemessa IS NULL AND DataCancelamento IS NULL"),
                    QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_Seq ON Boletos "
                                   "(SeqRemessa, ContaBancaria_ID, DataArqRemessa)"),
