@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace remessa {
@@ -234,6 +235,10 @@ public:
     }
     void grava(const QByteArray& bytes)
     {
+        // A temporary file is private; the file the clerk asked for gets the usual permissions.
+        const mode_t mascara = ::umask(0);
+        ::umask(mascara);
+        ::fchmod(m_tmp.handle(), 0666 & ~mascara);
         if (m_tmp.write(bytes) != bytes.size() || !m_tmp.flush() || ::fsync(m_tmp.handle()) != 0)
             throw std::runtime_error(QStringLiteral("Erro ao gravar o arquivo %1: %2. "
                                                     "Nenhum boleto foi marcado como enviado.")

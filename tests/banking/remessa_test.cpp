@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -173,11 +174,15 @@ TEST_F(Remessas, AFailureBeforeTheCommitLeavesNoStampAndNoFile)
         EXPECT_TRUE(arquivos().isEmpty()) << arquivos().join(u' ').toStdString();
         EXPECT_EQ(aguardando().size(), 1);
     }
-    // The next attempt goes through with the same number.
+    // The next attempt goes through with the same number; the file is not private like a
+    // temporary one.
+    const mode_t mascara = ::umask(022);
     const remessa::Resultado r = remessa::gera(db::connection(), 1, caminho(1), 1, kHoje, kAgora);
+    ::umask(mascara);
     EXPECT_EQ(r.estado, remessa::Resultado::Gravado);
     EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 1.txt")});
     EXPECT_EQ(carimbados(), 1);
+    EXPECT_TRUE(QFile::permissions(caminho(1)) & QFileDevice::ReadOther);
 }
 
 TEST_F(Remessas, AFolderThatCannotTakeTheFileStampsNothing)
