@@ -546,73 +546,50 @@ const Layout& santander240()
     return l;
 }
 
+// Banco do Brasil's agreement, portfolio, agency and account block of its two headers, 70 positions
+// from `p` (file header 33-102, lot header 34-103).
+std::vector<Campo> contaBB(int p)
+{
+    return {N(p, p + 8, convenio, "Convênio"),
+            L(p + 9, p + 12, "0014"),
+            N(p + 13, p + 14, carteira, "Carteira"),
+            N(p + 15, p + 17, variacao, "Variação da carteira"),
+            B(p + 18, p + 19),
+            N(p + 20, p + 24, agencia, "Agência"),
+            S(p + 25, p + 25, dvAgencia),
+            N(p + 26, p + 37, conta, "Conta"),
+            S(p + 38, p + 38, dvConta),
+            L(p + 39, p + 39, "0"),
+            S(p + 40, p + 69, nomeSind)};
+}
+
 const Layout& bb240()
 {
-    static const Layout l{"001",
-                          "240",
-                          240,
-                          10,
-                          {// file header
-                           {L(1, 3, "001"),
-                            L(4, 7, "0000"),
-                            L(8, 8, "0"),
-                            B(9, 17),
-                            L(18, 18, "2"),
-                            N(19, 32, cnpj, "CNPJ do sindicato"),
-                            N(33, 41, convenio, "Convênio"),
-                            L(42, 45, "0014"),
-                            N(46, 47, carteira, "Carteira"),
-                            N(48, 50, variacao, "Variação da carteira"),
-                            B(51, 52),
-                            N(53, 57, agencia, "Agência"),
-                            S(58, 58, dvAgencia),
-                            N(59, 70, conta, "Conta"),
-                            S(71, 71, dvConta),
-                            L(72, 72, "0"),
-                            S(73, 102, nomeSind),
-                            L(103, 132, "BANCO DO BRASIL S.A."),
-                            B(133, 142),
-                            L(143, 143, "1"),
-                            S(144, 151, hoje8),
-                            S(152, 157, agora),
-                            F(158, 163, seq),
-                            L(164, 166, "080"),
-                            Z(167, 171),
-                            B(172, 240)},
-                           // lot header
-                           junta({lote("001", "1"),
-                                  {L(9, 9, "R"),
-                                   L(10, 11, "01"),
-                                   B(12, 13),
-                                   L(14, 16, "040"),
-                                   B(17, 17),
-                                   L(18, 18, "2"),
-                                   N(19, 33, cnpj, "CNPJ do sindicato"),
-                                   N(34, 42, convenio, "Convênio"),
-                                   L(43, 46, "0014"),
-                                   N(47, 48, carteira, "Carteira"),
-                                   N(49, 51, variacao, "Variação da carteira"),
-                                   B(52, 53),
-                                   N(54, 58, agencia, "Agência"),
-                                   S(59, 59, dvAgencia),
-                                   N(60, 71, conta, "Conta"),
-                                   S(72, 72, dvConta),
-                                   L(73, 73, "0"),
-                                   S(74, 103, nomeSind),
-                                   B(104, 183),
-                                   F(184, 191, seq),
-                                   S(192, 199, hoje8),
-                                   Z(200, 207),
-                                   B(208, 240)}})},
-                          {junta({segmento("001", "P"),
-                                  {N(18, 22, agencia, "Agência"), S(23, 23, dvAgencia), N(24, 35, conta, "Conta"),
-                                   S(36, 36, dvConta), L(37, 37, "0"), A(38, 57, nnBB), S(58, 58, carteiraBB), B(59, 60),
-                                   L(61, 61, "2"), L(62, 62, "2"), S(63, 73, nn), B(74, 77)},
-                                  pTitulo(" "),
-                                  {L(221, 221, "3"), L(222, 223, "00"), L(224, 224, "0"), L(225, 227, "000"), L(228, 229, "09"),
-                                   Z(230, 239), B(240, 240)}}),
-                           segmentoQ("001", {L(210, 212, "000"), B(213, 240)}), segmentoY("001")},
-                          {fimLote("001", registros3B2, {B(24, 240)}), fimArquivo("001", registros3B4)}};
+    static const Layout l{
+        "001",
+        "240",
+        240,
+        10,
+        {// file header
+         junta({{L(1, 3, "001"), L(4, 7, "0000"), L(8, 8, "0"), B(9, 17), L(18, 18, "2"), N(19, 32, cnpj, "CNPJ do sindicato")},
+                contaBB(33),
+                {L(103, 132, "BANCO DO BRASIL S.A."), B(133, 142), L(143, 143, "1"), S(144, 151, hoje8), S(152, 157, agora),
+                 F(158, 163, seq), L(164, 166, "080"), Z(167, 171), B(172, 240)}}),
+         // lot header
+         junta({lote("001", "1"),
+                {L(9, 9, "R"), L(10, 11, "01"), B(12, 13), L(14, 16, "040"), B(17, 17), L(18, 18, "2"),
+                 N(19, 33, cnpj, "CNPJ do sindicato")},
+                contaBB(34),
+                {B(104, 183), F(184, 191, seq), S(192, 199, hoje8), Z(200, 207), B(208, 240)}})},
+        {junta(
+             {segmento("001", "P"),
+              {N(18, 22, agencia, "Agência"), S(23, 23, dvAgencia), N(24, 35, conta, "Conta"), S(36, 36, dvConta), L(37, 37, "0"),
+               A(38, 57, nnBB), S(58, 58, carteiraBB), B(59, 60), L(61, 61, "2"), L(62, 62, "2"), S(63, 73, nn), B(74, 77)},
+              pTitulo(" "),
+              {L(221, 221, "3"), L(222, 223, "00"), L(224, 224, "0"), L(225, 227, "000"), L(228, 229, "09"), Z(230, 239),
+               B(240, 240)}}),
+         segmentoQ("001", {L(210, 212, "000"), B(213, 240)}), segmentoY("001")},
+        {fimLote("001", registros3B2, {B(24, 240)}), fimArquivo("001", registros3B4)}};
     return l;
 }
 

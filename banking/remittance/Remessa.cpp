@@ -23,19 +23,18 @@ namespace remessa {
 
 namespace {
 
-// Select list and joins of the boletos with their account and payer (kind 1: the member).
-const char* const kSelecao = "SELECT B.*, CB.Banco_ID, CB.Agencia, CB.DigitoAgencia, CB.Conta, CB.DigitoConta, CB.Carteira, "
-                             "CB.DescCarteira, CB.VariacaoCarteira, CB.Convenio, CB.Operacao, CB.TipoCobranca, CB.TipoRemessa, "
-                             "CASE WHEN B.Guia = 1 THEN S.CPF ELSE P.\"CNPJ/CEI\" END AS Documento, "
-                             "CASE WHEN B.Guia = 1 THEN S.Nome ELSE P.RazaoSocial END AS Nome, "
-                             "CASE WHEN B.Guia = 1 THEN S.Endereco ELSE P.Endereco END AS Endereco, "
-                             "CASE WHEN B.Guia = 1 THEN S.Numero ELSE P.Numero END AS Numero, "
-                             "CASE WHEN B.Guia = 1 THEN S.Bairro ELSE P.Bairro END AS Bairro, "
-                             "CASE WHEN B.Guia = 1 THEN S.CEP ELSE P.CEP END AS CEP, "
-                             "CASE WHEN B.Guia = 1 THEN M2.Nome ELSE M1.Nome END AS Cidade, "
-                             "CASE WHEN B.Guia = 1 THEN U2.Sigla ELSE U1.Sigla END AS UF, "
-                             "CASE B.Guia WHEN 1 THEN 'Sócio/Usuário' WHEN 2 THEN 'Negocial' WHEN 3 THEN 'Confederativa' "
-                             "WHEN 4 THEN 'Associativa' WHEN 5 THEN 'Outras Guias' WHEN 6 THEN 'Acordo' ELSE '' END AS TipoGuia ";
+// The account's columns and the payer's (kind 1: the member; the others: the employer).
+const char* const kColunasConta = "CB.Banco_ID, CB.Agencia, CB.DigitoAgencia, CB.Conta, CB.DigitoConta, CB.Carteira, "
+                                  "CB.DescCarteira, CB.VariacaoCarteira, CB.Convenio, CB.Operacao, CB.TipoCobranca, "
+                                  "CB.TipoRemessa, ";
+const char* const kColunasPagador = "CASE WHEN B.Guia = 1 THEN S.CPF ELSE P.\"CNPJ/CEI\" END AS Documento, "
+                                    "CASE WHEN B.Guia = 1 THEN S.Nome ELSE P.RazaoSocial END AS Nome, "
+                                    "CASE WHEN B.Guia = 1 THEN S.Endereco ELSE P.Endereco END AS Endereco, "
+                                    "CASE WHEN B.Guia = 1 THEN S.Numero ELSE P.Numero END AS Numero, "
+                                    "CASE WHEN B.Guia = 1 THEN S.Bairro ELSE P.Bairro END AS Bairro, "
+                                    "CASE WHEN B.Guia = 1 THEN S.CEP ELSE P.CEP END AS CEP, "
+                                    "CASE WHEN B.Guia = 1 THEN M2.Nome ELSE M1.Nome END AS Cidade, "
+                                    "CASE WHEN B.Guia = 1 THEN U2.Sigla ELSE U1.Sigla END AS UF ";
 const char* const kJuncoes = "FROM Boletos B LEFT JOIN Patronais P ON B.Patronal_ID = P.Patronal_ID "
                              "LEFT JOIN Municipios M1 ON P.Municipio_ID = M1.Municipio_ID "
                              "LEFT JOIN UFs U1 ON M1.UF_ID = U1.UF_ID "
@@ -43,19 +42,21 @@ const char* const kJuncoes = "FROM Boletos B LEFT JOIN Patronais P ON B.Patronal
                              "LEFT JOIN Socios S ON B.Socio_ID = S.Socio_ID AND B.Tipo_ID = S.Tipo_ID "
                              "LEFT JOIN Municipios M2 ON S.Municipio_ID = M2.Municipio_ID "
                              "LEFT JOIN UFs U2 ON M2.UF_ID = U2.UF_ID ";
+
+// The row set of the list: every column of the boleto, its account and payer, and its kind's name.
+QString selecao()
+{
+    return QStringLiteral("SELECT B.*, ") + QString::fromUtf8(kColunasConta) + QString::fromUtf8(kColunasPagador)
+        + QStringLiteral(", CASE B.Guia WHEN 1 THEN 'Sócio/Usuário' WHEN 2 THEN 'Negocial' WHEN 3 THEN 'Confederativa' "
+                         "WHEN 4 THEN 'Associativa' WHEN 5 THEN 'Outras Guias' WHEN 6 THEN 'Acordo' ELSE '' END AS TipoGuia ");
+}
+
 // What the file needs of each boleto, its payer and (on the first row) its account.
-const char* const kColunasArquivo =
-    "SELECT B.NossoNumero, B.Guia, B.Periodo, B.Emissao, B.Vencimento, B.Observacoes, B.Valor, "
-    "CB.Banco_ID, CB.Agencia, CB.DigitoAgencia, CB.Conta, CB.DigitoConta, CB.Carteira, CB.DescCarteira, "
-    "CB.VariacaoCarteira, CB.Convenio, CB.Operacao, CB.TipoCobranca, CB.TipoRemessa, "
-    "CASE WHEN B.Guia = 1 THEN S.CPF ELSE P.\"CNPJ/CEI\" END AS Documento, "
-    "CASE WHEN B.Guia = 1 THEN S.Nome ELSE P.RazaoSocial END AS Nome, "
-    "CASE WHEN B.Guia = 1 THEN S.Endereco ELSE P.Endereco END AS Endereco, "
-    "CASE WHEN B.Guia = 1 THEN S.Numero ELSE P.Numero END AS Numero, "
-    "CASE WHEN B.Guia = 1 THEN S.Bairro ELSE P.Bairro END AS Bairro, "
-    "CASE WHEN B.Guia = 1 THEN S.CEP ELSE P.CEP END AS CEP, "
-    "CASE WHEN B.Guia = 1 THEN M2.Nome ELSE M1.Nome END AS Cidade, "
-    "CASE WHEN B.Guia = 1 THEN U2.Sigla ELSE U1.Sigla END AS UF ";
+QString colunasArquivo()
+{
+    return QStringLiteral("SELECT B.NossoNumero, B.Guia, B.Periodo, B.Emissao, B.Vencimento, B.Observacoes, B.Valor, ")
+        + QString::fromUtf8(kColunasConta) + QString::fromUtf8(kColunasPagador);
+}
 
 // The receipts that pay a boleto: of its employer, kind and month, or of its member and month.
 const char* const kRecebimentos = "LEFT JOIN Recebimentos R ON R.Periodo = B.Periodo AND R.Patronal_ID = B.Patronal_ID "
@@ -71,13 +72,13 @@ const char* const kPago = "(COALESCE(R.Valor, 0) + COALESCE(RS.Valor, 0) <> 0 "
 // The account's boletos not sent and not cancelled, paid ones marked: those the file leaves out.
 QString sqlCandidatos()
 {
-    return QString::fromUtf8(kColunasArquivo) + QStringLiteral(", CASE WHEN ") + QString::fromUtf8(kPago)
+    return colunasArquivo() + QStringLiteral(", CASE WHEN ") + QString::fromUtf8(kPago)
         + QStringLiteral(" THEN 1 ELSE 0 END AS Pago ") + QString::fromUtf8(kJuncoes) + QString::fromUtf8(kRecebimentos)
         + QStringLiteral("WHERE B.ContaBancaria_ID = ? AND B.DataArqRemessa IS NULL AND B.DataCancelamento IS NULL "
                          "ORDER BY CAST(B.NossoNumero AS INTEGER)");
 }
 
-// Columns of kColunasArquivo, in order ("Pago" follows them in the candidates' query).
+// Columns of colunasArquivo(), in order ("Pago" follows them in the candidates' query).
 enum Coluna {
     cNossoNumero,
     cGuia,
@@ -320,14 +321,14 @@ Arquivo montaArquivo(Remessa& r, Resultado& res)
 
 QString sqlAguardando()
 {
-    return QString::fromUtf8(kSelecao) + QString::fromUtf8(kJuncoes) + QString::fromUtf8(kRecebimentos)
+    return selecao() + QString::fromUtf8(kJuncoes) + QString::fromUtf8(kRecebimentos)
         + QStringLiteral("WHERE B.ContaBancaria_ID = ? AND B.DataArqRemessa IS NULL AND B.DataCancelamento IS NULL AND NOT ")
         + QString::fromUtf8(kPago) + QStringLiteral(" ORDER BY CAST(B.NossoNumero AS INTEGER)");
 }
 
 QString sqlDoArquivo()
 {
-    return QString::fromUtf8(kColunasArquivo) + QString::fromUtf8(kJuncoes)
+    return colunasArquivo() + QString::fromUtf8(kJuncoes)
         + QStringLiteral("WHERE B.ContaBancaria_ID = ? AND B.SeqRemessa = ? ORDER BY CAST(B.NossoNumero AS INTEGER)");
 }
 
