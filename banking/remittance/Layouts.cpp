@@ -873,8 +873,10 @@ Arquivo geraArquivo(const Remessa& r)
             a.problemasConta << QStringLiteral("A agência do Santander deve ter no máximo 4 dígitos.");
         if (significativos(c.Conta).size() > 8)
             a.problemasConta << QStringLiteral("A conta do Santander deve ter no máximo 8 dígitos.");
-        if (significativos(c.Convenio).size() > 8)
-            a.problemasConta << QStringLiteral("O convênio do Santander deve ter no máximo 8 dígitos.");
+        // The transmission code holds the agreement in 11 digits (CNAB 240) or 8 (CNAB 400).
+        const int convenio = l->tamanho == 240 ? 11 : 8;
+        if (significativos(c.Convenio).size() > convenio)
+            a.problemasConta << QStringLiteral("O convênio do Santander deve ter no máximo %1 dígitos.").arg(convenio);
     }
     auto soDigitos = [](const QString& v) { return ExtraiDigitos(v.trimmed()) == v.trimmed(); };
     if (c.Agencia.trimmed().isEmpty() || !soDigitos(c.Agencia))

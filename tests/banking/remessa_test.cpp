@@ -141,6 +141,8 @@ TEST_F(Remessas, AnAccountOrUnionTheBankWouldRefuseWritesNothing)
         {"Caixa without SIGCB", "UPDATE ContasBancarias SET TipoCobranca = 'SINCO'", "SIGCB"},
         {"Caixa agreement of 7 digits", "UPDATE ContasBancarias SET Convenio = '1234567'", "6 dígitos"},
         {"Santander agency of five digits", "UPDATE ContasBancarias SET Banco_ID = '033', Agencia = '12345'", "4 dígitos"},
+        {"Santander agreement longer than its place in the transmission code",
+         "UPDATE ContasBancarias SET Banco_ID = '033', Convenio = '123456789012'", "11 dígitos"},
         {"account typed with its check digit", "UPDATE ContasBancarias SET Banco_ID = '001', Conta = '98765-0'", "só dígitos"},
         {"agency too long for its field", "UPDATE ContasBancarias SET Agencia = '123456'", "Agência"},
         {"union without CNPJ", "UPDATE Sindicato SET CNPJ = NULL", "CNPJ do sindicato"},
