@@ -1,6 +1,8 @@
 #include "app/FormWiring.h"
 
 #include "app/MenuRegistry.h"
+#include "banking/remittance/FrmBoletos.h"
+#include "banking/remittance/GeraRemessa.h"
 #include "slips/accounts/CadContasBancarias.h"
 #include "core/config/Parametros.h"
 #include "core/config/Sobre.h"
@@ -157,6 +159,8 @@ void wireForms()
     registerForm(QStringLiteral("Scios4"), [] { AbreFormulario(formMalaDiretaSoc); });
     registerForm(QStringLiteral("Sindicato1"), [] { AbreFormulario(formCadVorso); });
     registerForm(QStringLiteral("ContasBancrias1"), [] { AbreFormulario(formCadContasBancarias); });
+    registerForm(QStringLiteral("Processarboletos2"), [] { AbreFormulario(formGeraRemessa); });
+    registerForm(QStringLiteral("Boletos1"), [] { AbreFormulario(frmBoletos); });
     registerForm(QStringLiteral("GuiaAcordo1"), [] { AbreFormulario(formCadGuiaAcordo); });
     registerForm(QStringLiteral("BaixarGuiasAcordo1"), [] { AbreFormulario(formRecGuiaAcordo); });
     registerForm(QStringLiteral("Acordos1"), [] { AbreFormulario(formCadAcordos); });

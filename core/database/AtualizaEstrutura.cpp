@@ -873,6 +873,15 @@ const QList<Step>& allSteps()
                                   "(Tipo_ID, Socio_ID, DataAdmissao, Patronal_ID)"),
                    QStringLiteral("CREATE INDEX IF NOT EXISTS Dependentes_ParentescoNascimento ON Dependentes "
                                   "(Parentesco_ID, DataNascimento)")}};
+        // Remittance files: the boletos waiting to be sent, the file numbers, a month's boletos.
+        s << Step{QStringLiteral("8.0.0.6"),
+                  0,
+                  {QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_AEnviar ON Boletos "
+                                  "(ContaBancaria_ID, DataArqRemessa, DataCancelamento, CAST(NossoNumero AS INTEGER)) "
+                                  "WHERE DataArqRemessa IS NULL AND DataCancelamento IS NULL"),
+                   QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_Seq ON Boletos "
+                                  "(SeqRemessa, ContaBancaria_ID, DataArqRemessa)"),
+                   QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_Periodo ON Boletos (Periodo)")}};
         return s;
     }();
     return list;

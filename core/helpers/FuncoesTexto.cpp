@@ -1,5 +1,7 @@
 #include "core/helpers/FuncoesTexto.h"
 
+#include <algorithm>
+
 QString ExtraiDigitos(const QString& text)
 {
     QString out;
@@ -31,11 +33,17 @@ QString RemoveAcentos(const QString& text)
 {
     static const QString from = QString::fromUtf8("ÀÁÂÃÄÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÚÛÜàáâãäçèéêëìíîïñòóôõöùúûü");
     static const QString to = QStringLiteral("AAAAACEEEEIIIINOOOOOUUUUaaaaaceeeeiiiinooooouuuu");
+    auto acentuada = [](QChar c) { return c.unicode() >= 0xC0 && c.unicode() <= 0xFC && from.contains(c); };
+    // Most texts hold no accented letter: they are returned as they are, without a copy.
+    const qsizetype primeira = std::find_if(text.cbegin(), text.cend(), acentuada) - text.cbegin();
+    if (primeira == text.size())
+        return text;
     QString out = text;
-    for (QChar& c : out) {
-        const qsizetype i = from.indexOf(c);
-        if (i >= 0)
-            c = to.at(i);
+    for (qsizetype i = primeira; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (!acentuada(c))
+            continue;
+        out[i] = to.at(from.indexOf(c));
     }
     return out;
 }

@@ -33,6 +33,13 @@ CREATE INDEX IX_Boletos_Socio ON Boletos (Tipo_ID, Socio_ID);
 CREATE INDEX IX_Boletos_Remessa ON Boletos (ContaBancaria_ID, SeqRemessa);
 -- The next number of an account is its largest number plus one, found through this index.
 CREATE INDEX IX_Boletos_Numero ON Boletos (ContaBancaria_ID, CAST(NossoNumero AS INTEGER));
+-- Boletos waiting to be sent to the bank, by account and number.
+CREATE INDEX IX_Boletos_AEnviar ON Boletos (ContaBancaria_ID, DataArqRemessa, DataCancelamento, CAST(NossoNumero AS INTEGER))
+    WHERE DataArqRemessa IS NULL AND DataCancelamento IS NULL;
+-- Remittance files: the next number, and the files generated (newest first).
+CREATE INDEX IX_Boletos_Seq ON Boletos (SeqRemessa, ContaBancaria_ID, DataArqRemessa);
+-- Boletos of a competence month.
+CREATE INDEX IX_Boletos_Periodo ON Boletos (Periodo);
 
 -- Numbers of pre-printed boleto forms used; printing a number again
 -- overwrites its row.

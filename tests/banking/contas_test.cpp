@@ -1,10 +1,10 @@
 // The bank accounts editor, driven as a clerk would: typing, choosing, saving and deleting.
-#include "slips/accounts/CadContasBancarias.h"
 #include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisa.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/DBGrid.h"
+#include "slips/accounts/CadContasBancarias.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 

@@ -1,0 +1,33 @@
+#pragma once
+// The registered boletos of one competence month: number, employer and due date.
+#include <QWidget>
+
+class LookupCombo;
+class QDateEdit;
+class QLineEdit;
+class QToolButton;
+namespace db {
+class Dataset;
+}
+namespace dbui {
+class DBGrid;
+}
+
+class TfrmBoletos : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmBoletos(QWidget* parent = nullptr);
+    void FormCreate();
+
+    QToolButton* btGerar = nullptr;
+    QToolButton* btnSai = nullptr;
+    QDateEdit* dtCompetencia = nullptr;
+    QLineEdit* txtCodPat = nullptr;
+    LookupCombo* lcbPatronal = nullptr;
+    db::Dataset* qrBoletos = nullptr;
+    dbui::DBGrid* DBGrid1 = nullptr;
+
+    void CarregaBoletos();
+};
+
+extern TfrmBoletos* frmBoletos;

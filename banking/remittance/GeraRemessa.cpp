@@ -1,0 +1,247 @@
+#include "banking/remittance/GeraRemessa.h"
+
+#include "core/data/DataModulePesquisas.h"
+#include "core/forms/FormOpener.h"
+#include "core/forms/LookupCombo.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/dbui/DBGrid.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/Prompter.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TformGeraRemessa* formGeraRemessa = nullptr;
+
+namespace {
+
+// The list shows the waiting boletos as the file will carry them.
+QString sqlLista()
+{
+    return QStringLiteral("SELECT NossoNumero, TipoGuia, substr(Periodo, 6, 2) || '/' || substr(Periodo, 1, 4) AS Periodo, "
+                          "substr(Vencimento, 9, 2) || '/' || substr(Vencimento, 6, 2) || '/' || substr(Vencimento, 1, 4) "
+                          "AS Vencimento FROM (")
+        + remessa::sqlAguardando() + u')';
+}
+
+QString sqlGeradosTela()
+{
+    return QStringLiteral("SELECT ContaBancaria_ID, Conta, "
+                          "substr(DataArqRemessa, 9, 2) || '/' || substr(DataArqRemessa, 6, 2) || '/' || "
+                          "substr(DataArqRemessa, 1, 4) AS DataArqRemessa, SeqRemessa FROM (")
+        + remessa::sqlGerados() + u')';
+}
+
+const QString kTitulo = QStringLiteral("Remessa");
+
+} // namespace
+
+TformGeraRemessa::TformGeraRemessa(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("formGeraRemessa"));
+    setWindowTitle(QStringLiteral("Geração de Remessa"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* barra = new QToolBar(this);
+    ToolButton4 = new QToolButton(barra);
+    ToolButton4->setObjectName(QStringLiteral("ToolButton4"));
+    ToolButton4->setText(QStringLiteral("Gerar Remessa"));
+    btnSai = new QToolButton(barra);
+    btnSai->setObjectName(QStringLiteral("btnSai"));
+    btnSai->setText(QStringLiteral("&Sair"));
+    barra->addWidget(ToolButton4);
+    barra->addWidget(btnSai);
+    layout->addWidget(barra);
+
+    pcArqRemessa = new QTabWidget(this);
+    pcArqRemessa->setObjectName(QStringLiteral("pcArqRemessa"));
+    layout->addWidget(pcArqRemessa);
+
+    tsNaoGerados = new QWidget(pcArqRemessa);
+    tsNaoGerados->setObjectName(QStringLiteral("tsNaoGerados"));
+    auto* l1 = new QVBoxLayout(tsNaoGerados);
+    auto* rotulo = new QLabel(QStringLiteral("Conta Bancária"), tsNaoGerados);
+    lcbContaBancaria = new LookupCombo(tsNaoGerados);
+    lcbContaBancaria->setObjectName(QStringLiteral("lcbContaBancaria"));
+    rotulo->setBuddy(lcbContaBancaria);
+    qrRemessa = new db::Dataset(this);
+    qrRemessa->setObjectName(QStringLiteral("qrRemessa"));
+    qrRemessa->setPageSize(200);
+    DBGrid1 = new dbui::DBGrid(qrRemessa, tsNaoGerados);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setColumns({{QStringLiteral("NossoNumero"), QStringLiteral("Nosso Número"), 120},
+                         {QStringLiteral("TipoGuia"), QStringLiteral("Guia"), 130},
+                         {QStringLiteral("Periodo"), QStringLiteral("Competência"), 90},
+                         {QStringLiteral("Vencimento"), QStringLiteral("Vencimento"), 90}});
+    l1->addWidget(rotulo);
+    l1->addWidget(lcbContaBancaria);
+    l1->addWidget(DBGrid1);
+    pcArqRemessa->addTab(tsNaoGerados, QStringLiteral("Não gerados"));
+
+    tsGerados = new QWidget(pcArqRemessa);
+    tsGerados->setObjectName(QStringLiteral("tsGerados"));
+    auto* l2 = new QVBoxLayout(tsGerados);
+    qrRemessasGeradas = new db::Dataset(this);
+    qrRemessasGeradas->setObjectName(QStringLiteral("qrRemessasGeradas"));
+    qrRemessasGeradas->setPageSize(200);
+    DBGrid2 = new dbui::DBGrid(qrRemessasGeradas, tsGerados);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setColumns({{QStringLiteral("Conta"), QStringLiteral("Conta"), 120},
+                         {QStringLiteral("DataArqRemessa"), QStringLiteral("Data da Geração"), 110},
+                         {QStringLiteral("SeqRemessa"), QStringLiteral("Sequencial da Remessa"), 140}});
+    l2->addWidget(DBGrid2);
+    pcArqRemessa->addTab(tsGerados, QStringLiteral("Gerados"));
+    pcArqRemessa->setCurrentWidget(tsNaoGerados);
+    resize(560, 420);
+
+    connect(lcbContaBancaria, &LookupCombo::keyChanged, this, ui::guarded([this] { lcbContaBancariaClick(); }, this));
+    connect(pcArqRemessa, &QTabWidget::currentChanged, this, ui::guarded([this] { pcArqRemessaChange(); }, this));
+    connect(ToolButton4, &QToolButton::clicked, this, ui::guarded([this] { ToolButton4Click(); }, this));
+    connect(btnSai, &QToolButton::clicked, this, &QWidget::close);
+}
+
+void TformGeraRemessa::FormCreate()
+{
+    lcbContaBancaria->load(TdmPesquisas::sql(QStringLiteral("qryContasBancarias")));
+    if (lcbContaBancaria->count() == 1) {
+        lcbContaBancaria->setCurrentIndex(0);
+        if (!lcbContaBancaria->key().isNull())
+            lcbContaBancariaClick();
+    }
+}
+
+void TformGeraRemessa::lcbContaBancariaClick()
+{
+    qrRemessa->close();
+    const QVariant conta = lcbContaBancaria->key();
+    if (conta.isNull())
+        return;
+    qrRemessa->setQuery(sqlLista(), {conta});
+    qrRemessa->open();
+}
+
+void TformGeraRemessa::pcArqRemessaChange()
+{
+    if (pcArqRemessa->currentWidget() != tsGerados)
+        return;
+    qrRemessasGeradas->close();
+    qrRemessasGeradas->setQuery(sqlGeradosTela());
+    qrRemessasGeradas->open();
+}
+
+void TformGeraRemessa::ToolButton4Click()
+{
+    if (pcArqRemessa->currentWidget() == tsGerados)
+        geraNovamente();
+    else
+        geraNaoGerados();
+}
+
+bool TformGeraRemessa::contaTemEscritor(const remessa::DadosConta& conta)
+{
+    if (remessa::temEscritor(conta.banco, conta.tipoRemessa))
+        return true;
+    const bool bancoConhecido =
+        conta.banco == QLatin1String("001") || conta.banco == QLatin1String("104") || conta.banco == QLatin1String("033");
+    if (!bancoConhecido)
+        ui::message(QStringLiteral("Erro. Banco não implementado!"), QString(), ui::Icon::None, ui::Ok, this);
+    else
+        ui::warning(QStringLiteral("O tipo de remessa da conta deve ser 240 ou 400. Corrija o cadastro da conta bancária."),
+                    kTitulo, this);
+    return false;
+}
+
+QString TformGeraRemessa::destino(const remessa::DadosConta& conta, qint64 numero)
+{
+    const QString nome = remessa::nomeArquivo(numero, conta.extensao);
+    if (!conta.pasta.isEmpty())
+        return conta.pasta + u'/' + nome;
+    return ui::prompter().saveFile(this, QStringLiteral("Salvar Remessa em"), nome, QString());
+}
+
+void TformGeraRemessa::geraNaoGerados()
+{
+    const QVariant chave = lcbContaBancaria->key();
+    if (chave.isNull()) {
+        ui::warning(QStringLiteral("Selecione a conta bancária."), kTitulo, this);
+        return;
+    }
+    const qint64 conta = chave.toLongLong();
+    const remessa::DadosConta d = remessa::dadosConta(db::connection(), conta);
+    if (!contaTemEscritor(d))
+        return;
+    if (!qrRemessa->isOpen() || qrRemessa->isEmpty()) {
+        ui::information(QStringLiteral("Não há boletos aguardando envio nesta conta."), kTitulo, this);
+        return;
+    }
+    const qint64 numero = remessa::proximoNumero(db::connection());
+    const QString arquivo = destino(d, numero);
+    if (arquivo.isEmpty())
+        return;
+    remessa::Resultado r;
+    {
+        forms::WaitCursor espera;
+        r = remessa::gera(db::connection(), conta, arquivo, numero, sysclock::today(), sysclock::now().time(), observador);
+    }
+    lcbContaBancariaClick();
+    mostraResultado(r);
+}
+
+void TformGeraRemessa::geraNovamente()
+{
+    if (!qrRemessasGeradas->isOpen() || qrRemessasGeradas->isEmpty() || qrRemessasGeradas->row() < 0) {
+        ui::information(QStringLiteral("Nenhuma remessa foi gerada ainda."), kTitulo, this);
+        return;
+    }
+    const qint64 conta = qrRemessasGeradas->value(QStringLiteral("ContaBancaria_ID")).toLongLong();
+    const qint64 numero = qrRemessasGeradas->value(QStringLiteral("SeqRemessa")).toLongLong();
+    const remessa::DadosConta d = remessa::dadosConta(db::connection(), conta);
+    if (!contaTemEscritor(d))
+        return;
+    const QString arquivo = destino(d, numero);
+    if (arquivo.isEmpty())
+        return;
+    remessa::Resultado r;
+    {
+        forms::WaitCursor espera;
+        r = remessa::geraNovamente(db::connection(), conta, numero, arquivo, sysclock::today(), sysclock::now().time(),
+                                   observador);
+    }
+    mostraResultado(r);
+}
+
+void TformGeraRemessa::mostraResultado(const remessa::Resultado& r)
+{
+    QStringList retidos;
+    for (const remessa::Retido& t : r.retidos)
+        retidos << QStringLiteral("Nosso Número %1 - %2: %3").arg(t.nossoNumero, t.pagador, t.motivo);
+    const QString listaRetidos = retidos.join(u'\n');
+    switch (r.estado) {
+    case remessa::Resultado::Gravado: {
+        QString texto = QStringLiteral("Arquivo salvo em ") + r.arquivo;
+        if (!retidos.isEmpty())
+            texto += QStringLiteral("\n\nBoletos que o banco não aceitaria, mantidos fora do arquivo "
+                                    "(continuam aguardando envio):\n")
+                + listaRetidos;
+        ui::message(texto, kTitulo, ui::Icon::Information, ui::Ok, this);
+        break;
+    }
+    case remessa::Resultado::NadaAEnviar:
+        ui::information(QStringLiteral("Não há boletos aguardando envio nesta conta."), kTitulo, this);
+        break;
+    case remessa::Resultado::ContaRecusada:
+        ui::warning(QStringLiteral("A remessa não foi gerada:\n") + r.problemas.join(u'\n'), kTitulo, this);
+        break;
+    case remessa::Resultado::TodosRetidos:
+        ui::warning(QStringLiteral("A remessa não foi gerada: nenhum boleto pode ser aceito pelo banco.\n\n") + listaRetidos,
+                    kTitulo, this);
+        break;
+    }
+}

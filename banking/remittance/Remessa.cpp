@@ -1,0 +1,450 @@
+#include "banking/remittance/Remessa.h"
+
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace remessa {
+
+namespace {
+
+// The account's columns and the payer's (kind 1: the member; the others: the employer).
+const char* const kColunasConta = "CB.Banco_ID, CB.Agencia, CB.DigitoAgencia, CB.Conta, CB.DigitoConta, CB.Carteira, "
+                                  "CB.DescCarteira, CB.VariacaoCarteira, CB.Convenio, CB.Operacao, CB.TipoCobranca, "
+                                  "CB.TipoRemessa, ";
+const char* const kColunasPagador = "CASE WHEN B.Guia = 1 THEN S.CPF ELSE P.\"CNPJ/CEI\" END AS Documento, "
+                                    "CASE WHEN B.Guia = 1 THEN S.Nome ELSE P.RazaoSocial END AS Nome, "
+                                    "CASE WHEN B.Guia = 1 THEN S.Endereco ELSE P.Endereco END AS Endereco, "
+                                    "CASE WHEN B.Guia = 1 THEN S.Numero ELSE P.Numero END AS Numero, "
+                                    "CASE WHEN B.Guia = 1 THEN S.Bairro ELSE P.Bairro END AS Bairro, "
+                                    "CASE WHEN B.Guia = 1 THEN S.CEP ELSE P.CEP END AS CEP, "
+                                    "CASE WHEN B.Guia = 1 THEN M2.Nome ELSE M1.Nome END AS Cidade, "
+                                    "CASE WHEN B.Guia = 1 THEN U2.Sigla ELSE U1.Sigla END AS UF ";
+const char* const kJuncoes = "FROM Boletos B LEFT JOIN Patronais P ON B.Patronal_ID = P.Patronal_ID "
+                             "LEFT JOIN Municipios M1 ON P.Municipio_ID = M1.Municipio_ID "
+                             "LEFT JOIN UFs U1 ON M1.UF_ID = U1.UF_ID "
+                             "LEFT JOIN ContasBancarias CB ON B.ContaBancaria_ID = CB.ContaBancaria_ID "
+                             "LEFT JOIN Socios S ON B.Socio_ID = S.Socio_ID AND B.Tipo_ID = S.Tipo_ID "
+                             "LEFT JOIN Municipios M2 ON S.Municipio_ID = M2.Municipio_ID "
+                             "LEFT JOIN UFs U2 ON M2.UF_ID = U2.UF_ID ";
+
+// The row set of the list: every column of the boleto, its account and payer, and its kind's name.
+QString selecao()
+{
+    return QStringLiteral("SELECT B.*, ") + QString::fromUtf8(kColunasConta) + QString::fromUtf8(kColunasPagador)
+        + QStringLiteral(", CASE B.Guia WHEN 1 THEN 'Sócio/Usuário' WHEN 2 THEN 'Negocial' WHEN 3 THEN 'Confederativa' "
+                         "WHEN 4 THEN 'Associativa' WHEN 5 THEN 'Outras Guias' WHEN 6 THEN 'Acordo' ELSE '' END AS TipoGuia ");
+}
+
+// What the file needs of each boleto, its payer and (on the first row) its account.
+QString colunasArquivo()
+{
+    return QStringLiteral("SELECT B.NossoNumero, B.Guia, B.Periodo, B.Emissao, B.Vencimento, B.Observacoes, B.Valor, ")
+        + QString::fromUtf8(kColunasConta) + QString::fromUtf8(kColunasPagador);
+}
+
+// The receipts that pay a boleto: of its employer, kind and month, or of its member and month.
+const char* const kRecebimentos = "LEFT JOIN Recebimentos R ON R.Periodo = B.Periodo AND R.Patronal_ID = B.Patronal_ID "
+                                  "AND R.Guia = B.Guia "
+                                  "LEFT JOIN RecSocUsuario RS ON RS.Periodo = B.Periodo AND RS.Socio_ID = B.Socio_ID "
+                                  "AND RS.Tipo_ID = B.Tipo_ID ";
+// Paid: a receipt of a non-zero amount, or (agreement instalments) the instalment received.
+const char* const kPago = "(COALESCE(R.Valor, 0) + COALESCE(RS.Valor, 0) <> 0 "
+                          "OR (B.Guia = 6 AND EXISTS (SELECT 1 FROM ParcGuiasAcordo PG "
+                          "WHERE PG.ContaBancaria_ID = B.ContaBancaria_ID AND PG.NossoNumero = B.NossoNumero "
+                          "AND PG.DataRecebimento IS NOT NULL)))";
+
+// The account's boletos not sent and not cancelled, paid ones marked: those the file leaves out.
+QString sqlCandidatos()
+{
+    return colunasArquivo() + QStringLiteral(", CASE WHEN ") + QString::fromUtf8(kPago)
+        + QStringLiteral(" THEN 1 ELSE 0 END AS Pago ") + QString::fromUtf8(kJuncoes) + QString::fromUtf8(kRecebimentos)
+        + QStringLiteral("WHERE B.ContaBancaria_ID = ? AND B.DataArqRemessa IS NULL AND B.DataCancelamento IS NULL "
+                         "ORDER BY CAST(B.NossoNumero AS INTEGER)");
+}
+
+// Columns of colunasArquivo(), in order ("Pago" follows them in the candidates' query).
+enum Coluna {
+    cNossoNumero,
+    cGuia,
+    cPeriodo,
+    cEmissao,
+    cVencimento,
+    cObservacoes,
+    cValor,
+    cBanco,
+    cAgencia,
+    cDigitoAgencia,
+    cConta,
+    cDigitoConta,
+    cCarteira,
+    cDescCarteira,
+    cVariacaoCarteira,
+    cConvenio,
+    cOperacao,
+    cTipoCobranca,
+    cTipoRemessa,
+    cDocumento,
+    cNome,
+    cEndereco,
+    cNumero,
+    cBairro,
+    cCEP,
+    cCidade,
+    cUF,
+    cColunas,
+    cPago = cColunas
+};
+
+// A stored date ("YYYY-MM-DD", with or without a time).
+QDate data(const QVariant& v)
+{
+    const QString s = v.toString();
+    if (s.size() >= 10 && s.at(4) == u'-' && s.at(7) == u'-') {
+        const QDate d(QStringView(s).left(4).toInt(), QStringView(s).mid(5, 2).toInt(), QStringView(s).mid(8, 2).toInt());
+        if (d.isValid())
+            return d;
+    }
+    return dates::fromDb(v);
+}
+
+// The account's columns as the row set carries them.
+slips::engine::ContaBancaria contaDaLinha(const QVariant* linha)
+{
+    slips::engine::ContaBancaria c;
+    c.Banco_ID = linha[cBanco].toString().trimmed();
+    c.Agencia = linha[cAgencia].toString();
+    c.DigitoAgencia = linha[cDigitoAgencia].toString();
+    c.Conta = linha[cConta].toString();
+    c.DigitoConta = linha[cDigitoConta].toString();
+    c.Carteira = linha[cCarteira].toString();
+    c.DescCarteira = linha[cDescCarteira].toString();
+    c.VariacaoCarteira = linha[cVariacaoCarteira].toString();
+    c.Convenio = linha[cConvenio].toString();
+    c.Operacao = linha[cOperacao].toString();
+    c.TipoCobranca = linha[cTipoCobranca].toString();
+    return c;
+}
+
+// Reads the boletos of a query into the file's records; the account comes with the rows. With
+// `pagos`, the query carries the column "Pago" and the paid rows go there instead.
+void leTitulos(const QSqlDatabase& database, const QString& sql, const QVariantList& params, Remessa& r,
+               QStringList* pagos = nullptr)
+{
+    const int colunas = pagos ? cColunas + 1 : cColunas;
+    const QVector<QVariant> v = db::readColumns(database, sql, params, colunas);
+    const qsizetype linhas = v.size() / colunas;
+    r.titulos.reserve(linhas);
+    for (qsizetype i = 0; i < linhas; ++i) {
+        const QVariant* l = v.constData() + i * colunas;
+        if (i == 0) {
+            r.conta = contaDaLinha(l);
+            r.tipoRemessa = l[cTipoRemessa].toString().trimmed();
+        }
+        if (pagos && l[cPago].toInt() != 0) {
+            pagos->append(l[cNossoNumero].toString());
+            continue;
+        }
+        Titulo t;
+        t.NossoNumero = l[cNossoNumero].toString();
+        t.Guia = l[cGuia].toInt();
+        t.Periodo = data(l[cPeriodo]);
+        t.Emissao = data(l[cEmissao]);
+        t.Vencimento = data(l[cVencimento]);
+        t.Observacoes = l[cObservacoes].toString();
+        t.Valor = l[cValor].toLongLong();
+        t.Documento = l[cDocumento].toString();
+        t.Nome = l[cNome].toString().trimmed();
+        const QString rua = l[cEndereco].toString().trimmed();
+        const QString numero = l[cNumero].toString().trimmed();
+        t.Endereco = numero.isEmpty() || rua.isEmpty() ? rua : rua + QStringLiteral(", ") + numero;
+        t.Bairro = l[cBairro].toString().trimmed();
+        t.CEP = l[cCEP].toString();
+        t.Cidade = l[cCidade].toString().trimmed();
+        t.UF = l[cUF].toString().trimmed();
+        r.titulos.append(std::move(t));
+    }
+}
+
+void leSindicato(const QSqlDatabase& database, Remessa& r)
+{
+    QSqlQuery q = db::exec(database, QStringLiteral("SELECT CNPJ, NomeAbrv FROM Sindicato LIMIT 1"));
+    if (q.next()) {
+        r.cnpjSindicato = q.value(0).toString();
+        r.nomeSindicato = q.value(1).toString();
+    }
+}
+
+// The header's count: 1 + the distinct numbers of the account's files before `antesDe`
+// (0: all of them).
+qint64 contagemDaConta(const QSqlDatabase& database, qint64 conta, qint64 antesDe)
+{
+    const QVariant n = antesDe > 0
+        ? db::scalar(database,
+                     QStringLiteral("SELECT COUNT(DISTINCT SeqRemessa) FROM Boletos "
+                                    "WHERE ContaBancaria_ID = ? AND SeqRemessa IS NOT NULL AND SeqRemessa < ?"),
+                     {conta, antesDe})
+        : db::scalar(database,
+                     QStringLiteral("SELECT COUNT(DISTINCT SeqRemessa) FROM Boletos "
+                                    "WHERE ContaBancaria_ID = ? AND SeqRemessa IS NOT NULL"),
+                     {conta});
+    return n.toLongLong() + 1;
+}
+
+QString erroDoSistema()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// A file written under a temporary name beside its final name and renamed into place: until
+// publica() no file stands under the final name; a unit that fails after it removes it again.
+class ArquivoNovo {
+public:
+    ArquivoNovo(const QString& final) : m_final(final)
+    {
+        const QFileInfo fi(final);
+        const QString pasta = fi.path();
+        if (!QFileInfo(pasta).isDir())
+            throw std::runtime_error(
+                QStringLiteral("A pasta %1 não existe. Nenhum boleto foi marcado como enviado.").arg(pasta).toStdString());
+        m_tmp.setFileTemplate(pasta + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX"));
+        if (!m_tmp.open())
+            throw std::runtime_error(QStringLiteral("Não foi possível criar o arquivo em %1: %2. "
+                                                    "Nenhum boleto foi marcado como enviado.")
+                                         .arg(pasta, m_tmp.errorString())
+                                         .toStdString());
+    }
+    ~ArquivoNovo()
+    {
+        if (m_publicado && !m_confirmado)
+            QFile::remove(m_final);
+    }
+    void grava(const QByteArray& bytes)
+    {
+        // A temporary file is private; the file the clerk asked for gets the usual permissions.
+        const mode_t mascara = ::umask(0);
+        ::umask(mascara);
+        ::fchmod(m_tmp.handle(), 0666 & ~mascara);
+        if (m_tmp.write(bytes) != bytes.size() || !m_tmp.flush() || ::fsync(m_tmp.handle()) != 0)
+            throw std::runtime_error(QStringLiteral("Erro ao gravar o arquivo %1: %2. "
+                                                    "Nenhum boleto foi marcado como enviado.")
+                                         .arg(m_final, m_tmp.errorString())
+                                         .toStdString());
+    }
+    void publica()
+    {
+        const QByteArray de = QFile::encodeName(m_tmp.fileName());
+        const QByteArray para = QFile::encodeName(m_final);
+        if (::rename(de.constData(), para.constData()) != 0)
+            throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2. "
+                                                    "Nenhum boleto foi marcado como enviado.")
+                                         .arg(m_final, erroDoSistema())
+                                         .toStdString());
+        m_tmp.setAutoRemove(false);
+        m_publicado = true;
+        const int pasta = ::open(QFile::encodeName(QFileInfo(m_final).path()).constData(), O_RDONLY | O_DIRECTORY);
+        if (pasta >= 0) {
+            ::fsync(pasta);
+            ::close(pasta);
+        }
+    }
+    void confirma() { m_confirmado = true; }
+
+private:
+    QString m_final;
+    QTemporaryFile m_tmp;
+    bool m_publicado = false;
+    bool m_confirmado = false;
+};
+
+void avisa(const Observador& o, Etapa e)
+{
+    if (o)
+        o(e);
+}
+
+// Checks the file's boletos and writes what can be written; fills the result's held-back list.
+// Returns the file, or no bytes when nothing can be written (estado says why).
+Arquivo montaArquivo(Remessa& r, Resultado& res)
+{
+    if (r.titulos.isEmpty()) {
+        res.estado = Resultado::NadaAEnviar;
+        return {};
+    }
+    Arquivo a = geraArquivo(r);
+    if (!a.problemasConta.isEmpty()) {
+        res.estado = Resultado::ContaRecusada;
+        res.problemas = a.problemasConta;
+        return {};
+    }
+    if (!a.problemasTitulos.isEmpty()) {
+        QList<Titulo> ficam;
+        for (int i = 0; i < r.titulos.size(); ++i) {
+            const auto p = a.problemasTitulos.constFind(i);
+            if (p == a.problemasTitulos.cend()) {
+                ficam.append(r.titulos.at(i));
+                continue;
+            }
+            const Titulo& t = r.titulos.at(i);
+            res.retidos.append({t.NossoNumero, t.Nome, p->join(QStringLiteral(", "))});
+        }
+        r.titulos = ficam;
+        if (r.titulos.isEmpty()) {
+            res.estado = Resultado::TodosRetidos;
+            return {};
+        }
+        a = geraArquivo(r);
+        if (!a.ok())
+            throw std::logic_error("remessa recusada depois de verificada");
+    }
+    res.estado = Resultado::Gravado;
+    res.gravados = static_cast<int>(r.titulos.size());
+    return a;
+}
+
+} // namespace
+
+QString sqlAguardando()
+{
+    return selecao() + QString::fromUtf8(kJuncoes) + QString::fromUtf8(kRecebimentos)
+        + QStringLiteral("WHERE B.ContaBancaria_ID = ? AND B.DataArqRemessa IS NULL AND B.DataCancelamento IS NULL AND NOT ")
+        + QString::fromUtf8(kPago) + QStringLiteral(" ORDER BY CAST(B.NossoNumero AS INTEGER)");
+}
+
+QString sqlDoArquivo()
+{
+    return colunasArquivo() + QString::fromUtf8(kJuncoes)
+        + QStringLiteral("WHERE B.ContaBancaria_ID = ? AND B.SeqRemessa = ? ORDER BY CAST(B.NossoNumero AS INTEGER)");
+}
+
+QString sqlGerados()
+{
+    return QStringLiteral("SELECT DISTINCT B.ContaBancaria_ID, CB.Conta, B.DataArqRemessa, B.SeqRemessa "
+                          "FROM Boletos B LEFT JOIN ContasBancarias CB ON B.ContaBancaria_ID = CB.ContaBancaria_ID "
+                          "WHERE B.SeqRemessa IS NOT NULL ORDER BY B.SeqRemessa DESC");
+}
+
+QString nomeArquivo(qint64 numero, const QString& extensao)
+{
+    const QString ext = extensao.trimmed();
+    return QStringLiteral("Remessa ") + QString::number(numero) + (ext.isEmpty() ? QString() : u'.' + ext);
+}
+
+qint64 proximoNumero(const QSqlDatabase& database)
+{
+    return db::scalar(database, QStringLiteral("SELECT COALESCE(MAX(SeqRemessa), 0) + 1 FROM Boletos")).toLongLong();
+}
+
+DadosConta dadosConta(const QSqlDatabase& database, qint64 conta)
+{
+    DadosConta d;
+    QSqlQuery q = db::exec(database,
+                           QStringLiteral("SELECT CaminhoRemessa, ExtensaoRemessa, Banco_ID, TipoRemessa "
+                                          "FROM ContasBancarias WHERE ContaBancaria_ID = ?"),
+                           {conta});
+    if (q.next()) {
+        d.existe = true;
+        d.pasta = q.value(0).toString().trimmed();
+        d.extensao = q.value(1).toString().trimmed();
+        d.banco = q.value(2).toString().trimmed();
+        d.tipoRemessa = q.value(3).toString().trimmed();
+    }
+    return d;
+}
+
+Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminho, qint64 numeroProposto, const QDate& hoje,
+               const QTime& agora, const Observador& observador)
+{
+    Resultado res;
+    db::Transaction tr(database, db::Transaction::Immediate);
+    res.numero = proximoNumero(database);
+    res.arquivo = caminho;
+    if (res.numero != numeroProposto) {
+        const DadosConta d = dadosConta(database, conta);
+        const QFileInfo fi(caminho);
+        if (fi.fileName() == nomeArquivo(numeroProposto, d.extensao))
+            res.arquivo = caminho.left(caminho.size() - fi.fileName().size()) + nomeArquivo(res.numero, d.extensao);
+    }
+
+    Remessa r;
+    r.hoje = hoje;
+    r.agora = agora;
+    QStringList foraDoArquivo; // paid, then held back
+    leSindicato(database, r);
+    leTitulos(database, sqlCandidatos(), {conta}, r, &foraDoArquivo);
+    r.sequencia = contagemDaConta(database, conta, 0);
+    const Arquivo a = montaArquivo(r, res);
+    if (res.estado != Resultado::Gravado)
+        return res;
+
+    ArquivoNovo arquivo(res.arquivo);
+    arquivo.grava(a.bytes);
+    avisa(observador, Etapa::ArquivoGravado);
+
+    // The stamp reaches the account's boletos not sent and not cancelled, but those left out of
+    // the file (paid or held back): exactly the rows written, or nothing.
+    QJsonArray fora;
+    for (const QString& n : std::as_const(foraDoArquivo))
+        fora.append(n);
+    for (const Retido& t : std::as_const(res.retidos))
+        fora.append(t.nossoNumero);
+    QSqlQuery u =
+        db::exec(database,
+                 QStringLiteral("UPDATE Boletos SET DataArqRemessa = ?, SeqRemessa = ? "
+                                "WHERE ContaBancaria_ID = ? AND DataArqRemessa IS NULL AND DataCancelamento IS NULL "
+                                "AND NossoNumero NOT IN (SELECT value FROM json_each(?))"),
+                 {dates::toDb(hoje), res.numero, conta, QString::fromUtf8(QJsonDocument(fora).toJson(QJsonDocument::Compact))});
+    if (u.numRowsAffected() != r.titulos.size())
+        throw db::Error(QStringLiteral("Os boletos mudaram durante a geração da remessa. Nada foi gravado; "
+                                       "gere a remessa novamente."));
+    avisa(observador, Etapa::Carimbado);
+
+    arquivo.publica();
+    avisa(observador, Etapa::Renomeado);
+    tr.commit();
+    arquivo.confirma();
+    return res;
+}
+
+Resultado geraNovamente(const QSqlDatabase& database, qint64 conta, qint64 numero, const QString& caminho, const QDate& hoje,
+                        const QTime& agora, const Observador& observador)
+{
+    Resultado res;
+    res.numero = numero;
+    res.arquivo = caminho;
+    Remessa r;
+    r.hoje = hoje;
+    r.agora = agora;
+    db::Transaction tr(database); // one consistent reading
+    leSindicato(database, r);
+    leTitulos(database, sqlDoArquivo(), {conta, numero}, r);
+    r.sequencia = contagemDaConta(database, conta, numero);
+    tr.commit();
+    const Arquivo a = montaArquivo(r, res);
+    if (res.estado != Resultado::Gravado)
+        return res;
+    ArquivoNovo arquivo(caminho);
+    arquivo.grava(a.bytes);
+    avisa(observador, Etapa::ArquivoGravado);
+    arquivo.publica();
+    avisa(observador, Etapa::Renomeado);
+    arquivo.confirma();
+    return res;
+}
+
+} // namespace remessa

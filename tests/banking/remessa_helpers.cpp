@@ -1,0 +1,116 @@
+#include "remessa_helpers.h"
+
+#include "platform/db/Database.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace remessa_testing {
+
+QString sp(int n)
+{
+    return QString(n, u' ');
+}
+QString z(int n)
+{
+    return QString(n, u'0');
+}
+QString pad(const QString& s, int w)
+{
+    return s.leftJustified(w, u' ', true);
+}
+QString num(const QString& s, int w)
+{
+    return s.rightJustified(w, u'0');
+}
+QString num(qint64 n, int w)
+{
+    return num(QString::number(n), w);
+}
+
+QString registro(int tamanho, const std::vector<Fld>& campos, const char* nome)
+{
+    QString r;
+    int proxima = 1;
+    for (const Fld& f : campos) {
+        EXPECT_EQ(f.ini, proxima) << nome << ": field at " << f.ini << " leaves a gap or overlaps";
+        EXPECT_EQ(f.v.size(), f.fim - f.ini + 1)
+            << nome << ": text of " << f.ini << "-" << f.fim << " is \"" << f.v.toStdString() << "\"";
+        r += f.v;
+        proxima = f.fim + 1;
+    }
+    EXPECT_EQ(proxima, tamanho + 1) << nome << ": fields end at " << proxima - 1;
+    return r;
+}
+
+void confere(const QString& escrito, int tamanho, const std::vector<Fld>& campos, const QString& nome)
+{
+    const QByteArray n = nome.toUtf8();
+    const QString esperado = registro(tamanho, campos, n.constData());
+    EXPECT_EQ(escrito.size(), tamanho) << n.constData();
+    for (const Fld& f : campos)
+        EXPECT_EQ(escrito.mid(f.ini - 1, f.fim - f.ini + 1), f.v) << n.constData() << " positions " << f.ini << "-" << f.fim;
+    EXPECT_EQ(escrito, esperado) << n.constData();
+}
+
+void preparaSindicato()
+{
+    db::exec(QStringLiteral("UPDATE Sindicato SET CNPJ = '11.222.333/0001-81', "
+                            "NomeAbrv = 'SINDICATO DOS TRABALHADORES DE SÃO PAULO'"));
+}
+
+void preparaPagadores()
+{
+    db::exec(QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Endereco, Numero, Bairro, CEP, Municipio_ID, "
+                            "\"CNPJ/CEI\") VALUES (15, 'Padaria D''Ávila São João Ltda', 'Rua das Flores', '120', "
+                            "'Centro Histórico da Cidade', '01310-100', 3550308, '12.345.678/0001-95')"));
+    db::exec(QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Endereco, Numero, Bairro, CEP, Municipio_ID, "
+                            "\"CNPJ/CEI\") VALUES (16, 'Obra Particular', 'Rua B', '5', 'Vila', '13010-000', 3509502, "
+                            "'12.345.67890/12')"));
+    db::exec(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, CPF, Endereco, Numero, Bairro, CEP, Municipio_ID) "
+                            "VALUES (2, 7, 'José da Silva', '123.456.789-09', 'Av. Brasil', NULL, 'Jardim', '13010-000', "
+                            "3509502)"));
+}
+
+void insereConta(const Conta& c)
+{
+    auto t = [](const char* s) { return s ? QVariant(QString::fromUtf8(s)) : QVariant(); };
+    db::exec(QStringLiteral("INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, TipoRemessa, Agencia, DigitoAgencia, "
+                            "Conta, DigitoConta, Convenio, Carteira, VariacaoCarteira, TipoCobranca, ExtensaoRemessa, "
+                            "CaminhoRemessa, BoletoRegistrado) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+             {c.id, t(c.banco), t(c.tipoRemessa), t(c.agencia), t(c.dvAgencia), t(c.conta), t(c.dvConta), t(c.convenio),
+              t(c.carteira), t(c.variacao), t(c.tipoCobranca), t(c.extensao), c.pasta});
+}
+
+void insereBoleto(int conta, const QString& numero, int guia, int pagador, const QDate& vencimento, qint64 valor,
+                  const QString& observacoes, const QVariant& seqRemessa, const QDate& periodo)
+{
+    const bool socio = guia == 1;
+    db::exec(QStringLiteral("INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Guia, Periodo, Patronal_ID, Socio_ID, "
+                            "Tipo_ID, Emissao, Vencimento, Observacoes, Valor, DataArqRemessa, SeqRemessa) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, '2024-03-10', ?, ?, ?, ?, ?)"),
+             {conta, numero, guia, dates::toDb(periodo), socio ? QVariant() : QVariant(pagador),
+              socio ? QVariant(pagador) : QVariant(), socio ? QVariant(2) : QVariant(), dates::toDb(vencimento),
+              observacoes.isNull() ? QVariant() : QVariant(observacoes), valor,
+              seqRemessa.isNull() ? QVariant() : QVariant(QStringLiteral("2024-02-01")), seqRemessa});
+}
+
+QByteArray leArquivo(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QStringList linhasDe(const QByteArray& bytes)
+{
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_FALSE(bytes.endsWith("\r\n\r\n"));
+    QStringList l = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+    if (!l.isEmpty() && l.last().isEmpty())
+        l.removeLast();
+    return l;
+}
+
+} // namespace remessa_testing

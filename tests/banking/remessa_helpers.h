@@ -1,0 +1,61 @@
+#pragma once
+// Shared pieces of the remittance tests: a union, accounts, payers and boletos in a new
+// database, and expected records assembled field by field.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+namespace remessa_testing {
+
+// One field of an expected record: positions (from 1, inclusive) and the exact text.
+struct Fld {
+    int ini;
+    int fim;
+    QString v;
+};
+
+QString sp(int n);
+QString z(int n);
+QString pad(const QString& s, int w); // left, then spaces
+QString num(const QString& s, int w); // zeros in front
+QString num(qint64 n, int w);
+
+// The record the fields make; fails the test when they leave a gap, overlap, or a text is not
+// exactly as wide as its field.
+QString registro(int tamanho, const std::vector<Fld>& campos, const char* nome);
+// Compares a record written with the fields expected, field by field (naming the positions),
+// then whole.
+void confere(const QString& escrito, int tamanho, const std::vector<Fld>& campos, const QString& nome);
+
+// The union record: CNPJ 11.222.333/0001-81, a NomeAbrv longer than 30 characters.
+void preparaSindicato();
+// Employer 15 (CNPJ, street with number), employer 16 (CEI), member 2/7 (CPF, street without
+// number); towns from the reference data.
+void preparaPagadores();
+struct Conta {
+    int id;
+    const char* banco;
+    const char* tipoRemessa;
+    const char* agencia;
+    const char* dvAgencia;
+    const char* conta;
+    const char* dvConta;
+    const char* convenio;
+    const char* carteira;
+    const char* variacao;
+    const char* tipoCobranca;
+    const char* extensao;
+    QString pasta;
+};
+void insereConta(const Conta& c);
+// A boleto; kind 1 is the member's, the others the employer's.
+void insereBoleto(int conta, const QString& numero, int guia, int pagador, const QDate& vencimento, qint64 valor,
+                  const QString& observacoes = {}, const QVariant& seqRemessa = {}, const QDate& periodo = QDate(2024, 3, 1));
+
+QByteArray leArquivo(const QString& caminho);
+QStringList linhasDe(const QByteArray& bytes); // split at CR LF; the file must end with one
+
+} // namespace remessa_testing

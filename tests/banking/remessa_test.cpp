@@ -1,0 +1,305 @@
+// Generating remittance files: which boletos go, which are held back, and the unit of writing
+// and stamping under failures, races and a killed process.
+#include "banking/remittance/Remessa.h"
+#include "platform/db/Database.h"
+#include "remessa_helpers.h"
+#include "support/TempDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace remessa_testing;
+using testing_support::TempDatabase;
+
+namespace {
+
+const QDate kHoje(2024, 3, 12);
+const QTime kAgora(9, 0, 0);
+
+class Remessas : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        preparaSindicato();
+        preparaPagadores();
+        insereConta(conta(1, "104"));
+    }
+    Conta conta(int id, const char* banco, const char* tipo = "240")
+    {
+        return {id,   banco, tipo,    "1234", "5",         "98765", "0", banco == QLatin1String("104") ? "123456" : "1234567",
+                "17", "019", "SIGCB", "txt",  pasta.path()};
+    }
+    QStringList aguardando(int conta = 1)
+    {
+        QStringList r;
+        QSqlQuery q = db::exec(remessa::sqlAguardando(), {conta});
+        while (q.next())
+            r << q.value(QStringLiteral("NossoNumero")).toString();
+        return r;
+    }
+    int carimbados() { return db::scalar(QStringLiteral("SELECT COUNT(*) FROM Boletos WHERE SeqRemessa IS NOT NULL")).toInt(); }
+    // Every file in the folder, hidden ones included.
+    QStringList arquivos() const
+    {
+        return QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    QString caminho(int n) const { return pasta.filePath(QStringLiteral("Remessa %1.txt").arg(n)); }
+    TempDatabase database;
+    QTemporaryDir pasta;
+};
+
+} // namespace
+
+TEST_F(Remessas, WaitingBoletosLeaveOutSentCancelledAndPaidOnes)
+{
+    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);        // waits
+    insereBoleto(1, QStringLiteral("00000002"), 3, 15, QDate(2024, 4, 10), 1000, {}, 4); // sent
+    insereBoleto(1, QStringLiteral("00000003"), 4, 15, QDate(2024, 4, 10), 1000);        // cancelled below
+    db::exec(QStringLiteral("UPDATE Boletos SET DataCancelamento = '2024-03-11' WHERE NossoNumero = '00000003'"));
+    insereBoleto(1, QStringLiteral("00000004"), 2, 15, QDate(2024, 4, 10), 1000); // paid below
+    db::exec(QStringLiteral("INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia, Valor) VALUES (15, '2024-03-01', 2, 1000)"));
+    insereBoleto(1, QStringLiteral("00000005"), 5, 15, QDate(2024, 4, 10), 1000); // receipt of 0 hides nothing
+    db::exec(QStringLiteral("INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia, Valor) VALUES (15, '2024-03-01', 5, 0)"));
+    insereBoleto(1, QStringLiteral("00000006"), 1, 7, QDate(2024, 4, 10), 1000); // member's fee, paid below
+    db::exec(QStringLiteral("INSERT INTO RecSocUsuario (Tipo_ID, Socio_ID, Periodo, Valor) VALUES (2, 7, '2024-03-01', 1000)"));
+    insereBoleto(1, QStringLiteral("00000007"), 1, 7, QDate(2024, 5, 10), 1000, {}, {}, QDate(2024, 4, 1)); // other month
+    insereBoleto(1, QStringLiteral("00000008"), 6, 15, QDate(2024, 4, 10), 1000);                           // instalment received
+    insereBoleto(1, QStringLiteral("00000010"), 6, 15, QDate(2024, 4, 10), 1000);                           // instalment open
+    db::exec(QStringLiteral("INSERT INTO GuiasAcordo (GuiaAcordo_ID, Patronal_ID) VALUES (1, 15)"));
+    db::exec(QStringLiteral("INSERT INTO ParcGuiasAcordo (GuiaAcordo_ID, Parcela, ContaBancaria_ID, NossoNumero, "
+                            "DataRecebimento) VALUES (1, 1, 1, '00000008', '2024-03-11'), (1, 2, 1, '00000010', NULL)"));
+    insereConta(conta(2, "001"));
+    insereBoleto(2, QStringLiteral("00000009"), 3, 15, QDate(2024, 4, 10), 1000); // other account
+
+    EXPECT_EQ(aguardando(),
+              (QStringList{QStringLiteral("00000001"), QStringLiteral("00000005"), QStringLiteral("00000007"),
+                           QStringLiteral("00000010")}));
+}
+
+TEST_F(Remessas, BoletosTheBankCannotRegisterAreHeldBackAndNamed)
+{
+    struct Case {
+        const char* name;
+        const char* setup; // makes boleto 00000002 unfit
+        const char* reason;
+    } cases[] = {
+        {"CEI", "UPDATE Patronais SET \"CNPJ/CEI\" = '12.345.67890/12' WHERE Patronal_ID = 15", "CPF/CNPJ"},
+        {"empty document", "UPDATE Patronais SET \"CNPJ/CEI\" = NULL WHERE Patronal_ID = 15", "CPF/CNPJ"},
+        {"no CEP", "UPDATE Patronais SET CEP = '00000-000' WHERE Patronal_ID = 15", "CEP"},
+        {"no town", "UPDATE Patronais SET Municipio_ID = NULL WHERE Patronal_ID = 15", "cidade"},
+        {"no street", "UPDATE Patronais SET Endereco = '' WHERE Patronal_ID = 15", "endereço"},
+        {"zero amount", "UPDATE Boletos SET Valor = 0 WHERE NossoNumero = '00000002'", "valor"},
+        {"no due date", "UPDATE Boletos SET Vencimento = NULL WHERE NossoNumero = '00000002'", "vencimento"},
+        {"number too long", "UPDATE Boletos SET NossoNumero = '1234567890123456' WHERE NossoNumero = '00000002'", "Nosso Número"},
+        {"amount beyond its field", "UPDATE Boletos SET Valor = 10000000000000000 WHERE NossoNumero = '00000002'", "Valor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::exec(QStringLiteral("DELETE FROM Boletos"));
+        db::exec(QStringLiteral("DELETE FROM Patronais"));
+        db::exec(QStringLiteral("DELETE FROM Socios"));
+        preparaPagadores();
+        insereBoleto(1, QStringLiteral("00000001"), 1, 7, QDate(2024, 4, 10), 1000);
+        insereBoleto(1, QStringLiteral("00000002"), 3, 15, QDate(2024, 4, 10), 1000);
+        db::exec(QString::fromUtf8(c.setup));
+        for (const QString& f : arquivos())
+            QFile::remove(pasta.filePath(f));
+
+        const remessa::Resultado r = remessa::gera(db::connection(), 1, caminho(1), 1, kHoje, kAgora);
+        ASSERT_EQ(r.estado, remessa::Resultado::Gravado);
+        EXPECT_EQ(r.gravados, 1);
+        ASSERT_EQ(r.retidos.size(), 1);
+        EXPECT_EQ(r.retidos.at(0).pagador, QStringLiteral("Padaria D'Ávila São João Ltda"));
+        EXPECT_TRUE(r.retidos.at(0).motivo.contains(QString::fromUtf8(c.reason), Qt::CaseInsensitive))
+            << r.retidos.at(0).motivo.toStdString();
+        // Only the member's boleto is in the file and stamped; the other keeps waiting.
+        EXPECT_EQ(linhasDe(leArquivo(caminho(1))).size(), 2 + 3 + 2);
+        EXPECT_EQ(carimbados(), 1);
+        EXPECT_EQ(aguardando().size(), 1);
+    }
+}
+
+TEST_F(Remessas, AnAccountOrUnionTheBankWouldRefuseWritesNothing)
+{
+    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+    struct Case {
+        const char* name;
+        const char* setup;
+        const char* message;
+    } cases[] = {
+        {"Banco do Brasil agreement of 6 digits", "UPDATE ContasBancarias SET Banco_ID = '001', Convenio = '123456'",
+         "7 dígitos"},
+        {"Caixa without SIGCB", "UPDATE ContasBancarias SET TipoCobranca = 'SINCO'", "SIGCB"},
+        {"Caixa agreement of 7 digits", "UPDATE ContasBancarias SET Convenio = '1234567'", "6 dígitos"},
+        {"Santander agency of five digits", "UPDATE ContasBancarias SET Banco_ID = '033', Agencia = '12345'", "4 dígitos"},
+        {"Santander agreement longer than its place in the transmission code",
+         "UPDATE ContasBancarias SET Banco_ID = '033', Convenio = '123456789012'", "11 dígitos"},
+        {"account typed with its check digit", "UPDATE ContasBancarias SET Banco_ID = '001', Conta = '98765-0'", "só dígitos"},
+        {"agency too long for its field", "UPDATE ContasBancarias SET Agencia = '123456'", "Agência"},
+        {"union without CNPJ", "UPDATE Sindicato SET CNPJ = NULL", "CNPJ do sindicato"},
+        {"layout neither 240 nor 400", "UPDATE ContasBancarias SET TipoRemessa = '500'", "240 ou 400"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::exec(QStringLiteral("DELETE FROM ContasBancarias"));
+        insereConta(conta(1, "104"));
+        preparaSindicato();
+        db::exec(QString::fromUtf8(c.setup));
+        const remessa::Resultado r = remessa::gera(db::connection(), 1, caminho(1), 1, kHoje, kAgora);
+        EXPECT_EQ(r.estado, remessa::Resultado::ContaRecusada);
+        EXPECT_TRUE(r.problemas.join(u' ').contains(QString::fromUtf8(c.message))) << r.problemas.join(u'|').toStdString();
+        EXPECT_TRUE(arquivos().isEmpty());
+        EXPECT_EQ(carimbados(), 0);
+    }
+}
+
+TEST_F(Remessas, AFailureBeforeTheCommitLeavesNoStampAndNoFile)
+{
+    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+    for (const remessa::Etapa etapa : {remessa::Etapa::ArquivoGravado, remessa::Etapa::Carimbado, remessa::Etapa::Renomeado}) {
+        SCOPED_TRACE(int(etapa));
+        auto falha = [etapa](remessa::Etapa e) {
+            if (e == etapa)
+                throw std::runtime_error("disco cheio");
+        };
+        EXPECT_THROW(remessa::gera(db::connection(), 1, caminho(1), 1, kHoje, kAgora, falha), std::runtime_error);
+        EXPECT_EQ(carimbados(), 0);
+        EXPECT_TRUE(arquivos().isEmpty()) << arquivos().join(u' ').toStdString();
+        EXPECT_EQ(aguardando().size(), 1);
+    }
+    // The next attempt goes through with the same number; the file is not private like a
+    // temporary one.
+    const mode_t mascara = ::umask(022);
+    const remessa::Resultado r = remessa::gera(db::connection(), 1, caminho(1), 1, kHoje, kAgora);
+    ::umask(mascara);
+    EXPECT_EQ(r.estado, remessa::Resultado::Gravado);
+    EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 1.txt")});
+    EXPECT_EQ(carimbados(), 1);
+    EXPECT_TRUE(QFile::permissions(caminho(1)) & QFileDevice::ReadOther);
+}
+
+TEST_F(Remessas, AFolderThatCannotTakeTheFileStampsNothing)
+{
+    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+    const QString semPasta = pasta.filePath(QStringLiteral("não existe/Remessa 1.txt"));
+    try {
+        remessa::gera(db::connection(), 1, semPasta, 1, kHoje, kAgora);
+        ADD_FAILURE() << "a missing folder was accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("não existe"))) << e.what();
+    }
+    EXPECT_EQ(carimbados(), 0);
+
+    if (::geteuid() != 0) { // the superuser writes into read-only folders
+        QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::ExeOwner);
+        EXPECT_THROW(remessa::gera(db::connection(), 1, caminho(1), 1, kHoje, kAgora), std::runtime_error);
+        QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(carimbados(), 0);
+        EXPECT_TRUE(arquivos().isEmpty());
+    }
+}
+
+TEST_F(Remessas, TwoDesksGeneratingAtOnceGetConsecutiveNumbers)
+{
+    insereConta(conta(2, "001"));
+    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+    insereBoleto(2, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+    insereBoleto(2, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 10), 1000);
+    const QString arquivo = database.file();
+
+    // Both desks saw number 1 free; the first holds its transaction open while the second starts.
+    remessa::Resultado r1, r2;
+    QString erro1, erro2;
+    auto mesa = [&](const QString& nome, int conta, remessa::Resultado* r, QString* erro, bool espera) {
+        return QThread::create([=, this] {
+            try {
+                {
+                    QSqlDatabase c = db::open(arquivo, nome);
+                    auto devagar = [espera](remessa::Etapa e) {
+                        if (espera && e == remessa::Etapa::Carimbado)
+                            QThread::msleep(300);
+                    };
+                    *r = remessa::gera(c, conta, caminho(1), 1, kHoje, kAgora, devagar);
+                }
+                db::close(nome);
+            } catch (const std::exception& e) {
+                *erro = QString::fromUtf8(e.what());
+            }
+        });
+    };
+    QThread* a = mesa(QStringLiteral("mesa1"), 1, &r1, &erro1, true);
+    QThread* b = mesa(QStringLiteral("mesa2"), 2, &r2, &erro2, false);
+    a->start();
+    QThread::msleep(100);
+    b->start();
+    a->wait();
+    b->wait();
+    delete a;
+    delete b;
+    ASSERT_TRUE(erro1.isEmpty()) << erro1.toStdString();
+    ASSERT_TRUE(erro2.isEmpty()) << erro2.toStdString();
+    EXPECT_EQ(r1.numero, 1);
+    EXPECT_EQ(r2.numero, 2);
+    EXPECT_EQ(r2.arquivo, caminho(2));
+    EXPECT_EQ(arquivos(), (QStringList{QStringLiteral("Remessa 1.txt"), QStringLiteral("Remessa 2.txt")}));
+    EXPECT_EQ(linhasDe(leArquivo(caminho(1))).size(), 2 + 3 + 2);
+    EXPECT_EQ(linhasDe(leArquivo(caminho(2))).size(), 2 + 6 + 2);
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT group_concat(ContaBancaria_ID || ':' || SeqRemessa, ' ') FROM "
+                                        "(SELECT * FROM Boletos ORDER BY ContaBancaria_ID, NossoNumero)"))
+                  .toString(),
+              QStringLiteral("1:1 2:2 2:2"));
+}
+
+TEST_F(Remessas, AProcessKilledBeforeItsCommitLeavesNoStampAndNoFile)
+{
+    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+    for (const remessa::Etapa etapa : {remessa::Etapa::ArquivoGravado, remessa::Etapa::Carimbado}) {
+        SCOPED_TRACE(int(etapa));
+        const QString arquivo = database.file();
+        const QString destino = caminho(1);
+        const pid_t filho = ::fork();
+        ASSERT_GE(filho, 0);
+        if (filho == 0) {
+            // The child opens its own connection and dies between writing and committing.
+            QSqlDatabase c = db::open(arquivo, QStringLiteral("filho"));
+            remessa::gera(c, 1, destino, 1, kHoje, kAgora, [etapa](remessa::Etapa e) {
+                if (e == etapa)
+                    ::kill(::getpid(), SIGKILL);
+            });
+            ::_exit(3); // not reached
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+        ASSERT_TRUE(WIFSIGNALED(estado));
+        EXPECT_EQ(WTERMSIG(estado), SIGKILL);
+        EXPECT_EQ(carimbados(), 0);
+        EXPECT_FALSE(QFileInfo::exists(destino));
+        EXPECT_EQ(aguardando().size(), 1);
+    }
+    // What the killed runs left is no file the bank would take; the next run writes file 1.
+    const remessa::Resultado r = remessa::gera(db::connection(), 1, caminho(1), 1, kHoje, kAgora);
+    EXPECT_EQ(r.estado, remessa::Resultado::Gravado);
+    EXPECT_EQ(r.numero, 1);
+    EXPECT_TRUE(QFileInfo::exists(caminho(1)));
+}
+
+TEST(RemessaInstrucoes, LineBreaksGoAndEveryMonthTagIsReplaced)
+{
+    EXPECT_EQ(remessa::instrucoes(QStringLiteral("<dtCompetencia>\r\nSegunda\tlinha\rA\nB <dtCompetencia>"), QDate(2024, 3, 1)),
+              QStringLiteral("01/03/2024Segunda linhaAB 01/03/2024"));
+}
+
+TEST(RemessaNomes, FileNames)
+{
+    EXPECT_EQ(remessa::nomeArquivo(7, QStringLiteral("txt")), QStringLiteral("Remessa 7.txt"));
+    EXPECT_EQ(remessa::nomeArquivo(1, QString()), QStringLiteral("Remessa 1"));
+}
