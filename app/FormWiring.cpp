@@ -14,6 +14,7 @@
 #include "core/online/FuncoesRede.h"
 #include "core/union/CadVorso.h"
 #include "platform/db/Database.h"
+#include "services/club/Clube.h"
 #include "registries/offices/CadAssociacoes.h"
 #include "registries/lookups/CadAtividade.h"
 #include "registries/lookups/CadCargos.h"
@@ -172,6 +173,7 @@ void wireForms()
     registerForm(QStringLiteral("GuiaSindical1"), [] { AbreFormulario(slips::formRelSindical); });
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
     registerForm(QStringLiteral("Sobre1"), [] { AbreFormulario(formSobre, true); });
+    registerForm(QStringLiteral("GeraArquivoparaoClube1"), [] { AbreFormulario(formClube); });
     registerForm(QStringLiteral("Checarnovasverses1"), [] {
         ConfiguraProxy();
         VerificaAtualizacao(true);

@@ -69,11 +69,6 @@ bool isFixed(Type t)
     }
 }
 
-bool isLongValue(Type t)
-{
-    return t == Type::Ole || t == Type::Memo;
-}
-
 int fixedSize(Type t)
 {
     switch (t) {
@@ -268,10 +263,17 @@ struct Writer::Impl {
     qint64 maxSize = MaxFileSize;
     bool finished = false;
 
+    std::string tooLarge() const
+    {
+        if (maxSize == MaxFileSize)
+            return "o arquivo passaria de 2 GB, o tamanho máximo de um arquivo do Access";
+        return "o arquivo passaria de " + std::to_string(maxSize) + " bytes";
+    }
+
     std::uint32_t allocate()
     {
         if ((qint64(nextPage) + 1) * P > maxSize)
-            throw TooLarge("o arquivo passaria de " + std::to_string(maxSize / (1024 * 1024)) + " MB");
+            throw TooLarge(tooLarge());
         return nextPage++;
     }
 
@@ -324,7 +326,7 @@ struct Writer::Impl {
         flushLongValues(t);
         const std::size_t pieces = (value.size() + ChainChunk - 1) / ChainChunk;
         if ((qint64(nextPage) + qint64(pieces)) * P > maxSize)
-            throw TooLarge("o arquivo passaria de " + std::to_string(maxSize / (1024 * 1024)) + " MB");
+            throw TooLarge(tooLarge());
         const std::uint32_t first = nextPage;
         Bytes piece;
         for (std::size_t i = 0; i < pieces; ++i) {

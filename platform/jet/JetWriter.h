@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cstdint>
 #include <memory>
@@ -53,6 +54,11 @@ public:
 
 // Days since 1899-12-30 as Jet stores a date-time (before that day the time part still counts forward).
 double toJetDate(const QDateTime& value);
+
+// Reads a finished file back and returns, for each named table, the rows its data pages hold.
+// Throws Error when the file is not one this writer makes sense of, a table is missing, or a
+// table's definition declares another row count than its pages hold.
+std::vector<qint64> countRows(const QString& path, const QStringList& tables);
 
 class Writer {
 public:
