@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -94,7 +95,7 @@ protected:
     TformClube* open()
     {
         form = forms::create(formClube, nullptr);
-        form->show();
+        forms::showChild(form);
         return form;
     }
     void build()
@@ -104,8 +105,11 @@ protected:
     }
     bool waitEnd(int ms = 60000)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!form->gerando(), ms);
-        return true;
+        QElapsedTimer t;
+        t.start();
+        while (form->gerando() && t.elapsed() < ms)
+            QTest::qWait(10);
+        return !form->gerando();
     }
     void flushDeletes()
     {
@@ -163,16 +167,16 @@ TEST_F(ClubFile, WritesWhatTheClubNeeds)
         }
         return out;
     };
-    EXPECT_EQ(rows("Patronais"), (QStringList{u"5|" + longo.left(50) + u"|(35) 3531-0000", QStringLiteral("7|Sem Telefone|")}));
-    EXPECT_EQ(rows("Socios"), (QStringList{u"10|0|Ana Conceição|7|" + QString::fromLatin1(foto.toHex()),
+    EXPECT_EQ(rows("Patronais"), (QStringList{QStringLiteral("5|") + longo.left(50) + QStringLiteral("|(35) 3531-0000"), QStringLiteral("7|Sem Telefone|")}));
+    EXPECT_EQ(rows("Socios"), (QStringList{QStringLiteral("10|0|Ana Conceição|7|") + QString::fromLatin1(foto.toHex()),
                                            QStringLiteral("11|0|Bento Sem Emprego|0|∅"),
                                            QStringLiteral("10|1|Usuário Dez|6|∅")}));
     EXPECT_EQ(rows("Dependentes"),
-              (QStringList{u"2|10|0|Filho Deficiente|2005-03-15T00:00:00.000Z|" + kinship(11) + u"|∅",
-                           u"3|10|0|Filha Madura|1960-05-05T00:00:00.000Z|" + kinship(4) + u"|" + QString(100, u'6'),
-                           u"4|10|0|Filho Sem Data|∅|" + kinship(11) + u"|∅",
+              (QStringList{QStringLiteral("2|10|0|Filho Deficiente|2005-03-15T00:00:00.000Z|") + kinship(11) + QStringLiteral("|∅"),
+                           QStringLiteral("3|10|0|Filha Madura|1960-05-05T00:00:00.000Z|") + kinship(4) + QStringLiteral("|") + QString(100, u'6'),
+                           QStringLiteral("4|10|0|Filho Sem Data|∅|") + kinship(11) + QStringLiteral("|∅"),
                            QStringLiteral("5|10|0|Sem Parentesco|1899-12-01T00:00:00.000Z|∅|∅"),
-                           u"1|10|1|Do Usuário|2039-01-01T00:00:00.000Z|" + kinship(11) + u"|∅"}));
+                           QStringLiteral("1|10|1|Do Usuário|2039-01-01T00:00:00.000Z|") + kinship(11) + QStringLiteral("|∅")}));
 
     // mdbtools reads the same rows (it prints no date before 1900 and no difference between a
     // null text and an empty one).
