@@ -5,6 +5,7 @@
 // connection (each one timed).
 //   ClubBench [members] [dependants] [photo bytes] [runs]
 // Prints the medians in milliseconds and the ratios.
+#include "BenchTiming.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Prompter.h"
@@ -28,19 +29,8 @@ namespace {
 
 QTextStream out(stdout);
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
-double ms(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
+using bench::median;
+using bench::ms;
 
 void linha(const QString& medida, double programa, double bare)
 {
@@ -181,8 +171,9 @@ int main(int argc, char** argv)
         pausas << pausa;
         maiorPausa = std::max(maiorPausa, pausa);
         tamanho = QFileInfo(form->Caminho).size();
-        if (prompter.shown.value(prompter.shown.size() - 1) != QStringLiteral("Importação finalizada! Clique em sair para "
-                                                                              "selecionar onde deseja salvar esta cópia.")) {
+        if (prompter.shown.value(prompter.shown.size() - 1)
+            != QStringLiteral("Importação finalizada! Clique em sair para "
+                              "selecionar onde deseja salvar esta cópia.")) {
             out << "A geração falhou: " << prompter.shown.join(QStringLiteral(" | ")) << "\n";
             return 1;
         }

@@ -14,13 +14,13 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr int P = Writer::PageSize;
-constexpr int DataHeader = 14;           // type, flag, free space, owner, reserved, row count
-constexpr int MaxRowsPerPage = 255;      // a row pointer keeps the row number in one byte
+constexpr int DataHeader = 14;      // type, flag, free space, owner, reserved, row count
+constexpr int MaxRowsPerPage = 255; // a row pointer keeps the row number in one byte
 constexpr int MaxRow = P - DataHeader - 2;
-constexpr int InlineLongValue = 64;      // longer memo/OLE values go to long-value pages
+constexpr int InlineLongValue = 64; // longer memo/OLE values go to long-value pages
 constexpr int ChainChunk = P - DataHeader - 2 - 4;
-constexpr int MapBitmapBytes = 64;       // inline usage maps cover 512 pages from their start
-constexpr int MapPagesPerRow = 17;       // a reference map row: 17 map pages, enough for 2 GB
+constexpr int MapBitmapBytes = 64; // inline usage maps cover 512 pages from their start
+constexpr int MapPagesPerRow = 17; // a reference map row: 17 map pages, enough for 2 GB
 constexpr int BitsPerMapPage = (P - 4) * 8;
 constexpr std::uint32_t MagicTableNumber = 1625;
 constexpr std::uint16_t GeneralSortOrder = 0x0409;
@@ -216,8 +216,8 @@ double toJetDate(const QDateTime& value)
 Table parseCreateTable(const QString& statement)
 {
     static const QRegularExpression head(QStringLiteral(R"(^\s*CREATE\s+TABLE\s+(\w+)\s*\((.*)\)\s*;?\s*$)"),
-                                         QRegularExpression::CaseInsensitiveOption |
-                                             QRegularExpression::DotMatchesEverythingOption);
+                                         QRegularExpression::CaseInsensitiveOption
+                                             | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression col(QStringLiteral(R"(^\s*(\w+)\s+(\w+)\s*(?:\(\s*(\d+)\s*\))?\s*$)"));
     const auto m = head.match(statement);
     if (!m.hasMatch())
@@ -561,8 +561,7 @@ struct Writer::Impl {
     }
 };
 
-Writer::Writer(const QString& path, const std::vector<Table>& tables, const QDateTime& created)
-    : d(std::make_unique<Impl>())
+Writer::Writer(const QString& path, const std::vector<Table>& tables, const QDateTime& created) : d(std::make_unique<Impl>())
 {
     d->created = created;
     d->file.setFileName(path);

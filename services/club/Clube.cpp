@@ -32,7 +32,9 @@ const QString kTituloErroGeracao = QStringLiteral("Erro na geração do arquivo 
 
 } // namespace
 
-TThreadClube::TThreadClube(const club::Opcoes& opcoes, QObject* parent) : QThread(parent), m_opcoes(opcoes) { }
+TThreadClube::TThreadClube(const club::Opcoes& opcoes, QObject* parent) : QThread(parent), m_opcoes(opcoes)
+{
+}
 
 void TThreadClube::run()
 {
@@ -115,7 +117,6 @@ TformClube::TformClube(QWidget* parent) : QWidget(parent)
     painel->addWidget(RzLabel1);
     painel->addStretch(1);
     layout->addWidget(Panel1, 1);
-    mostraAndamento(false);
 
     m_pisca = new QTimer(this);
     m_pisca->setInterval(500);
@@ -264,9 +265,9 @@ void TformClube::closeEvent(QCloseEvent* event)
 {
     if (!FechaForm && GeraClube) {
         GeraClube->pausa();
-        const int resposta = ui::message(
-            QStringLiteral("A Importação ainda não foi concluída!\nDeseja realmente cancelar esta operação?"),
-            QStringLiteral("Importação de Dados"), ui::Icon::Question, ui::Yes | ui::No, this);
+        const int resposta =
+            ui::message(QStringLiteral("A Importação ainda não foi concluída!\nDeseja realmente cancelar esta operação?"),
+                        QStringLiteral("Importação de Dados"), ui::Icon::Question, ui::Yes | ui::No, this);
         if (resposta != ui::Yes) {
             if (GeraClube)
                 GeraClube->continua();
@@ -305,7 +306,7 @@ void TformClube::Salva(const QString& caminho)
     arquivo.setMaxSize(0);
     arquivo.setStoreBareNames(true);
     arquivo.OnProgress = [this](const QString& nome, int percent, bool& cont) { CompactarProgress(nome, percent, cont); };
-    arquivo.OnError = [](int, const QString&) { };
+    arquivo.OnError = [](int, const QString&) {};
     bool ok = false;
     {
         forms::WaitCursor espera;

@@ -55,11 +55,15 @@ void Controle::ponto()
 
 namespace {
 
+// Rowids counted per read.
+constexpr qint64 kFaixaContagem = 20000;
+
 // One source of the club file: its count, its batches after a key, and the row it writes.
 struct Fonte {
     int tabela;         // index among the club tables
     const char* nome;   // the club table's name, shown while it is copied
-    QString contagem;   // SELECT COUNT(*) ...
+    QString contagem;   // SELECT COUNT(*) ... over a range of the driving table's rowids
+    const char* origem; // the driving table
     QString lote;       // the rows after the key given by the last parameters, in key order
     int colunasChave;   // how many leading columns of a row form its key
 };
@@ -77,8 +81,7 @@ QVariant foto(const QVariant& v)
 
 class Leitor {
 public:
-    explicit Leitor(const QString& banco)
-        : m_nome(QStringLiteral("clube-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    explicit Leitor(const QString& banco) : m_nome(QStringLiteral("clube-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
     {
         m_db = db::open(banco, m_nome);
     }
@@ -106,27 +109,28 @@ Contagem geraArquivo(const Opcoes& opcoes, Controle& controle, const Progresso& 
     limites.filhos = opcoes.idadeFilhos;
     limites.filhas = opcoes.idadeFilhas;
     const members::SqlPart idade = members::overAgeCondition(limites, opcoes.hoje, QStringLiteral("D"));
-    const QString foraIdade =
-        QStringLiteral(" AND NOT COALESCE(D.DataNascimento <> '' AND %1, 0)").arg(idade.sql);
+    const QString foraIdade = QStringLiteral(" AND NOT COALESCE(D.DataNascimento <> '' AND %1, 0)").arg(idade.sql);
     const QString dependentes = QStringLiteral(" FROM Dependentes D JOIN Socios S ON S.Tipo_ID = D.Tipo_ID "
                                                "AND S.Socio_ID = D.Socio_ID AND S.Ativo = 1 "
                                                "LEFT JOIN Parentescos P ON P.Parentesco_ID = D.Parentesco_ID WHERE 1")
         + foraIdade;
 
     const Fonte fontes[] = {
-        {0, "Patronais", QStringLiteral("SELECT COUNT(*) FROM Patronais WHERE Ativo = 1"),
+        {0, "Patronais", QStringLiteral("SELECT COUNT(*) FROM Patronais WHERE Ativo = 1 AND rowid > ? AND rowid <= ?"),
+         "Patronais",
          QStringLiteral("SELECT Patronal_ID, RazaoSocial, Telefone FROM Patronais WHERE Ativo = 1 AND Patronal_ID > ? "
                         "ORDER BY Patronal_ID LIMIT %1")
              .arg(kLote),
          1},
-        {1, "Socios", QStringLiteral("SELECT COUNT(*) FROM Socios WHERE Ativo = 1"),
+        {1, "Socios", QStringLiteral("SELECT COUNT(*) FROM Socios WHERE Ativo = 1 AND rowid > ? AND rowid <= ?"), "Socios",
          QStringLiteral("SELECT S.Tipo_ID, S.Socio_ID, S.Nome, PS.Patronal_ID, S.Foto FROM Socios S ")
              + members::currentEmploymentJoin(QStringLiteral("S"), QStringLiteral("PS"))
              + QStringLiteral(" WHERE S.Ativo = 1 AND (S.Tipo_ID, S.Socio_ID) > (?, ?) "
                               "ORDER BY S.Tipo_ID, S.Socio_ID LIMIT %1")
                    .arg(kLote),
          2},
-        {2, "Dependentes", QStringLiteral("SELECT COUNT(*)") + dependentes,
+        {2, "Dependentes", QStringLiteral("SELECT COUNT(*)") + dependentes + QStringLiteral(" AND D.rowid > ? AND D.rowid <= ?"),
+         "Dependentes",
          QStringLiteral("SELECT D.Tipo_ID, D.Socio_ID, D.Dependente_ID, D.Nome, D.DataNascimento, P.Descricao, D.Foto")
              + dependentes
              + QStringLiteral(" AND (D.Tipo_ID, D.Socio_ID, D.Dependente_ID) > (?, ?, ?) "
@@ -147,7 +151,14 @@ Contagem geraArquivo(const Opcoes& opcoes, Controle& controle, const Progresso& 
     qint64* contados[] = {&contagem.patronais, &contagem.socios, &contagem.dependentes};
     for (const Fonte& fonte : fontes) {
         const QVariantList paramsIdade = fonte.tabela == 2 ? idade.params : QVariantList();
-        const qint64 total = db::scalar(conexao, fonte.contagem, paramsIdade).toLongLong();
+        // Counted in ranges of rowids, each a short read, so no save waits for the whole count.
+        qint64 total = 0;
+        const qint64 ultimo =
+            db::scalar(conexao, QStringLiteral("SELECT MAX(rowid) FROM %1").arg(QLatin1String(fonte.origem))).toLongLong();
+        for (qint64 de = 0; de < ultimo; de += kFaixaContagem) {
+            controle.ponto();
+            total += db::scalar(conexao, fonte.contagem, paramsIdade + QVariantList{de, de + kFaixaContagem}).toLongLong();
+        }
         if (progresso.inicio)
             progresso.inicio(QString::fromLatin1(fonte.nome), total);
         QVariantList chave(fonte.colunasChave, QVariant(qint64(-1)));
@@ -170,8 +181,13 @@ Contagem geraArquivo(const Opcoes& opcoes, Controle& controle, const Progresso& 
                         break;
                     default: {
                         const QDate nascimento = dates::fromDb(q.value(4));
-                        v = {q.value(2).toLongLong(), q.value(1).toLongLong(), q.value(0).toInt(), texto(q.value(3)),
-                             nascimento.isValid() ? QVariant(nascimento) : QVariant(), texto(q.value(5)), foto(q.value(6))};
+                        v = {q.value(2).toLongLong(),
+                             q.value(1).toLongLong(),
+                             q.value(0).toInt(),
+                             texto(q.value(3)),
+                             nascimento.isValid() ? QVariant(nascimento) : QVariant(),
+                             texto(q.value(5)),
+                             foto(q.value(6))};
                     }
                     }
                     for (int i = 0; i < fonte.colunasChave; ++i)
@@ -197,9 +213,8 @@ Contagem geraArquivo(const Opcoes& opcoes, Controle& controle, const Progresso& 
     arquivo.finish();
     if (progresso.conferencia)
         progresso.conferencia();
-    const std::vector<qint64> gravadas = jet::countRows(opcoes.destino, {QStringLiteral("Patronais"),
-                                                                          QStringLiteral("Socios"),
-                                                                          QStringLiteral("Dependentes")});
+    const std::vector<qint64> gravadas =
+        jet::countRows(opcoes.destino, {QStringLiteral("Patronais"), QStringLiteral("Socios"), QStringLiteral("Dependentes")});
     if (gravadas != std::vector<qint64>{contagem.patronais, contagem.socios, contagem.dependentes})
         throw std::runtime_error("o arquivo gravado não tem todos os registros copiados");
     return contagem;

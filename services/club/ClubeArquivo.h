@@ -61,8 +61,8 @@ struct Opcoes {
     QString banco;   // the union database file
     QString destino; // the club file
     QDate hoje;
-    int idadeFilhos = 0; // IdadeExclusao
-    int idadeFilhas = 0; // IdadeExclusaoF
+    int idadeFilhos = 0;      // IdadeExclusao
+    int idadeFilhas = 0;      // IdadeExclusaoF
     qint64 tamanhoMaximo = 0; // 0: the 2 GB Access allows
 };
 

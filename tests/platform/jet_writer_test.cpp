@@ -15,7 +15,8 @@ using namespace testing_support;
 namespace {
 
 const char* const kPatronais = "CREATE TABLE Patronais (Patronal_ID integer, Nome Text(50), Telefone Text(15))";
-const char* const kSocios = "CREATE TABLE Socios (Socio_ID integer, Tipo_ID Byte, Nome Text(40), Patronal_ID integer, Foto Image)";
+const char* const kSocios =
+    "CREATE TABLE Socios (Socio_ID integer, Tipo_ID Byte, Nome Text(40), Patronal_ID integer, Foto Image)";
 const char* const kDependentes = "CREATE TABLE Dependentes (Dependente_ID integer, Socio_ID integer, Tipo_ID Byte, "
                                  "Nome Text(40), DataNascimento Date, Parentesco Text(15), Foto Image)";
 
@@ -52,10 +53,19 @@ Source fixture(int members)
         {4, QStringLiteral("Ação Ã€ça"), QStringLiteral("0")},
         {5, QStringLiteral("ab"), QStringLiteral("x")},
     };
-    const QDate dates[] = {QDate(1850, 1, 1),   QDate(1899, 12, 29), QDate(1899, 12, 30), QDate(1899, 12, 31),
-                           QDate(1900, 3, 1),   QDate(1969, 12, 31), QDate(2000, 2, 29),  QDate(2038, 1, 19),
-                           QDate(2038, 1, 20),  QDate(2100, 12, 31), QDate()};
-    const QString kin[] = {QStringLiteral("Filho"), QStringLiteral("Cônjuge"), QString(), QStringLiteral("Enteada(o) de criação")};
+    const QDate dates[] = {QDate(1850, 1, 1),
+                           QDate(1899, 12, 29),
+                           QDate(1899, 12, 30),
+                           QDate(1899, 12, 31),
+                           QDate(1900, 3, 1),
+                           QDate(1969, 12, 31),
+                           QDate(2000, 2, 29),
+                           QDate(2038, 1, 19),
+                           QDate(2038, 1, 20),
+                           QDate(2100, 12, 31),
+                           QDate()};
+    const QString kin[] = {QStringLiteral("Filho"), QStringLiteral("Cônjuge"), QString(),
+                           QStringLiteral("Enteada(o) de criação")};
     for (int i = 0; i < members; ++i) {
         QVariant foto;
         switch (i % 5) {
@@ -224,9 +234,9 @@ TEST_F(JetWriterTest, BothReadersReadEveryRowBack)
     EXPECT_TRUE(byTools.isEmpty()) << byTools.mid(0, 20).join(u'\n').toStdString();
 
     const QString schema = mdbSchema(file());
-    for (const char* part : {"[Patronal_ID]\t\t\tLong Integer", "[Nome]\t\t\tText (50)", "[Telefone]\t\t\tText (15)",
-                             "[Tipo_ID]\t\t\tByte", "[Nome]\t\t\tText (40)", "[DataNascimento]\t\t\tDateTime",
-                             "[Parentesco]\t\t\tText (15)", "[Foto]\t\t\tOLE"})
+    for (const char* part :
+         {"[Patronal_ID]\t\t\tLong Integer", "[Nome]\t\t\tText (50)", "[Telefone]\t\t\tText (15)", "[Tipo_ID]\t\t\tByte",
+          "[Nome]\t\t\tText (40)", "[DataNascimento]\t\t\tDateTime", "[Parentesco]\t\t\tText (15)", "[Foto]\t\t\tOLE"})
         EXPECT_TRUE(schema.contains(QString::fromLatin1(part))) << part;
 
     EXPECT_EQ(jet::countRows(file(), {QStringLiteral("Patronais"), QStringLiteral("Socios"), QStringLiteral("Dependentes")}),
@@ -250,7 +260,8 @@ TEST_F(JetWriterTest, PagesPastTheFirstMapPageAreFound)
     s.tables = {jet::parseCreateTable(QString::fromLatin1(kDependentes)), jet::parseCreateTable(QString::fromLatin1(kSocios))};
     s.rows.resize(2);
     for (int i = 0; i < 300; ++i)
-        s.rows[0].push_back({i, i, 0, QStringLiteral("Dependente %1").arg(i), QDate(1990, 1, 1).addDays(i), QVariant(), QVariant()});
+        s.rows[0].push_back(
+            {i, i, 0, QStringLiteral("Dependente %1").arg(i), QDate(1990, 1, 1).addDays(i), QVariant(), QVariant()});
     jet::Writer w(file(), s.tables, QDateTime(QDate(2026, 12, 14), QTime(9, 30)));
     for (int i = 0; i < 150; ++i)
         w.append(0, s.rows[0][std::size_t(i)]);
@@ -263,7 +274,8 @@ TEST_F(JetWriterTest, PagesPastTheFirstMapPageAreFound)
     w.finish();
 
     const QJsonObject read = mdbReader(file(), {QStringLiteral("Dependentes")});
-    const QJsonArray rows = read[QStringLiteral("data")].toObject()[QStringLiteral("Dependentes")].toObject()[QStringLiteral("rows")].toArray();
+    const QJsonArray rows =
+        read[QStringLiteral("data")].toObject()[QStringLiteral("Dependentes")].toObject()[QStringLiteral("rows")].toArray();
     ASSERT_EQ(rows.size(), 300);
     for (int i = 0; i < 300; ++i)
         EXPECT_EQ(rows[i].toObject()[QStringLiteral("Dependente_ID")].toInt(), i);

@@ -37,9 +37,10 @@ void employer(qint64 id, const QString& razao, bool ativo, const QVariant& telef
 
 void member(int tipo, qint64 socio, const QString& nome, bool ativo, const QByteArray& foto = QByteArray())
 {
-    db::exec(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, Foto, DataCadastro, EstadoCivil_ID, "
-                            "Naturalidade_ID) VALUES (?, ?, ?, ?, ?, '2020-01-02', 1, (SELECT MIN(Municipio_ID) FROM Municipios))"),
-             {tipo, socio, nome, ativo ? 1 : 0, foto.isEmpty() ? QVariant() : QVariant(foto)});
+    db::exec(
+        QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, Foto, DataCadastro, EstadoCivil_ID, "
+                       "Naturalidade_ID) VALUES (?, ?, ?, ?, ?, '2020-01-02', 1, (SELECT MIN(Municipio_ID) FROM Municipios))"),
+        {tipo, socio, nome, ativo ? 1 : 0, foto.isEmpty() ? QVariant() : QVariant(foto)});
 }
 
 void employment(int tipo, qint64 socio, qint64 patronal, const QDate& admissao, const QDate& demissao = QDate())
@@ -167,16 +168,20 @@ TEST_F(ClubFile, WritesWhatTheClubNeeds)
         }
         return out;
     };
-    EXPECT_EQ(rows("Patronais"), (QStringList{QStringLiteral("5|") + longo.left(50) + QStringLiteral("|(35) 3531-0000"), QStringLiteral("7|Sem Telefone|")}));
-    EXPECT_EQ(rows("Socios"), (QStringList{QStringLiteral("10|0|Ana Conceição|7|") + QString::fromLatin1(foto.toHex()),
-                                           QStringLiteral("11|0|Bento Sem Emprego|0|∅"),
-                                           QStringLiteral("10|1|Usuário Dez|6|∅")}));
-    EXPECT_EQ(rows("Dependentes"),
-              (QStringList{QStringLiteral("2|10|0|Filho Deficiente|2005-03-15T00:00:00.000Z|") + kinship(11) + QStringLiteral("|∅"),
-                           QStringLiteral("3|10|0|Filha Madura|1960-05-05T00:00:00.000Z|") + kinship(4) + QStringLiteral("|") + QString(100, u'6'),
-                           QStringLiteral("4|10|0|Filho Sem Data|∅|") + kinship(11) + QStringLiteral("|∅"),
-                           QStringLiteral("5|10|0|Sem Parentesco|1899-12-01T00:00:00.000Z|∅|∅"),
-                           QStringLiteral("1|10|1|Do Usuário|2039-01-01T00:00:00.000Z|") + kinship(11) + QStringLiteral("|∅")}));
+    EXPECT_EQ(rows("Patronais"),
+              (QStringList{QStringLiteral("5|") + longo.left(50) + QStringLiteral("|(35) 3531-0000"),
+                           QStringLiteral("7|Sem Telefone|")}));
+    EXPECT_EQ(rows("Socios"),
+              (QStringList{QStringLiteral("10|0|Ana Conceição|7|") + QString::fromLatin1(foto.toHex()),
+                           QStringLiteral("11|0|Bento Sem Emprego|0|∅"), QStringLiteral("10|1|Usuário Dez|6|∅")}));
+    EXPECT_EQ(
+        rows("Dependentes"),
+        (QStringList{QStringLiteral("2|10|0|Filho Deficiente|2005-03-15T00:00:00.000Z|") + kinship(11) + QStringLiteral("|∅"),
+                     QStringLiteral("3|10|0|Filha Madura|1960-05-05T00:00:00.000Z|") + kinship(4) + QStringLiteral("|")
+                         + QString(100, u'6'),
+                     QStringLiteral("4|10|0|Filho Sem Data|∅|") + kinship(11) + QStringLiteral("|∅"),
+                     QStringLiteral("5|10|0|Sem Parentesco|1899-12-01T00:00:00.000Z|∅|∅"),
+                     QStringLiteral("1|10|1|Do Usuário|2039-01-01T00:00:00.000Z|") + kinship(11) + QStringLiteral("|∅")}));
 
     // mdbtools reads the same rows (it prints no date before 1900 and no difference between a
     // null text and an empty one).
@@ -185,15 +190,16 @@ TEST_F(ClubFile, WritesWhatTheClubNeeds)
     EXPECT_EQ(patronais.value(2), (QStringList{QStringLiteral("7"), QStringLiteral("Sem Telefone"), QString()}));
     const QList<QStringList> socios = mdbExport(clubFile(), QStringLiteral("Socios"));
     ASSERT_EQ(socios.size(), 4);
-    EXPECT_EQ(socios[1].mid(0, 4), (QStringList{QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("Ana Conceição"),
-                                                QStringLiteral("7")}));
+    EXPECT_EQ(socios[1].mid(0, 4),
+              (QStringList{QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("Ana Conceição"), QStringLiteral("7")}));
     EXPECT_EQ(socios[1].value(4).toLower(), QString::fromLatin1(foto.toHex()));
-    EXPECT_EQ(socios[3].mid(0, 4), (QStringList{QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("Usuário Dez"),
-                                                QStringLiteral("6")}));
+    EXPECT_EQ(socios[3].mid(0, 4),
+              (QStringList{QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("Usuário Dez"), QStringLiteral("6")}));
     const QList<QStringList> dependentes = mdbExport(clubFile(), QStringLiteral("Dependentes"));
     ASSERT_EQ(dependentes.size(), 6);
-    EXPECT_EQ(dependentes[1].mid(0, 5), (QStringList{QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("0"),
-                                                     QStringLiteral("Filho Deficiente"), QStringLiteral("2005-03-15 00:00:00")}));
+    EXPECT_EQ(dependentes[1].mid(0, 5),
+              (QStringList{QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("Filho Deficiente"),
+                           QStringLiteral("2005-03-15 00:00:00")}));
     EXPECT_EQ(dependentes[3].value(4), QString());
     EXPECT_EQ(dependentes[5].value(4), QStringLiteral("2039-01-01 00:00:00"));
 }

@@ -28,8 +28,7 @@ QByteArray run(const QString& program, const QStringList& args)
 
 QStringList mdbTables(const QString& file)
 {
-    return QString::fromUtf8(run(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file}))
-        .split(u'\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(run(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file})).split(u'\n', Qt::SkipEmptyParts);
 }
 
 QString mdbSchema(const QString& file)
@@ -78,9 +77,9 @@ QList<QStringList> mdbExport(const QString& file, const QString& table)
 
 QJsonObject mdbReader(const QString& file, const QStringList& tables)
 {
-    const QByteArray out = run(QStringLiteral("node"), QStringList{QStringLiteral(VORSO_TEST_DATA "/support/mdb_dump.mjs"),
-                                                                    QStringLiteral(VORSO_NODE_MODULES), file}
-                                                           + tables);
+    const QByteArray out = run(
+        QStringLiteral("node"),
+        QStringList{QStringLiteral(VORSO_TEST_DATA "/support/mdb_dump.mjs"), QStringLiteral(VORSO_NODE_MODULES), file} + tables);
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(out, &error);
     if (error.error != QJsonParseError::NoError)
