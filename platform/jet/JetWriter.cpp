@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <unistd.h>
 
 namespace jet {
 
@@ -19,8 +20,9 @@ constexpr int MaxRowsPerPage = 255; // a row pointer keeps the row number in one
 constexpr int MaxRow = P - DataHeader - 2;
 constexpr int InlineLongValue = 64; // longer memo/OLE values go to long-value pages
 constexpr int ChainChunk = P - DataHeader - 2 - 4;
-constexpr int MapBitmapBytes = 64; // inline usage maps cover 512 pages from their start
-constexpr int MapPagesPerRow = 17; // a reference map row: 17 map pages, enough for 2 GB
+constexpr int SyncEveryPages = 2048; // 8 MB
+constexpr int MapBitmapBytes = 64;   // inline usage maps cover 512 pages from their start
+constexpr int MapPagesPerRow = 17;   // a reference map row: 17 map pages, enough for 2 GB
 constexpr int BitsPerMapPage = (P - 4) * 8;
 constexpr std::uint32_t MagicTableNumber = 1625;
 constexpr std::uint16_t GeneralSortOrder = 0x0409;
@@ -262,6 +264,7 @@ struct Writer::Impl {
     std::uint32_t nextPage = 0;
     qint64 maxSize = MaxFileSize;
     bool finished = false;
+    int unsynced = 0;
 
     std::string tooLarge() const
     {
@@ -281,6 +284,13 @@ struct Writer::Impl {
     {
         if (!file.seek(qint64(number) * P) || file.write(reinterpret_cast<const char*>(bytes), P) != P)
             throw Error("falha ao gravar " + file.fileName().toStdString() + ": " + file.errorString().toStdString());
+        // A long file is pushed to the disk as it grows: a large backlog of unwritten pages would
+        // make every other program's synchronous write on the same disk wait for all of it.
+        if (++unsynced >= SyncEveryPages) {
+            unsynced = 0;
+            if (!file.flush() || ::fdatasync(file.handle()) != 0)
+                throw Error("falha ao gravar " + file.fileName().toStdString());
+        }
     }
 
     void layOut(TableState& t)

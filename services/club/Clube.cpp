@@ -183,10 +183,24 @@ void TformClube::btnSalvarClick()
     ProgressBar1->setValue(0);
     mostraAndamento(true);
     GeraClube = new TThreadClube(opcoes, this);
-    connect(GeraClube, &TThreadClube::inicioTabela, this, &TformClube::inicioTabela);
-    connect(GeraClube, &TThreadClube::registro, this, &TformClube::registro);
-    connect(GeraClube, &TThreadClube::compactando, this, &TformClube::compactando);
-    connect(GeraClube, &TThreadClube::terminou, this, &TformClube::terminou);
+    // Signals still queued from a worker already stopped (cancelled) are dropped.
+    TThreadClube* worker = GeraClube;
+    connect(worker, &TThreadClube::inicioTabela, this, [this, worker](const QString& tabela, qint64 total) {
+        if (worker == GeraClube)
+            inicioTabela(tabela, total);
+    });
+    connect(worker, &TThreadClube::registro, this, [this, worker](qint64 n, qint64 total) {
+        if (worker == GeraClube)
+            registro(n, total);
+    });
+    connect(worker, &TThreadClube::compactando, this, [this, worker] {
+        if (worker == GeraClube)
+            compactando();
+    });
+    connect(worker, &TThreadClube::terminou, this, [this, worker](bool ok, const QString& erro) {
+        if (worker == GeraClube)
+            terminou(ok, erro);
+    });
     GeraClube->start();
 }
 
@@ -195,7 +209,7 @@ void TformClube::inicioTabela(const QString& tabela, qint64 total)
     Label2->setText(tabela);
     // The bar counts in steps small enough for its int range.
     m_escala = std::max<qint64>(1, total / 1000000 + 1);
-    ProgressBar1->setRange(0, int(total / m_escala));
+    ProgressBar1->setRange(0, std::max(1, int(total / m_escala)));
     ProgressBar1->setValue(0);
     Label3->clear();
 }
