@@ -261,6 +261,13 @@ TEST_F(ClubFile, NoToTheQuestionLetsTheBuildEndAndTheArchiveFollows)
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Cópia efetuada com Sucesso!")});
     EXPECT_EQ(prompter.shown().value(0).title, QStringLiteral("Backup"));
 
+    // The archive names the file alone, not the folder it came from.
+    QFile bkp(QDir(archiveDir.path()).filePath(QStringLiteral("Vorso.bkp")));
+    ASSERT_TRUE(bkp.open(QIODevice::ReadOnly));
+    const QByteArray raw = bkp.readAll();
+    EXPECT_TRUE(raw.contains("vorso.mdb"));
+    EXPECT_FALSE(raw.contains(QFile::encodeName(database.folder().toLower())));
+
     QTemporaryDir restored;
     TBackupFile archive;
     ASSERT_TRUE(archive.Restaurar(QDir(archiveDir.path()).filePath(QStringLiteral("Vorso.bkp")), restored.path()));
