@@ -21,6 +21,18 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# The npm package mdb-reader, a second independent reader of the Access files the program writes
+# (tests only), goes into the build folder.
+if [ ! -f "$build/node/node_modules/mdb-reader/package.json" ]; then
+  mkdir -p "$build/node"
+  echo "Instalando mdb-reader (npm) em $build/node"
+  if ! npm install --prefix "$build/node" --no-audit --no-fund --loglevel=error mdb-reader@3 >/dev/null; then
+    echo "Erro: não foi possível instalar o pacote npm mdb-reader (sem acesso ao registro do npm?)." >&2
+    echo "Os testes do arquivo do clube precisam dele; instale-o em $build/node e rode este script de novo." >&2
+    exit 1
+  fi
+fi
+
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 # VORSO_WERROR=ON (continuous integration) makes any compiler warning fail the build.

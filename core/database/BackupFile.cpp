@@ -730,7 +730,7 @@ bool BackupWriter::run(const QStringList& fileList)
     QStringList idLines;
     for (const QString& name : names) {
         const QFileInfo info(name);
-        entries.push_back({name, name.toLower(), false});
+        entries.push_back({name, (o.m_bareNames ? info.fileName() : name).toLower(), false});
         if (!info.isFile())
             continue;
         o.SizeTotal += info.size();

@@ -71,6 +71,9 @@ public:
     // an archive can never write outside the target folder.
     bool RestoreFullPath() const { return m_restoreFullPath; }
     void setRestoreFullPath(bool on) { m_restoreFullPath = on; }
+    // Entries named by their file name alone instead of their full path.
+    bool StoreBareNames() const { return m_bareNames; }
+    void setStoreBareNames(bool on) { m_bareNames = on; }
     bool SaveFileID() const { return m_saveFileId; }
     void setSaveFileID(bool on) { m_saveFileId = on; }
 
@@ -141,6 +144,7 @@ private:
     qint64 m_maxSize = 0;
     bool m_setArchiveFlag = false;
     bool m_restoreFullPath = false;
+    bool m_bareNames = false;
     bool m_saveFileId = false;
 
     int m_lastError = NoError;

@@ -1,20 +1,20 @@
 #include "mainwindow_helpers.h"
 
 #include "app/FormWiring.h"
-#include "slips/accounts/CadContasBancarias.h"
 #include "core/union/CadVorso.h"
 #include "platform/db/Database.h"
 #include "registries/lookups/CadAtividade.h"
 #include "registries/lookups/CadCargos.h"
 #include "registries/lookups/CadCategoria.h"
-#include "registries/members/CadDepUsuarios.h"
-#include "registries/members/CadDesligamentos.h"
 #include "registries/lookups/CadEscolaridade.h"
-#include "registries/members/CadFuncionarios.h"
 #include "registries/lookups/CadOperadoraCel.h"
 #include "registries/lookups/CadSetor.h"
+#include "registries/members/CadDepUsuarios.h"
+#include "registries/members/CadDesligamentos.h"
+#include "registries/members/CadFuncionarios.h"
 #include "registries/members/CadSociosUsuarios.h"
 #include "registries/members/Idade.h"
+#include "services/club/Clube.h"
 #include "slips/CadAcordos.h"
 #include "slips/CadGuiaAcordo.h"
 #include "slips/CadParamNegocial.h"
@@ -25,6 +25,7 @@
 #include "slips/RelSindical.h"
 #include "slips/RelSocioUsuario.h"
 #include "slips/VersoGuias.h"
+#include "slips/accounts/CadContasBancarias.h"
 
 #include <QFileInfo>
 #include <QSqlQueryModel>
@@ -80,6 +81,7 @@ TEST_F(FormWiring, MenuItemsOpenTheirEditors)
         {"OutrasGuias1", [] { return static_cast<QWidget*>(slips::formRelOutrasGuias); }},
         {"VersodasGuias1", [] { return static_cast<QWidget*>(slips::frmVersoGuias); }},
         {"GuiaAssociativa1", [] { return static_cast<QWidget*>(slips::formRelAssociativa); }},
+        {"GeraArquivoparaoClube1", [] { return static_cast<QWidget*>(formClube); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);

@@ -1,0 +1,74 @@
+#pragma once
+// The club's data file: the union's active employers, active members and their dependants,
+// written as an Access 2000 file for the club's own program. The build reads the union database
+// through a connection of its own, in keyset batches, so other desks keep saving meanwhile.
+#include <QDate>
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+
+namespace club {
+
+// The three tables of the club file.
+extern const char* const kCriaPatronais;
+extern const char* const kCriaSocios;
+extern const char* const kCriaDependentes;
+
+// Rows read from the union database per query.
+constexpr int kLote = 400;
+
+// Pause, resume and stop from another thread; the build checks it between rows.
+class Controle {
+public:
+    void pausa();
+    void continua();
+    void cancela();
+    bool cancelado() const { return m_cancelado; }
+    // Waits while paused; throws Cancelado when stopped.
+    void ponto();
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cond;
+    bool m_pausado = false;
+    std::atomic<bool> m_cancelado{false};
+};
+
+class Cancelado : public std::runtime_error {
+public:
+    Cancelado() : std::runtime_error("cancelado") { }
+};
+
+struct Progresso {
+    // A source begins: its table name ("Patronais", "Socios", "Dependentes") and row count.
+    std::function<void(const QString& tabela, qint64 total)> inicio;
+    // After each row (`n` from 1).
+    std::function<void(qint64 n, qint64 total)> registro;
+    // The rows are written; the file's check begins.
+    std::function<void()> conferencia;
+};
+
+struct Contagem {
+    qint64 patronais = 0;
+    qint64 socios = 0;
+    qint64 dependentes = 0;
+};
+
+struct Opcoes {
+    QString banco;   // the union database file
+    QString destino; // the club file
+    QDate hoje;
+    int idadeFilhos = 0;      // IdadeExclusao
+    int idadeFilhas = 0;      // IdadeExclusaoF
+    qint64 tamanhoMaximo = 0; // 0: the 2 GB Access allows
+};
+
+// Builds the club file from nothing (an existing file is replaced), then checks the rows each
+// table holds on disk against the rows written. Throws std::exception on failure (Cancelado when
+// stopped); the caller removes the partial file.
+Contagem geraArquivo(const Opcoes& opcoes, Controle& controle, const Progresso& progresso);
+
+} // namespace club

@@ -1,0 +1,336 @@
+// The club data file form: what goes into the file (read back by two independent readers), the
+// build on its worker while clerks keep saving, pause and cancel, failures and the archive.
+#include "core/database/BackupFile.h"
+#include "core/forms/FormOpener.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Clock.h"
+#include "services/club/Clube.h"
+#include "support/AccessReaders.h"
+#include "support/FakePrompter.h"
+#include "support/TempDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+const QString kFim = QStringLiteral("Importação finalizada! Clique em sair para selecionar onde deseja salvar esta cópia.");
+const QString kPergunta = QStringLiteral("A Importação ainda não foi concluída!\nDeseja realmente cancelar esta operação?");
+
+void employer(qint64 id, const QString& razao, bool ativo, const QVariant& telefone = QVariant())
+{
+    db::exec(QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Telefone, Ativo) VALUES (?, ?, ?, ?)"),
+             {id, razao, telefone, ativo ? 1 : 0});
+}
+
+void member(int tipo, qint64 socio, const QString& nome, bool ativo, const QByteArray& foto = QByteArray())
+{
+    db::exec(
+        QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, Foto, DataCadastro, EstadoCivil_ID, "
+                       "Naturalidade_ID) VALUES (?, ?, ?, ?, ?, '2020-01-02', 1, (SELECT MIN(Municipio_ID) FROM Municipios))"),
+        {tipo, socio, nome, ativo ? 1 : 0, foto.isEmpty() ? QVariant() : QVariant(foto)});
+}
+
+void employment(int tipo, qint64 socio, qint64 patronal, const QDate& admissao, const QDate& demissao = QDate())
+{
+    db::exec(QStringLiteral("INSERT INTO PatronalSocio (Tipo_ID, Socio_ID, Patronal_ID, DataAdmissao, DataDemissao) "
+                            "VALUES (?, ?, ?, ?, ?)"),
+             {tipo, socio, patronal, dates::toDb(admissao), dates::toDb(demissao)});
+}
+
+void dependant(int tipo, qint64 socio, qint64 dep, const QString& nome, const QVariant& parentesco, const QDate& nascimento,
+               bool deficiente = false, const QByteArray& foto = QByteArray())
+{
+    db::exec(QStringLiteral("INSERT INTO Dependentes (Tipo_ID, Socio_ID, Dependente_ID, Nome, Parentesco_ID, DataNascimento, "
+                            "Deficiente, Foto) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+             {tipo, socio, dep, nome, parentesco, dates::toDb(nascimento), deficiente ? 1 : 0,
+              foto.isEmpty() ? QVariant() : QVariant(foto)});
+}
+
+QString kinship(int id)
+{
+    return db::scalar(QStringLiteral("SELECT Descricao FROM Parentescos WHERE Parentesco_ID = ?"), {id}).toString();
+}
+
+// Many members with dependants and photos, for builds that take a while.
+void manyMembers(int n)
+{
+    db::Transaction tx;
+    for (int i = 0; i < n; ++i) {
+        member(0, 1000 + i, QStringLiteral("Sócio em massa %1").arg(i), true, QByteArray(3000 + i % 500, char(i)));
+        dependant(0, 1000 + i, 1, QStringLiteral("Dependente %1").arg(i), 1, QDate(1980, 1, 1));
+    }
+    tx.commit();
+}
+
+class ClubFile : public ::testing::Test {
+protected:
+    TempDatabase database;
+    FakePrompter prompter;
+    QPointer<TformClube> form;
+    QTemporaryDir archiveDir;
+
+    void SetUp() override { sysclock::setNow(QDateTime(QDate(2026, 3, 15), QTime(10, 0))); }
+    void TearDown() override
+    {
+        if (form) {
+            form->FechaForm = true;
+            form->IniciouThread = false;
+            delete form.data();
+        }
+        sysclock::setNow({});
+    }
+    QString clubFile() const { return QDir(database.folder()).filePath(QStringLiteral("Vorso.mdb")); }
+    TformClube* open()
+    {
+        form = forms::create(formClube, nullptr);
+        forms::showChild(form);
+        return form;
+    }
+    void build()
+    {
+        form->btnSalvar->click();
+        ASSERT_TRUE(form->gerando());
+    }
+    bool waitEnd(int ms = 60000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (form->gerando() && t.elapsed() < ms)
+            QTest::qWait(10);
+        return !form->gerando();
+    }
+    void flushDeletes()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+};
+
+// Active employers, active members (both keys) with the employer of their latest admission, and
+// their dependants less those over the age limit, as both readers read them.
+TEST_F(ClubFile, WritesWhatTheClubNeeds)
+{
+    db::exec(QStringLiteral("UPDATE Sindicato SET IdadeExclusao = 21, IdadeExclusaoF = 0"));
+    const QString longo = QStringLiteral("Indústria e Comércio de Calçados São Sebastião do Paraíso Limitada");
+    employer(5, longo, true, QStringLiteral("(35) 3531-0000"));
+    employer(6, QStringLiteral("Inativa Ltda"), false);
+    employer(7, QStringLiteral("Sem Telefone"), true);
+    const QByteArray foto = QByteArray(9000, 'x') + QByteArray("\x00\xff\x10", 3);
+    member(0, 10, QStringLiteral("Ana Conceição"), true, foto);
+    member(1, 10, QStringLiteral("Usuário Dez"), true);
+    member(0, 11, QStringLiteral("Bento Sem Emprego"), true);
+    member(0, 12, QStringLiteral("Inativo"), false);
+    employment(0, 10, 5, QDate(2010, 1, 1));                     // still open, older
+    employment(0, 10, 7, QDate(2015, 6, 1), QDate(2020, 1, 31)); // ended, most recent admission
+    employment(1, 10, 6, QDate(2018, 1, 1));                     // the user member's own
+    const QDate vinteUm(2005, 3, 15);                            // turns 21 today
+    dependant(0, 10, 1, QStringLiteral("Filho Vinte e Um"), 11, vinteUm);
+    dependant(0, 10, 2, QStringLiteral("Filho Deficiente"), 11, vinteUm, true);
+    dependant(0, 10, 3, QStringLiteral("Filha Madura"), 4, QDate(1960, 5, 5), false, QByteArray(50, 'f'));
+    dependant(0, 10, 4, QStringLiteral("Filho Sem Data"), 11, QDate());
+    dependant(0, 10, 5, QStringLiteral("Sem Parentesco"), QVariant(), QDate(1899, 12, 1));
+    dependant(1, 10, 1, QStringLiteral("Do Usuário"), 11, QDate(2039, 1, 1));
+    dependant(0, 12, 1, QStringLiteral("Do Inativo"), 1, QDate(1990, 1, 1));
+
+    open();
+    build();
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(prompter.texts(), QStringList{kFim});
+    EXPECT_EQ(prompter.shown().value(0).title, QStringLiteral("Arquivo do Clube"));
+    EXPECT_TRUE(form->FechaForm);
+    EXPECT_TRUE(form->btnSalvar->isEnabled());
+
+    // Each table as mdb-reader reads it, rows in the order written.
+    const QJsonObject data = mdbReader(clubFile())[QStringLiteral("data")].toObject();
+    auto rows = [&](const char* table) {
+        QStringList out;
+        for (const auto& v : data[QLatin1String(table)].toObject()[QStringLiteral("rows")].toArray()) {
+            QStringList cells;
+            const QJsonObject o = v.toObject();
+            for (const auto& c : data[QLatin1String(table)].toObject()[QStringLiteral("columns")].toArray()) {
+                const QJsonValue x = o[c.toObject()[QStringLiteral("name")].toString()];
+                cells << (x.isNull() ? QStringLiteral("∅") : x.isDouble() ? QString::number(x.toInteger()) : x.toString());
+            }
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    EXPECT_EQ(rows("Patronais"),
+              (QStringList{QStringLiteral("5|") + longo.left(50) + QStringLiteral("|(35) 3531-0000"),
+                           QStringLiteral("7|Sem Telefone|")}));
+    EXPECT_EQ(rows("Socios"),
+              (QStringList{QStringLiteral("10|0|Ana Conceição|7|") + QString::fromLatin1(foto.toHex()),
+                           QStringLiteral("11|0|Bento Sem Emprego|0|∅"), QStringLiteral("10|1|Usuário Dez|6|∅")}));
+    EXPECT_EQ(
+        rows("Dependentes"),
+        (QStringList{QStringLiteral("2|10|0|Filho Deficiente|2005-03-15T00:00:00.000Z|") + kinship(11) + QStringLiteral("|∅"),
+                     QStringLiteral("3|10|0|Filha Madura|1960-05-05T00:00:00.000Z|") + kinship(4) + QStringLiteral("|")
+                         + QString(100, u'6'),
+                     QStringLiteral("4|10|0|Filho Sem Data|∅|") + kinship(11) + QStringLiteral("|∅"),
+                     QStringLiteral("5|10|0|Sem Parentesco|1899-12-01T00:00:00.000Z|∅|∅"),
+                     QStringLiteral("1|10|1|Do Usuário|2039-01-01T00:00:00.000Z|") + kinship(11) + QStringLiteral("|∅")}));
+
+    // mdbtools reads the same rows (it prints no date before 1900 and no difference between a
+    // null text and an empty one).
+    const QList<QStringList> patronais = mdbExport(clubFile(), QStringLiteral("Patronais"));
+    EXPECT_EQ(patronais.value(1), (QStringList{QStringLiteral("5"), longo.left(50), QStringLiteral("(35) 3531-0000")}));
+    EXPECT_EQ(patronais.value(2), (QStringList{QStringLiteral("7"), QStringLiteral("Sem Telefone"), QString()}));
+    const QList<QStringList> socios = mdbExport(clubFile(), QStringLiteral("Socios"));
+    ASSERT_EQ(socios.size(), 4);
+    EXPECT_EQ(socios[1].mid(0, 4),
+              (QStringList{QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("Ana Conceição"), QStringLiteral("7")}));
+    EXPECT_EQ(socios[1].value(4).toLower(), QString::fromLatin1(foto.toHex()));
+    EXPECT_EQ(socios[3].mid(0, 4),
+              (QStringList{QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("Usuário Dez"), QStringLiteral("6")}));
+    const QList<QStringList> dependentes = mdbExport(clubFile(), QStringLiteral("Dependentes"));
+    ASSERT_EQ(dependentes.size(), 6);
+    EXPECT_EQ(dependentes[1].mid(0, 5),
+              (QStringList{QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("Filho Deficiente"),
+                           QStringLiteral("2005-03-15 00:00:00")}));
+    EXPECT_EQ(dependentes[3].value(4), QString());
+    EXPECT_EQ(dependentes[5].value(4), QStringLiteral("2039-01-01 00:00:00"));
+}
+
+// The worker reads in short batches: another desk's saves go through while it runs, and while it
+// is paused halfway.
+TEST_F(ClubFile, ClerksKeepSavingDuringABuild)
+{
+    manyMembers(3000);
+    member(0, 1, QStringLiteral("Balcão"), true);
+    open();
+    build();
+    int saves = 0;
+    while (form->gerando()) {
+        db::Transaction tx(db::connection(), db::Transaction::Immediate);
+        db::exec(QStringLiteral("UPDATE Socios SET Nome = ? WHERE Tipo_ID = 0 AND Socio_ID = 1"),
+                 {QStringLiteral("Balcão %1").arg(saves)});
+        tx.commit();
+        ++saves;
+        if (saves == 5) {
+            form->GeraClube->pausa();
+            for (int i = 0; i < 5; ++i) {
+                db::Transaction paused(db::connection(), db::Transaction::Immediate);
+                db::exec(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, DataCadastro, EstadoCivil_ID, "
+                                        "Naturalidade_ID) VALUES (2, ?, 'Novo', 0, '2026-03-15', 1, "
+                                        "(SELECT MIN(Municipio_ID) FROM Municipios))"),
+                         {900 + i});
+                paused.commit();
+            }
+            form->GeraClube->continua();
+        }
+        QTest::qWait(5);
+    }
+    EXPECT_GE(saves, 5);
+    EXPECT_EQ(prompter.texts(), QStringList{kFim});
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Socios WHERE Tipo_ID = 2")).toInt(), 5);
+}
+
+// Closing during a build pauses it and asks; "Não" lets it reach its end, and closing then
+// offers the archive, which holds the file under its bare name.
+TEST_F(ClubFile, NoToTheQuestionLetsTheBuildEndAndTheArchiveFollows)
+{
+    manyMembers(200);
+    open();
+    build();
+    prompter.answer(ui::No);
+    form->close();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(prompter.texts(), (QStringList{kPergunta, kFim}));
+    EXPECT_EQ(prompter.shown().value(0).title, QStringLiteral("Importação de Dados"));
+    EXPECT_EQ(prompter.shown().value(0).buttons, ui::Yes | ui::No);
+
+    prompter.clear();
+    prompter.answerFile(archiveDir.path());
+    form->btnSair->click();
+    flushDeletes();
+    EXPECT_FALSE(form);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Cópia efetuada com Sucesso!")});
+    EXPECT_EQ(prompter.shown().value(0).title, QStringLiteral("Backup"));
+
+    // The archive names the file alone, not the folder it came from.
+    QFile bkp(QDir(archiveDir.path()).filePath(QStringLiteral("Vorso.bkp")));
+    ASSERT_TRUE(bkp.open(QIODevice::ReadOnly));
+    const QByteArray raw = bkp.readAll();
+    EXPECT_TRUE(raw.contains("vorso.mdb"));
+    EXPECT_FALSE(raw.contains(QFile::encodeName(database.folder().toLower())));
+
+    QTemporaryDir restored;
+    TBackupFile archive;
+    ASSERT_TRUE(archive.Restaurar(QDir(archiveDir.path()).filePath(QStringLiteral("Vorso.bkp")), restored.path()));
+    QFile a(clubFile()), b(QDir(restored.path()).filePath(QStringLiteral("vorso.mdb")));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(a.readAll() == b.readAll());
+}
+
+// "Sim" stops the build and removes the partial file; no archive is offered.
+TEST_F(ClubFile, YesToTheQuestionCancelsAndRemovesThePartialFile)
+{
+    manyMembers(200);
+    open();
+    build();
+    form->GeraClube->pausa();
+    prompter.answer(ui::Yes);
+    form->close();
+    flushDeletes();
+    EXPECT_FALSE(form);
+    EXPECT_EQ(prompter.texts(), QStringList{kPergunta});
+    EXPECT_TRUE(prompter.folderStarts().isEmpty());
+    EXPECT_FALSE(QFile::exists(clubFile()));
+}
+
+TEST_F(ClubFile, ClosingBeforeABuildAsksNothing)
+{
+    open();
+    form->btnSair->click();
+    flushDeletes();
+    EXPECT_FALSE(form);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    EXPECT_TRUE(prompter.folderStarts().isEmpty());
+}
+
+// A build that would pass the size limit stops with the error and leaves no file; a cancelled
+// folder choice writes no archive.
+TEST_F(ClubFile, FailuresLeaveNothingBehind)
+{
+    manyMembers(100);
+    open();
+    form->TamanhoMaximo = 40 * 4096;
+    build();
+    ASSERT_TRUE(waitEnd());
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("Erro na geração do arquivo do clube: o arquivo passaria de")))
+        << prompter.lastText().toStdString();
+    EXPECT_EQ(prompter.shown().value(0).icon, ui::Icon::Error);
+    EXPECT_FALSE(QFile::exists(clubFile()));
+    EXPECT_FALSE(form->IniciouThread);
+
+    // A good build, then a cancelled folder choice.
+    form->TamanhoMaximo = 0;
+    prompter.clear();
+    build();
+    ASSERT_TRUE(waitEnd());
+    prompter.answerFile(QString());
+    form->close();
+    flushDeletes();
+    EXPECT_FALSE(form);
+    EXPECT_EQ(prompter.texts(), QStringList{kFim});
+    EXPECT_FALSE(QFile::exists(QDir(archiveDir.path()).filePath(QStringLiteral("Vorso.bkp"))));
+    EXPECT_TRUE(QFile::exists(clubFile()));
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#include "support/AccessReaders.h"
+
+#include <QJsonDocument>
+#include <QProcess>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace {
+
+QByteArray run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(10000))
+        throw std::runtime_error(program.toStdString() + " is not installed (scripts/setup.sh installs it)");
+    p.closeWriteChannel();
+    QByteArray out;
+    while (!p.waitForFinished(100))
+        out += p.readAllStandardOutput();
+    out += p.readAllStandardOutput();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error(program.toStdString() + " failed: " + p.readAllStandardError().toStdString());
+    return out;
+}
+
+} // namespace
+
+QStringList mdbTables(const QString& file)
+{
+    return QString::fromUtf8(run(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file})).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString mdbSchema(const QString& file)
+{
+    return QString::fromUtf8(run(QStringLiteral("mdb-schema"), {file, QStringLiteral("access")}));
+}
+
+QList<QStringList> mdbExport(const QString& file, const QString& table)
+{
+    const QString text = QString::fromUtf8(run(
+        QStringLiteral("mdb-export"),
+        {QStringLiteral("-b"), QStringLiteral("hex"), QStringLiteral("-T"), QStringLiteral("%Y-%m-%d %H:%M:%S"), file, table}));
+    // Comma-separated, texts in double quotes with inner quotes doubled, records ending at a
+    // line break outside quotes.
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == u'"')
+            quoted = true;
+        else if (c == u',') {
+            row << field;
+            field.clear();
+        } else if (c == u'\n') {
+            row << field;
+            field.clear();
+            rows << row;
+            row.clear();
+        } else if (c != u'\r')
+            field += c;
+    }
+    if (!field.isEmpty() || !row.isEmpty())
+        rows << (row << field);
+    return rows;
+}
+
+QJsonObject mdbReader(const QString& file, const QStringList& tables)
+{
+    const QByteArray out = run(
+        QStringLiteral("node"),
+        QStringList{QStringLiteral(VORSO_TEST_DATA "/support/mdb_dump.mjs"), QStringLiteral(VORSO_NODE_MODULES), file} + tables);
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(out, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw std::runtime_error("mdb-reader gave no JSON: " + out.left(300).toStdString());
+    return doc.object();
+}
+
+} // namespace testing_support
