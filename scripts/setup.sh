@@ -12,6 +12,9 @@ while read -r pkg; do
     missing+=("$pkg")
   fi
 done < "$here/scripts/packages.txt"
+# Node and npm may come with the machine from another packaging than Debian's (which then cannot
+# be installed beside it): ask for Debian's only when there is no npm command at all.
+command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Instalando pacotes: ${missing[*]}"
