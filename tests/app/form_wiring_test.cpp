@@ -1,6 +1,7 @@
 #include "mainwindow_helpers.h"
 
 #include "app/FormWiring.h"
+#include "banking/receipts/BaixaBoletos.h"
 #include "slips/accounts/CadContasBancarias.h"
 #include "core/union/CadVorso.h"
 #include "platform/db/Database.h"
@@ -80,6 +81,7 @@ TEST_F(FormWiring, MenuItemsOpenTheirEditors)
         {"OutrasGuias1", [] { return static_cast<QWidget*>(slips::formRelOutrasGuias); }},
         {"VersodasGuias1", [] { return static_cast<QWidget*>(slips::frmVersoGuias); }},
         {"GuiaAssociativa1", [] { return static_cast<QWidget*>(slips::formRelAssociativa); }},
+        {"BaixarBoletosNossoNmero1", [] { return static_cast<QWidget*>(frmBaixaBoletos); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
