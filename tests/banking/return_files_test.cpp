@@ -86,9 +86,10 @@ protected:
         db::exec(S("INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Guia, Periodo, Patronal_ID, Socio_ID, Tipo_ID) "
                    "VALUES (3, '00001234', 1, '2026-05-01', NULL, 7, 1), "
                    "(3, '00001235', 6, '2026-04-01', 42, NULL, NULL)"));
-        db::exec(S("INSERT INTO GuiasAcordo (GuiaAcordo_ID, Patronal_ID, Cancelado) VALUES (15, 42, 0)"));
+        db::exec(S("INSERT INTO GuiasAcordo (GuiaAcordo_ID, Patronal_ID, Cancelado) VALUES (15, 42, 0), (17, 43, 0)"));
+        // The same number on another account belongs to another agreement.
         db::exec(S("INSERT INTO ParcGuiasAcordo (GuiaAcordo_ID, Parcela, Valor, ContaBancaria_ID, NossoNumero) VALUES "
-                   "(15, 1, 5000, 3, '99999'), (15, 2, 5000, 3, '0000001235')"));
+                   "(15, 1, 5000, 3, '99999'), (15, 2, 5000, 3, '0000001235'), (17, 1, 5000, 4, '1235')"));
         retorno.abreRelatorio();
     }
     void TearDown() override { sysclock::setNow({}); }
@@ -263,7 +264,7 @@ TEST_F(Returns, SantanderAndBancoDoBrasilFiles)
     ASSERT_EQ(retorno.TrataRetorno(b240, false), RetornoBancario::Lido);
     EXPECT_EQ(count("RecSocUsuario", "Socio_ID = 7 AND Tipo_ID = 1 AND Periodo = '2026-05-01' AND Valor = 2500"), 1);
     EXPECT_EQ(count("ParcGuiasAcordo", "Parcela = 2 AND ValorRecebido = 5000 AND DataRecebimento = '2026-06-10'"), 1);
-    EXPECT_EQ(count("ParcGuiasAcordo", "Parcela = 1 AND DataRecebimento IS NULL"), 1);
+    EXPECT_EQ(count("ParcGuiasAcordo", "Parcela = 1 AND DataRecebimento IS NULL"), 2);
     EXPECT_EQ(count("Recebimentos", "Guia = 6"), 0);
     // A registering account's unknown number is never decoded as an unregistered slip.
     EXPECT_EQ(count("Recebimentos", "Periodo = '2015-03-01'"), 0);
