@@ -504,6 +504,9 @@ TEST_F(Returns, KilledMidFileLeavesAllOrNothing)
     env.insert(S("VORSO_RETORNO_BANCO"), database.file());
     env.insert(S("VORSO_RETORNO_ARQUIVO"), f);
     env.insert(S("QT_QPA_PLATFORM"), S("offscreen"));
+    // The child runs its one test whatever shard this run is.
+    env.remove(S("GTEST_TOTAL_SHARDS"));
+    env.remove(S("GTEST_SHARD_INDEX"));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {S("--gtest_filter=ReturnKill.ChildPostsAndIsKilled")});
     ASSERT_TRUE(child.waitForFinished(60000));
