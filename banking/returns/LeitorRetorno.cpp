@@ -376,27 +376,21 @@ void LeitorRetorno::linha150(const QString& l)
     const QString ano = campo(l, 61, 64);
     const QString mes = campo(l, 65, 66);
     const QDate vencimento = soDigitos(ano) && soDigitos(mes) ? QDate(ano.toInt(), mes.toInt(), 1) : QDate();
-    switch (posicao(l, 69).unicode()) {
-    case u'1':
-        it.tipo = 3;
-        it.periodo = vencimento.isValid() ? vencimento.addMonths(-1) : QDate();
-        break;
-    case u'2':
-        it.tipo = 2;
-        it.periodo = vencimento;
-        break;
-    case u'3':
-        it.tipo = 4;
-        it.periodo = vencimento.isValid() ? vencimento.addMonths(-1) : QDate();
-        break;
-    case u'5':
-        it.tipo = 5;
-        it.periodo = vencimento;
-        break;
-    default:
-        it.motivo = Motivo::ContribuicaoNaoIdentificada;
-        break;
-    }
+    // The contribution digit of the guide code: its kind, and whether the month paid for is the
+    // one before the due month.
+    struct Contribuicao {
+        char16_t digito;
+        int tipo;
+        bool mesAnterior;
+    };
+    static const Contribuicao contribuicoes[] = {{u'1', 3, true}, {u'2', 2, false}, {u'3', 4, true}, {u'5', 5, false}};
+    it.motivo = Motivo::ContribuicaoNaoIdentificada;
+    for (const Contribuicao& c : contribuicoes)
+        if (posicao(l, 69) == QChar(c.digito)) {
+            it.motivo = Motivo::Nenhum;
+            it.tipo = c.tipo;
+            it.periodo = c.mesAnterior && vencimento.isValid() ? vencimento.addMonths(-1) : vencimento;
+        }
     m_r.itens << it;
 }
 
