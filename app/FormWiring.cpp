@@ -3,6 +3,7 @@
 #include "app/MenuRegistry.h"
 #include "banking/remittance/FrmBoletos.h"
 #include "banking/remittance/GeraRemessa.h"
+#include "banking/receipts/BaixaBoletos.h"
 #include "slips/accounts/CadContasBancarias.h"
 #include "core/config/Parametros.h"
 #include "core/config/Sobre.h"
@@ -124,6 +125,7 @@ void wireForms()
     registerForm(QStringLiteral("Associaes3"), [] { AbreFormulario(formRelAssoc); });
     registerForm(QStringLiteral("ScioEsposaoporMunicpioeEmpresa1"), [] { AbreFormulario(formRelSocDepMunEmp); });
     registerForm(QStringLiteral("Recebimentos2"), [] { AbreFormulario(formRelRecebimentos); });
+    registerForm(QStringLiteral("BaixarBoletosNossoNmero1"), [] { AbreFormulario(frmBaixaBoletos); });
     registerForm(QStringLiteral("ConfernciadeAssociativa1"), [] { AbreFormulario(frmRelConferenciaAssociativa); });
     registerForm(QStringLiteral("Scios2"), [] { AbreFormulario(formRelEtiqSoc); });
     registerForm(QStringLiteral("Avulsas1"), [] { AbreFormulario(formRelEtiqAvulsas); });

@@ -249,6 +249,14 @@ int anoMaisProximo(int finalAno, int digitos, int anoReferencia)
     return (acima - anoReferencia < anoReferencia - abaixo) ? acima : abaixo;
 }
 
+int anoUmDigito(int digito, int anoReferencia)
+{
+    // A slip is printed before it is paid, at most a year ahead: the latest year ending in the
+    // digit that is not after the year following the reading.
+    const int limite = anoReferencia + 1;
+    return limite - ((limite - digito) % 10 + 10) % 10;
+}
+
 NumeroDecodificado decodificaNumero(const QString& d, int digitosAno, int digitosAcordo, const QDate& lidoEm)
 {
     NumeroDecodificado r;
@@ -272,7 +280,8 @@ NumeroDecodificado decodificaNumero(const QString& d, int digitosAno, int digito
     const int mes = dezenas[primeiro] * 10 + (d.at(1).unicode() - u'0');
     if (mes < 1 || mes > 12)
         return r;
-    const int ano = anoMaisProximo(d.mid(2, digitosAno).toInt(), digitosAno, lidoEm.year());
+    const int finalAno = d.mid(2, digitosAno).toInt();
+    const int ano = digitosAno == 1 ? anoUmDigito(finalAno, lidoEm.year()) : anoMaisProximo(finalAno, 2, lidoEm.year());
     r.tipo = tipos[primeiro];
     r.periodo = QDate(ano, mes, 1);
     r.pagador = d.mid(2 + digitosAno, 4).toInt();

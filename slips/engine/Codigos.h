@@ -97,10 +97,12 @@ struct NumeroDecodificado {
     int guiaAcordo = 0;
     int parcela = 0;
 };
-// digitosAno: 2, or 1 (Santander, 399); digitosAcordo: 4, or 3 (Santander). Years are read as the
-// year nearest lidoEm that ends in the digits given.
+// digitosAno: 2, or 1 (Santander, 399); digitosAcordo: 4, or 3 (Santander). Two-digit years are
+// read as the year nearest lidoEm that ends in them; one digit as anoUmDigito gives.
 NumeroDecodificado decodificaNumero(const QString& digitos, int digitosAno, int digitosAcordo, const QDate& lidoEm);
 // The year nearest the reference ending in the given digits (1 or 2 of them).
 int anoMaisProximo(int finalAno, int digitos, int anoReferencia);
+// The latest year ending in the digit that is not after the year following the reference.
+int anoUmDigito(int digito, int anoReferencia);
 
 } // namespace slips::engine

@@ -1,6 +1,8 @@
 #include "mainwindow_helpers.h"
 
 #include "app/FormWiring.h"
+#include "banking/receipts/BaixaBoletos.h"
+#include "slips/accounts/CadContasBancarias.h"
 #include "core/union/CadVorso.h"
 #include "platform/db/Database.h"
 #include "registries/lookups/CadAtividade.h"
@@ -82,6 +84,7 @@ TEST_F(FormWiring, MenuItemsOpenTheirEditors)
         {"VersodasGuias1", [] { return static_cast<QWidget*>(slips::frmVersoGuias); }},
         {"GuiaAssociativa1", [] { return static_cast<QWidget*>(slips::formRelAssociativa); }},
         {"GeraArquivoparaoClube1", [] { return static_cast<QWidget*>(formClube); }},
+        {"BaixarBoletosNossoNmero1", [] { return static_cast<QWidget*>(frmBaixaBoletos); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);

@@ -91,15 +91,18 @@ TEST(UnregisteredNumber, DecodesKindMonthYearAndPayer)
         {"59250042", 2, 4, true, false, 5, QDate(2025, 9, 1), 42, 0, 0},    // Outras Guias, September
         {"92250001", 2, 4, true, false, 4, QDate(2025, 12, 1), 1, 0, 0},    // Associativa, December, not 99
         {"33240017", 2, 4, true, false, 3, QDate(2024, 3, 1), 17, 0, 0},
-        {"8150017", 1, 3, true, false, 3, QDate(2025, 11, 1), 17, 0, 0}, // one year digit: nearest 2025
-        {"8190017", 1, 3, true, false, 3, QDate(2029, 11, 1), 17, 0, 0}, // 9 is nearer 2029 than 2019
-        {"31750001", 2, 4, true, false, 3, QDate(2075, 1, 1), 1, 0, 0},  // "75" read in 2026: 2075
-        {"31760001", 2, 4, true, false, 3, QDate(1976, 1, 1), 1, 0, 0},  // "76": 1976
-        {"99001503", 2, 4, true, true, 99, QDate(), 0, 15, 3},           // agreement, four digits
-        {"9901503", 1, 3, true, true, 99, QDate(), 0, 15, 3},            // agreement on Santander
-        {"10240001", 2, 4, false, false, 0, QDate(), 0, 0, 0},           // month 0
-        {"03240001", 2, 4, false, false, 0, QDate(), 0, 0, 0},           // month 13
-        {"3324001", 2, 4, false, false, 0, QDate(), 0, 0, 0},            // too short
+        {"8150017", 1, 3, true, false, 3, QDate(2025, 11, 1), 17, 0, 0}, // one year digit: 2025
+        {"8190017", 1, 3, true, false, 3, QDate(2019, 11, 1), 17, 0, 0}, // 2029 is after 2027: 2019
+        {"8170017", 1, 3, true, false, 3, QDate(2027, 11, 1), 17, 0, 0}, // the year after the reading
+        {"8180017", 1, 3, true, false, 3, QDate(2018, 11, 1), 17, 0, 0},
+        {"8160017", 1, 3, true, false, 3, QDate(2026, 11, 1), 17, 0, 0},
+        {"31750001", 2, 4, true, false, 3, QDate(2075, 1, 1), 1, 0, 0}, // "75" read in 2026: 2075
+        {"31760001", 2, 4, true, false, 3, QDate(1976, 1, 1), 1, 0, 0}, // "76": 1976
+        {"99001503", 2, 4, true, true, 99, QDate(), 0, 15, 3},          // agreement, four digits
+        {"9901503", 1, 3, true, true, 99, QDate(), 0, 15, 3},           // agreement on Santander
+        {"10240001", 2, 4, false, false, 0, QDate(), 0, 0, 0},          // month 0
+        {"03240001", 2, 4, false, false, 0, QDate(), 0, 0, 0},          // month 13
+        {"3324001", 2, 4, false, false, 0, QDate(), 0, 0, 0},           // too short
         {"33A40001", 2, 4, false, false, 0, QDate(), 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -123,6 +126,14 @@ TEST(UnregisteredNumber, NearestYearTiesGoToThePast)
     EXPECT_EQ(anoMaisProximo(6, 1, 2026), 2026);
     EXPECT_EQ(anoMaisProximo(24, 2, 2026), 2024);
     EXPECT_EQ(anoMaisProximo(99, 2, 2001), 1999);
+}
+
+TEST(UnregisteredNumber, OneDigitYearIsNeverMoreThanAYearAhead)
+{
+    const int cases[][3] = {{5, 2026, 2025}, {7, 2026, 2027}, {8, 2026, 2018}, {0, 2029, 2030},
+                            {1, 2029, 2021}, {9, 2019, 2019}, {0, 2019, 2020}};
+    for (const auto& c : cases)
+        EXPECT_EQ(anoUmDigito(c[0], c[1]), c[2]) << c[0] << " read in " << c[1];
 }
 
 TEST(UnionGuide, CollectionCodeOfEachKind)
