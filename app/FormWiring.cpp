@@ -1,7 +1,6 @@
 #include "app/FormWiring.h"
 
 #include "app/MenuRegistry.h"
-#include "slips/accounts/CadContasBancarias.h"
 #include "core/config/Parametros.h"
 #include "core/config/Sobre.h"
 #include "core/data/DataModulePrincipal.h"
@@ -14,28 +13,11 @@
 #include "core/online/FuncoesRede.h"
 #include "core/union/CadVorso.h"
 #include "platform/db/Database.h"
-#include "registries/offices/CadAssociacoes.h"
-#include "registries/lookups/CadAtividade.h"
-#include "registries/lookups/CadCargos.h"
-#include "registries/lookups/CadCategoria.h"
-#include "registries/members/CadDep.h"
-#include "registries/members/CadDepUsuarios.h"
-#include "registries/members/CadDesligamentos.h"
-#include "registries/lookups/CadEscolaridade.h"
-#include "registries/offices/CadEscrit.h"
-#include "registries/members/CadFuncionarios.h"
-#include "registries/lookups/CadOperadoraCel.h"
 #include "registries/employers/CadPatronal.h"
-#include "registries/lookups/CadSetor.h"
-#include "registries/members/CadSocio.h"
-#include "registries/members/CadSociosUsuarios.h"
-#include "registries/mailings/EnviaEmail.h"
-#include "registries/mailings/EnviaSMSSocios.h"
-#include "registries/listings/GeraArquivos.h"
-#include "registries/members/Idade.h"
-#include "registries/mailings/MalaDireta.h"
-#include "registries/offices/PesqEsc.h"
 #include "registries/employers/PesqPatronal.h"
+#include "registries/labels/RelEtiqSoc.h"
+#include "registries/labels/RelEtiquetas.h"
+#include "registries/listings/GeraArquivos.h"
 #include "registries/listings/RelAssociacoes.h"
 #include "registries/listings/RelEmp.h"
 #include "registries/listings/RelEmpCategoria.h"
@@ -45,8 +27,6 @@
 #include "registries/listings/RelEmpSoc1.h"
 #include "registries/listings/RelEsc.h"
 #include "registries/listings/RelEscEmp.h"
-#include "registries/labels/RelEtiqSoc.h"
-#include "registries/labels/RelEtiquetas.h"
 #include "registries/listings/RelRecebimentos.h"
 #include "registries/listings/RelSocContribuicoes.h"
 #include "registries/listings/RelSocDep.h"
@@ -57,6 +37,25 @@
 #include "registries/listings/RelSocios.h"
 #include "registries/listings/RelVotantes.h"
 #include "registries/listings/TotalAtivos.h"
+#include "registries/lookups/CadAtividade.h"
+#include "registries/lookups/CadCargos.h"
+#include "registries/lookups/CadCategoria.h"
+#include "registries/lookups/CadEscolaridade.h"
+#include "registries/lookups/CadOperadoraCel.h"
+#include "registries/lookups/CadSetor.h"
+#include "registries/mailings/EnviaEmail.h"
+#include "registries/mailings/EnviaSMSSocios.h"
+#include "registries/mailings/MalaDireta.h"
+#include "registries/members/CadDep.h"
+#include "registries/members/CadDepUsuarios.h"
+#include "registries/members/CadDesligamentos.h"
+#include "registries/members/CadFuncionarios.h"
+#include "registries/members/CadSocio.h"
+#include "registries/members/CadSociosUsuarios.h"
+#include "registries/members/Idade.h"
+#include "registries/offices/CadAssociacoes.h"
+#include "registries/offices/CadEscrit.h"
+#include "registries/offices/PesqEsc.h"
 #include "slips/CadAcordos.h"
 #include "slips/CadGuiaAcordo.h"
 #include "slips/CadParamNegocial.h"
@@ -70,6 +69,7 @@
 #include "slips/RelSindical.h"
 #include "slips/RelSocioUsuario.h"
 #include "slips/VersoGuias.h"
+#include "slips/accounts/CadContasBancarias.h"
 
 #include <QMainWindow>
 
@@ -88,6 +88,7 @@ void wireForms()
         return patronal ? QString::number(*patronal) : QString();
     };
     slips::pesquisas::patronal = [](QWidget* owner) { return PesquisaPatronal(owner); };
+    slips::pesquisas::patronalAtivo = [](QWidget* owner) { return PesquisaPatronal(owner, true); };
     slips::pesquisas::escritorio = [](QWidget* owner) { return PesquisaEscritorio(owner); };
     //
     // Main-menu items, one line each (the item stays greyed until it is wired). The main window
@@ -122,6 +123,7 @@ void wireForms()
     registerForm(QStringLiteral("Recebimentos2"), [] { AbreFormulario(formRelRecebimentos); });
     registerForm(QStringLiteral("ConfernciadeAssociativa1"), [] { AbreFormulario(frmRelConferenciaAssociativa); });
     registerForm(QStringLiteral("Scios2"), [] { AbreFormulario(formRelEtiqSoc); });
+    registerForm(QStringLiteral("SciosUsurios2"), [] { AbreFormulario(formRelEtiqSocUsuario); });
     registerForm(QStringLiteral("Avulsas1"), [] { AbreFormulario(formRelEtiqAvulsas); });
     registerForm(QStringLiteral("EtiquetasdosEscritrios1"), [] { AbreFormulario(formRelEtiqEsc); });
     registerForm(QStringLiteral("EtiquetasdasEmpresas1"), [] { AbreFormulario(formRelEtiqPat); });
