@@ -1,5 +1,7 @@
 #include "slips/Boletos.h"
 
+#include "slips/GeracaoBoletos.h"
+
 #include "platform/db/Database.h"
 
 #include <QSqlQuery>
@@ -25,31 +27,6 @@ QString colunaContaGuia(int guia)
         return {};
     }
 }
-
-namespace {
-
-// The kind as the clerk knows it, for messages.
-QString nomeGuia(int guia)
-{
-    switch (guia) {
-    case 1:
-        return QStringLiteral("mensalidade de sócio/usuário");
-    case 2:
-        return QStringLiteral("contribuição negocial");
-    case 3:
-        return QStringLiteral("contribuição confederativa");
-    case 4:
-        return QStringLiteral("contribuição associativa");
-    case 5:
-        return QStringLiteral("outras guias");
-    case 6:
-        return QStringLiteral("acordos");
-    default:
-        return QString::number(guia);
-    }
-}
-
-} // namespace
 
 qint64 BuscaCampoSindicato(const QSqlDatabase& database, const QString& coluna)
 {
@@ -88,7 +65,7 @@ QString GeraBoleto(const QSqlDatabase& database, const PedidoBoleto& p)
     const QVariant banco =
         db::scalar(database, QStringLiteral("SELECT Banco_ID FROM ContasBancarias WHERE ContaBancaria_ID = ?"), {conta});
     if (conta <= 0 || !banco.isValid())
-        throw db::Error(QStringLiteral("A conta bancária dos boletos de %1 não está cadastrada.").arg(nomeGuia(p.guia)));
+        throw db::Error(QStringLiteral("A conta bancária dos boletos do tipo %1 não está cadastrada.").arg(textoGuia(p.guia)));
 
     if (p.guia != 6) {
         QString sql = QStringLiteral("SELECT NossoNumero FROM Boletos WHERE Guia = ? AND Periodo = ? "

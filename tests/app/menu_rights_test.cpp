@@ -590,13 +590,7 @@ TEST_F(MainMenu, PasswordChangeOpensEveryTimeAndRefusesTheServiceLogin)
     // Its log-off still works and takes the next user.
     addUser(QStringLiteral("Ana"), QStringLiteral("a"));
     prompter.clear();
-    prompter.onDialog([](QDialog* d) {
-        auto* login = static_cast<TfrmLogin*>(d);
-        login->txtUsuario->setText(QStringLiteral("Ana"));
-        login->txtSenha->setText(QStringLiteral("a"));
-        login->btnConfirma->click();
-        return login->result();
-    });
+    answersLoginAs(QStringLiteral("Ana"), QStringLiteral("a"));
     item("Efetuarlogof1")->trigger();
     EXPECT_EQ(session().NomeUsuario, QStringLiteral("Ana"));
     EXPECT_FALSE(program::ending());

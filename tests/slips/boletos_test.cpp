@@ -162,12 +162,12 @@ TEST_F(BoletoRows, AccountMissingIsAnError)
         int guia;
         const char* mensagem;
     } casos[] = {
-        {1, "A conta bancária dos boletos de mensalidade de sócio/usuário não está cadastrada."},
-        {2, "A conta bancária dos boletos de contribuição negocial não está cadastrada."},
-        {3, "A conta bancária dos boletos de contribuição confederativa não está cadastrada."},
-        {4, "A conta bancária dos boletos de contribuição associativa não está cadastrada."},
-        {5, "A conta bancária dos boletos de outras guias não está cadastrada."},
-        {6, "A conta bancária dos boletos de acordos não está cadastrada."},
+        {1, "A conta bancária dos boletos do tipo Sócio / Usuário não está cadastrada."},
+        {2, "A conta bancária dos boletos do tipo Negocial não está cadastrada."},
+        {3, "A conta bancária dos boletos do tipo Confederativa não está cadastrada."},
+        {4, "A conta bancária dos boletos do tipo Associativa não está cadastrada."},
+        {5, "A conta bancária dos boletos do tipo Outras Guias não está cadastrada."},
+        {6, "A conta bancária dos boletos do tipo Acordos não está cadastrada."},
     };
     for (const auto& c : casos) {
         try {
