@@ -93,6 +93,7 @@ void wireForms()
         return patronal ? QString::number(*patronal) : QString();
     };
     slips::pesquisas::patronal = [](QWidget* owner) { return PesquisaPatronal(owner); };
+    slips::pesquisas::patronalAtivo = [](QWidget* owner) { return PesquisaPatronal(owner, true); };
     slips::pesquisas::escritorio = [](QWidget* owner) { return PesquisaEscritorio(owner); };
     //
     // Main-menu items, one line each (the item stays greyed until it is wired). The main window
@@ -128,6 +129,7 @@ void wireForms()
     registerForm(QStringLiteral("BaixarBoletosNossoNmero1"), [] { AbreFormulario(frmBaixaBoletos); });
     registerForm(QStringLiteral("ConfernciadeAssociativa1"), [] { AbreFormulario(frmRelConferenciaAssociativa); });
     registerForm(QStringLiteral("Scios2"), [] { AbreFormulario(formRelEtiqSoc); });
+    registerForm(QStringLiteral("SciosUsurios2"), [] { AbreFormulario(formRelEtiqSocUsuario); });
     registerForm(QStringLiteral("Avulsas1"), [] { AbreFormulario(formRelEtiqAvulsas); });
     registerForm(QStringLiteral("EtiquetasdosEscritrios1"), [] { AbreFormulario(formRelEtiqEsc); });
     registerForm(QStringLiteral("EtiquetasdasEmpresas1"), [] { AbreFormulario(formRelEtiqPat); });

@@ -1,5 +1,7 @@
 #include "slips/Boletos.h"
 
+#include "slips/GeracaoBoletos.h"
+
 #include "platform/db/Database.h"
 
 #include <QSqlQuery>
@@ -63,7 +65,7 @@ QString GeraBoleto(const QSqlDatabase& database, const PedidoBoleto& p)
     const QVariant banco =
         db::scalar(database, QStringLiteral("SELECT Banco_ID FROM ContasBancarias WHERE ContaBancaria_ID = ?"), {conta});
     if (conta <= 0 || !banco.isValid())
-        throw db::Error(QStringLiteral("A conta bancária dos boletos de %1 não está cadastrada.").arg(p.guia));
+        throw db::Error(QStringLiteral("A conta bancária dos boletos do tipo %1 não está cadastrada.").arg(textoGuia(p.guia)));
 
     if (p.guia != 6) {
         QString sql = QStringLiteral("SELECT NossoNumero FROM Boletos WHERE Guia = ? AND Periodo = ? "

@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/net/Http.h"
+#include "platform/report/FileOutput.h"
 #include "platform/report/Output.h"
 #include "platform/textprint/TextReport.h"
 #include "platform/ui/Clock.h"
@@ -16,6 +17,7 @@
 #include "slips/GeracaoBoletos.h"
 #include "slips/GuiasAcordo.h"
 #include "slips/PesqGuiaAcordo.h"
+#include "slips/PesquisasGuias.h"
 #include "slips/PreImpressos.h"
 #include "slips/SaidaAcordo.h"
 #include "slips/SubstituiTags.h"
@@ -98,11 +100,15 @@ TformCadGuiaAcordo::TformCadGuiaAcordo(QWidget* parent) : TformCadastro(parent)
     lcbPatronal->setListSource(qrPatronalLookup, QStringLiteral("Patronal_ID"), QStringLiteral("RazaoSocial"));
     lcbPatronal->setMinimumWidth(380);
     addCampo(QStringLiteral("Patronal (F2 - Pesquisa)"), lcbPatronal);
-    setPesquisaCampo(lcbPatronal,
-                     Pesquisa{QStringLiteral("Patronal"),
-                              QStringLiteral("Patronal_ID AS Código, RazaoSocial AS \"Razão Social\""),
-                              QStringLiteral("Patronais"), QStringLiteral("RazaoSocial"), QStringLiteral("Patronal_ID"),
-                              QStringLiteral("RazaoSocial"), 520, 360, true});
+    // F2: the employer picker of the whole program; leaving it without a choice keeps the employer.
+    connect(lcbPatronal, &dbui::DBLookupCombo::searchRequested, this, [this] {
+        ui::guard([this] {
+            if (!slips::pesquisas::patronal || (!tbCadastro->isEditing() && !tbCadastro->edit()))
+                return;
+            if (const std::optional<qint64> codigo = slips::pesquisas::patronal(this))
+                tbCadastro->setValue(QStringLiteral("Patronal_ID"), *codigo);
+        });
+    });
 
     plCancelado = new QLabel(QStringLiteral("CANCELADO"));
     plCancelado->setObjectName(QStringLiteral("plCancelado"));
@@ -592,10 +598,10 @@ void TformCadGuiaAcordo::EmiteBoletos(const QString& device, Destino destino, bo
 
     if (!email) {
         const QString arquivo = pasta + nome + QStringLiteral(".pdf");
-        const report::OutputResult r = report::writePdf(doc, arquivo);
-        if (!r.ok)
-            ui::error(r.error.isEmpty() ? QStringLiteral("Não foi possível gravar o arquivo ") + arquivo : r.error);
-        return fim(r.ok);
+        report::OutputResult r = report::writePdf(doc, arquivo);
+        if (r.file.isEmpty())
+            r.file = arquivo;
+        return fim(report::reportSaved(r, this)); // "Arquivo salvo em "<file>"" only once it was written
     }
 
     QString assunto = QStringLiteral("Acordo firmado em  ") + primeira.Data.toString(QStringLiteral("MM/yyyy"));
@@ -630,8 +636,10 @@ void TformCadGuiaAcordo::EmiteBoletos(const QString& device, Destino destino, bo
         }
         return fim(true);
     }
-    if (tipoEnvio != 0)
+    if (tipoEnvio != 0) {
+        ui::message(TextoTipoEnvioEmailInvalido(), QStringLiteral("Atenção"), ui::Icon::Warning);
         return;
+    }
     endereco = endereco.trimmed();
     if (endereco.isEmpty()) {
         ui::message(QStringLiteral("Não receberam o e-mail:\n\n") + nome + QStringLiteral(" (sem e-mail)"),
@@ -639,7 +647,7 @@ void TformCadGuiaAcordo::EmiteBoletos(const QString& device, Destino destino, bo
         return;
     }
     report::MailRequest m;
-    m.documentName = nome;
+    m.documentName = doc.name; // "Boleto Acordo"
     m.subject = assunto;
     m.recipients = {endereco};
     const report::OutputResult r = report::mail(doc, m);

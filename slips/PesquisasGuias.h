@@ -12,5 +12,7 @@ namespace slips::pesquisas {
 // The chosen key, or nullopt when the picker was left without a choice.
 extern std::function<std::optional<qint64>(QWidget* parent)> escritorio;
 extern std::function<std::optional<qint64>(QWidget* parent)> patronal;
+// The same employer picker limited to active employers.
+extern std::function<std::optional<qint64>(QWidget* parent)> patronalAtivo;
 
 } // namespace slips::pesquisas

@@ -1,5 +1,7 @@
 #include "slips/RecGuiaAcordo.h"
 
+#include "slips/PesquisasGuias.h"
+
 #include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisas.h"
 #include "platform/db/Dataset.h"
@@ -376,13 +378,13 @@ void TformRecGuiaAcordo::lcbPatronalClick()
 
 void TformRecGuiaAcordo::btnProcuraClick()
 {
-    const QString codigo =
-        AbrePesquisaFiltro(QStringLiteral("Patronal"), QStringLiteral("Patronal_ID AS Código, RazaoSocial AS \"Razão Social\""),
-                           QStringLiteral("Patronais"), QStringLiteral("RazaoSocial"), QStringLiteral("Patronal_ID"),
-                           QStringLiteral("RazaoSocial"), QStringLiteral("Ativo"), QStringLiteral("1"), 520, 360, true);
-    if (codigo.isEmpty() || codigo == QLatin1String("0"))
+    // The employer picker of the whole program, limited to active employers; no choice changes nothing.
+    if (!slips::pesquisas::patronalAtivo)
         return;
-    txtCodPat->setText(codigo);
+    const std::optional<qint64> codigo = slips::pesquisas::patronalAtivo(this);
+    if (!codigo)
+        return;
+    txtCodPat->setText(QString::number(*codigo));
     txtCodPatExit();
 }
 

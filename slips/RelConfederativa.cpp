@@ -9,6 +9,7 @@
 #include "core/online/FuncoesRede.h"
 #include "platform/db/Database.h"
 #include "platform/net/Http.h"
+#include "platform/report/FileOutput.h"
 #include "platform/report/Output.h"
 #include "platform/textprint/TextReport.h"
 #include "platform/ui/Clock.h"
@@ -575,6 +576,8 @@ void TformRelConfederativa::CarregaPatronais(const QString& ordem)
                               " LEFT JOIN Categorias C ON P.Categoria_ID = C.Categoria_ID"
                               " WHERE B.Periodo = ? AND B.Guia = ? AND B.DataCancelamento IS NULL");
         p << dates::toIso(competencia()) << m_cfg.guia;
+        if (m_cfg.flagNoRegistrado)
+            sql += QStringLiteral(" AND P.") + m_cfg.flagPatronal + QStringLiteral(" = 1"); // a fixed column name
     } else {
         sql += QStringLiteral(" FROM Patronais P LEFT JOIN Municipios M ON P.Municipio_ID = M.Municipio_ID"
                               " LEFT JOIN Escritorios E ON P.Escritorio_ID = E.Escritorio_ID"
@@ -1121,6 +1124,10 @@ bool TformRelConfederativa::saidaGuiasOuBoletos(Acao acao)
         if (!pasta.endsWith(u'/'))
             pasta += u'/';
     } else {
+        if (!TipoEnvioEmailValido(tipoEnvio)) {
+            ui::message(TextoTipoEnvioEmailInvalido(), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
+            return false;
+        }
         if (tipoEnvio == 1) {
             TfrmEnvioEmails composer(this);
             composer.txtTitulo->setText(assunto);
@@ -1223,9 +1230,15 @@ bool TformRelConfederativa::saidaGuiasOuBoletos(Acao acao)
                         ui::Icon::Warning, ui::Ok, this);
         return naoEnviados.isEmpty();
     }
-    if (!gravados.isEmpty())
-        ui::information(QStringLiteral("Arquivos salvos em ") + QDir::toNativeSeparators(pasta), QStringLiteral("Informação"),
-                        this);
+    if (gravados.size() == 1) {
+        report::OutputResult salvo;
+        salvo.ok = true;
+        salvo.file = gravados.first();
+        report::reportSaved(salvo, this); // "Arquivo salvo em "<file>""
+    } else if (!gravados.isEmpty()) {
+        ui::message(QStringLiteral("%1 arquivos salvos em \"%2\"").arg(gravados.size()).arg(QDir::toNativeSeparators(pasta)),
+                    QStringLiteral("Vorso"), ui::Icon::Question, ui::Ok, this);
+    }
     return !gravados.isEmpty();
 }
 

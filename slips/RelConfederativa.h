@@ -44,6 +44,8 @@ struct ConfigFormaGuia {
     // The unregistered list's condition on the employer row P (fixed SQL of the kind); empty: the
     // employer's flagPatronal column is set.
     QString condicaoLista;
+    // The registered list (open boletos of the month) also asks for the flagPatronal column.
+    bool flagNoRegistrado = false;
     // The form prints its own page only: no bank boletos, pre-printed forms or boleto rows, whatever
     // the union's Boletos and PreImpresso say; no account of the kind.
     bool guiaPropria = false;

@@ -16,6 +16,7 @@ ConfigFormaGuia configOutrasGuias()
     c.colunaInstrucoes = QStringLiteral("InstrucoesOrcamentaria");
     c.colunaMostrarValor = QStringLiteral("MostrarVrBoletoOrcamentaria");
     c.flagPatronal = QStringLiteral("Negocial");
+    c.flagNoRegistrado = true;
     c.seriePreImpresso = 2;
     c.competenciaPropria = false;
     c.filtroCategoria = true;

@@ -75,9 +75,10 @@ const QList<Lookup>& lookups()
          "SELECT Socio_ID, Nome, Ativo FROM Socios WHERE Tipo_ID = 2 AND Cancelado = 0 ORDER BY Nome COLLATE PTBR"},
         {"qryContasBancarias",
          {"ContasBancarias"},
-         "SELECT * FROM (SELECT ContaBancaria_ID, 'Banco: ' || Banco_ID || ' - Conta: ' || Conta || '-' || DigitoConta || "
-         "' - Agência: ' || Agencia || '-' || DigitoAgencia || ' - Convênio: ' || Convenio AS Descricao FROM ContasBancarias) "
-         "ORDER BY Descricao COLLATE PTBR"},
+         "SELECT * FROM (SELECT ContaBancaria_ID, 'Banco: ' || COALESCE(Banco_ID, '') || ' - Conta: ' || COALESCE(Conta, '') "
+         "|| COALESCE('-' || NULLIF(DigitoConta, ''), '') || ' - Agência: ' || COALESCE(Agencia, '') "
+         "|| COALESCE('-' || NULLIF(DigitoAgencia, ''), '') || COALESCE(' - Convênio: ' || NULLIF(Convenio, ''), '') "
+         "AS Descricao FROM ContasBancarias) ORDER BY Descricao COLLATE PTBR"},
     };
     return all;
 }

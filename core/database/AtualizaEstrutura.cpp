@@ -6,6 +6,7 @@
 #include "core/database/AguardeAgenda.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Prompter.h"
+#include "schema/Schema.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -71,6 +72,15 @@ bool isSpecialInstallation(const QSqlDatabase& database)
     if (special.isEmpty())
         return false;
     return db::scalar(database, QStringLiteral("SELECT CNPJ FROM Controle")).toString() == special;
+}
+
+// A database created before the activity codes were shipped has an empty CNAE table, and no
+// employer can be saved without a code. One that has codes of its own keeps them.
+Outcome codigosCNAE(const QSqlDatabase& database)
+{
+    if (db::scalar(database, QStringLiteral("SELECT COUNT(*) FROM CNAE")).toLongLong() == 0)
+        schema::loadCsv(database, QStringLiteral("CNAE"), QStringLiteral(":/schema/data/16_CNAE.csv"));
+    return Outcome::WriteVersion;
 }
 
 Outcome cartaoDependentes(const QSqlDatabase& database)
@@ -873,6 +883,7 @@ const QList<Step>& allSteps()
                                   "(Tipo_ID, Socio_ID, DataAdmissao, Patronal_ID)"),
                    QStringLiteral("CREATE INDEX IF NOT EXISTS Dependentes_ParentescoNascimento ON Dependentes "
                                   "(Parentesco_ID, DataNascimento)")}};
+        s << Step{QStringLiteral("8.0.0.3"), 0, {}, codigosCNAE};
         // Remittance files: the boletos waiting to be sent, the file numbers, a month's boletos.
         s << Step{QStringLiteral("8.0.0.6"),
                   0,

@@ -2,6 +2,7 @@
 
 #include "core/data/Session.h"
 #include "core/forms/TamanhosColunas.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Prompter.h"
 
 #include <QAbstractButton>
@@ -457,8 +458,40 @@ void TformCadastro::tbCadastroAfterPost()
         db::notifyTableChanged(m_tabelaPesquisa);
 }
 
+QString TformCadastro::mensagemEmUso() const
+{
+    const QStringList chaves = tbCadastro->keyFields();
+    if (m_usos.isEmpty() || chaves.size() != 1)
+        return QString();
+    const QVariant chave = tbCadastro->value(chaves.first());
+    if (chave.isNull())
+        return QString();
+    // Table and column names come from the editors' own declarations.
+    static const QRegularExpression simples(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QStringList partes;
+    for (const Uso& u : m_usos) {
+        if (!simples.match(u.tabela).hasMatch() || !simples.match(u.coluna).hasMatch())
+            throw db::Error(QStringLiteral("Nome inválido de tabela ou campo: %1.%2").arg(u.tabela, u.coluna));
+        const qint64 n =
+            db::scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"%2\" = ?").arg(u.tabela, u.coluna), {chave})
+                .toLongLong();
+        if (n > 0)
+            partes << QStringLiteral("%1 %2").arg(n).arg(n == 1 ? u.singular : u.plural);
+    }
+    if (partes.isEmpty())
+        return QString();
+    QString lista = partes.join(QStringLiteral(", "));
+    if (const qsizetype ultima = lista.lastIndexOf(QStringLiteral(", ")); ultima >= 0)
+        lista.replace(ultima, 2, QStringLiteral(" e "));
+    return QStringLiteral("Este registro não pode ser excluído, pois é usado por %1.").arg(lista);
+}
+
 void TformCadastro::tbCadastroBeforeDelete()
 {
+    if (const QString emUso = mensagemEmUso(); !emUso.isEmpty()) {
+        ui::message(emUso, QStringLiteral("Atenção"), ui::Icon::Warning);
+        throw db::Abort{};
+    }
     if (ui::message(QStringLiteral("Deseja realmente excluir o registro?"), QStringLiteral("Exclusão"), ui::Icon::Question,
                     ui::Yes | ui::No)
         != ui::Yes)

@@ -96,6 +96,17 @@ public:
     void setSemImpressao() { m_semImpressao = true; }
     // The table feeds lookup lists: tell them after each save and/or delete.
     void setTabelaPesquisa(const QString& tabela, bool aposGravar, bool aposExcluir);
+    // Rows of another table that refer to this table's record by its (single) key: a record
+    // they use is not deleted, and the message says how many use it ("3 patronais").
+    struct Uso {
+        QString tabela;   // "Patronais" (a fixed name of the code, never typed text)
+        QString coluna;   // "Setor_ID"
+        QString singular; // "patronal"
+        QString plural;   // "patronais"
+    };
+    void setUsos(QList<Uso> usos) { m_usos = std::move(usos); }
+    // "Este registro não pode ser excluído, pois é usado por ...", empty when nothing uses it.
+    QString mensagemEmUso() const;
 
     // Opens the table. Run by forms::create / AbreFormulario once the whole editor is built; an
     // editor with steps of its own after the opening overrides it, calling this one first.
@@ -167,6 +178,7 @@ private:
         QString label;
     };
     QList<Obrigatorio> m_obrigatorios;
+    QList<Uso> m_usos;
     NovaChave m_novaChave = NovaChave::Nenhuma;
     dbui::DBEdit* m_codigo = nullptr;
     Pesquisa m_pesquisa;

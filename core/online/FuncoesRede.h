@@ -110,6 +110,17 @@ void EnviaEmailHTML(const QString& assunto, const QString& corpo, const QString&
 QString EnviaPdfHTML(const report::Document& documento, const QString& anexo, const QString& assunto, const QString& corpo,
                      const QString& destinatarios, bool* arquivo = nullptr);
 
+// The union record's TipoEnvio_Email: 0 the report's own mail, 1 SMTP; any other value sends
+// nothing, and the clerk is told so.
+inline bool TipoEnvioEmailValido(int tipo)
+{
+    return tipo == 0 || tipo == 1;
+}
+inline QString TextoTipoEnvioEmailInvalido()
+{
+    return QStringLiteral("Nenhum e-mail foi enviado: o tipo de envio de e-mail do cadastro do Sindicato não é válido.");
+}
+
 int EnviaEmailMAPI(const QStringList& parametros);
 
 // Applies the configuration file's proxy settings to the program's HTTP client.

@@ -71,6 +71,13 @@ TfrmTrocaSenha::TfrmTrocaSenha(QWidget* parent) : QDialog(parent, Qt::Dialog | Q
 
 void TfrmTrocaSenha::abre()
 {
+    // The service login has no row of its own: its password is a setting of the installation.
+    if (session().Usuario == 0 && session().NomeUsuario.isEmpty()) {
+        ui::message(QStringLiteral("A senha do acesso de serviço é definida no arquivo de configuração do sistema "
+                                   "e não pode ser trocada aqui."),
+                    QStringLiteral("Aviso"), ui::Icon::Information);
+        return;
+    }
     if (!frmTrocaSenha) {
         forms::create(frmTrocaSenha, forms::dialogParent());
     }

@@ -3,6 +3,7 @@
 #include "platform/dbui/DataControls.h"
 
 #include <QHeaderView>
+#include <algorithm>
 
 namespace dbui {
 
@@ -132,9 +133,10 @@ void DBGrid::setFirstColumnVisible(bool visible)
 void DBGrid::applyWidths()
 {
     const QList<GridColumn> cols = m_model->columns();
+    // A declared width never cuts the column's title.
     for (int i = 0; i < cols.size(); ++i)
         if (cols[i].width > 0)
-            setColumnWidth(i, cols[i].width);
+            setColumnWidth(i, std::max(cols[i].width, horizontalHeader()->sectionSizeHint(i)));
     if (!cols.isEmpty())
         setColumnHidden(0, !m_firstVisible);
 }

@@ -526,8 +526,27 @@ void DBLookupCombo::load()
                 if (db::sameValue(itemData(i), v))
                     found = i;
     }
+    m_loading = false;
+    if (found < 0 && !v.isNull() && rereadForMissingKey(v.toString()))
+        return; // the list was read again, and that loaded the field once more
+    m_loading = true;
     setCurrentIndex(found);
     m_loading = false;
+}
+
+bool DBLookupCombo::rereadForMissingKey(const QString& key)
+{
+    // The list's table may have gained the key behind its back (another desk, a search dialog
+    // that reads the table itself): read the list once more, once per missing key.
+    if (!m_list || !m_list->isOpen() || !m_list->isReadOnly() || key == m_missingKey)
+        return false;
+    m_missingKey = key;
+    try {
+        m_list->refresh(); // its reset reloads this combo
+    } catch (const db::Error&) {
+        return false;
+    }
+    return true;
 }
 
 void DBLookupCombo::chosen(int index)

@@ -164,9 +164,11 @@ protected:
 
 private:
     void reloadList();
+    bool rereadForMissingKey(const QString& key);
     void chosen(int index);
     QPointer<db::Dataset> m_list;
     QString m_listKey, m_listField;
+    QString m_missingKey; // the last key the list was read again for
     QHash<QString, int> m_rowOfKey;
 };
 

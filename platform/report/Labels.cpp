@@ -1,6 +1,31 @@
 #include "platform/report/Labels.h"
 
+#include "platform/report/Render.h"
+
+#include <QFontMetricsF>
+#include <cmath>
+
 namespace labels {
+
+namespace {
+
+// The label's font, made smaller when the line would not fit the label's width (a long name
+// is shrunk to fit rather than cut); never below 4 points.
+report::Font fittedFont(const report::Font& font, const QString& text, double widthMm)
+{
+    if (text.isEmpty() || widthMm <= 0)
+        return font;
+    QFont measured = report::qtFont(font);
+    measured.setPixelSize(1000); // one em of 1000 pixels: the measure does not depend on a screen
+    const double emMm = font.pointSize * 25.4 / 72.0;
+    const double textMm = QFontMetricsF(measured).horizontalAdvance(text) / 1000.0 * emMm;
+    if (textMm <= widthMm)
+        return font;
+    const double size = std::floor(font.pointSize * widthMm / textMm * 10.0) / 10.0;
+    return font.withSize(std::max(4.0, size));
+}
+
+} // namespace
 
 void setUpDotMatrix(textprint::TextReport& job, const DotMatrixLayout& layout)
 {
@@ -61,7 +86,7 @@ report::Report sheetReport(const QString& name, const QList<Label>& labels, cons
         const QStringList lines = c.ctx().value(QStringLiteral("Linhas")).toStringList();
         for (int i = 0; i < layout.lineTopsMm.size() && i < lines.size(); ++i)
             c.text({layout.textLeftMm, layout.lineTopsMm.at(i), layout.textWidthMm, layout.lineHeightMm}, lines.at(i),
-                   layout.font, layout.align);
+                   fittedFont(layout.font, lines.at(i), layout.textWidthMm), layout.align);
     };
     return r;
 }

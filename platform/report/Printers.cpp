@@ -39,17 +39,20 @@ bool SystemPrinters::setUp(QPrinter& printer, const QString& jobName, bool showD
     return ui::execDialog(&dialog) == QDialog::Accepted;
 }
 
-QString SystemPrinters::choosePrinter(const QString& jobName, bool showDialog, QWidget* parent)
+PrinterChoice SystemPrinters::choosePrinter(const QString& jobName, bool showDialog, QWidget* parent)
 {
     if (!showDialog)
-        return defaultName();
+        return {defaultName(), QString()};
     QPrinter printer;
     printer.setDocName(jobName);
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Configuração"));
     if (ui::execDialog(&dialog) != QDialog::Accepted)
-        return QString();
-    return printer.printerName();
+        return {};
+    // The dialog's "print to file" entry names no printer, only the file.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return {QString(), printer.outputFileName()};
+    return {printer.printerName(), QString()};
 }
 
 QStringList SystemPrinters::names()

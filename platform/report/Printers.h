@@ -10,6 +10,14 @@ class QWidget;
 
 namespace report {
 
+// Where a text job goes: a printer (queue) by name, or a PDF file when the print dialog's
+// "print to file" entry was chosen. Neither: cancelled, or no printer at all.
+struct PrinterChoice {
+    QString name;
+    QString pdfFile;
+    bool isEmpty() const { return name.isEmpty() && pdfFile.isEmpty(); }
+};
+
 class Printers {
 public:
     virtual ~Printers() = default;
@@ -17,9 +25,9 @@ public:
     // printer and the copies (false when cancelled); without it the printer already named on
     // `printer`, or else the default one, is used (false when there is none).
     virtual bool setUp(QPrinter& printer, const QString& jobName, bool showDialog, QWidget* parent) = 0;
-    // The printer (queue) for a text job: the user's choice in the print dialog, or the
-    // default printer without it; empty when cancelled or when there is none.
-    virtual QString choosePrinter(const QString& jobName, bool showDialog, QWidget* parent) = 0;
+    // The printer (queue) or PDF file for a text job: the user's choice in the print dialog,
+    // or the default printer without it; empty when cancelled or when there is none.
+    virtual PrinterChoice choosePrinter(const QString& jobName, bool showDialog, QWidget* parent) = 0;
     // Installed printer (CUPS queue) names and the default one.
     virtual QStringList names() = 0;
     virtual QString defaultName() = 0;
@@ -41,7 +49,7 @@ void setPrinters(Printers* printers);
 class SystemPrinters : public Printers {
 public:
     bool setUp(QPrinter& printer, const QString& jobName, bool showDialog, QWidget* parent) override;
-    QString choosePrinter(const QString& jobName, bool showDialog, QWidget* parent) override;
+    PrinterChoice choosePrinter(const QString& jobName, bool showDialog, QWidget* parent) override;
     QStringList names() override;
     QString defaultName() override;
     // Asks CUPS (`lpoptions -p <queue>`) whether the queue is accepting jobs.

@@ -397,9 +397,19 @@ bool TextReport::mail(report::MailRequest request) const
 
 bool TextReport::printToPrinter(QWidget* parent) const
 {
-    const QString name = report::printers().choosePrinter(m_title, m_showPrintDialog, parent);
-    if (name.isEmpty())
+    const report::PrinterChoice choice = report::printers().choosePrinter(m_title, m_showPrintDialog, parent);
+    if (choice.isEmpty())
         return false;
+    if (!choice.pdfFile.isEmpty()) {
+        // Asked for as a PDF: saved as one, whatever printer the listing was made for.
+        if (!savePdf(choice.pdfFile)) {
+            ui::error(QStringLiteral("Não foi possível salvar o arquivo %1.").arg(choice.pdfFile), QStringLiteral("Erro"),
+                      parent);
+            return false;
+        }
+        return true;
+    }
+    const QString name = choice.name;
     const QString refusal = report::printers().jobRefusal(name);
     if (!refusal.isEmpty()) {
         ui::error(refusal, QStringLiteral("Erro"), parent);

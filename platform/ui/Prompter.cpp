@@ -1,5 +1,7 @@
 #include "platform/ui/Prompter.h"
 
+#include "platform/ui/WindowTitle.h"
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -82,7 +84,7 @@ int execDialog(QDialog* dialog)
 int WidgetPrompter::message(const Message& m, QWidget* parent)
 {
     QMessageBox box(parent);
-    box.setWindowTitle(m.title);
+    box.setWindowTitle(messageBoxTitle(m.title));
     box.setText(m.text);
     switch (m.icon) {
     case Icon::None:

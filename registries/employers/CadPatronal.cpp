@@ -4,6 +4,7 @@
 #include "core/data/Session.h"
 #include "core/data/UnionRecord.h"
 #include "core/forms/FormOpener.h"
+#include "core/forms/LarguraCodigo.h"
 #include "core/online/FuncoesRede.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/report/Output.h"
@@ -295,6 +296,7 @@ TformCadPatronal::TformCadPatronal(QWidget* parent) : TformCadastro(parent)
     g->addWidget(rotulado(QStringLiteral("Início"), DBEdit11), 3, 2, 1, 2);
     g->addWidget(rotulado(QStringLiteral("Telefone"), DBEdit12), 3, 4, 1, 2);
     g->addWidget(rotulado(QStringLiteral("FAX"), DBEdit13), 3, 6, 1, 2);
+    CodigoAoLadoDaLista(DBEdit19, 4, DBLookupComboBox3);
     g->addWidget(rotulado(QStringLiteral("CNAE (F2 - Pesquisa)"), par(DBEdit19, DBLookupComboBox3)), 3, 8, 1, 4);
     g->addWidget(rotulado(QStringLiteral("Cód. / Nome do Escritório (F2 - Pesquisa)"), par(DBEdit14, DBLookupComboBox4)), 4, 0, 1,
                  5);

@@ -4,8 +4,8 @@
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
 #include "platform/ui/Prompter.h"
-#include "registries/members/RegrasSocio.h"
 #include "registries/listings/RelRecebimentos.h"
+#include "registries/members/RegrasSocio.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -204,15 +204,23 @@ void TformRelEtiqSoc::GeraRelatorio(char saida)
 {
     const QList<labels::Label> etiquetas = EtiquetasMarcadas();
     if (ckJato->isChecked()) {
-        emite(labels::sheetReport(QStringLiteral("Etiquetas Empresas"), etiquetas, FolhaEtiquetasSocios()).build(), saida);
+        emite(labels::sheetReport(windowTitle(), etiquetas, FolhaEtiquetasSocios()).build(), saida);
         return;
     }
     labels::setUpDotMatrix(rpRelatorio);
-    rpRelatorio.setTitle(QStringLiteral("Etiquetas dos Sócios"));
+    rpRelatorio.setTitle(windowTitle());
     rpRelatorio.setPreview(saida == Tela);
     rpRelatorio.open();
     labels::printDotMatrix(rpRelatorio, etiquetas);
     rpRelatorio.close();
+}
+
+TformRelEtiqSocUsuario* formRelEtiqSocUsuario = nullptr;
+
+TformRelEtiqSocUsuario::TformRelEtiqSocUsuario(QWidget* parent) : TformRelEtiqSoc(parent, 1)
+{
+    setObjectName(QStringLiteral("formRelEtiqSocUsuario"));
+    setWindowTitle(QStringLiteral("Etiquetas dos Sócios/Usuários"));
 }
 
 // ---------------------------------------------------------------- loose labels

@@ -81,6 +81,14 @@ protected:
 };
 extern TformRelEtiqSoc* formRelEtiqSoc;
 
+// The same labels for the user members.
+class TformRelEtiqSocUsuario : public TformRelEtiqSoc {
+    Q_OBJECT
+public:
+    explicit TformRelEtiqSocUsuario(QWidget* parent = nullptr);
+};
+extern TformRelEtiqSocUsuario* formRelEtiqSocUsuario;
+
 class TformRelEtiqAvulsas : public TformRelatorioPagina {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "registries/listings/GeraArquivos.h"
 
+#include "core/forms/LarguraCodigo.h"
 #include "core/forms/LookupCombo.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
@@ -7,9 +8,9 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
-#include "registries/members/MemberRules.h"
 #include "registries/listings/RelEmpSoc1.h"
 #include "registries/listings/RelRecebimentos.h"
+#include "registries/members/MemberRules.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -327,6 +328,7 @@ TformGeraArqSocios::TformGeraArqSocios(QWidget* parent)
     lcbPatronal = new LookupCombo(gp);
     lcbPatronal->setObjectName(QStringLiteral("lcbPatronal"));
     PreparaComboPatronal(lcbPatronal);
+    CodigoAoLadoDaLista(txtCodEmp, 6, lcbPatronal);
     LigaCodigoPatronal(txtCodEmp, lcbPatronal);
     gpl->addWidget(txtCodEmp);
     gpl->addWidget(lcbPatronal, 1);

@@ -8,4 +8,6 @@ TformCadAtividade::TformCadAtividade(QWidget* parent) : TformCadTabelaAuxiliar(p
     setWindowTitle(QStringLiteral("Cadastro de Atividades"));
     monta(
         {.tabela = QStringLiteral("Atividades"), .chave = QStringLiteral("AtividadeID"), .rotulo = QStringLiteral("Atividade")});
+    setUsos(
+        {{QStringLiteral("Patronais"), QStringLiteral("AtividadeID"), QStringLiteral("patronal"), QStringLiteral("patronais")}});
 }

@@ -11,6 +11,8 @@ TformCadCategoria::TformCadCategoria(QWidget* parent) : TformCadTabelaAuxiliar(p
            .rotulo = QStringLiteral("Categoria"),
            .atualizaAposExcluir = false,
            .focaAposAlterar = false});
+    setUsos(
+        {{QStringLiteral("Patronais"), QStringLiteral("Categoria_ID"), QStringLiteral("patronal"), QStringLiteral("patronais")}});
     DBEdit3 = addCampo(QStringLiteral("Nome da Guia (Outras Guias)"), new dbui::DBEdit(tbCadastro, QStringLiteral("NomeGuia")));
     DBEdit3->setObjectName(QStringLiteral("DBEdit3"));
 }

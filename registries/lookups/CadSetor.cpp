@@ -14,6 +14,10 @@ TformCadSetor::TformCadSetor(QWidget* parent) : TformCadTabelaAuxiliar(parent)
            .autoNumerada = true,
            .atualizaAposExcluir = false,
            .focaAposGravar = false});
+    setUsos({{QStringLiteral("Patronais"), QStringLiteral("Setor_ID"), QStringLiteral("patronal"), QStringLiteral("patronais")},
+             {QStringLiteral("Socios"), QStringLiteral("Setor_ID"), QStringLiteral("sócio"), QStringLiteral("sócios")},
+             {QStringLiteral("Escritorios"), QStringLiteral("Setor_ID"), QStringLiteral("escritório"),
+              QStringLiteral("escritórios")}});
     const dbui::FieldBuilder campos(tbCadastro);
     DBEdit3 = addCampo(QStringLiteral("Responsável deste setor"),
                        campos.edit(QStringLiteral("DBEdit3"), QStringLiteral("Responsavel")));

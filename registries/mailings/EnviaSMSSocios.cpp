@@ -250,7 +250,13 @@ void TformEnviaSMSSocios::EnviaSMSSocios()
     btnEnviar->setEnabled(false);
     QStringList naoEnviados;
     QSet<QString> alcancados; // one message per person
-    for (QTreeWidgetItem* linha : marcadas) {
+    auto descreve = [](QTreeWidgetItem* linha, const QString& motivo) {
+        return linha->text(0) + QStringLiteral(" (") + linha->text(2) + QStringLiteral("): ") + motivo;
+    };
+    qsizetype parouEm = -1; // the row at which the whole run stopped
+    QString motivoParada;
+    for (qsizetype i = 0; i < marcadas.size(); ++i) {
+        QTreeWidgetItem* linha = marcadas.at(i);
         const InfoSocio info = linha->data(0, dbui::CheckList::DataRole).value<InfoSocio>();
         const QString chave = linha->data(0, dbui::CheckList::CodeRole).toString();
         if (alcancados.contains(chave)) {
@@ -262,6 +268,8 @@ void TformEnviaSMSSocios::EnviaSMSSocios()
             r = EnviaSMS(usuario, senha, info.telefone, texto);
         } catch (const net::Error& e) {
             ui::message(e.message(), QStringLiteral("Erro"), ui::Icon::Error, ui::Ok, this);
+            parouEm = i;
+            motivoParada = e.message();
             break;
         }
         if (r.enviado()) {
@@ -270,12 +278,26 @@ void TformEnviaSMSSocios::EnviaSMSSocios()
             continue;
         }
         if (FalhaDoDestinatario(r)) {
-            naoEnviados << linha->text(0) + QStringLiteral(" (") + linha->text(2) + QStringLiteral("): ")
-                    + MensagemResultadoSMS(r);
+            naoEnviados << descreve(linha, MensagemResultadoSMS(r));
             continue;
         }
         ui::message(MensagemResultadoSMS(r), QStringLiteral("Erro"), ui::Icon::Error, ui::Ok, this);
+        parouEm = i;
+        motivoParada = MensagemResultadoSMS(r);
         break;
+    }
+    if (parouEm >= 0) {
+        // Those the stop left out are not reached either: the row it stopped at, then the
+        // ones never tried (each person once).
+        QSet<QString> listados;
+        for (qsizetype i = parouEm; i < marcadas.size(); ++i) {
+            QTreeWidgetItem* linha = marcadas.at(i);
+            const QString chave = linha->data(0, dbui::CheckList::CodeRole).toString();
+            if (alcancados.contains(chave) || listados.contains(chave))
+                continue;
+            listados.insert(chave);
+            naoEnviados << descreve(linha, i == parouEm ? motivoParada : QStringLiteral("envio interrompido."));
+        }
     }
     btnEnviar->setEnabled(true);
     m_enviando = false;

@@ -64,6 +64,8 @@ QWidget* rotulado(const QString& rotulo, QWidget* controle)
     label->setBuddy(controle);
     l->addWidget(label);
     l->addWidget(controle);
+    // In a row with taller neighbours (the situation group), the caption stays on its control.
+    l->addStretch();
     return box;
 }
 

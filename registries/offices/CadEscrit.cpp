@@ -5,8 +5,8 @@
 #include "core/online/FuncoesRede.h"
 #include "platform/ui/Prompter.h"
 #include "registries/common/Inscricao.h"
-#include "registries/offices/PesqEsc.h"
 #include "registries/listings/RelEsc.h"
+#include "registries/offices/PesqEsc.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -27,6 +27,8 @@ TformCadEscrit::TformCadEscrit(QWidget* parent) : TformCadastro(parent)
     setWindowTitle(QStringLiteral("Cadastro do Escritórios"));
     resize(760, 420);
     tbCadastro->setTable(QStringLiteral("Escritorios"), {kCodigo}, kCodigo);
+    setUsos({{QStringLiteral("Patronais"), QStringLiteral("Escritorio_ID"), QStringLiteral("patronal"),
+              QStringLiteral("patronais")}});
     tbCadastro->setFoldedColumn(QStringLiteral("NomeBusca"), QStringLiteral("Nome"));
     setNovaChave(NovaChave::ProximoCodigo);
     setTabelaPesquisa(QStringLiteral("Escritorios"), true, true);

@@ -104,6 +104,17 @@ struct MainWindowFixture : ::testing::Test {
         ASSERT_TRUE(frmLogin->fecha);
         window = std::make_unique<TfrmPrincipal>();
     }
+    // The next login dialog (a log-off's) is answered with this user and password.
+    void answersLoginAs(const QString& user, const QString& pass)
+    {
+        prompter.onDialog([user, pass](QDialog* d) {
+            auto* login = static_cast<TfrmLogin*>(d);
+            login->txtUsuario->setText(user);
+            login->txtSenha->setText(pass);
+            login->btnConfirma->click();
+            return login->result();
+        });
+    }
     QAction* item(const char* name) const { return window->item(QString::fromLatin1(name)); }
     int children() const { return int(window->mdiArea->subWindowList().size()); }
 

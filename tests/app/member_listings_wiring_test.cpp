@@ -36,6 +36,7 @@ TEST_F(MemberListingsWiring, MenuItemsOpenTheirForms)
         {"ConfernciadeAssociativa1", "Conferência de Associativa",
          [] { return static_cast<QWidget*>(frmRelConferenciaAssociativa); }},
         {"Scios2", "Etiquetas dos Sócios", [] { return static_cast<QWidget*>(formRelEtiqSoc); }},
+        {"SciosUsurios2", "Etiquetas dos Sócios/Usuários", [] { return static_cast<QWidget*>(formRelEtiqSocUsuario); }},
         {"Avulsas1", "Etiquetas Avulsas", [] { return static_cast<QWidget*>(formRelEtiqAvulsas); }},
         {"Scios5", "Relatório de Sócios", [] { return static_cast<QWidget*>(formRelSocios); }},
         {"ScioporE1", "Relatório de Sócios por Municípios e Empresas", [] { return static_cast<QWidget*>(formRelSocMunEmp); }},
@@ -58,9 +59,12 @@ TEST_F(MemberListingsWiring, MenuItemsOpenTheirForms)
         EXPECT_EQ(c.global()->windowTitle(), QString::fromUtf8(c.caption));
     }
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(formRelEtiqSoc->Tipo, 0);
+    EXPECT_EQ(formRelEtiqSocUsuario->Tipo, 1); // the user members' labels
     window->mdiArea->closeAllSubWindows();
     flushDeletes();
     EXPECT_EQ(formRelRecebimentos, nullptr);
     EXPECT_EQ(formRelEtiqSoc, nullptr);
+    EXPECT_EQ(formRelEtiqSocUsuario, nullptr);
     EXPECT_EQ(formRelSocContribuicoes, nullptr);
 }

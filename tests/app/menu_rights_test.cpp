@@ -580,8 +580,20 @@ TEST_F(MainMenu, PasswordChangeOpensEveryTimeAndRefusesTheServiceLogin)
 {
     openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
     item("TrocaSenha")->trigger();
-    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Usuário não encontrado!")});
+    // The service login is told where its password lives; no dialog opens for it.
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown()[0].text,
+              QStringLiteral("A senha do acesso de serviço é definida no arquivo de configuração "
+                             "do sistema e não pode ser trocada aqui."));
+    EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Aviso"));
     EXPECT_EQ(frmTrocaSenha, nullptr);
+    // Its log-off still works and takes the next user.
+    addUser(QStringLiteral("Ana"), QStringLiteral("a"));
+    prompter.clear();
+    answersLoginAs(QStringLiteral("Ana"), QStringLiteral("a"));
+    item("Efetuarlogof1")->trigger();
+    EXPECT_EQ(session().NomeUsuario, QStringLiteral("Ana"));
+    EXPECT_FALSE(program::ending());
 
     window.reset();
     addUser(QStringLiteral("Maria"), QStringLiteral("m"));

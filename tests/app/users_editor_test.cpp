@@ -211,13 +211,7 @@ TEST_F(UsersEditor, RightsAreWrittenOnCloseAndApplyAtTheNextLogin)
 
     // Ana's next login sees them.
     wireEveryForm();
-    prompter.onDialog([](QDialog* d) {
-        auto* login = static_cast<TfrmLogin*>(d);
-        login->txtUsuario->setText(QStringLiteral("Ana"));
-        login->txtSenha->setText(QStringLiteral("a"));
-        login->btnConfirma->click();
-        return login->result();
-    });
+    answersLoginAs(QStringLiteral("Ana"), QStringLiteral("a"));
     item("Efetuarlogof1")->trigger();
     EXPECT_FALSE(item("Relatrios1")->isVisible());
     EXPECT_TRUE(item("Categoria1")->isVisible());

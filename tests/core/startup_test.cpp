@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMap>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -410,15 +411,33 @@ TEST_F(MainDataModule, LookupQueriesRefreshAfterAChange)
     EXPECT_EQ(model->rowCount(), 3);
     EXPECT_EQ(lookups.query(QStringLiteral("qryNaoExiste")), nullptr);
 
-    db::exec(QStringLiteral(
-        "INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, Conta, DigitoConta, Agencia, DigitoAgencia, Convenio) "
-        "VALUES (2, '001', '1234', '5', '0001', '9', '999')"));
+    // Every account names its bank, account and agency; a check digit or an agreement code
+    // that the account does not have is left out, not the whole line.
+    struct Account {
+        int id;
+        QVariantList values; // Banco_ID, Conta, DigitoConta, Agencia, DigitoAgencia, Convenio
+        const char* line;
+    };
+    const Account cases[] = {
+        {2, {"001", "1234", "5", "0001", "9", "999"}, "Banco: 001 - Conta: 1234-5 - Agência: 0001-9 - Convênio: 999"},
+        {3, {"399", "76543", QVariant(), "1234", QVariant(), QVariant()}, "Banco: 399 - Conta: 76543 - Agência: 1234"},
+        {4, {"237", "0012345", "6", "3344", "", ""}, "Banco: 237 - Conta: 0012345-6 - Agência: 3344"},
+        {5, {"104", "00000123", "4", "0001", QVariant(), QVariant()}, "Banco: 104 - Conta: 00000123-4 - Agência: 0001"},
+        {6, {"756", "5566", "7", "3030", "1", QVariant()}, "Banco: 756 - Conta: 5566-7 - Agência: 3030-1"},
+    };
+    for (const Account& a : cases)
+        db::exec(QStringLiteral("INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, Conta, DigitoConta, Agencia, "
+                                "DigitoAgencia, Convenio) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 QVariantList{a.id} + a.values);
     QSqlQueryModel* accounts = lookups.query(QStringLiteral("qryContasBancarias"));
-    ASSERT_EQ(accounts->rowCount(), 2);
-    // An account with a missing part has no description, as before (and sorts first).
-    EXPECT_TRUE(accounts->record(0).value(QStringLiteral("Descricao")).isNull());
-    EXPECT_EQ(accounts->record(1).value(QStringLiteral("Descricao")).toString(),
-              QStringLiteral("Banco: 001 - Conta: 1234-5 - Agência: 0001-9 - Convênio: 999"));
+    ASSERT_EQ(accounts->rowCount(), 6);
+    QMap<int, QString> lines;
+    for (int r = 0; r < accounts->rowCount(); ++r) {
+        EXPECT_FALSE(accounts->record(r).value(QStringLiteral("Descricao")).isNull()) << r;
+        lines.insert(accounts->record(r).value(0).toInt(), accounts->record(r).value(QStringLiteral("Descricao")).toString());
+    }
+    for (const Account& a : cases)
+        EXPECT_EQ(lines.value(a.id), QString::fromUtf8(a.line)) << a.id;
 }
 
 // A change marks the lookups over that table stale instead of running them all: one no view

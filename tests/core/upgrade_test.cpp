@@ -103,9 +103,10 @@ TEST(UpgradeVersion, StepsRunWhenTheStoredVersionIsBelowTheirThreshold)
         {QStringLiteral("4.8.0.6"), QStringLiteral("5.0.0.1"), int(n - 3)}, // 4.8.0.7's threshold is 4806
         {QStringLiteral("4.8.0.7"), QStringLiteral("5.0.0.1"), int(n - 3)},
         {QStringLiteral("7.5.9.5"), QStringLiteral("7.5.9.6"), int(n - all.indexOf(QStringLiteral("7.5.9.6")))},
-        {QStringLiteral("7.6.0.7"), QStringLiteral("8.0.0.0"), 3},
-        {QStringLiteral("8.0.0.0"), QStringLiteral("8.0.0.1"), 2},
-        {QStringLiteral("8.0.0.1"), QStringLiteral("8.0.0.6"), 1},
+        {QStringLiteral("7.6.0.7"), QStringLiteral("8.0.0.0"), 4},
+        {QStringLiteral("8.0.0.0"), QStringLiteral("8.0.0.1"), 3},
+        {QStringLiteral("8.0.0.1"), QStringLiteral("8.0.0.3"), 2},
+        {QStringLiteral("8.0.0.3"), QStringLiteral("8.0.0.6"), 1},
         {QStringLiteral("8.0.0.6"), QString(), 0},
         {QStringLiteral("80.0.0.0"), QString(), 0}, // five digits: newer than every step
     };
@@ -565,6 +566,31 @@ TEST(UpgradeSteps, DentalRelationsCascadeAndKeepTheirRows)
 }
 
 // ---------------------------------------------------------------- failures
+
+TEST(UpgradeSteps, AnEmptyActivityCodeTableGetsTheShippedCodesAndOwnCodesStay)
+{
+    struct Case {
+        const char* name;
+        const char* ownRows; // rows the database has before the step, none when empty
+        int expectedRows;
+        const char* code011; // what code 011 reads afterwards
+    } cases[] = {
+        {"empty table", nullptr, 286, "Produção de lavouras temporárias"},
+        {"codes of its own", "('011', 'Lavouras'), ('999', 'Outras')", 2, "Lavouras"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OldDatabase old;
+        old.bringTo(QStringLiteral("8.0.0.1"));
+        if (c.ownRows)
+            exec(QStringLiteral("INSERT INTO CNAE (CNAEID, Descricao) VALUES %1").arg(QLatin1String(c.ownRows)));
+        old.bringTo(QStringLiteral("8.0.0.3"));
+        EXPECT_EQ(old.versao(), QStringLiteral("8.0.0.3"));
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM CNAE")).toInt(), c.expectedRows);
+        EXPECT_EQ(value(QStringLiteral("SELECT Descricao FROM CNAE WHERE CNAEID = '011'")).toString(),
+                  QString::fromUtf8(c.code011));
+    }
+}
 
 TEST(UpgradeFailure, FailedStepLeavesNothingAndRunsAgainAtTheNextStart)
 {

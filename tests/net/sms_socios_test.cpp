@@ -170,10 +170,18 @@ TEST_F(SmsSocios, AFailureOnTheThirdRowStopsTheRun)
     form->btnEnviar->click();
     // The first two were accepted (their identifier "3" is no error); the third ran out of credits.
     EXPECT_EQ(enviados(), QStringList({"87999990001", "87999990002", "87999990003"}));
-    ASSERT_EQ(prompter.shown().size(), 1);
+    ASSERT_EQ(prompter.shown().size(), 2);
     EXPECT_EQ(prompter.shown()[0].text, QStringLiteral("Créditos Insuficientes para enviar a mensagem."));
     EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Erro"));
     EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Error);
+    // The end message names everyone the stop left out: the row it stopped at and those never tried.
+    EXPECT_EQ(prompter.shown()[1].text,
+              QStringLiteral("O SMS não foi enviado para:\n"
+                             "Carla Dias (87 99999-0003): Créditos Insuficientes para enviar a mensagem.\n"
+                             "Gil Torres (87999990007): envio interrompido.\n"
+                             "Hugo Reis (87999990008): envio interrompido.\n"
+                             "Ivo Nunes (87999990009): envio interrompido."));
+    EXPECT_EQ(prompter.shown()[1].title, QStringLiteral("Atenção"));
     EXPECT_EQ(marcados(form->lvAgendamentos), QStringList({"Carla Dias", "Gil Torres", "Hugo Reis", "Ivo Nunes"}));
     EXPECT_EQ(form->lvAgendamentos->topLevelItem(0)->background(1).style(), Qt::NoBrush);
 
@@ -212,9 +220,19 @@ TEST_F(SmsSocios, UnreadableReplyIsAFailure)
     form->memMensagem->setPlainText(QStringLiteral("Oi"));
     form->btnEnviar->click();
     EXPECT_EQ(enviados().size(), 1);
-    ASSERT_EQ(prompter.shown().size(), 1);
-    EXPECT_EQ(prompter.shown()[0].text,
-              QStringLiteral("Não foi possível ler a resposta do serviço de SMS: o envio não foi confirmado."));
+    ASSERT_EQ(prompter.shown().size(), 2);
+    const QString falha = QStringLiteral("Não foi possível ler a resposta do serviço de SMS: o envio não foi confirmado.");
+    EXPECT_EQ(prompter.shown()[0].text, falha);
+    // The run stopped at the first member: everyone is named as not reached.
+    EXPECT_EQ(prompter.shown()[1].text,
+              QStringLiteral("O SMS não foi enviado para:\n"
+                             "Ana Souza ((87) 99999-0001): ")
+                  + falha
+                  + QStringLiteral("\nBruno Lima (87999990002): envio interrompido."
+                                   "\nCarla Dias (87 99999-0003): envio interrompido."
+                                   "\nGil Torres (87999990007): envio interrompido."
+                                   "\nHugo Reis (87999990008): envio interrompido."
+                                   "\nIvo Nunes (87999990009): envio interrompido."));
     EXPECT_EQ(marcados(form->lvAgendamentos).size(), 6);
     form->close();
 }

@@ -22,6 +22,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -344,6 +345,39 @@ TEST(Labels, DotMatrixPageTwoAcrossCutAtTheLabelWidth)
     copies.finish();
     EXPECT_EQ(copies.pages()[0].line(1), "ALFA LTDA" + QString(53, u' ') + "ALFA LTDA");
     EXPECT_EQ(copies.pages()[0].line(9), "ALFA LTDA");
+}
+
+// A name longer than the label is shrunk to the label's width on the sheet, never run past it
+// (into the next label or off the paper); a name that fits keeps the layout's 8 points.
+TEST(Labels, ALongNameIsShrunkToItsLabel)
+{
+    const labels::SheetLayout layout = labels::SheetLayout::model6180({2.117, 6.879, 11.377, 15.875, 20.373});
+    const QString longo = QStringLiteral("CONSTRUTORA E INCORPORADORA DE EMPREENDIMENTOS IMOBILIÁRIOS NORDESTE LTDA");
+    const QList<labels::Label> list = {{"Curta"}, {"Curta"}, {longo}};
+    const Document doc = labels::sheetReport("Etiquetas Empresas", list, layout).build();
+    double tamanhoLongo = 0;
+    for (const TextItem& t : doc.pages[0].itemsOf<TextItem>()) {
+        if (t.text == "Curta")
+            EXPECT_EQ(t.font.pointSize, 8);
+        else
+            tamanhoLongo = t.font.pointSize;
+    }
+    EXPECT_GE(tamanhoLongo, 4);
+    EXPECT_LT(tamanhoLongo, 8);
+    // Drawn on a PDF, the long name ends inside its label (third column: 144.4 + 3.704 + 63.236 mm).
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("etiquetas.pdf");
+    ASSERT_TRUE(report::writePdf(doc, pdf).ok);
+    const QString boxes = QString::fromUtf8(report_testing::runTool("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"}));
+    double fim = 0;
+    const QRegularExpression word(QStringLiteral("xMax=\"([0-9.]+)\"[^>]*>([^<]*)<"));
+    for (auto m = word.globalMatch(boxes); m.hasNext();) {
+        const auto w = m.next();
+        if (longo.contains(w.captured(2)) && w.captured(2) != "Curta")
+            fim = std::max(fim, w.captured(1).toDouble());
+    }
+    EXPECT_GT(fim, 0) << boxes.toStdString();
+    EXPECT_LE(fim, (144.4 + 3.704 + 63.236) / 25.4 * 72 + 0.5) << boxes.toStdString();
 }
 
 TEST(Labels, Sheet6180PositionsCopiesAndFirstLabel)

@@ -5,6 +5,7 @@
 #include "support/report_helpers.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -187,6 +188,39 @@ TEST(TextPrintEscp, QueueNotAcceptingJobsIsAnErrorForRawAndGraphicJobs)
         EXPECT_TRUE(prompter.lastText().startsWith("A impressora EPSON_LX-300 não está aceitando trabalhos"));
         EXPECT_TRUE(processes.runs().isEmpty());            // no lp job
         EXPECT_EQ(printers.jobs().size(), graphic ? 2 : 1); // only the printer choices, no graphic job
+    }
+}
+
+TEST(TextPrintDevices, ThePrintDialogsPdfEntrySavesAPdfEvenForADotMatrixPrinter)
+{
+    testing_support::FakePrompter prompter;
+    testing_support::FakePrinters printers;
+    testing_support::CapturingProcesses processes;
+    printers.setPrinter(QStringLiteral("EPSON_LX-300")); // the default queue is a dot-matrix one
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QString file;
+        bool saved;
+        QString message;
+    } cases[] = {
+        {"a folder that exists", dir.filePath("listagem.pdf"), true, QString()},
+        {"a folder that does not exist", dir.filePath("nao/existe/listagem.pdf"), false,
+         QStringLiteral("Não foi possível salvar o arquivo %1.").arg(dir.filePath("nao/existe/listagem.pdf"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.clear();
+        printers.chooseFile(c.file);
+        TextReport rp = smallJob();
+        EXPECT_EQ(rp.close(), c.saved);
+        EXPECT_TRUE(processes.runs().isEmpty()); // never sent to the printer
+        EXPECT_EQ(QFileInfo::exists(c.file), c.saved);
+        EXPECT_EQ(prompter.lastText(), c.message);
+        if (c.saved) {
+            EXPECT_EQ(pdfPages(c.file), 2);
+            EXPECT_TRUE(pdfText(c.file).contains("Relacao"));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/dbui/CheckList.h"
 #include "platform/ui/Clock.h"
 #include "registries/labels/RelEtiqSoc.h"
+#include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 
@@ -183,6 +184,28 @@ TEST_F(Etiquetas, ChoicesReloadTheListAndClearTicks)
     ASSERT_EQ(users->lvEtiq->topLevelItemCount(), 1);
     EXPECT_EQ(users->lvEtiq->topLevelItem(0)->text(1), QStringLiteral("Gabi Reis"));
     users->close();
+}
+
+TEST_F(Etiquetas, EachMemberLabelFormNamesItsOwnJob)
+{
+    testing_support::FakePrinters printers;
+    struct Case {
+        int tag;
+        const char* job;
+    } cases[] = {{0, "Etiquetas dos Sócios"}, {1, "Etiquetas dos Sócios/Usuários"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        TformRelEtiqSoc* form = c.tag ? forms::make<TformRelEtiqSocUsuario>() : forms::make<TformRelEtiqSoc>();
+        form->CheckBox1->click();
+        for (QRadioButton* mode : {form->ckJato, form->ckMatricial}) {
+            mode->click();
+            const qsizetype before = printers.jobs().size();
+            form->btnImprime->click();
+            ASSERT_GT(printers.jobs().size(), before) << prompter.texts().join(u'|').toStdString();
+            EXPECT_EQ(printers.jobs()[before].jobName, QString::fromUtf8(c.job));
+        }
+        form->close();
+    }
 }
 
 TEST_F(Etiquetas, SheetGeometry)

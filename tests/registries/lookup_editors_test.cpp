@@ -8,6 +8,8 @@
 #include "registries/lookups/CadEscolaridade.h"
 #include "registries/lookups/CadOperadoraCel.h"
 #include "registries/lookups/CadSetor.h"
+#include "registries/offices/CadEscrit.h"
+#include "registries_helpers.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 #include "support/Typing.h"
@@ -286,6 +288,77 @@ TEST_F(LookupTableEditors, DeletingARowInUseIsRefusedNamingWhatUsesIt)
               QStringLiteral("Este registro não pode ser excluído porque ainda tem sócios ligados a "
                              "ele.\nExclua-os antes ou marque o registro como inativo."));
     delete form.data();
+}
+
+// Employers, members and offices keep these codes without a relation in the database, so the
+// editors themselves refuse to delete a row in use, saying how many use it.
+TEST_F(LookupTableEditors, ARowThatEmployersMembersOrOfficesUseIsNotDeleted)
+{
+    registries_testing::tabelasDeApoio(); // sectors 1-3, categories 1-2, activity 1, offices 1 and 8888
+    db::exec(QStringLiteral("INSERT INTO Atividades (AtividadeID, Descricao) VALUES (2, 'Atacado')"));
+    for (qint64 id : {10, 11, 12})
+        registries_testing::inserePatronal({id, QStringLiteral("Empresa %1").arg(id), true, {}, id == 12 ? 2 : 1, 1});
+    db::exec(QStringLiteral("UPDATE Patronais SET AtividadeID = 1 WHERE Patronal_ID = 10"));
+    // Two members of sector 3, which no employer uses.
+    QStringList names{QStringLiteral("Tipo_ID"), QStringLiteral("Socio_ID"), QStringLiteral("Setor_ID")};
+    QSqlQuery cols = db::exec(QStringLiteral("SELECT name FROM pragma_table_info('Socios') "
+                                             "WHERE \"notnull\" = 1 AND pk = 0 AND dflt_value IS NULL"));
+    while (cols.next())
+        if (!names.contains(cols.value(0).toString()))
+            names << cols.value(0).toString();
+    QStringList marks;
+    for (int i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
+    for (int socio : {1, 2}) {
+        QVariantList values{0, socio, 3};
+        while (values.size() < names.size())
+            values << 0;
+        db::exec(QStringLiteral("INSERT INTO Socios (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')), values);
+    }
+
+    struct Case {
+        const char* name;
+        std::function<TformCadastro*()> open;
+        const char* table;
+        const char* key;
+        int id;
+        const char* message; // empty: nothing uses it, and it is deleted
+    } cases[] = {
+        {"category of three employers", [] { return forms::create(formCadCategoria); }, "Categorias", "Categoria_ID", 1,
+         "Este registro não pode ser excluído, pois é usado por 3 patronais."},
+        {"activity of one employer", [] { return forms::create(formCadAtividade); }, "Atividades", "AtividadeID", 1,
+         "Este registro não pode ser excluído, pois é usado por 1 patronal."},
+        {"sector of employers and an office", [] { return forms::create(formCadSetor); }, "Setores", "Setor_ID", 1,
+         "Este registro não pode ser excluído, pois é usado por 2 patronais e 2 escritórios."},
+        {"sector of members only", [] { return forms::create(formCadSetor); }, "Setores", "Setor_ID", 3,
+         "Este registro não pode ser excluído, pois é usado por 2 sócios."},
+        {"office of employers", [] { return forms::create(formCadEscrit); }, "Escritorios", "Escritorio_ID", 1,
+         "Este registro não pode ser excluído, pois é usado por 3 patronais."},
+        {"category nobody uses", [] { return forms::create(formCadCategoria); }, "Categorias", "Categoria_ID", 2, ""},
+        {"activity nobody uses", [] { return forms::create(formCadAtividade); }, "Atividades", "AtividadeID", 2, ""},
+        {"office nobody uses", [] { return forms::create(formCadEscrit); }, "Escritorios", "Escritorio_ID", 8888, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<TformCadastro> form = c.open();
+        showActive(form);
+        ASSERT_TRUE(form->tbCadastro->locate(QString::fromLatin1(c.key), c.id));
+        prompter.clear();
+        prompter.answer(ui::Yes); // "Deseja realmente excluir o registro?"
+        form->btnExclui->click();
+        const bool refused = *c.message != 0;
+        const int left =
+            scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(QLatin1String(c.table), QLatin1String(c.key)),
+                   {c.id})
+                .toInt();
+        EXPECT_EQ(left, refused ? 1 : 0);
+        if (refused) {
+            ASSERT_EQ(prompter.shown().size(), 1); // refused before asking
+            EXPECT_EQ(prompter.shown()[0].text, QString::fromUtf8(c.message));
+            EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Atenção"));
+        }
+        delete form.data();
+    }
 }
 
 TEST_F(LookupTableEditors, NewActivityShowsInAnOpenComboAtOnce)

@@ -150,6 +150,35 @@ TEST_F(EmployerEditor, TheSaveChecksRunInTheirOrderAndTheFirstFailureStopsTheSav
     EXPECT_EQ(quantos(QStringLiteral("SELECT COUNT(*) FROM Patronais WHERE RazaoSocial = 'Beta Serviços'")), 1);
 }
 
+TEST_F(EmployerEditor, ANewDatabaseSavesItsFirstEmployerWithAShippedActivityCode)
+{
+    // Only what a clerk of a new installation has: no activity code of the tests' own.
+    db::exec(QStringLiteral("DELETE FROM Patronais"));
+    db::exec(QStringLiteral("DELETE FROM CNAE WHERE CNAEID IN ('001', '002')"));
+    abre();
+    novoCompleto();
+    form->tbCadastro->setValue(QStringLiteral("CNAEID"), QStringLiteral("942"));
+    EXPECT_EQ(form->DBLookupComboBox3->currentText(), QStringLiteral("Atividades de organizações sindicais"));
+    prompter.clear();
+    form->btnGrava->click();
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+    EXPECT_EQ(quantos(QStringLiteral("SELECT COUNT(*) FROM Patronais WHERE CNAEID = '942'")), 1);
+}
+
+TEST_F(EmployerEditor, AnActivityCodeAddedWhileTheEditorIsOpenIsFoundAndSaved)
+{
+    abre();
+    // Another desk adds a code; this editor's list was read before.
+    db::exec(QStringLiteral("INSERT INTO CNAE (CNAEID, Descricao) VALUES ('X01', 'Atividade acrescentada')"));
+    novoCompleto();
+    form->tbCadastro->setValue(QStringLiteral("CNAEID"), QStringLiteral("X01"));
+    EXPECT_EQ(form->DBLookupComboBox3->currentText(), QStringLiteral("Atividade acrescentada"));
+    prompter.clear();
+    form->btnGrava->click();
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+    EXPECT_EQ(quantos(QStringLiteral("SELECT COUNT(*) FROM Patronais WHERE CNAEID = 'X01'")), 1);
+}
+
 TEST_F(EmployerEditor, AMissingTownPutsTheFocusOnTheTownCombo)
 {
     abre();

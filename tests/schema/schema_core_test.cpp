@@ -381,8 +381,8 @@ TEST(SchemaCoreReferenceData, KinshipsInscriptionKindsAndMaritalStatus)
     EXPECT_EQ(kindTexts, (QStringList{QStringLiteral("1 - CNPJ"), QStringLiteral("2 - CEI"), QStringLiteral("3 - CPF")}));
 
     EXPECT_GE(count(QStringLiteral("SELECT COUNT(*) FROM EstadoCivil")), 4);
-    for (const char* empty : {"Categorias", "Setores", "Atividades", "Cargos", "Escolaridade", "OperadoraCelular", "CNAE",
-                              "Usuarios", "Acessos", "Socios", "Patronais"})
+    for (const char* empty : {"Categorias", "Setores", "Atividades", "Cargos", "Escolaridade", "OperadoraCelular", "Usuarios",
+                              "Acessos", "Socios", "Patronais"})
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(empty))), 0) << empty;
     // The slip forms' list columns come with a new database.
     QSqlQuery cols = db::exec(QStringLiteral("SELECT Posicao, Campo, Descricao, Tamanho FROM CfgContrib ORDER BY Posicao"));
@@ -395,6 +395,42 @@ TEST(SchemaCoreReferenceData, KinshipsInscriptionKindsAndMaritalStatus)
               (QStringList{QStringLiteral("1 RazaoSocial Nome 350"), QStringLiteral("2 CNPJ/CEI CNPJ 130"),
                            QStringLiteral("3 Municipio Município 150"), QStringLiteral("4 Escritorio Escritório 250"),
                            QStringLiteral("5 Categoria Grupo 150")}));
+}
+
+TEST(SchemaCoreReferenceData, ActivityCodesAreTheGroupsOfTheNationalClassification)
+{
+    TempDatabase t;
+    // "000" (none) and the 285 three-digit groups, so the first employer can be saved.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CNAE")), 286);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CNAE WHERE length(CNAEID) <> 3 OR CNAEID GLOB '*[^0-9]*' "
+                                   "OR Descricao IS NULL OR trim(Descricao) = ''")),
+              0);
+    struct Group {
+        const char* code;
+        const char* description;
+    };
+    // Transcribed from the classification's published structure.
+    const Group groups[] = {
+        {"011", "Produção de lavouras temporárias"},
+        {"016", "Atividades de apoio à agricultura e à pecuária; atividades de pós-colheita"},
+        {"081", "Extração de pedra, areia e argila"},
+        {"310", "Fabricação de móveis"},
+        {"471", "Comércio varejista não-especializado"},
+        {"620", "Atividades dos serviços de tecnologia da informação"},
+        {"941", "Atividades de organizações associativas patronais, empresariais e profissionais"},
+        {"942", "Atividades de organizações sindicais"},
+        {"990", "Organismos internacionais e outras instituições extraterritoriais"},
+    };
+    for (const Group& g : groups)
+        EXPECT_EQ(
+            db::scalar(QStringLiteral("SELECT Descricao FROM CNAE WHERE CNAEID = ?"), {QString::fromLatin1(g.code)}).toString(),
+            QString::fromUtf8(g.description))
+            << g.code;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CNAE WHERE CNAEID = '000'")), 1);
+    // Codes that are divisions or classes, not groups, are not there.
+    for (const char* absent : {"010", "302", "1011", "94"})
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CNAE WHERE CNAEID = ?"), {QString::fromLatin1(absent)}), 0)
+            << absent;
 }
 
 TEST(SchemaCoreRelations, MemberKeyChangeReachesEveryMemberRow)

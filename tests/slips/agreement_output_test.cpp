@@ -4,6 +4,7 @@
 #include "core/data/UnionRecord.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
+#include "platform/report/Output.h"
 #include "platform/ui/Clock.h"
 #include "slips/CadGuiaAcordo.h"
 #include "slips/GuiasAcordo.h"
@@ -14,6 +15,7 @@
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
@@ -136,6 +138,9 @@ TEST_F(AgreementOutput, SavingTheChosenInstalments)
                            QStringLiteral("3|10/06/2025|450,50|2")}));
     EXPECT_TRUE(QFileInfo::exists(pasta.filePath(QStringLiteral("0017 - AlfaBeta Ltda.pdf"))))
         << QDir(pasta.path()).entryList().join(u',').toStdString();
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("Arquivo salvo em \"%1\"")
+                  .arg(QDir::toNativeSeparators(pasta.filePath(QStringLiteral("0017 - AlfaBeta Ltda.pdf")))));
     EXPECT_EQ(carimbadas(), 3);
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Boletos")).toInt(), 0); // unregistered account
 
@@ -145,6 +150,45 @@ TEST_F(AgreementOutput, SavingTheChosenInstalments)
     prompter.onDialog([](QDialog*) { return int(QDialog::Rejected); });
     editor->Salvar1->trigger();
     EXPECT_EQ(carimbadas(), 0);
+}
+
+// Mailed through the report's own mail, the document is named as the report ("Boleto Acordo");
+// a mail setting other than 0 and 1 sends nothing, says so and stamps nothing.
+TEST_F(AgreementOutput, MailThroughTheReportAndAnUnknownMailSetting)
+{
+    db::exec(QStringLiteral("UPDATE Sindicato SET ContaAcordos_ID = 2"));
+    db::exec(QStringLiteral("UPDATE Patronais SET Email = 'alfa@empresa.test'"));
+    QList<report::MailRequest> enviados;
+    report::setMailHook([&](const report::MailRequest& m) {
+        enviados << m;
+        return true;
+    });
+    abreEditor();
+    const struct {
+        int tipo;
+        int mensagens;
+        int carimbos;
+    } casos[] = {{0, 1, 3}, {2, 0, 0}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        db::exec(QStringLiteral("UPDATE Sindicato SET TipoEnvio_Email = ?"), {c.tipo});
+        db::exec(QStringLiteral("UPDATE ParcGuiasAcordo SET DataImpressao = NULL"));
+        enviados.clear();
+        prompter.clear();
+        prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); }); // every instalment
+        editor->Empresa1->trigger();
+        ASSERT_EQ(enviados.size(), c.mensagens) << prompter.texts().join(u'|').toStdString();
+        if (c.mensagens) {
+            EXPECT_EQ(enviados.first().documentName, QStringLiteral("Boleto Acordo"));
+            EXPECT_EQ(enviados.first().recipients, QStringList{QStringLiteral("alfa@empresa.test")});
+        } else {
+            EXPECT_EQ(prompter.lastText(),
+                      QStringLiteral("Nenhum e-mail foi enviado: o tipo de envio de e-mail do "
+                                     "cadastro do Sindicato não é válido."));
+        }
+        EXPECT_EQ(carimbadas(), c.carimbos);
+    }
+    report::setMailHook({});
 }
 
 // The file name rules of the employer's PDF.

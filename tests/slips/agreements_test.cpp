@@ -9,6 +9,7 @@
 #include "slips/CadGuiaAcordo.h"
 #include "slips/GuiasAcordo.h"
 #include "slips/PesqGuiaAcordo.h"
+#include "slips/PesquisasGuias.h"
 #include "slips/RecGuiaAcordo.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
@@ -502,6 +503,44 @@ TEST_F(Agreements, ReceiptsAndTheirRefusals)
 }
 
 // The search: cancelled or not, name prefix, title order, and the editor follows however it closes.
+// Both agreement forms search employers with the program's employer picker (the receipts
+// form with the active employers only); leaving it without a choice changes nothing.
+TEST_F(Agreements, EmployersAreSearchedWithTheEmployerPicker)
+{
+    QStringList chamadas;
+    std::optional<qint64> resposta = 18;
+    slips::pesquisas::patronal = [&](QWidget*) {
+        chamadas << QStringLiteral("todas");
+        return resposta;
+    };
+    slips::pesquisas::patronalAtivo = [&](QWidget*) {
+        chamadas << QStringLiteral("ativas");
+        return resposta;
+    };
+    abreEditor();
+    editor->btnNovo->click();
+    editor->lcbPatronal->setFocus();
+    QTest::keyClick(editor->lcbPatronal, Qt::Key_F2);
+    EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("Patronal_ID")).toLongLong(), 18);
+    resposta.reset(); // Escape in the picker
+    QTest::keyClick(editor->lcbPatronal, Qt::Key_F2);
+    EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("Patronal_ID")).toLongLong(), 18);
+
+    recebimentos = forms::create(formRecGuiaAcordo);
+    resposta = 17;
+    recebimentos->btnProcura->click();
+    EXPECT_EQ(recebimentos->txtCodPat->text(), QStringLiteral("17"));
+    resposta.reset();
+    recebimentos->btnProcura->click();
+    EXPECT_EQ(recebimentos->txtCodPat->text(), QStringLiteral("17"));
+    EXPECT_EQ(
+        chamadas,
+        (QStringList{QStringLiteral("todas"), QStringLiteral("todas"), QStringLiteral("ativas"), QStringLiteral("ativas")}));
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    slips::pesquisas::patronal = nullptr;
+    slips::pesquisas::patronalAtivo = nullptr;
+}
+
 TEST_F(Agreements, SearchFiltersAndOrders)
 {
     acordo(1, 18, QDate(2025, 2, 1));

@@ -154,9 +154,29 @@ TEST_F(BoletoRows, MembersAndAgreements)
 
 TEST_F(BoletoRows, AccountMissingIsAnError)
 {
-    db::exec(QStringLiteral("UPDATE Sindicato SET ContaConfederativa_ID = NULL, ContaNegocial_ID = 42"));
-    EXPECT_THROW(slips::GeraBoleto(database.connection(), pedido(3, 17, QDate(2025, 2, 1))), db::Error);
-    EXPECT_THROW(slips::GeraBoleto(database.connection(), pedido(2, 17, QDate(2025, 2, 1))), db::Error);
+    db::exec(
+        QStringLiteral("UPDATE Sindicato SET ContaConfederativa_ID = NULL, ContaNegocial_ID = 42, ContaSocUsuario_ID = NULL, "
+                       "ContaAssociativa_ID = NULL, ContaOutrasGuias_ID = NULL, ContaAcordos_ID = NULL"));
+    // The message names the kind as the clerk knows it.
+    const struct {
+        int guia;
+        const char* mensagem;
+    } casos[] = {
+        {1, "A conta bancária dos boletos do tipo Sócio / Usuário não está cadastrada."},
+        {2, "A conta bancária dos boletos do tipo Negocial não está cadastrada."},
+        {3, "A conta bancária dos boletos do tipo Confederativa não está cadastrada."},
+        {4, "A conta bancária dos boletos do tipo Associativa não está cadastrada."},
+        {5, "A conta bancária dos boletos do tipo Outras Guias não está cadastrada."},
+        {6, "A conta bancária dos boletos do tipo Acordos não está cadastrada."},
+    };
+    for (const auto& c : casos) {
+        try {
+            slips::GeraBoleto(database.connection(), pedido(c.guia, c.guia == 1 ? 0 : 17, QDate(2025, 2, 1)));
+            ADD_FAILURE() << c.guia;
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.mensagem)) << c.guia;
+        }
+    }
     EXPECT_EQ(rows(), 0);
     EXPECT_THROW(slips::BuscaCampoSindicato(database.connection(), QStringLiteral("Senha")), db::Error);
 }

@@ -216,7 +216,8 @@ TEST_F(OutrasGuias, RegisteredListFollowsTheDueMonthAndTheCategory)
     boleto(12, QDate(2024, 3, 20), 1000);
     boleto(15, QDate(2024, 3, 20), 1000);
     boleto(20, QDate(2024, 3, 20), 1000, 2); // the negotiated kind's row is not listed here
-    boleto(20, QDate(2024, 4, 20), 1000);    // listed whatever the employer's flags are
+    boleto(20, QDate(2024, 4, 20), 1000);    // an employer not flagged Negocial is not listed, boleto or not
+    boleto(12, QDate(2024, 4, 20), 1000);
     db::exec(QStringLiteral("UPDATE Boletos SET DataCancelamento = '2024-03-02' WHERE Patronal_ID = 15"));
     FakePrompter prompter;
     auto f = abre();
@@ -231,7 +232,7 @@ TEST_F(OutrasGuias, RegisteredListFollowsTheDueMonthAndTheCategory)
     f->lcbCategoria->setCurrentIndex(0);
     Q_EMIT f->lcbCategoria->activated(0);
     f->dtVencimento->setDate(QDate(2024, 4, 5));
-    EXPECT_EQ(codigosLista(*f), QStringList{QStringLiteral("0020")});
+    EXPECT_EQ(codigosLista(*f), QStringList{QStringLiteral("0012")});
     f->dtVencimento->setDate(QDate(2024, 5, 5));
     EXPECT_TRUE(codigosLista(*f).isEmpty());
     EXPECT_TRUE(f->plBoletos->isVisible());
@@ -314,7 +315,9 @@ TEST_F(OutrasGuias, GuideOutputsAreFilesPerEmployer)
         EXPECT_EQ(arquivos(saida),
                   (QStringList{QStringLiteral("0 - Outras Guias.pdf"), QStringLiteral("11222333000107 - Outras Guias.pdf"),
                                QStringLiteral("11222333000112 - Outras Guias.pdf")}));
-        EXPECT_EQ(prompter.lastText(), QStringLiteral("Arquivos salvos em ") + QDir::toNativeSeparators(saida.path() + u'/'));
+        EXPECT_EQ(prompter.lastText(),
+                  QStringLiteral("3 arquivos salvos em \"%1\"").arg(QDir::toNativeSeparators(saida.path() + u'/')));
+        EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Vorso"));
         EXPECT_TRUE(f->btnEmail->isEnabled());
     }
     EXPECT_EQ(enviados, 0);
@@ -427,6 +430,20 @@ TEST_F(OutrasGuias, RegisteredSlipsAmountsOfficesAndMail)
         const QString texto = slips_testing::pdfText(x);
         EXPECT_TRUE(texto.contains(QStringLiteral("250,00")));
         EXPECT_TRUE(texto.contains(QStringLiteral("Instrução do boleto 7")));
+        EXPECT_EQ(prompter.lastText(),
+                  QStringLiteral("2 arquivos salvos em \"%1\"").arg(QDir::toNativeSeparators(saida.path() + u'/')));
+    }
+    {
+        // One file: its own name, as every file output says it.
+        auto f = abre();
+        f->lvPatronal->topLevelItem(0)->setCheckState(0, Qt::Checked); // 0007
+        QTemporaryDir saida;
+        prompter.answerFile(saida.path());
+        f->executa(Acao::PdfPatronal);
+        ASSERT_EQ(arquivos(saida).size(), 1);
+        EXPECT_EQ(prompter.lastText(),
+                  QStringLiteral("Arquivo salvo em \"%1\"")
+                      .arg(QDir::toNativeSeparators(QDir(saida.path()).filePath(arquivos(saida).first()))));
     }
     uniao(QStringLiteral("MostrarVrBoletoOrcamentaria = 0"));
     QList<report::MailRequest> enviados;
@@ -444,6 +461,14 @@ TEST_F(OutrasGuias, RegisteredSlipsAmountsOfficesAndMail)
     EXPECT_EQ(enviados.first().recipients, QStringList{QStringLiteral("p7@emp.test")});
     EXPECT_EQ(codigosEnviados, QStringList{codigo("00000001", 25000, false)});
     EXPECT_EQ(codigosEnviados.first().mid(9, 10), QStringLiteral("0000000000"));
+
+    // A mail setting other than 0 (the report's mail) and 1 (SMTP) sends nothing, and says so.
+    uniao(QStringLiteral("TipoEnvio_Email = 2"));
+    prompter.clear();
+    f->executa(Acao::EmailPatronal);
+    EXPECT_EQ(enviados.size(), 1);
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("Nenhum e-mail foi enviado: o tipo de envio de e-mail do cadastro do Sindicato não é válido."));
 }
 
 TEST_F(OutrasGuias, BankWithoutLayout)

@@ -215,7 +215,8 @@ TEST_F(SlipForm, GuidesRefusedWithoutTheCodeBlockThenSavedPerEmployer)
     prompter.clear();
     prompter.answerFile(saida.path());
     f->executa(TformRelConfederativa::Acao::PdfPatronal);
-    EXPECT_EQ(prompter.lastText(), QStringLiteral("Arquivos salvos em ") + QDir::toNativeSeparators(saida.path() + u'/'));
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("5 arquivos salvos em \"%1\"").arg(QDir::toNativeSeparators(saida.path() + u'/')));
     QStringList arquivos = QDir(saida.path()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(arquivos,
               (QStringList{QStringLiteral("Bar Azul - Confederativa.pdf"), QStringLiteral("Casa Verde - Confederativa.pdf"),
@@ -244,7 +245,10 @@ TEST_F(SlipForm, BankSlipsPerOfficeWithPayersSkippedByName)
     const QStringList textos = prompter.texts();
     ASSERT_EQ(textos.size(), 2) << textos.join(u'\n').toStdString();
     EXPECT_TRUE(textos.at(0).contains(QStringLiteral("10001 - Grande Empresa: ")));
-    EXPECT_EQ(textos.at(1), QStringLiteral("Arquivos salvos em ") + QDir::toNativeSeparators(saida.path() + u'/'));
+    EXPECT_EQ(textos.at(1),
+              QStringLiteral("%1 arquivos salvos em \"%2\"")
+                  .arg(QDir(saida.path()).entryList(QDir::Files).size())
+                  .arg(QDir::toNativeSeparators(saida.path() + u'/')));
     // One file per office; employers without an office (none, or 8888) one by one.
     EXPECT_EQ(QDir(saida.path()).entryList(QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("23.pdf"), QStringLiteral("25.pdf"), QStringLiteral("Contab X.pdf"),

@@ -31,18 +31,24 @@ bool FakePrinters::setUp(QPrinter& printer, const QString& jobName, bool showDia
     return true;
 }
 
-QString FakePrinters::choosePrinter(const QString& jobName, bool showDialog, QWidget*)
+report::PrinterChoice FakePrinters::choosePrinter(const QString& jobName, bool showDialog, QWidget*)
 {
     if (showDialog && m_cancel) {
         m_cancel = false;
-        return QString();
+        return {};
     }
     PrintJob job;
     job.jobName = jobName;
-    job.printer = m_printer;
     job.dialogShown = showDialog;
+    if (showDialog && !m_file.isEmpty()) {
+        job.pdfFile = m_file;
+        m_file.clear();
+        m_jobs.append(job);
+        return {QString(), job.pdfFile};
+    }
+    job.printer = m_printer;
     m_jobs.append(job);
-    return m_printer;
+    return {m_printer, QString()};
 }
 
 CapturingProcesses::CapturingProcesses()

@@ -24,13 +24,15 @@ public:
     // The printer the dialog (or the default) gives; cancelDialog() makes the next dialog cancel.
     void setPrinter(const QString& name) { m_printer = name; }
     void cancelDialog() { m_cancel = true; }
+    // Makes the next dialog choose its "print to file" entry with this PDF file.
+    void chooseFile(const QString& pdfFile) { m_file = pdfFile; }
     // Makes every queue refuse jobs with this message (empty: they take them again).
     void refuseJobs(const QString& message) { m_refusal = message; }
 
     const QList<PrintJob>& jobs() const { return m_jobs; }
 
     bool setUp(QPrinter& printer, const QString& jobName, bool showDialog, QWidget* parent) override;
-    QString choosePrinter(const QString& jobName, bool showDialog, QWidget* parent) override;
+    report::PrinterChoice choosePrinter(const QString& jobName, bool showDialog, QWidget* parent) override;
     QStringList names() override { return {m_printer}; }
     QString defaultName() override { return m_printer; }
     QString jobRefusal(const QString&) override { return m_refusal; }
@@ -39,6 +41,7 @@ private:
     QTemporaryDir m_dir;
     QString m_printer = QStringLiteral("HP_LaserJet");
     bool m_cancel = false;
+    QString m_file;
     QString m_refusal;
     QList<PrintJob> m_jobs;
 };
