@@ -5,6 +5,8 @@
 //
 // To look at a changed page: VORSO_GOLDEN_OUT=<folder> writes what the program printed there,
 // one file per golden, to compare with the file kept here.
+#include "listagens_helpers.h"
+
 #include "core/forms/FormOpener.h"
 #include "core/forms/Listagem.h"
 #include "platform/dbui/CheckList.h"
@@ -47,21 +49,7 @@ using testing_support::TempDatabase;
 constexpr int arcoverde = 2601201;
 constexpr int recife = 2611606;
 
-void run(const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q;
-    ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-}
-
-QList<report::Row> rowsOf(const db::SqlText& sql)
-{
-    QSqlQuery q;
-    EXPECT_TRUE(sql.exec(q)) << q.lastError().text().toStdString();
-    return report::rowsOf(q);
-}
+using listagens::run;
 
 const char* styleName(int style)
 {
@@ -241,7 +229,7 @@ TEST_F(ListingPages, Employers)
     const QString titulo = QStringLiteral("Relatório de Patronais ordenado por Código do Patronal");
     report::Listing l = ListagemEmp(titulo, true);
     AplicaNomeAbreviado(l, QStringLiteral("SINDTESTE"));
-    expectPages(QStringLiteral("patronais.pdf.txt"), reportPages(l.build(rowsOf(ConsultaEmp({{1, 2}, false, 0})))));
+    expectPages(QStringLiteral("patronais.pdf.txt"), reportPages(l.build(listagens::rows(ConsultaEmp({{1, 2}, false, 0})))));
     delete form;
 }
 
@@ -253,7 +241,8 @@ TEST_F(ListingPages, EmployersByCategory)
     expectPages(QStringLiteral("patronais_categoria.txt"), textPages(form->rpRelatorio.pages()));
     report::Listing l = ListagemEmpCategoria(QStringLiteral("Relatório de Empresas por Categoria ordenado por Categoria e Nome"));
     AplicaNomeAbreviado(l, QStringLiteral("SINDTESTE"));
-    expectPages(QStringLiteral("patronais_categoria.pdf.txt"), reportPages(l.build(rowsOf(ConsultaEmpCategoria(QVariant(), 1)))));
+    expectPages(QStringLiteral("patronais_categoria.pdf.txt"),
+                reportPages(l.build(listagens::rows(ConsultaEmpCategoria(QVariant(), 1)))));
     delete form;
 }
 
@@ -262,7 +251,7 @@ TEST_F(ListingPages, EmployersByTown)
     report::Listing l = ListagemEmpCidades(QStringLiteral("Relatório de Patronais por Municípios ordenado por Código"));
     AplicaNomeAbreviado(l, QStringLiteral("SINDTESTE"));
     expectPages(QStringLiteral("patronais_municipios.pdf.txt"),
-                reportPages(l.build(rowsOf(ConsultaEmpCidades({{arcoverde, recife, QVariant()}, false, 0})))));
+                reportPages(l.build(listagens::rows(ConsultaEmpCidades({{arcoverde, recife, QVariant()}, false, 0})))));
 }
 
 TEST_F(ListingPages, EmployersWithMembers)
@@ -291,7 +280,8 @@ TEST_F(ListingPages, OfficesAndEmployers)
     expectPages(QStringLiteral("escritorios_empresas.txt"), textPages(form->rpRelatorio.pages()));
     report::Listing l = ListagemEscEmp(QStringLiteral("Relatório de Escritorios de Contabilidade ordenado por Código"));
     AplicaNomeAbreviado(l, QStringLiteral("SINDTESTE"));
-    expectPages(QStringLiteral("escritorios_empresas.pdf.txt"), reportPages(l.build(rowsOf(ConsultaEscritorios({1, 2}, 0)))));
+    expectPages(QStringLiteral("escritorios_empresas.pdf.txt"),
+                reportPages(l.build(listagens::rows(ConsultaEscritorios({1, 2}, 0)))));
     delete form;
 }
 
@@ -348,11 +338,13 @@ TEST_F(MemberPages, MembersAndDependants)
     f.situacao = 0;
     f.tipo = 0;
     f.hoje = QDate(2026, 1, 10);
-    expectPages(QStringLiteral("socios_e_dependentes.pdf.txt"), reportPages(ListagemSocDep2().build(rowsOf(ConsultaSocDep2(f)))));
+    expectPages(QStringLiteral("socios_e_dependentes.pdf.txt"),
+                reportPages(ListagemSocDep2().build(listagens::rows(ConsultaSocDep2(f)))));
 }
 
 TEST_F(MemberPages, InactiveMembersByTownAndEmployer)
 {
-    expectPages(QStringLiteral("socios_inativos.pdf.txt"),
-                reportPages(ListagemSocInativoMunEmp().build(rowsOf(ConsultaSocInativoMunEmp({QVariant(), true, true})))));
+    expectPages(
+        QStringLiteral("socios_inativos.pdf.txt"),
+        reportPages(ListagemSocInativoMunEmp().build(listagens::rows(ConsultaSocInativoMunEmp({QVariant(), true, true})))));
 }
