@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Prints the measured cost of the test suites, from ctest's timings of the last run in a build
-folder (Testing/Temporary/CTestCostData.txt), as the lines of tests/suite_costs.txt.
+folder (Testing/Temporary/LastTest.log: run the whole suite first), as the lines of
+tests/suite_costs.txt.
 
     scripts/suite_costs.py build --min 6 --slow 6 > tests/suite_costs.txt
-    scripts/suite_costs.py build --slowest 10  # the ten slowest ctest entries instead
+    scripts/suite_costs.py build --slowest 10  # the ten slowest entries of the last ctest run
 
 A suite's cost is the sum of its shards' seconds. Suites of at least --min seconds are listed;
 those of at least --slow seconds are marked slow (left out by `ctest -LE slow`).
@@ -15,16 +16,20 @@ import re
 import sys
 
 
-def read_costs(build):
-    path = pathlib.Path(build) / "Testing" / "Temporary" / "CTestCostData.txt"
-    costs = {}
-    for line in path.read_text().splitlines():
-        if line.startswith("---"):
-            break
-        parts = line.rsplit(" ", 2)
-        if len(parts) == 3:
-            costs[parts[0]] = float(parts[2])
-    return costs
+def last_run(build):
+    """Seconds of each entry of the last ctest run (Testing/Temporary/LastTest.log)."""
+    path = pathlib.Path(build) / "Testing" / "Temporary" / "LastTest.log"
+    times, name = {}, None
+    for line in path.read_text(errors="replace").splitlines():
+        m = re.match(r"^\d+/\d+ Testing: (.+)$", line)
+        if m:
+            name = m.group(1).strip()
+            continue
+        m = re.match(r"^Test time = +([0-9.]+) sec", line)
+        if m and name:
+            times[name] = float(m.group(1))
+            name = None
+    return times
 
 
 def main():
@@ -34,11 +39,11 @@ def main():
     parser.add_argument("--slow", type=float, default=6.0)
     parser.add_argument("--slowest", type=int, default=0)
     args = parser.parse_args()
-    costs = read_costs(args.build)
     if args.slowest:
-        for name, cost in sorted(costs.items(), key=lambda kv: -kv[1])[: args.slowest]:
+        for name, cost in sorted(last_run(args.build).items(), key=lambda kv: -kv[1])[: args.slowest]:
             print(f"{cost:7.2f}  {name}")
         return 0
+    costs = last_run(args.build)
     print("# Measured seconds of the suites that take long, by scripts/suite_costs.py from a full ctest run")
     print("# (ctest -j6 on a machine shared with other builds: the figures are high, their order is what")
     print('# counts). "slow": left out by ctest -LE slow. See tests/SuiteTests.cmake.')
