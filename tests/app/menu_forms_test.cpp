@@ -7,7 +7,6 @@
 #include "app/FormWiring.h"
 
 #include <QDialog>
-#include <QFile>
 #include <QHash>
 
 #include <cstdlib>
@@ -26,17 +25,8 @@ struct Expected {
 QHash<QString, Expected> transcription()
 {
     QHash<QString, Expected> rows;
-    QFile file(QStringLiteral(VORSO_TEST_DATA "/app/menu_forms.tsv"));
-    if (!file.open(QIODevice::ReadOnly))
-        return rows;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
-        if (raw.isEmpty() || raw.startsWith('#'))
-            continue;
-        const QStringList cells = QString::fromUtf8(raw).split(u'\t');
-        if (cells.size() != 3)
-            return {};
+    for (const QStringList& cells : readTranscription(QStringLiteral(VORSO_TEST_DATA "/app/menu_forms.tsv"), 3))
         rows.insert(cells[0], {cells[1], cells[2] == QLatin1String("modal")});
-    }
     return rows;
 }
 
