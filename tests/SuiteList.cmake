@@ -1,8 +1,8 @@
 # Run by ctest (see SuiteTests.cmake): writes the ctest entries of one test program into
 # ${list_file} when the program is newer than that file.
-# ... or than the measured costs and the settings of the program's entries.
+# ... or than the measured costs, the settings of the program's entries and this file.
 if(EXISTS "${list_file}" AND NOT "${program}" IS_NEWER_THAN "${list_file}" AND NOT "${costs_file}" IS_NEWER_THAN "${list_file}"
-   AND NOT "${settings_file}" IS_NEWER_THAN "${list_file}")
+   AND NOT "${settings_file}" IS_NEWER_THAN "${list_file}" AND NOT "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${list_file}")
   return()
 endif()
 if(NOT EXISTS "${program}")
@@ -49,6 +49,9 @@ foreach(suite IN LISTS suites)
     if(shards GREATER count_${suite})
       set(shards ${count_${suite}})
     endif()
+  elseif(EXISTS "${costs_file}")
+    # Measured and short: one process for the whole suite.
+    set(shards 1)
   else()
     math(EXPR shards "(${count_${suite}} + ${per_shard} - 1) / ${per_shard}")
   endif()

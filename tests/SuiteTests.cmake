@@ -7,7 +7,8 @@
 # tests/suite_costs.txt holds the measured seconds of the suites that take long: such a suite is
 # cut into shards of about SHARD_SECONDS each (30 by default) (never more shards than cases), and every entry of
 # a suite marked "slow" there carries the ctest label `slow` (`ctest -LE slow` leaves them out).
-# A suite not listed is cut by CASES_PER_SHARD.
+# A suite not listed there is short and runs in one process (without the file, every suite is cut
+# by CASES_PER_SHARD).
 #
 #   vorso_add_suites(tests_core PREFIX core CASES_PER_SHARD 6 TIMEOUT 300)
 
