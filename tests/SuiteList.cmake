@@ -1,6 +1,8 @@
 # Run by ctest (see SuiteTests.cmake): writes the ctest entries of one test program into
 # ${list_file} when the program is newer than that file.
-if(EXISTS "${list_file}" AND NOT "${program}" IS_NEWER_THAN "${list_file}")
+# ... or than the measured costs, the settings of the program's entries and this file.
+if(EXISTS "${list_file}" AND NOT "${program}" IS_NEWER_THAN "${list_file}" AND NOT "${costs_file}" IS_NEWER_THAN "${list_file}"
+   AND NOT "${settings_file}" IS_NEWER_THAN "${list_file}" AND NOT "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${list_file}")
   return()
 endif()
 if(NOT EXISTS "${program}")
@@ -27,11 +29,38 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
+# Measured costs: "<prefix>.<Suite> <seconds> [slow]" a line.
+if(EXISTS "${costs_file}")
+  file(STRINGS "${costs_file}" cost_lines REGEX "^${prefix}\\.")
+  foreach(line IN LISTS cost_lines)
+    if(line MATCHES "^${prefix}\\.([^ ]+) +([0-9]+)(\\.[0-9]+)?( +slow)?")
+      set(cost_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+      if(CMAKE_MATCH_4)
+        set(slow_${CMAKE_MATCH_1} TRUE)
+      endif()
+    endif()
+  endforeach()
+endif()
+
 set(out "")
 foreach(suite IN LISTS suites)
-  math(EXPR shards "(${count_${suite}} + ${per_shard} - 1) / ${per_shard}")
+  if(DEFINED cost_${suite})
+    math(EXPR shards "(${cost_${suite}} + ${shard_seconds} - 1) / ${shard_seconds}")
+    if(shards GREATER count_${suite})
+      set(shards ${count_${suite}})
+    endif()
+  elseif(EXISTS "${costs_file}")
+    # Measured and short: one process for the whole suite.
+    set(shards 1)
+  else()
+    math(EXPR shards "(${count_${suite}} + ${per_shard} - 1) / ${per_shard}")
+  endif()
   if(shards LESS 1)
     set(shards 1)
+  endif()
+  set(labels "")
+  if(slow_${suite})
+    set(labels " LABELS slow")
   endif()
   foreach(i RANGE 1 ${shards})
     if(shards EQUAL 1)
@@ -45,7 +74,7 @@ foreach(suite IN LISTS suites)
     string(APPEND out
       "add_test([=[${name}]=] [=[${program}]=] [=[--gtest_filter=${suite}.*]=] --gtest_brief=1)\n"
       "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY [=[${workdir}]=] TIMEOUT ${timeout}"
-      " ENVIRONMENT [=[${env}]=])\n")
+      " ENVIRONMENT [=[${env}]=]${labels})\n")
   endforeach()
 endforeach()
 file(WRITE "${list_file}" "${out}")

@@ -4,10 +4,19 @@
 # output names the failing cases. The suites are read from the program when ctest starts,
 # again only after the program was rebuilt.
 #
+# tests/suite_costs.txt holds the measured seconds of the suites that take long: such a suite is
+# cut into shards of about SHARD_SECONDS each (30 by default) (never more shards than cases), and every entry of
+# a suite marked "slow" there carries the ctest label `slow` (`ctest -LE slow` leaves them out).
+# A suite not listed there is short and runs in one process (without the file, every suite is cut
+# by CASES_PER_SHARD).
+#
 #   vorso_add_suites(tests_core PREFIX core CASES_PER_SHARD 6 TIMEOUT 300)
 
 function(vorso_add_suites target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;CASES_PER_SHARD;TIMEOUT" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;CASES_PER_SHARD;TIMEOUT;SHARD_SECONDS" "")
+  if(NOT arg_SHARD_SECONDS)
+    set(arg_SHARD_SECONDS 30)
+  endif()
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
@@ -15,6 +24,9 @@ function(vorso_add_suites target)
 set(list_file [==[${list_file}]==])
 set(prefix [==[${arg_PREFIX}]==])
 set(per_shard ${arg_CASES_PER_SHARD})
+set(shard_seconds ${arg_SHARD_SECONDS})
+set(costs_file [==[${CMAKE_CURRENT_FUNCTION_LIST_DIR}/suite_costs.txt]==])
+set(settings_file [==[${include_file}]==])
 set(timeout ${arg_TIMEOUT})
 set(workdir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(cmake_command [==[${CMAKE_COMMAND}]==])

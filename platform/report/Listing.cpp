@@ -112,6 +112,26 @@ QString formatValue(const QVariant& value, Format format, int digits)
     return value.toString();
 }
 
+QString Listing::cellText(const TextCell& cell, const Row& row) const
+{
+    QString out;
+    if (cell.text) {
+        out = cell.text(row);
+    } else {
+        const ListColumn* column = nullptr;
+        if (!cell.raw) {
+            for (const QList<ListColumn>* list : {&columns, &sub.columns})
+                for (const ListColumn& c : *list)
+                    if (!column && c.field == cell.field)
+                        column = &c;
+        }
+        const QVariant v = row.value(cell.field);
+        out =
+            column ? formatValue(column->valueOf(row), column->format, column->digits) : (v.isNull() ? QString() : v.toString());
+    }
+    return cell.width > 0 ? out.left(cell.width) : out;
+}
+
 QVariant sheetValue(const QVariant& value, Format format, int digits)
 {
     if (value.isNull() || !value.isValid())

@@ -103,6 +103,39 @@ struct SubList {
     bool titles = true; // the sub-list's column titles above its first line
 };
 
+// The same listing on a dot-matrix page: where each value of a record goes on the character
+// grid. A cell names the listing's column it prints (its value and format are the column's), or
+// a field of the row that no column shows; `text` replaces both.
+//
+//     l.text.header = {"COD  NOME", QString(80, u'=')};
+//     l.text.lines = 2;                                  // a record needs two lines
+//     l.text.advance = 3;                                // and the next starts a line below them
+//     l.text.cells = {{"Escritorio_ID", 0, 1, 4}, {"Nome", 0, 6, 45}, {"Endereco2", 1, 1, 37}};
+struct TextCell {
+    QString field;
+    int line = 0;   // line of the record, from 0
+    int column = 1; // column of its first character on the page, from 1 (with `right`, of its last)
+    int width = 0;  // cut to this many characters; 0: not cut
+    int style = 0;  // textprint::Style
+    bool right = false;
+    bool raw = false; // the row's value as stored, not as its column formats it
+    int upTo = 0;     // printed only while its line is at most this one; 0: always
+    std::function<QString(const Row&)> text = {};
+};
+
+struct TextLayout {
+    QStringList header; // the column titles, printed on every page from `headerLine` on
+    int headerLine = 5;
+    int lastLine = 60; // a record whose `lines` would pass it starts on a new page
+    int lines = 1;     // lines of a record that must fit on the page
+    int advance = 1;   // lines from a record's first line to the next record's
+    QList<TextCell> cells;
+    // The listing's sub-list under each record, one line a row, then the closing line (a rule);
+    // each starts a new page when it would pass the last line.
+    QList<TextCell> subCells;
+    QList<TextCell> closing;
+};
+
 class Listing {
 public:
     QString name;  // print job and document name
@@ -113,6 +146,7 @@ public:
     QList<ListTotal> totals; // grand totals, after the last row
     SubList sub;
     std::function<bool(const Row&)> detailVisible = {}; // the detail line of a row prints only when true
+    TextLayout text;                                    // the dot-matrix form of the listing (text reports)
     Font font = Font::arial(9);
     Font titleFont = Font::arial(9, true);
     double lineMm = 4.5;
@@ -142,6 +176,9 @@ public:
     // a sheetTitle first, then every column and sub-list column in order.
     QList<QList<QVariant>> sheet(const QList<Row>& rows) const;
     OutputResult writeSheet(const QList<Row>& rows, const QString& fileName) const;
+
+    // The text a cell of the dot-matrix layout prints for a row, cut to the cell's width.
+    QString cellText(const TextCell& cell, const Row& row) const;
 
     // Left edge of a column from the printable area's left edge, in mm.
     double columnLeft(int index) const;

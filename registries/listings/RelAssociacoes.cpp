@@ -2,6 +2,7 @@
 
 #include "core/helpers/FuncoesRelatorio.h"
 #include "platform/db/Database.h"
+#include "platform/textprint/ListingText.h"
 #include "platform/ui/Prompter.h"
 #include "registries/common/ConsultasRegistros.h"
 
@@ -37,15 +38,47 @@ TformRelAssoc::TformRelAssoc(QWidget* parent) : TformRelatorios(parent)
     connect(ToolButton2, &QToolButton::clicked, this, [this] { GeraRelatorio(true); });
 }
 
+report::Listing TformRelAssoc::listagem()
+{
+    report::Listing l;
+    l.name = QStringLiteral("Associações");
+    l.columns = {{QStringLiteral("Associacao_ID"), QStringLiteral("COD"), 12, Qt::AlignRight, report::Format::Code, 4}};
+    // Four lines an association and a rule under them.
+    l.text.header = {QStringLiteral("COD  NOME                                         TELEFONE        FAX"),
+                     QStringLiteral("ENDERECO                             CIDADE                     UF     CEP      "),
+                     QStringLiteral("BAIRRO                        PRESIDENTE                                        "),
+                     QStringLiteral("E-MAIL                                  SITE"), QString(80, u'=')};
+    l.text.lines = 5;
+    l.text.advance = 5;
+    l.text.cells = {
+        {QStringLiteral("Associacao_ID"), 0, 1},
+        {QStringLiteral("Nome"), 0, 6, 44},
+        {QStringLiteral("Telefone"), 0, 51, 16},
+        {QStringLiteral("FAX"), 0, 67, 14},
+        // A street without a number is printed alone.
+        {QStringLiteral("Endereco"), 1, 1, 37, 0, false, false, 0,
+         [](const report::Row& a) {
+             const QVariant n = a.value(QStringLiteral("Numero"));
+             const QString numero = n.isNull() ? QString() : n.toString();
+             const QString rua = a.value(QStringLiteral("Endereco")).toString().left(50);
+             return numero.isEmpty() ? rua : rua + QStringLiteral(", ") + numero;
+         }},
+        {QStringLiteral("Cidade"), 1, 38, 27},
+        {QStringLiteral("UF"), 1, 65, 7},
+        {QStringLiteral("CEP"), 1, 72, 9},
+        {QStringLiteral("Bairro"), 2, 1, 29},
+        {QStringLiteral("Presidente"), 2, 31, 50},
+        {QStringLiteral("email"), 3, 1, 60, textprint::Compressed17},
+        {QStringLiteral("Site"), 3, 41, 60, textprint::Compressed17},
+        {{}, 4, 1, 0, 0, false, false, 0, [](const report::Row&) { return QString(80, u'='); }},
+    };
+    return l;
+}
+
 void TformRelAssoc::rpRelatorioNewPage(int pagina)
 {
     TformRelatorios::rpRelatorioNewPage(pagina);
-    rpRelatorio.print(5, 1, QStringLiteral("COD  NOME                                         TELEFONE        FAX"));
-    rpRelatorio.print(6, 1, QStringLiteral("ENDERECO                             CIDADE                     UF     CEP      "));
-    rpRelatorio.print(7, 1, QStringLiteral("BAIRRO                        PRESIDENTE                                        "));
-    rpRelatorio.print(8, 1, QStringLiteral("E-MAIL                                  SITE"));
-    rpRelatorio.print(9, 1, QString(80, u'='));
-    linha = 10;
+    linha = textprint::printHeader(rpRelatorio, listagem().text);
 }
 
 void TformRelAssoc::GeraRelatorio(bool visualizar)
@@ -85,32 +118,9 @@ void TformRelAssoc::GeraRelatorio(bool visualizar)
     rpRelatorio.setTitle(Titulo);
     rpRelatorio.setPreview(visualizar);
     rpRelatorio.open();
-    auto texto = [](const QVariantMap& a, const char* campo, int largura) {
-        return a.value(QString::fromLatin1(campo)).toString().left(largura);
-    };
+    const report::Listing l = listagem();
     for (const QVariantMap& a : linhas) {
-        if (linha >= 57)
-            rpRelatorio.newPage();
-        const int l = linha;
-        rpRelatorio.print(
-            l, 1, QStringLiteral("%1").arg(a.value(QStringLiteral("Associacao_ID")).toLongLong(), 4, 10, QLatin1Char('0')));
-        rpRelatorio.print(l, 6, texto(a, "Nome", 44));
-        rpRelatorio.print(l, 51, texto(a, "Telefone", 16));
-        rpRelatorio.print(l, 67, texto(a, "FAX", 14));
-        // A street without a number is printed alone.
-        const QString numero =
-            a.value(QStringLiteral("Numero")).isNull() ? QString() : a.value(QStringLiteral("Numero")).toString();
-        const QString rua = texto(a, "Endereco", 50);
-        rpRelatorio.print(l + 1, 1, (numero.isEmpty() ? rua : rua + QStringLiteral(", ") + numero).left(37));
-        rpRelatorio.print(l + 1, 38, texto(a, "Cidade", 27));
-        rpRelatorio.print(l + 1, 65, texto(a, "UF", 7));
-        rpRelatorio.print(l + 1, 72, texto(a, "CEP", 9));
-        rpRelatorio.print(l + 2, 1, texto(a, "Bairro", 29));
-        rpRelatorio.print(l + 2, 31, texto(a, "Presidente", 50));
-        rpRelatorio.print(l + 3, 1, texto(a, "email", 60), textprint::Compressed17);
-        rpRelatorio.print(l + 3, 41, texto(a, "Site", 60), textprint::Compressed17);
-        rpRelatorio.print(l + 4, 1, QString(80, u'='));
-        linha = l + 5;
+        textprint::printRecord(rpRelatorio, l, a, linha);
         ProgressBar1->setValue(ProgressBar1->value() + 1);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The text listing of every association, in code or name order.
 #include "core/forms/Relatorios.h"
+#include "platform/report/Listing.h"
 
 class QComboBox;
 class QProgressBar;
@@ -15,6 +16,8 @@ public:
 
     void GeraRelatorio(bool visualizar);
     void rpRelatorioNewPage(int pagina) override;
+    // The listing's declaration (its dot-matrix layout).
+    static report::Listing listagem();
 };
 
 extern TformRelAssoc* formRelAssoc;

@@ -3,6 +3,7 @@
 #include "core/forms/Listagem.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
+#include "platform/textprint/ListingText.h"
 #include "registries/listings/TextoListagem.h"
 
 #include <QCheckBox>
@@ -98,6 +99,35 @@ report::Listing ListagemEmp(const QString& titulo, bool dadosEscritorio)
              }},
         };
     }
+    // The dot-matrix page: three lines an employer (four with its office) and a rule under them.
+    const int bloco = dadosEscritorio ? 4 : 3;
+    l.text.header = {QStringLiteral("COD    RAZAO SOCIAL                                  ATIVIDADE"),
+                     QStringLiteral("ENDERECO                                BAIRRO  CIDADE                        UF"),
+                     QStringLiteral("CEP       TELEFONE        CNPJ               INSCR. EST.     ATIVO CATEG.  SETOR"),
+                     QString(80, u'=')};
+    l.text.lines = bloco;
+    l.text.advance = bloco + 1;
+    l.text.cells = {
+        {QStringLiteral("Patronal_ID"), 0, 1, 6},
+        {QStringLiteral("RazaoSocial"), 0, 8, 45},
+        {QStringLiteral("Atividade"), 0, 54, 27},
+        {QStringLiteral("Endereco"), 1, 1, 40},
+        {QStringLiteral("Bairro"), 1, 41, 8},
+        {QStringLiteral("Cidade"), 1, 49, 30},
+        {QStringLiteral("UF"), 1, 79, 2},
+        {QStringLiteral("CEP"), 2, 1, 10},
+        {QStringLiteral("Telefone"), 2, 11, 16},
+        {QStringLiteral("CNPJ"), 2, 27, 19, 0, false, true},
+        {QStringLiteral("InscEstadual"), 2, 46, 16},
+        listagem::texto(2, 62, 0, [](const report::Row& r) { return listagem::simNao(r.value(QStringLiteral("Ativo")), false); }),
+        {QStringLiteral("Categoria"), 2, 68, 8},
+        {QStringLiteral("Setor"), 2, 79, 2},
+    };
+    if (dadosEscritorio)
+        l.text.cells += QList<report::TextCell>{{QStringLiteral("NomeEsc"), 3, 1, 45, 0, false, true},
+                                                {QStringLiteral("ContatoEsc"), 3, 47, 17, 0, false, true},
+                                                {QStringLiteral("TelefoneEsc"), 3, 65, 15, 0, false, true}};
+    l.text.cells.append(listagem::regua(bloco, 59));
     return l;
 }
 
@@ -170,11 +200,7 @@ void TformRelEmp::CarregaSetores()
 void TformRelEmp::rpRelatorioNewPage(int pagina)
 {
     TformRelatorioPagina::rpRelatorioNewPage(pagina);
-    rpRelatorio.print(5, 1, QStringLiteral("COD    RAZAO SOCIAL                                  ATIVIDADE"));
-    rpRelatorio.print(6, 1, QStringLiteral("ENDERECO                                BAIRRO  CIDADE                        UF"));
-    rpRelatorio.print(7, 1, QStringLiteral("CEP       TELEFONE        CNPJ               INSCR. EST.     ATIVO CATEG.  SETOR"));
-    rpRelatorio.print(8, 1, QString(80, u'='));
-    linha = 9;
+    linha = textprint::printHeader(rpRelatorio, ListagemEmp(Titulo, ckDadosEscritorio->isChecked()).text);
 }
 
 void TformRelEmp::GeraRelatorio(char saida)
@@ -203,40 +229,12 @@ void TformRelEmp::GeraRelatorio(char saida)
         return;
     }
 
-    const bool escritorio = ckDadosEscritorio->isChecked();
-    const int bloco = escritorio ? 4 : 3;
+    const report::Listing l = ListagemEmp(Titulo, ckDadosEscritorio->isChecked());
     rpRelatorio.setTitle(Titulo);
     rpRelatorio.open();
     for (int i = 0; i < linhas.size(); ++i) {
-        const report::Row& r = linhas[i];
         // The employer's lines never reach the footer.
-        if (linha + bloco - 1 > 60)
-            rpRelatorio.newPage();
-        const int L = linha;
-        rpRelatorio.print(L, 1, r.value(QStringLiteral("Patronal_ID")).toString().left(6));
-        rpRelatorio.print(L, 8, listagem::corta(r.value(QStringLiteral("RazaoSocial")), 45));
-        rpRelatorio.print(L, 54, listagem::corta(r.value(QStringLiteral("Atividade")), 27));
-        rpRelatorio.print(L + 1, 1, listagem::enderecoNumero(r).left(40));
-        rpRelatorio.print(L + 1, 41, listagem::corta(r.value(QStringLiteral("Bairro")), 8));
-        rpRelatorio.print(L + 1, 49, listagem::corta(r.value(QStringLiteral("Cidade")), 30));
-        rpRelatorio.print(L + 1, 79, listagem::corta(r.value(QStringLiteral("UF")), 2));
-        rpRelatorio.print(L + 2, 1, listagem::corta(r.value(QStringLiteral("CEP")), 10));
-        rpRelatorio.print(L + 2, 11, listagem::corta(r.value(QStringLiteral("Telefone")), 16));
-        rpRelatorio.print(L + 2, 27, listagem::corta(r.value(QStringLiteral("CNPJ")), 19));
-        rpRelatorio.print(L + 2, 46, listagem::corta(r.value(QStringLiteral("InscEstadual")), 16));
-        rpRelatorio.print(L + 2, 62, listagem::simNao(r.value(QStringLiteral("Ativo")), false));
-        rpRelatorio.print(L + 2, 68, listagem::corta(r.value(QStringLiteral("Categoria")), 8));
-        rpRelatorio.print(L + 2, 79, listagem::corta(r.value(QStringLiteral("Setor")), 2));
-        int proxima = L + 3;
-        if (escritorio) {
-            rpRelatorio.print(proxima, 1, listagem::corta(r.value(QStringLiteral("NomeEsc")), 45));
-            rpRelatorio.print(proxima, 47, listagem::corta(r.value(QStringLiteral("ContatoEsc")), 17));
-            rpRelatorio.print(proxima, 65, listagem::corta(r.value(QStringLiteral("TelefoneEsc")), 15));
-            ++proxima;
-        }
-        if (proxima <= 59)
-            rpRelatorio.print(proxima, 1, QString(80, u'='));
-        linha = proxima + 1;
+        textprint::printRecord(rpRelatorio, l, linhas[i], linha);
         progresso(i + 1, int(linhas.size()));
     }
     emiteTexto(saida);

@@ -5,6 +5,7 @@
 #include "core/forms/Pesquisas.h"
 #include "core/helpers/FuncoesTexto.h"
 #include "platform/db/Database.h"
+#include "platform/textprint/ListingText.h"
 #include "registries/listings/TextoListagem.h"
 
 #include <QComboBox>
@@ -61,6 +62,29 @@ report::Listing ListagemEmpCategoria(const QString& titulo)
         {QStringLiteral("InscEstadual"), QStringLiteral("INSCR. EST."), 17},
         {QStringLiteral("Categoria"), QStringLiteral("CATEGORIA"), 20, Qt::AlignLeft, Format::Text, 0, -1, true},
         {QStringLiteral("Escritorio"), QStringLiteral("ESCRITÓRIO"), 40, Qt::AlignLeft, Format::Text, 0, -1, true},
+    };
+    // The dot-matrix page: four lines an employer, the category in bold, a rule under them.
+    l.text.header = {QStringLiteral("COD    RAZAO SOCIAL                                  ATIVIDADE"),
+                     QStringLiteral("ENDERECO                                      CIDADE                          UF"),
+                     QStringLiteral("CEP            TELEFONE           CNPJ                     INSCR. EST."),
+                     QStringLiteral("CATEGORIA                         ESCRITORIO                                     "),
+                     QString(80, u'=')};
+    l.text.lines = 4;
+    l.text.advance = 5;
+    l.text.cells = {
+        {QStringLiteral("Patronal_ID"), 0, 1, 6},
+        {QStringLiteral("RazaoSocial"), 0, 8, 45},
+        {QStringLiteral("Atividade"), 0, 54, 27},
+        listagem::texto(1, 1, 45, [](const report::Row& r) { return listagem::enderecoNumero(r); }),
+        {QStringLiteral("Cidade"), 1, 47, 31},
+        {QStringLiteral("UF"), 1, 79, 2},
+        {QStringLiteral("CEP"), 2, 1, 14},
+        {QStringLiteral("Telefone"), 2, 16, 18},
+        {QStringLiteral("CNPJ"), 2, 35, 24, 0, false, true},
+        {QStringLiteral("InscEstadual"), 2, 60, 21},
+        {QStringLiteral("Categoria"), 3, 1, 34, textprint::Bold},
+        {QStringLiteral("Escritorio"), 3, 35, 45},
+        listagem::regua(4, 59),
     };
     return l;
 }
@@ -123,12 +147,7 @@ TformRelEmpCategoria::TformRelEmpCategoria(QWidget* parent) : TformRelatorioPagi
 void TformRelEmpCategoria::rpRelatorioNewPage(int pagina)
 {
     TformRelatorioPagina::rpRelatorioNewPage(pagina);
-    rpRelatorio.print(5, 1, QStringLiteral("COD    RAZAO SOCIAL                                  ATIVIDADE"));
-    rpRelatorio.print(6, 1, QStringLiteral("ENDERECO                                      CIDADE                          UF"));
-    rpRelatorio.print(7, 1, QStringLiteral("CEP            TELEFONE           CNPJ                     INSCR. EST."));
-    rpRelatorio.print(8, 1, QStringLiteral("CATEGORIA                         ESCRITORIO                                     "));
-    rpRelatorio.print(9, 1, QString(80, u'='));
-    linha = 10;
+    linha = textprint::printHeader(rpRelatorio, ListagemEmpCategoria(Titulo).text);
 }
 
 void TformRelEmpCategoria::GeraRelatorio(char saida)
@@ -154,26 +173,9 @@ void TformRelEmpCategoria::GeraRelatorio(char saida)
 
     rpRelatorio.setTitle(Titulo);
     rpRelatorio.open();
+    const report::Listing l = ListagemEmpCategoria(Titulo);
     for (int i = 0; i < linhas.size(); ++i) {
-        const report::Row& r = linhas[i];
-        if (linha + 3 > 60)
-            rpRelatorio.newPage();
-        const int L = linha;
-        rpRelatorio.print(L, 1, r.value(QStringLiteral("Patronal_ID")).toString().left(6));
-        rpRelatorio.print(L, 8, listagem::corta(r.value(QStringLiteral("RazaoSocial")), 45));
-        rpRelatorio.print(L, 54, listagem::corta(r.value(QStringLiteral("Atividade")), 27));
-        rpRelatorio.print(L + 1, 1, listagem::enderecoNumero(r).left(45));
-        rpRelatorio.print(L + 1, 47, listagem::corta(r.value(QStringLiteral("Cidade")), 31));
-        rpRelatorio.print(L + 1, 79, listagem::corta(r.value(QStringLiteral("UF")), 2));
-        rpRelatorio.print(L + 2, 1, listagem::corta(r.value(QStringLiteral("CEP")), 14));
-        rpRelatorio.print(L + 2, 16, listagem::corta(r.value(QStringLiteral("Telefone")), 18));
-        rpRelatorio.print(L + 2, 35, listagem::corta(r.value(QStringLiteral("CNPJ")), 24));
-        rpRelatorio.print(L + 2, 60, listagem::corta(r.value(QStringLiteral("InscEstadual")), 21));
-        rpRelatorio.print(L + 3, 1, listagem::corta(r.value(QStringLiteral("Categoria")), 34), textprint::Bold);
-        rpRelatorio.print(L + 3, 35, listagem::corta(r.value(QStringLiteral("Escritorio")), 45));
-        if (L + 4 < 60)
-            rpRelatorio.print(L + 4, 1, QString(80, u'='));
-        linha = L + 5;
+        textprint::printRecord(rpRelatorio, l, linhas[i], linha);
         progresso(i + 1, int(linhas.size()));
     }
     emiteTexto(saida);

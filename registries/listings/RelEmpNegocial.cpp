@@ -1,7 +1,7 @@
 #include "registries/listings/RelEmpNegocial.h"
 
 #include "platform/db/Database.h"
-#include "registries/listings/TextoListagem.h"
+#include "platform/textprint/ListingText.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -16,6 +16,24 @@ db::SqlText ConsultaEmpNegocial(int ordem)
     q.line(ordem == 0 ? QStringLiteral("ORDER BY P.Patronal_ID")
                       : QStringLiteral("ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID"));
     return q;
+}
+
+report::Listing ListagemEmpNegocial()
+{
+    report::Listing l;
+    l.name = QStringLiteral("Empresas sem Negocial");
+    l.columns = {{QStringLiteral("Patronal_ID"), QStringLiteral("COD"), 12, Qt::AlignRight, report::Format::Code, 4},
+                 {QStringLiteral("RazaoSocial"), QStringLiteral("NOME"), 120}};
+    l.text.header = {QStringLiteral("COD  NOME                                         "), QString(80, u'=')};
+    l.text.lastLine = 59;
+    l.text.advance = 2;
+    l.text.cells = {
+        {QStringLiteral("Patronal_ID"), 0, 1},
+        {QStringLiteral("RazaoSocial"), 0, 6, 75},
+        // The rule under the last employer of a page would fall on the footer's frame.
+        {{}, 1, 1, 0, 0, false, false, 59, [](const report::Row&) { return QString(80, u'='); }},
+    };
+    return l;
 }
 
 TformRelEmpNegocial* formRelEmpNegocial = nullptr;
@@ -37,9 +55,7 @@ TformRelEmpNegocial::TformRelEmpNegocial(QWidget* parent) : TformRelatorioPagina
 void TformRelEmpNegocial::rpRelatorioNewPage(int pagina)
 {
     TformRelatorioPagina::rpRelatorioNewPage(pagina);
-    rpRelatorio.print(5, 1, QStringLiteral("COD  NOME                                         "));
-    rpRelatorio.print(6, 1, QString(80, u'='));
-    linha = 7;
+    linha = textprint::printHeader(rpRelatorio, ListagemEmpNegocial().text);
 }
 
 void TformRelEmpNegocial::GeraRelatorio(char saida)
@@ -56,15 +72,9 @@ void TformRelEmpNegocial::GeraRelatorio(char saida)
     Titulo = QStringLiteral("Relatório de Empresas sem Negocial ordenado por ") + cbOrdem->currentText();
     rpRelatorio.setTitle(Titulo);
     rpRelatorio.open();
+    const report::Listing l = ListagemEmpNegocial();
     for (int i = 0; i < linhas.size(); ++i) {
-        const report::Row& r = linhas[i];
-        if (linha >= 60)
-            rpRelatorio.newPage();
-        rpRelatorio.print(linha, 1, listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 4));
-        rpRelatorio.print(linha, 6, listagem::corta(r.value(QStringLiteral("RazaoSocial")), 75));
-        if (linha + 1 != 60)
-            rpRelatorio.print(linha + 1, 1, QString(80, u'='));
-        linha += 2;
+        textprint::printRecord(rpRelatorio, l, linhas[i], linha);
         progresso(i + 1, int(linhas.size()));
     }
     emiteTexto(saida);

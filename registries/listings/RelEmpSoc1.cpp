@@ -3,6 +3,7 @@
 #include "core/forms/LookupCombo.h"
 #include "core/forms/Pesquisas.h"
 #include "platform/db/Database.h"
+#include "platform/textprint/ListingText.h"
 #include "registries/listings/TextoListagem.h"
 
 #include <QComboBox>
@@ -44,6 +45,31 @@ void PreparaComboCategoria(LookupCombo* combo)
     combo->searchWith(busca);
 }
 
+report::Listing ListagemEmpSoc1()
+{
+    using listagem::texto;
+    report::Listing l;
+    l.name = QStringLiteral("Empresas com Sócios");
+    l.text.header = {QStringLiteral("COD  NOME                                         TELEFONE         FAX"),
+                     QStringLiteral("ENDERECO                             CIDADE                     UF     CEP      "),
+                     QStringLiteral("BAIRRO"), QString(80, u'=')};
+    l.text.lines = 3;
+    l.text.advance = 4;
+    l.text.cells = {
+        texto(0, 1, 0, listagem::codigo(QStringLiteral("Patronal_ID"), 4)),
+        {QStringLiteral("RazaoSocial"), 0, 6, 44},
+        {QStringLiteral("Telefone"), 0, 51, 15},
+        {QStringLiteral("FAX"), 0, 67, 14},
+        texto(1, 1, 36, [](const report::Row& r) { return listagem::enderecoNumero(r); }),
+        {QStringLiteral("Cidade"), 1, 38, 26},
+        {QStringLiteral("UF"), 1, 65, 6},
+        {QStringLiteral("Cep"), 1, 72, 9},
+        {QStringLiteral("Bairro"), 2, 1, 80},
+        listagem::regua(3, 59),
+    };
+    return l;
+}
+
 TformRelEmpSoc1* formRelEmpSoc1 = nullptr;
 
 TformRelEmpSoc1::TformRelEmpSoc1(QWidget* parent) : TformRelatorioPagina(parent)
@@ -71,11 +97,7 @@ TformRelEmpSoc1::TformRelEmpSoc1(QWidget* parent) : TformRelatorioPagina(parent)
 void TformRelEmpSoc1::rpRelatorioNewPage(int pagina)
 {
     TformRelatorioPagina::rpRelatorioNewPage(pagina);
-    rpRelatorio.print(5, 1, QStringLiteral("COD  NOME                                         TELEFONE         FAX"));
-    rpRelatorio.print(6, 1, QStringLiteral("ENDERECO                             CIDADE                     UF     CEP      "));
-    rpRelatorio.print(7, 1, QStringLiteral("BAIRRO"));
-    rpRelatorio.print(8, 1, QString(80, u'='));
-    linha = 9;
+    linha = textprint::printHeader(rpRelatorio, ListagemEmpSoc1().text);
 }
 
 void TformRelEmpSoc1::GeraRelatorio(char saida)
@@ -92,23 +114,9 @@ void TformRelEmpSoc1::GeraRelatorio(char saida)
     Titulo = QStringLiteral("Relatório de Empresas com Sócios ordenado por ") + cbOrdem->currentText();
     rpRelatorio.setTitle(Titulo);
     rpRelatorio.open();
+    const report::Listing l = ListagemEmpSoc1();
     for (int i = 0; i < linhas.size(); ++i) {
-        const report::Row& r = linhas[i];
-        if (linha + 2 > 60)
-            rpRelatorio.newPage();
-        const int L = linha;
-        rpRelatorio.print(L, 1, listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 4));
-        rpRelatorio.print(L, 6, listagem::corta(r.value(QStringLiteral("RazaoSocial")), 44));
-        rpRelatorio.print(L, 51, listagem::corta(r.value(QStringLiteral("Telefone")), 15));
-        rpRelatorio.print(L, 67, listagem::corta(r.value(QStringLiteral("FAX")), 14));
-        rpRelatorio.print(L + 1, 1, listagem::enderecoNumero(r).left(36));
-        rpRelatorio.print(L + 1, 38, listagem::corta(r.value(QStringLiteral("Cidade")), 26));
-        rpRelatorio.print(L + 1, 65, listagem::corta(r.value(QStringLiteral("UF")), 6));
-        rpRelatorio.print(L + 1, 72, listagem::corta(r.value(QStringLiteral("Cep")), 9));
-        rpRelatorio.print(L + 2, 1, listagem::corta(r.value(QStringLiteral("Bairro")), 80));
-        if (L + 3 < 60)
-            rpRelatorio.print(L + 3, 1, QString(80, u'='));
-        linha = L + 4;
+        textprint::printRecord(rpRelatorio, l, linhas[i], linha);
         progresso(i + 1, int(linhas.size()));
     }
     emiteTexto(saida);

@@ -3,11 +3,14 @@
 // member: a text listing.
 #include "core/forms/RelatorioPagina.h"
 #include "platform/db/SqlText.h"
+#include "platform/report/Listing.h"
 
 class LookupCombo;
 class QComboBox;
 
 db::SqlText ConsultaEmpSoc1(const QVariant& categoria, int ordem);
+// The listing's declaration: three lines an employer and a rule under them.
+report::Listing ListagemEmpSoc1();
 
 class TformRelEmpSoc1 : public TformRelatorioPagina {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include "platform/report/FileOutput.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
+#include "platform/textprint/ListingText.h"
 #include "platform/ui/Prompter.h"
 
 #include <QApplication>
@@ -29,12 +30,6 @@
 TformRelEsc* formRelEsc = nullptr;
 
 namespace {
-
-// A value cut to the columns it may take on the 80-column line.
-QString corta(const QVariant& v, int largura)
-{
-    return v.toString().left(largura);
-}
 
 QList<QVariantMap> linhasDe(QSqlQuery& q)
 {
@@ -162,11 +157,7 @@ std::optional<QList<QVariantMap>> TformRelEsc::MontaConsulta()
 void TformRelEsc::rpRelatorioNewPage(int pagina)
 {
     TformRelatorios::rpRelatorioNewPage(pagina);
-    rpRelatorio.print(5, 1, QStringLiteral("COD  NOME                                         TELEFONE        FAX"));
-    rpRelatorio.print(6, 1, QStringLiteral("ENDERECO                             CIDADE                     UF     CEP      "));
-    rpRelatorio.print(7, 1, QStringLiteral("PESSOA DE CONTATO        BAIRRO                   E-MAIL"));
-    rpRelatorio.print(8, 1, QString(80, u'='));
-    linha = 9;
+    linha = textprint::printHeader(rpRelatorio, m_texto.text);
 }
 
 void TformRelEsc::GeraRelatorio(bool visualizar)
@@ -198,26 +189,10 @@ void TformRelEsc::GeraRelatorio(bool visualizar)
     MapeiaImpressoras(rpRelatorio);
     rpRelatorio.setTitle(Titulo);
     rpRelatorio.setPreview(visualizar);
+    m_texto = listagemPdf();
     rpRelatorio.open();
-    const QString separador(80, u'=');
     for (const QVariantMap& e : *linhas) {
-        if (linha >= 57)
-            rpRelatorio.newPage();
-        const int l = linha;
-        rpRelatorio.print(
-            l, 1, QStringLiteral("%1").arg(e.value(QStringLiteral("Escritorio_ID")).toLongLong(), 4, 10, QLatin1Char('0')));
-        rpRelatorio.print(l, 6, corta(e.value(QStringLiteral("Nome")), 45));
-        rpRelatorio.print(l, 51, corta(e.value(QStringLiteral("Telefone")), 16));
-        rpRelatorio.print(l, 67, corta(e.value(QStringLiteral("FAX")), 14));
-        rpRelatorio.print(l + 1, 1, corta(e.value(QStringLiteral("Endereco2")), 37));
-        rpRelatorio.print(l + 1, 38, corta(e.value(QStringLiteral("Cidade")), 27));
-        rpRelatorio.print(l + 1, 65, corta(e.value(QStringLiteral("UF")), 7));
-        rpRelatorio.print(l + 1, 72, corta(e.value(QStringLiteral("CEP")), 9));
-        rpRelatorio.print(l + 2, 1, corta(e.value(QStringLiteral("Contato")), 24));
-        rpRelatorio.print(l + 2, 26, corta(e.value(QStringLiteral("Bairro")), 20));
-        rpRelatorio.print(l + 2, 51, corta(e.value(QStringLiteral("EMAIL")), 60), textprint::Compressed20);
-        rpRelatorio.print(l + 4, 1, separador);
-        linha = l + 5;
+        textprint::printRecord(rpRelatorio, m_texto, e, linha);
         ProgressBar1->setValue(ProgressBar1->value() + 1);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
@@ -257,6 +232,26 @@ report::Listing TformRelEsc::listagemPdf() const
         {QStringLiteral("Bairro"), QStringLiteral("BAIRRO"), 24, Qt::AlignLeft, Format::Text, 0, -1, true},
         {QStringLiteral("Contato"), QStringLiteral("CONTATO"), 24, Qt::AlignLeft, Format::Text, 0, -1, true},
         {QStringLiteral("EMAIL"), QStringLiteral("E-MAIL"), 29, Qt::AlignLeft, Format::Text, 0, -1, true},
+    };
+    // The dot-matrix page: three lines an office and a rule under them.
+    l.text.header = {QStringLiteral("COD  NOME                                         TELEFONE        FAX"),
+                     QStringLiteral("ENDERECO                             CIDADE                     UF     CEP      "),
+                     QStringLiteral("PESSOA DE CONTATO        BAIRRO                   E-MAIL"), QString(80, u'=')};
+    l.text.lines = 5;
+    l.text.advance = 5;
+    l.text.cells = {
+        {QStringLiteral("Escritorio_ID"), 0, 1},
+        {QStringLiteral("Nome"), 0, 6, 45},
+        {QStringLiteral("Telefone"), 0, 51, 16},
+        {QStringLiteral("FAX"), 0, 67, 14},
+        {QStringLiteral("Endereco2"), 1, 1, 37},
+        {QStringLiteral("Cidade"), 1, 38, 27, 0, false, true},
+        {QStringLiteral("UF"), 1, 65, 7},
+        {QStringLiteral("CEP"), 1, 72, 9},
+        {QStringLiteral("Contato"), 2, 1, 24},
+        {QStringLiteral("Bairro"), 2, 26, 20},
+        {QStringLiteral("EMAIL"), 2, 51, 60, textprint::Compressed20},
+        {{}, 4, 1, 0, 0, false, false, 0, [](const report::Row&) { return QString(80, u'='); }},
     };
     return l;
 }

@@ -42,6 +42,7 @@ private:
     // The rows of the ticked offices; empty (after its message) when none is ticked.
     std::optional<QList<QVariantMap>> MontaConsulta();
     bool ordenaPorCodigo() const;
+    report::Listing m_texto; // the listing being printed (its text layout heads every page)
 };
 
 extern TformRelEsc* formRelEsc;

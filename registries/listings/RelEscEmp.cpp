@@ -3,6 +3,7 @@
 #include "core/forms/Listagem.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
+#include "platform/textprint/ListingText.h"
 #include "platform/ui/Prompter.h"
 #include "registries/listings/TextoListagem.h"
 
@@ -87,6 +88,27 @@ report::Listing ListagemEscEmp(const QString& titulo)
         {QStringLiteral("Categoria"), QStringLiteral("Categoria"), 60, Qt::AlignLeft, Format::Text, 0, -1, true},
         {QStringLiteral("Setor"), QStringLiteral("Setor"), 50, Qt::AlignHCenter, Format::Text, 0, -1, true},
     };
+    // The dot-matrix page: three lines an office, its active employers a line each, a rule.
+    l.text.header = {QStringLiteral("COD  NOME                                         TELEFONE        FAX"),
+                     QStringLiteral("ENDERECO                             CIDADE                     UF     CEP      "),
+                     QStringLiteral("PESSOA DE CONTATO                                  BAIRRO"), QString(80, u'=')};
+    l.text.lines = 5;
+    l.text.advance = 4;
+    l.text.cells = {
+        {QStringLiteral("Escritorio_ID"), 0, 1}, {QStringLiteral("Nome"), 0, 6, 44},     {QStringLiteral("Telefone"), 0, 51, 15},
+        {QStringLiteral("FAX"), 0, 67, 14},      {QStringLiteral("Endereco"), 1, 1, 36}, {QStringLiteral("Cidade"), 1, 38, 26},
+        {QStringLiteral("UF"), 1, 65, 6},        {QStringLiteral("CEP"), 1, 72, 9},      {QStringLiteral("Contato"), 2, 1, 50},
+        {QStringLiteral("Bairro"), 2, 52, 29},
+    };
+    l.text.subCells = {
+        {QStringLiteral("Patronal_ID"), 0, 1},
+        {QStringLiteral("RazaoSocial"), 0, 7, 35},
+        listagem::texto(0, 44, 0,
+                        [](const report::Row& r) { return listagem::data(r.value(QStringLiteral("InicioAtividade"))); }),
+        {QStringLiteral("Categoria"), 0, 55, 18},
+        {QStringLiteral("Setor"), 0, 80, 5, 0, true},
+    };
+    l.text.closing = {listagem::regua(0)};
     return l;
 }
 
@@ -149,11 +171,7 @@ void TformRelEscEmp::CarregaLista()
 void TformRelEscEmp::rpRelatorioNewPage(int pagina)
 {
     TformRelatorioPagina::rpRelatorioNewPage(pagina);
-    rpRelatorio.print(5, 1, QStringLiteral("COD  NOME                                         TELEFONE        FAX"));
-    rpRelatorio.print(6, 1, QStringLiteral("ENDERECO                             CIDADE                     UF     CEP      "));
-    rpRelatorio.print(7, 1, QStringLiteral("PESSOA DE CONTATO                                  BAIRRO"));
-    rpRelatorio.print(8, 1, QString(80, u'='));
-    linha = 9;
+    linha = textprint::printHeader(rpRelatorio, ListagemEscEmp(Titulo).text);
 }
 
 void TformRelEscEmp::GeraRelatorio(char saida)
@@ -183,37 +201,9 @@ void TformRelEscEmp::GeraRelatorio(char saida)
 
     rpRelatorio.setTitle(Titulo);
     rpRelatorio.open();
-    const QString igual(80, u'=');
+    const report::Listing l = ListagemEscEmp(Titulo);
     for (int i = 0; i < linhas.size(); ++i) {
-        const report::Row& r = linhas[i];
-        if (linha >= 57)
-            rpRelatorio.newPage();
-        const int L = linha;
-        rpRelatorio.print(L, 1, listagem::zeros(r.value(QStringLiteral("Escritorio_ID")), 4));
-        rpRelatorio.print(L, 6, listagem::corta(r.value(QStringLiteral("Nome")), 44));
-        rpRelatorio.print(L, 51, listagem::corta(r.value(QStringLiteral("Telefone")), 15));
-        rpRelatorio.print(L, 67, listagem::corta(r.value(QStringLiteral("FAX")), 14));
-        rpRelatorio.print(L + 1, 1, listagem::enderecoNumero(r).left(36));
-        rpRelatorio.print(L + 1, 38, listagem::corta(r.value(QStringLiteral("Cidade")), 26));
-        rpRelatorio.print(L + 1, 65, listagem::corta(r.value(QStringLiteral("UF")), 6));
-        rpRelatorio.print(L + 1, 72, listagem::corta(r.value(QStringLiteral("CEP")), 9));
-        rpRelatorio.print(L + 2, 1, listagem::corta(r.value(QStringLiteral("Contato")), 50));
-        rpRelatorio.print(L + 2, 52, listagem::corta(r.value(QStringLiteral("Bairro")), 29));
-        linha = L + 4;
-        for (const report::Row& p : patronaisDe(r.value(QStringLiteral("Escritorio_ID")))) {
-            if (linha > 60)
-                rpRelatorio.newPage();
-            rpRelatorio.print(linha, 1, listagem::zeros(p.value(QStringLiteral("Patronal_ID")), 4));
-            rpRelatorio.print(linha, 7, listagem::corta(p.value(QStringLiteral("RazaoSocial")), 35));
-            rpRelatorio.print(linha, 44, listagem::data(p.value(QStringLiteral("InicioAtividade"))));
-            rpRelatorio.print(linha, 55, listagem::corta(p.value(QStringLiteral("Categoria")), 18));
-            rpRelatorio.printRight(linha, 80, listagem::corta(p.value(QStringLiteral("Setor")), 5));
-            ++linha;
-        }
-        if (linha > 60)
-            rpRelatorio.newPage();
-        rpRelatorio.print(linha, 1, igual);
-        ++linha;
+        textprint::printRecord(rpRelatorio, l, linhas[i], linha);
         progresso(i + 1, int(linhas.size()));
     }
     emiteTexto(saida);

@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces shared by the text and page listings of members, employers and offices: how
 // codes, dates and addresses print.
+#include "platform/report/Listing.h"
 #include "platform/report/Report.h"
 
 #include <QDate>
@@ -43,6 +44,24 @@ inline QString enderecoNumero(const report::Row& r, const QString& rua = QString
 inline QString simNao(const QVariant& v, bool acentos)
 {
     return v.toInt() != 0 ? QStringLiteral("SIM") : (acentos ? QStringLiteral("NÃO") : QStringLiteral("NAO"));
+}
+
+// Cells of the dot-matrix layouts: a text computed from the row, and the rule of "=" across the
+// page under a record (printed only while its line is at most `ate`, 0: always).
+inline report::TextCell texto(int linha, int coluna, int largura, std::function<QString(const report::Row&)> f, int estilo = 0)
+{
+    return {{}, linha, coluna, largura, estilo, false, false, 0, std::move(f)};
+}
+
+inline report::TextCell regua(int linha, int ate = 0)
+{
+    return {{}, linha, 1, 0, 0, false, false, ate, [](const report::Row&) { return QString(80, u'='); }};
+}
+
+// A code with leading zeros, computed from a field.
+inline std::function<QString(const report::Row&)> codigo(const QString& campo, int digitos)
+{
+    return [campo, digitos](const report::Row& r) { return zeros(r.value(campo), digitos); };
 }
 
 } // namespace listagem

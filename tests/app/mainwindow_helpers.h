@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,6 +29,25 @@
 #include <memory>
 
 namespace mainwindow_testing {
+
+// The rows of a tab-separated transcription file (lines starting with "#" are comments); empty
+// when it cannot be read or a row has not `columns` cells.
+inline QList<QStringList> readTranscription(const QString& path, int columns)
+{
+    QList<QStringList> rows;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return rows;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        if (raw.isEmpty() || raw.startsWith('#'))
+            continue;
+        const QStringList cells = QString::fromUtf8(raw).split(u'\t');
+        if (cells.size() != columns)
+            return {};
+        rows.append(cells);
+    }
+    return rows;
+}
 
 inline void flushDeletes()
 {

@@ -33,17 +33,8 @@ struct MenuRow {
 QList<MenuRow> menuTranscription()
 {
     QList<MenuRow> rows;
-    QFile file(QStringLiteral(VORSO_TEST_DATA "/app/main_menu.tsv"));
-    if (!file.open(QIODevice::ReadOnly))
-        return rows;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
-        if (raw.isEmpty() || raw.startsWith('#'))
-            continue;
-        const QStringList cells = QString::fromUtf8(raw).split(u'\t');
-        if (cells.size() != 5)
-            return {};
+    for (const QStringList& cells : readTranscription(QStringLiteral(VORSO_TEST_DATA "/app/main_menu.tsv"), 5))
         rows.append({cells[0], cells[1], cells[2], cells[3].toInt(), cells[4] == QLatin1String("1")});
-    }
     return rows;
 }
 

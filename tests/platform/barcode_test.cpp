@@ -49,16 +49,20 @@ TEST(BarcodeLayer, Code39WithAndWithoutCheckCharacter)
     const Case cases[] = {
         {"00012300", true, "000123006"}, {"00012302", false, "00012302"}, {"10004507", true, "10004507H"}, // 1+4+5+7 = 17: "H"
     };
+    // Each symbol drawn at 150 dpi into its own image; one pass of the reader reads them in order.
     QTemporaryDir dir;
+    QStringList images;
+    QStringList expected;
     for (const Case& c : cases) {
         barcode::Options options;
         options.checkCharacter = c.check;
         options.narrowMm = 0.254;
-        const QImage image = report::pageImage(symbolPage(Symbology::Code39, c.data, options), 0, 600);
-        const QString png = dir.filePath("card.png");
-        ASSERT_TRUE(image.save(png));
-        EXPECT_EQ(decodeImage(png), QStringList{c.decoded}) << c.data.toStdString();
+        const QImage image = report::pageImage(symbolPage(Symbology::Code39, c.data, options), 0, 150);
+        images << dir.filePath(QStringLiteral("card%1.png").arg(images.size()));
+        ASSERT_TRUE(image.save(images.last()));
+        expected << c.decoded;
     }
+    EXPECT_EQ(decodeImages(images), expected);
 }
 
 TEST(BarcodeLayer, BarWidthsFollowTheNarrowBarAndRatio)

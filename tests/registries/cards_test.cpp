@@ -243,7 +243,8 @@ TEST_F(CardPages, UnionAddressLineAndDocumentKind)
 }
 
 // The bar code as a reader sees it on the rendered page: the card code, with the Code 39
-// check character (modulo 43 of the characters' values) on member cards only.
+// check character (modulo 43 of the characters' values) on member cards only. The cards go
+// onto the pages of one PDF, read back by one pass of the reader.
 TEST_F(CardPages, BarCodeReadBackFromTheRenderedPage)
 {
     sindicato(true, 1);
@@ -259,14 +260,20 @@ TEST_F(CardPages, BarCodeReadBackFromTheRenderedPage)
         {cartaoDependente(1), "10004502"},
         {cartaoDependente(0), "00004502"},
     };
-    int n = 0;
+    report::Document cartoes;
+    QStringList esperados;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.lido);
-        const QString pdf = dir.filePath(QStringLiteral("c%1/cartao.pdf").arg(n++));
-        QDir().mkpath(QFileInfo(pdf).absolutePath());
-        ASSERT_TRUE(report::writePdf(cards::carteirinha(registroSindicato(), c.cartao), pdf).ok);
-        EXPECT_EQ(report_testing::decodePdf(pdf), QStringList{QString::fromLatin1(c.lido)});
+        const report::Document d = cards::carteirinha(registroSindicato(), c.cartao);
+        ASSERT_EQ(d.pageCount(), 1) << c.lido;
+        if (cartoes.pages.isEmpty())
+            cartoes = d;
+        else
+            cartoes.pages += d.pages;
+        esperados << QString::fromLatin1(c.lido);
     }
+    const QString pdf = dir.filePath(QStringLiteral("cartoes.pdf"));
+    ASSERT_TRUE(report::writePdf(cartoes, pdf).ok);
+    EXPECT_EQ(report_testing::decodePdf(pdf), esperados);
 }
 
 // A long union or member name gets a smaller type instead of being cut; a short one keeps its size.

@@ -1,53 +1,23 @@
 #include "slips_helpers.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 namespace slips_testing {
 
-namespace {
-
-QByteArray run(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(120000))
-        return {};
-    return p.readAllStandardOutput();
-}
-
-} // namespace
-
 QString pdfText(const QString& pdf)
 {
-    return QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+    return report_testing::pdfText(pdf);
 }
 
 int pdfPages(const QString& pdf)
 {
-    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdf}));
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+    return report_testing::pdfPages(pdf);
 }
 
 QStringList barCodes(const QString& pdf)
 {
-    QTemporaryDir dir;
-    const QString prefix = dir.filePath(QStringLiteral("p"));
-    run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"), QStringLiteral("-png"), pdf, prefix});
-    QStringList out;
-    const QDir d(dir.path());
-    for (const QString& png : d.entryList({QStringLiteral("p*.png")}, QDir::Files, QDir::Name)) {
-        const QString text = QString::fromUtf8(
-            run(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), d.filePath(png)}));
-        out += text.split(u'\n', Qt::SkipEmptyParts);
-    }
-    return out;
+    return report_testing::decodePdf(pdf);
 }
 
 QString simplified(const QString& text)

@@ -1,17 +1,12 @@
 #pragma once
 // Reading back what the slip pages wrote: the text of a PDF and the bar codes zbarimg finds on
 // its pages.
+#include "support/report_helpers.h" // the tools that read them, and readable QString failures
+
 #include <QString>
 #include <QStringList>
 
-#include <ostream>
-
 class QTreeWidget;
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace slips_testing {
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <zip.h>
 
@@ -59,22 +60,33 @@ QString zipMember(const QString& zip, const QString& member)
     return QString::fromUtf8(data);
 }
 
+QStringList decodeImages(const QStringList& images)
+{
+    if (images.isEmpty())
+        return {};
+    const QString out = QString::fromUtf8(
+        runTool(QStringLiteral("zbarimg"), QStringList{QStringLiteral("--quiet"), QStringLiteral("--raw")} + images));
+    return out.split(u'\n', Qt::SkipEmptyParts);
+}
+
 QStringList decodeImage(const QString& image)
 {
-    const QString out =
-        QString::fromUtf8(runTool(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), image}));
-    return out.split(u'\n', Qt::SkipEmptyParts);
+    return decodeImages({image});
 }
 
 QStringList decodePdf(const QString& pdf)
 {
-    const QString prefix = QFileInfo(pdf).absolutePath() + QStringLiteral("/decoded");
-    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-png"), pdf, prefix});
-    QStringList out;
-    const QDir dir(QFileInfo(pdf).absolutePath());
-    for (const QString& png : dir.entryList({QStringLiteral("decoded*.png")}, QDir::Files, QDir::Name))
-        out += decodeImage(dir.filePath(png));
-    return out;
+    // Grey pages at 150 dpi read every layout's bars (the narrowest bar is about three dots) at a
+    // fraction of the cost of finer renderings; one zbarimg reads them all, in page order.
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("p"));
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"), QStringLiteral("-png"), pdf, prefix});
+    QStringList images;
+    const QDir d(dir.path());
+    for (const QString& png : d.entryList({QStringLiteral("p*.png")}, QDir::Files, QDir::Name))
+        images << d.filePath(png);
+    return decodeImages(images);
 }
 
 } // namespace report_testing

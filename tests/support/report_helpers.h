@@ -23,8 +23,10 @@ int pdfPages(const QString& pdf);
 QString pdfPageSize(const QString& pdf);
 // One member of a zip archive (an .xlsx part).
 QString zipMember(const QString& zip, const QString& member);
-// What zbarimg reads from an image or from every page of a PDF rendered at 600 dpi.
+// What zbarimg reads from an image, from several (in order), or from every page of a PDF
+// (rendered in grey at 150 dpi, all pages read by one zbarimg, in page order).
 QStringList decodeImage(const QString& image);
+QStringList decodeImages(const QStringList& images);
 QStringList decodePdf(const QString& pdf);
 
 } // namespace report_testing

@@ -1,0 +1,111 @@
+// Every wired item of the main menu opens the form the menu table names for it, the way it names
+// (a child window or a modal dialog). The expected forms come from menu_forms.tsv, a transcription
+// of the menu table kept apart from the code's wiring, so an item wired to the wrong form fails
+// here even when that form opens without complaint.
+#include "mainwindow_helpers.h"
+
+#include "app/FormWiring.h"
+
+#include <QDialog>
+#include <QHash>
+
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
+
+using namespace mainwindow_testing;
+
+namespace {
+
+struct Expected {
+    QString form;
+    bool modal = false;
+};
+
+QHash<QString, Expected> transcription()
+{
+    QHash<QString, Expected> rows;
+    for (const QStringList& cells : readTranscription(QStringLiteral(VORSO_TEST_DATA "/app/menu_forms.tsv"), 3))
+        rows.insert(cells[0], {cells[1], cells[2] == QLatin1String("modal")});
+    return rows;
+}
+
+// The class of a form as it stands in the menu table: the most derived C++ class, without the
+// namespace the code keeps it in.
+QString formClass(const QWidget* form)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*form).name(), nullptr, nullptr, &status);
+    QString out = QString::fromLatin1(status == 0 && name ? name : typeid(*form).name());
+    std::free(name);
+    return out.mid(out.lastIndexOf(QLatin1String("::")) + (out.contains(QLatin1String("::")) ? 2 : 0));
+}
+
+// Items whose work is not opening a form of their own.
+const QStringList kOwnWork = {
+    QStringLiteral("Sair1"),
+    QStringLiteral("Efetuarlogof1"),
+    QStringLiteral("ExcluiSciosinativos1"),
+    QStringLiteral("Backup1"),
+    QStringLiteral("RestaurarBackup1"),
+    QStringLiteral("Reparararquivos1"),
+    QStringLiteral("Checarnovasverses1"),
+    QStringLiteral("SuporteOnLineviaChat1"),
+};
+
+struct MenuForms : MainWindowFixture {
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        app::wireForms();
+        // The union-tax guide opens only once the union has its entity code and agency.
+        db::exec(QStringLiteral("UPDATE Sindicato SET Codigo = '123.456.78901-2', AgenciaSindical = '0987'"));
+        dm->abreSindicato();
+        // A user of the office (the password change needs one), with every right.
+        addUser(QStringLiteral("ana"), QStringLiteral("segredo-da-ana"), 9);
+        openAs(QStringLiteral("ana"), QStringLiteral("segredo-da-ana"));
+    }
+    QWidget* activeChild() const
+    {
+        QMdiSubWindow* sub = window->mdiArea->activeSubWindow();
+        return sub ? sub->widget() : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(MenuForms, EveryWiredItemOpensItsOwnForm)
+{
+    const QHash<QString, Expected> expected = transcription();
+    ASSERT_FALSE(expected.isEmpty()) << "menu_forms.tsv could not be read";
+    int opened = 0;
+    for (const MenuItemDef& def : TfrmPrincipal::menuDefs()) {
+        const QString name = QString::fromLatin1(def.name);
+        if (def.submenu || !menu_registry::has(name) || kOwnWork.contains(name))
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(expected.contains(name)) << "wired, but the menu table opens no form from it";
+        const Expected& want = expected.value(name);
+        QString dialogClass;
+        if (want.modal)
+            prompter.onDialog([&dialogClass](QDialog* d) {
+                dialogClass = formClass(d);
+                return int(QDialog::Rejected);
+            });
+        prompter.clear();
+        window->clica(name);
+        if (want.modal) {
+            EXPECT_EQ(dialogClass.toStdString(), want.form.toStdString());
+        } else {
+            QWidget* child = activeChild();
+            ASSERT_NE(child, nullptr) << "no child window opened";
+            EXPECT_EQ(formClass(child).toStdString(), want.form.toStdString());
+        }
+        EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+        window->mdiArea->closeAllSubWindows();
+        flushDeletes();
+        ++opened;
+    }
+    // The wiring is not empty: the forms of the registries, the slips and the tools are on it.
+    EXPECT_GT(opened, 60);
+}

@@ -1,0 +1,350 @@
+// Whole pages of the office, association, employer and member listings on one small database, against
+// golden files in pages/: the dot-matrix page as its character grid (with the spans printed in
+// another style), and the page report as the texts of its pages. A column moved, cut or dropped
+// in either form shows as a changed line.
+//
+// To look at a changed page: VORSO_GOLDEN_OUT=<folder> writes what the program printed there,
+// one file per golden, to compare with the file kept here.
+#include "listagens_helpers.h"
+
+#include "core/forms/FormOpener.h"
+#include "core/forms/Listagem.h"
+#include "platform/dbui/CheckList.h"
+#include "platform/ui/Clock.h"
+#include "registries/common/ConsultasRegistros.h"
+#include "registries/listings/RelAssociacoes.h"
+#include "registries/listings/RelEmp.h"
+#include "registries/listings/RelEmpCategoria.h"
+#include "registries/listings/RelEmpCidades.h"
+#include "registries/listings/RelEmpNegocial.h"
+#include "registries/listings/RelEmpSoc.h"
+#include "registries/listings/RelEmpSoc1.h"
+#include "registries/listings/RelEsc.h"
+#include "registries/listings/RelEscEmp.h"
+#include "registries/listings/RelSocDep.h"
+#include "registries/listings/RelSocDep2.h"
+#include "registries/listings/RelSocInativoMunEmp.h"
+#include "support/FakePrinters.h"
+#include "support/FakePrompter.h"
+#include "support/TempDatabase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using testing_support::TempDatabase;
+
+constexpr int arcoverde = 2601201;
+constexpr int recife = 2611606;
+
+using listagens::run;
+
+const char* styleName(int style)
+{
+    switch (style) {
+    case textprint::Bold:
+        return "bold";
+    case textprint::Expanded:
+        return "expanded";
+    case textprint::Compressed17:
+        return "17cpi";
+    case textprint::Compressed20:
+        return "20cpi";
+    default:
+        return "other";
+    }
+}
+
+// The pages of a text job: each line of the grid without its trailing blanks, then the spans
+// printed in a style other than the plain one; pages apart by a form feed line.
+QString textPages(const QList<textprint::TextPage>& pages)
+{
+    QStringList out;
+    for (int p = 0; p < pages.size(); ++p) {
+        if (p > 0)
+            out << QStringLiteral("\f");
+        QStringList grid = pages[p].grid();
+        for (QString& line : grid)
+            while (line.endsWith(u' '))
+                line.chop(1);
+        while (!grid.isEmpty() && grid.last().isEmpty())
+            grid.removeLast();
+        out += grid;
+        for (auto it = pages[p].spans.cbegin(); it != pages[p].spans.cend(); ++it)
+            for (const textprint::Span& s : it.value())
+                if (s.style != textprint::Normal && !s.text.isEmpty())
+                    out << QStringLiteral("@%1:%2 %3 %4")
+                               .arg(it.key())
+                               .arg(s.column)
+                               .arg(QLatin1String(styleName(s.style)), s.text);
+    }
+    return out.join(u'\n') + u'\n';
+}
+
+// The texts of a page report, page by page in printing order.
+QString reportPages(const report::Document& doc)
+{
+    QStringList out;
+    for (int p = 0; p < doc.pages.size(); ++p) {
+        if (p > 0)
+            out << QStringLiteral("\f");
+        out += doc.pages[p].texts();
+    }
+    return out.join(u'\n') + u'\n';
+}
+
+QString golden(const QString& name)
+{
+    QFile f(QStringLiteral(VORSO_TEST_DATA "/registries/pages/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("<no golden file %1>").arg(name);
+    return QString::fromUtf8(f.readAll());
+}
+
+// Line by line, so that a failure names the first line that differs.
+void expectPages(const QString& name, const QString& printed)
+{
+    SCOPED_TRACE(name.toStdString());
+    const QByteArray out = qgetenv("VORSO_GOLDEN_OUT");
+    if (!out.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(out));
+        QFile f(QDir(QString::fromLocal8Bit(out)).filePath(name));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(printed.toUtf8());
+    }
+    const QStringList want = golden(name).split(u'\n');
+    const QStringList got = printed.split(u'\n');
+    for (int i = 0; i < std::max(want.size(), got.size()); ++i) {
+        if (want.value(i) != got.value(i)) {
+            ADD_FAILURE() << "line " << i + 1 << "\n  golden:  \"" << want.value(i).toStdString() << "\"\n  printed: \""
+                          << got.value(i).toStdString() << "\"";
+            return;
+        }
+    }
+}
+
+class ListingPages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sysclock::setNow(QDateTime(QDate(2026, 3, 15), QTime(9, 30)));
+        run("UPDATE Sindicato SET NomeAbrv = 'SINDTESTE'");
+        run("DELETE FROM Setores");
+        run("DELETE FROM Categorias");
+        run("INSERT INTO Setores (Setor_ID, Descricao) VALUES (1, 'Comércio'), (2, 'Indústria')");
+        run("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (1, 'Rodoviários'), (2, 'Cargas/Passageiros')");
+        run("INSERT INTO Escritorios (Escritorio_ID, Nome, Endereco, Numero, Bairro, CEP, Contato, Telefone, FAX, EMAIL, "
+            "Municipio_ID) VALUES "
+            "(1, 'Contábil Norte Assessoria e Consultoria Empresarial Ltda', 'Rua A', '10', 'Centro', '56500-000', "
+            "'Marta', '(87) 3821-0000', '(87) 3821-0001', 'norte@contabil.com.br', ?), "
+            "(2, 'Escritório Vazio', 'Rua B', NULL, NULL, NULL, 'Pedro', NULL, NULL, NULL, ?)",
+            {arcoverde, recife});
+        run("INSERT INTO Associacoes (Associacao_ID, Nome, Endereco, Numero, Bairro, Presidente, Telefone, email, site, "
+            "Municipio_ID) VALUES (1, 'Associação dos Motoristas', 'Rua Um', 45, 'Jardim das Flores do Campo Alto', "
+            "'Carlos', '(81) 3000-1000', 'motoristas@assoc.org', 'assoc.org', ?), "
+            "(2, 'Clube Beta', 'Rua Dois', NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+            {recife});
+        // code, name, street, number, town, sector, category, office, active, negocial
+        const QVariantList employers[] = {
+            {1, "Alfa Transportes Rodoviários de Cargas e Passageiros S/A", "Av. Central", "100", arcoverde, 1, 1, 1, 1, 1},
+            {2, "Beta Avícola", "Rua do Sol", QVariant(), arcoverde, 2, 2, 1, 1, 0},
+            {3, "Gama Ltda", "Rua Nova", "7", recife, 1, 1, QVariant(), 1, 0},
+            {4, "Delta Inativa", "Rua X", "1", recife, 2, 1, 2, 0, 0},
+        };
+        for (const QVariantList& e : employers)
+            run("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Endereco, Numero, Municipio_ID, Setor_ID, Categoria_ID, "
+                "Escritorio_ID, Ativo, Negocial, \"CNPJ/CEI\", InscEstadual, CEP, Telefone, Bairro, InicioAtividade) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '11222333000181', '0123456-78', '56500-000', '(87) 3821-5555', "
+                "'Centro', '2001-02-03')",
+                e);
+        run("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo) VALUES (0, 1, 'Ana', 1), (0, 2, 'Bia', 1)");
+        run("INSERT INTO PatronalSocio (Tipo_ID, Socio_ID, Patronal_ID, DataAdmissao, DataDemissao) VALUES "
+            "(0, 1, 1, '2020-01-01', NULL), (0, 2, 3, '2020-01-01', NULL)");
+        prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); });
+    }
+    void TearDown() override { sysclock::setNow(QDateTime()); }
+
+    TempDatabase database;
+    testing_support::FakePrompter prompter;
+    testing_support::FakePrinters printers;
+};
+
+} // namespace
+
+TEST_F(ListingPages, Offices)
+{
+    QPointer<TformRelEsc> form = forms::create(formRelEsc);
+    form->GeraRelatorio(true);
+    expectPages(QStringLiteral("escritorios.txt"), textPages(form->rpRelatorio.pages()));
+    const registros::Consulta c = registros::consultaRelatorioEscritorios({1, 2}, false);
+    QSqlQuery q;
+    q.prepare(c.sql);
+    for (const QVariant& v : c.params)
+        q.addBindValue(v);
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    QList<QVariantMap> linhas;
+    for (const report::Row& r : report::rowsOf(q))
+        linhas << r;
+    expectPages(QStringLiteral("escritorios.pdf.txt"), reportPages(form->documentoPdf(linhas)));
+    delete form;
+}
+
+TEST_F(ListingPages, Associations)
+{
+    QPointer<TformRelAssoc> form = forms::create(formRelAssoc);
+    form->GeraRelatorio(true);
+    expectPages(QStringLiteral("associacoes.txt"), textPages(form->rpRelatorio.pages()));
+    delete form;
+}
+
+TEST_F(ListingPages, EmployersWithoutNegotiated)
+{
+    auto* form = forms::make<TformRelEmpNegocial>();
+    form->cbOrdem->setCurrentIndex(1);
+    form->btnImprime->click();
+    expectPages(QStringLiteral("patronais_sem_negocial.txt"), textPages(form->rpRelatorio.pages()));
+    delete form;
+}
+
+TEST_F(ListingPages, Employers)
+{
+    auto* form = forms::make<TformRelEmp>();
+    form->ckAtivo->setChecked(false);
+    form->ckDadosEscritorio->setChecked(true);
+    form->cbOrdem->setCurrentIndex(0);
+    form->btnImprime->click();
+    expectPages(QStringLiteral("patronais.txt"), textPages(form->rpRelatorio.pages()));
+    const QString titulo = QStringLiteral("Relatório de Patronais ordenado por Código do Patronal");
+    report::Listing l = ListagemEmp(titulo, true);
+    AplicaNomeAbreviado(l, QStringLiteral("SINDTESTE"));
+    expectPages(QStringLiteral("patronais.pdf.txt"), reportPages(l.build(listagens::rows(ConsultaEmp({{1, 2}, false, 0})))));
+    delete form;
+}
+
+TEST_F(ListingPages, EmployersByCategory)
+{
+    auto* form = forms::make<TformRelEmpCategoria>();
+    form->cbOrdem->setCurrentIndex(1);
+    form->btnImprime->click();
+    expectPages(QStringLiteral("patronais_categoria.txt"), textPages(form->rpRelatorio.pages()));
+    report::Listing l = ListagemEmpCategoria(QStringLiteral("Relatório de Empresas por Categoria ordenado por Categoria e Nome"));
+    AplicaNomeAbreviado(l, QStringLiteral("SINDTESTE"));
+    expectPages(QStringLiteral("patronais_categoria.pdf.txt"),
+                reportPages(l.build(listagens::rows(ConsultaEmpCategoria(QVariant(), 1)))));
+    delete form;
+}
+
+TEST_F(ListingPages, EmployersByTown)
+{
+    report::Listing l = ListagemEmpCidades(QStringLiteral("Relatório de Patronais por Municípios ordenado por Código"));
+    AplicaNomeAbreviado(l, QStringLiteral("SINDTESTE"));
+    expectPages(QStringLiteral("patronais_municipios.pdf.txt"),
+                reportPages(l.build(listagens::rows(ConsultaEmpCidades({{arcoverde, recife, QVariant()}, false, 0})))));
+}
+
+TEST_F(ListingPages, EmployersWithMembers)
+{
+    auto* form = forms::make<TformRelEmpSoc1>();
+    form->btnImprime->click();
+    expectPages(QStringLiteral("patronais_com_socios.txt"), textPages(form->rpRelatorio.pages()));
+    delete form;
+}
+
+TEST_F(ListingPages, EmployersAndTheirMembers)
+{
+    auto* form = forms::make<TformRelEmpSoc>();
+    form->CheckBox1->click();
+    form->ckTotalizador->setChecked(true);
+    form->btnImprime->click();
+    expectPages(QStringLiteral("patronais_e_socios.txt"), textPages(form->rpRelatorio.pages()));
+    delete form;
+}
+
+TEST_F(ListingPages, OfficesAndEmployers)
+{
+    auto* form = forms::make<TformRelEscEmp>();
+    form->CheckBox1->click();
+    form->btnImprime->click();
+    expectPages(QStringLiteral("escritorios_empresas.txt"), textPages(form->rpRelatorio.pages()));
+    report::Listing l = ListagemEscEmp(QStringLiteral("Relatório de Escritorios de Contabilidade ordenado por Código"));
+    AplicaNomeAbreviado(l, QStringLiteral("SINDTESTE"));
+    expectPages(QStringLiteral("escritorios_empresas.pdf.txt"),
+                reportPages(l.build(listagens::rows(ConsultaEscritorios({1, 2}, 0)))));
+    delete form;
+}
+
+// ---------------------------------------------------------------- member listings
+
+namespace {
+
+class MemberPages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sysclock::setNow(QDateTime(QDate(2026, 1, 10), QTime(9, 30)));
+        run("UPDATE Sindicato SET NomeAbrv = 'SINDTESTE', IdadeExclusao = 21");
+        run("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Municipio_ID) VALUES (1, 'Alfa Transportes', ?), "
+            "(2, 'Beta Avícola', ?), (3, 'Gama Ltda', ?)",
+            {arcoverde, arcoverde, recife});
+        run("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, DataCadastro, CPF, Endereco, Numero, Municipio_ID, "
+            "DataNascimento, Bairro, CEP) VALUES "
+            "(0, 1, 'Ana Souza de Albuquerque Cavalcanti e Mello Filha', 1, '2020-01-01', '123.456.789-09', "
+            "'Rua A', '10', ?, '1980-05-06', 'Centro', '56500-000'), "
+            "(1, 1, 'Ana Souza', 1, '2020-01-01', NULL, 'Rua A', NULL, ?, NULL, NULL, NULL), "
+            "(0, 2, 'Bruno Lima', 1, '2020-01-01', '', 'Rua B', NULL, ?, NULL, NULL, NULL), "
+            "(0, 3, 'Carla Dias', 0, '2020-01-01', NULL, NULL, NULL, ?, NULL, NULL, NULL), "
+            "(0, 4, 'Davi Rocha', 0, '2020-01-01', NULL, NULL, NULL, ?, NULL, NULL, NULL)",
+            {arcoverde, arcoverde, recife, arcoverde, recife});
+        run("INSERT INTO PatronalSocio (Tipo_ID, Socio_ID, Patronal_ID, DataAdmissao, DataDemissao) VALUES "
+            "(0, 1, 1, '2020-01-02', NULL), (0, 1, 3, '2021-03-04', NULL), (1, 1, 2, '2020-01-01', NULL), "
+            "(0, 2, 1, '2019-05-01', NULL), (0, 3, 1, '2018-05-01', NULL), (0, 4, 3, '2010-01-01', '2015-01-01')");
+        run("INSERT INTO Dependentes (Tipo_ID, Socio_ID, Dependente_ID, Nome, Parentesco_ID, DataNascimento, Deficiente) "
+            "VALUES (0, 1, 1, 'Caio Souza', 11, '2005-12-20', 0), (0, 1, 2, 'Dino Souza', 11, '2004-01-05', 0), "
+            "(0, 1, 3, 'Edu Souza', 11, '1996-01-01', 1), (0, 1, 4, 'Bia Souza', 4, '2016-02-02', 0), "
+            "(1, 1, 1, 'Lia Souza', 2, NULL, 0), (0, 2, 1, 'Velho Lima', 11, '2000-01-01', 0)");
+    }
+    void TearDown() override { sysclock::setNow(QDateTime()); }
+
+    TempDatabase database;
+    testing_support::FakePrompter prompter;
+    testing_support::FakePrinters printers;
+};
+
+} // namespace
+
+TEST_F(MemberPages, MembersWithDependants)
+{
+    auto* form = forms::make<TformRelSocDep>();
+    form->btnImprime->click();
+    expectPages(QStringLiteral("socios_dependentes.txt"), textPages(form->rpRelatorio.pages()));
+    delete form;
+}
+
+TEST_F(MemberPages, MembersAndDependants)
+{
+    FiltroSocDep2 f;
+    f.situacao = 0;
+    f.tipo = 0;
+    f.hoje = QDate(2026, 1, 10);
+    expectPages(QStringLiteral("socios_e_dependentes.pdf.txt"),
+                reportPages(ListagemSocDep2().build(listagens::rows(ConsultaSocDep2(f)))));
+}
+
+TEST_F(MemberPages, InactiveMembersByTownAndEmployer)
+{
+    expectPages(
+        QStringLiteral("socios_inativos.pdf.txt"),
+        reportPages(ListagemSocInativoMunEmp().build(listagens::rows(ConsultaSocInativoMunEmp({QVariant(), true, true})))));
+}
