@@ -55,12 +55,19 @@ QString ProximoNossoNumero(const QSqlDatabase& database, const QString& tabela, 
 
 QString GeraBoleto(const QSqlDatabase& database, const PedidoBoleto& p)
 {
+    db::Transaction transacao(database, db::Transaction::Immediate);
+    const BoletoGerado gerado = GeraBoletoNaTransacao(database, p);
+    transacao.commit();
+    return gerado.NossoNumero;
+}
+
+BoletoGerado GeraBoletoNaTransacao(const QSqlDatabase& database, const PedidoBoleto& p)
+{
     const QString colunaConta = colunaContaGuia(p.guia);
     if (colunaConta.isEmpty())
         throw db::Error(QStringLiteral("Tipo de boleto desconhecido: %1").arg(p.guia));
     const QVariant periodo = dates::toDb(dates::monthStart(p.competencia));
 
-    db::Transaction transacao(database, db::Transaction::Immediate);
     const qint64 conta = BuscaCampoSindicato(database, colunaConta);
     const QVariant banco =
         db::scalar(database, QStringLiteral("SELECT Banco_ID FROM ContasBancarias WHERE ContaBancaria_ID = ?"), {conta});
@@ -81,7 +88,7 @@ QString GeraBoleto(const QSqlDatabase& database, const PedidoBoleto& p)
         }
         const QVariant existente = db::scalar(database, sql + QStringLiteral(" LIMIT 1"), params);
         if (existente.isValid())
-            return existente.toString(); // nothing written: the transaction rolls back
+            return {conta, existente.toString()}; // nothing written
     }
 
     const int largura = banco.toString().trimmed() == QStringLiteral("033") ? 7 : 8;
@@ -103,8 +110,7 @@ QString GeraBoleto(const QSqlDatabase& database, const PedidoBoleto& p)
              {conta, numero, p.guia, periodo, empresa ? QVariant(p.patronal) : QVariant(),
               membro ? QVariant(p.socio) : QVariant(), membro ? QVariant(p.tipoSocio) : QVariant(), dates::toDb(p.emissao),
               dates::toDb(p.vencimento), p.instrucoes, valor});
-    transacao.commit();
-    return numero;
+    return {conta, numero};
 }
 
 QString condicaoPatronalAssociativa()

@@ -40,6 +40,14 @@ struct PedidoBoleto {
 // get consecutive numbers.
 QString GeraBoleto(const QSqlDatabase& database, const PedidoBoleto& pedido);
 
+// The same inside the caller's immediate transaction, for writes that must stand or fall with
+// the boleto; the account and number of the row found or made.
+struct BoletoGerado {
+    qint64 ContaBancaria_ID = 0;
+    QString NossoNumero;
+};
+BoletoGerado GeraBoletoNaTransacao(const QSqlDatabase& database, const PedidoBoleto& pedido);
+
 // The SQL condition on an employer row aliased P that makes it an associative payer: at least one
 // active member (any type, on leave or not) whose employment there has not ended; members matched on
 // both key columns. Fixed text, no parameters.

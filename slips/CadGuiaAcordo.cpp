@@ -61,13 +61,8 @@ TformCadGuiaAcordo::TformCadGuiaAcordo(QWidget* parent) : TformCadastro(parent)
     tbCadastro->setTable(QStringLiteral("GuiasAcordo"), {QStringLiteral("GuiaAcordo_ID")}, QStringLiteral("GuiaAcordo_ID"));
     setNovaChave(NovaChave::ProximoCodigo);
 
-    // The agreement account's registration flag, read once.
-    ui::guard([this] {
-        boletoRegistrado = db::scalar(QStringLiteral("SELECT BoletoRegistrado FROM ContasBancarias WHERE "
-                                                     "ContaBancaria_ID IN (SELECT ContaAcordos_ID FROM Sindicato)"))
-                               .toInt()
-            != 0;
-    });
+    // The agreement account's registration flag; the output reads it again when it runs.
+    ui::guard([this] { boletoRegistrado = slips::contaAcordos(db::connection()).BoletoRegistrado; });
 
     qrPatronalLookup = new db::Dataset(this);
     qrPatronalLookup->setObjectName(QStringLiteral("qrPatronalLookup"));
@@ -500,7 +495,11 @@ void TformCadGuiaAcordo::EmiteBoletos(const QString& device, Destino destino, bo
     std::optional<forms::WaitCursor> espera;
     if (email)
         espera.emplace();
-    // Every instalment without a boleto gets one first, whatever happens to the output later.
+    // The account named for agreements now: on a registered one every instalment without a
+    // boleto gets one first, whatever happens to the output later. Instalments that have a boleto
+    // print it on its own account.
+    const slips::engine::ContaBancaria conta = slips::contaAcordos(banco);
+    boletoRegistrado = conta.BoletoRegistrado;
     if (boletoRegistrado) {
         QString recusa;
         slips::GeraBoletosAcordo(banco, acordo, &recusa);
@@ -509,7 +508,6 @@ void TformCadGuiaAcordo::EmiteBoletos(const QString& device, Destino destino, bo
             return;
         }
     }
-    const slips::engine::ContaBancaria conta = slips::contaAcordos(banco);
     auto fim = [&](bool impresso) {
         // The printing date goes on every instalment once the job was printed, saved or sent.
         if (impresso)
@@ -521,25 +519,20 @@ void TformCadGuiaAcordo::EmiteBoletos(const QString& device, Destino destino, bo
             espera->restore();
         aviso(kSemParcelas);
     };
-    auto naoImplementado = [&]() -> bool {
-        if (slips::bancoComLayoutAcordo(conta.Banco_ID))
-            return false;
+    auto recusa = [&](const QString& texto) {
         if (espera)
             espera->restore();
-        aviso(slips::textoBancoNaoImplementado(conta.Banco_ID.trimmed()));
-        return true;
+        aviso(texto);
     };
 
     if (device != QLatin1String("PDF")) {
-        const QList<slips::LinhaAcordo> linhas = slips::linhasAcordo(banco, acordo, boletoRegistrado);
+        const QList<slips::LinhaAcordo> linhas = slips::linhasAcordo(banco, acordo, true);
         if (linhas.isEmpty())
             return semParcelas();
-        if (naoImplementado())
-            return;
         QString erro;
         const report::Document doc = slips::documentoAcordo(linhas, conta, s, MontaInstrucoes(), sysclock::today(), &erro);
         if (!erro.isEmpty())
-            return aviso(erro);
+            return recusa(erro);
         report::OutputOptions o;
         o.device = device;
         o.parent = this;
@@ -574,11 +567,9 @@ void TformCadGuiaAcordo::EmiteBoletos(const QString& device, Destino destino, bo
     const QList<int> marcadas = escolha.marcadas();
     if (marcadas.isEmpty())
         return;
-    const QList<slips::LinhaAcordo> linhas = slips::linhasAcordo(banco, acordo, boletoRegistrado, marcadas);
+    const QList<slips::LinhaAcordo> linhas = slips::linhasAcordo(banco, acordo, true, marcadas);
     if (linhas.isEmpty())
         return semParcelas();
-    if (naoImplementado())
-        return;
     const slips::LinhaAcordo& primeira = linhas.first();
     QString nome, endereco;
     if (destino == Destino::Escritorio) {
@@ -594,7 +585,7 @@ void TformCadGuiaAcordo::EmiteBoletos(const QString& device, Destino destino, bo
     QString erro;
     const report::Document doc = slips::documentoAcordo(linhas, conta, s, MontaInstrucoes(), sysclock::today(), &erro);
     if (!erro.isEmpty())
-        return aviso(erro);
+        return recusa(erro);
 
     if (!email) {
         const QString arquivo = pasta + nome + QStringLiteral(".pdf");

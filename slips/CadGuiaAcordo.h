@@ -47,7 +47,8 @@ public:
     db::Dataset* qrParcelasGuiaAcordo;
     db::Dataset* qrPatronalLookup;
 
-    // BoletoRegistrado of the union's agreement account, read when the form is created.
+    // BoletoRegistrado of the union's agreement account, read when the form is created and again
+    // by each bank output.
     bool boletoRegistrado = false;
 
     void tbCadastroNewRecord() override;

@@ -30,6 +30,13 @@ TformCadPeriodoBase::TformCadPeriodoBase(const Tabelas& t, QWidget* parent) : Tf
     edPeriodo = addCampo(QStringLiteral("Período"), new dbui::DBDateEdit(tbCadastro, QStringLiteral("Periodo")));
     edPeriodo->setObjectName(QStringLiteral("edPeriodo"));
     edPeriodo->setMaximumWidth(130);
+    // A period is a month: whatever day is typed, the first day of its month is stored.
+    tbCadastro->BeforePost = [](db::Dataset& d) {
+        const db::Field periodo = d.field(QStringLiteral("Periodo"));
+        const QDate dia = periodo.asDate();
+        if (dia.isValid())
+            periodo.setDate(dates::monthStart(dia));
+    };
 
     qrCategoriaLookup = new db::Dataset(this);
     qrCategoriaLookup->setObjectName(QStringLiteral("qrCategoriaLookup"));

@@ -583,6 +583,18 @@ void TformGeracaoBoletosInstrucoes::confirma()
                     this);
         return;
     }
+    // An empty or zero amount takes the kind's default; a malformed or negative one is refused.
+    if (!txtValor->text().trimmed().isEmpty()) {
+        bool ok = false;
+        const qint64 valor = money::parse(txtValor->text(), &ok);
+        if (!ok || valor < 0) {
+            ui::message(QStringLiteral("\"%1\" não é um valor válido!").arg(txtValor->text().trimmed()), titulo,
+                        ui::Icon::Warning, ui::Ok, this);
+            txtValor->setFocus();
+            txtValor->selectAll();
+            return;
+        }
+    }
     const int dias = registroSindicato().value(QStringLiteral("DiasAlertaBoleto")).toInt();
     if (hoje.daysTo(venc) > dias) {
         const int r = ui::message(QStringLiteral("Confirma o vencimento com data superior a %1 dias?").arg(dias), titulo,

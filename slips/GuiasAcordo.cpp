@@ -1,7 +1,6 @@
 #include "slips/GuiasAcordo.h"
 
 #include "platform/db/Database.h"
-#include "platform/ui/Clock.h"
 #include "slips/Boletos.h"
 
 #include <QSqlQuery>
@@ -224,18 +223,21 @@ int GeraBoletosAcordo(const QSqlDatabase& database, qint64 acordo, QString* recu
         pedido.vencimento = p.vencimento;
         pedido.emissao = data;
         pedido.competencia = data;
-        const QString numero = GeraBoleto(database, pedido);
-        const qint64 conta = BuscaCampoSindicato(database, colunaContaGuia(6));
-        try {
-            db::exec(database,
-                     QStringLiteral("UPDATE ParcGuiasAcordo SET ContaBancaria_ID = ?, NossoNumero = ? "
-                                    "WHERE GuiaAcordo_ID = ? AND Parcela = ?"),
-                     {conta, numero, acordo, p.parcela});
-        } catch (const db::Error&) {
-            // No open boleto may stay behind without its instalment.
-            CancelaBoleto(database, conta, numero, sysclock::today());
-            throw;
-        }
+        // The boleto and the instalment's link to it are written together or not at all.
+        // Another desk may have given it one meanwhile.
+        db::Transaction transacao(database, db::Transaction::Immediate);
+        if (!db::scalar(database,
+                        QStringLiteral("SELECT 1 FROM ParcGuiasAcordo WHERE GuiaAcordo_ID = ? AND Parcela = ? "
+                                       "AND IFNULL(NossoNumero, '') = ''"),
+                        {acordo, p.parcela})
+                 .isValid())
+            continue;
+        const BoletoGerado boleto = GeraBoletoNaTransacao(database, pedido);
+        db::exec(database,
+                 QStringLiteral("UPDATE ParcGuiasAcordo SET ContaBancaria_ID = ?, NossoNumero = ? "
+                                "WHERE GuiaAcordo_ID = ? AND Parcela = ?"),
+                 {boleto.ContaBancaria_ID, boleto.NossoNumero, acordo, p.parcela});
+        transacao.commit();
         ++criados;
     }
     return criados;

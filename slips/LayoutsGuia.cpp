@@ -17,6 +17,11 @@ QString pontilhado(const QString& inicio, const QString& fim)
 
 } // namespace
 
+QString textoPulados(const QStringList& pulados)
+{
+    return QStringLiteral("Os boletos dos pagadores abaixo não foram emitidos:\n\n") + pulados.join(u'\n');
+}
+
 TextosGuia textosGuiaNegocial(const QString& anoBase, const QString& parcela, const QString& desconto)
 {
     TextosGuia t;
@@ -256,7 +261,8 @@ report::Page paginaBoleto(const DadosSindicato& s, const LinhaImpressao& l, cons
     const QString rotuloAgencia =
         b399 ? QStringLiteral("Agência/Código do Cedente") : QStringLiteral("Agência/Código Beneficiário");
     const QString local = sicap ? QStringLiteral("Casas lotéricas, Agências da Caixa e Rede Bancária") : t.localPagamento;
-    const QString numeroCurto = c.nossoNumero;
+    // The receipt's box shows the number without its check digits, never cut shorter.
+    const QString numeroCurto = c.nossoNumeroCurto.isEmpty() ? c.nossoNumero : c.nossoNumeroCurto;
 
     auto cabecalho = [&](double y) {
         if (t.identificacaoBanco) {

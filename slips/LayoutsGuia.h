@@ -15,6 +15,10 @@
 
 namespace slips {
 
+// The message that ends a run in which some payers' codes could not be built: "Os boletos dos
+// pagadores abaixo não foram emitidos:", a blank line and one line per payer.
+QString textoPulados(const QStringList& pulados);
+
 // What the slips print of the union record.
 struct DadosSindicato {
     QString Nome;

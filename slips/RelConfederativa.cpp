@@ -15,6 +15,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
+#include "slips/Boletos.h"
 #include "slips/GeracaoBoletos.h"
 #include "slips/PesquisasGuias.h"
 #include "slips/PreImpressos.h"
@@ -361,8 +362,7 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
     // FormCreate: the kind's account, read once.
     const QSqlRecord s = registroSindicato();
     if (!m_cfg.guiaPropria) {
-        m_contaGuia = db::scalar(QStringLiteral("SELECT ") + m_cfg.colunaConta + QStringLiteral(" FROM Sindicato"))
-                          .toLongLong(); // a column name from the form's fixed configuration
+        m_contaGuia = BuscaCampoSindicato(db::connection(), m_cfg.colunaConta);
         boletoRegistrado = conta(m_contaGuia).BoletoRegistrado;
     }
     mostraNaBarra(btnProcessar, boletoRegistrado);
@@ -393,6 +393,12 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
     connect(btnSai, &QToolButton::clicked, this, &QWidget::close);
     connect(m_cfg.competenciaPropria ? dtCompetencia : dtVencimento, &QDateEdit::dateChanged, this,
             [this] { CarregaPatronais(Ordem); });
+    if (!m_cfg.competenciaPropria) {
+        // A form without a competence of its own: the month a tag <dtCompetencia> names is the
+        // slip's own month, that of the due date.
+        dtCompetencia->setDate(competencia());
+        connect(dtVencimento, &QDateEdit::dateChanged, this, [this] { dtCompetencia->setDate(competencia()); });
+    }
     connect(Edit1, &QLineEdit::textEdited, this, [this] { filtroCodigo(Edit1, lcbEscritorio); });
     connect(txtCodPat, &QLineEdit::textEdited, this, [this] { filtroCodigo(txtCodPat, lcbPatronal); });
     auto escolha = [this](QComboBox* combo, QLineEdit* edit) {
@@ -438,27 +444,7 @@ void TformRelConfederativa::closeEvent(QCloseEvent* event)
 
 engine::ContaBancaria TformRelConfederativa::conta(qint64 id) const
 {
-    const auto it = m_contas.constFind(id);
-    if (it != m_contas.cend())
-        return *it;
-    engine::ContaBancaria c;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT * FROM ContasBancarias WHERE ContaBancaria_ID = ?"), {id});
-    if (q.next()) {
-        c.Banco_ID = q.value(QStringLiteral("Banco_ID")).toString();
-        c.Agencia = q.value(QStringLiteral("Agencia")).toString();
-        c.DigitoAgencia = q.value(QStringLiteral("DigitoAgencia")).toString();
-        c.Conta = q.value(QStringLiteral("Conta")).toString();
-        c.DigitoConta = q.value(QStringLiteral("DigitoConta")).toString();
-        c.Carteira = q.value(QStringLiteral("Carteira")).toString();
-        c.DescCarteira = q.value(QStringLiteral("DescCarteira")).toString();
-        c.VariacaoCarteira = q.value(QStringLiteral("VariacaoCarteira")).toString();
-        c.Convenio = q.value(QStringLiteral("Convenio")).toString();
-        c.Operacao = q.value(QStringLiteral("Operacao")).toString();
-        c.TipoCobranca = q.value(QStringLiteral("TipoCobranca")).toString();
-        c.BoletoRegistrado = q.value(QStringLiteral("BoletoRegistrado")).toBool();
-    }
-    m_contas.insert(id, c);
-    return c;
+    return m_contas.conta(id);
 }
 
 void TformRelConfederativa::MontaColunas()
@@ -1071,8 +1057,7 @@ void avisaPulados(const QStringList& pulados, QWidget* parent)
 {
     if (pulados.isEmpty())
         return;
-    ui::message(QStringLiteral("Os boletos dos pagadores abaixo não foram emitidos:\n\n") + pulados.join(u'\n'),
-                QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, parent);
+    ui::message(textoPulados(pulados), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, parent);
 }
 
 } // namespace

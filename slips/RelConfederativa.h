@@ -3,9 +3,11 @@
 // boleto of the month, when the account registers its boletos), as a list or grouped by office,
 // printed as the union's guide, as bank boletos or on pre-printed forms; to the printer, the
 // screen, PDF files per employer or per office, or e-mail.
+#include "platform/db/Database.h"
 #include "platform/report/PageModel.h"
 #include "slips/LayoutsGuia.h"
 #include "slips/SaidaGuias.h"
+#include "slips/accounts/ContaBancaria.h"
 #include "slips/engine/Boleto.h"
 
 #include <QDate>
@@ -220,7 +222,7 @@ private:
     ConfigFormaGuia m_cfg;
     QList<ColunaCfg> m_colunas;
     qint64 m_contaGuia = 0;
-    mutable QHash<qint64, engine::ContaBancaria> m_contas;
+    mutable ContasLidas m_contas{db::connection()};
     bool m_ocupado = false;
     Acao m_acao = Acao::Imprimir;
     PatronalSelecionado selecionadoDe(int linha) const;

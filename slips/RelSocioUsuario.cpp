@@ -14,9 +14,11 @@
 #include "slips/PreImpressos.h"
 #include "slips/SaidaAcordo.h"
 #include "slips/SubstituiTags.h"
+#include "slips/accounts/ContaBancaria.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -51,24 +53,30 @@ int bancoDaConta(const QString& banco)
 
 report::Document documentoMensalidade(const QList<LinhaSocio>& linhas, const engine::ContaBancaria& conta, const QSqlRecord& s,
                                       const QDate& vencimento, const QDate& competencia, const QString& instrucoesUniao,
-                                      const QDate& hoje, QString* erro)
+                                      const QDate& hoje, QString* erro, QStringList* pulados)
 {
     report::Document doc;
     doc.name = QStringLiteral("Boleto Mensalidade Associado");
     doc.setup = report::PageSetup::a4().withMargins(0, 0, 0, 0);
-    const int banco = bancoDaConta(conta.Banco_ID);
-    if (banco != 1 && banco != 104 && banco != 399) {
-        if (erro)
-            *erro = textoBancoNaoImplementado(conta.Banco_ID.trimmed());
-        return doc;
-    }
     const DadosSindicato ds = dadosSindicato(s);
-    const QString local = banco == 104 ? QStringLiteral("Casas lotéricas, Agências da Caixa e Rede Bancária")
-                                       : s.value(QStringLiteral("LocalPgtoMenSoc")).toString();
+    ContasLidas contas(db::connection());
+    QString bancoSemLayout;
     for (const LinhaSocio& l : linhas) {
+        // A boleto row is encoded with its own account; a slip without one with today's.
+        const engine::ContaBancaria& c = l.temBoleto ? contas.conta(l.ContaBancaria_ID) : conta;
+        const int banco = bancoDaConta(c.Banco_ID);
+        if (banco != 1 && banco != 104 && banco != 399) {
+            if (bancoSemLayout.isNull())
+                bancoSemLayout = c.Banco_ID.trimmed();
+            if (pulados && l.temBoleto)
+                pulados->append(l.Socio + QStringLiteral(": ") + textoBancoNaoImplementado(c.Banco_ID.trimmed()));
+            continue;
+        }
+        const QString local = banco == 104 ? QStringLiteral("Casas lotéricas, Agências da Caixa e Rede Bancária")
+                                           : s.value(QStringLiteral("LocalPgtoMenSoc")).toString();
         engine::EntradaBoleto e;
         e.guia = 1;
-        e.conta = conta;
+        e.conta = c;
         e.pagador = int(l.Socio_ID);
         e.vencimento = vencimento;
         e.competencia = competencia;
@@ -78,10 +86,9 @@ report::Document documentoMensalidade(const QList<LinhaSocio>& linhas, const eng
             e.boleto = engine::LinhaBoleto{l.NossoNumero, l.Vencimento, l.Valor};
         const engine::CodigoBoleto codigo = engine::calculaBoleto(e);
         if (!codigo.ok()) {
-            if (erro)
-                *erro = l.Socio + QStringLiteral(": ") + codigo.recusa.mensagem;
-            doc.pages.clear();
-            return doc;
+            if (pulados)
+                pulados->append(l.Socio + QStringLiteral(": ") + codigo.recusa.mensagem);
+            continue;
         }
         LinhaImpressao li;
         li.Patronal_ID = l.Socio_ID;
@@ -105,6 +112,8 @@ report::Document documentoMensalidade(const QList<LinhaSocio>& linhas, const eng
                     ti->text = QStringLiteral("Agência/Código Beneficiário");
         doc.pages.append(pagina);
     }
+    if (doc.pages.isEmpty() && !bancoSemLayout.isNull() && erro)
+        *erro = textoBancoNaoImplementado(bancoSemLayout);
     return doc;
 }
 
@@ -193,26 +202,7 @@ TformRelSocioUsuario::TformRelSocioUsuario(QWidget* parent) : QWidget(parent)
     btVisualiza = botao("btVisualiza", QStringLiteral("&Visualizar"));
     btnSai = botao("btnSai", QStringLiteral("&Sair"));
 
-    try {
-        QSqlQuery q = db::exec(QStringLiteral("SELECT * FROM ContasBancarias WHERE ContaBancaria_ID IN "
-                                              "(SELECT ContaSocUsuario_ID FROM Sindicato)"));
-        if (q.next()) {
-            conta.Banco_ID = q.value(QStringLiteral("Banco_ID")).toString();
-            conta.Agencia = q.value(QStringLiteral("Agencia")).toString();
-            conta.DigitoAgencia = q.value(QStringLiteral("DigitoAgencia")).toString();
-            conta.Conta = q.value(QStringLiteral("Conta")).toString();
-            conta.DigitoConta = q.value(QStringLiteral("DigitoConta")).toString();
-            conta.Carteira = q.value(QStringLiteral("Carteira")).toString();
-            conta.DescCarteira = q.value(QStringLiteral("DescCarteira")).toString();
-            conta.VariacaoCarteira = q.value(QStringLiteral("VariacaoCarteira")).toString();
-            conta.Convenio = q.value(QStringLiteral("Convenio")).toString();
-            conta.Operacao = q.value(QStringLiteral("Operacao")).toString();
-            conta.TipoCobranca = q.value(QStringLiteral("TipoCobranca")).toString();
-            conta.BoletoRegistrado = q.value(QStringLiteral("BoletoRegistrado")).toBool();
-        }
-    } catch (const db::Error& e) {
-        ui::error(e.message());
-    }
+    ui::guard([this] { conta = ContaDaGuia(db::connection(), engine::SocioUsuario); }, this);
     boletoRegistrado = conta.BoletoRegistrado;
     for (QToolButton* b : {btnProcessar, btnCancelar})
         if (auto* a = qobject_cast<QAction*>(b->property("acaoBarra").value<QObject*>()))
@@ -275,26 +265,42 @@ TformRelSocioUsuario::TformRelSocioUsuario(QWidget* parent) : QWidget(parent)
         for (int i = 0; i < lvSocUsuario->topLevelItemCount(); ++i)
             lvSocUsuario->topLevelItem(i)->setCheckState(0, marcado ? Qt::Checked : Qt::Unchecked);
     });
-    connect(btnProcessar, &QToolButton::clicked, this, [=, this] {
-        ui::guard(
-            [this] {
-                ProcessarBoletos(1, dtCompetencia->date(), this);
-                CarregaSocios();
-            },
-            this);
+    connect(btnProcessar, &QToolButton::clicked, this, [this] {
+        lote([this] {
+            ProcessarBoletos(1, dtCompetencia->date(), this);
+            CarregaSocios();
+        });
     });
-    connect(btnCancelar, &QToolButton::clicked, this, [=, this] {
-        ui::guard(
-            [this] {
-                CancelarBoletos(1, dtCompetencia->date(), this);
-                CarregaSocios();
-            },
-            this);
+    connect(btnCancelar, &QToolButton::clicked, this, [this] {
+        lote([this] {
+            CancelarBoletos(1, dtCompetencia->date(), this);
+            CarregaSocios();
+        });
     });
-    connect(btnImprime, &QToolButton::clicked, this, [=, this] { ui::guard([this] { imprime(false); }, this); });
-    connect(btVisualiza, &QToolButton::clicked, this, [=, this] { ui::guard([this] { imprime(true); }, this); });
+    connect(btnImprime, &QToolButton::clicked, this, [this] { lote([this] { imprime(false); }); });
+    connect(btVisualiza, &QToolButton::clicked, this, [this] { lote([this] { imprime(true); }); });
     connect(btnSai, &QToolButton::clicked, this, &QWidget::close);
     ui::guard([this] { CarregaSocios(); }, this);
+}
+
+void TformRelSocioUsuario::lote(const std::function<void()>& corpo)
+{
+    if (m_ocupado)
+        return;
+    m_ocupado = true;
+    barBotoes1->setEnabled(false);
+    ui::guard(corpo, this);
+    barBotoes1->setEnabled(true);
+    m_ocupado = false;
+}
+
+void TformRelSocioUsuario::closeEvent(QCloseEvent* event)
+{
+    if (m_ocupado) { // a run is going on: it ends first
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TformRelSocioUsuario::ordena(int coluna)
@@ -357,7 +363,7 @@ QList<LinhaSocio> TformRelSocioUsuario::linhas(const QList<qint64>& socios, bool
         " M.Nome, S.CPF");
     QVariantList params;
     if (comBoleto)
-        sql += QStringLiteral(", B.NossoNumero, B.Vencimento, B.Observacoes, B.Valor FROM Boletos B "
+        sql += QStringLiteral(", B.NossoNumero, B.Vencimento, B.Observacoes, B.Valor, B.ContaBancaria_ID FROM Boletos B "
                               "JOIN Socios S ON B.Socio_ID = S.Socio_ID AND B.Tipo_ID = S.Tipo_ID");
     else
         sql += QStringLiteral(" FROM Socios S");
@@ -389,6 +395,7 @@ QList<LinhaSocio> TformRelSocioUsuario::linhas(const QList<qint64>& socios, bool
             l.Vencimento = dates::fromDb(q.value(8));
             l.Observacoes = q.value(9).toString();
             l.Valor = q.value(10).toLongLong();
+            l.ContaBancaria_ID = q.value(11).toLongLong();
         }
         out.append(l);
     }
@@ -439,13 +446,17 @@ void TformRelSocioUsuario::imprime(bool visualizar)
         return;
     } else {
         QString erro;
+        QStringList pulados;
         const QString instrucoes = SubstituiTags(this, s.value(QStringLiteral("InstrucoesMensSoc")).toString());
         doc = documentoMensalidade(linhas(socios, boletoRegistrado), conta, s, vencimento, competencia, instrucoes,
-                                   sysclock::today(), &erro);
+                                   sysclock::today(), &erro, &pulados);
         if (!erro.isEmpty()) {
             aviso(erro);
             return;
         }
+        // Those whose code cannot be built are named; the others are printed.
+        if (!pulados.isEmpty())
+            aviso(textoPulados(pulados));
     }
     if (doc.pages.isEmpty())
         return;

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QSqlRecord>
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QDateEdit;
@@ -29,17 +30,21 @@ struct LinhaSocio {
     QString Cidade;
     QString CPF;
     bool temBoleto = false;
+    qint64 ContaBancaria_ID = 0; // the boleto row's own account
     QString NossoNumero;
     QDate Vencimento;
     QString Observacoes;
     qint64 Valor = 0;
 };
 
-// The bank boletos of the fee: one page per member ("Boleto Mensalidade Associado"); an empty
-// document with `erro` set for a bank without a fee layout or a code that cannot be built.
+// The bank boletos of the fee: one page per member ("Boleto Mensalidade Associado"), a member
+// with a boleto row on the row's own account, the others on `conta`. A member whose code cannot
+// be built is named in `pulados` and left out; an empty document with `erro` set when no page
+// can be printed because the bank has no fee layout.
 report::Document documentoMensalidade(const QList<LinhaSocio>& linhas, const engine::ContaBancaria& conta,
                                       const QSqlRecord& sindicato, const QDate& vencimento, const QDate& competencia,
-                                      const QString& instrucoesUniao, const QDate& hoje, QString* erro);
+                                      const QString& instrucoesUniao, const QDate& hoje, QString* erro,
+                                      QStringList* pulados = nullptr);
 
 // The union's own fee guide: one page per member.
 report::Document guiaMensalidade(const QList<LinhaSocio>& linhas, const QSqlRecord& sindicato, const QDate& vencimento,
@@ -74,8 +79,15 @@ public:
     // Printer (visualizar false) or screen preview.
     void imprime(bool visualizar);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void ordena(int coluna);
+    // Runs one batch with the form's buttons off and its closing held back.
+    void lote(const std::function<void()>& corpo);
+
+    bool m_ocupado = false; // a run is going on: the form cannot be closed or start another
 };
 
 } // namespace slips

@@ -2,12 +2,13 @@
 
 #include "core/helpers/FuncoesTexto.h"
 #include "platform/db/Database.h"
+#include "slips/accounts/ContaBancaria.h"
 
 #include <QSqlQuery>
 
 namespace slips {
 
-QList<LinhaAcordo> linhasAcordo(const QSqlDatabase& database, qint64 acordo, bool registrado, const QList<int>& parcelas)
+QList<LinhaAcordo> linhasAcordo(const QSqlDatabase& database, qint64 acordo, bool comBoletos, const QList<int>& parcelas)
 {
     QString sql = QStringLiteral(
         "SELECT P.Patronal_ID, printf('%04d', P.Patronal_ID) || ' - ' || P.RazaoSocial AS Empresa,"
@@ -19,11 +20,15 @@ QList<LinhaAcordo> linhasAcordo(const QSqlDatabase& database, qint64 acordo, boo
         " C.Descricao AS Categoria, M.Nome AS Cidade, P.\"CNPJ/CEI\","
         " CASE WHEN E.Escritorio_ID IS NULL THEN NULL ELSE printf('%04d', E.Escritorio_ID) || ' - ' || E.Nome END,"
         " P.Email, E.Email, G.GuiaAcordo_ID, PG.Parcela");
-    if (registrado)
-        sql += QStringLiteral(", B.Vencimento, B.Valor, B.NossoNumero, B.Emissao, B.ContaBancaria_ID"
-                              " FROM GuiasAcordo G JOIN ParcGuiasAcordo PG ON PG.GuiaAcordo_ID = G.GuiaAcordo_ID"
-                              " JOIN Boletos B ON B.ContaBancaria_ID = PG.ContaBancaria_ID AND B.NossoNumero = PG.NossoNumero"
-                              " LEFT JOIN Patronais P ON B.Patronal_ID = P.Patronal_ID");
+    // An instalment with a boleto row prints that row (due date, value, number, issue date and its
+    // own account), whatever account the union names for agreements today.
+    if (comBoletos)
+        sql +=
+            QStringLiteral(", COALESCE(B.Vencimento, PG.Vencimento), COALESCE(B.Valor, PG.Valor),"
+                           " IFNULL(B.NossoNumero, ''), COALESCE(B.Emissao, G.Data), B.ContaBancaria_ID"
+                           " FROM GuiasAcordo G JOIN ParcGuiasAcordo PG ON PG.GuiaAcordo_ID = G.GuiaAcordo_ID"
+                           " LEFT JOIN Boletos B ON B.ContaBancaria_ID = PG.ContaBancaria_ID AND B.NossoNumero = PG.NossoNumero"
+                           " LEFT JOIN Patronais P ON COALESCE(B.Patronal_ID, G.Patronal_ID) = P.Patronal_ID");
     else
         sql += QStringLiteral(", PG.Vencimento, PG.Valor, '' AS NossoNumero, G.Data, NULL"
                               " FROM GuiasAcordo G JOIN ParcGuiasAcordo PG ON PG.GuiaAcordo_ID = G.GuiaAcordo_ID"
@@ -42,8 +47,8 @@ QList<LinhaAcordo> linhasAcordo(const QSqlDatabase& database, qint64 acordo, boo
         }
         sql += QStringLiteral(" AND PG.Parcela IN (") + marcas.join(QStringLiteral(", ")) + u')';
     }
-    sql +=
-        registrado ? QStringLiteral(" ORDER BY B.Vencimento, PG.Parcela") : QStringLiteral(" ORDER BY PG.Vencimento, PG.Parcela");
+    sql += comBoletos ? QStringLiteral(" ORDER BY COALESCE(B.Vencimento, PG.Vencimento), PG.Parcela")
+                      : QStringLiteral(" ORDER BY PG.Vencimento, PG.Parcela");
 
     QList<LinhaAcordo> out;
     QSqlQuery q = db::exec(database, sql, params);
@@ -67,8 +72,8 @@ QList<LinhaAcordo> linhasAcordo(const QSqlDatabase& database, qint64 acordo, boo
         l.Valor = q.value(14).toLongLong();
         l.NossoNumero = q.value(15).toString();
         a.Data = dates::fromDb(q.value(16));
-        l.temBoleto = registrado;
         l.ContaBancaria_ID = q.value(17).toLongLong();
+        l.temBoleto = comBoletos && !q.value(17).isNull();
         out.append(a);
     }
     return out;
@@ -76,25 +81,7 @@ QList<LinhaAcordo> linhasAcordo(const QSqlDatabase& database, qint64 acordo, boo
 
 engine::ContaBancaria contaAcordos(const QSqlDatabase& database)
 {
-    engine::ContaBancaria c;
-    QSqlQuery q = db::exec(database,
-                           QStringLiteral("SELECT * FROM ContasBancarias WHERE ContaBancaria_ID IN "
-                                          "(SELECT ContaAcordos_ID FROM Sindicato)"));
-    if (q.next()) {
-        c.Banco_ID = q.value(QStringLiteral("Banco_ID")).toString();
-        c.Agencia = q.value(QStringLiteral("Agencia")).toString();
-        c.DigitoAgencia = q.value(QStringLiteral("DigitoAgencia")).toString();
-        c.Conta = q.value(QStringLiteral("Conta")).toString();
-        c.DigitoConta = q.value(QStringLiteral("DigitoConta")).toString();
-        c.Carteira = q.value(QStringLiteral("Carteira")).toString();
-        c.DescCarteira = q.value(QStringLiteral("DescCarteira")).toString();
-        c.VariacaoCarteira = q.value(QStringLiteral("VariacaoCarteira")).toString();
-        c.Convenio = q.value(QStringLiteral("Convenio")).toString();
-        c.Operacao = q.value(QStringLiteral("Operacao")).toString();
-        c.TipoCobranca = q.value(QStringLiteral("TipoCobranca")).toString();
-        c.BoletoRegistrado = q.value(QStringLiteral("BoletoRegistrado")).toBool();
-    }
-    return c;
+    return ContaDaGuia(database, engine::Acordo);
 }
 
 bool bancoComLayoutAcordo(const QString& banco)
@@ -121,11 +108,13 @@ report::Document documentoAcordo(const QList<LinhaAcordo>& linhas, const engine:
     report::Document doc;
     doc.name = QStringLiteral("Boleto Acordo");
     doc.setup = report::PageSetup::a4().withMargins(0, 0, 0, 0);
-    if (!bancoComLayoutAcordo(conta.Banco_ID)) {
+    auto falha = [&](const QString& texto) {
         if (erro)
-            *erro = textoBancoNaoImplementado(conta.Banco_ID.trimmed());
+            *erro = texto;
+        doc.pages.clear();
         return doc;
-    }
+    };
+    ContasLidas contas(db::connection());
     DadosSindicato ds;
     ds.Nome = s.value(QStringLiteral("Nome")).toString();
     ds.NomeAbrv = s.value(QStringLiteral("NomeAbrv")).toString();
@@ -136,9 +125,13 @@ report::Document documentoAcordo(const QList<LinhaAcordo>& linhas, const engine:
     ds.Fones = s.value(QStringLiteral("Fones")).toString();
     const bool mostrarValor = s.value(QStringLiteral("MostrarVrBoletoAcordo")).toBool();
     for (const LinhaAcordo& a : linhas) {
+        // A boleto row is encoded with its own account; an instalment without one with today's.
+        const engine::ContaBancaria& c = a.linha.temBoleto ? contas.conta(a.linha.ContaBancaria_ID) : conta;
+        if (!bancoComLayoutAcordo(c.Banco_ID))
+            return falha(textoBancoNaoImplementado(c.Banco_ID.trimmed()));
         engine::EntradaBoleto e;
         e.guia = 6;
-        e.conta = conta;
+        e.conta = c;
         e.pagador = int(a.linha.Patronal_ID);
         e.vencimento = a.linha.Vencimento;
         e.competencia = a.Data;
@@ -150,12 +143,8 @@ report::Document documentoAcordo(const QList<LinhaAcordo>& linhas, const engine:
         if (a.linha.temBoleto)
             e.boleto = engine::LinhaBoleto{a.linha.NossoNumero, a.linha.Vencimento, a.linha.Valor};
         const engine::CodigoBoleto codigo = engine::calculaBoleto(e);
-        if (!codigo.ok()) {
-            if (erro)
-                *erro = QStringLiteral("Parcela %1: %2").arg(a.Parcela).arg(codigo.recusa.mensagem);
-            doc.pages.clear();
-            return doc;
-        }
+        if (!codigo.ok())
+            return falha(QStringLiteral("Parcela %1: %2").arg(a.Parcela).arg(codigo.recusa.mensagem));
         TextosBoleto t;
         t.localPagamento = s.value(QStringLiteral("LocalPgtoAcordo")).toString();
         t.instrucoes = instrucoesParcela(a.Parcela, instrucoes);

@@ -24,9 +24,11 @@ struct LinhaAcordo {
 };
 
 // The output rows of the agreement, ordered by due date; `parcelas` empty means all of them.
-QList<LinhaAcordo> linhasAcordo(const QSqlDatabase& database, qint64 acordo, bool registrado, const QList<int>& parcelas = {});
+// comBoletos: an instalment with a boleto row prints that row, on the row's own account (bank
+// output); otherwise every instalment prints its own due date and value (pre-printed forms).
+QList<LinhaAcordo> linhasAcordo(const QSqlDatabase& database, qint64 acordo, bool comBoletos, const QList<int>& parcelas = {});
 
-// The union's agreement account as the engine reads it.
+// The account the union names for agreements today, as the engine reads it.
 engine::ContaBancaria contaAcordos(const QSqlDatabase& database);
 
 // The bank of the account has a page layout (001, 033, 104, 399).
@@ -37,8 +39,9 @@ QString textoBancoNaoImplementado(const QString& banco);
 // "Parcela: " + the instalment number, a blank line and the union's instructions (tags replaced).
 QString instrucoesParcela(int parcela, const QString& instrucoes);
 
-// The pages ("Boleto Acordo"), one per row; an empty document with `erro` set when a row's code
-// cannot be built or the bank has no layout.
+// The pages ("Boleto Acordo"), one per row: a row with a boleto on its own account, the others on
+// `conta`; an empty document with `erro` set when a row's code cannot be built or its bank has no
+// layout.
 report::Document documentoAcordo(const QList<LinhaAcordo>& linhas, const engine::ContaBancaria& conta,
                                  const QSqlRecord& sindicato, const QString& instrucoes, const QDate& hoje, QString* erro);
 

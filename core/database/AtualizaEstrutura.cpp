@@ -883,6 +883,15 @@ const QList<Step>& allSteps()
                                   "(Tipo_ID, Socio_ID, DataAdmissao, Patronal_ID)"),
                    QStringLiteral("CREATE INDEX IF NOT EXISTS Dependentes_ParentescoNascimento ON Dependentes "
                                   "(Parentesco_ID, DataNascimento)")}};
+        // Periods are months: rows saved with the day typed move to the first day of their month.
+        s << Step{QStringLiteral("8.0.0.2"),
+                  0,
+                  {QStringLiteral("UPDATE Periodos SET Periodo = date(Periodo, 'start of month') "
+                                  "WHERE date(Periodo, 'start of month') IS NOT NULL "
+                                  "AND Periodo IS NOT date(Periodo, 'start of month')"),
+                   QStringLiteral("UPDATE PeriodosOrcamentaria SET Periodo = date(Periodo, 'start of month') "
+                                  "WHERE date(Periodo, 'start of month') IS NOT NULL "
+                                  "AND Periodo IS NOT date(Periodo, 'start of month')")}};
         s << Step{QStringLiteral("8.0.0.3"), 0, {}, codigosCNAE};
         // Remittance files: the boletos waiting to be sent, the file numbers, a month's boletos.
         s << Step{QStringLiteral("8.0.0.6"),

@@ -1136,7 +1136,7 @@ void TformCadSocio::atualizaProposta()
 void TformCadSocio::btnIncluirPropostaClick()
 {
     if (qrCadastro->isEditing()) {
-        btnGravaClick();
+        gravar(); // the save of "Gravar", with its level check
         // The proposal belongs to a saved member.
         if (qrCadastro->isEditing())
             return;

@@ -167,6 +167,8 @@ private:
                 v = e_.valor;
             break;
         case Acordo:
+            if (banco_ == 399) // its layout encodes no amount, on instalments too
+                break;
             if (!registrado_)
                 v = e_.valor;
             else if (comLinha && e_.mostrarValor && banco_ != 399)
@@ -284,7 +286,7 @@ private:
             fecha(QStringLiteral("033"), u'9' + beneficiario + nn + u'0' + variacao);
             r_.agenciaCodigo = c_.Agencia.trimmed() + u'/' + c_.Convenio.trimmed();
             r_.nossoNumero = nn;
-            r_.nossoNumeroCurto = e_.boleto->NossoNumero.trimmed();
+            r_.nossoNumeroCurto = base;
             r_.numeroDocumento = e_.boleto->NossoNumero.trimmed();
             return;
         }
@@ -296,7 +298,8 @@ private:
         fecha(QStringLiteral("033"), base + CalculaDuploDigito(base));
         r_.agenciaCodigo = k.left(3) + u' ' + k.mid(3, 7) + u' ' + k.mid(10, 1);
         const QChar sep = (e_.guia == Confederativa || e_.guia == Associativa) ? u'/' : u' ';
-        r_.nossoNumero = agencia + sep + s + u'-' + QString::number(Modulo10Pesos7319(agencia + s));
+        r_.nossoNumeroCurto = agencia + sep + s;
+        r_.nossoNumero = r_.nossoNumeroCurto + u'-' + QString::number(Modulo10Pesos7319(agencia + s));
     }
 
     void caixa()
@@ -333,15 +336,17 @@ private:
             const QString digito = conta.size() >= 10 ? conta.mid(9, 1) : c_.DigitoConta.trimmed();
             r_.agenciaCodigo = p2.left(4) + u'.' + p2.mid(4, 3) + u'.' + p2.mid(7, 8) + u'-' + digito;
             r_.nossoNumero = p1 + u'-' + dv11(p1);
-            r_.nossoNumeroCurto = p1.mid(2, 8);
+            r_.nossoNumeroCurto = p1;
             r_.numeroDocumento = r_.nossoNumeroCurto;
             return;
         }
         const QString convenio = campoConta(c_.Convenio, 6, QStringLiteral("Convenio"), QStringLiteral("Convênio"));
         if (tipo == QStringLiteral("SIGCB")) {
+            // The number's first digit says "not registered" (2) from the account's flag, whatever
+            // Carteira holds; its second comes from Carteira.
             const QString carteira = campoConta(c_.Carteira, 2, QStringLiteral("Carteira"), QStringLiteral("Carteira"));
             const QString p1 = convenio + dv11(convenio);
-            const QString p2 = QStringLiteral("000") + carteira.at(0) + QStringLiteral("000") + carteira.at(1) + u'0' + numero;
+            const QString p2 = QStringLiteral("0002000") + carteira.at(1) + u'0' + numero;
             fecha(QStringLiteral("104"), p1 + p2 + dv11(p1 + p2));
             sigcbRotulos(convenio);
         } else if (tipo == QStringLiteral("SINCO")) {
@@ -396,7 +401,7 @@ private:
         const QString convenio = c_.Convenio.trimmed();
         r_.agenciaCodigo = agencia + u'/' + convenio + u'-' + dv11(apenasDigitos(agencia + convenio));
         r_.nossoNumero = numero + u'-' + dv11(numero);
-        r_.nossoNumeroCurto = numero.mid(5, 8);
+        r_.nossoNumeroCurto = numero;
         r_.numeroDocumento = r_.nossoNumero;
         r_.valor = 0;
     }

@@ -59,7 +59,7 @@ struct CodigoBoleto {
     QString linhaDigitavel;   // 47 digits (SICAP: the 48 digits of its four blocks)
     QString linhaImpressa;    // the typable line as printed
     QString nossoNumero;      // "Nosso Número" with its check digits
-    QString nossoNumeroCurto; // the short number boxes
+    QString nossoNumeroCurto; // the short number boxes: the printed number without its check digits
     QString numeroDocumento;  // "Nº documento"
     QString agenciaCodigo;    // "Agência/Código Beneficiário"
     QString carteira;         // "Carteira" box

@@ -103,9 +103,10 @@ TEST(UpgradeVersion, StepsRunWhenTheStoredVersionIsBelowTheirThreshold)
         {QStringLiteral("4.8.0.6"), QStringLiteral("5.0.0.1"), int(n - 3)}, // 4.8.0.7's threshold is 4806
         {QStringLiteral("4.8.0.7"), QStringLiteral("5.0.0.1"), int(n - 3)},
         {QStringLiteral("7.5.9.5"), QStringLiteral("7.5.9.6"), int(n - all.indexOf(QStringLiteral("7.5.9.6")))},
-        {QStringLiteral("7.6.0.7"), QStringLiteral("8.0.0.0"), 4},
-        {QStringLiteral("8.0.0.0"), QStringLiteral("8.0.0.1"), 3},
-        {QStringLiteral("8.0.0.1"), QStringLiteral("8.0.0.3"), 2},
+        {QStringLiteral("7.6.0.7"), QStringLiteral("8.0.0.0"), 5},
+        {QStringLiteral("8.0.0.0"), QStringLiteral("8.0.0.1"), 4},
+        {QStringLiteral("8.0.0.1"), QStringLiteral("8.0.0.2"), 3},
+        {QStringLiteral("8.0.0.2"), QStringLiteral("8.0.0.3"), 2},
         {QStringLiteral("8.0.0.3"), QStringLiteral("8.0.0.6"), 1},
         {QStringLiteral("8.0.0.6"), QString(), 0},
         {QStringLiteral("80.0.0.0"), QString(), 0}, // five digits: newer than every step
@@ -277,6 +278,25 @@ TEST(UpgradeSteps, CaixaAccountsWithoutAgreementGetOperation003)
         EXPECT_FALSE(q.value(4).isNull());
         EXPECT_EQ(old.versao(), QStringLiteral("7.0.7.0"));
     }
+}
+
+// Periods saved with the day typed move to the first day of their month; empty ones stay empty.
+TEST(UpgradeSteps, PeriodsMoveToTheFirstDayOfTheirMonth)
+{
+    OldDatabase old;
+    old.bringTo(QStringLiteral("8.0.0.1"));
+    exec(QStringLiteral("INSERT INTO Periodos (PeriodoRecebimento_ID, Periodo) VALUES "
+                        "(1, '2025-03-15'), (2, '2025-04-01'), (3, NULL), (4, '2024-02-29')"));
+    exec(QStringLiteral("INSERT INTO PeriodosOrcamentaria (PeriodoOrcamentaria_ID, Periodo) VALUES (1, '2025-12-31')"));
+    old.bringTo(QStringLiteral("8.0.0.2"));
+    QStringList periodos;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT IFNULL(Periodo, '-') FROM Periodos ORDER BY PeriodoRecebimento_ID"));
+    while (q.next())
+        periodos << q.value(0).toString();
+    EXPECT_EQ(periodos,
+              (QStringList{QStringLiteral("2025-03-01"), QStringLiteral("2025-04-01"), QStringLiteral("-"),
+                           QStringLiteral("2024-02-01")}));
+    EXPECT_EQ(value(QStringLiteral("SELECT Periodo FROM PeriodosOrcamentaria")).toString(), QStringLiteral("2025-12-01"));
 }
 
 TEST(UpgradeSteps, AssociativeHistoryTablesAlreadyThereAreKept)

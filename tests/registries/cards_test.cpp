@@ -711,3 +711,26 @@ TEST_F(Proposal, FollowsTheMembersKeyAndNeedsASavedMember)
 }
 
 } // namespace
+
+namespace {
+
+// "Incluir" on the proposal page saves a member in edit through the save of "Gravar": below the
+// save level the edit is refused, stays in edit and gets no proposal.
+TEST_F(Proposal, SavingThroughTheProposalNeedsTheSaveLevel)
+{
+    member(0, 5, QStringLiteral("Sócio"));
+    auto* f = open(0);
+    f->btnAlteraClick();
+    f->qrCadastro->setValue(QStringLiteral("Nome"), QStringLiteral("Nome Alterado"));
+    session().NivelUsuario = 7;
+    f->pageCadastro->setCurrentWidget(f->tsProposta);
+    prompter.answerFile(arquivo(QStringLiteral("a.pdf"), "%PDF-1.4"));
+    f->btnIncluirProposta->click();
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Sem acesso para gravar os dados!"));
+    EXPECT_TRUE(f->qrCadastro->isEditing());
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT Nome FROM Socios WHERE Tipo_ID = 0 AND Socio_ID = 5")).toString(),
+              QStringLiteral("Sócio"));
+    EXPECT_EQ(propostas(), 0);
+}
+
+} // namespace

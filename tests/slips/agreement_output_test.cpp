@@ -11,6 +11,7 @@
 #include "slips/PreImpressos.h"
 #include "slips/SaidaAcordo.h"
 #include "slips/engine/Boleto.h"
+#include "slips_helpers.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
@@ -291,4 +292,73 @@ TEST_F(AgreementOutput, PrePrintedForms)
                            QStringLiteral("3|503|17|2025-06-01|2025-06-10")}));
     EXPECT_EQ(carimbadas(), 0);
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Boletos")).toInt(), 0);
+}
+
+// A boleto printed on one account keeps that account when the union later names another for
+// agreements: its number and code are the row's, whether the new account registers or not. An
+// instalment without a boleto follows the new account.
+TEST_F(AgreementOutput, PrintedBoletosKeepTheirOwnAccountAfterASwitch)
+{
+    db::exec(QStringLiteral("INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, Agencia, DigitoAgencia, Conta, "
+                            "DigitoConta, Carteira, DescCarteira, Convenio, BoletoRegistrado) VALUES "
+                            "(4, '001', '4321', '0', '55555', '1', '17', '17', '7654321', 1), "
+                            "(5, '001', '4321', '0', '55555', '1', '17', '17', '7654321', 0)"));
+    abreEditor();
+    editor->Imprimir1->trigger(); // boletos 1 to 3 of account 1
+    ASSERT_EQ(printers.jobs().size(), 1);
+    delete editor.data();
+    db::exec(QStringLiteral("INSERT INTO ParcGuiasAcordo (GuiaAcordo_ID, Parcela, Vencimento, Valor) "
+                            "VALUES (12, 4, '2025-07-10', 10000)"));
+
+    const struct {
+        int conta;
+        QStringList impressos; // numbers the pages must show
+        int boletos;           // kind-6 rows afterwards
+    } casos[] = {
+        // Not registering: the three boletos as they were, the new instalment unregistered
+        // (agreement code, 00, 99, agreement 0012, instalment 04).
+        {5, {"12345670000000001", "12345670000000002", "12345670000000003", "76543210099001204"}, 3},
+        // Registering: the new instalment's boleto is the first of account 4.
+        {4, {"12345670000000001", "12345670000000002", "12345670000000003", "76543210000000001"}, 4},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.conta);
+        db::exec(QStringLiteral("UPDATE Sindicato SET ContaAcordos_ID = ?"), {c.conta});
+        abreEditor();
+        editor->Imprimir1->trigger();
+        EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+        ASSERT_FALSE(printers.jobs().isEmpty());
+        const QString texto = slips_testing::pdfText(printers.jobs().last().pdfFile);
+        for (const QString& n : c.impressos)
+            EXPECT_TRUE(texto.contains(n)) << n.toStdString();
+        EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Boletos WHERE Guia = 6")).toInt(), c.boletos);
+        delete editor.data();
+    }
+}
+
+// A boleto and its instalment's link to it are written together: when the link cannot be
+// written, no boleto is left behind and the next output numbers the instalment from where the
+// account stood.
+TEST_F(AgreementOutput, ABoletoStandsOrFallsWithItsInstalment)
+{
+    db::exec(QStringLiteral("CREATE TRIGGER FalhaParcela2 BEFORE UPDATE OF NossoNumero ON ParcGuiasAcordo "
+                            "WHEN NEW.Parcela = 2 BEGIN SELECT RAISE(ABORT, 'falha simulada'); END"));
+    EXPECT_THROW(slips::GeraBoletosAcordo(db::connection(), 12), db::Error);
+    auto orfaos = [] {
+        return db::scalar(QStringLiteral("SELECT COUNT(*) FROM Boletos B WHERE Guia = 6 AND NOT EXISTS "
+                                         "(SELECT 1 FROM ParcGuiasAcordo PG WHERE PG.ContaBancaria_ID = B.ContaBancaria_ID "
+                                         "AND PG.NossoNumero = B.NossoNumero)"))
+            .toInt();
+    };
+    EXPECT_EQ(orfaos(), 0);
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Boletos WHERE Guia = 6")).toInt(), 1);
+
+    db::exec(QStringLiteral("DROP TRIGGER FalhaParcela2"));
+    EXPECT_EQ(slips::GeraBoletosAcordo(db::connection(), 12), 2);
+    EXPECT_EQ(orfaos(), 0);
+    QStringList numeros;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT NossoNumero FROM ParcGuiasAcordo WHERE GuiaAcordo_ID = 12 ORDER BY Parcela"));
+    while (q.next())
+        numeros << q.value(0).toString();
+    EXPECT_EQ(numeros, (QStringList{QStringLiteral("00000001"), QStringLiteral("00000002"), QStringLiteral("00000003")}));
 }

@@ -359,19 +359,19 @@ TEST(BankBoleto, EveryBankCaseAndKind)
         {"033 registered: number digit by modulo 11 (remainder 0 gives 0)",
          withRow(slip(5, santander(true), 17, {}, {}), "0000045", QDate(2025, 3, 10), 9990), "033", 9990,
          "9123456700000000004500101", "03391101600000099909123456700000000004500101",
-         "03399.12347  56700.000005  00045.001013  1  10160000009990", "0000000000450", "0000045", "123/1234567"},
+         "03399.12347  56700.000005  00045.001013  1  10160000009990", "0000000000450", "000000000045", "123/1234567"},
         {"033 confederative, unregistered (November: 81, year digit 4)",
          slip(3, santander(), 17, QDate(2024, 12, 10), nov24), "033", 0, "1234567890181400170003336",
          "03394992600000000001234567890181400170003336", "03391.23457  67890.181406  01700.033366  4  99260000000000",
-         "123/8140017-5", "", "123 4567890 1"},
+         "123/8140017-5", "123/8140017", "123 4567890 1"},
         {"033 negotiated, unregistered: month of the due date, a blank in the number",
          slip(2, santander(), 17, QDate(2025, 3, 10), {}), "033", 0, "1234567890123500170003347",
          "03393101600000000001234567890123500170003347", "03391.23457  67890.123507  01700.033473  3  10160000000000",
-         "123 2350017-2", "", "123 4567890 1"},
+         "123 2350017-2", "123 2350017", "123 4567890 1"},
         {"033 agreement 15 instalment 3: 99, three-digit agreement",
          agreement(slip(6, santander(), 17, QDate(2025, 6, 30), {}), 15, 3, 50000), "033", 50000,
          "1234567890199015030003383", "03391112800000500001234567890199015030003383",
-         "03391.23457  67890.199010  50300.033839  1  11280000050000", "123 9901503-5", "", "123 4567890 1"},
+         "03391.23457  67890.199010  50300.033839  1  11280000050000", "123 9901503-5", "123 9901503", "123 4567890 1"},
         {"104 registered SIGCB (case A): printed number is the bar code's",
          withRow(slip(2, caixa("SIGCB", "123456", true), 17, {}, {}), "00000123", QDate(2025, 3, 10), 15050), "104",
          15050, "1234560000100040000001230", "10492101600000150501234560000100040000001230",
@@ -394,20 +394,20 @@ TEST(BankBoleto, EveryBankCaseAndKind)
         {"104 without agreement (case D): carteira 82, 33, 24, 0017",
          slip(3, caixa("", ""), 17, QDate(2024, 4, 10), mar24), "104", 0, "8233240017123400300012345",
          "10494968200000000008233240017123400300012345", "10498.23329  40017.123403  03000.123459  4  96820000000000",
-         "8233240017-9", "33240017", "1234.003.00012345-6"},
+         "8233240017-9", "8233240017", "1234.003.00012345-6"},
         {"104 user-member fee without agreement: 82, 61, 24, 0007 and no value",
          withValue(slip(1, caixa("", ""), 7, QDate(2024, 12, 10), nov24), 2500), "104", 0,
          "8261240007123400300012345", "10492992600000000008261240007123400300012345",
-         "10498.26124  40007.123405  03000.123459  2  99260000000000", "8261240007-1", "61240007",
+         "10498.26124  40007.123405  03000.123459  2  99260000000000", "8261240007-1", "8261240007",
          "1234.003.00012345-6"},
         {"104 SICAP collection slip (confederative)",
          slip(3, caixa("SICAP", "123456"), 17, QDate(2024, 4, 10), mar24), "104_SICAP", 0, "",
          "86750000000000012345678202404100000033240017", "86750000000 7  00001234567 4  82024041000 2  00033240017 5",
-         "0000033240017-4", "33240017", "1234/123456-0"},
+         "0000033240017-4", "0000033240017", "1234/123456-0"},
         {"104 agreement without Caixa agreement code: carteira, 99, agreement, instalment (remainder 10)",
          agreement(slip(6, caixa("", ""), 17, QDate(2025, 5, 20), {}), 12, 3, 123456), "104", 123456,
          "8299001203123400300012345", "10491108700001234568299001203123400300012345",
-         "10498.29904  01203.123409  03000.123459  1  10870000123456", "8299001203-9", "99001203",
+         "10498.29904  01203.123409  03000.123459  1  10870000123456", "8299001203-9", "8299001203",
          "1234.003.00012345-6"},
         {"104 agreement on SIGCB (case B with 99)",
          agreement(slip(6, [] { auto c = caixa("SIGCB", "123456"); c.Carteira = "24"; return c; }(), 17,
@@ -428,7 +428,7 @@ TEST(BankBoleto, EveryBankCaseAndKind)
         {"104 SICAP negotiated: month and year of the due date",
          slip(2, caixa("SICAP", "123456"), 7, QDate(2025, 12, 10), {}), "104_SICAP", 0, "",
          "86700000000000012345678202512100000072250007", "86700000000 2  00001234567 4  82025121000 2  00072250007 1",
-         "0000072250007-6", "72250007", "1234/123456-0"},
+         "0000072250007-6", "0000072250007", "1234/123456-0"},
         {"399 other slips, November: month code 01, year digit of the due date (remainder 1)",
          slip(5, hsbc(), 42, QDate(2025, 11, 5), {}), "399", 0, "1234567000000015004230952",
          "39991125600000000001234567000000015004230952", "39991.23452  67000.000017  50042.309521  1  12560000000000",
@@ -437,10 +437,10 @@ TEST(BankBoleto, EveryBankCaseAndKind)
          withValue(slip(1, hsbc(), 25, QDate(2025, 1, 10), oct24), 2500), "399", 2500, "1234567000000605002501052",
          "39995995700000025001234567000000605002501052", "39991.23452  67000.000603  50025.010526  5  99570000002500",
          "0000006050025540", "0000006050025", "1234567"},
-        {"399 agreement: 0000000, agreement and instalment",
-         agreement(slip(6, hsbc(), 17, QDate(2025, 12, 31), {}), 12, 3, 7000), "399", 7000,
-         "1234567000000000120336552", "39994131200000070001234567000000000120336552",
-         "39991.23452  67000.000009  01203.365521  4  13120000007000", "0000000001203345", "0000000001203",
+        {"399 agreement: 0000000, agreement and instalment; no amount, as on every 399 slip",
+         agreement(slip(6, hsbc(), 17, QDate(2025, 12, 31), {}), 12, 3, 7000), "399", 0,
+         "1234567000000000120336552", "39992131200000000001234567000000000120336552",
+         "39991.23452  67000.000009  01203.365521  2  13120000000000", "0000000001203345", "0000000001203",
          "1234567"},
         {"399 confederative: no value even when registered with a value",
          withRow(slip(3, [] { auto c = hsbc(); c.BoletoRegistrado = true; return c; }(), 17, QDate(2024, 4, 10),
@@ -506,7 +506,14 @@ TEST(BankBoleto, ValueRules)
         {"registered fee on 001: the row's value, no flag",
          withValue(withRow(slip(1, bb(true), 17, {}, comp), "1", due, 4200, false), 2500), 4200},
         {"unregistered fee on 104: nothing", withValue(slip(1, caixa("", ""), 7, due, comp), 2500), 0},
-        {"unregistered agreement on 399: the instalment's value", agreement(slip(6, hsbc(), 17, due, {}), 1, 1, 8000), 8000},
+        {"unregistered agreement on 399: no amount", agreement(slip(6, hsbc(), 17, due, {}), 1, 1, 8000), 0},
+        {"registered agreement on 399, flag on: no amount",
+         [] {
+             auto c = hsbc();
+             c.BoletoRegistrado = true;
+             return agreement(withRow(slip(6, c, 17, {}, {}), "1", QDate(2025, 3, 10), 5000, true), 1, 1, 5000);
+         }(),
+         0},
         {"the largest amount that fits", withValue(slip(4, bb(), 17, due, comp), 9999999999LL), 9999999999LL},
     };
     for (const Case& c : cases) {
@@ -521,6 +528,36 @@ TEST(BankBoleto, ValueRules)
     const CodigoBoleto b = calculaBoleto(withRow(slip(3, reg399, 17, QDate(2024, 4, 10), comp), "9", QDate(2025, 2, 22), 0));
     EXPECT_EQ(b.vencimento, QDate(2025, 2, 22));
     EXPECT_EQ(b.fator, S("1000"));
+}
+
+// Caixa SIGCB: the number's first digit in the bar code says registered (1) or not (2) from the
+// account's flag, whatever its Carteira holds; the printed number and its short box follow.
+TEST(BankBoleto, CaixaSigcbPrefixFollowsTheRegistrationFlag)
+{
+    struct Case {
+        const char* carteira;
+        bool registered;
+        const char* prefix; // free-field positions 11 and 15 (the two constants)
+        const char* shortNumber;
+    };
+    const Case cases[] = {
+        {"24", false, "24", "24000000033240017"}, {"14", false, "24", "24000000033240017"},
+        {"11", false, "21", "21000000033240017"}, {"24", true, "14", "14000000000000123"},
+        {"", true, "14", "14000000000000123"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.carteira) + (c.registered ? " registered" : ""));
+        auto conta = caixa("SIGCB", "123456", c.registered);
+        conta.Carteira = S(c.carteira);
+        EntradaBoleto e = slip(3, conta, 17, QDate(2024, 4, 10), QDate(2024, 3, 1));
+        if (c.registered)
+            e = withRow(e, "00000123", QDate(2024, 4, 10), 0);
+        const CodigoBoleto b = calculaBoleto(e);
+        ASSERT_TRUE(b.ok()) << b.recusa.mensagem.toStdString();
+        EXPECT_EQ(b.campoLivre.mid(10, 1) + b.campoLivre.mid(14, 1), S(c.prefix));
+        EXPECT_EQ(b.nossoNumeroCurto, S(c.shortNumber));
+        EXPECT_TRUE(b.nossoNumero.startsWith(b.nossoNumeroCurto + u'-'));
+    }
 }
 
 TEST(BankBoleto, GeneralDigitIsOneOnRemainders0_1_10)

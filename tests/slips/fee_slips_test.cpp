@@ -7,6 +7,7 @@
 #include "platform/ui/Clock.h"
 #include "slips/RelSocioUsuario.h"
 #include "slips/engine/Boleto.h"
+#include "slips_helpers.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
@@ -14,10 +15,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -68,6 +71,17 @@ protected:
         delete form.data();
         form = forms::create(formRelSocioUsuario);
         form->show();
+    }
+    // The registered fee boleto of February 2025 of one member, through the form's current account.
+    report::Document boletoRegistrado(qint64 socio) const
+    {
+        const QList<slips::LinhaSocio> linhas = form->linhas({socio}, true);
+        EXPECT_EQ(linhas.size(), 1);
+        QString erro;
+        const report::Document doc = slips::documentoMensalidade(linhas, form->conta, registroSindicato(), QDate(2025, 3, 1),
+                                                                 QDate(2025, 2, 1), QString(), QDate(2025, 3, 14), &erro);
+        EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+        return doc;
     }
     QStringList codigos() const
     {
@@ -175,12 +189,67 @@ TEST_F(FeeSlips, ListByMode)
     EXPECT_FALSE(form->plBoletos->isVisible());
 
     // The registered slip takes the row's number, due date, value and instructions.
-    const QList<slips::LinhaSocio> linhas = form->linhas({12}, true);
-    ASSERT_EQ(linhas.size(), 1);
-    QString erro;
-    const report::Document doc = slips::documentoMensalidade(linhas, form->conta, registroSindicato(), QDate(2025, 3, 1),
-                                                             QDate(2025, 2, 1), QString(), QDate(2025, 3, 14), &erro);
-    ASSERT_EQ(doc.pages.size(), 1) << erro.toStdString();
+    const report::Document doc = boletoRegistrado(12);
+    ASSERT_EQ(doc.pages.size(), 1);
     EXPECT_TRUE(doc.pages.first().texts().join(u'\n').contains(QStringLiteral("Mensalidade de fevereiro")));
     EXPECT_TRUE(doc.pages.first().hasText(QStringLiteral("20/03/2025")));
+}
+
+// A fee boleto is encoded with the account it was made on, not the one the union names for the
+// fee today: switching from account 5 to account 6 leaves the row's agreement code on its page.
+TEST_F(FeeSlips, ARegisteredBoletoKeepsItsOwnAccount)
+{
+    db::exec(QStringLiteral("INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, Agencia, DigitoAgencia, Conta, "
+                            "DigitoConta, Carteira, DescCarteira, Convenio, Operacao, BoletoRegistrado) VALUES "
+                            "(6, '001', '4321', '0', '55555', '1', '17', '17', '7654321', '', 1)"));
+    db::exec(QStringLiteral("INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Guia, Periodo, Socio_ID, Tipo_ID, "
+                            "Vencimento, Valor) VALUES (5, '00000009', 1, '2025-02-01', 12, 1, '2025-03-20', 2550)"));
+    abre(6);
+    const report::Document doc = boletoRegistrado(12);
+    ASSERT_EQ(doc.pages.size(), 1);
+    const QString texto = doc.pages.first().texts().join(u'\n');
+    // Agreement code of account 5, then the row's number in ten digits.
+    EXPECT_TRUE(texto.contains(QStringLiteral("12345670000000009"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("7654321")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("1234-5/98765-0"))); // account 5's agency box
+}
+
+// One member whose code cannot be built (a number beyond the four digits of the slip's number)
+// is named and left out; the others are printed.
+TEST_F(FeeSlips, OneBadPayerDoesNotStopTheRun)
+{
+    db::exec(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, CPF, Cancelado) "
+                            "VALUES (1, 12345, 'Zeca Grande', '444.444.444-44', 0)"));
+    abre(1);
+    form->dtCompetencia->setDate(QDate(2025, 2, 1));
+    form->dtVencimento->setDate(QDate(2025, 3, 20));
+    form->CheckBox1->click();
+    form->btnImprime->click();
+    const QString aviso = prompter.lastText();
+    EXPECT_TRUE(aviso.startsWith(QStringLiteral("Os boletos dos pagadores abaixo não foram emitidos:\n\n12345 - Zeca Grande: ")))
+        << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains(QStringLiteral("Bruno")));
+    ASSERT_EQ(printers.jobs().size(), 1);
+    EXPECT_EQ(slips_testing::pdfPages(printers.jobs().first().pdfFile), 3);
+}
+
+// While a run waits on its dialog the form can neither be closed nor start another run.
+TEST_F(FeeSlips, ARunHoldsTheFormUntilItEnds)
+{
+    abre(5);
+    int dialogos = 0;
+    prompter.onDialog([&](QDialog*) {
+        ++dialogos;
+        EXPECT_FALSE(form->close());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(form->barBotoes1->isEnabled());
+        form->btnProcessar->click(); // a second run does not start
+        return int(QDialog::Rejected);
+    });
+    form->btnProcessar->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(form.isNull());
+    EXPECT_EQ(dialogos, 1);
+    EXPECT_TRUE(form->barBotoes1->isEnabled());
+    EXPECT_TRUE(form->close());
 }

@@ -246,3 +246,34 @@ TEST_F(Batches, TheEmptyDueDateTakesATypedDate)
     EXPECT_FALSE(d.vencimentoVazio());
     EXPECT_EQ(d.dtVencimento->date(), QDate(2025, 3, 20));
 }
+
+// The negotiated amount: a malformed or negative one is refused with its text and the dialog
+// stays open; an empty one takes the default, a well-formed one is taken as typed.
+TEST_F(Batches, TheAmountMustBeAValidValue)
+{
+    const struct {
+        const char* digitado;
+        bool aceito;
+        qint64 valor; // what the batch charges when accepted
+    } casos[] = {
+        {"1.2.3", false, 0}, {"150,0O", false, 0},    {"-80,00", false, 0},
+        {"", true, 1},       {"150,00", true, 15000}, {"1.234,56", true, 123456},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        FakePrompter prompter;
+        TformGeracaoBoletosInstrucoes d;
+        d.prepara(2, QDate(2025, 3, 1), QString(), 1);
+        d.show();
+        d.dtVencimento->setDate(QDate(2025, 3, 20));
+        d.txtValor->setText(QString::fromUtf8(c.digitado));
+        d.btnConfirma->click();
+        EXPECT_EQ(d.result() == QDialog::Accepted, c.aceito);
+        if (c.aceito) {
+            EXPECT_TRUE(prompter.shown().isEmpty());
+            EXPECT_EQ(d.valorDigitado() > 0 ? d.valorDigitado() : 1, c.valor);
+        } else {
+            EXPECT_EQ(prompter.lastText(), QStringLiteral("\"%1\" não é um valor válido!").arg(QString::fromUtf8(c.digitado)));
+        }
+    }
+}

@@ -119,6 +119,32 @@ TEST_P(Periods, NewPeriodsAreNumberedAndThePanelOpensOnlyForASavedOne)
     EXPECT_TRUE(form->plCategorias->isEnabled());
 }
 
+// A period is a month: whatever day is typed, new and edited periods store its first day.
+TEST_P(Periods, TheTypedDayIsStoredAsTheFirstOfItsMonth)
+{
+    abre();
+    const struct {
+        const char* digitado;
+        const char* gravado;
+    } casos[] = {{"15032025", "2025-03-01"}, {"31122025", "2025-12-01"}, {"01062025", "2025-06-01"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        novoPeriodo(QString::fromLatin1(c.digitado));
+        const QVariant id = form->tbCadastro->value(GetParam().chave);
+        EXPECT_EQ(
+            db::scalar(QStringLiteral("SELECT Periodo FROM %1 WHERE %2 = ?").arg(GetParam().periodos, GetParam().chave), {id})
+                .toString(),
+            QString::fromLatin1(c.gravado));
+    }
+    // Editing the day of a saved period keeps it on the first of the month.
+    form->btnAltera->click();
+    form->edPeriodo->setFocus();
+    form->edPeriodo->selectAll();
+    QTest::keyClicks(form->edPeriodo, QStringLiteral("20062025"));
+    form->btnGrava->click();
+    EXPECT_EQ(form->tbCadastro->value(QStringLiteral("Periodo")).toString(), QStringLiteral("2025-06-01"));
+}
+
 TEST_P(Periods, LinkingRefusesAnEmptyChoiceAndADuplicateAndUnlinksOnYes)
 {
     semeia({{7, QStringLiteral("2025-05-01")}});

@@ -12,6 +12,7 @@
 #include "platform/ui/Clock.h"
 #include "slips/GeracaoBoletos.h"
 #include "slips/RelNegocial.h"
+#include "slips/RelOutrasGuias.h"
 #include "slips/engine/Boleto.h"
 #include "slips/engine/Codigos.h"
 #include "support/FakePrinters.h"
@@ -164,7 +165,8 @@ TEST_F(NegotiatedLayouts, EveryLayoutReadBackFromThePrintedPdf)
         {1, QDate(2024, 5, 6), {QStringLiteral("12345670025240017")}},
         {2, QDate(2024, 11, 5), {QStringLiteral("123 7140017-"), QStringLiteral("033-7")}},
         {3, QDate(2024, 11, 5), {QStringLiteral("8271240017-"), QStringLiteral("104-0")}},
-        {4, QDate(2024, 11, 5), {QStringLiteral("14000000071240017-")}},
+        // Not registered: the number's first digit is 2 whatever Carteira ("14") holds.
+        {4, QDate(2024, 11, 5), {QStringLiteral("24000000071240017-")}},
         {5,
          QDate(2024, 11, 5),
          {QStringLiteral("Ano:"), QStringLiteral("Parcela:"), QStringLiteral("NEGOCIAL"),
@@ -380,4 +382,27 @@ TEST_F(NegotiatedForm, ProcessOffersTheMonthsCategoriesAndAgreements)
     });
     f->btnProcessar->click();
     EXPECT_EQ(vistos, QStringList{QStringLiteral("0022")});
+}
+
+// Forms without a competence of their own: a tag <dtCompetencia> in the union's instructions
+// names the slip's own month, that of its due date, on the negotiated and the other slips alike.
+TEST_F(NegotiatedForm, TheCompetenceTagIsTheSlipsOwnMonth)
+{
+    uniao(QStringLiteral("InstrucoesNegocial = 'ref <dtCompetencia>', InstrucoesOrcamentaria = 'ref <dtCompetencia>'"));
+    const std::function<TformRelConfederativa*()> formas[] = {
+        [] { return forms::make<TformRelNegocial>(); },
+        [] { return forms::make<TformRelOutrasGuias>(); },
+    };
+    const struct {
+        QDate vencimento;
+        const char* texto;
+    } casos[] = {{QDate(2026, 12, 10), "ref 12/2026"}, {QDate(2027, 1, 5), "ref 01/2027"}};
+    for (const auto& forma : formas) {
+        std::unique_ptr<TformRelConfederativa> f(forma());
+        SCOPED_TRACE(f->objectName().toStdString());
+        for (const auto& c : casos) {
+            f->dtVencimento->setDate(c.vencimento);
+            EXPECT_EQ(f->MontaInstrucoes(LinhaImpressao{}), QString::fromLatin1(c.texto));
+        }
+    }
 }

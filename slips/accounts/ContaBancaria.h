@@ -1,0 +1,30 @@
+#pragma once
+// A row of ContasBancarias as the code engine reads it. Every slip, boleto and agreement output
+// reads its accounts here: a boleto row is encoded with its own account, a slip without a row
+// with the kind's current account.
+#include "slips/engine/Boleto.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+
+namespace slips {
+
+// The account `id`; an empty account (no bank) when no row has that id.
+engine::ContaBancaria LeContaBancaria(const QSqlDatabase& database, qint64 id);
+
+// The account the union names today for a boleto kind (1 to 6), and its id (0 when none).
+qint64 IdContaDaGuia(const QSqlDatabase& database, int guia);
+engine::ContaBancaria ContaDaGuia(const QSqlDatabase& database, int guia);
+
+// Accounts of one run, each read once.
+class ContasLidas {
+public:
+    explicit ContasLidas(const QSqlDatabase& database) : m_db(database) { }
+    const engine::ContaBancaria& conta(qint64 id);
+
+private:
+    QSqlDatabase m_db;
+    QHash<qint64, engine::ContaBancaria> m_contas;
+};
+
+} // namespace slips
