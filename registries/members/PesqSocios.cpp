@@ -3,6 +3,7 @@
 #include "core/data/Session.h"
 #include "core/data/UnionRecord.h"
 #include "core/forms/FormOpener.h"
+#include "platform/db/BackgroundQuery.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/DataControls.h"
 #include "platform/ui/Prompter.h"
@@ -64,7 +65,16 @@ TFormPesqSocios::TFormPesqSocios(QWidget* parent) : QDialog(parent)
     Label6->setObjectName(QStringLiteral("Label6"));
     m_contagem = new QTimer(this);
     m_contagem->setSingleShot(true);
-    connect(m_contagem, &QTimer::timeout, this, [this] { contaRegistros(); });
+    m_contador = new db::BackgroundQuery(this);
+    connect(m_contagem, &QTimer::timeout, this, [this] {
+        const members::SqlPart conta = members::memberCount(m_filtroContagem);
+        m_contador->start(conta.sql, conta.params);
+    });
+    connect(m_contador, &db::BackgroundQuery::finished, this, [this](const QVariant& n) {
+        m_quantidade = n.toInt();
+        Label6->setText(QString::number(m_quantidade));
+    });
+    connect(m_contador, &db::BackgroundQuery::failed, this, [](const QString& message) { ui::error(message); });
 
     qrPesquisa = new members::PickerModel({{QStringLiteral("Socio_ID"), QStringLiteral("Matrícula")},
                                            {QStringLiteral("Nome"), QStringLiteral("Nome")},
@@ -180,6 +190,7 @@ void TFormPesqSocios::Pesquisa(const QString& ordem)
     // A list that fits in one page is its own count; a longer one is counted once the
     // typing stops, so that each keystroke reads only the rows shown.
     m_contagem->stop();
+    m_contador->cancel();
     m_filtroContagem = f;
     if (!qrPesquisa->canFetchMore({})) {
         m_quantidade = qrPesquisa->rowCount();
@@ -198,6 +209,7 @@ void TFormPesqSocios::Pesquisa(const QString& ordem)
 void TFormPesqSocios::contaRegistros()
 {
     m_contagem->stop();
+    m_contador->cancel();
     try {
         const members::SqlPart conta = members::memberCount(m_filtroContagem);
         m_quantidade = db::scalar(conta.sql, conta.params).toInt();
