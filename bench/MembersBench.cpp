@@ -300,8 +300,10 @@ void clearBox(QLineEdit* e)
     e->clear();
 }
 
-int run(const QString& folder)
+int run(const QString& folder, const QString& only)
 {
+    // One part alone when named: editor, socios, dependentes, pesquisa, patronais.
+    const auto want = [&only](const char* part) { return only.isEmpty() || only == QLatin1String(part); };
     const QString file = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
     db::open(file);
     Silent silent;
@@ -320,307 +322,323 @@ int run(const QString& folder)
     const members::SqlPart oneRow{QStringLiteral("SELECT * FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?"), {0, maxId}};
     const members::SqlPart keys{QStringLiteral("SELECT Socio_ID FROM Socios WHERE Tipo_ID = ? ORDER BY Socio_ID"), {0}};
 
-    // ---- Member editor: made, FormCreate, shown and painted, on the highest member.
     std::vector<double> p, b;
-    double memoria = 0;
-    for (int i = 0; i < 7; ++i) {
-        const double antes = residentMb();
-        TformCadSocio* f = nullptr;
-        p.push_back(timeMs([&] {
-            f = forms::make<TformCadSocio>(nullptr, 0);
-            showAndPaint(f);
-        }));
-        memoria = std::max(memoria, residentMb() - antes);
+    if (only == QLatin1String("mover")) {
+        // Moves alone, many of them (for a profiler).
+        auto* f = forms::make<TformCadSocio>(nullptr, 0);
+        showAndPaint(f);
+        for (int i = 0; i < 3000; ++i)
+            p.push_back(timeMs([&] { f->btnAnteriorClick(); }));
+        line("Cadastro de Sócios: anterior (sem pintar)", median(p), 0);
         delete f;
+        return 0;
+    }
+    if (want("editor")) {
+        // ---- Member editor: made, FormCreate, shown and painted, on the highest member.
+        double memoria = 0;
+        for (int i = 0; i < 7; ++i) {
+            const double antes = residentMb();
+            TformCadSocio* f = nullptr;
+            p.push_back(timeMs([&] {
+                f = forms::make<TformCadSocio>(nullptr, 0);
+                showAndPaint(f);
+            }));
+            memoria = std::max(memoria, residentMb() - antes);
+            delete f;
+            QApplication::processEvents();
+            b.push_back(timeMs([&] {
+                bare.run(keys);
+                bare.run(oneRow);
+            }));
+        }
+        line("Cadastro de Sócios: abrir (mostrado e pintado)", median(p), median(b), "< 100 ms");
+        out << QStringLiteral("  memória do cadastro aberto: %1 MB (meta < 30 MB)\n").arg(memoria, 0, 'f', 1);
+
+        TformCadSocio& form = *forms::make<TformCadSocio>(nullptr, 0);
+        showAndPaint(&form);
+        p.clear();
+        b.clear();
+        for (int i = 0; i < 50; ++i) {
+            p.push_back(timeMs([&] {
+                form.btnAnteriorClick();
+                form.repaint();
+            }));
+            const members::SqlPart row{oneRow.sql, {0, maxId - 1 - i}};
+            b.push_back(timeMs([&] { bare.run(row); }));
+        }
+        line("Cadastro de Sócios: anterior (e pintar)", median(p), median(b), "< 1 ms");
+        p.clear();
+        b.clear();
+        for (int i = 0; i < 50; ++i) {
+            p.push_back(timeMs([&] { form.btnAnteriorClick(); }));
+            b.push_back(timeMs([&] { bare.run({oneRow.sql, {0, maxId - 60 - i}}); }));
+        }
+        line("Cadastro de Sócios: anterior (sem pintar)", median(p), median(b), "< 1 ms");
+        p.clear();
+        b.clear();
+        QRandomGenerator r(7);
+        for (int i = 0; i < 50; ++i) {
+            const qint64 alvo = 1 + r.bounded(maxId);
+            p.push_back(timeMs([&] { form.qrIndice.locate({alvo}); }));
+            const members::SqlPart row{oneRow.sql, {0, alvo}};
+            b.push_back(timeMs([&] { bare.run(row); }));
+        }
+        line("Cadastro de Sócios: localizar código", median(p), median(b), "< 1 ms");
+        p.clear();
+        b.clear();
+        for (int i = 0; i < 20; ++i) {
+            form.btnAlteraClick();
+            form.qrCadastro->setValue(QStringLiteral("Nome"), QStringLiteral("Nome Alterado %1").arg(i));
+            p.push_back(timeMs([&] { form.gravar(); }));
+            const qint64 socio = form.socioAtual();
+            b.push_back(timeMs([&] {
+                sqlite3_exec(bare.handle, "BEGIN", nullptr, nullptr, nullptr);
+                const QByteArray sql = QStringLiteral("UPDATE Socios SET Nome = 'Nome Nu %1' WHERE Tipo_ID = 0 AND Socio_ID = %2")
+                                           .arg(i)
+                                           .arg(socio)
+                                           .toUtf8();
+                sqlite3_exec(bare.handle, sql.constData(), nullptr, nullptr, nullptr);
+                sqlite3_exec(bare.handle, "COMMIT", nullptr, nullptr, nullptr);
+            }));
+        }
+        line("Cadastro de Sócios: gravar", median(p), median(b), "< 5 ms e < 2x UPDATE nu");
+        delete &form;
         QApplication::processEvents();
-        b.push_back(timeMs([&] {
-            bare.run(keys);
-            bare.run(oneRow);
-        }));
     }
-    line("Cadastro de Sócios: abrir (mostrado e pintado)", median(p), median(b), "< 100 ms");
-    out << QStringLiteral("  memória do cadastro aberto: %1 MB (meta < 30 MB)\n").arg(memoria, 0, 'f', 1);
+    if (want("socios")) {
+        // ---- Member picker, as the editor's search opens it.
+        p.clear();
+        b.clear();
+        members::MemberFilter inicial;
+        for (int i = 0; i < 7; ++i) {
+            p.push_back(timeMs([&] {
+                forms::create(FormPesqSocios, nullptr);
+                FormPesqSocios->Tipo = 0;
+                FormPesqSocios->Pesquisa(QStringLiteral("S.Nome"));
+                showAndPaint(FormPesqSocios);
+            }));
+            delete FormPesqSocios;
+            b.push_back(timeMs([&] { bare.run(members::memberSearch(inicial, members::PickerModel::kPageSize, 0)); }));
+        }
+        line("Pesquisa de sócios: abrir, 1ª página", median(p), median(b), "< 100 ms");
 
-    TformCadSocio& form = *forms::make<TformCadSocio>(nullptr, 0);
-    showAndPaint(&form);
-    p.clear();
-    b.clear();
-    for (int i = 0; i < 50; ++i) {
-        p.push_back(timeMs([&] {
-            form.btnAnteriorClick();
-            form.repaint();
-        }));
-        const members::SqlPart row{oneRow.sql, {0, maxId - 1 - i}};
-        b.push_back(timeMs([&] { bare.run(row); }));
-    }
-    line("Cadastro de Sócios: anterior (e pintar)", median(p), median(b), "< 1 ms");
-    p.clear();
-    b.clear();
-    for (int i = 0; i < 50; ++i) {
-        p.push_back(timeMs([&] { form.btnAnteriorClick(); }));
-        b.push_back(timeMs([&] { bare.run({oneRow.sql, {0, maxId - 60 - i}}); }));
-    }
-    line("Cadastro de Sócios: anterior (sem pintar)", median(p), median(b), "< 1 ms");
-    p.clear();
-    b.clear();
-    QRandomGenerator r(7);
-    for (int i = 0; i < 50; ++i) {
-        const qint64 alvo = 1 + r.bounded(maxId);
-        p.push_back(timeMs([&] { form.qrIndice.locate({alvo}); }));
-        const members::SqlPart row{oneRow.sql, {0, alvo}};
-        b.push_back(timeMs([&] { bare.run(row); }));
-    }
-    line("Cadastro de Sócios: localizar código", median(p), median(b), "< 1 ms");
-    p.clear();
-    b.clear();
-    for (int i = 0; i < 20; ++i) {
-        form.btnAlteraClick();
-        form.qrCadastro->setValue(QStringLiteral("Nome"), QStringLiteral("Nome Alterado %1").arg(i));
-        p.push_back(timeMs([&] { form.gravar(); }));
-        const qint64 socio = form.socioAtual();
-        b.push_back(timeMs([&] {
-            sqlite3_exec(bare.handle, "BEGIN", nullptr, nullptr, nullptr);
-            const QByteArray sql = QStringLiteral("UPDATE Socios SET Nome = 'Nome Nu %1' WHERE Tipo_ID = 0 AND Socio_ID = %2")
-                                       .arg(i)
-                                       .arg(socio)
-                                       .toUtf8();
-            sqlite3_exec(bare.handle, sql.constData(), nullptr, nullptr, nullptr);
-            sqlite3_exec(bare.handle, "COMMIT", nullptr, nullptr, nullptr);
-        }));
-    }
-    line("Cadastro de Sócios: gravar", median(p), median(b), "< 5 ms e < 2x UPDATE nu");
-    delete &form;
-    QApplication::processEvents();
+        forms::create(FormPesqSocios, nullptr);
+        TFormPesqSocios& ps = *FormPesqSocios;
+        ps.Tipo = 0;
+        ps.Pesquisa(QStringLiteral("S.Nome"));
+        showAndPaint(&ps);
+        p.clear();
+        b.clear();
+        for (int page = 1; page <= 10; ++page) {
+            p.push_back(timeMs([&] {
+                ps.qrPesquisa->fetchMore({});
+                ps.DBGrid1->viewport()->repaint();
+            }));
+            b.push_back(timeMs([&] {
+                bare.run(members::memberSearch(inicial, members::PickerModel::kPageSize, page * members::PickerModel::kPageSize));
+            }));
+        }
+        line("Pesquisa de sócios: página seguinte (rolar)", median(p), median(b), "< 100 ms");
+        p.clear();
+        b.clear();
+        double piorOrdem = 0;
+        for (int c = 0; c < ps.qrPesquisa->columnCount(); ++c) {
+            const double m = timeMs([&] {
+                ps.DBGrid1TitleClick(c);
+                ps.DBGrid1->viewport()->repaint();
+            });
+            p.push_back(m);
+            piorOrdem = std::max(piorOrdem, m);
+            members::MemberFilter f = ps.filtro();
+            b.push_back(timeMs([&] { bare.run(members::memberSearch(f, members::PickerModel::kPageSize, 0)); }));
+        }
+        line("Pesquisa de sócios: ordenar pelo título", median(p), median(b), "< 200 ms");
+        out << QStringLiteral("  ordem mais lenta: %1 ms\n").arg(piorOrdem, 0, 'f', 2);
+        ps.DBGrid1TitleClick(1); // back to the name
 
-    // ---- Member picker, as the editor's search opens it.
-    p.clear();
-    b.clear();
-    members::MemberFilter inicial;
-    for (int i = 0; i < 7; ++i) {
-        p.push_back(timeMs([&] {
-            forms::create(FormPesqSocios, nullptr);
-            FormPesqSocios->Tipo = 0;
-            FormPesqSocios->Pesquisa(QStringLiteral("S.Nome"));
-            showAndPaint(FormPesqSocios);
-        }));
+        // Keystrokes in the picker's name box; the count runs off the interface thread once the
+        // typing stops, and is shown here for what it costs there.
+        {
+            std::vector<double> pp, bb, pc, bc;
+            double pior = 0;
+            for (int rep = 0; rep < 2; ++rep)
+                for (const QString& w : {QStringLiteral("jose"), QStringLiteral("silva"), QStringLiteral("joão")}) {
+                    clearBox(ps.TxtNome);
+                    for (const QChar c : w) {
+                        const double m = timeMs([&] {
+                            typeKey(ps.TxtNome, c);
+                            ps.DBGrid1->viewport()->repaint();
+                        });
+                        pp.push_back(m);
+                        pior = std::max(pior, m);
+                        const members::MemberFilter f = ps.filtro();
+                        bb.push_back(timeMs([&] { bare.run(members::memberSearch(f, members::PickerModel::kPageSize, 0)); }));
+                        pc.push_back(timeMs([&] { ps.contaRegistros(); }));
+                        bc.push_back(timeMs([&] { bare.run(members::memberCount(f)); }));
+                    }
+                }
+            line("Pesquisa de sócios: tecla (jose, silva, joão)", median(pp), median(bb), "< 50 ms");
+            out << QStringLiteral("  tecla mais lenta: %1 ms\n").arg(pior, 0, 'f', 2);
+            line("  contagem (em segundo plano)", median(pc), median(bc));
+        }
         delete FormPesqSocios;
-        b.push_back(timeMs([&] { bare.run(members::memberSearch(inicial, members::PickerModel::kPageSize, 0)); }));
     }
-    line("Pesquisa de sócios: abrir, 1ª página", median(p), median(b), "< 100 ms");
-
-    forms::create(FormPesqSocios, nullptr);
-    TFormPesqSocios& ps = *FormPesqSocios;
-    ps.Tipo = 0;
-    ps.Pesquisa(QStringLiteral("S.Nome"));
-    showAndPaint(&ps);
-    p.clear();
-    b.clear();
-    for (int page = 1; page <= 10; ++page) {
-        p.push_back(timeMs([&] {
-            ps.qrPesquisa->fetchMore({});
-            ps.DBGrid1->viewport()->repaint();
-        }));
-        b.push_back(timeMs([&] {
-            bare.run(members::memberSearch(inicial, members::PickerModel::kPageSize, page * members::PickerModel::kPageSize));
-        }));
-    }
-    line("Pesquisa de sócios: página seguinte (rolar)", median(p), median(b), "< 100 ms");
-    p.clear();
-    b.clear();
-    double piorOrdem = 0;
-    for (int c = 0; c < ps.qrPesquisa->columnCount(); ++c) {
-        const double m = timeMs([&] {
-            ps.DBGrid1TitleClick(c);
-            ps.DBGrid1->viewport()->repaint();
-        });
-        p.push_back(m);
-        piorOrdem = std::max(piorOrdem, m);
-        members::MemberFilter f = ps.filtro();
-        b.push_back(timeMs([&] { bare.run(members::memberSearch(f, members::PickerModel::kPageSize, 0)); }));
-    }
-    line("Pesquisa de sócios: ordenar pelo título", median(p), median(b), "< 200 ms");
-    out << QStringLiteral("  ordem mais lenta: %1 ms\n").arg(piorOrdem, 0, 'f', 2);
-    ps.DBGrid1TitleClick(1); // back to the name
-
-    // Keystrokes in the picker's name box; the count runs off the interface thread once the
-    // typing stops, and is shown here for what it costs there.
-    {
-        std::vector<double> pp, bb, pc, bc;
-        double pior = 0;
-        for (int rep = 0; rep < 2; ++rep)
-            for (const QString& w : {QStringLiteral("jose"), QStringLiteral("silva"), QStringLiteral("joão")}) {
-                clearBox(ps.TxtNome);
-                for (const QChar c : w) {
-                    const double m = timeMs([&] {
-                        typeKey(ps.TxtNome, c);
-                        ps.DBGrid1->viewport()->repaint();
-                    });
-                    pp.push_back(m);
-                    pior = std::max(pior, m);
-                    const members::MemberFilter f = ps.filtro();
-                    bb.push_back(timeMs([&] { bare.run(members::memberSearch(f, members::PickerModel::kPageSize, 0)); }));
-                    pc.push_back(timeMs([&] { ps.contaRegistros(); }));
-                    bc.push_back(timeMs([&] { bare.run(members::memberCount(f)); }));
+    if (want("dependentes")) {
+        // ---- Dependant picker, as the dependant editor opens it.
+        p.clear();
+        b.clear();
+        members::DependantFilter depInicial;
+        depInicial.ordem = QStringLiteral("D.Nome");
+        for (int i = 0; i < 7; ++i) {
+            p.push_back(timeMs([&] {
+                forms::create(FormPesqDep, nullptr);
+                FormPesqDep->Tipo = 0;
+                FormPesqDep->Pesquisa(QStringLiteral("D.Nome"));
+                showAndPaint(FormPesqDep);
+            }));
+            delete FormPesqDep;
+            b.push_back(timeMs([&] { bare.run(members::dependantSearch(depInicial, members::PickerModel::kPageSize, 0)); }));
+        }
+        line("Pesquisa de dependentes: abrir, 1ª página", median(p), median(b), "< 100 ms");
+        forms::create(FormPesqDep, nullptr);
+        TFormPesqDep& pd = *FormPesqDep;
+        pd.Tipo = 0;
+        pd.Pesquisa(QStringLiteral("D.Nome"));
+        showAndPaint(&pd);
+        {
+            std::vector<double> pp, bb, pc, bc;
+            double pior = 0;
+            for (int rep = 0; rep < 2; ++rep)
+                for (const QString& w : {QStringLiteral("jose"), QStringLiteral("maria"), QStringLiteral("cícero")}) {
+                    clearBox(pd.txtNomeDep);
+                    for (const QChar c : w) {
+                        const double m = timeMs([&] {
+                            typeKey(pd.txtNomeDep, c);
+                            pd.DBGrid1->viewport()->repaint();
+                        });
+                        pp.push_back(m);
+                        pior = std::max(pior, m);
+                        const members::DependantFilter f = pd.filtro();
+                        bb.push_back(timeMs([&] { bare.run(members::dependantSearch(f, members::PickerModel::kPageSize, 0)); }));
+                        pc.push_back(timeMs([&] { pd.contaRegistros(); }));
+                        bc.push_back(timeMs([&] { bare.run(members::dependantCount(f)); }));
+                    }
                 }
-            }
-        line("Pesquisa de sócios: tecla (jose, silva, joão)", median(pp), median(bb), "< 50 ms");
-        out << QStringLiteral("  tecla mais lenta: %1 ms\n").arg(pior, 0, 'f', 2);
-        line("  contagem (em segundo plano)", median(pc), median(bc));
-    }
-    delete FormPesqSocios;
-
-    // ---- Dependant picker, as the dependant editor opens it.
-    p.clear();
-    b.clear();
-    members::DependantFilter depInicial;
-    depInicial.ordem = QStringLiteral("D.Nome");
-    for (int i = 0; i < 7; ++i) {
-        p.push_back(timeMs([&] {
-            forms::create(FormPesqDep, nullptr);
-            FormPesqDep->Tipo = 0;
-            FormPesqDep->Pesquisa(QStringLiteral("D.Nome"));
-            showAndPaint(FormPesqDep);
-        }));
+            line("Pesquisa de dependentes: tecla no dependente", median(pp), median(bb), "< 50 ms");
+            out << QStringLiteral("  tecla mais lenta: %1 ms\n").arg(pior, 0, 'f', 2);
+            line("  contagem (em segundo plano)", median(pc), median(bc));
+        }
         delete FormPesqDep;
-        b.push_back(timeMs([&] { bare.run(members::dependantSearch(depInicial, members::PickerModel::kPageSize, 0)); }));
     }
-    line("Pesquisa de dependentes: abrir, 1ª página", median(p), median(b), "< 100 ms");
-    forms::create(FormPesqDep, nullptr);
-    TFormPesqDep& pd = *FormPesqDep;
-    pd.Tipo = 0;
-    pd.Pesquisa(QStringLiteral("D.Nome"));
-    showAndPaint(&pd);
-    {
-        std::vector<double> pp, bb, pc, bc;
-        double pior = 0;
-        for (int rep = 0; rep < 2; ++rep)
-            for (const QString& w : {QStringLiteral("jose"), QStringLiteral("maria"), QStringLiteral("cícero")}) {
-                clearBox(pd.txtNomeDep);
+    if (want("pesquisa")) {
+        // ---- The generic lookup over members (the lookup dialog on Socios by name).
+        auto abreLookup = [] {
+            auto* d = forms::make<TformPesquisa>();
+            d->LabelPesquisa = QStringLiteral("Sócio");
+            d->CamposGrid = QStringLiteral("Socio_ID, Nome");
+            d->Tabela = QStringLiteral("Socios");
+            d->Ordem = QStringLiteral("Nome");
+            d->CampoRetorno = QStringLiteral("Socio_ID");
+            d->CampoPesquisa = QStringLiteral("Nome");
+            d->Edit1Change();
+            showAndPaint(d);
+            return d;
+        };
+        const members::SqlPart lookupPage{
+            QStringLiteral("SELECT Socio_ID, Nome FROM Socios WHERE Nome IS NOT NULL ORDER BY NomeBusca LIMIT 100"), {}};
+        p.clear();
+        b.clear();
+        for (int i = 0; i < 7; ++i) {
+            TformPesquisa* d = nullptr;
+            p.push_back(timeMs([&] { d = abreLookup(); }));
+            delete d;
+            b.push_back(timeMs([&] { bare.run(lookupPage); }));
+        }
+        line("Pesquisa genérica de sócios: abrir, 1ª página", median(p), median(b), "< 100 ms");
+        {
+            TformPesquisa* d = abreLookup();
+            std::vector<double> pp, bb;
+            double pior = 0;
+            for (const QString& w : {QStringLiteral("jose"), QStringLiteral("silva"), QStringLiteral("maria")}) {
+                clearBox(d->Edit1);
                 for (const QChar c : w) {
                     const double m = timeMs([&] {
-                        typeKey(pd.txtNomeDep, c);
-                        pd.DBGrid1->viewport()->repaint();
+                        typeKey(d->Edit1, c);
+                        (void)d->valorRetorno(); // the search waiting for a pause runs now
+                        d->repaint();
                     });
                     pp.push_back(m);
                     pior = std::max(pior, m);
-                    const members::DependantFilter f = pd.filtro();
-                    bb.push_back(timeMs([&] { bare.run(members::dependantSearch(f, members::PickerModel::kPageSize, 0)); }));
-                    pc.push_back(timeMs([&] { pd.contaRegistros(); }));
-                    bc.push_back(timeMs([&] { bare.run(members::dependantCount(f)); }));
+                    const QString inicio = db::foldForSearch(d->Edit1->text());
+                    bb.push_back(timeMs([&] {
+                        bare.run({QStringLiteral("SELECT Socio_ID, Nome FROM Socios WHERE Nome IS NOT NULL AND NomeBusca >= ? "
+                                                 "AND NomeBusca < ? ORDER BY NomeBusca LIMIT 100"),
+                                  {inicio, inicio + QString::fromUcs4(U"\U0010FFFF", 1)}});
+                    }));
                 }
             }
-        line("Pesquisa de dependentes: tecla no dependente", median(pp), median(bb), "< 50 ms");
-        out << QStringLiteral("  tecla mais lenta: %1 ms\n").arg(pior, 0, 'f', 2);
-        line("  contagem (em segundo plano)", median(pc), median(bc));
-    }
-    delete FormPesqDep;
-
-    // ---- The generic lookup over members (the lookup dialog on Socios by name).
-    auto abreLookup = [] {
-        auto* d = forms::make<TformPesquisa>();
-        d->LabelPesquisa = QStringLiteral("Sócio");
-        d->CamposGrid = QStringLiteral("Socio_ID, Nome");
-        d->Tabela = QStringLiteral("Socios");
-        d->Ordem = QStringLiteral("Nome");
-        d->CampoRetorno = QStringLiteral("Socio_ID");
-        d->CampoPesquisa = QStringLiteral("Nome");
-        d->Edit1Change();
-        showAndPaint(d);
-        return d;
-    };
-    const members::SqlPart lookupPage{
-        QStringLiteral("SELECT Socio_ID, Nome FROM Socios WHERE Nome IS NOT NULL ORDER BY NomeBusca LIMIT 100"), {}};
-    p.clear();
-    b.clear();
-    for (int i = 0; i < 7; ++i) {
-        TformPesquisa* d = nullptr;
-        p.push_back(timeMs([&] { d = abreLookup(); }));
-        delete d;
-        b.push_back(timeMs([&] { bare.run(lookupPage); }));
-    }
-    line("Pesquisa genérica de sócios: abrir, 1ª página", median(p), median(b), "< 100 ms");
-    {
-        TformPesquisa* d = abreLookup();
-        std::vector<double> pp, bb;
-        double pior = 0;
-        for (const QString& w : {QStringLiteral("jose"), QStringLiteral("silva"), QStringLiteral("maria")}) {
-            clearBox(d->Edit1);
-            for (const QChar c : w) {
-                const double m = timeMs([&] {
-                    typeKey(d->Edit1, c);
-                    (void)d->valorRetorno(); // the search waiting for a pause runs now
-                    d->repaint();
-                });
-                pp.push_back(m);
-                pior = std::max(pior, m);
-                const QString inicio = db::foldForSearch(d->Edit1->text());
-                bb.push_back(timeMs([&] {
-                    bare.run({QStringLiteral("SELECT Socio_ID, Nome FROM Socios WHERE Nome IS NOT NULL AND NomeBusca >= ? "
-                                             "AND NomeBusca < ? ORDER BY NomeBusca LIMIT 100"),
-                              {inicio, inicio + QString::fromUcs4(U"\U0010FFFF", 1)}});
-                }));
-            }
+            line("Pesquisa genérica de sócios: tecla", median(pp), median(bb), "< 50 ms");
+            out << QStringLiteral("  tecla mais lenta: %1 ms\n").arg(pior, 0, 'f', 2);
+            delete d;
         }
-        line("Pesquisa genérica de sócios: tecla", median(pp), median(bb), "< 50 ms");
-        out << QStringLiteral("  tecla mais lenta: %1 ms\n").arg(pior, 0, 'f', 2);
-        delete d;
     }
-
-    // ---- Employer editor and picker, on the same database.
-    const members::SqlPart patKeys{QStringLiteral("SELECT Patronal_ID FROM Patronais ORDER BY RazaoSocial, Patronal_ID"), {}};
-    const members::SqlPart patRow{QStringLiteral("SELECT * FROM Patronais WHERE Patronal_ID = ?"), {1}};
-    p.clear();
-    b.clear();
-    for (int i = 0; i < 7; ++i) {
-        TformCadPatronal* f = nullptr;
-        p.push_back(timeMs([&] {
-            f = forms::make<TformCadPatronal>();
-            showAndPaint(f);
-        }));
-        delete f;
-        QApplication::processEvents();
-        b.push_back(timeMs([&] {
-            bare.run(patKeys);
-            bare.run(patRow);
-        }));
-    }
-    line("Cadastro de Patronais: abrir (mostrado e pintado)", median(p), median(b), "< 100 ms");
-    p.clear();
-    b.clear();
-    for (int i = 0; i < 7; ++i) {
-        TFormPesqPatronal* f = nullptr;
-        p.push_back(timeMs([&] {
-            f = forms::make<TFormPesqPatronal>();
-            showAndPaint(f);
-        }));
-        delete f;
-        const registros::Consulta c = registros::consultaPatronal({});
-        b.push_back(timeMs([&] { bare.run({c.sql + QStringLiteral(" LIMIT 100"), c.params}); }));
-    }
-    line("Pesquisa de patronais: abrir, 1ª página", median(p), median(b), "< 100 ms");
-    {
-        auto* pp2 = forms::make<TFormPesqPatronal>();
-        showAndPaint(pp2);
-        std::vector<double> pp, bb;
-        double pior = 0;
-        for (const QString& w : {QStringLiteral("metal"), QStringLiteral("transportes s"), QStringLiteral("avícola")}) {
-            clearBox(pp2->TxtNome);
-            for (const QChar c : w) {
-                const double m = timeMs([&] {
-                    typeKey(pp2->TxtNome, c);
-                    pp2->repaint();
-                });
-                pp.push_back(m);
-                pior = std::max(pior, m);
-                registros::FiltroPatronal f;
-                f.nome = pp2->TxtNome->text();
-                const registros::Consulta c2 = registros::consultaPatronal(f);
-                bb.push_back(timeMs([&] { bare.run({c2.sql + QStringLiteral(" LIMIT 100"), c2.params}); }));
-            }
+    if (want("patronais")) {
+        // ---- Employer editor and picker, on the same database.
+        const members::SqlPart patKeys{QStringLiteral("SELECT Patronal_ID FROM Patronais ORDER BY RazaoSocial, Patronal_ID"), {}};
+        const members::SqlPart patRow{QStringLiteral("SELECT * FROM Patronais WHERE Patronal_ID = ?"), {1}};
+        p.clear();
+        b.clear();
+        for (int i = 0; i < 7; ++i) {
+            TformCadPatronal* f = nullptr;
+            p.push_back(timeMs([&] {
+                f = forms::make<TformCadPatronal>();
+                showAndPaint(f);
+            }));
+            delete f;
+            QApplication::processEvents();
+            b.push_back(timeMs([&] {
+                bare.run(patKeys);
+                bare.run(patRow);
+            }));
         }
-        line("Pesquisa de patronais: tecla", median(pp), median(bb), "< 50 ms");
-        out << QStringLiteral("  tecla mais lenta: %1 ms\n").arg(pior, 0, 'f', 2);
-        delete pp2;
+        line("Cadastro de Patronais: abrir (mostrado e pintado)", median(p), median(b), "< 100 ms");
+        p.clear();
+        b.clear();
+        for (int i = 0; i < 7; ++i) {
+            TFormPesqPatronal* f = nullptr;
+            p.push_back(timeMs([&] {
+                f = forms::make<TFormPesqPatronal>();
+                showAndPaint(f);
+            }));
+            delete f;
+            const registros::Consulta c = registros::consultaPatronal({});
+            b.push_back(timeMs([&] { bare.run({c.sql + QStringLiteral(" LIMIT 100"), c.params}); }));
+        }
+        line("Pesquisa de patronais: abrir, 1ª página", median(p), median(b), "< 100 ms");
+        {
+            auto* pp2 = forms::make<TFormPesqPatronal>();
+            showAndPaint(pp2);
+            std::vector<double> pp, bb;
+            double pior = 0;
+            for (const QString& w : {QStringLiteral("metal"), QStringLiteral("transportes s"), QStringLiteral("avícola")}) {
+                clearBox(pp2->TxtNome);
+                for (const QChar c : w) {
+                    const double m = timeMs([&] {
+                        typeKey(pp2->TxtNome, c);
+                        pp2->repaint();
+                    });
+                    pp.push_back(m);
+                    pior = std::max(pior, m);
+                    registros::FiltroPatronal f;
+                    f.nome = pp2->TxtNome->text();
+                    const registros::Consulta c2 = registros::consultaPatronal(f);
+                    bb.push_back(timeMs([&] { bare.run({c2.sql + QStringLiteral(" LIMIT 100"), c2.params}); }));
+                }
+            }
+            line("Pesquisa de patronais: tecla", median(pp), median(bb), "< 50 ms");
+            out << QStringLiteral("  tecla mais lenta: %1 ms\n").arg(pior, 0, 'f', 2);
+            delete pp2;
+        }
     }
     ui::setPrompter(nullptr);
     return 0;
@@ -636,11 +654,12 @@ int main(int argc, char** argv)
         if (args.size() >= 3 && args.at(1) == QLatin1String("fill"))
             return fill(args.at(2), args.size() > 3 ? args.at(3).toInt() : 200000, args.size() > 4 ? args.at(4).toInt() : 20000);
         if (args.size() >= 3 && args.at(1) == QLatin1String("run"))
-            return run(args.at(2));
+            return run(args.at(2), args.value(3));
     } catch (const db::Error& e) {
         QTextStream(stderr) << e.message() << '\n';
         return 1;
     }
-    QTextStream(stderr) << "uso: MembersBench fill <pasta> [sócios] [bytes da foto] | run <pasta>\n";
+    QTextStream(stderr) << "uso: MembersBench fill <pasta> [sócios] [bytes da foto] | run <pasta> "
+                           "[editor|socios|dependentes|pesquisa|patronais]\n";
     return 2;
 }

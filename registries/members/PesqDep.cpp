@@ -50,15 +50,12 @@ TFormPesqDep::TFormPesqDep(QWidget* parent) : QDialog(parent)
     m_contagem = new QTimer(this);
     m_contagem->setSingleShot(true);
     m_contador = new db::BackgroundQuery(this);
-    connect(m_contagem, &QTimer::timeout, this, [this] {
-        const members::SqlPart conta = members::dependantCount(m_filtroContagem);
-        m_contador->start(conta.sql, conta.params);
-    });
-    connect(m_contador, &db::BackgroundQuery::finished, this, [this](const QVariant& n) {
-        m_quantidade = n.toInt();
-        Label6->setText(QString::number(m_quantidade));
-    });
-    connect(m_contador, &db::BackgroundQuery::failed, this, [](const QString& message) { ui::error(message); });
+    members::countInBackground(
+        m_contagem, m_contador, [this] { return members::dependantCount(m_filtroContagem); },
+        [this](int n) {
+            m_quantidade = n;
+            Label6->setText(QString::number(n));
+        });
 
     qrPesquisa = new members::PickerModel({{QStringLiteral("Socio_ID"), QStringLiteral("Matrícula")},
                                            {QStringLiteral("Nome"), QStringLiteral("Sócio")},
