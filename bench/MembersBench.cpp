@@ -441,19 +441,24 @@ int run(const QString& folder, const QString& only)
         line("Pesquisa de sócios: página seguinte (rolar)", median(p), median(b), "< 100 ms");
         p.clear();
         b.clear();
-        double piorOrdem = 0;
-        for (int c = 0; c < ps.qrPesquisa->columnCount(); ++c) {
-            const double m = timeMs([&] {
-                ps.DBGrid1TitleClick(c);
-                ps.DBGrid1->viewport()->repaint();
-            });
-            p.push_back(m);
-            piorOrdem = std::max(piorOrdem, m);
-            members::MemberFilter f = ps.filtro();
-            b.push_back(timeMs([&] { bare.run(members::memberSearch(f, members::PickerModel::kPageSize, 0)); }));
-        }
+        // Each column twice (the second time its pages are in the cache), each time beside the
+        // bare statement of that order.
+        for (int vez = 0; vez < 2; ++vez)
+            for (int c = 0; c < ps.qrPesquisa->columnCount(); ++c) {
+                const double m = timeMs([&] {
+                    ps.DBGrid1TitleClick(c);
+                    ps.DBGrid1->viewport()->repaint();
+                });
+                p.push_back(m);
+                members::MemberFilter f = ps.filtro();
+                const double nu = timeMs([&] { bare.run(members::memberSearch(f, members::PickerModel::kPageSize, 0)); });
+                b.push_back(nu);
+                out << QStringLiteral("  ordem %1: %2 ms (SQLite nu: %3 ms)\n")
+                           .arg(f.ordem, -16)
+                           .arg(m, 0, 'f', 2)
+                           .arg(nu, 0, 'f', 2);
+            }
         line("Pesquisa de sócios: ordenar pelo título", median(p), median(b), "< 200 ms");
-        out << QStringLiteral("  ordem mais lenta: %1 ms\n").arg(piorOrdem, 0, 'f', 2);
         ps.DBGrid1TitleClick(1); // back to the name
 
         // Keystrokes in the picker's name box; the count runs off the interface thread once the
