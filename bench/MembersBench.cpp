@@ -1,11 +1,20 @@
-// Measures the member editor and the member and dependant pickers on a union of realistic
-// size, each figure beside the same work done by a bare SQLite connection in the same run.
-//   MembersBench create <folder> [members] [photo bytes]   builds <folder>/Dados.mdb
-//   MembersBench run <folder>                              prints the medians (ms)
+// Measures what a clerk opens on a union of realistic size, on a database made by CriaBanco
+// and filled through the program's own schema (no index, statistics or pragma of its own):
+// the member editor, the member and dependant pickers, the generic lookup over members and the
+// employer editor and picker, each as the menu or the editor opens it (construction,
+// FormCreate, show, first paint) and typed into key by key; each figure beside the same SQL
+// on a bare SQLite connection in the same run.
+//   MembersBench fill <folder> [members] [photo bytes]   fills <folder>/Dados.mdb (made by CriaBanco)
+//   MembersBench run <folder>                            prints the medians (ms) and the goals
 #include "core/data/Session.h"
+#include "core/forms/FormOpener.h"
+#include "core/forms/Pesquisa.h"
 #include "core/helpers/DigitosVerificadores.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Prompter.h"
+#include "registries/common/ConsultasRegistros.h"
+#include "registries/employers/CadPatronal.h"
+#include "registries/employers/PesqPatronal.h"
 #include "registries/members/CadSocio.h"
 #include "registries/members/MemberSearch.h"
 #include "registries/members/PesqDep.h"
@@ -16,15 +25,20 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTextStream>
 #include <algorithm>
 #include <cstring>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,31 +86,12 @@ struct Gen {
     }
 };
 
-bool hasColumn(const QString& table, const QString& column)
+int fill(const QString& folder, int members, int photoBytes)
 {
-    QSqlQuery q = db::exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
-    while (q.next())
-        if (q.value(1).toString().compare(column, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-int create(const QString& folder, int members, int photoBytes)
-{
-    QDir().mkpath(folder);
     const QString file = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
-    schema::createDatabase(file);
+    if (!QFile::exists(file))
+        throw db::Error(QStringLiteral("Crie o banco antes com CriaBanco: %1").arg(file));
     db::open(file);
-    for (const char* t : {"Socios", "Dependentes"})
-        if (!hasColumn(QString::fromLatin1(t), QStringLiteral("NomeBusca"))) {
-            db::exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN NomeBusca TEXT").arg(QString::fromLatin1(t)));
-            db::exec(QStringLiteral("CREATE INDEX %1_NomeBusca ON %1 (NomeBusca)").arg(QString::fromLatin1(t)));
-        }
-    db::exec(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS PatronalSocio_Admissao ON PatronalSocio (Tipo_ID, Socio_ID, DataAdmissao, Patronal_ID)"));
-    db::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS Socios_TipoNomeBusca ON Socios (Tipo_ID, NomeBusca, Socio_ID, Ativo)"));
-    db::exec(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS Dependentes_TipoNomeBusca ON Dependentes (Tipo_ID, NomeBusca, Socio_ID, Dependente_ID)"));
     Gen g;
     // A real JPEG of about the size asked for (noise compresses badly, as photos do).
     QByteArray photo;
@@ -115,10 +110,13 @@ int create(const QString& folder, int members, int photoBytes)
     const int employers = qMax(100, members / 10);
     db::Transaction tx;
     QSqlQuery emp(db::connection());
-    emp.prepare(QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Ativo) VALUES (?, ?, ?)"));
+    emp.prepare(QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial, RazaoSocialBusca, Ativo, Municipio_ID, "
+                               "Endereco) VALUES (?, ?, ?, ?, 3550308, 'Rua das Acácias')"));
     for (int i = 1; i <= employers; ++i) {
+        const QString razao = g.pick(kTrade) + u' ' + g.pick(kLast) + QStringLiteral(" Ltda");
         emp.addBindValue(i);
-        emp.addBindValue(g.pick(kTrade) + u' ' + g.pick(kLast) + QStringLiteral(" Ltda"));
+        emp.addBindValue(razao);
+        emp.addBindValue(db::fold(razao)); // as the employer editor keeps it
         emp.addBindValue(g.num(1, 10) > 1 ? 1 : 0);
         emp.exec();
     }
@@ -183,8 +181,7 @@ int create(const QString& folder, int members, int photoBytes)
     for (int i = 1; i <= 200; ++i)
         addMember(2, i);
     tx.commit();
-    db::exec(QStringLiteral("ANALYZE"));
-    out << "Criado: " << file << " (" << members << " sócios)\n";
+    out << "Preenchido: " << file << " (" << members << " sócios)\n";
     return 0;
 }
 
@@ -260,116 +257,394 @@ public:
     int execDialog(QDialog*) override { return 0; }
 };
 
-void line(const char* what, double program, double bare)
+void line(const char* what, double program, double bare, const char* goal = "")
 {
-    out << QStringLiteral("%1 %2 ms   (SQLite nu: %3 ms, razão %4)\n")
-               .arg(QString::fromUtf8(what), -44)
+    out << QStringLiteral("%1 %2 ms   (SQLite nu: %3 ms, razão %4)  %5\n")
+               .arg(QString::fromUtf8(what), -52)
                .arg(program, 8, 'f', 2)
                .arg(bare, 8, 'f', 2)
-               .arg(bare > 0 ? program / bare : 0, 0, 'f', 1);
+               .arg(bare > 0 ? program / bare : 0, 5, 'f', 1)
+               .arg(QString::fromUtf8(goal));
     out.flush();
 }
 
-int run(const QString& folder)
+// Resident memory of the process, in MB.
+double residentMb()
 {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? double(parts.at(1).toLongLong()) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// A form as the clerk first sees it: shown and painted whole.
+void showAndPaint(QWidget* w)
+{
+    w->show();
+    w->repaint();
+}
+
+// One key typed into a box, as the keyboard sends it.
+void typeKey(QWidget* w, QChar c)
+{
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &release);
+}
+
+void clearBox(QLineEdit* e)
+{
+    const QSignalBlocker quiet(e);
+    e->clear();
+}
+
+int run(const QString& folder, const QString& only)
+{
+    // One part alone when named: editor, socios, dependentes, pesquisa, patronais.
+    const auto want = [&only](const char* part) { return only.isEmpty() || only == QLatin1String(part); };
     const QString file = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
     db::open(file);
     Silent silent;
     ui::setPrompter(&silent);
     session().NivelUsuario = 9;
     Bare bare(file);
+    out << QStringLiteral("Sócios: %1, patronais: %2, dependentes: %3; carga da máquina: %4\n")
+               .arg(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Socios")).toLongLong())
+               .arg(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Patronais")).toLongLong())
+               .arg(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Dependentes")).toLongLong())
+               .arg([] {
+                   QFile f(QStringLiteral("/proc/loadavg"));
+                   return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().trimmed()) : QString();
+               }());
     const int maxId = db::scalar(QStringLiteral("SELECT MAX(Socio_ID) FROM Socios WHERE Tipo_ID = 0")).toInt();
     const members::SqlPart oneRow{QStringLiteral("SELECT * FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?"), {0, maxId}};
     const members::SqlPart keys{QStringLiteral("SELECT Socio_ID FROM Socios WHERE Tipo_ID = ? ORDER BY Socio_ID"), {0}};
 
-    // Opening: the index of keys and the highest member.
     std::vector<double> p, b;
-    for (int i = 0; i < 5; ++i) {
-        p.push_back(timeMs([] {
-            auto* f = new TformCadSocio(nullptr, 0);
-            delete f;
-        }));
-        b.push_back(timeMs([&] {
-            bare.run(keys);
-            bare.run(oneRow);
-        }));
-    }
-    line("Cadastro de Sócios: abrir", median(p), median(b));
-
-    TformCadSocio form(nullptr, 0);
-    form.setAttribute(Qt::WA_DeleteOnClose, false);
-    p.clear();
-    b.clear();
-    const int moves = qEnvironmentVariableIntValue("MEMBERS_BENCH_MOVES");
-    for (int i = 0; i < (moves > 0 ? moves : 50); ++i) {
-        p.push_back(timeMs([&] { form.btnAnteriorClick(); }));
-        const members::SqlPart row{oneRow.sql, {0, maxId - 1 - i}};
-        b.push_back(timeMs([&] { bare.run(row); }));
-    }
-    line("Cadastro de Sócios: anterior", median(p), median(b));
-    if (moves > 0)
+    if (only == QLatin1String("mover")) {
+        // Moves alone, many of them (for a profiler).
+        auto* f = forms::make<TformCadSocio>(nullptr, 0);
+        showAndPaint(f);
+        for (int i = 0; i < 3000; ++i)
+            p.push_back(timeMs([&] { f->btnAnteriorClick(); }));
+        line("Cadastro de Sócios: anterior (sem pintar)", median(p), 0);
+        delete f;
         return 0;
-    p.clear();
-    b.clear();
-    QRandomGenerator r(7);
-    for (int i = 0; i < 50; ++i) {
-        const qint64 alvo = 1 + r.bounded(maxId);
-        p.push_back(timeMs([&] { form.qrIndice.locate({alvo}); }));
-        const members::SqlPart row{oneRow.sql, {0, alvo}};
-        b.push_back(timeMs([&] { bare.run(row); }));
     }
-    line("Cadastro de Sócios: localizar código", median(p), median(b));
-    p.clear();
-    b.clear();
-    for (int i = 0; i < 20; ++i) {
-        form.btnAlteraClick();
-        form.qrCadastro->setValue(QStringLiteral("Nome"), QStringLiteral("Nome Alterado %1").arg(i));
-        p.push_back(timeMs([&] { form.gravar(); }));
-        const qint64 socio = form.socioAtual();
-        b.push_back(timeMs([&] {
-            sqlite3_exec(bare.handle, "BEGIN", nullptr, nullptr, nullptr);
-            const QByteArray sql = QStringLiteral("UPDATE Socios SET Nome = 'Nome Nu %1' WHERE Tipo_ID = 0 AND Socio_ID = %2")
-                                       .arg(i)
-                                       .arg(socio)
-                                       .toUtf8();
-            sqlite3_exec(bare.handle, sql.constData(), nullptr, nullptr, nullptr);
-            sqlite3_exec(bare.handle, "COMMIT", nullptr, nullptr, nullptr);
-            bare.run({QStringLiteral("SELECT * FROM Socios WHERE Tipo_ID = 0 AND Socio_ID = ?"), {socio}});
-        }));
-    }
-    line("Cadastro de Sócios: gravar", median(p), median(b));
+    if (want("editor")) {
+        // ---- Member editor: made, FormCreate, shown and painted, on the highest member.
+        double memoria = 0;
+        for (int i = 0; i < 7; ++i) {
+            const double antes = residentMb();
+            TformCadSocio* f = nullptr;
+            p.push_back(timeMs([&] {
+                f = forms::make<TformCadSocio>(nullptr, 0);
+                showAndPaint(f);
+            }));
+            memoria = std::max(memoria, residentMb() - antes);
+            delete f;
+            QApplication::processEvents();
+            b.push_back(timeMs([&] {
+                bare.run(keys);
+                bare.run(oneRow);
+            }));
+        }
+        line("Cadastro de Sócios: abrir (mostrado e pintado)", median(p), median(b), "< 100 ms");
+        out << QStringLiteral("  memória do cadastro aberto: %1 MB (meta < 30 MB)\n").arg(memoria, 0, 'f', 1);
 
-    // Pickers, one keystroke at a time: the rows shown at once, the count when the typing stops.
-    auto pickerKeys = [&](const char* what, const char* whatCount, const QStringList& words, bool dependants) {
-        std::vector<double> pp, bb, pc, bc;
-        for (int rep = 0; rep < 3; ++rep)
-            for (const QString& w : words)
-                for (int n = 1; n <= w.size(); ++n) {
-                    const QString typed = w.left(n);
-                    if (dependants) {
-                        TFormPesqDep d;
-                        d.Ordem = QStringLiteral("D.Nome"); // as the dependant editor opens it
-                        pp.push_back(timeMs([&] { d.txtNomeDep->setText(typed); }));
-                        pc.push_back(timeMs([&] { d.contaRegistros(); }));
-                        const members::DependantFilter f = d.filtro();
-                        bb.push_back(timeMs([&] { bare.run(members::dependantSearch(f, members::PickerModel::kPageSize, 0)); }));
-                        bc.push_back(timeMs([&] { bare.run(members::dependantCount(f)); }));
-                    } else {
-                        TFormPesqSocios s;
-                        pp.push_back(timeMs([&] { s.TxtNome->setText(typed); }));
-                        pc.push_back(timeMs([&] { s.contaRegistros(); }));
-                        const members::MemberFilter f = s.filtro();
+        TformCadSocio& form = *forms::make<TformCadSocio>(nullptr, 0);
+        showAndPaint(&form);
+        p.clear();
+        b.clear();
+        for (int i = 0; i < 50; ++i) {
+            p.push_back(timeMs([&] {
+                form.btnAnteriorClick();
+                form.repaint();
+            }));
+            const members::SqlPart row{oneRow.sql, {0, maxId - 1 - i}};
+            b.push_back(timeMs([&] { bare.run(row); }));
+        }
+        line("Cadastro de Sócios: anterior (e pintar)", median(p), median(b), "< 1 ms");
+        p.clear();
+        b.clear();
+        for (int i = 0; i < 50; ++i) {
+            p.push_back(timeMs([&] { form.btnAnteriorClick(); }));
+            b.push_back(timeMs([&] { bare.run({oneRow.sql, {0, maxId - 60 - i}}); }));
+        }
+        line("Cadastro de Sócios: anterior (sem pintar)", median(p), median(b), "< 1 ms");
+        p.clear();
+        b.clear();
+        QRandomGenerator r(7);
+        for (int i = 0; i < 50; ++i) {
+            const qint64 alvo = 1 + r.bounded(maxId);
+            p.push_back(timeMs([&] { form.qrIndice.locate({alvo}); }));
+            const members::SqlPart row{oneRow.sql, {0, alvo}};
+            b.push_back(timeMs([&] { bare.run(row); }));
+        }
+        line("Cadastro de Sócios: localizar código", median(p), median(b), "< 1 ms");
+        p.clear();
+        b.clear();
+        for (int i = 0; i < 20; ++i) {
+            form.btnAlteraClick();
+            form.qrCadastro->setValue(QStringLiteral("Nome"), QStringLiteral("Nome Alterado %1").arg(i));
+            p.push_back(timeMs([&] { form.gravar(); }));
+            const qint64 socio = form.socioAtual();
+            b.push_back(timeMs([&] {
+                sqlite3_exec(bare.handle, "BEGIN", nullptr, nullptr, nullptr);
+                const QByteArray sql = QStringLiteral("UPDATE Socios SET Nome = 'Nome Nu %1' WHERE Tipo_ID = 0 AND Socio_ID = %2")
+                                           .arg(i)
+                                           .arg(socio)
+                                           .toUtf8();
+                sqlite3_exec(bare.handle, sql.constData(), nullptr, nullptr, nullptr);
+                sqlite3_exec(bare.handle, "COMMIT", nullptr, nullptr, nullptr);
+            }));
+        }
+        line("Cadastro de Sócios: gravar", median(p), median(b), "< 5 ms e < 2x UPDATE nu");
+        delete &form;
+        QApplication::processEvents();
+    }
+    if (want("socios")) {
+        // ---- Member picker, as the editor's search opens it.
+        p.clear();
+        b.clear();
+        members::MemberFilter inicial;
+        for (int i = 0; i < 7; ++i) {
+            p.push_back(timeMs([&] {
+                forms::create(FormPesqSocios, nullptr);
+                FormPesqSocios->Tipo = 0;
+                FormPesqSocios->Pesquisa(QStringLiteral("S.Nome"));
+                showAndPaint(FormPesqSocios);
+            }));
+            delete FormPesqSocios;
+            b.push_back(timeMs([&] { bare.run(members::memberSearch(inicial, members::PickerModel::kPageSize, 0)); }));
+        }
+        line("Pesquisa de sócios: abrir, 1ª página", median(p), median(b), "< 100 ms");
+
+        forms::create(FormPesqSocios, nullptr);
+        TFormPesqSocios& ps = *FormPesqSocios;
+        ps.Tipo = 0;
+        ps.Pesquisa(QStringLiteral("S.Nome"));
+        showAndPaint(&ps);
+        p.clear();
+        b.clear();
+        for (int page = 1; page <= 10; ++page) {
+            p.push_back(timeMs([&] {
+                ps.qrPesquisa->fetchMore({});
+                ps.DBGrid1->viewport()->repaint();
+            }));
+            b.push_back(timeMs([&] {
+                bare.run(members::memberSearch(inicial, members::PickerModel::kPageSize, page * members::PickerModel::kPageSize));
+            }));
+        }
+        line("Pesquisa de sócios: página seguinte (rolar)", median(p), median(b), "< 100 ms");
+        p.clear();
+        b.clear();
+        // Each column twice (the second time its pages are in the cache), each time beside the
+        // bare statement of that order.
+        for (int vez = 0; vez < 2; ++vez)
+            for (int c = 0; c < ps.qrPesquisa->columnCount(); ++c) {
+                const double m = timeMs([&] {
+                    ps.DBGrid1TitleClick(c);
+                    ps.DBGrid1->viewport()->repaint();
+                });
+                p.push_back(m);
+                members::MemberFilter f = ps.filtro();
+                const double nu = timeMs([&] { bare.run(members::memberSearch(f, members::PickerModel::kPageSize, 0)); });
+                b.push_back(nu);
+                out << QStringLiteral("  ordem %1: %2 ms (SQLite nu: %3 ms)\n")
+                           .arg(f.ordem, -16)
+                           .arg(m, 0, 'f', 2)
+                           .arg(nu, 0, 'f', 2);
+            }
+        line("Pesquisa de sócios: ordenar pelo título", median(p), median(b), "< 200 ms");
+        ps.DBGrid1TitleClick(1); // back to the name
+
+        // Keystrokes in the picker's name box; the count runs off the interface thread once the
+        // typing stops, and is shown here for what it costs there.
+        {
+            std::vector<double> pp, bb, pc, bc;
+            double pior = 0;
+            for (int rep = 0; rep < 2; ++rep)
+                for (const QString& w : {QStringLiteral("jose"), QStringLiteral("silva"), QStringLiteral("joão")}) {
+                    clearBox(ps.TxtNome);
+                    for (const QChar c : w) {
+                        const double m = timeMs([&] {
+                            typeKey(ps.TxtNome, c);
+                            ps.DBGrid1->viewport()->repaint();
+                        });
+                        pp.push_back(m);
+                        pior = std::max(pior, m);
+                        const members::MemberFilter f = ps.filtro();
                         bb.push_back(timeMs([&] { bare.run(members::memberSearch(f, members::PickerModel::kPageSize, 0)); }));
+                        pc.push_back(timeMs([&] { ps.contaRegistros(); }));
                         bc.push_back(timeMs([&] { bare.run(members::memberCount(f)); }));
                     }
                 }
-        line(what, median(pp), median(bb));
-        line(whatCount, median(pc), median(bc));
-    };
-    pickerKeys("Pesquisa de sócios: tecla (jose, silva, joão)", "  contagem ao parar de digitar",
-               {QStringLiteral("jose"), QStringLiteral("silva"), QStringLiteral("joão")}, false);
-    pickerKeys("Pesquisa de dependentes: tecla (jose, silva)", "  contagem ao parar de digitar",
-               {QStringLiteral("jose"), QStringLiteral("silva")}, true);
+            line("Pesquisa de sócios: tecla (jose, silva, joão)", median(pp), median(bb), "< 50 ms");
+            out << QStringLiteral("  tecla mais lenta: %1 ms\n").arg(pior, 0, 'f', 2);
+            line("  contagem (em segundo plano)", median(pc), median(bc));
+        }
+        delete FormPesqSocios;
+    }
+    if (want("dependentes")) {
+        // ---- Dependant picker, as the dependant editor opens it.
+        p.clear();
+        b.clear();
+        members::DependantFilter depInicial;
+        depInicial.ordem = QStringLiteral("D.Nome");
+        for (int i = 0; i < 7; ++i) {
+            p.push_back(timeMs([&] {
+                forms::create(FormPesqDep, nullptr);
+                FormPesqDep->Tipo = 0;
+                FormPesqDep->Pesquisa(QStringLiteral("D.Nome"));
+                showAndPaint(FormPesqDep);
+            }));
+            delete FormPesqDep;
+            b.push_back(timeMs([&] { bare.run(members::dependantSearch(depInicial, members::PickerModel::kPageSize, 0)); }));
+        }
+        line("Pesquisa de dependentes: abrir, 1ª página", median(p), median(b), "< 100 ms");
+        forms::create(FormPesqDep, nullptr);
+        TFormPesqDep& pd = *FormPesqDep;
+        pd.Tipo = 0;
+        pd.Pesquisa(QStringLiteral("D.Nome"));
+        showAndPaint(&pd);
+        {
+            std::vector<double> pp, bb, pc, bc;
+            double pior = 0;
+            for (int rep = 0; rep < 2; ++rep)
+                for (const QString& w : {QStringLiteral("jose"), QStringLiteral("maria"), QStringLiteral("cícero")}) {
+                    clearBox(pd.txtNomeDep);
+                    for (const QChar c : w) {
+                        const double m = timeMs([&] {
+                            typeKey(pd.txtNomeDep, c);
+                            pd.DBGrid1->viewport()->repaint();
+                        });
+                        pp.push_back(m);
+                        pior = std::max(pior, m);
+                        const members::DependantFilter f = pd.filtro();
+                        bb.push_back(timeMs([&] { bare.run(members::dependantSearch(f, members::PickerModel::kPageSize, 0)); }));
+                        pc.push_back(timeMs([&] { pd.contaRegistros(); }));
+                        bc.push_back(timeMs([&] { bare.run(members::dependantCount(f)); }));
+                    }
+                }
+            line("Pesquisa de dependentes: tecla no dependente", median(pp), median(bb), "< 50 ms");
+            out << QStringLiteral("  tecla mais lenta: %1 ms\n").arg(pior, 0, 'f', 2);
+            line("  contagem (em segundo plano)", median(pc), median(bc));
+        }
+        delete FormPesqDep;
+    }
+    if (want("pesquisa")) {
+        // ---- The generic lookup over members (the lookup dialog on Socios by name).
+        auto abreLookup = [] {
+            auto* d = forms::make<TformPesquisa>();
+            d->LabelPesquisa = QStringLiteral("Sócio");
+            d->CamposGrid = QStringLiteral("Socio_ID, Nome");
+            d->Tabela = QStringLiteral("Socios");
+            d->Ordem = QStringLiteral("Nome");
+            d->CampoRetorno = QStringLiteral("Socio_ID");
+            d->CampoPesquisa = QStringLiteral("Nome");
+            d->Edit1Change();
+            showAndPaint(d);
+            return d;
+        };
+        const members::SqlPart lookupPage{
+            QStringLiteral("SELECT Socio_ID, Nome FROM Socios WHERE Nome IS NOT NULL ORDER BY NomeBusca LIMIT 100"), {}};
+        p.clear();
+        b.clear();
+        for (int i = 0; i < 7; ++i) {
+            TformPesquisa* d = nullptr;
+            p.push_back(timeMs([&] { d = abreLookup(); }));
+            delete d;
+            b.push_back(timeMs([&] { bare.run(lookupPage); }));
+        }
+        line("Pesquisa genérica de sócios: abrir, 1ª página", median(p), median(b), "< 100 ms");
+        {
+            TformPesquisa* d = abreLookup();
+            std::vector<double> pp, bb;
+            double pior = 0;
+            for (const QString& w : {QStringLiteral("jose"), QStringLiteral("silva"), QStringLiteral("maria")}) {
+                clearBox(d->Edit1);
+                for (const QChar c : w) {
+                    const double m = timeMs([&] {
+                        typeKey(d->Edit1, c);
+                        (void)d->valorRetorno(); // the search waiting for a pause runs now
+                        d->repaint();
+                    });
+                    pp.push_back(m);
+                    pior = std::max(pior, m);
+                    const QString inicio = db::foldForSearch(d->Edit1->text());
+                    bb.push_back(timeMs([&] {
+                        bare.run({QStringLiteral("SELECT Socio_ID, Nome FROM Socios WHERE Nome IS NOT NULL AND NomeBusca >= ? "
+                                                 "AND NomeBusca < ? ORDER BY NomeBusca LIMIT 100"),
+                                  {inicio, inicio + QString::fromUcs4(U"\U0010FFFF", 1)}});
+                    }));
+                }
+            }
+            line("Pesquisa genérica de sócios: tecla", median(pp), median(bb), "< 50 ms");
+            out << QStringLiteral("  tecla mais lenta: %1 ms\n").arg(pior, 0, 'f', 2);
+            delete d;
+        }
+    }
+    if (want("patronais")) {
+        // ---- Employer editor and picker, on the same database.
+        const members::SqlPart patKeys{QStringLiteral("SELECT Patronal_ID FROM Patronais ORDER BY RazaoSocial, Patronal_ID"), {}};
+        const members::SqlPart patRow{QStringLiteral("SELECT * FROM Patronais WHERE Patronal_ID = ?"), {1}};
+        p.clear();
+        b.clear();
+        for (int i = 0; i < 7; ++i) {
+            TformCadPatronal* f = nullptr;
+            p.push_back(timeMs([&] {
+                f = forms::make<TformCadPatronal>();
+                showAndPaint(f);
+            }));
+            delete f;
+            QApplication::processEvents();
+            b.push_back(timeMs([&] {
+                bare.run(patKeys);
+                bare.run(patRow);
+            }));
+        }
+        line("Cadastro de Patronais: abrir (mostrado e pintado)", median(p), median(b), "< 100 ms");
+        p.clear();
+        b.clear();
+        for (int i = 0; i < 7; ++i) {
+            TFormPesqPatronal* f = nullptr;
+            p.push_back(timeMs([&] {
+                f = forms::make<TFormPesqPatronal>();
+                showAndPaint(f);
+            }));
+            delete f;
+            const registros::Consulta c = registros::consultaPatronal({});
+            b.push_back(timeMs([&] { bare.run({c.sql + QStringLiteral(" LIMIT 100"), c.params}); }));
+        }
+        line("Pesquisa de patronais: abrir, 1ª página", median(p), median(b), "< 100 ms");
+        {
+            auto* pp2 = forms::make<TFormPesqPatronal>();
+            showAndPaint(pp2);
+            std::vector<double> pp, bb;
+            double pior = 0;
+            for (const QString& w : {QStringLiteral("metal"), QStringLiteral("transportes s"), QStringLiteral("avícola")}) {
+                clearBox(pp2->TxtNome);
+                for (const QChar c : w) {
+                    const double m = timeMs([&] {
+                        typeKey(pp2->TxtNome, c);
+                        pp2->repaint();
+                    });
+                    pp.push_back(m);
+                    pior = std::max(pior, m);
+                    registros::FiltroPatronal f;
+                    f.nome = pp2->TxtNome->text();
+                    const registros::Consulta c2 = registros::consultaPatronal(f);
+                    bb.push_back(timeMs([&] { bare.run({c2.sql + QStringLiteral(" LIMIT 100"), c2.params}); }));
+                }
+            }
+            line("Pesquisa de patronais: tecla", median(pp), median(bb), "< 50 ms");
+            out << QStringLiteral("  tecla mais lenta: %1 ms\n").arg(pior, 0, 'f', 2);
+            delete pp2;
+        }
+    }
     ui::setPrompter(nullptr);
     return 0;
 }
@@ -381,15 +656,15 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     try {
-        if (args.size() >= 3 && args.at(1) == QLatin1String("create"))
-            return create(args.at(2), args.size() > 3 ? args.at(3).toInt() : 200000,
-                          args.size() > 4 ? args.at(4).toInt() : 20000);
+        if (args.size() >= 3 && args.at(1) == QLatin1String("fill"))
+            return fill(args.at(2), args.size() > 3 ? args.at(3).toInt() : 200000, args.size() > 4 ? args.at(4).toInt() : 20000);
         if (args.size() >= 3 && args.at(1) == QLatin1String("run"))
-            return run(args.at(2));
+            return run(args.at(2), args.value(3));
     } catch (const db::Error& e) {
         QTextStream(stderr) << e.message() << '\n';
         return 1;
     }
-    QTextStream(stderr) << "uso: MembersBench create <pasta> [sócios] [bytes da foto] | run <pasta>\n";
+    QTextStream(stderr) << "uso: MembersBench fill <pasta> [sócios] [bytes da foto] | run <pasta> "
+                           "[editor|socios|dependentes|pesquisa|patronais]\n";
     return 2;
 }

@@ -893,6 +893,19 @@ const QList<Step>& allSteps()
                                   "WHERE date(Periodo, 'start of month') IS NOT NULL "
                                   "AND Periodo IS NOT date(Periodo, 'start of month')")}};
         s << Step{QStringLiteral("8.0.0.3"), 0, {}, codigosCNAE};
+        // Indexes that serve the pickers' orders and filters without sorting: the name index
+        // of a type carries the member's number; registration and birth dates; dependants by name;
+        // an employer's members.
+        s << Step{QStringLiteral("8.0.0.4"),
+                  0,
+                  {QStringLiteral("DROP INDEX IF EXISTS Socios_TipoNomeBusca"),
+                   QStringLiteral("CREATE INDEX Socios_TipoNomeBusca ON Socios (Tipo_ID, NomeBusca, Socio_ID)"),
+                   QStringLiteral("CREATE INDEX Socios_TipoCadastro ON Socios (Tipo_ID, DataCadastro, NomeBusca, Socio_ID)"),
+                   QStringLiteral("CREATE INDEX Socios_TipoNascimento ON Socios (Tipo_ID, DataNascimento, NomeBusca, Socio_ID)"),
+                   QStringLiteral("CREATE INDEX Dependentes_TipoNomeBusca ON Dependentes "
+                                  "(Tipo_ID, NomeBusca, Socio_ID, Dependente_ID)"),
+                   QStringLiteral("DROP INDEX IF EXISTS PatronalSocio_Patronal"),
+                   QStringLiteral("CREATE INDEX PatronalSocio_Patronal ON PatronalSocio (Patronal_ID, Tipo_ID, Socio_ID)")}};
         // Remittance files: the boletos waiting to be sent, the file numbers, a month's boletos.
         s << Step{QStringLiteral("8.0.0.6"),
                   0,

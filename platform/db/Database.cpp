@@ -418,6 +418,24 @@ Transaction::~Transaction()
     }
 }
 
+ReadTransaction::ReadTransaction(const QSqlDatabase& database) : m_db(database)
+{
+    sqlite3* handle = handleOf(m_db);
+    if (!handle || !sqlite3_get_autocommit(handle))
+        return;
+    QSqlQuery q(m_db);
+    m_active = q.exec(QStringLiteral("BEGIN"));
+}
+
+ReadTransaction::~ReadTransaction()
+{
+    if (!m_active)
+        return;
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("COMMIT")))
+        q.exec(QStringLiteral("ROLLBACK")); // nothing was written: only the lock goes
+}
+
 void Transaction::commit()
 {
     if (!m_active)

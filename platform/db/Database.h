@@ -85,6 +85,21 @@ private:
     bool m_active = false;
 };
 
+// Several reads that belong together (a record and its details) under one lock of the file:
+// a read transaction begun when none is open (inside an open one it does nothing) and ended
+// when the object goes. Nothing may be written while it lives.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(const QSqlDatabase& database = connection());
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    QSqlDatabase m_db;
+    bool m_active = false;
+};
+
 // Folds text for comparisons: no accents, no case ("José" -> "jose"). The SQL function fold()
 // of every connection does the same.
 QString fold(const QString& text);

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QWidgetAction>
 
@@ -461,6 +462,75 @@ void DBRadioGroup::load()
     m_loading = false;
 }
 
+// ---- LookupListModel
+
+LookupListModel::LookupListModel(db::Dataset* list, const QString& key, const QString& field)
+    : QAbstractListModel(list), m_list(list), m_key(key), m_field(field)
+{
+    connect(list, &db::Dataset::dataReset, this, [this] {
+        beginResetModel();
+        m_keyColumn = m_fieldColumn = -1;
+        m_rowOfKey.clear();
+        m_hashed = false;
+        endResetModel();
+    });
+}
+
+LookupListModel* LookupListModel::of(db::Dataset* list, const QString& key, const QString& field)
+{
+    const QString name = key + u'\n' + field;
+    for (auto* m : list->findChildren<LookupListModel*>(Qt::FindDirectChildrenOnly))
+        if (m->objectName() == name)
+            return m;
+    auto* model = new LookupListModel(list, key, field);
+    model->setObjectName(name);
+    return model;
+}
+
+void LookupListModel::columns() const
+{
+    if (m_keyColumn < 0 && m_list && m_list->isOpen()) {
+        m_keyColumn = m_list->fieldIndex(m_key);
+        m_fieldColumn = m_list->fieldIndex(m_field);
+    }
+}
+
+int LookupListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_list || !m_list->isOpen() ? 0 : m_list->recordCount();
+}
+
+QVariant LookupListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    columns();
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return m_fieldColumn < 0 ? QVariant() : QVariant(m_list->valueAt(index.row(), m_fieldColumn).toString());
+    if (role == Qt::UserRole)
+        return m_keyColumn < 0 ? QVariant() : m_list->valueAt(index.row(), m_keyColumn);
+    return {};
+}
+
+int LookupListModel::rowOfKey(const QVariant& key) const
+{
+    if (key.isNull())
+        return -1;
+    if (!m_hashed) {
+        // Built once per reading of the list, when a key is first looked up.
+        columns();
+        const int n = rowCount();
+        m_rowOfKey.reserve(n);
+        for (int r = n - 1; r >= 0; --r) { // backwards: the first row of a key wins
+            const QVariant k = m_keyColumn < 0 ? QVariant() : m_list->valueAt(r, m_keyColumn);
+            if (!k.isNull())
+                m_rowOfKey.insert(k.toString(), r);
+        }
+        m_hashed = true;
+    }
+    return m_rowOfKey.value(key.toString(), -1);
+}
+
 // ---- DBLookupCombo
 
 DBLookupCombo::DBLookupCombo(db::Dataset* dataset, const QString& field, QWidget* parent) : QComboBox(parent)
@@ -471,13 +541,24 @@ DBLookupCombo::DBLookupCombo(db::Dataset* dataset, const QString& field, QWidget
 
 void DBLookupCombo::setListSource(db::Dataset* list, const QString& keyField, const QString& listField)
 {
-    if (m_list)
-        disconnect(m_list, nullptr, this, nullptr);
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
     m_list = list;
-    m_listKey = keyField;
-    m_listField = listField;
-    if (list)
-        connect(list, &db::Dataset::dataReset, this, &DBLookupCombo::reloadList);
+    m_loading = true;
+    if (list) {
+        m_model = LookupListModel::of(list, keyField, listField);
+        setModel(m_model);
+        connect(m_model, &QAbstractItemModel::modelReset, this, &DBLookupCombo::reloadList);
+        // A long list (the towns) is not measured item by item for the combo's width.
+        if (m_model->rowCount() > 500) {
+            setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            setMinimumContentsLength(24);
+        }
+    } else {
+        m_model = nullptr;
+        setModel(new QStandardItemModel(this));
+    }
+    m_loading = false;
     reloadList();
 }
 
@@ -490,19 +571,6 @@ void DBLookupCombo::showPopup()
 
 void DBLookupCombo::reloadList()
 {
-    m_loading = true;
-    clear();
-    m_rowOfKey.clear();
-    if (m_list && m_list->isOpen()) {
-        const int k = m_list->fieldIndex(m_listKey), f = m_list->fieldIndex(m_listField);
-        for (int r = 0; r < m_list->recordCount(); ++r) {
-            const QVariant key = m_list->valueAt(r, k);
-            addItem(m_list->valueAt(r, f).toString(), key);
-            if (!key.isNull())
-                m_rowOfKey.insert(key.toString(), r); // the first row of a key wins
-        }
-    }
-    m_loading = false;
     load();
 }
 
@@ -518,7 +586,7 @@ void DBLookupCombo::load()
     int found = -1;
     if (!v.isNull()) {
         // Keys are looked up by their text (7 and "7" alike); other values the slow way.
-        found = m_rowOfKey.value(v.toString(), -1);
+        found = m_model ? m_model->rowOfKey(v) : -1;
         bool integral = false;
         v.toLongLong(&integral);
         if (found < 0 && !integral)

@@ -4,6 +4,7 @@
 // editors expect: typing into a field starts editing the record).
 #include "platform/db/Dataset.h"
 
+#include <QAbstractListModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -143,6 +144,31 @@ private:
 
 // A combo listing the rows of a lookup dataset; stores the key of the chosen row.
 // Delete empties the field; F2 asks for a search (searchRequested).
+// The rows of a lookup list as a model that every combo showing the list shares: texts and
+// keys are read from the list when a view asks for them, never copied item by item. The
+// model follows the list when it is read again.
+class LookupListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    // The model of `list` showing `field`, its items' data being `key`: one per list and pair
+    // of columns, kept as the list's child.
+    static LookupListModel* of(db::Dataset* list, const QString& key, const QString& field);
+    db::Dataset* list() const { return m_list; }
+    // The first row of a key (7 and "7" alike), -1 when none.
+    int rowOfKey(const QVariant& key) const;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    LookupListModel(db::Dataset* list, const QString& key, const QString& field);
+    void columns() const;
+    QPointer<db::Dataset> m_list;
+    QString m_key, m_field;
+    mutable int m_keyColumn = -1, m_fieldColumn = -1;
+    mutable QHash<QString, int> m_rowOfKey;
+    mutable bool m_hashed = false;
+};
+
 class DBLookupCombo : public QComboBox, public DataControl {
     Q_OBJECT
 public:
@@ -167,9 +193,8 @@ private:
     bool rereadForMissingKey(const QString& key);
     void chosen(int index);
     QPointer<db::Dataset> m_list;
-    QString m_listKey, m_listField;
     QString m_missingKey; // the last key the list was read again for
-    QHash<QString, int> m_rowOfKey;
+    QPointer<LookupListModel> m_model;
 };
 
 // A date that can be empty, typed as dd/MM/yyyy (or MM/yyyy for months), with a calendar

@@ -1,10 +1,13 @@
 #include "registries/common/PickerModel.h"
 
+#include "platform/db/BackgroundQuery.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/DataControls.h"
+#include "platform/ui/Prompter.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 
 namespace members {
 
@@ -120,6 +123,16 @@ void PickerModel::fetchMore(const QModelIndex& parent)
     beginInsertRows({}, before, before + int(added.size()) - 1);
     m_rows << added;
     endInsertRows();
+}
+
+void countInBackground(QTimer* timer, db::BackgroundQuery* counter, std::function<SqlPart()> query, std::function<void(int)> done)
+{
+    QObject::connect(timer, &QTimer::timeout, counter, [counter, query] {
+        const SqlPart conta = query();
+        counter->start(conta.sql, conta.params);
+    });
+    QObject::connect(counter, &db::BackgroundQuery::finished, counter, [done](const QVariant& n) { done(n.toInt()); });
+    QObject::connect(counter, &db::BackgroundQuery::failed, counter, [](const QString& message) { ui::error(message); });
 }
 
 } // namespace members

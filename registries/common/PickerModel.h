@@ -8,6 +8,11 @@
 #include <QVector>
 #include <functional>
 
+class QTimer;
+namespace db {
+class BackgroundQuery;
+}
+
 namespace members {
 
 class PickerModel : public QAbstractTableModel {
@@ -45,5 +50,11 @@ private:
     QVector<QVariantList> m_rows;
     bool m_atEnd = true;
 };
+
+// A picker's count, run off the interface thread once the typing stops: `timer` firing starts
+// `counter` on what `query` gives then; the number found goes to `done`, a failure to the
+// error box.
+void countInBackground(QTimer* timer, db::BackgroundQuery* counter, std::function<SqlPart()> query,
+                       std::function<void(int)> done);
 
 } // namespace members

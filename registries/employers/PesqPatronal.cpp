@@ -54,6 +54,7 @@ TFormPesqPatronal::TFormPesqPatronal(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     qrPesquisa = new db::Dataset(this);
     qrPesquisa->setObjectName(QStringLiteral("qrPesquisa"));
+    qrPesquisa->setPageSize(100); // the grid reads the next rows as it scrolls
     for (const auto& [nome, coluna] : kFlags) {
         const QString col = QString::fromLatin1(coluna);
         qrPesquisa->addCalculated(QString::fromLatin1(nome), [col](const db::Dataset& d) { return simNao(d.value(col)); });

@@ -595,6 +595,8 @@ void TformCadSocio::abreMembro()
 {
     const QVector<qint64> chave = qrIndice.key();
     const qint64 socio = chave.isEmpty() ? -1 : chave.first();
+    // The member and its details are read under one lock of the file.
+    const db::ReadTransaction leitura;
     m_abrindo = true;
     qrCadastro->close();
     qrCadastro->setFilterParams({Tipo, socio});

@@ -25,13 +25,25 @@ void KeyIndex::setQuery(const QString& sql, const QVariantList& params, int keyC
     m_keyCount = qMax(1, keyCount);
 }
 
+// The keys straight through SQLite, forward only: no scrollable result and no record per row.
+std::vector<qint64> KeyIndex::readKeys() const
+{
+    QVector<qint64> integers;
+    const QVector<QVariant> others = db::readColumns(db::connection(), m_sql, m_params, m_keyCount, &integers);
+    std::vector<qint64> keys;
+    if (others.isEmpty()) {
+        keys.assign(integers.cbegin(), integers.cend());
+    } else {
+        keys.reserve(size_t(others.size()));
+        for (const QVariant& v : others)
+            keys.push_back(v.toLongLong());
+    }
+    return keys;
+}
+
 void KeyIndex::open()
 {
-    std::vector<qint64> keys;
-    QSqlQuery q = db::exec(m_sql, m_params);
-    while (q.next())
-        for (int i = 0; i < m_keyCount; ++i)
-            keys.push_back(q.value(i).toLongLong());
+    std::vector<qint64> keys = readKeys();
     m_keys.swap(keys);
     m_open = true;
     m_pos = isEmpty() ? -1 : 0;
@@ -43,11 +55,7 @@ void KeyIndex::refresh(const std::optional<QVector<qint64>>& key)
 {
     const QVector<qint64> alvo = key ? *key : this->key();
     const int antes = m_pos;
-    std::vector<qint64> keys;
-    QSqlQuery q = db::exec(m_sql, m_params);
-    while (q.next())
-        for (int i = 0; i < m_keyCount; ++i)
-            keys.push_back(q.value(i).toLongLong());
+    std::vector<qint64> keys = readKeys();
     m_keys.swap(keys);
     m_open = true;
     if (isEmpty()) {

@@ -9,6 +9,7 @@
 #include <QVector>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QTimer;
 
@@ -45,6 +46,7 @@ public:
 
 private:
     int find(const QVector<qint64>& key, bool* exact) const;
+    std::vector<qint64> readKeys() const;
     QString m_sql;
     QVariantList m_params;
     int m_keyCount = 1;

@@ -68,7 +68,8 @@ SqlPart memberBody(const MemberFilter& f)
     }
     const QString from = QStringLiteral(" FROM Socios S ") + currentEmployerJoin(QStringLiteral("S"), QStringLiteral("P"), extra);
     Where w;
-    w.add(QStringLiteral("S.Socio_ID > 0"));
+    // The unary plus keeps this condition off the choice of index: the order's index leads.
+    w.add(QStringLiteral("+S.Socio_ID > 0"));
     if (f.tipo == Socio && !f.semPatronais)
         w.add(QStringLiteral("P.RazaoSocial IS NOT NULL"));
     if (f.tipo == kTipoAgendaDentista) {
@@ -89,6 +90,48 @@ SqlPart memberBody(const MemberFilter& f)
     return out;
 }
 
+bool isOrder(const QString& ordem, const char* name)
+{
+    return ordem.trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// Members who work at an employer, listed through their employers: the employers lead (in the
+// order asked for, or the one typed), each one's members come through the employment periods,
+// and a member counts under his current employer only. Used where the employer decides the
+// order or the rows (by employer, or one employer's code typed) and nothing narrower was typed
+// about the member, so that no list of every member is sorted by employer.
+bool throughEmployers(const MemberFilter& f)
+{
+    if (f.tipo != Socio || f.semPatronais || !f.nome.isEmpty() || f.matricula > 0 || f.nascimento.isValid())
+        return false;
+    return f.codEmp > 0 || isOrder(f.ordem, "P.RazaoSocial") || isOrder(f.ordem, "P.Patronal_ID");
+}
+
+SqlPart memberBodyThroughEmployers(const MemberFilter& f)
+{
+    SqlPart out;
+    // CROSS JOIN keeps the employers as the outer loop.
+    out.sql = QStringLiteral(" FROM Patronais P CROSS JOIN PatronalSocio E CROSS JOIN Socios S"
+                             " WHERE E.Patronal_ID = P.Patronal_ID AND E.Tipo_ID = ?"
+                             " AND S.Tipo_ID = E.Tipo_ID AND S.Socio_ID = E.Socio_ID AND +S.Socio_ID > 0"
+                             " AND P.Patronal_ID = (SELECT UE.Patronal_ID FROM PatronalSocio UE"
+                             " WHERE UE.Tipo_ID = S.Tipo_ID AND UE.Socio_ID = S.Socio_ID"
+                             " ORDER BY UE.DataAdmissao DESC, UE.Patronal_ID DESC LIMIT 1)"
+                             " AND P.RazaoSocial IS NOT NULL");
+    out.params << f.tipo;
+    if (f.codEmp > 0) {
+        out.sql += QStringLiteral(" AND P.Patronal_ID = ?");
+        out.params << f.codEmp;
+    }
+    if (!f.empresa.isEmpty()) {
+        out.sql += QStringLiteral(" AND P.RazaoSocial LIKE ? ESCAPE '\\'");
+        out.params << likePrefix(f.empresa);
+    }
+    if (f.somenteAtivos)
+        out.sql += QStringLiteral(" AND S.Ativo = 1");
+    return out;
+}
+
 SqlPart dependantBody(const DependantFilter& f, bool parentescos)
 {
     SqlPart out;
@@ -97,7 +140,7 @@ SqlPart dependantBody(const DependantFilter& f, bool parentescos)
     if (parentescos)
         out.sql += QStringLiteral(" LEFT JOIN Parentescos P ON P.Parentesco_ID = D.Parentesco_ID");
     Where w;
-    w.add(QStringLiteral("S.Socio_ID > 0"));
+    w.add(QStringLiteral("+S.Socio_ID > 0"));
     w.add(QStringLiteral("S.Tipo_ID = ?"), {f.tipo});
     if (f.matricula > 0)
         w.add(QStringLiteral("S.Socio_ID = ?"), {f.matricula});
@@ -127,16 +170,19 @@ QString memberOrder(const QString& ordem, const MemberFilter& f)
         return QStringLiteral("S.Socio_ID, S.Tipo_ID");
     if (is("S.ID"))
         return QStringLiteral("S.Tipo_ID, S.Socio_ID");
+    // One type reads its dates in the order of the (type, date, name, number) indexes.
+    const bool umTipo = f.tipo != kTipoAgendaDentista;
     if (is("S.DataCadastro"))
-        return QStringLiteral("S.DataCadastro, ") + porNome;
+        return umTipo ? QStringLiteral("S.DataCadastro, S.NomeBusca, S.Socio_ID") : QStringLiteral("S.DataCadastro, ") + porNome;
     if (is("S.DataNascimento"))
-        return QStringLiteral("S.DataNascimento, ") + porNome;
+        return umTipo ? QStringLiteral("S.DataNascimento, S.NomeBusca, S.Socio_ID")
+                      : QStringLiteral("S.DataNascimento, ") + porNome;
     if (is("P.Patronal_ID"))
         return QStringLiteral("P.Patronal_ID, ") + porNome;
     if (is("P.RazaoSocial"))
         return QStringLiteral("P.RazaoSocial COLLATE PTBR, ") + porNome;
     // By name: one type reads its names in the index's order.
-    return f.tipo == kTipoAgendaDentista ? porNome : QStringLiteral("S.NomeBusca, S.Socio_ID");
+    return umTipo ? QStringLiteral("S.NomeBusca, S.Socio_ID") : porNome;
 }
 
 QString dependantOrder(const QString& ordem, const DependantFilter& f)
@@ -158,11 +204,23 @@ QString dependantOrder(const QString& ordem, const DependantFilter& f)
 
 SqlPart memberSearch(const MemberFilter& f, int limit, int offset)
 {
-    SqlPart body = memberBody(f);
+    const bool porEmpregador = throughEmployers(f);
+    SqlPart body = porEmpregador ? memberBodyThroughEmployers(f) : memberBody(f);
+    QString ordem = memberOrder(f.ordem, f);
+    if (porEmpregador) {
+        // Each employer's members by name, a name being read where the row starts.
+        const QString porNome = QStringLiteral("S.Nome COLLATE PTBR, S.Socio_ID");
+        if (isOrder(f.ordem, "P.RazaoSocial"))
+            ordem = QStringLiteral("P.RazaoSocialBusca, P.Patronal_ID, ") + porNome;
+        else if (isOrder(f.ordem, "P.Patronal_ID"))
+            ordem = QStringLiteral("P.Patronal_ID, ") + porNome;
+        else if (ordem == QLatin1String("S.NomeBusca, S.Socio_ID"))
+            ordem = porNome;
+    }
     SqlPart out;
     out.sql = QStringLiteral("SELECT CAST(S.Tipo_ID AS TEXT) || printf('%05d', S.Socio_ID) AS ID, S.Tipo_ID, S.Socio_ID, "
                              "S.Nome, S.DataCadastro, S.DataNascimento, P.Patronal_ID, P.RazaoSocial")
-        + body.sql + QStringLiteral(" ORDER BY ") + memberOrder(f.ordem, f);
+        + body.sql + QStringLiteral(" ORDER BY ") + ordem;
     out.params = body.params;
     out.sql += limitText(limit, offset, out.params);
     return out;
@@ -170,7 +228,7 @@ SqlPart memberSearch(const MemberFilter& f, int limit, int offset)
 
 SqlPart memberCount(const MemberFilter& f)
 {
-    SqlPart body = memberBody(f);
+    SqlPart body = throughEmployers(f) && f.codEmp > 0 ? memberBodyThroughEmployers(f) : memberBody(f);
     return {QStringLiteral("SELECT COUNT(*)") + body.sql, body.params};
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
+#include "platform/db/BackgroundQuery.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Prompter.h"
 
@@ -48,7 +49,13 @@ TFormPesqDep::TFormPesqDep(QWidget* parent) : QDialog(parent)
     Label6->setObjectName(QStringLiteral("Label6"));
     m_contagem = new QTimer(this);
     m_contagem->setSingleShot(true);
-    connect(m_contagem, &QTimer::timeout, this, [this] { contaRegistros(); });
+    m_contador = new db::BackgroundQuery(this);
+    members::countInBackground(
+        m_contagem, m_contador, [this] { return members::dependantCount(m_filtroContagem); },
+        [this](int n) {
+            m_quantidade = n;
+            Label6->setText(QString::number(n));
+        });
 
     qrPesquisa = new members::PickerModel({{QStringLiteral("Socio_ID"), QStringLiteral("Matrícula")},
                                            {QStringLiteral("Nome"), QStringLiteral("Sócio")},
@@ -134,6 +141,7 @@ void TFormPesqDep::Pesquisa(const QString& ordem)
     // A list that fits in one page is its own count; a longer one is counted once the
     // typing stops, so that each keystroke reads only the rows shown.
     m_contagem->stop();
+    m_contador->cancel();
     m_filtroContagem = f;
     if (!qrPesquisa->canFetchMore({})) {
         m_quantidade = qrPesquisa->rowCount();
@@ -152,6 +160,7 @@ void TFormPesqDep::Pesquisa(const QString& ordem)
 void TFormPesqDep::contaRegistros()
 {
     m_contagem->stop();
+    m_contador->cancel();
     try {
         const members::SqlPart conta = members::dependantCount(m_filtroContagem);
         m_quantidade = db::scalar(conta.sql, conta.params).toInt();

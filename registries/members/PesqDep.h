@@ -1,8 +1,8 @@
 #pragma once
 // The dependant picker: finds a member's dependant and hands back the member number in
 // session().Retorno and the dependant number in session().Retorno1.
-#include "registries/members/MemberSearch.h"
 #include "registries/common/PickerModel.h"
+#include "registries/members/MemberSearch.h"
 
 #include <QDialog>
 
@@ -12,6 +12,9 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QTimer;
+namespace db {
+class BackgroundQuery;
+}
 
 class TFormPesqDep : public QDialog {
     Q_OBJECT
@@ -38,7 +41,7 @@ public:
     void DBGrid1TitleClick(int column);
     // The number of rows found (-1 while it is still to be counted).
     int quantidade() const { return m_quantidade; }
-    // Counts the rows found now (normally done once the typing stops).
+    // Counts the rows found now. Once the typing stops the count runs in the background.
     void contaRegistros();
     static constexpr int kAtrasoContagemMs = 350;
 
@@ -53,6 +56,7 @@ private:
     bool m_pesquisou = false;
     int m_quantidade = 0;
     QTimer* m_contagem = nullptr;
+    db::BackgroundQuery* m_contador = nullptr; // counts off the interface thread
     members::DependantFilter m_filtroContagem;
 };
 

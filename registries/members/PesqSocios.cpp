@@ -3,6 +3,7 @@
 #include "core/data/Session.h"
 #include "core/data/UnionRecord.h"
 #include "core/forms/FormOpener.h"
+#include "platform/db/BackgroundQuery.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/DataControls.h"
 #include "platform/ui/Prompter.h"
@@ -64,7 +65,13 @@ TFormPesqSocios::TFormPesqSocios(QWidget* parent) : QDialog(parent)
     Label6->setObjectName(QStringLiteral("Label6"));
     m_contagem = new QTimer(this);
     m_contagem->setSingleShot(true);
-    connect(m_contagem, &QTimer::timeout, this, [this] { contaRegistros(); });
+    m_contador = new db::BackgroundQuery(this);
+    members::countInBackground(
+        m_contagem, m_contador, [this] { return members::memberCount(m_filtroContagem); },
+        [this](int n) {
+            m_quantidade = n;
+            Label6->setText(QString::number(n));
+        });
 
     qrPesquisa = new members::PickerModel({{QStringLiteral("Socio_ID"), QStringLiteral("Matrícula")},
                                            {QStringLiteral("Nome"), QStringLiteral("Nome")},
@@ -180,6 +187,7 @@ void TFormPesqSocios::Pesquisa(const QString& ordem)
     // A list that fits in one page is its own count; a longer one is counted once the
     // typing stops, so that each keystroke reads only the rows shown.
     m_contagem->stop();
+    m_contador->cancel();
     m_filtroContagem = f;
     if (!qrPesquisa->canFetchMore({})) {
         m_quantidade = qrPesquisa->rowCount();
@@ -198,6 +206,7 @@ void TFormPesqSocios::Pesquisa(const QString& ordem)
 void TFormPesqSocios::contaRegistros()
 {
     m_contagem->stop();
+    m_contador->cancel();
     try {
         const members::SqlPart conta = members::memberCount(m_filtroContagem);
         m_quantidade = db::scalar(conta.sql, conta.params).toInt();

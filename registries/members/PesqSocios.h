@@ -1,8 +1,8 @@
 #pragma once
 // The member picker: finds a member (or a user member, a staff member, or anyone the dental
 // book may book) and hands the choice back through session().Retorno.
-#include "registries/members/MemberSearch.h"
 #include "registries/common/PickerModel.h"
+#include "registries/members/MemberSearch.h"
 
 #include <QDialog>
 
@@ -12,6 +12,9 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QTimer;
+namespace db {
+class BackgroundQuery;
+}
 namespace dbui {
 class DBDateEdit;
 }
@@ -48,7 +51,7 @@ public:
     void DBGrid1TitleClick(int column);
     // The number of rows found (-1 while it is still to be counted).
     int quantidade() const { return m_quantidade; }
-    // Counts the rows found now (normally done once the typing stops).
+    // Counts the rows found now. Once the typing stops the count runs in the background.
     void contaRegistros();
     static constexpr int kAtrasoContagemMs = 350;
 
@@ -65,6 +68,7 @@ private:
     bool m_usuarioDentista = false;
     int m_quantidade = 0;
     QTimer* m_contagem = nullptr;
+    db::BackgroundQuery* m_contador = nullptr; // counts off the interface thread
     members::MemberFilter m_filtroContagem;
 };
 

@@ -240,7 +240,11 @@ CREATE TABLE Socios (
 );
 CREATE INDEX Socios_Nome ON Socios (Nome);
 CREATE INDEX Socios_NomeBusca ON Socios (NomeBusca);
-CREATE INDEX Socios_TipoNomeBusca ON Socios (Tipo_ID, NomeBusca);
+-- The pickers walk a type's members in the order shown (name, registration or birth date),
+-- the member's number breaking ties, without sorting.
+CREATE INDEX Socios_TipoNomeBusca ON Socios (Tipo_ID, NomeBusca, Socio_ID);
+CREATE INDEX Socios_TipoCadastro ON Socios (Tipo_ID, DataCadastro, NomeBusca, Socio_ID);
+CREATE INDEX Socios_TipoNascimento ON Socios (Tipo_ID, DataNascimento, NomeBusca, Socio_ID);
 CREATE INDEX Socios_CPF ON Socios (CPF);
 
 -- Dependants of a member; a change of the member's key carries them along.
@@ -263,6 +267,8 @@ CREATE TABLE Dependentes (
 -- The sons and daughters over the union's age limits, found without reading every dependant.
 CREATE INDEX Dependentes_ParentescoNascimento ON Dependentes (Parentesco_ID, DataNascimento);
 CREATE INDEX Dependentes_NomeBusca ON Dependentes (NomeBusca);
+-- The dependant picker: a type's dependants in the order of their names.
+CREATE INDEX Dependentes_TipoNomeBusca ON Dependentes (Tipo_ID, NomeBusca, Socio_ID, Dependente_ID);
 
 -- Employment periods of a member, one per member and employer; DataDemissao empty while
 -- the member still works there.
@@ -276,7 +282,8 @@ CREATE TABLE PatronalSocio (
     PRIMARY KEY (Tipo_ID, Socio_ID, Patronal_ID),
     FOREIGN KEY (Tipo_ID, Socio_ID) REFERENCES Socios (Tipo_ID, Socio_ID) ON UPDATE CASCADE
 );
-CREATE INDEX PatronalSocio_Patronal ON PatronalSocio (Patronal_ID);
+-- An employer's members, found without reading the periods.
+CREATE INDEX PatronalSocio_Patronal ON PatronalSocio (Patronal_ID, Tipo_ID, Socio_ID);
 -- The current employment of a member (latest admission) in one seek, without reading the table.
 CREATE INDEX PatronalSocio_Admissao ON PatronalSocio (Tipo_ID, Socio_ID, DataAdmissao, Patronal_ID);
 

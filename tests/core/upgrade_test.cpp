@@ -103,11 +103,12 @@ TEST(UpgradeVersion, StepsRunWhenTheStoredVersionIsBelowTheirThreshold)
         {QStringLiteral("4.8.0.6"), QStringLiteral("5.0.0.1"), int(n - 3)}, // 4.8.0.7's threshold is 4806
         {QStringLiteral("4.8.0.7"), QStringLiteral("5.0.0.1"), int(n - 3)},
         {QStringLiteral("7.5.9.5"), QStringLiteral("7.5.9.6"), int(n - all.indexOf(QStringLiteral("7.5.9.6")))},
-        {QStringLiteral("7.6.0.7"), QStringLiteral("8.0.0.0"), 5},
-        {QStringLiteral("8.0.0.0"), QStringLiteral("8.0.0.1"), 4},
-        {QStringLiteral("8.0.0.1"), QStringLiteral("8.0.0.2"), 3},
-        {QStringLiteral("8.0.0.2"), QStringLiteral("8.0.0.3"), 2},
-        {QStringLiteral("8.0.0.3"), QStringLiteral("8.0.0.6"), 1},
+        {QStringLiteral("7.6.0.7"), QStringLiteral("8.0.0.0"), 6},
+        {QStringLiteral("8.0.0.0"), QStringLiteral("8.0.0.1"), 5},
+        {QStringLiteral("8.0.0.1"), QStringLiteral("8.0.0.2"), 4},
+        {QStringLiteral("8.0.0.2"), QStringLiteral("8.0.0.3"), 3},
+        {QStringLiteral("8.0.0.3"), QStringLiteral("8.0.0.4"), 2},
+        {QStringLiteral("8.0.0.4"), QStringLiteral("8.0.0.6"), 1},
         {QStringLiteral("8.0.0.6"), QString(), 0},
         {QStringLiteral("80.0.0.0"), QString(), 0}, // five digits: newer than every step
     };

@@ -1,8 +1,11 @@
+#include "platform/db/BackgroundQuery.h"
 #include "platform/db/Database.h"
 #include "support/TempDatabase.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -259,4 +262,33 @@ TEST(OpenDatabase, OpensANewDatabaseWithForeignKeysOn)
     TempDatabase temp;
     EXPECT_EQ(db::scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
     EXPECT_EQ(db::scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2);
+}
+
+TEST(BackgroundQuery, AnswersOnTheCallersThreadAndOnlyTheLatestRun)
+{
+    TempDatabase database;
+    db::exec(QStringLiteral("CREATE TABLE Numeros (N INTEGER)"));
+    db::exec(QStringLiteral("INSERT INTO Numeros VALUES (1), (2), (3), (4)"));
+    db::BackgroundQuery query;
+    QSignalSpy finished(&query, &db::BackgroundQuery::finished);
+    QSignalSpy failed(&query, &db::BackgroundQuery::failed);
+    // A second run replaces the first: only its answer arrives.
+    query.start(QStringLiteral("SELECT COUNT(*) FROM Numeros"), {});
+    query.start(QStringLiteral("SELECT COUNT(*) FROM Numeros WHERE N > ?"), {2});
+    EXPECT_TRUE(query.isRunning());
+    ASSERT_TRUE(finished.wait(5000));
+    QTest::qWait(50); // nothing else comes
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toInt(), 2);
+    EXPECT_FALSE(query.isRunning());
+    // An error is told as such, in the program's words.
+    query.start(QStringLiteral("SELECT COUNT(*) FROM NaoExiste"), {});
+    ASSERT_TRUE(failed.wait(5000));
+    EXPECT_TRUE(failed.at(0).at(0).toString().startsWith(QStringLiteral("Erro no banco de dados")));
+    // A cancelled run answers nothing.
+    query.start(QStringLiteral("SELECT COUNT(*) FROM Numeros"), {});
+    query.cancel();
+    QTest::qWait(200);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(failed.count(), 1);
 }

@@ -219,3 +219,53 @@ TEST_F(DataAwareControls, DecimalEditsStoreNothingOfATextThatIsNoAmount)
         }
     }
 }
+
+TEST_F(DataAwareControls, LookupCombosShareTheirListAndFollowItsChanges)
+{
+    db::exec(QStringLiteral("UPDATE CoisasTeste SET Tipo_ID = 3 WHERE Coisa_ID = 10"));
+    ds.refresh();
+    db::Dataset tipos;
+    tipos.setQuery(QStringLiteral("SELECT Tipo_ID, Nome FROM TiposTeste ORDER BY Nome COLLATE PTBR"));
+    tipos.setRefreshOn({QStringLiteral("TiposTeste")});
+    tipos.setImmediateRefreshLimit(1000000); // read again at once
+    tipos.open();
+    dbui::DBLookupCombo a(&ds, QStringLiteral("Tipo_ID")), b(&ds, QStringLiteral("Tipo_ID"));
+    a.setListSource(&tipos, QStringLiteral("Tipo_ID"), QStringLiteral("Nome"));
+    b.setListSource(&tipos, QStringLiteral("Tipo_ID"), QStringLiteral("Nome"));
+    // One model for both: the rows are not copied into each combo.
+    EXPECT_EQ(a.model(), b.model());
+    const auto items = [](const QComboBox& c) {
+        QStringList out;
+        for (int i = 0; i < c.count(); ++i)
+            out << c.itemText(i) + u'=' + c.itemData(i).toString();
+        return out;
+    };
+    EXPECT_EQ(items(a), QStringList({"Bronze=1", "Ouro=3", "Prata=2"}));
+    EXPECT_EQ(a.currentText(), QStringLiteral("Ouro"));
+    EXPECT_EQ(a.keyValue(), QVariant(3));
+
+    // A choice in one combo is the record's, and the other shows it.
+    a.setCurrentIndex(2);
+    Q_EMIT a.activated(2);
+    EXPECT_EQ(ds.value(QStringLiteral("Tipo_ID")).toInt(), 2);
+    b.load();
+    EXPECT_EQ(b.currentText(), QStringLiteral("Prata"));
+
+    // The list read again after a change: both combos show the new rows and keep the key.
+    db::exec(QStringLiteral("INSERT INTO TiposTeste VALUES (4, 'Ágata')"));
+    db::exec(QStringLiteral("UPDATE TiposTeste SET Nome = 'Prata Velha' WHERE Tipo_ID = 2"));
+    db::notifyTableChanged(QStringLiteral("TiposTeste"));
+    EXPECT_EQ(items(b), QStringList({"Ágata=4", "Bronze=1", "Ouro=3", "Prata Velha=2"}));
+    EXPECT_EQ(a.currentText(), QStringLiteral("Prata Velha"));
+    EXPECT_EQ(b.currentText(), QStringLiteral("Prata Velha"));
+
+    // A key with no row in the list shows nothing; the delete key clears the field.
+    ds.setValue(QStringLiteral("Tipo_ID"), 99);
+    a.load();
+    EXPECT_TRUE(a.isBlank());
+    EXPECT_FALSE(a.keyValue().isValid());
+    ds.setValue(QStringLiteral("Tipo_ID"), 1);
+    a.load();
+    QTest::keyClick(&a, Qt::Key_Delete);
+    EXPECT_TRUE(ds.value(QStringLiteral("Tipo_ID")).isNull());
+}

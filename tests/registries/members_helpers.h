@@ -49,8 +49,10 @@ inline void dependant(int tipo, qint64 socio, qint64 dep, const QString& nome, i
 
 inline void employer(qint64 id, const QString& razao, bool ativo = true)
 {
-    db::exec(QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Ativo) VALUES (?, ?, ?)"),
-             {id, razao, ativo ? 1 : 0});
+    // The folded name as the employer editor keeps it.
+    db::exec(
+        QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial, RazaoSocialBusca, Ativo) VALUES (?, ?, fold(?), ?)"),
+        {id, razao, razao, ativo ? 1 : 0});
 }
 
 inline void period(int tipo, qint64 socio, qint64 patronal, const QString& admissao, const QString& demissao = QString())

@@ -156,6 +156,18 @@ TEST_F(MemberSearch, OrdersComeFromAFixedList)
     auto f = filter(0);
     f.ordem = QStringLiteral("P.RazaoSocial");
     EXPECT_EQ(run(members::memberSearch(f)), QStringList({"0:2", "0:6", "0:1", "0:4"}));
+    // Pages of a list by employer follow on without gaps or repeats.
+    EXPECT_EQ(run(members::memberSearch(f, 3, 0)) + run(members::memberSearch(f, 3, 3)),
+              QStringList({"0:2", "0:6", "0:1", "0:4"}));
+    // By employer's code, each employer's members by name; a member counts under his current
+    // employer only (José worked at 13 before 12: 13 lists Joselito alone).
+    f.ordem = QStringLiteral("P.Patronal_ID");
+    EXPECT_EQ(run(members::memberSearch(f)), QStringList({"0:1", "0:4", "0:2", "0:6"}));
+    f.somenteAtivos = true;
+    EXPECT_EQ(run(members::memberSearch(f)), QStringList({"0:1", "0:2", "0:6"}));
+    f.empresa = QStringLiteral("transp");
+    EXPECT_EQ(run(members::memberSearch(f)), QStringList({"0:1"}));
+    f = filter(0);
     f.ordem = QStringLiteral("S.Socio_ID");
     EXPECT_EQ(run(members::memberSearch(f)), QStringList({"0:1", "0:2", "0:4", "0:6"}));
     f.ordem = QStringLiteral("S.Nome; DROP TABLE Socios");
