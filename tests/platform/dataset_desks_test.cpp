@@ -32,6 +32,15 @@ protected:
         other = QSqlDatabase();
         db::close(kDesk2);
     }
+    // The appointment table as each desk sees it: desk2 through the other connection.
+    static void openBook(db::Dataset& desk1, db::Dataset& desk2)
+    {
+        desk2.setConnectionName(kDesk2);
+        for (db::Dataset* ds : {&desk1, &desk2}) {
+            ds->setTable(QStringLiteral("AgendaTeste"));
+            ds->open();
+        }
+    }
     // What the other desk changes meanwhile, on its own connection.
     void otherDesk(const QString& sql, const QVariantList& params = {}) { db::exec(other, sql, params); }
     static int count(const QString& sql, const QVariantList& params = {}) { return db::scalar(sql, params).toInt(); }
@@ -154,11 +163,7 @@ TEST_F(TwoDesks, DeleteCarriesTheValuesRead)
 TEST_F(TwoDesks, SameSlotInsertedTwiceOneWins)
 {
     db::Dataset desk1, desk2;
-    desk2.setConnectionName(kDesk2);
-    for (db::Dataset* ds : {&desk1, &desk2}) {
-        ds->setTable(QStringLiteral("AgendaTeste"));
-        ds->open();
-    }
+    openBook(desk1, desk2);
     QStringList standard;
     desk2.OnError = [&](const QString& text) { standard << text; };
     QList<db::WriteFailure> seen;
@@ -218,11 +223,7 @@ TEST_F(TwoDesks, DeleteErrorHandlerCanLeaveTheStandardMessage)
 TEST_F(TwoDesks, PostInsideTheCallersTransaction)
 {
     db::Dataset desk1, desk2;
-    desk2.setConnectionName(kDesk2);
-    for (db::Dataset* ds : {&desk1, &desk2}) {
-        ds->setTable(QStringLiteral("AgendaTeste"));
-        ds->open();
-    }
+    openBook(desk1, desk2);
     const QString slot = QStringLiteral("2026-12-14 10:00:00");
     // The caller's pattern: write, then audit, then commit.
     const auto book = [&](db::Dataset& ds, const QSqlDatabase& connection, const QString& patient, bool commit) {
