@@ -340,7 +340,7 @@ QString Dataset::keyWhere() const
 void Dataset::loadTableInfo()
 {
     m_tableColumns.clear();
-    QSqlQuery info = exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(m_table)));
+    QSqlQuery info = exec(database(), QStringLiteral("PRAGMA table_info(%1)").arg(quoted(m_table)));
     QVector<QPair<int, QString>> pk;
     while (info.next()) {
         m_tableColumns << info.value(1).toString();
@@ -399,8 +399,7 @@ void Dataset::loadTableInfo()
             QString name = t.trimmed();
             if (name.startsWith(u'"') && name.endsWith(u'"') && name.size() > 1)
                 name = name.mid(1, name.size() - 2);
-            o.portuguese =
-                declaredCollation(connection(), m_table, name).compare(QLatin1String("PTBR"), Qt::CaseInsensitive) == 0;
+            o.portuguese = declaredCollation(database(), m_table, name).compare(QLatin1String("PTBR"), Qt::CaseInsensitive) == 0;
         }
         o.expression = t;
         m_orderTerms.append(o);
@@ -435,7 +434,7 @@ void Dataset::readKeys()
     sql += QStringLiteral(" ORDER BY ") + orderSql();
     // Straight through SQLite: no record per row, no second copy in the driver's cache.
     const int n = int(m_keys.size());
-    m_keyValues.read(connection(), sql, m_params, n);
+    m_keyValues.read(database(), sql, m_params, n);
     m_keyCount = n > 0 ? int(m_keyValues.size()) / n : 0;
     m_keyIndex.clear();
     m_keyIndexValid = false;
@@ -522,7 +521,7 @@ void Dataset::appendFromQuery(int limit)
 void Dataset::readQuery()
 {
     m_query.reset();
-    auto q = std::make_unique<QSqlQuery>(connection());
+    auto q = std::make_unique<QSqlQuery>(database());
     q->setForwardOnly(true);
     if (!q->prepare(m_sql))
         throw Error(QStringLiteral("Erro no banco de dados: %1").arg(q->lastError().text()), q->lastError().databaseText());
@@ -565,7 +564,7 @@ QVector<QVariant> Dataset::readRecord(const QVariantList& key, bool* found) cons
     *found = false;
     QVector<QVariant> row(m_columnCount);
     if (!m_readQuery) {
-        m_readQuery = std::make_unique<QSqlQuery>(connection());
+        m_readQuery = std::make_unique<QSqlQuery>(database());
         m_readQuery->setForwardOnly(true);
         const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columnList(), quoted(m_table), keyWhere());
         if (!m_readQuery->prepare(sql)) {
@@ -596,7 +595,8 @@ QVariant Dataset::readLazy(int index) const
     const QVariantList key = m_state == Edit ? m_editKey : currentKeyValues();
     if (key.isEmpty())
         return {};
-    return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(quoted(m_names.at(index)), quoted(m_table), keyWhere()), key);
+    return scalar(database(),
+                  QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(quoted(m_names.at(index)), quoted(m_table), keyWhere()), key);
 }
 
 bool Dataset::readCurrent()
@@ -765,6 +765,77 @@ void Dataset::report(const QString& message)
         OnError(message);
 }
 
+QSqlDatabase Dataset::database() const
+{
+    if (m_connectionName.isEmpty())
+        return connection();
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+WriteFailure Dataset::rowNotReached(bool deleting) const
+{
+    WriteFailure f;
+    f.kind = WriteFailure::RowChanged;
+    f.deleting = deleting;
+    f.message = deleting ? QStringLiteral("O registro não foi excluído: ele já foi alterado ou excluído por outro usuário.")
+                         : QStringLiteral("O registro não foi gravado: ele foi alterado ou excluído por outro usuário.");
+    return f;
+}
+
+WriteFailure Dataset::failureOf(const Error& error, bool deleting, const QVariantList& key) const
+{
+    WriteFailure f;
+    f.deleting = deleting;
+    f.databaseText = error.databaseText();
+    if (error.isUniqueViolation())
+        f.kind = WriteFailure::Unique;
+    else if (error.isForeignKeyViolation())
+        f.kind = WriteFailure::ForeignKey;
+    QStringList blocking;
+    // What still refers to the row is looked up on the program's connection only.
+    if (deleting && f.kind == WriteFailure::ForeignKey && m_connectionName.isEmpty()) {
+        try {
+            blocking = referringTables(m_table, m_keys, key);
+        } catch (const Error&) {
+        }
+    }
+    f.message = refusalMessage(error, m_table, deleting, blocking);
+    return f;
+}
+
+void Dataset::fail(const WriteFailure& failure)
+{
+    m_lastFailure = failure;
+    m_lastError = failure.message;
+    const auto& handler = failure.deleting ? OnDeleteError : OnPostError;
+    if (handler && handler(*this, failure) == Handled)
+        return;
+    report(failure.message);
+}
+
+QString Dataset::originalWhere(const QStringList& changed, QVariantList& params) const
+{
+    if (m_updateMode == KeyOnly)
+        return {};
+    // A delete removes every column: it carries all the values read.
+    const bool every = m_updateMode == All || changed.isEmpty();
+    QString where;
+    for (int i = 0; i < m_columnCount && i < m_record.size(); ++i) {
+        const QString& name = m_names.at(i);
+        if (m_keys.contains(name, Qt::CaseInsensitive) || !m_tableColumns.contains(name, Qt::CaseInsensitive))
+            continue;
+        if (!every && !changed.contains(name, Qt::CaseInsensitive))
+            continue;
+        // A picture or document never read has no value to compare with.
+        if (m_lazy.contains(name, Qt::CaseInsensitive) && !m_lazyRead.value(i))
+            continue;
+        // IS matches NULL with NULL; BINARY so that a change of case or accents counts.
+        where += QStringLiteral(" AND %1 IS ? COLLATE BINARY").arg(quoted(name));
+        params << m_record.at(i);
+    }
+    return where;
+}
+
 bool Dataset::checkBrowseMode()
 {
     if (!isEditing())
@@ -895,7 +966,8 @@ bool Dataset::locate(const QStringList& fields, const QVariantList& values, int 
             QStringList keys;
             for (const QString& k : m_keys)
                 keys << quoted(k);
-            QSqlQuery q = exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+            QSqlQuery q = exec(database(),
+                               QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
                                    .arg(keys.join(u','), quoted(m_table), where.join(QStringLiteral(" AND ")), orderSql()),
                                params);
             if (q.next()) {
@@ -1005,7 +1077,7 @@ bool Dataset::write()
                 }
                 sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(m_table), names.join(u','), marks.join(u','));
             }
-            QSqlQuery q = exec(sql, values);
+            QSqlQuery q = exec(database(), sql, values);
             // The key of the new row: what was assigned, or what the database gave.
             m_editKey.clear();
             for (const QString& k : m_keys) {
@@ -1016,15 +1088,22 @@ bool Dataset::write()
             QStringList sets;
             for (const QString& c : columns)
                 sets << quoted(c) + QStringLiteral(" = ?");
-            exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoted(m_table), sets.join(QStringLiteral(", ")), keyWhere()),
-                 values + m_editKey);
+            QVariantList params = values + m_editKey;
+            const QString where = keyWhere() + originalWhere(columns, params);
+            QSqlQuery q = exec(
+                database(),
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quoted(m_table), sets.join(QStringLiteral(", ")), where), params);
+            if (q.numRowsAffected() == 0) {
+                fail(rowNotReached(false));
+                return false;
+            }
             // The row keeps its place under its new key, if the key was changed.
             for (int i = 0; i < m_keys.size(); ++i)
                 if (m_assigned[fieldIndex(m_keys[i])])
                     m_editKey[i] = m_buffer[fieldIndex(m_keys[i])];
         }
     } catch (const Error& e) {
-        report(refusalMessage(e, m_table, false));
+        fail(failureOf(e, false, m_editKey));
         return false;
     }
     return true;
@@ -1035,7 +1114,8 @@ QVariantList Dataset::orderValues(const QVariantList& key) const
     QStringList exprs;
     for (const OrderTerm& t : m_orderTerms)
         exprs << t.expression;
-    QSqlQuery q = exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(exprs.join(u','), quoted(m_table), keyWhere()), key);
+    QSqlQuery q =
+        exec(database(), QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(exprs.join(u','), quoted(m_table), keyWhere()), key);
     QVariantList out;
     if (q.next())
         for (int i = 0; i < m_orderTerms.size(); ++i)
@@ -1074,7 +1154,7 @@ void Dataset::place(const QVariantList& key, int fallbackRow, bool wasInsert)
         sql += QStringLiteral(" AND (") + m_where + u')';
         params << m_params;
     }
-    if (!scalar(sql, params).isValid()) {
+    if (!scalar(database(), sql, params).isValid()) {
         setCurrent(fallbackRow);
         return;
     }
@@ -1171,16 +1251,15 @@ bool Dataset::remove()
         return false;
     const QVariantList key = m_state == Edit ? m_editKey : currentKeyValues();
     try {
-        exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(m_table), keyWhere()), key);
-    } catch (const Error& e) {
-        QStringList blocking;
-        if (e.isForeignKeyViolation()) {
-            try {
-                blocking = referringTables(m_table, m_keys, key);
-            } catch (const Error&) {
-            }
+        QVariantList params = key;
+        const QString where = keyWhere() + originalWhere({}, params);
+        QSqlQuery q = exec(database(), QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(m_table), where), params);
+        if (q.numRowsAffected() == 0) {
+            fail(rowNotReached(true));
+            return false;
         }
-        report(refusalMessage(e, m_table, true, blocking));
+    } catch (const Error& e) {
+        fail(failureOf(e, true, key));
         return false;
     }
     const int row = m_current;

@@ -14,6 +14,13 @@
 // operation by throwing db::Abort; the operation then returns false and shows nothing.
 // A database failure of post/delete keeps the edit buffer and the state, returns false and
 // hands a Portuguese sentence to OnError (the form layer shows it); lastError() keeps it.
+// OnPostError / OnDeleteError see the failure first and may handle it themselves.
+//
+// Where several desks change the same rows, an UPDATE or DELETE that reaches no row (the row
+// was deleted, or changed under the optimistic check of setUpdateMode) is a failure of kind
+// RowChanged, never a success. post() and remove() open no transaction of their own: called
+// inside the caller's db::Transaction they write in it, and a caller that rolls back calls
+// refresh() so the rows shown follow the database again.
 #include "platform/db/Database.h"
 
 #include <QHash>
@@ -32,6 +39,22 @@ namespace db {
 struct Abort { };
 
 class Dataset;
+
+// A refused write or delete, as the form's error handlers see it.
+struct WriteFailure {
+    enum Kind {
+        Unique,     // a unique key already holds the values (e.g. a slot booked meanwhile)
+        ForeignKey, // a code that does not exist, or rows that still refer to the row
+        RowChanged, // the UPDATE or DELETE reached no row: deleted or changed by another desk
+        Other,
+    };
+    Kind kind = Other;
+    bool deleting = false;
+    // The standard Portuguese sentence (what OnError receives when the failure is not handled).
+    QString message;
+    // The database's own text, empty for RowChanged.
+    QString databaseText;
+};
 
 // A handle on one field of the dataset's current record (or edit buffer).
 class Field {
@@ -87,6 +110,17 @@ public:
     // a single key left empty on insert is always read back from the database.
     void setAutoIncrementKey(bool on) { m_autoIncrement = on; }
     bool autoIncrementKey() const { return m_autoIncrement; }
+    // The connection the dataset reads and writes through (by name); the program's one by default.
+    // Set before open().
+    void setConnectionName(const QString& name) { m_connectionName = name; }
+    QString connectionName() const { return m_connectionName; }
+    // What the WHERE of an UPDATE or DELETE carries besides the key: nothing (KeyOnly), the values
+    // read of the columns being changed (Changed), or the values read of every column (All, lazy
+    // columns only when they were read). A row changed meanwhile by another desk then reaches
+    // no row and the write fails with RowChanged. Texts are compared exactly (case and accents).
+    enum UpdateMode { KeyOnly, Changed, All };
+    void setUpdateMode(UpdateMode mode) { m_updateMode = mode; }
+    UpdateMode updateMode() const { return m_updateMode; }
     // Query mode: any SELECT, read-only.
     void setQuery(const QString& sql, const QVariantList& params = {});
     QString query() const { return m_sql; }
@@ -168,6 +202,13 @@ public:
     std::function<bool(Dataset&)> ImplicitPost;
     // Receives the sentence of a refused write or delete (see refusalMessage).
     std::function<void(const QString&)> OnError;
+    // A refused post / delete, seen first by the form. Returning Handled means the form has dealt
+    // with it (its own message, a rebuild): OnError is not called. Either way post()/remove()
+    // return false with the buffer and the state kept, and lastError() holds the standard sentence.
+    enum ErrorAction { Report, Handled };
+    std::function<ErrorAction(Dataset&, const WriteFailure&)> OnPostError, OnDeleteError;
+    // The last refused write or delete, with its kind.
+    WriteFailure lastFailure() const { return m_lastFailure; }
     QString lastError() const { return m_lastError; }
 
     // Fields.
@@ -232,6 +273,13 @@ private:
     bool runHandler(const Handler& handler);
     bool write();
     void report(const QString& message);
+    void fail(const WriteFailure& failure);
+    WriteFailure failureOf(const Error& error, bool deleting, const QVariantList& key) const;
+    WriteFailure rowNotReached(bool deleting) const;
+    QSqlDatabase database() const;
+    // " AND ..." of the update mode for the columns in `changed` (every column for a delete, when
+    // `changed` is empty), the values read appended to `params`.
+    QString originalWhere(const QStringList& changed, QVariantList& params) const;
     QVariantList keyAt(int row) const;
     QVariantList currentKeyValues() const;
     int rowOfKey(const QVariantList& key) const;
@@ -306,6 +354,9 @@ private:
     int m_immediateLimit = 50;
     qint64 m_readMs = 0; // how long the last reading of the rows took
     QString m_lastError;
+    WriteFailure m_lastFailure;
+    QString m_connectionName;
+    UpdateMode m_updateMode = KeyOnly;
     QMetaObject::Connection m_notifierConnection;
 };
 

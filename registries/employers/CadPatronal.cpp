@@ -411,6 +411,11 @@ TformCadPatronal::TformCadPatronal(QWidget* parent) : TformCadastro(parent)
                 recarregaPeriodos(true);
             });
     };
+    // A refused delete of the employer's row takes back its periods with it.
+    tbCadastro->OnDeleteError = [this](db::Dataset&, const db::WriteFailure&) {
+        m_exclusao.reset();
+        return db::Dataset::Report;
+    };
 }
 
 void TformCadPatronal::FormCreate()
@@ -425,6 +430,7 @@ TformCadPatronal::~TformCadPatronal()
 {
     tbCadastro->BeforeCancel = nullptr;
     tbCadastro->AfterCancel = nullptr;
+    tbCadastro->OnDeleteError = nullptr;
 }
 
 qint64 TformCadPatronal::codigoAtual() const
@@ -675,13 +681,25 @@ void TformCadPatronal::tbCadastroBeforeDelete()
         throw db::Abort{};
     }
     TformCadastro::tbCadastroBeforeDelete();
-    // The employer and its periods go together; the table then finds its row already gone.
+    // The employer and its periods go together: the periods here, the employer's row by the
+    // table right after, in one transaction committed when the table's delete succeeded.
+    m_exclusao.emplace(db::connection(), db::Transaction::Immediate);
     try {
-        patronais::exclui(codigo);
+        patronais::preparaExclusao(codigo);
     } catch (const db::Error& e) {
+        m_exclusao.reset();
         ui::message(e.message(), QStringLiteral("Atenção"), ui::Icon::Warning);
         throw db::Abort{};
     }
+}
+
+void TformCadPatronal::tbCadastroAfterDelete()
+{
+    if (m_exclusao) {
+        m_exclusao->commit();
+        m_exclusao.reset();
+    }
+    TformCadastro::tbCadastroAfterDelete();
 }
 
 void TformCadPatronal::FormClose()

@@ -111,6 +111,7 @@ public:
     void dsCadastroDataChange(const QString& campo) override;
     void tbCadastroAfterScroll() override;
     void tbCadastroBeforeDelete() override;
+    void tbCadastroAfterDelete() override;
     void FormClose() override;
 
     void DBLookupComboBox2Exit();
@@ -141,6 +142,8 @@ private:
     bool m_saindoDoNumero = false;
     std::optional<QDate> m_alterando;
     QVariant m_codigoNovo; // the code of a new employer while it is being inserted
+    // Open from the check before a delete until the table's delete succeeded or failed.
+    std::optional<db::Transaction> m_exclusao;
 };
 
 extern TformCadPatronal* formCadPatronal;

@@ -57,15 +57,12 @@ QString mensagemNaoExclui(const QStringList& dependencias)
         .arg(juntaComE(dependencias));
 }
 
-void exclui(qint64 patronal)
+void preparaExclusao(qint64 patronal)
 {
-    db::Transaction t(db::connection(), db::Transaction::Immediate);
     const QStringList deps = dependencias(patronal);
     if (!deps.isEmpty())
         throw db::Error(mensagemNaoExclui(deps));
     db::exec(QStringLiteral("DELETE FROM PeriodosPatronalInativo WHERE Patronal_ID = ?"), {patronal});
-    db::exec(QStringLiteral("DELETE FROM Patronais WHERE Patronal_ID = ?"), {patronal});
-    t.commit();
 }
 
 QList<Periodo> periodos(qint64 patronal)

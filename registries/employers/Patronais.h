@@ -17,9 +17,10 @@ bool VerificaCNPJRepetido(const QString& numero);
 QStringList dependencias(qint64 patronal);
 // The message shown when an employer cannot be deleted.
 QString mensagemNaoExclui(const QStringList& dependencias);
-// Deletes the employer and its inactivity periods in one transaction, after checking again,
-// inside it, that nothing depends on it (throws db::Error with mensagemNaoExclui otherwise).
-void exclui(qint64 patronal);
+// The first half of deleting an employer, inside the caller's transaction: checks again that
+// nothing depends on it (throws db::Error with mensagemNaoExclui otherwise) and deletes its
+// inactivity periods. The caller then deletes the employer's row and commits.
+void preparaExclusao(qint64 patronal);
 
 struct Periodo {
     QDate inicio; // first day of the first inactive month

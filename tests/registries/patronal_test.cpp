@@ -546,6 +546,24 @@ TEST_F(EmployerEditor, DeletingAnEmployerTakesItsPeriodsAndNeedsTheSaveLevel)
     EXPECT_EQ(form->tbCadastro->value(QStringLiteral("Patronal_ID")).toInt(), 11);
 }
 
+// Another desk deleted the employer meanwhile: the delete is a failure, said as such, and the
+// periods it had begun to delete are back.
+TEST_F(EmployerEditor, DeletingAnEmployerGoneMeanwhileFailsAndKeepsItsPeriods)
+{
+    db::exec(QStringLiteral("INSERT INTO PeriodosPatronalInativo (Patronal_ID, DataInicio) VALUES (10, '2020-01-01')"));
+    inserePatronal({11, QStringLiteral("Beta")});
+    abre();
+    form->tbCadastro->locate(QStringLiteral("Patronal_ID"), 10);
+    db::exec(QStringLiteral("DELETE FROM Patronais WHERE Patronal_ID = 10"));
+    prompter.answer(ui::Yes);
+    form->btnExclui->click();
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("O registro não foi excluído: ele já foi alterado ou excluído por outro usuário."));
+    EXPECT_EQ(quantos(QStringLiteral("SELECT COUNT(*) FROM PeriodosPatronalInativo WHERE Patronal_ID = 10")), 1);
+    // Nothing was left half done: a new transaction can begin.
+    EXPECT_NO_THROW(db::Transaction(db::connection()).rollback());
+}
+
 TEST_F(EmployerEditor, TheRecordSheetShowsTheSituationAndTheContributionMarks)
 {
     abre();

@@ -1,0 +1,112 @@
+#include "services/dental/PatientRules.h"
+
+#include "core/data/UnionRecord.h"
+#include "platform/db/Database.h"
+
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace dental {
+
+BookingSettings BookingSettings::fromUnion()
+{
+    const QSqlRecord r = registroSindicato();
+    BookingSettings s;
+    s.usuarioDentista = r.value(QStringLiteral("SocioUsuarioDentista")).toInt() != 0;
+    s.usuarioAgendaEmergencia = r.value(QStringLiteral("SocioUsuarioAgendaEmergencia")).toInt() != 0;
+    return s;
+}
+
+members::SqlPart bookableCondition(Dialog dialog, const BookingSettings& settings, bool mostrarDemitido, const QString& s)
+{
+    // An employment of the member's own (both key columns), still open unless the dismissed
+    // are shown too.
+    const QString employment =
+        QStringLiteral("EXISTS (SELECT 1 FROM PatronalSocio E WHERE E.Tipo_ID = %1.Tipo_ID AND E.Socio_ID = %1.Socio_ID%2)")
+            .arg(s, mostrarDemitido ? QString() : QStringLiteral(" AND (E.DataDemissao IS NULL OR E.DataDemissao = '')"));
+    QStringList kinds;
+    members::SqlPart out;
+    kinds << QStringLiteral("(%1.Tipo_ID = ? AND %2)").arg(s, employment);
+    out.params << int(members::Socio);
+    kinds << QStringLiteral("(%1.Tipo_ID = ? AND %1.Cancelado = 0)").arg(s);
+    out.params << int(members::Funcionario);
+    const bool users = dialog == Dialog::Booking || settings.usuarioAgendaEmergencia;
+    if (users) {
+        QString user = QStringLiteral("(%1.Tipo_ID = ? AND %1.Cancelado = 0").arg(s);
+        if (dialog == Dialog::Booking && !settings.usuarioDentista)
+            user += QStringLiteral(" AND %1.PodeAgendarDentista = 1").arg(s);
+        kinds << user + u')';
+        out.params << int(members::Usuario);
+    }
+    out.sql = u'(' + kinds.join(QStringLiteral(" OR ")) + u')';
+    return out;
+}
+
+members::SqlPart offeredDependantsCondition(const members::AgeLimits& limites, const QDate& hoje, const QString& d)
+{
+    members::SqlPart over = members::overAgeCondition(limites, hoje, d);
+    over.sql = QStringLiteral("NOT (%1)").arg(over.sql);
+    return over;
+}
+
+QString blockWarning(int tipo, qint64 socio, const QVariant& dependente, const QDate& dia)
+{
+    QString sql = QStringLiteral("SELECT BloqueadoAte, Motivo FROM AgendaBloqueio WHERE Tipo_ID = ? AND Socio_ID = ?");
+    QVariantList params{tipo, socio};
+    // The member's own blocks, or the dependant's own: a block of one never warns for the other.
+    if (!dependente.isNull() && dependente.toLongLong() > 0) {
+        sql += QStringLiteral(" AND Dependente_ID = ?");
+        params << dependente.toLongLong();
+    } else {
+        sql += QStringLiteral(" AND Dependente_ID IS NULL");
+    }
+    sql += QStringLiteral(" AND DataBloqueio <= ? AND BloqueadoAte >= ? ORDER BY DataBloqueio, AgendaBloqueio_ID LIMIT 1");
+    params << dates::toIso(dia) << dates::toIso(dia);
+    QSqlQuery q = db::exec(sql, params);
+    if (!q.next())
+        return {};
+    return QStringLiteral("\nPaciente bloqueado até %1 pelo motivo \"%2\"")
+        .arg(dates::toBr(dates::fromDb(q.value(0))), q.value(1).toString());
+}
+
+int monthsInArrears(qint64 socio, const QDate& hoje)
+{
+    const QDate cadastro = dates::fromDb(db::scalar(
+        QStringLiteral("SELECT DataCadastro FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?"), {int(members::Usuario), socio}));
+    if (!cadastro.isValid())
+        return 0;
+    const int months = (hoje.year() - cadastro.year()) * 12 + hoje.month() - cadastro.month();
+    const int received = db::scalar(QStringLiteral("SELECT COUNT(*) FROM RecSocUsuario WHERE Tipo_ID = ? AND Socio_ID = ?"),
+                                    {int(members::Usuario), socio})
+                             .toInt();
+    return months - received;
+}
+
+PatientFlags patientFlags(int tipo, qint64 socio, const QDate& dia, const QDate& hoje)
+{
+    PatientFlags f;
+    const QString day = dates::toIso(dia);
+    switch (tipo) {
+    case members::Socio: {
+        // The latest employment begun on or before the day, and whether it had ended by then.
+        QSqlQuery q = db::exec(QStringLiteral("SELECT DataDemissao FROM PatronalSocio WHERE Tipo_ID = ? AND Socio_ID = ?"
+                                              " AND DataAdmissao <= ? ORDER BY DataAdmissao DESC, Patronal_ID DESC LIMIT 1"),
+                               {tipo, socio, day});
+        const QDate demissao = q.next() ? dates::fromDb(q.value(0)) : QDate();
+        f.demitido = demissao.isValid() && demissao <= dia;
+        break;
+    }
+    case members::Usuario: {
+        const QDate cancelamento = dates::fromDb(
+            db::scalar(QStringLiteral("SELECT DataCancelamento FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?"), {tipo, socio}));
+        f.demitido = cancelamento.isValid() && cancelamento <= dia;
+        f.contaAtrasada = monthsInArrears(socio, hoje) >= 1;
+        break;
+    }
+    default:
+        break;
+    }
+    return f;
+}
+
+} // namespace dental
