@@ -3,6 +3,7 @@
 #include "core/config/Settings.h"
 #include "core/data/Session.h"
 #include "core/data/UnionRecord.h"
+#include "core/forms/AddressBlock.h"
 #include "core/helpers/DigitosVerificadores.h"
 #include "core/helpers/FuncoesTexto.h"
 #include "core/online/FuncoesRede.h"
@@ -271,7 +272,6 @@ void TformCadSocio::montaDetalhes()
 
     txtCEP = edit("txtCEP", QStringLiteral("CEP"), 0);
     txtCEP->setEditMask(QStringLiteral("99999-999;1; "));
-    txtCEP->installEventFilter(this);
     txtEndereco = edit("txtEndereco", QStringLiteral("Endereco"), 35);
     txtNumero = edit("txtNumero", QStringLiteral("Numero"), 5);
     txtComplemento = edit("txtComplemento", QStringLiteral("Complemento"), 20);
@@ -293,7 +293,13 @@ void TformCadSocio::montaDetalhes()
     txtBairroComercial = edit("txtBairroComercial", QStringLiteral("BairroComercial"), 20);
     DBEdit24 = edit("DBEdit24", QStringLiteral("CEPComercial"), 0);
     DBEdit24->setEditMask(QStringLiteral("99999-999;1; "));
-    DBEdit24->installEventFilter(this);
+    // The home and work addresses: leaving a CEP fills its street, district and town.
+    blocoEndereco = new AddressBlock(this, qrCadastro, txtCEP, {}, txtNumero);
+    blocoEnderecoComercial = new AddressBlock(this, qrCadastro, DBEdit24,
+                                              {QStringLiteral("CEPComercial"), QStringLiteral("MunicipioComercial_ID"),
+                                               QStringLiteral("EnderecoComercial"), QStringLiteral("BairroComercial"),
+                                               QStringLiteral("NumeroComercial")},
+                                              txtNumeroComercial);
     DBLookupComboBox5 = combo("DBLookupComboBox5", QStringLiteral("MunicipioComercial_ID"), qryMunicipios,
                               QStringLiteral("Municipio_ID"), QStringLiteral("NomeUF"));
     txtTelefoneComercial = edit("txtTelefoneComercial", QStringLiteral("TelefoneComercial"), 0);
@@ -971,32 +977,6 @@ void TformCadSocio::txtCPFExit()
     txtCPF->setFocus();
 }
 
-void TformCadSocio::txtCEPExit()
-{
-    if (m_consultandoCep || !qrCadastro->isEditing())
-        return;
-    m_consultandoCep = true;
-    DatasetCepTarget<db::Dataset> alvo(*qrCadastro, [this](const QString&) { foca(txtNumero); });
-    ui::guard([&] {
-        ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"),
-                    QStringLiteral("Bairro"), QStringLiteral("Numero"));
-    });
-    m_consultandoCep = false;
-}
-
-void TformCadSocio::DBEdit24Exit()
-{
-    if (m_consultandoCep || !qrCadastro->isEditing())
-        return;
-    m_consultandoCep = true;
-    DatasetCepTarget<db::Dataset> alvo(*qrCadastro, [this](const QString&) { foca(txtNumeroComercial); });
-    ui::guard([&] {
-        ConsultaCEP(alvo, QStringLiteral("CEPComercial"), QStringLiteral("MunicipioComercial_ID"),
-                    QStringLiteral("EnderecoComercial"), QStringLiteral("BairroComercial"), QStringLiteral("NumeroComercial"));
-    });
-    m_consultandoCep = false;
-}
-
 void TformCadSocio::btnFotoClick()
 {
     const QString arquivo =
@@ -1277,14 +1257,6 @@ bool TformCadSocio::eventFilter(QObject* watched, QEvent* event)
         }
         if (watched == txtCPF && saindoParaOutroControle(event)) {
             ui::guard([this] { txtCPFExit(); });
-            return false;
-        }
-        if (watched == txtCEP && saindoParaOutroControle(event)) {
-            txtCEPExit();
-            return false;
-        }
-        if (watched == DBEdit24 && saindoParaOutroControle(event)) {
-            DBEdit24Exit();
             return false;
         }
     }

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class AddressBlock;
+
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -154,8 +156,9 @@ public:
 
     void txtCodigoExit();
     void txtCPFExit();
-    void txtCEPExit();
-    void DBEdit24Exit();
+    // The home and work addresses (CEP look-up).
+    AddressBlock* blocoEndereco;
+    AddressBlock* blocoEnderecoComercial;
     void btnFotoClick();
     void pageCadastroChange();
     // Status pane.
@@ -208,7 +211,6 @@ private:
     bool m_rotacionaImagem = false;
     QVariant m_municipioSindicato;
     bool m_abrindo = false;
-    bool m_consultandoCep = false;
     bool m_temProposta = false;
     qint64 m_propostaDe = -1; // the member whose proposal was looked up (-1: none yet)
 };

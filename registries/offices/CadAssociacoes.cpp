@@ -1,10 +1,10 @@
 #include "registries/offices/CadAssociacoes.h"
 
 #include "core/data/DataModulePesquisas.h"
+#include "core/forms/AddressBlock.h"
 #include "core/forms/FormOpener.h"
-#include "core/online/FuncoesRede.h"
-#include "registries/offices/PesqAssoc.h"
 #include "registries/listings/RelAssociacoes.h"
+#include "registries/offices/PesqAssoc.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -92,7 +92,7 @@ TformCadAssociacoes::TformCadAssociacoes(QWidget* parent) : TformCadastro(parent
     g->addWidget(rotulado(QStringLiteral("Site"), DBEdit11), 5, 6, 1, 6);
     for (int c = 0; c < 12; ++c)
         g->setColumnStretch(c, 1);
-    DBEdit8->installEventFilter(this);
+    blocoEndereco = new AddressBlock(this, tbCadastro, DBEdit8);
 }
 
 void TformCadAssociacoes::tbCadastroNewRecord()
@@ -117,33 +117,4 @@ void TformCadAssociacoes::btnProcuraClick()
 void TformCadAssociacoes::btnImprimeClick()
 {
     AbreFormulario(formRelAssoc);
-}
-
-void TformCadAssociacoes::DBEdit8Exit()
-{
-    if (!tbCadastro->isEditing())
-        return;
-    DatasetCepTarget<db::Dataset> alvo(*tbCadastro, [this](const QString& coluna) {
-        for (QWidget* w : PainelDetalhe->findChildren<QWidget*>()) {
-            auto* control = dynamic_cast<dbui::DataControl*>(w);
-            if (control && control->fieldName().compare(coluna, Qt::CaseInsensitive) == 0) {
-                w->setFocus(Qt::OtherFocusReason);
-                return;
-            }
-        }
-    });
-    ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"), QStringLiteral("Bairro"),
-                QStringLiteral("Numero"));
-}
-
-bool TformCadAssociacoes::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut && watched == DBEdit8) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        QWidget* destino = QApplication::focusWidget();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && destino && isAncestorOf(destino)
-            && destino != watched)
-            ui::guard([this] { DBEdit8Exit(); });
-    }
-    return TformCadastro::eventFilter(watched, event);
 }

@@ -1,15 +1,13 @@
 #include "registries/offices/CadEscrit.h"
 
 #include "core/data/DataModulePesquisas.h"
+#include "core/forms/AddressBlock.h"
 #include "core/forms/FormOpener.h"
-#include "core/online/FuncoesRede.h"
 #include "platform/ui/Prompter.h"
-#include "registries/common/Inscricao.h"
-#include "registries/offices/PesqEsc.h"
+#include "registries/common/InscricaoBloco.h"
 #include "registries/listings/RelEsc.h"
+#include "registries/offices/PesqEsc.h"
 
-#include <QApplication>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -124,14 +122,14 @@ TformCadEscrit::TformCadEscrit(QWidget* parent) : TformCadastro(parent)
     for (int c = 0; c < 12; ++c)
         g->setColumnStretch(c, 1);
 
-    for (QWidget* w : {static_cast<QWidget*>(DBLookupComboBox2), static_cast<QWidget*>(DBEdit7), static_cast<QWidget*>(DBEdit9)})
-        w->installEventFilter(this);
+    blocoEndereco = new AddressBlock(this, tbCadastro, DBEdit7);
+    blocoInscricao = new InscriptionBlock(this, tbCadastro, DBLookupComboBox2, DBEdit9, kInscricao, DBEdit11);
 }
 
 void TformCadEscrit::FormCreate()
 {
     TformCadastro::FormCreate();
-    ui::guard([this] { aplicaMascaraInscricao(); });
+    ui::guard([this] { blocoInscricao->applyMask(); });
 }
 
 void TformCadEscrit::focaNome()
@@ -191,88 +189,17 @@ void TformCadEscrit::dsCadastroStateChange()
 {
     TformCadastro::dsCadastroStateChange();
     QMetaObject::invokeMethod(
-        this, [this] { aplicaMascaraInscricao(); }, Qt::QueuedConnection);
+        this, [this] { blocoInscricao->applyMask(); }, Qt::QueuedConnection);
 }
 
 void TformCadEscrit::tbCadastroAfterScroll()
 {
     TformCadastro::tbCadastroAfterScroll();
-    aplicaMascaraInscricao();
+    blocoInscricao->applyMask();
 }
 
 void TformCadEscrit::tbCadastroAfterPost()
 {
     TformCadastro::tbCadastroAfterPost();
     focaNome();
-}
-
-void TformCadEscrit::aplicaMascaraInscricao()
-{
-    if (!tbCadastro->isOpen())
-        return;
-    bool mantem = false;
-    const QString mascara = inscricao::mascaraNoEstado(tbCadastro->value(QStringLiteral("TipoInscricao_ID")).toInt(),
-                                                       tbCadastro->isEditing(), &mantem);
-    if (!mantem)
-        DBEdit9->setEditMask(mascara);
-}
-
-void TformCadEscrit::DBLookupComboBox2Exit()
-{
-    if (tbCadastro->isEditing())
-        aplicaMascaraInscricao();
-}
-
-void TformCadEscrit::DBEdit7Exit()
-{
-    if (!tbCadastro->isEditing())
-        return;
-    DatasetCepTarget<db::Dataset> alvo(*tbCadastro, [this](const QString& coluna) {
-        for (QWidget* w : PainelDetalhe->findChildren<QWidget*>()) {
-            auto* control = dynamic_cast<dbui::DataControl*>(w);
-            if (control && control->fieldName().compare(coluna, Qt::CaseInsensitive) == 0) {
-                w->setFocus(Qt::OtherFocusReason);
-                return;
-            }
-        }
-    });
-    ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"), QStringLiteral("Bairro"),
-                QStringLiteral("Numero"));
-}
-
-void TformCadEscrit::DBEdit9Exit()
-{
-    if (!tbCadastro->isEditing() || m_saindoDoNumero)
-        return;
-    const int tipo = tbCadastro->value(QStringLiteral("TipoInscricao_ID")).toInt();
-    if (inscricao::valida(tipo, tbCadastro->value(kInscricao).toString()))
-        return;
-    m_saindoDoNumero = true;
-    const int resposta = ui::message(inscricao::perguntaInvalido(tipo), QStringLiteral("Inconsistências"), ui::Icon::Warning,
-                                     ui::Yes | ui::No, this, ui::No);
-    if (resposta == ui::Yes) {
-        DBEdit11->setFocus();
-    } else {
-        DBEdit9->setEditMask(inscricao::mascara(tipo));
-        DBEdit9->setFocus();
-    }
-    m_saindoDoNumero = false;
-}
-
-bool TformCadEscrit::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut && (watched == DBLookupComboBox2 || watched == DBEdit7 || watched == DBEdit9)) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        QWidget* destino = QApplication::focusWidget();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && destino && isAncestorOf(destino)
-            && destino != watched) {
-            if (watched == DBLookupComboBox2)
-                ui::guard([this] { DBLookupComboBox2Exit(); });
-            else if (watched == DBEdit7)
-                ui::guard([this] { DBEdit7Exit(); });
-            else
-                ui::guard([this] { DBEdit9Exit(); });
-        }
-    }
-    return TformCadastro::eventFilter(watched, event);
 }
