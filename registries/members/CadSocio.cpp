@@ -4,6 +4,7 @@
 #include "core/data/Session.h"
 #include "core/data/UnionRecord.h"
 #include "core/forms/AddressBlock.h"
+#include "core/forms/FormOpener.h"
 #include "core/helpers/DigitosVerificadores.h"
 #include "core/helpers/FuncoesTexto.h"
 #include "core/online/FuncoesRede.h"
@@ -21,6 +22,7 @@
 #include "registries/members/PesqSocios.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -100,6 +102,11 @@ db::Dataset* lista(QObject* parent, const QString& sql, const QStringList& tabel
 
 TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent), Tipo(tipo)
 {
+    // A dependant saved or deleted in the dependant editor of this type shows on the open editor.
+    connect(&members::avisoDependentes(), &members::AvisoDependentes::mudaram, this, [this](int tipoDep) {
+        if (tipoDep == Tipo && members::editorAberto(Tipo) == this)
+            atualizaDependentes();
+    });
     switch (Tipo) {
     case members::Usuario:
         setObjectName(QStringLiteral("formCadSocioUsuarios"));
@@ -1280,3 +1287,55 @@ void TformCadSocio::FormClose()
 {
     qrIndice.AfterScroll = nullptr;
 }
+
+// ---- The cards and the letter of the member editor
+
+namespace cards {
+
+void ImprimeCarteirinha(TformCadSocio& editor, bool pdf)
+{
+    // The employer of the employment row under the cursor of the history.
+    ImprimeCartaoSocio(
+        &editor, *editor.qrCadastro, editor.Tipo,
+        [&editor] {
+            if (editor.tabPatronais && editor.qrPatronalSocio->isOpen() && !editor.qrPatronalSocio->isEmpty())
+                return editor.qrPatronalSocio->value(QStringLiteral("lkPatronal")).toString();
+            return QString();
+        },
+        pdf);
+}
+
+void ImprimeCarteirinhaDependente(TformCadSocio& editor, bool pdf)
+{
+    if (!editor.membroGravado() || !editor.qrDependentes->isOpen() || editor.qrDependentes->isEmpty())
+        return;
+    const qint64 socio = editor.socioAtual();
+    const qint64 dependente = editor.qrDependentes->value(QStringLiteral("Dependente_ID")).toLongLong();
+    // A dependant editor of its own, never shown: the operator's open dependant window stays as it is.
+    QDialog host(&editor);
+    auto* dep = forms::make<TformCadDep>(&host, editor.Tipo, &host, socio);
+    auto* layout = new QVBoxLayout(&host);
+    layout->addWidget(dep);
+    if (!dep->localiza(socio, dependente))
+        return;
+    ImprimeCarteirinha(*dep, pdf);
+    editor.atualizaDependentes();
+    editor.qrDependentes->locate(QStringLiteral("Dependente_ID"), dependente);
+}
+
+void ImprimeCarta(TformCadSocio& editor)
+{
+    db::Dataset* periodos = editor.qrPatronalSocio;
+    if (!editor.tabPatronais || !periodos->isOpen() || periodos->isEmpty())
+        return;
+    if (!periodos->value(QStringLiteral("DataDemissao")).toString().trimmed().isEmpty())
+        return;
+    Carta dados;
+    dados.hoje = sysclock::today();
+    dados.patronal = periodos->value(QStringLiteral("lkPatronal")).toString();
+    dados.funcionario = editor.qrCadastro->value(QStringLiteral("Nome")).toString();
+    dados.escritorio = periodos->value(QStringLiteral("lkEscritorio_ID")).toString();
+    ImprimeCarta(&editor, dados);
+}
+
+} // namespace cards

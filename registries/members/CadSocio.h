@@ -221,3 +221,12 @@ namespace members {
 // The open editor of a type (members, user members or staff), if any.
 TformCadSocio* editorAberto(int tipo);
 } // namespace members
+
+namespace cards {
+// The card runs of the member editor: the member's card, the card of the dependant selected on
+// its dependants page, and "Carta" (only for an employment row under the cursor without a
+// dismissal date).
+void ImprimeCarteirinha(TformCadSocio& editor, bool pdf);
+void ImprimeCarteirinhaDependente(TformCadSocio& editor, bool pdf);
+void ImprimeCarta(TformCadSocio& editor);
+} // namespace cards

@@ -235,4 +235,10 @@ QByteArray fotoDoArquivo(const QString& arquivo, bool rotaciona)
     return out;
 }
 
+AvisoDependentes& avisoDependentes()
+{
+    static AvisoDependentes aviso;
+    return aviso;
+}
+
 } // namespace members
