@@ -3,14 +3,13 @@
 #include "core/data/DataModulePesquisas.h"
 #include "core/forms/AddressBlock.h"
 #include "core/forms/FormOpener.h"
+#include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
 #include "registries/common/InscricaoBloco.h"
 #include "registries/listings/RelEsc.h"
 #include "registries/offices/PesqEsc.h"
 
 #include <QGridLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 TformCadEscrit* formCadEscrit = nullptr;
 
@@ -91,36 +90,24 @@ TformCadEscrit::TformCadEscrit(QWidget* parent) : TformCadastro(parent)
                      {QStringLiteral("Setor"), QStringLiteral("Setor_ID, Descricao AS Setor"), QStringLiteral("Setores"),
                       QStringLiteral("Descricao"), QStringLiteral("Setor_ID"), QStringLiteral("Descricao"), 320, 300, false});
 
-    auto* g = new QGridLayout(PainelDetalhe);
-    auto rotulado = [this](const QString& rotulo, QWidget* w) {
-        auto* box = new QWidget(PainelDetalhe);
-        auto* v = new QVBoxLayout(box);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(1);
-        auto* l = new QLabel(rotulo, box);
-        l->setBuddy(w);
-        v->addWidget(l);
-        v->addWidget(w);
-        return box;
-    };
-    g->addWidget(rotulado(QStringLiteral("Código"), DBEdit13), 0, 0, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("Nome"), DBEdit1), 0, 2, 1, 6);
-    g->addWidget(rotulado(QStringLiteral("Fone"), DBEdit2), 0, 8, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("Fax"), DBEdit3), 0, 10, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("Endereço"), DBEdit4), 1, 0, 1, 6);
-    g->addWidget(rotulado(QStringLiteral("Número"), DBEdit5), 1, 6, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("Complemento"), DBEdit6), 1, 8, 1, 4);
-    g->addWidget(rotulado(QStringLiteral("CEP"), DBEdit7), 2, 0, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("Bairro"), DBEdit10), 2, 2, 1, 4);
-    g->addWidget(rotulado(QStringLiteral("Município - UF (F2 - Pesquisa)"), DBLookupComboBox1), 2, 6, 1, 6);
-    g->addWidget(rotulado(QStringLiteral("E-Mail"), DBEdit8), 3, 0, 1, 6);
-    g->addWidget(rotulado(QStringLiteral("Tipo Insc."), DBLookupComboBox2), 3, 6, 1, 3);
-    g->addWidget(rotulado(QStringLiteral("CNPJ/CPF/CEI"), DBEdit9), 3, 9, 1, 3);
-    g->addWidget(rotulado(QStringLiteral("IE/RG"), DBEdit11), 4, 0, 1, 3);
-    g->addWidget(rotulado(QStringLiteral("Contato"), DBEdit12), 4, 3, 1, 5);
-    g->addWidget(rotulado(QStringLiteral("Setor (F2 - Pesquisa)"), DBLookupComboBox3), 4, 8, 1, 4);
+    // Twelve equal columns; each field spans as many as its width needs.
+    using namespace layouting;
+    Grid{
+        {Span(2, Captioned(QStringLiteral("Código"), DBEdit13)), Span(6, Captioned(QStringLiteral("Nome"), DBEdit1)),
+         Span(2, Captioned(QStringLiteral("Fone"), DBEdit2)), Span(2, Captioned(QStringLiteral("Fax"), DBEdit3))},
+        {Span(6, Captioned(QStringLiteral("Endereço"), DBEdit4)), Span(2, Captioned(QStringLiteral("Número"), DBEdit5)),
+         Span(4, Captioned(QStringLiteral("Complemento"), DBEdit6))},
+        {Span(2, Captioned(QStringLiteral("CEP"), DBEdit7)), Span(4, Captioned(QStringLiteral("Bairro"), DBEdit10)),
+         Span(6, Captioned(QStringLiteral("Município - UF (F2 - Pesquisa)"), DBLookupComboBox1))},
+        {Span(6, Captioned(QStringLiteral("E-Mail"), DBEdit8)),
+         Span(3, Captioned(QStringLiteral("Tipo Insc."), DBLookupComboBox2)),
+         Span(3, Captioned(QStringLiteral("CNPJ/CPF/CEI"), DBEdit9))},
+        {Span(3, Captioned(QStringLiteral("IE/RG"), DBEdit11)), Span(5, Captioned(QStringLiteral("Contato"), DBEdit12)),
+         Span(4, Captioned(QStringLiteral("Setor (F2 - Pesquisa)"), DBLookupComboBox3))},
+    }
+        .attachTo(PainelDetalhe);
     for (int c = 0; c < 12; ++c)
-        g->setColumnStretch(c, 1);
+        static_cast<QGridLayout*>(PainelDetalhe->layout())->setColumnStretch(c, 1);
 
     blocoEndereco = new AddressBlock(this, tbCadastro, DBEdit7);
     blocoInscricao = new InscriptionBlock(this, tbCadastro, DBLookupComboBox2, DBEdit9, kInscricao, DBEdit11);
