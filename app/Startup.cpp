@@ -8,6 +8,7 @@
 #include "core/forms/FormOpener.h"
 #include "core/users/Login.h"
 #include "platform/mail/ReportMail.h"
+#include "schema/TableWording.h"
 
 #include <QApplication>
 #include <QDir>
@@ -77,6 +78,8 @@ int runProgram(QApplication& application)
     // The title the desktop shows for the program (taskbar, window switcher).
     application.setApplicationDisplayName(QStringLiteral("Vorso - Quindral"));
     wireForms();
+    // Refusals of the database name the tables as the users know them.
+    schema::installTableWording();
     // Reports asked for by e-mail go to the user's default mail program.
     mail::installReportMailHook();
 

@@ -1,6 +1,7 @@
 #include "schema/Schema.h"
 
 #include "platform/db/Database.h"
+#include "schema/TableWording.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,9 @@
 namespace schema {
 
 namespace {
+
+// Whatever opens a database this schema made names its tables in the refusal messages.
+const bool kWordingInstalled = (installTableWording(), true);
 
 QString readText(const QString& path)
 {

@@ -3,6 +3,7 @@
 // under an agreement with the union (table Acordos, one row per employer and month), and its
 // search dialog.
 #include "core/forms/Cadastro.h"
+#include "slips/EmployerDateLookup.h"
 
 #include <QDialog>
 
@@ -11,25 +12,13 @@ namespace dbui {
 class DBGrid;
 }
 
-class TfrmPesqAcordos : public QDialog {
+class TfrmPesqAcordos : public EmployerDateLookupForm {
     Q_OBJECT
 public:
     explicit TfrmPesqAcordos(QWidget* parent = nullptr);
 
-    QLineEdit* Edit1; // employer code
-    QLineEdit* Edit2; // employer name, from its beginning
-    QLineEdit* Edit3; // period as shown (dd/mm/yyyy), from its beginning
-    dbui::DBGrid* DBGrid1;
-    QPushButton* btPesquisa;
-    QPushButton* btFechar;
-    db::Dataset* qrPesquisa;
-    QString Ordem = QStringLiteral("A.Patronal_ID, A.Periodo");
-
-    void Pesquisa();
-    void DBGrid1TitleClick(const QString& field);
-
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    db::SqlText query() const override;
 };
 
 class TformCadAcordos : public TformCadastro {

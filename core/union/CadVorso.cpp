@@ -3,6 +3,7 @@
 #include "core/config/Secrets.h"
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/DataModulePrincipal.h"
+#include "core/forms/AddressBlock.h"
 #include "core/forms/Pesquisas.h"
 #include "core/online/FuncoesRede.h"
 #include "core/union/ControlesDados.h"
@@ -238,6 +239,8 @@ void TformCadVorso::criaPaginaSindicato()
     form->addRow(QStringLiteral("Bairro"), txtBairro);
     txtCEP = edit(QStringLiteral("txtCEP"), QStringLiteral("CEP"), 9, QStringLiteral("99999-999"));
     form->addRow(QStringLiteral("CEP"), txtCEP);
+    // Leaving the CEP for another control of the form fills the address.
+    blocoEndereco = new AddressBlock(this, tbSindicato, txtCEP, {}, nullptr, true);
     lcbMunicipio = new dbui::DBLookupCombo(tbSindicato, QStringLiteral("Municipio_ID"));
     lcbMunicipio->setObjectName(QStringLiteral("lcbMunicipio"));
     lcbMunicipio->setListSource(qryMunicipiosLookup, QStringLiteral("Municipio_ID"), QStringLiteral("NomeUF"));
@@ -632,29 +635,6 @@ void TformCadVorso::lcbMunicipioKeyDown()
     tbSindicato->setValue(QStringLiteral("Municipio_ID"), valor.toInt());
 }
 
-void TformCadVorso::txtCEPExit()
-{
-    if (m_consultandoCep || !tbSindicato->isOpen())
-        return;
-    m_consultandoCep = true;
-    DatasetCepTarget<db::Dataset> alvo(*tbSindicato, [this](const QString& coluna) {
-        for (QWidget* w : findChildren<QWidget*>()) {
-            auto* control = dynamic_cast<dbui::DataControl*>(w);
-            if (control && control->dataset() == tbSindicato && control->fieldName().compare(coluna, Qt::CaseInsensitive) == 0) {
-                w->setFocus(Qt::OtherFocusReason);
-                return;
-            }
-        }
-    });
-    ui::guard(
-        [&] {
-            ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"),
-                        QStringLiteral("Bairro"), QStringLiteral("Numero"));
-        },
-        this);
-    m_consultandoCep = false;
-}
-
 void TformCadVorso::carregaFoto(dbui::DBImage* image)
 {
     const QString arquivo = ui::prompter().openFile(this, QStringLiteral("Selecionar imagem"), QString(),
@@ -703,13 +683,8 @@ void TformCadVorso::showEvent(QShowEvent* event)
 
 bool TformCadVorso::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && watched == txtCEP) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // Leaving the edit for another control of the form, not the window losing focus.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            txtCEPExit();
+    if (event->type() == QEvent::FocusOut && watched == txtCEP)
         return false;
-    }
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 
+class AddressBlock;
 class QFormLayout;
 class QTabWidget;
 class QToolBar;
@@ -115,7 +116,8 @@ public:
     void btnSalvarClick();
     void btnCancelarClick();
     void lcbMunicipioKeyDown(); // F2: the municipality search
-    void txtCEPExit();
+    // The address (CEP look-up).
+    AddressBlock* blocoEndereco;
     void btnLogotipoClick() { carregaFoto(imgLogotipo); }
     void btnAssinaturaPresidenteClick() { carregaFoto(imgAssinaturaPresidente); }
     void btnLogo1Click() { carregaFoto(imgLogo1); }
@@ -158,7 +160,6 @@ private:
     QList<QWidget*> m_camposSmtp;
     QList<QWidget*> m_avancaEnter;
     QList<QWidget*> m_voltaSetaCima;
-    bool m_consultandoCep = false;
 };
 
 extern TformCadVorso* formCadVorso;

@@ -62,32 +62,22 @@ QString firstOfMonth(const QString& date)
     return QStringLiteral("date(%1, 'start of month')").arg(date);
 }
 
+namespace {
+std::function<QString(const QString&)>& wording()
+{
+    static std::function<QString(const QString&)> w;
+    return w;
+}
+} // namespace
+
+void setTableWording(std::function<QString(const QString&)> wordingOf)
+{
+    wording() = std::move(wordingOf);
+}
+
 QString tableWording(const QString& table)
 {
-    static const QHash<QString, QString> words = {
-        {QStringLiteral("Socios"), QStringLiteral("sócios")},
-        {QStringLiteral("Dependentes"), QStringLiteral("dependentes")},
-        {QStringLiteral("PatronalSocio"), QStringLiteral("períodos de trabalho")},
-        {QStringLiteral("SocioContribuicao"), QStringLiteral("contribuições de sócios")},
-        {QStringLiteral("NaoSocioContribuicao"), QStringLiteral("contribuições de não sócios")},
-        {QStringLiteral("Patronais"), QStringLiteral("empresas")},
-        {QStringLiteral("Escritorios"), QStringLiteral("escritórios")},
-        {QStringLiteral("Associacoes"), QStringLiteral("associações")},
-        {QStringLiteral("Boletos"), QStringLiteral("boletos")},
-        {QStringLiteral("Recebimentos"), QStringLiteral("recebimentos")},
-        {QStringLiteral("RecSocUsuario"), QStringLiteral("recebimentos de sócios")},
-        {QStringLiteral("GuiasAcordo"), QStringLiteral("acordos")},
-        {QStringLiteral("ParcGuiasAcordo"), QStringLiteral("parcelas de acordos")},
-        {QStringLiteral("PeriodosPatronalInativo"), QStringLiteral("períodos de inatividade")},
-        {QStringLiteral("Agenda"), QStringLiteral("agendamentos")},
-        {QStringLiteral("AgendaBloqueio"), QStringLiteral("bloqueios de agenda")},
-        {QStringLiteral("Convites"), QStringLiteral("convites")},
-        {QStringLiteral("Municipios"), QStringLiteral("municípios")},
-        {QStringLiteral("ContasBancarias"), QStringLiteral("contas bancárias")},
-        {QStringLiteral("HorariosDentista"), QStringLiteral("horários de dentistas")},
-        {QStringLiteral("Desligamentos"), QStringLiteral("desligamentos")},
-    };
-    return words.value(table, table);
+    return wording() ? wording()(table) : table;
 }
 
 QStringList referringTables(const QString& table, const QStringList& keyColumns, const QVariantList& key)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 namespace db {
 
@@ -37,8 +38,9 @@ QString refusalMessage(const Error& error, const QString& table, bool deleting =
 // (matched on the columns the relation names). Used to say what is in the way of a delete.
 QStringList referringTables(const QString& table, const QStringList& keyColumns, const QVariantList& key);
 
-// How the refusals name a table ("Dependentes" -> "dependentes"); the table name itself
-// when it has no wording of its own.
+// How the refusals name a table ("Dependentes" -> "dependentes"): the wording the program
+// installed (it knows its tables); the table name itself when it has none.
 QString tableWording(const QString& table);
+void setTableWording(std::function<QString(const QString&)> wordingOf);
 
 } // namespace db

@@ -3,13 +3,14 @@
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/Session.h"
 #include "core/data/UnionRecord.h"
+#include "core/forms/AddressBlock.h"
 #include "core/forms/FormOpener.h"
 #include "core/forms/LarguraCodigo.h"
 #include "core/online/FuncoesRede.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Prompter.h"
-#include "registries/common/Inscricao.h"
+#include "registries/common/InscricaoBloco.h"
 #include "registries/employers/Patronais.h"
 #include "registries/employers/PesqPatronal.h"
 
@@ -395,8 +396,8 @@ TformCadPatronal::TformCadPatronal(QWidget* parent) : TformCadastro(parent)
     btnImprime->setPopupMode(QToolButton::InstantPopup);
 
     // Leaving these fields runs their checks.
-    for (QWidget* w : {static_cast<QWidget*>(DBLookupComboBox2), static_cast<QWidget*>(DBEdit8), static_cast<QWidget*>(DBEdit9)})
-        w->installEventFilter(this);
+    blocoEndereco = new AddressBlock(this, tbCadastro, DBEdit8);
+    blocoInscricao = new InscriptionBlock(this, tbCadastro, DBLookupComboBox2, DBEdit9, kInscricao, DBEdit10);
 
     // A new employer that is given up takes the periods posted under its code with it.
     tbCadastro->BeforeCancel = [this](db::Dataset& d) {
@@ -514,7 +515,7 @@ void TformCadPatronal::dsCadastroStateChange()
     TformCadastro::dsCadastroStateChange();
     // The mask follows the state once the control that typed has finished its own work.
     QMetaObject::invokeMethod(
-        this, [this] { aplicaMascaraInscricao(); }, Qt::QueuedConnection);
+        this, [this] { blocoInscricao->applyMask(); }, Qt::QueuedConnection);
 }
 
 void TformCadPatronal::dsCadastroDataChange(const QString& campo)
@@ -529,7 +530,7 @@ void TformCadPatronal::tbCadastroAfterScroll()
 {
     TformCadastro::tbCadastroAfterScroll();
     RzStatusPane1->mostra(situacaoAtiva());
-    aplicaMascaraInscricao();
+    blocoInscricao->applyMask();
     m_alterando.reset();
     recarregaPeriodos();
 }
@@ -547,75 +548,8 @@ void TformCadPatronal::recarregaPeriodos(bool mesmoSeIgual)
     qrPeriodoInatividade->open();
 }
 
-void TformCadPatronal::aplicaMascaraInscricao()
-{
-    if (!tbCadastro->isOpen())
-        return;
-    bool mantem = false;
-    const QString mascara = inscricao::mascaraNoEstado(tbCadastro->value(QStringLiteral("TipoInscricao_ID")).toInt(),
-                                                       tbCadastro->isEditing(), &mantem);
-    if (!mantem)
-        DBEdit9->setEditMask(mascara);
-}
-
-void TformCadPatronal::DBLookupComboBox2Exit()
-{
-    if (tbCadastro->isEditing())
-        aplicaMascaraInscricao();
-}
-
-void TformCadPatronal::DBEdit8Exit()
-{
-    if (!tbCadastro->isEditing())
-        return;
-    DatasetCepTarget<db::Dataset> alvo(*tbCadastro, [this](const QString& coluna) {
-        for (QWidget* w : PainelDetalhe->findChildren<QWidget*>()) {
-            auto* control = dynamic_cast<dbui::DataControl*>(w);
-            if (control && control->fieldName().compare(coluna, Qt::CaseInsensitive) == 0) {
-                w->setFocus(Qt::OtherFocusReason);
-                return;
-            }
-        }
-    });
-    ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"), QStringLiteral("Bairro"),
-                QStringLiteral("Numero"));
-}
-
-void TformCadPatronal::DBEdit9Exit()
-{
-    if (!tbCadastro->isEditing() || m_saindoDoNumero)
-        return;
-    const int tipo = tbCadastro->value(QStringLiteral("TipoInscricao_ID")).toInt();
-    if (inscricao::valida(tipo, tbCadastro->value(kInscricao).toString()))
-        return;
-    m_saindoDoNumero = true;
-    const int resposta = ui::message(inscricao::perguntaInvalido(tipo), QStringLiteral("Inconsistências"), ui::Icon::Warning,
-                                     ui::Yes | ui::No, this, ui::No);
-    if (resposta == ui::Yes) {
-        DBEdit10->setFocus();
-    } else {
-        DBEdit9->setEditMask(inscricao::mascara(tipo));
-        DBEdit9->setFocus();
-    }
-    m_saindoDoNumero = false;
-}
-
 bool TformCadPatronal::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && (watched == DBLookupComboBox2 || watched == DBEdit8 || watched == DBEdit9)) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // Leaving for another control of this form; not a switch to another window or a message.
-        QWidget* destino = QApplication::focusWidget();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && destino && isAncestorOf(destino)
-            && destino != watched) {
-            if (watched == DBLookupComboBox2)
-                ui::guard([this] { DBLookupComboBox2Exit(); });
-            else if (watched == DBEdit8)
-                ui::guard([this] { DBEdit8Exit(); });
-            else
-                ui::guard([this] { DBEdit9Exit(); });
-        }
-    }
     if (watched == DBGrid2 && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete
         && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
         ui::guard([this] { btnExcluirClick(); });

@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <optional>
 
+class AddressBlock;
+class InscriptionBlock;
+
 class QAction;
 class QMenu;
 class QPushButton;
@@ -114,17 +117,15 @@ public:
     void tbCadastroAfterDelete() override;
     void FormClose() override;
 
-    void DBLookupComboBox2Exit();
-    void DBEdit8Exit();
-    void DBEdit9Exit();
     void btnAdicionarClick();
     void btnAlterarClick();
     void btnExcluirClick();
     void FichadeCadastro1Click();
     void ListagemdePatronais1Click();
 
-    // Sets the mask of the registration number by the state and the kind.
-    void aplicaMascaraInscricao();
+    // The address (CEP look-up) and the registration number (mask, check).
+    AddressBlock* blocoEndereco;
+    InscriptionBlock* blocoInscricao;
     // The record sheet of the current employer, as printed.
     FichaPatronal dadosFicha() const;
     // The period being changed ("Alterar"), whose row the next "Inserir" changes.
@@ -139,7 +140,6 @@ private:
     qint64 m_periodosDe = -1;
     qint64 codigoAtual() const;
     bool situacaoAtiva() const;
-    bool m_saindoDoNumero = false;
     std::optional<QDate> m_alterando;
     QVariant m_codigoNovo; // the code of a new employer while it is being inserted
     // Open from the check before a delete until the table's delete succeeded or failed.

@@ -19,23 +19,15 @@
 //     FormPesqPatronal->Pesquisa("RazaoSocial");
 //     ui::execDialog(FormPesqPatronal);
 //     delete FormPesqPatronal;          // session().Retorno holds the choice, or stays empty
+#include "core/forms/FilterLookup.h"
 #include "registries/common/ConsultasRegistros.h"
-
-#include <QDialog>
-#include <optional>
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class LookupCombo;
-namespace db {
-class Dataset;
-}
-namespace dbui {
-class DBGrid;
-}
 
-class TFormPesqPatronal : public QDialog {
+class TFormPesqPatronal : public FilterLookupForm {
     Q_OBJECT
 public:
     explicit TFormPesqPatronal(QWidget* parent = nullptr);
@@ -51,36 +43,28 @@ public:
     QCheckBox* CkNegocial;
     QCheckBox* CkSindical;
     QPushButton* BitBtn1;
-    dbui::DBGrid* DBGrid1;
-    db::Dataset* qrPesquisa;
 
-    // The column of Patronais the list is sorted by (one the grid's titles name).
-    QString Ordem = QStringLiteral("Patronal_ID");
     // The column of the list whose value of the chosen row goes into session().Retorno.
     QString CampoRetorno = QStringLiteral("Patronal_ID");
     // Lists only active employers; setting it searches again.
     void setSomenteAtivos(bool somente);
     bool somenteAtivos() const { return m_somenteAtivos; }
 
-    // Rebuilds the list with the current filters, sorted by `ordem`.
+    // Rebuilds the list with the current filters, sorted by `ordem` (a column of Patronais the
+    // grid's titles name; another leaves the order as it was).
     void Pesquisa(const QString& ordem);
     // The filters as they stand.
     registros::FiltroPatronal filtro() const;
-    // The employer chosen (Enter or double click); nothing after Escape or the close box.
-    std::optional<qint64> escolhido() const { return m_escolhido; }
 
     void BitBtn1Click();
-    void escolhe();
+    void escolhe() { choose(); }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    db::SqlText query() const override;
+    void choose() override;
 
 private:
     bool m_somenteAtivos = false;
-    bool m_refazendo = false; // "Refazer Pesquisa" empties several filters before one search
-    std::optional<qint64> m_escolhido;
 };
 
 extern TFormPesqPatronal* FormPesqPatronal;

@@ -5,7 +5,6 @@
 #include "core/data/UnionRecord.h"
 #include "core/forms/FormOpener.h"
 #include "platform/ui/Prompter.h"
-#include "registries/members/CadSocio.h"
 #include "registries/members/Carteirinha.h"
 #include "registries/members/MemberRules.h"
 #include "registries/members/PesqDep.h"
@@ -305,8 +304,8 @@ void TformCadDep::tbCadastroAfterDelete()
     qrIndice.refresh();
     if (qrIndice.isEmpty())
         abreDependente();
-    if (TformCadSocio* socios = members::editorAberto(Tipo); socios && !modal())
-        socios->atualizaDependentes();
+    if (!modal())
+        Q_EMIT members::avisoDependentes().mudaram(Tipo);
 }
 
 void TformCadDep::btnPrimeiroClick()
@@ -358,8 +357,8 @@ void TformCadDep::tbCadastroAfterPost()
     const QVector<qint64> chave{qrCadastro->value(QStringLiteral("Socio_ID")).toLongLong(),
                                 qrCadastro->value(QStringLiteral("Dependente_ID")).toLongLong()};
     qrIndice.refresh(chave);
-    if (TformCadSocio* socios = members::editorAberto(Tipo); socios && !modal())
-        socios->atualizaDependentes();
+    if (!modal())
+        Q_EMIT members::avisoDependentes().mudaram(Tipo);
     if (m_host)
         m_host->accept();
 }
@@ -481,3 +480,8 @@ void editaDependente(QWidget* parent, int tipo, qint64 socio, std::optional<qint
 }
 
 } // namespace members
+
+void cards::ImprimeCarteirinha(TformCadDep& editor, bool pdf)
+{
+    ImprimeCartaoDependente(&editor, *editor.qrCadastro, editor.Tipo, pdf);
+}

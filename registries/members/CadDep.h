@@ -88,3 +88,8 @@ namespace members {
 // Returns when it was saved or cancelled.
 void editaDependente(QWidget* parent, int tipo, qint64 socio, std::optional<qint64> dependente);
 } // namespace members
+
+namespace cards {
+// The card of the dependant the editor shows.
+void ImprimeCarteirinha(TformCadDep& editor, bool pdf);
+} // namespace cards

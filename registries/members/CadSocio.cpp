@@ -3,6 +3,8 @@
 #include "core/config/Settings.h"
 #include "core/data/Session.h"
 #include "core/data/UnionRecord.h"
+#include "core/forms/AddressBlock.h"
+#include "core/forms/FormOpener.h"
 #include "core/helpers/DigitosVerificadores.h"
 #include "core/helpers/FuncoesTexto.h"
 #include "core/online/FuncoesRede.h"
@@ -20,6 +22,7 @@
 #include "registries/members/PesqSocios.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -101,6 +104,11 @@ db::Dataset* lista(QObject* parent, const QString& sql, const QStringList& tabel
 
 TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent), Tipo(tipo)
 {
+    // A dependant saved or deleted in the dependant editor of this type shows on the open editor.
+    connect(&members::avisoDependentes(), &members::AvisoDependentes::mudaram, this, [this](int tipoDep) {
+        if (tipoDep == Tipo && members::editorAberto(Tipo) == this)
+            atualizaDependentes();
+    });
     switch (Tipo) {
     case members::Usuario:
         setObjectName(QStringLiteral("formCadSocioUsuarios"));
@@ -273,7 +281,6 @@ void TformCadSocio::montaDetalhes()
 
     txtCEP = edit("txtCEP", QStringLiteral("CEP"), 0);
     txtCEP->setEditMask(QStringLiteral("99999-999;1; "));
-    txtCEP->installEventFilter(this);
     txtEndereco = edit("txtEndereco", QStringLiteral("Endereco"), 35);
     txtNumero = edit("txtNumero", QStringLiteral("Numero"), 5);
     txtComplemento = edit("txtComplemento", QStringLiteral("Complemento"), 20);
@@ -295,7 +302,13 @@ void TformCadSocio::montaDetalhes()
     txtBairroComercial = edit("txtBairroComercial", QStringLiteral("BairroComercial"), 20);
     DBEdit24 = edit("DBEdit24", QStringLiteral("CEPComercial"), 0);
     DBEdit24->setEditMask(QStringLiteral("99999-999;1; "));
-    DBEdit24->installEventFilter(this);
+    // The home and work addresses: leaving a CEP fills its street, district and town.
+    blocoEndereco = new AddressBlock(this, qrCadastro, txtCEP, {}, txtNumero);
+    blocoEnderecoComercial = new AddressBlock(this, qrCadastro, DBEdit24,
+                                              {QStringLiteral("CEPComercial"), QStringLiteral("MunicipioComercial_ID"),
+                                               QStringLiteral("EnderecoComercial"), QStringLiteral("BairroComercial"),
+                                               QStringLiteral("NumeroComercial")},
+                                              txtNumeroComercial);
     DBLookupComboBox5 = combo("DBLookupComboBox5", QStringLiteral("MunicipioComercial_ID"), qryMunicipios,
                               QStringLiteral("Municipio_ID"), QStringLiteral("NomeUF"));
     txtTelefoneComercial = edit("txtTelefoneComercial", QStringLiteral("TelefoneComercial"), 0);
@@ -975,32 +988,6 @@ void TformCadSocio::txtCPFExit()
     txtCPF->setFocus();
 }
 
-void TformCadSocio::txtCEPExit()
-{
-    if (m_consultandoCep || !qrCadastro->isEditing())
-        return;
-    m_consultandoCep = true;
-    DatasetCepTarget<db::Dataset> alvo(*qrCadastro, [this](const QString&) { foca(txtNumero); });
-    ui::guard([&] {
-        ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"),
-                    QStringLiteral("Bairro"), QStringLiteral("Numero"));
-    });
-    m_consultandoCep = false;
-}
-
-void TformCadSocio::DBEdit24Exit()
-{
-    if (m_consultandoCep || !qrCadastro->isEditing())
-        return;
-    m_consultandoCep = true;
-    DatasetCepTarget<db::Dataset> alvo(*qrCadastro, [this](const QString&) { foca(txtNumeroComercial); });
-    ui::guard([&] {
-        ConsultaCEP(alvo, QStringLiteral("CEPComercial"), QStringLiteral("MunicipioComercial_ID"),
-                    QStringLiteral("EnderecoComercial"), QStringLiteral("BairroComercial"), QStringLiteral("NumeroComercial"));
-    });
-    m_consultandoCep = false;
-}
-
 void TformCadSocio::btnFotoClick()
 {
     const QString arquivo =
@@ -1283,14 +1270,6 @@ bool TformCadSocio::eventFilter(QObject* watched, QEvent* event)
             ui::guard([this] { txtCPFExit(); });
             return false;
         }
-        if (watched == txtCEP && saindoParaOutroControle(event)) {
-            txtCEPExit();
-            return false;
-        }
-        if (watched == DBEdit24 && saindoParaOutroControle(event)) {
-            DBEdit24Exit();
-            return false;
-        }
     }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -1312,3 +1291,55 @@ void TformCadSocio::FormClose()
 {
     qrIndice.AfterScroll = nullptr;
 }
+
+// ---- The cards and the letter of the member editor
+
+namespace cards {
+
+void ImprimeCarteirinha(TformCadSocio& editor, bool pdf)
+{
+    // The employer of the employment row under the cursor of the history.
+    ImprimeCartaoSocio(
+        &editor, *editor.qrCadastro, editor.Tipo,
+        [&editor] {
+            if (editor.tabPatronais && editor.qrPatronalSocio->isOpen() && !editor.qrPatronalSocio->isEmpty())
+                return editor.qrPatronalSocio->value(QStringLiteral("lkPatronal")).toString();
+            return QString();
+        },
+        pdf);
+}
+
+void ImprimeCarteirinhaDependente(TformCadSocio& editor, bool pdf)
+{
+    if (!editor.membroGravado() || !editor.qrDependentes->isOpen() || editor.qrDependentes->isEmpty())
+        return;
+    const qint64 socio = editor.socioAtual();
+    const qint64 dependente = editor.qrDependentes->value(QStringLiteral("Dependente_ID")).toLongLong();
+    // A dependant editor of its own, never shown: the operator's open dependant window stays as it is.
+    QDialog host(&editor);
+    auto* dep = forms::make<TformCadDep>(&host, editor.Tipo, &host, socio);
+    auto* layout = new QVBoxLayout(&host);
+    layout->addWidget(dep);
+    if (!dep->localiza(socio, dependente))
+        return;
+    ImprimeCarteirinha(*dep, pdf);
+    editor.atualizaDependentes();
+    editor.qrDependentes->locate(QStringLiteral("Dependente_ID"), dependente);
+}
+
+void ImprimeCarta(TformCadSocio& editor)
+{
+    db::Dataset* periodos = editor.qrPatronalSocio;
+    if (!editor.tabPatronais || !periodos->isOpen() || periodos->isEmpty())
+        return;
+    if (!periodos->value(QStringLiteral("DataDemissao")).toString().trimmed().isEmpty())
+        return;
+    Carta dados;
+    dados.hoje = sysclock::today();
+    dados.patronal = periodos->value(QStringLiteral("lkPatronal")).toString();
+    dados.funcionario = editor.qrCadastro->value(QStringLiteral("Nome")).toString();
+    dados.escritorio = periodos->value(QStringLiteral("lkEscritorio_ID")).toString();
+    ImprimeCarta(&editor, dados);
+}
+
+} // namespace cards

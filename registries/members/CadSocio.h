@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class AddressBlock;
+
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -154,8 +156,9 @@ public:
 
     void txtCodigoExit();
     void txtCPFExit();
-    void txtCEPExit();
-    void DBEdit24Exit();
+    // The home and work addresses (CEP look-up).
+    AddressBlock* blocoEndereco;
+    AddressBlock* blocoEnderecoComercial;
     void btnFotoClick();
     void pageCadastroChange();
     // Status pane.
@@ -208,7 +211,6 @@ private:
     bool m_rotacionaImagem = false;
     QVariant m_municipioSindicato;
     bool m_abrindo = false;
-    bool m_consultandoCep = false;
     bool m_temProposta = false;
     qint64 m_propostaDe = -1; // the member whose proposal was looked up (-1: none yet)
 };
@@ -219,3 +221,12 @@ namespace members {
 // The open editor of a type (members, user members or staff), if any.
 TformCadSocio* editorAberto(int tipo);
 } // namespace members
+
+namespace cards {
+// The card runs of the member editor: the member's card, the card of the dependant selected on
+// its dependants page, and "Carta" (only for an employment row under the cursor without a
+// dismissal date).
+void ImprimeCarteirinha(TformCadSocio& editor, bool pdf);
+void ImprimeCarteirinhaDependente(TformCadSocio& editor, bool pdf);
+void ImprimeCarta(TformCadSocio& editor);
+} // namespace cards

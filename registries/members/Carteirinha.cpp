@@ -5,18 +5,16 @@
 #include "core/helpers/FuncoesRelatorio.h"
 #include "core/helpers/FuncoesTexto.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
-#include "registries/members/CadDep.h"
-#include "registries/members/CadSocio.h"
 #include "registries/members/MemberRules.h"
 #include "registries/members/ViaCarteirinha.h"
 
 #include <QLocale>
 #include <QSizeF>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <optional>
@@ -328,58 +326,36 @@ QString empresaAtual(int tipo, qint64 socio)
 
 } // namespace
 
-void ImprimeCarteirinha(TformCadSocio& editor, bool pdf)
+void ImprimeCartaoSocio(QWidget* dono, db::Dataset& r, int tipo, const std::function<QString()>& empresa, bool pdf)
 {
-    db::Dataset& r = *editor.qrCadastro;
-    std::optional<Cartao> cartao = iniciaCartao(&editor, r, editor.Tipo, false);
+    std::optional<Cartao> cartao = iniciaCartao(dono, r, tipo, false);
     if (!cartao)
         return;
     Cartao& c = *cartao;
     c.ctps = r.value(QStringLiteral("CTPS")).toString();
     c.cpf = r.value(QStringLiteral("CPF")).toString();
     c.filiacao = dates::fromDb(r.value(QStringLiteral("DataCadastro")));
-    c.codigo = members::cardCode(editor.Tipo, c.matricula, 0);
+    c.codigo = members::cardCode(tipo, c.matricula, 0);
     c.emissao = textoEmissao(sysclock::today(), r.value(QStringLiteral("ViaCarteirinha")).toInt());
-    // The employer of the employment row under the cursor of the history.
-    if (editor.tabPatronais && editor.qrPatronalSocio->isOpen() && !editor.qrPatronalSocio->isEmpty())
-        c.empresa = editor.qrPatronalSocio->value(QStringLiteral("lkPatronal")).toString();
-    envia(&editor, carteirinha(registroSindicato(), c), pdf, c.nome);
+    c.empresa = empresa ? empresa() : QString();
+    envia(dono, carteirinha(registroSindicato(), c), pdf, c.nome);
 }
 
-void ImprimeCarteirinha(TformCadDep& editor, bool pdf)
+void ImprimeCartaoDependente(QWidget* dono, db::Dataset& r, int tipo, bool pdf)
 {
-    db::Dataset& r = *editor.qrCadastro;
-    std::optional<Cartao> cartao = iniciaCartao(&editor, r, editor.Tipo, true);
+    std::optional<Cartao> cartao = iniciaCartao(dono, r, tipo, true);
     if (!cartao)
         return;
     Cartao& c = *cartao;
     c.nascimento = dates::fromDb(r.value(QStringLiteral("DataNascimento")));
     c.mensagem = r.value(QStringLiteral("MsgCarteirinha")).toString();
-    c.codigo = members::cardCode(editor.Tipo, c.matricula, r.value(QStringLiteral("Dependente_ID")).toLongLong());
+    c.codigo = members::cardCode(tipo, c.matricula, r.value(QStringLiteral("Dependente_ID")).toLongLong());
     c.emissao = textoEmissao(sysclock::today(), r.value(QStringLiteral("ViaCarteirinha")).toInt());
-    c.socio = db::scalar(QStringLiteral("SELECT Nome FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?"), {editor.Tipo, c.matricula})
-                  .toString();
-    if (mostraEmpresa(true, editor.Tipo))
-        c.empresa = empresaAtual(editor.Tipo, c.matricula);
-    envia(&editor, carteirinha(registroSindicato(), c), pdf, c.nome);
-}
-
-void ImprimeCarteirinhaDependente(TformCadSocio& editor, bool pdf)
-{
-    if (!editor.membroGravado() || !editor.qrDependentes->isOpen() || editor.qrDependentes->isEmpty())
-        return;
-    const qint64 socio = editor.socioAtual();
-    const qint64 dependente = editor.qrDependentes->value(QStringLiteral("Dependente_ID")).toLongLong();
-    // A dependant editor of its own, never shown: the operator's open dependant window stays as it is.
-    QDialog host(&editor);
-    auto* dep = forms::make<TformCadDep>(&host, editor.Tipo, &host, socio);
-    auto* layout = new QVBoxLayout(&host);
-    layout->addWidget(dep);
-    if (!dep->localiza(socio, dependente))
-        return;
-    ImprimeCarteirinha(*dep, pdf);
-    editor.atualizaDependentes();
-    editor.qrDependentes->locate(QStringLiteral("Dependente_ID"), dependente);
+    c.socio =
+        db::scalar(QStringLiteral("SELECT Nome FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?"), {tipo, c.matricula}).toString();
+    if (mostraEmpresa(true, tipo))
+        c.empresa = empresaAtual(tipo, c.matricula);
+    envia(dono, carteirinha(registroSindicato(), c), pdf, c.nome);
 }
 
 // ---- The letter
@@ -484,21 +460,11 @@ report::Document carta(const QSqlRecord& sindicato, const Carta& dados)
     return r.build();
 }
 
-void ImprimeCarta(TformCadSocio& editor)
+void ImprimeCarta(QWidget* dono, const Carta& dados)
 {
-    db::Dataset* periodos = editor.qrPatronalSocio;
-    if (!editor.tabPatronais || !periodos->isOpen() || periodos->isEmpty())
-        return;
-    if (!periodos->value(QStringLiteral("DataDemissao")).toString().trimmed().isEmpty())
-        return;
-    Carta dados;
-    dados.hoje = sysclock::today();
-    dados.patronal = periodos->value(QStringLiteral("lkPatronal")).toString();
-    dados.funcionario = editor.qrCadastro->value(QStringLiteral("Nome")).toString();
-    dados.escritorio = periodos->value(QStringLiteral("lkEscritorio_ID")).toString();
     report::OutputOptions opcoes;
     opcoes.device = QStringLiteral("Screen");
-    opcoes.parent = &editor;
+    opcoes.parent = dono;
     opcoes.previewMaximized = true;
     opcoes.previewPageWidth = true;
     report::output(carta(registroSindicato(), dados), opcoes);

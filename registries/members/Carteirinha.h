@@ -10,9 +10,12 @@
 #include <QString>
 #include <QStringList>
 
-class TformCadSocio;
-class TformCadDep;
+#include <functional>
+
 class QWidget;
+namespace db {
+class Dataset;
+}
 
 namespace cards {
 
@@ -51,12 +54,12 @@ report::Document carteirinha(const QSqlRecord& sindicato, const Cartao& cartao);
 QRectF faceFrente();
 QRectF faceVerso();
 
-// The card runs of the editors: the copy number is asked and stored, then the card goes to the
-// screen preview (with the print dialog) or, with `pdf`, to a PDF file the operator names.
-void ImprimeCarteirinha(TformCadSocio& editor, bool pdf);
-void ImprimeCarteirinha(TformCadDep& editor, bool pdf);
-// The card of the dependant selected on the member editor's dependants page.
-void ImprimeCarteirinhaDependente(TformCadSocio& editor, bool pdf);
+// The card runs of the editors, on the record an editor shows (`dono` owns the dialogs): the
+// copy number is asked and stored, then the card goes to the screen preview (with the print
+// dialog) or, with `pdf`, to a PDF file the operator names. A member's card prints the
+// employer `empresa` gives once the copy is stored.
+void ImprimeCartaoSocio(QWidget* dono, db::Dataset& registro, int tipo, const std::function<QString()>& empresa, bool pdf);
+void ImprimeCartaoDependente(QWidget* dono, db::Dataset& registro, int tipo, bool pdf);
 
 // ---- The letter to the employer.
 
@@ -74,8 +77,7 @@ struct Carta {
 };
 report::Document carta(const QSqlRecord& sindicato, const Carta& dados);
 
-// "Carta" of the member editor: only for a member whose employment row under the cursor has
-// no dismissal date; shown in the screen preview.
-void ImprimeCarta(TformCadSocio& editor);
+// The letter, shown in the screen preview.
+void ImprimeCarta(QWidget* dono, const Carta& dados);
 
 } // namespace cards

@@ -243,4 +243,10 @@ QByteArray fotoDoArquivo(const QString& arquivo, bool rotaciona)
     return out;
 }
 
+AvisoDependentes& avisoDependentes()
+{
+    static AvisoDependentes aviso;
+    return aviso;
+}
+
 } // namespace members

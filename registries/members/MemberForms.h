@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QLabel>
+#include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QVector>
@@ -92,5 +93,15 @@ QByteArray fotoDoArquivo(const QString& arquivo, bool rotaciona);
 
 // Dialog filters of the photo choosers.
 QString filtroFotos();
+
+// Tells the member editors that a dependant editor of their own (not a modal one) saved or
+// deleted a dependant of a member of type `tipo`: the open member editor of that type reads its
+// dependants again. The dependant editor does not need to know the member editor.
+class AvisoDependentes : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void mudaram(int tipo);
+};
+AvisoDependentes& avisoDependentes();
 
 } // namespace members

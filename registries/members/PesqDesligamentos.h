@@ -2,19 +2,9 @@
 // Search of the dismissals register: four prefix filters combined, a grid ordered by the
 // clicked title, the count of rows found. Enter or a double click puts the chosen
 // Desligamento_ID into session().Retorno and closes; Escape closes without a choice.
-#include <QDialog>
+#include "core/forms/FilterLookup.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-namespace db {
-class Dataset;
-}
-namespace dbui {
-class DBGrid;
-}
-
-class TformPesqDesligamentos : public QDialog {
+class TformPesqDesligamentos : public FilterLookupForm {
     Q_OBJECT
 public:
     explicit TformPesqDesligamentos(QWidget* parent = nullptr);
@@ -23,23 +13,17 @@ public:
     QLineEdit* txtEmpresa;
     QLineEdit* txtEscritorio;
     QLineEdit* txtContato;
-    dbui::DBGrid* DBGrid1;
     QLabel* Label5;
     QLabel* Label6;
     QPushButton* BitBtn1;
     QPushButton* btnSair;
-    db::Dataset* qrPesquisa;
-    QString Ordem = QStringLiteral("Funcionario");
 
+    // Searches again in the order of `ordem` (one of the grid's columns).
     void Pesquisa(const QString& ordem);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void escolhe();
+    db::SqlText query() const override;
+    void choose() override;
 };
 
 extern TformPesqDesligamentos* formPesqDesligamentos;

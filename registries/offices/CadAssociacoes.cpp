@@ -1,16 +1,13 @@
 #include "registries/offices/CadAssociacoes.h"
 
 #include "core/data/DataModulePesquisas.h"
+#include "core/forms/AddressBlock.h"
 #include "core/forms/FormOpener.h"
-#include "core/online/FuncoesRede.h"
-#include "registries/offices/PesqAssoc.h"
+#include "platform/ui/Layouting.h"
 #include "registries/listings/RelAssociacoes.h"
+#include "registries/offices/PesqAssoc.h"
 
-#include <QApplication>
-#include <QFocusEvent>
 #include <QGridLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 TformCadAssociacoes* formCadAssociacoes = nullptr;
 
@@ -64,35 +61,23 @@ TformCadAssociacoes::TformCadAssociacoes(QWidget* parent) : TformCadastro(parent
                       QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"), QStringLiteral("M.Nome, U.Sigla"),
                       QStringLiteral("Municipio_ID"), QStringLiteral("M.Nome"), 420, 300, false});
 
-    auto* g = new QGridLayout(PainelDetalhe);
-    auto rotulado = [this](const QString& rotulo, QWidget* w) {
-        auto* box = new QWidget(PainelDetalhe);
-        auto* v = new QVBoxLayout(box);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(1);
-        auto* l = new QLabel(rotulo, box);
-        l->setBuddy(w);
-        v->addWidget(l);
-        v->addWidget(w);
-        return box;
-    };
-    g->addWidget(rotulado(QStringLiteral("Código"), DBEdit1), 0, 0, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("Nome"), DBEdit2), 0, 2, 1, 10);
-    g->addWidget(rotulado(QStringLiteral("Endereço"), DBEdit4), 1, 0, 1, 6);
-    g->addWidget(rotulado(QStringLiteral("Número"), DBEdit5), 1, 6, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("Complemento"), DBEdit6), 1, 8, 1, 4);
-    g->addWidget(rotulado(QStringLiteral("Bairro"), DBEdit7), 2, 0, 1, 4);
-    g->addWidget(rotulado(QStringLiteral("CEP"), DBEdit8), 2, 4, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("Município (F2 - Pesquisa)"), DBLookupComboBox1), 2, 6, 1, 6);
-    g->addWidget(rotulado(QStringLiteral("Telefone"), DBEdit12), 3, 0, 1, 3);
-    g->addWidget(rotulado(QStringLiteral("FAX"), DBEdit3), 3, 3, 1, 3);
-    g->addWidget(rotulado(QStringLiteral("Celular"), DBEdit9), 3, 6, 1, 3);
-    g->addWidget(rotulado(QStringLiteral("Presidente"), DBEdit16), 4, 0, 1, 12);
-    g->addWidget(rotulado(QStringLiteral("e-mail"), DBEdit10), 5, 0, 1, 6);
-    g->addWidget(rotulado(QStringLiteral("Site"), DBEdit11), 5, 6, 1, 6);
+    // Twelve equal columns; each field spans as many as its width needs.
+    using namespace layouting;
+    Grid{
+        {Span(2, Captioned(QStringLiteral("Código"), DBEdit1)), Span(10, Captioned(QStringLiteral("Nome"), DBEdit2))},
+        {Span(6, Captioned(QStringLiteral("Endereço"), DBEdit4)), Span(2, Captioned(QStringLiteral("Número"), DBEdit5)),
+         Span(4, Captioned(QStringLiteral("Complemento"), DBEdit6))},
+        {Span(4, Captioned(QStringLiteral("Bairro"), DBEdit7)), Span(2, Captioned(QStringLiteral("CEP"), DBEdit8)),
+         Span(6, Captioned(QStringLiteral("Município (F2 - Pesquisa)"), DBLookupComboBox1))},
+        {Span(3, Captioned(QStringLiteral("Telefone"), DBEdit12)), Span(3, Captioned(QStringLiteral("FAX"), DBEdit3)),
+         Span(3, Captioned(QStringLiteral("Celular"), DBEdit9))},
+        {Span(12, Captioned(QStringLiteral("Presidente"), DBEdit16))},
+        {Span(6, Captioned(QStringLiteral("e-mail"), DBEdit10)), Span(6, Captioned(QStringLiteral("Site"), DBEdit11))},
+    }
+        .attachTo(PainelDetalhe);
     for (int c = 0; c < 12; ++c)
-        g->setColumnStretch(c, 1);
-    DBEdit8->installEventFilter(this);
+        static_cast<QGridLayout*>(PainelDetalhe->layout())->setColumnStretch(c, 1);
+    blocoEndereco = new AddressBlock(this, tbCadastro, DBEdit8);
 }
 
 void TformCadAssociacoes::tbCadastroNewRecord()
@@ -117,33 +102,4 @@ void TformCadAssociacoes::btnProcuraClick()
 void TformCadAssociacoes::btnImprimeClick()
 {
     AbreFormulario(formRelAssoc);
-}
-
-void TformCadAssociacoes::DBEdit8Exit()
-{
-    if (!tbCadastro->isEditing())
-        return;
-    DatasetCepTarget<db::Dataset> alvo(*tbCadastro, [this](const QString& coluna) {
-        for (QWidget* w : PainelDetalhe->findChildren<QWidget*>()) {
-            auto* control = dynamic_cast<dbui::DataControl*>(w);
-            if (control && control->fieldName().compare(coluna, Qt::CaseInsensitive) == 0) {
-                w->setFocus(Qt::OtherFocusReason);
-                return;
-            }
-        }
-    });
-    ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"), QStringLiteral("Bairro"),
-                QStringLiteral("Numero"));
-}
-
-bool TformCadAssociacoes::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut && watched == DBEdit8) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        QWidget* destino = QApplication::focusWidget();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && destino && isAncestorOf(destino)
-            && destino != watched)
-            ui::guard([this] { DBEdit8Exit(); });
-    }
-    return TformCadastro::eventFilter(watched, event);
 }

@@ -2,6 +2,8 @@
 // The associations' editor (table Associacoes): saved as typed, with no check and no level.
 #include "core/forms/Cadastro.h"
 
+class AddressBlock;
+
 class TformCadAssociacoes : public TformCadastro {
     Q_OBJECT
 public:
@@ -27,10 +29,8 @@ public:
     void btnNovoClick() override;
     void btnProcuraClick() override;
     void btnImprimeClick() override;
-    void DBEdit8Exit();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The address (CEP look-up).
+    AddressBlock* blocoEndereco;
 };
 
 extern TformCadAssociacoes* formCadAssociacoes;

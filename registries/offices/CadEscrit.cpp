@@ -1,18 +1,16 @@
 #include "registries/offices/CadEscrit.h"
 
 #include "core/data/DataModulePesquisas.h"
+#include "core/forms/AddressBlock.h"
 #include "core/forms/FormOpener.h"
-#include "core/online/FuncoesRede.h"
+#include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
 #include "registries/common/Inscricao.h"
+#include "registries/common/InscricaoBloco.h"
 #include "registries/listings/RelEsc.h"
 #include "registries/offices/PesqEsc.h"
 
-#include <QApplication>
-#include <QFocusEvent>
 #include <QGridLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 TformCadEscrit* formCadEscrit = nullptr;
 
@@ -95,45 +93,33 @@ TformCadEscrit::TformCadEscrit(QWidget* parent) : TformCadastro(parent)
                      {QStringLiteral("Setor"), QStringLiteral("Setor_ID, Descricao AS Setor"), QStringLiteral("Setores"),
                       QStringLiteral("Descricao"), QStringLiteral("Setor_ID"), QStringLiteral("Descricao"), 320, 300, false});
 
-    auto* g = new QGridLayout(PainelDetalhe);
-    auto rotulado = [this](const QString& rotulo, QWidget* w) {
-        auto* box = new QWidget(PainelDetalhe);
-        auto* v = new QVBoxLayout(box);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(1);
-        auto* l = new QLabel(rotulo, box);
-        l->setBuddy(w);
-        v->addWidget(l);
-        v->addWidget(w);
-        return box;
-    };
-    g->addWidget(rotulado(QStringLiteral("Código"), DBEdit13), 0, 0, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("Nome"), DBEdit1), 0, 2, 1, 6);
-    g->addWidget(rotulado(QStringLiteral("Fone"), DBEdit2), 0, 8, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("Fax"), DBEdit3), 0, 10, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("Endereço"), DBEdit4), 1, 0, 1, 6);
-    g->addWidget(rotulado(QStringLiteral("Número"), DBEdit5), 1, 6, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("Complemento"), DBEdit6), 1, 8, 1, 4);
-    g->addWidget(rotulado(QStringLiteral("CEP"), DBEdit7), 2, 0, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("Bairro"), DBEdit10), 2, 2, 1, 4);
-    g->addWidget(rotulado(QStringLiteral("Município - UF (F2 - Pesquisa)"), DBLookupComboBox1), 2, 6, 1, 6);
-    g->addWidget(rotulado(QStringLiteral("E-Mail"), DBEdit8), 3, 0, 1, 6);
-    g->addWidget(rotulado(QStringLiteral("Tipo Insc."), DBLookupComboBox2), 3, 6, 1, 3);
-    g->addWidget(rotulado(QStringLiteral("CNPJ/CPF/CEI"), DBEdit9), 3, 9, 1, 3);
-    g->addWidget(rotulado(QStringLiteral("IE/RG"), DBEdit11), 4, 0, 1, 3);
-    g->addWidget(rotulado(QStringLiteral("Contato"), DBEdit12), 4, 3, 1, 5);
-    g->addWidget(rotulado(QStringLiteral("Setor (F2 - Pesquisa)"), DBLookupComboBox3), 4, 8, 1, 4);
+    // Twelve equal columns; each field spans as many as its width needs.
+    using namespace layouting;
+    Grid{
+        {Span(2, Captioned(QStringLiteral("Código"), DBEdit13)), Span(6, Captioned(QStringLiteral("Nome"), DBEdit1)),
+         Span(2, Captioned(QStringLiteral("Fone"), DBEdit2)), Span(2, Captioned(QStringLiteral("Fax"), DBEdit3))},
+        {Span(6, Captioned(QStringLiteral("Endereço"), DBEdit4)), Span(2, Captioned(QStringLiteral("Número"), DBEdit5)),
+         Span(4, Captioned(QStringLiteral("Complemento"), DBEdit6))},
+        {Span(2, Captioned(QStringLiteral("CEP"), DBEdit7)), Span(4, Captioned(QStringLiteral("Bairro"), DBEdit10)),
+         Span(6, Captioned(QStringLiteral("Município - UF (F2 - Pesquisa)"), DBLookupComboBox1))},
+        {Span(6, Captioned(QStringLiteral("E-Mail"), DBEdit8)),
+         Span(3, Captioned(QStringLiteral("Tipo Insc."), DBLookupComboBox2)),
+         Span(3, Captioned(QStringLiteral("CNPJ/CPF/CEI"), DBEdit9))},
+        {Span(3, Captioned(QStringLiteral("IE/RG"), DBEdit11)), Span(5, Captioned(QStringLiteral("Contato"), DBEdit12)),
+         Span(4, Captioned(QStringLiteral("Setor (F2 - Pesquisa)"), DBLookupComboBox3))},
+    }
+        .attachTo(PainelDetalhe);
     for (int c = 0; c < 12; ++c)
-        g->setColumnStretch(c, 1);
+        static_cast<QGridLayout*>(PainelDetalhe->layout())->setColumnStretch(c, 1);
 
-    for (QWidget* w : {static_cast<QWidget*>(DBLookupComboBox2), static_cast<QWidget*>(DBEdit7), static_cast<QWidget*>(DBEdit9)})
-        w->installEventFilter(this);
+    blocoEndereco = new AddressBlock(this, tbCadastro, DBEdit7);
+    blocoInscricao = new InscriptionBlock(this, tbCadastro, DBLookupComboBox2, DBEdit9, kInscricao, DBEdit11);
 }
 
 void TformCadEscrit::FormCreate()
 {
     TformCadastro::FormCreate();
-    ui::guard([this] { aplicaMascaraInscricao(); });
+    ui::guard([this] { blocoInscricao->applyMask(); });
 }
 
 void TformCadEscrit::focaNome()
@@ -193,88 +179,17 @@ void TformCadEscrit::dsCadastroStateChange()
 {
     TformCadastro::dsCadastroStateChange();
     QMetaObject::invokeMethod(
-        this, [this] { aplicaMascaraInscricao(); }, Qt::QueuedConnection);
+        this, [this] { blocoInscricao->applyMask(); }, Qt::QueuedConnection);
 }
 
 void TformCadEscrit::tbCadastroAfterScroll()
 {
     TformCadastro::tbCadastroAfterScroll();
-    aplicaMascaraInscricao();
+    blocoInscricao->applyMask();
 }
 
 void TformCadEscrit::tbCadastroAfterPost()
 {
     TformCadastro::tbCadastroAfterPost();
     focaNome();
-}
-
-void TformCadEscrit::aplicaMascaraInscricao()
-{
-    if (!tbCadastro->isOpen())
-        return;
-    bool mantem = false;
-    const QString mascara = inscricao::mascaraNoEstado(tbCadastro->value(QStringLiteral("TipoInscricao_ID")).toInt(),
-                                                       tbCadastro->isEditing(), &mantem);
-    if (!mantem)
-        DBEdit9->setEditMask(mascara);
-}
-
-void TformCadEscrit::DBLookupComboBox2Exit()
-{
-    if (tbCadastro->isEditing())
-        aplicaMascaraInscricao();
-}
-
-void TformCadEscrit::DBEdit7Exit()
-{
-    if (!tbCadastro->isEditing())
-        return;
-    DatasetCepTarget<db::Dataset> alvo(*tbCadastro, [this](const QString& coluna) {
-        for (QWidget* w : PainelDetalhe->findChildren<QWidget*>()) {
-            auto* control = dynamic_cast<dbui::DataControl*>(w);
-            if (control && control->fieldName().compare(coluna, Qt::CaseInsensitive) == 0) {
-                w->setFocus(Qt::OtherFocusReason);
-                return;
-            }
-        }
-    });
-    ConsultaCEP(alvo, QStringLiteral("CEP"), QStringLiteral("Municipio_ID"), QStringLiteral("Endereco"), QStringLiteral("Bairro"),
-                QStringLiteral("Numero"));
-}
-
-void TformCadEscrit::DBEdit9Exit()
-{
-    if (!tbCadastro->isEditing() || m_saindoDoNumero)
-        return;
-    const int tipo = tbCadastro->value(QStringLiteral("TipoInscricao_ID")).toInt();
-    if (inscricao::valida(tipo, tbCadastro->value(kInscricao).toString()))
-        return;
-    m_saindoDoNumero = true;
-    const int resposta = ui::message(inscricao::perguntaInvalido(tipo), QStringLiteral("Inconsistências"), ui::Icon::Warning,
-                                     ui::Yes | ui::No, this, ui::No);
-    if (resposta == ui::Yes) {
-        DBEdit11->setFocus();
-    } else {
-        DBEdit9->setEditMask(inscricao::mascara(tipo));
-        DBEdit9->setFocus();
-    }
-    m_saindoDoNumero = false;
-}
-
-bool TformCadEscrit::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut && (watched == DBLookupComboBox2 || watched == DBEdit7 || watched == DBEdit9)) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        QWidget* destino = QApplication::focusWidget();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && destino && isAncestorOf(destino)
-            && destino != watched) {
-            if (watched == DBLookupComboBox2)
-                ui::guard([this] { DBLookupComboBox2Exit(); });
-            else if (watched == DBEdit7)
-                ui::guard([this] { DBEdit7Exit(); });
-            else
-                ui::guard([this] { DBEdit9Exit(); });
-        }
-    }
-    return TformCadastro::eventFilter(watched, event);
 }

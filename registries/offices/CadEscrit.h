@@ -2,6 +2,9 @@
 // The accountants' offices' editor (table Escritorios).
 #include "core/forms/Cadastro.h"
 
+class AddressBlock;
+class InscriptionBlock;
+
 class TformCadEscrit : public TformCadastro {
     Q_OBJECT
 public:
@@ -39,17 +42,12 @@ public:
     void tbCadastroAfterScroll() override;
     void tbCadastroAfterPost() override;
 
-    void DBLookupComboBox2Exit();
-    void DBEdit7Exit();
-    void DBEdit9Exit();
-    void aplicaMascaraInscricao();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The address (CEP look-up) and the registration number (mask, check).
+    AddressBlock* blocoEndereco;
+    InscriptionBlock* blocoInscricao;
 
 private:
     void focaNome();
-    bool m_saindoDoNumero = false;
 };
 
 extern TformCadEscrit* formCadEscrit;

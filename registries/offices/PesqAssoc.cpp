@@ -1,179 +1,39 @@
 #include "registries/offices/PesqAssoc.h"
 
-#include "core/data/DataModulePesquisas.h"
-#include "core/forms/FormOpener.h"
-#include "core/forms/LookupCombo.h"
-#include "platform/db/Dataset.h"
-#include "platform/dbui/DBGrid.h"
-#include "platform/ui/Prompter.h"
-
-#include <QGridLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QRegularExpressionValidator>
-#include <QToolBar>
-#include <QToolButton>
-#include <QVBoxLayout>
-
 TfrmPesqAssoc* frmPesqAssoc = nullptr;
 
-TfrmPesqAssoc::TfrmPesqAssoc(QWidget* parent) : QDialog(parent)
+TfrmPesqAssoc::TfrmPesqAssoc(QWidget* parent)
+    : AddressLookupForm(parent, QStringLiteral("frmPesqAssoc"), QStringLiteral("Pesquisa de Associações"),
+                        QStringLiteral("Associacao_ID"), registros::ordensAssociacao())
 {
-    setObjectName(QStringLiteral("frmPesqAssoc"));
-    setWindowTitle(QStringLiteral("Pesquisa de Associações"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    qrPesquisa = new db::Dataset(this);
-    qrPesquisa->setObjectName(QStringLiteral("qrPesquisa"));
-
-    auto* barra = new QToolBar(this);
-    btPesquisa = new QToolButton(barra);
-    btPesquisa->setObjectName(QStringLiteral("btPesquisa"));
-    btPesquisa->setText(QStringLiteral("&Pesquisar"));
-    btFechar = new QToolButton(barra);
-    btFechar->setObjectName(QStringLiteral("btFechar"));
-    btFechar->setText(QStringLiteral("&Fechar"));
-    barra->addWidget(btPesquisa);
-    barra->addWidget(btFechar);
-    connect(btPesquisa, &QToolButton::clicked, this, &TfrmPesqAssoc::Pesquisa);
-    connect(btFechar, &QToolButton::clicked, this, &QDialog::reject);
-
-    auto* filtros = new QGridLayout;
-    int n = 0;
-    auto edit = [&](const char* name, const QString& rotulo) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        auto* l = new QLabel(rotulo, this);
-        l->setBuddy(e);
-        filtros->addWidget(l, (n / 6) * 2, n % 6);
-        filtros->addWidget(e, (n / 6) * 2 + 1, n % 6);
-        ++n;
-        connect(e, &QLineEdit::textChanged, this, &TfrmPesqAssoc::Pesquisa);
-        return e;
-    };
-    Edit1 = edit("Edit1", QStringLiteral("Código"));
-    Edit1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), Edit1));
-    Edit2 = edit("Edit2", QStringLiteral("Nome"));
-    Edit3 = edit("Edit3", QStringLiteral("Fone/Fax"));
-    Edit4 = edit("Edit4", QStringLiteral("Endereço"));
-    Edit5 = edit("Edit5", QStringLiteral("Nro."));
-    Edit6 = edit("Edit6", QStringLiteral("Complemento"));
-    Edit7 = edit("Edit7", QStringLiteral("Bairro"));
-    Edit8 = edit("Edit8", QStringLiteral("CEP"));
-    Edit9 = edit("Edit9", QStringLiteral("e-mail"));
-    auto combo = [&](const char* name, const QString& rotulo, const QString& consulta) {
-        auto* c = new LookupCombo(this);
-        c->setObjectName(QString::fromLatin1(name));
-        c->load(TdmPesquisas::sql(consulta));
-        auto* l = new QLabel(rotulo, this);
-        l->setBuddy(c);
-        filtros->addWidget(l, (n / 6) * 2, n % 6);
-        filtros->addWidget(c, (n / 6) * 2 + 1, n % 6);
-        ++n;
-        connect(c, &LookupCombo::keyChanged, this, &TfrmPesqAssoc::Pesquisa);
-        return c;
-    };
-    DBLookupComboBox1 = combo("DBLookupComboBox1", QStringLiteral("Município - UF"), QStringLiteral("qryMunicipiosLookup"));
-
-    DBGrid1 = new dbui::DBGrid(qrPesquisa, this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setColumns({{QStringLiteral("Associacao_ID"), QStringLiteral("Código"), 55},
-                         {QStringLiteral("Nome"), QStringLiteral("Nome"), 220},
-                         {QStringLiteral("Telefone"), QStringLiteral("Telefone"), 110},
-                         {QStringLiteral("Fax"), QStringLiteral("Fax"), 110},
-                         {QStringLiteral("Endereco"), QStringLiteral("Endereço"), 180},
-                         {QStringLiteral("Numero"), QStringLiteral("Número"), 40},
-                         {QStringLiteral("Bairro"), QStringLiteral("Bairro"), 120},
-                         {QStringLiteral("Complemento"), QStringLiteral("Complemento"), 100},
-                         {QStringLiteral("CEP"), QStringLiteral("CEP"), 50},
-                         {QStringLiteral("Cidade"), QStringLiteral("Cidade"), 160},
-                         {QStringLiteral("email"), QStringLiteral("e-mail"), 160}});
-    connect(DBGrid1, &dbui::DBGrid::titleClicked, this, [this](const QString& campo) {
-        if (!registros::ordensAssociacao().contains(campo))
-            return;
-        Ordem = campo;
-        Pesquisa();
-    });
-    connect(DBGrid1, &dbui::DBGrid::rowActivated, this, &TfrmPesqAssoc::escolhe);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(barra);
-    layout->addLayout(filtros);
-    layout->addWidget(DBGrid1, 1);
-    resize(980, 520);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
-    Pesquisa();
+    declare({{QStringLiteral("Associacao_ID"), QStringLiteral("Código"), 55},
+             {QStringLiteral("Nome"), QStringLiteral("Nome"), 220},
+             {QStringLiteral("Telefone"), QStringLiteral("Telefone"), 110},
+             {QStringLiteral("Fax"), QStringLiteral("Fax"), 110},
+             {QStringLiteral("Endereco"), QStringLiteral("Endereço"), 180},
+             {QStringLiteral("Numero"), QStringLiteral("Número"), 40},
+             {QStringLiteral("Bairro"), QStringLiteral("Bairro"), 120},
+             {QStringLiteral("Complemento"), QStringLiteral("Complemento"), 100},
+             {QStringLiteral("CEP"), QStringLiteral("CEP"), 50},
+             {QStringLiteral("Cidade"), QStringLiteral("Cidade"), 160},
+             {QStringLiteral("email"), QStringLiteral("e-mail"), 160}});
 }
 
 registros::FiltroAssociacao TfrmPesqAssoc::filtro() const
 {
     registros::FiltroAssociacao f;
-    f.codigo = Edit1->text();
-    f.nome = Edit2->text();
-    f.fone = Edit3->text();
-    f.endereco = Edit4->text();
-    f.numero = Edit5->text();
-    f.complemento = Edit6->text();
-    f.bairro = Edit7->text();
-    f.cep = Edit8->text();
-    f.email = Edit9->text();
-    f.municipio = DBLookupComboBox1->key();
-    f.ordem = Ordem;
+    fillAddress(f);
+    f.municipio = town();
     return f;
 }
 
-void TfrmPesqAssoc::Pesquisa()
+db::SqlText TfrmPesqAssoc::query() const
 {
     const registros::Consulta c = registros::consultaAssociacao(filtro());
-    try {
-        qrPesquisa->close();
-        qrPesquisa->setQuery(c.sql, c.params);
-        qrPesquisa->open();
-    } catch (const db::Error& e) {
-        ui::error(e.message());
-    }
-}
-
-void TfrmPesqAssoc::escolhe()
-{
-    if (qrPesquisa->isOpen() && !qrPesquisa->isEmpty())
-        m_escolhido = qrPesquisa->value(QStringLiteral("Associacao_ID")).toLongLong();
-    else
-        m_escolhido.reset();
-    accept();
-}
-
-bool TfrmPesqAssoc::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool semMod = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if (semMod && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            escolhe();
-            return true;
-        }
-        if (semMod && key->key() == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TfrmPesqAssoc::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    Edit2->setFocus();
+    return {c.sql, c.params};
 }
 
 std::optional<qint64> PesquisaAssociacao(QWidget* owner)
 {
-    delete frmPesqAssoc;
-    forms::create(frmPesqAssoc, owner);
-    std::optional<qint64> escolha;
-    if (ui::execDialog(frmPesqAssoc) == QDialog::Accepted)
-        escolha = frmPesqAssoc->escolhido();
-    delete frmPesqAssoc;
-    return escolha;
+    return choosePicker(frmPesqAssoc, owner);
 }

@@ -1,56 +1,23 @@
 #pragma once
-// The office picker: nine text filters, the town and the sector, the list below ordered by the
-// clicked title. Enter (anywhere) or a double click chooses the current office; Escape,
-// "&Fechar" or the close box leaves without a choice.
+// The office picker: code, name, phone or fax, the address, the town and the sector. Enter
+// (anywhere) or a double click chooses; Escape, "&Fechar" or the close box leaves without a
+// choice.
+#include "registries/common/AddressLookup.h"
 #include "registries/common/ConsultasRegistros.h"
 
-#include <QDialog>
-#include <optional>
-
-class QLineEdit;
-class QToolButton;
-class LookupCombo;
-namespace db {
-class Dataset;
-}
-namespace dbui {
-class DBGrid;
-}
-
-class TfrmPesqEsc : public QDialog {
+class TfrmPesqEsc : public AddressLookupForm {
     Q_OBJECT
 public:
     explicit TfrmPesqEsc(QWidget* parent = nullptr);
 
-    QToolButton* btPesquisa;
-    QToolButton* btFechar;
-    QLineEdit* Edit1;               // code
-    QLineEdit* Edit2;               // name
-    QLineEdit* Edit3;               // phone or fax
-    QLineEdit* Edit4;               // street
-    QLineEdit* Edit5;               // number
-    QLineEdit* Edit6;               // complement
-    QLineEdit* Edit7;               // district
-    QLineEdit* Edit8;               // postal code
-    QLineEdit* Edit9;               // e-mail
-    LookupCombo* DBLookupComboBox1; // town
     LookupCombo* DBLookupComboBox2; // sector
-    dbui::DBGrid* DBGrid1;
-    db::Dataset* qrPesquisa;
 
-    QString Ordem = QStringLiteral("Escritorio_ID");
-
-    void PesquisaEscritorios();
+    void PesquisaEscritorios() { search(); }
     registros::FiltroEscritorio filtro() const;
-    std::optional<qint64> escolhido() const { return m_escolhido; }
-    void escolhe();
+    void escolhe() { choose(); }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
-    std::optional<qint64> m_escolhido;
+    db::SqlText query() const override;
 };
 
 extern TfrmPesqEsc* frmPesqEsc;

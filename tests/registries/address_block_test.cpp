@@ -1,0 +1,133 @@
+// Leaving the CEP of every editor with an address fills that address's street, district and
+// town, and puts the focus on that address's number.
+#include "core/config/Settings.h"
+#include "core/data/Session.h"
+#include "core/forms/FormOpener.h"
+#include "registries/employers/CadPatronal.h"
+#include "registries/members/CadSocio.h"
+#include "registries/offices/CadAssociacoes.h"
+#include "registries/offices/CadEscrit.h"
+#include "registries_helpers.h"
+#include "support/FakePrompter.h"
+#include "support/ReplyServer.h"
+#include "support/TempDatabase.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace registries_testing;
+using testing_support::FakePrompter;
+using testing_support::ReplyServer;
+using testing_support::TempDatabase;
+
+namespace {
+
+class AddressBlocks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        session().NivelUsuario = 9;
+        garanteColunasBusca();
+        tabelasDeApoio();
+        settings::setFile(dir.filePath(QStringLiteral("Vorso.conf")));
+        settings::setValue(QStringLiteral("CEP"), QStringLiteral("Endereco"), server.url());
+        db::exec(QStringLiteral("UPDATE Sindicato SET BuscaCEP = 1"));
+    }
+    void TearDown() override
+    {
+        delete form.data();
+        settings::setFile({});
+    }
+
+    TempDatabase database;
+    FakePrompter prompter;
+    QTemporaryDir dir;
+    ReplyServer server{QStringLiteral("1|Rua das Flores, Jardim Alegre, São Paulo, SP, 0").toUtf8()};
+    QPointer<QWidget> form;
+};
+
+// One address of one editor: the boxes by their names and the columns they stand for.
+struct Endereco {
+    const char* editor;
+    const char* cep;    // the CEP box
+    const char* sai;    // where the clerk goes next
+    const char* numero; // the box that must get the focus
+    const char* rua;    // columns that must be filled
+    const char* bairro;
+    const char* municipio;
+    const char* pagina; // the tab that holds the address (none: always shown)
+};
+
+const Endereco kEnderecos[] = {
+    {"formCadEscrit", "DBEdit7", "DBEdit6", "DBEdit5", "Endereco", "Bairro", "Municipio_ID", nullptr},
+    {"formCadAssociacoes", "DBEdit8", "DBEdit6", "DBEdit5", "Endereco", "Bairro", "Municipio_ID", nullptr},
+    {"formCadPatronal", "DBEdit8", "DBEdit6", "DBEdit5", "Endereco", "Bairro", "Municipio_ID", nullptr},
+    {"formCadSocio", "txtCEP", "txtEndereco", "txtNumero", "Endereco", "Bairro", "Municipio_ID", nullptr},
+    {"formCadSocio", "DBEdit24", "txtEnderecoComercial", "txtNumeroComercial", "EnderecoComercial", "BairroComercial",
+     "MunicipioComercial_ID", "tabComercial"},
+};
+
+} // namespace
+
+TEST_F(AddressBlocks, LeavingTheCepFillsItsOwnAddressAndGoesToItsNumber)
+{
+    for (const Endereco& e : kEnderecos) {
+        const QString nome = QStringLiteral("%1.%2").arg(QLatin1String(e.editor), QLatin1String(e.cep));
+        SCOPED_TRACE(nome.toStdString());
+        delete form.data();
+        db::Dataset* dados = nullptr;
+        const QString editor = QLatin1String(e.editor);
+        if (editor == QLatin1String("formCadEscrit")) {
+            auto* f = forms::create(formCadEscrit);
+            form = f;
+            dados = f->tbCadastro;
+        } else if (editor == QLatin1String("formCadAssociacoes")) {
+            auto* f = forms::create(formCadAssociacoes);
+            form = f;
+            dados = f->tbCadastro;
+        } else if (editor == QLatin1String("formCadPatronal")) {
+            auto* f = forms::create(formCadPatronal);
+            form = f;
+            dados = f->tbCadastro;
+        } else {
+            auto* f = forms::create(formCadSocio, nullptr, 0);
+            form = f;
+            dados = f->qrCadastro;
+        }
+        form->resize(900, 640);
+        mostraAtivo(form);
+        static_cast<TformCadastro*>(form.data())->btnNovoClick();
+        ASSERT_TRUE(dados->isEditing());
+        if (e.pagina)
+            for (QTabWidget* abas : form->findChildren<QTabWidget*>())
+                for (int i = 0; i < abas->count(); ++i)
+                    if (abas->widget(i)->objectName() == QLatin1String(e.pagina) || abas->widget(i)->findChild<QWidget*>(e.cep))
+                        abas->setCurrentIndex(i);
+        auto* cep = form->findChild<QWidget*>(QLatin1String(e.cep));
+        auto* sai = form->findChild<QWidget*>(QLatin1String(e.sai));
+        ASSERT_TRUE(cep && sai);
+        const QString colunaCep = QString::fromLatin1(e.rua).replace(QStringLiteral("Endereco"), QStringLiteral("CEP"));
+        dados->setValue(colunaCep, QStringLiteral("01310-100"));
+        server.clear();
+        // The connectivity check is answered "reachable".
+        prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); });
+        cep->setFocus();
+        sai->setFocus();
+        EXPECT_EQ(server.requests().size(), 1);
+        EXPECT_EQ(dados->value(QLatin1String(e.rua)).toString(), QStringLiteral("Rua das Flores"));
+        EXPECT_EQ(dados->value(QLatin1String(e.bairro)).toString(), QStringLiteral("Jardim Alegre"));
+        EXPECT_EQ(dados->value(QLatin1String(e.municipio)).toInt(), 3550308);
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QLatin1String(e.numero));
+        // The other address of the record is left as it was.
+        for (const char* outra : {"Endereco", "EnderecoComercial"})
+            if (QLatin1String(outra) != QLatin1String(e.rua) && dados->hasField(QLatin1String(outra)))
+                EXPECT_NE(dados->value(QLatin1String(outra)).toString(), QStringLiteral("Rua das Flores")) << outra;
+        dados->cancel();
+    }
+}
