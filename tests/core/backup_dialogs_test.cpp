@@ -328,7 +328,7 @@ TEST_F(BackupDialogs, RestoreAndRepairRefuseWhileAnotherUserHoldsTheDatabase)
 TEST_F(BackupDialogs, RepairCompactsTheDatabaseAndKeepsItsRows)
 {
     db::open(t.file());
-    addRows(QStringLiteral("Carla"), 400, 2000);
+    addRows(QStringLiteral("Carla"), 1200, 2000); // well past the size of a new database
     db::exec(QStringLiteral("DELETE FROM Teste WHERE Nome LIKE 'carla%'"));
     db::close();
     const qint64 before = QFileInfo(t.file()).size();
