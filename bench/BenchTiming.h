@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VORSO_BENCH_TIMING_H
+#define VORSO_BENCH_TIMING_H
 // Timing helpers of the benchmarks: a run's time in milliseconds and the median of several.
 #include <QElapsedTimer>
 #include <QList>
@@ -22,3 +23,5 @@ inline double ms(const std::function<void()>& f)
 }
 
 } // namespace bench
+
+#endif

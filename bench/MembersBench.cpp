@@ -1,5 +1,5 @@
 // Measures what a clerk opens on a union of realistic size, on a database made by CriaBanco
-// and filled through the program's own schema (no index, statistics or pragma of its own):
+// and filled through the program's own tables and their indexes, nothing added by the bench:
 // the member editor, the member and dependant pickers, the generic lookup over members and the
 // employer editor and picker, each as the menu or the editor opens it (construction,
 // FormCreate, show, first paint) and typed into key by key; each figure beside the same SQL

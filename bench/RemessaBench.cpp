@@ -3,6 +3,7 @@
 // boletos read again, checked, written to the file, the file renamed and the rows stamped in one
 // transaction), beside the bare UPDATE stamping the same rows in one transaction, in the same run.
 // Prints the medians of the runs and their ratio. Usage: RemessaBench [count] [runs]
+#include "BenchTiming.h"
 #include "banking/remittance/GeraRemessa.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
@@ -29,12 +30,6 @@ double cpuMs()
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Answers nothing and keeps the last message: the bench has no one to click "OK".
@@ -142,7 +137,7 @@ int main(int argc, char** argv)
     }
     db::close();
     ui::setPrompter(nullptr);
-    const double f = median(form), b = median(bare), fc = median(formCpu), bc = median(bareCpu);
+    const double f = bench::median(form), b = bench::median(bare), fc = bench::median(formCpu), bc = bench::median(bareCpu);
     std::printf("waiting boletos: %d, runs: %d (medians)          elapsed     processor\n", count, runs);
     std::printf("form: list, write, rename and stamp   %8.1f ms   %8.1f ms\n", f, fc);
     std::printf("bare UPDATE stamping the same rows    %8.1f ms   %8.1f ms\n", b, bc);

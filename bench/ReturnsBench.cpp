@@ -4,6 +4,7 @@
 // Prints the median in milliseconds of the program (the reader the batch import and the
 // receipts screen call, with its report open) and of the bare inserts, their ratio, and the
 // longest time the program went without letting the window answer.
+#include "BenchTiming.h"
 #include "banking/returns/TrataRetorno.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
@@ -18,24 +19,13 @@
 #include <algorithm>
 #include <functional>
 
+using bench::median;
+using bench::ms;
+
 namespace {
 
 QTextStream out(stdout);
 constexpr int kPatronais = 20000;
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
-double ms(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 void linha(const QString& medida, double programa, double bare)
 {

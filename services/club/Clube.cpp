@@ -168,7 +168,7 @@ void TformClube::btnSalvarClick()
     club::Opcoes opcoes;
     opcoes.banco = db::connection().databaseName();
     opcoes.destino = Caminho;
-    opcoes.hoje = sysclock::today();
+    opcoes.agora = sysclock::now();
     const members::AgeLimits limites = members::AgeLimits::fromUnion();
     opcoes.idadeFilhos = limites.filhos;
     opcoes.idadeFilhas = limites.filhas;

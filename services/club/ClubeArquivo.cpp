@@ -108,7 +108,7 @@ Contagem geraArquivo(const Opcoes& opcoes, Controle& controle, const Progresso& 
     members::AgeLimits limites;
     limites.filhos = opcoes.idadeFilhos;
     limites.filhas = opcoes.idadeFilhas;
-    const members::SqlPart idade = members::overAgeCondition(limites, opcoes.hoje, QStringLiteral("D"));
+    const members::SqlPart idade = members::overAgeCondition(limites, opcoes.agora.date(), QStringLiteral("D"));
     const QString foraIdade = QStringLiteral(" AND NOT COALESCE(D.DataNascimento <> '' AND %1, 0)").arg(idade.sql);
     const QString dependentes = QStringLiteral(" FROM Dependentes D JOIN Socios S ON S.Tipo_ID = D.Tipo_ID "
                                                "AND S.Socio_ID = D.Socio_ID AND S.Ativo = 1 "
@@ -143,7 +143,7 @@ Contagem geraArquivo(const Opcoes& opcoes, Controle& controle, const Progresso& 
     for (const char* sql : {kCriaPatronais, kCriaSocios, kCriaDependentes})
         tabelas.push_back(jet::parseCreateTable(QString::fromLatin1(sql)));
     QFile::remove(opcoes.destino);
-    jet::Writer arquivo(opcoes.destino, tabelas, QDateTime(opcoes.hoje, QTime::currentTime()));
+    jet::Writer arquivo(opcoes.destino, tabelas, opcoes.agora);
     if (opcoes.tamanhoMaximo > 0)
         arquivo.setMaxFileSize(opcoes.tamanhoMaximo);
 

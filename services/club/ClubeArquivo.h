@@ -2,7 +2,7 @@
 // The club's data file: the union's active employers, active members and their dependants,
 // written as an Access 2000 file for the club's own program. The build reads the union database
 // through a connection of its own, in keyset batches, so other desks keep saving meanwhile.
-#include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <atomic>
 #include <condition_variable>
@@ -60,7 +60,7 @@ struct Contagem {
 struct Opcoes {
     QString banco;   // the union database file
     QString destino; // the club file
-    QDate hoje;
+    QDateTime agora; // the build's moment (the program's clock): its date decides the ages
     int idadeFilhos = 0;      // IdadeExclusao
     int idadeFilhas = 0;      // IdadeExclusaoF
     qint64 tamanhoMaximo = 0; // 0: the 2 GB Access allows
