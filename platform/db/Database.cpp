@@ -377,6 +377,21 @@ QVector<QVariant> readColumns(const QSqlDatabase& database, const QString& sql, 
     return out;
 }
 
+int schemaVersion(const QSqlDatabase& database)
+{
+    sqlite3* handle = handleOf(database);
+    if (!handle)
+        return -1;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, "PRAGMA schema_version", -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return -1;
+    }
+    const int version = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    return version;
+}
+
 QString declaredCollation(const QSqlDatabase& database, const QString& table, const QString& column)
 {
     sqlite3* handle = handleOf(database);

@@ -66,6 +66,9 @@ QVector<QVariant> readColumns(const QSqlDatabase& database, const QString& sql, 
                               QVector<qint64>* integers = nullptr);
 // The collation a column is declared with ("BINARY" when none); empty when there is no such column.
 QString declaredCollation(const QSqlDatabase& database, const QString& table, const QString& column);
+// The file's schema cookie, which every change of a table, index or view moves (also when made
+// by another connection); -1 when it cannot be read.
+int schemaVersion(const QSqlDatabase& database);
 // Runs several statements separated by ";" (fixed scripts of the program only).
 void execScript(const QSqlDatabase& database, const QString& script);
 

@@ -215,6 +215,7 @@ void Dataset::setTable(const QString& table, const QStringList& keyFields, const
 {
     m_table = table;
     m_keys = keyFields;
+    m_givenKeys = keyFields;
     m_order = orderBy;
     m_sql.clear();
 }
@@ -229,6 +230,8 @@ void Dataset::setQuery(const QString& sql, const QVariantList& params)
 {
     m_table.clear();
     m_keys.clear();
+    m_givenKeys.clear();
+    m_infoFor.clear();
     m_sql = sql;
     m_params = params;
 }
@@ -621,7 +624,16 @@ void Dataset::open()
     m_stale = false;
     m_readQuery.reset();
     if (isTableMode()) {
-        loadTableInfo();
+        const QString infoFor = m_connectionName + u'\n' + database().databaseName() + u'\n' + m_table + u'\n' + m_order + u'\n'
+            + m_givenKeys.join(u',');
+        const int schema = schemaVersion(database());
+        if (schema < 0 || schema != m_infoSchema || infoFor != m_infoFor || m_tableColumns.isEmpty()) {
+            m_infoFor.clear();
+            m_keys = m_givenKeys;
+            loadTableInfo();
+            m_infoFor = infoFor;
+            m_infoSchema = schema;
+        }
         setupNames(m_tableColumns);
     }
     readAll();

@@ -303,6 +303,11 @@ private:
     QString m_sql;
     bool m_autoIncrement = false;
     QStringList m_tableColumns;
+    // What the table's description was read for (connection, table, order, keys given) and the
+    // schema cookie then: a dataset reopened on the same table reads it only after a change.
+    QString m_infoFor;
+    int m_infoSchema = -1;
+    QStringList m_givenKeys;
     QStringList m_lazy;
     QList<QPair<QString, QString>> m_folded; // column, source
     int m_pageSize = 0;

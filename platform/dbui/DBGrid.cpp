@@ -121,6 +121,7 @@ DBGrid::DBGrid(db::Dataset* dataset, QWidget* parent) : QTableView(parent), m_mo
 void DBGrid::setColumns(const QList<GridColumn>& columns)
 {
     m_model->setColumns(columns);
+    m_widths.clear();
     applyWidths();
 }
 
@@ -133,10 +134,16 @@ void DBGrid::setFirstColumnVisible(bool visible)
 void DBGrid::applyWidths()
 {
     const QList<GridColumn> cols = m_model->columns();
-    // A declared width never cuts the column's title.
+    if (m_widths.size() != cols.size() || m_widthsFont != horizontalHeader()->font()) {
+        // A declared width never cuts the column's title.
+        m_widths.resize(cols.size());
+        for (int i = 0; i < cols.size(); ++i)
+            m_widths[i] = cols[i].width > 0 ? std::max(cols[i].width, horizontalHeader()->sectionSizeHint(i)) : 0;
+        m_widthsFont = horizontalHeader()->font();
+    }
     for (int i = 0; i < cols.size(); ++i)
-        if (cols[i].width > 0)
-            setColumnWidth(i, std::max(cols[i].width, horizontalHeader()->sectionSizeHint(i)));
+        if (m_widths[i] > 0)
+            setColumnWidth(i, m_widths[i]);
     if (!cols.isEmpty())
         setColumnHidden(0, !m_firstVisible);
 }

@@ -4,6 +4,7 @@
 #include "platform/db/Dataset.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QPointer>
 #include <QTableView>
 
@@ -59,6 +60,10 @@ private:
     void applyWidths();
     DatasetModel* m_model;
     bool m_firstVisible = true;
+    // The widths of the columns (declared, never narrower than their titles), measured once:
+    // a reset of the model, on every move of an editor's record, only sets them again.
+    QVector<int> m_widths;
+    QFont m_widthsFont;
     bool m_syncing = false;
 };
 

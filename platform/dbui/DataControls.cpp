@@ -799,7 +799,7 @@ void DBImage::clearImage()
 
 bool DBImage::isBlank() const
 {
-    return m_pixmap.isNull();
+    return !m_valid;
 }
 
 void DBImage::load()
@@ -809,20 +809,53 @@ void DBImage::load()
 
 void DBImage::showBytes(const QByteArray& bytes)
 {
-    m_pixmap = QPixmap();
-    if (!bytes.isEmpty())
-        m_pixmap.loadFromData(bytes);
-    if (m_pixmap.isNull())
+    m_bytes = bytes;
+    m_valid = false;
+    if (!bytes.isEmpty()) {
+        QBuffer buffer(&m_bytes);
+        buffer.open(QIODevice::ReadOnly);
+        m_valid = QImageReader(&buffer).size().isValid();
+        if (!m_valid) {
+            // A format that does not tell its size without decoding.
+            m_valid = !QImage::fromData(bytes).isNull();
+        }
+    }
+    showScaled();
+}
+
+// Decodes the photo at the size of the box: a JPEG is then decoded at a fraction of its
+// size, which is most of the cost of moving from one member to the next.
+void DBImage::showScaled()
+{
+    const QSize box = contentsRect().size();
+    if (!m_valid || box.isEmpty()) {
         setPixmap(QPixmap());
-    else
-        setPixmap(m_pixmap.scaled(contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        return;
+    }
+    QBuffer buffer(&m_bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize full = reader.size();
+    if (full.isValid())
+        reader.setScaledSize(full.scaled(box, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (image.isNull())
+        image = QImage::fromData(m_bytes);
+    if (image.isNull()) {
+        setPixmap(QPixmap());
+        return;
+    }
+    const QSize fit = image.size().scaled(box, Qt::KeepAspectRatio);
+    if (image.size() != fit)
+        image = image.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    setPixmap(QPixmap::fromImage(image));
 }
 
 void DBImage::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
-    if (!m_pixmap.isNull())
-        setPixmap(m_pixmap.scaled(contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (m_valid)
+        showScaled();
 }
 
 // ---- DBText

@@ -242,7 +242,9 @@ protected:
 
 private:
     void showBytes(const QByteArray& bytes);
-    QPixmap m_pixmap;
+    void showScaled();
+    QByteArray m_bytes;
+    bool m_valid = false;
 };
 
 // A label showing a field (read-only).

@@ -116,6 +116,39 @@ TEST_F(DataAwareControls, CheckBoxRadioGroupAndDates)
     EXPECT_FALSE(mes.date().isValid());
 }
 
+TEST_F(DataAwareControls, ImageIsShownAtTheSizeOfItsBoxAndFollowsItsResizing)
+{
+    QImage picture(300, 400, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "JPEG"));
+    dbui::DBImage image(&ds, QStringLiteral("Obs"));
+    image.setFrameShape(QFrame::NoFrame);
+    image.resize(60, 100);
+    image.show();
+    image.setImageData(jpeg);
+    EXPECT_FALSE(image.isBlank());
+    // Kept in proportion: the width fills the box.
+    EXPECT_EQ(image.pixmap().size(), QSize(60, 80));
+    image.resize(150, 400);
+    EXPECT_EQ(image.pixmap().size(), QSize(150, 200));
+    // Small pictures grow to the box as well.
+    QImage small(30, 40, QImage::Format_RGB32);
+    small.fill(Qt::green);
+    QByteArray bmp;
+    QBuffer b2(&bmp);
+    b2.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(small.save(&b2, "BMP"));
+    image.setImageData(bmp);
+    EXPECT_EQ(image.pixmap().size(), QSize(150, 200));
+    // Bytes that are no picture show nothing and count as blank.
+    image.setImageData(QByteArray("not a picture at all"));
+    EXPECT_TRUE(image.isBlank());
+    EXPECT_TRUE(image.pixmap().isNull());
+}
+
 TEST_F(DataAwareControls, ImageKeepsBmpAndJpegBytesAndRefusesOthers)
 {
     QTemporaryDir dir;

@@ -1,3 +1,4 @@
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
@@ -328,4 +329,28 @@ TEST_F(DatasetLayer, FilteredDetailTableWritesOnlyItsRows)
     ds.refresh();
     EXPECT_EQ(ds.recordCount(), 1);
     EXPECT_EQ(ds.value("Coisa_ID").toInt(), 30);
+}
+
+TEST_F(DatasetLayer, ReopenedDatasetSeesAColumnAddedMeanwhileEvenByAnotherConnection)
+{
+    fillCoisas(2);
+    db::Dataset ds;
+    ds.setTable(QStringLiteral("CoisasTeste"), {}, QStringLiteral("Coisa_ID"));
+    ds.open();
+    EXPECT_FALSE(ds.fieldNames().contains(QStringLiteral("Extra")));
+    ds.close();
+    {
+        // Another desk upgrades the table while this one has it closed.
+        QSqlDatabase outra = db::open(db::connection().databaseName(), QStringLiteral("outra_mesa"));
+        db::exec(outra, QStringLiteral("ALTER TABLE CoisasTeste ADD COLUMN Extra TEXT DEFAULT 'novo'"));
+    }
+    db::close(QStringLiteral("outra_mesa"));
+    ds.open();
+    ASSERT_TRUE(ds.fieldNames().contains(QStringLiteral("Extra")));
+    EXPECT_EQ(ds.value("Extra").toString(), QStringLiteral("novo"));
+    // A dataset moved to another table reads that table's columns.
+    ds.close();
+    ds.setTable(QStringLiteral("CoisasTeste"), {QStringLiteral("Coisa_ID")}, QStringLiteral("Coisa_ID DESC"));
+    ds.open();
+    EXPECT_EQ(ds.value("Coisa_ID").toInt(), 20);
 }
