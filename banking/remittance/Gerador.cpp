@@ -59,6 +59,9 @@ char byte1252(char16_t u)
 void anexaWindows1252(QByteArray& out, const QString& texto)
 {
     const qsizetype inicio = out.size();
+    // Room grows by doubling: a file is built one record at a time.
+    if (out.capacity() < inicio + texto.size())
+        out.reserve(qMax(inicio + texto.size(), 2 * out.capacity()));
     out.resize(inicio + texto.size());
     char* p = out.data() + inicio;
     for (const QChar c : texto)

@@ -1,6 +1,7 @@
 #include "banking/remittance/Remessa.h"
 
 #include "platform/db/Database.h"
+#include "slips/accounts/ContaBancaria.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,11 +52,11 @@ QString selecao()
                          "WHEN 4 THEN 'Associativa' WHEN 5 THEN 'Outras Guias' WHEN 6 THEN 'Acordo' ELSE '' END AS TipoGuia ");
 }
 
-// What the file needs of each boleto, its payer and (on the first row) its account.
+// What the file needs of each boleto and its payer (the account is read once, apart).
 QString colunasArquivo()
 {
     return QStringLiteral("SELECT B.NossoNumero, B.Guia, B.Periodo, B.Emissao, B.Vencimento, B.Observacoes, B.Valor, ")
-        + QString::fromUtf8(kColunasConta) + QString::fromUtf8(kColunasPagador);
+        + QString::fromUtf8(kColunasPagador);
 }
 
 // The receipts that pay a boleto: of its employer, kind and month, or of its member and month.
@@ -87,18 +88,6 @@ enum Coluna {
     cVencimento,
     cObservacoes,
     cValor,
-    cBanco,
-    cAgencia,
-    cDigitoAgencia,
-    cConta,
-    cDigitoConta,
-    cCarteira,
-    cDescCarteira,
-    cVariacaoCarteira,
-    cConvenio,
-    cOperacao,
-    cTipoCobranca,
-    cTipoRemessa,
     cDocumento,
     cNome,
     cEndereco,
@@ -123,25 +112,15 @@ QDate data(const QVariant& v)
     return dates::fromDb(v);
 }
 
-// The account's columns as the row set carries them.
-slips::engine::ContaBancaria contaDaLinha(const QVariant* linha)
+// The account the file is made for, and its kind of file.
+void leConta(const QSqlDatabase& database, qint64 conta, Remessa& r)
 {
-    slips::engine::ContaBancaria c;
-    c.Banco_ID = linha[cBanco].toString().trimmed();
-    c.Agencia = linha[cAgencia].toString();
-    c.DigitoAgencia = linha[cDigitoAgencia].toString();
-    c.Conta = linha[cConta].toString();
-    c.DigitoConta = linha[cDigitoConta].toString();
-    c.Carteira = linha[cCarteira].toString();
-    c.DescCarteira = linha[cDescCarteira].toString();
-    c.VariacaoCarteira = linha[cVariacaoCarteira].toString();
-    c.Convenio = linha[cConvenio].toString();
-    c.Operacao = linha[cOperacao].toString();
-    c.TipoCobranca = linha[cTipoCobranca].toString();
-    return c;
+    r.conta = slips::LeContaBancaria(database, conta);
+    r.conta.Banco_ID = r.conta.Banco_ID.trimmed();
+    r.tipoRemessa = dadosConta(database, conta).tipoRemessa;
 }
 
-// Reads the boletos of a query into the file's records; the account comes with the rows. With
+// Reads the boletos of a query into the file's records. With
 // `pagos`, the query carries the column "Pago" and the paid rows go there instead.
 void leTitulos(const QSqlDatabase& database, const QString& sql, const QVariantList& params, Remessa& r,
                QStringList* pagos = nullptr)
@@ -152,10 +131,6 @@ void leTitulos(const QSqlDatabase& database, const QString& sql, const QVariantL
     r.titulos.reserve(linhas);
     for (qsizetype i = 0; i < linhas; ++i) {
         const QVariant* l = v.constData() + i * colunas;
-        if (i == 0) {
-            r.conta = contaDaLinha(l);
-            r.tipoRemessa = l[cTipoRemessa].toString().trimmed();
-        }
         if (pagos && l[cPago].toInt() != 0) {
             pagos->append(l[cNossoNumero].toString());
             continue;
@@ -386,6 +361,7 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
     r.agora = agora;
     QStringList foraDoArquivo; // paid, then held back
     leSindicato(database, r);
+    leConta(database, conta, r);
     leTitulos(database, sqlCandidatos(), {conta}, r, &foraDoArquivo);
     r.sequencia = contagemDaConta(database, conta, 0);
     const Arquivo a = montaArquivo(r, res);
@@ -432,6 +408,7 @@ Resultado geraNovamente(const QSqlDatabase& database, qint64 conta, qint64 numer
     r.agora = agora;
     db::Transaction tr(database); // one consistent reading
     leSindicato(database, r);
+    leConta(database, conta, r);
     leTitulos(database, sqlDoArquivo(), {conta, numero}, r);
     r.sequencia = contagemDaConta(database, conta, numero);
     tr.commit();
