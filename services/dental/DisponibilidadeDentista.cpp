@@ -1,0 +1,165 @@
+#include "services/dental/DisponibilidadeDentista.h"
+
+#include "core/data/DataModulePesquisas.h"
+#include "core/forms/LookupCombo.h"
+#include "platform/dbui/StringGrid.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/Guarded.h"
+
+#include <QCalendarWidget>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+TfrmDisponibilidadeDentista* frmDisponibilidadeDentista = nullptr;
+
+namespace {
+enum Coluna { ColDentista, ColTurno, ColDisponiveis, ColEmergencias };
+}
+
+TfrmDisponibilidadeDentista::TfrmDisponibilidadeDentista(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmDisponibilidadeDentista"));
+    setWindowTitle(QStringLiteral("Disponibilidades"));
+    resize(760, 420);
+
+    auto* left = new QFormLayout;
+    lcbDentistas = new LookupCombo(this);
+    lcbDentistas->setObjectName(QStringLiteral("lcbDentistas"));
+    lcbDentistas->setMinimumWidth(220);
+    lcbTurnos = new LookupCombo(this);
+    lcbTurnos->setObjectName(QStringLiteral("lcbTurnos"));
+    calDia = new QCalendarWidget(this);
+    calDia->setObjectName(QStringLiteral("calDia"));
+    calDia->setGridVisible(true);
+    left->addRow(QStringLiteral("Dentista"), lcbDentistas);
+    left->addRow(QStringLiteral("Turno"), lcbTurnos);
+    left->addRow(QStringLiteral("Dia"), calDia);
+
+    grdDisponiveis = new dbui::StringGrid(this);
+    grdDisponiveis->setObjectName(QStringLiteral("grdDisponiveis"));
+    grdDisponiveis->setColumnCount(4);
+    grdDisponiveis->setRowCount(1);
+    grdDisponiveis->setFixedRows(1);
+    const QStringList titles{QStringLiteral("Dentista"), QStringLiteral("Turno"), QStringLiteral("Disponíveis"),
+                             QStringLiteral("Emergências")};
+    const int widths[] = {190, 90, 75, 80};
+    for (int c = 0; c < titles.size(); ++c) {
+        grdDisponiveis->setCell(0, c, titles[c]);
+        grdDisponiveis->setColumnWidth(c, widths[c]);
+    }
+    grdDisponiveis->setColumnAlignment(ColDisponiveis, Qt::AlignCenter);
+    grdDisponiveis->setColumnAlignment(ColEmergencias, Qt::AlignCenter);
+    grdHoras = new dbui::StringGrid(this);
+    grdHoras->setObjectName(QStringLiteral("grdHoras"));
+    grdHoras->setColumnCount(1);
+    grdHoras->setRowCount(1);
+    grdHoras->setFixedRows(1);
+    grdHoras->setCell(0, 0, QStringLiteral("Hora"));
+    grdHoras->setColumnWidth(0, 70);
+    grdHoras->setColumnAlignment(0, Qt::AlignCenter);
+    grdHoras->setMaximumWidth(100);
+
+    auto* right = new QHBoxLayout;
+    right->addWidget(grdDisponiveis, 1);
+    right->addWidget(grdHoras);
+    auto* all = new QHBoxLayout(this);
+    all->addLayout(left);
+    all->addLayout(right, 1);
+
+    auto recarrega = ui::guarded([this] { Carrega(); }, this);
+    connect(calDia, &QCalendarWidget::selectionChanged, this, recarrega);
+    connect(lcbDentistas, &LookupCombo::keyChanged, this, recarrega);
+    connect(lcbTurnos, &LookupCombo::keyChanged, this, recarrega);
+    connect(grdDisponiveis, &dbui::StringGrid::currentRowChanged, this,
+            ui::guarded(
+                [this] {
+                    pintaLinhas();
+                    CarregaHoras();
+                },
+                this));
+    connect(grdDisponiveis, &dbui::StringGrid::cellDoubleClicked, this, ui::guarded([this] { grdDblClick(); }, this));
+    connect(grdHoras, &dbui::StringGrid::cellDoubleClicked, this, ui::guarded([this] { grdDblClick(); }, this));
+}
+
+QColor TfrmDisponibilidadeDentista::corTexto(const dental::Disponibilidade& d)
+{
+    return d.disponiveis <= 0 ? QColor(Qt::red) : QColor(Qt::blue);
+}
+
+QColor TfrmDisponibilidadeDentista::corSelecao()
+{
+    return QColor(202, 215, 247);
+}
+
+void TfrmDisponibilidadeDentista::FormCreate()
+{
+    ui::guard(
+        [this] {
+            lcbDentistas->load(TdmPesquisas::sql(QStringLiteral("qryDentistasLookup")));
+            lcbTurnos->load(TdmPesquisas::sql(QStringLiteral("qryTurnosLookup")));
+        },
+        this);
+    {
+        const QSignalBlocker block(calDia);
+        calDia->setSelectedDate(sysclock::today());
+    }
+    ui::guard([this] { Carrega(); }, this);
+}
+
+void TfrmDisponibilidadeDentista::Carrega()
+{
+    m_linhas =
+        dental::availability(calDia->selectedDate(), lcbDentistas->key(), lcbTurnos->key(), dental::maxEmergenciaDentista());
+    {
+        const QSignalBlocker block(grdDisponiveis);
+        grdDisponiveis->clearRows(1);
+        grdDisponiveis->setRowCount(1 + int(m_linhas.size()));
+        for (int i = 0; i < m_linhas.size(); ++i) {
+            const dental::Disponibilidade& d = m_linhas[i];
+            // The names stand three pixels in from the cell's edge.
+            grdDisponiveis->setCell(i + 1, ColDentista, QStringLiteral(" ") + d.dentista);
+            grdDisponiveis->setCell(i + 1, ColTurno, QStringLiteral(" ") + d.turno);
+            grdDisponiveis->setCell(i + 1, ColDisponiveis, QString::number(d.disponiveis));
+            grdDisponiveis->setCell(i + 1, ColEmergencias, QString::number(d.disponiveisEmergencia));
+        }
+        grdDisponiveis->setCurrentRow(m_linhas.isEmpty() ? -1 : 1);
+    }
+    pintaLinhas();
+    CarregaHoras();
+}
+
+void TfrmDisponibilidadeDentista::pintaLinhas()
+{
+    const int atual = grdDisponiveis->currentRow();
+    for (int i = 0; i < m_linhas.size(); ++i) {
+        const QColor fundo = i + 1 == atual ? corSelecao() : QColor(Qt::white);
+        for (int c = 0; c < grdDisponiveis->columnCount(); ++c)
+            grdDisponiveis->setCellColors(i + 1, c, fundo, corTexto(m_linhas[i]));
+    }
+}
+
+void TfrmDisponibilidadeDentista::CarregaHoras()
+{
+    const int row = grdDisponiveis->currentRow() - 1;
+    QStringList horas;
+    if (row >= 0 && row < m_linhas.size())
+        horas = dental::freeHours(calDia->selectedDate(), m_linhas[row].dentistaId, m_linhas[row].turnoId);
+    grdHoras->clearRows(1);
+    grdHoras->setRowCount(1 + int(horas.size()));
+    for (int i = 0; i < horas.size(); ++i)
+        grdHoras->setCell(i + 1, 0, horas[i]);
+    grdHoras->setCurrentRow(horas.isEmpty() ? -1 : 1);
+}
+
+void TfrmDisponibilidadeDentista::grdDblClick()
+{
+    const int row = grdDisponiveis->currentRow() - 1;
+    if (row < 0 || row >= m_linhas.size())
+        return;
+    const dental::Disponibilidade d = m_linhas[row];
+    if (MostraAgenda)
+        MostraAgenda(calDia->selectedDate(), d.dentistaId, d.turnoId);
+    accept();
+}
