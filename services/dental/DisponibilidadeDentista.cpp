@@ -5,6 +5,7 @@
 #include "platform/dbui/StringGrid.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
+#include "services/dental/GridRows.h"
 
 #include <QCalendarWidget>
 #include <QFormLayout>
@@ -39,25 +40,15 @@ TfrmDisponibilidadeDentista::TfrmDisponibilidadeDentista(QWidget* parent) : QDia
 
     grdDisponiveis = new dbui::StringGrid(this);
     grdDisponiveis->setObjectName(QStringLiteral("grdDisponiveis"));
-    grdDisponiveis->setColumnCount(4);
-    grdDisponiveis->setRowCount(1);
-    grdDisponiveis->setFixedRows(1);
-    const QStringList titles{QStringLiteral("Dentista"), QStringLiteral("Turno"), QStringLiteral("Disponíveis"),
-                             QStringLiteral("Emergências")};
-    const int widths[] = {190, 90, 75, 80};
-    for (int c = 0; c < titles.size(); ++c) {
-        grdDisponiveis->setCell(0, c, titles[c]);
-        grdDisponiveis->setColumnWidth(c, widths[c]);
-    }
+    dental::setTitles(
+        grdDisponiveis,
+        {QStringLiteral("Dentista"), QStringLiteral("Turno"), QStringLiteral("Disponíveis"), QStringLiteral("Emergências")},
+        {190, 90, 75, 80});
     grdDisponiveis->setColumnAlignment(ColDisponiveis, Qt::AlignCenter);
     grdDisponiveis->setColumnAlignment(ColEmergencias, Qt::AlignCenter);
     grdHoras = new dbui::StringGrid(this);
     grdHoras->setObjectName(QStringLiteral("grdHoras"));
-    grdHoras->setColumnCount(1);
-    grdHoras->setRowCount(1);
-    grdHoras->setFixedRows(1);
-    grdHoras->setCell(0, 0, QStringLiteral("Hora"));
-    grdHoras->setColumnWidth(0, 70);
+    dental::setTitles(grdHoras, {QStringLiteral("Hora")}, {70});
     grdHoras->setColumnAlignment(0, Qt::AlignCenter);
     grdHoras->setMaximumWidth(100);
 
@@ -112,20 +103,12 @@ void TfrmDisponibilidadeDentista::Carrega()
 {
     m_linhas =
         dental::availability(calDia->selectedDate(), lcbDentistas->key(), lcbTurnos->key(), dental::maxEmergenciaDentista());
-    {
-        const QSignalBlocker block(grdDisponiveis);
-        grdDisponiveis->clearRows(1);
-        grdDisponiveis->setRowCount(1 + int(m_linhas.size()));
-        for (int i = 0; i < m_linhas.size(); ++i) {
-            const dental::Disponibilidade& d = m_linhas[i];
-            // The names stand three pixels in from the cell's edge.
-            grdDisponiveis->setCell(i + 1, ColDentista, QStringLiteral(" ") + d.dentista);
-            grdDisponiveis->setCell(i + 1, ColTurno, QStringLiteral(" ") + d.turno);
-            grdDisponiveis->setCell(i + 1, ColDisponiveis, QString::number(d.disponiveis));
-            grdDisponiveis->setCell(i + 1, ColEmergencias, QString::number(d.disponiveisEmergencia));
-        }
-        grdDisponiveis->setCurrentRow(m_linhas.isEmpty() ? -1 : 1);
-    }
+    QList<QStringList> rows;
+    // The names stand three pixels in from the cell's edge.
+    for (const dental::Disponibilidade& d : std::as_const(m_linhas))
+        rows.append({QStringLiteral(" ") + d.dentista, QStringLiteral(" ") + d.turno, QString::number(d.disponiveis),
+                     QString::number(d.disponiveisEmergencia)});
+    dental::setRows(grdDisponiveis, rows);
     pintaLinhas();
     CarregaHoras();
 }
@@ -146,11 +129,10 @@ void TfrmDisponibilidadeDentista::CarregaHoras()
     QStringList horas;
     if (row >= 0 && row < m_linhas.size())
         horas = dental::freeHours(calDia->selectedDate(), m_linhas[row].dentistaId, m_linhas[row].turnoId);
-    grdHoras->clearRows(1);
-    grdHoras->setRowCount(1 + int(horas.size()));
-    for (int i = 0; i < horas.size(); ++i)
-        grdHoras->setCell(i + 1, 0, horas[i]);
-    grdHoras->setCurrentRow(horas.isEmpty() ? -1 : 1);
+    QList<QStringList> rows;
+    for (const QString& h : std::as_const(horas))
+        rows.append({h});
+    dental::setRows(grdHoras, rows);
 }
 
 void TfrmDisponibilidadeDentista::grdDblClick()

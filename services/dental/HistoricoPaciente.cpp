@@ -6,6 +6,7 @@
 #include "platform/dbui/StringGrid.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
+#include "services/dental/GridRows.h"
 #include "services/dental/PatientLookup.h"
 
 #include <QFormLayout>
@@ -45,16 +46,10 @@ TfrmHistoricoPaciente::TfrmHistoricoPaciente(QWidget* parent) : QDialog(parent)
     auto* grupo = new QGroupBox(QStringLiteral("Histórico de Agendamentos"), this);
     grdHistorico = new dbui::StringGrid(grupo);
     grdHistorico->setObjectName(QStringLiteral("grdHistorico"));
-    grdHistorico->setColumnCount(5);
-    grdHistorico->setRowCount(1);
-    grdHistorico->setFixedRows(1);
-    const QStringList titles{QStringLiteral("Data"), QStringLiteral("Hora"), QStringLiteral("Dentista"),
-                             QStringLiteral("Emergência"), QStringLiteral("Status")};
-    const int widths[] = {80, 50, 220, 80, 110};
-    for (int c = 0; c < titles.size(); ++c) {
-        grdHistorico->setCell(0, c, titles[c]);
-        grdHistorico->setColumnWidth(c, widths[c]);
-    }
+    dental::setTitles(grdHistorico,
+                      {QStringLiteral("Data"), QStringLiteral("Hora"), QStringLiteral("Dentista"), QStringLiteral("Emergência"),
+                       QStringLiteral("Status")},
+                      {80, 50, 220, 80, 110});
     for (int c : {ColData, ColHora, ColEmergencia})
         grdHistorico->setColumnAlignment(c, Qt::AlignCenter);
     auto* gl = new QVBoxLayout(grupo);
@@ -137,16 +132,10 @@ void TfrmHistoricoPaciente::MontaHistorico()
             m_linhas.append(l);
         }
     }
-    const QSignalBlocker block(grdHistorico);
-    grdHistorico->clearRows(1);
-    grdHistorico->setRowCount(1 + int(m_linhas.size()));
-    for (int i = 0; i < m_linhas.size(); ++i) {
-        const Linha& l = m_linhas[i];
-        const QStringList cells{l.data, l.hora, QStringLiteral(" ") + l.dentista, l.emergencia, QStringLiteral(" ") + l.status};
-        for (int c = 0; c < cells.size(); ++c)
-            grdHistorico->setCell(i + 1, c, cells[c]);
-    }
-    grdHistorico->setCurrentRow(m_linhas.isEmpty() ? -1 : 1);
+    QList<QStringList> rows;
+    for (const Linha& l : std::as_const(m_linhas))
+        rows.append({l.data, l.hora, QStringLiteral(" ") + l.dentista, l.emergencia, QStringLiteral(" ") + l.status});
+    dental::setRows(grdHistorico, rows);
     pintaLinhas();
 }
 

@@ -653,17 +653,43 @@ TEST_F(DentalSatellites, BlockEditorStoredBlocks)
 
 // ---------------------------------------------------------------- the calls of the book
 
-TEST_F(DentalSatellites, BookOpensTheSearch)
+namespace {
+
+// Drives the next modal window, which must be a `F`: shows it, runs `drive`, answers its result.
+template <class F> void onForm(FakePrompter& prompter, std::function<void(F*)> drive)
 {
-    agendamentos();
-    QList<std::tuple<QDate, int, int>> mostrados;
-    const dental::MostraAgenda mostra = [&](const QDate& d, int dentista, int turno) { mostrados.append({d, dentista, turno}); };
-    prompter.onDialog([](QDialog* d) {
-        auto* f = qobject_cast<TformProcPacienteDentista*>(d);
-        EXPECT_NE(f, nullptr);
+    prompter.onDialog([drive](QDialog* d) {
+        auto* f = qobject_cast<F*>(d);
+        EXPECT_NE(f, nullptr) << d->metaObject()->className();
         if (!f)
             return int(QDialog::Rejected);
         f->show();
+        drive(f);
+        return f->result();
+    });
+}
+
+// What the finders asked of the book.
+struct Mostrados {
+    QList<std::tuple<QDate, int, int>> chamadas;
+    dental::MostraAgenda mostra()
+    {
+        return [this](const QDate& d, int dentista, int turno) { chamadas.append({d, dentista, turno}); };
+    }
+};
+
+void escape(QDialog* d)
+{
+    QTest::keyClick(d, Qt::Key_Escape);
+}
+
+} // namespace
+
+TEST_F(DentalSatellites, BookOpensTheSearch)
+{
+    agendamentos();
+    Mostrados mostrados;
+    onForm<TformProcPacienteDentista>(prompter, [](TformProcPacienteDentista* f) {
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Pesquisa de Pacientes"));
         EXPECT_EQ(f->qrPesquisa->recordCount(), 0); // nothing until a filter is typed
         f->btnHojeDe->click();
@@ -678,34 +704,23 @@ TEST_F(DentalSatellites, BookOpensTheSearch)
                   (QStringList{"14/12/2026", "Segunda-Feira", "13:00", "Tarde", "Carla Dias", "42", "PEDRO SOUZA", "Não"}));
         f->grdPesquisa->setCurrentIndex(f->grdPesquisa->model()->index(0, 4));
         Q_EMIT f->grdPesquisa->rowActivated(); // a double click on the row
-        return f->result();
     });
-    dental::abreProcura(nullptr, mostra);
-    ASSERT_EQ(mostrados.size(), 1);
-    EXPECT_EQ(mostrados[0], std::make_tuple(kHoje, 3, 2));
+    dental::abreProcura(nullptr, mostrados.mostra());
+    ASSERT_EQ(mostrados.chamadas.size(), 1);
+    EXPECT_EQ(mostrados.chamadas[0], std::make_tuple(kHoje, 3, 2));
     EXPECT_EQ(formProcPacienteDentista, nullptr);
 
-    prompter.onDialog([](QDialog* d) {
-        d->show();
-        QTest::keyClick(d, Qt::Key_Escape);
-        return d->result();
-    });
-    dental::abreProcura(nullptr, mostra);
-    EXPECT_EQ(mostrados.size(), 1);
+    onForm<TformProcPacienteDentista>(prompter, escape);
+    dental::abreProcura(nullptr, mostrados.mostra());
+    EXPECT_EQ(mostrados.chamadas.size(), 1);
     EXPECT_EQ(formProcPacienteDentista, nullptr);
 }
 
 TEST_F(DentalSatellites, BookOpensTheAvailability)
 {
     agendamentos();
-    QList<std::tuple<QDate, int, int>> mostrados;
-    const dental::MostraAgenda mostra = [&](const QDate& d, int dentista, int turno) { mostrados.append({d, dentista, turno}); };
-    prompter.onDialog([](QDialog* d) {
-        auto* f = qobject_cast<TfrmDisponibilidadeDentista*>(d);
-        EXPECT_NE(f, nullptr);
-        if (!f)
-            return int(QDialog::Rejected);
-        f->show();
+    Mostrados mostrados;
+    onForm<TfrmDisponibilidadeDentista>(prompter, [](TfrmDisponibilidadeDentista* f) {
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Disponibilidades"));
         EXPECT_EQ(f->calDia->selectedDate(), kHoje);
         EXPECT_EQ(f->linhas().size(), 2);
@@ -733,34 +748,25 @@ TEST_F(DentalSatellites, BookOpensTheAvailability)
         const QRect cell = f->grdDisponiveis->cellRect(2, 0); // Bruno Reis, Manhã
         QTest::mouseClick(f->grdDisponiveis->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(f->grdDisponiveis->viewport(), Qt::LeftButton, {}, cell.center());
-        return f->result();
     });
-    dental::abreDisponibilidade(nullptr, kHoje, mostra);
-    ASSERT_EQ(mostrados.size(), 1);
-    EXPECT_EQ(mostrados[0], std::make_tuple(QDate(2026, 12, 7), 1, 1));
+    dental::abreDisponibilidade(nullptr, kHoje, mostrados.mostra());
+    ASSERT_EQ(mostrados.chamadas.size(), 1);
+    EXPECT_EQ(mostrados.chamadas[0], std::make_tuple(QDate(2026, 12, 7), 1, 1));
     EXPECT_EQ(frmDisponibilidadeDentista, nullptr);
 
-    prompter.onDialog([](QDialog* d) {
-        auto* f = qobject_cast<TfrmDisponibilidadeDentista*>(d);
-        d->show();
+    onForm<TfrmDisponibilidadeDentista>(prompter, [](TfrmDisponibilidadeDentista* f) {
         EXPECT_EQ(f->calDia->selectedDate(), QDate(2026, 12, 15)); // the book's day
         EXPECT_EQ(f->linhas().size(), 1);
-        QTest::keyClick(d, Qt::Key_Escape);
-        return d->result();
+        escape(f);
     });
-    dental::abreDisponibilidade(nullptr, QDate(2026, 12, 15), mostra);
-    EXPECT_EQ(mostrados.size(), 1);
+    dental::abreDisponibilidade(nullptr, QDate(2026, 12, 15), mostrados.mostra());
+    EXPECT_EQ(mostrados.chamadas.size(), 1);
 }
 
 TEST_F(DentalSatellites, BookOpensTheHistory)
 {
     agendamentos();
-    prompter.onDialog([this](QDialog* d) {
-        auto* f = qobject_cast<TfrmHistoricoPaciente*>(d);
-        EXPECT_NE(f, nullptr);
-        if (!f)
-            return int(QDialog::Rejected);
-        f->show();
+    onForm<TfrmHistoricoPaciente>(prompter, [this](TfrmHistoricoPaciente* f) {
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Histórico de Consultas"));
         EXPECT_EQ(f->edtDia->text(), QStringLiteral("14/12/2026"));
         EXPECT_TRUE(f->linhas().isEmpty());
@@ -787,7 +793,6 @@ TEST_F(DentalSatellites, BookOpensTheHistory)
         QTest::keyClick(f->lcbDependente, Qt::Key_Delete);
         EXPECT_EQ(f->linhas().size(), 7);
         f->btnSair->click();
-        return f->result();
     });
     dental::abreHistorico(nullptr);
     EXPECT_EQ(frmHistoricoPaciente, nullptr);
@@ -819,12 +824,7 @@ TEST_F(DentalSatellites, BookOpensTheAudit)
                        " ('2026-12-14', '08:00', 1, 2, 'MARIA', '2026-12-13 17:00:00', 'Outro turno'),"
                        " ('2026-12-15', '08:00', 1, 1, 'MARIA', '2026-12-13 17:00:00', 'Outro dia')"));
     int previews = 0;
-    prompter.onDialog([this, &previews](QDialog* d) {
-        auto* f = qobject_cast<TfrmAuditoriaAgenda*>(d);
-        EXPECT_NE(f, nullptr);
-        if (!f)
-            return int(QDialog::Rejected);
-        f->show();
+    onForm<TfrmAuditoriaAgenda>(prompter, [this, &previews](TfrmAuditoriaAgenda* f) {
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Auditoria da Agenda de Dentistas"));
         QStringList got;
         for (int i = 0; i < f->qrAuditoria->recordCount(); ++i)
@@ -844,8 +844,7 @@ TEST_F(DentalSatellites, BookOpensTheAudit)
             return int(QDialog::Accepted);
         });
         f->btnImprime->click();
-        QTest::keyClick(f, Qt::Key_Escape);
-        return f->result();
+        escape(f);
     });
     dental::abreAuditoria(nullptr, kHoje, 1, 1);
     EXPECT_EQ(previews, 1);
@@ -885,19 +884,13 @@ TEST_F(DentalSatellites, BookOpensThePhoto)
         prompter.clear();
         bool aberta = false;
         if (c.janela)
-            prompter.onDialog([&aberta](QDialog* d) {
-                auto* f = qobject_cast<TformFotoDentista*>(d);
-                EXPECT_NE(f, nullptr);
-                if (!f)
-                    return int(QDialog::Rejected);
+            onForm<TformFotoDentista>(prompter, [&aberta](TformFotoDentista* f) {
                 aberta = true;
-                f->show();
                 EXPECT_EQ(f->windowTitle(), QStringLiteral("Foto"));
                 EXPECT_TRUE(f->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
                 EXPECT_EQ(f->imgFoto->size(), QSize(225, 300));
                 EXPECT_FALSE(pixmapOf(f->imgFoto).isNull());
-                QTest::keyClick(f, Qt::Key_Escape);
-                return f->result();
+                escape(f);
             });
         dental::abreFoto(nullptr, c.tipo, c.socio, c.dep);
         EXPECT_EQ(aberta, c.janela);
