@@ -151,7 +151,7 @@ TfrmAuditoriaAgenda::TfrmAuditoriaAgenda(QWidget* parent) : QDialog(parent)
     grdAuditoria->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdAuditoria->setColumns({{QStringLiteral("ccData"), QStringLiteral("Data Agendada"), 90, Qt::AlignCenter},
                               {QStringLiteral("Hora"), QStringLiteral("Hora Agendada"), 90, Qt::AlignCenter},
-                              {QStringLiteral("ccDataHora"), QStringLiteral("Data e Hora"), 130, Qt::AlignCenter},
+                              {QStringLiteral("ccDataHora"), QStringLiteral("Data e Hora"), 150, Qt::AlignCenter},
                               {QStringLiteral("Usuario"), QStringLiteral("Usuário"), 110},
                               {QStringLiteral("Descricao"), QStringLiteral("Descrição"), 300}});
 

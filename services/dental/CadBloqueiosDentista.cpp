@@ -141,6 +141,12 @@ void TformCadBloqueiosDentista::pacienteEscolhido()
 void TformCadBloqueiosDentista::btnGravaClick()
 {
     const dental::PatientKey p = lcbSocio->patient();
+    if (p.valid() && !lcbSocio->confirma()) {
+        ui::warning(QStringLiteral("Este sócio não está na lista de pacientes da clínica."), QStringLiteral("Atenção"), this);
+        carregaDependentes();
+        lcbSocio->setFocus();
+        return;
+    }
     if (!p.valid()) {
         ui::warning(QStringLiteral("O campo Sócio é de preenchimento obrigatório!"), QStringLiteral("Atenção"), this);
         lcbSocio->setFocus();

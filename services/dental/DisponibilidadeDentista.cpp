@@ -23,7 +23,7 @@ TfrmDisponibilidadeDentista::TfrmDisponibilidadeDentista(QWidget* parent) : QDia
 {
     setObjectName(QStringLiteral("frmDisponibilidadeDentista"));
     setWindowTitle(QStringLiteral("Disponibilidades"));
-    resize(760, 420);
+    resize(900, 420);
 
     auto* left = new QFormLayout;
     lcbDentistas = new LookupCombo(this);
@@ -34,6 +34,7 @@ TfrmDisponibilidadeDentista::TfrmDisponibilidadeDentista(QWidget* parent) : QDia
     calDia = new QCalendarWidget(this);
     calDia->setObjectName(QStringLiteral("calDia"));
     calDia->setGridVisible(true);
+    calDia->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     left->addRow(QStringLiteral("Dentista"), lcbDentistas);
     left->addRow(QStringLiteral("Turno"), lcbTurnos);
     left->addRow(QStringLiteral("Dia"), calDia);
@@ -44,6 +45,7 @@ TfrmDisponibilidadeDentista::TfrmDisponibilidadeDentista(QWidget* parent) : QDia
         grdDisponiveis,
         {QStringLiteral("Dentista"), QStringLiteral("Turno"), QStringLiteral("Disponíveis"), QStringLiteral("Emergências")},
         {190, 90, 75, 80});
+    grdDisponiveis->setMinimumWidth(190 + 90 + 75 + 80 + 24);
     grdDisponiveis->setColumnAlignment(ColDisponiveis, Qt::AlignCenter);
     grdDisponiveis->setColumnAlignment(ColEmergencias, Qt::AlignCenter);
     grdHoras = new dbui::StringGrid(this);

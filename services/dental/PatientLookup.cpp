@@ -26,6 +26,15 @@ bool PatientLookup::setPatient(const QString& id)
     return true;
 }
 
+bool PatientLookup::confirma()
+{
+    const PatientKey key = patient();
+    if (key.valid() && !patientName(key, m_condition).isEmpty())
+        return true;
+    clear();
+    return false;
+}
+
 QVariant PatientLookup::escolhe()
 {
     const QString id = members::escolheSocio(this, members::kTipoAgendaDentista);

@@ -22,6 +22,10 @@ public:
     // The chosen patient (invalid when empty).
     PatientKey patient() const { return parsePatientId(key().toString()); }
 
+    // Whether the chosen patient is still in the list (another desk may have removed or
+    // cancelled him); the lookup is emptied when not.
+    bool confirma();
+
     // Runs the member picker and shows its choice (what F2 does).
     void pesquisa();
 

@@ -1,6 +1,7 @@
 // The windows the dental book opens: each made afresh, shown, and freed when it closes.
 #include "services/dental/Satellites.h"
 
+#include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
@@ -62,6 +63,12 @@ void abreBloqueios()
 
 void abreAuditoria(QWidget* book, const QDate& dia, int dentistaId, int turnoId)
 {
+    // The book shows its button only to users with the right; the window checks it as well.
+    if (!session().AuditoriaDentista) {
+        ui::warning(QStringLiteral("Usuário sem permissão para ver a auditoria da agenda de dentistas."),
+                    QStringLiteral("Atenção"), book);
+        return;
+    }
     delete frmAuditoriaAgenda;
     forms::create(frmAuditoriaAgenda, parentOf(book));
     if (!ui::guard([&] { frmAuditoriaAgenda->Abre(dia, dentistaId, turnoId); }, book)) {

@@ -77,6 +77,7 @@ protected:
     {
         sysclock::setNow(QDateTime(kHoje, QTime(10, 30)));
         session().NivelUsuario = 9;
+        session().AuditoriaDentista = false;
         session().Retorno.clear();
         run(QStringLiteral("UPDATE Sindicato SET MaxEmergenciaDentista = 3, SocioUsuarioDentista = 0,"
                            " SocioUsuarioAgendaEmergencia = 0, IdadeExclusao = 21, IdadeExclusaoF = 21"));
@@ -649,6 +650,22 @@ TEST_F(DentalSatellites, BlockEditorStoredBlocks)
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Este sócio não está na lista de pacientes da clínica."));
     EXPECT_EQ(form->lcbSocio->currentIndex(), -1);
     form->btnCancela->click();
+
+    // A patient who left the list after being chosen (his employments removed at another desk):
+    // nothing is stored for him.
+    form->btnPrimeiro->click();
+    form->btnAltera->click();
+    escolhePaciente(prompter, QStringLiteral("ana paula"));
+    QTest::keyClick(form->lcbSocio, Qt::Key_F2);
+    EXPECT_EQ(form->lcbSocio->currentText(), QStringLiteral("ANA PAULA SOUZA"));
+    run(QStringLiteral("DELETE FROM PatronalSocio WHERE Tipo_ID = 0 AND Socio_ID = 42"));
+    prompter.clear();
+    form->btnGrava->click();
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Este sócio não está na lista de pacientes da clínica."));
+    EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Edit);
+    EXPECT_EQ(form->lcbSocio->currentIndex(), -1);
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT Socio_ID FROM AgendaBloqueio WHERE AgendaBloqueio_ID = 1")).toInt(), 7);
+    form->btnCancela->click();
 }
 
 // ---------------------------------------------------------------- the calls of the book
@@ -823,6 +840,14 @@ TEST_F(DentalSatellites, BookOpensTheAudit)
                        " ('2026-12-14', '08:00', 2, 1, 'MARIA', '2026-12-13 17:00:00', 'Outro dentista'),"
                        " ('2026-12-14', '08:00', 1, 2, 'MARIA', '2026-12-13 17:00:00', 'Outro turno'),"
                        " ('2026-12-15', '08:00', 1, 1, 'MARIA', '2026-12-13 17:00:00', 'Outro dia')"));
+    // Without the user's right nothing opens.
+    session().AuditoriaDentista = false;
+    dental::abreAuditoria(nullptr, kHoje, 1, 1);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Usuário sem permissão para ver a auditoria da agenda de dentistas."));
+    EXPECT_EQ(frmAuditoriaAgenda, nullptr);
+    prompter.clear();
+
+    session().AuditoriaDentista = true;
     int previews = 0;
     onForm<TfrmAuditoriaAgenda>(prompter, [this, &previews](TfrmAuditoriaAgenda* f) {
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Auditoria da Agenda de Dentistas"));
