@@ -666,6 +666,14 @@ TEST_F(DentalSatellites, BlockEditorStoredBlocks)
     EXPECT_EQ(form->lcbSocio->currentIndex(), -1);
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT Socio_ID FROM AgendaBloqueio WHERE AgendaBloqueio_ID = 1")).toInt(), 7);
     form->btnCancela->click();
+
+    // Deleting a block (confirmed): the editor shows the next one and its patient.
+    form->btnPrimeiro->click();
+    EXPECT_EQ(form->lcbSocio->currentText(), QStringLiteral("JOSÉ ALVES"));
+    form->btnExclui->click();
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM AgendaBloqueio")).toInt(), 1);
+    EXPECT_EQ(form->tbCadastro->value(QStringLiteral("AgendaBloqueio_ID")).toInt(), 2);
+    EXPECT_EQ(form->lcbSocio->currentIndex(), -1);
 }
 
 // ---------------------------------------------------------------- the calls of the book
