@@ -915,6 +915,11 @@ const QList<Step>& allSteps()
                    QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_Seq ON Boletos "
                                   "(SeqRemessa, ContaBancaria_ID, DataArqRemessa)"),
                    QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_Periodo ON Boletos (Periodo)")}};
+        // The dental book's audit lines of a day, dentist and shift, in the order they are shown.
+        s << Step{QStringLiteral("8.0.0.9"),
+                  0,
+                  {QStringLiteral("CREATE INDEX IF NOT EXISTS IX_AuditoriaAgenda_Dia ON AuditoriaAgenda "
+                                  "(Data, Dentista_ID, Turno_ID, Hora, DataHora)")}};
         return s;
     }();
     return list;

@@ -89,6 +89,7 @@ CREATE TABLE AuditoriaAgenda (
     Descricao    TEXT
 );
 CREATE INDEX IX_AuditoriaAgenda_Data ON AuditoriaAgenda (Data);
+CREATE INDEX IX_AuditoriaAgenda_Dia ON AuditoriaAgenda (Data, Dentista_ID, Turno_ID, Hora, DataHora);
 
 -- Periods in which a patient should not be booked (a warning only).
 CREATE TABLE AgendaBloqueio (

@@ -1,0 +1,52 @@
+#include "services/dental/FotoDentista.h"
+
+#include "platform/db/Database.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+TformFotoDentista* formFotoDentista = nullptr;
+
+TformFotoDentista::TformFotoDentista(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("formFotoDentista"));
+    setWindowTitle(QStringLiteral("Foto"));
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    imgFoto = new QLabel(this);
+    imgFoto->setObjectName(QStringLiteral("imgFoto"));
+    imgFoto->setFixedSize(225, 300);
+    imgFoto->setAlignment(Qt::AlignCenter);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(imgFoto);
+    setFixedSize(sizeHint());
+}
+
+void TformFotoDentista::setFoto(const QImage& foto)
+{
+    imgFoto->setPixmap(QPixmap::fromImage(foto.scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+namespace dental {
+
+FotoPaciente fotoPaciente(int tipo, qint64 socio, const QVariant& dependente)
+{
+    FotoPaciente out;
+    QSqlQuery q = !dependente.isNull() && dependente.isValid() && dependente.toLongLong() > 0
+        ? db::exec(QStringLiteral("SELECT Foto FROM Dependentes WHERE Tipo_ID = ? AND Socio_ID = ? AND Dependente_ID = ?"),
+                   {tipo, socio, dependente.toLongLong()})
+        : db::exec(QStringLiteral("SELECT Foto FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?"), {tipo, socio});
+    if (!q.next())
+        return out;
+    out.encontrado = true;
+    const QByteArray bytes = q.value(0).toByteArray();
+    if (bytes.isEmpty())
+        return out;
+    // Photos were stored as bitmaps or JPEG pictures; any format Qt reads is shown.
+    if (!out.imagem.loadFromData(bytes, "BMP") && !out.imagem.loadFromData(bytes, "JPEG") && !out.imagem.loadFromData(bytes))
+        out.naoImagem = true;
+    return out;
+}
+
+} // namespace dental
