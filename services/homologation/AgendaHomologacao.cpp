@@ -134,12 +134,7 @@ TformAgendaHomologacao::TformAgendaHomologacao(QWidget* parent) : QWidget(parent
 
     qrAgenda = new db::Dataset(this);
     qrAgenda->setObjectName(QStringLiteral("qrAgenda"));
-    qrAgenda->setTable(QStringLiteral("AgendaHomologacao"), {kDataHora}, kDataHora);
-    // An edit or delete carries what was read: a row changed by another desk meanwhile is not
-    // overwritten.
-    qrAgenda->setUpdateMode(db::Dataset::All);
-    qrAgenda->addCalculated(QStringLiteral("Hora"),
-                            [](const db::Dataset& d) { return d.value(kDataHora).toString().mid(11, 5); });
+    homologacao::preparaAgenda(*qrAgenda);
     qrAgenda->OnError = [this](const QString& texto) { ui::error(texto, QStringLiteral("Erro"), this); };
     qrAgenda->OnPostError = [this](db::Dataset&, const db::WriteFailure& f) {
         if (f.kind == db::WriteFailure::Unique) {
@@ -237,11 +232,7 @@ QList<homologacao::Agendamento> TformAgendaHomologacao::agendamentosDoDia() cons
 
 void TformAgendaHomologacao::MontaGrid()
 {
-    if (qrAgenda->isEditing())
-        qrAgenda->cancel();
-    qrAgenda->close();
-    qrAgenda->setFilter(QStringLiteral("DataHora >= ? AND DataHora < ?"), homologacao::parametrosDoDia(dia()));
-    qrAgenda->open();
+    homologacao::abreDia(*qrAgenda, dia());
     const QList<homologacao::Agendamento> agendamentos = agendamentosDoDia();
     const QStringList horas = homologacao::horasEmVigor(db::connection(), dia());
     m_grade = homologacao::montaGrade(horas, agendamentos);

@@ -1,6 +1,7 @@
 #include "services/homologation/GradeHomologacao.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 
 #include <QLocale>
 #include <QSet>
@@ -86,6 +87,24 @@ QStringList horasEmVigor(const QSqlDatabase& db, const QDate& dia)
     while (q.next())
         horas.append(q.value(0).toString().left(5));
     return horas;
+}
+
+void preparaAgenda(db::Dataset& agenda)
+{
+    const QString dataHora = QStringLiteral("DataHora");
+    agenda.setTable(QStringLiteral("AgendaHomologacao"), {dataHora}, dataHora);
+    agenda.setUpdateMode(db::Dataset::All);
+    agenda.addCalculated(QStringLiteral("Hora"),
+                         [dataHora](const db::Dataset& d) { return d.value(dataHora).toString().mid(11, 5); });
+}
+
+void abreDia(db::Dataset& agenda, const QDate& dia)
+{
+    if (agenda.isEditing())
+        agenda.cancel();
+    agenda.close();
+    agenda.setFilter(QStringLiteral("DataHora >= ? AND DataHora < ?"), parametrosDoDia(dia));
+    agenda.open();
 }
 
 QString diaDaSemana(const QDate& dia)

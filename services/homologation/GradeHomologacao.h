@@ -10,6 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace db {
+class Dataset;
+}
+
 namespace homologacao {
 
 // One appointment of the day, as the book shows it.
@@ -64,6 +68,13 @@ QString sqlHorasDoHorario();
 // and the next day's, as stored ("yyyy-MM-dd 00:00:00").
 QString sqlAgendamentosDoDia();
 QVariantList parametrosDoDia(const QDate& dia);
+
+// The book's day dataset, as every desk's book sets it up: the appointments of AgendaHomologacao
+// in time order with their "hh:mm" as the computed field Hora; an edit or delete carries what was
+// read, so a row another desk changed meanwhile is not overwritten. Set up once, then opened
+// for a day (reading that day's rows again).
+void preparaAgenda(db::Dataset& agenda);
+void abreDia(db::Dataset& agenda, const QDate& dia);
 
 // The moment stored for an appointment of `dia` at `hora`.
 QString dataHoraDb(const QDate& dia, const QTime& hora);

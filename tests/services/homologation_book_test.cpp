@@ -497,9 +497,8 @@ TEST_F(HomologationBook, TwoDesksBookingOneHourOneWinsTheOtherIsTold)
         // Meanwhile the other desk books the same hour through its own book.
         db::Dataset outra;
         outra.setConnectionName(kMesa2);
-        outra.setTable(QStringLiteral("AgendaHomologacao"), {QStringLiteral("DataHora")}, QStringLiteral("DataHora"));
-        outra.setFilter(QStringLiteral("DataHora >= ? AND DataHora < ?"), homologacao::parametrosDoDia(kDia));
-        outra.open();
+        homologacao::preparaAgenda(outra);
+        homologacao::abreDia(outra, kDia);
         EXPECT_TRUE(outra.append());
         outra.setValue(QStringLiteral("DataHora"), chave);
         outra.setValue(QStringLiteral("Funcionario"), QStringLiteral("Mesa 2"));
