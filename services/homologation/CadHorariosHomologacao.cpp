@@ -69,7 +69,6 @@ TformCadHorariosHomologacao::TformCadHorariosHomologacao(QWidget* parent) : Tfor
 
     connect(btnIncluir, &QPushButton::clicked, this, [this] { ui::guard([this] { btnIncluirClick(); }, this); });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { ui::guard([this] { btnExcluirClick(); }, this); });
-    connect(txtHora, &QLineEdit::returnPressed, this, [this] { ui::guard([this] { btnIncluirClick(); }, this); });
 
     // Both save paths (the button and Ctrl+Enter) meet the date's checks.
     tbCadastro->BeforePost = [this](db::Dataset&) { verificaAntesDeGravar(); };
@@ -215,10 +214,15 @@ void TformCadHorariosHomologacao::btnExcluirClick()
 
 bool TformCadHorariosHomologacao::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == grdHoras && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+        if (watched == grdHoras && key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
             ui::guard([this] { btnExcluirClick(); }, this);
+            return true;
+        }
+        // Enter in the time adds it, so hours are typed one after the other.
+        if (watched == txtHora && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            ui::guard([this] { btnIncluirClick(); }, this);
             return true;
         }
     }

@@ -66,12 +66,16 @@ protected:
         form->btnGrava->click();
         return form->tbCadastro->value(QStringLiteral("HorarioHomologacao_ID")).toInt();
     }
-    void incluiHora(const QString& hora)
+    // Typed and added with Enter, as hours are typed one after the other; or with the button.
+    void incluiHora(const QString& hora, bool botao = false)
     {
         form->txtHora->setFocus();
         form->txtHora->setCursorPosition(0);
         QTest::keyClicks(form->txtHora, hora);
-        form->btnIncluir->click();
+        if (botao)
+            form->btnIncluir->click();
+        else
+            QTest::keyClick(form->txtHora, Qt::Key_Return);
     }
 
     TempDatabase database;
@@ -116,7 +120,7 @@ TEST_F(TimetableEditor, HoursAreAddedInOrderOnceEachAndRefusedWhenEmptyOrNoTime)
 {
     const int id = novo(QStringLiteral("01032026"));
     prompter.clear();
-    incluiHora(QStringLiteral("0830"));
+    incluiHora(QStringLiteral("0830"), true);
     incluiHora(QStringLiteral("0800"));
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
     EXPECT_EQ(horasDe(id), (QStringList{"08:00", "08:30"}));
