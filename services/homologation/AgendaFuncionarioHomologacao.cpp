@@ -70,10 +70,8 @@ TformAgendaFuncionarioHomologacao::TformAgendaFuncionarioHomologacao(QWidget* pa
     form->addRow(QStringLiteral("Empresa ( F2 - Pesquisa )"), txtEmpresa);
     form->addRow(QStringLiteral("Funcionário ( F2 - Pesquisa )"), txtFuncionario);
     form->addRow(QStringLiteral("Quem agendou"), txtQuemAgendou);
-    auto* dia = new QHBoxLayout;
-    dia->addWidget(txtDia);
-    dia->addWidget(txtDiaSemana);
-    form->addRow(QStringLiteral("Dia / Dia da Semana"), dia);
+    form->addRow(QStringLiteral("Dia"), txtDia);
+    form->addRow(QStringLiteral("Dia da Semana"), txtDiaSemana);
     form->addRow(QStringLiteral("Hora"), dtHora);
     form->addRow(QStringLiteral("Observações"), txtObservacoes);
     form->addRow(QString(), ckSocio);

@@ -7,6 +7,7 @@
 #include "platform/dbui/HoraEdit.h"
 #include "platform/dbui/StringGrid.h"
 #include "platform/ui/Clock.h"
+#include "registries/employers/PesqPatronal.h"
 #include "services/homologation/AgendaFuncionarioHomologacao.h"
 #include "services/homologation/AgendaHomologacao.h"
 #include "support/FakePrinters.h"
@@ -299,6 +300,46 @@ TEST_F(HomologationBook, AFreeHourIsBookedThroughTheDialogAndItsRowFilledInPlace
     clica(linhaDa(QStringLiteral("09:00")), TformAgendaHomologacao::ColEditar);
     EXPECT_EQ(quantos(QStringLiteral("2026-03-10 09:00:00")), 0);
     EXPECT_FALSE(form->qrAgenda->isEditing());
+}
+
+TEST_F(HomologationBook, F2FillsTheEmployerAndTheWorkerFromTheirSearches)
+{
+    db::exec(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome) VALUES (0, 12, 'José Pereira')"));
+    abre();
+    QStringList pesquisas;
+    prompter.onDialog([&](QDialog* d) {
+        auto* dlg = static_cast<Dialogo*>(d);
+        dlg->txtEmpresa->setText(QStringLiteral("digitada"));
+        dlg->txtFuncionario->setText(QStringLiteral("digitado"));
+        // The employer search answers the legal name.
+        prompter.onDialog([&](QDialog* p) {
+            pesquisas << QString::fromLatin1(p->metaObject()->className()) + u' '
+                    + static_cast<TFormPesqPatronal*>(p)->CampoRetorno;
+            session().Retorno = QStringLiteral("Metalúrgica Alfa");
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(dlg->txtEmpresa, Qt::Key_F2);
+        // Left without a choice: the text stays.
+        prompter.onDialog([&](QDialog* p) {
+            pesquisas << QString::fromLatin1(p->metaObject()->className());
+            return int(QDialog::Rejected);
+        });
+        QTest::keyClick(dlg->txtFuncionario, Qt::Key_F2);
+        EXPECT_EQ(dlg->txtFuncionario->text(), QStringLiteral("digitado"));
+        // A member chosen: his name.
+        prompter.onDialog([&](QDialog* p) {
+            pesquisas << QString::fromLatin1(p->metaObject()->className());
+            session().Retorno = QStringLiteral("12");
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(dlg->txtFuncionario, Qt::Key_F2);
+        EXPECT_EQ(dlg->txtEmpresa->text(), QStringLiteral("Metalúrgica Alfa"));
+        EXPECT_EQ(dlg->txtFuncionario->text(), QStringLiteral("José Pereira"));
+        dlg->btnCancela->click();
+        return dlg->result();
+    });
+    clica(linhaDa(QStringLiteral("09:00")), TformAgendaHomologacao::ColEditar);
+    EXPECT_EQ(pesquisas, (QStringList{"TFormPesqPatronal RazaoSocial", "TFormPesqSocios", "TFormPesqSocios"}));
 }
 
 TEST_F(HomologationBook, ASqueezeInNeedsAFreeValidTime)
