@@ -557,6 +557,30 @@ TEST_F(HomologationBook, TwoDesksBookingOneHourOneWinsTheOtherIsTold)
     EXPECT_FALSE(form->qrAgenda->isEditing());
     EXPECT_EQ(grade()->cell(linhaDa(QStringLiteral("09:30")), TformAgendaHomologacao::ColFuncionario), QStringLiteral("Mesa 2"));
 
+    // A squeeze-in whose time the other desk took meanwhile: told, and the dialog stays open with
+    // its time editable, so the clerk picks another.
+    QStringList textos;
+    prompter.onDialog([&](QDialog* d) {
+        auto* dlg = static_cast<Dialogo*>(d);
+        dlg->txtFuncionario->setText(QStringLiteral("Encaixe da mesa 1"));
+        dlg->dtHora->setText(QStringLiteral("16:00"));
+        db::exec(mesa2,
+                 QStringLiteral("INSERT INTO AgendaHomologacao (DataHora, Funcionario, Encaixe) "
+                                "VALUES ('2026-03-10 16:00:00', 'Encaixe da mesa 2', 1)"));
+        prompter.clear();
+        dlg->btnGrava->click();
+        textos << prompter.texts();
+        EXPECT_EQ(dlg->result(), 0);
+        dlg->dtHora->setText(QStringLiteral("16:10"));
+        dlg->btnGrava->click();
+        return dlg->result();
+    });
+    form->btnAdicionarEncaixe->click();
+    EXPECT_EQ(textos, QStringList{"Este horário já foi agendado!"});
+    EXPECT_EQ(campo(QStringLiteral("2026-03-10 16:00:00"), "Funcionario").toString(), QStringLiteral("Encaixe da mesa 2"));
+    EXPECT_EQ(campo(QStringLiteral("2026-03-10 16:10:00"), "Funcionario").toString(), QStringLiteral("Encaixe da mesa 1"));
+    EXPECT_EQ(coluna(0).mid(10), (QStringList{"07:40", "10:15", "16:00", "16:10"}));
+
     // The hour now shown booked is opened for editing; a change made meanwhile by the other desk
     // is not overwritten.
     prompter.onDialog([&](QDialog* d) {
