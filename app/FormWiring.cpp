@@ -61,6 +61,8 @@
 #include "registries/offices/CadEscrit.h"
 #include "registries/offices/PesqEsc.h"
 #include "services/club/Clube.h"
+#include "services/homologation/AgendaHomologacao.h"
+#include "services/homologation/CadHorariosHomologacao.h"
 #include "slips/CadAcordos.h"
 #include "slips/CadGuiaAcordo.h"
 #include "slips/CadParamNegocial.h"
@@ -183,6 +185,8 @@ void wireForms()
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
     registerForm(QStringLiteral("Sobre1"), [] { AbreFormulario(formSobre, true); });
     registerForm(QStringLiteral("GeraArquivoparaoClube1"), [] { AbreFormulario(formClube); });
+    registerForm(QStringLiteral("HorriodeHomologao1"), [] { AbreFormulario(formCadHorariosHomologacao); });
+    registerForm(QStringLiteral("AgendaHomologao1"), [] { AbreFormulario(formAgendaHomologacao); });
     registerForm(QStringLiteral("Checarnovasverses1"), [] {
         ConfiguraProxy();
         VerificaAtualizacao(true);

@@ -27,6 +27,19 @@ bool compose(const QStringList& bcc)
     return ui::processes().startDetached(QStringLiteral("xdg-email"), arguments);
 }
 
+bool isPlainAddress(const QString& address)
+{
+    if (address.isEmpty() || address.startsWith(u'-') || address.count(u'@') != 1)
+        return false;
+    const qsizetype at = address.indexOf(u'@');
+    if (at == 0 || at == address.size() - 1)
+        return false;
+    for (QChar c : address)
+        if (c.isSpace() || c.category() == QChar::Other_Control || QStringLiteral("\",;<>()[]\\").contains(c))
+            return false;
+    return true;
+}
+
 QList<QStringList> splitRecipients(const QStringList& addresses, const RecipientLimits& limits)
 {
     const int maxRecipients = qMax(1, limits.maxRecipients);

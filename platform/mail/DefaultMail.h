@@ -9,6 +9,11 @@ namespace mail {
 // the mail program could not be started.
 bool compose(const QStringList& bcc);
 
+// A plain address ("nome@dominio"), the only kind handed to the mail program: one "@" with
+// something on both sides, and no quotes, commas, semicolons, angle brackets, parentheses,
+// blanks or control characters (which would make one address into several, or a display name).
+bool isPlainAddress(const QString& address);
+
 // How many recipients one message handed to the mail program may carry. xdg-email passes
 // them all in one "mailto:" address, which mail programs and the desktop's handlers cut or
 // refuse when it grows long; a longer list goes out as several messages.

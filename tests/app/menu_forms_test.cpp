@@ -61,6 +61,9 @@ struct MenuForms : MainWindowFixture {
         // The union-tax guide opens only once the union has its entity code and agency.
         db::exec(QStringLiteral("UPDATE Sindicato SET Codigo = '123.456.78901-2', AgenciaSindical = '0987'"));
         dm->abreSindicato();
+        // The homologation book asks for a timetable when the day has none.
+        db::exec(QStringLiteral("INSERT INTO HorariosHomologacao (HorarioHomologacao_ID, DataIni) VALUES (1, '2000-01-01')"));
+        db::exec(QStringLiteral("INSERT INTO HorasHomologacao (HorarioHomologacao_ID, Hora) VALUES (1, '08:00')"));
         // A user of the office (the password change needs one), with every right.
         addUser(QStringLiteral("ana"), QStringLiteral("segredo-da-ana"), 9);
         openAs(QStringLiteral("ana"), QStringLiteral("segredo-da-ana"));

@@ -1,0 +1,65 @@
+#pragma once
+// The homologation booking dialog: who is to be heard, for which employer, who asked for it.
+// It works on the book's day dataset, which the book has put into insert or edit state before
+// showing it: saving posts that pending row, cancelling or closing gives it up.
+#include <QDate>
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class TformAgendaHomologacao;
+namespace dbui {
+class HoraEdit;
+}
+
+class TformAgendaFuncionarioHomologacao : public QDialog {
+    Q_OBJECT
+public:
+    explicit TformAgendaFuncionarioHomologacao(QWidget* parent = nullptr);
+    ~TformAgendaFuncionarioHomologacao() override;
+
+    QLineEdit* txtEmpresa;
+    QLineEdit* txtFuncionario;
+    QLineEdit* txtQuemAgendou;
+    QLineEdit* txtDia;
+    QLineEdit* txtDiaSemana;
+    dbui::HoraEdit* dtHora;
+    QLineEdit* txtObservacoes;
+    QCheckBox* ckSocio;
+    QLineEdit* txtEmail;
+    QPushButton* btnGrava;
+    QPushButton* btnCancela;
+
+    // The book's grid row the dialog was opened for (0: a squeeze-in, for no row).
+    int LinGrid = 0;
+    // The book whose day dataset the dialog posts.
+    void setAgenda(TformAgendaHomologacao* agenda, const QDate& dia) { m_agenda = agenda, m_dia = dia; }
+    // The time is typed (a squeeze-in) or fixed by the row.
+    void setHoraEditavel(bool editavel);
+    bool horaEditavel() const { return m_horaEditavel; }
+
+    void btnGravaClick();
+    void btnCancelaClick();
+
+    // After the dialog: the appointment was taken or changed by another desk meanwhile, and
+    // the grid must be read again.
+    bool conflito() const { return m_conflito; }
+
+    static QString textoFuncionarioVazio() { return QStringLiteral("É necessário digitar o nome do funcionário."); }
+    static QString textoHoraUsada() { return QStringLiteral("A Hora inválida, pois já deve ter sido utilizada!"); }
+    static QString textoHoraVazia() { return QStringLiteral("É necessário digitar a hora!"); }
+
+    void reject() override;
+
+private:
+    void pesquisaEmpresa();
+    void pesquisaFuncionario();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    TformAgendaHomologacao* m_agenda = nullptr;
+    QDate m_dia;
+    bool m_horaEditavel = false;
+    bool m_conflito = false;
+};
+
+extern TformAgendaFuncionarioHomologacao* formAgendaFuncionarioHomologacao;
