@@ -33,12 +33,7 @@ constexpr int kCategorias = 10;
 
 void linha(const QString& medida, double programa, double bare)
 {
-    out << QStringLiteral("%1 %2 ms   bare %3 ms   x%4\n")
-               .arg(medida, -46)
-               .arg(programa, 8, 'f', 2)
-               .arg(bare, 7, 'f', 2)
-               .arg(bare > 0 ? programa / bare : 0, 0, 'f', 2);
-    out.flush();
+    bench::beside(out, medida, programa, bare, 46, 2);
 }
 
 void prepara(QSqlQuery& q, const char* sql)
