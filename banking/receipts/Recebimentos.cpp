@@ -44,8 +44,10 @@ void linhasFixas(QTableWidget* grade)
 {
     grade->setRowCount(12);
     grade->verticalHeader()->hide();
-    grade->verticalHeader()->setDefaultSectionSize(kAlturaLinha);
-    grade->verticalHeader()->setMinimumSectionSize(kAlturaLinha);
+    // Rows of 15 pixels, or the font's height where the desktop's font is larger.
+    const int linha = qMax(kAlturaLinha, grade->fontMetrics().height() + 2);
+    grade->verticalHeader()->setMinimumSectionSize(linha);
+    grade->verticalHeader()->setDefaultSectionSize(linha);
     grade->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grade->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grade->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -54,7 +56,7 @@ void linhasFixas(QTableWidget* grade)
     grade->horizontalHeader()->setFont(negrito);
     grade->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grade->horizontalHeader()->setSectionsClickable(false);
-    grade->setFixedHeight(grade->horizontalHeader()->sizeHint().height() + 12 * kAlturaLinha + 2 * grade->frameWidth());
+    grade->setFixedHeight(grade->horizontalHeader()->sizeHint().height() + 12 * linha + 2 * grade->frameWidth());
 }
 
 QToolButton* botao(QToolBar* barra, const char* nome, const QString& texto)
