@@ -512,6 +512,12 @@ void TformRecebimentos::PreencheGrades()
 {
     if (!m_patronal.patronal)
         return;
+    // The union record's switches as they stand now: a change saved meanwhile counts at once.
+    const receipts::RegrasRecebimento regras = receipts::RegrasRecebimento::of(registroSindicato());
+    m_leitor.setRegras(regras);
+    lblTotais->setVisible(regras.mostrarTotais);
+    for (GradeContribuicao* g : grades())
+        totalDaGrade(g)->setVisible(regras.mostrarTotais);
     const receipts::LeitorRecebimentos::Ano a = m_leitor.le(m_patronal, ano());
     const QScopeGuard fim([this] { m_preenchendo = false; });
     m_preenchendo = true;

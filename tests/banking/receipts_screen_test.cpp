@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -132,8 +133,17 @@ TEST_F(ReceiptsScreen, OpensOnTheFirstEmployerOfTheYear)
     EXPECT_TRUE(form->lblTotalConfederativa->isVisibleTo(form));
     EXPECT_EQ(form->lblTotalConfederativa->text(), S("0,00"));
 
+    // The employers are listed in their index's order, without sorting them.
+    QSqlQuery plano = db::exec(S("EXPLAIN QUERY PLAN ") + form->qrPatronais->query());
+    while (plano.next())
+        EXPECT_FALSE(plano.value(3).toString().contains(S("TEMP B-TREE"))) << plano.value(3).toString().toStdString();
+
+    // A switch of the union record changed meanwhile counts at the next employer.
+    db::exec(S("UPDATE Sindicato SET SindicalAberta = 1, MostrarTotaisRecebimento = 0"));
     form->btnUltimo->click();
     EXPECT_EQ(form->patronal(), 42);
+    EXPECT_EQ(form->grdSindical->texto(4), S(""));
+    EXPECT_FALSE(form->lblTotalConfederativa->isVisibleTo(form));
     EXPECT_FALSE(form->btnProximo->isEnabled());
     EXPECT_EQ(form->DBLookupComboBox1->currentText(), S("Padaria Central"));
 }
