@@ -1,5 +1,6 @@
 #include "banking/receipts/IndicaSociosContribuicao.h"
 
+#include "banking/receipts/ValorDigitado.h"
 #include "core/forms/FormOpener.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layouting.h"
@@ -129,21 +130,6 @@ QString texto(qint64 centavos)
     return money::format(centavos, true);
 }
 
-// An amount typed: nullopt (after saying so) when it is not a well-formed number or is below
-// the least allowed.
-std::optional<qint64> valorDigitado(QLineEdit* edit, bool zeroPermitido, QWidget* pai)
-{
-    const QString t = edit->text().trimmed();
-    bool ok = false;
-    const qint64 v = t.isEmpty() && zeroPermitido ? 0 : money::parse(t, &ok);
-    if ((t.isEmpty() && zeroPermitido) || (ok && (v > 0 || (zeroPermitido && v == 0))))
-        return v;
-    ui::message(u'"' + t + QStringLiteral("\" não é um valor válido!"), QStringLiteral("Erro"), ui::Icon::Error, ui::Ok, pai);
-    edit->setFocus();
-    edit->selectAll();
-    return std::nullopt;
-}
-
 QLineEdit* campoValor(QWidget* pai, const char* nome)
 {
     auto* e = new QLineEdit(pai);
@@ -201,10 +187,10 @@ TfrmValorContribuicaoSocio::TfrmValorContribuicaoSocio(QWidget* parent) : QDialo
 
 void TfrmValorContribuicaoSocio::btnGravarClick()
 {
-    const auto v = valorDigitado(txtValor, false, this);
+    const auto v = receipts::valorDigitado(txtValor, false, this);
     if (!v)
         return;
-    const auto t = valorDigitado(txtVrTarifa, true, this);
+    const auto t = receipts::valorDigitado(txtVrTarifa, true, this);
     if (!t)
         return;
     valor = *v;
@@ -249,7 +235,7 @@ TformCalculaTarifaSocios::TformCalculaTarifaSocios(QWidget* parent) : QDialog(pa
 
 void TformCalculaTarifaSocios::btnConfirmaClick()
 {
-    const auto p = valorDigitado(txtPercTarifa, true, this);
+    const auto p = receipts::valorDigitado(txtPercTarifa, true, this);
     if (!p)
         return;
     centesimos = *p;

@@ -28,6 +28,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using retorno_helpers::escreve;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -36,13 +37,6 @@ namespace {
 QString S(const char* text)
 {
     return QString::fromUtf8(text);
-}
-
-void escreve(const QString& caminho, const QByteArray& bytes)
-{
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 class ReceiptsScreen : public ::testing::Test {

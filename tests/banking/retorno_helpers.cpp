@@ -1,6 +1,8 @@
 #include "retorno_helpers.h"
 
+#include <QFile>
 #include <QString>
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <utility>
@@ -25,6 +27,13 @@ QByteArray caixa(const char* mes, const char* valor)
                {16, S("06")},
                {93, S(valor)},
                {123, S("000000000000000")}});
+}
+
+void escreve(const QString& caminho, const QByteArray& bytes)
+{
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
 }
 
 } // namespace retorno_helpers

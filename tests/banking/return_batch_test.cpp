@@ -32,13 +32,7 @@ QString S(const char* text)
 }
 
 using retorno_helpers::caixa;
-
-void escreve(const QString& caminho, const QByteArray& bytes)
-{
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using retorno_helpers::escreve;
 
 class Batch : public ::testing::Test {
 protected:
