@@ -598,8 +598,11 @@ void TformRecebimentos::celulaEditada(GradeContribuicao* grade, int linha)
             grade->item(linha, 0)->setText(QString());
         }
         QPointer<GradeContribuicao> g(grade);
-        QTimer::singleShot(0, grade, [g, linha] {
-            if (g && g->isEnabled()) {
+        // The editor opens again on that cell, unless the form moved on meanwhile (navigation
+        // commits pending edits before it moves).
+        const int patronal = m_patronal.patronal, anoDaCelula = ano();
+        QTimer::singleShot(0, grade, [this, g, linha, patronal, anoDaCelula] {
+            if (g && g->isEnabled() && m_patronal.patronal == patronal && ano() == anoDaCelula) {
                 g->setCurrentCell(linha, 0);
                 g->editItem(g->item(linha, 0));
             }

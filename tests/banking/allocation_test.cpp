@@ -162,6 +162,7 @@ TEST_F(Allocation, ValuesFeesTotalsAndWhatIsStored)
     EXPECT_EQ(prompter.shown().first().title, S("Atenção"));
     EXPECT_EQ(linha(2).at(2), S("0,00"));
     EXPECT_EQ(linha(2).at(3), S("3,00"));
+    EXPECT_EQ(linha(2).at(4), S("-3,00")); // what the line would receive: nothing, less its fee
     EXPECT_EQ(totais(), (QStringList{S("5"), S("1"), S("100,00"), S("2,00"), S("98,00")}));
 
     // A wrong value in the small dialog is refused and keeps the line.

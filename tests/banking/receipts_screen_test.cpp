@@ -264,6 +264,17 @@ TEST_F(ReceiptsScreen, PendingEditsAreWrittenByNavigation)
     EXPECT_EQ(count(), 1);
     EXPECT_EQ(form->grdConfederativa->texto(2), S(""));
 
+    // A wrong amount pending when the form moves on: said, nothing written, and the editor
+    // does not open again on the next employer's grid.
+    digita(form->grdConfederativa, 3, S("x"), false);
+    form->btnAnterior->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->patronal(), 7);
+    EXPECT_EQ(prompter.lastText(), S("\"x\" não é um valor válido!"));
+    EXPECT_FALSE(form->grdConfederativa->editando());
+    EXPECT_EQ(count(), 1);
+    form->btnProximo->click();
+
     digita(form->grdConfederativa, 12, S("5"), false);
     form->close();
     EXPECT_EQ(valor(9, "2026-12-01", 3).toLongLong(), 500);
