@@ -4,6 +4,7 @@
 #include "banking/remittance/FrmBoletos.h"
 #include "banking/remittance/GeraRemessa.h"
 #include "banking/receipts/BaixaBoletos.h"
+#include "banking/receipts/Recebimentos.h"
 #include "slips/accounts/CadContasBancarias.h"
 #include "core/config/Parametros.h"
 #include "core/config/Sobre.h"
@@ -129,6 +130,10 @@ void wireForms()
     registerForm(QStringLiteral("ScioEsposaoporMunicpioeEmpresa1"), [] { AbreFormulario(formRelSocDepMunEmp); });
     registerForm(QStringLiteral("Recebimentos2"), [] { AbreFormulario(formRelRecebimentos); });
     registerForm(QStringLiteral("BaixarBoletosNossoNmero1"), [] { AbreFormulario(frmBaixaBoletos); });
+    registerForm(QStringLiteral("Recebimentos1"), [] { abreRecebimentos(TformRecebimentos::Modo::Baixar); });
+    registerForm(QStringLiteral("Recebimento1"), [] { abreRecebimentos(TformRecebimentos::Modo::Consultar); });
+    registerForm(QStringLiteral("ConsultarRecebimentoBaixacomRetorno1"),
+                 [] { abreRecebimentos(TformRecebimentos::Modo::ConsultarComRetorno); });
     registerForm(QStringLiteral("ConfernciadeAssociativa1"), [] { AbreFormulario(frmRelConferenciaAssociativa); });
     registerForm(QStringLiteral("Scios2"), [] { AbreFormulario(formRelEtiqSoc); });
     registerForm(QStringLiteral("SciosUsurios2"), [] { AbreFormulario(formRelEtiqSocUsuario); });

@@ -3,6 +3,8 @@
 // Timing helpers of the benchmarks: a run's time in milliseconds and the median of several.
 #include <QElapsedTimer>
 #include <QList>
+#include <QString>
+#include <QTextStream>
 #include <algorithm>
 #include <functional>
 
@@ -20,6 +22,17 @@ inline double ms(const std::function<void()>& f)
     t.start();
     f();
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// One measure beside its bare baseline: "<what> <program> ms   bare <bare> ms   x<ratio>".
+inline void beside(QTextStream& out, const QString& what, double program, double bare, int width = 44, int decimals = 1)
+{
+    out << QStringLiteral("%1 %2 ms   bare %3 ms   x%4\n")
+               .arg(what, -width)
+               .arg(program, 9, 'f', decimals)
+               .arg(bare, 8, 'f', decimals)
+               .arg(bare > 0 ? program / bare : 0, 0, 'f', 2);
+    out.flush();
 }
 
 } // namespace bench

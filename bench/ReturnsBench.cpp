@@ -29,12 +29,7 @@ constexpr int kPatronais = 20000;
 
 void linha(const QString& medida, double programa, double bare)
 {
-    out << QStringLiteral("%1 %2 ms   bare %3 ms   x%4\n")
-               .arg(medida, -44)
-               .arg(programa, 9, 'f', 1)
-               .arg(bare, 8, 'f', 1)
-               .arg(bare > 0 ? programa / bare : 0, 0, 'f', 2);
-    out.flush();
+    bench::beside(out, medida, programa, bare, 44, 1);
 }
 
 void gera(int recebimentos)

@@ -1,6 +1,7 @@
 #include "banking/receipts/BaixaBoletos.h"
 
 #include "banking/receipts/ReceiptStore.h"
+#include "banking/receipts/ValorDigitado.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 
@@ -17,21 +18,6 @@ TfrmBaixaBoletos* frmBaixaBoletos = nullptr;
 namespace {
 
 const QString kInvalido = QStringLiteral("Nosso Número inválido");
-
-// An amount typed: false (after saying so) when it is not a well-formed number or is below the
-// least allowed.
-bool valorDigitado(QLineEdit* edit, bool zeroPermitido, qint64& valor)
-{
-    const QString texto = edit->text().trimmed();
-    bool ok = false;
-    valor = money::parse(texto, &ok);
-    if (ok && (valor > 0 || (zeroPermitido && valor == 0)))
-        return true;
-    ui::error(u'"' + texto + QStringLiteral("\" não é um valor válido!"));
-    edit->setFocus();
-    edit->selectAll();
-    return false;
-}
 
 } // namespace
 
@@ -177,10 +163,11 @@ void TfrmBaixaBoletos::btnBaixarClick()
         txtValor->setFocus();
         return;
     }
-    qint64 valor = 0, tarifa = 0;
-    if (!valorDigitado(txtValor, false, valor))
+    const auto valor = receipts::valorDigitado(txtValor, false);
+    if (!valor)
         return;
-    if (!txtTarifa->text().trimmed().isEmpty() && !valorDigitado(txtTarifa, true, tarifa))
+    const auto tarifa = receipts::valorDigitado(txtTarifa, true);
+    if (!tarifa)
         return;
     const NumeroDigitado n = leNumeroDigitado(txtNossoNumero->text());
     if (txtPatronal->text().isEmpty() || n.guia == 0 || !n.mesValido || n.patronal == 0) {
@@ -188,7 +175,7 @@ void TfrmBaixaBoletos::btnBaixarClick()
         return;
     }
     const receipts::Posting p =
-        receipts::ReceiptStore().IncluiRecebimento(n.patronal, n.guia, n.mes, valor, tarifa, receipts::carimbo());
+        receipts::ReceiptStore().IncluiRecebimento(n.patronal, n.guia, n.mes, *valor, *tarifa, receipts::carimbo());
     if (!p.posted())
         ui::message(QStringLiteral("Este boleto já foi baixado!"), QStringLiteral("Atenção"), ui::Icon::Information);
     txtNossoNumero->clear();

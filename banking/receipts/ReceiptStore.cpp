@@ -55,26 +55,13 @@ QStringList grafiasDocumento(const QString& dozeDigitos)
     return {mask14(cnpj), cei, mask14(d), d};
 }
 
-ReceiptStore::ReceiptStore(const QSqlDatabase& database) : m_db(database)
+ReceiptStore::ReceiptStore(const QSqlDatabase& database) : m_db(database), m_prepared(database)
 {
 }
 
 QSqlQuery& ReceiptStore::run(const QString& sql, const QVariantList& params) const
 {
-    auto it = m_prepared.find(sql);
-    if (it == m_prepared.end()) {
-        QSqlQuery q(m_db);
-        if (!q.prepare(sql))
-            throw db::Error(QStringLiteral("Erro no banco de dados: %1").arg(q.lastError().text()), q.lastError().databaseText());
-        it = m_prepared.insert(sql, q);
-    }
-    QSqlQuery& q = it.value();
-    q.finish();
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params.at(i));
-    if (!q.exec())
-        throw db::Error(QStringLiteral("Erro no banco de dados: %1").arg(q.lastError().text()), q.lastError().databaseText());
-    return q;
+    return m_prepared.run(sql, params);
 }
 
 Posting ReceiptStore::insertUnique(const QString& sql, const QVariantList& params)

@@ -7,6 +7,7 @@
 // kind, a fee receipt per member and month (unique indexes): a refusal of that index, and only
 // that, comes back as AlreadyPosted; any other failure is thrown as db::Error.
 #include "platform/db/Database.h"
+#include "platform/db/Statements.h"
 
 #include <QDate>
 #include <QHash>
@@ -120,7 +121,7 @@ private:
     // Statements of the hot paths (a return file posts thousands of items), prepared once.
     QSqlQuery& run(const QString& sql, const QVariantList& params) const;
     QSqlDatabase m_db;
-    mutable QHash<QString, QSqlQuery> m_prepared;
+    mutable db::Statements m_prepared;
 };
 
 // The user stamp to write with a receipt: who, " em ", and when.

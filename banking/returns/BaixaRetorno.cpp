@@ -142,7 +142,19 @@ void BaixaRetorno::item(const ItemRetorno& it, const QDate& lidoEm, ResultadoBai
         posta(99, d.guiaAcordo, {}, acordo, numero, conta, r);
         return;
     }
-    posta(d.tipo, d.pagador, d.periodo, it, numero, conta, r);
+    // A Caixa SIGCB slip's number, as the clerk finds it on the slip: positions 40-41 and the
+    // last eight digits of the coded number.
+    const bool sigcb = it.banco == QLatin1String("104") && it.semRegistro
+        && tipoCobranca(d.tipo).trimmed().compare(QLatin1String("SIGCB"), Qt::CaseInsensitive) == 0;
+    posta(d.tipo, d.pagador, d.periodo, it, sigcb ? it.carteira + numero.right(8) : numero, conta, r);
+}
+
+QString BaixaRetorno::tipoCobranca(int tipo)
+{
+    auto it = m_tiposCobranca.find(tipo);
+    if (it == m_tiposCobranca.end())
+        it = m_tiposCobranca.insert(tipo, m_store.tipoCobrancaDaGuia(tipo));
+    return it.value();
 }
 
 std::optional<receipts::Conta> BaixaRetorno::conta(const QString& banco, const QString& convenio)

@@ -60,11 +60,13 @@ private:
                std::optional<receipts::Conta> conta, ResultadoBaixa& r);
     std::optional<receipts::Conta> conta(const QString& banco, const QString& convenio);
     bool registra(const QString& banco);
+    QString tipoCobranca(int tipo);
     receipts::ReceiptStore& m_store;
     OpcoesBaixa m_opcoes;
     // Accounts do not change while a file is posted: looked up once per agreement number.
     QHash<QString, std::optional<receipts::Conta>> m_contas;
     QHash<QString, bool> m_registra;
+    QHash<int, QString> m_tiposCobranca;
 };
 
 } // namespace retornos

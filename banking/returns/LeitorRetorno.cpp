@@ -217,6 +217,7 @@ void LeitorRetorno::linha240(const QString& l)
             const bool semRegistro = posicao(l, 39) == u'9' || campo(l, 40, 41) == QLatin1String("24");
             if (semRegistro && posicao(l, 38) == u' ') {
                 it.semRegistro = true;
+                it.carteira = campo(l, 40, 41);
                 it.numero = campo(l, 47, 56);
                 it.codigo = campo(l, 49, 56);
             } else if (semRegistro) {

@@ -50,6 +50,7 @@ struct ItemRetorno {
     int digitosAno = 2;
     int digitosAcordo = 4;
     bool semRegistro = false; // the bank flags the slip as not registered (Caixa)
+    QString carteira;         // Caixa, not registered: positions 40-41 (the SIGCB number begins with them)
     bool sindical = false;    // union-tax return: payer by document
     QString documento;        // union tax: the 12 digits
     QDate periodoSindical;    // union tax: the month the file names (invalid when it is no date)

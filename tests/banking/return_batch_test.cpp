@@ -5,6 +5,7 @@
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
+#include "retorno_helpers.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 
@@ -30,33 +31,8 @@ QString S(const char* text)
     return QString::fromUtf8(text);
 }
 
-// A Caixa CNAB 240 return of one unregistered Confederativa slip of employer 42, month `mes`
-// of 2015, amount in centavos.
-QByteArray caixa(const char* mes, const char* valor)
-{
-    auto rec = [](std::initializer_list<std::pair<int, QString>> campos) {
-        QString l(240, u' ');
-        for (const auto& [pos, texto] : campos)
-            l.replace(pos - 1, texto.size(), texto);
-        return l.toLatin1() + "\r\n";
-    };
-    return rec({{1, S("104")}, {4, S("0000")}, {8, S("0")}, {59, S("123456")}, {143, S("2")}, {144, S("01062026")}})
-        + rec({{1, S("104")}, {4, S("0001")}, {8, S("3")}, {14, S("T")}, {40, S("24")}, {47, S("003") + S(mes) + S("150042")}})
-        + rec({{1, S("104")},
-               {4, S("0001")},
-               {8, S("3")},
-               {14, S("U")},
-               {16, S("06")},
-               {93, S(valor)},
-               {123, S("000000000000000")}});
-}
-
-void escreve(const QString& caminho, const QByteArray& bytes)
-{
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using retorno_helpers::caixa;
+using retorno_helpers::escreve;
 
 class Batch : public ::testing::Test {
 protected:

@@ -519,3 +519,33 @@ TEST_F(Returns, KilledMidFileLeavesAllOrNothing)
     EXPECT_EQ(retorno.TrataRetorno(f, true), RetornoBancario::Lido);
     EXPECT_EQ(count("Recebimentos"), 2);
 }
+
+TEST_F(Returns, CaixaSigcbNumbersAreReportedAsOnTheSlip)
+{
+    // Confederativa is collected through a SIGCB account, Negocial through SINCO: only the
+    // first reports its number as positions 40-41 and the coded number's last eight digits.
+    db::exec(S("INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, Convenio, BoletoRegistrado, TipoCobranca) "
+               "VALUES (5, '104', '654321', 0, 'SIGCB')"));
+    db::exec(S("UPDATE Sindicato SET ContaConfederativa_ID = 5, ContaNegocial_ID = 1"));
+    const QString f = arquivo(S("sigcb.ret"),
+                              {
+                                  header240("104", {59, "123456"}),
+                                  rec(240, {{1, "104"}, {4, "0001"}, {8, "3"}, {14, "T"}, {40, "24"}, {47, "0033150042"}}),
+                                  u240("104", "06", "000000000000000"),
+                                  rec(240, {{1, "104"}, {4, "0001"}, {8, "3"}, {14, "T"}, {40, "24"}, {47, "0023150042"}}),
+                                  u240("104", "06", "000000000000000"),
+                                  rec(240, {{1, "104"}, {4, "0001"}, {8, "3"}, {14, "T"}, {39, "9"}, {47, "0033150042"}}),
+                                  u240("104", "06", "000000000000000"),
+                              });
+    ASSERT_EQ(retorno.TrataRetorno(f, false), RetornoBancario::Lido);
+    const QStringList l = linhas();
+    const QStringList esperadas = {
+        S("VALOR INVALIDO. Nosso Numero : 2433150042"),
+        S("VALOR INVALIDO. Nosso Numero : 0023150042"),
+        S("VALOR INVALIDO. Nosso Numero :   33150042"),
+    };
+    ASSERT_EQ(l.size(), esperadas.size()) << l.join(u'\n').toStdString();
+    for (int i = 0; i < l.size(); ++i)
+        EXPECT_TRUE(l[i].startsWith(esperadas[i])) << i << ": " << l[i].toStdString();
+    EXPECT_EQ(count("Recebimentos"), 0);
+}

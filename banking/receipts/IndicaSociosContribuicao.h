@@ -1,0 +1,119 @@
+#pragma once
+// The split of an employer's Associativa, Confederativa or Sindical payment of a month among
+// the members it employed then, with one line for the employees who are not members. Nothing
+// is written before "&Confirma", which writes the whole split in one transaction.
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+
+namespace receipts {
+
+// One line of the split.
+struct Alocacao {
+    int socio = 0; // 0: the employees who are not members
+    QString nome;
+    qint64 valor = 0;
+    qint64 tarifa = 0;
+    QString alocadoEm; // another employer holds this member's part of the month: read-only here
+};
+
+// The members employed by the employer on the month's first day (whether or not marked
+// active) with what is stored for them, the non-members' line first.
+QList<Alocacao> leAlocacao(int patronal, const QString& contribuicao, const QDate& periodo,
+                           const QSqlDatabase& database = db::connection());
+// Writes the split, all lines or none; members allocated at another employer are left alone,
+// and one taken by another employer meanwhile stops the whole write.
+void gravaAlocacao(int patronal, const QString& contribuicao, const QDate& periodo, const QList<Alocacao>& linhas,
+                   const QSqlDatabase& database = db::connection());
+
+struct TotaisAlocacao {
+    int socios = 0;   // lines listed, the non-members' line included
+    int alocados = 0; // lines with a value above 0
+    qint64 valor = 0;
+    qint64 tarifa = 0; // fees above 0 of the lines counted
+    qint64 liquido() const { return valor - tarifa; }
+};
+TotaisAlocacao totaisAlocacao(const QList<Alocacao>& linhas);
+
+// The fee of a value at a percentage given in hundredths of a per cent (250 = 2,50%), rounded.
+qint64 tarifaPercentual(qint64 valor, qint64 centesimosPercentual);
+
+} // namespace receipts
+
+// "Valor da Contribuição": the value and fee of one line.
+class TfrmValorContribuicaoSocio : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmValorContribuicaoSocio(QWidget* parent = nullptr);
+    QLineEdit* edSocio;
+    QLineEdit* txtValor;
+    QLineEdit* txtVrTarifa;
+    QPushButton* btnGravar;
+    QPushButton* btnCancela;
+    qint64 valor = 0;
+    qint64 tarifa = 0;
+    void btnGravarClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// "Tarifa ": a fee percentage for every line.
+class TformCalculaTarifaSocios : public QDialog {
+    Q_OBJECT
+public:
+    explicit TformCalculaTarifaSocios(QWidget* parent = nullptr);
+    QLineEdit* txtPercTarifa;
+    QPushButton* btnConfirma;
+    QPushButton* btnCancela;
+    qint64 centesimos = 0; // the percentage in hundredths
+    void btnConfirmaClick();
+};
+
+class TfrmIndicaSociosContribuicao : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmIndicaSociosContribuicao(QWidget* parent = nullptr);
+
+    int Patronal = 0;
+    QDate Periodo;
+    QString CONTRIBUICAO;
+
+    QToolButton* btnConfirma;
+    QToolButton* btnCancela;
+    QToolButton* btnTarifa;
+    QLineEdit* edPeriodo;
+    QTreeWidget* lvSocios;
+    QLabel* lblTotal;
+    QLabel* lblTotalSocios;
+    QLabel* lblTotalSociosAlocados;
+    QLabel* lblTotalValorAlocado;
+    QLabel* lblTotalTarifaAlocada;
+    QLabel* lblValorRecebido;
+
+    void FormShow();
+    void editaLinha(int linha);
+    void removeValor(int linha);
+    void aplicaTarifa();
+    void btnConfirmaClick();
+    const QList<receipts::Alocacao>& linhas() const { return m_linhas; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void mostraLinha(int linha);
+    void totais();
+    QList<receipts::Alocacao> m_linhas;
+    bool m_mostrado = false;
+};

@@ -1,0 +1,460 @@
+// The receipts screen driven as a clerk uses it: employer and year, typing, changing and
+// deleting receipts, the three ways it opens, and reading return files from it.
+#include "banking/receipts/IndicaSociosContribuicao.h"
+#include "banking/receipts/Recebimentos.h"
+#include "banking/returns/ImportacaoRetornos.h"
+#include "banking/returns/TrataRetorno.h"
+#include "core/data/Session.h"
+#include "core/forms/FormOpener.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/Clock.h"
+#include "retorno_helpers.h"
+#include "support/FakePrompter.h"
+#include "support/TempDatabase.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using retorno_helpers::escreve;
+using testing_support::FakePrompter;
+using testing_support::TempDatabase;
+
+namespace {
+
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class ReceiptsScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sysclock::setNow(QDateTime(QDate(2026, 6, 10), QTime(9, 30)));
+        session().NivelUsuario = 9;
+        session().NomeUsuario = S("ana");
+        db::exec(S("UPDATE Sindicato SET ControlaConfederativa = 1, ControlaSindical = 1, SindicalAberta = 0, "
+                   "ControlaNegocial = 0, ControlaOrcamentaria = 0, ControlaAssociativa = 0, AssociativaAberta = 0, "
+                   "MostrarTotaisRecebimento = 1, Boletos = 1, PreImpresso = 0"));
+        db::exec(S("INSERT INTO Patronais (Patronal_ID, RazaoSocial, RazaoSocialBusca) VALUES "
+                   "(42, 'Padaria Central', 'padaria central'), (7, 'Oficina', 'oficina'), (9, 'Ótica Zeta', 'otica zeta')"));
+        db::exec(S("INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, Convenio) VALUES (1, '104', '123456')"));
+    }
+    void TearDown() override
+    {
+        delete form.data();
+        sysclock::setNow({});
+    }
+    void abre()
+    {
+        form = forms::create(formRecebimentos);
+        form->show();
+        QApplication::setActiveWindow(form);
+        (void)QTest::qWaitForWindowActive(form);
+    }
+    void vaiPara(int codigo)
+    {
+        ASSERT_TRUE(form->posicionaPatronal(codigo));
+        ASSERT_EQ(form->patronal(), codigo);
+    }
+    // Opens the cell editor of a month, types and presses Enter (or not).
+    void digita(GradeContribuicao* g, int mes, const QString& texto, bool enter = true)
+    {
+        g->setFocus();
+        g->setCurrentCell(mes - 1, 0);
+        g->editItem(g->item(mes - 1, 0));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << "no cell editor";
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, texto);
+        if (enter)
+            QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    qint64 count(const QString& where = S("1"))
+    {
+        return db::scalar(S("SELECT COUNT(*) FROM Recebimentos WHERE ") + where).toLongLong();
+    }
+    QVariant valor(int patronal, const char* periodo, int guia)
+    {
+        return db::scalar(S("SELECT Valor FROM Recebimentos WHERE Patronal_ID = ? AND Periodo = ? AND Guia = ?"),
+                          {patronal, S(periodo), guia});
+    }
+
+    TempDatabase database;
+    FakePrompter prompter;
+    QPointer<TformRecebimentos> form;
+};
+
+} // namespace
+
+TEST_F(ReceiptsScreen, OpensOnTheFirstEmployerOfTheYear)
+{
+    abre();
+    EXPECT_EQ(form->windowTitle(), S("Recebimentos"));
+    EXPECT_EQ(form->ano(), 2026);
+    EXPECT_EQ(form->patronal(), 7); // "Oficina" before "Ótica Zeta" and "Padaria Central"
+    EXPECT_EQ(form->Edit1->text(), S("7"));
+    EXPECT_EQ(form->DBLookupComboBox1->currentText(), S("Oficina"));
+    EXPECT_EQ(form->DBLookupComboBox1->count(), 3);
+    EXPECT_EQ(form->DBLookupComboBox1->itemText(1), S("Ótica Zeta"));
+    EXPECT_FALSE(form->btnPrimeiro->isEnabled());
+    EXPECT_FALSE(form->btnAnterior->isEnabled());
+    EXPECT_TRUE(form->btnProximo->isEnabled());
+    EXPECT_TRUE(form->btnUltimo->isEnabled());
+    const QStringList meses{S("Janeiro"), S("Fevereiro"), S("Março"),    S("Abril"),   S("Maio"),     S("Junho"),
+                            S("Julho"),   S("Agosto"),    S("Setembro"), S("Outubro"), S("Novembro"), S("Dezembro")};
+    for (int r = 0; r < 12; ++r)
+        EXPECT_EQ(form->grdMeses->item(r, 0)->text(), meses[r]);
+    EXPECT_EQ(form->grdSindical->texto(3), S("")); // March due
+    EXPECT_EQ(form->grdSindical->texto(4), S("     "));
+    EXPECT_EQ(form->grdConfederativa->texto(1), S(""));
+    EXPECT_EQ(form->grdAssociativa->texto(1), S("     "));
+    EXPECT_TRUE(form->lblTotalConfederativa->isVisibleTo(form));
+    EXPECT_EQ(form->lblTotalConfederativa->text(), S("0,00"));
+
+    // The employers are listed in their index's order, without sorting them.
+    QSqlQuery plano = db::exec(S("EXPLAIN QUERY PLAN ") + form->qrPatronais->query());
+    while (plano.next())
+        EXPECT_FALSE(plano.value(3).toString().contains(S("TEMP B-TREE"))) << plano.value(3).toString().toStdString();
+
+    // A switch of the union record changed meanwhile counts at the next employer.
+    db::exec(S("UPDATE Sindicato SET SindicalAberta = 1, MostrarTotaisRecebimento = 0"));
+    form->btnUltimo->click();
+    EXPECT_EQ(form->patronal(), 42);
+    EXPECT_EQ(form->grdSindical->texto(4), S(""));
+    EXPECT_FALSE(form->lblTotalConfederativa->isVisibleTo(form));
+    EXPECT_FALSE(form->btnProximo->isEnabled());
+    EXPECT_EQ(form->DBLookupComboBox1->currentText(), S("Padaria Central"));
+}
+
+TEST_F(ReceiptsScreen, TypingAnAmountInsertsItWithTheStamp)
+{
+    abre();
+    vaiPara(42);
+    digita(form->grdConfederativa, 3, S("1.234,56"));
+    EXPECT_EQ(valor(42, "2026-03-01", 3).toLongLong(), 123456);
+    EXPECT_EQ(db::scalar(S("SELECT Usuario FROM Recebimentos WHERE Patronal_ID = 42")).toString(),
+              S("ana em 10/06/2026 09:30:00"));
+    EXPECT_EQ(db::scalar(S("SELECT Tarifa FROM Recebimentos WHERE Patronal_ID = 42")).toLongLong(), 0);
+    EXPECT_EQ(form->grdConfederativa->texto(3), S("1.234,56"));
+    EXPECT_FALSE(form->grdConfederativa->item(2, 1)->text().isEmpty());
+    EXPECT_EQ(form->lblTotalConfederativa->text(), S("1.234,56"));
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+
+    // A point before two digits is the decimal mark.
+    digita(form->grdConfederativa, 4, S("150.00"));
+    EXPECT_EQ(valor(42, "2026-04-01", 3).toLongLong(), 15000);
+    EXPECT_EQ(form->lblTotalConfederativa->text(), S("1.384,56"));
+}
+
+TEST_F(ReceiptsScreen, WrongAmountsAreRefusedAndWriteNothing)
+{
+    abre();
+    vaiPara(42);
+    for (const char* texto : {"abc", "1.2.3", "0", "-5,00", "1,2,3"}) {
+        SCOPED_TRACE(texto);
+        prompter.clear();
+        digita(form->grdConfederativa, 5, S(texto));
+        ASSERT_EQ(prompter.shown().size(), 1);
+        EXPECT_EQ(prompter.shown().first().text, u'"' + S(texto) + S("\" não é um valor válido!"));
+        EXPECT_EQ(prompter.shown().first().title, S("Erro"));
+        EXPECT_EQ(count(), 0);
+        EXPECT_EQ(form->grdConfederativa->texto(5), S(""));
+        QCoreApplication::processEvents(); // the editor opens again on the cell
+        EXPECT_TRUE(form->grdConfederativa->editando());
+        if (QWidget* editor = QApplication::focusWidget())
+            QTest::keyClick(editor, Qt::Key_Escape);
+    }
+}
+
+TEST_F(ReceiptsScreen, ChangingErasingAndDeleting)
+{
+    db::exec(S("INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia, Valor, Tarifa, Usuario) VALUES "
+               "(42, '2026-03-01', 1, 10000, 0, 'x'), (42, '2026-04-01', 1, 2000, 0, 'x')"));
+    abre();
+    vaiPara(42);
+    GradeContribuicao* g = form->grdSindical;
+    EXPECT_EQ(g->texto(3), S("100,00"));
+    EXPECT_EQ(g->texto(4), S("20,00")); // received shows even where nothing is due
+    EXPECT_EQ(form->lblTotalSindical->text(), S("120,00"));
+
+    digita(g, 3, S("250"));
+    EXPECT_EQ(valor(42, "2026-03-01", 1).toLongLong(), 25000);
+    EXPECT_EQ(g->texto(3), S("250,00"));
+    EXPECT_EQ(form->lblTotalSindical->text(), S("270,00"));
+    EXPECT_EQ(count(), 2);
+
+    // An erased amount deletes nothing: the cell reads what is stored.
+    digita(g, 3, S(""));
+    EXPECT_EQ(g->texto(3), S("250,00"));
+    EXPECT_EQ(count(), 2);
+
+    // Delete on a cell without a receipt does nothing.
+    g->setFocus();
+    g->setCurrentCell(0, 0);
+    QTest::keyClick(g, Qt::Key_Delete);
+    EXPECT_TRUE(prompter.shown().isEmpty());
+
+    // Asked, No keeps it; Yes deletes it and the cell shows what the rules give.
+    struct Case {
+        int mes;
+        int answer;
+        const char* cell;
+        qint64 rows;
+        const char* total;
+    };
+    const Case cases[] = {
+        {3, ui::No, "250,00", 2, "270,00"},
+        {3, ui::Yes, "", 1, "20,00"},
+        {4, ui::Yes, "     ", 0, "0,00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mes);
+        prompter.clear();
+        prompter.answer(c.answer);
+        g->setFocus();
+        g->setCurrentCell(c.mes - 1, 0);
+        QTest::keyClick(g, Qt::Key_Delete);
+        ASSERT_EQ(prompter.shown().size(), 1);
+        EXPECT_EQ(prompter.shown().first().text, S("Deseja realmente excluir o registro?"));
+        EXPECT_EQ(prompter.shown().first().title, S("Exclusão"));
+        EXPECT_EQ(g->texto(c.mes), S(c.cell));
+        EXPECT_EQ(count(), c.rows);
+        EXPECT_EQ(form->lblTotalSindical->text(), S(c.total));
+    }
+}
+
+TEST_F(ReceiptsScreen, AChangeFromAnotherDeskIsNotOverwritten)
+{
+    db::exec(S("INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia, Valor, Tarifa, Usuario) VALUES "
+               "(42, '2026-03-01', 3, 10000, 0, 'x')"));
+    abre();
+    vaiPara(42);
+    db::exec(S("UPDATE Recebimentos SET Valor = 11111 WHERE Patronal_ID = 42"));
+    digita(form->grdConfederativa, 3, S("300,00"));
+    EXPECT_EQ(valor(42, "2026-03-01", 3).toLongLong(), 11111);
+    EXPECT_EQ(form->grdConfederativa->texto(3), S("111,11"));
+    EXPECT_EQ(prompter.shown().size(), 1);
+}
+
+TEST_F(ReceiptsScreen, PendingEditsAreWrittenByNavigation)
+{
+    abre();
+    ASSERT_EQ(form->patronal(), 7);
+    digita(form->grdConfederativa, 2, S("80,00"), false);
+    EXPECT_FALSE(form->grdOutrasGuias->item(5, 0)->flags() & Qt::ItemIsEditable); // not due
+    form->btnProximo->click();
+    EXPECT_EQ(form->patronal(), 9);
+    EXPECT_EQ(valor(7, "2026-02-01", 3).toLongLong(), 8000);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(form->grdConfederativa->texto(2), S(""));
+
+    // A wrong amount pending when the form moves on: said, nothing written, and the editor
+    // does not open again on the next employer's grid.
+    digita(form->grdConfederativa, 3, S("x"), false);
+    form->btnAnterior->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->patronal(), 7);
+    EXPECT_EQ(prompter.lastText(), S("\"x\" não é um valor válido!"));
+    EXPECT_FALSE(form->grdConfederativa->editando());
+    EXPECT_EQ(count(), 1);
+    form->btnProximo->click();
+
+    digita(form->grdConfederativa, 12, S("5"), false);
+    form->close();
+    EXPECT_EQ(valor(9, "2026-12-01", 3).toLongLong(), 500);
+}
+
+TEST_F(ReceiptsScreen, EmployerByCodeAndYear)
+{
+    db::exec(S("INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia, Valor, Tarifa, Usuario) VALUES "
+               "(42, '2025-03-01', 3, 700, 0, 'x')"));
+    abre();
+    form->Edit1->setFocus();
+    form->Edit1->selectAll();
+    QTest::keyClicks(form->Edit1, S("42"));
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    EXPECT_EQ(form->patronal(), 42);
+    EXPECT_EQ(form->DBLookupComboBox1->currentText(), S("Padaria Central"));
+    EXPECT_TRUE(form->DBLookupComboBox1->hasFocus());
+    EXPECT_EQ(form->grdConfederativa->texto(3), S(""));
+    form->setAno(2025);
+    EXPECT_EQ(form->grdConfederativa->texto(3), S("7,00"));
+
+    form->Edit1->setFocus();
+    form->Edit1->selectAll();
+    QTest::keyClicks(form->Edit1, S("999"));
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.lastText(), S("Não foi encontrado Patronal com o Código indicado!"));
+    EXPECT_EQ(prompter.shown().first().title, S("Atenção"));
+    EXPECT_EQ(form->patronal(), 42);
+    EXPECT_TRUE(form->Edit1->hasFocus());
+
+    // Choosing from the combo positions on the employer.
+    form->DBLookupComboBox1->setCurrentIndex(0);
+    Q_EMIT form->DBLookupComboBox1->activated(0);
+    EXPECT_EQ(form->patronal(), 7);
+    EXPECT_EQ(form->Edit1->text(), S("7"));
+}
+
+TEST_F(ReceiptsScreen, TheThreeMenuItems)
+{
+    abre();
+    struct Case {
+        TformRecebimentos::Modo modo;
+        bool panel;
+        bool retorno;
+        int sep;
+    };
+    const Case cases[] = {
+        {TformRecebimentos::Modo::Consultar, false, false, 219},
+        {TformRecebimentos::Modo::ConsultarComRetorno, false, false, 219}, // "Retorno" as it was
+        {TformRecebimentos::Modo::Baixar, true, true, 166},
+        {TformRecebimentos::Modo::ConsultarComRetorno, false, true, 219},
+    };
+    for (const Case& c : cases) {
+        form->aplicaModo(c.modo);
+        EXPECT_EQ(form->Panel5->isEnabled(), c.panel);
+        EXPECT_EQ(!form->btnRetorno->isHidden(), c.retorno);
+        EXPECT_EQ(form->plSep1->minimumWidth(), c.sep);
+        EXPECT_TRUE(form->btnProximo->isEnabled());
+    }
+}
+
+TEST_F(ReceiptsScreen, ReturnFileFromTheScreen)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(S("RET0001.RET"));
+    escreve(arquivo, retorno_helpers::caixa("3", "000000000012345"));
+    const QString texto = pasta.filePath(S("leia.txt"));
+    escreve(texto, "nada a ver\r\n");
+    abre();
+    vaiPara(42);
+    form->setAno(2015);
+    digita(form->grdConfederativa, 1, S("10,00"), false); // pending: written before the file is read
+
+    prompter.answerFile(arquivo);
+    prompter.answer(ui::No); // not moved
+    form->btnRetorno->click();
+    EXPECT_EQ(prompter.fileRequests().size(), 1);
+    EXPECT_EQ(valor(42, "2015-03-01", 3).toLongLong(), 12345);
+    EXPECT_EQ(valor(42, "2015-01-01", 3).toLongLong(), 1000);
+    EXPECT_EQ(form->grdConfederativa->texto(3), S("123,45")); // shown at once
+    EXPECT_EQ(form->lblTotalConfederativa->text(), S("133,45"));
+    ASSERT_EQ(prompter.shown().size(), 2);
+    EXPECT_EQ(prompter.shown().at(0).text, S("Deseja mover o arquivo para a pasta Baixados após importação?"));
+    EXPECT_EQ(prompter.shown().at(0).title, S("Retorno Bancário"));
+    EXPECT_TRUE(prompter.shown().at(1).text.startsWith(S("Clique em OK para visualizar o relatório de Baixas.")));
+    EXPECT_EQ(prompter.shown().at(1).title, S("Recebimentos"));
+    EXPECT_TRUE(QFile::exists(arquivo));
+    EXPECT_EQ(form->retorno().totalRetornos, 12345);
+
+    // A file that is not a return file.
+    prompter.clear();
+    prompter.answerFile(texto);
+    prompter.answer(ui::Yes);
+    form->btnRetorno->click();
+    ASSERT_EQ(prompter.shown().size(), 2);
+    EXPECT_EQ(prompter.shown().at(1).text, S("Este arquivo não parece ser um arquivo de retorno válido."));
+    EXPECT_EQ(prompter.shown().at(1).title, S("Arquivo inválido"));
+    EXPECT_EQ(prompter.shown().at(1).icon, ui::Icon::Error);
+    EXPECT_FALSE(form->retorno().RDprint1.isOpen());
+
+    // No file chosen: nothing.
+    prompter.clear();
+    prompter.answerFile(QString());
+    form->btnRetorno->click();
+    EXPECT_TRUE(prompter.shown().isEmpty());
+
+    // Pre-printed boletos: not yet.
+    db::exec(S("UPDATE Sindicato SET PreImpresso = 1"));
+    form->btnRetorno->click();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.lastText(), S("Em fase de desenvolvimento. Aguarde."));
+    EXPECT_EQ(prompter.fileRequests().size(), 3);
+}
+
+TEST_F(ReceiptsScreen, SeveralFilesFromTheScreen)
+{
+    QTemporaryDir pasta;
+    escreve(pasta.filePath(S("a.ret")), retorno_helpers::caixa("4", "000000000001000"));
+    escreve(pasta.filePath(S("b.ret")), retorno_helpers::caixa("5", "000000000002000"));
+    abre();
+    vaiPara(42);
+    form->setAno(2015);
+    QString classe;
+    prompter.onDialog([&](QDialog* d) {
+        auto* dlg = qobject_cast<TfrmImportacaoRetornos*>(d);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        classe = S(d->metaObject()->className());
+        EXPECT_EQ(&dlg->retorno(), &form->retorno()); // prints into the screen's report
+        prompter.answerFile(pasta.path());
+        dlg->btnCaminho->click();
+        dlg->cbMoverArquivos->setChecked(false);
+        EXPECT_EQ(dlg->lbArquivos->count(), 2);
+        dlg->btnImportar->click();
+        return dlg->result();
+    });
+    form->mnuVariosArquivos->trigger();
+    EXPECT_EQ(classe, S("TfrmImportacaoRetornos"));
+    EXPECT_EQ(valor(42, "2015-04-01", 3).toLongLong(), 1000);
+    EXPECT_EQ(valor(42, "2015-05-01", 3).toLongLong(), 2000);
+    EXPECT_EQ(form->grdConfederativa->texto(5), S("20,00"));
+    EXPECT_EQ(form->lblTotalConfederativa->text(), S("30,00"));
+    EXPECT_EQ(frmImportacaoRetornos, nullptr); // freed afterwards
+}
+
+TEST_F(ReceiptsScreen, AllocationOpensWithTheCell)
+{
+    db::exec(S("INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia, Valor, Tarifa, Usuario) VALUES "
+               "(42, '2026-03-01', 3, 123456, 0, 'x')"));
+    abre();
+    vaiPara(42);
+    struct Seen {
+        QString title, letter, total;
+        int patronal = 0;
+        QDate periodo;
+    } seen;
+    prompter.onDialog([&](QDialog* d) {
+        auto* dlg = qobject_cast<TfrmIndicaSociosContribuicao*>(d);
+        if (dlg)
+            seen = {dlg->windowTitle(), dlg->CONTRIBUICAO, dlg->lblTotal->text(), dlg->Patronal, dlg->Periodo};
+        return int(QDialog::Rejected);
+    });
+    form->grdConfederativa->setFocus();
+    form->grdConfederativa->setCurrentCell(2, 0);
+    QTest::keyClick(form->grdConfederativa, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(seen.title, S("Alocação de pagamento de Sócios - Confederativa"));
+    EXPECT_EQ(seen.letter, S("C"));
+    EXPECT_EQ(seen.total, S("1234,56"));
+    EXPECT_EQ(seen.patronal, 42);
+    EXPECT_EQ(seen.periodo, QDate(2026, 3, 1));
+
+    // Not on the other grids.
+    seen = {};
+    prompter.onDialog([&](QDialog*) {
+        seen.title = S("aberto");
+        return int(QDialog::Rejected);
+    });
+    form->grdNegocial->setFocus();
+    QTest::keyClick(form->grdNegocial, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(seen.title.isEmpty());
+}
