@@ -61,6 +61,9 @@
 #include "registries/offices/CadEscrit.h"
 #include "registries/offices/PesqEsc.h"
 #include "services/club/Clube.h"
+#include "services/dental/AgendaDentista.h"
+#include "services/dental/CadDentistas.h"
+#include "services/dental/CadTurnos.h"
 #include "slips/CadAcordos.h"
 #include "slips/CadGuiaAcordo.h"
 #include "slips/CadParamNegocial.h"
@@ -183,6 +186,9 @@ void wireForms()
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
     registerForm(QStringLiteral("Sobre1"), [] { AbreFormulario(formSobre, true); });
     registerForm(QStringLiteral("GeraArquivoparaoClube1"), [] { AbreFormulario(formClube); });
+    registerForm(QStringLiteral("urnos1"), [] { AbreFormulario(formCadTurnos); });
+    registerForm(QStringLiteral("Dentista2"), [] { AbreFormulario(formCadDentistas); });
+    registerForm(QStringLiteral("Agenda1"), [] { AbreFormulario(formAgendaDentista); });
     registerForm(QStringLiteral("Checarnovasverses1"), [] {
         ConfiguraProxy();
         VerificaAtualizacao(true);
