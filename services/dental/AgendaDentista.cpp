@@ -370,9 +370,10 @@ void TformAgendaDentista::mostraAgenda(const QDate& d, int dentistaId, int turno
     MontaGrid();
 }
 
-QString TformAgendaDentista::pacienteBloqueado(int tipo, qint64 socio, const QVariant& dependente) const
+QString TformAgendaDentista::pacienteBloqueado(int tipo, qint64 socio, const QVariant& dependente,
+                                               const QDate& dataAgendamento) const
 {
-    return dental::blockWarning(tipo, socio, dependente, dia());
+    return dental::blockWarning(tipo, socio, dependente, dataAgendamento);
 }
 
 void TformAgendaDentista::colunasGrade(dbui::StringGrid* grade, bool diaGrade)

@@ -59,8 +59,8 @@ public:
     void MontaGrid();
     // Moves the book to a day, dentist and shift (what the finders call).
     void mostraAgenda(const QDate& dia, int dentistaId, int turnoId);
-    // The block warning of a patient on the book's day (empty when none covers it).
-    QString pacienteBloqueado(int tipo, qint64 socio, const QVariant& dependente) const;
+    // The block warning of a patient on the booking date (empty when none covers it).
+    QString pacienteBloqueado(int tipo, qint64 socio, const QVariant& dependente, const QDate& dataAgendamento) const;
 
     // The chosen day, dentist and shift (0 when none).
     QDate dia() const;
