@@ -8,6 +8,7 @@
 // Prints the median in milliseconds of the program and of the bare statements, and their ratio.
 #include "BenchTiming.h"
 #include "core/data/Session.h"
+#include "core/data/UnionRecord.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
@@ -219,7 +220,8 @@ int run(const QString& folder, int vezes)
     QDate base = primeiro.addDays(primeiro.daysTo(dates::fromDb(ultimo)) / 2 - 7 * vezes / 2);
     while (base.dayOfWeek() != 2)
         base = base.addDays(1);
-    QList<double> abre, abreNu, muda, mudaNu;
+    QList<double> abre, abreNu, muda, mudaNu, dc, mg, pt, ld, us;
+    const bool detalhe = qEnvironmentVariableIsSet("VORSO_BENCH_DETALHE");
     int linhas = 0;
     for (int i = 0; i < vezes; ++i) {
         const QDate dia = base.addDays(7 * i);
@@ -240,12 +242,26 @@ int run(const QString& folder, int vezes)
             livro->repaint();
         });
         mudaNu << bench::ms([&] { bare.dia(outro, dentista, 2); });
+        if (detalhe) {
+            dc << bench::ms([&] { livro->dtDiaChange(); });
+            mg << bench::ms([&] { livro->MontaGrid(); });
+            pt << bench::ms([&] { livro->repaint(); });
+            ld << bench::ms([&] { (void)dental::leDia(outro, dentista, 2, outro); });
+            us << bench::ms([&] { (void)registroSindicato(); });
+        }
         delete livro;
         QApplication::processEvents();
     }
     out << QStringLiteral("Linhas da grade no último dia aberto: %1\n").arg(linhas);
     linha("Abrir a agenda (criar, FormCreate, mostrar, pintar) num dia", bench::median(abre), bench::median(abreNu));
     linha("Mudar de dia, dentista e turno e pintar", bench::median(muda), bench::median(mudaNu));
+    if (detalhe)
+        out << QStringLiteral("  troca do dia %1, MontaGrid %2, pintura %3, leitura do dia %4, registro do sindicato %5 ms\n")
+                   .arg(bench::median(dc), 0, 'f', 2)
+                   .arg(bench::median(mg), 0, 'f', 2)
+                   .arg(bench::median(pt), 0, 'f', 2)
+                   .arg(bench::median(ld), 0, 'f', 2)
+                   .arg(bench::median(us), 0, 'f', 2);
     return 0;
 }
 
