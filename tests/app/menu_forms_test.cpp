@@ -61,6 +61,13 @@ struct MenuForms : MainWindowFixture {
         // The union-tax guide opens only once the union has its entity code and agency.
         db::exec(QStringLiteral("UPDATE Sindicato SET Codigo = '123.456.78901-2', AgenciaSindical = '0987'"));
         dm->abreSindicato();
+        // The dental book warns on a day without dentists: one works every day.
+        db::exec(QStringLiteral("INSERT INTO Dentistas (DentistaID, Nome, Sexo) VALUES (1, 'Dra. Ana', 0)"));
+        db::exec(QStringLiteral("INSERT INTO Turnos (TurnoID, Descricao, Emergencia) VALUES (1, 'Manhã', 0)"));
+        for (int dia = 1; dia <= 7; ++dia)
+            db::exec(QStringLiteral(
+                         "INSERT INTO HorariosDentista (DentistaID, DiaSemana, TurnoID, DataIni) VALUES (1, ?, 1, '2000-01-01')"),
+                     {dia});
         // A user of the office (the password change needs one), with every right.
         addUser(QStringLiteral("ana"), QStringLiteral("segredo-da-ana"), 9);
         openAs(QStringLiteral("ana"), QStringLiteral("segredo-da-ana"));
