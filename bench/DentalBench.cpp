@@ -7,6 +7,7 @@
 //   DentalBench run <folder> [runs]
 // Prints the median in milliseconds of the program and of the bare statements, and their ratio.
 #include "BenchTiming.h"
+#include "SilentPrompter.h"
 #include "core/data/Session.h"
 #include "core/data/UnionRecord.h"
 #include "core/forms/FormOpener.h"
@@ -167,28 +168,13 @@ struct Bare {
     }
     int dia(const QDate& d, int dentista, int turno)
     {
-        const QString iso = dates::toIso(d);
-        int rows = run(QStringLiteral("SELECT DISTINCT D.DentistaID, D.Nome FROM HorariosDentista HD JOIN Dentistas D"
-                                      " ON HD.DentistaID = D.DentistaID WHERE HD.DiaSemana = ? AND HD.DataIni <= ?"
-                                      " AND (HD.DataFim IS NULL OR HD.DataFim >= ?) ORDER BY D.Nome"),
-                       {dental::weekdayOf(d), iso, iso});
-        rows += run(QStringLiteral("SELECT DISTINCT T.TurnoID, T.Emergencia, T.Descricao FROM HorariosDentista HD JOIN Turnos T"
-                                   " ON HD.TurnoID = T.TurnoID WHERE HD.DentistaID = ? AND HD.DiaSemana = ? AND HD.DataIni <= ?"
-                                   " AND (HD.DataFim IS NULL OR HD.DataFim >= ?) ORDER BY T.TurnoID"),
-                    {dentista, dental::weekdayOf(d), iso, iso});
+        const members::SqlPart dentistas = dental::dentistsOfDay(d);
+        int rows = run(dentistas.sql, dentistas.params);
+        const members::SqlPart turnos = dental::shiftsOfDay(dentista, d);
+        rows += run(turnos.sql, turnos.params);
         rows += run(dental::sqlDia(), dental::parametrosDia(d, dentista, turno));
         return rows;
     }
-};
-
-class Silent : public ui::Prompter {
-public:
-    int message(const ui::Message&, QWidget*) override { return ui::Yes; }
-    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    std::optional<QString> inputText(QWidget*, const QString&, const QString&, const QString&, bool) override { return {}; }
-    int execDialog(QDialog*) override { return 0; }
 };
 
 void linha(const char* medida, double programa, double bare)
@@ -205,7 +191,7 @@ int run(const QString& folder, int vezes)
 {
     const QString file = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
     db::open(file);
-    Silent silent;
+    bench::SilentPrompter silent;
     ui::setPrompter(&silent);
     session().NivelUsuario = 9;
     session().AuditoriaDentista = true;

@@ -263,14 +263,8 @@ void TformAgendaDentista::limpaGrades()
 
 void TformAgendaDentista::abreDentistas()
 {
-    const QDate d = dia();
-    const QString data = dates::toIso(d);
-    QSqlQuery q = db::exec(QStringLiteral("SELECT DISTINCT D.DentistaID, D.Nome FROM HorariosDentista HD"
-                                          " JOIN Dentistas D ON HD.DentistaID = D.DentistaID"
-                                          " WHERE HD.DiaSemana = ? AND HD.DataIni <= ?"
-                                          " AND (HD.DataFim IS NULL OR HD.DataFim = '' OR HD.DataFim >= ?)"
-                                          " ORDER BY D.Nome, D.DentistaID"),
-                           {dental::weekdayOf(d), data, data});
+    const members::SqlPart dentistas = dental::dentistsOfDay(dia());
+    QSqlQuery q = db::exec(dentistas.sql, dentistas.params);
     lcbDentistas->clear();
     while (q.next())
         lcbDentistas->addItem(q.value(1).toString(), q.value(0));
@@ -285,14 +279,8 @@ void TformAgendaDentista::abreTurnos()
         lcbTurnos->setEnabled(true);
         return;
     }
-    const QDate d = dia();
-    const QString data = dates::toIso(d);
-    QSqlQuery q = db::exec(QStringLiteral("SELECT DISTINCT T.TurnoID, T.Emergencia, T.Descricao FROM HorariosDentista HD"
-                                          " JOIN Turnos T ON HD.TurnoID = T.TurnoID"
-                                          " WHERE HD.DentistaID = ? AND HD.DiaSemana = ? AND HD.DataIni <= ?"
-                                          " AND (HD.DataFim IS NULL OR HD.DataFim = '' OR HD.DataFim >= ?)"
-                                          " ORDER BY T.TurnoID"),
-                           {dentista, dental::weekdayOf(d), data, data});
+    const members::SqlPart turnos = dental::shiftsOfDay(dentista, dia());
+    QSqlQuery q = db::exec(turnos.sql, turnos.params);
     while (q.next()) {
         lcbTurnos->addItem(q.value(2).toString(), q.value(0));
         lcbTurnos->setItemData(lcbTurnos->count() - 1, q.value(1).toInt() != 0, Qt::UserRole + 1);

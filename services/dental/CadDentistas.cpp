@@ -223,24 +223,12 @@ void TformCadDentistas::btnExcTurnoClick()
 {
     if (qrTurnosDentista->isEmpty())
         return;
-    dental::Assignment a;
-    a.dentista = qrTurnosDentista->value(QStringLiteral("DentistaID")).toLongLong();
-    a.diaSemana = qrTurnosDentista->value(QStringLiteral("DiaSemana")).toInt();
-    a.turno = qrTurnosDentista->value(QStringLiteral("TurnoID")).toLongLong();
-    a.dataIni = qrTurnosDentista->field(QStringLiteral("DataIni")).asDate();
-    a.diaSemanaLido = a.diaSemana;
-    a.turnoLido = a.turno;
-    a.dataIniLida = a.dataIni;
+    const dental::Assignment a = atribuicao();
     // An assignment that still holds appointments from today on is ended, not deleted.
-    const int futuros =
-        dental::futureOfAssignment(a, qrTurnosDentista->field(QStringLiteral("DataFim")).asDate(), sysclock::today());
-    if (futuros > 0) {
-        ui::message(QStringLiteral("Este turno do dentista tem %1 agendamento(s) a partir de hoje e não pode ser excluído. "
-                                   "Indique uma data de término.")
-                        .arg(futuros),
-                    kAtencao, ui::Icon::Warning, ui::Ok, this);
+    if (recusaComAgendamentos(
+            dental::futureOfAssignment(a, qrTurnosDentista->field(QStringLiteral("DataFim")).asDate(), sysclock::today()),
+            QStringLiteral("Este turno do dentista"), QStringLiteral("nele")))
         return;
-    }
     if (ui::message(QStringLiteral("Deseja excluir este Turno deste Dentista?"), QStringLiteral("Exclusão de horários"),
                     ui::Icon::Question, ui::Yes | ui::No, this)
         != ui::Yes)
@@ -249,19 +237,25 @@ void TformCadDentistas::btnExcTurnoClick()
     botoesTurno();
 }
 
-bool TformCadDentistas::gravaTurno()
+dental::Assignment TformCadDentistas::atribuicao() const
 {
-    db::Dataset* q = qrTurnosDentista;
+    const db::Dataset* q = qrTurnosDentista;
     dental::Assignment a;
     a.dentista = q->value(QStringLiteral("DentistaID")).toLongLong();
     a.diaSemana = q->value(QStringLiteral("DiaSemana")).toInt();
     a.turno = q->value(QStringLiteral("TurnoID")).toLongLong();
     a.dataIni = q->field(QStringLiteral("DataIni")).asDate();
-    if (m_lido.edicao) {
-        a.diaSemanaLido = m_lido.diaSemana;
-        a.turnoLido = m_lido.turno;
-        a.dataIniLida = m_lido.dataIni;
-    }
+    // Outside an edit the row's key is the stored one.
+    a.diaSemanaLido = m_lido.edicao ? m_lido.diaSemana : a.diaSemana;
+    a.turnoLido = m_lido.edicao ? m_lido.turno : a.turno;
+    a.dataIniLida = m_lido.edicao ? m_lido.dataIni : a.dataIni;
+    return a;
+}
+
+bool TformCadDentistas::gravaTurno()
+{
+    db::Dataset* q = qrTurnosDentista;
+    const dental::Assignment a = atribuicao();
     const QDate fim = q->field(QStringLiteral("DataFim")).asDate();
     // The end-date rule: a new end date removes the appointments after it. The clerk answers
     // before anything is written; the removal and the store then go together or not at all.

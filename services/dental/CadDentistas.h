@@ -5,6 +5,7 @@
 // the appointments the dentist can no longer keep, with the assignment, in one transaction.
 #include "platform/dbui/DBGrid.h"
 #include "services/dental/CadastroNome.h"
+#include "services/dental/Schedule.h"
 
 #include <QDialog>
 
@@ -37,6 +38,8 @@ public:
     // Stores the assignment row being edited, with the end-date rule: false when it was not
     // stored (the message was shown; the row stays in edit).
     bool gravaTurno();
+    // The assignment row shown (or being typed), with its key as stored.
+    dental::Assignment atribuicao() const;
 
 private:
     struct Lido {

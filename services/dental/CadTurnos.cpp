@@ -88,14 +88,9 @@ void TformCadTurnos::tbCadastroAfterScroll()
 void TformCadTurnos::tbCadastroBeforeDelete()
 {
     // A shift still booked from today on stays: its dentists' assignments are ended instead.
-    const int futuros = dental::futureOfShift(tbCadastro->value(QStringLiteral("TurnoID")).toLongLong(), sysclock::today());
-    if (futuros > 0) {
-        ui::message(QStringLiteral("Este turno tem %1 agendamento(s) a partir de hoje e não pode ser excluído. "
-                                   "Indique uma data de término nos turnos dos dentistas.")
-                        .arg(futuros),
-                    QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
+    if (recusaComAgendamentos(dental::futureOfShift(tbCadastro->value(QStringLiteral("TurnoID")).toLongLong(), sysclock::today()),
+                              QStringLiteral("Este turno"), QStringLiteral("nos turnos dos dentistas")))
         throw db::Abort{};
-    }
     // The confirmation; the shift's hours go with it in the same statement (the relation
     // cascades), so a refused delete keeps them.
     TformCadastroNome::tbCadastroBeforeDelete();

@@ -1,5 +1,7 @@
 #include "services/dental/CadastroNome.h"
 
+#include "platform/ui/Prompter.h"
+
 #include <QKeyEvent>
 
 TformCadastroNome::TformCadastroNome(const QString& tabela, const QString& chave, const QString& campoNome,
@@ -66,4 +68,17 @@ bool TformCadastroNome::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return TformCadastro::eventFilter(watched, event);
+}
+
+bool TformCadastroNome::recusaComAgendamentos(int futuros, const QString& registro, const QString& onde)
+{
+    if (futuros <= 0)
+        return false;
+    ui::message(QStringLiteral("%1 tem %2 agendamento(s) a partir de hoje e não pode ser excluído. "
+                               "Indique uma data de término %3.")
+                    .arg(registro)
+                    .arg(futuros)
+                    .arg(onde),
+                QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
+    return true;
 }

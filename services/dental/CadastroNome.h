@@ -25,6 +25,9 @@ protected:
     void setPainelDetalhes(QWidget* painel) { m_detalhes = painel; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void focaNome();
+    // A record that still holds appointments from today on is not deleted: true (after the
+    // message naming how many, with where to give an end date instead) when `futuros` > 0.
+    bool recusaComAgendamentos(int futuros, const QString& registro, const QString& onde);
 
 private:
     QWidget* m_detalhes = nullptr;

@@ -42,6 +42,37 @@ QString nextDayStart(const QDate& day)
 
 namespace {
 
+// The assignments (alias HD) in force on a day.
+QString inForce(const QDate& day, QVariantList& params)
+{
+    const QString iso = dates::toIso(day);
+    params << weekdayOf(day) << iso << iso;
+    return QStringLiteral("HD.DiaSemana = ? AND HD.DataIni <= ? AND (HD.DataFim IS NULL OR HD.DataFim = '' OR HD.DataFim >= ?)");
+}
+
+} // namespace
+
+members::SqlPart dentistsOfDay(const QDate& day)
+{
+    members::SqlPart out;
+    out.sql = QStringLiteral("SELECT DISTINCT D.DentistaID, D.Nome FROM HorariosDentista HD"
+                             " JOIN Dentistas D ON HD.DentistaID = D.DentistaID WHERE %1 ORDER BY D.Nome, D.DentistaID")
+                  .arg(inForce(day, out.params));
+    return out;
+}
+
+members::SqlPart shiftsOfDay(qint64 dentista, const QDate& day)
+{
+    members::SqlPart out;
+    out.params << dentista;
+    out.sql = QStringLiteral("SELECT DISTINCT T.TurnoID, T.Emergencia, T.Descricao FROM HorariosDentista HD"
+                             " JOIN Turnos T ON HD.TurnoID = T.TurnoID WHERE HD.DentistaID = ? AND %1 ORDER BY T.TurnoID")
+                  .arg(inForce(day, out.params));
+    return out;
+}
+
+namespace {
+
 // The appointments (alias A) of the assignment's dentist, shift and weekday from `desde` on
 // (inclusive), up to `ate` when valid (inclusive), on days no other assignment of the same
 // dentist, weekday and shift covers. The range on DataHora keeps the dentist's index in use.

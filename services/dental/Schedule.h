@@ -2,6 +2,8 @@
 // The dental clinic's weekly schedule: weekdays, assignments of dentists to shifts, and the
 // appointments that an end date, a delete or a removed hour would leave behind. Weekday and
 // date arithmetic of the SQL stays here, so the queries of the book and its editors share it.
+#include "registries/members/MemberRules.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -22,6 +24,11 @@ QString datePartSql(const QString& dateTimeExpression);
 // index on (DentistaID, DataHora) serves.
 QString dayStart(const QDate& day);
 QString nextDayStart(const QDate& day);
+
+// The dentists with an assignment in force on a day (DentistaID, Nome), by name; and the shifts
+// of one dentist in force on a day (TurnoID, Emergencia, Descricao), by code.
+members::SqlPart dentistsOfDay(const QDate& day);
+members::SqlPart shiftsOfDay(qint64 dentista, const QDate& day);
 
 // One weekly assignment of a dentist to a shift (the key of its row in HorariosDentista).
 struct Assignment {
