@@ -259,6 +259,10 @@ void TformAgendaDentista::limpaGrades()
     m_modelo = {};
     grdAgenda->reset();
     grdEmergencias->reset();
+    // Nothing chosen: no shift, so no emergency list either.
+    Label5->hide();
+    grdEmergencias->hide();
+    grdAgenda->setFixedHeight(313);
 }
 
 void TformAgendaDentista::abreDentistas()
