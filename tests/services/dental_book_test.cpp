@@ -235,3 +235,35 @@ TEST_F(DentalBook, ButtonsFollowTheRightAndTheUnionSettings)
         delete livro.data();
     }
 }
+
+TEST_F(DentalBook, BlockCheckOnTheBookingDate)
+{
+    run("INSERT INTO HorariosDentista (DentistaID, DiaSemana, TurnoID, DataIni) VALUES (1, 3, 2, '2026-01-06')");
+    // Member 7 blocked from 10 to 20 March; his dependant 1 in April.
+    run("INSERT INTO AgendaBloqueio (AgendaBloqueio_ID, Tipo_ID, Socio_ID, Dependente_ID, DataBloqueio, BloqueadoAte, Motivo)"
+        " VALUES (1, 0, 7, NULL, '2026-03-10', '2026-03-20', 'faltas seguidas'),"
+        " (2, 0, 7, 1, '2026-04-01', '2026-04-30', 'débito')");
+    abre();
+    const QString membro = QStringLiteral("\nPaciente bloqueado até 20/03/2026 pelo motivo \"faltas seguidas\"");
+    const QString dependente = QStringLiteral("\nPaciente bloqueado até 30/04/2026 pelo motivo \"débito\"");
+    const struct {
+        const char* nome;
+        int socio;
+        QVariant dep;
+        QDate data;
+        QString aviso;
+    } casos[] = {
+        {"the day before the block", 7, {}, QDate(2026, 3, 9), {}},
+        {"its first day", 7, {}, QDate(2026, 3, 10), membro},
+        {"its last day", 7, {}, QDate(2026, 3, 20), membro},
+        {"the day after", 7, {}, QDate(2026, 3, 21), {}},
+        {"the dependant's block does not warn for the member", 7, {}, QDate(2026, 4, 10), {}},
+        {"the dependant's own block", 7, 1, QDate(2026, 4, 10), dependente},
+        {"the member's block does not warn for the dependant", 7, 1, QDate(2026, 3, 15), {}},
+        {"another member", 9, {}, QDate(2026, 3, 15), {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(livro->pacienteBloqueado(0, c.socio, c.dep, c.data), c.aviso);
+    }
+}
