@@ -213,6 +213,11 @@ int run(const QString& folder, int vezes)
         const QDate dia = base.addDays(7 * i);
         const int dentista = 1 + i % kDentistas;
         sysclock::setNow(QDateTime(dia, QTime(8, 0)));
+        const QDate outro = dia.addDays(1);
+        // Both days' pages are read once before the timing, so that the program and the bare
+        // statements meet the same cache (each run opens other days of the file).
+        bare.dia(dia, dentista, 1);
+        bare.dia(outro, dentista, 2);
         TformAgendaDentista* livro = nullptr;
         abre << bench::ms([&] {
             AbreFormulario(formAgendaDentista);
@@ -222,7 +227,6 @@ int run(const QString& folder, int vezes)
         });
         linhas = livro->grdAgenda->rowCount() - 1;
         abreNu << bench::ms([&] { bare.dia(dia, dentista, 1); });
-        const QDate outro = dia.addDays(1);
         muda << bench::ms([&] {
             livro->mostraAgenda(outro, dentista, 2);
             livro->repaint();
