@@ -64,6 +64,9 @@
 #include "services/club/Clube.h"
 #include "services/homologation/AgendaHomologacao.h"
 #include "services/homologation/CadHorariosHomologacao.h"
+#include "services/dental/AgendaDentista.h"
+#include "services/dental/CadDentistas.h"
+#include "services/dental/CadTurnos.h"
 #include "slips/CadAcordos.h"
 #include "slips/CadGuiaAcordo.h"
 #include "slips/CadParamNegocial.h"
@@ -192,6 +195,9 @@ void wireForms()
     registerForm(QStringLiteral("GeraArquivoparaoClube1"), [] { AbreFormulario(formClube); });
     registerForm(QStringLiteral("HorriodeHomologao1"), [] { AbreFormulario(formCadHorariosHomologacao); });
     registerForm(QStringLiteral("AgendaHomologao1"), [] { AbreFormulario(formAgendaHomologacao); });
+    registerForm(QStringLiteral("urnos1"), [] { AbreFormulario(formCadTurnos); });
+    registerForm(QStringLiteral("Dentista2"), [] { AbreFormulario(formCadDentistas); });
+    registerForm(QStringLiteral("Agenda1"), [] { AbreFormulario(formAgendaDentista); });
     registerForm(QStringLiteral("Checarnovasverses1"), [] {
         ConfiguraProxy();
         VerificaAtualizacao(true);

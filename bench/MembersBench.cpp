@@ -6,6 +6,7 @@
 // on a bare SQLite connection in the same run.
 //   MembersBench fill <folder> [members] [photo bytes]   fills <folder>/Dados.mdb (made by CriaBanco)
 //   MembersBench run <folder>                            prints the medians (ms) and the goals
+#include "SilentPrompter.h"
 #include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisa.h"
@@ -247,16 +248,6 @@ struct Bare {
     }
 };
 
-class Silent : public ui::Prompter {
-public:
-    int message(const ui::Message&, QWidget*) override { return ui::Yes; }
-    QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    std::optional<QString> inputText(QWidget*, const QString&, const QString&, const QString&, bool) override { return {}; }
-    int execDialog(QDialog*) override { return 0; }
-};
-
 void line(const char* what, double program, double bare, const char* goal = "")
 {
     out << QStringLiteral("%1 %2 ms   (SQLite nu: %3 ms, razão %4)  %5\n")
@@ -306,7 +297,7 @@ int run(const QString& folder, const QString& only)
     const auto want = [&only](const char* part) { return only.isEmpty() || only == QLatin1String(part); };
     const QString file = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
     db::open(file);
-    Silent silent;
+    bench::SilentPrompter silent;
     ui::setPrompter(&silent);
     session().NivelUsuario = 9;
     Bare bare(file);

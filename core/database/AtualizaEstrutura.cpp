@@ -915,6 +915,12 @@ const QList<Step>& allSteps()
                    QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_Seq ON Boletos "
                                   "(SeqRemessa, ContaBancaria_ID, DataArqRemessa)"),
                    QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_Periodo ON Boletos (Periodo)")}};
+        // A shift's appointments from a day on (a shift or slot hour still booked is not
+        // removed without saying so).
+        s << Step{QStringLiteral("8.0.0.8"),
+                  0,
+                  {QStringLiteral("DROP INDEX IF EXISTS IX_Agenda_Turno"),
+                   QStringLiteral("CREATE INDEX IX_Agenda_Turno ON Agenda (TurnoID, DataHora)")}};
         // The dental book's audit lines of a day, dentist and shift, in the order they are shown.
         s << Step{QStringLiteral("8.0.0.9"),
                   0,

@@ -74,7 +74,7 @@ CREATE TABLE Agenda (
         REFERENCES Turnos (TurnoID) ON UPDATE CASCADE ON DELETE CASCADE
 );
 CREATE INDEX IX_Agenda_Dentista ON Agenda (DentistaID, DataHora);
-CREATE INDEX IX_Agenda_Turno ON Agenda (TurnoID);
+CREATE INDEX IX_Agenda_Turno ON Agenda (TurnoID, DataHora);
 CREATE INDEX IX_Agenda_Socio ON Agenda (Tipo_ID, Socio_ID);
 
 -- Audit trail of the dental book (no key: rows are only added, purged by

@@ -2,6 +2,7 @@
 
 #include "core/data/UnionRecord.h"
 #include "platform/db/Database.h"
+#include "services/dental/DiaAgenda.h"
 
 #include <QSqlRecord>
 #include <QStringList>
@@ -73,39 +74,47 @@ int monthsInArrears(qint64 socio, const QDate& hoje)
 {
     const QDate cadastro = dates::fromDb(db::scalar(
         QStringLiteral("SELECT DataCadastro FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?"), {int(members::Usuario), socio}));
-    if (!cadastro.isValid())
-        return 0;
-    const int months = (hoje.year() - cadastro.year()) * 12 + hoje.month() - cadastro.month();
     const int received = db::scalar(QStringLiteral("SELECT COUNT(*) FROM RecSocUsuario WHERE Tipo_ID = ? AND Socio_ID = ?"),
                                     {int(members::Usuario), socio})
                              .toInt();
-    return months - received;
+    return mesesEmAtraso(cadastro, received, hoje);
 }
 
 PatientFlags patientFlags(int tipo, qint64 socio, const QDate& dia, const QDate& hoje)
 {
-    PatientFlags f;
-    const QString day = dates::toIso(dia);
+    MarcasPaciente m;
+    m.tipo = tipo;
     switch (tipo) {
     case members::Socio: {
         // The latest employment begun on or before the day, and whether it had ended by then.
         QSqlQuery q = db::exec(QStringLiteral("SELECT DataDemissao FROM PatronalSocio WHERE Tipo_ID = ? AND Socio_ID = ?"
                                               " AND DataAdmissao <= ? ORDER BY DataAdmissao DESC, Patronal_ID DESC LIMIT 1"),
-                               {tipo, socio, day});
-        const QDate demissao = q.next() ? dates::fromDb(q.value(0)) : QDate();
-        f.demitido = demissao.isValid() && demissao <= dia;
+                               {tipo, socio, dates::toIso(dia)});
+        if (q.next())
+            m.demissao = dates::fromDb(q.value(0));
         break;
     }
     case members::Usuario: {
-        const QDate cancelamento = dates::fromDb(
-            db::scalar(QStringLiteral("SELECT DataCancelamento FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?"), {tipo, socio}));
-        f.demitido = cancelamento.isValid() && cancelamento <= dia;
-        f.contaAtrasada = monthsInArrears(socio, hoje) >= 1;
+        QSqlQuery q = db::exec(QStringLiteral("SELECT DataCancelamento, DataCadastro,"
+                                              " (SELECT COUNT(*) FROM RecSocUsuario R WHERE R.Tipo_ID = S.Tipo_ID"
+                                              " AND R.Socio_ID = S.Socio_ID) FROM Socios S WHERE Tipo_ID = ? AND Socio_ID = ?"),
+                               {tipo, socio});
+        if (q.next()) {
+            m.cancelamento = dates::fromDb(q.value(0));
+            m.cadastro = dates::fromDb(q.value(1));
+            m.mesesPagos = q.value(2).toInt();
+        }
         break;
     }
     default:
         break;
     }
+    const auto [demitido, atrasada] = marcas(m, dia, hoje);
+    PatientFlags f;
+    if (demitido.isValid())
+        f.demitido = demitido.toBool();
+    if (atrasada.isValid())
+        f.contaAtrasada = atrasada.toBool();
     return f;
 }
 

@@ -64,6 +64,13 @@ struct MenuForms : MainWindowFixture {
         // The homologation book asks for a timetable when the day has none.
         db::exec(QStringLiteral("INSERT INTO HorariosHomologacao (HorarioHomologacao_ID, DataIni) VALUES (1, '2000-01-01')"));
         db::exec(QStringLiteral("INSERT INTO HorasHomologacao (HorarioHomologacao_ID, Hora) VALUES (1, '08:00')"));
+        // The dental book warns on a day without dentists: one works every day.
+        db::exec(QStringLiteral("INSERT INTO Dentistas (DentistaID, Nome, Sexo) VALUES (1, 'Dra. Ana', 0)"));
+        db::exec(QStringLiteral("INSERT INTO Turnos (TurnoID, Descricao, Emergencia) VALUES (1, 'Manhã', 0)"));
+        for (int dia = 1; dia <= 7; ++dia)
+            db::exec(QStringLiteral(
+                         "INSERT INTO HorariosDentista (DentistaID, DiaSemana, TurnoID, DataIni) VALUES (1, ?, 1, '2000-01-01')"),
+                     {dia});
         // A user of the office (the password change needs one), with every right.
         addUser(QStringLiteral("ana"), QStringLiteral("segredo-da-ana"), 9);
         openAs(QStringLiteral("ana"), QStringLiteral("segredo-da-ana"));

@@ -109,7 +109,8 @@ TEST(UpgradeVersion, StepsRunWhenTheStoredVersionIsBelowTheirThreshold)
         {QStringLiteral("8.0.0.2"), QStringLiteral("8.0.0.3"), 4},
         {QStringLiteral("8.0.0.3"), QStringLiteral("8.0.0.4"), 3},
         {QStringLiteral("8.0.0.4"), QStringLiteral("8.0.0.6"), 2},
-        {QStringLiteral("8.0.0.6"), QStringLiteral("8.0.0.9"), 1},
+        {QStringLiteral("8.0.0.6"), QStringLiteral("8.0.0.8"), 2},
+        {QStringLiteral("8.0.0.8"), QStringLiteral("8.0.0.9"), 1},
         {QStringLiteral("8.0.0.9"), QString(), 0},
         {QStringLiteral("80.0.0.0"), QString(), 0}, // five digits: newer than every step
     };

@@ -1,0 +1,94 @@
+#pragma once
+// The dental appointment book: one dentist's shift on one day. The clerk picks the day, the
+// dentist available on it and his shift; the day grid shows the slot rows, the squeeze-ins and
+// the appointments off the slots, the emergency list the shift's emergencies. The finders and
+// viewers of its toolbar move it to a day, dentist and shift (mostraAgenda).
+#include "platform/dbui/DataControls.h"
+#include "platform/dbui/StringGrid.h"
+#include "services/dental/DiaAgenda.h"
+#include "services/dental/Satellites.h"
+
+#include <QImage>
+#include <QWidget>
+#include <optional>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+
+class TformAgendaDentista : public QWidget {
+    Q_OBJECT
+public:
+    explicit TformAgendaDentista(QWidget* parent = nullptr);
+
+    QToolBar* barBotoes1;
+    QToolButton* btnProcura;
+    QToolButton* btnEnviarSMS;
+    QToolButton* ToolButton2; // "Disponibilidade"
+    QToolButton* ToolButton3; // "Histórico"
+    QToolButton* btnBloqueios;
+    QToolButton* btnAuditoria;
+    QToolButton* btnImprime;
+    QToolButton* btnSai;
+    dbui::DBDateEdit* dtDia;
+    QLineEdit* txtDiaSemana;
+    QComboBox* lcbDentistas;
+    QComboBox* lcbTurnos;
+    QPushButton* btnAdicionarEncaixe;
+    dbui::StringGrid* grdAgenda;
+    QLabel* Label5;
+    dbui::StringGrid* grdEmergencias;
+    QFrame* shDemitidos;
+    QFrame* shPagamentoAtrasado;
+    QFrame* shEncaixes;
+    QLabel* lblEncaixes;
+    QImage imgFoto;
+    QImage imgEnvelope;
+
+    void FormCreate();
+
+    // The day change: the weekday, the dentists available, and the grid when one dentist with
+    // one shift leaves nothing to choose.
+    void dtDiaChange();
+    // Rebuilds the day grid and, for an emergency shift, the emergency list, for the day,
+    // dentist and shift chosen.
+    void MontaGrid();
+    // Moves the book to a day, dentist and shift (what the finders call).
+    void mostraAgenda(const QDate& dia, int dentistaId, int turnoId);
+    // The block warning of a patient on the booking date (empty when none covers it).
+    QString pacienteBloqueado(int tipo, qint64 socio, const QVariant& dependente, const QDate& dataAgendamento) const;
+
+    // The chosen day, dentist and shift (0 when none).
+    QDate dia() const;
+    int dentistaEscolhido() const;
+    int turnoEscolhido() const;
+    // The rows the grids show, as last built.
+    const dental::ModeloDia& modelo() const { return m_modelo; }
+    // The appointment of the current row of the day grid / emergency list, if it has one.
+    std::optional<dental::Agendamento> agendamentoAtual() const;
+    std::optional<dental::Agendamento> emergenciaAtual() const;
+
+    void lcbDentistasClick();
+    void lcbTurnosClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void abreDentistas();
+    void abreTurnos();
+    void limpaGrades();
+    void montaGrade(dbui::StringGrid* grade, const QVector<dental::LinhaAgenda>& linhas, int fixas, bool diaGrade);
+    void colunasGrade(dbui::StringGrid* grade, bool diaGrade);
+    void fotoClicada(dbui::StringGrid* grade, int linha);
+    dental::MostraAgenda mostra();
+    dental::ModeloDia m_modelo;
+    bool m_mudandoDia = false;
+    void mostraBotao(QToolButton* botao, bool visivel);
+};
+
+extern TformAgendaDentista* formAgendaDentista;
