@@ -61,6 +61,9 @@
 #include "registries/offices/CadEscrit.h"
 #include "registries/offices/PesqEsc.h"
 #include "services/club/Clube.h"
+#include "services/dental/ExcluiConsultasDentista.h"
+#include "services/dental/RelAtendDentista.h"
+#include "services/dental/TrocaPeriodos.h"
 #include "slips/CadAcordos.h"
 #include "slips/CadGuiaAcordo.h"
 #include "slips/CadParamNegocial.h"
@@ -183,6 +186,10 @@ void wireForms()
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
     registerForm(QStringLiteral("Sobre1"), [] { AbreFormulario(formSobre, true); });
     registerForm(QStringLiteral("GeraArquivoparaoClube1"), [] { AbreFormulario(formClube); });
+    registerForm(QStringLiteral("ExcluirAgendadentista1"), [] { AbreFormulario(formExcluiConsultasDentista, true); });
+    registerForm(QStringLiteral("Rocas1"), [] { AbreFormulario(frmTrocaPeriodos); });
+    registerForm(QStringLiteral("Dentista3"), [] { AbreFormulario(formRelAtendDentista); });
+    registerForm(QStringLiteral("Sciosqueforaaodentista1"), [] { AbreFormulario(formRelEtiqSocDentista); });
     registerForm(QStringLiteral("Checarnovasverses1"), [] {
         ConfiguraProxy();
         VerificaAtualizacao(true);
