@@ -25,6 +25,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace dental {
@@ -109,7 +110,9 @@ TformRelAtendDentista::TformRelAtendDentista(QWidget* parent) : TformRelatorioPa
     auto* grade = new QGridLayout(Panel1);
     monta(Panel1, grade, 0);
     grade->setRowStretch(1, 1);
-    btnemail->setVisible(true);
+    for (QAction* a : barBotoes1->actions())
+        if (barBotoes1->widgetForAction(a) == btnemail)
+            a->setVisible(true);
     connect(btnemail, &QToolButton::clicked, this, [this] { executa(Email); });
     previewMaximizado = true;
     previewLarguraPagina = true;
