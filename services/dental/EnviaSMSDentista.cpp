@@ -77,6 +77,26 @@ ConfigSMS ConfigSMS::le()
     return c;
 }
 
+db::SqlText ConsultaLembretes(const QDate& de, const QDate& ate, bool ocultarEnviados, const QVariant& dentista)
+{
+    db::SqlText s;
+    s.line(
+        QStringLiteral("SELECT A.DataHora, A.DentistaID, D.Nome AS Dentista, COALESCE(DP.Nome, S.Nome) AS Paciente, A.Telefone, "
+                       "A.ID_SMS"));
+    s.line(QStringLiteral("FROM Agenda A"));
+    s.line(QStringLiteral("LEFT JOIN Dentistas D ON A.DentistaID = D.DentistaID"));
+    s.line(QStringLiteral("LEFT JOIN Socios S ON A.Socio_ID = S.Socio_ID AND A.Tipo_ID = S.Tipo_ID"));
+    s.line(QStringLiteral("LEFT JOIN Dependentes DP ON DP.Socio_ID = A.Socio_ID AND DP.Tipo_ID = A.Tipo_ID "
+                          "AND DP.Dependente_ID = A.Dependente_ID"));
+    s.line(QStringLiteral("WHERE A.DataHora >= ? AND A.DataHora < ?"), {dental::inicioDoDia(de), dental::depoisDoDia(ate)});
+    if (ocultarEnviados)
+        s.line(QStringLiteral("AND A.ID_SMS IS NULL"));
+    if (!dentista.isNull())
+        s.line(QStringLiteral("AND A.DentistaID = ?"), {dentista});
+    s.line(QStringLiteral("ORDER BY D.Nome COLLATE PTBR, A.DataHora, A.DentistaID"));
+    return s;
+}
+
 QString NumeroModem(const QString& digitos)
 {
     return QStringLiteral("+55") + digitos;
@@ -270,22 +290,7 @@ void TfrmEnviaSMSDentista::CarregaDentistas()
 
 void TfrmEnviaSMSDentista::CarregaLista(const QStringList& marcar)
 {
-    db::SqlText s;
-    s.line(
-        QStringLiteral("SELECT A.DataHora, A.DentistaID, D.Nome AS Dentista, COALESCE(DP.Nome, S.Nome) AS Paciente, A.Telefone, "
-                       "A.ID_SMS"));
-    s.line(QStringLiteral("FROM Agenda A"));
-    s.line(QStringLiteral("LEFT JOIN Dentistas D ON A.DentistaID = D.DentistaID"));
-    s.line(QStringLiteral("LEFT JOIN Socios S ON A.Socio_ID = S.Socio_ID AND A.Tipo_ID = S.Tipo_ID"));
-    s.line(QStringLiteral("LEFT JOIN Dependentes DP ON DP.Socio_ID = A.Socio_ID AND DP.Tipo_ID = A.Tipo_ID "
-                          "AND DP.Dependente_ID = A.Dependente_ID"));
-    s.line(QStringLiteral("WHERE A.DataHora >= ? AND A.DataHora < ?"),
-           {dental::inicioDoDia(dtDe->date()), dental::depoisDoDia(dtAte->date())});
-    if (ckNaoMostrar->isChecked())
-        s.line(QStringLiteral("AND A.ID_SMS IS NULL"));
-    if (!lcbDentista->key().isNull())
-        s.line(QStringLiteral("AND A.DentistaID = ?"), {lcbDentista->key()});
-    s.line(QStringLiteral("ORDER BY D.Nome COLLATE PTBR, A.DataHora, A.DentistaID"));
+    const db::SqlText s = dental::ConsultaLembretes(dtDe->date(), dtAte->date(), ckNaoMostrar->isChecked(), lcbDentista->key());
 
     lvAgendamentos->setUpdatesEnabled(false);
     const QSignalBlocker b(lvAgendamentos);

@@ -5,6 +5,8 @@
 // the message's identifier. A failure of one message is listed and the run goes on; a failure
 // of the whole channel (account, credits, connection, modem port) stops it at once. The rows
 // not reached stay ticked, so sending again reaches only them.
+#include "platform/db/SqlText.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QTime>
@@ -49,6 +51,12 @@ struct ConfigSMS {
 
 // Sends one reminder to the phone's digits through the channel of `config`.
 ResultadoLembrete EnviaLembrete(const ConfigSMS& config, const QString& telefone, const QString& mensagem, int tempoModemMs);
+
+// The appointments of the days from `de` through `ate` (both whole), without the reminded ones
+// when `ocultarEnviados`, of one dentist when `dentista` is not null: DataHora, DentistaID,
+// Dentista, Paciente (the dependant's name when there is one), Telefone, ID_SMS; by dentist
+// name, then time.
+db::SqlText ConsultaLembretes(const QDate& de, const QDate& ate, bool ocultarEnviados, const QVariant& dentista);
 
 // The number the modem dials for a phone's 11 digits (area code and number): "+55" before them.
 QString NumeroModem(const QString& digitos);

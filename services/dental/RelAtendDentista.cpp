@@ -64,13 +64,15 @@ report::Listing ListagemAtendimentos(const QString& titulo)
 
 db::SqlText ConsultaEtiqAtendimentos(const QDate& de, const QDate& ate, bool porCodigo)
 {
+    // The period picks the appointments (by their moment), not the member type: "+" keeps the
+    // type's index, which holds nearly every appointment, out of the plan.
     db::SqlText q;
     q.line(QStringLiteral("SELECT S.Socio_ID, S.Nome, S.Endereco, S.Numero, S.Complemento, S.CEP, S.Bairro, M.Nome AS Cidade, "
                           "U.Sigla AS UF"));
     q.line(QStringLiteral("FROM Socios S"));
     q.line(QStringLiteral("LEFT JOIN Municipios M ON M.Municipio_ID = S.Municipio_ID"));
     q.line(QStringLiteral("LEFT JOIN UFs U ON U.UF_ID = M.UF_ID"));
-    q.line(QStringLiteral("WHERE S.Tipo_ID = 0 AND S.Socio_ID IN (SELECT A.Socio_ID FROM Agenda A WHERE A.Tipo_ID = 0 "
+    q.line(QStringLiteral("WHERE S.Tipo_ID = 0 AND S.Socio_ID IN (SELECT A.Socio_ID FROM Agenda A WHERE +A.Tipo_ID = 0 "
                           "AND A.DataHora >= ? AND A.DataHora < ?)"),
            {inicioDoDia(de), depoisDoDia(ate)});
     q.line(porCodigo ? QStringLiteral("ORDER BY S.Socio_ID") : QStringLiteral("ORDER BY S.Nome COLLATE PTBR, S.Socio_ID"));
