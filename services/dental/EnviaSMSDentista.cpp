@@ -227,21 +227,7 @@ TfrmEnviaSMSDentista::TfrmEnviaSMSDentista(QWidget* parent) : QDialog(parent)
     obs->setObjectName(QStringLiteral("lblObs"));
     v->addWidget(obs);
 
-    // A ticked row is painted silver; a reminded one is written in red.
-    auto pinta = [this](QTreeWidgetItem* item) {
-        const QSignalBlocker b(lvAgendamentos);
-        const QBrush fundo = item->checkState(0) == Qt::Checked ? QBrush(QColor(192, 192, 192)) : QBrush();
-        for (int c = 0; c < lvAgendamentos->columnCount(); ++c)
-            item->setBackground(c, fundo);
-    };
-    connect(lvAgendamentos, &QTreeWidget::itemChanged, this, [pinta](QTreeWidgetItem* item, int coluna) {
-        if (coluna == 0)
-            pinta(item);
-    });
-    connect(ckTodos, &QCheckBox::clicked, this, [this, pinta] {
-        for (int i = 0; i < lvAgendamentos->topLevelItemCount(); ++i)
-            pinta(lvAgendamentos->topLevelItem(i));
-    });
+    PintaMarcadasSMS(lvAgendamentos, ckTodos); // ticked rows silver; reminded ones are written in red
     auto carrega = ui::guarded([this] { CarregaLista(); }, this);
     connect(btnCarregar, &QPushButton::clicked, this, carrega);
     connect(dtDe, &QDateEdit::editingFinished, this, carrega);
@@ -329,8 +315,7 @@ void TfrmEnviaSMSDentista::CarregaLista(const QStringList& marcar)
                 item->setForeground(c, QBrush(Qt::red));
         if (marcar.contains(chave)) {
             item->setCheckState(0, Qt::Checked);
-            for (int c = 0; c < lvAgendamentos->columnCount(); ++c)
-                item->setBackground(c, QBrush(QColor(192, 192, 192)));
+            PintaLinhaSMS(item);
         }
     }
     lvAgendamentos->setUpdatesEnabled(true);

@@ -260,6 +260,7 @@ TEST_F(SmsDentista, WebGatewayOneFailingNumberDoesNotStopTheRun)
     // The reloaded list hides the reminded; the one not reached stays ticked for a retry.
     EXPECT_EQ(pacientes(), QStringList({"Bruno Lima"}));
     EXPECT_EQ(marcados(), QStringList({"Bruno Lima"}));
+    EXPECT_EQ(form->lvAgendamentos->topLevelItem(0)->background(1).color(), QColor(192, 192, 192));
 
     gateway->route(QStringLiteral("/sms/envioPersonalizado"),
                    R"({"Status":"1","Destinatarios":[{"Celular":"x","Sequencia":"901"}]})", 200,

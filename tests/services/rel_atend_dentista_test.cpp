@@ -14,6 +14,7 @@
 #include "services/dental/RelAtendDentista.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
+#include "support/GoldenPages.h"
 #include "support/SmtpRecorder.h"
 #include "support/TempDatabase.h"
 
@@ -42,34 +43,12 @@ namespace {
 constexpr int arcoverde = 2601201;
 constexpr int recife = 2611606;
 
-QString golden(const QString& name)
-{
-    QFile f(QStringLiteral(VORSO_TEST_DATA "/services/pages/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("<no golden file %1>").arg(name);
-    return QString::fromUtf8(f.readAll());
-}
+using testing_support::reportPages;
+using testing_support::textPages;
 
-// Line by line, so that a failure names the first line that differs. VORSO_GOLDEN_OUT=<folder>
-// writes what was printed there.
 void expectPages(const QString& name, const QString& printed)
 {
-    SCOPED_TRACE(name.toStdString());
-    const QByteArray out = qgetenv("VORSO_GOLDEN_OUT");
-    if (!out.isEmpty()) {
-        QDir().mkpath(QString::fromLocal8Bit(out));
-        QFile f(QDir(QString::fromLocal8Bit(out)).filePath(name));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(printed.toUtf8());
-    }
-    const QStringList want = golden(name).split(u'\n');
-    const QStringList got = printed.split(u'\n');
-    for (int i = 0; i < std::max(want.size(), got.size()); ++i)
-        if (want.value(i) != got.value(i)) {
-            ADD_FAILURE() << "line " << i + 1 << "\n  golden:  \"" << want.value(i).toStdString() << "\"\n  printed: \""
-                          << got.value(i).toStdString() << "\"";
-            return;
-        }
+    testing_support::expectPages(QStringLiteral("services/pages"), name, printed);
 }
 
 // Whether the toolbar shows "E-mail" (the bar hides its buttons through their actions).
@@ -79,34 +58,6 @@ bool emailOferecido(TformRelatorios* form)
         if (form->barBotoes1->widgetForAction(a) == form->btnemail)
             return a->isVisible();
     return false;
-}
-
-QString reportPages(const report::Document& doc)
-{
-    QStringList out;
-    for (int p = 0; p < doc.pages.size(); ++p) {
-        if (p > 0)
-            out << QStringLiteral("\f");
-        out += doc.pages[p].texts();
-    }
-    return out.join(u'\n') + u'\n';
-}
-
-QString textPages(const QList<textprint::TextPage>& pages)
-{
-    QStringList out;
-    for (int p = 0; p < pages.size(); ++p) {
-        if (p > 0)
-            out << QStringLiteral("\f");
-        QStringList grid = pages[p].grid();
-        for (QString& line : grid)
-            while (line.endsWith(u' '))
-                line.chop(1);
-        while (!grid.isEmpty() && grid.last().isEmpty())
-            grid.removeLast();
-        out += grid;
-    }
-    return out.join(u'\n') + u'\n';
 }
 
 class RelAtendDentista : public ::testing::Test {
