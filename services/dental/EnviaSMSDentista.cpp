@@ -216,7 +216,7 @@ TfrmEnviaSMSDentista::TfrmEnviaSMSDentista(QWidget* parent) : QDialog(parent)
     lvAgendamentos->setObjectName(QStringLiteral("lvAgendamentos"));
     lvAgendamentos->setColumns({QStringLiteral("Dia"), QStringLiteral("Hora"), QStringLiteral("Dentista"),
                                 QStringLiteral("Paciente"), QStringLiteral("Telefone")},
-                               {90, 50, 150, 220, 110});
+                               {115, 50, 150, 220, 110});
     v->addWidget(lvAgendamentos, 1);
     ckTodos = new QCheckBox(QStringLiteral("Selecionar todos"), this);
     ckTodos->setObjectName(QStringLiteral("ckTodos"));

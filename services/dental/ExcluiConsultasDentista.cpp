@@ -61,7 +61,7 @@ TformExcluiConsultasDentista::TformExcluiConsultasDentista(QWidget* parent) : QD
 
     connect(btnExclui, &QToolButton::clicked, this, ui::guarded([this] { btnExcluiClick(); }, this));
     connect(btnSai, &QToolButton::clicked, this, &QDialog::reject);
-    resize(420, 110);
+    resize(560, 110);
 }
 
 void TformExcluiConsultasDentista::btnExcluiClick()
