@@ -96,14 +96,8 @@ protected:
     void SetUp() override
     {
         sysclock::setNow(QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
-        settings::setFile(dir.filePath(QStringLiteral("Vorso.conf")));
-        net::setCaBundle(testCa().caFile);
-        gateway = std::make_unique<PyServer>(QStringLiteral("https"));
-        maker = std::make_unique<PyServer>(QStringLiteral("http"));
-        settings::setValue(QStringLiteral("SMS"), QStringLiteral("Endereco"), gateway->url());
-        settings::setValue(QStringLiteral("SMS"), QStringLiteral("CelularFicticio"), QStringLiteral("(87) 00000-0000"));
-        settings::setValue(QStringLiteral("Atualizacao"), QStringLiteral("Site"), maker->url());
-        gateway->route(QStringLiteral("/sms/envioPersonalizado"), kAceito, 200, QStringLiteral("application/json"));
+        servidores = std::make_unique<SmsGateway>(dir.path(), kAceito);
+        gateway = &servidores->gateway();
         prepareUnion();
         setUnion({{QStringLiteral("TipoEnvioSMS"), 1},
                   {QStringLiteral("Usuario_SMS"), QStringLiteral("sindicato")},
@@ -136,8 +130,7 @@ protected:
     void TearDown() override
     {
         delete form;
-        net::setCaBundle({});
-        settings::setFile({});
+        servidores.reset();
         sysclock::setNow({});
     }
 
@@ -203,8 +196,8 @@ protected:
     testing_support::TempDatabase database;
     testing_support::FakePrompter prompter;
     QTemporaryDir dir;
-    std::unique_ptr<PyServer> gateway;
-    std::unique_ptr<PyServer> maker;
+    std::unique_ptr<SmsGateway> servidores;
+    PyServer* gateway = nullptr;
     FakeModem modem;
     TfrmEnviaSMSDentista* form = nullptr;
 };
