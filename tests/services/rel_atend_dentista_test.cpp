@@ -17,6 +17,7 @@
 #include "support/GoldenPages.h"
 #include "support/SmtpRecorder.h"
 #include "support/TempDatabase.h"
+#include "support/report_helpers.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -28,15 +29,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlError>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
-
-// Readable QString values in test failures.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -210,6 +206,22 @@ TEST_F(RelAtendDentista, ReportBySmtp)
     const QByteArray data = QByteArray::fromBase64(smtp.messages()[0].value(QStringLiteral("data_b64")).toString().toLatin1());
     EXPECT_TRUE(data.contains("Atendimentos Dentista.pdf")) << data.left(600).toStdString();
     EXPECT_TRUE(data.contains("application/pdf"));
+    // The attachment is the report: read back with pdftotext.
+    const qsizetype parte = data.indexOf("application/pdf");
+    const qsizetype inicio = data.indexOf("\r\n\r\n", parte);
+    const qsizetype fim = data.indexOf("\r\n--", inicio);
+    ASSERT_TRUE(parte > 0 && inicio > 0 && fim > inicio);
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("anexo.pdf"));
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromBase64(data.mid(inicio + 4, fim - inicio - 4)));
+    }
+    const QString texto = report_testing::pdfText(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Relação de Sócios consultados no período de 01/03/2026 até 31/03/2026")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Caio Souza"))) << texto.toStdString();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("E-mail enviado para diretoria@teste.org."));
 
