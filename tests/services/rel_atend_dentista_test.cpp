@@ -239,6 +239,35 @@ TEST_F(RelAtendDentista, ReportBySmtp)
     delete form;
 }
 
+TEST_F(RelAtendDentista, ReportByTheReportsOwnMail)
+{
+    if (!db::scalar(QStringLiteral("SELECT COUNT(*) FROM Sindicato")).toInt())
+        db::exec(QStringLiteral("INSERT INTO Sindicato DEFAULT VALUES"));
+    db::exec(QStringLiteral("UPDATE Sindicato SET TipoEnvio_Email = 0"));
+    QList<report::MailRequest> pedidos;
+    QString texto;
+    report::setMailHook([&](const report::MailRequest& r) {
+        pedidos << r;
+        texto = report_testing::pdfText(r.attachment);
+        return true;
+    });
+    auto* form = forms::create(formRelAtendDentista, nullptr);
+    form->btnemail->click();
+    report::setMailHook(nullptr);
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(pedidos[0].documentName, QStringLiteral("Relação de Socios Agendados no Dentista"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("José Silva"))) << texto.toStdString();
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+
+    // A sending type that is neither: nothing goes, and the clerk is told.
+    db::exec(QStringLiteral("UPDATE Sindicato SET TipoEnvio_Email = 7"));
+    form->btnemail->click();
+    EXPECT_EQ(pedidos.size(), 1);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.lastText(), TextoTipoEnvioEmailInvalido());
+    delete form;
+}
+
 TEST_F(RelAtendDentista, Labels)
 {
     auto* form = forms::create(formRelEtiqSocDentista, nullptr);
