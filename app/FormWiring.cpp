@@ -67,6 +67,9 @@
 #include "services/dental/AgendaDentista.h"
 #include "services/dental/CadDentistas.h"
 #include "services/dental/CadTurnos.h"
+#include "services/dental/ExcluiConsultasDentista.h"
+#include "services/dental/RelAtendDentista.h"
+#include "services/dental/TrocaPeriodos.h"
 #include "slips/CadAcordos.h"
 #include "slips/CadGuiaAcordo.h"
 #include "slips/CadParamNegocial.h"
@@ -198,6 +201,10 @@ void wireForms()
     registerForm(QStringLiteral("urnos1"), [] { AbreFormulario(formCadTurnos); });
     registerForm(QStringLiteral("Dentista2"), [] { AbreFormulario(formCadDentistas); });
     registerForm(QStringLiteral("Agenda1"), [] { AbreFormulario(formAgendaDentista); });
+    registerForm(QStringLiteral("ExcluirAgendadentista1"), [] { AbreFormulario(formExcluiConsultasDentista, true); });
+    registerForm(QStringLiteral("Rocas1"), [] { AbreFormulario(frmTrocaPeriodos); });
+    registerForm(QStringLiteral("Dentista3"), [] { AbreFormulario(formRelAtendDentista); });
+    registerForm(QStringLiteral("Sciosqueforaaodentista1"), [] { AbreFormulario(formRelEtiqSocDentista); });
     registerForm(QStringLiteral("Checarnovasverses1"), [] {
         ConfiguraProxy();
         VerificaAtualizacao(true);

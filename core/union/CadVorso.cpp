@@ -529,7 +529,11 @@ void TformCadVorso::criaPaginaEnvio()
     smsForm->addRow(QStringLiteral("Usuário do Serviço Web de SMS"), txtUsuarioSMS);
     txtSenhaSMS = senha(QStringLiteral("txtSenhaSMS"), QStringLiteral("Senha_SMS"));
     smsForm->addRow(QStringLiteral("Senha do Serviço Web de SMS"), txtSenhaSMS);
-    smsForm->addRow(QStringLiteral("Porta Modem"), edit(QStringLiteral("txtPortaModem3G"), QStringLiteral("PortaModem3G"), 255));
+    // A serial device of this system: /dev/ttyUSB0, /dev/ttyACM0 or a name under /dev/serial/by-id.
+    auto* porta = edit(QStringLiteral("txtPortaModem3G"), QStringLiteral("PortaModem3G"), 255);
+    porta->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
+    porta->setToolTip(QStringLiteral("Porta serial do modem, como /dev/ttyUSB0 ou /dev/ttyACM0"));
+    smsForm->addRow(QStringLiteral("Porta Modem"), porta);
     smsForm->addRow(QStringLiteral("Velocidade Porta"),
                     edit(QStringLiteral("txtVelocidadeModem3G"), QStringLiteral("VelocidadeModem3G"), 6));
     smsForm->addRow(QStringLiteral("Mensagem SMS - Dentista"),

@@ -86,6 +86,26 @@ bool FalhaDoDestinatario(const ResultadoSMS& r)
     return r.status == QLatin1String("2");
 }
 
+void PintaLinhaSMS(QTreeWidgetItem* item)
+{
+    const QSignalBlocker b(item->treeWidget());
+    const QBrush fundo = item->checkState(0) == Qt::Checked ? QBrush(QColor(192, 192, 192)) : QBrush();
+    for (int c = 0; c < item->columnCount(); ++c)
+        item->setBackground(c, fundo);
+}
+
+void PintaMarcadasSMS(dbui::CheckList* lista, QCheckBox* todos)
+{
+    QObject::connect(lista, &QTreeWidget::itemChanged, lista, [](QTreeWidgetItem* item, int coluna) {
+        if (coluna == 0)
+            PintaLinhaSMS(item);
+    });
+    QObject::connect(todos, &QCheckBox::clicked, lista, [lista] {
+        for (int i = 0; i < lista->topLevelItemCount(); ++i)
+            PintaLinhaSMS(lista->topLevelItem(i));
+    });
+}
+
 // ---------------------------------------------------------------- the form
 
 TformEnviaSMSSocios* formEnviaSMSSocios = nullptr;
@@ -159,21 +179,7 @@ TformEnviaSMSSocios::TformEnviaSMSSocios(QWidget* parent) : QWidget(parent)
     grid->addLayout(botoes, 5, 0);
     grid->setRowStretch(2, 1);
 
-    // A ticked row is painted silver.
-    auto pinta = [this](QTreeWidgetItem* item) {
-        const QSignalBlocker b(lvAgendamentos);
-        const QBrush fundo = item->checkState(0) == Qt::Checked ? QBrush(QColor(192, 192, 192)) : QBrush();
-        for (int c = 0; c < lvAgendamentos->columnCount(); ++c)
-            item->setBackground(c, fundo);
-    };
-    connect(lvAgendamentos, &QTreeWidget::itemChanged, this, [pinta](QTreeWidgetItem* item, int coluna) {
-        if (coluna == 0)
-            pinta(item);
-    });
-    connect(ckTodos, &QCheckBox::clicked, this, [this, pinta] {
-        for (int i = 0; i < lvAgendamentos->topLevelItemCount(); ++i)
-            pinta(lvAgendamentos->topLevelItem(i));
-    });
+    PintaMarcadasSMS(lvAgendamentos, ckTodos);
     connect(lcbPatronal, &LookupCombo::keyChanged, this, ui::guarded([this] { MontaListaSocios(); }, this));
     connect(rgFiltro, &QButtonGroup::idClicked, this, ui::guarded([this] { MontaListaSocios(); }, this));
     connect(btnEnviar, &QPushButton::clicked, this, ui::guarded([this] { EnviaSMSSocios(); }, this));

@@ -41,6 +41,12 @@ QString MensagemResultadoSMS(const ResultadoSMS& resultado);
 // Whether that result concerns only the recipient (the run goes on) or the whole run.
 bool FalhaDoDestinatario(const ResultadoSMS& resultado);
 
+class QTreeWidgetItem;
+// A row of an SMS list is painted silver while ticked, plain otherwise.
+void PintaLinhaSMS(QTreeWidgetItem* item);
+// Keeps the rows of a list painted so as the user ticks them, one by one or with `todos`.
+void PintaMarcadasSMS(dbui::CheckList* lista, QCheckBox* todos);
+
 class TformEnviaSMSSocios : public QWidget {
     Q_OBJECT
 public:

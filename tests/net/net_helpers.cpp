@@ -2,7 +2,9 @@
 
 #include <QJsonArray>
 
+#include "core/config/Settings.h"
 #include "platform/db/Database.h"
+#include "platform/net/Http.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -247,6 +249,24 @@ int closedPort()
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(fd); // bound but never listening: nothing answers there
     return ntohs(address.sin_port);
+}
+
+SmsGateway::SmsGateway(const QString& folder, const QByteArray& aceito)
+{
+    settings::setFile(QDir(folder).filePath(QStringLiteral("Vorso.conf")));
+    net::setCaBundle(testCa().caFile);
+    m_gateway = std::make_unique<PyServer>(QStringLiteral("https"));
+    m_maker = std::make_unique<PyServer>(QStringLiteral("http"));
+    settings::setValue(QStringLiteral("SMS"), QStringLiteral("Endereco"), m_gateway->url());
+    settings::setValue(QStringLiteral("SMS"), QStringLiteral("CelularFicticio"), QStringLiteral("(87) 00000-0000"));
+    settings::setValue(QStringLiteral("Atualizacao"), QStringLiteral("Site"), m_maker->url());
+    m_gateway->route(QStringLiteral("/sms/envioPersonalizado"), aceito, 200, QStringLiteral("application/json"));
+}
+
+SmsGateway::~SmsGateway()
+{
+    net::setCaBundle({});
+    settings::setFile({});
 }
 
 void prepareUnion()

@@ -55,6 +55,22 @@ private:
     QJsonObject m_routes;
 };
 
+// The SMS gateway of the tests (HTTPS) and the maker's site that the sender checks first, the
+// configuration file (in `folder`) pointing at them with the placeholder mobile number
+// "(87) 00000-0000", and every message accepted with `aceito`. Undone when it goes.
+class SmsGateway {
+public:
+    SmsGateway(const QString& folder, const QByteArray& aceito);
+    ~SmsGateway();
+    SmsGateway(const SmsGateway&) = delete;
+    SmsGateway& operator=(const SmsGateway&) = delete;
+    PyServer& gateway() { return *m_gateway; }
+
+private:
+    std::unique_ptr<PyServer> m_gateway;
+    std::unique_ptr<PyServer> m_maker;
+};
+
 // A port on 127.0.0.1 where nothing listens.
 int closedPort();
 

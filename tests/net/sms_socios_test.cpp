@@ -36,14 +36,8 @@ protected:
     void SetUp() override
     {
         sysclock::setNow(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
-        settings::setFile(dir.filePath(QStringLiteral("Vorso.conf")));
-        net::setCaBundle(testCa().caFile);
-        gateway = std::make_unique<PyServer>(QStringLiteral("https"));
-        maker = std::make_unique<PyServer>(QStringLiteral("http"));
-        settings::setValue(QStringLiteral("SMS"), QStringLiteral("Endereco"), gateway->url());
-        settings::setValue(QStringLiteral("SMS"), QStringLiteral("CelularFicticio"), QStringLiteral("(87) 00000-0000"));
-        settings::setValue(QStringLiteral("Atualizacao"), QStringLiteral("Site"), maker->url());
-        gateway->route(QStringLiteral("/sms/envioPersonalizado"), kAceito, 200, QStringLiteral("application/json"));
+        servidores = std::make_unique<SmsGateway>(dir.path(), kAceito);
+        gateway = &servidores->gateway();
         prepareUnion();
         setUnion({{QStringLiteral("Usuario_SMS"), QStringLiteral("sindicato")},
                   {QStringLiteral("Senha_SMS"), QStringLiteral("s3nha")}});
@@ -74,8 +68,7 @@ protected:
     }
     void TearDown() override
     {
-        net::setCaBundle({});
-        settings::setFile({});
+        servidores.reset();
         sysclock::setNow({});
     }
 
@@ -110,8 +103,8 @@ protected:
     testing_support::TempDatabase database;
     testing_support::FakePrompter prompter;
     QTemporaryDir dir;
-    std::unique_ptr<PyServer> gateway;
-    std::unique_ptr<PyServer> maker;
+    std::unique_ptr<SmsGateway> servidores;
+    PyServer* gateway = nullptr;
 };
 
 TEST_F(SmsSocios, UsableNumbers)

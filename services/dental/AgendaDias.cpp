@@ -1,0 +1,36 @@
+#include "services/dental/AgendaDias.h"
+
+#include "platform/db/Database.h"
+
+#include <QStringList>
+
+namespace dental {
+
+QString diaSemanaSql(const QString& expressao)
+{
+    return QStringLiteral("(CAST(strftime('%w', %1) AS INTEGER) + 1)").arg(expressao);
+}
+
+int diaSemana(const QDate& dia)
+{
+    return dia.dayOfWeek() % 7 + 1; // Qt: 1 Monday .. 7 Sunday
+}
+
+QVariant inicioDoDia(const QDate& dia)
+{
+    return dates::toDb(dia);
+}
+
+QVariant depoisDoDia(const QDate& dia)
+{
+    return dates::toDb(dia.addDays(1));
+}
+
+QStringList nomesDiasSemana()
+{
+    return {QStringLiteral("Domingo"),      QStringLiteral("Segunda-Feira"), QStringLiteral("Terça-Feira"),
+            QStringLiteral("Quarta-Feira"), QStringLiteral("Quinta-Feira"),  QStringLiteral("Sexta-Feira"),
+            QStringLiteral("Sábado")};
+}
+
+} // namespace dental

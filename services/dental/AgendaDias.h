@@ -1,0 +1,24 @@
+#pragma once
+// Days and weekdays of the appointment book in SQL. Appointments are kept as "YYYY-MM-DD
+// HH:MM:SS" text, so a day and a run of days are ranges of that text (served by the indexes
+// that start with DataHora or the dentist), never a function of the column.
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+namespace dental {
+
+// The book's weekday (1 Sunday to 7 Saturday) of an ISO date or date-time expression.
+QString diaSemanaSql(const QString& expressao);
+// The weekday of a date in the book's numbering.
+int diaSemana(const QDate& dia);
+
+// The first moment of a day and the first moment after it, as bound values: "DataHora >= ?
+// AND DataHora < ?" takes the whole day, whatever the time.
+QVariant inicioDoDia(const QDate& dia);
+QVariant depoisDoDia(const QDate& dia);
+
+// The names of the weekdays, Sunday first.
+QStringList nomesDiasSemana();
+
+} // namespace dental

@@ -1,0 +1,35 @@
+#pragma once
+// "Exclusão de Consultas marcadas com dentista": deletes the appointments of the book and
+// the audit lines about them up to a chosen day (that day included), both or neither.
+#include <QDate>
+#include <QDialog>
+
+class QDateEdit;
+class QToolButton;
+
+namespace dental {
+
+struct ConsultasExcluidas {
+    int agendamentos = 0;
+    int auditoria = 0;
+};
+// Deletes every appointment of a day up to `ate` (whatever its time) and every audit line
+// whose appointment day is up to `ate`, in one transaction. Throws db::Error and then
+// deletes nothing.
+ConsultasExcluidas ExcluiConsultas(const QDate& ate);
+
+} // namespace dental
+
+class TformExcluiConsultasDentista : public QDialog {
+    Q_OBJECT
+public:
+    explicit TformExcluiConsultasDentista(QWidget* parent = nullptr);
+
+    QDateEdit* dtData = nullptr;
+    QToolButton* btnExclui = nullptr;
+    QToolButton* btnSai = nullptr;
+
+    // "&Excluir": asks, then purges up to the picked day.
+    void btnExcluiClick();
+};
+extern TformExcluiConsultasDentista* formExcluiConsultasDentista;
