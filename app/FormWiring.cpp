@@ -4,6 +4,9 @@
 #include "banking/remittance/FrmBoletos.h"
 #include "banking/remittance/GeraRemessa.h"
 #include "banking/receipts/BaixaBoletos.h"
+#include "banking/cashbook/CadGrupos.h"
+#include "banking/cashbook/CadTipos.h"
+#include "banking/cashbook/Caixa.h"
 #include "slips/accounts/CadContasBancarias.h"
 #include "core/config/Parametros.h"
 #include "core/config/Sobre.h"
@@ -183,6 +186,9 @@ void wireForms()
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
     registerForm(QStringLiteral("Sobre1"), [] { AbreFormulario(formSobre, true); });
     registerForm(QStringLiteral("GeraArquivoparaoClube1"), [] { AbreFormulario(formClube); });
+    registerForm(QStringLiteral("Grupos1"), [] { AbreFormulario(formCadGrupos); });
+    registerForm(QStringLiteral("ipos1"), [] { AbreFormulario(formCadTipos); });
+    registerForm(QStringLiteral("Caixa2"), [] { AbreFormulario(formCaixa); });
     registerForm(QStringLiteral("Checarnovasverses1"), [] {
         ConfiguraProxy();
         VerificaAtualizacao(true);

@@ -915,6 +915,11 @@ const QList<Step>& allSteps()
                    QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_Seq ON Boletos "
                                   "(SeqRemessa, ContaBancaria_ID, DataArqRemessa)"),
                    QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_Periodo ON Boletos (Periodo)")}};
+        // The cash book: a month's receipts totalled by kind from the index alone.
+        s << Step{QStringLiteral("8.0.1.3"),
+                  0,
+                  {QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Recebimentos_PeriodoGuia ON Recebimentos "
+                                  "(Periodo, Guia, Patronal_ID, Valor)")}};
         return s;
     }();
     return list;
