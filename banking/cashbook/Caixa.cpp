@@ -1,5 +1,6 @@
 #include "banking/cashbook/Caixa.h"
 
+#include "banking/common/BarraBotoes.h"
 #include "core/data/DataModulePesquisas.h"
 #include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisas.h"
@@ -41,16 +42,6 @@ const Pesquisa kPesquisaTipos{QStringLiteral("Tipo"),
                               300,
                               false};
 
-QToolButton* botao(QToolBar* barra, const char* nome, const QString& texto)
-{
-    auto* b = new QToolButton(barra);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setText(texto);
-    b->setFocusPolicy(Qt::NoFocus);
-    barra->addWidget(b);
-    return b;
-}
-
 bool ehEnter(QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -76,7 +67,7 @@ TformPatronaisCaixa::TformPatronaisCaixa(TformCaixa* caixa) : QDialog(caixa, Qt:
     setModal(true);
     resize(500, 420);
     barBotoes1 = new QToolBar(this);
-    ToolButton3 = botao(barBotoes1, "ToolButton3", QStringLiteral("    &Sair    "));
+    ToolButton3 = banking::botaoBarra(barBotoes1, "ToolButton3", QStringLiteral("    &Sair    "));
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setRootIsDecorated(false);
@@ -154,9 +145,9 @@ TformCaixa::TformCaixa(QWidget* parent) : QWidget(parent)
     resize(560, 560);
 
     barBotoes1 = new QToolBar(this);
-    ToolButton1 = botao(barBotoes1, "ToolButton1", QStringLiteral("&Imprimir"));
-    ToolButton4 = botao(barBotoes1, "ToolButton4", QStringLiteral("&Visualizar"));
-    ToolButton3 = botao(barBotoes1, "ToolButton3", QStringLiteral("&Sair"));
+    ToolButton1 = banking::botaoBarra(barBotoes1, "ToolButton1", QStringLiteral("&Imprimir"));
+    ToolButton4 = banking::botaoBarra(barBotoes1, "ToolButton4", QStringLiteral("&Visualizar"));
+    ToolButton3 = banking::botaoBarra(barBotoes1, "ToolButton3", QStringLiteral("&Sair"));
 
     DateTimePicker1 = new QDateEdit(this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));

@@ -1,5 +1,6 @@
 #include "banking/fees/RecSocioUsuario.h"
 
+#include "banking/common/BarraBotoes.h"
 #include "banking/receipts/ReceiptStore.h"
 #include "core/forms/LookupCombo.h"
 #include "platform/db/Database.h"
@@ -57,16 +58,6 @@ void preparaColuna(QTableWidget* g, const QString& titulo, int largura)
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The current row, while the grid has the focus: white on red.
     g->setStyleSheet(QStringLiteral("QTableWidget:focus { selection-background-color: red; selection-color: white; }"));
-}
-
-QToolButton* botao(QToolBar* barra, const char* nome, const QString& texto)
-{
-    auto* b = new QToolButton(barra);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setText(texto);
-    b->setFocusPolicy(Qt::NoFocus);
-    barra->addWidget(b);
-    return b;
 }
 
 } // namespace
@@ -164,12 +155,12 @@ TformRecSocioUsuario::TformRecSocioUsuario(QWidget* parent) : QWidget(parent)
 
     barBotoes1 = new QToolBar(this);
     barBotoes1->setObjectName(QStringLiteral("barBotoes1"));
-    btnProcura = botao(barBotoes1, "btnProcura", QStringLiteral("&Procurar"));
-    btnPrimeiro = botao(barBotoes1, "btnPrimeiro", QStringLiteral("P&rimeiro"));
-    btnAnterior = botao(barBotoes1, "btnAnterior", QStringLiteral("An&terior"));
-    btnProximo = botao(barBotoes1, "btnProximo", QStringLiteral("Pró&ximo"));
-    btnUltimo = botao(barBotoes1, "btnUltimo", QStringLiteral("Últi&mo"));
-    btnSai = botao(barBotoes1, "btnSai", QStringLiteral("&Sair"));
+    btnProcura = banking::botaoBarra(barBotoes1, "btnProcura", QStringLiteral("&Procurar"));
+    btnPrimeiro = banking::botaoBarra(barBotoes1, "btnPrimeiro", QStringLiteral("P&rimeiro"));
+    btnAnterior = banking::botaoBarra(barBotoes1, "btnAnterior", QStringLiteral("An&terior"));
+    btnProximo = banking::botaoBarra(barBotoes1, "btnProximo", QStringLiteral("Pró&ximo"));
+    btnUltimo = banking::botaoBarra(barBotoes1, "btnUltimo", QStringLiteral("Últi&mo"));
+    btnSai = banking::botaoBarra(barBotoes1, "btnSai", QStringLiteral("&Sair"));
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
