@@ -245,8 +245,13 @@ void cashBook(int recebimentos)
             while (q.next()) { }
         });
         // The printed page of the month.
-        pagina << ms([&] { (void)form->documento(); });
-        paginaBare << bareTotais(m) + ms([] {
+        // The page of a month picked afresh (its totals read, then the expenses and the page).
+        const QDate outro = meses[2 - rodada % 2];
+        pagina << ms([&] {
+            form->DateTimePicker1->setDate(outro);
+            (void)form->documento();
+        });
+        paginaBare << bareTotais(outro) + ms([] {
                           QSqlQuery q = db::exec(
                               QStringLiteral("SELECT G.Descricao, T.Descricao, C.Valor FROM (Caixa C LEFT JOIN Tipos T ON "
                                              "C.Tipo_ID = T.Tipo_ID) LEFT JOIN Grupos G ON T.Grupo_ID = G.Grupo_ID "
@@ -258,7 +263,7 @@ void cashBook(int recebimentos)
     linha(QStringLiteral("cash book opened and painted (%1 receipts)").arg(recebimentos), median(abrir), median(abrirBare));
     linha(QStringLiteral("cash book: another month's totals"), median(mes), median(mesBare));
     linha(QStringLiteral("cash book: the month's %1 employers listed").arg(kPatronais), median(lista), median(listaBare));
-    linha(QStringLiteral("cash book: month report page built"), median(pagina), median(paginaBare));
+    linha(QStringLiteral("cash book: a month picked and its page built"), median(pagina), median(paginaBare));
 }
 
 } // namespace

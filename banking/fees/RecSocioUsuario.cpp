@@ -51,7 +51,6 @@ void preparaColuna(QTableWidget* g, const QString& titulo, int largura)
     g->horizontalHeader()->setStretchLastSection(true);
     g->setColumnWidth(0, largura);
     g->setFixedWidth(largura + 4);
-    g->setFixedHeight(13 * 15 + 6);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -86,6 +85,19 @@ void GradeMensalidade::commitData(QWidget* editor)
         if (indexWidget(model()->index(r, 0)) == editor)
             row = r;
     QTableWidget::commitData(editor);
+    m_pendente = row;
+    // The cell is handled once its editor has closed: a message shown while the editor is still
+    // open would take its focus, and the editor would be committed and closed under our feet.
+    if (!m_sincrono)
+        QMetaObject::invokeMethod(this, &GradeMensalidade::emitePendente, Qt::QueuedConnection);
+}
+
+void GradeMensalidade::emitePendente()
+{
+    if (m_pendente < 0)
+        return;
+    const int row = m_pendente;
+    m_pendente = -1;
     Q_EMIT celulaConfirmada(row);
 }
 
@@ -112,12 +124,15 @@ void GradeMensalidade::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEd
 
 void GradeMensalidade::confirma()
 {
-    if (!editando())
-        return;
-    if (QWidget* editor = indexWidget(currentIndex())) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (editando()) {
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            m_sincrono = true;
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+            m_sincrono = false;
+        }
     }
+    emitePendente();
 }
 
 void GradeMensalidade::keyPressEvent(QKeyEvent* event)
@@ -216,6 +231,13 @@ TformRecSocioUsuario::TformRecSocioUsuario(QWidget* parent) : QWidget(parent)
     layout->addWidget(Panel5);
     layout->addStretch();
 
+    // Both grids show their title and the twelve months whole, whatever the style's row height.
+    for (QTableWidget* g : {grdMeses, static_cast<QTableWidget*>(grdMensalidade)}) {
+        int altura = g->horizontalHeader()->sizeHint().height() + 2 * g->frameWidth();
+        for (int r = 0; r < 12; ++r)
+            altura += g->verticalHeader()->sectionSize(r);
+        g->setFixedHeight(altura);
+    }
     for (int m = 0; m < 12; ++m) {
         grdMeses->setItem(m, 0, new QTableWidgetItem(kMeses[m]));
         auto* item = new QTableWidgetItem;

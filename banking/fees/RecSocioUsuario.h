@@ -21,7 +21,7 @@ class GradeMensalidade : public QTableWidget {
     Q_OBJECT
 public:
     explicit GradeMensalidade(QWidget* parent = nullptr);
-    // Commits the cell being edited, when one is.
+    // Commits the cell being edited, when one is, and handles it before returning.
     void confirma();
     bool editando() const { return state() == QAbstractItemView::EditingState; }
     // Puts a row's cell back into editing (now, or as soon as the open editor has closed).
@@ -40,7 +40,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void emitePendente();
     int m_reabrir = -1;
+    int m_pendente = -1;     // a committed cell not handled yet
+    bool m_sincrono = false; // confirma(): handled at once, its editor already closed
 };
 
 class TformRecSocioUsuario : public QWidget {

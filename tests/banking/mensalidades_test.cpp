@@ -208,7 +208,9 @@ protected:
         QTest::keyClick(line, Qt::Key_Delete);
         testing_support::typeText(line, text);
         QTest::keyClick(line, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        // The editor commits and closes from the event loop; the cell is handled after that.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
     }
     QVariant stored(int socio, const char* periodo, const char* column = "Valor")
     {
