@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
@@ -55,8 +56,6 @@ void preparaColuna(QTableWidget* g, const QString& titulo, int largura)
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The current row, while the grid has the focus: white on red.
-    g->setStyleSheet(QStringLiteral("QTableWidget:focus { selection-background-color: red; selection-color: white; }"));
 }
 
 } // namespace
@@ -215,6 +214,11 @@ TformRecSocioUsuario::TformRecSocioUsuario(QWidget* parent) : QWidget(parent)
     grdMensalidade = new GradeMensalidade(Panel5);
     grdMensalidade->setObjectName(QStringLiteral("grdMensalidade"));
     preparaColuna(grdMensalidade, QStringLiteral(" Valor"), 159);
+    // The current month: white on red.
+    QPalette cores = grdMensalidade->palette();
+    cores.setColor(QPalette::Active, QPalette::Highlight, Qt::red);
+    cores.setColor(QPalette::Active, QPalette::HighlightedText, Qt::white);
+    grdMensalidade->setPalette(cores);
     auto* grades = new QHBoxLayout;
     grades->setSpacing(0);
     grades->addStretch();
