@@ -168,12 +168,14 @@ report::Document RelatorioCaixa(const QDate& mes, const QList<TotalGuia>& receit
                 c.text({colValor, 9, largValor, 5}, QStringLiteral("Valor"), negrito, Qt::AlignRight | Qt::AlignVCenter);
             }
         }};
-    regiao.footer = {10, [=](Canvas& c) {
-                         c.line(colValor - 20, 1, colValor + largValor, 1);
-                         c.text({colValor - 40, 2, 38, 5}, QStringLiteral("Total :"), negrito, Qt::AlignRight | Qt::AlignVCenter);
-                         c.text({colValor, 2, largValor, 5}, money::format(qint64(c.ctx().groupSum(QStringLiteral("Valor")))),
-                                negrito, Qt::AlignRight | Qt::AlignVCenter);
-                     }};
+    // "Total :" and the sum of the block above, under the amounts.
+    const auto totalDoBloco = [=](Canvas& c) {
+        c.line(colValor - 20, 1, colValor + largValor, 1);
+        c.text({colValor - 40, 2, 38, 5}, QStringLiteral("Total :"), negrito, Qt::AlignRight | Qt::AlignVCenter);
+        c.text({colValor, 2, largValor, 5}, money::format(qint64(c.ctx().groupSum(QStringLiteral("Valor")))), negrito,
+               Qt::AlignRight | Qt::AlignVCenter);
+    };
+    regiao.footer = {10, totalDoBloco};
     regiao.footer.visibleWhen = receita;
 
     // The expenses' blocks, one per group, kept together. Receipts fall in one block of their own
@@ -190,12 +192,7 @@ report::Document RelatorioCaixa(const QDate& mes, const QList<TotalGuia>& receit
                         c.text({colValor, 6, largValor, 5}, QStringLiteral("Valor"), negrito, Qt::AlignRight | Qt::AlignVCenter);
                     }};
     grupo.header.visibleWhen = despesa;
-    grupo.footer = {9, [=](Canvas& c) {
-                        c.line(colValor - 20, 1, colValor + largValor, 1);
-                        c.text({colValor - 40, 2, 38, 5}, QStringLiteral("Total :"), negrito, Qt::AlignRight | Qt::AlignVCenter);
-                        c.text({colValor, 2, largValor, 5}, money::format(qint64(c.ctx().groupSum(QStringLiteral("Valor")))),
-                               negrito, Qt::AlignRight | Qt::AlignVCenter);
-                    }};
+    grupo.footer = {9, totalDoBloco};
     grupo.footer.visibleWhen = despesa;
 
     r.detail = {5, [=](Canvas& c) {
