@@ -23,8 +23,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
+
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cstdlib>
 
 using bench::median;
 using bench::ms;
@@ -182,12 +184,23 @@ void feeGrid(int usuarios)
                 QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
                 QCoreApplication::sendEvent(editor, &enter);
             }
+            // The editor commits from the event loop, and the cell is written after it closes.
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
             pinta(form->grdMensalidade);
         });
+        const qint64 gravado = db::scalar(QStringLiteral("SELECT Valor FROM RecSocUsuario WHERE Tipo_ID = 1 AND Socio_ID = ? "
+                                                         "AND Periodo = '2025-12-01'"),
+                                          {form->socio})
+                                   .toLongLong();
+        if (gravado != (40 + rodada) * 100) {
+            out << "erro: o valor digitado não foi gravado (" << gravado << ")\n";
+            std::exit(1);
+        }
         digitarBare << ms([&] {
                            db::exec(QStringLiteral(
                                         "UPDATE RecSocUsuario SET Valor = ? WHERE Socio_ID = ? AND Tipo_ID = 1 AND Periodo = ?"),
-                                    {4000, form->socio, QStringLiteral("2025-12-01")});
+                                    {4100 + rodada, form->socio, QStringLiteral("2025-12-01")});
                        })
                 + bareAno(ano, form->socio, 2025);
         delete form;

@@ -391,6 +391,15 @@ TEST_F(FeeForm, YearAndReportReadsUseTheIndex)
         EXPECT_TRUE(all.contains(S("INDEX UX_RecSocUsuario"))) << all.toStdString();
         EXPECT_FALSE(all.contains(S("TEMP B-TREE"))) << all.toStdString();
     }
+    // The member list walks the user members by number on the key, without sorting.
+    QSqlQuery plan = db::exec(S("EXPLAIN QUERY PLAN SELECT Socio_ID FROM Socios WHERE Tipo_ID = 1 AND DataCadastro IS NOT NULL "
+                                "ORDER BY Socio_ID"));
+    QStringList steps;
+    while (plan.next())
+        steps << plan.value(3).toString();
+    const QString all = steps.join(u'\n');
+    EXPECT_TRUE(all.contains(S("SEARCH Socios USING INDEX"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(S("TEMP B-TREE"))) << all.toStdString();
 }
 
 // ---------------------------------------------------------------- the fees receivable report
