@@ -5,6 +5,11 @@
 #include "banking/remittance/GeraRemessa.h"
 #include "banking/receipts/BaixaBoletos.h"
 #include "banking/receipts/Recebimentos.h"
+#include "banking/cashbook/CadGrupos.h"
+#include "banking/cashbook/CadTipos.h"
+#include "banking/cashbook/Caixa.h"
+#include "banking/fees/RecSocioUsuario.h"
+#include "banking/fees/RelGuiasSocUsuario.h"
 #include "slips/accounts/CadContasBancarias.h"
 #include "core/config/Parametros.h"
 #include "core/config/Sobre.h"
@@ -205,6 +210,20 @@ void wireForms()
     registerForm(QStringLiteral("Rocas1"), [] { AbreFormulario(frmTrocaPeriodos); });
     registerForm(QStringLiteral("Dentista3"), [] { AbreFormulario(formRelAtendDentista); });
     registerForm(QStringLiteral("Sciosqueforaaodentista1"), [] { AbreFormulario(formRelEtiqSocDentista); });
+    registerForm(QStringLiteral("Grupos1"), [] { AbreFormulario(formCadGrupos); });
+    registerForm(QStringLiteral("ipos1"), [] { AbreFormulario(formCadTipos); });
+    registerForm(QStringLiteral("Caixa2"), [] { AbreFormulario(formCaixa); });
+    registerForm(QStringLiteral("BaixarRecebimentosSciosUsurios1"), [] {
+        AbreFormulario(formRecSocioUsuario);
+        if (formRecSocioUsuario)
+            formRecSocioUsuario->setSomenteConsulta(false);
+    });
+    registerForm(QStringLiteral("MensalidadesReceber1"), [] { AbreFormulario(formRelGuiasSocUsuario); });
+    registerForm(QStringLiteral("ConsultarRecebimentosSciosUsurios1"), [] {
+        AbreFormulario(formRecSocioUsuario);
+        if (formRecSocioUsuario)
+            formRecSocioUsuario->setSomenteConsulta(true);
+    });
     registerForm(QStringLiteral("Checarnovasverses1"), [] {
         ConfiguraProxy();
         VerificaAtualizacao(true);

@@ -926,6 +926,11 @@ const QList<Step>& allSteps()
                   0,
                   {QStringLiteral("CREATE INDEX IF NOT EXISTS IX_AuditoriaAgenda_Dia ON AuditoriaAgenda "
                                   "(Data, Dentista_ID, Turno_ID, Hora, DataHora)")}};
+        // The cash book: a month's receipts totalled by kind from the index alone.
+        s << Step{QStringLiteral("8.0.1.3"),
+                  0,
+                  {QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Recebimentos_PeriodoGuia ON Recebimentos "
+                                  "(Periodo, Guia, Patronal_ID, Valor)")}};
         return s;
     }();
     return list;

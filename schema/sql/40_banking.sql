@@ -45,6 +45,8 @@ CREATE TABLE Recebimentos (
 );
 CREATE UNIQUE INDEX UX_Recebimentos ON Recebimentos (Patronal_ID, Periodo, Guia);
 CREATE INDEX IX_Recebimentos_Periodo ON Recebimentos (Periodo);
+-- A month's receipts totalled by kind (the cash book) without reading the rows themselves.
+CREATE INDEX IX_Recebimentos_PeriodoGuia ON Recebimentos (Periodo, Guia, Patronal_ID, Valor);
 
 -- Monthly fees received from user members: one per member and month.
 CREATE TABLE RecSocUsuario (

@@ -87,7 +87,7 @@ TEST(UpgradeVersion, StepsRunWhenTheStoredVersionIsBelowTheirThreshold)
         return v;
     }();
     ASSERT_EQ(all.first(), QStringLiteral("4.5.0.0"));
-    ASSERT_EQ(all.last(), QStringLiteral("8.0.0.9"));
+    ASSERT_EQ(all.last(), QStringLiteral("8.0.1.3"));
 
     struct Case {
         QString stored;
@@ -109,9 +109,10 @@ TEST(UpgradeVersion, StepsRunWhenTheStoredVersionIsBelowTheirThreshold)
         {QStringLiteral("8.0.0.2"), QStringLiteral("8.0.0.3"), 4},
         {QStringLiteral("8.0.0.3"), QStringLiteral("8.0.0.4"), 3},
         {QStringLiteral("8.0.0.4"), QStringLiteral("8.0.0.6"), 2},
-        {QStringLiteral("8.0.0.6"), QStringLiteral("8.0.0.8"), 2},
-        {QStringLiteral("8.0.0.8"), QStringLiteral("8.0.0.9"), 1},
-        {QStringLiteral("8.0.0.9"), QString(), 0},
+        {QStringLiteral("8.0.0.6"), QStringLiteral("8.0.0.8"), 3},
+        {QStringLiteral("8.0.0.8"), QStringLiteral("8.0.0.9"), 2},
+        {QStringLiteral("8.0.0.9"), QStringLiteral("8.0.1.3"), 1},
+        {QStringLiteral("8.0.1.3"), QString(), 0},
         {QStringLiteral("80.0.0.0"), QString(), 0}, // five digits: newer than every step
     };
     for (const Case& c : cases) {
@@ -161,7 +162,7 @@ TEST(UpgradeVersion, CurrentDatabaseRunsNothing)
     EXPECT_TRUE(AtualizaEstruturaBanco(db::connection()));
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_EQ(upgrade_testing::schemaLines(db::connection()), before);
-    EXPECT_EQ(value(QStringLiteral("SELECT Versao FROM Controle")).toString(), QStringLiteral("8.0.0.9"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Versao FROM Controle")).toString(), QStringLiteral("8.0.1.3"));
     db::close();
 }
 
@@ -177,7 +178,7 @@ TEST(UpgradeSchema, OldestSchemaThroughEveryStepEqualsANewDatabase)
         FakePrompter prompter;
         ASSERT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.shown().isEmpty());
-        EXPECT_EQ(old.versao(), QStringLiteral("8.0.0.9"));
+        EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.3"));
         const QStringList actual = upgrade_testing::schemaLines(db::connection());
         EXPECT_TRUE(actual == expected) << upgrade_testing::schemaDifference(expected, actual).toStdString();
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_check")).toInt(), 0);
@@ -646,7 +647,7 @@ TEST(UpgradeFailure, FailedStepLeavesNothingAndRunsAgainAtTheNextStart)
     FakePrompter prompter;
     EXPECT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
     EXPECT_TRUE(prompter.shown().isEmpty());
-    EXPECT_EQ(old.versao(), QStringLiteral("8.0.0.9"));
+    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.3"));
     EXPECT_EQ(value(QStringLiteral("SELECT Banco_ID || '/' || Agencia FROM ContasBancarias WHERE ContaBancaria_ID = "
                                    "(SELECT ContaAssociativa_ID FROM Sindicato)"))
                   .toString(),
@@ -684,7 +685,7 @@ TEST(UpgradeFailure, StepsWhoseObjectsAreAlreadyThereCountAsDone)
         FakePrompter prompter;
         EXPECT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.shown().isEmpty());
-        EXPECT_EQ(old.versao(), QStringLiteral("8.0.0.9"));
+        EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.3"));
         EXPECT_TRUE(columnsOf(db::connection(), QString::fromLatin1(c.table)).contains(QString::fromLatin1(c.column)));
     }
 }
