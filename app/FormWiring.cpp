@@ -61,6 +61,11 @@
 #include "registries/offices/CadEscrit.h"
 #include "registries/offices/PesqEsc.h"
 #include "services/club/Clube.h"
+#include "services/club/ConvitesClube.h"
+#include "services/invitations/Convites.h"
+#include "services/invitations/ExcluiConvites.h"
+#include "services/invitations/GuiaColoniaPesca.h"
+#include "services/invitations/RelJogos.h"
 #include "slips/CadAcordos.h"
 #include "slips/CadGuiaAcordo.h"
 #include "slips/CadParamNegocial.h"
@@ -183,6 +188,11 @@ void wireForms()
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
     registerForm(QStringLiteral("Sobre1"), [] { AbreFormulario(formSobre, true); });
     registerForm(QStringLiteral("GeraArquivoparaoClube1"), [] { AbreFormulario(formClube); });
+    registerForm(QStringLiteral("Convites1"), [] { AbreFormulario(formConvites); });
+    registerForm(QStringLiteral("Excluirconvites1"), [] { AbreFormulario(FormExcluiConvites); });
+    registerForm(QStringLiteral("GuiadaColniadePesca1"), [] { AbreFormulario(frmGuiaColoniaPesca); });
+    registerForm(QStringLiteral("ConvitesparaClube1"), [] { AbreFormulario(frmConvitesClube); });
+    registerForm(QStringLiteral("GuiadosJogos1"), [] { AbreFormulario(formRelJogos); });
     registerForm(QStringLiteral("Checarnovasverses1"), [] {
         ConfiguraProxy();
         VerificaAtualizacao(true);

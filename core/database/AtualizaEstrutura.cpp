@@ -915,6 +915,10 @@ const QList<Step>& allSteps()
                    QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_Seq ON Boletos "
                                   "(SeqRemessa, ContaBancaria_ID, DataArqRemessa)"),
                    QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_Periodo ON Boletos (Periodo)")}};
+        // Colony slips: the search lists them by date.
+        s << Step{QStringLiteral("8.0.1.4"),
+                  0,
+                  {QStringLiteral("CREATE INDEX IF NOT EXISTS GuiasColonia_Data ON GuiasColonia (Data, GuiaColonia_ID)")}};
         return s;
     }();
     return list;
