@@ -3,6 +3,7 @@
 #include "core/data/UnionRecord.h"
 #include "core/helpers/FuncoesRelatorio.h"
 #include "platform/dbui/DataControls.h"
+#include "platform/dbui/HoraEdit.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Guarded.h"
@@ -156,15 +157,6 @@ report::Document sumula(const Sumula& s, const QSqlRecord& sindicato)
 
 namespace {
 
-// The "hh:mm" box of the sheet's time: digits typed into the mask, any valid time or nothing.
-QLineEdit* caixaHora()
-{
-    auto* e = new QLineEdit;
-    e->setInputMask(QStringLiteral("99:99;_"));
-    e->setMaximumWidth(70);
-    return e;
-}
-
 QLineEdit* caixa(const char* nome)
 {
     auto* e = new QLineEdit;
@@ -185,7 +177,8 @@ TformRelJogos::TformRelJogos(QWidget* parent) : TformRelatorios(parent)
             a->setVisible(false);
 
     txtCompeticao = caixa("txtCompeticao");
-    txtHorario = caixaHora();
+    txtHorario = new dbui::HoraEdit;
+    txtHorario->setMaximumWidth(70);
     txtHorario->setObjectName(QStringLiteral("txtHorario"));
     dtData = new dbui::DBDateEdit(nullptr, QString());
     dtData->setObjectName(QStringLiteral("dtData"));
@@ -348,8 +341,8 @@ jogos::Sumula TformRelJogos::sumula()
     jogos::listasDeImpressao(B.lvEquipe->linhas(), ListaMatriculaB, ListaNomeB);
     jogos::Sumula s;
     s.competicao = txtCompeticao->text();
-    const QString hora = txtHorario->text();
-    s.horario = hora == QLatin1String(":") ? QString() : hora;
+    const QVariant hora = txtHorario->hora();
+    s.horario = hora.isNull() ? QString() : hora.toTime().toString(QStringLiteral("hh:mm"));
     s.data = dtData->date().isValid() ? dtData->date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
     s.arbitro = txtArbitro->text();
     s.representante = txtRepresentante->text();
@@ -381,13 +374,8 @@ bool TformRelJogos::eventFilter(QObject* watched, QEvent* event)
 
 void TformRelJogos::Visualizar()
 {
-    const QString hora = txtHorario->text();
-    if (hora != QLatin1String(":") && !QTime::fromString(hora, QStringLiteral("hh:mm")).isValid()) {
-        ui::message(QStringLiteral("Horário inválido: digite a hora como hh:mm."), QStringLiteral("Atenção"), ui::Icon::Warning,
-                    ui::Ok, this);
-        txtHorario->setFocus();
+    if (!txtHorario->check())
         return;
-    }
     const report::Document doc = jogos::sumula(sumula(), registroSindicato());
     report::OutputOptions saida;
     saida.device = QStringLiteral("Screen");

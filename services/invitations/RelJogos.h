@@ -12,7 +12,8 @@ class QLineEdit;
 class QPushButton;
 namespace dbui {
 class DBDateEdit;
-}
+class HoraEdit;
+} // namespace dbui
 
 namespace jogos {
 struct Sumula {
@@ -31,7 +32,7 @@ public:
     explicit TformRelJogos(QWidget* parent = nullptr);
 
     QLineEdit* txtCompeticao;
-    QLineEdit* txtHorario;
+    dbui::HoraEdit* txtHorario;
     dbui::DBDateEdit* dtData;
     QLineEdit* txtArbitro;
     QLineEdit* txtRepresentante;

@@ -3,6 +3,7 @@
 #include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
 #include "platform/dbui/DataControls.h"
+#include "platform/dbui/HoraEdit.h"
 #include "platform/report/Output.h"
 #include "registries/members_helpers.h"
 #include "services/invitations/ListaPessoas.h"
@@ -350,7 +351,7 @@ TEST_F(GamesSheet, PreviewRefusesAHalfTypedTime)
     });
     f->ToolButton2->click();
     EXPECT_FALSE(previa);
-    EXPECT_EQ(prompter.lastText(), QStringLiteral("Horário inválido: digite a hora como hh:mm."));
+    EXPECT_EQ(prompter.lastText(), dbui::HoraEdit::invalidMessage());
     f->txtHorario->clear();
     f->ToolButton2->click();
     EXPECT_TRUE(previa) << "an empty time is allowed";
