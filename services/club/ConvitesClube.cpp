@@ -11,6 +11,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
+#include "services/invitations/FolhaImpressa.h"
 #include "services/invitations/ListaPessoas.h"
 
 #include <QLineEdit>
@@ -123,22 +124,12 @@ TfrmConvitesClube::TfrmConvitesClube(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmConvitesClube"));
     setWindowTitle(QStringLiteral("Convites para Clube"));
     resize(600, 460);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    barBotoes = new QToolBar(this);
-    barBotoes->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    auto botao = [this](const char* nome, const QString& texto) {
-        auto* b = new QToolButton;
-        b->setObjectName(QLatin1String(nome));
-        b->setText(texto);
-        barBotoes->addWidget(b);
-        return b;
-    };
-    btnImprimir = botao("btnImprimir", QStringLiteral("&Imprimir"));
-    btnVisualizar = botao("btnVisualizar", QStringLiteral("&Visualizar"));
-    barBotoes->addSeparator();
-    btnSair = botao("btnSair", QStringLiteral("&Sair"));
-    layout->addWidget(barBotoes);
+    const folhas::Barra barra = folhas::montaBarra(this);
+    auto* layout = barra.layout;
+    barBotoes = barra.barra;
+    btnImprimir = barra.imprimir;
+    btnVisualizar = barra.visualizar;
+    btnSair = barra.sair;
 
     auto caixa = [](const char* nome, int limite) {
         auto* e = new QLineEdit;
@@ -177,7 +168,6 @@ TfrmConvitesClube::TfrmConvitesClube(QWidget* parent) : QWidget(parent)
     connect(btnExcluir, &QPushButton::clicked, this, ui::guarded([this] { btnExcluirClick(); }));
     connect(btnImprimir, &QToolButton::clicked, this, ui::guarded([this] { Imprime(false); }));
     connect(btnVisualizar, &QToolButton::clicked, this, ui::guarded([this] { Imprime(true); }));
-    connect(btnSair, &QToolButton::clicked, this, &QWidget::close);
 }
 
 void TfrmConvitesClube::FormCreate()
@@ -225,11 +215,6 @@ void TfrmConvitesClube::Imprime(bool visualizar)
     for (int i = 0; i < ListaNome.size(); ++i)
         convidados.append({ListaNome.at(i), ListaRG.at(i), ListaIdade.at(i)});
     const report::Document doc = clube::convite(txtNomeSocio->text(), dtData->date(), convidados, registroSindicato());
-    report::OutputOptions saida;
-    saida.device = visualizar ? QStringLiteral("Screen") : QStringLiteral("Printer");
-    saida.showPrintDialog = false;
-    saida.parent = this;
-    const report::OutputResult r = report::output(doc, saida);
-    if (!r.ok && !r.error.isEmpty())
-        ui::error(r.error, QStringLiteral("Erro"), this);
+    // "&Imprimir" goes straight to the printer.
+    folhas::emite(doc, visualizar, false, this);
 }

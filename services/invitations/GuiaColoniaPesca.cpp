@@ -9,6 +9,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
+#include "services/invitations/FolhaImpressa.h"
 #include "services/invitations/ListaPessoas.h"
 #include "services/invitations/PesqGuiaColonia.h"
 
@@ -40,23 +41,15 @@ TfrmGuiaColoniaPesca::TfrmGuiaColoniaPesca(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmGuiaColoniaPesca"));
     setWindowTitle(QStringLiteral("Guia da Colônia de Pesca"));
     resize(640, 520);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    barBotoes = new QToolBar(this);
-    barBotoes->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    auto botao = [this](const char* nome, const QString& texto) {
-        auto* b = new QToolButton;
-        b->setObjectName(QLatin1String(nome));
-        b->setText(texto);
-        barBotoes->addWidget(b);
-        return b;
-    };
-    btnPesquisar = botao("btnPesquisar", QStringLiteral("Pesquisar"));
-    QAction* separador = barBotoes->addSeparator();
-    btnImprimir = botao("btnImprimir", QStringLiteral("&Imprimir"));
-    btnVisualizar = botao("btnVisualizar", QStringLiteral("&Visualizar"));
-    barBotoes->addSeparator();
-    btnSair = botao("btnSair", QStringLiteral("&Sair"));
+    const folhas::Barra barra = folhas::montaBarra(this);
+    auto* layout = barra.layout;
+    barBotoes = barra.barra;
+    btnImprimir = barra.imprimir;
+    btnVisualizar = barra.visualizar;
+    btnSair = barra.sair;
+    QAction* primeiro = barBotoes->actions().first();
+    btnPesquisar = folhas::botao(barBotoes, "btnPesquisar", QStringLiteral("Pesquisar"), primeiro);
+    QAction* separador = barBotoes->insertSeparator(primeiro);
     m_pesquisar = session().AuditoriaDentista;
     for (QAction* a : barBotoes->actions())
         if (a == separador || barBotoes->widgetForAction(a) == btnPesquisar)
@@ -109,7 +102,6 @@ TfrmGuiaColoniaPesca::TfrmGuiaColoniaPesca(QWidget* parent) : QWidget(parent)
     connect(btnImprimir, &QToolButton::clicked, this, ui::guarded([this] { Imprime(false); }));
     connect(btnVisualizar, &QToolButton::clicked, this, ui::guarded([this] { Imprime(true); }));
     connect(btnPesquisar, &QToolButton::clicked, this, ui::guarded([this] { btnPesquisarClick(); }));
-    connect(btnSair, &QToolButton::clicked, this, &QWidget::close);
 }
 
 void TfrmGuiaColoniaPesca::FormCreate()
@@ -194,13 +186,7 @@ bool TfrmGuiaColoniaPesca::Imprime(bool visualizar)
     const QSqlRecord sindicato = registroSindicato();
     const report::Document doc =
         colonia::documento(*g, sindicato, sindicato.value(QStringLiteral("PapelTimbradoGuiaColonia")).toInt() != 0);
-    report::OutputOptions saida;
-    saida.device = visualizar ? QStringLiteral("Screen") : QStringLiteral("Printer");
-    saida.parent = this;
-    saida.copies = doc.copies;
-    const report::OutputResult r = report::output(doc, saida);
-    if (!r.ok && !r.error.isEmpty())
-        ui::error(r.error, QStringLiteral("Erro"), this);
+    folhas::emite(doc, visualizar, true, this);
     return true;
 }
 

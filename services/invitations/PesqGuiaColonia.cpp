@@ -5,6 +5,7 @@
 #include "platform/dbui/DataControls.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
+#include "services/invitations/FolhaImpressa.h"
 #include "services/invitations/RegrasGuiaColonia.h"
 
 #include <QAction>
@@ -28,14 +29,8 @@ TfrmPesqGuiaColonia::TfrmPesqGuiaColonia(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     auto* barra = new QToolBar(this);
     barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    btnPesquisar = new QToolButton;
-    btnPesquisar->setObjectName(QStringLiteral("btnPesquisar"));
-    btnPesquisar->setText(QStringLiteral("&Pesquisar"));
-    btnFechar = new QToolButton;
-    btnFechar->setObjectName(QStringLiteral("btnFechar"));
-    btnFechar->setText(QStringLiteral("&Fechar"));
-    barra->addWidget(btnPesquisar);
-    barra->addWidget(btnFechar);
+    btnPesquisar = folhas::botao(barra, "btnPesquisar", QStringLiteral("&Pesquisar"));
+    btnFechar = folhas::botao(barra, "btnFechar", QStringLiteral("&Fechar"));
     layout->addWidget(barra);
 
     auto* filtros = new QHBoxLayout;

@@ -11,6 +11,7 @@
 #include "platform/ui/Prompter.h"
 #include "registries/members/MemberRules.h"
 #include "registries/members/PesqSocios.h"
+#include "services/invitations/FolhaImpressa.h"
 #include "services/invitations/ListaPessoas.h"
 #include "services/invitations/PessoaJogos.h"
 
@@ -376,11 +377,5 @@ void TformRelJogos::Visualizar()
 {
     if (!txtHorario->check())
         return;
-    const report::Document doc = jogos::sumula(sumula(), registroSindicato());
-    report::OutputOptions saida;
-    saida.device = QStringLiteral("Screen");
-    saida.parent = this;
-    const report::OutputResult r = report::output(doc, saida);
-    if (!r.ok && !r.error.isEmpty())
-        ui::error(r.error, QStringLiteral("Erro"), this);
+    folhas::emite(jogos::sumula(sumula(), registroSindicato()), true, true, this);
 }

@@ -262,6 +262,8 @@ TEST_F(GamesSheet, SheetPageText)
     member(0, 123, QStringLiteral("José Sócio"));
     auto* f = abre();
     f->txtCompeticao->setText(QStringLiteral("Copa Operária"));
+    f->txtHorario->setFocus();
+    f->txtHorario->setCursorPosition(0);
     QTest::keyClicks(f->txtHorario, QStringLiteral("1530"));
     f->dtData->setDate(QDate(2026, 7, 4));
     f->txtArbitro->setText(QStringLiteral("Juiz"));
@@ -343,6 +345,8 @@ TEST_F(GamesSheet, SheetPageText)
 TEST_F(GamesSheet, PreviewRefusesAHalfTypedTime)
 {
     auto* f = abre();
+    f->txtHorario->setFocus();
+    f->txtHorario->setCursorPosition(0);
     QTest::keyClicks(f->txtHorario, QStringLiteral("25"));
     bool previa = false;
     prompter.onDialog([&previa](QDialog*) {
