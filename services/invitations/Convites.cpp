@@ -48,7 +48,6 @@ TformConvites::TformConvites(QWidget* parent) : TformCadastro(parent)
     tbCadastro->addCalculated(QStringLiteral("SocioAtivo"), [](const db::Dataset& ds) { return socio(ds).value(1); });
     setNovaChave(NovaChave::Nenhuma);
     pageCadastro->setTabText(0, QStringLiteral("Convites"));
-    btnProcura->setEnabled(false);
 
     rgTipo = new dbui::DBRadioGroup(QStringLiteral("Tipo"), tbCadastro, kTipo);
     rgTipo->setObjectName(QStringLiteral("rgTipo"));
@@ -170,6 +169,7 @@ void TformConvites::btnGravaClick()
     if (tbCadastro->isEditing() && !DBEdit1Exit())
         return;
     TformCadastro::btnGravaClick();
+    botoesProprios();
     if (!tbCadastro->isEditing())
         tbCadastroAfterScroll();
 }
@@ -216,6 +216,25 @@ void TformConvites::dsCadastroDataChange(const QString& campo)
         rgTipoChange();
     if (campo.isEmpty() || campo == kRetirado)
         mostraRetirado();
+}
+
+void TformConvites::botoesProprios()
+{
+    // No search of its own; the list of who has not taken invitations is always at hand.
+    btnProcura->setEnabled(false);
+    btnImprime->setEnabled(!tbCadastro->isEditing());
+}
+
+void TformConvites::dsCadastroStateChange()
+{
+    TformCadastro::dsCadastroStateChange();
+    botoesProprios();
+}
+
+void TformConvites::tbCadastroAfterOpen()
+{
+    TformCadastro::tbCadastroAfterOpen();
+    botoesProprios();
 }
 
 void TformConvites::rgTipoChange()

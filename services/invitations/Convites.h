@@ -34,6 +34,8 @@ public:
     void tbCadastroAfterPost() override;
     void tbCadastroAfterDelete() override;
     void dsCadastroDataChange(const QString& campo) override;
+    void dsCadastroStateChange() override;
+    void tbCadastroAfterOpen() override;
     void rgTipoChange();
     void DBEdit1KeyDown();
     // Leaving the member number: the checks and the proposed quantity. False when the number
@@ -49,6 +51,7 @@ protected:
 
 private:
     void travaDetalhe(bool travado);
+    void botoesProprios();
     void carregaDependentes(int tipo, qint64 socio);
     void mostraRetirado();
     void atualizaTotal();

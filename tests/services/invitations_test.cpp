@@ -135,6 +135,8 @@ public:
 TEST_F(Register, NewInvitationProposesTheCountedDependantsAndSaves)
 {
     EXPECT_FALSE(form->DBEdit1->isEnabled()) << "locked while browsing";
+    EXPECT_FALSE(form->btnProcura->isEnabled());
+    EXPECT_TRUE(form->btnImprime->isEnabled()) << "the list of who has not taken them, before anyone did";
     novo(0, 10);
     EXPECT_TRUE(form->rgTipo->isEnabled());
     EXPECT_TRUE(form->DBEdit1Exit());
@@ -153,6 +155,7 @@ TEST_F(Register, NewInvitationProposesTheCountedDependantsAndSaves)
     EXPECT_EQ(form->txtTotal->text(), QStringLiteral("3"));
     EXPECT_FALSE(form->DBEdit1->isEnabled());
     EXPECT_FALSE(form->rgTipo->isEnabled());
+    EXPECT_FALSE(form->btnProcura->isEnabled());
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
 }
 
