@@ -75,6 +75,11 @@
 #include "services/dental/ExcluiConsultasDentista.h"
 #include "services/dental/RelAtendDentista.h"
 #include "services/dental/TrocaPeriodos.h"
+#include "services/club/ConvitesClube.h"
+#include "services/invitations/Convites.h"
+#include "services/invitations/ExcluiConvites.h"
+#include "services/invitations/GuiaColoniaPesca.h"
+#include "services/invitations/RelJogos.h"
 #include "slips/CadAcordos.h"
 #include "slips/CadGuiaAcordo.h"
 #include "slips/CadParamNegocial.h"
@@ -224,6 +229,11 @@ void wireForms()
         if (formRecSocioUsuario)
             formRecSocioUsuario->setSomenteConsulta(true);
     });
+    registerForm(QStringLiteral("Convites1"), [] { AbreFormulario(formConvites); });
+    registerForm(QStringLiteral("Excluirconvites1"), [] { AbreFormulario(FormExcluiConvites); });
+    registerForm(QStringLiteral("GuiadaColniadePesca1"), [] { AbreFormulario(frmGuiaColoniaPesca); });
+    registerForm(QStringLiteral("ConvitesparaClube1"), [] { AbreFormulario(frmConvitesClube); });
+    registerForm(QStringLiteral("GuiadosJogos1"), [] { AbreFormulario(formRelJogos); });
     registerForm(QStringLiteral("Checarnovasverses1"), [] {
         ConfiguraProxy();
         VerificaAtualizacao(true);

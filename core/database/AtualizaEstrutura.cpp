@@ -931,6 +931,10 @@ const QList<Step>& allSteps()
                   0,
                   {QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Recebimentos_PeriodoGuia ON Recebimentos "
                                   "(Periodo, Guia, Patronal_ID, Valor)")}};
+        // Colony slips: the search lists them by date.
+        s << Step{QStringLiteral("8.0.1.4"),
+                  0,
+                  {QStringLiteral("CREATE INDEX IF NOT EXISTS GuiasColonia_Data ON GuiasColonia (Data, GuiaColonia_ID)")}};
         return s;
     }();
     return list;

@@ -5,6 +5,8 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/TempFolder.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -216,7 +218,7 @@ OutputResult print(const Document& doc, bool showDialog, QWidget* parent, int co
     printer.setDocName(doc.name);
     printer.setFullPage(true);
     printer.setPageLayout(pageLayout(doc.setup));
-    printer.setCopyCount(std::max(1, copies));
+    printer.setCopyCount(std::max({1, copies, doc.copies}));
     if (!printers().setUp(printer, doc.name, showDialog, parent)) {
         result.error = showDialog ? QString() : QStringLiteral("Nenhuma impressora instalada.");
         return result;
@@ -349,7 +351,7 @@ void PreviewDialog::refresh()
 
 void PreviewDialog::printDocument()
 {
-    const OutputResult result = print(m_doc, true, this);
+    const OutputResult result = print(m_doc, true, this, m_doc.copies);
     if (!result.ok && !result.error.isEmpty())
         ui::error(result.error, QStringLiteral("Erro"), this);
 }

@@ -150,6 +150,7 @@ struct Document {
     PageSetup setup;
     QList<Page> pages;
     QList<PrintedBand> bands;
+    int copies = 1; // what the printer makes, also from the preview's print button
 
     int pageCount() const { return int(pages.size()); }
     // Text items of every page, in order.

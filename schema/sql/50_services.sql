@@ -170,3 +170,5 @@ CREATE TABLE VisitantesColonia (
     CONSTRAINT FK_VisitColonia_GuiaColonia FOREIGN KEY (GuiaColonia_ID)
         REFERENCES GuiasColonia (GuiaColonia_ID) ON UPDATE CASCADE ON DELETE CASCADE
 );
+-- The slip search lists slips by date.
+CREATE INDEX GuiasColonia_Data ON GuiasColonia (Data, GuiaColonia_ID);

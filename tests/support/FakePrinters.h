@@ -14,6 +14,7 @@ struct PrintJob {
     QString printer;
     QString pdfFile; // where a graphic job's pages went
     bool dialogShown = false;
+    int copies = 1;
 };
 
 class FakePrinters : public report::Printers {

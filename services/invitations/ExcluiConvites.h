@@ -1,0 +1,20 @@
+#pragma once
+// Empties the party invitations for the next party, behind the service password.
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+
+class TFormExcluiConvites : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormExcluiConvites(QWidget* parent = nullptr);
+
+    QLineEdit* txtSenha;
+    QPushButton* btnConfirma; // "&Excluir"
+    QPushButton* btnCancela;
+
+    void btnConfirmaClick();
+};
+
+extern TFormExcluiConvites* FormExcluiConvites;

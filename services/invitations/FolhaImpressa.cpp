@@ -1,0 +1,52 @@
+#include "services/invitations/FolhaImpressa.h"
+
+#include "platform/report/Output.h"
+#include "platform/ui/Prompter.h"
+
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace folhas {
+
+QToolButton* botao(QToolBar* barra, const char* nome, const QString& texto, QAction* antes)
+{
+    auto* b = new QToolButton;
+    b->setObjectName(QLatin1String(nome));
+    b->setText(texto);
+    if (antes)
+        barra->insertWidget(antes, b);
+    else
+        barra->addWidget(b);
+    return b;
+}
+
+Barra montaBarra(QWidget* form)
+{
+    Barra b;
+    b.layout = new QVBoxLayout(form);
+    b.layout->setContentsMargins(0, 0, 0, 0);
+    b.barra = new QToolBar(form);
+    b.barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b.imprimir = botao(b.barra, "btnImprimir", QStringLiteral("&Imprimir"));
+    b.visualizar = botao(b.barra, "btnVisualizar", QStringLiteral("&Visualizar"));
+    b.barra->addSeparator();
+    b.sair = botao(b.barra, "btnSair", QStringLiteral("&Sair"));
+    QObject::connect(b.sair, &QToolButton::clicked, form, &QWidget::close);
+    b.layout->addWidget(b.barra);
+    return b;
+}
+
+void emite(const report::Document& documento, bool visualizar, bool dialogo, QWidget* parent)
+{
+    report::OutputOptions saida;
+    saida.device = visualizar ? QStringLiteral("Screen") : QStringLiteral("Printer");
+    saida.showPrintDialog = dialogo;
+    saida.parent = parent;
+    saida.copies = documento.copies;
+    const report::OutputResult r = report::output(documento, saida);
+    if (!r.ok && !r.error.isEmpty())
+        ui::error(r.error, QStringLiteral("Erro"), parent);
+}
+
+} // namespace folhas

@@ -1,0 +1,218 @@
+// Club guest invitations: the price of a guest list, what "Inserir" refuses, removing a guest,
+// and the invitation's page.
+#include "core/config/Settings.h"
+#include "core/forms/FormOpener.h"
+#include "platform/db/Database.h"
+#include "platform/dbui/DataControls.h"
+#include "platform/report/Output.h"
+#include "platform/ui/Clock.h"
+#include "services/club/ConvitesClube.h"
+#include "services/invitations/ListaPessoas.h"
+#include "support/FakePrinters.h"
+#include "support/FakePrompter.h"
+#include "support/TempDatabase.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlField>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+class ClubInvitations : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        settings::setFile(dir.filePath(QStringLiteral("Vorso.conf")));
+        sysclock::setNow(QDateTime(QDate(2026, 6, 15), QTime(9, 0)));
+    }
+    void TearDown() override
+    {
+        delete frmConvitesClube;
+        sysclock::setNow({});
+        settings::setFile({});
+    }
+    QTemporaryDir dir;
+    TempDatabase database;
+    FakePrompter prompter;
+    FakePrinters printers;
+};
+
+struct PrecoCase {
+    const char* caso;
+    QString preco, gratis; // settings; empty: the default
+    QStringList idades;
+    QString total;
+};
+
+TEST_F(ClubInvitations, PriceOfTheGuestsOverTheFreeAge)
+{
+    const PrecoCase casos[] = {
+        {"6, 7 and 30", {}, {}, {QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("30")}, QStringLiteral("R$ 40,00")},
+        {"6,5 pays", {}, {}, {QStringLiteral("6,5")}, QStringLiteral("R$ 20,00")},
+        {"6.5 pays", {}, {}, {QStringLiteral("6.5")}, QStringLiteral("R$ 20,00")},
+        {"babies are free", {}, {}, {QStringLiteral("0"), QStringLiteral("1")}, QStringLiteral("R$ 0,00")},
+        {"nobody", {}, {}, {}, QStringLiteral("R$ 0,00")},
+        {"sixty guests", {}, {}, QStringList(60, QStringLiteral("40")), QStringLiteral("R$ 1.200,00")},
+        {"configured price and age",
+         QStringLiteral("25,50"),
+         QStringLiteral("10"),
+         {QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("6")},
+         QStringLiteral("R$ 25,50")},
+    };
+    for (const PrecoCase& c : casos) {
+        QFile::remove(settings::file());
+        if (!c.preco.isEmpty())
+            settings::setValue(QStringLiteral("Clube"), QStringLiteral("PrecoConvidado"), c.preco);
+        if (!c.gratis.isEmpty())
+            settings::setValue(QStringLiteral("Clube"), QStringLiteral("IdadeGratis"), c.gratis);
+        EXPECT_EQ(money::formatReais(clube::total(c.idades)), c.total) << c.caso;
+    }
+}
+
+TEST_F(ClubInvitations, InsertNeedsNameRgAndANumericAge)
+{
+    auto* f = forms::create(frmConvitesClube, nullptr);
+    f->show();
+    QApplication::setActiveWindow(f);
+    EXPECT_EQ(f->dtData->date(), QDate(2026, 6, 15));
+    const struct {
+        const char* caso;
+        QString nome, rg, idade;
+        QString mensagem;
+        QLineEdit* foco;
+    } casos[] = {
+        {"no name",
+         {},
+         QStringLiteral("12"),
+         QStringLiteral("7"),
+         QStringLiteral("Digite o nome que deseja incluir na lista."),
+         f->txtNomePessoa},
+        {"no RG",
+         QStringLiteral("Ana"),
+         {},
+         QStringLiteral("7"),
+         QStringLiteral("Digite o RG que deseja incluir na lista."),
+         f->txtRG},
+        {"no age",
+         QStringLiteral("Ana"),
+         QStringLiteral("12"),
+         {},
+         QStringLiteral("Digite a idade que deseja incluir na lista."),
+         f->txtIdade},
+        {"age not a number", QStringLiteral("Ana"), QStringLiteral("12"), QStringLiteral("sete"),
+         QStringLiteral("Digite a idade que deseja incluir na lista."), f->txtIdade},
+        {"blank name", QStringLiteral("   "), QStringLiteral("12"), QStringLiteral("7"),
+         QStringLiteral("Digite o nome que deseja incluir na lista."), f->txtNomePessoa},
+    };
+    for (const auto& c : casos) {
+        prompter.clear();
+        f->txtNomePessoa->setText(c.nome);
+        f->txtRG->setText(c.rg);
+        f->txtIdade->setText(c.idade);
+        f->btnInserir->click();
+        EXPECT_EQ(prompter.lastText(), c.mensagem) << c.caso;
+        EXPECT_EQ(prompter.shown().value(0).title, QStringLiteral("Atenção")) << c.caso;
+        EXPECT_EQ(f->lvPessoas->rowCount(), 0) << c.caso;
+        EXPECT_EQ(QApplication::focusWidget(), c.foco) << c.caso;
+    }
+    prompter.clear();
+    f->txtNomePessoa->setText(QStringLiteral("Ana"));
+    f->txtRG->setText(QStringLiteral("12.345"));
+    f->txtIdade->setText(QStringLiteral("6,5"));
+    f->btnInserir->click();
+    EXPECT_TRUE(prompter.shown().isEmpty());
+    EXPECT_EQ(f->lvPessoas->linhas(),
+              (QList<QStringList>{{QStringLiteral("Ana"), QStringLiteral("12.345"), QStringLiteral("6,5")}}));
+    EXPECT_TRUE(f->txtNomePessoa->text().isEmpty() && f->txtRG->text().isEmpty() && f->txtIdade->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), f->txtNomePessoa);
+}
+
+TEST_F(ClubInvitations, RemovingAGuestAsksFirst)
+{
+    auto* f = forms::create(frmConvitesClube, nullptr);
+    for (const char* nome : {"Ana", "Bia"})
+        f->lvPessoas->adiciona({QString::fromUtf8(nome), QStringLiteral("1"), QStringLiteral("9")});
+    f->lvPessoas->setCurrentCell(1, 0);
+    prompter.answer(ui::No);
+    f->btnExcluir->click();
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Deseja remover Bia da lista?"));
+    EXPECT_EQ(f->lvPessoas->rowCount(), 2);
+    prompter.answer(ui::Yes);
+    QTest::keyClick(f->lvPessoas, Qt::Key_Delete);
+    EXPECT_EQ(f->lvPessoas->coluna(0), QStringList{QStringLiteral("Ana")});
+}
+
+// The invitation's page, transcribed from its layout.
+TEST_F(ClubInvitations, InvitationPageText)
+{
+    QSqlRecord sindicato;
+    sindicato.append(QSqlField(QStringLiteral("NomeAbrv"), QMetaType(QMetaType::QString)));
+    sindicato.setValue(QStringLiteral("NomeAbrv"), QStringLiteral("SINTRA"));
+    const report::Document doc = clube::convite(QStringLiteral("José da Silva"), QDate(2026, 6, 20),
+                                                {{QStringLiteral("Ana"), QStringLiteral("12.345"), QStringLiteral("6")},
+                                                 {QStringLiteral("Bia"), QStringLiteral("67.890"), QStringLiteral("7")},
+                                                 {QStringLiteral("Caio"), QStringLiteral("11.111"), QStringLiteral("30")}},
+                                                sindicato);
+    QStringList textos;
+    for (const QString& t : doc.allTexts())
+        if (!t.trimmed().isEmpty())
+            textos << t;
+    const QStringList esperado = {
+        QStringLiteral("SINTRA"),
+        QStringLiteral("CONVITE -"),
+        QStringLiteral("R$ 40,00"),
+        QStringLiteral("DATA :"),
+        QStringLiteral("20/06/2026"),
+        QStringLiteral("SÓCIO :"),
+        QStringLiteral("José da Silva"),
+        QStringLiteral("CONVIDADOS"),
+        QStringLiteral("Nome"),
+        QStringLiteral("RG"),
+        QStringLiteral("Idade"),
+        QStringLiteral("Ana"),
+        QStringLiteral("12.345"),
+        QStringLiteral("6"),
+        QStringLiteral("Bia"),
+        QStringLiteral("67.890"),
+        QStringLiteral("7"),
+        QStringLiteral("Caio"),
+        QStringLiteral("11.111"),
+        QStringLiteral("30"),
+        QStringLiteral("É obrigatório a apresentação do RG na portaria do clube. Caso não apresente, será proibido a entrada."),
+        QStringLiteral("A DIRETORIA"),
+        QStringLiteral("NÃO DEVOLVEMOS O DINHEIRO DESTE CONVITE"),
+        QStringLiteral("CASO NÃO USE O CONVITE POR MOTIVOS DE CHUVAS, A DATA PODERÁ SER TROCADA EM 30 DIAS NA SEDE DESTE "
+                       "SINDICATO. "),
+    };
+    EXPECT_EQ(textos, esperado);
+    EXPECT_EQ(doc.pageCount(), 1);
+}
+
+TEST_F(ClubInvitations, EmptyListPrintsZeroStraightToThePrinter)
+{
+    auto* f = forms::create(frmConvitesClube, nullptr);
+    f->txtNomeSocio->setText(QStringLiteral("José"));
+    f->btnImprimir->click();
+    ASSERT_EQ(printers.jobs().size(), 1);
+    EXPECT_FALSE(printers.jobs().first().dialogShown);
+    EXPECT_TRUE(f->ListaNome.isEmpty());
+    bool previa = false;
+    prompter.onDialog([&previa](QDialog* d) {
+        previa = qobject_cast<report::PreviewDialog*>(d) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    f->btnVisualizar->click();
+    EXPECT_TRUE(previa);
+    EXPECT_EQ(printers.jobs().size(), 1);
+    const report::Document doc = clube::convite(QString(), QDate(2026, 6, 15), {}, QSqlRecord());
+    EXPECT_TRUE(doc.allTexts().contains(QStringLiteral("R$ 0,00")));
+}
+
+} // namespace
