@@ -303,7 +303,7 @@ void TformAgendaDentista::dtDiaChange()
     const QDate d = dia();
     if (!d.isValid())
         return;
-    txtDiaSemana->setText(dental::weekdayName(dental::weekdayOf(d)));
+    txtDiaSemana->setText(dental::nomeDiaSemana(dental::diaSemana(d)));
     abreDentistas();
     lcbTurnos->clear();
     if (lcbDentistas->count() == 0) {

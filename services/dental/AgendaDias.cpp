@@ -13,7 +13,12 @@ QString diaSemanaSql(const QString& expressao)
 
 int diaSemana(const QDate& dia)
 {
-    return dia.dayOfWeek() % 7 + 1; // Qt: 1 Monday .. 7 Sunday
+    return dia.isValid() ? dia.dayOfWeek() % 7 + 1 : 0; // Qt: 1 Monday .. 7 Sunday
+}
+
+QString nomeDiaSemana(int dia)
+{
+    return dia >= 1 && dia <= 7 ? nomesDiasSemana().at(dia - 1) : QString();
 }
 
 QVariant inicioDoDia(const QDate& dia)

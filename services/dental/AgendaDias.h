@@ -10,8 +10,10 @@ namespace dental {
 
 // The book's weekday (1 Sunday to 7 Saturday) of an ISO date or date-time expression.
 QString diaSemanaSql(const QString& expressao);
-// The weekday of a date in the book's numbering.
+// The weekday of a date in the book's numbering; 0 for an invalid date.
 int diaSemana(const QDate& dia);
+// "Domingo" ... "Sábado" for 1 to 7, empty otherwise.
+QString nomeDiaSemana(int dia);
 
 // The first moment of a day and the first moment after it, as bound values: "DataHora >= ?
 // AND DataHora < ?" takes the whole day, whatever the time.

@@ -24,7 +24,7 @@ QString diasSemanaSql()
 {
     QStringList linhas;
     for (int dia = 1; dia <= 7; ++dia)
-        linhas << QStringLiteral("SELECT %1 AS Dia, '%2' AS Nome").arg(dia).arg(dental::weekdayName(dia));
+        linhas << QStringLiteral("SELECT %1 AS Dia, '%2' AS Nome").arg(dia).arg(dental::nomeDiaSemana(dia));
     return linhas.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY Dia");
 }
 } // namespace
@@ -60,7 +60,7 @@ TformCadDentistas::TformCadDentistas(QWidget* parent)
         QStringLiteral("DiaSemana, DataIni"));
     qrTurnosDentista->setFilter(QStringLiteral("DentistaID = ?"), {-1});
     qrTurnosDentista->addCalculated(QStringLiteral("ccDiaSemana"), [](const db::Dataset& d) {
-        return QVariant(dental::weekdayName(d.value(QStringLiteral("DiaSemana")).toInt()));
+        return QVariant(dental::nomeDiaSemana(d.value(QStringLiteral("DiaSemana")).toInt()));
     });
     qrTurnosDentista->addLookup(QStringLiteral("lkTurno"), QStringLiteral("TurnoID"), qryTurnosLookup, QStringLiteral("TurnoID"),
                                 QStringLiteral("Descricao"));

@@ -22,25 +22,7 @@ QString dayEnd(const QDate& dia)
     return dates::toIso(dia.addDays(1));
 }
 
-// The weekday (1 Sunday to 7 Saturday) of an ISO date expression.
-QString weekdayOf(const QString& date)
-{
-    return QStringLiteral("(CAST(strftime('%w', %1) AS INTEGER) + 1)").arg(date);
-}
-
 } // namespace
-
-int diaSemana(const QDate& dia)
-{
-    return dia.isValid() ? dia.dayOfWeek() % 7 + 1 : 0;
-}
-
-QString nomeDiaSemana(int dia)
-{
-    static const char* const nomes[] = {"Domingo",      "Segunda-Feira", "Terça-Feira", "Quarta-Feira",
-                                        "Quinta-Feira", "Sexta-Feira",   "Sábado"};
-    return dia >= 1 && dia <= 7 ? QString::fromUtf8(nomes[dia - 1]) : QString();
-}
 
 QString statusTexto(const QVariant& status)
 {
@@ -163,7 +145,8 @@ QStringList freeHours(const QDate& dia, int dentista, int turno)
 db::SqlText searchQuery(const SearchFilter& f)
 {
     db::SqlText q;
-    q.line(QStringLiteral("SELECT substr(A.DataHora, 1, 10) AS Data, ") + weekdayOf(QStringLiteral("substr(A.DataHora, 1, 10)"))
+    q.line(QStringLiteral("SELECT substr(A.DataHora, 1, 10) AS Data, ")
+           + diaSemanaSql(QStringLiteral("substr(A.DataHora, 1, 10)"))
            + QStringLiteral(" AS DiaSemana, substr(A.DataHora, 12, 5) AS Hora,"
                             " A.DentistaID, D.Nome AS Dentista, A.TurnoID, T.Descricao AS Turno, A.Socio_ID,"
                             " CASE WHEN DP.Nome IS NULL THEN S.Nome ELSE DP.Nome END AS Paciente, A.Emergencia"));

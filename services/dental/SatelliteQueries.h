@@ -6,6 +6,7 @@
 // key of `Agenda` serves them.
 #include "platform/db/SqlText.h"
 #include "registries/members/MemberRules.h"
+#include "services/dental/AgendaDias.h"
 
 #include <QDate>
 #include <QList>
@@ -14,10 +15,6 @@
 
 namespace dental {
 
-// The book's weekday numbering: 1 Sunday to 7 Saturday.
-int diaSemana(const QDate& dia);
-// "Domingo" ... "Sábado" for 1 to 7, empty otherwise.
-QString nomeDiaSemana(int dia);
 // "COMPARECEU" for 0, "FALTOU" for 1, empty otherwise (no attendance recorded).
 QString statusTexto(const QVariant& status);
 // "Sim" / "Não" of a yes/no column.

@@ -6,25 +6,6 @@
 
 namespace dental {
 
-int weekdayOf(const QDate& day)
-{
-    return day.dayOfWeek() % 7 + 1; // Qt: 1 Monday .. 7 Sunday
-}
-
-QString weekdayName(int weekday)
-{
-    static const char* const nomes[] = {"Domingo",      "Segunda-Feira", "Terça-Feira", "Quarta-Feira",
-                                        "Quinta-Feira", "Sexta-Feira",   "Sábado"};
-    if (weekday < 1 || weekday > 7)
-        return {};
-    return QString::fromUtf8(nomes[weekday - 1]);
-}
-
-QString weekdaySql(const QString& dateExpression)
-{
-    return QStringLiteral("(CAST(strftime('%w', %1) AS INTEGER) + 1)").arg(dateExpression);
-}
-
 QString datePartSql(const QString& dateTimeExpression)
 {
     return QStringLiteral("substr(%1, 1, 10)").arg(dateTimeExpression);
@@ -46,7 +27,7 @@ namespace {
 QString inForce(const QDate& day, QVariantList& params)
 {
     const QString iso = dates::toIso(day);
-    params << weekdayOf(day) << iso << iso;
+    params << diaSemana(day) << iso << iso;
     return QStringLiteral("HD.DiaSemana = ? AND HD.DataIni <= ? AND (HD.DataFim IS NULL OR HD.DataFim = '' OR HD.DataFim >= ?)");
 }
 
@@ -84,7 +65,7 @@ QString lostCondition(const Assignment& a, const QString& desde, const QDate& at
         sql += QStringLiteral(" AND A.DataHora < ?");
         params << nextDayStart(ate);
     }
-    sql += QStringLiteral(" AND A.TurnoID = ? AND %1 = ?").arg(weekdaySql(QStringLiteral("A.DataHora")));
+    sql += QStringLiteral(" AND A.TurnoID = ? AND %1 = ?").arg(diaSemanaSql(QStringLiteral("A.DataHora")));
     params << a.turno << a.diaSemana;
     sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM HorariosDentista O WHERE O.DentistaID = A.DentistaID"
                           " AND O.DiaSemana = ? AND O.TurnoID = A.TurnoID AND O.DataIni IS NOT ?"

@@ -3,6 +3,7 @@
 // appointments that an end date, a delete or a removed hour would leave behind. Weekday and
 // date arithmetic of the SQL stays here, so the queries of the book and its editors share it.
 #include "registries/members/MemberRules.h"
+#include "services/dental/AgendaDias.h"
 
 #include <QDate>
 #include <QString>
@@ -11,13 +12,6 @@
 
 namespace dental {
 
-// 1 Sunday to 7 Saturday.
-int weekdayOf(const QDate& day);
-// "Domingo", "Segunda-Feira", ... "Sábado"; empty outside 1..7.
-QString weekdayName(int weekday);
-
-// SQL: the weekday (1 Sunday .. 7 Saturday) of an ISO date or date-time expression.
-QString weekdaySql(const QString& dateExpression);
 // SQL: the date part ("YYYY-MM-DD") of a date-time expression.
 QString datePartSql(const QString& dateTimeExpression);
 // The first moment of a day and of the next, for range conditions on `DataHora` that an

@@ -91,15 +91,15 @@ TEST(DentalSchedule, WeekdaysNumberedFromSundayInCodeAndSql)
     TempDatabase database;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.dia.toString(Qt::ISODate).toStdString());
-        EXPECT_EQ(dental::weekdayOf(c.dia), c.numero);
-        EXPECT_EQ(dental::weekdayName(c.numero), QString::fromUtf8(c.nome));
-        EXPECT_EQ(db::scalar(QStringLiteral("SELECT ") + dental::weekdaySql(QStringLiteral("?")),
+        EXPECT_EQ(dental::diaSemana(c.dia), c.numero);
+        EXPECT_EQ(dental::nomeDiaSemana(c.numero), QString::fromUtf8(c.nome));
+        EXPECT_EQ(db::scalar(QStringLiteral("SELECT ") + dental::diaSemanaSql(QStringLiteral("?")),
                              {dates::toIso(c.dia) + QStringLiteral(" 10:30:00")})
                       .toInt(),
                   c.numero);
     }
-    EXPECT_EQ(dental::weekdayName(0), QString());
-    EXPECT_EQ(dental::weekdayName(8), QString());
+    EXPECT_EQ(dental::nomeDiaSemana(0), QString());
+    EXPECT_EQ(dental::nomeDiaSemana(8), QString());
 }
 
 // ---- Shifts
