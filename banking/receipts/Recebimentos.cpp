@@ -654,7 +654,13 @@ bool TformRecebimentos::posicionaPatronal(qint64 codigo)
 {
     if (codigo == m_patronal.patronal && !qrPatronais->isEmpty())
         return true;
-    if (!qrPatronais->locate(QStringLiteral("Patronal_ID"), codigo)) {
+    bool achou = qrPatronais->locate(QStringLiteral("Patronal_ID"), codigo);
+    if (!achou && db::scalar(QStringLiteral("SELECT 1 FROM Patronais WHERE Patronal_ID = ?"), {codigo}).isValid()) {
+        // Registered at another desk since the screen opened: the list is read again.
+        qrPatronais->refresh();
+        achou = qrPatronais->locate(QStringLiteral("Patronal_ID"), codigo);
+    }
+    if (!achou) {
         ui::message(QStringLiteral("Não foi encontrado Patronal com o Código indicado!"), QStringLiteral("Atenção"),
                     ui::Icon::Warning, ui::Ok, this);
         return false;

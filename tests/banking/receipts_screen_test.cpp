@@ -307,6 +307,17 @@ TEST_F(ReceiptsScreen, EmployerByCodeAndYear)
     EXPECT_EQ(form->patronal(), 42);
     EXPECT_TRUE(form->Edit1->hasFocus());
 
+    // An employer registered at another desk after the screen opened is found by its code.
+    db::exec(S("INSERT INTO Patronais (Patronal_ID, RazaoSocial, RazaoSocialBusca) VALUES (555, 'Zeladoria Nova', 'zeladoria nova')"));
+    form->Edit1->setFocus();
+    form->Edit1->selectAll();
+    QTest::keyClicks(form->Edit1, S("555"));
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(form->patronal(), 555);
+    EXPECT_EQ(form->DBLookupComboBox1->currentText(), S("Zeladoria Nova"));
+
     // Choosing from the combo positions on the employer.
     form->DBLookupComboBox1->setCurrentIndex(0);
     Q_EMIT form->DBLookupComboBox1->activated(0);
