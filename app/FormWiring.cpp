@@ -4,6 +4,8 @@
 #include "banking/remittance/FrmBoletos.h"
 #include "banking/remittance/GeraRemessa.h"
 #include "banking/receipts/BaixaBoletos.h"
+#include "banking/receivables/RelCartaCobranca.h"
+#include "banking/receivables/RelGuiasReceber.h"
 #include "slips/accounts/CadContasBancarias.h"
 #include "core/config/Parametros.h"
 #include "core/config/Sobre.h"
@@ -183,6 +185,8 @@ void wireForms()
     registerForm(QStringLiteral("Parmetrosdosistema1"), [] { AbreFormulario(frmParametros, true); });
     registerForm(QStringLiteral("Sobre1"), [] { AbreFormulario(formSobre, true); });
     registerForm(QStringLiteral("GeraArquivoparaoClube1"), [] { AbreFormulario(formClube); });
+    registerForm(QStringLiteral("GuiasReceber1"), [] { AbreFormulario(formRelGuiasReceber); });
+    registerForm(QStringLiteral("CartadeCobrana1"), [] { AbreFormulario(formRelCartaCobranca); });
     registerForm(QStringLiteral("Checarnovasverses1"), [] {
         ConfiguraProxy();
         VerificaAtualizacao(true);

@@ -87,7 +87,7 @@ TEST(UpgradeVersion, StepsRunWhenTheStoredVersionIsBelowTheirThreshold)
         return v;
     }();
     ASSERT_EQ(all.first(), QStringLiteral("4.5.0.0"));
-    ASSERT_EQ(all.last(), QStringLiteral("8.0.0.6"));
+    ASSERT_EQ(all.last(), QStringLiteral("8.0.1.2"));
 
     struct Case {
         QString stored;
@@ -103,13 +103,14 @@ TEST(UpgradeVersion, StepsRunWhenTheStoredVersionIsBelowTheirThreshold)
         {QStringLiteral("4.8.0.6"), QStringLiteral("5.0.0.1"), int(n - 3)}, // 4.8.0.7's threshold is 4806
         {QStringLiteral("4.8.0.7"), QStringLiteral("5.0.0.1"), int(n - 3)},
         {QStringLiteral("7.5.9.5"), QStringLiteral("7.5.9.6"), int(n - all.indexOf(QStringLiteral("7.5.9.6")))},
-        {QStringLiteral("7.6.0.7"), QStringLiteral("8.0.0.0"), 6},
-        {QStringLiteral("8.0.0.0"), QStringLiteral("8.0.0.1"), 5},
-        {QStringLiteral("8.0.0.1"), QStringLiteral("8.0.0.2"), 4},
-        {QStringLiteral("8.0.0.2"), QStringLiteral("8.0.0.3"), 3},
-        {QStringLiteral("8.0.0.3"), QStringLiteral("8.0.0.4"), 2},
-        {QStringLiteral("8.0.0.4"), QStringLiteral("8.0.0.6"), 1},
-        {QStringLiteral("8.0.0.6"), QString(), 0},
+        {QStringLiteral("7.6.0.7"), QStringLiteral("8.0.0.0"), 7},
+        {QStringLiteral("8.0.0.0"), QStringLiteral("8.0.0.1"), 6},
+        {QStringLiteral("8.0.0.1"), QStringLiteral("8.0.0.2"), 5},
+        {QStringLiteral("8.0.0.2"), QStringLiteral("8.0.0.3"), 4},
+        {QStringLiteral("8.0.0.3"), QStringLiteral("8.0.0.4"), 3},
+        {QStringLiteral("8.0.0.4"), QStringLiteral("8.0.0.6"), 2},
+        {QStringLiteral("8.0.0.6"), QStringLiteral("8.0.1.2"), 1},
+        {QStringLiteral("8.0.1.2"), QString(), 0},
         {QStringLiteral("80.0.0.0"), QString(), 0}, // five digits: newer than every step
     };
     for (const Case& c : cases) {
@@ -159,7 +160,7 @@ TEST(UpgradeVersion, CurrentDatabaseRunsNothing)
     EXPECT_TRUE(AtualizaEstruturaBanco(db::connection()));
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_EQ(upgrade_testing::schemaLines(db::connection()), before);
-    EXPECT_EQ(value(QStringLiteral("SELECT Versao FROM Controle")).toString(), QStringLiteral("8.0.0.6"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Versao FROM Controle")).toString(), QStringLiteral("8.0.1.2"));
     db::close();
 }
 
@@ -175,7 +176,7 @@ TEST(UpgradeSchema, OldestSchemaThroughEveryStepEqualsANewDatabase)
         FakePrompter prompter;
         ASSERT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.shown().isEmpty());
-        EXPECT_EQ(old.versao(), QStringLiteral("8.0.0.6"));
+        EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.2"));
         const QStringList actual = upgrade_testing::schemaLines(db::connection());
         EXPECT_TRUE(actual == expected) << upgrade_testing::schemaDifference(expected, actual).toStdString();
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_check")).toInt(), 0);
@@ -644,7 +645,7 @@ TEST(UpgradeFailure, FailedStepLeavesNothingAndRunsAgainAtTheNextStart)
     FakePrompter prompter;
     EXPECT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
     EXPECT_TRUE(prompter.shown().isEmpty());
-    EXPECT_EQ(old.versao(), QStringLiteral("8.0.0.6"));
+    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.2"));
     EXPECT_EQ(value(QStringLiteral("SELECT Banco_ID || '/' || Agencia FROM ContasBancarias WHERE ContaBancaria_ID = "
                                    "(SELECT ContaAssociativa_ID FROM Sindicato)"))
                   .toString(),
@@ -682,7 +683,7 @@ TEST(UpgradeFailure, StepsWhoseObjectsAreAlreadyThereCountAsDone)
         FakePrompter prompter;
         EXPECT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.shown().isEmpty());
-        EXPECT_EQ(old.versao(), QStringLiteral("8.0.0.6"));
+        EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.2"));
         EXPECT_TRUE(columnsOf(db::connection(), QString::fromLatin1(c.table)).contains(QString::fromLatin1(c.column)));
     }
 }
