@@ -124,7 +124,7 @@ QString nomeCurto(int guia)
 Situacao situacao(int guia, const Patronal& p, const QDate& mes, const Dados& d)
 {
     const int indice = indiceMes(mes);
-    if (guia >= Sindical && guia <= Outras && temMes(d.recebidos[guia - 1], p.id, indice))
+    if (guia >= Sindical && guia <= Outras && d.recebidos[guia - 1].contains(chaveMes(p.id, indice)))
         return Situacao::Pago;
     switch (guia) {
     case Sindical:
@@ -234,14 +234,15 @@ Dados carrega(const QSqlDatabase& banco, const Selecao& s)
         const db::SqlText q = consultaRecebidos(guia, neg ? iniNeg : ini, neg ? fimNeg : fim, s.patronal);
         QVector<qint64> valores;
         const QVector<QVariant> outros = db::readColumns(banco, q.sql, q.values, 2, &valores);
-        auto& mapa = d.recebidos[guia - 1];
+        QSet<qint64>& meses = d.recebidos[guia - 1];
         if (!outros.isEmpty()) { // a month stored in another form
             for (qsizetype i = 0; i + 1 < outros.size(); i += 2)
                 if (!outros[i + 1].isNull())
-                    mapa[outros[i].toLongLong()].insert(outros[i + 1].toInt());
+                    meses.insert(chaveMes(outros[i].toLongLong(), outros[i + 1].toInt()));
         } else {
+            meses.reserve(valores.size() / 2);
             for (qsizetype i = 0; i + 1 < valores.size(); i += 2)
-                mapa[valores[i]].insert(int(valores[i + 1]));
+                meses.insert(chaveMes(valores[i], int(valores[i + 1])));
         }
     }
 

@@ -38,6 +38,12 @@ inline QDate mesDoIndice(int indice)
     return QDate(indice / 12, indice % 12 + 1, 1);
 }
 
+// An employer's month as one key (the month number takes the low 20 bits).
+inline qint64 chaveMes(qint64 patronal, int indice)
+{
+    return (patronal << 20) | qint64(indice);
+}
+
 struct Patronal {
     qint64 id = 0;
     QDate inicio;       // InicioAtividade; invalid: active from always
@@ -56,14 +62,14 @@ struct Parcelas {
 
 // What the range queries read for the whole selection.
 struct Dados {
-    std::array<QHash<qint64, QSet<int>>, 5> recebidos; // [guia - 1], kinds 1 to 5: months with a receipt row
-    QHash<int, QDate> fimNegocial;                     // ParamNegocial: PeriodoFim by year (invalid: none stored)
-    QHash<qint64, QSet<int>> acordos;                  // months of Acordos by employer
-    QHash<qint64, QList<QDate>> periodosNegocial;      // negotiated periods by category
-    QHash<qint64, QSet<int>> periodosOrcamentaria;     // months of the other slips' periods by category
-    QHash<qint64, QList<Vinculo>> vinculos;            // employment of active members by employer
-    QHash<qint64, QHash<int, Parcelas>> parcelas;      // agreement instalments due by employer and month
-    bool associativaUltimoDia = false;                 // the associative month is tested on its last day
+    std::array<QSet<qint64>, 5> recebidos;         // [guia - 1], kinds 1 to 5: employers' months with a receipt (chaveMes)
+    QHash<int, QDate> fimNegocial;                 // ParamNegocial: PeriodoFim by year (invalid: none stored)
+    QHash<qint64, QSet<int>> acordos;              // months of Acordos by employer
+    QHash<qint64, QList<QDate>> periodosNegocial;  // negotiated periods by category
+    QHash<qint64, QSet<int>> periodosOrcamentaria; // months of the other slips' periods by category
+    QHash<qint64, QList<Vinculo>> vinculos;        // employment of active members by employer
+    QHash<qint64, QHash<int, Parcelas>> parcelas;  // agreement instalments due by employer and month
+    bool associativaUltimoDia = false;             // the associative month is tested on its last day
 };
 
 // The month rule of a kind for the month `mes` (its first day).

@@ -49,9 +49,12 @@ QString endereco(const Row& r, const char* rua, const char* numero)
     return listagem::enderecoNumero(partes);
 }
 
-QString mes(int m)
+// The twelve cells of a line, as the row carries them ("S", "N" or a blank each).
+const QString kMeses = QStringLiteral("Meses");
+
+QString celulaDoMes(const Row& r, int m)
 {
-    return QStringLiteral("M%1").arg(m, 2, 10, QLatin1Char('0'));
+    return r.value(kMeses).toString().mid(m - 1, 1).trimmed();
 }
 
 } // namespace
@@ -72,8 +75,11 @@ report::Listing ListagemGuiasReceber(std::function<QList<Row>(const Row&)> linha
     l.sub.indentMm = 5;
     l.sub.columns = {{QStringLiteral("Contrib"), QStringLiteral("Contrib."), 20},
                      {QStringLiteral("Ano"), QStringLiteral("Ano"), 14}};
-    for (int m = 1; m <= 12; ++m)
-        l.sub.columns << report::ListColumn{mes(m), QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')), 12, Qt::AlignCenter};
+    for (int m = 1; m <= 12; ++m) {
+        report::ListColumn c{QString(), QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')), 12, Qt::AlignCenter};
+        c.value = [m](const Row& r) { return QVariant(celulaDoMes(r, m)); };
+        l.sub.columns << c;
+    }
 
     // The dot-matrix page: the employer's block of nine lines, then one line per kind and year.
     report::TextLayout& t = l.text;
@@ -118,9 +124,14 @@ report::Listing ListagemGuiasReceber(std::function<QList<Row>(const Row&)> linha
                   return QStringLiteral("Contrib.    Ano    01   02   03   04   05   06   07   08   09   10   11   12");
               }),
     };
-    t.subCells = {valor("Contrib", 0, 1, 11), valor("Ano", 0, 13, 4)};
-    for (int m = 1; m <= 12; ++m)
-        t.subCells << valor(mes(m).toLatin1().constData(), 0, 21 + 5 * (m - 1), 1);
+    // The month cells at columns 21, 26, ... 76, printed as one span.
+    t.subCells = {valor("Contrib", 0, 1, 11), valor("Ano", 0, 13, 4), texto(0, 21, 56, [](const Row& r) {
+                      const QString meses = r.value(kMeses).toString();
+                      QString linha(56, u' ');
+                      for (int m = 0; m < 12 && m < meses.size(); ++m)
+                          linha[5 * m] = meses[m];
+                      return linha;
+                  })};
     return l;
 }
 
@@ -131,8 +142,7 @@ QList<Row> LinhasDoRelatorio(const QList<cobranca::Linha>& linhas)
         Row r;
         r.insert(QStringLiteral("Contrib"), cobranca::nomeCurto(l.guia));
         r.insert(QStringLiteral("Ano"), l.ano);
-        for (int m = 1; m <= 12; ++m)
-            r.insert(mes(m), l.meses.value(m - 1));
+        r.insert(kMeses, l.meses.join(QString()));
         out << r;
     }
     return out;

@@ -86,7 +86,9 @@ constexpr qint64 emp = 7;
 
 TEST(ReceivablesMonthRules, EachKindAndMark)
 {
-    auto receipt = [](int kind, QDate m) { return [kind, m](Dados& d) { d.recebidos[kind - 1][emp].insert(indiceMes(m)); }; };
+    auto receipt = [](int kind, QDate m) {
+        return [kind, m](Dados& d) { d.recebidos[kind - 1].insert(chaveMes(emp, indiceMes(m))); };
+    };
     auto nothing = [](Dados&) {};
     auto periods = [](QList<QDate> ps) {
         return [ps](Dados& d) {
@@ -195,7 +197,7 @@ TEST(ReceivablesMonthRules, EachKindAndMark)
         {"acordo ignores receipt rows", Acordo, D(2020, 1, 1), 1, D(2024, 2),
          [](Dados& d) {
              for (auto& k : d.recebidos)
-                 k[emp].insert(indiceMes(D(2024, 2)));
+                 k.insert(chaveMes(emp, indiceMes(D(2024, 2))));
          },
          none},
     };
@@ -221,7 +223,7 @@ QStringList cells(const char* twelve)
 TEST(ReceivablesMonthRules, RangeAcrossTheYearEndGivesOneLineAYear)
 {
     Dados d;
-    d.recebidos[Confederativa - 1][emp] = {indiceMes(D(2023, 12))};
+    d.recebidos[Confederativa - 1].insert(chaveMes(emp, indiceMes(D(2023, 12))));
     const Patronal p{emp, D(2020, 1, 1), 1};
     const QList<Linha> ambas = linhas(Confederativa, p, D(2023, 11), D(2024, 2), Tipo::Ambas, d);
     const QList<Linha> want = {{Confederativa, 2023, cells("          NS")}, {Confederativa, 2024, cells("NN          ")}};
