@@ -226,9 +226,10 @@ void TformRelCartaCobranca::CarregaDevedores()
     itens.reserve(lista.size());
     const bool todos = CheckBox1->isChecked();
     for (const cobranca::Devedor& d : lista) {
-        auto* item = dbui::CheckList::newRow(d.patronal,
-                                             {listagem::zeros(d.patronal, 5), d.razaoSocial,
-                                              listagem::zeros(d.escritorio, 4) + QStringLiteral(" - ") + d.nomeEscritorio});
+        // An employer without an office shows none.
+        const QString escritorio =
+            d.escritorio.isNull() ? QString() : listagem::zeros(d.escritorio, 4) + QStringLiteral(" - ") + d.nomeEscritorio;
+        auto* item = dbui::CheckList::newRow(d.patronal, {listagem::zeros(d.patronal, 5), d.razaoSocial, escritorio});
         if (todos)
             item->setCheckState(0, Qt::Checked);
         itens << item;

@@ -14,6 +14,7 @@
 #include "platform/ui/Clock.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
+#include "support/GoldenPages.h"
 #include "support/TempDatabase.h"
 
 #include <QCheckBox>
@@ -251,56 +252,11 @@ TEST(ReceivablesMonthRules, FilterKeepsLinesWithTheChosenMark)
 
 // ---------------------------------------------------------------- pages
 
-const char* styleName(int style)
-{
-    return style == textprint::Expanded ? "expanded" : style == textprint::Bold ? "bold" : "other";
-}
-
-// Each grid line without trailing blanks, then the spans printed in another style.
-QString textPages(const QList<textprint::TextPage>& pages)
-{
-    QStringList out;
-    for (int p = 0; p < pages.size(); ++p) {
-        if (p > 0)
-            out << QStringLiteral("\f");
-        QStringList grid = pages[p].grid();
-        for (QString& line : grid)
-            while (line.endsWith(u' '))
-                line.chop(1);
-        while (!grid.isEmpty() && grid.last().isEmpty())
-            grid.removeLast();
-        out += grid;
-        for (auto it = pages[p].spans.cbegin(); it != pages[p].spans.cend(); ++it)
-            for (const textprint::Span& s : it.value())
-                if (s.style != textprint::Normal && !s.text.isEmpty())
-                    out << QStringLiteral("@%1:%2 %3 %4")
-                               .arg(it.key())
-                               .arg(s.column)
-                               .arg(QLatin1String(styleName(s.style)), s.text);
-    }
-    return out.join(u'\n') + u'\n';
-}
+using testing_support::textPages;
 
 void expectGolden(const QString& name, const QString& printed)
 {
-    SCOPED_TRACE(name.toStdString());
-    const QByteArray out = qgetenv("VORSO_GOLDEN_OUT");
-    if (!out.isEmpty()) {
-        QDir().mkpath(QString::fromLocal8Bit(out));
-        QFile f(QDir(QString::fromLocal8Bit(out)).filePath(name));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(printed.toUtf8());
-    }
-    QFile f(QStringLiteral(VORSO_TEST_DATA "/banking/pages/") + name);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "no golden file";
-    const QStringList want = QString::fromUtf8(f.readAll()).split(u'\n');
-    const QStringList got = printed.split(u'\n');
-    for (int i = 0; i < std::max(want.size(), got.size()); ++i)
-        if (want.value(i) != got.value(i)) {
-            ADD_FAILURE() << "line " << i + 1 << "\n  golden:  \"" << want.value(i).toStdString() << "\"\n  printed: \""
-                          << got.value(i).toStdString() << "\"";
-            return;
-        }
+    testing_support::expectGoldenPages(QStringLiteral("banking/pages"), name, printed);
 }
 
 constexpr int arcoverde = 2601201;

@@ -26,6 +26,7 @@
 #include "registries/listings/RelSocInativoMunEmp.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
+#include "support/GoldenPages.h"
 #include "support/TempDatabase.h"
 
 #include <QCheckBox>
@@ -51,88 +52,12 @@ constexpr int recife = 2611606;
 
 using listagens::run;
 
-const char* styleName(int style)
-{
-    switch (style) {
-    case textprint::Bold:
-        return "bold";
-    case textprint::Expanded:
-        return "expanded";
-    case textprint::Compressed17:
-        return "17cpi";
-    case textprint::Compressed20:
-        return "20cpi";
-    default:
-        return "other";
-    }
-}
+using testing_support::reportPages;
+using testing_support::textPages;
 
-// The pages of a text job: each line of the grid without its trailing blanks, then the spans
-// printed in a style other than the plain one; pages apart by a form feed line.
-QString textPages(const QList<textprint::TextPage>& pages)
-{
-    QStringList out;
-    for (int p = 0; p < pages.size(); ++p) {
-        if (p > 0)
-            out << QStringLiteral("\f");
-        QStringList grid = pages[p].grid();
-        for (QString& line : grid)
-            while (line.endsWith(u' '))
-                line.chop(1);
-        while (!grid.isEmpty() && grid.last().isEmpty())
-            grid.removeLast();
-        out += grid;
-        for (auto it = pages[p].spans.cbegin(); it != pages[p].spans.cend(); ++it)
-            for (const textprint::Span& s : it.value())
-                if (s.style != textprint::Normal && !s.text.isEmpty())
-                    out << QStringLiteral("@%1:%2 %3 %4")
-                               .arg(it.key())
-                               .arg(s.column)
-                               .arg(QLatin1String(styleName(s.style)), s.text);
-    }
-    return out.join(u'\n') + u'\n';
-}
-
-// The texts of a page report, page by page in printing order.
-QString reportPages(const report::Document& doc)
-{
-    QStringList out;
-    for (int p = 0; p < doc.pages.size(); ++p) {
-        if (p > 0)
-            out << QStringLiteral("\f");
-        out += doc.pages[p].texts();
-    }
-    return out.join(u'\n') + u'\n';
-}
-
-QString golden(const QString& name)
-{
-    QFile f(QStringLiteral(VORSO_TEST_DATA "/registries/pages/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("<no golden file %1>").arg(name);
-    return QString::fromUtf8(f.readAll());
-}
-
-// Line by line, so that a failure names the first line that differs.
 void expectPages(const QString& name, const QString& printed)
 {
-    SCOPED_TRACE(name.toStdString());
-    const QByteArray out = qgetenv("VORSO_GOLDEN_OUT");
-    if (!out.isEmpty()) {
-        QDir().mkpath(QString::fromLocal8Bit(out));
-        QFile f(QDir(QString::fromLocal8Bit(out)).filePath(name));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(printed.toUtf8());
-    }
-    const QStringList want = golden(name).split(u'\n');
-    const QStringList got = printed.split(u'\n');
-    for (int i = 0; i < std::max(want.size(), got.size()); ++i) {
-        if (want.value(i) != got.value(i)) {
-            ADD_FAILURE() << "line " << i + 1 << "\n  golden:  \"" << want.value(i).toStdString() << "\"\n  printed: \""
-                          << got.value(i).toStdString() << "\"";
-            return;
-        }
-    }
+    testing_support::expectGoldenPages(QStringLiteral("registries/pages"), name, printed);
 }
 
 class ListingPages : public ::testing::Test {

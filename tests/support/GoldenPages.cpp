@@ -1,0 +1,88 @@
+#include "support/GoldenPages.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+namespace {
+
+const char* styleName(int style)
+{
+    switch (style) {
+    case textprint::Bold:
+        return "bold";
+    case textprint::Expanded:
+        return "expanded";
+    case textprint::Compressed17:
+        return "17cpi";
+    case textprint::Compressed20:
+        return "20cpi";
+    default:
+        return "other";
+    }
+}
+
+} // namespace
+
+QString textPages(const QList<textprint::TextPage>& pages)
+{
+    QStringList out;
+    for (int p = 0; p < pages.size(); ++p) {
+        if (p > 0)
+            out << QStringLiteral("\f");
+        QStringList grid = pages[p].grid();
+        for (QString& line : grid)
+            while (line.endsWith(u' '))
+                line.chop(1);
+        while (!grid.isEmpty() && grid.last().isEmpty())
+            grid.removeLast();
+        out += grid;
+        for (auto it = pages[p].spans.cbegin(); it != pages[p].spans.cend(); ++it)
+            for (const textprint::Span& s : it.value())
+                if (s.style != textprint::Normal && !s.text.isEmpty())
+                    out << QStringLiteral("@%1:%2 %3 %4")
+                               .arg(it.key())
+                               .arg(s.column)
+                               .arg(QLatin1String(styleName(s.style)), s.text);
+    }
+    return out.join(u'\n') + u'\n';
+}
+
+QString reportPages(const report::Document& doc)
+{
+    QStringList out;
+    for (int p = 0; p < doc.pages.size(); ++p) {
+        if (p > 0)
+            out << QStringLiteral("\f");
+        out += doc.pages[p].texts();
+    }
+    return out.join(u'\n') + u'\n';
+}
+
+void expectGoldenPages(const QString& folder, const QString& name, const QString& printed)
+{
+    SCOPED_TRACE(name.toStdString());
+    const QByteArray out = qgetenv("VORSO_GOLDEN_OUT");
+    if (!out.isEmpty()) {
+        QDir().mkpath(QString::fromLocal8Bit(out));
+        QFile f(QDir(QString::fromLocal8Bit(out)).filePath(name));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(printed.toUtf8());
+    }
+    QFile f(QDir(QStringLiteral(VORSO_TEST_DATA)).filePath(folder + u'/' + name));
+    const QString golden =
+        f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<no golden file %1>").arg(name);
+    const QStringList want = golden.split(u'\n');
+    const QStringList got = printed.split(u'\n');
+    for (int i = 0; i < std::max(want.size(), got.size()); ++i) {
+        if (want.value(i) != got.value(i)) {
+            ADD_FAILURE() << "line " << i + 1 << "\n  golden:  \"" << want.value(i).toStdString() << "\"\n  printed: \""
+                          << got.value(i).toStdString() << "\"";
+            return;
+        }
+    }
+}
+
+} // namespace testing_support
