@@ -97,14 +97,17 @@ report::Listing ListagemGuiasReceber(std::function<QList<Row>(const Row&)> linha
         c.raw = true;
         return c;
     };
-    t.cells = {
+    // The first line of the employer and of its office: code, name, town and phone.
+    auto identificacao = [&valor](int linha, const char* codigo, const char* nome, const char* municipio, const char* telefone) {
+        return QList<TextCell>{texto(linha, 2, 4, listagem::codigo(QLatin1String(codigo), 4)), valor(nome, linha, 9, 35),
+                               valor(municipio, linha, 45, 20), valor(telefone, linha, 66)};
+    };
+    t.cells = identificacao(2, "Patronal_ID", "RazaoSocial", "MunicipioPatronal", "TelefonePatronal")
+        + identificacao(5, "Escritorio_ID", "Nome", "MunicipioEscritorio", "TelefoneEscritorio");
+    t.cells += {
         listagem::regua(0),
         texto(1, 2, 23, [](const Row& r) { return QStringLiteral("SETOR ==> ") + campo(r, "Setor"); }),
         texto(1, 25, 0, [](const Row& r) { return QStringLiteral("GRUPO ==> ") + campo(r, "Grupo"); }),
-        texto(2, 2, 4, listagem::codigo(QStringLiteral("Patronal_ID"), 4)),
-        valor("RazaoSocial", 2, 9, 35),
-        valor("MunicipioPatronal", 2, 45, 20),
-        valor("TelefonePatronal", 2, 66),
         texto(3, 9, 35, [](const Row& r) { return endereco(r, "EnderecoPatronal", "NumeroPatronal"); }),
         valor("Bairro", 3, 45, 20),
         texto(3, 66, 0,
@@ -112,10 +115,6 @@ report::Listing ListagemGuiasReceber(std::function<QList<Row>(const Row&)> linha
                   return QStringLiteral("Inic:")
                       + listagem::data(r.value(QStringLiteral("InicioAtividade")), QStringLiteral("dd/MM/yyyy"));
               }),
-        texto(5, 2, 4, listagem::codigo(QStringLiteral("Escritorio_ID"), 4)),
-        valor("Nome", 5, 9, 35),
-        valor("MunicipioEscritorio", 5, 45, 20),
-        valor("TelefoneEscritorio", 5, 66),
         texto(6, 9, 35, [](const Row& r) { return endereco(r, "EnderecoEscritorio", "NumeroEscritorio"); }),
         valor("Contato", 6, 45, 20),
         valor("Fax", 6, 66),
