@@ -423,6 +423,34 @@ TEST_F(Receivables, NothingToPrintIsSaid)
     delete form;
 }
 
+TEST_F(Receivables, EmployersByFilterAndOrder)
+{
+    run(S("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Setor_ID, Categoria_ID, Ativo, InicioAtividade) VALUES "
+          "(13, 'Aaa Primeira', 2, 2, 1, NULL), (14, 'Começa depois', 1, 1, 1, '2024-03-01'), "
+          "(15, 'Zeta Sem Setor', NULL, 1, 1, '2024-02-29')"));
+    struct Case {
+        const char* name;
+        FiltroPatronais filter;
+        QStringList want;
+    };
+    const Case cases[] = {
+        {"sector and code", {D(2024, 2), QVariant(), QVariant(), QVariant(), 0}, {S("15"), S("10"), S("11"), S("13")}},
+        {"sector and name", {D(2024, 2), QVariant(), QVariant(), QVariant(), 1}, {S("15"), S("10"), S("11"), S("13")}},
+        {"code", {D(2024, 2), QVariant(), QVariant(), QVariant(), 2}, {S("10"), S("11"), S("13"), S("15")}},
+        {"name", {D(2024, 2), QVariant(), QVariant(), QVariant(), 3}, {S("13"), S("10"), S("11"), S("15")}},
+        {"a sector", {D(2024, 2), 1, QVariant(), QVariant(), 2}, {S("10"), S("11")}},
+        {"a category", {D(2024, 2), QVariant(), 2, QVariant(), 2}, {S("13")}},
+        {"an employer", {D(2024, 2), QVariant(), QVariant(), 11, 2}, {S("11")}},
+        {"started by the end month", {D(2024, 3), 1, QVariant(), QVariant(), 2}, {S("10"), S("11"), S("14")}},
+    };
+    for (const Case& c : cases) {
+        QStringList got;
+        for (const report::Row& r : PatronaisGuiasReceber(c.filter))
+            got << r.value(S("Patronal_ID")).toString();
+        EXPECT_EQ(got, c.want) << c.name;
+    }
+}
+
 TEST_F(Receivables, AssociativeCountsMembersFromTheirRegistrationOnTheLastDay)
 {
     // Counting from the registration: Ana counts from 2022; on the last moment of the month the
