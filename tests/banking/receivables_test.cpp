@@ -666,6 +666,43 @@ TEST_F(Dunning, LetterText)
         EXPECT_EQ(TextoCarta(c.letter, sindicato, c.agreement), S(c.want) + tail) << c.name;
 }
 
+TEST_F(Dunning, InstallationSettingsSwitchTheWordingAndTheSignature)
+{
+    QSqlQuery q(QStringLiteral("SELECT * FROM Sindicato"));
+    q.next();
+    const QSqlRecord sindicato = q.record(); // CNPJ 11.222.333/0001-81
+    QTemporaryDir dir;
+    settings::setFile(dir.filePath(QStringLiteral("Vorso.conf")));
+    const QString assinatura = dir.filePath(QStringLiteral("assinatura.png"));
+    QImage imagem(30, 10, QImage::Format_RGB32);
+    imagem.fill(Qt::blue);
+    ASSERT_TRUE(imagem.save(assinatura));
+    struct Case {
+        const char* name;
+        const char* convencao;
+        const char* assinatura;
+        QString arquivo;
+        bool wantConvencao, wantAssinatura, wantImagem;
+    };
+    const Case cases[] = {
+        {"nothing configured", "", "", QString(), false, false, false},
+        {"agreement wording, by digits", "11222333000181", "", assinatura, true, false, false},
+        {"signature of this installation", "", "11.222.333/0001-81", assinatura, false, true, true},
+        {"another installation", "99.888.777/0001-66", "99888777000166", assinatura, false, false, false},
+        {"signature file missing", "", "11222333000181", dir.filePath(QStringLiteral("nao_existe.png")), false, true, false},
+    };
+    for (const Case& c : cases) {
+        settings::setValue(QStringLiteral("Instalacao"), QStringLiteral("CNPJCartaConvencao"), S(c.convencao));
+        settings::setValue(QStringLiteral("Instalacao"), QStringLiteral("CNPJCartaAssinatura"), S(c.assinatura));
+        settings::setValue(QStringLiteral("Instalacao"), QStringLiteral("AssinaturaCarta"), c.arquivo);
+        const OpcoesCarta o = OpcoesDaInstalacao(sindicato);
+        EXPECT_EQ(o.convencao, c.wantConvencao) << c.name;
+        EXPECT_EQ(o.assinatura, c.wantAssinatura) << c.name;
+        EXPECT_EQ(!o.imagemAssinatura.isNull(), c.wantImagem) << c.name;
+    }
+    settings::setFile(QString());
+}
+
 TEST_F(Dunning, LetterPagesAndTheirPdf)
 {
     QSqlQuery q(QStringLiteral("SELECT * FROM Sindicato"));
