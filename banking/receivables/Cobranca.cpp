@@ -331,7 +331,7 @@ QString ordemSql(OrdemDevedores o)
 
 } // namespace
 
-QList<Devedor> devedores(const QSqlDatabase& banco, const FiltroDevedores& f)
+db::SqlText consultaDevedores(const FiltroDevedores& f)
 {
     const QDate ini = primeiroDia(f.inicio), fim = ultimoDia(f.fim);
     const QString isoIni = iso(ini), isoFim = iso(fim);
@@ -363,9 +363,13 @@ QList<Devedor> devedores(const QSqlDatabase& banco, const FiltroDevedores& f)
         q.line(QStringLiteral("AND P.Escritorio_ID = ?"), {f.escritorio});
     q.line(QStringLiteral(") AS P WHERE Confed + Neg > 0"));
     q.line(QStringLiteral("ORDER BY ") + ordemSql(f.ordem));
+    return q;
+}
 
+QList<Devedor> devedores(const QSqlDatabase& banco, const FiltroDevedores& f)
+{
     QList<Devedor> out;
-    for (QSqlQuery r = executa(banco, q); r.next();)
+    for (QSqlQuery r = executa(banco, consultaDevedores(f)); r.next();)
         out.append({r.value(0).toLongLong(), r.value(1).toString(), r.value(2), r.value(3).toString()});
     return out;
 }

@@ -133,6 +133,8 @@ struct Devedor {
 // periods of its category, for employers active since the start month; each only where the
 // employer is flagged for it. Employers whose total is above 0, in the order asked.
 QList<Devedor> devedores(const QSqlDatabase& banco, const FiltroDevedores& f);
+// Its statement (Patronal_ID, RazaoSocial, Escritorio_ID, Escritorio).
+db::SqlText consultaDevedores(const FiltroDevedores& f);
 
 // The data of the letters of the ticked employers, in the list's order: Empresa ("0000 - name"),
 // Responsavel, Telefone (of the sector), Escritorio_ID.

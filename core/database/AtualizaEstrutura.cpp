@@ -916,10 +916,11 @@ const QList<Step>& allSteps()
                                   "(SeqRemessa, ContaBancaria_ID, DataArqRemessa)"),
                    QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Boletos_Periodo ON Boletos (Periodo)")}};
         // Receivables: a kind's receipts of a range of months, and the agreement instalments due in it.
+        // The month leads, so that an employer's receipts keep being found through the unique key.
         s << Step{QStringLiteral("8.0.1.2"),
                   0,
-                  {QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Recebimentos_GuiaPeriodo ON Recebimentos "
-                                  "(Guia, Periodo, Patronal_ID)"),
+                  {QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Recebimentos_PeriodoGuia ON Recebimentos "
+                                  "(Periodo, Guia, Patronal_ID)"),
                    QStringLiteral("CREATE INDEX IF NOT EXISTS IX_ParcGuiasAcordo_Vencimento ON ParcGuiasAcordo "
                                   "(Vencimento)")}};
         return s;

@@ -45,7 +45,7 @@ CREATE TABLE Recebimentos (
 );
 CREATE UNIQUE INDEX UX_Recebimentos ON Recebimentos (Patronal_ID, Periodo, Guia);
 CREATE INDEX IX_Recebimentos_Periodo ON Recebimentos (Periodo);
-CREATE INDEX IX_Recebimentos_GuiaPeriodo ON Recebimentos (Guia, Periodo, Patronal_ID);
+CREATE INDEX IX_Recebimentos_PeriodoGuia ON Recebimentos (Periodo, Guia, Patronal_ID);
 
 -- Monthly fees received from user members: one per member and month.
 CREATE TABLE RecSocUsuario (

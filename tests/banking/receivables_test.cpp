@@ -509,12 +509,19 @@ TEST_F(Receivables, LongReadsFollowIndexes)
         {"receipts of one employer", consultaRecebidos(Negocial, D(2022, 1), D(2023, 12), 10), "Recebimentos"},
         {"instalments", consultaParcelas(D(2022, 1), D(2023, 12), QVariant()), "ParcGuiasAcordo"},
         {"instalments of one employer", consultaParcelas(D(2022, 1), D(2023, 12), 11), "ParcGuiasAcordo"},
+        {"debtors", consultaDevedores({D(2003, 1), D(2024, 6), QVariant(), QVariant(), OrdemDevedores::Codigo}), "Recebimentos"},
     };
     for (const Case& c : cases) {
         const QString p = plan(c.query);
         EXPECT_FALSE(p.contains(S("SCAN ") + S(c.table))) << c.name << "\n" << p.toStdString();
         EXPECT_FALSE(p.contains(S("TEMP B-TREE"))) << c.name << "\n" << p.toStdString();
     }
+    // An employer's receipts of a kind over a range go through the unique key (employer first),
+    // never through the index that serves the whole selection's months.
+    const QString devedores = plan(consultaDevedores({D(2003, 1), D(2024, 6), QVariant(), QVariant(), OrdemDevedores::Codigo}));
+    EXPECT_EQ(devedores.count(S("USING COVERING INDEX UX_Recebimentos (Patronal_ID=? AND Periodo>? AND Periodo<?)")), 2)
+        << devedores.toStdString();
+    EXPECT_TRUE(plan(consultaRecebidos(Negocial, D(2022, 1), D(2023, 12), 10)).contains(S("UX_Recebimentos")));
 }
 
 // ---------------------------------------------------------------- dunning letter
