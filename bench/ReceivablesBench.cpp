@@ -6,12 +6,15 @@
 // agreements, periods, employment, instalments) with no rule and no page.
 //
 // The database is made once through the program's schema (one transaction, prepared inserts)
-// and kept in /tmp between runs, named by its sizes.
+// and kept in /tmp between runs, named by its sizes. The dunning letter's debtors list is timed
+// too (opened from 01/2003, as the form opens), beside the bare count of the same receipts.
 // Usage: ReceivablesBench [employers] [receipts] [runs]
 #include "BenchTiming.h"
+#include "banking/receivables/RelCartaCobranca.h"
 #include "banking/receivables/RelGuiasReceber.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
+#include "platform/dbui/CheckList.h"
 #include "platform/ui/Clock.h"
 #include "schema/Schema.h"
 
@@ -185,9 +188,11 @@ qint64 bare()
                       "LEFT JOIN Municipios ME ON ME.Municipio_ID = E.Municipio_ID "
                       "WHERE P.Ativo = 1 AND (P.InicioAtividade <= '2024-12-31' OR P.InicioAtividade IS NULL)"),
        {});
-    for (int guia = 1; guia <= 5; ++guia)
-        le(QStringLiteral("SELECT Patronal_ID, Periodo FROM Recebimentos WHERE Guia = ? AND Periodo BETWEEN ? AND ?"),
-           {guia, QStringLiteral("2023-01-01"), QStringLiteral("2024-12-31")});
+    le(QStringLiteral(
+           "SELECT Patronal_ID, Periodo, Guia FROM Recebimentos WHERE Periodo BETWEEN ? AND ? AND Guia IN (1, 3, 4, 5)"),
+       {QStringLiteral("2023-01-01"), QStringLiteral("2024-12-31")});
+    le(QStringLiteral("SELECT Patronal_ID, Periodo, Guia FROM Recebimentos WHERE Periodo BETWEEN ? AND ? AND Guia IN (2)"),
+       {QStringLiteral("2023-01-01"), QStringLiteral("2024-12-31")});
     le(QStringLiteral("SELECT Patronal_ID, Periodo FROM Acordos WHERE Periodo BETWEEN '2023-01-01' AND '2024-12-31'"), {});
     le(QStringLiteral("SELECT CP.Categoria_ID, P.Periodo FROM Periodos P JOIN CategoriasPeriodo CP "
                       "ON P.PeriodoRecebimento_ID = CP.PeriodoRecebimento_ID"),
@@ -262,7 +267,24 @@ int main(int argc, char** argv)
         if (lidos == 0)
             return 1;
     }
+    QList<double> devedores, contagem;
+    for (int rodada = 0; rodada < rodadas; ++rodada) {
+        std::unique_ptr<TformRelCartaCobranca> carta;
+        devedores << bench::ms([&] { carta.reset(forms::make<TformRelCartaCobranca>()); });
+        if (carta->lvPat->topLevelItemCount() == 0) {
+            out << "erro: nenhum devedor\n";
+            return 1;
+        }
+        contagem << bench::ms([&] {
+            QSqlQuery q;
+            q.setForwardOnly(true);
+            q.exec(QStringLiteral("SELECT Patronal_ID, Guia, COUNT(*) FROM Recebimentos WHERE Guia IN (2, 3) "
+                                  "AND Periodo BETWEEN '2003-01-01' AND '2024-12-31' GROUP BY Patronal_ID, Guia"));
+            while (q.next()) { }
+        });
+    }
     const double r = bench::median(relatorio), b = bench::median(semRegras), a = bench::median(abertura);
+    const double dv = bench::median(devedores), dc = bench::median(contagem);
     out << QStringLiteral("employers: %1, receipts: %2, months: 24, runs: %3 (medians); %4 pages\n")
                .arg(patronais)
                .arg(recebimentos)
@@ -273,6 +295,10 @@ int main(int argc, char** argv)
                .arg(r, 8, 'f', 1)
                .arg(b, 8, 'f', 1)
                .arg(r / b, 0, 'f', 2);
+    out << QStringLiteral("debtors list (letter form)    %1 ms   bare counts  %2 ms   ratio %3\n")
+               .arg(dv, 8, 'f', 1)
+               .arg(dc, 8, 'f', 1)
+               .arg(dv / dc, 0, 'f', 2);
     db::close();
     return 0;
 }

@@ -190,12 +190,17 @@ QList<Linha> filtra(const QList<Linha>& linhas, Tipo tipo)
     return out;
 }
 
-db::SqlText consultaRecebidos(int guia, const QDate& inicio, const QDate& fim, const QVariant& patronal)
+db::SqlText consultaRecebidos(const QList<int>& guias, const QDate& inicio, const QDate& fim, const QVariant& patronal)
 {
+    QVariantList codigos;
+    for (int g : guias)
+        codigos << g;
     db::SqlText q;
     q.line(QStringLiteral("SELECT Patronal_ID, ") + indiceMesSql(QStringLiteral("Periodo"))
-           + QStringLiteral(" FROM Recebimentos"));
-    q.line(QStringLiteral("WHERE Guia = ? AND Periodo BETWEEN ? AND ?"), {guia, iso(primeiroDia(inicio)), iso(ultimoDia(fim))});
+           + QStringLiteral(", Guia FROM Recebimentos"));
+    q.line(QStringLiteral("WHERE Periodo BETWEEN ? AND ?"), {iso(primeiroDia(inicio)), iso(ultimoDia(fim))});
+    const QString in = q.in(codigos);
+    q.line(QStringLiteral("AND Guia IN ") + in);
     if (patronal.isValid() && !patronal.isNull())
         q.line(QStringLiteral("AND Patronal_ID = ?"), {patronal});
     return q;
@@ -226,25 +231,30 @@ Dados carrega(const QSqlDatabase& banco, const Selecao& s)
             q.line(QStringLiteral("AND %1 = ?").arg(coluna), {s.patronal});
     };
 
-    // Receipts of each kind over its range, through the index on kind and month.
-    for (int guia : s.guias) {
-        if (guia < Sindical || guia > Outras)
-            continue;
-        const bool neg = guia == Negocial;
-        const db::SqlText q = consultaRecebidos(guia, neg ? iniNeg : ini, neg ? fimNeg : fim, s.patronal);
+    // Receipts over the months of the range: one read for the kinds of the general range and one
+    // for the negotiated kind, through the index on month and kind.
+    QList<int> geral;
+    for (int guia : s.guias)
+        if (guia >= Sindical && guia <= Outras && guia != Negocial)
+            geral << guia;
+    auto recebidos = [&](const QList<int>& guias, const QDate& de, const QDate& ate) {
+        if (guias.isEmpty() || ate < de)
+            return;
+        const db::SqlText q = consultaRecebidos(guias, de, ate, s.patronal);
         QVector<qint64> valores;
-        const QVector<QVariant> outros = db::readColumns(banco, q.sql, q.values, 2, &valores);
-        QSet<qint64>& meses = d.recebidos[guia - 1];
+        const QVector<QVariant> outros = db::readColumns(banco, q.sql, q.values, 3, &valores);
         if (!outros.isEmpty()) { // a month stored in another form
-            for (qsizetype i = 0; i + 1 < outros.size(); i += 2)
+            for (qsizetype i = 0; i + 2 < outros.size(); i += 3)
                 if (!outros[i + 1].isNull())
-                    meses.insert(chaveMes(outros[i].toLongLong(), outros[i + 1].toInt()));
-        } else {
-            meses.reserve(valores.size() / 2);
-            for (qsizetype i = 0; i + 1 < valores.size(); i += 2)
-                meses.insert(chaveMes(valores[i], int(valores[i + 1])));
+                    d.recebidos[outros[i + 2].toInt() - 1].insert(chaveMes(outros[i].toLongLong(), outros[i + 1].toInt()));
+            return;
         }
-    }
+        for (qsizetype i = 0; i + 2 < valores.size(); i += 3)
+            d.recebidos[valores[i + 2] - 1].insert(chaveMes(valores[i], int(valores[i + 1])));
+    };
+    recebidos(geral, ini, fim);
+    if (s.guias.contains(Negocial))
+        recebidos({Negocial}, iniNeg, fimNeg);
 
     if (s.guias.contains(Negocial) && iniNeg <= fimNeg) {
         const QDate anoIni(iniNeg.year(), 1, 1), anoFim(fimNeg.year(), 12, 31);

@@ -103,9 +103,9 @@ struct Selecao {
 // Reads what the ticked kinds need for the selection (one query per kind). Throws db::Error.
 Dados carrega(const QSqlDatabase& banco, const Selecao& s);
 
-// The two long reads: the receipts of a kind over a range of months (employer, month number),
-// and the agreement instalments due in a range (employer, due date, date received).
-db::SqlText consultaRecebidos(int guia, const QDate& inicio, const QDate& fim, const QVariant& patronal);
+// The two long reads: the receipts of some kinds over a range of months (employer, month number,
+// kind), and the agreement instalments due in a range (employer, due date, date received).
+db::SqlText consultaRecebidos(const QList<int>& guias, const QDate& inicio, const QDate& fim, const QVariant& patronal);
 db::SqlText consultaParcelas(const QDate& inicio, const QDate& fim, const QVariant& patronal);
 
 // ---- the dunning letter

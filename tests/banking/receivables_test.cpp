@@ -505,8 +505,9 @@ TEST_F(Receivables, LongReadsFollowIndexes)
         const char* table;
     };
     const Case cases[] = {
-        {"receipts of a kind", consultaRecebidos(Confederativa, D(2022, 1), D(2023, 12), QVariant()), "Recebimentos"},
-        {"receipts of one employer", consultaRecebidos(Negocial, D(2022, 1), D(2023, 12), 10), "Recebimentos"},
+        {"receipts of a kind",
+         consultaRecebidos({Sindical, Confederativa, Associativa, Outras}, D(2022, 1), D(2023, 12), QVariant()), "Recebimentos"},
+        {"receipts of one employer", consultaRecebidos({Negocial}, D(2022, 1), D(2023, 12), 10), "Recebimentos"},
         {"instalments", consultaParcelas(D(2022, 1), D(2023, 12), QVariant()), "ParcGuiasAcordo"},
         {"instalments of one employer", consultaParcelas(D(2022, 1), D(2023, 12), 11), "ParcGuiasAcordo"},
         {"debtors", consultaDevedores({D(2003, 1), D(2024, 6), QVariant(), QVariant(), OrdemDevedores::Codigo}), "Recebimentos"},
@@ -521,7 +522,7 @@ TEST_F(Receivables, LongReadsFollowIndexes)
     const QString devedores = plan(consultaDevedores({D(2003, 1), D(2024, 6), QVariant(), QVariant(), OrdemDevedores::Codigo}));
     EXPECT_EQ(devedores.count(S("USING COVERING INDEX UX_Recebimentos (Patronal_ID=? AND Periodo>? AND Periodo<?)")), 2)
         << devedores.toStdString();
-    EXPECT_TRUE(plan(consultaRecebidos(Negocial, D(2022, 1), D(2023, 12), 10)).contains(S("UX_Recebimentos")));
+    EXPECT_TRUE(plan(consultaRecebidos({Negocial}, D(2022, 1), D(2023, 12), 10)).contains(S("UX_Recebimentos")));
 }
 
 // ---------------------------------------------------------------- dunning letter
