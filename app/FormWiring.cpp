@@ -10,6 +10,8 @@
 #include "banking/cashbook/Caixa.h"
 #include "banking/fees/RecSocioUsuario.h"
 #include "banking/fees/RelGuiasSocUsuario.h"
+#include "banking/receivables/RelCartaCobranca.h"
+#include "banking/receivables/RelGuiasReceber.h"
 #include "slips/accounts/CadContasBancarias.h"
 #include "core/config/Parametros.h"
 #include "core/config/Sobre.h"
@@ -234,6 +236,8 @@ void wireForms()
     registerForm(QStringLiteral("GuiadaColniadePesca1"), [] { AbreFormulario(frmGuiaColoniaPesca); });
     registerForm(QStringLiteral("ConvitesparaClube1"), [] { AbreFormulario(frmConvitesClube); });
     registerForm(QStringLiteral("GuiadosJogos1"), [] { AbreFormulario(formRelJogos); });
+    registerForm(QStringLiteral("GuiasReceber1"), [] { AbreFormulario(formRelGuiasReceber); });
+    registerForm(QStringLiteral("CartadeCobrana1"), [] { AbreFormulario(formRelCartaCobranca); });
     registerForm(QStringLiteral("Checarnovasverses1"), [] {
         ConfiguraProxy();
         VerificaAtualizacao(true);

@@ -60,4 +60,17 @@ QString installationCnpj()
     return text(QStringLiteral("Instalacao"), QStringLiteral("CNPJEspecial")).trimmed();
 }
 
+bool installationIs(const QString& key, const QString& cnpj)
+{
+    auto digits = [](const QString& t) {
+        QString d;
+        for (const QChar c : t)
+            if (c.isDigit())
+                d += c;
+        return d;
+    };
+    const QString configured = digits(text(QStringLiteral("Instalacao"), key));
+    return !configured.isEmpty() && configured == digits(cnpj);
+}
+
 } // namespace settings

@@ -22,4 +22,9 @@ void setValue(const QString& section, const QString& key, const QVariant& value)
 // is special and those rules stay off.
 QString installationCnpj();
 
+// Whether the registration number in section "Instalacao" under `key` names the installation
+// whose union record carries `cnpj`: both compared by their digits. An empty setting matches
+// nothing, so the rule it switches stays off.
+bool installationIs(const QString& key, const QString& cnpj);
+
 } // namespace settings

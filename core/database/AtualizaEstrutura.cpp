@@ -926,6 +926,14 @@ const QList<Step>& allSteps()
                   0,
                   {QStringLiteral("CREATE INDEX IF NOT EXISTS IX_AuditoriaAgenda_Dia ON AuditoriaAgenda "
                                   "(Data, Dentista_ID, Turno_ID, Hora, DataHora)")}};
+        // Receivables and the cash book: a kind's receipts of a range of months (their amounts from the index alone), and the agreement instalments due in it.
+        // The month leads, so that an employer's receipts keep being found through the unique key.
+        s << Step{QStringLiteral("8.0.1.2"),
+                  0,
+                  {QStringLiteral("CREATE INDEX IF NOT EXISTS IX_Recebimentos_PeriodoGuia ON Recebimentos "
+                                  "(Periodo, Guia, Patronal_ID, Valor)"),
+                   QStringLiteral("CREATE INDEX IF NOT EXISTS IX_ParcGuiasAcordo_Vencimento ON ParcGuiasAcordo "
+                                  "(Vencimento)")}};
         // The cash book: a month's receipts totalled by kind from the index alone.
         s << Step{QStringLiteral("8.0.1.3"),
                   0,

@@ -323,6 +323,11 @@ QDate hoje()
 
 } // namespace
 
+void PreparaComboSetor(LookupCombo* combo)
+{
+    lookup(combo, QStringLiteral("Setores"));
+}
+
 void LigaCodigoPatronal(QLineEdit* codigo, LookupCombo* combo)
 {
     LigaCodigo(codigo, combo);

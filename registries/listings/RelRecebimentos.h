@@ -54,6 +54,8 @@ void LigaCodigoPatronal(QLineEdit* codigo, LookupCombo* combo);
 void PreparaComboPatronal(LookupCombo* combo, bool somenteAtivos = false);
 // Towns ("town - state") with the F2 search of towns.
 void PreparaComboMunicipio(LookupCombo* combo);
+// Sectors by description, with the F2 search titled "Setor".
+void PreparaComboSetor(LookupCombo* combo);
 
 class TformRelRecebimentos : public TformRelatorioPagina {
     Q_OBJECT

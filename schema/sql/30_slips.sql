@@ -129,3 +129,4 @@ CREATE TABLE ParcGuiasAcordo (
         REFERENCES GuiasAcordo (GuiaAcordo_ID) ON UPDATE CASCADE ON DELETE CASCADE
 );
 CREATE INDEX IX_ParcGuiasAcordo_Boleto ON ParcGuiasAcordo (ContaBancaria_ID, NossoNumero);
+CREATE INDEX IX_ParcGuiasAcordo_Vencimento ON ParcGuiasAcordo (Vencimento);

@@ -1,0 +1,413 @@
+#include "banking/receivables/Cobranca.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/SqlText.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace cobranca {
+
+namespace {
+
+QString iso(const QDate& d)
+{
+    return d.toString(Qt::ISODate);
+}
+
+QDate primeiroDia(const QDate& d)
+{
+    return QDate(d.year(), d.month(), 1);
+}
+
+QDate ultimoDia(const QDate& d)
+{
+    return QDate(d.year(), d.month(), d.daysInMonth());
+}
+
+// A stored month (ISO text) as its month number, computed by the database so long reads come
+// back as plain integers.
+QString indiceMesSql(const QString& coluna)
+{
+    return QStringLiteral("(CAST(substr(%1, 1, 4) AS INTEGER) * 12 + CAST(substr(%1, 6, 2) AS INTEGER) - 1)").arg(coluna);
+}
+
+// Strictly after the activity's start; an employer without a start is active from always.
+bool depoisDoInicio(const QDate& dia, const Patronal& p)
+{
+    return !p.inicio.isValid() || dia > p.inicio;
+}
+
+QSqlQuery executa(const QSqlDatabase& banco, const db::SqlText& q)
+{
+    QSqlQuery query(banco);
+    query.setForwardOnly(true);
+    if (!q.exec(query))
+        throw db::Error(QStringLiteral("Não foi possível ler as contribuições a receber."), query.lastError().text());
+    return query;
+}
+
+bool temMes(const QHash<qint64, QSet<int>>& mapa, qint64 chave, int mes)
+{
+    const auto it = mapa.constFind(chave);
+    return it != mapa.constEnd() && it->contains(mes);
+}
+
+bool acordoNoAno(const QSet<int>& meses, int ano)
+{
+    for (int m = 0; m < 12; ++m)
+        if (meses.contains(ano * 12 + m))
+            return true;
+    return false;
+}
+
+Situacao negocial(const Patronal& p, const QDate& mes, const Dados& d)
+{
+    if (!depoisDoInicio(mes, p))
+        return Situacao::NaoDevido;
+    const int indice = indiceMes(mes);
+    const QList<QDate> periodos = p.categoria.isNull() ? QList<QDate>() : d.periodosNegocial.value(p.categoria.toLongLong());
+    auto periodoNoMes = [&](const QDate& depoisDe) {
+        for (const QDate& per : periodos)
+            if (indiceMes(per) == indice && (!depoisDe.isValid() || per > depoisDe))
+                return true;
+        return false;
+    };
+    const auto acordos = d.acordos.constFind(p.id);
+    if (acordos != d.acordos.constEnd() && acordoNoAno(*acordos, mes.year())) {
+        if (acordos->contains(indice))
+            return Situacao::Devido;
+        const auto param = d.fimNegocial.constFind(mes.year());
+        // A parameters row without an end date compares with nothing.
+        if (param != d.fimNegocial.constEnd() && param->isValid() && periodoNoMes(*param))
+            return Situacao::Devido;
+        return Situacao::NaoDevido;
+    }
+    return periodoNoMes(QDate()) ? Situacao::Devido : Situacao::NaoDevido;
+}
+
+Situacao associativa(const Patronal& p, const QDate& mes, const Dados& d)
+{
+    // The day tested: the month's first day, or its last moment (a start or an admission on the
+    // last day is before it, a dismissal on that day is not after it).
+    const QDate dia = d.associativaUltimoDia ? ultimoDia(mes) : mes;
+    if (p.inicio.isValid() && (d.associativaUltimoDia ? p.inicio > dia : p.inicio >= dia))
+        return Situacao::NaoDevido;
+    for (const Vinculo& v : d.vinculos.value(p.id))
+        if (v.inicio.isValid() && dia >= v.inicio && (!v.fim.isValid() || dia < v.fim))
+            return Situacao::Devido;
+    return Situacao::NaoDevido;
+}
+
+} // namespace
+
+QString nomeCurto(int guia)
+{
+    switch (guia) {
+    case Sindical:
+        return QStringLiteral("Sindical");
+    case Negocial:
+        return QStringLiteral("Negocial");
+    case Confederativa:
+        return QStringLiteral("Confed.");
+    case Associativa:
+        return QStringLiteral("Assoc.");
+    case Outras:
+        return QStringLiteral("Outras");
+    case Acordo:
+        return QStringLiteral("Acordo");
+    default:
+        return QString();
+    }
+}
+
+Situacao situacao(int guia, const Patronal& p, const QDate& mes, const Dados& d)
+{
+    const int indice = indiceMes(mes);
+    if (guia >= Sindical && guia <= Outras && d.recebidos[guia - 1].contains(chaveMes(p.id, indice)))
+        return Situacao::Pago;
+    switch (guia) {
+    case Sindical:
+        return mes.month() == 3 && depoisDoInicio(mes, p) ? Situacao::Devido : Situacao::NaoDevido;
+    case Negocial:
+        return negocial(p, mes, d);
+    case Confederativa:
+        return depoisDoInicio(mes, p) ? Situacao::Devido : Situacao::NaoDevido;
+    case Associativa:
+        return associativa(p, mes, d);
+    case Outras:
+        if (!depoisDoInicio(mes, p) || p.categoria.isNull())
+            return Situacao::NaoDevido;
+        return temMes(d.periodosOrcamentaria, p.categoria.toLongLong(), indice) ? Situacao::Devido : Situacao::NaoDevido;
+    case Acordo: {
+        // Every instalment of the month must have been received for the month to count as paid.
+        const Parcelas n = d.parcelas.value(p.id).value(indice);
+        if (n.total == 0)
+            return Situacao::NaoDevido;
+        return n.recebidas == n.total ? Situacao::Pago : Situacao::Devido;
+    }
+    default:
+        return Situacao::NaoDevido;
+    }
+}
+
+QString celula(Situacao s, Tipo tipo)
+{
+    if (s == Situacao::Pago && tipo != Tipo::NaoPagas)
+        return QStringLiteral("S");
+    if (s == Situacao::Devido && tipo != Tipo::Pagas)
+        return QStringLiteral("N");
+    return QStringLiteral(" ");
+}
+
+QList<Linha> linhas(int guia, const Patronal& p, const QDate& inicio, const QDate& fim, Tipo tipo, const Dados& d)
+{
+    QList<Linha> out;
+    const int primeiro = indiceMes(inicio);
+    const int ultimo = indiceMes(fim);
+    if (ultimo < primeiro)
+        return out;
+    for (int m = primeiro; m <= ultimo; ++m) {
+        const QDate mes = mesDoIndice(m);
+        if (out.isEmpty() || out.last().ano != mes.year()) {
+            out.append({guia, mes.year(), QStringList(12, QStringLiteral(" "))});
+        }
+        out.last().meses[mes.month() - 1] = celula(situacao(guia, p, mes, d), tipo);
+    }
+    return out;
+}
+
+QList<Linha> filtra(const QList<Linha>& linhas, Tipo tipo)
+{
+    QList<Linha> out;
+    for (const Linha& l : linhas) {
+        const bool fica = tipo == Tipo::NaoPagas ? l.meses.contains(QStringLiteral("N"))
+            : tipo == Tipo::Pagas                ? l.meses.contains(QStringLiteral("S"))
+                                                 : l.meses.count(QStringLiteral(" ")) < l.meses.size();
+        if (fica)
+            out.append(l);
+    }
+    return out;
+}
+
+db::SqlText consultaRecebidos(const QList<int>& guias, const QDate& inicio, const QDate& fim, const QVariant& patronal)
+{
+    QVariantList codigos;
+    for (int g : guias)
+        codigos << g;
+    db::SqlText q;
+    q.line(QStringLiteral("SELECT Patronal_ID, ") + indiceMesSql(QStringLiteral("Periodo"))
+           + QStringLiteral(", Guia FROM Recebimentos"));
+    q.line(QStringLiteral("WHERE Periodo BETWEEN ? AND ?"), {iso(primeiroDia(inicio)), iso(ultimoDia(fim))});
+    const QString in = q.in(codigos);
+    q.line(QStringLiteral("AND Guia IN ") + in);
+    if (patronal.isValid() && !patronal.isNull())
+        q.line(QStringLiteral("AND Patronal_ID = ?"), {patronal});
+    return q;
+}
+
+db::SqlText consultaParcelas(const QDate& inicio, const QDate& fim, const QVariant& patronal)
+{
+    db::SqlText p;
+    p.line(QStringLiteral("SELECT G.Patronal_ID, P.Vencimento, P.DataRecebimento"));
+    p.line(QStringLiteral("FROM ParcGuiasAcordo P JOIN GuiasAcordo G ON P.GuiaAcordo_ID = G.GuiaAcordo_ID"));
+    p.line(QStringLiteral("WHERE P.Vencimento BETWEEN ? AND ?"),
+           {iso(primeiroDia(inicio)), iso(ultimoDia(fim)) + QStringLiteral(" 23:59:59")});
+    p.line(QStringLiteral("AND (G.Cancelado IS NULL OR G.Cancelado = 0)"));
+    if (patronal.isValid() && !patronal.isNull())
+        p.line(QStringLiteral("AND G.Patronal_ID = ?"), {patronal});
+    return p;
+}
+
+Dados carrega(const QSqlDatabase& banco, const Selecao& s)
+{
+    Dados d;
+    d.associativaUltimoDia = s.associativaUltimoDia;
+    const bool umPatronal = s.patronal.isValid() && !s.patronal.isNull();
+    const QDate ini = primeiroDia(s.inicio), fim = ultimoDia(s.fim);
+    const QDate iniNeg = primeiroDia(s.inicioNegocial), fimNeg = ultimoDia(s.fimNegocial);
+    auto doPatronal = [&](db::SqlText& q, const QString& coluna) {
+        if (umPatronal)
+            q.line(QStringLiteral("AND %1 = ?").arg(coluna), {s.patronal});
+    };
+
+    // Receipts over the months of the range: one read for the kinds of the general range and one
+    // for the negotiated kind, through the index on month and kind.
+    QList<int> geral;
+    for (int guia : s.guias)
+        if (guia >= Sindical && guia <= Outras && guia != Negocial)
+            geral << guia;
+    auto recebidos = [&](const QList<int>& guias, const QDate& de, const QDate& ate) {
+        if (guias.isEmpty() || ate < de)
+            return;
+        const db::SqlText q = consultaRecebidos(guias, de, ate, s.patronal);
+        QVector<qint64> valores;
+        const QVector<QVariant> outros = db::readColumns(banco, q.sql, q.values, 3, &valores);
+        if (!outros.isEmpty()) { // a month stored in another form
+            for (qsizetype i = 0; i + 2 < outros.size(); i += 3)
+                if (!outros[i + 1].isNull())
+                    d.recebidos[outros[i + 2].toInt() - 1].insert(chaveMes(outros[i].toLongLong(), outros[i + 1].toInt()));
+            return;
+        }
+        for (qsizetype i = 0; i + 2 < valores.size(); i += 3)
+            d.recebidos[valores[i + 2] - 1].insert(chaveMes(valores[i], int(valores[i + 1])));
+    };
+    recebidos(geral, ini, fim);
+    if (s.guias.contains(Negocial))
+        recebidos({Negocial}, iniNeg, fimNeg);
+
+    if (s.guias.contains(Negocial) && iniNeg <= fimNeg) {
+        const QDate anoIni(iniNeg.year(), 1, 1), anoFim(fimNeg.year(), 12, 31);
+        for (QSqlQuery q = db::exec(banco, QStringLiteral("SELECT Ano, PeriodoFim FROM ParamNegocial")); q.next();)
+            d.fimNegocial.insert(q.value(0).toInt(), dates::fromDb(q.value(1)));
+        db::SqlText a;
+        a.line(QStringLiteral("SELECT Patronal_ID, Periodo FROM Acordos WHERE Periodo BETWEEN ? AND ?"),
+               {iso(anoIni), iso(anoFim) + QStringLiteral(" 23:59:59")});
+        doPatronal(a, QStringLiteral("Patronal_ID"));
+        for (QSqlQuery q = executa(banco, a); q.next();) {
+            const QDate per = dates::fromDb(q.value(1));
+            if (per.isValid())
+                d.acordos[q.value(0).toLongLong()].insert(indiceMes(per));
+        }
+        db::SqlText p;
+        p.line(QStringLiteral("SELECT CP.Categoria_ID, P.Periodo FROM Periodos P "
+                              "JOIN CategoriasPeriodo CP ON P.PeriodoRecebimento_ID = CP.PeriodoRecebimento_ID"));
+        p.line(QStringLiteral("WHERE P.Periodo BETWEEN ? AND ? AND CP.Categoria_ID IS NOT NULL"),
+               {iso(anoIni), iso(anoFim) + QStringLiteral(" 23:59:59")});
+        for (QSqlQuery q = executa(banco, p); q.next();) {
+            const QDate per = dates::fromDb(q.value(1));
+            if (per.isValid())
+                d.periodosNegocial[q.value(0).toLongLong()].append(per);
+        }
+    }
+
+    if (s.guias.contains(Outras) && ini <= fim) {
+        db::SqlText p;
+        p.line(QStringLiteral("SELECT CP.Categoria_ID, P.Periodo FROM PeriodosOrcamentaria P "
+                              "JOIN CategPeriodoOrcament CP ON P.PeriodoOrcamentaria_ID = CP.PeriodoOrcamentaria_ID"));
+        p.line(QStringLiteral("WHERE P.Periodo BETWEEN ? AND ? AND CP.Categoria_ID IS NOT NULL"),
+               {iso(ini), iso(fim) + QStringLiteral(" 23:59:59")});
+        for (QSqlQuery q = executa(banco, p); q.next();) {
+            const QDate per = dates::fromDb(q.value(1));
+            if (per.isValid())
+                d.periodosOrcamentaria[q.value(0).toLongLong()].insert(indiceMes(per));
+        }
+    }
+
+    if (s.guias.contains(Associativa) && ini <= fim) {
+        // Active members employed at some time of the range; both key columns join the member.
+        const QString inicio = s.associativaDataAdmissao ? QStringLiteral("PS.DataAdmissao") : QStringLiteral("S.DataCadastro");
+        db::SqlText v;
+        v.line(QStringLiteral("SELECT PS.Patronal_ID, ") + inicio + QStringLiteral(", PS.DataDemissao"));
+        v.line(QStringLiteral("FROM PatronalSocio PS JOIN Socios S ON S.Tipo_ID = PS.Tipo_ID AND S.Socio_ID = PS.Socio_ID"));
+        v.line(QStringLiteral("WHERE S.Ativo = 1 AND ") + inicio + QStringLiteral(" <= ?"),
+               {iso(fim) + QStringLiteral(" 23:59:59")});
+        v.line(QStringLiteral("AND (PS.DataDemissao IS NULL OR PS.DataDemissao > ?)"), {iso(ini)});
+        doPatronal(v, QStringLiteral("PS.Patronal_ID"));
+        for (QSqlQuery q = executa(banco, v); q.next();)
+            d.vinculos[q.value(0).toLongLong()].append({dates::fromDb(q.value(1)), dates::fromDb(q.value(2))});
+    }
+
+    if (s.guias.contains(Acordo) && ini <= fim) {
+        for (QSqlQuery q = executa(banco, consultaParcelas(ini, fim, s.patronal)); q.next();) {
+            const QDate venc = dates::fromDb(q.value(1));
+            if (!venc.isValid() || q.value(0).isNull())
+                continue;
+            Parcelas& n = d.parcelas[q.value(0).toLongLong()][indiceMes(venc)];
+            ++n.total;
+            if (!q.value(2).isNull() && !q.value(2).toString().isEmpty())
+                ++n.recebidas;
+        }
+    }
+    return d;
+}
+
+// ---------------------------------------------------------------- dunning letter
+
+namespace {
+
+QString ordemSql(OrdemDevedores o)
+{
+    switch (o) {
+    case OrdemDevedores::Codigo:
+        return QStringLiteral("P.Patronal_ID");
+    case OrdemDevedores::Nome:
+        return QStringLiteral("P.RazaoSocial COLLATE PTBR, P.Patronal_ID");
+    case OrdemDevedores::Escritorio:
+    default:
+        return QStringLiteral("P.Escritorio_ID, P.RazaoSocial COLLATE PTBR, P.Patronal_ID");
+    }
+}
+
+} // namespace
+
+db::SqlText consultaDevedores(const FiltroDevedores& f)
+{
+    const QDate ini = primeiroDia(f.inicio), fim = ultimoDia(f.fim);
+    const QString isoIni = iso(ini), isoFim = iso(fim);
+    db::SqlText q;
+    q.line(QStringLiteral("SELECT Patronal_ID, RazaoSocial, Escritorio_ID, Escritorio FROM ("));
+    q.line(QStringLiteral("SELECT P.Patronal_ID, P.RazaoSocial, P.Escritorio_ID, E.Nome AS Escritorio,"));
+    // Confederative months from the later of the start month and the activity's start.
+    q.line(QStringLiteral("CASE WHEN P.Confederativa <> 0 THEN MAX(0, ? - CASE WHEN P.InicioAtividade IS NULL "
+                          "OR P.InicioAtividade < ? THEN ? ELSE ")
+               + indiceMesSql(QStringLiteral("P.InicioAtividade")) + QStringLiteral(" END + 1"),
+           {indiceMes(fim), isoIni, indiceMes(ini)});
+    q.line(QStringLiteral("- (SELECT COUNT(*) FROM Recebimentos R WHERE R.Patronal_ID = P.Patronal_ID "
+                          "AND R.Periodo BETWEEN ? AND ? AND R.Guia = 3)) ELSE 0 END AS Confed,"),
+           {isoIni, isoFim});
+    // Negotiated periods of its category, for employers active since the start month.
+    q.line(QStringLiteral("CASE WHEN P.Negocial <> 0 AND P.InicioAtividade <= ? THEN MAX(0, "), {isoIni});
+    q.line(QStringLiteral("(SELECT COUNT(*) FROM CategoriasPeriodo CP JOIN Periodos PR "
+                          "ON PR.PeriodoRecebimento_ID = CP.PeriodoRecebimento_ID "
+                          "WHERE CP.Categoria_ID = P.Categoria_ID AND PR.Periodo BETWEEN ? AND ?)"),
+           {isoIni, isoFim});
+    q.line(QStringLiteral("- (SELECT COUNT(*) FROM Recebimentos R WHERE R.Patronal_ID = P.Patronal_ID "
+                          "AND R.Periodo BETWEEN ? AND ? AND R.Guia = 2)) ELSE 0 END AS Neg"),
+           {isoIni, isoFim});
+    q.line(QStringLiteral("FROM Patronais P LEFT JOIN Escritorios E ON P.Escritorio_ID = E.Escritorio_ID"));
+    q.line(QStringLiteral("WHERE P.Ativo = 1"));
+    if (f.setor.isValid() && !f.setor.isNull())
+        q.line(QStringLiteral("AND P.Setor_ID = ?"), {f.setor});
+    if (f.escritorio.isValid() && !f.escritorio.isNull())
+        q.line(QStringLiteral("AND P.Escritorio_ID = ?"), {f.escritorio});
+    q.line(QStringLiteral(") AS P WHERE Confed + Neg > 0"));
+    q.line(QStringLiteral("ORDER BY ") + ordemSql(f.ordem));
+    return q;
+}
+
+QList<Devedor> devedores(const QSqlDatabase& banco, const FiltroDevedores& f)
+{
+    QList<Devedor> out;
+    for (QSqlQuery r = executa(banco, consultaDevedores(f)); r.next();)
+        out.append({r.value(0).toLongLong(), r.value(1).toString(), r.value(2), r.value(3).toString()});
+    return out;
+}
+
+QList<QVariantMap> selecionados(const QSqlDatabase& banco, const QList<qint64>& patronais, OrdemDevedores ordem)
+{
+    QList<QVariantMap> out;
+    if (patronais.isEmpty())
+        return out;
+    QVariantList codigos;
+    for (qint64 c : patronais)
+        codigos << c;
+    db::SqlText q;
+    q.line(QStringLiteral("SELECT (printf('%04d', P.Patronal_ID) || ' - ' || P.RazaoSocial) AS Empresa, S.Responsavel, "
+                          "S.Telefone, P.Escritorio_ID"));
+    q.line(QStringLiteral("FROM Patronais P LEFT JOIN Setores S ON P.Setor_ID = S.Setor_ID"));
+    const QString in = q.in(codigos);
+    q.line(QStringLiteral("WHERE P.Patronal_ID IN ") + in);
+    q.line(QStringLiteral("ORDER BY ") + ordemSql(ordem));
+    for (QSqlQuery r = executa(banco, q); r.next();) {
+        QVariantMap m;
+        m.insert(QStringLiteral("Empresa"), r.value(0));
+        m.insert(QStringLiteral("Responsavel"), r.value(1));
+        m.insert(QStringLiteral("Telefone"), r.value(2));
+        m.insert(QStringLiteral("Escritorio_ID"), r.value(3));
+        out.append(m);
+    }
+    return out;
+}
+
+} // namespace cobranca

@@ -1,0 +1,143 @@
+#pragma once
+// What each employer owes, month by month and contribution by contribution. The data of the
+// whole selection is read once, one range query per kind (receipts, agreements, periods,
+// employment, instalments); the month rules below are plain functions of what was read.
+#include "platform/db/SqlText.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+
+#include <array>
+
+namespace cobranca {
+
+// The kinds, as Recebimentos.Guia stores them.
+enum Guia { Sindical = 1, Negocial = 2, Confederativa = 3, Associativa = 4, Outras = 5, Acordo = 6 };
+
+// The short name a kind prints under "Contrib.".
+QString nomeCurto(int guia);
+
+// Which cells the report keeps: "Ambas", "Pagas" or "Não Pagas".
+enum class Tipo { Ambas, Pagas, NaoPagas };
+
+// A month of a kind for an employer: nothing due, due and not paid, or paid.
+enum class Situacao { NaoDevido, Devido, Pago };
+
+// A month as a number (year * 12 + month - 1), so ranges of months are ranges of integers.
+inline int indiceMes(const QDate& d)
+{
+    return d.year() * 12 + d.month() - 1;
+}
+inline QDate mesDoIndice(int indice)
+{
+    return QDate(indice / 12, indice % 12 + 1, 1);
+}
+
+// An employer's month as one key (the month number takes the low 20 bits).
+inline qint64 chaveMes(qint64 patronal, int indice)
+{
+    return (patronal << 20) | qint64(indice);
+}
+
+struct Patronal {
+    qint64 id = 0;
+    QDate inicio;       // InicioAtividade; invalid: active from always
+    QVariant categoria; // Categoria_ID; null: none
+};
+
+struct Vinculo {
+    QDate inicio; // admission (or the member's registration, as the union record says)
+    QDate fim;    // dismissal; invalid: still employed
+};
+
+struct Parcelas {
+    int total = 0;
+    int recebidas = 0;
+};
+
+// What the range queries read for the whole selection.
+struct Dados {
+    std::array<QSet<qint64>, 5> recebidos;         // [guia - 1], kinds 1 to 5: employers' months with a receipt (chaveMes)
+    QHash<int, QDate> fimNegocial;                 // ParamNegocial: PeriodoFim by year (invalid: none stored)
+    QHash<qint64, QSet<int>> acordos;              // months of Acordos by employer
+    QHash<qint64, QList<QDate>> periodosNegocial;  // negotiated periods by category
+    QHash<qint64, QSet<int>> periodosOrcamentaria; // months of the other slips' periods by category
+    QHash<qint64, QList<Vinculo>> vinculos;        // employment of active members by employer
+    QHash<qint64, QHash<int, Parcelas>> parcelas;  // agreement instalments due by employer and month
+    bool associativaUltimoDia = false;             // the associative month is tested on its last day
+};
+
+// The month rule of a kind for the month `mes` (its first day).
+Situacao situacao(int guia, const Patronal& p, const QDate& mes, const Dados& d);
+// The cell a month prints: "S", "N" or blank, as the chosen type keeps it.
+QString celula(Situacao s, Tipo tipo);
+
+// One line of the report: a kind, a year and its twelve month cells ("S", "N" or " ").
+struct Linha {
+    int guia = 0;
+    int ano = 0;
+    QStringList meses;
+    bool operator==(const Linha&) const = default;
+};
+
+// The lines of one kind for an employer over the months from `inicio` to `fim`: one line a year,
+// blank cells outside the range.
+QList<Linha> linhas(int guia, const Patronal& p, const QDate& inicio, const QDate& fim, Tipo tipo, const Dados& d);
+// Drops the lines that hold nothing of the chosen type.
+QList<Linha> filtra(const QList<Linha>& linhas, Tipo tipo);
+
+struct Selecao {
+    QDate inicio, fim;                    // months of every kind but the negotiated one
+    QDate inicioNegocial, fimNegocial;    // months of the negotiated kind
+    QList<int> guias;                     // the ticked kinds
+    QVariant patronal;                    // only this employer; null: every one
+    bool associativaDataAdmissao = false; // members count from their admission, else from their registration
+    bool associativaUltimoDia = false;
+};
+
+// Reads what the ticked kinds need for the selection (one query per kind). Throws db::Error.
+Dados carrega(const QSqlDatabase& banco, const Selecao& s);
+
+// The two long reads: the receipts of some kinds over a range of months (employer, month number,
+// kind), and the agreement instalments due in a range (employer, due date, date received).
+db::SqlText consultaRecebidos(const QList<int>& guias, const QDate& inicio, const QDate& fim, const QVariant& patronal);
+db::SqlText consultaParcelas(const QDate& inicio, const QDate& fim, const QVariant& patronal);
+
+// ---- the dunning letter
+
+// The employers that owe confederative or negotiated months over a range, and the order of
+// their list.
+enum class OrdemDevedores { Escritorio, Codigo, Nome };
+
+struct FiltroDevedores {
+    QDate inicio, fim; // months
+    QVariant setor;    // null: every sector
+    QVariant escritorio;
+    OrdemDevedores ordem = OrdemDevedores::Escritorio;
+};
+
+struct Devedor {
+    qint64 patronal = 0;
+    QString razaoSocial;
+    QVariant escritorio; // Escritorio_ID
+    QString nomeEscritorio;
+};
+
+// Per employer and contribution, months due less receipts, at least 0; the confederative
+// months from the later of the start month and the activity's start, the negotiated ones the
+// periods of its category, for employers active since the start month; each only where the
+// employer is flagged for it. Employers whose total is above 0, in the order asked.
+QList<Devedor> devedores(const QSqlDatabase& banco, const FiltroDevedores& f);
+// Its statement (Patronal_ID, RazaoSocial, Escritorio_ID, Escritorio).
+db::SqlText consultaDevedores(const FiltroDevedores& f);
+
+// The data of the letters of the ticked employers, in the list's order: Empresa ("0000 - name"),
+// Responsavel, Telefone (of the sector), Escritorio_ID.
+QList<QVariantMap> selecionados(const QSqlDatabase& banco, const QList<qint64>& patronais, OrdemDevedores ordem);
+
+} // namespace cobranca

@@ -1,0 +1,55 @@
+#pragma once
+// "Contribuições a Receber": for each active employer, month by month, which contributions were
+// due and whether they were paid ("RELACAO DE COBRANCA", a dot-matrix report).
+#include "banking/receivables/Cobranca.h"
+#include "core/forms/RelatorioPagina.h"
+#include "platform/report/Listing.h"
+
+#include <functional>
+
+class LookupCombo;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLineEdit;
+class QRadioButton;
+
+// The report, declared once for the dot-matrix page and the page report: one record per
+// employer (its block), with its lines of kinds and years under it; `linhas` gives them.
+report::Listing ListagemGuiasReceber(std::function<QList<report::Row>(const report::Row&)> linhas);
+// The lines of an employer as rows of that listing (Contrib, Ano, M01 ... M12).
+QList<report::Row> LinhasDoRelatorio(const QList<cobranca::Linha>& linhas);
+
+// The employers of the report (active, started by the end month) with their block's data,
+// in one of the four orders of "Ordenar por" (0 to 3).
+struct FiltroPatronais {
+    QDate fim;
+    QVariant setor, categoria, patronal;
+    int ordem = 0;
+};
+QList<report::Row> PatronaisGuiasReceber(const FiltroPatronais& f);
+
+class TformRelGuiasReceber : public TformRelatorioPagina {
+    Q_OBJECT
+public:
+    explicit TformRelGuiasReceber(QWidget* parent = nullptr);
+    void FormCreate() override;
+
+    QCheckBox *ckAssociativa = nullptr, *ckConfederativa = nullptr, *ckNegocial = nullptr, *ckSindical = nullptr,
+              *ckOutrasGuias = nullptr, *ckAcordo = nullptr;
+    QDateEdit *dtInicio = nullptr, *dtFim = nullptr;
+    QGroupBox* GroupBox7 = nullptr;
+    QDateEdit *dtInicio1 = nullptr, *dtFim1 = nullptr;
+    LookupCombo *lcbSetor = nullptr, *lcbCategoria = nullptr, *lcbPatronal = nullptr;
+    QLineEdit* txtCodEmp = nullptr;
+    QRadioButton *ckAmbas = nullptr, *ckPagas = nullptr, *ckNaoPagas = nullptr;
+    QComboBox* cbOrdem = nullptr;
+
+    cobranca::Tipo tipo() const;
+    void rpRelatorioNewPage(int pagina) override;
+
+protected:
+    void GeraRelatorio(char saida) override;
+};
+extern TformRelGuiasReceber* formRelGuiasReceber;

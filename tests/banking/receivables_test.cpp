@@ -1,0 +1,795 @@
+// The receivables report and the dunning letter: the month rules of each kind as a table of
+// cases (written from the rules, one month at a time, for each of the three types), the lines
+// of a range across a year's end, whole pages of the report against golden files, the plans of
+// its long reads, the debtors of the letter and the letter itself.
+#include "banking/receivables/Cobranca.h"
+#include "banking/receivables/RelCartaCobranca.h"
+#include "banking/receivables/RelGuiasReceber.h"
+#include "core/config/Settings.h"
+#include "core/forms/FormOpener.h"
+#include "core/forms/LookupCombo.h"
+#include "platform/db/Database.h"
+#include "platform/dbui/CheckList.h"
+#include "platform/report/Output.h"
+#include "platform/ui/Clock.h"
+#include "support/FakePrinters.h"
+#include "support/FakePrompter.h"
+#include "support/GoldenPages.h"
+#include "support/TempDatabase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace cobranca;
+using testing_support::TempDatabase;
+
+namespace {
+
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+void run(const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery q;
+    ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << " " << sql.toStdString();
+}
+
+QDate D(int y, int m, int d = 1)
+{
+    return QDate(y, m, d);
+}
+
+// ---------------------------------------------------------------- the month rules
+
+// The three cells a month gives, for "Ambas", "Pagas" and "Não Pagas".
+struct Marks {
+    const char* ambas;
+    const char* pagas;
+    const char* naoPagas;
+};
+constexpr Marks due{"N", " ", "N"};
+constexpr Marks paid{"S", "S", " "};
+constexpr Marks none{" ", " ", " "};
+
+struct RuleCase {
+    const char* name;
+    int kind;
+    QDate start; // the employer's activity start (invalid: none)
+    QVariant category;
+    QDate month;
+    std::function<void(Dados&)> data;
+    Marks want;
+};
+
+constexpr qint64 emp = 7;
+
+TEST(ReceivablesMonthRules, EachKindAndMark)
+{
+    auto receipt = [](int kind, QDate m) {
+        return [kind, m](Dados& d) { d.recebidos[kind - 1].insert(chaveMes(emp, indiceMes(m))); };
+    };
+    auto nothing = [](Dados&) {};
+    auto periods = [](QList<QDate> ps) {
+        return [ps](Dados& d) {
+            for (const QDate& p : ps)
+                d.periodosNegocial[1].append(p);
+        };
+    };
+    auto member = [](QDate from, QDate to, bool lastDay = false) {
+        return [=](Dados& d) {
+            d.vinculos[emp].append({from, to});
+            d.associativaUltimoDia = lastDay;
+        };
+    };
+    auto instalments = [](QDate m, int total, int received) {
+        return [=](Dados& d) { d.parcelas[emp][indiceMes(m)] = {total, received}; };
+    };
+    const RuleCase cases[] = {
+        // Union tax: March only, after the activity's start.
+        {"sindical March due", Sindical, D(2020, 5, 10), 1, D(2024, 3), nothing, due},
+        {"sindical April never due", Sindical, D(2020, 5, 10), 1, D(2024, 4), nothing, none},
+        {"sindical March paid", Sindical, D(2020, 5, 10), 1, D(2024, 3), receipt(Sindical, D(2024, 3)), paid},
+        {"sindical paid outside March", Sindical, D(2020, 5, 10), 1, D(2024, 7), receipt(Sindical, D(2024, 7)), paid},
+        {"sindical March of the start", Sindical, D(2024, 3, 1), 1, D(2024, 3), nothing, none},
+        {"sindical without a start", Sindical, QDate(), 1, D(1999, 3), nothing, due},
+        {"sindical receipt of another kind", Sindical, QDate(), 1, D(2024, 3), receipt(Confederativa, D(2024, 3)), due},
+        // Confederative: every month after the start (1 May is not after 10 May).
+        {"confed month of the start", Confederativa, D(2024, 5, 10), 1, D(2024, 5), nothing, none},
+        {"confed month after the start", Confederativa, D(2024, 5, 10), 1, D(2024, 6), nothing, due},
+        {"confed start on the first", Confederativa, D(2024, 5, 1), 1, D(2024, 5), nothing, none},
+        {"confed start on the last day before", Confederativa, D(2024, 4, 30), 1, D(2024, 5), nothing, due},
+        {"confed paid", Confederativa, D(2020, 1, 1), 1, D(2024, 6), receipt(Confederativa, D(2024, 6)), paid},
+        {"confed paid before the start", Confederativa, D(2024, 5, 10), 1, D(2024, 2), receipt(Confederativa, D(2024, 2)),
+         paid},
+        // Negotiated, without agreements: the periods of its category.
+        {"negocial period of the month", Negocial, D(2020, 1, 1), 1, D(2024, 4), periods({D(2024, 4)}), due},
+        {"negocial no period", Negocial, D(2020, 1, 1), 1, D(2024, 5), periods({D(2024, 4)}), none},
+        {"negocial same month a year later", Negocial, D(2020, 1, 1), 1, D(2025, 4), periods({D(2024, 4)}), none},
+        {"negocial other category", Negocial, D(2020, 1, 1), 2, D(2024, 4), periods({D(2024, 4)}), none},
+        {"negocial no category", Negocial, D(2020, 1, 1), QVariant(), D(2024, 4), periods({D(2024, 4)}), none},
+        {"negocial before the start", Negocial, D(2024, 4, 1), 1, D(2024, 4), periods({D(2024, 4)}), none},
+        {"negocial paid", Negocial, D(2020, 1, 1), 1, D(2024, 4), receipt(Negocial, D(2024, 4)), paid},
+        // ... with agreements in the year: the agreement's months, and the periods after the year's end date.
+        {"negocial agreement month", Negocial, D(2020, 1, 1), 1, D(2024, 2),
+         [](Dados& d) { d.acordos[emp] = {indiceMes(D(2024, 2))}; }, due},
+        {"negocial agreement hides earlier period", Negocial, D(2020, 1, 1), 1, D(2024, 4),
+         [](Dados& d) {
+             d.acordos[emp] = {indiceMes(D(2024, 2))};
+             d.periodosNegocial[1] = {D(2024, 4)};
+             d.fimNegocial[2024] = D(2024, 6, 30);
+         },
+         none},
+        {"negocial agreement, period after the end date", Negocial, D(2020, 1, 1), 1, D(2024, 8),
+         [](Dados& d) {
+             d.acordos[emp] = {indiceMes(D(2024, 2))};
+             d.periodosNegocial[1] = {D(2024, 8)};
+             d.fimNegocial[2024] = D(2024, 6, 30);
+         },
+         due},
+        {"negocial agreement, no parameters for the year", Negocial, D(2020, 1, 1), 1, D(2024, 8),
+         [](Dados& d) {
+             d.acordos[emp] = {indiceMes(D(2024, 2))};
+             d.periodosNegocial[1] = {D(2024, 8)};
+             d.fimNegocial[2023] = D(2023, 6, 30);
+         },
+         none},
+        {"negocial agreement of another year", Negocial, D(2020, 1, 1), 1, D(2024, 4),
+         [](Dados& d) {
+             d.acordos[emp] = {indiceMes(D(2023, 2))};
+             d.periodosNegocial[1] = {D(2024, 4)};
+             d.fimNegocial[2024] = D(2024, 6, 30);
+         },
+         due},
+        // Associative: members employed on the month's first day (or its last, as the union says).
+        {"assoc member employed", Associativa, D(2020, 1, 1), 1, D(2024, 3), member(D(2023, 1, 10), QDate()), due},
+        {"assoc no member", Associativa, D(2020, 1, 1), 1, D(2024, 3), nothing, none},
+        {"assoc admitted mid-month, first day", Associativa, D(2020, 1, 1), 1, D(2024, 3), member(D(2024, 3, 15), QDate()), none},
+        {"assoc admitted mid-month, last day", Associativa, D(2020, 1, 1), 1, D(2024, 3),
+         member(D(2024, 3, 15), QDate(), true), due},
+        {"assoc admitted on the last day", Associativa, D(2020, 1, 1), 1, D(2024, 3), member(D(2024, 3, 31), QDate(), true),
+         due},
+        {"assoc dismissed on the first", Associativa, D(2020, 1, 1), 1, D(2024, 3), member(D(2023, 1, 1), D(2024, 3, 1)), none},
+        {"assoc dismissed on the second", Associativa, D(2020, 1, 1), 1, D(2024, 3), member(D(2023, 1, 1), D(2024, 3, 2)), due},
+        {"assoc dismissed mid-month, last day", Associativa, D(2020, 1, 1), 1, D(2024, 3),
+         member(D(2023, 1, 1), D(2024, 3, 20), true), none},
+        {"assoc start on the first", Associativa, D(2024, 3, 1), 1, D(2024, 3), member(D(2023, 1, 1), QDate()), none},
+        {"assoc start mid-month, last day", Associativa, D(2024, 3, 15), 1, D(2024, 3),
+         member(D(2023, 1, 1), QDate(), true), due},
+        {"assoc start after the month, last day", Associativa, D(2024, 4, 1), 1, D(2024, 3),
+         member(D(2023, 1, 1), QDate(), true), none},
+        {"assoc paid without members", Associativa, D(2020, 1, 1), 1, D(2024, 3), receipt(Associativa, D(2024, 3)), paid},
+        // Other slips: the other slips' periods of its category.
+        {"outras period", Outras, D(2020, 1, 1), 1, D(2024, 9),
+         [](Dados& d) { d.periodosOrcamentaria[1] = {indiceMes(D(2024, 9))}; }, due},
+        {"outras no period", Outras, D(2020, 1, 1), 1, D(2024, 10),
+         [](Dados& d) { d.periodosOrcamentaria[1] = {indiceMes(D(2024, 9))}; }, none},
+        {"outras before the start", Outras, D(2024, 9, 5), 1, D(2024, 9),
+         [](Dados& d) { d.periodosOrcamentaria[1] = {indiceMes(D(2024, 9))}; }, none},
+        {"outras paid", Outras, D(2020, 1, 1), 1, D(2024, 9), receipt(Outras, D(2024, 9)), paid},
+        // Agreements: the instalments due in the month; the start plays no part.
+        {"acordo open instalment", Acordo, D(2020, 1, 1), 1, D(2024, 2), instalments(D(2024, 2), 1, 0), due},
+        {"acordo received instalment", Acordo, D(2020, 1, 1), 1, D(2024, 2), instalments(D(2024, 2), 1, 1), paid},
+        {"acordo one of two received", Acordo, D(2020, 1, 1), 1, D(2024, 2), instalments(D(2024, 2), 2, 1), due},
+        {"acordo both received", Acordo, D(2020, 1, 1), 1, D(2024, 2), instalments(D(2024, 2), 2, 2), paid},
+        {"acordo no instalment", Acordo, D(2020, 1, 1), 1, D(2024, 3), instalments(D(2024, 2), 1, 0), none},
+        {"acordo before the start", Acordo, D(2025, 1, 1), 1, D(2024, 2), instalments(D(2024, 2), 1, 0), due},
+        {"acordo ignores receipt rows", Acordo, D(2020, 1, 1), 1, D(2024, 2),
+         [](Dados& d) {
+             for (auto& k : d.recebidos)
+                 k.insert(chaveMes(emp, indiceMes(D(2024, 2))));
+         },
+         none},
+    };
+    for (const RuleCase& c : cases) {
+        Dados d;
+        c.data(d);
+        const Patronal p{emp, c.start, c.category};
+        const Situacao s = situacao(c.kind, p, c.month, d);
+        EXPECT_EQ(celula(s, Tipo::Ambas), S(c.want.ambas)) << c.name;
+        EXPECT_EQ(celula(s, Tipo::Pagas), S(c.want.pagas)) << c.name;
+        EXPECT_EQ(celula(s, Tipo::NaoPagas), S(c.want.naoPagas)) << c.name;
+    }
+}
+
+QStringList cells(const char* twelve)
+{
+    QStringList out;
+    for (int i = 0; i < 12; ++i)
+        out << QString(QLatin1Char(twelve[i]));
+    return out;
+}
+
+TEST(ReceivablesMonthRules, RangeAcrossTheYearEndGivesOneLineAYear)
+{
+    Dados d;
+    d.recebidos[Confederativa - 1].insert(chaveMes(emp, indiceMes(D(2023, 12))));
+    const Patronal p{emp, D(2020, 1, 1), 1};
+    const QList<Linha> ambas = linhas(Confederativa, p, D(2023, 11), D(2024, 2), Tipo::Ambas, d);
+    const QList<Linha> want = {{Confederativa, 2023, cells("          NS")}, {Confederativa, 2024, cells("NN          ")}};
+    EXPECT_EQ(ambas, want);
+    // The union tax of the same range shows nothing and its lines go.
+    const QList<Linha> sindical = linhas(Sindical, p, D(2023, 11), D(2024, 2), Tipo::Ambas, d);
+    ASSERT_EQ(sindical.size(), 2);
+    EXPECT_TRUE(filtra(sindical, Tipo::Ambas).isEmpty());
+    // One month alone.
+    EXPECT_EQ(linhas(Confederativa, p, D(2024, 5), D(2024, 5), Tipo::NaoPagas, d),
+              (QList<Linha>{{Confederativa, 2024, cells("    N       ")}}));
+}
+
+TEST(ReceivablesMonthRules, FilterKeepsLinesWithTheChosenMark)
+{
+    const Linha paidOnly{Confederativa, 2024, cells("S           ")};
+    const Linha dueOnly{Confederativa, 2023, cells("   N        ")};
+    const Linha both{Negocial, 2024, cells("S  N        ")};
+    const Linha blank{Sindical, 2024, cells("            ")};
+    const QList<Linha> all = {paidOnly, dueOnly, both, blank};
+    EXPECT_EQ(filtra(all, Tipo::Ambas), (QList<Linha>{paidOnly, dueOnly, both}));
+    EXPECT_EQ(filtra(all, Tipo::Pagas), (QList<Linha>{paidOnly, both}));
+    EXPECT_EQ(filtra(all, Tipo::NaoPagas), (QList<Linha>{dueOnly, both}));
+}
+
+// ---------------------------------------------------------------- pages
+
+using testing_support::textPages;
+
+void expectGolden(const QString& name, const QString& printed)
+{
+    testing_support::expectPages(QStringLiteral("banking/pages"), name, printed);
+}
+
+constexpr int arcoverde = 2601201;
+constexpr int recife = 2611606;
+
+// Two active employers and an inactive one; receipts, periods, a member and agreements over
+// November 2023 to February 2024.
+class Receivables : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sysclock::setNow(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+        run(S("UPDATE Sindicato SET NomeAbrv = 'SINDTESTE', AssociativaDataAdmissao = 1, RecebeAssociativaMesCadSocio = 0"));
+        run(S("DELETE FROM Setores"));
+        run(S("DELETE FROM Categorias"));
+        run(S("INSERT INTO Setores (Setor_ID, Descricao) VALUES (1, 'Comércio'), (2, 'Indústria')"));
+        run(S("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (1, 'Rodoviários'), (2, 'Cargas')"));
+        run(S("INSERT INTO Escritorios (Escritorio_ID, Nome, Endereco, Numero, Contato, Telefone, FAX, Municipio_ID) VALUES "
+              "(1, 'Contábil Norte Assessoria e Consultoria Empresarial Ltda', 'Rua A', '10', 'Marta', '(87) 3821-0000', "
+              "'(87) 3821-0001', ?)"),
+            {arcoverde});
+        run(S("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Endereco, Numero, Bairro, Municipio_ID, Telefone, Setor_ID, "
+              "Categoria_ID, Escritorio_ID, Ativo, Confederativa, Negocial, Sindical, Orcamentaria, Associativa, "
+              "InicioAtividade) VALUES "
+              "(10, 'Alfa Transportes Rodoviários de Cargas e Passageiros S/A', 'Av. Central', '100', 'Centro', ?, "
+              "'(87) 3821-5555', 1, 1, 1, 1, 1, 1, 1, 0, 1, '2023-06-15'), "
+              "(11, 'Beta Comércio de Alimentos', 'Rua do Sol', NULL, NULL, ?, NULL, 1, 1, NULL, 1, 0, 0, 0, 0, 0, NULL), "
+              "(12, 'Gama Inativa', 'Rua X', '1', NULL, ?, NULL, 1, 1, NULL, 0, 1, 1, 1, 1, 1, NULL)"),
+            {arcoverde, recife, recife});
+        run(S("INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia, Valor) VALUES "
+              "(10, '2023-11-01', 3, 1000), (10, '2024-01-01', 3, 1000), (10, '2023-12-01', 2, 1000), "
+              "(12, '2023-11-01', 3, 1000), (10, '2024-03-01', 3, 1000)"));
+        run(S("INSERT INTO Periodos (PeriodoRecebimento_ID, Periodo) VALUES (1, '2023-12-01'), (2, '2024-02-01'), "
+              "(3, '2024-02-01')"));
+        run(S("INSERT INTO CategoriasPeriodo (PeriodoRecebimento_ID, Categoria_ID) VALUES (1, 1), (2, 1), (3, 2)"));
+        run(S("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, DataCadastro) VALUES (0, 1, 'Ana', 1, '2022-01-01'), "
+              "(1, 1, 'Usuária com o mesmo número', 1, '2022-01-01')"));
+        // The user member with the same number is employed at Beta: only both key columns match a member.
+        run(S("INSERT INTO PatronalSocio (Tipo_ID, Socio_ID, Patronal_ID, DataAdmissao, DataDemissao) VALUES "
+              "(0, 1, 10, '2023-01-10', '2024-01-20'), (1, 1, 11, '2023-01-10', NULL)"));
+        run(S("UPDATE Socios SET Ativo = 0 WHERE Tipo_ID = 1"));
+        run(S("INSERT INTO GuiasAcordo (GuiaAcordo_ID, Patronal_ID, Data, Cancelado) VALUES (1, 11, '2023-10-01', 0), "
+              "(2, 11, '2023-10-01', 1)"));
+        run(S("INSERT INTO ParcGuiasAcordo (GuiaAcordo_ID, Parcela, Vencimento, Valor, DataRecebimento) VALUES "
+              "(1, 1, '2024-01-10', 5000, '2024-01-09'), (1, 2, '2024-02-10', 5000, NULL), "
+              "(2, 1, '2023-12-10', 5000, NULL)"));
+        prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); });
+    }
+    void TearDown() override { sysclock::setNow(QDateTime()); }
+
+    TformRelGuiasReceber* openReport(QRadioButton* TformRelGuiasReceber::*type)
+    {
+        auto* form = forms::make<TformRelGuiasReceber>();
+        for (QDateEdit* d : {form->dtInicio, form->dtInicio1})
+            d->setDate(D(2023, 11));
+        for (QDateEdit* d : {form->dtFim, form->dtFim1})
+            d->setDate(D(2024, 2));
+        (form->*type)->setChecked(true);
+        return form;
+    }
+
+    TempDatabase database;
+    testing_support::FakePrompter prompter;
+    testing_support::FakePrinters printers;
+};
+
+TEST_F(Receivables, OpensWithTheYearToLastMonth)
+{
+    auto* form = forms::make<TformRelGuiasReceber>();
+    EXPECT_EQ(form->dtInicio->date(), D(2024, 1));
+    EXPECT_EQ(form->dtInicio1->date(), D(2024, 1));
+    EXPECT_EQ(form->dtFim->date(), D(2024, 2));
+    EXPECT_EQ(form->dtFim1->date(), D(2024, 2));
+    EXPECT_EQ(form->cbOrdem->currentText(), S("Setor e Código do Patronal"));
+    EXPECT_TRUE(form->ckNaoPagas->isChecked());
+    form->ckNegocial->setChecked(false);
+    EXPECT_FALSE(form->GroupBox7->isEnabled());
+    delete form;
+
+    // The installation that keeps its start in January 1999, named by its digits.
+    run(S("UPDATE Sindicato SET CNPJ = '11.222.333/0001-81'"));
+    QTemporaryDir dir;
+    settings::setFile(dir.filePath(QStringLiteral("Vorso.conf")));
+    settings::setValue(QStringLiteral("Instalacao"), QStringLiteral("CNPJCobrancaDesde1999"), QStringLiteral("11222333000181"));
+    form = forms::make<TformRelGuiasReceber>();
+    EXPECT_EQ(form->dtInicio->date(), D(1999, 1));
+    EXPECT_EQ(form->dtInicio1->date(), D(1999, 1));
+    EXPECT_EQ(form->dtFim->date(), D(2024, 2));
+    delete form;
+    settings::setFile(QString());
+}
+
+TEST_F(Receivables, PagesOfDueMonths)
+{
+    auto* form = openReport(&TformRelGuiasReceber::ckNaoPagas);
+    form->btnImprime->click();
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+    expectGolden(QStringLiteral("guias_receber_nao_pagas.txt"), textPages(form->rpRelatorio.pages()));
+    delete form;
+}
+
+TEST_F(Receivables, PagesOfBothMarks)
+{
+    auto* form = openReport(&TformRelGuiasReceber::ckAmbas);
+    form->btnImprime->click();
+    expectGolden(QStringLiteral("guias_receber_ambas.txt"), textPages(form->rpRelatorio.pages()));
+    delete form;
+}
+
+TEST_F(Receivables, PaidMarksOnlyAndOneEmployer)
+{
+    auto* form = openReport(&TformRelGuiasReceber::ckPagas);
+    form->txtCodEmp->setText(S("11"));
+    Q_EMIT form->txtCodEmp->textEdited(S("11"));
+    ASSERT_EQ(form->lcbPatronal->key().toLongLong(), 11);
+    form->btnImprime->click();
+    ASSERT_EQ(form->rpRelatorio.pages().size(), 1);
+    const textprint::TextPage& page = form->rpRelatorio.pages().first();
+    EXPECT_EQ(page.line(6).trimmed(), S("0011   Beta Comércio de Alimentos          Recife"));
+    // The January instalment received; nothing else of Beta was paid.
+    EXPECT_EQ(page.line(13).trimmed(), S("Acordo      2024    S"));
+    EXPECT_EQ(page.line(14).trimmed(), QString());
+    delete form;
+}
+
+TEST_F(Receivables, WrongRangesAndNoOrderStopWithAMessage)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TformRelGuiasReceber*)> change;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"general range", [](TformRelGuiasReceber* f) { f->dtFim->setDate(D(2023, 10)); }, "Guias à Receber"},
+        {"negotiated range, even unticked",
+         [](TformRelGuiasReceber* f) {
+             f->ckNegocial->setChecked(false);
+             f->dtInicio1->setDate(D(2024, 3));
+         },
+         "Guias à Receber"},
+        {"no order", [](TformRelGuiasReceber* f) { f->cbOrdem->setCurrentIndex(-1); }, "Atenção"},
+    };
+    for (const Case& c : cases) {
+        prompter.clear();
+        auto* form = openReport(&TformRelGuiasReceber::ckAmbas);
+        c.change(form);
+        form->btnImprime->click();
+        ASSERT_EQ(prompter.shown().size(), 1) << c.name;
+        EXPECT_EQ(prompter.shown().first().title, S(c.caption)) << c.name;
+        EXPECT_TRUE(form->rpRelatorio.pages().isEmpty()) << c.name;
+        EXPECT_TRUE(printers.jobs().isEmpty()) << c.name;
+        delete form;
+    }
+}
+
+TEST_F(Receivables, NothingToPrintIsSaid)
+{
+    auto* form = openReport(&TformRelGuiasReceber::ckNaoPagas);
+    form->lcbSetor->setKey(2);
+    form->btnImprime->click();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().first().title, S("Atenção"));
+    EXPECT_TRUE(printers.jobs().isEmpty());
+    delete form;
+}
+
+TEST_F(Receivables, EmployersByFilterAndOrder)
+{
+    run(S("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Setor_ID, Categoria_ID, Ativo, InicioAtividade) VALUES "
+          "(13, 'Aaa Primeira', 2, 2, 1, NULL), (14, 'Começa depois', 1, 1, 1, '2024-03-01'), "
+          "(15, 'Zeta Sem Setor', NULL, 1, 1, '2024-02-29')"));
+    struct Case {
+        const char* name;
+        FiltroPatronais filter;
+        QStringList want;
+    };
+    const Case cases[] = {
+        {"sector and code", {D(2024, 2), QVariant(), QVariant(), QVariant(), 0}, {S("15"), S("10"), S("11"), S("13")}},
+        {"sector and name", {D(2024, 2), QVariant(), QVariant(), QVariant(), 1}, {S("15"), S("10"), S("11"), S("13")}},
+        {"code", {D(2024, 2), QVariant(), QVariant(), QVariant(), 2}, {S("10"), S("11"), S("13"), S("15")}},
+        {"name", {D(2024, 2), QVariant(), QVariant(), QVariant(), 3}, {S("13"), S("10"), S("11"), S("15")}},
+        {"a sector", {D(2024, 2), 1, QVariant(), QVariant(), 2}, {S("10"), S("11")}},
+        {"a category", {D(2024, 2), QVariant(), 2, QVariant(), 2}, {S("13")}},
+        {"an employer", {D(2024, 2), QVariant(), QVariant(), 11, 2}, {S("11")}},
+        {"started by the end month", {D(2024, 3), 1, QVariant(), QVariant(), 2}, {S("10"), S("11"), S("14")}},
+    };
+    for (const Case& c : cases) {
+        QStringList got;
+        for (const report::Row& r : PatronaisGuiasReceber(c.filter))
+            got << r.value(S("Patronal_ID")).toString();
+        EXPECT_EQ(got, c.want) << c.name;
+    }
+}
+
+TEST_F(Receivables, AssociativeCountsMembersFromTheirRegistrationOnTheLastDay)
+{
+    // Counting from the registration: Ana counts from 2022; on the last moment of the month the
+    // start of the activity on 15 June 2023 is before it.
+    Selecao s;
+    s.inicio = D(2023, 6);
+    s.fim = D(2023, 6);
+    s.inicioNegocial = s.inicio;
+    s.fimNegocial = s.fim;
+    s.guias = {Associativa};
+    s.associativaUltimoDia = true;
+    const Dados d = carrega(db::connection(), s);
+    const Patronal alfa{10, D(2023, 6, 15), 1};
+    EXPECT_EQ(situacao(Associativa, alfa, D(2023, 6), d), Situacao::Devido);
+    // Beta's only employment is of a user member (other key type), inactive: nothing counts.
+    EXPECT_EQ(situacao(Associativa, {11, QDate(), 1}, D(2023, 6), d), Situacao::NaoDevido);
+    s.associativaUltimoDia = false;
+    const Dados first = carrega(db::connection(), s);
+    EXPECT_EQ(situacao(Associativa, alfa, D(2023, 6), first), Situacao::NaoDevido);
+}
+
+TEST_F(Receivables, PageReportFromTheSameDeclaration)
+{
+    QList<report::Row> lines = LinhasDoRelatorio({{Confederativa, 2024, cells("S N         ")}});
+    const report::Listing l = ListagemGuiasReceber([&lines](const report::Row&) { return lines; });
+    const QList<report::Row> employers = PatronaisGuiasReceber({D(2024, 2), QVariant(), QVariant(), 10, 0});
+    ASSERT_EQ(employers.size(), 1);
+    const report::Document doc = l.build(employers);
+    ASSERT_EQ(doc.pages.size(), 1);
+    const QStringList texts = doc.pages.first().texts();
+    for (const char* t : {"RELACAO DE COBRANCA", "0010", "Alfa Transportes Rodoviários de Cargas e Passageiros S/A", "15/06/2023",
+                          "Contrib.", "Confed.", "2024", "S", "N", "12"})
+        EXPECT_TRUE(texts.contains(S(t))) << t;
+}
+
+TEST_F(Receivables, LongReadsFollowIndexes)
+{
+    auto plan = [](const db::SqlText& q) {
+        QSqlQuery p;
+        EXPECT_TRUE(p.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + q.sql));
+        for (int i = 0; i < q.values.size(); ++i)
+            p.bindValue(i, q.values[i]);
+        EXPECT_TRUE(p.exec()) << p.lastError().text().toStdString();
+        QStringList out;
+        while (p.next())
+            out << p.value(3).toString();
+        return out.join(u'\n');
+    };
+    struct Case {
+        const char* name;
+        db::SqlText query;
+        const char* table;
+    };
+    const Case cases[] = {
+        {"receipts of a kind",
+         consultaRecebidos({Sindical, Confederativa, Associativa, Outras}, D(2022, 1), D(2023, 12), QVariant()), "Recebimentos"},
+        {"receipts of one employer", consultaRecebidos({Negocial}, D(2022, 1), D(2023, 12), 10), "Recebimentos"},
+        {"instalments", consultaParcelas(D(2022, 1), D(2023, 12), QVariant()), "ParcGuiasAcordo"},
+        {"instalments of one employer", consultaParcelas(D(2022, 1), D(2023, 12), 11), "ParcGuiasAcordo"},
+        {"debtors", consultaDevedores({D(2003, 1), D(2024, 6), QVariant(), QVariant(), OrdemDevedores::Codigo}), "Recebimentos"},
+    };
+    for (const Case& c : cases) {
+        const QString p = plan(c.query);
+        EXPECT_FALSE(p.contains(S("SCAN ") + S(c.table))) << c.name << "\n" << p.toStdString();
+        EXPECT_FALSE(p.contains(S("TEMP B-TREE"))) << c.name << "\n" << p.toStdString();
+    }
+    // An employer's receipts of a kind over a range go through the unique key (employer first),
+    // never through the index that serves the whole selection's months.
+    const QString devedores = plan(consultaDevedores({D(2003, 1), D(2024, 6), QVariant(), QVariant(), OrdemDevedores::Codigo}));
+    EXPECT_EQ(devedores.count(S("USING COVERING INDEX UX_Recebimentos (Patronal_ID=? AND Periodo>? AND Periodo<?)")), 2)
+        << devedores.toStdString();
+    EXPECT_TRUE(plan(consultaRecebidos({Negocial}, D(2022, 1), D(2023, 12), 10)).contains(S("UX_Recebimentos")));
+}
+
+// ---------------------------------------------------------------- dunning letter
+
+class Dunning : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sysclock::setNow(QDateTime(QDate(2024, 7, 10), QTime(10, 0)));
+        run(S("UPDATE Sindicato SET NomeAbrv = 'SINDTESTE', Fones = 'Fones : (81) 3222-1000', Contato = 'Joana', "
+              "LogotipoCartas = 1, CNPJ = '11.222.333/0001-81'"));
+        run(S("DELETE FROM Setores"));
+        run(S("INSERT INTO Setores (Setor_ID, Descricao, Responsavel, Telefone) VALUES (1, 'Comércio', 'Paulo', "
+              "'(81) 3333-4444'), (2, 'Indústria', NULL, NULL)"));
+        run(S("INSERT INTO Escritorios (Escritorio_ID, Nome) VALUES (1, 'Contábil Norte'), (2, 'Assessoria Sul')"));
+        run(S("INSERT INTO Periodos (PeriodoRecebimento_ID, Periodo) VALUES (1, '2024-02-01'), (2, '2024-05-01'), "
+              "(3, '2023-05-01')"));
+        run(S("INSERT INTO CategoriasPeriodo (PeriodoRecebimento_ID, Categoria_ID) VALUES (1, 1), (2, 1), (3, 1)"));
+        // code, name, sector, office, active, confederativa, negocial, start
+        const QVariantList employers[] = {
+            {20, S("Started in March"), 1, 1, 1, 1, 0, S("2024-03-01")},
+            {21, S("Paid in full"), 1, 1, 1, 1, 0, S("2024-03-01")},
+            {22, S("No start date"), 2, 2, 1, 1, 1, QVariant()},
+            {23, S("Only negotiated"), 2, 1, 1, 1, 1, S("2023-01-01")},
+            {24, S("Not flagged"), 1, 2, 1, 0, 0, S("2023-01-01")},
+            {25, S("Inactive"), 1, 1, 0, 1, 1, S("2023-01-01")},
+            {26, S("Acme negotiated paid"), 2, 2, 1, 0, 1, S("2023-01-01")},
+        };
+        for (const QVariantList& e : employers)
+            run(S("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Setor_ID, Escritorio_ID, Ativo, Confederativa, Negocial, "
+                  "InicioAtividade, Categoria_ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                e);
+        auto receipts = [](int employer, int kind, QList<QDate> months) {
+            for (const QDate& m : months)
+                run(S("INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia, Valor) VALUES (?, ?, ?, 100)"),
+                    {employer, m.toString(Qt::ISODate), kind});
+        };
+        receipts(20, Confederativa, {D(2024, 3), D(2024, 4), D(2024, 5)});
+        receipts(21, Confederativa, {D(2024, 3), D(2024, 4), D(2024, 5), D(2024, 6)});
+        receipts(22, Confederativa, {D(2024, 1), D(2024, 2), D(2024, 3), D(2024, 4), D(2024, 5), D(2024, 6)});
+        // More confederative receipts than months in the range (earlier months paid late are
+        // stored on their own months, so the surplus comes from the range).
+        receipts(23, Confederativa, {D(2024, 1), D(2024, 2), D(2024, 3), D(2024, 4), D(2024, 5), D(2024, 6)});
+        receipts(23, Negocial, {D(2024, 2)});
+        receipts(26, Negocial, {D(2024, 2), D(2024, 5)});
+        prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); });
+    }
+    void TearDown() override { sysclock::setNow(QDateTime()); }
+
+    QStringList codes(const FiltroDevedores& f)
+    {
+        QStringList out;
+        for (const Devedor& d : devedores(db::connection(), f))
+            out << QString::number(d.patronal);
+        return out;
+    }
+
+    TempDatabase database;
+    testing_support::FakePrompter prompter;
+    testing_support::FakePrinters printers;
+};
+
+TEST_F(Dunning, DebtorsPerContribution)
+{
+    struct Case {
+        const char* name;
+        FiltroDevedores filter;
+        QStringList want;
+    };
+    const FiltroDevedores first{D(2024, 1), D(2024, 6), QVariant(), QVariant(), OrdemDevedores::Codigo};
+    FiltroDevedores sector = first;
+    sector.setor = 2;
+    FiltroDevedores office = first;
+    office.escritorio = 1;
+    FiltroDevedores byName = first;
+    byName.ordem = OrdemDevedores::Nome;
+    FiltroDevedores byOffice = first;
+    byOffice.ordem = OrdemDevedores::Escritorio;
+    // From 05/2024: 20 owes June; 22 has paid every month; 23's negotiated May is due again, as
+    // its negotiated receipt is February's; 26 paid May.
+    FiltroDevedores late = first;
+    late.inicio = D(2024, 5);
+    // 2023: 22 and 23 owe confederative months; 23 the negotiated May of 2023 (started before
+    // the range); 26 the same May.
+    FiltroDevedores lastYear{D(2023, 1), D(2023, 12), QVariant(), QVariant(), OrdemDevedores::Codigo};
+    const Case cases[] = {
+        // 20: four months (March to June) less three receipts; 21: paid; 22: counted from January,
+        // six receipts, and out of the negotiated part for want of a start; 23: six months paid,
+        // two periods less one receipt; 24: not flagged; 25: inactive; 26: two periods, two receipts.
+        {"first half of 2024", first, {S("20"), S("23")}},
+        {"sector", sector, {S("23")}},
+        {"office", office, {S("20"), S("23")}},
+        {"by name", byName, {S("23"), S("20")}},
+        {"by office then name", byOffice, {S("23"), S("20")}},
+        {"from May", late, {S("20"), S("23")}},
+        {"2023", lastYear, {S("22"), S("23"), S("26")}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(codes(c.filter), c.want) << c.name;
+}
+
+TEST_F(Dunning, NegotiatedDebtIsNotCancelledByAConfederativeSurplus)
+{
+    // Receipts of one month twice over, as rows written before receipts were unique per month:
+    // eight confederative receipts for six months must not cancel the negotiated month owed.
+    run(S("DROP INDEX UX_Recebimentos"));
+    run(S("INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia, Valor) VALUES (23, '2024-03-01', 3, 1), "
+          "(23, '2024-04-01', 3, 1)"));
+    const FiltroDevedores f{D(2024, 1), D(2024, 6), QVariant(), QVariant(), OrdemDevedores::Codigo};
+    EXPECT_EQ(codes(f), (QStringList{S("20"), S("23")}));
+    // Its confederative surplus is no debt of its own either.
+    run(S("UPDATE Patronais SET Negocial = 0 WHERE Patronal_ID = 23"));
+    EXPECT_EQ(codes(f), (QStringList{S("20")}));
+}
+
+TEST_F(Dunning, LetterText)
+{
+    const QSqlRecord sindicato = [] {
+        QSqlQuery q(QStringLiteral("SELECT * FROM Sindicato"));
+        q.next();
+        return q.record();
+    }();
+    struct Case {
+        const char* name;
+        QVariantMap letter;
+        bool agreement;
+        const char* want;
+    };
+    const QString tail = S("\r\r\r    No aguardo,\r\r\t\tAtenciosamente\r\r\r\r\r\t\tDepto. Arrecadação");
+    const Case cases[] = {
+        {"sector with a person in charge",
+         {{S("Responsavel"), S("Paulo")}, {S("Telefone"), S("(81) 3333-4444")}},
+         false,
+         "Consta em nossos arquivos que esta empresa está em débito com este Sindicato. \r\r"
+         "Solicitamos que entre em contato conosco urgente pelo telefone (81) 3333-4444 com Paulo."},
+        {"sector without one: the union's phones and contact",
+         {{S("Responsavel"), QVariant()}, {S("Telefone"), S("(81) 9999-0000")}},
+         false,
+         "Consta em nossos arquivos que esta empresa está em débito com este Sindicato. \r\r"
+         "Solicitamos que entre em contato conosco urgente pelo telefone  (81) 3222-1000 com Joana."},
+        {"the installation that cites the agreement",
+         {{S("Responsavel"), S("Paulo")}, {S("Telefone"), S("(81) 3333-4444")}},
+         true,
+         "Consta em nossos arquivos que esta empresa está em débito com este Sindicato, conforme convenção coletiva.\r\r"
+         "Solicitamos que entre em contato conosco urgente pelo telefone (81) 3333-4444 com Paulo, para solucionarmos o "
+         "problema."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextoCarta(c.letter, sindicato, c.agreement), S(c.want) + tail) << c.name;
+}
+
+TEST_F(Dunning, InstallationSettingsSwitchTheWordingAndTheSignature)
+{
+    QSqlQuery q(QStringLiteral("SELECT * FROM Sindicato"));
+    q.next();
+    const QSqlRecord sindicato = q.record(); // CNPJ 11.222.333/0001-81
+    QTemporaryDir dir;
+    settings::setFile(dir.filePath(QStringLiteral("Vorso.conf")));
+    const QString assinatura = dir.filePath(QStringLiteral("assinatura.png"));
+    QImage imagem(30, 10, QImage::Format_RGB32);
+    imagem.fill(Qt::blue);
+    ASSERT_TRUE(imagem.save(assinatura));
+    struct Case {
+        const char* name;
+        const char* convencao;
+        const char* assinatura;
+        QString arquivo;
+        bool wantConvencao, wantAssinatura, wantImagem;
+    };
+    const Case cases[] = {
+        {"nothing configured", "", "", QString(), false, false, false},
+        {"agreement wording, by digits", "11222333000181", "", assinatura, true, false, false},
+        {"signature of this installation", "", "11.222.333/0001-81", assinatura, false, true, true},
+        {"another installation", "99.888.777/0001-66", "99888777000166", assinatura, false, false, false},
+        {"signature file missing", "", "11222333000181", dir.filePath(QStringLiteral("nao_existe.png")), false, true, false},
+    };
+    for (const Case& c : cases) {
+        settings::setValue(QStringLiteral("Instalacao"), QStringLiteral("CNPJCartaConvencao"), S(c.convencao));
+        settings::setValue(QStringLiteral("Instalacao"), QStringLiteral("CNPJCartaAssinatura"), S(c.assinatura));
+        settings::setValue(QStringLiteral("Instalacao"), QStringLiteral("AssinaturaCarta"), c.arquivo);
+        const OpcoesCarta o = OpcoesDaInstalacao(sindicato);
+        EXPECT_EQ(o.convencao, c.wantConvencao) << c.name;
+        EXPECT_EQ(o.assinatura, c.wantAssinatura) << c.name;
+        EXPECT_EQ(!o.imagemAssinatura.isNull(), c.wantImagem) << c.name;
+    }
+    settings::setFile(QString());
+}
+
+TEST_F(Dunning, LetterPagesAndTheirPdf)
+{
+    QSqlQuery q(QStringLiteral("SELECT * FROM Sindicato"));
+    q.next();
+    const QSqlRecord sindicato = q.record();
+    const QList<QVariantMap> letters = selecionados(db::connection(), {23, 20}, OrdemDevedores::Codigo);
+    ASSERT_EQ(letters.size(), 2);
+    EXPECT_EQ(letters[0].value(S("Empresa")).toString(), S("0020 - Started in March"));
+    EXPECT_EQ(letters[1].value(S("Empresa")).toString(), S("0023 - Only negotiated"));
+
+    OpcoesCarta plain;
+    const report::Document doc = CartasCobranca(letters, sindicato, plain);
+    ASSERT_EQ(doc.pages.size(), 2);
+    const QStringList texts = doc.pages[1].texts();
+    for (const char* t : {"0023 - Only negotiated", "Notificação",
+                          "Consta em nossos arquivos que esta empresa está em débito com este Sindicato. ",
+                          "Solicitamos que entre em contato conosco urgente pelo telefone  (81) 3222-1000 com Joana.",
+                          "    No aguardo,", "                Atenciosamente", "                Depto. Arrecadação"})
+        EXPECT_TRUE(texts.contains(S(t))) << t << "\n" << texts.join(u'|').toStdString();
+    EXPECT_FALSE(texts.contains(S("1"))) << "the office code prints only where the installation asks";
+
+    OpcoesCarta signed_;
+    signed_.assinatura = true;
+    signed_.imagemAssinatura = QImage(40, 20, QImage::Format_RGB32);
+    signed_.imagemAssinatura.fill(Qt::black);
+    const report::Document withSignature = CartasCobranca(letters.mid(0, 1), sindicato, signed_);
+    EXPECT_TRUE(withSignature.pages[0].texts().contains(S("1")));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("carta.pdf"));
+    ASSERT_TRUE(report::writePdf(doc, pdf).ok);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(text.count(S("Notificação")), 2);
+    EXPECT_TRUE(text.contains(S("0020 - Started in March")));
+    EXPECT_TRUE(text.contains(S("Depto. Arrecadação")));
+}
+
+TEST_F(Dunning, FormListsTicksAndNeedsATick)
+{
+    auto* form = forms::make<TformRelCartaCobranca>();
+    EXPECT_EQ(form->dtInicio->date(), D(2003, 1));
+    EXPECT_EQ(form->dtFim->date(), D(2024, 6));
+    // Nothing ticked: a message, no SQL error, no letter.
+    form->ToolButton2->click();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().first().title, S("Atenção"));
+
+    form->dtInicio->setDate(D(2024, 1));
+    form->CheckBox1->click();
+    form->Button1->click();
+    ASSERT_EQ(prompter.shown().size(), 2);
+    EXPECT_EQ(prompter.lastText(),
+              S("Patronais com dívidas no período selecionado carregados com sucesso.\r  Selecione o(s) patronal(is) e clique "
+                "em Visualizar ou Imprimir."));
+    EXPECT_EQ(prompter.shown().last().title, S("Mensagem"));
+    ASSERT_EQ(form->lvPat->topLevelItemCount(), 2);
+    // Office 1 for both: by name within the office.
+    EXPECT_EQ(form->lvPat->topLevelItem(0)->text(0), S("00023"));
+    EXPECT_EQ(form->lvPat->topLevelItem(0)->text(2), S("0001 - Contábil Norte"));
+    EXPECT_EQ(form->marcados(), (QList<qint64>{23, 20}));
+    form->lvPatColumnClick(0);
+    EXPECT_EQ(form->lvPat->topLevelItem(0)->text(0), S("00020"));
+    EXPECT_EQ(form->marcados(), (QList<qint64>{20, 23}));
+    form->CheckBox1->click();
+    EXPECT_TRUE(form->marcados().isEmpty());
+
+    // A sector chosen reloads the list.
+    form->lcbSetor->setKey(1);
+    ASSERT_EQ(form->lvPat->topLevelItemCount(), 1);
+    EXPECT_EQ(form->lvPat->topLevelItem(0)->text(1), S("Started in March"));
+    form->lvPat->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    const qsizetype before = prompter.shown().size();
+    form->btnImprime->click();
+    EXPECT_EQ(prompter.shown().size(), before) << prompter.lastText().toStdString();
+    EXPECT_EQ(printers.jobs().size(), 1);
+    delete form;
+}
+
+} // namespace
