@@ -4,6 +4,7 @@
 #include "core/data/UnionRecord.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
+#include "platform/report/Output.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
@@ -221,6 +222,7 @@ TformAgendaDentista::TformAgendaDentista(QWidget* parent) : QWidget(parent)
             ui::guarded([this] { dental::abreAuditoria(this, dia(), dentistaEscolhido(), turnoEscolhido()); }, this));
     connect(btnEnviarSMS, &QToolButton::clicked, this, ui::guarded([this] { dental::abreEnviaSMS(this); }, this));
     connect(btnSai, &QToolButton::clicked, this, &QWidget::close);
+    connect(btnImprime, &QToolButton::clicked, this, ui::guarded([this] { btnImprimeClick(); }, this));
     connect(btnAdicionarEncaixe, &QPushButton::clicked, this, ui::guarded([this] { btnAdicionarEncaixeClick(); }, this));
 
     pmAvisado = new QMenu(this);
@@ -658,4 +660,37 @@ void TformAgendaDentista::removeAgendamento(dbui::StringGrid* grade, int linha)
     }
     for (int c = 10; c < grade->columnCount(); ++c)
         grade->setCellColors(linha, c, QColor(), QColor());
+}
+
+dental::FolhaDia TformAgendaDentista::PreparaListas()
+{
+    dental::FolhaDia f;
+    f.sindicato = registroSindicato().value(QStringLiteral("NomeAbrv")).toString();
+    f.dia = dates::toBr(dia());
+    f.diaSemana = txtDiaSemana->text();
+    f.dentista = lcbDentistas->currentText();
+    auto celulas = [](dbui::StringGrid* g, int r) {
+        QStringList c;
+        for (int i = 0; i <= 7; ++i)
+            c << g->cell(r, i);
+        return c;
+    };
+    if (grdAgenda->columnCount() > 7)
+        for (int r = 1; r < grdAgenda->rowCount(); ++r) {
+            const dental::TCellInfo info = grdAgenda->rowData(r).value<dental::TCellInfo>();
+            (info.Encaixe.toBool() ? f.encaixes : f.agenda).adiciona(celulas(grdAgenda, r), info);
+        }
+    f.mostraEmergencias = !grdEmergencias->isHidden();
+    if (f.mostraEmergencias && grdEmergencias->columnCount() > 7)
+        for (int r = 1; r < grdEmergencias->rowCount(); ++r)
+            f.emergencias.adiciona(celulas(grdEmergencias, r), grdEmergencias->rowData(r).value<dental::TCellInfo>());
+    return f;
+}
+
+void TformAgendaDentista::btnImprimeClick()
+{
+    dtDia->setFocus();
+    const dental::FolhaDia f = PreparaListas();
+    const QString cnpj = db::scalar(QStringLiteral("SELECT CNPJ FROM Controle LIMIT 1")).toString();
+    report::preview(dental::folhaDia(f, dental::usaFolhaAlternativa(cnpj)), this, true, true);
 }

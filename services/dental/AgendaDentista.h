@@ -6,6 +6,7 @@
 #include "platform/dbui/DataControls.h"
 #include "platform/dbui/StringGrid.h"
 #include "services/dental/DiaAgenda.h"
+#include "services/dental/FolhaDia.h"
 #include "services/dental/Reservas.h"
 #include "services/dental/Satellites.h"
 
@@ -94,6 +95,10 @@ public:
     QAction* miAvisado;
     QAction* miNaoAvisado;
     void pmAvisadoPopup(dbui::StringGrid* grade);
+    // "&Imprimir": the day sheet of what the grids show, in the preview.
+    void btnImprimeClick();
+    // The sheet's contents as the grids show them now.
+    dental::FolhaDia PreparaListas();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
