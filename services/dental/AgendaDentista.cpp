@@ -177,6 +177,8 @@ TformAgendaDentista::TformAgendaDentista(QWidget* parent) : QWidget(parent)
                 ui::guard([this, g, linha] { abreAgendamento(g, linha); }, this);
             if (coluna == 11)
                 ui::guard([this, g, linha] { fotoClicada(g, linha); }, this);
+            if (coluna == 12)
+                ui::guard([this, g, linha] { ImprimeEnvelope(g, linha); }, this);
         });
         connect(g, &dbui::StringGrid::cellClicked, this, [this, g](int linha, int coluna) {
             const dental::LinhaAgenda* l = linhaDe(g, linha);
@@ -471,7 +473,7 @@ std::optional<dental::Agendamento> TformAgendaDentista::emergenciaAtual() const
 void TformAgendaDentista::fotoClicada(dbui::StringGrid* grade, int linha)
 {
     const QVector<dental::LinhaAgenda>& linhas = grade == grdAgenda ? m_modelo.grade : m_modelo.emergencias;
-    if (linha < 1 || linha > linhas.size() || !linhas[linha - 1].agendamento)
+    if (linha < 1 || linha > linhas.size() || !linhas[linha - 1].agendamento || !pacienteMostrado(grade, linha))
         return;
     const dental::Agendamento& a = *linhas[linha - 1].agendamento;
     dental::abreFoto(this, a.tipo, a.socio, a.dependente);
@@ -693,4 +695,20 @@ void TformAgendaDentista::btnImprimeClick()
     const dental::FolhaDia f = PreparaListas();
     const QString cnpj = db::scalar(QStringLiteral("SELECT CNPJ FROM Controle LIMIT 1")).toString();
     report::preview(dental::folhaDia(f, dental::usaFolhaAlternativa(cnpj)), this, true, true);
+}
+
+bool TformAgendaDentista::pacienteMostrado(dbui::StringGrid* grade, int linha) const
+{
+    return !grade->cell(linha, 2).isEmpty() && !grade->cell(linha, 3).isEmpty() && !grade->cell(linha, 4).isEmpty();
+}
+
+void TformAgendaDentista::ImprimeEnvelope(dbui::StringGrid* grade, int linha)
+{
+    const dental::LinhaAgenda* l = linhaDe(grade, linha);
+    if (!l || !l->agendamento || !pacienteMostrado(grade, linha))
+        return;
+    const dental::Agendamento& a = *l->agendamento;
+    const QString nome = dental::nomeEnvelope(a.tipo, a.socio, a.dependente);
+    if (!nome.isEmpty())
+        report::preview(dental::envelope(nome), this);
 }

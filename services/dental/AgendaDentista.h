@@ -95,6 +95,8 @@ public:
     QAction* miAvisado;
     QAction* miNaoAvisado;
     void pmAvisadoPopup(dbui::StringGrid* grade);
+    // The envelope of the row's patient, in the preview.
+    void ImprimeEnvelope(dbui::StringGrid* grade, int linha);
     // "&Imprimir": the day sheet of what the grids show, in the preview.
     void btnImprimeClick();
     // The sheet's contents as the grids show them now.
@@ -113,6 +115,8 @@ private:
     const dental::LinhaAgenda* linhaDe(dbui::StringGrid* grade, int linha) const;
     dbui::StringGrid* m_gradeAviso = nullptr;
     QStringList horasDaGrade() const;
+    // Patient, member and telephone all shown on the row (what the photo and envelope need).
+    bool pacienteMostrado(dbui::StringGrid* grade, int linha) const;
     void avisaOutroUsuario(dental::Resultado r);
     dental::MostraAgenda mostra();
     dental::ModeloDia m_modelo;

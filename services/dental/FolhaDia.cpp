@@ -1,6 +1,7 @@
 #include "services/dental/FolhaDia.h"
 
 #include "core/helpers/FuncoesTexto.h"
+#include "platform/db/Database.h"
 
 namespace dental {
 
@@ -245,6 +246,31 @@ report::Document folhaDia(const FolhaDia& folha, bool alternativa)
     if (!alternativa)
         m.legenda();
     return m.documento();
+}
+
+report::Document envelope(const QString& nome)
+{
+    report::Document d;
+    d.name = QStringLiteral("Envelope - Dentista");
+    d.setup = report::PageSetup::custom(163, 115, true).withMargins(kMargem, 2, kMargem, kMargem);
+    report::TextItem t;
+    t.rect = QRectF(kMargem + 9.8, 2 + 7.4, 129.9, 37.6);
+    t.text = nome;
+    t.font = report::Font{QStringLiteral("Times New Roman"), 18, false, false, false};
+    t.wordWrap = true;
+    t.align = Qt::AlignLeft | Qt::AlignTop;
+    d.pages.append(report::Page());
+    d.pages[0].items.append({t, -1});
+    return d;
+}
+
+QString nomeEnvelope(int tipo, qint64 socio, const QVariant& dependente)
+{
+    if (dependente.isNull())
+        return db::scalar(QStringLiteral("SELECT Nome FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?"), {tipo, socio}).toString();
+    return db::scalar(QStringLiteral("SELECT Nome FROM Dependentes WHERE Tipo_ID = ? AND Socio_ID = ? AND Dependente_ID = ?"),
+                      {tipo, socio, dependente})
+        .toString();
 }
 
 } // namespace dental

@@ -35,4 +35,10 @@ bool usaFolhaAlternativa(const QString& cnpj);
 // ruled block holds make it longer, on further pages with the header repeated).
 report::Document folhaDia(const FolhaDia& folha, bool alternativa);
 
+// The envelope with a patient's name ("Envelope - Dentista").
+report::Document envelope(const QString& nome);
+// The patient's name as stored (the dependant's when `dependente` is not null); empty when
+// the patient is no longer registered.
+QString nomeEnvelope(int tipo, qint64 socio, const QVariant& dependente);
+
 } // namespace dental

@@ -10,6 +10,7 @@
 #include "platform/ui/Clock.h"
 #include "services/dental/AgendaDentista.h"
 #include "services/dental/AgendaPaciente.h"
+#include "services/dental/FolhaDia.h"
 #include "services/dental/PacienteEdit.h"
 #include "services/dental/Reservas.h"
 #include "support/FakePrompter.h"
@@ -418,5 +419,48 @@ TEST_F(DentalBooking, EmergenciesAttendanceNoticeAndRemoval)
     // An emptied row: no attendance question, no notice menu.
     prompter.clear();
     livro->registraComparecimento(e, 1);
+    EXPECT_TRUE(prompter.texts().isEmpty());
+}
+
+TEST_F(DentalBooking, RemovalFromTheDayGridAndTheEnvelope)
+{
+    run("INSERT INTO Agenda (DataHora, DentistaID, TurnoID, Tipo_ID, Socio_ID, Dependente_ID, Telefone) VALUES"
+        " ('2026-03-10 08:30:00', 1, 1, 0, 7, 1, '(11) 98888-7777'), ('2026-03-10 09:00:00', 1, 1, 1, 7, NULL, NULL)");
+    livro->MontaGrid();
+    ASSERT_EQ(celula(2, 2), QStringLiteral("Lia Souza"));
+
+    // The envelope: only for a row showing patient, member and telephone; the patient's own name.
+    int previas = 0;
+    prompter.onDialog([&](QDialog*) {
+        ++previas;
+        return 0;
+    });
+    livro->ImprimeEnvelope(livro->grdAgenda, 3); // no telephone
+    livro->ImprimeEnvelope(livro->grdAgenda, 1); // free slot
+    EXPECT_EQ(previas, 0);
+    livro->ImprimeEnvelope(livro->grdAgenda, 2);
+    EXPECT_EQ(previas, 1);
+    EXPECT_EQ(dental::nomeEnvelope(0, 7, 1), QStringLiteral("Lia Souza"));
+    EXPECT_EQ(dental::nomeEnvelope(1, 7, QVariant()), QStringLiteral("Ulisses Sete"));
+    const report::Document envelope = dental::envelope(QStringLiteral("Lia Souza"));
+    EXPECT_EQ(envelope.name, QStringLiteral("Envelope - Dentista"));
+    EXPECT_EQ(envelope.allTexts(), QStringList{QStringLiteral("Lia Souza")});
+
+    // No to the question keeps it; Yes removes it, writes its line and rebuilds the grid.
+    prompter.clear();
+    prompter.answer(ui::No);
+    livro->grdAgenda->setCurrentRow(2);
+    livro->removeAgendamento(livro->grdAgenda, 2);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Deseja remover o paciente Lia Souza do horário das 08:30 ?")});
+    EXPECT_EQ(coluna("SELECT COUNT(*) FROM Agenda"), QStringList{QStringLiteral("2")});
+    livro->removeAgendamento(livro->grdAgenda, 2);
+    EXPECT_EQ(coluna("SELECT COUNT(*) FROM Agenda"), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(coluna("SELECT Hora || '|' || Descricao FROM AuditoriaAgenda"),
+              QStringList{QStringLiteral("08:30|Exclusão do Agendamento, do Paciente Lia Souza, do sócio 00007 - Carla Souza")});
+    EXPECT_TRUE(celula(2, 2).isEmpty());
+    // A free row: no question at all.
+    prompter.clear();
+    livro->removeAgendamento(livro->grdAgenda, 2);
+    livro->registraComparecimento(livro->grdAgenda, 2);
     EXPECT_TRUE(prompter.texts().isEmpty());
 }
