@@ -528,24 +528,30 @@ void TformAgendaDentista::abreAgendamento(dbui::StringGrid* grade, int linha)
     if (!l)
         return;
     const bool emergencia = grade == grdEmergencias;
-    dental::ContextoAgendamento c;
-    c.dia = dia();
-    c.diaSemana = txtDiaSemana->text();
-    c.dentista = dentistaEscolhido();
-    c.nomeDentista = lcbDentistas->currentText();
-    c.turno = turnoEscolhido();
+    dental::ContextoAgendamento c = contexto();
     c.linGrid = linha;
     c.anterior = l->agendamento;
     c.hora = l->hora;
     c.mostrarDemitido = l->info.Demitido.toBool();
-    c.horasDaGrade = [this] { return horasDaGrade(); };
-    c.remontaGrade = [this] { MontaGrid(); };
     if (emergencia)
         executaDialogo(formAgendaEmergenciaDentista, this, c);
     else
         executaDialogo(formAgendaPacienteDentista, this, c);
     // Whatever happened in the dialog, the grids show the book as it is now.
     MontaGrid();
+}
+
+dental::ContextoAgendamento TformAgendaDentista::contexto()
+{
+    dental::ContextoAgendamento c;
+    c.dia = dia();
+    c.diaSemana = txtDiaSemana->text();
+    c.dentista = dentistaEscolhido();
+    c.nomeDentista = lcbDentistas->currentText();
+    c.turno = turnoEscolhido();
+    c.horasDaGrade = [this] { return horasDaGrade(); };
+    c.remontaGrade = [this] { MontaGrid(); };
+    return c;
 }
 
 QStringList TformAgendaDentista::horasDaGrade() const
@@ -563,15 +569,8 @@ void TformAgendaDentista::btnAdicionarEncaixeClick()
                     ui::Icon::Warning, ui::Ok, this);
         return;
     }
-    dental::ContextoAgendamento c;
-    c.dia = dia();
-    c.diaSemana = txtDiaSemana->text();
-    c.dentista = dentistaEscolhido();
-    c.nomeDentista = lcbDentistas->currentText();
-    c.turno = turnoEscolhido();
+    dental::ContextoAgendamento c = contexto();
     c.encaixe = true;
-    c.horasDaGrade = [this] { return horasDaGrade(); };
-    c.remontaGrade = [this] { MontaGrid(); };
     executaDialogo(formAgendaPacienteDentista, this, c);
     MontaGrid();
 }

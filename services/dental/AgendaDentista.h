@@ -5,6 +5,7 @@
 // viewers of its toolbar move it to a day, dentist and shift (mostraAgenda).
 #include "platform/dbui/DataControls.h"
 #include "platform/dbui/StringGrid.h"
+#include "services/dental/AgendaPaciente.h"
 #include "services/dental/DiaAgenda.h"
 #include "services/dental/FolhaDia.h"
 #include "services/dental/Reservas.h"
@@ -115,6 +116,8 @@ private:
     const dental::LinhaAgenda* linhaDe(dbui::StringGrid* grade, int linha) const;
     dbui::StringGrid* m_gradeAviso = nullptr;
     QStringList horasDaGrade() const;
+    // What a booking dialog is given of the book's day, dentist and shift.
+    dental::ContextoAgendamento contexto();
     // Patient, member and telephone all shown on the row (what the photo and envelope need).
     bool pacienteMostrado(dbui::StringGrid* grade, int linha) const;
     void avisaOutroUsuario(dental::Resultado r);
