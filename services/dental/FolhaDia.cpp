@@ -107,8 +107,8 @@ public:
         double px = x(10.8);
         int n = 0;
         for (const auto& l : kLegenda) {
-            texto_(QRectF(px, m_y, 9, 4), QString::fromUtf8(l[0]), negrito, Qt::AlignLeft);
-            texto_(QRectF(px + 9, m_y, 32, 4), QString::fromUtf8(l[1]), f, Qt::AlignLeft);
+            texto_(QRectF(px, m_y, 11, 4), QString::fromUtf8(l[0]), negrito, Qt::AlignLeft);
+            texto_(QRectF(px + 12, m_y, 29, 4), QString::fromUtf8(l[1]), f, Qt::AlignLeft);
             px += 42;
             if (++n % 6 == 0) {
                 px = x(10.8);
