@@ -464,3 +464,24 @@ TEST_F(DentalBooking, RemovalFromTheDayGridAndTheEnvelope)
     livro->registraComparecimento(livro->grdAgenda, 2);
     EXPECT_TRUE(prompter.texts().isEmpty());
 }
+
+TEST_F(DentalBooking, ADismissedPatientIsShownWithTheListsLocked)
+{
+    run("UPDATE PatronalSocio SET DataDemissao = '2026-03-01'");
+    run("INSERT INTO Agenda (DataHora, DentistaID, TurnoID, Tipo_ID, Socio_ID, Telefone) VALUES"
+        " ('2026-03-10 08:00:00', 1, 1, 0, 7, '(11) 98888-7777')");
+    livro->MontaGrid();
+    dialogo([](DialogoAgendamento* d) {
+        EXPECT_TRUE(d->MostrarDemitido);
+        EXPECT_EQ(d->lcbSocio->text(), QStringLiteral("Carla Souza"));
+        EXPECT_FALSE(d->lcbSocio->isEnabled());
+        EXPECT_FALSE(d->lcbDependentes->isEnabled());
+        EXPECT_EQ(d->LinGrid, 1);
+        d->txtObservacoes->setText(QStringLiteral("retorno"));
+    });
+    livro->abreAgendamento(livro->grdAgenda, 1);
+    EXPECT_TRUE(prompter.texts().isEmpty());
+    EXPECT_EQ(coluna("SELECT Observacoes || '|' || Telefone FROM Agenda"),
+              QStringList{QStringLiteral("retorno|(11) 98888-7777")});
+    EXPECT_TRUE(auditoria().isEmpty());
+}
