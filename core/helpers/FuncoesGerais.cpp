@@ -16,7 +16,13 @@ QString MontaUsuarioDataHora()
 void GravaAuditoriaAgenda(int dentista, int turno, const QString& usuario, const QDate& data, const QTime& hora,
                           const QDateTime& dataHora, const QString& descricao)
 {
-    db::execNamed(db::connection(),
+    GravaAuditoriaAgenda(db::connection(), dentista, turno, usuario, data, hora, dataHora, descricao);
+}
+
+void GravaAuditoriaAgenda(const QSqlDatabase& base, int dentista, int turno, const QString& usuario, const QDate& data,
+                          const QTime& hora, const QDateTime& dataHora, const QString& descricao)
+{
+    db::execNamed(base,
                   QStringLiteral("INSERT INTO AuditoriaAgenda (Data, Hora, Dentista_ID, Turno_ID, Usuario, DataHora, Descricao) "
                                  "VALUES (:Data, :Hora, :Dentista, :Turno, :Usuario, :DataHora, :Descricao)"),
                   {{QStringLiteral(":Data"), dates::toDb(data)},

@@ -3,6 +3,7 @@
 // a database file and the municipality of a town name.
 #include <QDate>
 #include <QDateTime>
+#include <QSqlDatabase>
 #include <QString>
 #include <QTime>
 #include <QVariant>
@@ -14,6 +15,9 @@ QString MontaUsuarioDataHora();
 // Inserts one row of the dental appointment book's audit trail (AuditoriaAgenda).
 void GravaAuditoriaAgenda(int dentista, int turno, const QString& usuario, const QDate& data, const QTime& hora,
                           const QDateTime& dataHora, const QString& descricao);
+// The same through a given connection (inside that connection's transaction).
+void GravaAuditoriaAgenda(const QSqlDatabase& base, int dentista, int turno, const QString& usuario, const QDate& data,
+                          const QTime& hora, const QDateTime& dataHora, const QString& descricao);
 
 // Asks for a folder (title as caption, starting at startFolder); on a choice stores it in
 // folder and returns true.

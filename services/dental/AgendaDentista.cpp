@@ -2,11 +2,15 @@
 
 #include "core/data/Session.h"
 #include "core/data/UnionRecord.h"
+#include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
+#include "platform/report/Output.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
+#include "services/dental/AgendaPaciente.h"
 #include "services/dental/PatientRules.h"
+#include "services/dental/Reservas.h"
 #include "services/dental/Schedule.h"
 
 #include <QComboBox>
@@ -17,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -168,9 +173,22 @@ TformAgendaDentista::TformAgendaDentista(QWidget* parent) : QWidget(parent)
         g->setColumnImage(12, imgEnvelope);
         g->setColumnAlignment(0, Qt::AlignCenter);
         connect(g, &dbui::StringGrid::buttonClicked, this, [this, g](int linha, int coluna) {
+            if (coluna == 10)
+                ui::guard([this, g, linha] { abreAgendamento(g, linha); }, this);
             if (coluna == 11)
                 ui::guard([this, g, linha] { fotoClicada(g, linha); }, this);
+            if (coluna == 12)
+                ui::guard([this, g, linha] { ImprimeEnvelope(g, linha); }, this);
         });
+        connect(g, &dbui::StringGrid::cellClicked, this, [this, g](int linha, int coluna) {
+            const dental::LinhaAgenda* l = linhaDe(g, linha);
+            if (coluna == 9 && l && !l->info.Socio.isNull() && l->agendamento)
+                ui::guard([this, g] { pmAvisadoPopup(g); }, this);
+        });
+        connect(g, &dbui::StringGrid::cellDoubleClicked, this,
+                [this, g](int linha, int) { ui::guard([this, g, linha] { registraComparecimento(g, linha); }, this); });
+        connect(g, &dbui::StringGrid::deletePressed, this,
+                [this, g](int linha) { ui::guard([this, g, linha] { removeAgendamento(g, linha); }, this); });
     }
     Label5->hide();
     grdEmergencias->hide();
@@ -206,6 +224,17 @@ TformAgendaDentista::TformAgendaDentista(QWidget* parent) : QWidget(parent)
             ui::guarded([this] { dental::abreAuditoria(this, dia(), dentistaEscolhido(), turnoEscolhido()); }, this));
     connect(btnEnviarSMS, &QToolButton::clicked, this, ui::guarded([this] { dental::abreEnviaSMS(this); }, this));
     connect(btnSai, &QToolButton::clicked, this, &QWidget::close);
+    connect(btnImprime, &QToolButton::clicked, this, ui::guarded([this] { btnImprimeClick(); }, this));
+    connect(btnAdicionarEncaixe, &QPushButton::clicked, this, ui::guarded([this] { btnAdicionarEncaixeClick(); }, this));
+
+    pmAvisado = new QMenu(this);
+    pmAvisado->setObjectName(QStringLiteral("pmAvisado"));
+    miAvisado = pmAvisado->addAction(QStringLiteral("Avisado"));
+    miAvisado->setObjectName(QStringLiteral("miAvisado"));
+    miNaoAvisado = pmAvisado->addAction(QStringLiteral("Não Avisado"));
+    miNaoAvisado->setObjectName(QStringLiteral("miNaoAvisado"));
+    connect(miAvisado, &QAction::triggered, this, ui::guarded([this] { MarcaAvisado(m_gradeAviso, true); }, this));
+    connect(miNaoAvisado, &QAction::triggered, this, ui::guarded([this] { MarcaAvisado(m_gradeAviso, false); }, this));
 }
 
 void TformAgendaDentista::mostraBotao(QToolButton* botao, bool visivel)
@@ -444,7 +473,7 @@ std::optional<dental::Agendamento> TformAgendaDentista::emergenciaAtual() const
 void TformAgendaDentista::fotoClicada(dbui::StringGrid* grade, int linha)
 {
     const QVector<dental::LinhaAgenda>& linhas = grade == grdAgenda ? m_modelo.grade : m_modelo.emergencias;
-    if (linha < 1 || linha > linhas.size() || !linhas[linha - 1].agendamento)
+    if (linha < 1 || linha > linhas.size() || !linhas[linha - 1].agendamento || !pacienteMostrado(grade, linha))
         return;
     const dental::Agendamento& a = *linhas[linha - 1].agendamento;
     dental::abreFoto(this, a.tipo, a.socio, a.dependente);
@@ -472,4 +501,213 @@ bool TformAgendaDentista::eventFilter(QObject* watched, QEvent* event)
         ui::guard([this] { MontaGrid(); }, this);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+const dental::LinhaAgenda* TformAgendaDentista::linhaDe(dbui::StringGrid* grade, int linha) const
+{
+    const QVector<dental::LinhaAgenda>& linhas = grade == grdAgenda ? m_modelo.grade : m_modelo.emergencias;
+    if (linha < 1 || linha > linhas.size())
+        return nullptr;
+    return &linhas[linha - 1];
+}
+
+namespace {
+template <class T> void executaDialogo(T*& global, QWidget* pai, const dental::ContextoAgendamento& contexto)
+{
+    delete global;
+    forms::create(global, pai);
+    std::unique_ptr<T> dono(global);
+    global->prepara(contexto);
+    ui::execDialog(global);
+}
+} // namespace
+
+void TformAgendaDentista::abreAgendamento(dbui::StringGrid* grade, int linha)
+{
+    const dental::LinhaAgenda* l = linhaDe(grade, linha);
+    if (!l)
+        return;
+    const bool emergencia = grade == grdEmergencias;
+    dental::ContextoAgendamento c = contexto();
+    c.linGrid = linha;
+    c.anterior = l->agendamento;
+    c.hora = l->hora;
+    c.mostrarDemitido = l->info.Demitido.toBool();
+    if (emergencia)
+        executaDialogo(formAgendaEmergenciaDentista, this, c);
+    else
+        executaDialogo(formAgendaPacienteDentista, this, c);
+    // Whatever happened in the dialog, the grids show the book as it is now.
+    MontaGrid();
+}
+
+dental::ContextoAgendamento TformAgendaDentista::contexto()
+{
+    dental::ContextoAgendamento c;
+    c.dia = dia();
+    c.diaSemana = txtDiaSemana->text();
+    c.dentista = dentistaEscolhido();
+    c.nomeDentista = lcbDentistas->currentText();
+    c.turno = turnoEscolhido();
+    c.horasDaGrade = [this] { return horasDaGrade(); };
+    c.remontaGrade = [this] { MontaGrid(); };
+    return c;
+}
+
+QStringList TformAgendaDentista::horasDaGrade() const
+{
+    QStringList horas;
+    for (const dental::LinhaAgenda& l : m_modelo.grade)
+        horas << l.hora;
+    return horas;
+}
+
+void TformAgendaDentista::btnAdicionarEncaixeClick()
+{
+    if (lcbDentistas->currentText().isEmpty() || lcbTurnos->currentText().isEmpty()) {
+        ui::message(QStringLiteral("Selecione o Dentista e o Turno para poder inserir um encaixe."), QStringLiteral("Atenção"),
+                    ui::Icon::Warning, ui::Ok, this);
+        return;
+    }
+    dental::ContextoAgendamento c = contexto();
+    c.encaixe = true;
+    executaDialogo(formAgendaPacienteDentista, this, c);
+    MontaGrid();
+}
+
+void TformAgendaDentista::avisaOutroUsuario(dental::Resultado r)
+{
+    ui::message(dental::mensagem(r), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
+    MontaGrid();
+}
+
+void TformAgendaDentista::registraComparecimento(dbui::StringGrid* grade, int linha)
+{
+    const dental::LinhaAgenda* l = linhaDe(grade, linha);
+    if (!l || !l->agendamento)
+        return;
+    const dental::Agendamento a = *l->agendamento;
+    const int resposta = ui::message(QStringLiteral("O Paciente \"%1\" compareceu?").arg(a.nomePaciente),
+                                     QStringLiteral("Status"), ui::Icon::Question, ui::Yes | ui::No | ui::Cancel, this);
+    if (resposta != ui::Yes && resposta != ui::No)
+        return;
+    const int status = resposta == ui::Yes ? 0 : 1;
+    const dental::Resultado r = dental::marcaStatus(a, dentistaEscolhido(), status);
+    if (r != dental::Resultado::Gravado)
+        return avisaOutroUsuario(r);
+    auto& linhas = grade == grdAgenda ? m_modelo.grade : m_modelo.emergencias;
+    linhas[linha - 1].agendamento->status = status;
+    grade->setCell(linha, 8, status == 0 ? QStringLiteral("COMPARECEU") : QStringLiteral("FALTOU"));
+}
+
+void TformAgendaDentista::pmAvisadoPopup(dbui::StringGrid* grade)
+{
+    m_gradeAviso = grade;
+    const QString aviso = grade ? grade->cell(grade->currentRow(), 9) : QString();
+    miAvisado->setVisible(grade && aviso == QStringLiteral("Não"));
+    miNaoAvisado->setVisible(grade && aviso == QStringLiteral("Sim"));
+    if (!isVisible() || !grade)
+        return;
+    const QRect r = grade->cellRect(grade->currentRow(), 9);
+    pmAvisado->popup(grade->mapToGlobal(QPoint(r.right(), r.top())));
+}
+
+void TformAgendaDentista::MarcaAvisado(dbui::StringGrid* grade, bool avisado)
+{
+    const int linha = grade ? grade->currentRow() : -1;
+    const dental::LinhaAgenda* l = linhaDe(grade, linha);
+    if (!l || !l->agendamento)
+        return;
+    const dental::Resultado r = dental::marcaAvisado(*l->agendamento, dentistaEscolhido(), avisado);
+    if (r != dental::Resultado::Gravado)
+        return avisaOutroUsuario(r);
+    auto& linhas = grade == grdAgenda ? m_modelo.grade : m_modelo.emergencias;
+    linhas[linha - 1].agendamento->avisado = avisado;
+    grade->setCell(linha, 9, avisado ? QStringLiteral("Sim") : QStringLiteral("Não"));
+}
+
+void TformAgendaDentista::removeAgendamento(dbui::StringGrid* grade, int linha)
+{
+    const dental::LinhaAgenda* l = linhaDe(grade, linha);
+    if (!l || !l->agendamento)
+        return;
+    const bool emergencia = grade == grdEmergencias;
+    const QString paciente = grade->cell(linha, 2);
+    const QString socio = grade->cell(linha, 3);
+    const QString hora = grade->cell(linha, 1);
+    const QString pergunta = emergencia
+        ? QStringLiteral("Deseja remover o paciente %1 da emergência das %2 ?").arg(paciente, hora)
+        : QStringLiteral("Deseja remover o paciente %1 do horário das %2 ?").arg(paciente, hora);
+    if (ui::message(pergunta, QStringLiteral("Atenção"), ui::Icon::Question, ui::Yes | ui::No, this) != ui::Yes)
+        return;
+    const dental::Resultado r = dental::removeAgendamento(*l->agendamento, dentistaEscolhido(), turnoEscolhido(), dia(), paciente,
+                                                          socio, {session().NomeUsuario, sysclock::now()});
+    if (r != dental::Resultado::Gravado)
+        return avisaOutroUsuario(r);
+    if (!emergencia) {
+        MontaGrid();
+        return;
+    }
+    // An emptied emergency row: no patient, no colour, no notice menu.
+    dental::LinhaAgenda& e = m_modelo.emergencias[linha - 1];
+    e.agendamento.reset();
+    e.info = {};
+    e.fundo = QColor();
+    e.hora.clear();
+    grade->setRowData(linha, QVariant::fromValue(e.info));
+    for (int c = 1; c <= 9; ++c) {
+        grade->setCell(linha, c, QString());
+        grade->setCellColors(linha, c, QColor(), QColor());
+    }
+    for (int c = 10; c < grade->columnCount(); ++c)
+        grade->setCellColors(linha, c, QColor(), QColor());
+}
+
+dental::FolhaDia TformAgendaDentista::PreparaListas()
+{
+    dental::FolhaDia f;
+    f.sindicato = registroSindicato().value(QStringLiteral("NomeAbrv")).toString();
+    f.dia = dates::toBr(dia());
+    f.diaSemana = txtDiaSemana->text();
+    f.dentista = lcbDentistas->currentText();
+    auto celulas = [](dbui::StringGrid* g, int r) {
+        QStringList c;
+        for (int i = 0; i <= 7; ++i)
+            c << g->cell(r, i);
+        return c;
+    };
+    if (grdAgenda->columnCount() > 7)
+        for (int r = 1; r < grdAgenda->rowCount(); ++r) {
+            const dental::TCellInfo info = grdAgenda->rowData(r).value<dental::TCellInfo>();
+            (info.Encaixe.toBool() ? f.encaixes : f.agenda).adiciona(celulas(grdAgenda, r), info);
+        }
+    f.mostraEmergencias = !grdEmergencias->isHidden();
+    if (f.mostraEmergencias && grdEmergencias->columnCount() > 7)
+        for (int r = 1; r < grdEmergencias->rowCount(); ++r)
+            f.emergencias.adiciona(celulas(grdEmergencias, r), grdEmergencias->rowData(r).value<dental::TCellInfo>());
+    return f;
+}
+
+void TformAgendaDentista::btnImprimeClick()
+{
+    dtDia->setFocus();
+    const dental::FolhaDia f = PreparaListas();
+    const QString cnpj = db::scalar(QStringLiteral("SELECT CNPJ FROM Controle LIMIT 1")).toString();
+    report::preview(dental::folhaDia(f, dental::usaFolhaAlternativa(cnpj)), this, true, true);
+}
+
+bool TformAgendaDentista::pacienteMostrado(dbui::StringGrid* grade, int linha) const
+{
+    return !grade->cell(linha, 2).isEmpty() && !grade->cell(linha, 3).isEmpty() && !grade->cell(linha, 4).isEmpty();
+}
+
+void TformAgendaDentista::ImprimeEnvelope(dbui::StringGrid* grade, int linha)
+{
+    const dental::LinhaAgenda* l = linhaDe(grade, linha);
+    if (!l || !l->agendamento || !pacienteMostrado(grade, linha))
+        return;
+    const dental::Agendamento& a = *l->agendamento;
+    const QString nome = dental::nomeEnvelope(a.tipo, a.socio, a.dependente);
+    if (!nome.isEmpty())
+        report::preview(dental::envelope(nome), this);
 }

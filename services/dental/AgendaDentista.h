@@ -5,14 +5,19 @@
 // viewers of its toolbar move it to a day, dentist and shift (mostraAgenda).
 #include "platform/dbui/DataControls.h"
 #include "platform/dbui/StringGrid.h"
+#include "services/dental/AgendaPaciente.h"
 #include "services/dental/DiaAgenda.h"
+#include "services/dental/FolhaDia.h"
+#include "services/dental/Reservas.h"
 #include "services/dental/Satellites.h"
 
 #include <QImage>
 #include <QWidget>
 #include <optional>
 
+class QAction;
 class QComboBox;
+class QMenu;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -75,6 +80,29 @@ public:
     void lcbDentistasClick();
     void lcbTurnosClick();
 
+    // The edit button of a row: the booking dialog (day grid) or the emergency dialog.
+    void abreAgendamento(dbui::StringGrid* grade, int linha);
+    // "Adicionar Encaixe": the booking dialog with the time to be typed.
+    void btnAdicionarEncaixeClick();
+    // Double click: whether the patient came.
+    void registraComparecimento(dbui::StringGrid* grade, int linha);
+    // Delete: removes the row's appointment, with its audit line.
+    void removeAgendamento(dbui::StringGrid* grade, int linha);
+    // The notice menu's items on the current row of the grid.
+    void MarcaAvisado(dbui::StringGrid* grade, bool avisado);
+    // The notice menu of a grid ("Avisado" / "Não Avisado"), as it would be shown for the
+    // current row.
+    QMenu* pmAvisado;
+    QAction* miAvisado;
+    QAction* miNaoAvisado;
+    void pmAvisadoPopup(dbui::StringGrid* grade);
+    // The envelope of the row's patient, in the preview.
+    void ImprimeEnvelope(dbui::StringGrid* grade, int linha);
+    // "&Imprimir": the day sheet of what the grids show, in the preview.
+    void btnImprimeClick();
+    // The sheet's contents as the grids show them now.
+    dental::FolhaDia PreparaListas();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -85,6 +113,14 @@ private:
     void montaGrade(dbui::StringGrid* grade, const QVector<dental::LinhaAgenda>& linhas, int fixas, bool diaGrade);
     void colunasGrade(dbui::StringGrid* grade, bool diaGrade);
     void fotoClicada(dbui::StringGrid* grade, int linha);
+    const dental::LinhaAgenda* linhaDe(dbui::StringGrid* grade, int linha) const;
+    dbui::StringGrid* m_gradeAviso = nullptr;
+    QStringList horasDaGrade() const;
+    // What a booking dialog is given of the book's day, dentist and shift.
+    dental::ContextoAgendamento contexto();
+    // Patient, member and telephone all shown on the row (what the photo and envelope need).
+    bool pacienteMostrado(dbui::StringGrid* grade, int linha) const;
+    void avisaOutroUsuario(dental::Resultado r);
     dental::MostraAgenda mostra();
     dental::ModeloDia m_modelo;
     bool m_mudandoDia = false;
