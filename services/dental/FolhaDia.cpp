@@ -1,5 +1,6 @@
 #include "services/dental/FolhaDia.h"
 
+#include "core/config/Settings.h"
 #include "core/helpers/FuncoesTexto.h"
 #include "platform/db/Database.h"
 
@@ -223,14 +224,9 @@ void ListasImpressao::adiciona(const QStringList& celulas, const TCellInfo& info
     Demitido << (info.Demitido.isNull() ? QString() : (info.Demitido.toBool() ? QStringLiteral("S") : QStringLiteral("N")));
 }
 
-QString cnpjFolhaAlternativa()
-{
-    return QStringLiteral("02915471000115");
-}
-
 bool usaFolhaAlternativa(const QString& cnpj)
 {
-    return ExtraiDigitos(cnpj) == cnpjFolhaAlternativa();
+    return settings::installationIs(QStringLiteral("CNPJFolhaDentista"), cnpj);
 }
 
 report::Document folhaDia(const FolhaDia& folha, bool alternativa)

@@ -27,8 +27,8 @@ struct FolhaDia {
     bool mostraEmergencias = false;
 };
 
-// The registration number (Controle.CNPJ, digits only) that selects the alternative layout.
-QString cnpjFolhaAlternativa();
+// Whether the union whose record carries `cnpj` prints the alternative layout: the installation
+// named in section "Instalacao", key "CNPJFolhaDentista" (by digits; empty: never).
 bool usaFolhaAlternativa(const QString& cnpj);
 
 // The sheet: every row of every section is printed (more squeeze-ins or emergencies than the

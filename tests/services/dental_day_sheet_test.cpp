@@ -1,6 +1,7 @@
 // The dental day sheet: both layouts as page text over a day with more squeeze-ins and
 // emergencies than the ruled block holds, the hatching of dismissed patients, and the lists
 // taken from the book's grids.
+#include "core/config/Settings.h"
 #include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -196,8 +198,14 @@ TEST(DentalDaySheet, EmptySheetKeepsTheRuledBlock)
     for (const report::BoxItem& b : d.pages[0].itemsOf<report::BoxItem>())
         linhas += qFuzzyCompare(b.rect.height(), 4.2) ? 1 : 0;
     EXPECT_EQ(linhas, 15 * 19 + 3);
-    EXPECT_TRUE(dental::usaFolhaAlternativa(QStringLiteral("02.915.471/0001-15")));
+    // The alternative layout belongs to the installation named in the configuration; none by default.
+    QTemporaryDir dir;
+    settings::setFile(dir.filePath(QStringLiteral("Vorso.conf")));
+    EXPECT_FALSE(dental::usaFolhaAlternativa(QStringLiteral("02.915.471/0001-15")));
+    settings::setValue(QStringLiteral("Instalacao"), QStringLiteral("CNPJFolhaDentista"), QStringLiteral("02.915.471/0001-15"));
+    EXPECT_TRUE(dental::usaFolhaAlternativa(QStringLiteral("02915471000115")));
     EXPECT_FALSE(dental::usaFolhaAlternativa(QStringLiteral("11.222.333/0001-81")));
+    settings::setFile(QString());
 }
 
 TEST(DentalDaySheet, ListsComeFromTheGrids)
