@@ -74,6 +74,14 @@ QString pdfOf(TformRelatorioPagina* form, testing_support::FakePrompter& prompte
     return out.join(u'\n') + u'\n';
 }
 
+// The page model of the listing (`<name>.pdf.txt`) and the PDF the form writes (`<name>.pdf.text`).
+void expectListing(const QString& name, const report::Document& doc, TformRelatorioPagina* form,
+                   testing_support::FakePrompter& prompter, const QString& arquivo)
+{
+    expectPages(name + QStringLiteral(".pdf.txt"), reportPages(doc));
+    expectPages(name + QStringLiteral(".pdf.text"), pdfOf(form, prompter, arquivo));
+}
+
 class PageListingPages : public ::testing::Test {
 protected:
     void SetUp() override
@@ -152,8 +160,8 @@ TEST_F(PageListingPages, MembersOfOneEmployer)
     const FiltroSocios f = form->filtro();
     report::Listing l = ListagemSocios(f, TituloSocios(f));
     AplicaNomeAbreviado(l);
-    expectPages(QStringLiteral("socios_patronal.pdf.txt"), reportPages(l.build(LinhasSocios(f))));
-    expectPages(QStringLiteral("socios_patronal.pdf.text"), pdfOf(form, prompter, QStringLiteral("Relatório de Sócios.pdf")));
+    expectListing(QStringLiteral("socios_patronal"), l.build(LinhasSocios(f)), form, prompter,
+                  QStringLiteral("Relatório de Sócios.pdf"));
     delete form;
 }
 
@@ -166,9 +174,8 @@ TEST_F(PageListingPages, MembersOfOneTown)
     report::Listing l = ListagemSocios(f, TituloSocios(f, form->txtTitulo->text()));
     l.groups[0].newPage = form->ckNovaPagina->isChecked();
     AplicaTimbre(l);
-    expectPages(QStringLiteral("socios_municipio.pdf.txt"), reportPages(l.build(LinhasSocios(f))));
-    expectPages(QStringLiteral("socios_municipio.pdf.text"),
-                pdfOf(form, prompter, QStringLiteral("Sócios por Municípios e Empresas.pdf")));
+    expectListing(QStringLiteral("socios_municipio"), l.build(LinhasSocios(f)), form, prompter,
+                  QStringLiteral("Sócios por Municípios e Empresas.pdf"));
     delete form;
 }
 
@@ -182,8 +189,8 @@ TEST_F(PageListingPages, ReceiptsOfATown)
     const FiltroRecebimentos f = form->filtro();
     report::Listing l = ListagemRecebimentos(TituloRecebimentos(f.inicio, f.fim));
     AplicaNomeAbreviado(l);
-    expectPages(QStringLiteral("recebimentos.pdf.txt"), reportPages(l.build(listagens::rows(ConsultaRecebimentos(f)))));
-    expectPages(QStringLiteral("recebimentos.pdf.text"), pdfOf(form, prompter, QStringLiteral("Relatório de Recebimentos.pdf")));
+    expectListing(QStringLiteral("recebimentos"), l.build(listagens::rows(ConsultaRecebimentos(f))), form, prompter,
+                  QStringLiteral("Relatório de Recebimentos.pdf"));
 
     form->ckAgruparCidade->setChecked(true);
     form->lcbMunicipio->setKey(QVariant());
@@ -192,9 +199,8 @@ TEST_F(PageListingPages, ReceiptsOfATown)
     const FiltroRecebimentos ano = form->filtro();
     report::Listing la = ListagemRecebimentosAno(TituloRecebimentos(ano.inicio, ano.fim));
     AplicaNomeAbreviado(la);
-    expectPages(QStringLiteral("recebimentos_ano.pdf.txt"), reportPages(la.build(listagens::rows(ConsultaRecebimentos(ano)))));
-    expectPages(QStringLiteral("recebimentos_ano.pdf.text"),
-                pdfOf(form, prompter, QStringLiteral("Relatório de Recebimentos.pdf")));
+    expectListing(QStringLiteral("recebimentos_ano"), la.build(listagens::rows(ConsultaRecebimentos(ano))), form, prompter,
+                  QStringLiteral("Relatório de Recebimentos.pdf"));
     delete form;
 }
 
@@ -207,9 +213,8 @@ TEST_F(PageListingPages, ContributionsOfOneEmployer)
     const FiltroContribuicoes f = form->filtro();
     report::Listing l = ListagemContribuicoes(f.agruparPatronal);
     AplicaTimbre(l);
-    expectPages(QStringLiteral("contribuicoes.pdf.txt"), reportPages(l.build(GradeContribuicoes(f))));
-    expectPages(QStringLiteral("contribuicoes.pdf.text"),
-                pdfOf(form, prompter, QStringLiteral("Sócios detalhados por Contribuição.pdf")));
+    expectListing(QStringLiteral("contribuicoes"), l.build(GradeContribuicoes(f)), form, prompter,
+                  QStringLiteral("Sócios detalhados por Contribuição.pdf"));
     delete form;
 }
 
@@ -226,10 +231,8 @@ TEST_F(PageListingPages, MembersAndDependantsOfOneTown)
     ASSERT_EQ(f.parentescos, QVariantList({4}));
     report::Listing l = ListagemSocDepMunEmp();
     AplicaTimbre(l);
-    expectPages(QStringLiteral("socios_dependentes_municipio.pdf.txt"),
-                reportPages(l.build(listagens::rows(ConsultaSocDepMunEmp(f)))));
-    expectPages(QStringLiteral("socios_dependentes_municipio.pdf.text"),
-                pdfOf(form, prompter, QStringLiteral("Listagem de Votantes.pdf")));
+    expectListing(QStringLiteral("socios_dependentes_municipio"), l.build(listagens::rows(ConsultaSocDepMunEmp(f))), form,
+                  prompter, QStringLiteral("Listagem de Votantes.pdf"));
     delete form;
 }
 
