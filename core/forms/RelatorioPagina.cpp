@@ -86,8 +86,18 @@ bool TformRelatorioPagina::emite(const report::Document& documento, char saida, 
                        arquivo, [&](const QString& path) { return listagem->writeSheet(*linhas, path); }, this)
                 .ok;
         return report::saveInChosenFolder(documento, QStringLiteral("XLSReport"), arquivo, this).ok;
-    case Pdf:
-        return report::saveInChosenFolder(documento, QStringLiteral("PDF"), arquivo, this).ok;
+    case Pdf: {
+        // Without a name of its own the file is named after the document, as a text report's
+        // PDF is named after its title ("Sócios/Usuários" gives "Sócios-Usuários": a name, not a folder).
+        QString nome = arquivo;
+        if (nome.isEmpty()) {
+            nome = documento.name.isEmpty() ? windowTitle() : documento.name;
+            nome.replace(u'/', u'-').replace(u'\\', u'-');
+            if (!nome.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+                nome += QStringLiteral(".pdf");
+        }
+        return report::saveInChosenFolder(documento, QStringLiteral("PDF"), nome, this).ok;
+    }
     case Email: {
         report::MailRequest pedido;
         pedido.documentName = arquivo.isEmpty() ? documento.name : arquivo;
