@@ -44,6 +44,20 @@ struct Where {
     QString text() const { return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND ")); }
 };
 
+// The employer's name typed: its folded prefix seeks the employers' index (unless the list
+// walks the employers by code, which finds its first page sooner), the LIKE keeps exactly the
+// rows it always matched (every such name also starts with the folded prefix).
+void employerNameTyped(const QString& typed, bool seek, QString& sql, QVariantList& params)
+{
+    if (seek) {
+        const PrefixRange r = prefixRange(typed);
+        sql += QStringLiteral(" AND P.RazaoSocialBusca >= ? AND P.RazaoSocialBusca < ?");
+        params << r.low << r.high;
+    }
+    sql += QStringLiteral(" AND P.RazaoSocial LIKE ? ESCAPE '\\'");
+    params << likePrefix(typed);
+}
+
 QString limitText(int limit, int offset, QVariantList& params)
 {
     if (limit < 0)
@@ -62,10 +76,8 @@ SqlPart memberBody(const MemberFilter& f)
         extra += QStringLiteral(" AND P.Patronal_ID = ?");
         out.params << f.codEmp;
     }
-    if (!f.empresa.isEmpty()) {
-        extra += QStringLiteral(" AND P.RazaoSocial LIKE ? ESCAPE '\\'");
-        out.params << likePrefix(f.empresa);
-    }
+    if (!f.empresa.isEmpty())
+        employerNameTyped(f.empresa, true, extra, out.params);
     const QString from = QStringLiteral(" FROM Socios S ") + currentEmployerJoin(QStringLiteral("S"), QStringLiteral("P"), extra);
     Where w;
     // The unary plus keeps this condition off the choice of index: the order's index leads.
@@ -90,6 +102,11 @@ SqlPart memberBody(const MemberFilter& f)
     return out;
 }
 
+bool typedEmployer(const MemberFilter& f)
+{
+    return f.codEmp > 0 || !f.empresa.isEmpty();
+}
+
 bool isOrder(const QString& ordem, const char* name)
 {
     return ordem.trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -98,16 +115,18 @@ bool isOrder(const QString& ordem, const char* name)
 // Members who work at an employer, listed through their employers: the employers lead (in the
 // order asked for, or the one typed), each one's members come through the employment periods,
 // and a member counts under his current employer only. Used where the employer decides the
-// order or the rows (by employer, or one employer's code typed) and nothing narrower was typed
-// about the member, so that no list of every member is sorted by employer.
+// order or the rows (by employer, one employer's code or the start of employers' names typed)
+// and nothing narrower was typed about the member, so that no list of every member is sorted
+// by employer, nor every member read to find those of a few employers.
 bool throughEmployers(const MemberFilter& f)
 {
     if (f.tipo != Socio || f.semPatronais || !f.nome.isEmpty() || f.matricula > 0 || f.nascimento.isValid())
         return false;
-    return f.codEmp > 0 || isOrder(f.ordem, "P.RazaoSocial") || isOrder(f.ordem, "P.Patronal_ID");
+    return typedEmployer(f) || isOrder(f.ordem, "P.RazaoSocial") || isOrder(f.ordem, "P.Patronal_ID");
 }
 
-SqlPart memberBodyThroughEmployers(const MemberFilter& f)
+// `walkByCode`: the rows are listed in the employers' codes' order (a count is not).
+SqlPart memberBodyThroughEmployers(const MemberFilter& f, bool walkByCode)
 {
     SqlPart out;
     // CROSS JOIN keeps the employers as the outer loop.
@@ -123,10 +142,8 @@ SqlPart memberBodyThroughEmployers(const MemberFilter& f)
         out.sql += QStringLiteral(" AND P.Patronal_ID = ?");
         out.params << f.codEmp;
     }
-    if (!f.empresa.isEmpty()) {
-        out.sql += QStringLiteral(" AND P.RazaoSocial LIKE ? ESCAPE '\\'");
-        out.params << likePrefix(f.empresa);
-    }
+    if (!f.empresa.isEmpty())
+        employerNameTyped(f.empresa, !walkByCode, out.sql, out.params);
     if (f.somenteAtivos)
         out.sql += QStringLiteral(" AND S.Ativo = 1");
     return out;
@@ -205,7 +222,7 @@ QString dependantOrder(const QString& ordem, const DependantFilter& f)
 SqlPart memberSearch(const MemberFilter& f, int limit, int offset)
 {
     const bool porEmpregador = throughEmployers(f);
-    SqlPart body = porEmpregador ? memberBodyThroughEmployers(f) : memberBody(f);
+    SqlPart body = porEmpregador ? memberBodyThroughEmployers(f, isOrder(f.ordem, "P.Patronal_ID")) : memberBody(f);
     QString ordem = memberOrder(f.ordem, f);
     if (porEmpregador) {
         // Each employer's members by name, a name being read where the row starts.
@@ -228,7 +245,7 @@ SqlPart memberSearch(const MemberFilter& f, int limit, int offset)
 
 SqlPart memberCount(const MemberFilter& f)
 {
-    SqlPart body = throughEmployers(f) && f.codEmp > 0 ? memberBodyThroughEmployers(f) : memberBody(f);
+    SqlPart body = throughEmployers(f) && typedEmployer(f) ? memberBodyThroughEmployers(f, false) : memberBody(f);
     return {QStringLiteral("SELECT COUNT(*)") + body.sql, body.params};
 }
 
