@@ -489,17 +489,17 @@ int run(const QString& folder, const QString& only)
         line("Pesquisa de sócios: ordenar pelo título", median(p), median(b), "< 200 ms");
         ps.DBGrid1TitleClick(1); // back to the name
 
-        // Keystrokes in the picker's name box; the count runs off the interface thread once the
-        // typing stops, and is shown here for what it costs there.
-        {
+        // Keystrokes in one of the picker's boxes, the others empty; the count runs off the
+        // interface thread once the typing stops, and is shown here for what it costs there.
+        auto digita = [&](QLineEdit* caixa, const QStringList& palavras, const char* rotulo) {
             std::vector<double> pp, bb, pc, bc;
             double pior = 0;
             for (int rep = 0; rep < 2; ++rep)
-                for (const QString& w : {QStringLiteral("jose"), QStringLiteral("silva"), QStringLiteral("joão")}) {
-                    clearBox(ps.TxtNome);
+                for (const QString& w : palavras) {
+                    clearBox(caixa);
                     for (const QChar c : w) {
                         const double m = timeMs([&] {
-                            typeKey(ps.TxtNome, c);
+                            typeKey(caixa, c);
                             ps.DBGrid1->viewport()->repaint();
                         });
                         pp.push_back(m);
@@ -510,36 +510,16 @@ int run(const QString& folder, const QString& only)
                         bc.push_back(timeMs([&] { bare.run(members::memberCount(f)); }));
                     }
                 }
-            line("Pesquisa de sócios: tecla (jose, silva, joão)", median(pp), median(bb), "< 50 ms");
+            clearBox(caixa);
+            line(rotulo, median(pp), median(bb), "< 50 ms");
             out << QStringLiteral("  tecla mais lenta: %1 ms\n").arg(pior, 0, 'f', 2);
             line("  contagem (em segundo plano)", median(pc), median(bc));
-        }
-        // Keystrokes in the employer's name box alone (no member name typed).
-        {
-            clearBox(ps.TxtNome);
-            std::vector<double> pp, bb, pc, bc;
-            double pior = 0;
-            for (int rep = 0; rep < 2; ++rep)
-                for (const QString& w : {QStringLiteral("metal"), QStringLiteral("transportes s"), QStringLiteral("avícola")}) {
-                    clearBox(ps.TxtEmpresa);
-                    for (const QChar c : w) {
-                        const double m = timeMs([&] {
-                            typeKey(ps.TxtEmpresa, c);
-                            ps.DBGrid1->viewport()->repaint();
-                        });
-                        pp.push_back(m);
-                        pior = std::max(pior, m);
-                        const members::MemberFilter f = ps.filtro();
-                        bb.push_back(timeMs([&] { bare.run(members::memberSearch(f, members::PickerModel::kPageSize, 0)); }));
-                        pc.push_back(timeMs([&] { ps.contaRegistros(); }));
-                        bc.push_back(timeMs([&] { bare.run(members::memberCount(f)); }));
-                    }
-                }
-            line("Pesquisa de sócios: tecla na empresa (metal...)", median(pp), median(bb), "< 50 ms");
-            out << QStringLiteral("  tecla mais lenta: %1 ms\n").arg(pior, 0, 'f', 2);
-            line("  contagem (em segundo plano)", median(pc), median(bc));
-            clearBox(ps.TxtEmpresa);
-        }
+        };
+        digita(ps.TxtNome, {QStringLiteral("jose"), QStringLiteral("silva"), QStringLiteral("joão")},
+               "Pesquisa de sócios: tecla (jose, silva, joão)");
+        // The employer's name alone (no member's name typed).
+        digita(ps.TxtEmpresa, {QStringLiteral("metal"), QStringLiteral("transportes s"), QStringLiteral("avícola")},
+               "Pesquisa de sócios: tecla na empresa (metal...)");
         delete FormPesqSocios;
     }
     if (want("dependentes")) {
