@@ -504,10 +504,13 @@ int run(const QString& folder, const QString& only)
                         });
                         pp.push_back(m);
                         pior = std::max(pior, m);
+                        // The statements are made before the bare run is timed.
                         const members::MemberFilter f = ps.filtro();
-                        bb.push_back(timeMs([&] { bare.run(members::memberSearch(f, members::PickerModel::kPageSize, 0)); }));
+                        const members::SqlPart pagina = members::memberSearch(f, members::PickerModel::kPageSize, 0);
+                        const members::SqlPart contagem = members::memberCount(f);
+                        bb.push_back(timeMs([&] { bare.run(pagina); }));
                         pc.push_back(timeMs([&] { ps.contaRegistros(); }));
-                        bc.push_back(timeMs([&] { bare.run(members::memberCount(f)); }));
+                        bc.push_back(timeMs([&] { bare.run(contagem); }));
                     }
                 }
             clearBox(caixa);

@@ -112,17 +112,41 @@ bool isOrder(const QString& ordem, const char* name)
     return ordem.trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
+// Whether the employers whose names start with what was typed are few enough for their members
+// to be found through them and put in order (their count times a member's cost), rather than by
+// walking the members in the order shown and keeping those of a matching employer (a page's
+// worth divided by the share of matching employers). The two costs meet near one employer in
+// fifty; a count of at most that many employers is read through the names' index.
+bool fewEmployersNamed(const QString& typed)
+{
+    const qint64 total = db::scalar(QStringLiteral("SELECT COUNT(*) FROM Patronais")).toLongLong();
+    const qint64 limit = qMax<qint64>(50, total / 50);
+    const PrefixRange r = prefixRange(typed);
+    const qint64 found = db::scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Patronais WHERE RazaoSocialBusca >= ? "
+                                                   "AND RazaoSocialBusca < ? LIMIT ?)"),
+                                    {r.low, r.high, limit + 1})
+                             .toLongLong();
+    return found <= limit;
+}
+
+// Nothing was typed about the member himself: his employers may lead the search.
+bool employersMayLead(const MemberFilter& f)
+{
+    return f.tipo == Socio && !f.semPatronais && f.nome.isEmpty() && f.matricula <= 0 && !f.nascimento.isValid();
+}
+
 // Members who work at an employer, listed through their employers: the employers lead (in the
-// order asked for, or the one typed), each one's members come through the employment periods,
-// and a member counts under his current employer only. Used where the employer decides the
-// order or the rows (by employer, one employer's code or the start of employers' names typed)
-// and nothing narrower was typed about the member, so that no list of every member is sorted
-// by employer, nor every member read to find those of a few employers.
+// order asked for, one employer's code typed, or the start of a few employers' names typed)
+// and nothing narrower was typed about the member, each one's members come through the
+// employment periods, and a member counts under his current employer only. So no list of
+// every member is sorted by employer, nor every member read to find those of a few employers.
 bool throughEmployers(const MemberFilter& f)
 {
-    if (f.tipo != Socio || f.semPatronais || !f.nome.isEmpty() || f.matricula > 0 || f.nascimento.isValid())
+    if (!employersMayLead(f))
         return false;
-    return typedEmployer(f) || isOrder(f.ordem, "P.RazaoSocial") || isOrder(f.ordem, "P.Patronal_ID");
+    if (f.codEmp > 0 || isOrder(f.ordem, "P.RazaoSocial") || isOrder(f.ordem, "P.Patronal_ID"))
+        return true;
+    return !f.empresa.isEmpty() && fewEmployersNamed(f.empresa);
 }
 
 // `walkByCode`: the rows are listed in the employers' codes' order (a count is not).
@@ -245,7 +269,8 @@ SqlPart memberSearch(const MemberFilter& f, int limit, int offset)
 
 SqlPart memberCount(const MemberFilter& f)
 {
-    SqlPart body = throughEmployers(f) && typedEmployer(f) ? memberBodyThroughEmployers(f, false) : memberBody(f);
+    // A count reads every matching row in any order: through the employers when one was typed.
+    SqlPart body = employersMayLead(f) && typedEmployer(f) ? memberBodyThroughEmployers(f, false) : memberBody(f);
     return {QStringLiteral("SELECT COUNT(*)") + body.sql, body.params};
 }
 
