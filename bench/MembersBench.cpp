@@ -6,7 +6,14 @@
 // on a bare SQLite connection in the same run.
 //   MembersBench fill <folder> [members] [photo bytes]   fills <folder>/Dados.mdb (made by CriaBanco)
 //   MembersBench run <folder>                            prints the medians (ms) and the goals
+// The program's start (main window made and shown) is timed in new processes, one per start,
+// so that what it costs in time and memory is what a clerk's start costs.
 #include "SilentPrompter.h"
+#include "app/FormWiring.h"
+#include "app/Principal.h"
+#include "core/config/Settings.h"
+#include "core/data/DataModulePesquisas.h"
+#include "core/data/DataModulePrincipal.h"
 #include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisa.h"
@@ -31,10 +38,14 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <cstring>
@@ -293,7 +304,7 @@ void clearBox(QLineEdit* e)
 
 int run(const QString& folder, const QString& only)
 {
-    // One part alone when named: editor, socios, dependentes, pesquisa, patronais.
+    // One part alone when named: inicio, editor, socios, dependentes, pesquisa, patronais.
     const auto want = [&only](const char* part) { return only.isEmpty() || only == QLatin1String(part); };
     const QString file = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
     db::open(file);
@@ -314,6 +325,32 @@ int run(const QString& folder, const QString& only)
     const members::SqlPart keys{QStringLiteral("SELECT Socio_ID FROM Socios WHERE Tipo_ID = ? ORDER BY Socio_ID"), {0}};
 
     std::vector<double> p, b;
+    if (want("inicio")) {
+        // ---- The program's start, each in a process of its own, beside a bare start.
+        std::vector<double> tempo, memoria, nu, memoriaNu;
+        auto inicio = [&folder](const char* modo, std::vector<double>& t, std::vector<double>& m) {
+            QProcess filho;
+            filho.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(modo), folder});
+            if (!filho.waitForFinished(120000) || filho.exitCode() != 0) {
+                out << "Início do programa: falhou: " << filho.readAllStandardError() << '\n';
+                return false;
+            }
+            const QStringList v = QString::fromLatin1(filho.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
+            if (v.size() < 2)
+                return false;
+            t.push_back(v.at(0).toDouble());
+            m.push_back(v.at(1).toDouble());
+            return true;
+        };
+        for (int i = 0; i < 5; ++i)
+            if (!inicio("inicio", tempo, memoria) || !inicio("inicionu", nu, memoriaNu))
+                break;
+        line("Início: janela principal feita e mostrada", median(tempo), median(nu), "< 200 ms");
+        out << QStringLiteral("  memória residente do programa aberto: %1 MB (início nu: %2 MB; meta < 50 MB)\n")
+                   .arg(median(memoria), 0, 'f', 1)
+                   .arg(median(memoriaNu), 0, 'f', 1);
+        out.flush();
+    }
     if (only == QLatin1String("mover")) {
         // Moves alone, many of them (for a profiler).
         auto* f = forms::make<TformCadSocio>(nullptr, 0);
@@ -452,31 +489,40 @@ int run(const QString& folder, const QString& only)
         line("Pesquisa de sócios: ordenar pelo título", median(p), median(b), "< 200 ms");
         ps.DBGrid1TitleClick(1); // back to the name
 
-        // Keystrokes in the picker's name box; the count runs off the interface thread once the
-        // typing stops, and is shown here for what it costs there.
-        {
+        // Keystrokes in one of the picker's boxes, the others empty; the count runs off the
+        // interface thread once the typing stops, and is shown here for what it costs there.
+        auto digita = [&](QLineEdit* caixa, const QStringList& palavras, const char* rotulo) {
             std::vector<double> pp, bb, pc, bc;
             double pior = 0;
             for (int rep = 0; rep < 2; ++rep)
-                for (const QString& w : {QStringLiteral("jose"), QStringLiteral("silva"), QStringLiteral("joão")}) {
-                    clearBox(ps.TxtNome);
+                for (const QString& w : palavras) {
+                    clearBox(caixa);
                     for (const QChar c : w) {
                         const double m = timeMs([&] {
-                            typeKey(ps.TxtNome, c);
+                            typeKey(caixa, c);
                             ps.DBGrid1->viewport()->repaint();
                         });
                         pp.push_back(m);
                         pior = std::max(pior, m);
+                        // The statements are made before the bare run is timed.
                         const members::MemberFilter f = ps.filtro();
-                        bb.push_back(timeMs([&] { bare.run(members::memberSearch(f, members::PickerModel::kPageSize, 0)); }));
+                        const members::SqlPart pagina = members::memberSearch(f, members::PickerModel::kPageSize, 0);
+                        const members::SqlPart contagem = members::memberCount(f);
+                        bb.push_back(timeMs([&] { bare.run(pagina); }));
                         pc.push_back(timeMs([&] { ps.contaRegistros(); }));
-                        bc.push_back(timeMs([&] { bare.run(members::memberCount(f)); }));
+                        bc.push_back(timeMs([&] { bare.run(contagem); }));
                     }
                 }
-            line("Pesquisa de sócios: tecla (jose, silva, joão)", median(pp), median(bb), "< 50 ms");
+            clearBox(caixa);
+            line(rotulo, median(pp), median(bb), "< 50 ms");
             out << QStringLiteral("  tecla mais lenta: %1 ms\n").arg(pior, 0, 'f', 2);
             line("  contagem (em segundo plano)", median(pc), median(bc));
-        }
+        };
+        digita(ps.TxtNome, {QStringLiteral("jose"), QStringLiteral("silva"), QStringLiteral("joão")},
+               "Pesquisa de sócios: tecla (jose, silva, joão)");
+        // The employer's name alone (no member's name typed).
+        digita(ps.TxtEmpresa, {QStringLiteral("metal"), QStringLiteral("transportes s"), QStringLiteral("avícola")},
+               "Pesquisa de sócios: tecla na empresa (metal...)");
         delete FormPesqSocios;
     }
     if (want("dependentes")) {
@@ -640,6 +686,53 @@ int run(const QString& folder, const QString& only)
     return 0;
 }
 
+// One start of the program on the database of `folder`, as after the login: the main data
+// module opens the connection, checks the schema and reads the union and control records, the
+// lookups' module is made, and the main window is made, shown and painted. Or, `nu`, a bare
+// start doing the same work: a SQLite connection reading the same records, an empty main
+// window with a menu shown and painted. Printed: the time (ms) and the process's resident
+// memory afterwards (MB).
+int start(const QString& folder, bool nu)
+{
+    bench::SilentPrompter silent;
+    ui::setPrompter(&silent);
+    QTemporaryDir conf;
+    settings::setFile(QDir(conf.path()).filePath(QStringLiteral("Vorso.conf")));
+    const double tempo = nu ? timeMs([&] {
+        Bare bare(QDir(folder).filePath(QStringLiteral("Dados.mdb")));
+        bare.run({QStringLiteral("SELECT * FROM Sindicato"), {}});
+        bare.run({QStringLiteral("SELECT * FROM Controle"), {}});
+        bare.run({QStringLiteral("SELECT Menu, Visivel, Ativo FROM Acessos WHERE Usuario_ID = ?"), {0}});
+        auto* janela = new QMainWindow;
+        for (const char* menu : {"Cadastros", "Relatórios", "Utilitários"})
+            janela->menuBar()->addMenu(QString::fromUtf8(menu));
+        janela->resize(800, 600);
+        janela->show();
+        janela->repaint();
+        QApplication::processEvents();
+    })
+                            : timeMs([&] {
+                                  app::wireForms();
+                                  hooks::VerificaAtualizacao = nullptr; // no network here
+                                  dmPrincipal = new TdmPrincipal(qApp);
+                                  dmPrincipal->Banco = folder;
+                                  dmPrincipal->abreConexao();
+                                  if (hooks::AtualizaEstruturaBanco && !hooks::AtualizaEstruturaBanco())
+                                      throw db::Error(QStringLiteral("Falha na atualização do banco."));
+                                  dmPrincipal->abreSindicato();
+                                  dmPrincipal->abreControle();
+                                  dmPesquisas = new TdmPesquisas(qApp);
+                                  session().NivelUsuario = 9;
+                                  auto* janela = new TfrmPrincipal;
+                                  janela->show();
+                                  janela->repaint();
+                                  QApplication::processEvents();
+                              });
+    QTextStream(stdout) << tempo << ' ' << residentMb() << '\n';
+    ui::setPrompter(nullptr);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -649,6 +742,8 @@ int main(int argc, char** argv)
     try {
         if (args.size() >= 3 && args.at(1) == QLatin1String("fill"))
             return fill(args.at(2), args.size() > 3 ? args.at(3).toInt() : 200000, args.size() > 4 ? args.at(4).toInt() : 20000);
+        if (args.size() >= 3 && (args.at(1) == QLatin1String("inicio") || args.at(1) == QLatin1String("inicionu")))
+            return start(args.at(2), args.at(1) == QLatin1String("inicionu"));
         if (args.size() >= 3 && args.at(1) == QLatin1String("run"))
             return run(args.at(2), args.value(3));
     } catch (const db::Error& e) {
@@ -656,6 +751,6 @@ int main(int argc, char** argv)
         return 1;
     }
     QTextStream(stderr) << "uso: MembersBench fill <pasta> [sócios] [bytes da foto] | run <pasta> "
-                           "[editor|socios|dependentes|pesquisa|patronais]\n";
+                           "[inicio|editor|socios|dependentes|pesquisa|patronais]\n";
     return 2;
 }

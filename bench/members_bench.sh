@@ -3,8 +3,10 @@
 # through the program's schema with 200,000 members (each with a ~20 KB JPEG photo), their
 # dependants, 20,000 employers and employment periods, then prints the medians of opening,
 # moving, locating and saving in the member editor, of the member and dependant pickers and
-# the generic lookup over members (first page, scrolling, sorting, each keystroke) and of the
-# employer editor and picker, each beside the same SQL on a bare SQLite connection.
+# the generic lookup over members (first page, scrolling, sorting, each keystroke in the name
+# and in the employer's name) and of the employer editor and picker, each beside the same SQL on
+# a bare SQLite connection; and the program's start (main window made and shown, its resident
+# memory), each start in a new process beside a bare start.
 # Usage: bench/members_bench.sh [build-dir] [members] [photo bytes]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

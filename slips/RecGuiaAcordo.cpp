@@ -304,10 +304,12 @@ TformRecGuiaAcordo::TformRecGuiaAcordo(QWidget* parent) : QWidget(parent)
     ui::guard([this] {
         qrPatronais->open();
         {
+            // The combo shows the employers' rows themselves: its row is the record's row.
             const QSignalBlocker bloqueio(lcbPatronal);
-            for (int i = 0; i < qrPatronais->recordCount(); ++i)
-                lcbPatronal->addItem(qrPatronais->valueAt(i, QStringLiteral("RazaoSocial")).toString(),
-                                     qrPatronais->valueAt(i, QStringLiteral("Patronal_ID")));
+            lcbPatronal->setModel(
+                dbui::LookupListModel::of(qrPatronais, QStringLiteral("Patronal_ID"), QStringLiteral("RazaoSocial")));
+            lcbPatronal->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            lcbPatronal->setMinimumContentsLength(40);
         }
         qrPatronaisAfterScroll();
         dsPatronaisDataChange();

@@ -271,8 +271,48 @@ void TdmPesquisas::refresh(const QString& tableOrQuery)
     }
 }
 
+namespace {
+
+db::Dataset* novaLista(const QString& name, QObject* owner)
+{
+    auto* list = new db::Dataset(owner);
+    list->setObjectName(name);
+    list->setQuery(TdmPesquisas::sql(name));
+    list->setRefreshOn(TdmPesquisas::tables(name));
+    return list;
+}
+
+} // namespace
+
+db::Dataset* TdmPesquisas::list(const QString& name)
+{
+    if (!find(name))
+        return nullptr;
+    db::Dataset*& list = m_lists[name];
+    if (!list)
+        list = novaLista(name, this);
+    if (!list->isOpen())
+        list->open();
+    else
+        list->refreshIfStale();
+    return list;
+}
+
+db::Dataset* listaPesquisa(const QString& name, QObject* owner)
+{
+    if (dmPesquisas)
+        return dmPesquisas->list(name);
+    if (!find(name))
+        return nullptr;
+    db::Dataset* list = novaLista(name, owner);
+    list->open();
+    return list;
+}
+
 void TdmPesquisas::closeAll()
 {
+    for (auto it = m_lists.cbegin(); it != m_lists.cend(); ++it)
+        it.value()->close();
     for (auto it = m_models.cbegin(); it != m_models.cend(); ++it) {
         if (isOpen(it.key()))
             m_reopen.insert(it.key());
@@ -287,4 +327,8 @@ void TdmPesquisas::refreshAll()
         if (m_reopen.contains(it.key()) || isOpen(it.key()))
             markStale(it.key());
     m_reopen.clear();
+    // A shared list closed with the connection is read again when next asked for.
+    for (db::Dataset* list : std::as_const(m_lists))
+        if (list->isOpen())
+            list->refresh();
 }

@@ -19,6 +19,9 @@
 #include <QStringList>
 
 class QSqlQueryModel;
+namespace db {
+class Dataset;
+}
 
 class TdmPesquisas : public QObject {
     Q_OBJECT
@@ -33,6 +36,12 @@ public:
     static QString sql(const QString& name);
     static QStringList tables(const QString& name);
     static QStringList names();
+
+    // The rows of a lookup as one read-only dataset that every combo showing them shares
+    // (through dbui::LookupListModel, never copied item by item): opened when first asked
+    // for, read again when the program is next idle after its tables change; nullptr for an
+    // unknown name.
+    db::Dataset* list(const QString& name);
 
     // Marks stale the open queries that read the table (or the query of that name).
     void refresh(const QString& tableOrQuery);
@@ -52,6 +61,11 @@ private:
     void markStale(const QString& name);
     QHash<QString, Model*> m_models;
     QSet<QString> m_reopen;
+    QHash<QString, db::Dataset*> m_lists;
 };
+
+// The shared list of a lookup (see TdmPesquisas::list); without the data module (a tool or
+// a test) a list of the lookup's query owned by `owner`. Opened; nullptr for an unknown name.
+db::Dataset* listaPesquisa(const QString& name, QObject* owner);
 
 extern TdmPesquisas* dmPesquisas;

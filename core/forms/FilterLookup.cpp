@@ -40,7 +40,7 @@ LookupCombo* FilterLookupForm::comboFilter(const char* name, const QString& look
 {
     auto* c = new LookupCombo(this);
     c->setObjectName(QString::fromLatin1(name));
-    c->load(TdmPesquisas::sql(lookupQuery));
+    c->showLookup(lookupQuery);
     connect(c, &LookupCombo::keyChanged, this, &FilterLookupForm::search);
     return c;
 }

@@ -1,19 +1,67 @@
 #include "core/forms/LookupCombo.h"
 
+#include "core/data/DataModulePesquisas.h"
+#include "platform/db/Dataset.h"
+#include "platform/dbui/DataControls.h"
+
 #include <QKeyEvent>
 #include <QSqlQuery>
+#include <QStandardItemModel>
 
 LookupCombo::LookupCombo(QWidget* parent) : QComboBox(parent)
 {
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
-        const QVariant now = key();
-        if (now == m_last)
-            return;
-        m_last = now;
-        Q_EMIT keyChanged(now);
+        if (!m_resetting)
+            keyMaybeChanged();
     });
+}
+
+void LookupCombo::keyMaybeChanged()
+{
+    const QVariant now = key();
+    if (now == m_last)
+        return;
+    m_last = now;
+    Q_EMIT keyChanged(now);
+}
+
+bool LookupCombo::showLookup(const QString& lookupName)
+{
+    db::Dataset* list = listaPesquisa(lookupName, this);
+    if (!list || list->fieldCount() < 2)
+        return false;
+    const QStringList campos = list->fieldNames();
+    auto* model = dbui::LookupListModel::of(list, campos.at(0), campos.at(1));
+    if (model == m_list)
+        return true;
+    const QVariant kept = key();
+    {
+        const QSignalBlocker block(this);
+        if (m_list)
+            disconnect(m_list, nullptr, this, nullptr);
+        m_list = model;
+        setModel(model);
+        // A long list (the towns) is not measured item by item for the combo's width.
+        if (model->rowCount() > 500) {
+            setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            setMinimumContentsLength(24);
+        }
+        // When the list is read again the choice stays on its key, wherever its row went.
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_resetting = true; });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            {
+                const QSignalBlocker block(this);
+                setKey(m_last);
+            }
+            m_resetting = false;
+            keyMaybeChanged();
+        });
+        setKey(kept);
+    }
+    keyMaybeChanged();
+    return true;
 }
 
 bool LookupCombo::load(const QString& sql, const QVariantList& values)
@@ -28,6 +76,12 @@ bool LookupCombo::load(const QString& sql, const QVariantList& values)
     if (!query.exec())
         return false;
     QSignalBlocker block(this);
+    if (m_list) {
+        // From a shared list back to items of its own.
+        disconnect(m_list, nullptr, this, nullptr);
+        m_list = nullptr;
+        setModel(new QStandardItemModel(this));
+    }
     clear();
     while (query.next())
         addItem(query.value(1).toString(), query.value(0));
@@ -55,7 +109,9 @@ QVariant LookupCombo::key() const
 void LookupCombo::setKey(const QVariant& key)
 {
     int index = -1;
-    if (!key.isNull() && key.isValid())
+    if (m_list)
+        index = key.isValid() ? m_list->rowOfKey(key) : -1;
+    else if (!key.isNull() && key.isValid())
         for (int i = 0; i < count(); ++i)
             if (itemData(i).toString() == key.toString()) {
                 index = i;
@@ -72,6 +128,13 @@ void LookupCombo::searchWith(const Pesquisa& pesquisa)
             return QVariant();
         return chosen;
     };
+}
+
+void LookupCombo::showPopup()
+{
+    if (m_list && m_list->list())
+        m_list->list()->refreshIfStale();
+    QComboBox::showPopup();
 }
 
 void LookupCombo::keyPressEvent(QKeyEvent* event)

@@ -8,7 +8,16 @@
 #include <QComboBox>
 #include <QVariant>
 
+#include <QPointer>
+
 #include <functional>
+
+namespace db {
+class Dataset;
+}
+namespace dbui {
+class LookupListModel;
+}
 
 class LookupCombo : public QComboBox {
     Q_OBJECT
@@ -18,6 +27,11 @@ public:
     // Fills the list from a query of fixed text whose first column is the key and whose
     // second is the caption; the choice is kept when its key is still listed.
     bool load(const QString& sql, const QVariantList& values = {});
+    // Shows the shared list of a lookup of the data module (first column the key, second the
+    // caption) without copying it; the choice is kept while its key is still listed. False
+    // for an unknown name.
+    bool showLookup(const QString& lookupName);
+    // A key and caption of one's own (a combo filled by load(), not by showLookup()).
     void addKey(const QVariant& key, const QString& caption);
 
     // The chosen key; null when the combo is empty.
@@ -37,7 +51,12 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A shared list marked stale by a change of its table is read again when it is opened.
+    void showPopup() override;
 
 private:
+    void keyMaybeChanged();
     QVariant m_last;
+    QPointer<dbui::LookupListModel> m_list;
+    bool m_resetting = false;
 };

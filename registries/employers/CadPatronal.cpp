@@ -108,24 +108,16 @@ TformCadPatronal::TformCadPatronal(QWidget* parent) : TformCadastro(parent)
     setNivelGravacao(9);
     setTabelaPesquisa(QStringLiteral("Patronais"), true, true);
 
-    auto lookup = [this](const QString& name) {
-        auto* list = new db::Dataset(this);
-        list->setObjectName(name);
-        list->setQuery(TdmPesquisas::sql(name));
-        list->setRefreshOn(TdmPesquisas::tables(name));
-        return list;
-    };
-    qryMunicipios = lookup(QStringLiteral("qryMunicipiosLookup"));
-    qryTipoInscricaoPat = lookup(QStringLiteral("qryTipoInscricaoPatLookup"));
-    qryCNAE = lookup(QStringLiteral("qryCNAELookup"));
-    qryEscritorios = lookup(QStringLiteral("qryEscritorioLookup"));
-    qrySetores = lookup(QStringLiteral("qrySetorLookup"));
-    qryCategorias = lookup(QStringLiteral("qryCategoriaLookup"));
-    qryAtividades = lookup(QStringLiteral("qryAtividadeLookup"));
+    // The combos show the lookup module's lists, shared with every other form showing them.
+    qryMunicipios = qryTipoInscricaoPat = qryCNAE = qryEscritorios = qrySetores = qryCategorias = qryAtividades = nullptr;
     ui::guard([this] {
-        for (db::Dataset* d :
-             {qryMunicipios, qryTipoInscricaoPat, qryCNAE, qryEscritorios, qrySetores, qryCategorias, qryAtividades})
-            d->open();
+        qryMunicipios = listaPesquisa(QStringLiteral("qryMunicipiosLookup"), this);
+        qryTipoInscricaoPat = listaPesquisa(QStringLiteral("qryTipoInscricaoPatLookup"), this);
+        qryCNAE = listaPesquisa(QStringLiteral("qryCNAELookup"), this);
+        qryEscritorios = listaPesquisa(QStringLiteral("qryEscritorioLookup"), this);
+        qrySetores = listaPesquisa(QStringLiteral("qrySetorLookup"), this);
+        qryCategorias = listaPesquisa(QStringLiteral("qryCategoriaLookup"), this);
+        qryAtividades = listaPesquisa(QStringLiteral("qryAtividadeLookup"), this);
     });
 
     auto edit = [this](const char* name, const QString& field) {

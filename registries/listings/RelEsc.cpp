@@ -62,7 +62,7 @@ TformRelEsc::TformRelEsc(QWidget* parent) : TformRelatorios(parent)
     cbOrdem->setCurrentText(QStringLiteral("Nome"));
     lkMunicipio = new LookupCombo(Panel1);
     lkMunicipio->setObjectName(QStringLiteral("lkMunicipio"));
-    lkMunicipio->load(TdmPesquisas::sql(QStringLiteral("qryMunicipiosLookup")));
+    lkMunicipio->showLookup(QStringLiteral("qryMunicipiosLookup"));
     lkMunicipio->searchWith({QStringLiteral("Município"), QStringLiteral("Municipio_ID, M.Nome as Município, U.Sigla AS UF"),
                              QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"),
                              QStringLiteral("M.Nome, U.Sigla"), QStringLiteral("Municipio_ID"), QStringLiteral("M.Nome"), 420,

@@ -44,6 +44,20 @@ struct Where {
     QString text() const { return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND ")); }
 };
 
+// The employer's name typed: its folded prefix seeks the employers' index (unless the list
+// walks the employers by code, which finds its first page sooner), the LIKE keeps exactly the
+// rows it always matched (every such name also starts with the folded prefix).
+void employerNameTyped(const QString& typed, bool seek, QString& sql, QVariantList& params)
+{
+    if (seek) {
+        const PrefixRange r = prefixRange(typed);
+        sql += QStringLiteral(" AND P.RazaoSocialBusca >= ? AND P.RazaoSocialBusca < ?");
+        params << r.low << r.high;
+    }
+    sql += QStringLiteral(" AND P.RazaoSocial LIKE ? ESCAPE '\\'");
+    params << likePrefix(typed);
+}
+
 QString limitText(int limit, int offset, QVariantList& params)
 {
     if (limit < 0)
@@ -62,10 +76,8 @@ SqlPart memberBody(const MemberFilter& f)
         extra += QStringLiteral(" AND P.Patronal_ID = ?");
         out.params << f.codEmp;
     }
-    if (!f.empresa.isEmpty()) {
-        extra += QStringLiteral(" AND P.RazaoSocial LIKE ? ESCAPE '\\'");
-        out.params << likePrefix(f.empresa);
-    }
+    if (!f.empresa.isEmpty())
+        employerNameTyped(f.empresa, true, extra, out.params);
     const QString from = QStringLiteral(" FROM Socios S ") + currentEmployerJoin(QStringLiteral("S"), QStringLiteral("P"), extra);
     Where w;
     // The unary plus keeps this condition off the choice of index: the order's index leads.
@@ -90,24 +102,55 @@ SqlPart memberBody(const MemberFilter& f)
     return out;
 }
 
+bool typedEmployer(const MemberFilter& f)
+{
+    return f.codEmp > 0 || !f.empresa.isEmpty();
+}
+
 bool isOrder(const QString& ordem, const char* name)
 {
     return ordem.trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-// Members who work at an employer, listed through their employers: the employers lead (in the
-// order asked for, or the one typed), each one's members come through the employment periods,
-// and a member counts under his current employer only. Used where the employer decides the
-// order or the rows (by employer, or one employer's code typed) and nothing narrower was typed
-// about the member, so that no list of every member is sorted by employer.
-bool throughEmployers(const MemberFilter& f)
+// Whether the employers whose names start with what was typed are few enough for their members
+// to be found through them and put in order (their count times a member's cost), rather than by
+// walking the members in the order shown and keeping those of a matching employer (a page's
+// worth divided by the share of matching employers). The two costs meet near one employer in
+// fifty; a count of at most that many employers is read through the names' index.
+bool fewEmployersNamed(const QString& typed)
 {
-    if (f.tipo != Socio || f.semPatronais || !f.nome.isEmpty() || f.matricula > 0 || f.nascimento.isValid())
-        return false;
-    return f.codEmp > 0 || isOrder(f.ordem, "P.RazaoSocial") || isOrder(f.ordem, "P.Patronal_ID");
+    const qint64 total = db::scalar(QStringLiteral("SELECT COUNT(*) FROM Patronais")).toLongLong();
+    const qint64 limit = qMax<qint64>(50, total / 50);
+    const PrefixRange r = prefixRange(typed);
+    const qint64 found = db::scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Patronais WHERE RazaoSocialBusca >= ? "
+                                                   "AND RazaoSocialBusca < ? LIMIT ?)"),
+                                    {r.low, r.high, limit + 1})
+                             .toLongLong();
+    return found <= limit;
 }
 
-SqlPart memberBodyThroughEmployers(const MemberFilter& f)
+// Nothing was typed about the member himself: his employers may lead the search.
+bool employersMayLead(const MemberFilter& f)
+{
+    return f.tipo == Socio && !f.semPatronais && f.nome.isEmpty() && f.matricula <= 0 && !f.nascimento.isValid();
+}
+
+// Members who work at an employer, listed through their employers: the employers lead (in the
+// order asked for, one employer's code typed, or the start of a few employers' names typed)
+// and nothing narrower was typed about the member, each one's members come through the
+// employment periods, and a member counts under his current employer only. So no list of
+// every member is sorted by employer, nor every member read to find those of a few employers.
+bool throughEmployers(const MemberFilter& f)
+{
+    if (!employersMayLead(f))
+        return false;
+    if (f.codEmp > 0 || isOrder(f.ordem, "P.RazaoSocial") || isOrder(f.ordem, "P.Patronal_ID"))
+        return true;
+    return !f.empresa.isEmpty() && fewEmployersNamed(f.empresa);
+}
+
+// `walkByCode`: the rows are listed in the employers' codes' order (a count is not).
+SqlPart memberBodyThroughEmployers(const MemberFilter& f, bool walkByCode)
 {
     SqlPart out;
     // CROSS JOIN keeps the employers as the outer loop.
@@ -123,10 +166,8 @@ SqlPart memberBodyThroughEmployers(const MemberFilter& f)
         out.sql += QStringLiteral(" AND P.Patronal_ID = ?");
         out.params << f.codEmp;
     }
-    if (!f.empresa.isEmpty()) {
-        out.sql += QStringLiteral(" AND P.RazaoSocial LIKE ? ESCAPE '\\'");
-        out.params << likePrefix(f.empresa);
-    }
+    if (!f.empresa.isEmpty())
+        employerNameTyped(f.empresa, !walkByCode, out.sql, out.params);
     if (f.somenteAtivos)
         out.sql += QStringLiteral(" AND S.Ativo = 1");
     return out;
@@ -205,7 +246,7 @@ QString dependantOrder(const QString& ordem, const DependantFilter& f)
 SqlPart memberSearch(const MemberFilter& f, int limit, int offset)
 {
     const bool porEmpregador = throughEmployers(f);
-    SqlPart body = porEmpregador ? memberBodyThroughEmployers(f) : memberBody(f);
+    SqlPart body = porEmpregador ? memberBodyThroughEmployers(f, isOrder(f.ordem, "P.Patronal_ID")) : memberBody(f);
     QString ordem = memberOrder(f.ordem, f);
     if (porEmpregador) {
         // Each employer's members by name, a name being read where the row starts.
@@ -228,7 +269,8 @@ SqlPart memberSearch(const MemberFilter& f, int limit, int offset)
 
 SqlPart memberCount(const MemberFilter& f)
 {
-    SqlPart body = throughEmployers(f) && f.codEmp > 0 ? memberBodyThroughEmployers(f) : memberBody(f);
+    // A count reads every matching row in any order: through the employers when one was typed.
+    SqlPart body = employersMayLead(f) && typedEmployer(f) ? memberBodyThroughEmployers(f, false) : memberBody(f);
     return {QStringLiteral("SELECT COUNT(*)") + body.sql, body.params};
 }
 

@@ -31,19 +31,12 @@ TformCadEscrit::TformCadEscrit(QWidget* parent) : TformCadastro(parent)
     setNovaChave(NovaChave::ProximoCodigo);
     setTabelaPesquisa(QStringLiteral("Escritorios"), true, true);
 
-    auto lookup = [this](const QString& name) {
-        auto* list = new db::Dataset(this);
-        list->setObjectName(name);
-        list->setQuery(TdmPesquisas::sql(name));
-        list->setRefreshOn(TdmPesquisas::tables(name));
-        return list;
-    };
-    qryMunicipios = lookup(QStringLiteral("qryMunicipiosLookup"));
-    qryTipoInscricao = lookup(QStringLiteral("qryTipoInscricao"));
-    qrySetores = lookup(QStringLiteral("qrySetorLookup"));
+    // The combos show the lookup module's lists, shared with every other form showing them.
+    qryMunicipios = qryTipoInscricao = qrySetores = nullptr;
     ui::guard([this] {
-        for (db::Dataset* d : {qryMunicipios, qryTipoInscricao, qrySetores})
-            d->open();
+        qryMunicipios = listaPesquisa(QStringLiteral("qryMunicipiosLookup"), this);
+        qryTipoInscricao = listaPesquisa(QStringLiteral("qryTipoInscricao"), this);
+        qrySetores = listaPesquisa(QStringLiteral("qrySetorLookup"), this);
     });
     auto edit = [this](const char* name, const QString& field, int tamanho) {
         auto* e = new dbui::DBEdit(tbCadastro, field);

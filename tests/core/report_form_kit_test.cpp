@@ -1,9 +1,13 @@
 // The pieces of the report forms: the check-box list with "Selecionar Todos", the fixed-value
 // combo, the unbound lookup combo, and the base page-report form (order and empty-result
 // messages, outputs, a run that cannot be restarted or closed while it goes on).
+#include "core/data/DataModulePesquisas.h"
 #include "core/forms/LookupCombo.h"
 #include "core/forms/RelatorioPagina.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/dbui/CheckList.h"
+#include "platform/dbui/DataControls.h"
 #include "platform/ui/Clock.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
@@ -93,6 +97,57 @@ TEST(ReportFormWidgets, ValueComboAndLookupCombo)
     // A key that is not listed empties it too.
     town.setKey(9999999);
     EXPECT_TRUE(town.key().isNull());
+}
+
+TEST(ReportFormWidgets, LookupCombosShowOneSharedListOfALookup)
+{
+    testing_support::TempDatabase database;
+    TdmPesquisas lookups;
+    dmPesquisas = &lookups;
+    for (const auto& [id, nome] : {std::pair{1, "Contábil Sul"}, {2, "Assessoria Beta"}, {3, "Escritório Gama"}})
+        db::exec(QStringLiteral("INSERT INTO Escritorios (Escritorio_ID, Nome) VALUES (?, ?)"), {id, QString::fromUtf8(nome)});
+
+    LookupCombo a, b;
+    ASSERT_TRUE(a.showLookup(QStringLiteral("qryEscritorioLookup")));
+    ASSERT_TRUE(b.showLookup(QStringLiteral("qryEscritorioLookup")));
+    EXPECT_FALSE(a.showLookup(QStringLiteral("qryNaoExiste")));
+    // One list read once, shown by both combos without copying its rows.
+    ASSERT_NE(qobject_cast<dbui::LookupListModel*>(a.model()), nullptr);
+    EXPECT_EQ(a.model(), b.model());
+    EXPECT_EQ(a.count(), 3);
+    EXPECT_EQ(a.itemText(0), QStringLiteral("Assessoria Beta")); // in the lookup's order
+    EXPECT_TRUE(a.key().isNull());
+
+    QVariantList changes;
+    QObject::connect(&a, &LookupCombo::keyChanged, [&](const QVariant& k) { changes << k; });
+    a.setKey(QStringLiteral("3")); // 3 and "3" alike
+    EXPECT_EQ(a.currentText(), QStringLiteral("Escritório Gama"));
+    EXPECT_EQ(a.key().toInt(), 3);
+    EXPECT_TRUE(b.key().isNull()); // the choice is each combo's own
+
+    // A new office listed before the chosen one: read again, the choice stays on its key.
+    db::exec(QStringLiteral("INSERT INTO Escritorios (Escritorio_ID, Nome) VALUES (4, 'Aaa Contadores')"));
+    db::notifyTableChanged(QStringLiteral("Escritorios"));
+    lookups.list(QStringLiteral("qryEscritorioLookup"));
+    EXPECT_EQ(a.count(), 4);
+    EXPECT_EQ(a.key().toInt(), 3);
+    EXPECT_EQ(a.currentText(), QStringLiteral("Escritório Gama"));
+    EXPECT_EQ(changes, QVariantList({3}));
+    // The chosen office deleted: the combo empties and says so.
+    db::exec(QStringLiteral("DELETE FROM Escritorios WHERE Escritorio_ID = 3"));
+    db::notifyTableChanged(QStringLiteral("Escritorios"));
+    lookups.list(QStringLiteral("qryEscritorioLookup"));
+    EXPECT_EQ(a.count(), 3);
+    EXPECT_TRUE(a.key().isNull());
+    ASSERT_EQ(changes.size(), 2);
+    EXPECT_TRUE(changes.last().isNull());
+
+    // Items of its own again after a query of its own.
+    ASSERT_TRUE(a.load(QStringLiteral("SELECT Escritorio_ID, Nome FROM Escritorios WHERE Escritorio_ID = 1")));
+    a.addKey(9, QStringLiteral("Outro"));
+    EXPECT_EQ(a.count(), 2);
+    EXPECT_EQ(b.count(), 3);
+    dmPesquisas = nullptr;
 }
 
 namespace {

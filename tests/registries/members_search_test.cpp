@@ -134,6 +134,64 @@ TEST_F(MemberSearch, FiltersAsTyped)
     }
 }
 
+TEST_F(MemberSearch, EmployersNameTypedAloneWhetherFewOrManyEmployersMatch)
+{
+    // Many employers share the start "Metal": their members are walked in name order and kept
+    // when their current employer matches; a start few employers have leads through them. The
+    // rows, their order and the counts are the same either way.
+    QStringList metal;
+    for (int e = 1; e <= 120; ++e) {
+        employer(100 + e, QStringLiteral("Metalúrgica %1").arg(e, 3, 10, QChar(u'0')));
+        member(0, 100 + e, QStringLiteral("Operário %1").arg(e, 3, 10, QChar(u'0')), e % 5 != 0);
+        period(0, 100 + e, 100 + e, QStringLiteral("2018-01-01"));
+    }
+    // One who left a metalworks for the other trade counts under the other one only.
+    period(0, 101, 12, QStringLiteral("2023-01-01"));
+    for (int e = 2; e <= 120; ++e)
+        metal << QStringLiteral("0:%1").arg(100 + e);
+    const auto plan = [](const members::SqlPart& p) {
+        QStringList lines;
+        QSqlQuery q = db::exec(QStringLiteral("EXPLAIN QUERY PLAN ") + p.sql, p.params);
+        while (q.next())
+            lines << q.value(3).toString();
+        return lines.join(u'\n');
+    };
+    struct Case {
+        const char* what;
+        QString empresa;
+        bool somenteAtivos;
+        QStringList expected;
+        const char* leader; // the table the plan starts with
+    };
+    QStringList ativos;
+    for (const QString& m : metal)
+        if (m.mid(2).toInt() % 5 != 0)
+            ativos << m;
+    const Case cases[] = {
+        {"many employers match", QStringLiteral("metal"), false, metal, "S USING INDEX Socios_TipoNomeBusca"},
+        {"many employers match, only active", QStringLiteral("METAL"), true, ativos, "S USING INDEX Socios_TipoNomeBusca"},
+        {"few employers match", QStringLiteral("metalúrgica 11"), false, QStringList(metal.mid(108, 10)),
+         "P USING INDEX Patronais_RazaoSocialBusca"},
+        {"few employers match, accents as typed",
+         QStringLiteral("transportes d'á"),
+         false,
+         {"0:1", "0:4", "0:101"},
+         "P USING INDEX Patronais_RazaoSocialBusca"},
+    };
+    for (const Case& c : cases) {
+        auto f = filter(0);
+        f.empresa = c.empresa;
+        f.somenteAtivos = c.somenteAtivos;
+        const members::SqlPart page = members::memberSearch(f);
+        EXPECT_EQ(run(page), c.expected) << c.what;
+        EXPECT_TRUE(plan(page).startsWith(QStringLiteral("SEARCH ") + QLatin1String(c.leader))) << c.what << '\n'
+                                                                                                << plan(page).toStdString();
+        EXPECT_FALSE(plan(page).contains(QLatin1String("SCAN "))) << c.what;
+        const members::SqlPart count = members::memberCount(f);
+        EXPECT_EQ(db::scalar(count.sql, count.params).toInt(), c.expected.size()) << c.what;
+    }
+}
+
 TEST_F(MemberSearch, IdOfTheDentalBookAndPaging)
 {
     auto f = filter(9, QStringLiteral("ze "));

@@ -174,6 +174,18 @@ QList<Case> cases()
     porEmpregador.ties = Ties::Allowed;
     porEmpregador.typed = true;
     all << porEmpregador;
+    // Only the start of employers' names typed: those employers are sought, their members
+    // come through their employment periods, and only they are put in order by name.
+    for (const bool ativos : {false, true}) {
+        members::MemberFilter nomeEmpresa;
+        nomeEmpresa.empresa = QStringLiteral("metal");
+        nomeEmpresa.somenteAtivos = ativos;
+        const QString como =
+            ativos ? QStringLiteral("employer's name typed, only active") : QStringLiteral("employer's name typed");
+        Case c = member(como, nomeEmpresa);
+        c.ties = Ties::Narrowed;
+        all << c << memberCount(como, nomeEmpresa);
+    }
 
     for (int tipo : {members::Socio, members::Usuario}) {
         const QString t = QStringLiteral(" (type %1)").arg(tipo);
