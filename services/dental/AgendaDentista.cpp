@@ -2,6 +2,7 @@
 
 #include "core/data/Session.h"
 #include "core/data/UnionRecord.h"
+#include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
@@ -65,6 +66,7 @@ TformAgendaDentista::TformAgendaDentista(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("formAgendaDentista"));
     setWindowTitle(QStringLiteral("Agendamentos para Consulta com Dentista"));
+    forms::setFrame(this, forms::Frame::FixedMinimise);
     setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
