@@ -200,7 +200,7 @@ TEST_F(MenuForms, ChildFramesOfferOnlyWhatTheirFormAllows)
 }
 
 // While a sizeable child is maximised, a fixed one still opens at its own size, not maximised,
-// and keeps its fixed frame; the maximised child stays as it was.
+// and keeps its fixed frame.
 TEST_F(MenuForms, FixedFrameOpensNormalBesideAMaximisedChild)
 {
     window->clica(QStringLiteral("Recebimentos1"));
