@@ -122,9 +122,12 @@ void showChild(QWidget* form)
     }
     if (form->property("centrado").toBool())
         sub->move(qMax(0, (area.width() - sub->width()) / 2), qMax(0, (area.height() - sub->height()) / 2));
-    // A fixed border: the frame keeps the size it opened at (no edge or grip resizes it).
-    if (fixed)
+    // A fixed border: the frame keeps the size it opened at (no edge or grip resizes it), so it
+    // opens wholly inside the area, moved up and left where the area placed it too far.
+    if (fixed) {
         sub->setFixedSize(sub->size());
+        sub->move(qMax(0, qMin(sub->x(), area.width() - sub->width())), qMax(0, qMin(sub->y(), area.height() - sub->height())));
+    }
     theMdiArea->setActiveSubWindow(sub);
 }
 

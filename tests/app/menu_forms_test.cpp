@@ -199,6 +199,21 @@ TEST_F(MenuForms, ChildFramesOfferOnlyWhatTheirFormAllows)
     }
 }
 
+// A fixed frame opened beside other children lies wholly inside the area: it cannot be made
+// smaller to show what the area would cut.
+TEST_F(MenuForms, FixedFrameOpensInsideTheArea)
+{
+    window->resize(1280, 900);
+    window->clica(QStringLiteral("Scios1"));
+    window->clica(QStringLiteral("Agenda1"));
+    QMdiSubWindow* book = window->mdiArea->activeSubWindow();
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(formClass(book->widget()).toStdString(), "TformAgendaDentista");
+    const QRect area = window->mdiArea->viewport()->rect();
+    EXPECT_TRUE(area.contains(book->geometry()))
+        << book->geometry().x() << "," << book->geometry().y() << " in " << area.width() << "x" << area.height();
+}
+
 // While a sizeable child is maximised, a fixed one still opens at its own size, not maximised,
 // and keeps its fixed frame.
 TEST_F(MenuForms, FixedFrameOpensNormalBesideAMaximisedChild)
