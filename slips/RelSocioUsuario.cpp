@@ -1,6 +1,7 @@
 #include "slips/RelSocioUsuario.h"
 
 #include "core/data/UnionRecord.h"
+#include "core/forms/FormOpener.h"
 #include "core/helpers/FuncoesRelatorio.h"
 #include "platform/db/Database.h"
 #include "platform/report/Output.h"
@@ -180,6 +181,7 @@ TformRelSocioUsuario::TformRelSocioUsuario(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("formRelSocioUsuario"));
     setWindowTitle(QStringLiteral("Impressão de Mensalidade Sócio/Usuário"));
+    forms::setFrame(this, forms::Frame::FixedMinimise);
     move(0, 0);
     resize(640, 520);
 

@@ -142,6 +142,7 @@ TformCaixa::TformCaixa(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("formCaixa"));
     setWindowTitle(QStringLiteral("Caixa"));
+    forms::setFrame(this, forms::Frame::FixedMinimise);
     resize(560, 560);
 
     barBotoes1 = new QToolBar(this);

@@ -2,6 +2,7 @@
 
 #include "banking/common/BarraBotoes.h"
 #include "banking/receipts/ReceiptStore.h"
+#include "core/forms/FormOpener.h"
 #include "core/forms/LookupCombo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -165,6 +166,7 @@ TformRecSocioUsuario::TformRecSocioUsuario(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("formRecSocioUsuario"));
     setWindowTitle(QStringLiteral("Recebimentos - Mensalidade Sócio/Usuário"));
+    forms::setFrame(this, forms::Frame::FixedMinimise);
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
 
     barBotoes1 = new QToolBar(this);

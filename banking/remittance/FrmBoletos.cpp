@@ -1,5 +1,6 @@
 #include "banking/remittance/FrmBoletos.h"
 
+#include "core/forms/FormOpener.h"
 #include "core/forms/LookupCombo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -23,6 +24,7 @@ TfrmBoletos::TfrmBoletos(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmBoletos"));
     setWindowTitle(QStringLiteral("Boletos"));
+    forms::setFrame(this, forms::Frame::FixedMinimise);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
 

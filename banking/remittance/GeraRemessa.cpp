@@ -45,6 +45,7 @@ TformGeraRemessa::TformGeraRemessa(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("formGeraRemessa"));
     setWindowTitle(QStringLiteral("Geração de Remessa"));
+    forms::setFrame(this, forms::Frame::FixedMinimise);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "core/forms/Cadastro.h"
 
 #include "core/data/Session.h"
+#include "core/forms/FormOpener.h"
 #include "core/forms/TamanhosColunas.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Prompter.h"
@@ -50,6 +51,8 @@ bool eEnter(const QKeyEvent* e)
 TformCadastro::TformCadastro(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // As an MDI child: a fixed frame with the system menu and minimise only.
+    forms::setFrame(this, forms::Frame::FixedMinimise);
     tbCadastro = new db::Dataset(this);
     tbCadastro->setObjectName(QStringLiteral("tbCadastro"));
 
@@ -649,18 +652,6 @@ void TformCadastro::closeEvent(QCloseEvent* event)
         return;
     }
     QWidget::closeEvent(event);
-}
-
-bool TformCadastro::event(QEvent* event)
-{
-    // Placed into an MDI area: a frame with the system menu and minimise only.
-    if (event->type() == QEvent::ParentChange) {
-        auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-        if (frame && !frame->isVisible())
-            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    }
-    return QWidget::event(event);
 }
 
 void TformCadastro::showEvent(QShowEvent* event)

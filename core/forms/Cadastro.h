@@ -158,7 +158,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void addRow(const QString& label, QWidget* widget);
     QFormLayout* formulario();

@@ -17,7 +17,25 @@ QMdiSubWindow* subWindowOf(QWidget* form)
 {
     return form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
 }
+
+// Where a form keeps the frame it asked for.
+constexpr char kFrameProperty[] = "moldura";
+
+// The title bar of a fixed frame: system menu, minimise and close, no maximise.
+constexpr Qt::WindowFlags kFixedMinimiseFlags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 } // namespace
+
+void setFrame(QWidget* form, Frame frame)
+{
+    form->setProperty(kFrameProperty, static_cast<int>(frame));
+}
+
+Frame frameOf(const QWidget* form)
+{
+    return form->property(kFrameProperty).toInt() == static_cast<int>(Frame::FixedMinimise) ? Frame::FixedMinimise
+                                                                                            : Frame::Sizeable;
+}
 
 void setMainWindow(QMainWindow* window)
 {
@@ -74,7 +92,8 @@ void showChild(QWidget* form)
     // The size the form asked for, before the frame takes it.
     const bool sized = form->testAttribute(Qt::WA_Resized);
     const QSize wanted = form->size();
-    QMdiSubWindow* sub = theMdiArea->addSubWindow(form);
+    const bool fixed = frameOf(form) == Frame::FixedMinimise;
+    QMdiSubWindow* sub = theMdiArea->addSubWindow(form, fixed ? kFixedMinimiseFlags : Qt::WindowFlags());
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(form->windowIcon());
     // A form that closes itself takes its frame with it.
@@ -85,6 +104,9 @@ void showChild(QWidget* form)
     });
     sub->show();
     form->show();
+    // A fixed frame has no maximised state, not even while the other children are maximised.
+    if (fixed && sub->isMaximized())
+        sub->showNormal();
     if (sub->isMaximized()) {
         // While one child is maximised the area opens the others maximised too: no size of
         // their own then, or the frame would be drawn small over a maximised layout.
@@ -100,6 +122,12 @@ void showChild(QWidget* form)
     }
     if (form->property("centrado").toBool())
         sub->move(qMax(0, (area.width() - sub->width()) / 2), qMax(0, (area.height() - sub->height()) / 2));
+    // A fixed border: the frame keeps the size it opened at (no edge or grip resizes it), so it
+    // opens wholly inside the area, moved up and left where the area placed it too far.
+    if (fixed) {
+        sub->setFixedSize(sub->size());
+        sub->move(qMax(0, qMin(sub->x(), area.width() - sub->width())), qMax(0, qMin(sub->y(), area.height() - sub->height())));
+    }
     theMdiArea->setActiveSubWindow(sub);
 }
 

@@ -16,7 +16,8 @@
 // opened modally that set Qt::WA_DeleteOnClose is destroyed when its dialog returns; others
 // stay in their pointer until their owner destroys them (the login dialog). An MDI child
 // that was given a size opens at that size (as far as the area allows); one with the property
-// "centrado" set opens centred in the area, the others at the top left.
+// "centrado" set opens centred in the area, the others at the top left. A form declares the
+// frame it lives in with setFrame (the usual sizeable frame unless it says otherwise).
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
@@ -47,6 +48,14 @@ public:
 private:
     bool m_active = true;
 };
+
+// The frame of an MDI child. Sizeable: the usual frame (minimise, maximise, any size).
+// FixedMinimise: a fixed single border with the system menu, minimise and close only; the frame
+// keeps the size the form opens at and is never maximised.
+enum class Frame { Sizeable, FixedMinimise };
+// Declared by the form (in its constructor); applied by showChild when it is placed in the area.
+void setFrame(QWidget* form, Frame frame);
+Frame frameOf(const QWidget* form);
 
 // Parent for a modal form: the active window or the main window.
 QWidget* dialogParent();

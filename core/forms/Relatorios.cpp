@@ -1,6 +1,7 @@
 #include "core/forms/Relatorios.h"
 
 #include "core/data/UnionRecord.h"
+#include "core/forms/FormOpener.h"
 #include "core/helpers/FuncoesRelatorio.h"
 #include "platform/report/FileOutput.h"
 #include "platform/ui/Clock.h"
@@ -13,6 +14,7 @@
 TformRelatorios::TformRelatorios(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("formRelatorios"));
+    forms::setFrame(this, forms::Frame::FixedMinimise);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 

@@ -119,3 +119,117 @@ TEST_F(MenuForms, EveryWiredItemOpensItsOwnForm)
     // The wiring is not empty: the forms of the registries, the slips and the tools are on it.
     EXPECT_GT(opened, 60);
 }
+
+namespace {
+
+// The frame each form's description gives it, transcribed from those descriptions (not from the
+// code): menu item, form class, and whether the frame is fixed with the system menu and minimise
+// only. The fixed rows are the forms described with a fixed single border, the member editor
+// family, and forms the descriptions build on the base record editor or the base text report
+// (both of which have that border); the sizeable rows are forms described with no border of
+// their own, which keep the usual frame.
+struct FrameRow {
+    const char* item;
+    const char* form;
+    bool fixed;
+};
+
+const FrameRow kFrames[] = {
+    // Described with a fixed single border, minimise only.
+    {"Processarboletos2", "TformGeraRemessa", true},
+    {"Agenda1", "TformAgendaDentista", true},
+    {"Caixa2", "TformCaixa", true},
+    {"BaixarRecebimentosSciosUsurios1", "TformRecSocioUsuario", true},
+    {"ConsultarRecebimentosSciosUsurios1", "TformRecSocioUsuario", true},
+    {"GuiaMensalidadeScioUsurio1", "TformRelSocioUsuario", true},
+    // A fixed single border (the boleto viewer).
+    {"Boletos1", "TfrmBoletos", true},
+    // The member editor and the two editors built on it.
+    {"Scios1", "TformCadSocio", true},
+    {"SciosUsurios1", "TformCadSocioUsuarios", true},
+    {"mnuFuncionarios", "TformCadFuncionarios", true},
+    // Built on the base record editor.
+    {"Associaes1", "TformCadAssociacoes", true},
+    {"Escritrios1", "TformCadEscrit", true},
+    {"Dentista2", "TformCadDentistas", true},
+    {"urnos1", "TformCadTurnos", true},
+    {"Convites1", "TformConvites", true},
+    // Built on the base text report.
+    {"Dentista3", "TformRelAtendDentista", true},
+    {"Sciosqueforaaodentista1", "TformRelEtiqSocDentista", true},
+    // No border of their own: the usual sizeable frame.
+    {"Recebimentos1", "TformRecebimentos", false},
+    {"OutrasGuias1", "TformRelOutrasGuias", false},
+    {"GeraArquivoparaoClube1", "TformClube", false},
+};
+
+} // namespace
+
+// Each form opens from its menu item in the frame its description gives it: a fixed frame offers
+// the system menu, minimise and close but no maximise, and no edge resizes it; the others keep
+// maximise and can be resized.
+TEST_F(MenuForms, ChildFramesOfferOnlyWhatTheirFormAllows)
+{
+    for (const FrameRow& row : kFrames) {
+        SCOPED_TRACE(row.item);
+        prompter.clear();
+        window->clica(QString::fromLatin1(row.item));
+        QMdiSubWindow* sub = window->mdiArea->activeSubWindow();
+        ASSERT_NE(sub, nullptr) << "no child window opened";
+        ASSERT_EQ(formClass(sub->widget()).toStdString(), std::string(row.form));
+        const Qt::WindowFlags flags = sub->windowFlags();
+        EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+        EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(bool(flags & Qt::WindowMaximizeButtonHint), !row.fixed);
+        const QSize opened = sub->size();
+        EXPECT_EQ(sub->minimumSize() == sub->maximumSize(), row.fixed);
+        sub->resize(opened + QSize(40, 30));
+        EXPECT_EQ(sub->size() == opened, row.fixed) << "a drag on the edge resizes only a sizeable frame";
+        // A fixed frame still minimises; back to normal, it has its own size again.
+        if (row.fixed) {
+            sub->showMinimized();
+            EXPECT_TRUE(sub->isMinimized());
+            sub->showNormal();
+            EXPECT_EQ(sub->size(), opened);
+        }
+        EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+        window->mdiArea->closeAllSubWindows();
+        flushDeletes();
+    }
+}
+
+// A fixed frame opened beside other children lies wholly inside the area: it cannot be made
+// smaller to show what the area would cut.
+TEST_F(MenuForms, FixedFrameOpensInsideTheArea)
+{
+    window->resize(1280, 900);
+    window->clica(QStringLiteral("Scios1"));
+    window->clica(QStringLiteral("Agenda1"));
+    QMdiSubWindow* book = window->mdiArea->activeSubWindow();
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(formClass(book->widget()).toStdString(), "TformAgendaDentista");
+    const QRect area = window->mdiArea->viewport()->rect();
+    EXPECT_TRUE(area.contains(book->geometry()))
+        << book->geometry().x() << "," << book->geometry().y() << " in " << area.width() << "x" << area.height();
+}
+
+// While a sizeable child is maximised, a fixed one still opens at its own size, not maximised,
+// and keeps its fixed frame.
+TEST_F(MenuForms, FixedFrameOpensNormalBesideAMaximisedChild)
+{
+    window->clica(QStringLiteral("Recebimentos1"));
+    QMdiSubWindow* receipts = window->mdiArea->activeSubWindow();
+    ASSERT_NE(receipts, nullptr);
+    receipts->showMaximized();
+    ASSERT_TRUE(receipts->isMaximized());
+    window->clica(QStringLiteral("Processarboletos2"));
+    QMdiSubWindow* remittance = window->mdiArea->activeSubWindow();
+    ASSERT_NE(remittance, nullptr);
+    ASSERT_EQ(formClass(remittance->widget()).toStdString(), "TformGeraRemessa");
+    EXPECT_FALSE(remittance->isMaximized());
+    EXPECT_FALSE(remittance->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(remittance->minimumSize(), remittance->maximumSize());
+    EXPECT_LE(remittance->width(), window->mdiArea->viewport()->width());
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+}

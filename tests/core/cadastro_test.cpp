@@ -489,8 +489,8 @@ TEST_F(RecordEditor, SwitchingMdiChildIsNotLeavingTheCodeEdit)
     delete outro.data();
 }
 
-// In an MDI area the editor opens at the top-left corner, in a frame that offers the system
-// menu and minimise but no maximise.
+// Opened into an MDI area the editor sits at the top-left corner, in a fixed frame that offers
+// the system menu and minimise but no maximise.
 TEST_F(RecordEditor, MdiChildOpensTopLeftWithoutMaximise)
 {
     fillCoisas(1);
@@ -498,12 +498,16 @@ TEST_F(RecordEditor, MdiChildOpensTopLeftWithoutMaximise)
     area.resize(900, 700);
     area.show();
     area.addSubWindow(new QWidget)->show(); // an earlier child: the next would be placed beside it
+    forms::setMdiArea(&area);
     form = forms::make<TformCadTeste>();
-    QMdiSubWindow* frame = area.addSubWindow(form);
-    frame->show();
+    forms::showChild(form);
+    forms::setMdiArea(nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(frame->pos(), QPoint(0, 0));
     EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(frame->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(frame->windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_EQ(frame->minimumSize(), frame->maximumSize());
 }
