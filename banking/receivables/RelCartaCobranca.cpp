@@ -2,6 +2,7 @@
 
 #include "core/config/Settings.h"
 #include "core/data/UnionRecord.h"
+#include "core/forms/FormOpener.h"
 #include "core/forms/LookupCombo.h"
 #include "core/helpers/FuncoesRelatorio.h"
 #include "platform/db/Database.h"
@@ -118,7 +119,7 @@ TformRelCartaCobranca::TformRelCartaCobranca(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("formRelCartaCobranca"));
     setWindowTitle(QStringLiteral("Carta de Cobrança"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    forms::setFrame(this, forms::Frame::FixedMinimise);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 

@@ -137,6 +137,7 @@ struct FrameRow {
 const FrameRow kFrames[] = {
     // Described with a fixed single border, minimise only.
     {"Processarboletos2", "TformGeraRemessa", true},
+    {"CartadeCobrana1", "TformRelCartaCobranca", true},
     {"Agenda1", "TformAgendaDentista", true},
     {"Caixa2", "TformCaixa", true},
     {"BaixarRecebimentosSciosUsurios1", "TformRecSocioUsuario", true},
