@@ -13,6 +13,7 @@
 #include "services/dental/FolhaDia.h"
 #include "services/dental/PacienteEdit.h"
 #include "services/dental/Reservas.h"
+#include "services/dental/SatelliteQueries.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 
@@ -186,6 +187,23 @@ TEST_F(DentalBooking, BookingChangingAndTheAuditLines)
     EXPECT_EQ(coluna("SELECT Tipo_ID || '/' || Socio_ID || '/' || COALESCE(Dependente_ID, '-') || '/' ||"
                      " COALESCE(Telefone3, '') FROM Agenda ORDER BY DataHora"),
               (QStringList{QStringLiteral("0/7/1/(11) 97777-6666"), QStringLiteral("1/7/-/")}));
+    // The audit viewer's query of the day, dentist and shift reads back what the dialogs wrote, by
+    // the appointment's time.
+    QSqlQuery q(db::connection());
+    ASSERT_TRUE(dental::auditQuery(kTerca, 1, 1).prepare(q));
+    ASSERT_TRUE(q.exec());
+    QStringList lido;
+    while (q.next())
+        lido << q.value(QStringLiteral("Hora")).toString() + u'|' + q.value(QStringLiteral("Usuario")).toString() + u'|'
+                + q.value(QStringLiteral("Descricao")).toString().left(22);
+    EXPECT_EQ(
+        lido,
+        (QStringList{QStringLiteral("08:00|ROSA|Inclusão na Agenda, do"), QStringLiteral("08:00|ROSA|Alteração na Agenda, d"),
+                     QStringLiteral("08:30|ROSA|Inclusão na Agenda, do")}));
+    // Another day or another shift reads none of them.
+    ASSERT_TRUE(dental::auditQuery(kTerca.addDays(7), 1, 1).prepare(q));
+    ASSERT_TRUE(q.exec());
+    EXPECT_FALSE(q.next());
 }
 
 TEST_F(DentalBooking, TwoDesksOnOneSlot)
