@@ -21,14 +21,14 @@ QString nomeDiaSemana(int dia)
     return dia >= 1 && dia <= 7 ? nomesDiasSemana().at(dia - 1) : QString();
 }
 
-QVariant inicioDoDia(const QDate& dia)
+QString inicioDoDia(const QDate& dia)
 {
-    return dates::toDb(dia);
+    return dates::toIso(dia);
 }
 
-QVariant depoisDoDia(const QDate& dia)
+QString depoisDoDia(const QDate& dia)
 {
-    return dates::toDb(dia.addDays(1));
+    return dates::toIso(dia.addDays(1));
 }
 
 QStringList nomesDiasSemana()

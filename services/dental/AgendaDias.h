@@ -17,8 +17,8 @@ QString nomeDiaSemana(int dia);
 
 // The first moment of a day and the first moment after it, as bound values: "DataHora >= ?
 // AND DataHora < ?" takes the whole day, whatever the time.
-QVariant inicioDoDia(const QDate& dia);
-QVariant depoisDoDia(const QDate& dia);
+QString inicioDoDia(const QDate& dia);
+QString depoisDoDia(const QDate& dia);
 
 // The names of the weekdays, Sunday first.
 QStringList nomesDiasSemana();

@@ -79,7 +79,7 @@ QString sqlDia()
 
 QVariantList parametrosDia(const QDate& dia, qint64 dentista, qint64 turno)
 {
-    return {turno, dates::toIso(dia), dentista, dayStart(dia), nextDayStart(dia), turno};
+    return {turno, dates::toIso(dia), dentista, inicioDoDia(dia), depoisDoDia(dia), turno};
 }
 
 DadosDia leDia(const QDate& dia, qint64 dentista, qint64 turno, const QDate& hoje)

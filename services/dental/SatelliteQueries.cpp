@@ -10,20 +10,6 @@
 
 namespace dental {
 
-namespace {
-
-// The first moment of `dia` and of the day after: a day's appointments are the keys in between.
-QString dayStart(const QDate& dia)
-{
-    return dates::toIso(dia);
-}
-QString dayEnd(const QDate& dia)
-{
-    return dates::toIso(dia.addDays(1));
-}
-
-} // namespace
-
 QString statusTexto(const QVariant& status)
 {
     if (status.isNull() || !status.isValid() || status.toString().isEmpty())
@@ -79,10 +65,10 @@ db::SqlText availabilityQuery(const QDate& dia, const QVariant& dentista, const 
     q.line(QStringLiteral("SELECT H.DentistaID, D.Nome AS Dentista, H.TurnoID, T.Descricao AS Turno,"));
     q.line(QStringLiteral(" (SELECT COUNT(*) FROM HorariosTurno HT WHERE HT.TurnoID = H.TurnoID) - ")
                + count.arg(QStringLiteral("=")) + QStringLiteral(" AS Disponiveis,"),
-           {dayStart(dia), dayEnd(dia)});
+           {inicioDoDia(dia), depoisDoDia(dia)});
     q.line(QStringLiteral(" (CASE WHEN T.Emergencia <> 0 THEN ? ELSE 0 END) - ") + count.arg(QStringLiteral("<>"))
                + QStringLiteral(" AS DisponiveisEmergencia"),
-           {maxEmergencia, dayStart(dia), dayEnd(dia)});
+           {maxEmergencia, inicioDoDia(dia), depoisDoDia(dia)});
     // Every assignment in force on the day (open-ended or not), each dentist and shift once.
     q.line(QStringLiteral(" FROM (SELECT DISTINCT DentistaID, TurnoID FROM HorariosDentista"
                           " WHERE DiaSemana = ? AND DataIni <= ? AND (DataFim IS NULL OR DataFim = '' OR DataFim >= ?)"),
@@ -125,7 +111,7 @@ db::SqlText freeHoursQuery(const QDate& dia, int dentista, int turno)
     q.line(QStringLiteral("SELECT Hora FROM HorariosTurno WHERE TurnoID = ?"), {turno});
     q.line(QStringLiteral(" AND Hora NOT IN (SELECT substr(A.DataHora, 12, 5) FROM Agenda A"
                           " WHERE A.DentistaID = ? AND A.DataHora >= ? AND A.DataHora < ? AND A.TurnoID = ?)"),
-           {dentista, dayStart(dia), dayEnd(dia), turno});
+           {dentista, inicioDoDia(dia), depoisDoDia(dia), turno});
     q.line(QStringLiteral(" ORDER BY Hora"));
     return q;
 }
@@ -161,9 +147,9 @@ db::SqlText searchQuery(const SearchFilter& f)
     }
     q.line(QStringLiteral(" WHERE A.DataHora IS NOT NULL"));
     if (f.de.isValid())
-        q.line(QStringLiteral(" AND A.DataHora >= ?"), {dayStart(f.de)});
+        q.line(QStringLiteral(" AND A.DataHora >= ?"), {inicioDoDia(f.de)});
     if (f.ate.isValid())
-        q.line(QStringLiteral(" AND A.DataHora < ?"), {dayEnd(f.ate)});
+        q.line(QStringLiteral(" AND A.DataHora < ?"), {depoisDoDia(f.ate)});
     if (f.matricula > 0)
         q.line(QStringLiteral(" AND A.Tipo_ID IN (0, 1, 2) AND A.Socio_ID = ?"), {f.matricula});
     const QString nome = f.nome.trimmed();
@@ -196,7 +182,7 @@ db::SqlText historyQuery(const QDate& ate, int tipo, qint64 socio, const QVarian
     q.line(QStringLiteral("SELECT substr(A.DataHora, 1, 10) AS Data, substr(A.DataHora, 12, 5) AS Hora,"
                           " D.Nome AS Dentista, A.Emergencia, A.Status"
                           " FROM Agenda A LEFT JOIN Dentistas D ON A.DentistaID = D.DentistaID"));
-    q.line(QStringLiteral(" WHERE A.Tipo_ID = ? AND A.Socio_ID = ? AND A.DataHora < ?"), {tipo, socio, dayEnd(ate)});
+    q.line(QStringLiteral(" WHERE A.Tipo_ID = ? AND A.Socio_ID = ? AND A.DataHora < ?"), {tipo, socio, depoisDoDia(ate)});
     if (!dependente.isNull() && dependente.isValid() && dependente.toLongLong() > 0)
         q.line(QStringLiteral(" AND A.Dependente_ID = ?"), {dependente.toLongLong()});
     else

@@ -11,16 +11,6 @@ QString datePartSql(const QString& dateTimeExpression)
     return QStringLiteral("substr(%1, 1, 10)").arg(dateTimeExpression);
 }
 
-QString dayStart(const QDate& day)
-{
-    return dates::toIso(day) + QStringLiteral(" 00:00:00");
-}
-
-QString nextDayStart(const QDate& day)
-{
-    return dayStart(day.addDays(1));
-}
-
 namespace {
 
 // The assignments (alias HD) in force on a day.
@@ -63,7 +53,7 @@ QString lostCondition(const Assignment& a, const QString& desde, const QDate& at
     params << a.dentista << desde;
     if (ate.isValid()) {
         sql += QStringLiteral(" AND A.DataHora < ?");
-        params << nextDayStart(ate);
+        params << depoisDoDia(ate);
     }
     sql += QStringLiteral(" AND A.TurnoID = ? AND %1 = ?").arg(diaSemanaSql(QStringLiteral("A.DataHora")));
     params << a.turno << a.diaSemana;
@@ -86,14 +76,14 @@ int count(const QString& where, const QVariantList& params)
 int countLostByEndDate(const Assignment& a, const QDate& dataFim)
 {
     QVariantList params;
-    const QString where = lostCondition(a, nextDayStart(dataFim), {}, params);
+    const QString where = lostCondition(a, depoisDoDia(dataFim), {}, params);
     return count(where, params);
 }
 
 int deleteLostByEndDate(const Assignment& a, const QDate& dataFim)
 {
     QVariantList params;
-    const QString where = lostCondition(a, nextDayStart(dataFim), {}, params);
+    const QString where = lostCondition(a, depoisDoDia(dataFim), {}, params);
     // DELETE takes no alias: the rows are named by their key through the aliased condition.
     QSqlQuery q =
         db::exec(QStringLiteral("DELETE FROM Agenda WHERE rowid IN (SELECT A.rowid FROM Agenda A WHERE %1)").arg(where), params);
@@ -102,12 +92,12 @@ int deleteLostByEndDate(const Assignment& a, const QDate& dataFim)
 
 int futureOfDentist(qint64 dentista, const QDate& hoje)
 {
-    return count(QStringLiteral("A.DentistaID = ? AND A.DataHora >= ?"), {dentista, dayStart(hoje)});
+    return count(QStringLiteral("A.DentistaID = ? AND A.DataHora >= ?"), {dentista, inicioDoDia(hoje)});
 }
 
 int futureOfShift(qint64 turno, const QDate& hoje)
 {
-    return count(QStringLiteral("A.TurnoID = ? AND A.DataHora >= ?"), {turno, dayStart(hoje)});
+    return count(QStringLiteral("A.TurnoID = ? AND A.DataHora >= ?"), {turno, inicioDoDia(hoje)});
 }
 
 int futureOfAssignment(const Assignment& a, const QDate& dataFim, const QDate& hoje)
@@ -116,7 +106,7 @@ int futureOfAssignment(const Assignment& a, const QDate& dataFim, const QDate& h
     if (dataFim.isValid() && dataFim < desde)
         return 0;
     QVariantList params;
-    const QString where = lostCondition(a, dayStart(desde), dataFim, params);
+    const QString where = lostCondition(a, inicioDoDia(desde), dataFim, params);
     return count(where, params);
 }
 
@@ -124,7 +114,7 @@ int futureAtHour(qint64 turno, const QString& hora, const QDate& hoje)
 {
     return count(QStringLiteral("A.TurnoID = ? AND A.DataHora >= ? AND substr(A.DataHora, 12, 5) = ?"
                                 " AND A.Emergencia = 0 AND A.Encaixe = 0"),
-                 {turno, dayStart(hoje), hora});
+                 {turno, inicioDoDia(hoje), hora});
 }
 
 } // namespace dental

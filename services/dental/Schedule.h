@@ -14,10 +14,6 @@ namespace dental {
 
 // SQL: the date part ("YYYY-MM-DD") of a date-time expression.
 QString datePartSql(const QString& dateTimeExpression);
-// The first moment of a day and of the next, for range conditions on `DataHora` that an
-// index on (DentistaID, DataHora) serves.
-QString dayStart(const QDate& day);
-QString nextDayStart(const QDate& day);
 
 // The dentists with an assignment in force on a day (DentistaID, Nome), by name; and the shifts
 // of one dentist in force on a day (TurnoID, Emergencia, Descricao), by code.
