@@ -1,5 +1,7 @@
 #include "services/dental/CadTurnos.h"
 
+#include "platform/dbui/HoraEdit.h"
+
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
@@ -9,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -38,9 +39,8 @@ TformCadTurnos::TformCadTurnos(QWidget* parent)
     coluna->setContentsMargins(0, 0, 0, 0);
     coluna->addWidget(new QLabel(QStringLiteral("Hora"), plHorariosTurno));
     auto* linha = new QHBoxLayout;
-    txtHora = new QLineEdit(plHorariosTurno);
+    txtHora = new dbui::HoraEdit(plHorariosTurno);
     txtHora->setObjectName(QStringLiteral("txtHora"));
-    txtHora->setInputMask(QStringLiteral("99:99;_"));
     txtHora->setMaximumWidth(70);
     BitBtn1 = new QPushButton(QStringLiteral("&Incluir"), plHorariosTurno);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -98,15 +98,14 @@ void TformCadTurnos::tbCadastroBeforeDelete()
 
 void TformCadTurnos::BitBtn1Click()
 {
-    const QString digitado = txtHora->text();
-    const bool vazio = digitado.trimmed() == QStringLiteral(":");
-    if (vazio) {
+    QTime hora;
+    const dbui::HoraEdit::State estado = dbui::HoraEdit::stateOf(txtHora->text(), &hora);
+    if (estado == dbui::HoraEdit::State::Empty) {
         ui::message(QStringLiteral("É necessário digitar a hora!"), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
         txtHora->setFocus();
         return;
     }
-    const QTime hora = QTime::fromString(digitado, QStringLiteral("HH:mm"));
-    if (!hora.isValid()) {
+    if (estado == dbui::HoraEdit::State::Invalid) {
         ui::message(QStringLiteral("Hora inválida!"), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
         txtHora->setFocus();
         txtHora->selectAll();

@@ -2,9 +2,9 @@
 // The clinic's shifts (table Turnos) and, below the record, the slot hours of the shown shift
 // (table HorariosTurno), typed one after the other and written at once.
 #include "platform/dbui/DBGrid.h"
+#include "platform/dbui/HoraEdit.h"
 #include "services/dental/CadastroNome.h"
 
-class QLineEdit;
 
 class TformCadTurnos : public TformCadastroNome {
     Q_OBJECT
@@ -13,7 +13,7 @@ public:
 
     dbui::DBCheckBox* ckEmergencia;
     QWidget* plHorariosTurno;
-    QLineEdit* txtHora;
+    dbui::HoraEdit* txtHora;
     QPushButton* BitBtn1; // "&Incluir"
     QPushButton* btnExcluir;
     dbui::DBGrid* DBGrid1;
