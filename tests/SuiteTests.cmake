@@ -1,21 +1,24 @@
-# Registers a GoogleTest program with ctest one suite at a time: each entry runs a whole suite
-# (or one shard of a long suite) in one process, so a process starts once for many cases.
-# Entries are named "<prefix>.<Suite>" or "<prefix>.<Suite>/<i>of<n>"; a failing entry's
-# output names the failing cases. The suites are read from the program when ctest starts,
-# again only after the program was rebuilt.
+# Registers a GoogleTest program with ctest by whole suites: each entry runs, in one process, a
+# few short suites together, one suite, or one shard of a long suite, so a process starts once
+# for many cases. Entries are named "<prefix>.<Suite>", "<prefix>.<First>..<Last>" (several
+# suites, the first and the last in alphabetical order) or "<prefix>.<Suite>/<i>of<n>"; a
+# failing entry's output names the failing cases. The suites are read from the program when
+# ctest starts, again only after the program was rebuilt.
 #
-# tests/suite_costs.txt holds the measured seconds of the suites that take long: such a suite is
-# cut into shards of about SHARD_SECONDS each (30 by default) (never more shards than cases), and every entry of
-# a suite marked "slow" there carries the ctest label `slow` (`ctest -LE slow` leaves them out).
-# A suite not listed there is short and runs in one process (without the file, every suite is cut
-# by CASES_PER_SHARD).
+# tests/suite_costs.txt holds the measured processor seconds of every suite: entries are cut to
+# about SHARD_SECONDS each (3 by default): short suites packed together, a longer one in shards
+# (never more shards than cases). Every entry of a suite marked "slow" there carries the ctest
+# label `slow` (`ctest -LE slow` leaves them out); slow and other suites never share an entry.
+# A suite not listed there is taken for a short one (without the file, every suite is cut by
+# CASES_PER_SHARD). The entries' temporary files go to a folder in memory (/dev/shm) when there
+# is one, or to $VORSO_TEST_TMPDIR when ctest starts with it set.
 #
 #   vorso_add_suites(tests_core PREFIX core CASES_PER_SHARD 6 TIMEOUT 300)
 
 function(vorso_add_suites target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;CASES_PER_SHARD;TIMEOUT;SHARD_SECONDS" "")
   if(NOT arg_SHARD_SECONDS)
-    set(arg_SHARD_SECONDS 30)
+    set(arg_SHARD_SECONDS 3)
   endif()
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")

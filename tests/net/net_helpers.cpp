@@ -129,7 +129,7 @@ PooledServer* startServer(const QString& mode, const QStringList& extra, const Q
         arguments << QStringLiteral("--cert") << testCa().certFile << QStringLiteral("--key") << testCa().keyFile;
     arguments << extra;
     server->process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server->process.start(QStringLiteral("python3"), arguments);
+    server->process.start(QStringLiteral(VORSO_TEST_PYTHON), arguments);
     if (!server->process.waitForStarted(60000)) {
         delete server;
         throw std::runtime_error("python3 did not start");

@@ -112,7 +112,7 @@ TEST_F(NetHttp, FaultsGiveClearPortugueseMessages)
         QString expected;
     } cases[] = {
         {QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()), 5000, QStringLiteral("Não foi possível conectar")},
-        {hang.url() + QStringLiteral("/"), 800, QStringLiteral("não respondeu no tempo esperado")},
+        {hang.url() + QStringLiteral("/"), 300, QStringLiteral("não respondeu no tempo esperado")},
     };
     for (const Case& c : cases) {
         try {

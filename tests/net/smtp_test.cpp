@@ -39,7 +39,7 @@ for part in m.walk():
 print(json.dumps(out))
 )PY";
     QProcess p;
-    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script)});
+    p.start(QStringLiteral(VORSO_TEST_PYTHON), {QStringLiteral("-c"), QString::fromLatin1(script)});
     p.write(raw);
     p.closeWriteChannel();
     p.waitForFinished(20000);
@@ -199,6 +199,7 @@ TEST_F(SmtpSending, FaultsGiveClearPortugueseMessages)
         int port;
         QString to;
         QString expected;
+        int timeoutMs = 20000; // short only where the time-out is what the case checks
     } cases[] = {
         {"refused connection", QStringLiteral("127.0.0.1"), closedPort(), QStringLiteral("a@exemplo.org"),
          QStringLiteral("Não foi possível conectar")},
@@ -207,7 +208,7 @@ TEST_F(SmtpSending, FaultsGiveClearPortugueseMessages)
         {"refused recipient", QStringLiteral("127.0.0.1"), open.port(), QStringLiteral("recusado@exemplo.org"),
          QStringLiteral("recusou o destinatário")},
         {"silent server", QStringLiteral("127.0.0.1"), hang.port(), QStringLiteral("a@exemplo.org"),
-         QStringLiteral("não respondeu no tempo esperado")},
+         QStringLiteral("não respondeu no tempo esperado"), 300},
         {"no server configured", QString(), 25, QStringLiteral("a@exemplo.org"), QStringLiteral("não está configurado")},
     };
     for (const Case& c : cases) {
@@ -216,7 +217,7 @@ TEST_F(SmtpSending, FaultsGiveClearPortugueseMessages)
         s.port = c.port;
         s.user = QStringLiteral("sindicato");
         s.password = QStringLiteral("segredo");
-        s.timeoutMs = 1500;
+        s.timeoutMs = c.timeoutMs;
         net::smtp().configure(s);
         try {
             EnviaEmailHTML(QStringLiteral("x"), QStringLiteral("<p>x</p>"), c.to, {});

@@ -13,7 +13,7 @@ SmtpRecorder::SmtpRecorder()
     m_log = m_dir.filePath(QStringLiteral("log.jsonl"));
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(
-        QStringLiteral("python3"),
+        QStringLiteral(VORSO_TEST_PYTHON),
         {QStringLiteral(VORSO_TEST_DATA "/net/net_servers.py"), QStringLiteral("smtp"), QStringLiteral("--log"), m_log});
     m_process.waitForStarted(10000);
     QByteArray line;

@@ -64,8 +64,8 @@ QStringList decodeImages(const QStringList& images)
 {
     if (images.isEmpty())
         return {};
-    const QString out = QString::fromUtf8(
-        runTool(QStringLiteral("zbarimg"), QStringList{QStringLiteral("--quiet"), QStringLiteral("--raw")} + images));
+    const QString out = QString::fromUtf8(runTool(
+        QStringLiteral("zbarimg"), QStringList{QStringLiteral("--nodbus"), QStringLiteral("--quiet"), QStringLiteral("--raw")} + images));
     return out.split(u'\n', Qt::SkipEmptyParts);
 }
 
@@ -77,15 +77,17 @@ QStringList decodeImage(const QString& image)
 QStringList decodePdf(const QString& pdf)
 {
     // Grey pages at 150 dpi read every layout's bars (the narrowest bar is about three dots) at a
-    // fraction of the cost of finer renderings; one zbarimg reads them all, in page order.
+    // fraction of the cost of finer renderings; one zbarimg reads them all, in page order. The
+    // pages go as uncompressed TIFF: the same dots as a PNG, without the compression that cost
+    // more than the rendering and the reading together.
     QTemporaryDir dir;
     const QString prefix = dir.filePath(QStringLiteral("p"));
-    runTool(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"), QStringLiteral("-png"), pdf, prefix});
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"), QStringLiteral("-tiff"),
+                                         QStringLiteral("-tiffcompression"), QStringLiteral("none"), pdf, prefix});
     QStringList images;
     const QDir d(dir.path());
-    for (const QString& png : d.entryList({QStringLiteral("p*.png")}, QDir::Files, QDir::Name))
-        images << d.filePath(png);
+    for (const QString& page : d.entryList({QStringLiteral("p*.tif")}, QDir::Files, QDir::Name))
+        images << d.filePath(page);
     return decodeImages(images);
 }
 

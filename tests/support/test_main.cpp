@@ -1,6 +1,52 @@
 // Every test program runs inside a QApplication on Qt's offscreen platform.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace {
+
+// With VORSO_TEST_COSTS=<file>, each case appends a line to the file: its processor seconds
+// (user + system, with the programs it started and waited for), its wall seconds and its name.
+// scripts/suite_costs.py reads it to show where the suite spends its time.
+class CostLog : public ::testing::EmptyTestEventListener {
+public:
+    explicit CostLog(const QString& file) : m_file(file) { m_file.open(QIODevice::Append | QIODevice::Text); }
+
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        m_cpu = processorSeconds();
+        m_wall.start();
+    }
+
+    void OnTestEnd(const ::testing::TestInfo& info) override
+    {
+        m_file.write(QByteArray::number(processorSeconds() - m_cpu, 'f', 3) + ' '
+                     + QByteArray::number(double(m_wall.elapsed()) / 1000.0, 'f', 3) + ' ' + info.test_suite_name() + '.'
+                     + info.name() + '\n');
+        m_file.flush();
+    }
+
+private:
+    static double processorSeconds()
+    {
+        double total = 0;
+        for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+            rusage usage{};
+            getrusage(who, &usage);
+            total += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        }
+        return total;
+    }
+
+    QFile m_file;
+    double m_cpu = 0;
+    QElapsedTimer m_wall;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -8,5 +54,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    if (const QString costs = qEnvironmentVariable("VORSO_TEST_COSTS"); !costs.isEmpty())
+        ::testing::UnitTest::GetInstance()->listeners().Append(new CostLog(costs));
     return RUN_ALL_TESTS();
 }
