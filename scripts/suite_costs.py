@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Measures what the test suite costs and prints the table of long suites, tests/suite_costs.txt.
+"""Measures what the test suite costs and prints the table of suites, tests/suite_costs.txt.
 
     scripts/suite_costs.py measure build -j 8          # run every ctest entry, time each one
     scripts/suite_costs.py measure build -j 8 -LE slow # the quick round only
@@ -8,16 +8,16 @@
 
 `measure` runs the entries ctest would run (read from `ctest --show-only=json-v1`, with their
 environment and working folder) on -j workers, costliest first, and records for each its wall
-seconds and its processor seconds (user + system, with the programs it started: zbarimg,
-pdftotext, the local servers). Processor seconds hardly move when other work shares the machine,
-so they are what the table is made of; the wall time of the whole run and its critical path (the
-longest single entry) are printed beside them. The figures go to Testing/suite_costs.json in the
-build folder, read by the other commands (without that file, ctest's own wall times of its last
-run, Testing/Temporary/LastTest.log, stand in).
+seconds, its processor seconds (user + system, with the programs it started: zbarimg,
+pdftotext, the local servers) and those of each case (VORSO_TEST_COSTS, tests/support/
+test_main.cpp). Processor seconds hardly move when other work shares the machine, so the table is
+made of them (and of what the cases wait for); the wall time of the whole run and its critical
+path (the longest single entry) are printed beside them. A full run's figures go to
+Testing/suite_costs.json in the build folder, read by the other commands (without that file,
+ctest's own wall times of its last run, Testing/Temporary/LastTest.log, stand in).
 
-A suite's cost is the sum of its entries' seconds. Suites of at least --min seconds are listed;
-those of at least --slow seconds are marked slow (left out by `ctest -LE slow`), and so are the
-suites named with --also-slow.
+Every suite is listed with its seconds; those of at least --slow seconds are marked slow (left out
+by `ctest -LE slow`), and so are the suites named with --also-slow.
 """
 import argparse
 import collections
