@@ -1,6 +1,26 @@
 # Run by ctest (see SuiteTests.cmake): writes the ctest entries of one test program into
 # ${list_file} when the program is newer than that file.
 # ... or than the measured costs, the settings of the program's entries and this file.
+
+# The files the tests make go to a folder in memory when there is one: the program writes its
+# database with a synchronous disk write at every commit, which on a shared disk can make a test
+# wait seconds for nothing it checks. Decided at every start of ctest (the entries below refer to
+# it), so $VORSO_TEST_TMPDIR takes effect at once.
+set(vorso_test_env "QT_QPA_PLATFORM=offscreen")
+if(DEFINED ENV{VORSO_TEST_TMPDIR})
+  set(tmpdir "$ENV{VORSO_TEST_TMPDIR}")
+elseif(IS_DIRECTORY "/dev/shm")
+  string(MD5 build_hash "${workdir}")
+  string(SUBSTRING "${build_hash}" 0 8 build_hash)
+  set(tmpdir "/dev/shm/vorso-tests-${build_hash}")
+endif()
+if(tmpdir)
+  file(MAKE_DIRECTORY "${tmpdir}")
+  if(IS_DIRECTORY "${tmpdir}")
+    string(APPEND vorso_test_env ";TMPDIR=${tmpdir}")
+  endif()
+endif()
+
 if(EXISTS "${list_file}" AND NOT "${program}" IS_NEWER_THAN "${list_file}" AND NOT "${costs_file}" IS_NEWER_THAN "${list_file}"
    AND NOT "${settings_file}" IS_NEWER_THAN "${list_file}" AND NOT "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${list_file}")
   return()
@@ -51,24 +71,6 @@ if(EXISTS "${costs_file}")
 endif()
 math(EXPR entry_tenths "${shard_seconds} * 10")
 
-# The files the tests make go to a folder in memory when there is one: the program writes its
-# database with a synchronous disk write at every commit, which on a shared disk can make a test
-# wait seconds for nothing it checks.
-set(env_common "QT_QPA_PLATFORM=offscreen")
-if(DEFINED ENV{VORSO_TEST_TMPDIR})
-  set(tmpdir "$ENV{VORSO_TEST_TMPDIR}")
-elseif(IS_DIRECTORY "/dev/shm")
-  string(MD5 build_hash "${workdir}")
-  string(SUBSTRING "${build_hash}" 0 8 build_hash)
-  set(tmpdir "/dev/shm/vorso-tests-${build_hash}")
-endif()
-if(tmpdir)
-  file(MAKE_DIRECTORY "${tmpdir}")
-  if(IS_DIRECTORY "${tmpdir}")
-    string(APPEND env_common ";TMPDIR=${tmpdir}")
-  endif()
-endif()
-
 set(out "")
 # One ctest entry: a process running the suites of `filter`, or one shard of them.
 function(vorso_entry name filter env labels cost)
@@ -80,7 +82,7 @@ function(vorso_entry name filter env labels cost)
   string(APPEND out
     "add_test([=[${name}]=] [=[${program}]=] [=[--gtest_filter=${filter}]=] --gtest_brief=1)\n"
     "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY [=[${workdir}]=] TIMEOUT ${timeout}"
-    " COST ${whole}.${tenth} ENVIRONMENT [=[${env}]=]${labels})\n")
+    " COST ${whole}.${tenth} ENVIRONMENT \"${env}\"${labels})\n")
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
@@ -107,7 +109,7 @@ macro(vorso_flush kind)
     if("${kind}" STREQUAL "slow")
       set(labels " LABELS slow")
     endif()
-    vorso_entry("${name}" "${filter}" "${env_common}" "${labels}" ${group_${kind}_cost})
+    vorso_entry("${name}" "${filter}" "\${vorso_test_env}" "${labels}" ${group_${kind}_cost})
   endif()
   set(group_${kind} "")
   set(group_${kind}_cost 0)
@@ -124,12 +126,12 @@ foreach(suite IN LISTS suites)
     math(EXPR shards "(${count_${suite}} + ${per_shard} - 1) / ${per_shard}")
     math(EXPR cost "${count_${suite}} * 10")
     if(shards LESS 2)
-      vorso_entry("${prefix}.${suite}" "${suite}.*" "${env_common}" "" ${cost})
+      vorso_entry("${prefix}.${suite}" "${suite}.*" "\${vorso_test_env}" "" ${cost})
     else()
       foreach(i RANGE 1 ${shards})
         math(EXPR index "${i} - 1")
         vorso_entry("${prefix}.${suite}/${i}of${shards}" "${suite}.*"
-                    "${env_common};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}" "" ${per_shard}0)
+                    "\${vorso_test_env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}" "" ${per_shard}0)
       endforeach()
     endif()
     continue()
@@ -152,7 +154,7 @@ foreach(suite IN LISTS suites)
     foreach(i RANGE 1 ${shards})
       math(EXPR index "${i} - 1")
       vorso_entry("${prefix}.${suite}/${i}of${shards}" "${suite}.*"
-                  "${env_common};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}" "${labels}" ${share})
+                  "\${vorso_test_env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}" "${labels}" ${share})
     endforeach()
     continue()
   endif()
