@@ -182,11 +182,11 @@ def table(args):
         for name, cost in sorted(last_run(args.build).items(), key=lambda kv: -kv[1])[: args.slowest]:
             print(f"{cost:7.2f}  {name}")
         return 0
-    print("# Measured seconds of every suite: its cases' processor seconds (user+sys, with the programs they")
-    print("# start) and the seconds they wait, by `scripts/suite_costs.py measure build` then")
-    print("# `scripts/suite_costs.py build > tests/suite_costs.txt`. Short")
-    print("# suites share a process and long ones are cut into shards by these figures; \"slow\": left out")
-    print("# by ctest -LE slow. See tests/SuiteTests.cmake.")
+    print("# Measured seconds of every suite: its cases' processor seconds (user+sys, with the programs")
+    print("# they start) and the seconds they wait, by `scripts/suite_costs.py measure build` then")
+    print("# `scripts/suite_costs.py build > tests/suite_costs.txt`. Short suites share a process and long")
+    print('# ones are cut into shards by these figures; "slow": left out by ctest -LE slow. See')
+    print("# tests/SuiteTests.cmake.")
     for name, cost in sorted(suite_costs(args.build).items()):
         slow = cost >= args.slow or name in args.also_slow
         if cost >= args.min or slow:

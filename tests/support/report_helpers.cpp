@@ -64,8 +64,9 @@ QStringList decodeImages(const QStringList& images)
 {
     if (images.isEmpty())
         return {};
-    const QString out = QString::fromUtf8(runTool(
-        QStringLiteral("zbarimg"), QStringList{QStringLiteral("--nodbus"), QStringLiteral("--quiet"), QStringLiteral("--raw")} + images));
+    const QString out = QString::fromUtf8(
+        runTool(QStringLiteral("zbarimg"),
+                QStringList{QStringLiteral("--nodbus"), QStringLiteral("--quiet"), QStringLiteral("--raw")} + images));
     return out.split(u'\n', Qt::SkipEmptyParts);
 }
 
@@ -82,8 +83,9 @@ QStringList decodePdf(const QString& pdf)
     // more than the rendering and the reading together.
     QTemporaryDir dir;
     const QString prefix = dir.filePath(QStringLiteral("p"));
-    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"), QStringLiteral("-tiff"),
-                                         QStringLiteral("-tiffcompression"), QStringLiteral("none"), pdf, prefix});
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"), QStringLiteral("-tiff"),
+             QStringLiteral("-tiffcompression"), QStringLiteral("none"), pdf, prefix});
     QStringList images;
     const QDir d(dir.path());
     for (const QString& page : d.entryList({QStringLiteral("p*.tif")}, QDir::Files, QDir::Name))
