@@ -81,15 +81,16 @@ const TestCa& testCa()
     return ca;
 }
 
-// The running servers of this test program. A server is started the first time a test asks for
-// its kind and handed to later tests with its routes and log emptied; all stop when the
-// program ends (they also stop by themselves when their input closes).
+// The running servers of this test program, all in one Python process (started with the first
+// server asked for). A server is started the first time a test asks for its kind and handed to
+// later tests with its routes and log emptied; all stop when the program ends (they also stop by
+// themselves when their input closes).
 struct PooledServer {
     QString kind; // mode and extra arguments
     QTemporaryDir dir;
-    QProcess process;
     int port = 0;
     bool busy = false;
+    int python = 0; // which start of the Python process serves it
 
     QString file(const char* name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
 };
@@ -102,51 +103,85 @@ std::vector<PooledServer*>& pool()
     return servers;
 }
 
+QProcess*& python()
+{
+    static QProcess* process = nullptr;
+    return process;
+}
+
+// Counts the starts of the Python process: a server of an earlier one is gone.
+int& pythonStarts()
+{
+    static int starts = 0;
+    return starts;
+}
+
 void stopPool()
 {
-    for (PooledServer* server : pool()) {
-        server->process.closeWriteChannel();
-        if (!server->process.waitForFinished(3000)) {
-            server->process.kill();
-            server->process.waitForFinished(3000);
+    if (QProcess* p = python()) {
+        p->closeWriteChannel();
+        if (!p->waitForFinished(3000)) {
+            p->kill();
+            p->waitForFinished(3000);
         }
-        delete server;
+        delete p;
+        python() = nullptr;
     }
+    for (PooledServer* server : pool())
+        delete server;
     pool().clear();
+}
+
+QProcess& runningPython()
+{
+    QProcess*& p = python();
+    if (p && p->state() == QProcess::Running)
+        return *p;
+    delete p;
+    p = new QProcess;
+    ++pythonStarts();
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QStringLiteral(VORSO_TEST_PYTHON),
+             {QStringLiteral(VORSO_TEST_DATA "/net/net_servers.py"), QStringLiteral("many"), QStringLiteral("--cert"),
+              testCa().certFile, QStringLiteral("--key"), testCa().keyFile});
+    if (!p->waitForStarted(60000))
+        throw std::runtime_error("python3 did not start");
+    return *p;
 }
 
 PooledServer* startServer(const QString& mode, const QStringList& extra, const QString& kind)
 {
-    auto* server = new PooledServer;
+    auto server = std::make_unique<PooledServer>();
     server->kind = kind;
-    QStringList arguments{QStringLiteral(VORSO_TEST_DATA "/net/net_servers.py"),
-                          mode,
-                          QStringLiteral("--log"),
-                          server->file("log.jsonl"),
-                          QStringLiteral("--routes"),
-                          server->file("routes.json")};
-    if (mode == QLatin1String("https") || mode == QLatin1String("smtp"))
-        arguments << QStringLiteral("--cert") << testCa().certFile << QStringLiteral("--key") << testCa().keyFile;
-    arguments << extra;
-    server->process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server->process.start(QStringLiteral(VORSO_TEST_PYTHON), arguments);
-    if (!server->process.waitForStarted(60000)) {
-        delete server;
-        throw std::runtime_error("python3 did not start");
+    QJsonObject asked;
+    asked.insert(QStringLiteral("mode"), mode);
+    asked.insert(QStringLiteral("log"), server->file("log.jsonl"));
+    asked.insert(QStringLiteral("routes"), server->file("routes.json"));
+    for (qsizetype i = 0; i < extra.size(); ++i) {
+        if (extra[i] == QLatin1String("--starttls"))
+            asked.insert(QStringLiteral("starttls"), true);
+        else if (extra[i] == QLatin1String("--password") && i + 1 < extra.size())
+            asked.insert(QStringLiteral("password"), extra[++i]);
+        else
+            throw std::runtime_error(("unknown test server option " + extra[i]).toStdString());
     }
+    const bool first = python() == nullptr;
+    QProcess& p = runningPython();
+    p.write(QJsonDocument(asked).toJson(QJsonDocument::Compact) + '\n');
     QByteArray line;
     while (!line.contains('\n')) {
-        if (!server->process.waitForReadyRead(60000)) {
-            delete server;
+        if (!p.waitForReadyRead(60000))
             throw std::runtime_error("test server did not report its port");
-        }
-        line += server->process.readAllStandardOutput();
+        line += p.readLine();
     }
     server->port = line.trimmed().mid(5).toInt();
-    if (pool().empty())
+    server->python = pythonStarts();
+    if (server->port <= 0)
+        throw std::runtime_error(("test server did not start: " + line).toStdString());
+    if (first)
         qAddPostRoutine(stopPool);
-    pool().push_back(server);
-    return server;
+    pool().push_back(server.get());
+    return server.release();
 }
 
 } // namespace
@@ -155,7 +190,8 @@ PyServer::PyServer(const QString& mode, const QStringList& extra) : m_mode(mode)
 {
     const QString kind = (QStringList{mode} + extra).join(u'\n');
     for (PooledServer* candidate : pool()) {
-        if (!candidate->busy && candidate->kind == kind && candidate->process.state() == QProcess::Running) {
+        if (!candidate->busy && candidate->kind == kind && candidate->python == pythonStarts() && python()
+            && python()->state() == QProcess::Running) {
             m_server = candidate;
             break;
         }

@@ -5,8 +5,11 @@ Modes:
   http / https  answer from a routes file (JSON: path -> {status, body_b64, type})
   smtp          a recording SMTP server, optionally offering STARTTLS
   hang          accepts connections and never answers
+  many          several of the above in one process (one start of Python for a whole test
+                program): each line read is a JSON object {"mode", "log", "routes", "starttls",
+                "password"} that starts one more server, answered with its "PORT <n>" line
 Every request or message is appended to the log file as one JSON line.
-The chosen port is printed as "PORT <n>".
+The chosen port is printed as "PORT <n>". The servers stop when the input closes.
 """
 import argparse
 import base64
@@ -23,9 +26,9 @@ args = None
 log_lock = threading.Lock()
 
 
-def record(entry):
+def record(cfg, entry):
     with log_lock:
-        with open(args.log, "a", encoding="utf-8") as f:
+        with open(cfg.log, "a", encoding="utf-8") as f:
             f.write(json.dumps(entry) + "\n")
 
 
@@ -44,11 +47,12 @@ class Handler(BaseHTTPRequestHandler):
     def answer(self):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else b""
-        record({"method": self.command, "path": self.path,
+        cfg = self.server.cfg
+        record(cfg, {"method": self.command, "path": self.path,
                 "headers": {k.lower(): v for k, v in self.headers.items()},
                 "body_b64": base64.b64encode(body).decode()})
         try:
-            with open(args.routes, encoding="utf-8") as f:
+            with open(cfg.routes, encoding="utf-8") as f:
                 routes = json.load(f)
         except (OSError, ValueError):
             routes = {}
@@ -95,6 +99,7 @@ class SmtpHandler(socketserver.StreamRequestHandler):
         return line.decode("latin-1").rstrip("\r\n")
 
     def handle(self):
+        cfg = self.server.cfg
         msg = {"tls": False, "auth": None, "from": None, "rcpts": [], "starttls_offered": False}
         try:
             self.send("220 localhost test SMTP")
@@ -103,7 +108,7 @@ class SmtpHandler(socketserver.StreamRequestHandler):
                 cmd = line[:4].upper()
                 if cmd in ("EHLO", "HELO"):
                     caps = ["250-localhost"]
-                    if args.starttls and not self.tls:
+                    if cfg.starttls and not self.tls:
                         caps.append("250-STARTTLS")
                         msg["starttls_offered"] = True
                     caps.append("250-AUTH PLAIN LOGIN")
@@ -132,7 +137,7 @@ class SmtpHandler(socketserver.StreamRequestHandler):
                         user = base64.b64decode(self.readline()).decode()
                         self.send("334 UGFzc3dvcmQ6")
                         pw = base64.b64decode(self.readline()).decode()
-                    if args.password and pw != args.password:
+                    if cfg.password and pw != cfg.password:
                         self.send("535 authentication failed")
                         continue
                     msg["auth"] = [user, pw]
@@ -158,7 +163,7 @@ class SmtpHandler(socketserver.StreamRequestHandler):
                             l = l[1:]
                         data.append(l)
                     msg["data_b64"] = base64.b64encode(b"".join(data)).decode()
-                    record(dict(msg))
+                    record(cfg, dict(msg))
                     msg["rcpts"] = []
                     self.send("250 queued")
                 elif cmd == "RSET":
@@ -177,7 +182,7 @@ class SmtpHandler(socketserver.StreamRequestHandler):
 
 class HangHandler(socketserver.BaseRequestHandler):
     def handle(self):
-        record({"connected": True})
+        record(self.server.cfg, {"connected": True})
         time.sleep(600)
 
 
@@ -194,29 +199,47 @@ class ThreadingTCP(socketserver.ThreadingTCPServer):
     allow_reuse_address = True
 
 
+def serve(cfg):
+    """Starts one server for `cfg` (mode, log, routes, starttls, password) on a thread of its
+    own; its port."""
+    if cfg.mode in ("http", "https"):
+        server = QuickHTTPServer(("127.0.0.1", 0), Handler)
+        server.daemon_threads = True
+        if cfg.mode == "https":
+            server.socket = tls_context().wrap_socket(server.socket, server_side=True)
+    elif cfg.mode == "smtp":
+        server = ThreadingTCP(("127.0.0.1", 0), SmtpHandler)
+    elif cfg.mode == "hang":
+        server = ThreadingTCP(("127.0.0.1", 0), HangHandler)
+    else:
+        raise ValueError("unknown mode " + cfg.mode)
+    server.cfg = cfg
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server.server_address[1]
+
+
 def main():
     global args
     p = argparse.ArgumentParser()
     p.add_argument("mode")
-    p.add_argument("--log", required=True)
+    p.add_argument("--log", default="")
     p.add_argument("--routes", default="")
     p.add_argument("--cert")
     p.add_argument("--key")
     p.add_argument("--starttls", action="store_true")
     p.add_argument("--password", default="")
     args = p.parse_args()
-    if args.mode in ("http", "https"):
-        server = QuickHTTPServer(("127.0.0.1", 0), Handler)
-        server.daemon_threads = True
-        if args.mode == "https":
-            server.socket = tls_context().wrap_socket(server.socket, server_side=True)
-    elif args.mode == "smtp":
-        server = ThreadingTCP(("127.0.0.1", 0), SmtpHandler)
-    else:
-        server = ThreadingTCP(("127.0.0.1", 0), HangHandler)
-    print("PORT %d" % server.server_address[1], flush=True)
-    threading.Thread(target=lambda: (sys.stdin.read(), server.shutdown()), daemon=True).start()
-    server.serve_forever()
+    if args.mode != "many":
+        print("PORT %d" % serve(args), flush=True)
+        sys.stdin.read()
+        return
+    for line in sys.stdin:
+        if not line.strip():
+            continue
+        asked = json.loads(line)
+        cfg = argparse.Namespace(mode=asked["mode"], log=asked["log"], routes=asked.get("routes", ""),
+                                 starttls=bool(asked.get("starttls")), password=asked.get("password", ""))
+        print("PORT %d" % serve(cfg), flush=True)
 
 
 if __name__ == "__main__":
