@@ -27,8 +27,9 @@ struct TestCa {
 };
 const TestCa& testCa();
 
-// One of the Python servers of net_servers.py, for one test: started on first use, then kept
-// running for the next test that asks for the same kind (its routes and log emptied).
+// One of the servers of net_servers.py (all in one Python process per test program), for one
+// test: started on first use, then kept running for the next test that asks for the same kind
+// (its routes and log emptied).
 struct PooledServer;
 class PyServer {
 public:
