@@ -25,14 +25,6 @@ const Campo* Entidade::daColuna(const QString& coluna) const
     return nullptr;
 }
 
-const Filtro* Entidade::filtro(const QString& nome) const
-{
-    for (const Filtro& f : pesquisa.filtros)
-        if (f.nome == nome)
-            return &f;
-    return nullptr;
-}
-
 // ---- The query
 
 QString padraoPrefixo(const QString& typed)

@@ -130,7 +130,6 @@ struct Entidade {
     // The field of a control name, or of a column (nullptr when there is none).
     const Campo* campo(const QString& nome) const;
     const Campo* daColuna(const QString& coluna) const;
-    const Filtro* filtro(const QString& nome) const;
 };
 
 // ---- The query
@@ -167,8 +166,6 @@ public:
     template <class W> W* get(const QString& nome) const { return dynamic_cast<W*>(m_controles.value(nome)); }
     // The control of a column.
     QWidget* daColuna(const QString& coluna) const;
-    // The list a lookup field shows.
-    db::Dataset* lista(const QString& consulta) const { return m_listas.value(consulta); }
 
     // The control with its caption above it, over its columns of the editor's twelve.
     layouting::Item celula(const QString& nome) const;
