@@ -4,9 +4,10 @@
 // Prints one line per measure: the median in milliseconds of the program and of the bare
 // statement, and their ratio.
 #include "core/data/Session.h"
+#include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
-#include "registries/employers/CadPatronal.h"
 #include "registries/common/ConsultasRegistros.h"
+#include "registries/employers/CadPatronal.h"
 #include "registries/employers/PesqPatronal.h"
 #include "schema/Schema.h"
 
@@ -138,7 +139,7 @@ int main(int argc, char** argv)
     QList<double> abre, bareAbre;
     for (int i = 0; i < 5; ++i) {
         abre << ms([] {
-            auto* f = new TformCadPatronal;
+            auto* f = forms::make<TformCadPatronal>();
             delete f;
         });
         bareAbre << ms([] {
@@ -149,7 +150,7 @@ int main(int argc, char** argv)
     }
     linha(QStringLiteral("editor: open"), median(abre), median(bareAbre));
 
-    auto* form = new TformCadPatronal;
+    auto* form = forms::make<TformCadPatronal>();
     db::Dataset* t = form->tbCadastro;
     QList<double> move, bareMove, locate, bareLocate, grava, bareGrava;
     for (int i = 0; i < 40; ++i) {
@@ -185,14 +186,14 @@ int main(int argc, char** argv)
     const registros::Consulta primeira = registros::consultaPatronal({});
     for (int i = 0; i < 5; ++i) {
         pickerAbre << ms([] {
-            auto* p = new TFormPesqPatronal;
+            auto* p = forms::make<TFormPesqPatronal>();
             delete p;
         });
         barePickerAbre << ms([&] { leTudo(primeira.sql, primeira.params); });
     }
     linha(QStringLiteral("picker: open (every employer)"), median(pickerAbre), median(barePickerAbre));
 
-    auto* picker = new TFormPesqPatronal;
+    auto* picker = forms::make<TFormPesqPatronal>();
     QList<double> tecla, bareTecla, maxTecla;
     double pior = 0;
     for (const QString& nome : {QStringLiteral("josé"), QStringLiteral("metalurgica sao"), QStringLiteral("otica"),

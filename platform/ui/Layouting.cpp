@@ -90,6 +90,23 @@ Column::Column(std::initializer_list<Item> items) : Layout(new QVBoxLayout)
 
 Grid::Grid(std::initializer_list<std::initializer_list<Item>> rows) : Layout(new QGridLayout)
 {
+    fill(rows);
+}
+
+Grid::Grid(const std::vector<std::vector<Item>>& rows) : Layout(new QGridLayout)
+{
+    fill(rows);
+}
+
+Grid& Grid::equalColumns(int columns)
+{
+    for (int c = 0; c < columns; ++c)
+        static_cast<QGridLayout*>(m_layout)->setColumnStretch(c, 1);
+    return *this;
+}
+
+template <typename Rows> void Grid::fill(const Rows& rows)
+{
     auto* grid = static_cast<QGridLayout*>(m_layout);
     int r = 0;
     for (const auto& row : rows) {
@@ -100,9 +117,9 @@ Grid::Grid(std::initializer_list<std::initializer_list<Item>> rows) : Layout(new
                 [&](const auto& v) {
                     using T = std::decay_t<decltype(v)>;
                     if constexpr (std::is_same_v<T, QWidget*>)
-                        grid->addWidget(v, r, c, 1, it->span);
+                        grid->addWidget(v, r, c, it->rows, it->span);
                     else if constexpr (std::is_same_v<T, QLayout*>)
-                        grid->addLayout(v, r, c, 1, it->span);
+                        grid->addLayout(v, r, c, it->rows, it->span);
                     else if constexpr (std::is_same_v<T, QString>)
                         grid->addWidget(labelOf(v, following), r, c, 1, it->span);
                     else if constexpr (std::is_same_v<T, Stretch>)

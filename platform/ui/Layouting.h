@@ -11,7 +11,7 @@
 //
 // A text becomes a label (the buddy of the widget that follows it in a Grid or Form row);
 // a QWidget or QLayout goes in as it is; Stretch{} and Space{n} fill a box; Span(n, item)
-// covers n columns of a Grid; Stretched(item, n) gives an item (or its Grid column) a stretch
+// covers n columns of a Grid, Tall(n, item) n rows; Stretched(item, n) gives an item (or its Grid column) a stretch
 // factor; Captioned(text, box) puts a caption above its box; Empty{} leaves a Grid cell blank.
 #include <QString>
 #include <initializer_list>
@@ -49,6 +49,7 @@ public:
     // Widgets are placed with a stretch factor (boxes) or a column span (grids).
     int stretch = 0;
     int span = 1;
+    int rows = 1;
     using Value = std::variant<QWidget*, QLayout*, QString, Stretch, Space, Empty>;
     const Value& value() const { return m_value; }
 
@@ -66,6 +67,13 @@ inline Item Stretched(Item item, int factor)
 inline Item Span(int columns, Item item)
 {
     item.span = columns;
+    return item;
+}
+
+// An item covering `rows` rows of a grid (the rows below leave its columns free).
+inline Item Tall(int rows, Item item)
+{
+    item.rows = rows;
     return item;
 }
 
@@ -99,6 +107,13 @@ public:
 class Grid : public Layout {
 public:
     Grid(std::initializer_list<std::initializer_list<Item>> rows);
+    // Rows put together at run time (from a description of the fields).
+    explicit Grid(const std::vector<std::vector<Item>>& rows);
+    // Every column of the grid takes an equal share of the width (`columns` columns).
+    Grid& equalColumns(int columns);
+
+private:
+    template <typename Rows> void fill(const Rows& rows);
 };
 
 // Caption and field per row, the captions in a column of their own.

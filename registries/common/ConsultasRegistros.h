@@ -1,9 +1,12 @@
 #pragma once
-// The queries of the employer, office and association pickers, built from what the user typed.
-// Typed values always travel as bound parameters; "%" and "_" typed by the user match
-// themselves; the ORDER BY comes only from the fixed lists below. Names are searched through
+// The queries of the employer, office and association pickers, built from what the user typed
+// through each entity's description (registries/employers/Entidade.h, registries/offices/Entidades.h):
+// typed values always travel as bound parameters; "%" and "_" typed by the user match
+// themselves; the ORDER BY comes only from the orders the descriptions list. Names are searched through
 // the folded search columns (RazaoSocialBusca, NomeBusca), so a typed beginning is a range
 // over an index and "jose" finds "José".
+#include "core/forms/Entidade.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -17,14 +20,10 @@ struct Consulta {
     QVariantList params;
 };
 
-// The text escaped for LIKE ... ESCAPE '\' (so "%", "_" and "\" typed match themselves),
-// followed by "%": a prefix pattern.
-QString padraoPrefixo(const QString& typed);
-// The two bounds of a prefix search over a folded column: [fold(typed), next) where every
-// folded text that starts with fold(typed) lies in between.
-std::pair<QString, QString> faixaPrefixo(const QString& typed);
-// A typed code: the number, or nothing when the box is empty, "0" or not a number.
-std::optional<qint64> codigoDigitado(const QString& typed);
+// The prefix patterns and typed codes of every lookup query.
+using entidade::codigoDigitado;
+using entidade::faixaPrefixo;
+using entidade::padraoPrefixo;
 
 // ---- Employer picker
 struct FiltroPatronal {

@@ -3,14 +3,15 @@
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/Session.h"
 #include "core/data/UnionRecord.h"
-#include "core/forms/AddressBlock.h"
 #include "core/forms/FormOpener.h"
 #include "core/forms/LarguraCodigo.h"
 #include "core/online/FuncoesRede.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/report/Output.h"
+#include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
 #include "registries/common/InscricaoBloco.h"
+#include "registries/employers/Entidade.h"
 #include "registries/employers/Patronais.h"
 #include "registries/employers/PesqPatronal.h"
 
@@ -82,236 +83,68 @@ namespace {
 const QString kCodigo = QStringLiteral("Patronal_ID");
 const QString kInscricao = QStringLiteral("CNPJ/CEI");
 
-Pesquisa pesquisaMunicipio()
-{
-    return {QStringLiteral("Município"),
-            QStringLiteral("Municipio_ID, M.Nome as Município, U.Sigla AS UF"),
-            QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"),
-            QStringLiteral("M.Nome, U.Sigla"),
-            QStringLiteral("Municipio_ID"),
-            QStringLiteral("M.Nome"),
-            420,
-            300,
-            false};
-}
-
 } // namespace
 
 TformCadPatronal::TformCadPatronal(QWidget* parent) : TformCadastro(parent)
 {
+    const entidade::Entidade& e = entidades::patronal();
     setObjectName(QStringLiteral("formCadPatronal"));
-    setWindowTitle(QStringLiteral("Cadastro de Patronais"));
+    setWindowTitle(e.titulo);
     resize(900, 640);
-    tbCadastro->setTable(QStringLiteral("Patronais"), {kCodigo}, QStringLiteral("RazaoSocial"));
+    tbCadastro->setTable(e.tabela, {e.chave}, QStringLiteral("RazaoSocial"));
     tbCadastro->setFoldedColumn(QStringLiteral("RazaoSocialBusca"), QStringLiteral("RazaoSocial"));
     setNovaChave(NovaChave::ProximoCodigo);
     setNivelGravacao(9);
-    setTabelaPesquisa(QStringLiteral("Patronais"), true, true);
+    setTabelaPesquisa(e.tabela, true, true);
 
-    // The combos show the lookup module's lists, shared with every other form showing them.
-    qryMunicipios = qryTipoInscricaoPat = qryCNAE = qryEscritorios = qrySetores = qryCategorias = qryAtividades = nullptr;
-    ui::guard([this] {
-        qryMunicipios = listaPesquisa(QStringLiteral("qryMunicipiosLookup"), this);
-        qryTipoInscricaoPat = listaPesquisa(QStringLiteral("qryTipoInscricaoPatLookup"), this);
-        qryCNAE = listaPesquisa(QStringLiteral("qryCNAELookup"), this);
-        qryEscritorios = listaPesquisa(QStringLiteral("qryEscritorioLookup"), this);
-        qrySetores = listaPesquisa(QStringLiteral("qrySetorLookup"), this);
-        qryCategorias = listaPesquisa(QStringLiteral("qryCategoriaLookup"), this);
-        qryAtividades = listaPesquisa(QStringLiteral("qryAtividadeLookup"), this);
-    });
-
-    auto edit = [this](const char* name, const QString& field) {
-        auto* e = new dbui::DBEdit(tbCadastro, field);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    auto combo = [this](const char* name, const QString& field, db::Dataset* list, const QString& key, const QString& text) {
-        auto* c = new dbui::DBLookupCombo(tbCadastro, field);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setListSource(list, key, text);
-        return c;
-    };
-    auto data = [this](const char* name, const QString& field) {
-        auto* d = new dbui::DBDateEdit(tbCadastro, field);
-        d->setObjectName(QString::fromLatin1(name));
-        d->setMaximumWidth(130);
-        return d;
-    };
-    auto caixa = [this](const char* name, const QString& caption, const QString& field) {
-        auto* c = new dbui::DBCheckBox(caption, tbCadastro, field);
-        c->setObjectName(QString::fromLatin1(name));
-        return c;
-    };
-
-    DBEdit1 = edit("DBEdit1", kCodigo);
-    DBEdit1->setMaximumWidth(90);
-    setCampoCodigo(DBEdit1);
-    DBEdit2 = edit("DBEdit2", QStringLiteral("RazaoSocial"));
-    DBEdit2->setMaxLength(70);
-    DBEdit3 = edit("DBEdit3", QStringLiteral("Fantasia"));
-    DBEdit3->setMaxLength(40);
-    DBEdit4 = edit("DBEdit4", QStringLiteral("Endereco"));
-    DBEdit4->setMaxLength(35);
-    DBEdit5 = edit("DBEdit5", QStringLiteral("Numero"));
-    DBEdit5->setMaxLength(5);
-    DBEdit6 = edit("DBEdit6", QStringLiteral("Complemento"));
-    DBEdit6->setMaxLength(20);
-    DBEdit7 = edit("DBEdit7", QStringLiteral("Bairro"));
-    DBEdit7->setMaxLength(25);
-    DBEdit8 = edit("DBEdit8", QStringLiteral("CEP"));
-    DBEdit8->setEditMask(QStringLiteral("99999-999;1;_"));
-    DBLookupComboBox1 = combo("DBLookupComboBox1", QStringLiteral("Municipio_ID"), qryMunicipios, QStringLiteral("Municipio_ID"),
-                              QStringLiteral("NomeUF"));
-    DBLookupComboBox2 = combo("DBLookupComboBox2", QStringLiteral("TipoInscricao_ID"), qryTipoInscricaoPat,
-                              QStringLiteral("TipoInscricaoID"), QStringLiteral("TipoInscricao"));
-    DBEdit9 = edit("DBEdit9", kInscricao);
-    DBEdit10 = edit("DBEdit10", QStringLiteral("InscEstadual"));
-    DBEdit10->setMaxLength(15);
-    DBEdit11 = data("DBEdit11", QStringLiteral("InicioAtividade"));
-    DBEdit12 = edit("DBEdit12", QStringLiteral("Telefone"));
-    DBEdit12->setEditMask(QStringLiteral("(99) 99999-9999;1; "));
-    DBEdit13 = edit("DBEdit13", QStringLiteral("FAX"));
-    DBEdit13->setEditMask(QStringLiteral("(99) 99999-9999;1; "));
-    DBEdit19 = edit("DBEdit19", QStringLiteral("CNAEID"));
-    DBEdit19->setMaxLength(3);
-    DBEdit19->setMaximumWidth(60);
-    DBLookupComboBox3 =
-        combo("DBLookupComboBox3", QStringLiteral("CNAEID"), qryCNAE, QStringLiteral("CNAEID"), QStringLiteral("Descricao"));
-    DBEdit14 = edit("DBEdit14", QStringLiteral("Escritorio_ID"));
-    DBEdit14->setDigitsOnly(true);
-    DBEdit14->setMaximumWidth(70);
-    DBLookupComboBox4 = combo("DBLookupComboBox4", QStringLiteral("Escritorio_ID"), qryEscritorios,
-                              QStringLiteral("Escritorio_ID"), QStringLiteral("Nome"));
-    DBLookupComboBox5 = combo("DBLookupComboBox5", QStringLiteral("Setor_ID"), qrySetores, QStringLiteral("Setor_ID"),
-                              QStringLiteral("Descricao"));
-    lcbCategoria = combo("lcbCategoria", QStringLiteral("Categoria_ID"), qryCategorias, QStringLiteral("Categoria_ID"),
-                         QStringLiteral("Descricao"));
-    lcbAtividade = combo("lcbAtividade", QStringLiteral("AtividadeID"), qryAtividades, QStringLiteral("AtividadeID"),
-                         QStringLiteral("Descricao"));
-    DBEdit15 = edit("DBEdit15", QStringLiteral("email"));
-    DBEdit15->setMaxLength(60);
-    DBEdit15->setCharCase(dbui::DBEdit::Lower);
-    DBEdit16 = edit("DBEdit16", QStringLiteral("Contato"));
-    DBEdit16->setMaxLength(45);
-    DBRadioGroup1 = new dbui::DBRadioGroup(QStringLiteral("Situação"), tbCadastro, QStringLiteral("Ativo"));
-    DBRadioGroup1->setObjectName(QStringLiteral("DBRadioGroup1"));
-    DBRadioGroup1->setColumns(2);
-    DBRadioGroup1->addItem(QStringLiteral("Ativa"), 1);
-    DBRadioGroup1->addItem(QStringLiteral("Inativa"), 0);
-    DBEdit17 = data("DBEdit17", QStringLiteral("DataBaixa"));
-    DBEdit18 = edit("DBEdit18", QStringLiteral("BaixaSolicitada"));
-    DBEdit18->setMaxLength(50);
-    DBCheckBox2 = caixa("DBCheckBox2", QStringLiteral("Confederativa"), QStringLiteral("Confederativa"));
-    DBCheckBox3 = caixa("DBCheckBox3", QStringLiteral("Sindical"), QStringLiteral("Sindical"));
-    DBCheckBox4 = caixa("DBCheckBox4", QStringLiteral("Negocial"), QStringLiteral("Negocial"));
-    DBCheckBox5 = caixa("DBCheckBox5", QStringLiteral("Associativa"), QStringLiteral("Associativa"));
-    DBCheckBox1 = caixa("DBCheckBox1", QStringLiteral("Outras Guias"), QStringLiteral("Orcamentaria"));
-    DBCheckBox6 = caixa("DBCheckBox6", QStringLiteral("Não tem direito a voto"), QStringLiteral("NaoPodeVotar"));
-    DBCheckBox6->setToolTip(QStringLiteral("Marque essa opção caso esse Patronal não deva aparecer na lista de votantes"));
-    RzMemo1 = new dbui::DBMemo(tbCadastro, QStringLiteral("Observacoes"));
-    RzMemo1->setObjectName(QStringLiteral("RzMemo1"));
-    RzMemo1->setMaximumHeight(80);
+    // The fields, their lists and F2 searches, from the employer's description.
+    m_campos = std::make_unique<entidade::Controles>(this, e);
+    const entidade::Controles& c = *m_campos;
+    auto edit = [&c](const char* nome) { return c.get<dbui::DBEdit>(QString::fromLatin1(nome)); };
+    auto combo = [&c](const char* nome) { return c.get<dbui::DBLookupCombo>(QString::fromLatin1(nome)); };
+    DBEdit1 = edit("DBEdit1");
+    DBEdit2 = edit("DBEdit2");
+    DBEdit19 = edit("DBEdit19");
+    DBLookupComboBox1 = combo("DBLookupComboBox1");
+    DBLookupComboBox2 = combo("DBLookupComboBox2");
+    DBLookupComboBox3 = combo("DBLookupComboBox3");
+    DBLookupComboBox4 = combo("DBLookupComboBox4");
+    DBLookupComboBox5 = combo("DBLookupComboBox5");
+    lcbCategoria = combo("lcbCategoria");
+    lcbAtividade = combo("lcbAtividade");
+    DBRadioGroup1 = c.get<dbui::DBRadioGroup>(QStringLiteral("DBRadioGroup1"));
+    c[QStringLiteral("RzMemo1")]->setMaximumHeight(80);
     RzStatusPane1 = new PainelSituacao(this);
     RzStatusPane1->setObjectName(QStringLiteral("RzStatusPane1"));
 
-    // F2 in the lookup fields.
-    setPesquisaCampo(DBLookupComboBox1, pesquisaMunicipio());
-    const Pesquisa cnae{QStringLiteral("CNAE"),
-                        QStringLiteral("CnaeID, Descricao AS Atividade"),
-                        QStringLiteral("CNAE"),
-                        QStringLiteral("CNAEID"),
-                        QStringLiteral("CNAEID"),
-                        QStringLiteral("CNAEID"),
-                        500,
-                        300,
-                        true};
-    setPesquisaCampo(DBLookupComboBox3, cnae, true);
-    setPesquisaCampo(DBEdit19, cnae, true);
-    const Pesquisa escritorio{QStringLiteral("Escritorio"),
-                              QStringLiteral("Escritorio_ID, Nome AS Escritorio"),
-                              QStringLiteral("Escritorios"),
-                              QStringLiteral("Nome"),
-                              QStringLiteral("Escritorio_ID"),
-                              QStringLiteral("Nome"),
-                              320,
-                              300,
-                              false};
-    setPesquisaCampo(DBLookupComboBox4, escritorio);
-    setPesquisaCampo(DBEdit14, escritorio);
-    setPesquisaCampo(DBLookupComboBox5,
-                     {QStringLiteral("Setor"), QStringLiteral("Setor_ID, Descricao AS Setor"), QStringLiteral("Setores"),
-                      QStringLiteral("Descricao"), QStringLiteral("Setor_ID"), QStringLiteral("Descricao"), 320, 300, false});
-    setPesquisaCampo(lcbCategoria,
-                     {QStringLiteral("Categoria"), QStringLiteral("Categoria_ID, Descricao AS Categoria"),
-                      QStringLiteral("Categorias"), QStringLiteral("Descricao"), QStringLiteral("Categoria_ID"),
-                      QStringLiteral("Descricao"), 320, 300, false});
-    setPesquisaCampo(lcbAtividade,
-                     {QStringLiteral("Atividade"), QStringLiteral("AtividadeID, Descricao AS Atividade"),
-                      QStringLiteral("Atividades"), QStringLiteral("Descricao"), QStringLiteral("AtividadeID"),
-                      QStringLiteral("Descricao"), 500, 300, true},
-                     true);
-
-    // The first page.
-    auto* g = new QGridLayout(PainelDetalhe);
-    g->setContentsMargins(4, 4, 4, 4);
-    auto rotulado = [this](const QString& rotulo, QWidget* w) {
-        auto* box = new QWidget(PainelDetalhe);
-        auto* v = new QVBoxLayout(box);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(1);
-        auto* l = new QLabel(rotulo, box);
-        l->setBuddy(w);
-        v->addWidget(l);
-        v->addWidget(w);
-        return box;
-    };
-    auto par = [this](QWidget* a, QWidget* b) {
-        auto* box = new QWidget(PainelDetalhe);
-        auto* h = new QHBoxLayout(box);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(a);
-        h->addWidget(b, 1);
-        return box;
-    };
-    // 12 columns
-    g->addWidget(rotulado(QStringLiteral("Código"), DBEdit1), 0, 0, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("Razão Social"), DBEdit2), 0, 2, 1, 6);
-    g->addWidget(rotulado(QStringLiteral("Nome Fantasia"), DBEdit3), 0, 8, 1, 4);
-    g->addWidget(rotulado(QStringLiteral("Endereço"), DBEdit4), 1, 0, 1, 5);
-    g->addWidget(rotulado(QStringLiteral("Número"), DBEdit5), 1, 5, 1, 1);
-    g->addWidget(rotulado(QStringLiteral("Complemento"), DBEdit6), 1, 6, 1, 3);
-    g->addWidget(rotulado(QStringLiteral("Bairro"), DBEdit7), 1, 9, 1, 3);
-    g->addWidget(rotulado(QStringLiteral("CEP"), DBEdit8), 2, 0, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("Município (F2 - Pesquisa)"), DBLookupComboBox1), 2, 2, 1, 5);
-    g->addWidget(rotulado(QStringLiteral("Tipo Inscrição"), DBLookupComboBox2), 2, 7, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("CNPJ/CEI/CPF"), DBEdit9), 2, 9, 1, 3);
-    g->addWidget(rotulado(QStringLiteral("Inscrição Estadual"), DBEdit10), 3, 0, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("Início"), DBEdit11), 3, 2, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("Telefone"), DBEdit12), 3, 4, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("FAX"), DBEdit13), 3, 6, 1, 2);
+    // The first page, on twelve columns.
     CodigoAoLadoDaLista(DBEdit19, 4, DBLookupComboBox3);
-    g->addWidget(rotulado(QStringLiteral("CNAE (F2 - Pesquisa)"), par(DBEdit19, DBLookupComboBox3)), 3, 8, 1, 4);
-    g->addWidget(rotulado(QStringLiteral("Cód. / Nome do Escritório (F2 - Pesquisa)"), par(DBEdit14, DBLookupComboBox4)), 4, 0, 1,
-                 5);
-    g->addWidget(rotulado(QStringLiteral("Setor (F2 - Pesquisa)"), DBLookupComboBox5), 4, 5, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("Categoria (F2 - Pesquisa)"), lcbCategoria), 4, 7, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("Atividade (F2 - Pesq.)"), lcbAtividade), 4, 9, 1, 3);
-    g->addWidget(rotulado(QStringLiteral("e-mail"), DBEdit15), 5, 0, 1, 5);
-    g->addWidget(rotulado(QStringLiteral("Pessoa p/ Contato"), DBEdit16), 5, 5, 1, 4);
-    g->addWidget(DBRadioGroup1, 5, 9, 2, 3);
-    g->addWidget(rotulado(QStringLiteral("Baixa"), DBEdit17), 6, 0, 1, 2);
-    g->addWidget(rotulado(QStringLiteral("Canc. solicitado por"), DBEdit18), 6, 2, 1, 7);
-    auto* contribuicoes = new QWidget(PainelDetalhe);
-    auto* hc = new QHBoxLayout(contribuicoes);
-    hc->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : {DBCheckBox2, DBCheckBox3, DBCheckBox4, DBCheckBox5, DBCheckBox1})
-        hc->addWidget(w);
-    hc->addStretch();
-    hc->addWidget(DBCheckBox6);
-    g->addWidget(contribuicoes, 7, 0, 1, 12);
-    g->addWidget(rotulado(QStringLiteral("Observações"), RzMemo1), 8, 0, 1, 12);
-    for (int c = 0; c < 12; ++c)
-        g->setColumnStretch(c, 1);
+    using namespace layouting;
+    QLayout* contribuicoes =
+        Row{c[QStringLiteral("DBCheckBox2")], c[QStringLiteral("DBCheckBox3")], c[QStringLiteral("DBCheckBox4")],
+            c[QStringLiteral("DBCheckBox5")], c[QStringLiteral("DBCheckBox1")], Stretch{},
+            c[QStringLiteral("DBCheckBox6")]}
+            .take();
+    contribuicoes->setContentsMargins(0, 0, 0, 0);
+    Grid{
+        {c.celula(QStringLiteral("DBEdit1")), c.celula(QStringLiteral("DBEdit2")), c.celula(QStringLiteral("DBEdit3"))},
+        {c.celula(QStringLiteral("DBEdit4")), c.celula(QStringLiteral("DBEdit5")), c.celula(QStringLiteral("DBEdit6")),
+         c.celula(QStringLiteral("DBEdit7"))},
+        {c.celula(QStringLiteral("DBEdit8")), c.celula(QStringLiteral("DBLookupComboBox1")),
+         c.celula(QStringLiteral("DBLookupComboBox2")), c.celula(QStringLiteral("DBEdit9"))},
+        {c.celula(QStringLiteral("DBEdit10")), c.celula(QStringLiteral("DBEdit11")), c.celula(QStringLiteral("DBEdit12")),
+         c.celula(QStringLiteral("DBEdit13")), c.par(QStringLiteral("DBEdit19"), QStringLiteral("DBLookupComboBox3"))},
+        {c.par(QStringLiteral("DBEdit14"), QStringLiteral("DBLookupComboBox4")), c.celula(QStringLiteral("DBLookupComboBox5")),
+         c.celula(QStringLiteral("lcbCategoria")), c.celula(QStringLiteral("lcbAtividade"))},
+        {c.celula(QStringLiteral("DBEdit15")), c.celula(QStringLiteral("DBEdit16")),
+         Tall(2, c.celula(QStringLiteral("DBRadioGroup1")))},
+        {c.celula(QStringLiteral("DBEdit17")), c.celula(QStringLiteral("DBEdit18"))},
+        {Span(12, contribuicoes)},
+        {c.celula(QStringLiteral("RzMemo1"))},
+    }
+        .equalColumns(12)
+        .attachTo(PainelDetalhe);
+    PainelDetalhe->layout()->setContentsMargins(4, 4, 4, 4);
     // The status pane at the foot of the form.
     layout()->addWidget(RzStatusPane1);
 
@@ -388,8 +221,9 @@ TformCadPatronal::TformCadPatronal(QWidget* parent) : TformCadastro(parent)
     btnImprime->setPopupMode(QToolButton::InstantPopup);
 
     // Leaving these fields runs their checks.
-    blocoEndereco = new AddressBlock(this, tbCadastro, DBEdit8);
-    blocoInscricao = new InscriptionBlock(this, tbCadastro, DBLookupComboBox2, DBEdit9, kInscricao, DBEdit10);
+    m_campos->enderecos();
+    blocoInscricao =
+        new InscriptionBlock(this, tbCadastro, DBLookupComboBox2, edit("DBEdit9"), kInscricao, c[QStringLiteral("DBEdit10")]);
 
     // A new employer that is given up takes the periods posted under its code with it.
     tbCadastro->BeforeCancel = [this](db::Dataset& d) {

@@ -3,13 +3,14 @@
 // number masked and checked by its kind, the postal-code lookup, the status pane that shows
 // the situation, the inactivity periods on a second page, the record sheet and the listing.
 #include "core/forms/Cadastro.h"
+#include "core/forms/Entidade.h"
 #include "registries/employers/FichaPatronal.h"
 
 #include <QDate>
 #include <QLabel>
+#include <memory>
 #include <optional>
 
-class AddressBlock;
 class InscriptionBlock;
 
 class QAction;
@@ -46,65 +47,6 @@ public:
     void FormCreate() override;
     ~TformCadPatronal() override;
 
-    dbui::DBEdit* DBEdit1;                  // Patronal_ID
-    dbui::DBEdit* DBEdit2;                  // RazaoSocial
-    dbui::DBEdit* DBEdit3;                  // Fantasia
-    dbui::DBEdit* DBEdit4;                  // Endereco
-    dbui::DBEdit* DBEdit5;                  // Numero
-    dbui::DBEdit* DBEdit6;                  // Complemento
-    dbui::DBEdit* DBEdit7;                  // Bairro
-    dbui::DBEdit* DBEdit8;                  // CEP
-    dbui::DBLookupCombo* DBLookupComboBox1; // Municipio_ID
-    dbui::DBLookupCombo* DBLookupComboBox2; // TipoInscricao_ID
-    dbui::DBEdit* DBEdit9;                  // CNPJ/CEI
-    dbui::DBEdit* DBEdit10;                 // InscEstadual
-    dbui::DBDateEdit* DBEdit11;             // InicioAtividade
-    dbui::DBEdit* DBEdit12;                 // Telefone
-    dbui::DBEdit* DBEdit13;                 // FAX
-    dbui::DBEdit* DBEdit19;                 // CNAEID
-    dbui::DBLookupCombo* DBLookupComboBox3; // CNAEID
-    dbui::DBEdit* DBEdit14;                 // Escritorio_ID
-    dbui::DBLookupCombo* DBLookupComboBox4; // Escritorio_ID
-    dbui::DBLookupCombo* DBLookupComboBox5; // Setor_ID
-    dbui::DBLookupCombo* lcbCategoria;
-    dbui::DBLookupCombo* lcbAtividade;
-    dbui::DBEdit* DBEdit15;            // email
-    dbui::DBEdit* DBEdit16;            // Contato
-    dbui::DBRadioGroup* DBRadioGroup1; // Ativo
-    dbui::DBDateEdit* DBEdit17;        // DataBaixa
-    dbui::DBEdit* DBEdit18;            // BaixaSolicitada
-    dbui::DBCheckBox* DBCheckBox2;     // Confederativa
-    dbui::DBCheckBox* DBCheckBox3;     // Sindical
-    dbui::DBCheckBox* DBCheckBox4;     // Negocial
-    dbui::DBCheckBox* DBCheckBox5;     // Associativa
-    dbui::DBCheckBox* DBCheckBox1;     // Orcamentaria
-    dbui::DBCheckBox* DBCheckBox6;     // NaoPodeVotar
-    dbui::DBMemo* RzMemo1;
-    PainelSituacao* RzStatusPane1;
-
-    // Second page: the inactivity periods.
-    QWidget* tabPeriodos;
-    dbui::DBDateEdit* dtIni;
-    dbui::DBDateEdit* dtFim;
-    dbui::DBGrid* DBGrid2;
-    db::Dataset* qrPeriodoInatividade;
-    QPushButton* btnAdicionar;
-    QPushButton* btnAlterar;
-    QPushButton* btnExcluir;
-
-    QMenu* PopupMenu1;
-    QAction* FichadeCadastro1;
-    QAction* ListagemdePatronais1;
-
-    // The lists of the combos.
-    db::Dataset* qryMunicipios;
-    db::Dataset* qryTipoInscricaoPat;
-    db::Dataset* qryCNAE;
-    db::Dataset* qryEscritorios;
-    db::Dataset* qrySetores;
-    db::Dataset* qryCategorias;
-    db::Dataset* qryAtividades;
-
     void tbCadastroNewRecord() override;
     void btnNovoClick() override;
     void btnGravaClick() override;
@@ -123,9 +65,6 @@ public:
     void FichadeCadastro1Click();
     void ListagemdePatronais1Click();
 
-    // The address (CEP look-up) and the registration number (mask, check).
-    AddressBlock* blocoEndereco;
-    InscriptionBlock* blocoInscricao;
     // The record sheet of the current employer, as printed.
     FichaPatronal dadosFicha() const;
     // The period being changed ("Alterar"), whose row the next "Inserir" changes.
@@ -135,6 +74,38 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The fields, made from the employer's description; those the rules below reach.
+    std::unique_ptr<entidade::Controles> m_campos;
+    dbui::DBEdit* DBEdit1;                  // Patronal_ID
+    dbui::DBEdit* DBEdit2;                  // RazaoSocial
+    dbui::DBEdit* DBEdit19;                 // CNAEID
+    dbui::DBLookupCombo* DBLookupComboBox1; // Municipio_ID
+    dbui::DBLookupCombo* DBLookupComboBox2; // TipoInscricao_ID
+    dbui::DBLookupCombo* DBLookupComboBox3; // CNAEID
+    dbui::DBLookupCombo* DBLookupComboBox4; // Escritorio_ID
+    dbui::DBLookupCombo* DBLookupComboBox5; // Setor_ID
+    dbui::DBLookupCombo* lcbCategoria;
+    dbui::DBLookupCombo* lcbAtividade;
+    dbui::DBRadioGroup* DBRadioGroup1; // Ativo
+    PainelSituacao* RzStatusPane1;
+
+    // Second page: the inactivity periods.
+    QWidget* tabPeriodos;
+    dbui::DBDateEdit* dtIni;
+    dbui::DBDateEdit* dtFim;
+    dbui::DBGrid* DBGrid2;
+    db::Dataset* qrPeriodoInatividade;
+    QPushButton* btnAdicionar;
+    QPushButton* btnAlterar;
+    QPushButton* btnExcluir;
+
+    QMenu* PopupMenu1;
+    QAction* FichadeCadastro1;
+    QAction* ListagemdePatronais1;
+
+    // The registration number (mask, check).
+    InscriptionBlock* blocoInscricao;
+
     // Reads the periods of the employer shown (again only when it is another one, unless asked).
     void recarregaPeriodos(bool mesmoSeIgual = false);
     qint64 m_periodosDe = -1;

@@ -4,6 +4,7 @@
 #include "core/forms/LookupCombo.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Layouting.h"
+#include "registries/employers/Entidade.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -14,18 +15,6 @@ TFormPesqPatronal* FormPesqPatronal = nullptr;
 
 namespace {
 
-std::optional<bool> estado(const QCheckBox* box)
-{
-    switch (box->checkState()) {
-    case Qt::Checked:
-        return true;
-    case Qt::Unchecked:
-        return false;
-    default:
-        return std::nullopt;
-    }
-}
-
 QString simNao(const QVariant& v)
 {
     return v.toBool() ? QStringLiteral("Sim") : QStringLiteral("Nao");
@@ -35,63 +24,30 @@ QString simNao(const QVariant& v)
 const std::pair<const char*, const char*> kFlags[] = {
     {"ConfederativaSN", "Confederativa"}, {"NegocialSN", "Negocial"}, {"SindicalSN", "Sindical"}};
 
-// A clicked title -> the column of Patronais it sorts by (empty: none).
-QString ordemDoTitulo(QString campo)
-{
-    for (const auto& [nome, coluna] : kFlags)
-        if (campo == QLatin1String(nome))
-            campo = QString::fromLatin1(coluna);
-    if (campo == QLatin1String("Setor"))
-        campo = QStringLiteral("Setor_ID");
-    else if (campo == QLatin1String("Categoria"))
-        campo = QStringLiteral("Categoria_ID");
-    return registros::ordensPatronal().contains(campo) ? campo : QString();
-}
-
 } // namespace
 
 TFormPesqPatronal::TFormPesqPatronal(QWidget* parent)
-    : FilterLookupForm(parent, QStringLiteral("FormPesqPatronal"), QStringLiteral("Pesquisa de Patronal"), QSize(1100, 540))
+    : EntityLookupForm(parent, QStringLiteral("FormPesqPatronal"), QStringLiteral("Pesquisa de Patronal"), QSize(1100, 540),
+                       entidades::patronal().pesquisa)
 {
-    Ordem = QStringLiteral("Patronal_ID");
     qrPesquisa->setPageSize(100); // the grid reads the next rows as it scrolls
     for (const auto& [nome, coluna] : kFlags) {
         const QString col = QString::fromLatin1(coluna);
         qrPesquisa->addCalculated(QString::fromLatin1(nome), [col](const db::Dataset& d) { return simNao(d.value(col)); });
     }
-    TxtCodigo = textFilter("TxtCodigo", true);
+    TxtCodigo = caixa<QLineEdit>(QStringLiteral("TxtCodigo"));
     TxtCodigo->setMaximumWidth(90);
-    TxtNome = textFilter("TxtNome");
-    txtEndereco = textFilter("txtEndereco");
-    txtCNPJCEI = textFilter("txtCNPJCEI");
-    DbCbSetores = comboFilter("DbCbSetores", QStringLiteral("qrySetorLookup"));
-    DbCBCategorias = comboFilter("DbCBCategorias", QStringLiteral("qryCategoriaLookup"));
-    lcbEscritorio = comboFilter("lcbEscritorio", QStringLiteral("qryEscritorioLookup"));
-    lcbEscritorio->searchWith({QStringLiteral("Escritorio"), QStringLiteral("Escritorio_ID, Nome AS Escritorio"),
-                               QStringLiteral("Escritorios"), QStringLiteral("Nome"), QStringLiteral("Escritorio_ID"),
-                               QStringLiteral("Nome"), 320, 300, false});
-    auto flag = [this](const char* name, const QString& caption) {
-        QCheckBox* b = checkFilter(name, caption);
-        b->setTristate(true);
-        b->setCheckState(Qt::PartiallyChecked);
-        return b;
-    };
-    CkConfederativa = flag("CkConfederativa", QStringLiteral("Confederativa"));
-    CkNegocial = flag("CkNegocial", QStringLiteral("Negocial"));
-    CkSindical = flag("CkSindical", QStringLiteral("Sindical"));
+    TxtNome = caixa<QLineEdit>(QStringLiteral("TxtNome"));
+    txtEndereco = caixa<QLineEdit>(QStringLiteral("txtEndereco"));
+    txtCNPJCEI = caixa<QLineEdit>(QStringLiteral("txtCNPJCEI"));
+    DbCbSetores = caixa<LookupCombo>(QStringLiteral("DbCbSetores"));
+    DbCBCategorias = caixa<LookupCombo>(QStringLiteral("DbCBCategorias"));
+    lcbEscritorio = caixa<LookupCombo>(QStringLiteral("lcbEscritorio"));
+    CkConfederativa = caixa<QCheckBox>(QStringLiteral("CkConfederativa"));
+    CkNegocial = caixa<QCheckBox>(QStringLiteral("CkNegocial"));
+    CkSindical = caixa<QCheckBox>(QStringLiteral("CkSindical"));
     BitBtn1 = button("BitBtn1", QStringLiteral("&Refazer Pesquisa"));
     connect(BitBtn1, &QPushButton::clicked, this, &TFormPesqPatronal::BitBtn1Click);
-
-    setColumns({{QStringLiteral("Patronal_ID"), QStringLiteral("Codigo"), 51},
-                {QStringLiteral("RazaoSocial"), QStringLiteral("Razao Social"), 230},
-                {QStringLiteral("CNPJ/CEI"), QStringLiteral("CNPJ/CEI"), 130},
-                {QStringLiteral("Endereco"), QStringLiteral("Endereço"), 200},
-                {QStringLiteral("Setor"), QStringLiteral("Setor"), 62},
-                {QStringLiteral("Categoria"), QStringLiteral("Categoria"), 138},
-                {QStringLiteral("ConfederativaSN"), QStringLiteral("Confederativa"), 76},
-                {QStringLiteral("NegocialSN"), QStringLiteral("Negocial"), 60},
-                {QStringLiteral("SindicalSN"), QStringLiteral("Sindical"), 60}},
-               ordemDoTitulo);
 
     auto* grupo = new QGroupBox(this);
     using namespace layouting;
@@ -117,33 +73,16 @@ void TFormPesqPatronal::setSomenteAtivos(bool somente)
     search();
 }
 
-registros::FiltroPatronal TFormPesqPatronal::filtro() const
+entidade::Valores TFormPesqPatronal::valores() const
 {
-    registros::FiltroPatronal f;
-    f.codigo = TxtCodigo->text();
-    f.nome = TxtNome->text();
-    f.endereco = txtEndereco->text();
-    f.cnpj = txtCNPJCEI->text();
-    f.setor = DbCbSetores->key();
-    f.categoria = DbCBCategorias->key();
-    f.escritorio = lcbEscritorio->key();
-    f.confederativa = estado(CkConfederativa);
-    f.negocial = estado(CkNegocial);
-    f.sindical = estado(CkSindical);
-    f.somenteAtivos = m_somenteAtivos;
-    f.ordem = Ordem;
-    return f;
-}
-
-db::SqlText TFormPesqPatronal::query() const
-{
-    const registros::Consulta c = registros::consultaPatronal(filtro());
-    return {c.sql, c.params};
+    entidade::Valores v = EntityLookupForm::valores();
+    v.insert(QStringLiteral("somenteAtivos"), m_somenteAtivos);
+    return v;
 }
 
 void TFormPesqPatronal::Pesquisa(const QString& ordem)
 {
-    if (registros::ordensPatronal().contains(ordem))
+    if (entidade::ordens(entidades::patronal().pesquisa).contains(ordem))
         Ordem = ordem;
     search();
 }

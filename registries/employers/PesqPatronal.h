@@ -19,15 +19,14 @@
 //     FormPesqPatronal->Pesquisa("RazaoSocial");
 //     ui::execDialog(FormPesqPatronal);
 //     delete FormPesqPatronal;          // session().Retorno holds the choice, or stays empty
-#include "core/forms/FilterLookup.h"
-#include "registries/common/ConsultasRegistros.h"
+#include "core/forms/EntityLookup.h"
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class LookupCombo;
 
-class TFormPesqPatronal : public FilterLookupForm {
+class TFormPesqPatronal : public EntityLookupForm {
     Q_OBJECT
 public:
     explicit TFormPesqPatronal(QWidget* parent = nullptr);
@@ -53,14 +52,13 @@ public:
     // Rebuilds the list with the current filters, sorted by `ordem` (a column of Patronais the
     // grid's titles name; another leaves the order as it was).
     void Pesquisa(const QString& ordem);
-    // The filters as they stand.
-    registros::FiltroPatronal filtro() const;
+    // The filters as they stand (and whether only active employers are listed).
+    entidade::Valores valores() const override;
 
     void BitBtn1Click();
     void escolhe() { choose(); }
 
 protected:
-    db::SqlText query() const override;
     void choose() override;
 
 private:

@@ -2,7 +2,6 @@
 // The association picker: the office picker's filters without the sector. Enter (anywhere) or
 // a double click chooses; Escape, "&Fechar" or the close box leaves without a choice.
 #include "registries/common/AddressLookup.h"
-#include "registries/common/ConsultasRegistros.h"
 
 class TfrmPesqAssoc : public AddressLookupForm {
     Q_OBJECT
@@ -10,11 +9,7 @@ public:
     explicit TfrmPesqAssoc(QWidget* parent = nullptr);
 
     void Pesquisa() { search(); }
-    registros::FiltroAssociacao filtro() const;
     void escolhe() { choose(); }
-
-protected:
-    db::SqlText query() const override;
 };
 
 extern TfrmPesqAssoc* frmPesqAssoc;

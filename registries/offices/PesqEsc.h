@@ -3,21 +3,14 @@
 // (anywhere) or a double click chooses; Escape, "&Fechar" or the close box leaves without a
 // choice.
 #include "registries/common/AddressLookup.h"
-#include "registries/common/ConsultasRegistros.h"
 
 class TfrmPesqEsc : public AddressLookupForm {
     Q_OBJECT
 public:
     explicit TfrmPesqEsc(QWidget* parent = nullptr);
 
-    LookupCombo* DBLookupComboBox2; // sector
-
     void PesquisaEscritorios() { search(); }
-    registros::FiltroEscritorio filtro() const;
     void escolhe() { choose(); }
-
-protected:
-    db::SqlText query() const override;
 };
 
 extern TfrmPesqEsc* frmPesqEsc;

@@ -4,15 +4,19 @@
 #include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
 #include "registries/employers/CadPatronal.h"
+#include "registries/employers/Entidade.h"
 #include "registries/members/CadSocio.h"
 #include "registries/offices/CadAssociacoes.h"
 #include "registries/offices/CadEscrit.h"
+#include "registries/offices/Entidades.h"
 #include "registries_helpers.h"
 #include "support/FakePrompter.h"
 #include "support/ReplyServer.h"
 #include "support/TempDatabase.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -129,5 +133,95 @@ TEST_F(AddressBlocks, LeavingTheCepFillsItsOwnAddressAndGoesToItsNumber)
             if (QLatin1String(outra) != QLatin1String(e.rua) && dados->hasField(QLatin1String(outra)))
                 EXPECT_NE(dados->value(QLatin1String(outra)).toString(), QStringLiteral("Rua das Flores")) << outra;
         dados->cancel();
+    }
+}
+
+namespace {
+
+// What the clerk sees of one address of an editor: the captions over its boxes, as the
+// screens show them.
+struct Rotulos {
+    const char* cep;
+    const char* rua;
+    const char* numero;
+    const char* bairro;
+    const char* municipio;
+};
+
+// The editors whose entity has an address, one row per address of the description, in order.
+struct EditorComEndereco {
+    const entidade::Entidade& (*entidade)();
+    std::function<TformCadastro*()> abre;
+    QList<Rotulos> enderecos;
+};
+
+// The box under the caption `rotulo` (the label's buddy); fails when no caption or box is there.
+QWidget* caixaDe(QWidget* form, const char* rotulo)
+{
+    for (QLabel* l : form->findChildren<QLabel*>())
+        if (l->text() == QString::fromUtf8(rotulo) && l->buddy())
+            return l->buddy();
+    ADD_FAILURE() << "no box captioned " << rotulo;
+    return nullptr;
+}
+
+QString textoDe(QWidget* caixa)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(caixa))
+        return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(caixa))
+        return c->currentText();
+    return {};
+}
+
+} // namespace
+
+// Leaving the CEP fills the boxes the clerk reads as street, district and town, and goes to the
+// box captioned as the number: an address column or a field swapped in an entity's description
+// (the street filled into the district box) fails here.
+TEST_F(AddressBlocks, TheCepFillsTheBoxesCaptionedForItsAddress)
+{
+    const EditorComEndereco editores[] = {
+        {&entidades::escritorio,
+         [] { return forms::create(formCadEscrit); },
+         {{"CEP", "Endereço", "Número", "Bairro", "Município - UF (F2 - Pesquisa)"}}},
+        {&entidades::associacao,
+         [] { return forms::create(formCadAssociacoes); },
+         {{"CEP", "Endereço", "Número", "Bairro", "Município (F2 - Pesquisa)"}}},
+        {&entidades::patronal,
+         [] { return forms::create(formCadPatronal); },
+         {{"CEP", "Endereço", "Número", "Bairro", "Município (F2 - Pesquisa)"}}},
+    };
+    for (const EditorComEndereco& ed : editores) {
+        const entidade::Entidade& e = ed.entidade();
+        SCOPED_TRACE(e.tabela.toStdString());
+        ASSERT_EQ(e.enderecos.size(), ed.enderecos.size()) << "every address of the description has its captions here";
+        for (int i = 0; i < ed.enderecos.size(); ++i) {
+            const Rotulos& r = ed.enderecos[i];
+            delete form.data();
+            TformCadastro* editor = ed.abre();
+            form = editor;
+            form->resize(900, 640);
+            mostraAtivo(form);
+            editor->btnNovoClick();
+            ASSERT_TRUE(editor->tbCadastro->isEditing());
+            QWidget* cep = caixaDe(form, r.cep);
+            QWidget* rua = caixaDe(form, r.rua);
+            ASSERT_TRUE(cep && rua);
+            // The clerk types the CEP and goes on to the street.
+            cep->setFocus();
+            QTest::keyClick(cep, Qt::Key_Home);
+            QTest::keyClicks(cep, QStringLiteral("01310100"));
+            server.clear();
+            prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); });
+            rua->setFocus();
+            ASSERT_EQ(server.requests().size(), 1);
+            EXPECT_EQ(textoDe(rua).toStdString(), "Rua das Flores");
+            EXPECT_EQ(textoDe(caixaDe(form, r.bairro)).toStdString(), "Jardim Alegre");
+            EXPECT_TRUE(textoDe(caixaDe(form, r.municipio)).startsWith(QStringLiteral("São Paulo")))
+                << textoDe(caixaDe(form, r.municipio)).toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), caixaDe(form, r.numero));
+            editor->tbCadastro->cancel();
+        }
     }
 }

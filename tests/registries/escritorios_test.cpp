@@ -2,16 +2,17 @@
 #include "core/forms/FormOpener.h"
 #include "core/forms/LookupCombo.h"
 #include "platform/dbui/DBGrid.h"
+#include "registries/listings/RelAssociacoes.h"
+#include "registries/listings/RelEsc.h"
 #include "registries/offices/CadAssociacoes.h"
 #include "registries/offices/CadEscrit.h"
 #include "registries/offices/Escritorios.h"
 #include "registries/offices/PesqAssoc.h"
 #include "registries/offices/PesqEsc.h"
-#include "registries/listings/RelAssociacoes.h"
-#include "registries/listings/RelEsc.h"
 #include "registries_helpers.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 using namespace registries_testing;
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -97,8 +99,8 @@ TEST_F(Offices, ANewOfficeNeedsTownKindAndSectorInThatOrder)
         editor->tbCadastro->cancel();
     }
     editor->btnNovo->click();
-    EXPECT_EQ(QApplication::focusWidget(), editor->DBEdit1);
-    QTest::keyClicks(editor->DBEdit1, QStringLiteral("escritorio novo"));
+    EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(editor, "DBEdit1"));
+    QTest::keyClicks(child<dbui::DBEdit>(editor, "DBEdit1"), QStringLiteral("escritorio novo"));
     EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("Nome")).toString(), QStringLiteral("ESCRITORIO NOVO"));
     editor->tbCadastro->setValue(QStringLiteral("Municipio_ID"), 3550308);
     editor->tbCadastro->setValue(QStringLiteral("TipoInscricao_ID"), 1);
@@ -113,21 +115,21 @@ TEST_F(Offices, TheNumberMaskFollowsTheKindInEditAndInsertAndIsGoneInBrowse)
 {
     abreEditor();
     editor->tbCadastro->first();
-    EXPECT_TRUE(editor->DBEdit9->inputMask().isEmpty());
-    EXPECT_EQ(editor->DBEdit9->text(), QStringLiteral("11.222.333/0001-81"));
+    EXPECT_TRUE(child<dbui::DBEdit>(editor, "DBEdit9")->inputMask().isEmpty());
+    EXPECT_EQ(child<dbui::DBEdit>(editor, "DBEdit9")->text(), QStringLiteral("11.222.333/0001-81"));
     editor->btnAltera->click();
     QApplication::processEvents();
-    EXPECT_EQ(editor->DBEdit9->inputMask(), QStringLiteral("00.000.000/0000-00;_"));
+    EXPECT_EQ(child<dbui::DBEdit>(editor, "DBEdit9")->inputMask(), QStringLiteral("00.000.000/0000-00;_"));
     editor->tbCadastro->setValue(QStringLiteral("TipoInscricao_ID"), 3);
-    editor->DBLookupComboBox2->setFocus();
-    editor->DBEdit11->setFocus();
-    EXPECT_EQ(editor->DBEdit9->inputMask(), QStringLiteral("000.000.000-00;_"));
+    child<dbui::DBLookupCombo>(editor, "DBLookupComboBox2")->setFocus();
+    child<dbui::DBEdit>(editor, "DBEdit11")->setFocus();
+    EXPECT_EQ(child<dbui::DBEdit>(editor, "DBEdit9")->inputMask(), QStringLiteral("000.000.000-00;_"));
     editor->btnCancela->click();
     QApplication::processEvents();
-    EXPECT_TRUE(editor->DBEdit9->inputMask().isEmpty());
+    EXPECT_TRUE(child<dbui::DBEdit>(editor, "DBEdit9")->inputMask().isEmpty());
     // A move shows the next office's number without a mask.
     editor->tbCadastro->last();
-    EXPECT_TRUE(editor->DBEdit9->inputMask().isEmpty());
+    EXPECT_TRUE(child<dbui::DBEdit>(editor, "DBEdit9")->inputMask().isEmpty());
 }
 
 TEST_F(Offices, AWrongNumberAsksAndYesMovesOnToTheIdentity)
@@ -136,10 +138,10 @@ TEST_F(Offices, AWrongNumberAsksAndYesMovesOnToTheIdentity)
     editor->btnAltera->click();
     editor->tbCadastro->setValue(QStringLiteral("CPF/CNPJ/CEI"), QStringLiteral("11.222.333/0001-00"));
     prompter.answer(ui::Yes);
-    editor->DBEdit9->setFocus();
-    editor->DBEdit12->setFocus();
+    child<dbui::DBEdit>(editor, "DBEdit9")->setFocus();
+    child<dbui::DBEdit>(editor, "DBEdit12")->setFocus();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("CNPJ inválido! Deseja continuar?"));
-    EXPECT_EQ(QApplication::focusWidget(), editor->DBEdit11);
+    EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(editor, "DBEdit11"));
 }
 
 TEST_F(Offices, ThePickerListsByPhoneOrFaxAndChoosesOnlyOnEnter)
@@ -147,11 +149,11 @@ TEST_F(Offices, ThePickerListsByPhoneOrFaxAndChoosesOnlyOnEnter)
     db::exec(QStringLiteral(
         "INSERT INTO Escritorios (Escritorio_ID, Nome, Telefone, FAX) VALUES (2, 'NORTE', '(21) 4444-0000', NULL)"));
     auto* d = new TfrmPesqEsc;
-    QTest::keyClicks(d->Edit3, QStringLiteral("(11) 4444"));
+    QTest::keyClicks(child<QLineEdit>(d, "Edit3"), QStringLiteral("(11) 4444"));
     ASSERT_EQ(d->qrPesquisa->recordCount(), 1);
     EXPECT_EQ(d->qrPesquisa->value(QStringLiteral("Escritorio_ID")).toInt(), 1);
-    d->Edit3->clear();
-    QTest::keyClicks(d->Edit3, QStringLiteral("(21)"));
+    child<QLineEdit>(d, "Edit3")->clear();
+    QTest::keyClicks(child<QLineEdit>(d, "Edit3"), QStringLiteral("(21)"));
     ASSERT_EQ(d->qrPesquisa->recordCount(), 1);
     EXPECT_EQ(d->qrPesquisa->value(QStringLiteral("Escritorio_ID")).toInt(), 2);
     delete d;
@@ -161,16 +163,16 @@ TEST_F(Offices, ThePickerListsByPhoneOrFaxAndChoosesOnlyOnEnter)
     const int antes = editor->tbCadastro->value(QStringLiteral("Escritorio_ID")).toInt();
     prompter.onDialog([](QDialog* dialog) {
         auto* p = qobject_cast<TfrmPesqEsc*>(dialog);
-        QTest::keyClicks(p->Edit2, QStringLiteral("nor"));
-        QTest::keyClick(p->Edit2, Qt::Key_Escape);
+        QTest::keyClicks(child<QLineEdit>(p, "Edit2"), QStringLiteral("nor"));
+        QTest::keyClick(child<QLineEdit>(p, "Edit2"), Qt::Key_Escape);
         return p->result();
     });
     editor->btnProcura->click();
     EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("Escritorio_ID")).toInt(), antes);
     prompter.onDialog([](QDialog* dialog) {
         auto* p = qobject_cast<TfrmPesqEsc*>(dialog);
-        QTest::keyClicks(p->Edit2, QStringLiteral("nor"));
-        QTest::keyClick(p->Edit2, Qt::Key_Return);
+        QTest::keyClicks(child<QLineEdit>(p, "Edit2"), QStringLiteral("nor"));
+        QTest::keyClick(child<QLineEdit>(p, "Edit2"), Qt::Key_Return);
         return p->result();
     });
     editor->btnProcura->click();
@@ -292,10 +294,10 @@ TEST_F(Associations, AnAssociationSavesWithItsCodeAloneAndATypedCodeJumpsToIt)
     editor->btnGrava->click();
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Associacoes")).toInt(), 2);
-    editor->DBEdit1->setFocus();
-    editor->DBEdit1->selectAll();
-    QTest::keyClicks(editor->DBEdit1, QStringLiteral("41"));
-    editor->DBEdit2->setFocus();
+    child<dbui::DBEdit>(editor, "DBEdit1")->setFocus();
+    child<dbui::DBEdit>(editor, "DBEdit1")->selectAll();
+    QTest::keyClicks(child<dbui::DBEdit>(editor, "DBEdit1"), QStringLiteral("41"));
+    child<dbui::DBEdit>(editor, "DBEdit2")->setFocus();
     EXPECT_EQ(editor->tbCadastro->state(), db::Dataset::Edit);
     EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("Nome")).toString(), QStringLiteral("Zeta"));
 }
@@ -330,7 +332,7 @@ TEST_F(Associations, ThePickerNarrowsByNameAndEscapeChoosesNothing)
     db::exec(QStringLiteral("INSERT INTO Associacoes (Associacao_ID, Nome) VALUES (1, 'Associação Ômega'), (2, 'Clube Alfa')"));
     prompter.onDialog([](QDialog* dialog) {
         auto* p = qobject_cast<TfrmPesqAssoc*>(dialog);
-        QTest::keyClicks(p->Edit2, QStringLiteral("associacao o"));
+        QTest::keyClicks(child<QLineEdit>(p, "Edit2"), QStringLiteral("associacao o"));
         EXPECT_EQ(p->qrPesquisa->recordCount(), 1);
         QTest::keyClick(p->DBGrid1, Qt::Key_Return);
         return p->result();

@@ -75,13 +75,21 @@ protected:
             FAIL() << f.caixa;
     }
 
-    // For each box: a new dialog, the box filled, exactly the row of `chave` listed.
+    // For each box: a new dialog, the box filled, exactly the row of `chave` listed. Every
+    // box the dialog shows is in the list, so a box added without its case fails too.
     template <typename Dialogo> void confere(const char* coluna, qint64 chave, std::initializer_list<Filtro> filtros)
     {
         {
             std::unique_ptr<Dialogo> d(forms::make<Dialogo>());
             d->search();
             EXPECT_EQ(d->qrPesquisa->recordCount(), 2) << "no filter";
+            QStringList listadas;
+            for (const Filtro& f : filtros)
+                listadas << QLatin1String(f.caixa);
+            for (QWidget* w : d->template findChildren<QWidget*>())
+                if (!w->objectName().isEmpty() && !w->objectName().startsWith(u"qt_")
+                    && (qobject_cast<QLineEdit*>(w) || qobject_cast<LookupCombo*>(w) || qobject_cast<QCheckBox*>(w)))
+                    EXPECT_TRUE(listadas.contains(w->objectName())) << "box without a case: " << w->objectName().toStdString();
         }
         for (const Filtro& f : filtros) {
             std::unique_ptr<Dialogo> d(forms::make<Dialogo>());

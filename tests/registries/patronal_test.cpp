@@ -9,6 +9,7 @@
 #include "registries_helpers.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace registries_testing;
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -77,8 +79,8 @@ TEST_F(EmployerEditor, ANewEmployerTakesTheNextCodeAndTheDefaultFlags)
     EXPECT_FALSE(t->value(QStringLiteral("NaoPodeVotar")).toBool());
     EXPECT_FALSE(t->value(QStringLiteral("Orcamentaria")).toBool());
     EXPECT_EQ(t->value(QStringLiteral("Setor_ID")).toInt(), 0);
-    EXPECT_TRUE(form->DBLookupComboBox5->isBlank()); // sector 0 has no row
-    EXPECT_EQ(QApplication::focusWidget(), form->DBEdit2);
+    EXPECT_TRUE(child<dbui::DBLookupCombo>(form, "DBLookupComboBox5")->isBlank()); // sector 0 has no row
+    EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(form, "DBEdit2"));
 }
 
 TEST_F(EmployerEditor, TheSaveChecksRunInTheirOrderAndTheFirstFailureStopsTheSave)
@@ -158,7 +160,8 @@ TEST_F(EmployerEditor, ANewDatabaseSavesItsFirstEmployerWithAShippedActivityCode
     abre();
     novoCompleto();
     form->tbCadastro->setValue(QStringLiteral("CNAEID"), QStringLiteral("942"));
-    EXPECT_EQ(form->DBLookupComboBox3->currentText(), QStringLiteral("Atividades de organizações sindicais"));
+    EXPECT_EQ(child<dbui::DBLookupCombo>(form, "DBLookupComboBox3")->currentText(),
+              QStringLiteral("Atividades de organizações sindicais"));
     prompter.clear();
     form->btnGrava->click();
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
@@ -172,7 +175,7 @@ TEST_F(EmployerEditor, AnActivityCodeAddedWhileTheEditorIsOpenIsFoundAndSaved)
     db::exec(QStringLiteral("INSERT INTO CNAE (CNAEID, Descricao) VALUES ('X01', 'Atividade acrescentada')"));
     novoCompleto();
     form->tbCadastro->setValue(QStringLiteral("CNAEID"), QStringLiteral("X01"));
-    EXPECT_EQ(form->DBLookupComboBox3->currentText(), QStringLiteral("Atividade acrescentada"));
+    EXPECT_EQ(child<dbui::DBLookupCombo>(form, "DBLookupComboBox3")->currentText(), QStringLiteral("Atividade acrescentada"));
     prompter.clear();
     form->btnGrava->click();
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
@@ -184,9 +187,9 @@ TEST_F(EmployerEditor, AMissingTownPutsTheFocusOnTheTownCombo)
     abre();
     novoCompleto();
     form->tbCadastro->setValue(QStringLiteral("Municipio_ID"), QVariant());
-    form->DBEdit2->setFocus();
+    child<dbui::DBEdit>(form, "DBEdit2")->setFocus();
     form->btnGrava->click();
-    EXPECT_EQ(QApplication::focusWidget(), form->DBLookupComboBox1);
+    EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBLookupCombo>(form, "DBLookupComboBox1"));
 }
 
 TEST_F(EmployerEditor, CtrlEnterKeepsTheSaveLevelButSkipsTheEditorsChecks)
@@ -195,13 +198,13 @@ TEST_F(EmployerEditor, CtrlEnterKeepsTheSaveLevelButSkipsTheEditorsChecks)
     novoCompleto();
     form->tbCadastro->setValue(QStringLiteral("Setor_ID"), 0);
     session().NivelUsuario = 8;
-    form->DBEdit2->setFocus();
-    QTest::keyClick(form->DBEdit2, Qt::Key_Return, Qt::ControlModifier);
+    child<dbui::DBEdit>(form, "DBEdit2")->setFocus();
+    QTest::keyClick(child<dbui::DBEdit>(form, "DBEdit2"), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Sem acesso para gravar os dados!"));
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Insert);
     session().NivelUsuario = 9;
     prompter.clear();
-    QTest::keyClick(form->DBEdit2, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(child<dbui::DBEdit>(form, "DBEdit2"), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_EQ(quantos(QStringLiteral("SELECT Setor_ID FROM Patronais WHERE RazaoSocial = 'Beta Serviços'")), 0);
 }
@@ -272,29 +275,29 @@ TEST_F(EmployerEditor, TheNumberMaskFollowsTheKindWhileEditingAndIsGoneWhileBrow
                           {2, QStringLiteral("00.000.00000/00;_")},
                           {3, QStringLiteral("000.000.000-00;_")}};
     abre();
-    EXPECT_TRUE(form->DBEdit9->inputMask().isEmpty());
-    EXPECT_EQ(form->DBEdit9->text(), QStringLiteral("11.222.333/0001-81"));
+    EXPECT_TRUE(child<dbui::DBEdit>(form, "DBEdit9")->inputMask().isEmpty());
+    EXPECT_EQ(child<dbui::DBEdit>(form, "DBEdit9")->text(), QStringLiteral("11.222.333/0001-81"));
     for (const Caso& c : casos) {
         form->btnAltera->click();
         form->tbCadastro->setValue(QStringLiteral("TipoInscricao_ID"), c.tipo);
-        form->DBLookupComboBox2->setFocus();
-        form->DBEdit10->setFocus(); // leaving the kind combo
-        EXPECT_EQ(form->DBEdit9->inputMask(), c.mascara) << c.tipo;
+        child<dbui::DBLookupCombo>(form, "DBLookupComboBox2")->setFocus();
+        child<dbui::DBEdit>(form, "DBEdit10")->setFocus(); // leaving the kind combo
+        EXPECT_EQ(child<dbui::DBEdit>(form, "DBEdit9")->inputMask(), c.mascara) << c.tipo;
         form->btnCancela->click();
         QApplication::processEvents();
-        EXPECT_TRUE(form->DBEdit9->inputMask().isEmpty()) << c.tipo;
+        EXPECT_TRUE(child<dbui::DBEdit>(form, "DBEdit9")->inputMask().isEmpty()) << c.tipo;
     }
     // Editing starts with the mask of the stored kind; a move in browse state leaves none.
     form->btnAltera->click();
     QApplication::processEvents();
-    EXPECT_EQ(form->DBEdit9->inputMask(), QStringLiteral("00.000.000/0000-00;_"));
+    EXPECT_EQ(child<dbui::DBEdit>(form, "DBEdit9")->inputMask(), QStringLiteral("00.000.000/0000-00;_"));
     form->btnCancela->click();
     form->btnNovo->click();
     QApplication::processEvents();
     form->tbCadastro->setValue(QStringLiteral("TipoInscricao_ID"), 2);
-    form->DBLookupComboBox2->setFocus();
-    form->DBEdit10->setFocus();
-    EXPECT_EQ(form->DBEdit9->inputMask(), QStringLiteral("00.000.00000/00;_"));
+    child<dbui::DBLookupCombo>(form, "DBLookupComboBox2")->setFocus();
+    child<dbui::DBEdit>(form, "DBEdit10")->setFocus();
+    EXPECT_EQ(child<dbui::DBEdit>(form, "DBEdit9")->inputMask(), QStringLiteral("00.000.00000/00;_"));
 }
 
 TEST_F(EmployerEditor, LeavingAWrongNumberAsksByItsKindAndNoGoesBackToIt)
@@ -320,8 +323,8 @@ TEST_F(EmployerEditor, LeavingAWrongNumberAsksByItsKindAndNoGoesBackToIt)
         prompter.clear();
         if (!c.pergunta.isEmpty())
             prompter.answer(ui::No);
-        form->DBEdit9->setFocus();
-        form->DBEdit3->setFocus();
+        child<dbui::DBEdit>(form, "DBEdit9")->setFocus();
+        child<dbui::DBEdit>(form, "DBEdit3")->setFocus();
         if (c.pergunta.isEmpty()) {
             EXPECT_TRUE(prompter.shown().isEmpty()) << c.numero.toStdString();
         } else {
@@ -329,7 +332,7 @@ TEST_F(EmployerEditor, LeavingAWrongNumberAsksByItsKindAndNoGoesBackToIt)
             EXPECT_EQ(prompter.shown()[0].text, c.pergunta);
             EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Inconsistências"));
             EXPECT_EQ(prompter.shown()[0].buttons, ui::Yes | ui::No);
-            EXPECT_EQ(QApplication::focusWidget(), form->DBEdit9) << c.numero.toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(form, "DBEdit9")) << c.numero.toStdString();
         }
         form->tbCadastro->cancel();
     }
@@ -338,9 +341,9 @@ TEST_F(EmployerEditor, LeavingAWrongNumberAsksByItsKindAndNoGoesBackToIt)
     form->tbCadastro->setValue(QStringLiteral("CNPJ/CEI"), QStringLiteral("11.222.333/0001-82"));
     prompter.clear();
     prompter.answer(ui::Yes);
-    form->DBEdit9->setFocus();
-    form->DBEdit3->setFocus();
-    EXPECT_EQ(QApplication::focusWidget(), form->DBEdit10);
+    child<dbui::DBEdit>(form, "DBEdit9")->setFocus();
+    child<dbui::DBEdit>(form, "DBEdit3")->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(form, "DBEdit10"));
     form->btnGrava->click();
     EXPECT_EQ(quantos(QStringLiteral("SELECT COUNT(*) FROM Patronais WHERE \"CNPJ/CEI\" = '11.222.333/0001-82'")), 1);
 }
@@ -350,18 +353,18 @@ TEST_F(EmployerEditor, TheStatusPaneFollowsTheSituationAtOnce)
     inserePatronal({11, QStringLiteral("Beta Inativa"), false});
     abre();
     form->tbCadastro->locate(QStringLiteral("Patronal_ID"), 10);
-    EXPECT_EQ(form->RzStatusPane1->text(), QStringLiteral("ATIVO"));
-    EXPECT_EQ(form->RzStatusPane1->cor(), QColor(Qt::blue));
-    EXPECT_FALSE(form->RzStatusPane1->piscando());
+    EXPECT_EQ(child<PainelSituacao>(form, "RzStatusPane1")->text(), QStringLiteral("ATIVO"));
+    EXPECT_EQ(child<PainelSituacao>(form, "RzStatusPane1")->cor(), QColor(Qt::blue));
+    EXPECT_FALSE(child<PainelSituacao>(form, "RzStatusPane1")->piscando());
     form->tbCadastro->locate(QStringLiteral("Patronal_ID"), 11);
-    EXPECT_EQ(form->RzStatusPane1->text(), QStringLiteral("INATIVO"));
-    EXPECT_EQ(form->RzStatusPane1->cor(), QColor(Qt::red));
-    EXPECT_TRUE(form->RzStatusPane1->piscando());
+    EXPECT_EQ(child<PainelSituacao>(form, "RzStatusPane1")->text(), QStringLiteral("INATIVO"));
+    EXPECT_EQ(child<PainelSituacao>(form, "RzStatusPane1")->cor(), QColor(Qt::red));
+    EXPECT_TRUE(child<PainelSituacao>(form, "RzStatusPane1")->piscando());
     // Clicking "Ativa" in the radio group shows it before the save.
-    auto* ativa = form->DBRadioGroup1->findChildren<QAbstractButton*>().value(0);
+    auto* ativa = child<dbui::DBRadioGroup>(form, "DBRadioGroup1")->findChildren<QAbstractButton*>().value(0);
     ASSERT_NE(ativa, nullptr);
     ativa->click();
-    EXPECT_EQ(form->RzStatusPane1->text(), QStringLiteral("ATIVO"));
+    EXPECT_EQ(child<PainelSituacao>(form, "RzStatusPane1")->text(), QStringLiteral("ATIVO"));
 }
 
 TEST_F(EmployerEditor, InactivityPeriodsAreAddedChangedAndDeleted)
@@ -377,60 +380,60 @@ TEST_F(EmployerEditor, InactivityPeriodsAreAddedChangedAndDeleted)
         return out;
     };
     // No start month: a message and nothing else.
-    form->btnAdicionar->click();
+    child<QPushButton>(form, "btnAdicionar")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Informe a Data de Início do período de Inatividade!"));
     EXPECT_TRUE(periodos().isEmpty());
 
-    form->dtIni->setDate(QDate(2023, 3, 17));
-    form->dtFim->setDate(QDate(2023, 5, 2));
-    form->btnAdicionar->click();
+    child<dbui::DBDateEdit>(form, "dtIni")->setDate(QDate(2023, 3, 17));
+    child<dbui::DBDateEdit>(form, "dtFim")->setDate(QDate(2023, 5, 2));
+    child<QPushButton>(form, "btnAdicionar")->click();
     EXPECT_EQ(periodos(), QStringList{QStringLiteral("2023-03-01 2023-05-01")});
-    EXPECT_TRUE(form->dtIni->isBlank());
-    EXPECT_TRUE(form->dtFim->isBlank());
-    EXPECT_EQ(form->qrPeriodoInatividade->recordCount(), 1);
+    EXPECT_TRUE(child<dbui::DBDateEdit>(form, "dtIni")->isBlank());
+    EXPECT_TRUE(child<dbui::DBDateEdit>(form, "dtFim")->isBlank());
+    EXPECT_EQ(child<db::Dataset>(form, "qrPeriodoInatividade")->recordCount(), 1);
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Browse); // written at once, not with the employer
 
     // The same start month again with no end keeps the stored end.
-    form->dtIni->setDate(QDate(2023, 3, 1));
-    form->btnAdicionar->click();
+    child<dbui::DBDateEdit>(form, "dtIni")->setDate(QDate(2023, 3, 1));
+    child<QPushButton>(form, "btnAdicionar")->click();
     EXPECT_EQ(periodos(), QStringList{QStringLiteral("2023-03-01 2023-05-01")});
 
     // An end before the start is stored as typed.
-    form->dtIni->setDate(QDate(2024, 6, 1));
-    form->dtFim->setDate(QDate(2024, 2, 1));
-    form->btnAdicionar->click();
+    child<dbui::DBDateEdit>(form, "dtIni")->setDate(QDate(2024, 6, 1));
+    child<dbui::DBDateEdit>(form, "dtFim")->setDate(QDate(2024, 2, 1));
+    child<QPushButton>(form, "btnAdicionar")->click();
     EXPECT_EQ(periodos(), (QStringList{QStringLiteral("2023-03-01 2023-05-01"), QStringLiteral("2024-06-01 2024-02-01")}));
 
     // Changing a period edits it in place, its start month included.
-    form->qrPeriodoInatividade->first();
-    form->btnAlterar->click();
-    EXPECT_EQ(form->dtIni->date(), QDate(2023, 3, 1));
-    EXPECT_EQ(form->dtFim->date(), QDate(2023, 5, 1));
-    form->dtIni->setDate(QDate(2023, 4, 1));
-    form->btnAdicionar->click();
+    child<db::Dataset>(form, "qrPeriodoInatividade")->first();
+    child<QPushButton>(form, "btnAlterar")->click();
+    EXPECT_EQ(child<dbui::DBDateEdit>(form, "dtIni")->date(), QDate(2023, 3, 1));
+    EXPECT_EQ(child<dbui::DBDateEdit>(form, "dtFim")->date(), QDate(2023, 5, 1));
+    child<dbui::DBDateEdit>(form, "dtIni")->setDate(QDate(2023, 4, 1));
+    child<QPushButton>(form, "btnAdicionar")->click();
     EXPECT_EQ(periodos(), (QStringList{QStringLiteral("2023-04-01 2023-05-01"), QStringLiteral("2024-06-01 2024-02-01")}));
     EXPECT_FALSE(form->periodoEmAlteracao().has_value());
 
     // Moving a period onto the start of another is refused with a message.
-    form->qrPeriodoInatividade->first();
-    form->btnAlterar->click();
-    form->dtIni->setDate(QDate(2024, 6, 1));
+    child<db::Dataset>(form, "qrPeriodoInatividade")->first();
+    child<QPushButton>(form, "btnAlterar")->click();
+    child<dbui::DBDateEdit>(form, "dtIni")->setDate(QDate(2024, 6, 1));
     prompter.clear();
-    form->btnAdicionar->click();
+    child<QPushButton>(form, "btnAdicionar")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Já existe um período de inatividade iniciado em 06/2024."));
     EXPECT_EQ(periodos().size(), 2);
 
     // Delete: No keeps it, Yes removes the current row.
-    form->qrPeriodoInatividade->last();
+    child<db::Dataset>(form, "qrPeriodoInatividade")->last();
     prompter.clear();
     prompter.answer(ui::No);
-    form->btnExcluir->click();
+    child<QPushButton>(form, "btnExcluir")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].text, QStringLiteral("Deseja excluir este Período de Inatividade?"));
     EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Exclusão de períodos"));
     EXPECT_EQ(periodos().size(), 2);
     prompter.answer(ui::Yes);
-    form->btnExcluir->click();
+    child<QPushButton>(form, "btnExcluir")->click();
     EXPECT_EQ(periodos(), QStringList{QStringLiteral("2023-04-01 2023-05-01")});
 }
 
@@ -441,22 +444,22 @@ TEST_F(EmployerEditor, PeriodsOfANewEmployerGoWhenItIsCancelledAndStayWhenItIsSa
         return quantos(QStringLiteral("SELECT COUNT(*) FROM PeriodosPatronalInativo WHERE Patronal_ID = ?"), {codigo});
     };
     novoCompleto();
-    form->dtIni->setDate(QDate(2022, 1, 1));
-    form->btnAdicionar->click();
+    child<dbui::DBDateEdit>(form, "dtIni")->setDate(QDate(2022, 1, 1));
+    child<QPushButton>(form, "btnAdicionar")->click();
     EXPECT_EQ(periodosDe(11), 1);
-    EXPECT_EQ(form->qrPeriodoInatividade->recordCount(), 1);
+    EXPECT_EQ(child<db::Dataset>(form, "qrPeriodoInatividade")->recordCount(), 1);
     form->btnCancela->click();
     EXPECT_EQ(periodosDe(11), 0);
-    EXPECT_EQ(form->qrPeriodoInatividade->recordCount(), 0); // the employer shown now has none
+    EXPECT_EQ(child<db::Dataset>(form, "qrPeriodoInatividade")->recordCount(), 0); // the employer shown now has none
 
     novoCompleto();
-    form->dtIni->setDate(QDate(2022, 1, 1));
-    form->btnAdicionar->click();
+    child<dbui::DBDateEdit>(form, "dtIni")->setDate(QDate(2022, 1, 1));
+    child<QPushButton>(form, "btnAdicionar")->click();
     form->btnGrava->click();
     EXPECT_EQ(periodosDe(11), 1);
     // Another employer shows its own periods.
     form->tbCadastro->locate(QStringLiteral("Patronal_ID"), 10);
-    EXPECT_EQ(form->qrPeriodoInatividade->recordCount(), 0);
+    EXPECT_EQ(child<db::Dataset>(form, "qrPeriodoInatividade")->recordCount(), 0);
 }
 
 TEST_F(EmployerEditor, AnEmployerWithRowsElsewhereIsNotDeleted)
@@ -527,8 +530,8 @@ TEST_F(EmployerEditor, DeletingAnEmployerTakesItsPeriodsAndNeedsTheSaveLevel)
     EXPECT_EQ(quantos(QStringLiteral("SELECT COUNT(*) FROM Patronais WHERE Patronal_ID = 10")), 1);
     // Ctrl+Delete goes the same way.
     prompter.clear();
-    form->DBEdit2->setFocus();
-    QTest::keyClick(form->DBEdit2, Qt::Key_Delete, Qt::ControlModifier);
+    child<dbui::DBEdit>(form, "DBEdit2")->setFocus();
+    QTest::keyClick(child<dbui::DBEdit>(form, "DBEdit2"), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Sem acesso para gravar os dados!"));
     EXPECT_EQ(quantos(QStringLiteral("SELECT COUNT(*) FROM Patronais WHERE Patronal_ID = 10")), 1);
 

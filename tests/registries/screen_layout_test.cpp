@@ -11,6 +11,7 @@
 #include "registries_helpers.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 using namespace registries_testing;
+using testing_support::child;
 
 namespace {
 
@@ -52,7 +54,7 @@ TEST_F(ScreenLayout, CodeBoxesBesideLongListsKeepRoomForTheirDigits)
     QPointer<TformCadPatronal> patronal = forms::create(formCadPatronal);
     patronal->resize(900, 640);
     mostra(patronal);
-    EXPECT_GE(patronal->DBEdit19->width(), digitos(patronal->DBEdit19, 4));
+    EXPECT_GE(child<dbui::DBEdit>(patronal, "DBEdit19")->width(), digitos(child<dbui::DBEdit>(patronal, "DBEdit19"), 4));
     delete patronal.data();
 
     auto* arquivo = forms::make<TformGeraArqSocios>();

@@ -1,0 +1,19 @@
+#pragma once
+// Finds a form's control by its object name, for tests that drive an editor whose controls are
+// private: `child<dbui::DBEdit>(form, "DBEdit9")`. A name the form does not hold, or a control
+// of another kind, throws, so the test fails naming it instead of crashing.
+#include <QObject>
+#include <QString>
+#include <stdexcept>
+
+namespace testing_support {
+
+template <class W> W* child(const QObject* parent, const QString& name)
+{
+    W* w = parent->findChild<W*>(name);
+    if (!w)
+        throw std::runtime_error("no control " + name.toStdString() + " in " + parent->objectName().toStdString());
+    return w;
+}
+
+} // namespace testing_support
