@@ -58,6 +58,27 @@ QString textPages(const QList<textprint::TextPage>& pages)
     return out.join(u'\n') + u'\n';
 }
 
+QString previewPages(textprint::TextPreviewDialog* preview)
+{
+    QStringList out;
+    for (int p = 0;; ++p) {
+        preview->showPage(p);
+        if (preview->currentPage() != p)
+            break;
+        if (p > 0)
+            out << QStringLiteral("\f");
+        QStringList grid = preview->pageText().split(u'\n');
+        for (QString& line : grid)
+            while (line.endsWith(u' '))
+                line.chop(1);
+        while (!grid.isEmpty() && grid.last().isEmpty())
+            grid.removeLast();
+        out += grid;
+    }
+    preview->showPage(0);
+    return out.join(u'\n') + u'\n';
+}
+
 QString reportPages(const report::Document& doc)
 {
     QStringList out;
