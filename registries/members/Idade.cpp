@@ -4,6 +4,7 @@
 #include "core/forms/HalvoListView.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
 
@@ -80,18 +81,9 @@ TFormIdadeExclusao::TFormIdadeExclusao(QWidget* parent) : TformRelatorios(parent
     setAttribute(Qt::WA_DeleteOnClose);
 
     // Toolbar: "Imprimir", "Apagar Selecionados", "Sair".
-    for (QAction* a : barBotoes1->actions())
-        if (barBotoes1->widgetForAction(a) == ToolButton2)
-            a->setVisible(false);
-    btnApaga = new QToolButton(barBotoes1);
-    btnApaga->setObjectName(QStringLiteral("btnApaga"));
-    btnApaga->setText(QStringLiteral("&Apagar Selecionados"));
-    btnApaga->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    QAction* antesDeSair = nullptr;
-    for (QAction* a : barBotoes1->actions())
-        if (barBotoes1->widgetForAction(a) == btnSai)
-            antesDeSair = a;
-    barBotoes1->insertWidget(antesDeSair, btnApaga);
+    ui::showOnBar(ToolButton2, false);
+    btnApaga = ui::barButton(barBotoes1, "btnApaga", QStringLiteral("&Apagar Selecionados"),
+                             {.style = Qt::ToolButtonTextUnderIcon, .before = ui::barAction(btnSai)});
 
     LvDependentes = new THalvoListView(Panel1);
     LvDependentes->setObjectName(QStringLiteral("LvDependentes"));
