@@ -668,34 +668,17 @@ void TformCadGuiaAcordo::ImprimePreImpressos(bool visualizar)
         return;
     const qint64 primeiro = dialogo.numero();
     const QSqlRecord s = registroSindicato();
-    const QString local = s.value(QStringLiteral("LocalPgtoAcordo")).toString();
-    const QStringList instrucoes =
-        slips::quebraLinhas(s.value(QStringLiteral("InstrucoesAcordo")).toString(), slips::LarguraInstrucoesPreImpresso);
-    const QString hoje = sysclock::today().toString(QStringLiteral("dd/MM/yyyy"));
+    slips::DadosPreImpresso dados;
+    dados.localPagamento = s.value(QStringLiteral("LocalPgtoAcordo")).toString();
+    dados.instrucoes = s.value(QStringLiteral("InstrucoesAcordo")).toString();
+    dados.hoje = sysclock::today();
+    dados.valor = true; // each form with its own instalment's due date and value
+    QList<slips::LinhaImpressao> formularios;
+    for (const slips::LinhaAcordo& a : linhas)
+        formularios << a.linha;
     textprint::TextReport rp;
     MapeiaImpressoras(rp);
-    rp.setPageSize(24, 110);
-    rp.setLinesPerInch(6);
-    rp.setCharsPerInch(17);
-    rp.setTitle(QStringLiteral("Boletos pré-impresso"));
-    rp.open();
-    for (qsizetype i = 0; i < linhas.size(); ++i) {
-        if (i > 0)
-            rp.newPage();
-        const slips::LinhaImpressao& l = linhas.at(i).linha;
-        rp.print(2, 1, local);
-        rp.print(2, 88, l.Vencimento.toString(QStringLiteral("dd/MM/yyyy")));
-        rp.print(5, 1, hoje);
-        rp.print(5, 75, hoje);
-        const QString valor = money::format(l.Valor);
-        rp.print(7, 101 - int(valor.size()), valor);
-        for (int n = 0; n < 4 && n < instrucoes.size(); ++n)
-            if (!instrucoes.at(n).isEmpty())
-                rp.print(10 + n, 1, instrucoes.at(n));
-        rp.print(16, 10, l.Empresa);
-        rp.print(17, 10, l.EndBairro);
-        rp.print(18, 10, QStringLiteral("CEP : ") + l.CEPCidadeUF);
-    }
+    slips::montaPreImpressos(rp, formularios, dados);
     rp.setPreview(visualizar);
     const bool impresso = rp.close();
     if (visualizar || !impresso)

@@ -1,7 +1,7 @@
 #include "slips/PreImpressos.h"
 
 #include "platform/db/Database.h"
-#include "platform/textprint/TextReport.h"
+#include "platform/textprint/ListingText.h"
 #include "platform/ui/Prompter.h"
 
 #include <QHBoxLayout>
@@ -49,30 +49,74 @@ QStringList quebraLinhas(const QString& texto, int largura)
     return out;
 }
 
+report::Listing ListagemPreImpresso(const DadosPreImpresso& d)
+{
+    auto fixo = [](int linha, int coluna, const QString& texto) {
+        report::TextCell c;
+        c.line = linha;
+        c.column = coluna;
+        c.text = [texto](const report::Row&) { return texto; };
+        return c;
+    };
+    report::Listing l;
+    l.name = QStringLiteral("Boletos pré-impresso");
+    l.columns = {{QStringLiteral("Empresa"), QStringLiteral("Empresa"), 90},
+                 {QStringLiteral("EndBairro"), QStringLiteral("Endereço"), 90},
+                 {QStringLiteral("CEPCidadeUF"), QStringLiteral("CEP"), 90},
+                 {QStringLiteral("Vencimento"), QStringLiteral("Vencimento"), 25, Qt::AlignLeft, report::Format::Date},
+                 {QStringLiteral("Valor"), QStringLiteral("Valor"), 25, Qt::AlignRight, report::Format::Money}};
+    // A whole form a page: the next line's form never fits under the last one.
+    l.text.headerLine = 1;
+    l.text.lastLine = 24;
+    l.text.lines = 24;
+    l.text.advance = 24;
+    const QString hoje = d.hoje.toString(QStringLiteral("dd/MM/yyyy"));
+    l.text.cells = {fixo(1, 1, d.localPagamento), {QStringLiteral("Vencimento"), 1, 88}, fixo(4, 1, hoje), fixo(4, 75, hoje)};
+    if (d.valor) {
+        report::TextCell valor{QStringLiteral("Valor"), 6, 100};
+        valor.right = true;
+        l.text.cells << valor;
+    }
+    const QStringList instrucoes = quebraLinhas(d.instrucoes, LarguraInstrucoesPreImpresso);
+    for (int n = 0; n < 4 && n < instrucoes.size(); ++n)
+        if (!instrucoes.at(n).isEmpty())
+            l.text.cells << fixo(9 + n, 1, instrucoes.at(n));
+    l.text.cells << report::TextCell{QStringLiteral("Empresa"), 15, 10} << report::TextCell{QStringLiteral("EndBairro"), 16, 10};
+    l.text.cells << report::TextCell{{},
+                                     17,
+                                     10,
+                                     0,
+                                     0,
+                                     false,
+                                     false,
+                                     0,
+                                     [](const report::Row& r) {
+                                         return QStringLiteral("CEP : ") + r.value(QStringLiteral("CEPCidadeUF")).toString(); }};
+    return l;
+}
+
+report::Row linhaPreImpresso(const LinhaImpressao& l, const DadosPreImpresso& d)
+{
+    return {{QStringLiteral("Empresa"), l.Empresa},
+            {QStringLiteral("EndBairro"), l.EndBairro},
+            {QStringLiteral("CEPCidadeUF"), l.CEPCidadeUF},
+            {QStringLiteral("Vencimento"), d.vencimento.isValid() ? d.vencimento : l.Vencimento},
+            {QStringLiteral("Valor"), l.Valor}};
+}
+
 void montaPreImpressos(textprint::TextReport& rp, const QList<LinhaImpressao>& linhas, const DadosPreImpresso& d)
 {
     rp.setPageSize(24, 110);
     rp.setLinesPerInch(6);
     rp.setCharsPerInch(17);
-    rp.setTitle(QStringLiteral("Boletos pré-impresso"));
+    const report::Listing listagem = ListagemPreImpresso(d);
+    rp.setTitle(listagem.name);
+    int linha = 1;
+    rp.onNewPage = [&linha](int) { linha = 1; };
     rp.open();
-    const QStringList instrucoes = quebraLinhas(d.instrucoes, LarguraInstrucoesPreImpresso);
-    const QString hoje = d.hoje.toString(QStringLiteral("dd/MM/yyyy"));
-    for (qsizetype i = 0; i < linhas.size(); ++i) {
-        if (i > 0)
-            rp.newPage();
-        const LinhaImpressao& l = linhas.at(i);
-        rp.print(2, 1, d.localPagamento);
-        rp.print(2, 88, d.vencimento.toString(QStringLiteral("dd/MM/yyyy")));
-        rp.print(5, 1, hoje);
-        rp.print(5, 75, hoje);
-        for (int n = 0; n < 4 && n < instrucoes.size(); ++n)
-            if (!instrucoes.at(n).isEmpty())
-                rp.print(10 + n, 1, instrucoes.at(n));
-        rp.print(16, 10, l.Empresa);
-        rp.print(17, 10, l.EndBairro);
-        rp.print(18, 10, QStringLiteral("CEP : ") + l.CEPCidadeUF);
-    }
+    for (const LinhaImpressao& l : linhas)
+        textprint::printRecord(rp, listagem, linhaPreImpresso(l, d), linha);
+    rp.onNewPage = nullptr;
 }
 
 void registraPreImpressos(const QSqlDatabase& database, int guia, qint64 primeiro, const QList<qint64>& patronais,

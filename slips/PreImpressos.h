@@ -2,6 +2,7 @@
 // Pre-printed slips: the variable texts of the bank's printed boleto forms, on the dot-matrix
 // printer in text mode (24 lines of 110 columns, 17 characters per inch, 6 lines per inch), and
 // the log of the forms' numbers used (BoletosPreImpressos).
+#include "platform/report/Listing.h"
 #include "slips/LayoutsGuia.h"
 
 #include <QDate>
@@ -31,11 +32,19 @@ constexpr int LarguraInstrucoesPreImpresso = 68;
 struct DadosPreImpresso {
     QString localPagamento;
     QString instrucoes; // the union's text, tags as they are
-    QDate vencimento;
+    QDate vencimento;   // every form's due date; invalid: each line's own (agreement instalments)
     QDate hoje;
+    bool valor = false; // each line's value printed in the value box (agreement instalments)
 };
 
-// Sets the job's page (24 x 110, 6 lpi, 17 cpi) and prints one form per employer, in order.
+// The form declared once: where each value of a line goes on the bank's form (one form a page,
+// lines counted from the form's first). The job's own texts (place of payment, date, the first
+// four lines of the instructions) are fixed cells of the declaration.
+report::Listing ListagemPreImpresso(const DadosPreImpresso& dados);
+// A line as the declaration reads it.
+report::Row linhaPreImpresso(const LinhaImpressao& linha, const DadosPreImpresso& dados);
+
+// Sets the job's page (24 x 110, 6 lpi, 17 cpi) and prints one form per line, in order.
 void montaPreImpressos(textprint::TextReport& rp, const QList<LinhaImpressao>& linhas, const DadosPreImpresso& dados);
 
 // Logs the forms printed, numbered from `primeiro` in the order of `patronais`, in one transaction;

@@ -7,6 +7,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/dbui/DataControls.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
@@ -93,14 +94,8 @@ TfrmBaixaBoletoGuiaAcordo::TfrmBaixaBoletoGuiaAcordo(QWidget* parent) : QDialog(
     setObjectName(QStringLiteral("frmBaixaBoletoGuiaAcordo"));
     setWindowTitle(QStringLiteral("Baixa de Boletos - Guias Acordo"));
     auto* barra = new QToolBar(this);
-    btnBaixar = new QToolButton(barra);
-    btnBaixar->setObjectName(QStringLiteral("btnBaixar"));
-    btnBaixar->setText(QStringLiteral("   Baixar   "));
-    btnSai = new QToolButton(barra);
-    btnSai->setObjectName(QStringLiteral("btnSai"));
-    btnSai->setText(QStringLiteral("&Sair"));
-    barra->addWidget(btnBaixar);
-    barra->addWidget(btnSai);
+    btnBaixar = ui::barButton(barra, "btnBaixar", QStringLiteral("   Baixar   "));
+    btnSai = ui::barButton(barra, "btnSai", QStringLiteral("&Sair"));
     dtData = new dbui::DBDateEdit(nullptr, QString(), this);
     dtData->setObjectName(QStringLiteral("dtData"));
     txtValor = new QLineEdit(this);
@@ -199,12 +194,7 @@ TformRecGuiaAcordo::TformRecGuiaAcordo(QWidget* parent) : QWidget(parent)
     barBotoes1 = new QToolBar(this);
     barBotoes1->setObjectName(QStringLiteral("barBotoes1"));
     auto botao = [this](const char* name, const QString& caption) {
-        auto* b = new QToolButton(barBotoes1);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
-        b->setFocusPolicy(Qt::NoFocus);
-        barBotoes1->addWidget(b);
-        return b;
+        return ui::barButton(barBotoes1, name, caption, {.takesFocus = false});
     };
     btnProcura = botao("btnProcura", QStringLiteral("&Procurar"));
     barBotoes1->addSeparator();

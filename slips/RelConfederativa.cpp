@@ -12,6 +12,7 @@
 #include "platform/report/FileOutput.h"
 #include "platform/report/Output.h"
 #include "platform/textprint/TextReport.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
@@ -124,24 +125,6 @@ QString listaJson(const QList<qint64>& ids)
     return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
 }
 
-QToolButton* botao(QToolBar* barra, const QString& nome, const QString& texto)
-{
-    auto* b = new QToolButton(barra);
-    b->setObjectName(nome);
-    b->setText(texto);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    // A widget on a tool bar is shown and hidden through its action.
-    QAction* acao = barra->addWidget(b);
-    b->setProperty("acaoBarra", QVariant::fromValue(static_cast<QObject*>(acao)));
-    return b;
-}
-
-void mostraNaBarra(QToolButton* b, bool visivel)
-{
-    if (auto* a = qobject_cast<QAction*>(b->property("acaoBarra").value<QObject*>()))
-        a->setVisible(visivel);
-}
-
 bool bancoComLayout(const QString& banco)
 {
     bool ok = false;
@@ -205,17 +188,18 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
 
     barBotoes1 = new QToolBar(this);
     barBotoes1->setObjectName(QStringLiteral("barBotoes1"));
-    btnModo = botao(barBotoes1, QStringLiteral("btnModo"), QStringLiteral("Lista"));
+    const ui::BarButton texto{.style = Qt::ToolButtonTextOnly};
+    btnModo = ui::barButton(barBotoes1, "btnModo", QStringLiteral("Lista"), texto);
     btnModo->setCheckable(true);
-    btnProcessar = botao(barBotoes1, QStringLiteral("btnProcessar"), QStringLiteral("Processar"));
-    btnCancelar = botao(barBotoes1, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"));
+    btnProcessar = ui::barButton(barBotoes1, "btnProcessar", QStringLiteral("Processar"), texto);
+    btnCancelar = ui::barButton(barBotoes1, "btnCancelar", QStringLiteral("Cancelar"), texto);
     sepProcessar = barBotoes1->addSeparator();
     sepProcessar->setObjectName(QStringLiteral("sepProcessar"));
-    btnSalvar = botao(barBotoes1, QStringLiteral("btnSalvar"), QStringLiteral("Salvar"));
-    btnEmail = botao(barBotoes1, QStringLiteral("btnEmail"), QStringLiteral("E-mail"));
-    btnImprime = botao(barBotoes1, QStringLiteral("btnImprime"), QStringLiteral("&Imprimir"));
-    btVisualiza = botao(barBotoes1, QStringLiteral("btVisualiza"), QStringLiteral("&Visualizar"));
-    btnSai = botao(barBotoes1, QStringLiteral("btnSai"), QStringLiteral("&Sair"));
+    btnSalvar = ui::barButton(barBotoes1, "btnSalvar", QStringLiteral("Salvar"), texto);
+    btnEmail = ui::barButton(barBotoes1, "btnEmail", QStringLiteral("E-mail"), texto);
+    btnImprime = ui::barButton(barBotoes1, "btnImprime", QStringLiteral("&Imprimir"), texto);
+    btVisualiza = ui::barButton(barBotoes1, "btVisualiza", QStringLiteral("&Visualizar"), texto);
+    btnSai = ui::barButton(barBotoes1, "btnSai", QStringLiteral("&Sair"), texto);
     ppOpcoes = new QMenu(this);
     ppOpcoes->setObjectName(QStringLiteral("ppOpcoes"));
     Gerararquivoporempresa1 = ppOpcoes->addAction(m_cfg.textoPdfPatronal);
@@ -365,8 +349,8 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
         m_contaGuia = BuscaCampoSindicato(db::connection(), m_cfg.colunaConta);
         boletoRegistrado = conta(m_contaGuia).BoletoRegistrado;
     }
-    mostraNaBarra(btnProcessar, boletoRegistrado);
-    mostraNaBarra(btnCancelar, boletoRegistrado);
+    ui::showOnBar(btnProcessar, boletoRegistrado);
+    ui::showOnBar(btnCancelar, boletoRegistrado);
     sepProcessar->setVisible(boletoRegistrado);
     Ordem = kOrdemPadrao;
     MontaColunas();
@@ -378,7 +362,7 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
     dtVencimento->setVisible(!boletoRegistrado || !m_cfg.competenciaPropria);
     Label4->setVisible(m_cfg.competenciaPropria);
     dtCompetencia->setVisible(m_cfg.competenciaPropria);
-    mostraNaBarra(btnSalvar, m_cfg.guiaPropria || !s.value(QStringLiteral("PreImpresso")).toBool());
+    ui::showOnBar(btnSalvar, m_cfg.guiaPropria || !s.value(QStringLiteral("PreImpresso")).toBool());
 
     connect(btnModo, &QToolButton::toggled, this, &TformRelConfederativa::alternaModo);
     connect(ckTodos, &QCheckBox::clicked, this, &TformRelConfederativa::marcaTodos);

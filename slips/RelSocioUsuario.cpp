@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/report/Output.h"
 #include "platform/textprint/TextReport.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
@@ -187,15 +188,7 @@ TformRelSocioUsuario::TformRelSocioUsuario(QWidget* parent) : QWidget(parent)
 
     barBotoes1 = new QToolBar(this);
     barBotoes1->setObjectName(QStringLiteral("barBotoes1"));
-    auto botao = [this](const char* nome, const QString& t) {
-        auto* b = new QToolButton(barBotoes1);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setText(t);
-        b->setFocusPolicy(Qt::NoFocus);
-        // A widget on a tool bar is shown and hidden through its action.
-        b->setProperty("acaoBarra", QVariant::fromValue(static_cast<QObject*>(barBotoes1->addWidget(b))));
-        return b;
-    };
+    auto botao = [this](const char* nome, const QString& t) { return ui::barButton(barBotoes1, nome, t, {.takesFocus = false}); };
     ToolButton3 = botao("ToolButton3", QStringLiteral("&Pesquisar"));
     btnProcessar = botao("btnProcessar", QStringLiteral("Processar"));
     btnCancelar = botao("btnCancelar", QStringLiteral("Cancelar"));
@@ -207,8 +200,7 @@ TformRelSocioUsuario::TformRelSocioUsuario(QWidget* parent) : QWidget(parent)
     ui::guard([this] { conta = ContaDaGuia(db::connection(), engine::SocioUsuario); }, this);
     boletoRegistrado = conta.BoletoRegistrado;
     for (QToolButton* b : {btnProcessar, btnCancelar})
-        if (auto* a = qobject_cast<QAction*>(b->property("acaoBarra").value<QObject*>()))
-            a->setVisible(boletoRegistrado);
+        ui::showOnBar(b, boletoRegistrado);
     sepProcessar->setVisible(boletoRegistrado);
 
     auto* config = new QGroupBox(QStringLiteral("Configurações"), this);

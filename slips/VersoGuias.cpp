@@ -2,6 +2,7 @@
 
 #include "core/data/UnionRecord.h"
 #include "platform/report/Output.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
@@ -92,16 +93,6 @@ report::Page paginaVerso(const QSqlRecord& s, const QString& titulo)
     return p.page;
 }
 
-QToolButton* botao(QToolBar* barra, const QString& nome, const QString& texto)
-{
-    auto* b = new QToolButton(barra);
-    b->setObjectName(nome);
-    b->setText(texto);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    barra->addWidget(b);
-    return b;
-}
-
 } // namespace
 
 report::Document documentoVerso(const QSqlRecord& sindicato, const QString& titulo, int copias)
@@ -123,9 +114,10 @@ TfrmVersoGuias::TfrmVersoGuias(QWidget* parent) : QWidget(parent)
     auto* v = new QVBoxLayout(this);
     barBotoes1 = new QToolBar(this);
     barBotoes1->setObjectName(QStringLiteral("barBotoes1"));
-    btnImprime = botao(barBotoes1, QStringLiteral("btnImprime"), QStringLiteral("&Imprimir"));
-    btVisualiza = botao(barBotoes1, QStringLiteral("btVisualiza"), QStringLiteral("&Visualizar"));
-    btnSai = botao(barBotoes1, QStringLiteral("btnSai"), QStringLiteral("&Sair"));
+    const ui::BarButton texto{.style = Qt::ToolButtonTextOnly};
+    btnImprime = ui::barButton(barBotoes1, "btnImprime", QStringLiteral("&Imprimir"), texto);
+    btVisualiza = ui::barButton(barBotoes1, "btVisualiza", QStringLiteral("&Visualizar"), texto);
+    btnSai = ui::barButton(barBotoes1, "btnSai", QStringLiteral("&Sair"), texto);
     v->addWidget(barBotoes1);
 
     auto* h = new QHBoxLayout;

@@ -1,6 +1,5 @@
 #include "banking/cashbook/Caixa.h"
 
-#include "banking/common/BarraBotoes.h"
 #include "core/data/DataModulePesquisas.h"
 #include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisas.h"
@@ -9,6 +8,7 @@
 #include "platform/dbui/DBGrid.h"
 #include "platform/dbui/DataControls.h"
 #include "platform/report/Output.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
@@ -67,7 +67,7 @@ TformPatronaisCaixa::TformPatronaisCaixa(TformCaixa* caixa) : QDialog(caixa, Qt:
     setModal(true);
     resize(500, 420);
     barBotoes1 = new QToolBar(this);
-    ToolButton3 = banking::botaoBarra(barBotoes1, "ToolButton3", QStringLiteral("    &Sair    "));
+    ToolButton3 = ui::barButton(barBotoes1, "ToolButton3", QStringLiteral("    &Sair    "), {.takesFocus = false});
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setRootIsDecorated(false);
@@ -146,9 +146,9 @@ TformCaixa::TformCaixa(QWidget* parent) : QWidget(parent)
     resize(560, 560);
 
     barBotoes1 = new QToolBar(this);
-    ToolButton1 = banking::botaoBarra(barBotoes1, "ToolButton1", QStringLiteral("&Imprimir"));
-    ToolButton4 = banking::botaoBarra(barBotoes1, "ToolButton4", QStringLiteral("&Visualizar"));
-    ToolButton3 = banking::botaoBarra(barBotoes1, "ToolButton3", QStringLiteral("&Sair"));
+    ToolButton1 = ui::barButton(barBotoes1, "ToolButton1", QStringLiteral("&Imprimir"), {.takesFocus = false});
+    ToolButton4 = ui::barButton(barBotoes1, "ToolButton4", QStringLiteral("&Visualizar"), {.takesFocus = false});
+    ToolButton3 = ui::barButton(barBotoes1, "ToolButton3", QStringLiteral("&Sair"), {.takesFocus = false});
 
     DateTimePicker1 = new QDateEdit(this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));

@@ -1,11 +1,11 @@
 #include "banking/fees/RecSocioUsuario.h"
 
-#include "banking/common/BarraBotoes.h"
 #include "banking/receipts/ReceiptStore.h"
 #include "core/forms/FormOpener.h"
 #include "core/forms/LookupCombo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
@@ -171,12 +171,12 @@ TformRecSocioUsuario::TformRecSocioUsuario(QWidget* parent) : QWidget(parent)
 
     barBotoes1 = new QToolBar(this);
     barBotoes1->setObjectName(QStringLiteral("barBotoes1"));
-    btnProcura = banking::botaoBarra(barBotoes1, "btnProcura", QStringLiteral("&Procurar"));
-    btnPrimeiro = banking::botaoBarra(barBotoes1, "btnPrimeiro", QStringLiteral("P&rimeiro"));
-    btnAnterior = banking::botaoBarra(barBotoes1, "btnAnterior", QStringLiteral("An&terior"));
-    btnProximo = banking::botaoBarra(barBotoes1, "btnProximo", QStringLiteral("Pró&ximo"));
-    btnUltimo = banking::botaoBarra(barBotoes1, "btnUltimo", QStringLiteral("Últi&mo"));
-    btnSai = banking::botaoBarra(barBotoes1, "btnSai", QStringLiteral("&Sair"));
+    btnProcura = ui::barButton(barBotoes1, "btnProcura", QStringLiteral("&Procurar"), {.takesFocus = false});
+    btnPrimeiro = ui::barButton(barBotoes1, "btnPrimeiro", QStringLiteral("P&rimeiro"), {.takesFocus = false});
+    btnAnterior = ui::barButton(barBotoes1, "btnAnterior", QStringLiteral("An&terior"), {.takesFocus = false});
+    btnProximo = ui::barButton(barBotoes1, "btnProximo", QStringLiteral("Pró&ximo"), {.takesFocus = false});
+    btnUltimo = ui::barButton(barBotoes1, "btnUltimo", QStringLiteral("Últi&mo"), {.takesFocus = false});
+    btnSai = ui::barButton(barBotoes1, "btnSai", QStringLiteral("&Sair"), {.takesFocus = false});
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

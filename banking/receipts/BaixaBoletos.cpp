@@ -2,6 +2,7 @@
 
 #include "banking/receipts/ReceiptStore.h"
 #include "banking/receipts/ValorDigitado.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 
@@ -72,17 +73,9 @@ TfrmBaixaBoletos::TfrmBaixaBoletos(QWidget* parent) : QWidget(parent)
 
     barBotoes = new QToolBar(this);
     barBotoes->setObjectName(QStringLiteral("barBotoes"));
-    btnBaixar = new QToolButton(barBotoes);
-    btnBaixar->setObjectName(QStringLiteral("btnBaixar"));
-    btnBaixar->setText(QStringLiteral("   Baixar   "));
+    btnBaixar = ui::barButton(barBotoes, "btnBaixar", QStringLiteral("   Baixar   "), {.takesFocus = false});
     btnBaixar->setEnabled(false);
-    btnBaixar->setFocusPolicy(Qt::NoFocus);
-    barBotoes->addWidget(btnBaixar);
-    btnSair = new QToolButton(barBotoes);
-    btnSair->setObjectName(QStringLiteral("btnSair"));
-    btnSair->setText(QStringLiteral("&Sair"));
-    btnSair->setFocusPolicy(Qt::NoFocus);
-    barBotoes->addWidget(btnSair);
+    btnSair = ui::barButton(barBotoes, "btnSair", QStringLiteral("&Sair"), {.takesFocus = false});
 
     auto edit = [this](const char* name, bool readOnly) {
         auto* e = new QLineEdit(this);

@@ -2,6 +2,7 @@
 
 #include "banking/receipts/ValorDigitado.h"
 #include "core/forms/FormOpener.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
@@ -251,17 +252,10 @@ TfrmIndicaSociosContribuicao::TfrmIndicaSociosContribuicao(QWidget* parent) : QD
     resize(760, 520);
 
     auto* barra = new QToolBar(this);
-    auto botao = [barra](const char* nome, const QString& texto) {
-        auto* b = new QToolButton(barra);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setText(texto);
-        b->setFocusPolicy(Qt::NoFocus);
-        barra->addWidget(b);
-        return b;
-    };
-    btnConfirma = botao("btnConfirma", QStringLiteral("&Confirma"));
-    btnCancela = botao("btnCancela", QStringLiteral("C&ancela"));
-    btnTarifa = botao("btnTarifa", QStringLiteral("%"));
+    const ui::BarButton semFoco{.takesFocus = false};
+    btnConfirma = ui::barButton(barra, "btnConfirma", QStringLiteral("&Confirma"), semFoco);
+    btnCancela = ui::barButton(barra, "btnCancela", QStringLiteral("C&ancela"), semFoco);
+    btnTarifa = ui::barButton(barra, "btnTarifa", QStringLiteral("%"), semFoco);
     btnTarifa->setToolTip(QStringLiteral("Aplicar tarifa para todos"));
 
     edPeriodo = new QLineEdit(this);

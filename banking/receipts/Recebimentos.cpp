@@ -7,6 +7,7 @@
 #include "core/forms/FormOpener.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DataControls.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layouting.h"
@@ -57,17 +58,6 @@ void linhasFixas(QTableWidget* grade)
     grade->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grade->horizontalHeader()->setSectionsClickable(false);
     grade->setFixedHeight(grade->horizontalHeader()->sizeHint().height() + 12 * linha + 2 * grade->frameWidth());
-}
-
-QToolButton* botao(QToolBar* barra, const char* nome, const QString& texto)
-{
-    auto* b = new QToolButton(barra);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setText(texto);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    barra->addWidget(b);
-    return b;
 }
 
 QLineEdit* somenteLeitura(QWidget* pai, const char* nome)
@@ -210,8 +200,9 @@ TformRecebimentos::TformRecebimentos(QWidget* parent) : QWidget(parent)
 
     barBotoes = new QToolBar(this);
     barBotoes->setObjectName(QStringLiteral("barBotoes"));
-    btnProcurar = botao(barBotoes, "btnProcurar", QStringLiteral("&Procurar"));
-    btnRetorno = botao(barBotoes, "btnRetorno", QStringLiteral("Retorno"));
+    const ui::BarButton texto{.style = Qt::ToolButtonTextOnly, .takesFocus = false};
+    btnProcurar = ui::barButton(barBotoes, "btnProcurar", QStringLiteral("&Procurar"), texto);
+    btnRetorno = ui::barButton(barBotoes, "btnRetorno", QStringLiteral("Retorno"), texto);
     btnRetorno->setPopupMode(QToolButton::MenuButtonPopup);
     auto* menuRetorno = new QMenu(btnRetorno);
     mnuVariosArquivos = menuRetorno->addAction(QStringLiteral("Vários Arquivos..."));
@@ -221,11 +212,11 @@ TformRecebimentos::TformRecebimentos(QWidget* parent) : QWidget(parent)
     plSep1->setObjectName(QStringLiteral("plSep1"));
     plSep1->setFixedWidth(166);
     barBotoes->addWidget(plSep1);
-    btnPrimeiro = botao(barBotoes, "btnPrimeiro", QStringLiteral("P&rimeiro"));
-    btnAnterior = botao(barBotoes, "btnAnterior", QStringLiteral("An&terior"));
-    btnProximo = botao(barBotoes, "btnProximo", QStringLiteral("Pró&ximo"));
-    btnUltimo = botao(barBotoes, "btnUltimo", QStringLiteral("Últi&mo"));
-    btnSair = botao(barBotoes, "btnSair", QStringLiteral("&Sair"));
+    btnPrimeiro = ui::barButton(barBotoes, "btnPrimeiro", QStringLiteral("P&rimeiro"), texto);
+    btnAnterior = ui::barButton(barBotoes, "btnAnterior", QStringLiteral("An&terior"), texto);
+    btnProximo = ui::barButton(barBotoes, "btnProximo", QStringLiteral("Pró&ximo"), texto);
+    btnUltimo = ui::barButton(barBotoes, "btnUltimo", QStringLiteral("Últi&mo"), texto);
+    btnSair = ui::barButton(barBotoes, "btnSair", QStringLiteral("&Sair"), texto);
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));

@@ -9,6 +9,7 @@
 #include "platform/dbui/CheckList.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
@@ -125,17 +126,11 @@ TformRelCartaCobranca::TformRelCartaCobranca(QWidget* parent) : QWidget(parent)
 
     auto* barra = new QToolBar(this);
     barra->setObjectName(QStringLiteral("ToolBar1"));
-    auto botao = [barra](QToolButton*& b, const char* nome, const QString& texto) {
-        b = new QToolButton(barra);
-        b->setObjectName(QLatin1String(nome));
-        b->setText(texto);
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        barra->addWidget(b);
-    };
-    botao(btnImprime, "btnImprime", QStringLiteral("&Imprimir"));
-    botao(ToolButton2, "ToolButton2", QStringLiteral("&Visualizar"));
+    const ui::BarButton sobIcone{.style = Qt::ToolButtonTextUnderIcon};
+    btnImprime = ui::barButton(barra, "btnImprime", QStringLiteral("&Imprimir"), sobIcone);
+    ToolButton2 = ui::barButton(barra, "ToolButton2", QStringLiteral("&Visualizar"), sobIcone);
     barra->addSeparator();
-    botao(btnSai, "btnSai", QStringLiteral("&Sair"));
+    btnSai = ui::barButton(barra, "btnSai", QStringLiteral("&Sair"), sobIcone);
     layout->addWidget(barra);
 
     auto* painel = new QWidget(this);

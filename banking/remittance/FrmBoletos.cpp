@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DBGrid.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "registries/listings/RelRecebimentos.h"
@@ -29,14 +30,8 @@ TfrmBoletos::TfrmBoletos(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
 
     auto* barra = new QToolBar(this);
-    btGerar = new QToolButton(barra);
-    btGerar->setObjectName(QStringLiteral("btGerar"));
-    btGerar->setText(QStringLiteral("&Gerar Boletos"));
-    btnSai = new QToolButton(barra);
-    btnSai->setObjectName(QStringLiteral("btnSai"));
-    btnSai->setText(QStringLiteral("&Sair"));
-    barra->addWidget(btGerar);
-    barra->addWidget(btnSai);
+    btGerar = ui::barButton(barra, "btGerar", QStringLiteral("&Gerar Boletos"));
+    btnSai = ui::barButton(barra, "btnSai", QStringLiteral("&Sair"));
     layout->addWidget(barra);
 
     auto* filtros = new QGroupBox(QStringLiteral("Filtros"), this);

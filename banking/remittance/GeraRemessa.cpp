@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DBGrid.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
@@ -51,14 +52,8 @@ TformGeraRemessa::TformGeraRemessa(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
 
     auto* barra = new QToolBar(this);
-    ToolButton4 = new QToolButton(barra);
-    ToolButton4->setObjectName(QStringLiteral("ToolButton4"));
-    ToolButton4->setText(QStringLiteral("Gerar Remessa"));
-    btnSai = new QToolButton(barra);
-    btnSai->setObjectName(QStringLiteral("btnSai"));
-    btnSai->setText(QStringLiteral("&Sair"));
-    barra->addWidget(ToolButton4);
-    barra->addWidget(btnSai);
+    ToolButton4 = ui::barButton(barra, "ToolButton4", QStringLiteral("Gerar Remessa"));
+    btnSai = ui::barButton(barra, "btnSai", QStringLiteral("&Sair"));
     layout->addWidget(barra);
 
     pcArqRemessa = new QTabWidget(this);

@@ -4,6 +4,7 @@
 #include "core/forms/FormOpener.h"
 #include "core/forms/TamanhosColunas.h"
 #include "platform/db/Database.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Prompter.h"
 
 #include <QAbstractButton>
@@ -165,12 +166,7 @@ TformCadastro::~TformCadastro()
 
 QToolButton* TformCadastro::botao(const QString& name, const QString& caption)
 {
-    auto* b = new QToolButton(barBotoes1);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setFocusPolicy(Qt::NoFocus);
-    barBotoes1->addWidget(b);
-    return b;
+    return ui::barButton(barBotoes1, name.toLatin1().constData(), caption, {.takesFocus = false});
 }
 
 QFormLayout* TformCadastro::formulario()

@@ -1,4 +1,5 @@
 #include "core/forms/EnvioEmails.h"
+#include "platform/ui/BarButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,14 +24,8 @@ TfrmEnvioEmails::TfrmEnvioEmails(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Envio de e-mails"));
     auto* v = new QVBoxLayout(this);
     auto* barra = new QToolBar(this);
-    btnEnviar = new QToolButton(this);
-    btnEnviar->setObjectName(QStringLiteral("btnEnviar"));
-    btnEnviar->setText(QStringLiteral("&Enviar e-mails"));
-    btnSai = new QToolButton(this);
-    btnSai->setObjectName(QStringLiteral("btnSai"));
-    btnSai->setText(QStringLiteral("&Sair"));
-    barra->addWidget(btnEnviar);
-    barra->addWidget(btnSai);
+    btnEnviar = ui::barButton(barra, "btnEnviar", QStringLiteral("&Enviar e-mails"));
+    btnSai = ui::barButton(barra, "btnSai", QStringLiteral("&Sair"));
     v->addWidget(barra);
     plEmail = new QWidget(this);
     plEmail->setObjectName(QStringLiteral("plEmail"));

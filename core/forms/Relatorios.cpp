@@ -4,6 +4,7 @@
 #include "core/forms/FormOpener.h"
 #include "core/helpers/FuncoesRelatorio.h"
 #include "platform/report/FileOutput.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 
 #include <QFrame>
@@ -22,12 +23,7 @@ TformRelatorios::TformRelatorios(QWidget* parent) : QWidget(parent)
     barBotoes1->setObjectName(QStringLiteral("barBotoes1"));
     barBotoes1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QToolButton(barBotoes1);
-        b->setObjectName(QLatin1String(name));
-        b->setText(caption);
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        barBotoes1->addWidget(b);
-        return b;
+        return ui::barButton(barBotoes1, name, caption, {.style = Qt::ToolButtonTextUnderIcon});
     };
     btnImprime = button("btnImprime", QStringLiteral("&Imprimir"));
     ToolButton2 = button("ToolButton2", QStringLiteral("&Visualizar"));
@@ -35,10 +31,8 @@ TformRelatorios::TformRelatorios(QWidget* parent) : QWidget(parent)
     btnArquivo = button("btnArquivo", QStringLiteral("PDF"));
     barBotoes1->addSeparator();
     btnSai = button("btnSai", QStringLiteral("&Sair"));
-    // QToolBar wraps added widgets in actions; hide through them.
-    for (QAction* a : barBotoes1->actions())
-        if (barBotoes1->widgetForAction(a) == btnemail || barBotoes1->widgetForAction(a) == btnArquivo)
-            a->setVisible(false);
+    ui::showOnBar(btnemail, false);
+    ui::showOnBar(btnArquivo, false);
     layout->addWidget(barBotoes1);
 
     Panel1 = new QFrame(this);

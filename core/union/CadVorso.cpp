@@ -8,6 +8,7 @@
 #include "core/online/FuncoesRede.h"
 #include "core/union/ControlesDados.h"
 #include "platform/dbui/FieldBuilder.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 
@@ -76,14 +77,8 @@ TformCadVorso::TformCadVorso(QWidget* parent) : QWidget(parent)
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    btnSalvar = new QToolButton(ToolBar1);
-    btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
-    btnSalvar->setText(QStringLiteral("&Salva"));
-    btnCancelar = new QToolButton(ToolBar1);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-    btnCancelar->setText(QStringLiteral("&Cancela"));
-    ToolBar1->addWidget(btnSalvar);
-    ToolBar1->addWidget(btnCancelar);
+    btnSalvar = ui::barButton(ToolBar1, "btnSalvar", QStringLiteral("&Salva"));
+    btnCancelar = ui::barButton(ToolBar1, "btnCancelar", QStringLiteral("&Cancela"));
     connect(btnSalvar, &QToolButton::clicked, this, [this] { btnSalvarClick(); });
     connect(btnCancelar, &QToolButton::clicked, this, [this] { btnCancelarClick(); });
 

@@ -1,5 +1,6 @@
 #include "registries/common/AddressLookup.h"
 
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Layouting.h"
 
 #include <QGridLayout>
@@ -11,14 +12,8 @@ AddressLookupForm::AddressLookupForm(QWidget* parent, const QString& name, const
     : EntityLookupForm(parent, name, title, QSize(980, 520), entidade.pesquisa), m_key(entidade.chave)
 {
     auto* barra = new QToolBar(this);
-    btPesquisa = new QToolButton(barra);
-    btPesquisa->setObjectName(QStringLiteral("btPesquisa"));
-    btPesquisa->setText(QStringLiteral("&Pesquisar"));
-    btFechar = new QToolButton(barra);
-    btFechar->setObjectName(QStringLiteral("btFechar"));
-    btFechar->setText(QStringLiteral("&Fechar"));
-    barra->addWidget(btPesquisa);
-    barra->addWidget(btFechar);
+    btPesquisa = ui::barButton(barra, "btPesquisa", QStringLiteral("&Pesquisar"));
+    btFechar = ui::barButton(barra, "btFechar", QStringLiteral("&Fechar"));
     connect(btPesquisa, &QToolButton::clicked, this, &FilterLookupForm::search);
     connect(btFechar, &QToolButton::clicked, this, &QDialog::reject);
     setFirstFocus(caixa(QStringLiteral("Edit2")));

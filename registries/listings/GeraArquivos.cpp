@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
 #include "platform/report/FileOutput.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
@@ -282,14 +283,8 @@ TformGeraArq::TformGeraArq(QWidget* parent, const QString& nome, const QString& 
     auto* box = new QVBoxLayout(this);
     auto* barra = new QToolBar(this);
     barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    btnGerar = new QToolButton(this);
-    btnGerar->setObjectName(QStringLiteral("btnGerar"));
-    btnGerar->setText(QStringLiteral("&Gerar Arquivo"));
-    btnSai = new QToolButton(this);
-    btnSai->setObjectName(QStringLiteral("btnSai"));
-    btnSai->setText(QStringLiteral("&Sair"));
-    barra->addWidget(btnGerar);
-    barra->addWidget(btnSai);
+    btnGerar = ui::barButton(barra, "btnGerar", QStringLiteral("&Gerar Arquivo"));
+    btnSai = ui::barButton(barra, "btnSai", QStringLiteral("&Sair"));
     box->addWidget(barra);
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

@@ -6,6 +6,7 @@
 #include "core/helpers/FuncoesTexto.h"
 #include "platform/db/Database.h"
 #include "platform/textprint/ListingText.h"
+#include "platform/ui/BarButton.h"
 #include "registries/listings/TextoListagem.h"
 
 #include <QComboBox>
@@ -113,9 +114,7 @@ TformRelEmpCategoria::TformRelEmpCategoria(QWidget* parent) : TformRelatorioPagi
     setAttribute(Qt::WA_DeleteOnClose);
     // The third button saves the page report as a PDF.
     btnemail->setText(QStringLiteral("Arquivo"));
-    for (QAction* a : barBotoes1->actions())
-        if (barBotoes1->widgetForAction(a) == btnemail)
-            a->setVisible(true);
+    ui::showOnBar(btnemail, true);
     connect(btnemail, &QToolButton::clicked, this, [this] { executa(Pdf); });
 
     auto* grid = new QGridLayout(Panel1);

@@ -9,11 +9,12 @@
 #include "core/online/FuncoesRede.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
-#include "registries/offices/Escritorios.h"
 #include "registries/listings/RelEmpSoc1.h"
 #include "registries/listings/TextoListagem.h"
+#include "registries/offices/Escritorios.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -154,9 +155,7 @@ TformRelEmpSoc::TformRelEmpSoc(QWidget* parent) : TformRelatorioPagina(parent)
     setObjectName(QStringLiteral("formRelEmpSoc"));
     setWindowTitle(QStringLiteral("Empresas com Sócios"));
     setAttribute(Qt::WA_DeleteOnClose);
-    for (QAction* a : barBotoes1->actions())
-        if (barBotoes1->widgetForAction(a) == btnemail)
-            a->setVisible(true);
+    ui::showOnBar(btnemail, true);
     auto* menu = new QMenu(btnemail);
     menu->setObjectName(QStringLiteral("ppOpcoes"));
     Gerararquivoporempresa1 =

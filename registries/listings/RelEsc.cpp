@@ -10,6 +10,7 @@
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
 #include "platform/textprint/ListingText.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Prompter.h"
 
 #include <QApplication>
@@ -52,9 +53,7 @@ TformRelEsc::TformRelEsc(QWidget* parent) : TformRelatorios(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Relatório de Escritórios"));
     btnemail->setText(QStringLiteral("Arquivo"));
-    for (QAction* a : barBotoes1->actions())
-        if (barBotoes1->widgetForAction(a) == btnemail)
-            a->setVisible(true);
+    ui::showOnBar(btnemail, true);
 
     cbOrdem = new QComboBox(Panel1);
     cbOrdem->setObjectName(QStringLiteral("cbOrdem"));

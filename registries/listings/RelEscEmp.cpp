@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
 #include "platform/textprint/ListingText.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Prompter.h"
 #include "registries/listings/TextoListagem.h"
 
@@ -119,9 +120,7 @@ TformRelEscEmp::TformRelEscEmp(QWidget* parent) : TformRelatorioPagina(parent)
     setObjectName(QStringLiteral("formRelEscEmp"));
     setWindowTitle(QStringLiteral("Relatório de Escritórios com Empresas"));
     setAttribute(Qt::WA_DeleteOnClose);
-    for (QAction* a : barBotoes1->actions())
-        if (barBotoes1->widgetForAction(a) == btnArquivo)
-            a->setVisible(true);
+    ui::showOnBar(btnArquivo, true);
 
     auto* grid = new QGridLayout(Panel1);
     grid->addWidget(new QLabel(QStringLiteral("Ordenar por"), Panel1), 0, 0);

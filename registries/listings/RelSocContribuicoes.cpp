@@ -4,6 +4,7 @@
 #include "core/forms/LookupCombo.h"
 #include "core/forms/Pesquisas.h"
 #include "platform/db/Database.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
 #include "registries/listings/RelRecebimentos.h"
@@ -271,9 +272,7 @@ TformRelSocContribuicoes::TformRelSocContribuicoes(QWidget* parent) : TformRelat
     setWindowTitle(QStringLiteral("Sócios detalhados por Contribuições "));
     setAttribute(Qt::WA_DeleteOnClose);
     btnemail->setText(QStringLiteral("Gerar Arquivo"));
-    for (QAction* a : barBotoes1->actions())
-        if (barBotoes1->widgetForAction(a) == btnemail)
-            a->setVisible(true);
+    ui::showOnBar(btnemail, true);
     connect(btnemail, &QToolButton::clicked, this, [this] { executa(Arquivo); });
 
     auto* grid = new QGridLayout(Panel1);

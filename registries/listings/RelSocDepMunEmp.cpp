@@ -70,6 +70,7 @@ report::Listing ListagemSocDepMunEmp()
 #include "core/forms/LookupCombo.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Prompter.h"
 
 #include <QCheckBox>
@@ -91,9 +92,7 @@ TformRelSocDepMunEmp::TformRelSocDepMunEmp(QWidget* parent) : TformRelatorioPagi
 
     // The third button writes the spreadsheet.
     btnemail->setText(QStringLiteral("Gerar Arquivo"));
-    for (QAction* a : barBotoes1->actions())
-        if (barBotoes1->widgetForAction(a) == btnemail)
-            a->setVisible(true);
+    ui::showOnBar(btnemail, true);
     connect(btnemail, &QToolButton::clicked, this, [this] { executa(Arquivo); });
 
     auto* grid = new QGridLayout(Panel1);

@@ -4,6 +4,7 @@
 #include "core/forms/LookupCombo.h"
 #include "core/forms/Pesquisas.h"
 #include "platform/db/Database.h"
+#include "platform/ui/BarButton.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -70,9 +71,7 @@ TformRelSocInativoMunEmp::TformRelSocInativoMunEmp(QWidget* parent) : TformRelat
     setWindowTitle(QStringLiteral("Relatório de Sócios Inativos por Municípios e Empresas"));
     setAttribute(Qt::WA_DeleteOnClose);
     btnemail->setText(QStringLiteral("Gerar Arquivo"));
-    for (QAction* a : barBotoes1->actions())
-        if (barBotoes1->widgetForAction(a) == btnemail)
-            a->setVisible(true);
+    ui::showOnBar(btnemail, true);
     connect(btnemail, &QToolButton::clicked, this, [this] { executa(Arquivo); });
 
     auto* grid = new QGridLayout(Panel1);

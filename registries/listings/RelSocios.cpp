@@ -3,10 +3,11 @@
 #include "core/forms/Listagem.h"
 #include "core/forms/LookupCombo.h"
 #include "platform/db/Database.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
-#include "registries/members/RegrasSocio.h"
 #include "registries/listings/RelRecebimentos.h"
+#include "registries/members/RegrasSocio.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -178,9 +179,7 @@ TformRelSociosBase::TformRelSociosBase(ListaSocios lista, QWidget* parent) : Tfo
 {
     setAttribute(Qt::WA_DeleteOnClose);
     btnemail->setText(QStringLiteral("Gerar Arquivo"));
-    for (QAction* a : barBotoes1->actions())
-        if (barBotoes1->widgetForAction(a) == btnemail)
-            a->setVisible(true);
+    ui::showOnBar(btnemail, true);
     connect(btnemail, &QToolButton::clicked, this, [this] { executa(Arquivo); });
 
     auto* grid = new QGridLayout(Panel1);

@@ -5,6 +5,7 @@
 #include "core/forms/LookupCombo.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
 #include "registries/listings/TextoListagem.h"
@@ -390,12 +391,6 @@ QCheckBox* caixa(QWidget* parent, const char* name, const QString& caption, bool
     b->setChecked(marcada);
     return b;
 }
-void mostraBotao(QToolBar* barra, QToolButton* botao)
-{
-    for (QAction* a : barra->actions())
-        if (barra->widgetForAction(a) == botao)
-            a->setVisible(true);
-}
 QDateEdit* campoData(QWidget* parent)
 {
     auto* d = new QDateEdit(parent);
@@ -413,8 +408,8 @@ TformRelVotantes::TformRelVotantes(QWidget* parent) : TformRelatorioPagina(paren
     setWindowTitle(QStringLiteral("Listagem de Votantes"));
     setAttribute(Qt::WA_DeleteOnClose);
     btnemail->setText(QStringLiteral("Gerar Arquivo"));
-    mostraBotao(barBotoes1, btnemail);
-    mostraBotao(barBotoes1, btnArquivo);
+    ui::showOnBar(btnemail, true);
+    ui::showOnBar(btnArquivo, true);
     connect(btnemail, &QToolButton::clicked, this, [this] { executa(Arquivo); });
 
     auto* grid = new QGridLayout(Panel1);
@@ -760,7 +755,7 @@ TformRelVotantesSocUsuario::TformRelVotantesSocUsuario(QWidget* parent) : TformR
     setWindowTitle(QStringLiteral("Listagem de Votantes - Sócios Usuários"));
     setAttribute(Qt::WA_DeleteOnClose);
     btnemail->setText(QStringLiteral("Gerar Arquivo"));
-    mostraBotao(barBotoes1, btnemail);
+    ui::showOnBar(btnemail, true);
     connect(btnemail, &QToolButton::clicked, this, [this] { executa(Arquivo); });
 
     auto* grid = new QGridLayout(Panel1);

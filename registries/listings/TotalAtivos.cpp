@@ -3,6 +3,7 @@
 #include "core/forms/Listagem.h"
 #include "platform/db/Database.h"
 #include "platform/report/Output.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Guarded.h"
 
 #include <QApplication>
@@ -87,10 +88,7 @@ TFormTotalAtivos::TFormTotalAtivos(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     auto* barra = new QToolBar(this);
-    btnSai = new QToolButton(barra);
-    btnSai->setObjectName(QStringLiteral("btnSai"));
-    btnSai->setText(QStringLiteral("     &Sair     "));
-    barra->addWidget(btnSai);
+    btnSai = ui::barButton(barra, "btnSai", QStringLiteral("     &Sair     "));
     layout->addWidget(barra);
     connect(btnSai, &QToolButton::clicked, this, &QWidget::close);
 

@@ -6,6 +6,7 @@
 #include "platform/mail/DefaultMail.h"
 #include "platform/net/Smtp.h"
 #include "platform/report/Output.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 #include "registries/employers/PesqPatronal.h"
@@ -150,16 +151,9 @@ TFormEnviaEmail::TFormEnviaEmail(QWidget* parent) : QWidget(parent)
     auto* box = new QVBoxLayout(this);
     auto* barra = new QToolBar(this);
     barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto botao = [this, barra](const char* nome, const QString& texto) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QLatin1String(nome));
-        b->setText(texto);
-        barra->addWidget(b);
-        return b;
-    };
-    btnImprimir = botao("btnImprimir", QStringLiteral("Imprimir"));
-    ToolButton2 = botao("ToolButton2", QStringLiteral("&Enviar E-mail"));
-    ToolButton3 = botao("ToolButton3", QStringLiteral("Sair"));
+    btnImprimir = ui::barButton(barra, "btnImprimir", QStringLiteral("Imprimir"));
+    ToolButton2 = ui::barButton(barra, "ToolButton2", QStringLiteral("&Enviar E-mail"));
+    ToolButton3 = ui::barButton(barra, "ToolButton3", QStringLiteral("Sair"));
     box->addWidget(barra);
 
     auto* gm = new QGroupBox(QStringLiteral("Mostrar"), this);

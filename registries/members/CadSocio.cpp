@@ -9,6 +9,7 @@
 #include "core/helpers/FuncoesTexto.h"
 #include "core/online/FuncoesRede.h"
 #include "platform/dbui/DBGrid.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Processes.h"
 #include "platform/ui/Prompter.h"
@@ -167,11 +168,7 @@ TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent),
     if (Tipo != members::Usuario)
         montaProposta();
     if (Tipo == members::Usuario) {
-        RzBitBtn1 = new QToolButton(barBotoes1);
-        RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-        RzBitBtn1->setText(QStringLiteral("Transferir"));
-        RzBitBtn1->setToolButtonStyle(btnSai->toolButtonStyle());
-        barBotoes1->addWidget(RzBitBtn1);
+        RzBitBtn1 = ui::barButton(barBotoes1, "RzBitBtn1", QStringLiteral("Transferir"), {.style = btnSai->toolButtonStyle()});
         connect(RzBitBtn1, &QToolButton::clicked, this, [this] { ui::guard([this] { RzBitBtn1Click(); }); });
     }
 

@@ -4,6 +4,8 @@
 #include "core/forms/HalvoListView.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/textprint/ListingText.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
 
@@ -67,6 +69,33 @@ int excluiDependentes(const QList<DependenteMaior>& dependentes)
     return n;
 }
 
+report::Listing ListagemMaiores(const QString& titulo)
+{
+    using report::Format;
+    report::Listing l;
+    l.name = titulo;
+    l.title = titulo;
+    l.columns = {{QStringLiteral("Socio_ID"), QStringLiteral("Sócio"), 15, Qt::AlignRight, Format::Integer},
+                 {QStringLiteral("Nome"), QStringLiteral("Dependente"), 100},
+                 {QStringLiteral("DataNascimento"), QStringLiteral("Nascimento"), 25, Qt::AlignLeft, Format::Date},
+                 {QStringLiteral("Idade"), QStringLiteral("Idade"), 15, Qt::AlignRight, Format::Integer}};
+    l.text.headerLine = 5;
+    l.text.lastLine = 59;
+    report::TextCell socio{QStringLiteral("Socio_ID"), 0, 5};
+    socio.right = true;
+    l.text.cells = {
+        socio, {QStringLiteral("Nome"), 0, 7, 45}, {QStringLiteral("DataNascimento"), 0, 53}, {QStringLiteral("Idade"), 0, 65}};
+    return l;
+}
+
+report::Row linhaMaior(const DependenteMaior& d)
+{
+    return {{QStringLiteral("Socio_ID"), d.socio},
+            {QStringLiteral("Nome"), d.nome},
+            {QStringLiteral("DataNascimento"), d.nascimento},
+            {QStringLiteral("Idade"), d.idade}};
+}
+
 } // namespace members
 
 namespace {
@@ -80,18 +109,9 @@ TFormIdadeExclusao::TFormIdadeExclusao(QWidget* parent) : TformRelatorios(parent
     setAttribute(Qt::WA_DeleteOnClose);
 
     // Toolbar: "Imprimir", "Apagar Selecionados", "Sair".
-    for (QAction* a : barBotoes1->actions())
-        if (barBotoes1->widgetForAction(a) == ToolButton2)
-            a->setVisible(false);
-    btnApaga = new QToolButton(barBotoes1);
-    btnApaga->setObjectName(QStringLiteral("btnApaga"));
-    btnApaga->setText(QStringLiteral("&Apagar Selecionados"));
-    btnApaga->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    QAction* antesDeSair = nullptr;
-    for (QAction* a : barBotoes1->actions())
-        if (barBotoes1->widgetForAction(a) == btnSai)
-            antesDeSair = a;
-    barBotoes1->insertWidget(antesDeSair, btnApaga);
+    ui::showOnBar(ToolButton2, false);
+    btnApaga = ui::barButton(barBotoes1, "btnApaga", QStringLiteral("&Apagar Selecionados"),
+                             {.style = Qt::ToolButtonTextUnderIcon, .before = ui::barAction(btnSai)});
 
     LvDependentes = new THalvoListView(Panel1);
     LvDependentes->setObjectName(QStringLiteral("LvDependentes"));
@@ -193,7 +213,7 @@ void TFormIdadeExclusao::btnImprimeClick()
 void TFormIdadeExclusao::rpRelatorioNewPage(int pagina)
 {
     TformRelatorios::rpRelatorioNewPage(pagina);
-    linha = 5;
+    linha = textprint::printHeader(rpRelatorio, members::ListagemMaiores(Titulo).text);
 }
 
 void TFormIdadeExclusao::ImprimeRelatorio()
@@ -210,16 +230,9 @@ void TFormIdadeExclusao::ImprimeRelatorio()
     rpRelatorio.setTitle(Titulo);
     rpRelatorio.setPreview(true);
     rpRelatorio.open();
-    for (const members::DependenteMaior& d : linhas) {
-        if (linha > 59)
-            rpRelatorio.newPage();
-        rpRelatorio.printRight(linha, 5, QString::number(d.socio));
-        // Each field is cut where the next column starts.
-        rpRelatorio.print(linha, 7, d.nome.left(45));
-        rpRelatorio.print(linha, 53, d.nascimento.toString(QStringLiteral("dd/MM/yyyy")));
-        rpRelatorio.print(linha, 65, QString::number(d.idade));
-        ++linha;
-    }
+    const report::Listing listagem = members::ListagemMaiores(Titulo);
+    for (const members::DependenteMaior& d : linhas)
+        textprint::printRecord(rpRelatorio, listagem, members::linhaMaior(d), linha);
     rpRelatorio.close();
 }
 

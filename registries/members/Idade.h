@@ -3,6 +3,7 @@
 // (disabled ones never do), listed with check boxes; the ticked ones are printed as a text
 // report or deleted.
 #include "core/forms/Relatorios.h"
+#include "platform/report/Listing.h"
 #include "registries/members/MemberRules.h"
 
 #include <QDate>
@@ -35,6 +36,11 @@ std::optional<QList<DependenteMaior>> dependentesMaiores(const AgeLimits& limite
 
 // Deletes the dependants by their whole keys in one transaction; returns how many went.
 int excluiDependentes(const QList<DependenteMaior>& dependentes);
+
+// The printed list of the ticked dependants: the member's number ending at column 5, the name
+// cut where the birth date starts, the birth date and the age, a line each.
+report::Listing ListagemMaiores(const QString& titulo);
+report::Row linhaMaior(const DependenteMaior& dependente);
 
 } // namespace members
 

@@ -1,6 +1,7 @@
 #include "registries/members/ViaCarteirinha.h"
 
 #include "platform/db/Dataset.h"
+#include "platform/ui/BarButton.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,15 +20,8 @@ TfrmViaCarteirinha::TfrmViaCarteirinha(QWidget* parent) : QDialog(parent)
     auto* barra = new QToolBar(this);
     barra->setObjectName(QStringLiteral("ToolBar1"));
     barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto botao = [barra](const char* nome, const QString& texto) {
-        auto* b = new QToolButton(barra);
-        b->setObjectName(QLatin1String(nome));
-        b->setText(texto);
-        barra->addWidget(b);
-        return b;
-    };
-    ToolButton1 = botao("ToolButton1", QStringLiteral("&Confirma"));
-    ToolButton2 = botao("ToolButton2", QStringLiteral("C&ancela"));
+    ToolButton1 = ui::barButton(barra, "ToolButton1", QStringLiteral("&Confirma"));
+    ToolButton2 = ui::barButton(barra, "ToolButton2", QStringLiteral("C&ancela"));
 
     auto* rotulo = new QLabel(QStringLiteral("Via Cart."), this);
     seViaCarteirinha = new QSpinBox(this);

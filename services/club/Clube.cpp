@@ -3,6 +3,7 @@
 #include "core/database/BackupFile.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
@@ -74,16 +75,9 @@ TformClube::TformClube(QWidget* parent) : QWidget(parent)
 
     auto* barra = new QToolBar(this);
     barra->setObjectName(QStringLiteral("barBotoes1"));
-    auto botao = [barra](const char* nome, const QString& texto) {
-        auto* b = new QToolButton(barra);
-        b->setObjectName(QLatin1String(nome));
-        b->setText(texto);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        barra->addWidget(b);
-        return b;
-    };
-    btnSalvar = botao("btnSalvar", QStringLiteral("  &Salvar  "));
-    btnSair = botao("btnSair", QStringLiteral("Sai&r"));
+    const ui::BarButton texto{.style = Qt::ToolButtonTextOnly};
+    btnSalvar = ui::barButton(barra, "btnSalvar", QStringLiteral("  &Salvar  "), texto);
+    btnSair = ui::barButton(barra, "btnSair", QStringLiteral("Sai&r"), texto);
     layout->addWidget(barra);
 
     Panel1 = new QFrame(this);

@@ -5,6 +5,7 @@
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/report/Output.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
@@ -79,13 +80,8 @@ TformAgendaDentista::TformAgendaDentista(QWidget* parent) : QWidget(parent)
     barBotoes1->setObjectName(QStringLiteral("barBotoes1"));
     barBotoes1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     auto botao = [this](const char* nome, const QString& texto, QStyle::StandardPixmap icone) {
-        auto* b = new QToolButton(barBotoes1);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setText(texto);
-        b->setIcon(style()->standardIcon(icone));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        barBotoes1->addWidget(b);
-        return b;
+        return ui::barButton(barBotoes1, nome, texto,
+                             {.icon = style()->standardIcon(icone), .style = Qt::ToolButtonTextUnderIcon});
     };
     btnProcura = botao("btnProcura", QStringLiteral("Procurar"), QStyle::SP_FileDialogContentsView);
     btnEnviarSMS = botao("btnEnviarSMS", QStringLiteral("Enviar SMS"), QStyle::SP_MessageBoxInformation);
@@ -240,9 +236,7 @@ TformAgendaDentista::TformAgendaDentista(QWidget* parent) : QWidget(parent)
 
 void TformAgendaDentista::mostraBotao(QToolButton* botao, bool visivel)
 {
-    for (QAction* a : barBotoes1->actions())
-        if (barBotoes1->widgetForAction(a) == botao)
-            a->setVisible(visivel);
+    ui::showOnBar(botao, visivel);
 }
 
 void TformAgendaDentista::FormCreate()

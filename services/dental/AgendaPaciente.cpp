@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/dbui/HoraEdit.h"
 #include "platform/dbui/StringGrid.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
@@ -84,13 +85,7 @@ DialogoAgendamento::DialogoAgendamento(bool emergencia, QWidget* parent) : QDial
     auto* coluna = new QVBoxLayout(this);
     auto* barra = new QToolBar(this);
     auto botao = [&](const char* nome, const QString& texto, QStyle::StandardPixmap icone) {
-        auto* b = new QToolButton(barra);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setText(texto);
-        b->setIcon(style()->standardIcon(icone));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        barra->addWidget(b);
-        return b;
+        return ui::barButton(barra, nome, texto, {.icon = style()->standardIcon(icone), .style = Qt::ToolButtonTextUnderIcon});
     };
     btnGrava = botao("btnGrava", QStringLiteral("&Gravar"), QStyle::SP_DialogSaveButton);
     btnCancela = botao("btnCancela", QStringLiteral("&Cancelar"), QStyle::SP_DialogCancelButton);

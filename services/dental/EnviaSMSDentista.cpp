@@ -9,6 +9,7 @@
 #include "platform/dbui/CheckList.h"
 #include "platform/net/Http.h"
 #include "platform/sms/Modem.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
@@ -176,14 +177,8 @@ TfrmEnviaSMSDentista::TfrmEnviaSMSDentista(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Envio de SMS"));
     auto* v = new QVBoxLayout(this);
     auto* barra = new QToolBar(this);
-    btnEnviar = new QToolButton(this);
-    btnEnviar->setObjectName(QStringLiteral("btnEnviar"));
-    btnEnviar->setText(QStringLiteral("Enviar SMS"));
-    btnSai = new QToolButton(this);
-    btnSai->setObjectName(QStringLiteral("btnSai"));
-    btnSai->setText(QStringLiteral("&Sair"));
-    barra->addWidget(btnEnviar);
-    barra->addWidget(btnSai);
+    btnEnviar = ui::barButton(barra, "btnEnviar", QStringLiteral("Enviar SMS"));
+    btnSai = ui::barButton(barra, "btnSai", QStringLiteral("&Sair"));
     v->addWidget(barra);
 
     auto* filtros = new QGridLayout;

@@ -2,6 +2,7 @@
 
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
@@ -38,14 +39,8 @@ TformExcluiConsultasDentista::TformExcluiConsultasDentista(QWidget* parent) : QD
     setAttribute(Qt::WA_DeleteOnClose);
     auto* v = new QVBoxLayout(this);
     auto* barra = new QToolBar(this);
-    btnExclui = new QToolButton(this);
-    btnExclui->setObjectName(QStringLiteral("btnExclui"));
-    btnExclui->setText(QStringLiteral("&Excluir"));
-    btnSai = new QToolButton(this);
-    btnSai->setObjectName(QStringLiteral("btnSai"));
-    btnSai->setText(QStringLiteral("  &Sair  "));
-    barra->addWidget(btnExclui);
-    barra->addWidget(btnSai);
+    btnExclui = ui::barButton(barra, "btnExclui", QStringLiteral("&Excluir"));
+    btnSai = ui::barButton(barra, "btnSai", QStringLiteral("  &Sair  "));
     v->addWidget(barra);
 
     auto* linha = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/dbui/DataControls.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 
@@ -44,11 +45,7 @@ TformProcPacienteDentista::TformProcPacienteDentista(QWidget* parent) : QDialog(
     resize(900, 480);
 
     auto* bar = new QToolBar(this);
-    btnFechar = new QToolButton(bar);
-    btnFechar->setObjectName(QStringLiteral("btnFechar"));
-    btnFechar->setText(QStringLiteral("&Fechar"));
-    btnFechar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addWidget(btnFechar);
+    btnFechar = ui::barButton(bar, "btnFechar", QStringLiteral("&Fechar"), {.style = Qt::ToolButtonTextOnly});
     connect(btnFechar, &QToolButton::clicked, this, &QDialog::reject);
 
     auto* periodo = new QGroupBox(QStringLiteral("Período"), this);

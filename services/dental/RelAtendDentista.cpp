@@ -6,6 +6,7 @@
 #include "core/online/FuncoesRede.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
@@ -112,9 +113,7 @@ TformRelAtendDentista::TformRelAtendDentista(QWidget* parent) : TformRelatorioPa
     auto* grade = new QGridLayout(Panel1);
     monta(Panel1, grade, 0);
     grade->setRowStretch(1, 1);
-    for (QAction* a : barBotoes1->actions())
-        if (barBotoes1->widgetForAction(a) == btnemail)
-            a->setVisible(true);
+    ui::showOnBar(btnemail, true);
     connect(btnemail, &QToolButton::clicked, this, [this] { executa(Email); });
     previewMaximizado = true;
     previewLarguraPagina = true;

@@ -4,6 +4,7 @@
 #include "core/forms/LookupCombo.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/DataControls.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
@@ -121,14 +122,8 @@ TfrmTrocaPeriodos::TfrmTrocaPeriodos(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     auto* v = new QVBoxLayout(this);
     auto* barra = new QToolBar(this);
-    btnProcura = new QToolButton(this);
-    btnProcura->setObjectName(QStringLiteral("btnProcura"));
-    btnProcura->setText(QStringLiteral("Efetuar Trocas"));
-    btnSai = new QToolButton(this);
-    btnSai->setObjectName(QStringLiteral("btnSai"));
-    btnSai->setText(QStringLiteral("&Sair"));
-    barra->addWidget(btnProcura);
-    barra->addWidget(btnSai);
+    btnProcura = ui::barButton(barra, "btnProcura", QStringLiteral("Efetuar Trocas"));
+    btnSai = ui::barButton(barra, "btnSai", QStringLiteral("&Sair"));
     v->addWidget(barra);
 
     auto* grade = new QGridLayout;

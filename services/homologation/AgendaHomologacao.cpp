@@ -11,6 +11,7 @@
 #include "platform/mail/DefaultMail.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
@@ -71,14 +72,8 @@ TformAgendaHomologacao::TformAgendaHomologacao(QWidget* parent) : QWidget(parent
     resize(780, 480);
 
     auto* barra = new QToolBar(this);
-    btnImprime = new QToolButton(barra);
-    btnImprime->setObjectName(QStringLiteral("btnImprime"));
-    btnImprime->setText(QStringLiteral("&Imprimir"));
-    btnSai = new QToolButton(barra);
-    btnSai->setObjectName(QStringLiteral("btnSai"));
-    btnSai->setText(QStringLiteral("&Sair"));
-    barra->addWidget(btnImprime);
-    barra->addWidget(btnSai);
+    btnImprime = ui::barButton(barra, "btnImprime", QStringLiteral("&Imprimir"));
+    btnSai = ui::barButton(barra, "btnSai", QStringLiteral("&Sair"));
 
     dtDia = new QDateEdit(this);
     dtDia->setObjectName(QStringLiteral("dtDia"));

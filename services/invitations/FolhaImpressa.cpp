@@ -1,6 +1,7 @@
 #include "services/invitations/FolhaImpressa.h"
 
 #include "platform/report/Output.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Prompter.h"
 
 #include <QToolBar>
@@ -9,18 +10,6 @@
 
 namespace folhas {
 
-QToolButton* botao(QToolBar* barra, const char* nome, const QString& texto, QAction* antes)
-{
-    auto* b = new QToolButton;
-    b->setObjectName(QLatin1String(nome));
-    b->setText(texto);
-    if (antes)
-        barra->insertWidget(antes, b);
-    else
-        barra->addWidget(b);
-    return b;
-}
-
 Barra montaBarra(QWidget* form)
 {
     Barra b;
@@ -28,10 +17,10 @@ Barra montaBarra(QWidget* form)
     b.layout->setContentsMargins(0, 0, 0, 0);
     b.barra = new QToolBar(form);
     b.barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b.imprimir = botao(b.barra, "btnImprimir", QStringLiteral("&Imprimir"));
-    b.visualizar = botao(b.barra, "btnVisualizar", QStringLiteral("&Visualizar"));
+    b.imprimir = ui::barButton(b.barra, "btnImprimir", QStringLiteral("&Imprimir"));
+    b.visualizar = ui::barButton(b.barra, "btnVisualizar", QStringLiteral("&Visualizar"));
     b.barra->addSeparator();
-    b.sair = botao(b.barra, "btnSair", QStringLiteral("&Sair"));
+    b.sair = ui::barButton(b.barra, "btnSair", QStringLiteral("&Sair"));
     QObject::connect(b.sair, &QToolButton::clicked, form, &QWidget::close);
     b.layout->addWidget(b.barra);
     return b;

@@ -19,8 +19,6 @@ struct Barra {
     QToolButton* sair;       // "&Sair", closing the form
 };
 Barra montaBarra(QWidget* form);
-// Another button of a toolbar, before `antes` (at the end when null).
-QToolButton* botao(QToolBar* barra, const char* nome, const QString& texto, QAction* antes = nullptr);
 
 // The page in the preview or on the printer (through the print dialog when `dialogo`), in the
 // document's copies; a failure is shown.

@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/dbui/DataControls.h"
 #include "platform/report/Output.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layouting.h"
@@ -48,12 +49,11 @@ TfrmGuiaColoniaPesca::TfrmGuiaColoniaPesca(QWidget* parent) : QWidget(parent)
     btnVisualizar = barra.visualizar;
     btnSair = barra.sair;
     QAction* primeiro = barBotoes->actions().first();
-    btnPesquisar = folhas::botao(barBotoes, "btnPesquisar", QStringLiteral("Pesquisar"), primeiro);
+    btnPesquisar = ui::barButton(barBotoes, "btnPesquisar", QStringLiteral("Pesquisar"), {.before = primeiro});
     QAction* separador = barBotoes->insertSeparator(primeiro);
     m_pesquisar = session().AuditoriaDentista;
-    for (QAction* a : barBotoes->actions())
-        if (a == separador || barBotoes->widgetForAction(a) == btnPesquisar)
-            a->setVisible(m_pesquisar);
+    separador->setVisible(m_pesquisar);
+    ui::showOnBar(btnPesquisar, m_pesquisar);
     layout->addWidget(barBotoes);
 
     txtNomeSocio = caixa("txtNomeSocio", 100);

@@ -3,6 +3,7 @@
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/DataControls.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 #include "services/invitations/FolhaImpressa.h"
@@ -29,8 +30,8 @@ TfrmPesqGuiaColonia::TfrmPesqGuiaColonia(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     auto* barra = new QToolBar(this);
     barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    btnPesquisar = folhas::botao(barra, "btnPesquisar", QStringLiteral("&Pesquisar"));
-    btnFechar = folhas::botao(barra, "btnFechar", QStringLiteral("&Fechar"));
+    btnPesquisar = ui::barButton(barra, "btnPesquisar", QStringLiteral("&Pesquisar"));
+    btnFechar = ui::barButton(barra, "btnFechar", QStringLiteral("&Fechar"));
     layout->addWidget(barra);
 
     auto* filtros = new QHBoxLayout;

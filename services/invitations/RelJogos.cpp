@@ -6,6 +6,7 @@
 #include "platform/dbui/HoraEdit.h"
 #include "platform/report/Output.h"
 #include "platform/report/Report.h"
+#include "platform/ui/BarButton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
@@ -173,9 +174,7 @@ TformRelJogos::TformRelJogos(QWidget* parent) : TformRelatorios(parent)
     setWindowTitle(QStringLiteral("Guia dos Jogos"));
     resize(820, 620);
     // Printing goes through the preview.
-    for (QAction* a : barBotoes1->actions())
-        if (barBotoes1->widgetForAction(a) == btnImprime)
-            a->setVisible(false);
+    ui::showOnBar(btnImprime, false);
 
     txtCompeticao = caixa("txtCompeticao");
     txtHorario = new dbui::HoraEdit;

@@ -35,10 +35,12 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QRadioButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -197,6 +199,30 @@ TEST_F(ListingPages, EmployersAndTheirMembers)
     delete form;
 }
 
+// Across pages: the ticked employers only (employer 2 stays out), a member block breaking to a
+// new page, the totals of each employer and of the whole; the page report of the same rows.
+TEST_F(ListingPages, EmployersAndTheirMembersAcrossPages)
+{
+    for (int i = 10; i < 72; ++i)
+        run("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo) VALUES (0, ?, ?, 1)",
+            {i, QStringLiteral("Sócio %1 de Souza Albuquerque Cavalcanti Mello Pereira da Silva").arg(i)});
+    run("INSERT INTO PatronalSocio (Tipo_ID, Socio_ID, Patronal_ID, DataAdmissao) SELECT Tipo_ID, Socio_ID, "
+        "CASE WHEN Socio_ID < 70 THEN 1 ELSE 2 END, '2021-01-01' FROM Socios WHERE Socio_ID >= 10");
+    auto* form = forms::make<TformRelEmpSoc>();
+    for (int i = 0; i < form->lvPatronal->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = form->lvPatronal->topLevelItem(i);
+        item->setCheckState(0, item->text(0) == QStringLiteral("0002") ? Qt::Unchecked : Qt::Checked);
+    }
+    form->ckTotalizador->setChecked(true);
+    form->btnImprime->click();
+    expectPages(QStringLiteral("patronais_e_socios_paginas.txt"), textPages(form->rpRelatorio.pages()));
+    report::Listing l = ListagemEmpSoc(QStringLiteral("Relatório de Empresas com Sócios ordenado por Código"), true);
+    AplicaNomeAbreviado(l, QStringLiteral("SINDTESTE"));
+    expectPages(QStringLiteral("patronais_e_socios_paginas.pdf.txt"),
+                reportPages(l.build(listagens::rows(ConsultaEmpSoc({1, 3}, 0, false)))));
+    delete form;
+}
+
 TEST_F(ListingPages, OfficesAndEmployers)
 {
     auto* form = forms::make<TformRelEscEmp>();
@@ -254,6 +280,25 @@ TEST_F(MemberPages, MembersWithDependants)
     auto* form = forms::make<TformRelSocDep>();
     form->btnImprime->click();
     expectPages(QStringLiteral("socios_dependentes.txt"), textPages(form->rpRelatorio.pages()));
+    delete form;
+}
+
+// Every situation, members only (the user member stays out), by name; a member with many
+// dependants runs to a second page.
+TEST_F(MemberPages, MembersWithDependantsAcrossPages)
+{
+    run("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, DataCadastro, Municipio_ID) VALUES "
+        "(0, 5, 'Eva Moura', 1, '2021-02-03', ?)",
+        {recife});
+    for (int i = 1; i <= 47; ++i)
+        run("INSERT INTO Dependentes (Tipo_ID, Socio_ID, Dependente_ID, Nome, Parentesco_ID, DataNascimento, Deficiente) "
+            "VALUES (0, 5, ?, ?, 1, '1990-01-01', 0)",
+            {i, QStringLiteral("Dependente %1").arg(i)});
+    auto* form = forms::make<TformRelSocDep>();
+    form->cbOrdem->setCurrentIndex(1);
+    form->ckTodos->setChecked(true);
+    form->btnImprime->click();
+    expectPages(QStringLiteral("socios_dependentes_paginas.txt"), textPages(form->rpRelatorio.pages()));
     delete form;
 }
 

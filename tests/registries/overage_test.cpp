@@ -9,6 +9,7 @@
 #include "platform/ui/Clock.h"
 #include "registries/members/Idade.h"
 #include "support/FakePrompter.h"
+#include "support/GoldenPages.h"
 #include "support/TempDatabase.h"
 
 #include <QCheckBox>
@@ -227,6 +228,27 @@ TEST_F(OverAgeList, RowsBreakToANewPageAfterLine59)
     EXPECT_TRUE(p2.at(4).contains(QStringLiteral("Filho 56")));
     EXPECT_TRUE(p2.at(8).contains(QStringLiteral("Filho 60")));
     EXPECT_TRUE(p2.at(61).contains(QStringLiteral("Pagina : 2")));
+}
+
+// The whole job against its golden pages: only the ticked rows, a name cut where the birth
+// date starts, a five-digit member number ending at its column, the break after line 59.
+TEST_F(OverAgeList, GoldenPagesWithABreak)
+{
+    member(0, 12345, QStringLiteral("Sócio Longo"));
+    dependant(0, 12345, 1, QStringLiteral("Maximiliano Bartolomeu de Albuquerque Cavalcanti Filho"), 11, QDate(2001, 2, 3));
+    for (int i = 1; i <= 56; ++i)
+        dependant(0, 13, 10 + i, QStringLiteral("Neto %1").arg(i, 2, 10, QLatin1Char('0')), 11, QDate(1995, 1, 1));
+    open();
+    form->CheckBox1->click();
+    // Unticked rows stay out of the report.
+    for (int i = 0; i < form->LvDependentes->rowCount(); ++i)
+        if (form->LvDependentes->text(i, 1) == QStringLiteral("Neto 03")
+            || form->LvDependentes->text(i, 1) == QStringLiteral("Ugo Filho"))
+            form->LvDependentes->setChecked(i, false);
+    prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); });
+    form->btnImprime->click();
+    testing_support::expectPages(QStringLiteral("registries/pages"), QStringLiteral("dependentes_maiores.txt"),
+                                 testing_support::textPages(form->rpRelatorio.pages()));
 }
 
 TEST_F(OverAgeList, DeletesTheTickedByTheirWholeKeys)

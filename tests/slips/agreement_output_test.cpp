@@ -5,6 +5,7 @@
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/report/Output.h"
+#include "platform/textprint/TextReport.h"
 #include "platform/ui/Clock.h"
 #include "slips/CadGuiaAcordo.h"
 #include "slips/GuiasAcordo.h"
@@ -14,6 +15,7 @@
 #include "slips_helpers.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
+#include "support/GoldenPages.h"
 #include "support/TempDatabase.h"
 
 #include <QAction>
@@ -292,6 +294,33 @@ TEST_F(AgreementOutput, PrePrintedForms)
                            QStringLiteral("3|503|17|2025-06-01|2025-06-10")}));
     EXPECT_EQ(carimbadas(), 0);
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Boletos")).toInt(), 0);
+}
+
+// The pre-printed forms as the preview shows them, against their golden pages: one form per
+// instalment of this agreement only (another agreement's instalment stays out), the value ending
+// at column 100, the instructions wrapped at 68 characters.
+TEST_F(AgreementOutput, PrePrintedFormsGoldenPages)
+{
+    db::exec(QStringLiteral("UPDATE Sindicato SET PreImpresso = 1, InstrucoesAcordo = 'Não receber após 30 dias do "
+                            "vencimento, cobrar multa de dois por cento e juros de um por cento ao mês\r\nSegunda linha'"));
+    db::exec(QStringLiteral("UPDATE Patronais SET Endereco = 'Rua do Sol', Numero = '12', Bairro = 'Centro', "
+                            "CEP = '56500-000' WHERE Patronal_ID = 17"));
+    db::exec(QStringLiteral("INSERT INTO GuiasAcordo (GuiaAcordo_ID, Patronal_ID, Data) VALUES (13, 17, '2025-03-06')"));
+    db::exec(QStringLiteral("INSERT INTO ParcGuiasAcordo (GuiaAcordo_ID, Parcela, Vencimento, Valor) "
+                            "VALUES (13, 1, '2025-04-01', 123456789)"));
+    abreEditor();
+    prompter.onDialog([](QDialog* d) {
+        static_cast<slips::TfrmPrimeiroBoletoPre*>(d)->setNumero(501);
+        return int(QDialog::Accepted);
+    });
+    QString paginas;
+    prompter.onDialog([&paginas](QDialog* d) {
+        paginas = testing_support::previewPages(static_cast<textprint::TextPreviewDialog*>(d));
+        return int(QDialog::Rejected);
+    });
+    editor->Visualizar1->trigger();
+    testing_support::expectPages(QStringLiteral("slips/pages"), QStringLiteral("acordo_preimpressos.txt"), paginas);
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM BoletosPreImpressos")).toInt(), 0); // a preview logs nothing
 }
 
 // A boleto printed on one account keeps that account when the union later names another for

@@ -16,6 +16,7 @@
 #include "slips/engine/Boleto.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
+#include "support/GoldenPages.h"
 #include "support/SmtpRecorder.h"
 #include "support/TempDatabase.h"
 
@@ -510,8 +511,11 @@ TEST_F(OutrasGuias, PrePrintedFormsOfSeriesTwo)
     };
     primeiro(98, 100);
     QString pagina;
-    prompter.onDialog([&pagina](QDialog* d) {
-        pagina = static_cast<textprint::TextPreviewDialog*>(d)->pageText();
+    QString paginas;
+    prompter.onDialog([&pagina, &paginas](QDialog* d) {
+        auto* preview = static_cast<textprint::TextPreviewDialog*>(d);
+        pagina = preview->pageText();
+        paginas = testing_support::previewPages(preview);
         return int(QDialog::Rejected);
     });
     f->executa(Acao::Visualizar);
@@ -519,6 +523,8 @@ TEST_F(OutrasGuias, PrePrintedFormsOfSeriesTwo)
     QFile golden(QStringLiteral(VORSO_TEST_DATA "/slips/fixtures/outrasguias_preimpresso.txt"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(pagina, QString::fromUtf8(golden.readAll()));
+    // Every form of the job, one per ticked employer.
+    testing_support::expectPages(QStringLiteral("slips/pages"), QStringLiteral("outrasguias_preimpressos.txt"), paginas);
 
     primeiro(98, 100);
     f->executa(Acao::Imprimir);

@@ -32,6 +32,17 @@ QString golden(const QString& folder, const QString& name)
     return QString::fromUtf8(f.readAll());
 }
 
+// A page's lines without trailing blanks, and without the empty lines at its end.
+QStringList trimmed(QStringList grid)
+{
+    for (QString& line : grid)
+        while (line.endsWith(u' '))
+            line.chop(1);
+    while (!grid.isEmpty() && grid.last().isEmpty())
+        grid.removeLast();
+    return grid;
+}
+
 } // namespace
 
 QString textPages(const QList<textprint::TextPage>& pages)
@@ -40,13 +51,7 @@ QString textPages(const QList<textprint::TextPage>& pages)
     for (int p = 0; p < pages.size(); ++p) {
         if (p > 0)
             out << QStringLiteral("\f");
-        QStringList grid = pages[p].grid();
-        for (QString& line : grid)
-            while (line.endsWith(u' '))
-                line.chop(1);
-        while (!grid.isEmpty() && grid.last().isEmpty())
-            grid.removeLast();
-        out += grid;
+        out += trimmed(pages[p].grid());
         for (auto it = pages[p].spans.cbegin(); it != pages[p].spans.cend(); ++it)
             for (const textprint::Span& s : it.value())
                 if (s.style != textprint::Normal && !s.text.isEmpty())
@@ -55,6 +60,21 @@ QString textPages(const QList<textprint::TextPage>& pages)
                                .arg(s.column)
                                .arg(QLatin1String(styleName(s.style)), s.text);
     }
+    return out.join(u'\n') + u'\n';
+}
+
+QString previewPages(textprint::TextPreviewDialog* preview)
+{
+    QStringList out;
+    for (int p = 0;; ++p) {
+        preview->showPage(p);
+        if (preview->currentPage() != p)
+            break;
+        if (p > 0)
+            out << QStringLiteral("\f");
+        out += trimmed(preview->pageText().split(u'\n'));
+    }
+    preview->showPage(0);
     return out.join(u'\n') + u'\n';
 }
 

@@ -16,6 +16,9 @@ namespace testing_support {
 
 QString textPages(const QList<textprint::TextPage>& pages);
 QString reportPages(const report::Document& doc);
+// The pages of a text job as its preview window shows them (each grid without accents, as the
+// printer gets it; no spans), in the form of textPages.
+QString previewPages(textprint::TextPreviewDialog* preview);
 // Compares with tests/<folder>/<name>; a failure names the first line that differs.
 void expectPages(const QString& folder, const QString& name, const QString& printed);
 
