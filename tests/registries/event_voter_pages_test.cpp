@@ -30,43 +30,23 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-// From support/report_helpers.h, whose PrintTo listagens_helpers.h already gives.
-namespace report_testing {
-QString pdfText(const QString& pdf);
-}
-
 namespace {
 
+using listagens::expectPages;
 using listagens::run;
 using listagens::runAll;
+using testing_support::pdfLines;
 using testing_support::reportPages;
 using testing_support::textPages;
 
 constexpr int arcoverde = 2601201;
 constexpr int recife = 2611606;
-
-void expectPages(const QString& name, const QString& printed)
-{
-    testing_support::expectPages(QStringLiteral("registries/pages"), name, printed);
-}
-
-// A PDF's text, each line with its blanks collapsed (the gaps depend on the font's metrics, the
-// order of the texts does not) and without empty lines.
-QString pdfLines(const QString& pdf)
-{
-    QStringList out;
-    for (QString line : report_testing::pdfText(pdf).split(u'\n')) {
-        line = line.simplified();
-        if (!line.isEmpty())
-            out << line;
-    }
-    return out.join(u'\n') + u'\n';
-}
 
 // The PDF of the last page report the fake printer took.
 QString printedPdf(const testing_support::FakePrinters& printers)
@@ -86,6 +66,7 @@ protected:
         runAll(
             QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial) VALUES (?, ?)"),
             {{1, "Alfa Transportes Ltda"}, {2, "Beta Avícola S/A"}, {3, "Gama Comércio de Peças e Serviços Automotivos Ltda"}});
+        QSqlDatabase::database().transaction(); // one write for the whole fixture
         // 90 members in three employers; every fourth not cancelled, every sixth inactive; births
         // in March but for every fourth; jobs ended in March but for every third (still working)
         // and every seventh (ended in April).
@@ -118,6 +99,7 @@ protected:
         // A user member with a cancelled record and a birthday in March: a person of the table.
         run(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, Cancelado, DataNascimento) "
                            "VALUES (1, 5, 'Usuária Cinco', 1, 0, '1970-03-05')"));
+        QSqlDatabase::database().commit();
         prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); });
     }
     void TearDown() override { sysclock::setNow(QDateTime()); }
@@ -208,6 +190,7 @@ protected:
                            "(2, 'Beta Avícola', 'Rua do Sol', '5', '', 'São José', '3821-2222', ?, 0), "
                            "(3, 'Gama Sem Voto', 'Rua X', '1', '', 'Centro', '', ?, 1)"),
             {arcoverde, recife, recife});
+        QSqlDatabase::database().transaction(); // one write for the whole fixture
         // 31 voters at Alfa (two sheets, two roll-call pages), in two towns and none; members 1..31.
         for (int i = 1; i <= 31; ++i) {
             run(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, DataCadastro, Municipio_ID) "
@@ -248,6 +231,7 @@ protected:
                                "VALUES (0, ?, 2, '2020-01-01')"),
                 {i});
         }
+        QSqlDatabase::database().commit();
         prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); });
     }
     void TearDown() override { sysclock::setNow(QDateTime()); }
