@@ -225,6 +225,7 @@ report::Listing baseVotantes(const OpcoesVotantes& o, const QString& titulo)
     };
     return l;
 }
+
 // ---- the dot-matrix forms of the lists (compressed 17 cpi, inside frames)
 
 constexpr int c17 = textprint::Compressed17;
