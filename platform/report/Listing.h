@@ -111,6 +111,15 @@ struct SubList {
 //     l.text.lines = 2;                                  // a record needs two lines
 //     l.text.advance = 3;                                // and the next starts a line below them
 //     l.text.cells = {{"Escritorio_ID", 0, 1, 4}, {"Nome", 0, 6, 45}, {"Endereco2", 1, 1, 37}};
+//
+// Groups break where the listing's groups do, and their totals are the listing's own:
+//
+//     report::TextGroup town;
+//     town.header = {{{"Municipio", 0, 1, 0, textprint::Bold}}, 1, 2};  // the town in bold, a blank line
+//     report::TextCell count{{}, 0, 60, 0, 0, true};
+//     count.total = 0;                                                     // "Total do município: 12" ending at 60
+//     town.footer = {{count}};
+//     l.text.groups = {town};
 struct TextCell {
     QString field;
     int line = 0;   // line of the record, from 0
@@ -121,11 +130,35 @@ struct TextCell {
     bool raw = false; // the row's value as stored, not as its column formats it
     int upTo = 0;     // printed only while its line is at most this one; 0: always
     std::function<QString(const Row&)> text = {};
+    // In a group's footer or the summary: the value of the total of this index (of the group's
+    // `totals`, of the listing's in the summary) as the total formats it, after a label: `text`
+    // when given, otherwise the total's own.
+    int total = -1;
+};
+
+// Lines printed around the records: a group's header or footer, the rule between two groups,
+// the listing's summary. A new page comes first when its first `lines` would pass the last line
+// (0: never, the band may end on the line under the last one).
+struct TextBand {
+    QList<TextCell> cells;
+    int lines = 1;
+    int advance = 1; // lines from its first line to what follows it
+};
+
+// The dot-matrix form of the listing's group of the same index: it breaks where that group's key
+// changes and, as that group asks, starts a new page and repeats its header at the top of a page
+// its records continue on.
+struct TextGroup {
+    TextBand separator; // before the header of every group but the listing's first
+    TextBand header;
+    TextBand footer; // after the group's last row: its totals
 };
 
 struct TextLayout {
-    QStringList header; // the column titles, printed on every page from `headerLine` on
+    QStringList header;      // the column titles, printed on every page from `headerLine` on
+    QList<int> headerStyles; // the style of each header line (textprint::Style); missing: plain
     int headerLine = 5;
+    int firstLine = 0; // the records' first line on a page; 0: the line under the header
     int lastLine = 60; // a record whose `lines` would pass it starts on a new page
     int lines = 1;     // lines of a record that must fit on the page
     int advance = 1;   // lines from a record's first line to the next record's
@@ -134,6 +167,9 @@ struct TextLayout {
     // each starts a new page when it would pass the last line.
     QList<TextCell> subCells;
     QList<TextCell> closing;
+    TextBand opening;        // before the first record: the listing's own heading, once
+    QList<TextGroup> groups; // by index of the listing's groups
+    TextBand summary;        // after the last record: the listing's totals
 };
 
 class Listing {

@@ -2,8 +2,10 @@
 
 #include "core/forms/Listagem.h"
 #include "platform/db/Database.h"
+#include "platform/textprint/ListingText.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
+#include "registries/listings/TextoListagem.h"
 #include "registries/members/RegrasSocio.h"
 
 #include <QCalendarWidget>
@@ -25,18 +27,6 @@ QDate dataDe(const QVariant& v)
 {
     return QDate::fromString(v.toString().left(10), Qt::ISODate);
 }
-QString curta(const QVariant& v)
-{
-    return dataDe(v).toString(QStringLiteral("dd/MM/yy"));
-}
-QString longa(const QVariant& v)
-{
-    return dataDe(v).toString(QStringLiteral("dd/MM/yyyy"));
-}
-QString codigo(const QVariant& v, int digitos)
-{
-    return v.isNull() ? QString() : QStringLiteral("%1").arg(v.toLongLong(), digitos, 10, QLatin1Char('0'));
-}
 const QString igual80(80, u'=');
 
 QList<report::Row> le(const db::SqlText& sql)
@@ -49,6 +39,40 @@ QList<report::Row> le(const db::SqlText& sql)
 }
 
 constexpr int ultimaLinha = 59;
+
+// The employer groups of the cancelled and dismissed lists on the text page: a rule of "-" before
+// every employer but the first, then the code and name in bold and a blank line (the name may end
+// a page; its first member then opens the next one).
+report::TextGroup grupoPatronal()
+{
+    report::TextGroup g;
+    g.separator = {{listagem::texto(0, 1, 0, [](const report::Row&) { return QString(80, u'-'); })}, 1, 1};
+    g.header = {{listagem::texto(
+                    0, 1, 80,
+                    [](const report::Row& r) {
+                        return listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 5) + QStringLiteral(" - ")
+                            + r.value(QStringLiteral("RazaoSocial")).toString();
+                    },
+                    textprint::Bold)},
+                0,
+                2};
+    return g;
+}
+
+report::ListGroup& agrupaPatronal(report::Listing& l)
+{
+    report::ListGroup& g = l.addGroup(QStringLiteral("Patronal_ID"), QStringLiteral("Patronal:"));
+    g.caption = [](const report::Row& r) { return r.value(QStringLiteral("RazaoSocial")).toString(); };
+    l.text.groups = {grupoPatronal()};
+    l.text.lastLine = ultimaLinha;
+    return g;
+}
+
+// A stored date as dd/MM/yy on the text page.
+report::TextCell dataCurta(int coluna, const QString& campo)
+{
+    return listagem::texto(0, coluna, 0, [campo](const report::Row& r) { return listagem::data(r.value(campo)); });
+}
 
 } // namespace
 
@@ -137,14 +161,31 @@ QList<report::Row> LinhasTempoFiliacao(const FiltroTempoFiliacao& filtro, const 
     return linhas;
 }
 
+report::Listing ListagemSocCancelados(const QString& titulo)
+{
+    using report::Format;
+    report::Listing l;
+    l.name = QStringLiteral("Relatório de Sócios Cancelados");
+    l.title = titulo;
+    agrupaPatronal(l);
+    l.columns = {
+        {QStringLiteral("Matricula"), QStringLiteral("Sócio"), 14, Qt::AlignLeft, Format::Code, 5},
+        {QStringLiteral("Nome"), QString(), 116},
+        {QStringLiteral("DataCancelamento"), QStringLiteral("Data Cancelamento"), 30, Qt::AlignLeft, Format::Date},
+    };
+    // No column titles: the members from line 5, under their employer.
+    l.text.cells = {
+        {QStringLiteral("Matricula"), 0, 10}, {QStringLiteral("Nome"), 0, 18, 50}, {QStringLiteral("DataCancelamento"), 0, 69}};
+    return l;
+}
+
 report::Listing ListagemSocDemitidos(const QString& titulo)
 {
     using report::Format;
     report::Listing l;
     l.name = QStringLiteral("Relatório de Sócios Demitidos");
     l.title = titulo;
-    report::ListGroup& g = l.addGroup(QStringLiteral("Patronal_ID"), QStringLiteral("Patronal:"));
-    g.caption = [](const report::Row& r) { return r.value(QStringLiteral("RazaoSocial")).toString(); };
+    report::ListGroup& g = agrupaPatronal(l);
     g.sheetTitle = QStringLiteral("Patronal");
     l.columns = {
         {QStringLiteral("Matricula"), QStringLiteral("Sócio"), 14, Qt::AlignLeft, Format::Code, 4},
@@ -152,6 +193,20 @@ report::Listing ListagemSocDemitidos(const QString& titulo)
         {QStringLiteral("DataCadastro"), QStringLiteral("Data Cadastro"), 30, Qt::AlignLeft, Format::Date},
         {QStringLiteral("DataAdmissao"), QStringLiteral("Data Admissão"), 30, Qt::AlignLeft, Format::Date},
         {QStringLiteral("DataDemissao"), QStringLiteral("Data Demissão"), 30, Qt::AlignLeft, Format::Date},
+    };
+    // The text page: the member as "00000 - name" and the three dates as dd/MM/yy.
+    l.text.header = {QStringLiteral("Patronal"),
+                     QStringLiteral("Sócio                                               Dt.Cad.  Dt.Adm.  Dt.Dem."), igual80};
+    l.text.headerStyles = {textprint::Bold, textprint::Bold};
+    l.text.cells = {
+        listagem::texto(0, 1, 0,
+                        [](const report::Row& r) {
+                            return listagem::zeros(r.value(QStringLiteral("Matricula")), 5) + QStringLiteral(" - ")
+                                + listagem::corta(r.value(QStringLiteral("Nome")), 45);
+                        }),
+        dataCurta(53, QStringLiteral("DataCadastro")),
+        dataCurta(62, QStringLiteral("DataAdmissao")),
+        dataCurta(71, QStringLiteral("DataDemissao")),
     };
     return l;
 }
@@ -170,6 +225,46 @@ report::Listing ListagemAniversariantes(const QString& titulo, bool mostraEmpres
     };
     if (mostraEmpresa)
         l.columns << report::ListColumn{QStringLiteral("Patronal"), QStringLiteral("Patronal"), 62};
+    // The text page: the member's number in six digits, a blank line under the titles.
+    l.text.header = {mostraEmpresa
+                         ? QStringLiteral("Código    Nome                          Empresa              Data Nasc.  Idade")
+                         : QStringLiteral("Código    Nome                                               Data Nasc.  Idade"),
+                     igual80};
+    l.text.headerStyles = {textprint::Bold};
+    l.text.firstLine = 8;
+    l.text.lastLine = ultimaLinha;
+    l.text.cells = {listagem::texto(0, 1, 0, listagem::codigo(QStringLiteral("Socio_ID"), 6)),
+                    {QStringLiteral("Nome"), 0, 11, mostraEmpresa ? 29 : 50}};
+    if (mostraEmpresa)
+        l.text.cells << report::TextCell{QStringLiteral("Patronal"), 0, 41, 20};
+    l.text.cells << report::TextCell{QStringLiteral("DataNascimento"), 0, 62} << report::TextCell{QStringLiteral("Idade"), 0, 76};
+    return l;
+}
+
+report::Listing ListagemSociosPeriodo(const QString& titulo)
+{
+    using report::Format;
+    report::Listing l;
+    l.name = QStringLiteral("Relatório de Sócios");
+    l.title = titulo;
+    l.columns = {
+        {QStringLiteral("Matricula"), QStringLiteral("Cód."), 14, Qt::AlignRight, Format::Code, 5},
+        {QStringLiteral("Socio"), QStringLiteral("Sócio"), 70},
+        {QStringLiteral("Patronal"), QStringLiteral("Patronal"), 70},
+        {QStringLiteral("DataAdmissao"), QStringLiteral("Admissão"), 20, Qt::AlignLeft, Format::ShortDate},
+        {QStringLiteral("AnosTrabalhando"), QStringLiteral("Anos"), 12, Qt::AlignRight, Format::Integer},
+    };
+    l.totals = {{QStringLiteral("Quantidade de sócios: "), report::Aggregate::Count}};
+    l.text.header = {QStringLiteral(" Cód. Sócio                         Patronal                      Admissao  Anos"), igual80};
+    l.text.lastLine = ultimaLinha;
+    l.text.cells = {
+        {QStringLiteral("Matricula"), 0, 5, 0, 0, true}, {QStringLiteral("Socio"), 0, 7, 29},
+        {QStringLiteral("Patronal"), 0, 37, 29},         {QStringLiteral("DataAdmissao"), 0, 67},
+        {QStringLiteral("AnosTrabalhando"), 0, 77},
+    };
+    report::TextCell quantidade{{}, 0, 78, 0, textprint::Bold, true};
+    quantidade.total = 0;
+    l.text.summary = {{quantidade}};
     return l;
 }
 
@@ -178,42 +273,18 @@ report::Listing ListagemAniversariantes(const QString& titulo, bool mostraEmpres
 void TformRelSocEvento::rpRelatorioNewPage(int pagina)
 {
     TformRelatorioPagina::rpRelatorioNewPage(pagina);
-    Cabecalho();
+    linha = textprint::printHeader(rpRelatorio, m_texto.text);
 }
 
-void TformRelSocEvento::AbreTexto(char saida, const QString& titulo)
+void TformRelSocEvento::ImprimeTexto(char saida, const report::Listing& listagem, const QList<report::Row>& linhas)
 {
-    Titulo = titulo;
-    rpRelatorio.setTitle(titulo);
+    m_texto = listagem;
+    Titulo = listagem.title;
+    rpRelatorio.setTitle(Titulo);
     rpRelatorio.setPreview(saida == Tela);
     rpRelatorio.open();
-}
-
-void TformRelSocEvento::FechaTexto()
-{
+    textprint::printRows(rpRelatorio, m_texto, linhas, linha, [this](int feitas, int total) { progresso(feitas, total); });
     rpRelatorio.close();
-}
-
-void TformRelSocEvento::Quebra()
-{
-    if (linha > ultimaLinha)
-        rpRelatorio.newPage();
-}
-
-void TformRelSocEvento::GrupoPatronal(const report::Row& r, bool primeiro)
-{
-    if (!primeiro) {
-        Quebra();
-        rpRelatorio.print(linha, 1, QString(80, u'-'));
-        ++linha;
-    }
-    rpRelatorio.print(linha, 1,
-                      (codigo(r.value(QStringLiteral("Patronal_ID")), 5) + QStringLiteral(" - ")
-                       + r.value(QStringLiteral("RazaoSocial")).toString())
-                          .left(80),
-                      textprint::Bold);
-    linha += 2;
-    Quebra();
 }
 
 QComboBox* TformRelSocEvento::CriaOrdem(const QStringList& itens, int atual)
@@ -261,21 +332,9 @@ void TformRelSocCancelados::GeraRelatorio(char saida)
     const QList<report::Row> linhas = le(ConsultaSocCancelados(cbOrdem->currentIndex() == 1));
     if (semDados(linhas.isEmpty(), QStringLiteral("Não existem sócios cancelados!")))
         return;
-    AbreTexto(saida, QStringLiteral("Relatório de Sócios Cancelados ordenado por ") + cbOrdem->currentText());
-    QVariant anterior;
-    for (int i = 0; i < linhas.size(); ++i) {
-        const report::Row& r = linhas[i];
-        if (i == 0 || r.value(QStringLiteral("Patronal_ID")) != anterior)
-            GrupoPatronal(r, i == 0);
-        anterior = r.value(QStringLiteral("Patronal_ID"));
-        Quebra();
-        rpRelatorio.print(linha, 10, codigo(r.value(QStringLiteral("Matricula")), 5));
-        rpRelatorio.print(linha, 18, r.value(QStringLiteral("Nome")).toString().left(50));
-        rpRelatorio.print(linha, 69, longa(r.value(QStringLiteral("DataCancelamento"))));
-        ++linha;
-        progresso(i + 1, int(linhas.size()));
-    }
-    FechaTexto();
+    ImprimeTexto(saida,
+                 ListagemSocCancelados(QStringLiteral("Relatório de Sócios Cancelados ordenado por ") + cbOrdem->currentText()),
+                 linhas);
 }
 
 // ---------------------------------------------------------------- dismissed
@@ -311,15 +370,6 @@ TformRelSocDemitidos::TformRelSocDemitidos(QWidget* parent) : TformRelSocEvento(
     resize(400, 260);
 }
 
-void TformRelSocDemitidos::Cabecalho()
-{
-    rpRelatorio.print(5, 1, QStringLiteral("Patronal"), textprint::Bold);
-    rpRelatorio.print(6, 1, QStringLiteral("Sócio                                               Dt.Cad.  Dt.Adm.  Dt.Dem."),
-                      textprint::Bold);
-    rpRelatorio.print(7, 1, igual80);
-    linha = 8;
-}
-
 void TformRelSocDemitidos::GeraRelatorio(char saida)
 {
     if (!exigeOrdem(cbOrdem))
@@ -328,39 +378,18 @@ void TformRelSocDemitidos::GeraRelatorio(char saida)
     if (semDados(linhas.isEmpty(), QStringLiteral("Não existem sócios demitidos no período!")))
         return;
     const QString titulo = QStringLiteral("Relatório de Sócios Demitidos ordenado por ") + cbOrdem->currentText();
+    report::Listing l = ListagemSocDemitidos(titulo);
     if (ckJato->isChecked()) {
-        report::Listing l = ListagemSocDemitidos(titulo);
         AplicaNomeAbreviado(l);
         emite(l.build(linhas), saida);
         return;
     }
-    AbreTexto(saida, titulo);
-    QVariant anterior;
-    for (int i = 0; i < linhas.size(); ++i) {
-        const report::Row& r = linhas[i];
-        if (i == 0 || r.value(QStringLiteral("Patronal_ID")) != anterior)
-            GrupoPatronal(r, i == 0);
-        anterior = r.value(QStringLiteral("Patronal_ID"));
-        Quebra();
-        rpRelatorio.print(linha, 1,
-                          codigo(r.value(QStringLiteral("Matricula")), 5) + QStringLiteral(" - ")
-                              + r.value(QStringLiteral("Nome")).toString().left(45));
-        rpRelatorio.print(linha, 53, curta(r.value(QStringLiteral("DataCadastro"))));
-        rpRelatorio.print(linha, 62, curta(r.value(QStringLiteral("DataAdmissao"))));
-        rpRelatorio.print(linha, 71, curta(r.value(QStringLiteral("DataDemissao"))));
-        ++linha;
-        progresso(i + 1, int(linhas.size()));
-    }
-    FechaTexto();
+    ImprimeTexto(saida, l, linhas);
 }
 
 // ---------------------------------------------------------------- birthdays
 
 TformRelAniversariantes* formRelAniversariantes = nullptr;
-
-namespace {
-bool comEmpresaNoCabecalho = false;
-}
 
 TformRelAniversariantes::TformRelAniversariantes(QWidget* parent) : TformRelSocEvento(parent)
 {
@@ -394,17 +423,6 @@ TformRelAniversariantes::TformRelAniversariantes(QWidget* parent) : TformRelSocE
     resize(560, 300);
 }
 
-void TformRelAniversariantes::Cabecalho()
-{
-    rpRelatorio.print(5, 1,
-                      comEmpresaNoCabecalho
-                          ? QStringLiteral("Código    Nome                          Empresa              Data Nasc.  Idade")
-                          : QStringLiteral("Código    Nome                                               Data Nasc.  Idade"),
-                      textprint::Bold);
-    rpRelatorio.print(6, 1, igual80);
-    linha = 8;
-}
-
 void TformRelAniversariantes::GeraRelatorio(char saida)
 {
     FiltroAniversariantes f;
@@ -420,30 +438,13 @@ void TformRelAniversariantes::GeraRelatorio(char saida)
     const QString titulo = f.somenteDia
         ? QStringLiteral("Relatório de Aniversariantes do dia ") + f.dia.toString(QStringLiteral("dd/MM"))
         : QStringLiteral("Relatório de Aniversariantes do mês ") + f.dia.toString(QStringLiteral("MM"));
+    report::Listing l = ListagemAniversariantes(titulo, f.mostraEmpresa);
     if (ckJato->isChecked()) {
-        report::Listing l = ListagemAniversariantes(titulo, f.mostraEmpresa);
         AplicaNomeAbreviado(l);
         emite(l.build(linhas), saida);
         return;
     }
-    comEmpresaNoCabecalho = f.mostraEmpresa;
-    AbreTexto(saida, titulo);
-    for (int i = 0; i < linhas.size(); ++i) {
-        const report::Row& r = linhas[i];
-        Quebra();
-        rpRelatorio.print(linha, 1, codigo(r.value(QStringLiteral("Socio_ID")), 6));
-        if (f.mostraEmpresa) {
-            rpRelatorio.print(linha, 11, r.value(QStringLiteral("Nome")).toString().left(29));
-            rpRelatorio.print(linha, 41, r.value(QStringLiteral("Patronal")).toString().left(20));
-        } else {
-            rpRelatorio.print(linha, 11, r.value(QStringLiteral("Nome")).toString().left(50));
-        }
-        rpRelatorio.print(linha, 62, longa(r.value(QStringLiteral("DataNascimento"))));
-        rpRelatorio.print(linha, 76, r.value(QStringLiteral("Idade")).toString());
-        ++linha;
-        progresso(i + 1, int(linhas.size()));
-    }
-    FechaTexto();
+    ImprimeTexto(saida, l, linhas);
 }
 
 // ---------------------------------------------------------------- seniority
@@ -479,13 +480,6 @@ TformRelSociosPeriodo::TformRelSociosPeriodo(QWidget* parent) : TformRelSocEvent
     resize(460, 220);
 }
 
-void TformRelSociosPeriodo::Cabecalho()
-{
-    rpRelatorio.print(5, 1, QStringLiteral(" Cód. Sócio                         Patronal                      Admissao  Anos"));
-    rpRelatorio.print(6, 1, igual80);
-    linha = 7;
-}
-
 void TformRelSociosPeriodo::GeraRelatorio(char saida)
 {
     if (!exigeOrdem(cbOrdem))
@@ -497,19 +491,7 @@ void TformRelSociosPeriodo::GeraRelatorio(char saida)
     const QList<report::Row> linhas = LinhasTempoFiliacao(f, sysclock::today());
     if (semDados(linhas.isEmpty(), QStringLiteral("Não existem sócios filiados para os parâmetros informados!")))
         return;
-    AbreTexto(saida, QStringLiteral("Relatório de Sócios Filiados a mais de ") + QString::number(f.anos));
-    for (int i = 0; i < linhas.size(); ++i) {
-        const report::Row& r = linhas[i];
-        Quebra();
-        rpRelatorio.printRight(linha, 5, codigo(r.value(QStringLiteral("Matricula")), 5));
-        rpRelatorio.print(linha, 7, r.value(QStringLiteral("Socio")).toString().left(29));
-        rpRelatorio.print(linha, 37, r.value(QStringLiteral("Patronal")).toString().left(29));
-        rpRelatorio.print(linha, 67, curta(r.value(QStringLiteral("DataAdmissao"))));
-        rpRelatorio.print(linha, 77, r.value(QStringLiteral("AnosTrabalhando")).toString());
-        ++linha;
-        progresso(i + 1, int(linhas.size()));
-    }
-    Quebra();
-    rpRelatorio.printRight(linha, 78, QStringLiteral("Quantidade de sócios: ") + QString::number(linhas.size()), textprint::Bold);
-    FechaTexto();
+    ImprimeTexto(saida,
+                 ListagemSociosPeriodo(QStringLiteral("Relatório de Sócios Filiados a mais de ") + QString::number(f.anos)),
+                 linhas);
 }

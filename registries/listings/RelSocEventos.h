@@ -30,8 +30,11 @@ db::SqlText ConsultaTempoFiliacao(const FiltroTempoFiliacao& filtro, const QDate
 // The rows with AnosTrabalhando: completed years from admission to `hoje`.
 QList<report::Row> LinhasTempoFiliacao(const FiltroTempoFiliacao& filtro, const QDate& hoje);
 
+// Each listing once, for the page report and the text page alike.
+report::Listing ListagemSocCancelados(const QString& titulo);
 report::Listing ListagemSocDemitidos(const QString& titulo);
 report::Listing ListagemAniversariantes(const QString& titulo, bool mostraEmpresa);
+report::Listing ListagemSociosPeriodo(const QString& titulo);
 
 class QCalendarWidget;
 class QCheckBox;
@@ -40,8 +43,8 @@ class QDateEdit;
 class QRadioButton;
 class QSpinBox;
 
-// The text page of these listings: rows from line `primeiraLinha`, a new page when a row
-// would pass line 59, a heading of the form's own on every page.
+// The text page of these listings: the listing's column titles under the page frame, then its
+// rows (a new page when a row would pass line 59).
 class TformRelSocEvento : public TformRelatorioPagina {
     Q_OBJECT
 public:
@@ -50,15 +53,13 @@ public:
 
 protected:
     void rpRelatorioNewPage(int pagina) override;
-    virtual void Cabecalho() { }
-    // Opens the text job (preview for 'T').
-    void AbreTexto(char saida, const QString& titulo);
-    void FechaTexto();
-    // A new page when the next row would fall below line 59.
-    void Quebra();
-    // Employer block of the cancelled and dismissed lists.
-    void GrupoPatronal(const report::Row& row, bool primeiro);
+    // Prints the rows on the text page of a listing (its title the page's) and sends the job to
+    // the preview ('T') or the printer.
+    void ImprimeTexto(char saida, const report::Listing& listagem, const QList<report::Row>& linhas);
     QComboBox* CriaOrdem(const QStringList& itens, int atual);
+
+private:
+    report::Listing m_texto;
 };
 
 class TformRelSocCancelados : public TformRelSocEvento {
@@ -80,7 +81,6 @@ public:
 
 protected:
     void GeraRelatorio(char saida) override;
-    void Cabecalho() override;
 };
 extern TformRelSocDemitidos* formRelSocDemitidos;
 
@@ -94,7 +94,6 @@ public:
 
 protected:
     void GeraRelatorio(char saida) override;
-    void Cabecalho() override;
 };
 extern TformRelAniversariantes* formRelAniversariantes;
 
@@ -107,6 +106,5 @@ public:
 
 protected:
     void GeraRelatorio(char saida) override;
-    void Cabecalho() override;
 };
 extern TformRelSociosPeriodo* formRelSociosPeriodo;

@@ -5,6 +5,7 @@
 #include "core/forms/LookupCombo.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
+#include "platform/textprint/ListingText.h"
 #include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
@@ -225,24 +226,159 @@ report::Listing baseVotantes(const OpcoesVotantes& o, const QString& titulo)
     };
     return l;
 }
-// The municipality list of some voters: "Município", "UF", "Quantidade de Votantes" and the total;
-// under an employer's heading when one is given.
-report::Document listaMunicipios(const OpcoesVotantes& o, const QList<report::Row>& votantes, const QString& empresa)
+
+// ---- the dot-matrix forms of the lists (compressed 17 cpi, inside frames)
+
+constexpr int c17 = textprint::Compressed17;
+
+report::TextCell fixo(int linha, QString texto, int coluna = 1)
+{
+    return listagem::texto(
+        linha, coluna, 0, [texto](const report::Row&) { return texto; }, c17);
+}
+
+// A row of a framed list: the empty cells at the record's line, the frame's line under it.
+QList<report::TextCell> moldura(const QList<int>& celulas)
+{
+    return {fixo(0, quadro::vazia(celulas)), fixo(1, quadro::linha(celulas))};
+}
+
+// The voters sheet's rows: the running number, the name and the member's number in their cells
+// (only the frame on blank sheets); its column titles (frame, heading, frame) from `linhaTitulos`.
+report::TextLayout textoFolha(int linhaTitulos, bool avulsa = false)
+{
+    report::TextLayout t;
+    t.header = {quadro::linha(quadro::votantes), cabecalhoVotantes(), quadro::linha(quadro::votantes)};
+    t.headerStyles = {c17, c17, c17};
+    t.headerLine = linhaTitulos;
+    t.lastLine = 59;
+    t.advance = 2;
+    t.cells = moldura(quadro::votantes);
+    if (!avulsa)
+        t.cells << report::TextCell{QStringLiteral("Ordem"), 0, 3, 0, c17}
+                << report::TextCell{QStringLiteral("Nome"), 0, 7, 40, c17}
+                << report::TextCell{QStringLiteral("Socio_ID"), 0, 48, 0, c17};
+    return t;
+}
+
+// The columns of a voters sheet (employer and user-member sheets alike).
+QList<report::ListColumn> colunasFolha(bool paisagem)
 {
     using report::Format;
-    report::Listing l = baseVotantes(o, QStringLiteral("Relação de Municípios com quantidade de votantes"));
+    return {
+        {QStringLiteral("Ordem"), QStringLiteral("Ordem"), 15, Qt::AlignRight, Format::Code, 4},
+        {QStringLiteral("Nome"), QStringLiteral("Nome do votante"), paisagem ? 120.0 : 85.0},
+        {QStringLiteral("Socio_ID"), QStringLiteral("Matrícula"), 20, Qt::AlignRight, Format::Code, 7},
+        {QStringLiteral("Assinatura"), QStringLiteral("Assinatura"), paisagem ? 110.0 : 65.0},
+    };
+}
+
+// The employers' voters sheets: on the page report one group of header lines per employer (pages
+// numbered per employer) and, with the city list, the voters grouped by their municipality; on the
+// dot-matrix page the rows under the form's sheet header.
+report::Listing folhaVotantes(const OpcoesVotantes& o)
+{
+    using report::Format;
+    const bool avulsas = o.folhasAvulsas > 0;
+    report::Listing l = baseVotantes(o, QStringLiteral("FOLHA DE VOTANTES"));
+    const QString eleicao = QStringLiteral("Eleições Sindicais realizadas em: ") + o.dataEleicao;
+    report::ListGroup& emp = l.addGroup(QStringLiteral("Patronal_ID"), QStringLiteral("Nome:"));
+    emp.caption = [eleicao](const report::Row& r) {
+        return r.value(QStringLiteral("RazaoSocial")).toString() + QStringLiteral("   ")
+            + listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 4) + QStringLiteral("      ") + eleicao;
+    };
+    emp.newPage = true;
+    emp.repeatHeader = true;
+    emp.resetPageNumber = true;
+    report::ListGroup& end = l.addGroup(QStringLiteral("Patronal_ID"), QStringLiteral("Endereço :"));
+    end.caption = [](const report::Row& r) {
+        return listagem::enderecoNumero(r) + QStringLiteral(" - ") + r.value(QStringLiteral("Complemento")).toString()
+            + QStringLiteral("    Bairro: ") + r.value(QStringLiteral("Bairro")).toString();
+    };
+    end.repeatHeader = true;
+    report::ListGroup& tel = l.addGroup(QStringLiteral("Patronal_ID"), QStringLiteral("Telefone:"));
+    tel.caption = [](const report::Row& r) {
+        return r.value(QStringLiteral("Telefone")).toString() + QStringLiteral("    Cidade : ")
+            + r.value(QStringLiteral("NomeUF")).toString() + QStringLiteral("    Número da mesa :    ________________");
+    };
+    tel.repeatHeader = true;
+    tel.columnTitles = true;
+    if (o.listaCidades && !avulsas) {
+        report::ListGroup& cid = l.addGroup(QStringLiteral("NomeUFSocio"), QStringLiteral("Município:"));
+        cid.totals = {{QStringLiteral("Total do município:"), report::Aggregate::CountDistinct,
+                       QStringLiteral("Tipo_ID,Socio_ID"), Format::Integer, QString()}};
+    }
+    l.columns = colunasFolha(o.paisagem);
+    l.lineMm = o.paisagem ? 6 : 6.5; // room to sign: 32 rows a page in portrait, 19 in landscape
+    l.text = textoFolha(12, avulsas);
+    return l;
+}
+
+// The roll call "Lista de Chamada": each employer on a new page with its heading (on the
+// dot-matrix page the employer and the frame's titles, again on every page it continues on).
+report::Listing chamadaVotantes(const OpcoesVotantes& o)
+{
+    using report::Format;
+    report::Listing l = baseVotantes(o, QStringLiteral("Lista de Chamada"));
+    report::ListGroup& emp = l.addGroup(QStringLiteral("Patronal_ID"), QStringLiteral("Empresa:"));
+    emp.caption = [](const report::Row& r) {
+        return r.value(QStringLiteral("RazaoSocial")).toString() + QStringLiteral("   ")
+            + listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 4);
+    };
+    emp.newPage = true;
+    emp.repeatHeader = true;
+    emp.columnTitles = true;
+    emp.totals = {{QStringLiteral("Total de Votantes:  "), report::Aggregate::Count, QString(), Format::Integer, QString()}};
+    l.columns = {
+        {QStringLiteral("Ordem"), QStringLiteral("Ordem"), 15, Qt::AlignRight, Format::Code, 4},
+        {QStringLiteral("Nome"), QStringLiteral("Nome do Votante"), 120},
+        {QStringLiteral("Socio_ID"), QStringLiteral("Matrícula"), 25, Qt::AlignRight, Format::Code, 7},
+    };
+    l.text.headerLine = 1;
+    l.text.lastLine = 61;
+    l.text.advance = 2;
+    l.text.cells = moldura(quadro::chamada);
+    l.text.cells << report::TextCell{QStringLiteral("Ordem"), 0, 2, 0, c17}
+                 << report::TextCell{QStringLiteral("Nome"), 0, 7, 40, c17}
+                 << report::TextCell{QStringLiteral("Socio_ID"), 0, 73, 0, c17};
+    report::TextGroup empresa;
+    empresa.header = {{listagem::texto(0, 1, 0, empresaDe, c17), fixo(1, quadro::linha(quadro::chamada)),
+                       fixo(2, cabecalhoChamada()), fixo(3, quadro::linha(quadro::chamada))},
+                      0,
+                      4};
+    l.text.groups = {empresa};
+    return l;
+}
+
+// The municipality counts of some voters as rows: "Town - UF" split in two, the count.
+QList<report::Row> linhasMunicipios(const QList<report::Row>& votantes)
+{
     QList<report::Row> linhas;
     for (const ContagemMunicipio& c : ContaMunicipios(votantes)) {
         const int traco = int(c.municipio.lastIndexOf(QStringLiteral(" - ")));
         report::Row r;
+        r.insert(QStringLiteral("MunicipioUF"), c.municipio);
         r.insert(QStringLiteral("Municipio"), traco < 0 ? c.municipio : c.municipio.left(traco));
         r.insert(QStringLiteral("UF"), traco < 0 ? QString() : c.municipio.mid(traco + 3));
         r.insert(QStringLiteral("Qtd"), c.quantidade);
-        r.insert(QStringLiteral("Empresa"), empresa);
         linhas << r;
     }
-    if (!empresa.isEmpty()) {
-        report::ListGroup& emp = l.addGroup(QStringLiteral("Empresa"), QStringLiteral("Empresa:"));
+    return linhas;
+}
+
+// The municipality list of some voters: "Município", "UF", "Quantidade de Votantes" and the total;
+// under the heading of an employer when one is given. On the dot-matrix page it opens with its
+// title and frame and continues on pages that start with a frame line.
+report::Listing municipiosVotantes(const OpcoesVotantes& o, const report::Row* empresa)
+{
+    using report::Format;
+    report::Listing l = baseVotantes(o, QStringLiteral("Relação de Municípios com quantidade de votantes"));
+    if (empresa) {
+        const QString caption = empresa->value(QStringLiteral("RazaoSocial")).toString() + QStringLiteral("   ")
+            + listagem::zeros(empresa->value(QStringLiteral("Patronal_ID")), 4);
+        report::ListGroup& emp = l.addGroup(QString(), QStringLiteral("Empresa:"));
+        emp.key = [](const report::Row&) { return QVariant(0); };
+        emp.caption = [caption](const report::Row&) { return caption; };
         emp.columnTitles = true;
     }
     l.columns = {
@@ -252,51 +388,76 @@ report::Document listaMunicipios(const OpcoesVotantes& o, const QList<report::Ro
     };
     l.totals = {{QStringLiteral("Total de Votantes:  "), report::Aggregate::Sum, QStringLiteral("Qtd"), Format::Integer,
                  QStringLiteral("Qtd")}};
-    return l.build(linhas);
+
+    QList<QPair<QString, int>> abertura; // text and column of each line of the block's heading
+    if (empresa)
+        abertura.append({empresaDe(*empresa), 1});
+    abertura.append({l.title, 40 - int(l.title.size()) / 2}); // centred on column 40
+    abertura.append({quadro::linha(quadro::municipios), 1});
+    abertura.append({cabecalhoMunicipios(), 1});
+    abertura.append({quadro::linha(quadro::municipios), 1});
+    for (int i = 0; i < abertura.size(); ++i)
+        l.text.opening.cells << fixo(i, abertura[i].first, abertura[i].second);
+    l.text.opening.lines = 0;
+    l.text.opening.advance = int(abertura.size());
+    l.text.header = {quadro::linha(quadro::municipios)};
+    l.text.headerStyles = {c17};
+    l.text.headerLine = 1;
+    l.text.lastLine = 61;
+    l.text.advance = 2;
+    l.text.cells = moldura(quadro::municipios);
+    l.text.cells << listagem::texto(
+        0, 2, 0,
+        [](const report::Row& r) {
+            const QString m = r.value(QStringLiteral("MunicipioUF")).toString();
+            return m.isEmpty() ? QStringLiteral("Sem município") : m.left(40);
+        },
+        c17);
+    l.text.cells << report::TextCell{QStringLiteral("Qtd"), 0, 76, 0, c17, true};
+    report::TextCell total = fixo(0, QStringLiteral("Total de Votantes: "), 78);
+    total.right = true;
+    total.total = 0;
+    l.text.summary = {{total}, 0, 1};
+    return l;
+}
+
+report::Document listaMunicipios(const OpcoesVotantes& o, const QList<report::Row>& votantes, const report::Row* empresa)
+{
+    return municipiosVotantes(o, empresa).build(linhasMunicipios(votantes));
+}
+
+// The municipality block of a dot-matrix job, from line 1 of the current page.
+void imprimeMunicipios(textprint::TextReport& rp, int& linha, const report::Listing*& lista, const report::Listing& municipios,
+                       const QList<report::Row>& votantes)
+{
+    linha = 1;
+    lista = &municipios;
+    textprint::printRows(rp, municipios, linhasMunicipios(votantes), linha);
+    lista = nullptr;
+}
+
+// The frame of a dot-matrix voters sheet page: title, union, election line and sheet number at
+// the top, the maker and the date at the foot.
+void molduraFolha(textprint::TextReport& rp, int pagina, const QString& sindicato)
+{
+    rp.print(1, 1, QString(80, u'='));
+    rp.printCentered(2, 40, QStringLiteral("FOLHA DE VOTANTES"), textprint::Bold | textprint::Underline | textprint::Expanded);
+    rp.printCentered(3, 40, sindicato, textprint::Bold);
+    rp.print(5, 1, QStringLiteral("Eleicoes Sindicais realizadas em: ") + QString(24, u'_'));
+    rp.printRight(5, 80, QStringLiteral("FOLHA :  ") + listagem::zeros(pagina, 3));
+    rp.print(61, 1, QString(80, u'='));
+    rp.print(62, 1, QStringLiteral("Halvorin Sistemas"), textprint::Compressed20);
+    rp.printRight(62, 80, QStringLiteral("Impresso em : ") + sysclock::today().toString(QStringLiteral("dd/MM/yyyy")),
+                  textprint::Compressed20);
 }
 } // namespace
 
 report::Document RelatorioVotantes(const QList<report::Row>& votantes, const OpcoesVotantes& o)
 {
-    using report::Format;
     report::Document doc;
     const bool avulsas = o.folhasAvulsas > 0;
     if (o.listaVotantes || avulsas) {
-        report::Listing l = baseVotantes(o, QStringLiteral("FOLHA DE VOTANTES"));
-        const QString eleicao = QStringLiteral("Eleições Sindicais realizadas em: ") + o.dataEleicao;
-        report::ListGroup& emp = l.addGroup(QStringLiteral("Patronal_ID"), QStringLiteral("Nome:"));
-        emp.caption = [eleicao](const report::Row& r) {
-            return r.value(QStringLiteral("RazaoSocial")).toString() + QStringLiteral("   ")
-                + listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 4) + QStringLiteral("      ") + eleicao;
-        };
-        emp.newPage = true;
-        emp.repeatHeader = true;
-        emp.resetPageNumber = true;
-        report::ListGroup& end = l.addGroup(QStringLiteral("Patronal_ID"), QStringLiteral("Endereço :"));
-        end.caption = [](const report::Row& r) {
-            return listagem::enderecoNumero(r) + QStringLiteral(" - ") + r.value(QStringLiteral("Complemento")).toString()
-                + QStringLiteral("    Bairro: ") + r.value(QStringLiteral("Bairro")).toString();
-        };
-        end.repeatHeader = true;
-        report::ListGroup& tel = l.addGroup(QStringLiteral("Patronal_ID"), QStringLiteral("Telefone:"));
-        tel.caption = [](const report::Row& r) {
-            return r.value(QStringLiteral("Telefone")).toString() + QStringLiteral("    Cidade : ")
-                + r.value(QStringLiteral("NomeUF")).toString() + QStringLiteral("    Número da mesa :    ________________");
-        };
-        tel.repeatHeader = true;
-        tel.columnTitles = true;
-        if (o.listaCidades && !avulsas) {
-            report::ListGroup& cid = l.addGroup(QStringLiteral("NomeUFSocio"), QStringLiteral("Município:"));
-            cid.totals = {{QStringLiteral("Total do município:"), report::Aggregate::CountDistinct,
-                           QStringLiteral("Tipo_ID,Socio_ID"), Format::Integer, QString()}};
-        }
-        l.columns = {
-            {QStringLiteral("Ordem"), QStringLiteral("Ordem"), 15, Qt::AlignRight, Format::Code, 4},
-            {QStringLiteral("Nome"), QStringLiteral("Nome do votante"), o.paisagem ? 120.0 : 85.0},
-            {QStringLiteral("Socio_ID"), QStringLiteral("Matrícula"), 20, Qt::AlignRight, Format::Code, 7},
-            {QStringLiteral("Assinatura"), QStringLiteral("Assinatura"), o.paisagem ? 110.0 : 65.0},
-        };
-        l.lineMm = o.paisagem ? 6 : 6.5; // room to sign: 32 rows a page in portrait, 19 in landscape
+        report::Listing l = folhaVotantes(o);
         QList<report::Row> linhas;
         if (avulsas) {
             l.maker.clear();
@@ -319,36 +480,17 @@ report::Document RelatorioVotantes(const QList<report::Row>& votantes, const Opc
                     ++fim;
                 const QList<report::Row> daEmpresa = numeradas.mid(i, fim - i);
                 junta(doc, l.build(daEmpresa));
-                junta(doc,
-                      listaMunicipios(o, daEmpresa,
-                                      daEmpresa.first().value(QStringLiteral("RazaoSocial")).toString() + QStringLiteral("   ")
-                                          + listagem::zeros(daEmpresa.first().value(QStringLiteral("Patronal_ID")), 4)));
+                junta(doc, listaMunicipios(o, daEmpresa, &daEmpresa.first()));
                 i = fim;
             }
         } else {
             junta(doc, l.build(numera(votantes, QStringLiteral("Patronal_ID"))));
         }
     }
-    if (o.listaChamada && !avulsas) {
-        report::Listing l = baseVotantes(o, QStringLiteral("Lista de Chamada"));
-        report::ListGroup& emp = l.addGroup(QStringLiteral("Patronal_ID"), QStringLiteral("Empresa:"));
-        emp.caption = [](const report::Row& r) {
-            return r.value(QStringLiteral("RazaoSocial")).toString() + QStringLiteral("   ")
-                + listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 4);
-        };
-        emp.newPage = true;
-        emp.repeatHeader = true;
-        emp.columnTitles = true;
-        emp.totals = {{QStringLiteral("Total de Votantes:  "), report::Aggregate::Count, QString(), Format::Integer, QString()}};
-        l.columns = {
-            {QStringLiteral("Ordem"), QStringLiteral("Ordem"), 15, Qt::AlignRight, Format::Code, 4},
-            {QStringLiteral("Nome"), QStringLiteral("Nome do Votante"), 120},
-            {QStringLiteral("Socio_ID"), QStringLiteral("Matrícula"), 25, Qt::AlignRight, Format::Code, 7},
-        };
-        junta(doc, l.build(numera(votantes, QStringLiteral("Patronal_ID"))));
-    }
+    if (o.listaChamada && !avulsas)
+        junta(doc, chamadaVotantes(o).build(numera(votantes, QStringLiteral("Patronal_ID"))));
     if (o.listaCidades && !avulsas)
-        junta(doc, listaMunicipios(o, votantes, QString()));
+        junta(doc, listaMunicipios(o, votantes, nullptr));
     doc.name = QStringLiteral("Listagem de Votantes");
     return doc;
 }
@@ -516,18 +658,13 @@ void TformRelVotantes::rpRelatorioNewPage(int pagina)
     if (ImprimirCabecalho)
         ImprimeCabecalhoVotantes(pagina);
     else
-        linha = 15;
+        linha = m_lista ? textprint::printHeader(rpRelatorio, m_lista->text) : 15;
 }
 
 void TformRelVotantes::ImprimeCabecalhoVotantes(int pagina)
 {
     const report::Row& r = m_atual;
-    rpRelatorio.print(1, 1, QString(80, u'='));
-    rpRelatorio.printCentered(2, 40, QStringLiteral("FOLHA DE VOTANTES"),
-                              textprint::Bold | textprint::Underline | textprint::Expanded);
-    rpRelatorio.printCentered(3, 40, nomeSindicato(), textprint::Bold);
-    rpRelatorio.print(5, 1, QStringLiteral("Eleicoes Sindicais realizadas em: ") + QString(24, u'_'));
-    rpRelatorio.printRight(5, 80, QStringLiteral("FOLHA :  ") + listagem::zeros(pagina, 3));
+    molduraFolha(rpRelatorio, pagina, nomeSindicato());
     rpRelatorio.print(7, 1,
                       listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 4) + QStringLiteral(" - ")
                           + listagem::corta(r.value(QStringLiteral("RazaoSocial")), 33));
@@ -540,59 +677,24 @@ void TformRelVotantes::ImprimeCabecalhoVotantes(int pagina)
     rpRelatorio.print(9, 1, (QStringLiteral("Telefone: ") + r.value(QStringLiteral("Telefone")).toString()).left(24));
     rpRelatorio.print(9, 26, listagem::corta(r.value(QStringLiteral("NomeUF")), 55));
     rpRelatorio.print(10, 1, QStringLiteral("Numero da mesa :   ") + QString(13, u'_'));
-    rpRelatorio.print(12, 1, quadro::linha(quadro::votantes), textprint::Compressed17);
-    rpRelatorio.print(13, 1, cabecalhoVotantes(), textprint::Compressed17);
-    rpRelatorio.print(14, 1, quadro::linha(quadro::votantes), textprint::Compressed17);
-    rpRelatorio.print(61, 1, QString(80, u'='));
-    rpRelatorio.print(62, 1, QStringLiteral("Halvorin Sistemas"), textprint::Compressed20);
-    rpRelatorio.printRight(62, 80, QStringLiteral("Impresso em : ") + sysclock::today().toString(QStringLiteral("dd/MM/yyyy")),
-                           textprint::Compressed20);
-    linha = 15;
-}
-
-void TformRelVotantes::ImprimeMunicipios(const QList<ContagemMunicipio>& contagem, const QString& empresa)
-{
-    const int c17 = textprint::Compressed17;
-    linha = 1;
-    if (!empresa.isEmpty())
-        rpRelatorio.print(linha++, 1, empresa, c17);
-    rpRelatorio.printCentered(linha++, 40, QStringLiteral("Relação de Municípios com quantidade de votantes"), c17);
-    rpRelatorio.print(linha++, 1, quadro::linha(quadro::municipios), c17);
-    rpRelatorio.print(linha++, 1, cabecalhoMunicipios(), c17);
-    rpRelatorio.print(linha++, 1, quadro::linha(quadro::municipios), c17);
-    int total = 0;
-    for (const ContagemMunicipio& c : contagem) {
-        if (linha > 61) {
-            rpRelatorio.newPage();
-            linha = 1;
-            rpRelatorio.print(linha++, 1, quadro::linha(quadro::municipios), c17);
-        }
-        rpRelatorio.print(linha, 1, quadro::vazia(quadro::municipios), c17);
-        rpRelatorio.print(linha, 2, c.municipio.isEmpty() ? QStringLiteral("Sem município") : c.municipio.left(40), c17);
-        rpRelatorio.printRight(linha, 76, QString::number(c.quantidade), c17);
-        rpRelatorio.print(linha + 1, 1, quadro::linha(quadro::municipios), c17);
-        linha += 2;
-        total += c.quantidade;
-    }
-    if (linha > 66) {
-        rpRelatorio.newPage();
-        linha = 1;
-    }
-    rpRelatorio.printRight(linha, 78, QStringLiteral("Total de Votantes: ") + QString::number(total), c17);
-    ++linha;
+    linha = textprint::printHeader(rpRelatorio, textoFolha(12));
 }
 
 void TformRelVotantes::ImprimeMatricial(const QList<report::Row>& linhas, int avulsas)
 {
-    const int c17 = textprint::Compressed17;
     const bool votantes = ckListaVotantes->isChecked() || avulsas > 0;
     const bool chamada = ckListaChamada->isChecked() && avulsas == 0;
     const bool cidades = ckListaCidades->isChecked() && avulsas == 0;
+    OpcoesVotantes o;
+    o.listaCidades = cidades;
+    o.folhasAvulsas = avulsas;
     m_atual = linhas.value(0);
+    m_lista = nullptr;
     ImprimirCabecalho = votantes;
     rpRelatorio.setTitle(QStringLiteral("Listagem de Votantes"));
     rpRelatorio.open();
     bool impresso = false;
+    // Each list after the first on a new page, whose heading the list prints itself.
     auto novaLista = [&] {
         if (impresso)
             rpRelatorio.newPage();
@@ -601,84 +703,51 @@ void TformRelVotantes::ImprimeMatricial(const QList<report::Row>& linhas, int av
 
     if (avulsas > 0) {
         // Blank sheets: the employer's header over empty rows, as many pages as asked.
-        for (int pagina = 0; pagina < avulsas; ++pagina) {
-            if (pagina > 0)
-                rpRelatorio.newPage();
-            for (linha = 15; linha <= 59; linha += 2) {
-                rpRelatorio.print(linha, 1, quadro::vazia(quadro::votantes), c17);
-                rpRelatorio.print(linha + 1, 1, quadro::linha(quadro::votantes), c17);
-            }
-        }
+        const report::Listing folha = folhaVotantes(o);
+        const int porPagina = (folha.text.lastLine - linha) / folha.text.advance + 1;
+        textprint::printRows(rpRelatorio, folha, QList<report::Row>(porPagina * avulsas, m_atual), linha);
         impresso = true;
     } else if (votantes) {
+        // Each employer's sheets (the running number goes on from one employer to the next), then
+        // with the city list its municipality block.
         impresso = true;
-        int numero = 0;
-        for (int i = 0; i < linhas.size(); ++i) {
-            const report::Row& r = linhas[i];
-            if (linha > 59)
+        const report::Listing folha = folhaVotantes(o);
+        const QList<report::Row> numeradas = numera(linhas, QString());
+        for (int i = 0; i < numeradas.size();) {
+            int fim = i;
+            while (fim < numeradas.size() && chaveEmpresa(numeradas[fim]) == chaveEmpresa(numeradas[i]))
+                ++fim;
+            const QList<report::Row> daEmpresa = numeradas.mid(i, fim - i);
+            if (i > 0) {
+                m_atual = daEmpresa.first();
                 rpRelatorio.newPage();
-            ++numero;
-            rpRelatorio.print(linha, 1, quadro::vazia(quadro::votantes), c17);
-            rpRelatorio.print(linha, 3, listagem::zeros(numero, 4), c17);
-            rpRelatorio.print(linha, 7, listagem::corta(r.value(QStringLiteral("Nome")), 40), c17);
-            rpRelatorio.print(linha, 48, listagem::zeros(r.value(QStringLiteral("Socio_ID")), 7), c17);
-            rpRelatorio.print(linha + 1, 1, quadro::linha(quadro::votantes), c17);
-            linha += 2;
-            const bool ultima = i + 1 == linhas.size();
-            if (ultima || chaveEmpresa(linhas[i + 1]) != chaveEmpresa(r)) {
-                if (cidades) {
-                    ImprimirCabecalho = false;
-                    rpRelatorio.newPage();
-                    QList<report::Row> daEmpresa;
-                    for (const report::Row& x : linhas)
-                        if (chaveEmpresa(x) == chaveEmpresa(r))
-                            daEmpresa << x;
-                    ImprimeMunicipios(ContaMunicipios(daEmpresa), empresaDe(r));
-                }
-                ImprimirCabecalho = true;
-                if (!ultima) {
-                    m_atual = linhas[i + 1];
-                    rpRelatorio.newPage();
-                }
             }
-            progresso(i + 1, int(linhas.size()));
+            const int antes = i;
+            textprint::printRows(rpRelatorio, folha, daEmpresa, linha,
+                                 [&](int feitas, int) { progresso(antes + feitas, int(numeradas.size())); });
+            if (cidades) {
+                ImprimirCabecalho = false;
+                rpRelatorio.newPage();
+                imprimeMunicipios(rpRelatorio, linha, m_lista, municipiosVotantes(o, &daEmpresa.first()), daEmpresa);
+            }
+            ImprimirCabecalho = true;
+            i = fim;
         }
     }
     ImprimirCabecalho = false;
 
     if (chamada) {
-        int numero = 0;
-        auto cabecalho = [&](const report::Row& r) {
-            linha = 1;
-            rpRelatorio.print(1, 1, empresaDe(r), c17);
-            rpRelatorio.print(2, 1, quadro::linha(quadro::chamada), c17);
-            rpRelatorio.print(3, 1, cabecalhoChamada(), c17);
-            rpRelatorio.print(4, 1, quadro::linha(quadro::chamada), c17);
-            linha = 5;
-        };
-        for (int i = 0; i < linhas.size(); ++i) {
-            const report::Row& r = linhas[i];
-            if (i == 0 || chaveEmpresa(r) != chaveEmpresa(linhas[i - 1])) {
-                novaLista();
-                numero = 0;
-                cabecalho(r);
-            } else if (linha > 61) {
-                rpRelatorio.newPage();
-                cabecalho(r);
-            }
-            ++numero;
-            rpRelatorio.print(linha, 1, quadro::vazia(quadro::chamada), c17);
-            rpRelatorio.print(linha, 2, listagem::zeros(numero, 4), c17);
-            rpRelatorio.print(linha, 7, listagem::corta(r.value(QStringLiteral("Nome")), 40), c17);
-            rpRelatorio.print(linha, 73, listagem::zeros(r.value(QStringLiteral("Socio_ID")), 7), c17);
-            rpRelatorio.print(linha + 1, 1, quadro::linha(quadro::chamada), c17);
-            linha += 2;
-        }
+        const report::Listing lista = chamadaVotantes(o);
+        m_lista = &lista;
+        novaLista();
+        linha = textprint::printHeader(rpRelatorio, lista.text);
+        textprint::printRows(rpRelatorio, lista, numera(linhas, QStringLiteral("Patronal_ID")), linha);
+        m_lista = nullptr;
     }
 
     if (cidades) {
         novaLista();
-        ImprimeMunicipios(ContaMunicipios(linhas), QString());
+        imprimeMunicipios(rpRelatorio, linha, m_lista, municipiosVotantes(o, nullptr), linhas);
     }
 }
 
@@ -814,26 +883,14 @@ void TformRelVotantesSocUsuario::rpRelatorioNewPage(int pagina)
     if (ImprimirCabecalho)
         ImprimeCabecalhoVotantes(pagina);
     else
-        linha = 13;
+        linha = m_lista ? textprint::printHeader(rpRelatorio, m_lista->text) : 13;
 }
 
 void TformRelVotantesSocUsuario::ImprimeCabecalhoVotantes(int pagina)
 {
-    rpRelatorio.print(1, 1, QString(80, u'='));
-    rpRelatorio.printCentered(2, 40, QStringLiteral("FOLHA DE VOTANTES"),
-                              textprint::Bold | textprint::Underline | textprint::Expanded);
-    rpRelatorio.printCentered(3, 40, nomeSindicato(), textprint::Bold);
-    rpRelatorio.print(5, 1, QStringLiteral("Eleicoes Sindicais realizadas em: ") + QString(24, u'_'));
-    rpRelatorio.printRight(5, 80, QStringLiteral("FOLHA :  ") + listagem::zeros(pagina, 3));
+    molduraFolha(rpRelatorio, pagina, nomeSindicato());
     rpRelatorio.print(8, 1, QStringLiteral("Numero da mesa :   ") + QString(13, u'_'));
-    rpRelatorio.print(10, 1, quadro::linha(quadro::votantes), textprint::Compressed17);
-    rpRelatorio.print(11, 1, cabecalhoVotantes(), textprint::Compressed17);
-    rpRelatorio.print(12, 1, quadro::linha(quadro::votantes), textprint::Compressed17);
-    rpRelatorio.print(61, 1, QString(80, u'='));
-    rpRelatorio.print(62, 1, QStringLiteral("Halvorin Sistemas"), textprint::Compressed20);
-    rpRelatorio.printRight(62, 80, QStringLiteral("Impresso em : ") + sysclock::today().toString(QStringLiteral("dd/MM/yyyy")),
-                           textprint::Compressed20);
-    linha = 13;
+    linha = textprint::printHeader(rpRelatorio, textoFolha(10));
 }
 
 void TformRelVotantesSocUsuario::GeraRelatorio(char saida)
@@ -857,51 +914,6 @@ void TformRelVotantesSocUsuario::GeraRelatorio(char saida)
     const QList<report::Row> linhas = report::rowsOf(q);
     if (semDados(linhas.isEmpty()))
         return;
-
-    if (ckMatricial->isChecked()) {
-        const int c17 = textprint::Compressed17;
-        ImprimirCabecalho = true;
-        rpRelatorio.setTitle(QStringLiteral("Listagem de Votantes"));
-        rpRelatorio.open();
-        for (int i = 0; i < linhas.size(); ++i) {
-            if (linha > 59)
-                rpRelatorio.newPage();
-            rpRelatorio.print(linha, 1, quadro::vazia(quadro::votantes), c17);
-            rpRelatorio.print(linha, 3, listagem::zeros(i + 1, 4), c17);
-            rpRelatorio.print(linha, 7, listagem::corta(linhas[i].value(QStringLiteral("Nome")), 40), c17);
-            rpRelatorio.print(linha, 48, listagem::zeros(linhas[i].value(QStringLiteral("Socio_ID")), 7), c17);
-            rpRelatorio.print(linha + 1, 1, quadro::linha(quadro::votantes), c17);
-            linha += 2;
-            progresso(i + 1, int(linhas.size()));
-        }
-        ImprimirCabecalho = false;
-        if (ckListaCidades->isChecked()) {
-            rpRelatorio.newPage();
-            linha = 1;
-            const QList<ContagemMunicipio> contagem = ContaMunicipios(linhas);
-            rpRelatorio.printCentered(linha++, 40, QStringLiteral("Relação de Municípios com quantidade de votantes"), c17);
-            rpRelatorio.print(linha++, 1, quadro::linha(quadro::municipios), c17);
-            rpRelatorio.print(linha++, 1, cabecalhoMunicipios(), c17);
-            rpRelatorio.print(linha++, 1, quadro::linha(quadro::municipios), c17);
-            int total = 0;
-            for (const ContagemMunicipio& c : contagem) {
-                if (linha > 61) {
-                    rpRelatorio.newPage();
-                    linha = 1;
-                    rpRelatorio.print(linha++, 1, quadro::linha(quadro::municipios), c17);
-                }
-                rpRelatorio.print(linha, 1, quadro::vazia(quadro::municipios), c17);
-                rpRelatorio.print(linha, 2, c.municipio.isEmpty() ? QStringLiteral("Sem município") : c.municipio.left(40), c17);
-                rpRelatorio.printRight(linha, 76, QString::number(c.quantidade), c17);
-                rpRelatorio.print(linha + 1, 1, quadro::linha(quadro::municipios), c17);
-                linha += 2;
-                total += c.quantidade;
-            }
-            rpRelatorio.printRight(std::min(linha, 66), 78, QStringLiteral("Total de Votantes: ") + QString::number(total), c17);
-        }
-        emiteTexto(saida == Tela ? Tela : Impressora);
-        return;
-    }
 
     const QSqlRecord sindicato = registroSindicato();
     report::Listing l;
@@ -936,13 +948,27 @@ void TformRelVotantesSocUsuario::GeraRelatorio(char saida)
             {QStringLiteral("Total do município:"), report::Aggregate::Count, QString(), report::Format::Integer, QString()}};
         cid.sheetTitle = QStringLiteral("Município");
     }
-    l.columns = {
-        {QStringLiteral("Ordem"), QStringLiteral("Ordem"), 15, Qt::AlignRight, report::Format::Code, 4},
-        {QStringLiteral("Nome"), QStringLiteral("Nome do votante"), 85},
-        {QStringLiteral("Socio_ID"), QStringLiteral("Matrícula"), 20, Qt::AlignRight, report::Format::Code, 7},
-        {QStringLiteral("Assinatura"), QStringLiteral("Assinatura"), 65},
-    };
+    l.columns = colunasFolha(false);
     l.lineMm = 7;
+    l.text = textoFolha(10);
+
+    if (ckMatricial->isChecked()) {
+        // One sheet, the running number over all of it; with the city list the municipality block.
+        ImprimirCabecalho = true;
+        m_lista = nullptr;
+        rpRelatorio.setTitle(QStringLiteral("Listagem de Votantes"));
+        rpRelatorio.open();
+        textprint::printRows(rpRelatorio, l, numera(linhas, QString()), linha,
+                             [this](int feitas, int total) { progresso(feitas, total); });
+        ImprimirCabecalho = false;
+        if (porCidade) {
+            rpRelatorio.newPage();
+            OpcoesVotantes o;
+            imprimeMunicipios(rpRelatorio, linha, m_lista, municipiosVotantes(o, nullptr), linhas);
+        }
+        emiteTexto(saida == Tela ? Tela : Impressora);
+        return;
+    }
     if (saida == Arquivo) {
         emite({}, Arquivo, QStringLiteral("ListaVotantes.XLS"), &l, &numeradas);
         return;

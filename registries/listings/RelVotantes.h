@@ -102,8 +102,8 @@ protected:
 private:
     void ImprimeCabecalhoVotantes(int pagina);
     void ImprimeMatricial(const QList<report::Row>& linhas, int avulsas);
-    void ImprimeMunicipios(const QList<ContagemMunicipio>& contagem, const QString& empresa);
-    report::Row m_atual;
+    report::Row m_atual;                      // the employer of the sheet being printed
+    const report::Listing* m_lista = nullptr; // the list (roll call, municipalities) being printed
 };
 
 extern TformRelVotantes* formRelVotantes;
@@ -141,6 +141,7 @@ protected:
 
 private:
     void ImprimeCabecalhoVotantes(int pagina);
+    const report::Listing* m_lista = nullptr; // the municipality list while it is printed
 };
 
 extern TformRelVotantesSocUsuario* formRelVotantesSocUsuario;

@@ -7,6 +7,7 @@
 #include "platform/report/Labels.h"
 #include "platform/report/Listing.h"
 #include "platform/report/Render.h"
+#include "platform/textprint/ListingText.h"
 #include "platform/textprint/TextReport.h"
 #include "platform/ui/TempFolder.h"
 #include "support/FakePrinters.h"
@@ -176,6 +177,88 @@ TEST(ListingLayout, ColumnsTotalsAndTheStandardFooter)
     }
     // The footer sits at the bottom of the printable area.
     EXPECT_NEAR(topOf(p, "Halvorin Sistemas"), 297 - 10 - 8 + 2, 0.01);
+}
+
+// The text form of a grouped listing: one declaration of columns, groups and totals, the text
+// layout placing them. A short page (records on lines 3 to 9) puts the breaks where they matter:
+// a group's header may end a page (it asks for no room), a rule and a footer take the room they need.
+TEST(ListingText, GroupsPrintHeadersRulesAndTotalsAndTheSummaryEndsTheList)
+{
+    Listing l;
+    l.columns = {{"Codigo", "Código", 15, Qt::AlignRight, Format::Code, 3},
+                 {"Nome", "Nome", 60},
+                 {"Valor", "Valor", 20, Qt::AlignRight, Format::Money}};
+    ListGroup& town = l.addGroup("Cidade", "Cidade:");
+    town.totals = {{"Pessoas: ", Aggregate::Count}, {"Total: ", Aggregate::Sum, "Valor", Format::Money}};
+    l.totals = {{"Geral: ", Aggregate::Sum, "Valor", Format::Money}};
+    l.text.header = {"COD NOME", QString(30, u'=')};
+    l.text.headerStyles = {textprint::Bold};
+    l.text.headerLine = 1;
+    l.text.lastLine = 9;
+    l.text.cells = {{"Codigo", 0, 1}, {"Nome", 0, 5, 6}, {"Valor", 0, 20, 0, 0, true}};
+    TextGroup g;
+    g.separator = {{{{}, 0, 1, 0, 0, false, false, 0, [](const Row&) { return QString(10, u'-'); }}}, 1, 1};
+    g.header = {{{"Cidade", 0, 1, 0, textprint::Bold}}, 0, 1};
+    TextCell pessoas{{}, 0, 1};
+    pessoas.total = 0;
+    TextCell soma{{}, 0, 20, 0, 0, true};
+    soma.total = 1;
+    soma.text = [](const Row&) { return QString(); };
+    g.footer = {{pessoas, soma}, 1, 1};
+    l.text.groups = {g};
+    TextCell geral{{}, 0, 19, 0, textprint::Bold};
+    geral.total = 0;
+    l.text.summary = {{geral}, 1, 1};
+
+    QList<Row> rows;
+    for (int i = 1; i <= 7; ++i)
+        rows << row({{"Codigo", i},
+                     {"Nome", QStringLiteral("Pessoa %1").arg(i)},
+                     {"Cidade",
+                      i <= 3       ? "Arcoverde"
+                          : i <= 6 ? "Recife"
+                                   : "Salgueiro"},
+                     {"Valor", qlonglong(i * 100)}});
+    textprint::TextReport rp(12, 30);
+    int line = 0;
+    rp.onNewPage = [&](int) { line = textprint::printHeader(rp, l.text); };
+    rp.open();
+    textprint::printRows(rp, l, rows, line);
+    auto page = [&](int p) {
+        QStringList grid = rp.pages()[p].grid();
+        for (QString& s : grid)
+            while (s.endsWith(u' '))
+                s.chop(1);
+        return grid.mid(0, 10);
+    };
+    auto rec = [](int i) { return QStringLiteral("%1 Pessoa      %2,00").arg(i, 3, 10, QLatin1Char('0')).arg(i); };
+    const QString rule(10, u'-');
+    ASSERT_EQ(rp.pages().size(), 3);
+    // The header on the last line; its first record on the next page.
+    EXPECT_EQ(page(0),
+              QStringList({"COD NOME", QString(30, u'='), "Arcoverde", rec(1), rec(2), rec(3), "Pessoas: 3      6,00", rule,
+                           "Recife", QString()}));
+    // A footer that would pass the last line goes to the next page, the summary after it.
+    EXPECT_EQ(page(1),
+              QStringList({"COD NOME", QString(30, u'='), rec(4), rec(5), rec(6), "Pessoas: 3     15,00", rule, "Salgueiro",
+                           rec(7), QString()}));
+    EXPECT_EQ(
+        page(2).mid(0, 5),
+        QStringList({"COD NOME", QString(30, u'='), "Pessoas: 1      7,00", QString(18, u' ') + "Geral: 28,00", QString()}));
+    EXPECT_EQ(rp.pages()[0].spans.value(1).first().style, textprint::Bold);
+    EXPECT_EQ(rp.pages()[1].spans.value(8).first().style, textprint::Bold);
+    EXPECT_EQ(rp.pages()[2].spans.value(4).first().style, textprint::Bold);
+
+    // A heading of its own before the first record, and the town's header again at the top of
+    // the page its records continue on.
+    town.repeatHeader = true;
+    l.text.opening = {{{{}, 0, 1, 0, 0, false, false, 0, [](const Row&) { return QStringLiteral("LISTA"); }}}, 1, 1};
+    rp.open();
+    textprint::printRows(rp, l, rows, line);
+    ASSERT_EQ(rp.pages().size(), 3);
+    EXPECT_EQ(page(0).mid(2, 3), QStringList({"LISTA", "Arcoverde", rec(1)}));
+    EXPECT_EQ(page(1).mid(2, 3), QStringList({"Recife", rec(4), rec(5)}));
+    EXPECT_EQ(page(2).mid(2, 4), QStringList({"Salgueiro", rec(7), "Pessoas: 1      7,00", QString(18, u' ') + "Geral: 28,00"}));
 }
 
 TEST(ListingLayout, WrappedColumnsGrowTheLineAndBreakThePage)

@@ -2,6 +2,7 @@
 // Seeding rows and reading results in the listing tests.
 #include "platform/db/SqlText.h"
 #include "platform/report/Report.h"
+#include "support/GoldenPages.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -56,6 +57,12 @@ inline QList<report::Row> rows(const db::SqlText& text)
     QSqlQuery q;
     EXPECT_TRUE(text.exec(q)) << q.lastError().text().toStdString() << "\n" << text.sql.toStdString();
     return report::rowsOf(q);
+}
+
+// Compares printed pages with the golden file tests/registries/pages/<name>.
+inline void expectPages(const QString& name, const QString& printed)
+{
+    testing_support::expectPages(QStringLiteral("registries/pages"), name, printed);
 }
 
 // One text per row: the fields joined with "|".

@@ -34,11 +34,6 @@
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
-// From support/report_helpers.h, whose PrintTo listagens_helpers.h already gives.
-namespace report_testing {
-QString pdfText(const QString& pdf);
-}
-
 namespace {
 
 using listagens::run;
@@ -54,8 +49,7 @@ void expectPages(const QString& name, const QString& printed)
 }
 
 // The text of the PDF a form writes ("PDF" button, into a folder the prompter gives, named after
-// the document: `arquivo`), each line with its blanks collapsed (the gaps depend on the font's
-// metrics, the order of the texts does not) and without empty lines.
+// the document: `arquivo`), as testing_support::pdfLines gives it.
 QString pdfOf(TformRelatorioPagina* form, testing_support::FakePrompter& prompter, const QString& arquivo)
 {
     QTemporaryDir dir;
@@ -65,13 +59,7 @@ QString pdfOf(TformRelatorioPagina* form, testing_support::FakePrompter& prompte
     EXPECT_EQ(files, QStringList({arquivo}));
     const QString pdf = QDir(dir.path()).filePath(arquivo);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Arquivo salvo em \"%1\"").arg(QDir::toNativeSeparators(pdf)));
-    QStringList out;
-    for (QString line : report_testing::pdfText(pdf).split(u'\n')) {
-        line = line.simplified();
-        if (!line.isEmpty())
-            out << line;
-    }
-    return out.join(u'\n') + u'\n';
+    return testing_support::pdfLines(pdf);
 }
 
 // The page model of the listing (`<name>.pdf.txt`) and the PDF the form writes (`<name>.pdf.text`).

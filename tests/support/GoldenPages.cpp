@@ -1,5 +1,7 @@
 #include "support/GoldenPages.h"
 
+#include "support/report_helpers.h"
+
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -108,6 +110,17 @@ void expectPages(const QString& folder, const QString& name, const QString& prin
             return;
         }
     }
+}
+
+QString pdfLines(const QString& pdf)
+{
+    QStringList out;
+    for (QString line : report_testing::pdfText(pdf).split(u'\n')) {
+        line = line.simplified();
+        if (!line.isEmpty())
+            out << line;
+    }
+    return out.join(u'\n') + u'\n';
 }
 
 } // namespace testing_support

@@ -21,5 +21,8 @@ QString reportPages(const report::Document& doc);
 QString previewPages(textprint::TextPreviewDialog* preview);
 // Compares with tests/<folder>/<name>; a failure names the first line that differs.
 void expectPages(const QString& folder, const QString& name, const QString& printed);
+// The text of a PDF file as a golden: each line with its blanks collapsed (the gaps depend on the
+// font's metrics, the order of the texts does not), without empty lines.
+QString pdfLines(const QString& pdf);
 
 } // namespace testing_support
