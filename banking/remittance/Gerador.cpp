@@ -114,3 +114,23 @@ void TGerador::GerarTXT(const QString& caminho, bool removerUltimoCRLF) const
         throw std::runtime_error(
             QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(caminho, f.errorString()).toStdString());
 }
+
+SaidaRegistros::SaidaRegistros(Destino destino, qsizetype limite) : m_destino(std::move(destino)), m_limite(limite)
+{
+    m_buffer.reserve(m_limite + 4096);
+}
+
+void SaidaRegistros::acrescenta(const QByteArray& bytes)
+{
+    m_buffer.append(bytes);
+    if (m_buffer.size() >= m_limite)
+        esvazia();
+}
+
+void SaidaRegistros::esvazia()
+{
+    if (m_buffer.isEmpty())
+        return;
+    m_destino(m_buffer.constData(), m_buffer.size());
+    m_buffer.resize(0); // keeps its room for the next records
+}

@@ -846,63 +846,71 @@ QString instrucoes(const QString& observacoes, const QDate& periodo)
     return s;
 }
 
-Arquivo geraArquivo(const Remessa& r)
+Escrita escreveArquivo(const Remessa& r, const ProximoTitulo& proximo, const TituloRetido& retido, SaidaRegistros& saida)
 {
-    Arquivo a;
+    Escrita e;
+    Titulo t;
+    if (!proximo(t)) {
+        e.semTitulos = true;
+        return e;
+    }
     const Layout* l = layoutDe(r.conta.Banco_ID.trimmed(), r.tipoRemessa.trimmed());
     if (!l) {
-        a.problemasConta << (r.tipoRemessa.trimmed() == QLatin1String("240") || r.tipoRemessa.trimmed() == QLatin1String("400")
+        e.problemasConta << (r.tipoRemessa.trimmed() == QLatin1String("240") || r.tipoRemessa.trimmed() == QLatin1String("400")
                                  ? QStringLiteral("Erro. Banco não implementado!")
                                  : QStringLiteral("Tipo de remessa da conta deve ser 240 ou 400."));
-        return a;
+        return e;
     }
     const QString banco = QString::fromLatin1(l->banco);
     const auto& c = r.conta;
     if (ExtraiDigitos(r.cnpjSindicato).size() != 14)
-        a.problemasConta << QStringLiteral("CNPJ do sindicato deve ter 14 dígitos.");
+        e.problemasConta << QStringLiteral("CNPJ do sindicato deve ter 14 dígitos.");
     if (banco == QLatin1String("001") && ExtraiDigitos(c.Convenio).size() != 7)
-        a.problemasConta << QStringLiteral("O convênio de contas do Banco do Brasil deve ter 7 dígitos.");
+        e.problemasConta << QStringLiteral("O convênio de contas do Banco do Brasil deve ter 7 dígitos.");
     if (banco == QLatin1String("104")) {
         if (c.TipoCobranca.trimmed().toUpper() != QLatin1String("SIGCB"))
-            a.problemasConta << QStringLiteral("Boletos registrados da Caixa exigem o tipo de cobrança SIGCB.");
+            e.problemasConta << QStringLiteral("Boletos registrados da Caixa exigem o tipo de cobrança SIGCB.");
         if (ExtraiDigitos(c.Convenio).size() != 6)
-            a.problemasConta << QStringLiteral("O convênio da Caixa deve ter 6 dígitos.");
+            e.problemasConta << QStringLiteral("O convênio da Caixa deve ter 6 dígitos.");
     }
     if (banco == QLatin1String("033")) {
         if (ExtraiDigitos(c.Agencia).size() > 4)
-            a.problemasConta << QStringLiteral("A agência do Santander deve ter no máximo 4 dígitos.");
+            e.problemasConta << QStringLiteral("A agência do Santander deve ter no máximo 4 dígitos.");
         if (significativos(c.Conta).size() > 8)
-            a.problemasConta << QStringLiteral("A conta do Santander deve ter no máximo 8 dígitos.");
+            e.problemasConta << QStringLiteral("A conta do Santander deve ter no máximo 8 dígitos.");
         // The transmission code holds the agreement in 11 digits (CNAB 240) or 8 (CNAB 400).
         const int convenio = l->tamanho == 240 ? 11 : 8;
         if (significativos(c.Convenio).size() > convenio)
-            a.problemasConta << QStringLiteral("O convênio do Santander deve ter no máximo %1 dígitos.").arg(convenio);
+            e.problemasConta << QStringLiteral("O convênio do Santander deve ter no máximo %1 dígitos.").arg(convenio);
     }
     auto soDigitos = [](const QString& v) { return ExtraiDigitos(v.trimmed()) == v.trimmed(); };
     if (c.Agencia.trimmed().isEmpty() || !soDigitos(c.Agencia))
-        a.problemasConta << QStringLiteral("A agência deve conter só dígitos (o dígito vai em campo próprio).");
+        e.problemasConta << QStringLiteral("A agência deve conter só dígitos (o dígito vai em campo próprio).");
     if (banco != QLatin1String("104") && (c.Conta.trimmed().isEmpty() || !soDigitos(c.Conta)))
-        a.problemasConta << QStringLiteral("A conta deve conter só dígitos (o dígito vai em campo próprio).");
+        e.problemasConta << QStringLiteral("A conta deve conter só dígitos (o dígito vai em campo próprio).");
     if (c.DigitoAgencia.trimmed().size() > 1 || c.DigitoConta.trimmed().size() > 1)
-        a.problemasConta << QStringLiteral("Os dígitos da agência e da conta devem ter um caractere.");
+        e.problemasConta << QStringLiteral("Os dígitos da agência e da conta devem ter um caractere.");
 
     const int porTitulo = static_cast<int>(l->porTitulo.size());
     TGerador g;
-    QByteArray saida;
-    saida.reserve(qsizetype(l->tamanho + 2)
-                  * qsizetype(l->inicio.size() + l->fim.size() + l->porTitulo.size() * size_t(r.titulos.size())));
+    // The records not yet handed on: the opening ones, then one boleto's at a time (they go
+    // only when the boleto can be registered), then the closing ones.
+    QByteArray registros;
+    registros.reserve(qsizetype(l->tamanho + 2) * qsizetype(std::max({l->inicio.size(), l->fim.size(), l->porTitulo.size()})));
+    const auto entrega = [&] {
+        if (e.problemasConta.isEmpty())
+            saida.acrescenta(registros);
+        registros.resize(0);
+    };
     Ctx x;
     x.r = &r;
-    x.B = static_cast<int>(r.titulos.size());
-    for (const Titulo& t : r.titulos)
-        x.soma += t.Valor;
 
-    // Fields of the account and the union: the file's opening and closing records, and a boleto
-    // record with nothing of a boleto in it.
+    // Fields of the account and the union: the file's opening records, and a boleto record with
+    // nothing of a boleto in it.
     QStringList erros;
     for (const Registro& reg : l->inicio) {
         ++x.linha;
-        coloca(g, reg, x, l->tamanho, &erros, &saida);
+        coloca(g, reg, x, l->tamanho, &erros, &registros);
     }
     std::vector<Pecas> pecas;
     {
@@ -918,10 +926,10 @@ Arquivo geraArquivo(const Remessa& r)
         }
     }
     erros.removeDuplicates();
-    a.problemasConta << erros;
+    e.problemasConta << erros;
+    entrega();
 
-    for (int i = 0; i < r.titulos.size(); ++i) {
-        const Titulo& t = r.titulos.at(i);
+    do {
         QStringList p = problemasPagador(t);
         const QString n = t.NossoNumero.trimmed();
         if (n.isEmpty() || ExtraiDigitos(n) != n)
@@ -929,26 +937,59 @@ Arquivo geraArquivo(const Remessa& r)
         else if (significativos(n).size() > l->digitosNossoNumero)
             p << QStringLiteral("Nosso Número com mais de %1 dígitos").arg(l->digitosNossoNumero);
         x.t = &t;
+        const int linha = x.linha;
         for (int j = 0; j < porTitulo; ++j) {
             ++x.linha;
-            x.k = i * porTitulo + j + 1;
-            coloca(g, l->porTitulo[j], pecas[size_t(j)], x, l->tamanho, &p, &saida);
+            x.k = x.B * porTitulo + j + 1;
+            coloca(g, l->porTitulo[j], pecas[size_t(j)], x, l->tamanho, &p, &registros);
         }
         if (!p.isEmpty()) {
+            // Held back: its records go, and the next boleto takes its numbers.
+            x.linha = linha;
+            registros.resize(0);
             p.removeDuplicates();
-            a.problemasTitulos.insert(i, p);
+            if (retido)
+                retido(t, p);
+            continue;
         }
-    }
+        ++x.B;
+        x.soma += t.Valor;
+        entrega();
+    } while (proximo(t));
     x.t = nullptr;
+    e.gravados = x.B;
+    if (x.B == 0)
+        return e;
+
     erros.clear();
     for (const Registro& reg : l->fim) {
         ++x.linha;
-        coloca(g, reg, x, l->tamanho, &erros, &saida);
+        coloca(g, reg, x, l->tamanho, &erros, &registros);
     }
-    a.problemasConta << erros;
-    if (!a.ok())
-        return a;
-    a.bytes = saida; // each record followed by CR LF: one CR LF after the last
+    e.problemasConta << erros;
+    entrega();
+    if (e.ok())
+        saida.esvazia(); // each record followed by CR LF: one CR LF after the last
+    return e;
+}
+
+Arquivo geraArquivo(const Remessa& r)
+{
+    Arquivo a;
+    QByteArray bytes;
+    SaidaRegistros saida([&bytes](const char* dados, qsizetype tamanho) { bytes.append(dados, tamanho); });
+    int i = 0;
+    const auto proximo = [&](Titulo& t) {
+        if (i >= r.titulos.size())
+            return false;
+        t = r.titulos.at(i++);
+        return true;
+    };
+    const Escrita e = escreveArquivo(
+        r, proximo, [&](const Titulo&, const QStringList& p) { a.problemasTitulos.insert(i - 1, p); }, saida);
+    a.problemasConta = e.problemasConta;
+    if (a.ok() && e.ok())
+        a.bytes = bytes;
     return a;
 }
 
