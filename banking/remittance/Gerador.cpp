@@ -64,8 +64,19 @@ void anexaWindows1252(QByteArray& out, const QString& texto)
         out.reserve(qMax(inicio + texto.size(), 2 * out.capacity()));
     out.resize(inicio + texto.size());
     char* p = out.data() + inicio;
-    for (const QChar c : texto)
-        *p++ = byte1252(c.unicode());
+    const auto* u = reinterpret_cast<const char16_t*>(texto.constData());
+    const qsizetype n = texto.size();
+    // Plain ASCII, most of a bank file, is its own bytes.
+    char16_t todos = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        todos |= u[i];
+    if (todos < 0x80) {
+        for (qsizetype i = 0; i < n; ++i)
+            p[i] = static_cast<char>(u[i]);
+        return;
+    }
+    for (qsizetype i = 0; i < n; ++i)
+        p[i] = byte1252(u[i]);
 }
 
 QByteArray paraWindows1252(const QString& texto)
@@ -82,11 +93,7 @@ void TGerador::imp(int linha, int coluna, const QString& texto)
     while (slGerador.size() < linha)
         slGerador.append(QString());
     QString& l = slGerador[linha - 1];
-    if (l.size() < coluna) {
-        l.append(QString(coluna - l.size() - 1, u' '));
-    } else {
-        l.truncate(coluna - 1);
-    }
+    l.resize(coluna - 1, u' '); // padded with spaces up to the column, or cut there
     l.append(t);
 }
 

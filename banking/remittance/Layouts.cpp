@@ -84,17 +84,6 @@ bool controle(QChar c)
 {
     return c.unicode() < 0x20 || c.unicode() == 0x7F;
 }
-QString semControles(const QString& s)
-{
-    if (std::none_of(s.cbegin(), s.cend(), controle))
-        return s;
-    QString r = s;
-    for (QChar& c : r)
-        if (controle(c))
-            c = u' ';
-    return r;
-}
-
 QString digitos(const QString& s)
 {
     return ExtraiDigitos(s);
@@ -108,10 +97,14 @@ QString data8(const QDate& d)
 {
     if (!d.isValid())
         return {};
-    return QStringLiteral("%1%2%3")
-        .arg(d.day(), 2, 10, QChar(u'0'))
-        .arg(d.month(), 2, 10, QChar(u'0'))
-        .arg(d.year(), 4, 10, QChar(u'0'));
+    int ano = 0, mes = 0, dia = 0;
+    d.getDate(&ano, &mes, &dia);
+    if (ano < 0 || ano > 9999)
+        return QStringLiteral("%1%2%3").arg(dia, 2, 10, QChar(u'0')).arg(mes, 2, 10, QChar(u'0')).arg(ano, 4, 10, QChar(u'0'));
+    const char16_t texto[8] = {char16_t(u'0' + dia / 10),      char16_t(u'0' + dia % 10),   char16_t(u'0' + mes / 10),
+                               char16_t(u'0' + mes % 10),      char16_t(u'0' + ano / 1000), char16_t(u'0' + ano / 100 % 10),
+                               char16_t(u'0' + ano / 10 % 10), char16_t(u'0' + ano % 10)};
+    return QString(reinterpret_cast<const QChar*>(texto), 8);
 }
 QString data6(const QDate& d)
 {
@@ -127,18 +120,21 @@ QString significativos(const QString& s)
     return d.mid(i);
 }
 
-QString moldado(const Campo& c, const Ctx& x, QStringList* erros)
+// The field's text at its width, made in `r` (whose room serves field after field).
+void moldado(const Campo& c, const Ctx& x, QStringList* erros, QString& r)
 {
     const int w = c.fim - c.ini + 1;
     switch (c.forma) {
     case Forma::Literal:
     case Forma::Brancos:
     case Forma::Zeros:
-        return c.fixo;
+        r = c.fixo;
+        return;
     case Forma::Digitos: {
         // The digits, right-aligned over zeros; more significant digits than the width is an error.
         const QString v = c.fonte(x);
-        QString r(w, u'0');
+        r.fill(u'0', w);
+        QChar* d = r.data();
         int pos = w;
         int significativosDemais = 0;
         for (qsizetype i = v.size() - 1; i >= 0; --i) {
@@ -146,22 +142,51 @@ QString moldado(const Campo& c, const Ctx& x, QStringList* erros)
             if (!ch.isDigit() || ch.unicode() > u'9')
                 continue;
             if (pos > 0)
-                r[--pos] = ch;
+                d[--pos] = ch;
             else if (ch != u'0')
                 significativosDemais = 1;
         }
         if (significativosDemais && erros)
             erros->append(QStringLiteral("%1 não cabe em %2 dígitos").arg(QString::fromUtf8(c.nome)).arg(w));
-        return r;
+        return;
     }
     case Forma::Final:
-        return digitos(c.fonte(x)).right(w).rightJustified(w, u'0');
-    case Forma::Texto:
-        return FormataCampo(semControles(c.fonte(x)), u'A', w).leftJustified(w, u' ');
-    case Forma::ComoEsta:
-        return semControles(c.fonte(x)).leftJustified(w, u' ', true);
+        r = digitos(c.fonte(x)).right(w).rightJustified(w, u'0');
+        return;
+    case Forma::Texto: {
+        // Control characters as spaces, then alphanumeric shaping (FormataCampo 'A'): no
+        // apostrophes, no space after a space; cut at the width, spaces after.
+        const QString v = c.fonte(x);
+        r.resize(0);
+        QChar anterior;
+        for (qsizetype i = 0; i < v.size() && r.size() < w; ++i) {
+            const QChar ch = controle(v.at(i)) ? QChar(u' ') : v.at(i);
+            const bool salta = ch == u'\'' || (ch == u' ' && i > 0 && anterior == u' ');
+            anterior = ch;
+            if (!salta)
+                r.append(ch);
+        }
+        r.resize(w, u' ');
+        return;
     }
-    return QString(w, u' ');
+    case Forma::ComoEsta: {
+        r = c.fonte(x);
+        r.resize(qMin(r.size(), qsizetype(w)));
+        for (QChar& ch : r)
+            if (controle(ch))
+                ch = u' ';
+        r.resize(w, u' ');
+        return;
+    }
+    }
+    r.fill(u' ', w);
+}
+
+QString moldado(const Campo& c, const Ctx& x, QStringList* erros)
+{
+    QString r;
+    moldado(c, x, erros, r);
+    return r;
 }
 
 // ------------------------------------------------------------------------------- values
@@ -794,8 +819,18 @@ void coloca(TGerador& g, const Registro& reg, const Pecas& pecas, const Ctx& x, 
             QByteArray* saida)
 {
     comeca(g, tamanho);
-    for (const Peca& p : pecas)
-        g.imp(1, p.ini, p.campo < 0 ? p.pronto : moldado(reg[size_t(p.campo)], x, erros));
+    thread_local QString campo;
+    for (const Peca& p : pecas) {
+        if (p.campo < 0) {
+            // A run shaped once per file, its accents already gone.
+            QString& linha = g.slGerador[0];
+            linha.resize(p.ini - 1, u' ');
+            linha.append(p.pronto);
+            continue;
+        }
+        moldado(reg[size_t(p.campo)], x, erros, campo);
+        g.imp(1, p.ini, campo);
+    }
     fecha(g, tamanho, saida);
 }
 

@@ -245,20 +245,34 @@ public:
         if (m_publicado && !m_confirmado)
             QFile::remove(m_final);
     }
-    // Appends bytes to the temporary file.
+    // Appends bytes to the temporary file. The disk starts taking them at every megabyte,
+    // while the rest is still being written and the boletos stamped.
     void acrescenta(const char* dados, qsizetype tamanho)
     {
         if (m_tmp.write(dados, tamanho) != tamanho)
             throw falhaAoGravar();
+        m_naoEnviados += tamanho;
+        if (m_naoEnviados >= kEnvioAoDisco) {
+            if (!m_tmp.flush())
+                throw falhaAoGravar();
+            ::sync_file_range(m_tmp.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+            m_naoEnviados = 0;
+        }
     }
-    // The file is whole: its bytes reach the disk.
+    // Every byte is in the file (the disk may not hold them all yet: publica() waits for it).
     void fecha()
     {
-        if (!m_tmp.flush() || ::fsync(m_tmp.handle()) != 0)
+        if (!m_tmp.flush())
             throw falhaAoGravar();
+        ::sync_file_range(m_tmp.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
     }
+    // The file, on the disk, takes its name.
     void publica()
     {
+        if (::fsync(m_tmp.handle()) != 0)
+            throw std::runtime_error(QStringLiteral("Erro ao gravar o arquivo %1: %2. Nenhum boleto foi marcado como enviado.")
+                                         .arg(m_final, erroDoSistema())
+                                         .toStdString());
         const QByteArray de = QFile::encodeName(m_tmp.fileName());
         const QByteArray para = QFile::encodeName(m_final);
         if (::rename(de.constData(), para.constData()) != 0)
@@ -284,8 +298,11 @@ private:
                                       .toStdString());
     }
 
+    static constexpr qint64 kEnvioAoDisco = 1 << 20;
+
     QString m_final;
     QTemporaryFile m_tmp;
+    qint64 m_naoEnviados = 0;
     bool m_publicado = false;
     bool m_confirmado = false;
 };
