@@ -66,16 +66,19 @@ void anexaWindows1252(QByteArray& out, const QString& texto)
     char* p = out.data() + inicio;
     const auto* u = reinterpret_cast<const char16_t*>(texto.constData());
     const qsizetype n = texto.size();
-    // Plain ASCII, most of a bank file, is its own bytes.
-    char16_t todos = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        todos |= u[i];
-    if (todos < 0x80) {
-        for (qsizetype i = 0; i < n; ++i)
-            p[i] = static_cast<char>(u[i]);
-        return;
+    // Plain ASCII, most of a bank file, is its own bytes: taken a block at a time.
+    constexpr int kBloco = 16;
+    qsizetype i = 0;
+    for (; i + kBloco <= n; i += kBloco) {
+        char16_t todos = 0;
+        for (int k = 0; k < kBloco; ++k)
+            todos |= u[i + k];
+        if (todos >= 0x80)
+            break;
+        for (int k = 0; k < kBloco; ++k)
+            p[i + k] = static_cast<char>(u[i + k]);
     }
-    for (qsizetype i = 0; i < n; ++i)
+    for (; i < n; ++i)
         p[i] = byte1252(u[i]);
 }
 
