@@ -2,7 +2,8 @@
 // its FormCreate listing the account's boletos, shown and painted, "Gerar Remessa" pressed: the
 // boletos read again, checked, written to the file, the file renamed and the rows stamped in one
 // transaction), beside the bare UPDATE stamping the same rows in one transaction, in the same run.
-// Prints the medians of the runs and their ratio. Usage: RemessaBench [count] [runs]
+// Prints the medians of the runs, their ratio, the load average and whether the goal is met.
+// Usage: RemessaBench [count] [runs]
 #include "BenchTiming.h"
 #include "banking/remittance/GeraRemessa.h"
 #include "core/forms/FormOpener.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -142,5 +144,12 @@ int main(int argc, char** argv)
     std::printf("form: list, write, rename and stamp   %8.1f ms   %8.1f ms\n", f, fc);
     std::printf("bare UPDATE stamping the same rows    %8.1f ms   %8.1f ms\n", b, bc);
     std::printf("ratio form / bare:                    %8.2f      %8.2f\n", f / b, fc / bc);
+    double carga[3] = {0, 0, 0};
+    if (::getloadavg(carga, 3) == 3)
+        std::printf("load average: %.2f %.2f %.2f\n", carga[0], carga[1], carga[2]);
+    // The goal: the file of 10,000 boletos written and stamped in under 2 s and within 3x of the
+    // bare UPDATE.
+    const bool meta = f < 2000 && f / b <= 3.0;
+    std::printf("%s (under 2000 ms and at most 3x the bare UPDATE)\n", meta ? "meta atingida" : "meta não atingida");
     return 0;
 }

@@ -64,8 +64,22 @@ void anexaWindows1252(QByteArray& out, const QString& texto)
         out.reserve(qMax(inicio + texto.size(), 2 * out.capacity()));
     out.resize(inicio + texto.size());
     char* p = out.data() + inicio;
-    for (const QChar c : texto)
-        *p++ = byte1252(c.unicode());
+    const auto* u = reinterpret_cast<const char16_t*>(texto.constData());
+    const qsizetype n = texto.size();
+    // Plain ASCII, most of a bank file, is its own bytes: taken a block at a time.
+    constexpr int kBloco = 16;
+    qsizetype i = 0;
+    for (; i + kBloco <= n; i += kBloco) {
+        char16_t todos = 0;
+        for (int k = 0; k < kBloco; ++k)
+            todos |= u[i + k];
+        if (todos >= 0x80)
+            break;
+        for (int k = 0; k < kBloco; ++k)
+            p[i + k] = static_cast<char>(u[i + k]);
+    }
+    for (; i < n; ++i)
+        p[i] = byte1252(u[i]);
 }
 
 QByteArray paraWindows1252(const QString& texto)
@@ -82,11 +96,7 @@ void TGerador::imp(int linha, int coluna, const QString& texto)
     while (slGerador.size() < linha)
         slGerador.append(QString());
     QString& l = slGerador[linha - 1];
-    if (l.size() < coluna) {
-        l.append(QString(coluna - l.size() - 1, u' '));
-    } else {
-        l.truncate(coluna - 1);
-    }
+    l.resize(coluna - 1, u' '); // padded with spaces up to the column, or cut there
     l.append(t);
 }
 
@@ -113,4 +123,24 @@ void TGerador::GerarTXT(const QString& caminho, bool removerUltimoCRLF) const
     if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.commit())
         throw std::runtime_error(
             QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(caminho, f.errorString()).toStdString());
+}
+
+SaidaRegistros::SaidaRegistros(Destino destino, qsizetype limite) : m_destino(std::move(destino)), m_limite(limite)
+{
+    m_buffer.reserve(m_limite + 4096);
+}
+
+void SaidaRegistros::acrescenta(const QByteArray& bytes)
+{
+    m_buffer.append(bytes);
+    if (m_buffer.size() >= m_limite)
+        esvazia();
+}
+
+void SaidaRegistros::esvazia()
+{
+    if (m_buffer.isEmpty())
+        return;
+    m_destino(m_buffer.constData(), m_buffer.size());
+    m_buffer.resize(0); // keeps its room for the next records
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Accented Latin letters replaced one for one by their plain letter (À..Ä -> A, ç -> c, ...);
 // every other character stays as it is.
 QString TirarAcentos(const QString& texto);
@@ -34,4 +36,22 @@ public:
     void GerarTXT(const QString& caminho, bool removerUltimoCRLF) const;
 
     QStringList slGerador; // entry 0 holds line 1
+};
+
+// Where a file's records go as they are finished: a small buffer, handed on whole to its
+// destination (a file, a byte array) each time it fills and when the file ends, so a file of
+// any length needs no more memory than the buffer. What a destination throws goes to the caller.
+class SaidaRegistros {
+public:
+    using Destino = std::function<void(const char* dados, qsizetype tamanho)>;
+    explicit SaidaRegistros(Destino destino, qsizetype limite = 64 * 1024);
+    // Appends bytes; hands the buffer on once it holds `limite` bytes or more.
+    void acrescenta(const QByteArray& bytes);
+    // Hands on whatever the buffer holds.
+    void esvazia();
+
+private:
+    Destino m_destino;
+    qsizetype m_limite;
+    QByteArray m_buffer;
 };

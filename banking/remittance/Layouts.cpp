@@ -84,17 +84,6 @@ bool controle(QChar c)
 {
     return c.unicode() < 0x20 || c.unicode() == 0x7F;
 }
-QString semControles(const QString& s)
-{
-    if (std::none_of(s.cbegin(), s.cend(), controle))
-        return s;
-    QString r = s;
-    for (QChar& c : r)
-        if (controle(c))
-            c = u' ';
-    return r;
-}
-
 QString digitos(const QString& s)
 {
     return ExtraiDigitos(s);
@@ -108,10 +97,14 @@ QString data8(const QDate& d)
 {
     if (!d.isValid())
         return {};
-    return QStringLiteral("%1%2%3")
-        .arg(d.day(), 2, 10, QChar(u'0'))
-        .arg(d.month(), 2, 10, QChar(u'0'))
-        .arg(d.year(), 4, 10, QChar(u'0'));
+    int ano = 0, mes = 0, dia = 0;
+    d.getDate(&ano, &mes, &dia);
+    if (ano < 0 || ano > 9999)
+        return QStringLiteral("%1%2%3").arg(dia, 2, 10, QChar(u'0')).arg(mes, 2, 10, QChar(u'0')).arg(ano, 4, 10, QChar(u'0'));
+    const char16_t texto[8] = {char16_t(u'0' + dia / 10),      char16_t(u'0' + dia % 10),   char16_t(u'0' + mes / 10),
+                               char16_t(u'0' + mes % 10),      char16_t(u'0' + ano / 1000), char16_t(u'0' + ano / 100 % 10),
+                               char16_t(u'0' + ano / 10 % 10), char16_t(u'0' + ano % 10)};
+    return QString(reinterpret_cast<const QChar*>(texto), 8);
 }
 QString data6(const QDate& d)
 {
@@ -127,18 +120,21 @@ QString significativos(const QString& s)
     return d.mid(i);
 }
 
-QString moldado(const Campo& c, const Ctx& x, QStringList* erros)
+// The field's text at its width, made in `r` (whose room serves field after field).
+void moldado(const Campo& c, const Ctx& x, QStringList* erros, QString& r)
 {
     const int w = c.fim - c.ini + 1;
     switch (c.forma) {
     case Forma::Literal:
     case Forma::Brancos:
     case Forma::Zeros:
-        return c.fixo;
+        r = c.fixo;
+        return;
     case Forma::Digitos: {
         // The digits, right-aligned over zeros; more significant digits than the width is an error.
         const QString v = c.fonte(x);
-        QString r(w, u'0');
+        r.fill(u'0', w);
+        QChar* d = r.data();
         int pos = w;
         int significativosDemais = 0;
         for (qsizetype i = v.size() - 1; i >= 0; --i) {
@@ -146,22 +142,51 @@ QString moldado(const Campo& c, const Ctx& x, QStringList* erros)
             if (!ch.isDigit() || ch.unicode() > u'9')
                 continue;
             if (pos > 0)
-                r[--pos] = ch;
+                d[--pos] = ch;
             else if (ch != u'0')
                 significativosDemais = 1;
         }
         if (significativosDemais && erros)
             erros->append(QStringLiteral("%1 não cabe em %2 dígitos").arg(QString::fromUtf8(c.nome)).arg(w));
-        return r;
+        return;
     }
     case Forma::Final:
-        return digitos(c.fonte(x)).right(w).rightJustified(w, u'0');
-    case Forma::Texto:
-        return FormataCampo(semControles(c.fonte(x)), u'A', w).leftJustified(w, u' ');
-    case Forma::ComoEsta:
-        return semControles(c.fonte(x)).leftJustified(w, u' ', true);
+        r = digitos(c.fonte(x)).right(w).rightJustified(w, u'0');
+        return;
+    case Forma::Texto: {
+        // Control characters as spaces, then alphanumeric shaping (FormataCampo 'A'): no
+        // apostrophes, no space after a space; cut at the width, spaces after.
+        const QString v = c.fonte(x);
+        r.resize(0);
+        QChar anterior;
+        for (qsizetype i = 0; i < v.size() && r.size() < w; ++i) {
+            const QChar ch = controle(v.at(i)) ? QChar(u' ') : v.at(i);
+            const bool salta = ch == u'\'' || (ch == u' ' && i > 0 && anterior == u' ');
+            anterior = ch;
+            if (!salta)
+                r.append(ch);
+        }
+        r.resize(w, u' ');
+        return;
     }
-    return QString(w, u' ');
+    case Forma::ComoEsta: {
+        r = c.fonte(x);
+        r.resize(qMin(r.size(), qsizetype(w)));
+        for (QChar& ch : r)
+            if (controle(ch))
+                ch = u' ';
+        r.resize(w, u' ');
+        return;
+    }
+    }
+    r.fill(u' ', w);
+}
+
+QString moldado(const Campo& c, const Ctx& x, QStringList* erros)
+{
+    QString r;
+    moldado(c, x, erros, r);
+    return r;
 }
 
 // ------------------------------------------------------------------------------- values
@@ -794,8 +819,18 @@ void coloca(TGerador& g, const Registro& reg, const Pecas& pecas, const Ctx& x, 
             QByteArray* saida)
 {
     comeca(g, tamanho);
-    for (const Peca& p : pecas)
-        g.imp(1, p.ini, p.campo < 0 ? p.pronto : moldado(reg[size_t(p.campo)], x, erros));
+    thread_local QString campo;
+    for (const Peca& p : pecas) {
+        if (p.campo < 0) {
+            // A run shaped once per file, its accents already gone.
+            QString& linha = g.slGerador[0];
+            linha.resize(p.ini - 1, u' ');
+            linha.append(p.pronto);
+            continue;
+        }
+        moldado(reg[size_t(p.campo)], x, erros, campo);
+        g.imp(1, p.ini, campo);
+    }
     fecha(g, tamanho, saida);
 }
 
@@ -846,63 +881,71 @@ QString instrucoes(const QString& observacoes, const QDate& periodo)
     return s;
 }
 
-Arquivo geraArquivo(const Remessa& r)
+Escrita escreveArquivo(const Remessa& r, const ProximoTitulo& proximo, const TituloRetido& retido, SaidaRegistros& saida)
 {
-    Arquivo a;
+    Escrita e;
+    Titulo t;
+    if (!proximo(t)) {
+        e.semTitulos = true;
+        return e;
+    }
     const Layout* l = layoutDe(r.conta.Banco_ID.trimmed(), r.tipoRemessa.trimmed());
     if (!l) {
-        a.problemasConta << (r.tipoRemessa.trimmed() == QLatin1String("240") || r.tipoRemessa.trimmed() == QLatin1String("400")
+        e.problemasConta << (r.tipoRemessa.trimmed() == QLatin1String("240") || r.tipoRemessa.trimmed() == QLatin1String("400")
                                  ? QStringLiteral("Erro. Banco não implementado!")
                                  : QStringLiteral("Tipo de remessa da conta deve ser 240 ou 400."));
-        return a;
+        return e;
     }
     const QString banco = QString::fromLatin1(l->banco);
     const auto& c = r.conta;
     if (ExtraiDigitos(r.cnpjSindicato).size() != 14)
-        a.problemasConta << QStringLiteral("CNPJ do sindicato deve ter 14 dígitos.");
+        e.problemasConta << QStringLiteral("CNPJ do sindicato deve ter 14 dígitos.");
     if (banco == QLatin1String("001") && ExtraiDigitos(c.Convenio).size() != 7)
-        a.problemasConta << QStringLiteral("O convênio de contas do Banco do Brasil deve ter 7 dígitos.");
+        e.problemasConta << QStringLiteral("O convênio de contas do Banco do Brasil deve ter 7 dígitos.");
     if (banco == QLatin1String("104")) {
         if (c.TipoCobranca.trimmed().toUpper() != QLatin1String("SIGCB"))
-            a.problemasConta << QStringLiteral("Boletos registrados da Caixa exigem o tipo de cobrança SIGCB.");
+            e.problemasConta << QStringLiteral("Boletos registrados da Caixa exigem o tipo de cobrança SIGCB.");
         if (ExtraiDigitos(c.Convenio).size() != 6)
-            a.problemasConta << QStringLiteral("O convênio da Caixa deve ter 6 dígitos.");
+            e.problemasConta << QStringLiteral("O convênio da Caixa deve ter 6 dígitos.");
     }
     if (banco == QLatin1String("033")) {
         if (ExtraiDigitos(c.Agencia).size() > 4)
-            a.problemasConta << QStringLiteral("A agência do Santander deve ter no máximo 4 dígitos.");
+            e.problemasConta << QStringLiteral("A agência do Santander deve ter no máximo 4 dígitos.");
         if (significativos(c.Conta).size() > 8)
-            a.problemasConta << QStringLiteral("A conta do Santander deve ter no máximo 8 dígitos.");
+            e.problemasConta << QStringLiteral("A conta do Santander deve ter no máximo 8 dígitos.");
         // The transmission code holds the agreement in 11 digits (CNAB 240) or 8 (CNAB 400).
         const int convenio = l->tamanho == 240 ? 11 : 8;
         if (significativos(c.Convenio).size() > convenio)
-            a.problemasConta << QStringLiteral("O convênio do Santander deve ter no máximo %1 dígitos.").arg(convenio);
+            e.problemasConta << QStringLiteral("O convênio do Santander deve ter no máximo %1 dígitos.").arg(convenio);
     }
     auto soDigitos = [](const QString& v) { return ExtraiDigitos(v.trimmed()) == v.trimmed(); };
     if (c.Agencia.trimmed().isEmpty() || !soDigitos(c.Agencia))
-        a.problemasConta << QStringLiteral("A agência deve conter só dígitos (o dígito vai em campo próprio).");
+        e.problemasConta << QStringLiteral("A agência deve conter só dígitos (o dígito vai em campo próprio).");
     if (banco != QLatin1String("104") && (c.Conta.trimmed().isEmpty() || !soDigitos(c.Conta)))
-        a.problemasConta << QStringLiteral("A conta deve conter só dígitos (o dígito vai em campo próprio).");
+        e.problemasConta << QStringLiteral("A conta deve conter só dígitos (o dígito vai em campo próprio).");
     if (c.DigitoAgencia.trimmed().size() > 1 || c.DigitoConta.trimmed().size() > 1)
-        a.problemasConta << QStringLiteral("Os dígitos da agência e da conta devem ter um caractere.");
+        e.problemasConta << QStringLiteral("Os dígitos da agência e da conta devem ter um caractere.");
 
     const int porTitulo = static_cast<int>(l->porTitulo.size());
     TGerador g;
-    QByteArray saida;
-    saida.reserve(qsizetype(l->tamanho + 2)
-                  * qsizetype(l->inicio.size() + l->fim.size() + l->porTitulo.size() * size_t(r.titulos.size())));
+    // The records not yet handed on: the opening ones, then one boleto's at a time (they go
+    // only when the boleto can be registered), then the closing ones.
+    QByteArray registros;
+    registros.reserve(qsizetype(l->tamanho + 2) * qsizetype(std::max({l->inicio.size(), l->fim.size(), l->porTitulo.size()})));
+    const auto entrega = [&] {
+        if (e.problemasConta.isEmpty())
+            saida.acrescenta(registros);
+        registros.resize(0);
+    };
     Ctx x;
     x.r = &r;
-    x.B = static_cast<int>(r.titulos.size());
-    for (const Titulo& t : r.titulos)
-        x.soma += t.Valor;
 
-    // Fields of the account and the union: the file's opening and closing records, and a boleto
-    // record with nothing of a boleto in it.
+    // Fields of the account and the union: the file's opening records, and a boleto record with
+    // nothing of a boleto in it.
     QStringList erros;
     for (const Registro& reg : l->inicio) {
         ++x.linha;
-        coloca(g, reg, x, l->tamanho, &erros, &saida);
+        coloca(g, reg, x, l->tamanho, &erros, &registros);
     }
     std::vector<Pecas> pecas;
     {
@@ -918,10 +961,10 @@ Arquivo geraArquivo(const Remessa& r)
         }
     }
     erros.removeDuplicates();
-    a.problemasConta << erros;
+    e.problemasConta << erros;
+    entrega();
 
-    for (int i = 0; i < r.titulos.size(); ++i) {
-        const Titulo& t = r.titulos.at(i);
+    do {
         QStringList p = problemasPagador(t);
         const QString n = t.NossoNumero.trimmed();
         if (n.isEmpty() || ExtraiDigitos(n) != n)
@@ -929,26 +972,59 @@ Arquivo geraArquivo(const Remessa& r)
         else if (significativos(n).size() > l->digitosNossoNumero)
             p << QStringLiteral("Nosso Número com mais de %1 dígitos").arg(l->digitosNossoNumero);
         x.t = &t;
+        const int linha = x.linha;
         for (int j = 0; j < porTitulo; ++j) {
             ++x.linha;
-            x.k = i * porTitulo + j + 1;
-            coloca(g, l->porTitulo[j], pecas[size_t(j)], x, l->tamanho, &p, &saida);
+            x.k = x.B * porTitulo + j + 1;
+            coloca(g, l->porTitulo[j], pecas[size_t(j)], x, l->tamanho, &p, &registros);
         }
         if (!p.isEmpty()) {
+            // Held back: its records go, and the next boleto takes its numbers.
+            x.linha = linha;
+            registros.resize(0);
             p.removeDuplicates();
-            a.problemasTitulos.insert(i, p);
+            if (retido)
+                retido(t, p);
+            continue;
         }
-    }
+        ++x.B;
+        x.soma += t.Valor;
+        entrega();
+    } while (proximo(t));
     x.t = nullptr;
+    e.gravados = x.B;
+    if (x.B == 0)
+        return e;
+
     erros.clear();
     for (const Registro& reg : l->fim) {
         ++x.linha;
-        coloca(g, reg, x, l->tamanho, &erros, &saida);
+        coloca(g, reg, x, l->tamanho, &erros, &registros);
     }
-    a.problemasConta << erros;
-    if (!a.ok())
-        return a;
-    a.bytes = saida; // each record followed by CR LF: one CR LF after the last
+    e.problemasConta << erros;
+    entrega();
+    if (e.ok())
+        saida.esvazia(); // each record followed by CR LF: one CR LF after the last
+    return e;
+}
+
+Arquivo geraArquivo(const Remessa& r)
+{
+    Arquivo a;
+    QByteArray bytes;
+    SaidaRegistros saida([&bytes](const char* dados, qsizetype tamanho) { bytes.append(dados, tamanho); });
+    int i = 0;
+    const auto proximo = [&](Titulo& t) {
+        if (i >= r.titulos.size())
+            return false;
+        t = r.titulos.at(i++);
+        return true;
+    };
+    const Escrita e = escreveArquivo(
+        r, proximo, [&](const Titulo&, const QStringList& p) { a.problemasTitulos.insert(i - 1, p); }, saida);
+    a.problemasConta = e.problemasConta;
+    if (a.ok() && e.ok())
+        a.bytes = bytes;
     return a;
 }
 

@@ -12,6 +12,10 @@
 #include <QStringList>
 #include <QTime>
 
+#include <functional>
+
+class SaidaRegistros;
+
 namespace remessa {
 
 // A boleto as the file needs it: its row of Boletos and its payer.
@@ -59,6 +63,25 @@ struct Arquivo {
 // Checks the account, the union and every boleto and writes the file: records of exactly 240
 // or 400 characters, CR LF after each, Windows-1252.
 Arquivo geraArquivo(const Remessa& remessa);
+
+// Boletos one at a time: fills `t` with the next and says whether there was one.
+using ProximoTitulo = std::function<bool(Titulo& t)>;
+// A boleto the bank cannot register, and why: it stays out of the file.
+using TituloRetido = std::function<void(const Titulo& t, const QStringList& motivos)>;
+
+// What writing a file as its boletos arrive came to.
+struct Escrita {
+    bool semTitulos = false;    // no boleto came: nothing was checked or written
+    int gravados = 0;           // boletos in the file
+    QStringList problemasConta; // the account or the union: the whole file is refused
+    bool ok() const { return !semTitulos && gravados > 0 && problemasConta.isEmpty(); }
+};
+
+// The same file written as its boletos arrive (remessa.titulos is not read): the account and
+// the union are checked, then each boleto; one the bank cannot register goes to `retido` and
+// the file goes on without it. The records go to `saida` and the file is whole there (its
+// last buffer handed on) only when the result is ok(); otherwise what reached it is no file.
+Escrita escreveArquivo(const Remessa& remessa, const ProximoTitulo& proximo, const TituloRetido& retido, SaidaRegistros& saida);
 
 // CNAB 400 instructions: CR and LF removed, other control characters as spaces, every
 // "<dtCompetencia>" replaced by the month as "01/MM/yyyy".

@@ -1,6 +1,9 @@
 #include "banking/remittance/Remessa.h"
 
+#include "banking/remittance/Gerador.h"
+
 #include "platform/db/Database.h"
+#include "platform/db/Rows.h"
 #include "slips/accounts/ContaBancaria.h"
 
 #include <QDir>
@@ -16,6 +19,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,15 +106,24 @@ enum Coluna {
 };
 
 // A stored date ("YYYY-MM-DD", with or without a time).
-QDate data(const QVariant& v)
+QDate data(QByteArrayView s)
 {
-    const QString s = v.toString();
-    if (s.size() >= 10 && s.at(4) == u'-' && s.at(7) == u'-') {
-        const QDate d(QStringView(s).left(4).toInt(), QStringView(s).mid(5, 2).toInt(), QStringView(s).mid(8, 2).toInt());
+    const auto numero = [&s](int de, int n) {
+        int v = 0;
+        for (int k = de; k < de + n; ++k) {
+            const char c = s.at(k);
+            if (c < '0' || c > '9')
+                return -1;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    if (s.size() >= 10 && s.at(4) == '-' && s.at(7) == '-') {
+        const QDate d(numero(0, 4), numero(5, 2), numero(8, 2));
         if (d.isValid())
             return d;
     }
-    return dates::fromDb(v);
+    return s.isNull() ? QDate() : dates::fromDb(QString::fromUtf8(s));
 }
 
 // The account the file is made for, and its kind of file.
@@ -120,41 +134,59 @@ void leConta(const QSqlDatabase& database, qint64 conta, Remessa& r)
     r.tipoRemessa = dadosConta(database, conta).tipoRemessa;
 }
 
-// Reads the boletos of a query into the file's records. With
-// `pagos`, the query carries the column "Pago" and the paid rows go there instead.
-void leTitulos(const QSqlDatabase& database, const QString& sql, const QVariantList& params, Remessa& r,
-               QStringList* pagos = nullptr)
-{
-    const int colunas = pagos ? cColunas + 1 : cColunas;
-    const QVector<QVariant> v = db::readColumns(database, sql, params, colunas);
-    const qsizetype linhas = v.size() / colunas;
-    r.titulos.reserve(linhas);
-    for (qsizetype i = 0; i < linhas; ++i) {
-        const QVariant* l = v.constData() + i * colunas;
-        if (pagos && l[cPago].toInt() != 0) {
-            pagos->append(l[cNossoNumero].toString());
-            continue;
-        }
-        Titulo t;
-        t.NossoNumero = l[cNossoNumero].toString();
-        t.Guia = l[cGuia].toInt();
-        t.Periodo = data(l[cPeriodo]);
-        t.Emissao = data(l[cEmissao]);
-        t.Vencimento = data(l[cVencimento]);
-        t.Observacoes = l[cObservacoes].toString();
-        t.Valor = l[cValor].toLongLong();
-        t.Documento = l[cDocumento].toString();
-        t.Nome = l[cNome].toString().trimmed();
-        const QString rua = l[cEndereco].toString().trimmed();
-        const QString numero = l[cNumero].toString().trimmed();
-        t.Endereco = numero.isEmpty() || rua.isEmpty() ? rua : rua + QStringLiteral(", ") + numero;
-        t.Bairro = l[cBairro].toString().trimmed();
-        t.CEP = l[cCEP].toString();
-        t.Cidade = l[cCidade].toString().trimmed();
-        t.UF = l[cUF].toString().trimmed();
-        r.titulos.append(std::move(t));
+// The boletos of a query, one row at a time, straight into the writer's boleto. With `pagos`,
+// the query carries the column "Pago" and the paid rows go there instead.
+class LeitorTitulos {
+public:
+    LeitorTitulos(const QSqlDatabase& database, const QString& sql, const QVariantList& params, QStringList* pagos = nullptr)
+        : m_linhas(database, sql, params), m_pagos(pagos)
+    {
     }
-}
+    bool operator()(Titulo& t)
+    {
+        while (m_linhas.next()) {
+            if (m_pagos && m_linhas.integer(cPago) != 0) {
+                m_pagos->append(m_linhas.text(cNossoNumero));
+                continue;
+            }
+            t.NossoNumero = m_linhas.text(cNossoNumero);
+            t.Guia = int(m_linhas.integer(cGuia));
+            t.Periodo = data(m_linhas.utf8(cPeriodo));
+            t.Emissao = data(m_linhas.utf8(cEmissao));
+            t.Vencimento = data(m_linhas.utf8(cVencimento));
+            t.Observacoes = repetido(cObservacoes, m_observacoes);
+            t.Valor = m_linhas.integer(cValor);
+            t.Documento = m_linhas.text(cDocumento);
+            t.Nome = m_linhas.text(cNome).trimmed();
+            const QString rua = m_linhas.text(cEndereco).trimmed();
+            const QString numero = m_linhas.text(cNumero).trimmed();
+            t.Endereco = numero.isEmpty() || rua.isEmpty() ? rua : rua + QStringLiteral(", ") + numero;
+            t.Bairro = repetido(cBairro, m_bairro).trimmed();
+            t.CEP = m_linhas.text(cCEP);
+            t.Cidade = repetido(cCidade, m_cidade).trimmed();
+            t.UF = repetido(cUF, m_uf).trimmed();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    // A text most boletos of a file share with the one before (the instructions, the town):
+    // the same string again instead of a new copy.
+    QString repetido(int coluna, QString& anterior)
+    {
+        const QByteArrayView v = m_linhas.utf8(coluna);
+        if (v.isNull())
+            return QString();
+        if (anterior.isNull() || !QAnyStringView::equal(QUtf8StringView(v), anterior))
+            anterior = QString::fromUtf8(v);
+        return anterior;
+    }
+
+    db::Rows m_linhas;
+    QStringList* m_pagos;
+    QString m_observacoes, m_bairro, m_cidade, m_uf;
+};
 
 void leSindicato(const QSqlDatabase& database, Remessa& r)
 {
@@ -203,26 +235,44 @@ public:
                                                     "Nenhum boleto foi marcado como enviado.")
                                          .arg(pasta, m_tmp.errorString())
                                          .toStdString());
+        // A temporary file is private; the file the clerk asked for gets the usual permissions.
+        const mode_t mascara = ::umask(0);
+        ::umask(mascara);
+        ::fchmod(m_tmp.handle(), 0666 & ~mascara);
     }
     ~ArquivoNovo()
     {
         if (m_publicado && !m_confirmado)
             QFile::remove(m_final);
     }
-    void grava(const QByteArray& bytes)
+    // Appends bytes to the temporary file. The disk starts taking them at every megabyte,
+    // while the rest is still being written and the boletos stamped.
+    void acrescenta(const char* dados, qsizetype tamanho)
     {
-        // A temporary file is private; the file the clerk asked for gets the usual permissions.
-        const mode_t mascara = ::umask(0);
-        ::umask(mascara);
-        ::fchmod(m_tmp.handle(), 0666 & ~mascara);
-        if (m_tmp.write(bytes) != bytes.size() || !m_tmp.flush() || ::fsync(m_tmp.handle()) != 0)
-            throw std::runtime_error(QStringLiteral("Erro ao gravar o arquivo %1: %2. "
-                                                    "Nenhum boleto foi marcado como enviado.")
-                                         .arg(m_final, m_tmp.errorString())
-                                         .toStdString());
+        if (m_tmp.write(dados, tamanho) != tamanho)
+            throw falhaAoGravar();
+        m_naoEnviados += tamanho;
+        if (m_naoEnviados >= kEnvioAoDisco) {
+            if (!m_tmp.flush())
+                throw falhaAoGravar();
+            ::sync_file_range(m_tmp.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+            m_naoEnviados = 0;
+        }
     }
+    // Every byte is in the file (the disk may not hold them all yet: publica() waits for it).
+    void fecha()
+    {
+        if (!m_tmp.flush())
+            throw falhaAoGravar();
+        ::sync_file_range(m_tmp.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+    // The file, on the disk, takes its name.
     void publica()
     {
+        if (::fsync(m_tmp.handle()) != 0)
+            throw std::runtime_error(QStringLiteral("Erro ao gravar o arquivo %1: %2. Nenhum boleto foi marcado como enviado.")
+                                         .arg(m_final, erroDoSistema())
+                                         .toStdString());
         const QByteArray de = QFile::encodeName(m_tmp.fileName());
         const QByteArray para = QFile::encodeName(m_final);
         if (::rename(de.constData(), para.constData()) != 0)
@@ -241,8 +291,18 @@ public:
     void confirma() { m_confirmado = true; }
 
 private:
+    std::runtime_error falhaAoGravar() const
+    {
+        return std::runtime_error(QStringLiteral("Erro ao gravar o arquivo %1: %2. Nenhum boleto foi marcado como enviado.")
+                                      .arg(m_final, m_tmp.errorString())
+                                      .toStdString());
+    }
+
+    static constexpr qint64 kEnvioAoDisco = 1 << 20;
+
     QString m_final;
     QTemporaryFile m_tmp;
+    qint64 m_naoEnviados = 0;
     bool m_publicado = false;
     bool m_confirmado = false;
 };
@@ -253,43 +313,45 @@ void avisa(const Observador& o, Etapa e)
         o(e);
 }
 
-// Checks the file's boletos and writes what can be written; fills the result's held-back list.
-// Returns the file, or no bytes when nothing can be written (estado says why).
-Arquivo montaArquivo(Remessa& r, Resultado& res)
+// Checks the boletos as they are read and writes those the bank can register into a new file
+// under a temporary name beside `caminho`, made when the first bytes are ready (a file the
+// account refuses, or with nothing to send, makes none); fills the result's state, count and
+// held-back list. The file is returned whole (on the disk) only when the result is Gravado.
+std::unique_ptr<ArquivoNovo> escreve(const Remessa& r, const ProximoTitulo& proximo, const QString& caminho, Resultado& res)
 {
-    if (r.titulos.isEmpty()) {
+    std::unique_ptr<ArquivoNovo> arquivo;
+    SaidaRegistros saida([&](const char* dados, qsizetype tamanho) {
+        if (!arquivo)
+            arquivo = std::make_unique<ArquivoNovo>(caminho);
+        arquivo->acrescenta(dados, tamanho);
+    });
+    const Escrita e = escreveArquivo(
+        r, proximo,
+        [&res](const Titulo& t, const QStringList& motivos) {
+            res.retidos.append({t.NossoNumero, t.Nome, motivos.join(QStringLiteral(", "))});
+        },
+        saida);
+    if (e.semTitulos) {
         res.estado = Resultado::NadaAEnviar;
+        res.retidos.clear();
         return {};
     }
-    Arquivo a = geraArquivo(r);
-    if (!a.problemasConta.isEmpty()) {
+    if (!e.problemasConta.isEmpty()) {
         res.estado = Resultado::ContaRecusada;
-        res.problemas = a.problemasConta;
+        res.problemas = e.problemasConta;
+        res.retidos.clear();
         return {};
     }
-    if (!a.problemasTitulos.isEmpty()) {
-        QList<Titulo> ficam;
-        for (int i = 0; i < r.titulos.size(); ++i) {
-            const auto p = a.problemasTitulos.constFind(i);
-            if (p == a.problemasTitulos.cend()) {
-                ficam.append(r.titulos.at(i));
-                continue;
-            }
-            const Titulo& t = r.titulos.at(i);
-            res.retidos.append({t.NossoNumero, t.Nome, p->join(QStringLiteral(", "))});
-        }
-        r.titulos = ficam;
-        if (r.titulos.isEmpty()) {
-            res.estado = Resultado::TodosRetidos;
-            return {};
-        }
-        a = geraArquivo(r);
-        if (!a.ok())
-            throw std::logic_error("remessa recusada depois de verificada");
+    if (e.gravados == 0) {
+        res.estado = Resultado::TodosRetidos;
+        return {};
     }
+    if (!arquivo)
+        throw std::logic_error("remessa gravada sem arquivo");
     res.estado = Resultado::Gravado;
-    res.gravados = static_cast<int>(r.titulos.size());
-    return a;
+    res.gravados = e.gravados;
+    arquivo->fecha();
+    return arquivo;
 }
 
 } // namespace
@@ -362,14 +424,14 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
     QStringList foraDoArquivo; // paid, then held back
     leSindicato(database, r);
     leConta(database, conta, r);
-    leTitulos(database, sqlCandidatos(), {conta}, r, &foraDoArquivo);
     r.sequencia = contagemDaConta(database, conta, 0);
-    const Arquivo a = montaArquivo(r, res);
+    std::unique_ptr<ArquivoNovo> arquivo;
+    {
+        LeitorTitulos titulos(database, sqlCandidatos(), {conta}, &foraDoArquivo);
+        arquivo = escreve(r, std::ref(titulos), res.arquivo, res);
+    }
     if (res.estado != Resultado::Gravado)
         return res;
-
-    ArquivoNovo arquivo(res.arquivo);
-    arquivo.grava(a.bytes);
     avisa(observador, Etapa::ArquivoGravado);
 
     // The stamp reaches the account's boletos not sent and not cancelled, but those left out of
@@ -385,15 +447,15 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
                                 "WHERE ContaBancaria_ID = ? AND DataArqRemessa IS NULL AND DataCancelamento IS NULL "
                                 "AND NossoNumero NOT IN (SELECT value FROM json_each(?))"),
                  {dates::toDb(hoje), res.numero, conta, QString::fromUtf8(QJsonDocument(fora).toJson(QJsonDocument::Compact))});
-    if (u.numRowsAffected() != r.titulos.size())
+    if (u.numRowsAffected() != res.gravados)
         throw db::Error(QStringLiteral("Os boletos mudaram durante a geração da remessa. Nada foi gravado; "
                                        "gere a remessa novamente."));
     avisa(observador, Etapa::Carimbado);
 
-    arquivo.publica();
+    arquivo->publica();
     avisa(observador, Etapa::Renomeado);
     tr.commit();
-    arquivo.confirma();
+    arquivo->confirma();
     return res;
 }
 
@@ -409,18 +471,19 @@ Resultado geraNovamente(const QSqlDatabase& database, qint64 conta, qint64 numer
     db::Transaction tr(database); // one consistent reading
     leSindicato(database, r);
     leConta(database, conta, r);
-    leTitulos(database, sqlDoArquivo(), {conta, numero}, r);
     r.sequencia = contagemDaConta(database, conta, numero);
+    std::unique_ptr<ArquivoNovo> arquivo;
+    {
+        LeitorTitulos titulos(database, sqlDoArquivo(), {conta, numero});
+        arquivo = escreve(r, std::ref(titulos), caminho, res);
+    }
     tr.commit();
-    const Arquivo a = montaArquivo(r, res);
     if (res.estado != Resultado::Gravado)
         return res;
-    ArquivoNovo arquivo(caminho);
-    arquivo.grava(a.bytes);
     avisa(observador, Etapa::ArquivoGravado);
-    arquivo.publica();
+    arquivo->publica();
     avisa(observador, Etapa::Renomeado);
-    arquivo.confirma();
+    arquivo->confirma();
     return res;
 }
 

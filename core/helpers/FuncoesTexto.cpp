@@ -4,6 +4,9 @@
 
 QString ExtraiDigitos(const QString& text)
 {
+    // Texts of digits alone (most of what comes here) are returned as they are, without a copy.
+    if (!text.isNull() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return text;
     QString out;
     out.reserve(text.size());
     for (const QChar c : text)

@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/Rows.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -248,12 +249,12 @@ QVariant scalar(const QSqlDatabase& database, const QString& sql, const QVariant
     return query.next() ? query.value(0) : QVariant();
 }
 
-QVector<QVariant> readColumns(const QSqlDatabase& database, const QString& sql, const QVariantList& params, int columns,
-                              QVector<qint64>* integers)
+namespace {
+
+// Prepares `sql` on the connection's handle and binds `params` by position, straight through
+// SQLite; throws Error (the statement finalized) on failure.
+sqlite3_stmt* prepareBound(sqlite3* handle, const QString& sql, const QVariantList& params)
 {
-    if (integers)
-        integers->clear();
-    sqlite3* handle = handleOf(database);
     if (!handle)
         throw Error(QStringLiteral("Erro no banco de dados: conexão fechada."));
     sqlite3_stmt* statement = nullptr;
@@ -307,6 +308,23 @@ QVector<QVariant> readColumns(const QSqlDatabase& database, const QString& sql, 
         if (rc != SQLITE_OK)
             throw failure();
     }
+    return statement;
+}
+
+} // namespace
+
+QVector<QVariant> readColumns(const QSqlDatabase& database, const QString& sql, const QVariantList& params, int columns,
+                              QVector<qint64>* integers)
+{
+    if (integers)
+        integers->clear();
+    sqlite3* handle = handleOf(database);
+    sqlite3_stmt* statement = prepareBound(handle, sql, params);
+    const auto failure = [&] {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(statement);
+        return Error(QStringLiteral("Erro no banco de dados: %1").arg(message), message);
+    };
     // Read in small chunks, then moved once into a vector of the exact size: no growing copies
     // of a long vector, no spare capacity left behind.
     constexpr size_t kChunk = 2048;
@@ -375,6 +393,55 @@ QVector<QVariant> readColumns(const QSqlDatabase& database, const QString& sql, 
         chunk = {};
     }
     return out;
+}
+
+Rows::Rows(const QSqlDatabase& database, const QString& sql, const QVariantList& params)
+    : m_handle(handleOf(database)), m_statement(prepareBound(m_handle, sql, params))
+{
+}
+
+Rows::~Rows()
+{
+    sqlite3_finalize(m_statement);
+}
+
+bool Rows::next()
+{
+    if (!m_statement)
+        return false;
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    // Done (or failed): the statement goes now, so that it holds nothing of the file while the
+    // caller writes.
+    const QString message = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_handle));
+    sqlite3_finalize(m_statement);
+    m_statement = nullptr;
+    if (rc != SQLITE_DONE)
+        throw Error(QStringLiteral("Erro no banco de dados: %1").arg(message), message);
+    return false;
+}
+
+bool Rows::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+qint64 Rows::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+QByteArrayView Rows::utf8(int column) const
+{
+    const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return chars ? QByteArrayView(chars, sqlite3_column_bytes(m_statement, column)) : QByteArrayView();
+}
+
+QString Rows::text(int column) const
+{
+    const QByteArrayView v = utf8(column);
+    return v.isNull() ? QString() : QString::fromUtf8(v);
 }
 
 int schemaVersion(const QSqlDatabase& database)

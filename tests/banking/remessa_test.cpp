@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -126,6 +127,54 @@ TEST_F(Remessas, BoletosTheBankCannotRegisterAreHeldBackAndNamed)
         EXPECT_EQ(carimbados(), 1);
         EXPECT_EQ(aguardando().size(), 1);
     }
+}
+
+TEST_F(Remessas, ALongFileLeavesOutItsHeldBackBoletosWhereverTheyStand)
+{
+    // Over a megabyte of records, written a buffer at a time; boletos the bank cannot take at
+    // the start, far into the file and at the end.
+    const int total = 1500;
+    const QSet<int> retidos{1, 700, 1499, 1500};
+    QStringList esperados;
+    qint64 soma = 0;
+    {
+        db::Transaction tr;
+        for (int i = 1; i <= total; ++i) {
+            const QString numero = QString::number(i).rightJustified(8, u'0');
+            const qint64 valor = retidos.contains(i) ? 0 : 1000 + i;
+            insereBoleto(1, numero, i % 2 ? 3 : 1, i % 2 ? 15 : 7, QDate(2024, 4, 10), valor);
+            if (!retidos.contains(i)) {
+                esperados << numero.rightJustified(15, u'0');
+                soma += valor;
+            }
+        }
+        tr.commit();
+    }
+    const remessa::Resultado r = remessa::gera(db::connection(), 1, caminho(1), 1, kHoje, kAgora);
+    ASSERT_EQ(r.estado, remessa::Resultado::Gravado);
+    const int b = total - int(retidos.size());
+    EXPECT_EQ(r.gravados, b);
+    EXPECT_EQ(r.retidos.size(), retidos.size());
+    EXPECT_EQ(carimbados(), b);
+    EXPECT_EQ(aguardando().size(), retidos.size());
+    EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 1.txt")});
+
+    const QStringList l = linhasDe(leArquivo(caminho(1)));
+    ASSERT_EQ(l.size(), 2 + 3 * b + 2);
+    QStringList numeros;
+    for (int i = 0; i < 3 * b; ++i) {
+        const QString& s = l.at(2 + i);
+        ASSERT_EQ(s.size(), 240);
+        EXPECT_EQ(s.mid(8, 5), num(i + 1, 5)) << "record " << i; // numbered in the lot without gaps
+        EXPECT_EQ(s.at(13), QStringLiteral("PQY").at(i % 3)) << "record " << i;
+        if (i % 3 == 0)
+            numeros << s.mid(42, 15);
+    }
+    EXPECT_EQ(numeros, esperados);
+    EXPECT_EQ(l.at(2 + 3 * b).mid(17, 6), num(3 * b + 2, 6));
+    EXPECT_EQ(l.at(2 + 3 * b).mid(23, 6), num(b, 6));
+    EXPECT_EQ(l.at(2 + 3 * b).mid(29, 17), num(soma, 17));
+    EXPECT_EQ(l.at(3 + 3 * b).mid(23, 6), num(3 * b + 4, 6));
 }
 
 TEST_F(Remessas, AnAccountOrUnionTheBankWouldRefuseWritesNothing)
