@@ -4,6 +4,8 @@
 #include "core/data/Session.h"
 #include "core/data/UnionRecord.h"
 #include "core/forms/FormOpener.h"
+#include "platform/dbui/FieldBuilder.h"
+#include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
 #include "registries/members/Carteirinha.h"
 #include "registries/members/MemberRules.h"
@@ -13,7 +15,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -68,61 +69,50 @@ TformCadDep::TformCadDep(QWidget* parent, int tipo, QDialog* host, qint64 socio)
     qryParentesco->setRefreshOn({QStringLiteral("Parentescos")});
     qryParentesco->open();
 
-    lcbSocio = new dbui::DBEdit(qrCadastro, QStringLiteral("Socio_ID"));
-    lcbSocio->setObjectName(QStringLiteral("lcbSocio"));
+    const dbui::FieldBuilder campos(qrCadastro);
+    lcbSocio = campos.edit(QStringLiteral("lcbSocio"), QStringLiteral("Socio_ID"));
     lcbSocio->setDigitsOnly(true);
     lcbSocio->setMaximumWidth(90);
     lblNomeSocio = new QLabel;
     lblNomeSocio->setObjectName(QStringLiteral("lblNomeSocio"));
-    auto* socioLinha = new QWidget;
-    auto* sl = new QHBoxLayout(socioLinha);
-    sl->setContentsMargins(0, 0, 0, 0);
-    sl->addWidget(lcbSocio);
-    sl->addWidget(lblNomeSocio, 1);
-    addCampo(Tipo == members::Funcionario ? QStringLiteral("Funcionário (F2 - Pesquisa)")
-                                          : QStringLiteral("Sócio (F2 - Pesquisa)"),
-             socioLinha);
-    txtNome = addCampo(QStringLiteral("Nome"), new dbui::DBEdit(qrCadastro, QStringLiteral("Nome")));
-    txtNome->setObjectName(QStringLiteral("txtNome"));
-    txtNome->setMaxLength(40);
-    RzDBDateTimeEdit1 =
-        addCampo(QStringLiteral("Data de Nascimento"), new dbui::DBDateEdit(qrCadastro, QStringLiteral("DataNascimento")));
-    RzDBDateTimeEdit1->setObjectName(QStringLiteral("RzDBDateTimeEdit1"));
+    txtNome = campos.edit(QStringLiteral("txtNome"), QStringLiteral("Nome"), 40);
+    RzDBDateTimeEdit1 = campos.date(QStringLiteral("RzDBDateTimeEdit1"), QStringLiteral("DataNascimento"));
     RzDBDateTimeEdit1->setMaximumWidth(130);
-    lcbParentesco =
-        addCampo(QStringLiteral("Parentesco (F2 - Pesq.)"), new dbui::DBLookupCombo(qrCadastro, QStringLiteral("Parentesco_ID")));
-    lcbParentesco->setObjectName(QStringLiteral("lcbParentesco"));
-    lcbParentesco->setListSource(qryParentesco, QStringLiteral("Parentesco_ID"), QStringLiteral("Descricao"));
-    DBEdit3 = addCampo(QStringLiteral("Mensagem Carteirinha"), new dbui::DBEdit(qrCadastro, QStringLiteral("MsgCarteirinha")));
-    DBEdit3->setObjectName(QStringLiteral("DBEdit3"));
-    DBEdit3->setMaxLength(100);
-    ckDeficiente =
-        addCampo(QString(), new dbui::DBCheckBox(QStringLiteral("Deficiente ?"), qrCadastro, QStringLiteral("Deficiente")));
-    ckDeficiente->setObjectName(QStringLiteral("ckDeficiente"));
-    RzDBEdit1 = addCampo(QStringLiteral("Via Cart."), new dbui::DBEdit(qrCadastro, QStringLiteral("ViaCarteirinha")));
-    RzDBEdit1->setObjectName(QStringLiteral("RzDBEdit1"));
+    lcbParentesco = campos.lookup(QStringLiteral("lcbParentesco"), QStringLiteral("Parentesco_ID"), qryParentesco,
+                                  QStringLiteral("Parentesco_ID"), QStringLiteral("Descricao"));
+    DBEdit3 = campos.edit(QStringLiteral("DBEdit3"), QStringLiteral("MsgCarteirinha"), 100);
+    ckDeficiente = campos.check(QStringLiteral("ckDeficiente"), QStringLiteral("Deficiente ?"), QStringLiteral("Deficiente"));
+    RzDBEdit1 = campos.edit(QStringLiteral("RzDBEdit1"), QStringLiteral("ViaCarteirinha"));
     RzDBEdit1->setReadOnly(true);
     RzDBEdit1->setFocusPolicy(Qt::NoFocus);
     RzDBEdit1->setMaximumWidth(60);
-    ckPlanoOdontologico = addCampo(
-        QString(),
-        new dbui::DBCheckBox(QStringLiteral("Plano Odontológico"), qrCadastro, QStringLiteral("PossuiPlanoOdontologico")));
-    ckPlanoOdontologico->setObjectName(QStringLiteral("ckPlanoOdontologico"));
+    ckPlanoOdontologico = campos.check(QStringLiteral("ckPlanoOdontologico"), QStringLiteral("Plano Odontológico"),
+                                       QStringLiteral("PossuiPlanoOdontologico"));
     ckPlanoOdontologico->setVisible(sindicato.value(QStringLiteral("CobrarPlanoOdontologico")).toInt() != 0);
-    EDBImage1 = new dbui::DBImage(qrCadastro, QStringLiteral("Foto"));
-    EDBImage1->setObjectName(QStringLiteral("EDBImage1"));
+    EDBImage1 = campos.image(QStringLiteral("EDBImage1"), QStringLiteral("Foto"));
     EDBImage1->setFixedSize(150, 180);
     EDBImage1->setFocusPolicy(Qt::StrongFocus);
     BitBtn1 = new QPushButton(QStringLiteral("Incluir Foto"));
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);
-    auto* foto = new QWidget;
-    auto* fl = new QVBoxLayout(foto);
-    fl->setContentsMargins(0, 0, 0, 0);
-    fl->addWidget(EDBImage1);
-    fl->addWidget(BitBtn1);
-    fl->addStretch();
-    addCampo(QString(), foto);
+    using namespace layouting;
+    QLayout* socio = Row{lcbSocio, Stretched(lblNomeSocio, 1)}.take();
+    Form{
+        {Tipo == members::Funcionario ? QStringLiteral("Funcionário (F2 - Pesquisa)") : QStringLiteral("Sócio (F2 - Pesquisa)"),
+         socio},
+        {QStringLiteral("Nome"), txtNome},
+        {QStringLiteral("Data de Nascimento"), RzDBDateTimeEdit1},
+        {QStringLiteral("Parentesco (F2 - Pesq.)"), lcbParentesco},
+        {QStringLiteral("Mensagem Carteirinha"), DBEdit3},
+        {QString(), ckDeficiente},
+        {QStringLiteral("Via Cart."), RzDBEdit1},
+        {QString(), ckPlanoOdontologico},
+        {QString(), Column{EDBImage1, BitBtn1, Stretch{}}},
+    }
+        .attachTo(PainelDetalhe);
+    // The member's caption stands for its number box.
+    if (auto* rotulo = qobject_cast<QLabel*>(static_cast<QFormLayout*>(PainelDetalhe->layout())->labelForField(socio)))
+        rotulo->setBuddy(lcbSocio);
 
     mnuCarteirinha = new QMenu(this);
     QAction* imprimir = mnuCarteirinha->addAction(QStringLiteral("Imprimir"));

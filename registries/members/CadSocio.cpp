@@ -9,7 +9,9 @@
 #include "core/helpers/FuncoesTexto.h"
 #include "core/online/FuncoesRede.h"
 #include "platform/dbui/DBGrid.h"
+#include "platform/dbui/FieldBuilder.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/Layouting.h"
 #include "platform/ui/Processes.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/TempFolder.h"
@@ -25,8 +27,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QFocusEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -56,28 +56,13 @@ TformCadSocio* members::editorAberto(int tipo)
 
 namespace {
 
-// A caption above its control.
-QWidget* rotulado(const QString& rotulo, QWidget* controle)
+// A caption above its control; in a row with taller neighbours (the situation group) the caption
+// stays on its control.
+layouting::Item acima(const QString& rotulo, QWidget* controle)
 {
-    auto* box = new QWidget;
-    auto* l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 0, 0, 0);
+    layouting::Column coluna{rotulo, controle, layouting::Stretch{}};
+    QLayout* l = coluna.take();
     l->setSpacing(1);
-    auto* label = new QLabel(rotulo, box);
-    label->setBuddy(controle);
-    l->addWidget(label);
-    l->addWidget(controle);
-    // In a row with taller neighbours (the situation group), the caption stays on its control.
-    l->addStretch();
-    return box;
-}
-
-QHBoxLayout* linha(std::initializer_list<QWidget*> itens)
-{
-    auto* l = new QHBoxLayout;
-    l->setSpacing(6);
-    for (QWidget* w : itens)
-        l->addWidget(w);
     return l;
 }
 
@@ -237,71 +222,58 @@ TformCadSocio::~TformCadSocio()
 
 void TformCadSocio::montaDetalhes()
 {
-    auto edit = [this](const char* name, const QString& field, int maxLength) {
-        auto* e = new dbui::DBEdit(qrCadastro, field);
-        e->setObjectName(QString::fromLatin1(name));
-        if (maxLength > 0)
-            e->setMaxLength(maxLength);
-        return e;
-    };
-    auto combo = [this](const char* name, const QString& field, db::Dataset* list, const QString& key, const QString& shown) {
-        auto* c = new dbui::DBLookupCombo(qrCadastro, field);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setListSource(list, key, shown);
-        return c;
-    };
-    auto data = [this](const char* name, const QString& field) {
-        auto* d = new dbui::DBDateEdit(qrCadastro, field);
-        d->setObjectName(QString::fromLatin1(name));
+    const dbui::FieldBuilder campos(qrCadastro);
+    auto data = [&campos](const QString& name, const QString& field) {
+        auto* d = campos.date(name, field);
         d->setMaximumWidth(130);
         return d;
     };
+    const QString mascaraCep = QStringLiteral("99999-999;1; ");
+    const QString mascaraFone = QStringLiteral("(99) 99999-9999;1; ");
+    const QString descricao = QStringLiteral("Descricao");
 
-    txtCodigo = edit("txtCodigo", QStringLiteral("Socio_ID"), 0);
+    txtCodigo = campos.edit(QStringLiteral("txtCodigo"), QStringLiteral("Socio_ID"));
     txtCodigo->setDigitsOnly(true);
     txtCodigo->setMaximumWidth(90);
     txtCodigo->installEventFilter(this);
     connect(txtCodigo, &dbui::DBEdit::searchRequested, this, [this] { ui::guard([this] { campoCodigoF2(); }); });
-    txtNome = edit("txtNome", QStringLiteral("Nome"), 40);
-    dtNascimento = data("dtNascimento", QStringLiteral("DataNascimento"));
-    lcbEstadoCivil = combo("lcbEstadoCivil", QStringLiteral("EstadoCivil_ID"), qryEstadoCivil, QStringLiteral("EstadoCivil_ID"),
-                           QStringLiteral("Descricao"));
-    txtPai = edit("txtPai", QStringLiteral("Pai"), 40);
-    txtMae = edit("txtMae", QStringLiteral("Mae"), 40);
-    dtCadastro = data("dtCadastro", QStringLiteral("DataCadastro"));
+    txtNome = campos.edit(QStringLiteral("txtNome"), QStringLiteral("Nome"), 40);
+    dtNascimento = data(QStringLiteral("dtNascimento"), QStringLiteral("DataNascimento"));
+    lcbEstadoCivil = campos.lookup(QStringLiteral("lcbEstadoCivil"), QStringLiteral("EstadoCivil_ID"), qryEstadoCivil,
+                                   QStringLiteral("EstadoCivil_ID"), descricao);
+    txtPai = campos.edit(QStringLiteral("txtPai"), QStringLiteral("Pai"), 40);
+    txtMae = campos.edit(QStringLiteral("txtMae"), QStringLiteral("Mae"), 40);
+    dtCadastro = data(QStringLiteral("dtCadastro"), QStringLiteral("DataCadastro"));
     lcbCargos =
-        combo("lcbCargos", QStringLiteral("Cargo_ID"), qryCargos, QStringLiteral("Cargo_ID"), QStringLiteral("Descricao"));
-    ckAfastado = new dbui::DBCheckBox(QStringLiteral("Afastado"), qrCadastro, QStringLiteral("Afastado"));
-    ckAfastado->setObjectName(QStringLiteral("ckAfastado"));
-    rgSituacao = new dbui::DBRadioGroup(QStringLiteral("Situação"), qrCadastro, QStringLiteral("Ativo"));
-    rgSituacao->setObjectName(QStringLiteral("rgSituacao"));
-    rgSituacao->addItem(QStringLiteral("Ativa"), 1);
-    rgSituacao->addItem(QStringLiteral("Inativa"), 0);
-    rgSituacao->setColumns(2);
+        campos.lookup(QStringLiteral("lcbCargos"), QStringLiteral("Cargo_ID"), qryCargos, QStringLiteral("Cargo_ID"), descricao);
+    ckAfastado = campos.check(QStringLiteral("ckAfastado"), QStringLiteral("Afastado"), QStringLiteral("Afastado"));
+    rgSituacao = campos.radio(QStringLiteral("rgSituacao"), QStringLiteral("Situação"), QStringLiteral("Ativo"),
+                              {{QStringLiteral("Ativa"), 1}, {QStringLiteral("Inativa"), 0}}, 2);
 
-    txtCEP = edit("txtCEP", QStringLiteral("CEP"), 0);
-    txtCEP->setEditMask(QStringLiteral("99999-999;1; "));
-    txtEndereco = edit("txtEndereco", QStringLiteral("Endereco"), 35);
-    txtNumero = edit("txtNumero", QStringLiteral("Numero"), 5);
-    txtComplemento = edit("txtComplemento", QStringLiteral("Complemento"), 20);
-    txtBairro = edit("txtBairro", QStringLiteral("Bairro"), 20);
-    lcbMunicipio = combo("lcbMunicipio", QStringLiteral("Municipio_ID"), qryMunicipios, QStringLiteral("Municipio_ID"),
-                         QStringLiteral("NomeUF"));
-    lcbSetor = combo("lcbSetor", QStringLiteral("Setor_ID"), qrySetores, QStringLiteral("Setor_ID"), QStringLiteral("Descricao"));
-    txtCelular = edit("txtCelular", QStringLiteral("TelefoneCelular"), 0);
-    txtCelular->setEditMask(QStringLiteral("(99) 99999-9999;1; "));
-    txtTelefone = edit("txtTelefone", QStringLiteral("Telefone"), 0);
-    txtTelefone->setEditMask(QStringLiteral("(99) 99999-9999;1; "));
-    lcbEscolaridade = combo("lcbEscolaridade", QStringLiteral("Escolaridade_ID"), qryEscolaridade,
-                            QStringLiteral("Escolaridade_ID"), QStringLiteral("Descricao"));
-    lcbOperadora = combo("lcbOperadora", QStringLiteral("OperadoraCelular_ID"), qryOperadoras,
-                         QStringLiteral("OperadoraCelular_ID"), QStringLiteral("Descricao"));
-    txtEnderecoComercial = edit("txtEnderecoComercial", QStringLiteral("EnderecoComercial"), 35);
-    txtNumeroComercial = edit("txtNumeroComercial", QStringLiteral("NumeroComercial"), 5);
-    txtComplementoComercial = edit("txtComplementoComercial", QStringLiteral("ComplementoComercial"), 20);
-    txtBairroComercial = edit("txtBairroComercial", QStringLiteral("BairroComercial"), 20);
-    DBEdit24 = edit("DBEdit24", QStringLiteral("CEPComercial"), 0);
-    DBEdit24->setEditMask(QStringLiteral("99999-999;1; "));
+    txtCEP = campos.edit(QStringLiteral("txtCEP"), QStringLiteral("CEP"), 0, mascaraCep);
+    txtEndereco = campos.edit(QStringLiteral("txtEndereco"), QStringLiteral("Endereco"), 35);
+    txtNumero = campos.edit(QStringLiteral("txtNumero"), QStringLiteral("Numero"), 5);
+    txtComplemento = campos.edit(QStringLiteral("txtComplemento"), QStringLiteral("Complemento"), 20);
+    txtBairro = campos.edit(QStringLiteral("txtBairro"), QStringLiteral("Bairro"), 20);
+    lcbMunicipio = campos.lookup(QStringLiteral("lcbMunicipio"), QStringLiteral("Municipio_ID"), qryMunicipios,
+                                 QStringLiteral("Municipio_ID"), QStringLiteral("NomeUF"));
+    lcbSetor =
+        campos.lookup(QStringLiteral("lcbSetor"), QStringLiteral("Setor_ID"), qrySetores, QStringLiteral("Setor_ID"), descricao);
+    txtCelular = campos.edit(QStringLiteral("txtCelular"), QStringLiteral("TelefoneCelular"), 0, mascaraFone);
+    txtTelefone = campos.edit(QStringLiteral("txtTelefone"), QStringLiteral("Telefone"), 0, mascaraFone);
+    lcbEscolaridade = campos.lookup(QStringLiteral("lcbEscolaridade"), QStringLiteral("Escolaridade_ID"), qryEscolaridade,
+                                    QStringLiteral("Escolaridade_ID"), descricao);
+    lcbOperadora = campos.lookup(QStringLiteral("lcbOperadora"), QStringLiteral("OperadoraCelular_ID"), qryOperadoras,
+                                 QStringLiteral("OperadoraCelular_ID"), descricao);
+    txtEnderecoComercial = campos.edit(QStringLiteral("txtEnderecoComercial"), QStringLiteral("EnderecoComercial"), 35);
+    txtNumeroComercial = campos.edit(QStringLiteral("txtNumeroComercial"), QStringLiteral("NumeroComercial"), 5);
+    txtComplementoComercial = campos.edit(QStringLiteral("txtComplementoComercial"), QStringLiteral("ComplementoComercial"), 20);
+    txtBairroComercial = campos.edit(QStringLiteral("txtBairroComercial"), QStringLiteral("BairroComercial"), 20);
+    DBEdit24 = campos.edit(QStringLiteral("DBEdit24"), QStringLiteral("CEPComercial"), 0, mascaraCep);
+    DBLookupComboBox5 = campos.lookup(QStringLiteral("DBLookupComboBox5"), QStringLiteral("MunicipioComercial_ID"), qryMunicipios,
+                                      QStringLiteral("Municipio_ID"), QStringLiteral("NomeUF"));
+    txtTelefoneComercial =
+        campos.edit(QStringLiteral("txtTelefoneComercial"), QStringLiteral("TelefoneComercial"), 0, mascaraFone);
     // The home and work addresses: leaving a CEP fills its street, district and town.
     blocoEndereco = new AddressBlock(this, qrCadastro, txtCEP, {}, txtNumero);
     blocoEnderecoComercial = new AddressBlock(this, qrCadastro, DBEdit24,
@@ -309,128 +281,115 @@ void TformCadSocio::montaDetalhes()
                                                QStringLiteral("EnderecoComercial"), QStringLiteral("BairroComercial"),
                                                QStringLiteral("NumeroComercial")},
                                               txtNumeroComercial);
-    DBLookupComboBox5 = combo("DBLookupComboBox5", QStringLiteral("MunicipioComercial_ID"), qryMunicipios,
-                              QStringLiteral("Municipio_ID"), QStringLiteral("NomeUF"));
-    txtTelefoneComercial = edit("txtTelefoneComercial", QStringLiteral("TelefoneComercial"), 0);
-    txtTelefoneComercial->setEditMask(QStringLiteral("(99) 99999-9999;1; "));
-    txtEmail = edit("txtEmail", QStringLiteral("Email"), 200);
-    txtCPF = edit("txtCPF", QStringLiteral("CPF"), 18);
+    txtEmail = campos.edit(QStringLiteral("txtEmail"), QStringLiteral("Email"), 200);
+    txtCPF = campos.edit(QStringLiteral("txtCPF"), QStringLiteral("CPF"), 18);
     txtCPF->installEventFilter(this);
-    txtRG = edit("txtRG", QStringLiteral("RG"), 14);
-    txtCTPS = edit("txtCTPS", QStringLiteral("CTPS"), 30);
-    txtTitulo = edit("txtTitulo", QStringLiteral("Titulo"), 18);
-    txtZona = edit("txtZona", QStringLiteral("Zona"), 3);
-    txtSecao = edit("txtSecao", QStringLiteral("Secao"), 4);
-    lcbNaturalidade = combo("lcbNaturalidade", QStringLiteral("Naturalidade_ID"), qryMunicipios, QStringLiteral("Municipio_ID"),
-                            QStringLiteral("NomeUF"));
-    ckCancelado = new dbui::DBCheckBox(QStringLiteral("Cancelado"), qrCadastro, QStringLiteral("Cancelado"));
-    ckCancelado->setObjectName(QStringLiteral("ckCancelado"));
-    dtCancelamento = data("dtCancelamento", QStringLiteral("DataCancelamento"));
-    EDBImage1 = new dbui::DBImage(qrCadastro, QStringLiteral("Foto"));
-    EDBImage1->setObjectName(QStringLiteral("EDBImage1"));
+    txtRG = campos.edit(QStringLiteral("txtRG"), QStringLiteral("RG"), 14);
+    txtCTPS = campos.edit(QStringLiteral("txtCTPS"), QStringLiteral("CTPS"), 30);
+    txtTitulo = campos.edit(QStringLiteral("txtTitulo"), QStringLiteral("Titulo"), 18);
+    txtZona = campos.edit(QStringLiteral("txtZona"), QStringLiteral("Zona"), 3);
+    txtSecao = campos.edit(QStringLiteral("txtSecao"), QStringLiteral("Secao"), 4);
+    lcbNaturalidade = campos.lookup(QStringLiteral("lcbNaturalidade"), QStringLiteral("Naturalidade_ID"), qryMunicipios,
+                                    QStringLiteral("Municipio_ID"), QStringLiteral("NomeUF"));
+    ckCancelado = campos.check(QStringLiteral("ckCancelado"), QStringLiteral("Cancelado"), QStringLiteral("Cancelado"));
+    dtCancelamento = data(QStringLiteral("dtCancelamento"), QStringLiteral("DataCancelamento"));
+    EDBImage1 = campos.image(QStringLiteral("EDBImage1"), QStringLiteral("Foto"));
     EDBImage1->setFixedSize(150, 180);
     EDBImage1->setFocusPolicy(Qt::StrongFocus);
     EDBImage1->installEventFilter(this);
     btnFoto = new QPushButton(QStringLiteral("Incluir Foto"));
     btnFoto->setObjectName(QStringLiteral("btnFoto"));
-    txtViaCarteirinha = edit("txtViaCarteirinha", QStringLiteral("ViaCarteirinha"), 0);
+    connect(btnFoto, &QPushButton::clicked, this, [this] { ui::guard([this] { btnFotoClick(); }); });
+    txtViaCarteirinha = campos.edit(QStringLiteral("txtViaCarteirinha"), QStringLiteral("ViaCarteirinha"));
     txtViaCarteirinha->setReadOnly(true);
     txtViaCarteirinha->setFocusPolicy(Qt::NoFocus);
     txtViaCarteirinha->setMaximumWidth(60);
-    rgSexo = new dbui::DBRadioGroup(QStringLiteral("Sexo"), qrCadastro, QStringLiteral("Sexo"));
-    rgSexo->setObjectName(QStringLiteral("rgSexo"));
-    rgSexo->addItem(QStringLiteral("Masculino"), QStringLiteral("M"));
-    rgSexo->addItem(QStringLiteral("Feminino"), QStringLiteral("F"));
-    ckPlanoOdontologico =
-        new dbui::DBCheckBox(QStringLiteral("Plano Odontológico"), qrCadastro, QStringLiteral("PossuiPlanoOdontologico"));
-    ckPlanoOdontologico->setObjectName(QStringLiteral("ckPlanoOdontologico"));
+    rgSexo =
+        campos.radio(QStringLiteral("rgSexo"), QStringLiteral("Sexo"), QStringLiteral("Sexo"),
+                     {{QStringLiteral("Masculino"), QStringLiteral("M")}, {QStringLiteral("Feminino"), QStringLiteral("F")}});
+    ckPlanoOdontologico = campos.check(QStringLiteral("ckPlanoOdontologico"), QStringLiteral("Plano Odontológico"),
+                                       QStringLiteral("PossuiPlanoOdontologico"));
     ckPlanoOdontologico->setVisible(registroSindicato().value(QStringLiteral("CobrarPlanoOdontologico")).toInt() != 0);
-    connect(btnFoto, &QPushButton::clicked, this, [this] { ui::guard([this] { btnFotoClick(); }); });
     if (Tipo == members::Usuario) {
         // Bound to its column but never shown: nothing in this editor sets it.
-        ckPodeAgendarDentista =
-            new dbui::DBCheckBox(QStringLiteral("Pode agendar dentista"), qrCadastro, QStringLiteral("PodeAgendarDentista"));
-        ckPodeAgendarDentista->setObjectName(QStringLiteral("ckPodeAgendarDentista"));
+        ckPodeAgendarDentista = campos.check(QStringLiteral("ckPodeAgendarDentista"), QStringLiteral("Pode agendar dentista"),
+                                             QStringLiteral("PodeAgendarDentista"));
         ckPodeAgendarDentista->setVisible(false);
     }
 
     // F2 lookups.
     pesquisaCombo(lcbEstadoCivil,
                   {QStringLiteral("Estado Civil"), QStringLiteral("EstadoCivil_ID, Descricao AS Descrição"),
-                   QStringLiteral("EstadoCivil"), QStringLiteral("Descricao"), QStringLiteral("EstadoCivil_ID"),
-                   QStringLiteral("Descricao")});
+                   QStringLiteral("EstadoCivil"), descricao, QStringLiteral("EstadoCivil_ID"), descricao});
     pesquisaCombo(lcbCargos,
                   {QStringLiteral("Cargo"), QStringLiteral("Cargo_ID, Descricao AS Descrição"), QStringLiteral("Cargos"),
-                   QStringLiteral("Descricao"), QStringLiteral("Cargo_ID"), QStringLiteral("Descricao")});
+                   descricao, QStringLiteral("Cargo_ID"), descricao});
     pesquisaCombo(lcbMunicipio, pesquisaMunicipios());
     Pesquisa setor{QStringLiteral("Setor"),    QStringLiteral("Setor_ID, Descricao AS Setor"),
-                   QStringLiteral("Setores"),  QStringLiteral("Descricao"),
-                   QStringLiteral("Setor_ID"), QStringLiteral("Descricao")};
+                   QStringLiteral("Setores"),  descricao,
+                   QStringLiteral("Setor_ID"), descricao};
     setor.largura = 320;
     pesquisaCombo(lcbSetor, setor);
     pesquisaCombo(lcbNaturalidade, pesquisaMunicipios());
     pesquisaCombo(DBLookupComboBox5, pesquisaMunicipios());
     pesquisaCombo(lcbEscolaridade,
                   {QStringLiteral("Escolaridade"), QStringLiteral("Escolaridade_ID, Descricao AS Descrição"),
-                   QStringLiteral("Escolaridade"), QStringLiteral("Descricao"), QStringLiteral("Escolaridade_ID"),
-                   QStringLiteral("Descricao")});
+                   QStringLiteral("Escolaridade"), descricao, QStringLiteral("Escolaridade_ID"), descricao});
 
-    // Addresses.
+    using namespace layouting;
+    // The two addresses, each on its page.
     pcEndereco = new QTabWidget;
     pcEndereco->setObjectName(QStringLiteral("pcEndereco"));
     auto* residencial = new QWidget;
     residencial->setObjectName(QStringLiteral("tabResidencial"));
-    auto* r = new QVBoxLayout(residencial);
-    r->addLayout(linha({rotulado(QStringLiteral("CEP"), txtCEP), rotulado(QStringLiteral("Endereço"), txtEndereco),
-                        rotulado(QStringLiteral("Número"), txtNumero), rotulado(QStringLiteral("Complemento"), txtComplemento)}));
-    r->addLayout(
-        linha({rotulado(QStringLiteral("Bairro"), txtBairro), rotulado(QStringLiteral("Município (F2 - Pesquisa)"), lcbMunicipio),
-               rotulado(QStringLiteral("Setor (F2 - Pesquisa)"), lcbSetor)}));
-    r->addLayout(
-        linha({rotulado(QStringLiteral("Celular SMS"), txtCelular), rotulado(QStringLiteral("Telefone Fixo"), txtTelefone),
-               rotulado(QStringLiteral("Escolaridade (F2 - Pesquisa)"), lcbEscolaridade),
-               rotulado(QStringLiteral("Operadora"), lcbOperadora)}));
+    Column{
+        Row{acima(QStringLiteral("CEP"), txtCEP), acima(QStringLiteral("Endereço"), txtEndereco),
+            acima(QStringLiteral("Número"), txtNumero), acima(QStringLiteral("Complemento"), txtComplemento)},
+        Row{acima(QStringLiteral("Bairro"), txtBairro), acima(QStringLiteral("Município (F2 - Pesquisa)"), lcbMunicipio),
+            acima(QStringLiteral("Setor (F2 - Pesquisa)"), lcbSetor)},
+        Row{acima(QStringLiteral("Celular SMS"), txtCelular), acima(QStringLiteral("Telefone Fixo"), txtTelefone),
+            acima(QStringLiteral("Escolaridade (F2 - Pesquisa)"), lcbEscolaridade),
+            acima(QStringLiteral("Operadora"), lcbOperadora)},
+    }
+        .attachTo(residencial);
     pcEndereco->addTab(residencial, QStringLiteral("Endereço residencial"));
     auto* comercial = new QWidget;
     comercial->setObjectName(QStringLiteral("tabComercial"));
-    auto* c = new QVBoxLayout(comercial);
-    c->addLayout(
-        linha({rotulado(QStringLiteral("Endereço"), txtEnderecoComercial), rotulado(QStringLiteral("Número"), txtNumeroComercial),
-               rotulado(QStringLiteral("Complemento"), txtComplementoComercial)}));
-    c->addLayout(linha({rotulado(QStringLiteral("Bairro"), txtBairroComercial), rotulado(QStringLiteral("CEP"), DBEdit24),
-                        rotulado(QStringLiteral("Município (F2 - Pesquisa)"), DBLookupComboBox5),
-                        rotulado(QStringLiteral("Telefone"), txtTelefoneComercial)}));
-    c->addStretch();
+    Column{
+        Row{acima(QStringLiteral("Endereço"), txtEnderecoComercial), acima(QStringLiteral("Número"), txtNumeroComercial),
+            acima(QStringLiteral("Complemento"), txtComplementoComercial)},
+        Row{acima(QStringLiteral("Bairro"), txtBairroComercial), acima(QStringLiteral("CEP"), DBEdit24),
+            acima(QStringLiteral("Município (F2 - Pesquisa)"), DBLookupComboBox5),
+            acima(QStringLiteral("Telefone"), txtTelefoneComercial)},
+        Stretch{},
+    }
+        .attachTo(comercial);
     pcEndereco->addTab(comercial, QStringLiteral("Endereço comercial"));
 
-    auto* esquerda = new QVBoxLayout;
-    esquerda->addLayout(linha({rotulado(QStringLiteral("Código"), txtCodigo), rotulado(QStringLiteral("Nome"), txtNome),
-                               rotulado(QStringLiteral("Data de Nascimento"), dtNascimento)}));
-    esquerda->addLayout(linha({rotulado(QStringLiteral("Estado Civil (F2 - Pesq.)"), lcbEstadoCivil),
-                               rotulado(QStringLiteral("Pai"), txtPai), rotulado(QStringLiteral("Mãe"), txtMae)}));
-    esquerda->addLayout(linha({rotulado(QStringLiteral("Data Cadastro"), dtCadastro),
-                               rotulado(QStringLiteral("Cargo (F2 - Pesquisa)"), lcbCargos), ckAfastado, rgSituacao}));
-    esquerda->addWidget(pcEndereco);
-    esquerda->addLayout(linha({rotulado(QStringLiteral("e-mail"), txtEmail), rotulado(QStringLiteral("CPF"), txtCPF),
-                               rotulado(QStringLiteral("RG"), txtRG), rotulado(QStringLiteral("CTPS"), txtCTPS)}));
-    esquerda->addLayout(
-        linha({rotulado(QStringLiteral("Título"), txtTitulo), rotulado(QStringLiteral("Zona"), txtZona),
-               rotulado(QStringLiteral("Seção"), txtSecao), rotulado(QStringLiteral("Naturalidade"), lcbNaturalidade),
-               ckCancelado, rotulado(QStringLiteral("Data Cancelamento"), dtCancelamento)}));
-    esquerda->addStretch();
-    auto* direita = new QVBoxLayout;
-    direita->addWidget(EDBImage1);
-    direita->addWidget(btnFoto);
-    direita->addWidget(rotulado(QStringLiteral("Via Cart."), txtViaCarteirinha));
-    direita->addWidget(rgSexo);
-    direita->addWidget(ckPlanoOdontologico);
-    if (ckPodeAgendarDentista)
-        direita->addWidget(ckPodeAgendarDentista);
-    direita->addStretch();
-    auto* painel = new QHBoxLayout(PainelDetalhe);
-    painel->setContentsMargins(4, 4, 4, 4);
-    painel->addLayout(esquerda, 1);
-    painel->addLayout(direita);
+    // The person at the left, the photo at the right.
+    Row{
+        Stretched(
+            Column{
+                Row{acima(QStringLiteral("Código"), txtCodigo), acima(QStringLiteral("Nome"), txtNome),
+                    acima(QStringLiteral("Data de Nascimento"), dtNascimento)},
+                Row{acima(QStringLiteral("Estado Civil (F2 - Pesq.)"), lcbEstadoCivil), acima(QStringLiteral("Pai"), txtPai),
+                    acima(QStringLiteral("Mãe"), txtMae)},
+                Row{acima(QStringLiteral("Data Cadastro"), dtCadastro), acima(QStringLiteral("Cargo (F2 - Pesquisa)"), lcbCargos),
+                    ckAfastado, rgSituacao},
+                pcEndereco,
+                Row{acima(QStringLiteral("e-mail"), txtEmail), acima(QStringLiteral("CPF"), txtCPF),
+                    acima(QStringLiteral("RG"), txtRG), acima(QStringLiteral("CTPS"), txtCTPS)},
+                Row{acima(QStringLiteral("Título"), txtTitulo), acima(QStringLiteral("Zona"), txtZona),
+                    acima(QStringLiteral("Seção"), txtSecao), acima(QStringLiteral("Naturalidade"), lcbNaturalidade), ckCancelado,
+                    acima(QStringLiteral("Data Cancelamento"), dtCancelamento)},
+                Stretch{},
+            },
+            1),
+        Column{EDBImage1, btnFoto, acima(QStringLiteral("Via Cart."), txtViaCarteirinha), rgSexo, ckPlanoOdontologico,
+               ckPodeAgendarDentista ? Item(ckPodeAgendarDentista) : Item(Space{0}), Stretch{}},
+    }
+        .attachTo(PainelDetalhe);
+    PainelDetalhe->layout()->setContentsMargins(4, 4, 4, 4);
 }
 
 void TformCadSocio::montaPatronais()
@@ -494,13 +453,12 @@ void TformCadSocio::montaPatronais()
                          {QStringLiteral("DataDemissao"), QStringLiteral("Demissão"), 90},
                          {QStringLiteral("Observacao"), QStringLiteral("Observação"), 250}});
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addWidget(lblSocioPatronais, 1);
-    for (QPushButton* b : {btnCarta, SpeedButton6, SpeedButton7, btnIncPat})
-        botoes->addWidget(b);
-    auto* l = new QVBoxLayout(tabPatronais);
-    l->addLayout(botoes);
-    l->addWidget(DBGrid3, 1);
+    using namespace layouting;
+    Column{
+        Row{Stretched(lblSocioPatronais, 1), btnCarta, SpeedButton6, SpeedButton7, btnIncPat},
+        Stretched(DBGrid3, 1),
+    }
+        .attachTo(tabPatronais);
     pageCadastro->addTab(tabPatronais, QStringLiteral("Patronais"));
 
     connect(btnIncPat, &QPushButton::clicked, this, [this] { ui::guard([this] { btnIncPatClick(); }); });
@@ -556,16 +514,12 @@ void TformCadSocio::montaDependentes()
     });
     connect(qrDependentes, &db::Dataset::dataReset, this, [this] { atualizaBotoesDependentes(); });
 
-    auto* topo = new QHBoxLayout;
-    auto* rotulos = new QVBoxLayout;
-    rotulos->addWidget(lblSocioDependentes);
-    rotulos->addWidget(lblPatronal);
-    topo->addLayout(rotulos, 1);
-    for (QPushButton* b : {btCarteirinhaDep, btnIncDep, btnAltDep, btnExcDep})
-        topo->addWidget(b);
-    auto* l = new QVBoxLayout(tabDependentes);
-    l->addLayout(topo);
-    l->addWidget(DBGrid2, 1);
+    using namespace layouting;
+    Column{
+        Row{Stretched(Column{lblSocioDependentes, lblPatronal}, 1), btCarteirinhaDep, btnIncDep, btnAltDep, btnExcDep},
+        Stretched(DBGrid2, 1),
+    }
+        .attachTo(tabDependentes);
     pageCadastro->addTab(tabDependentes, QStringLiteral("Dependentes"));
 
     connect(btnIncDep, &QPushButton::clicked, this, [this] { ui::guard([this] { btnIncDepClick(); }); });
@@ -1084,15 +1038,13 @@ void TformCadSocio::montaProposta()
     imgProposta->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(128, 128));
     imgProposta->setFixedSize(128, 128);
     imgProposta->setVisible(false);
-    auto* botoes = new QHBoxLayout;
-    botoes->addWidget(btnIncluirProposta);
-    botoes->addWidget(btnRemoverProposta);
-    botoes->addWidget(btnImprimirProposta);
-    botoes->addStretch();
-    auto* l = new QVBoxLayout(tsProposta);
-    l->addLayout(botoes);
-    l->addWidget(imgProposta);
-    l->addStretch();
+    using namespace layouting;
+    Column{
+        Row{btnIncluirProposta, btnRemoverProposta, btnImprimirProposta, Stretch{}},
+        imgProposta,
+        Stretch{},
+    }
+        .attachTo(tsProposta);
     pageCadastro->addTab(tsProposta, QStringLiteral("Proposta"));
     connect(btnIncluirProposta, &QPushButton::clicked, this, [this] { ui::guard([this] { btnIncluirPropostaClick(); }); });
     connect(btnRemoverProposta, &QPushButton::clicked, this, [this] { ui::guard([this] { btnRemoverPropostaClick(); }); });
@@ -1302,7 +1254,7 @@ void ImprimeCarteirinha(TformCadSocio& editor, bool pdf)
     ImprimeCartaoSocio(
         &editor, *editor.qrCadastro, editor.Tipo,
         [&editor] {
-            if (editor.tabPatronais && editor.qrPatronalSocio->isOpen() && !editor.qrPatronalSocio->isEmpty())
+            if (editor.temPatronais() && editor.qrPatronalSocio->isOpen() && !editor.qrPatronalSocio->isEmpty())
                 return editor.qrPatronalSocio->value(QStringLiteral("lkPatronal")).toString();
             return QString();
         },
@@ -1330,7 +1282,7 @@ void ImprimeCarteirinhaDependente(TformCadSocio& editor, bool pdf)
 void ImprimeCarta(TformCadSocio& editor)
 {
     db::Dataset* periodos = editor.qrPatronalSocio;
-    if (!editor.tabPatronais || !periodos->isOpen() || periodos->isEmpty())
+    if (!editor.temPatronais() || !periodos->isOpen() || periodos->isEmpty())
         return;
     if (!periodos->value(QStringLiteral("DataDemissao")).toString().trimmed().isEmpty())
         return;

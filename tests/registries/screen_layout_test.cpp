@@ -11,6 +11,7 @@
 #include "registries_helpers.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 using namespace registries_testing;
+using testing_support::child;
 
 namespace {
 
@@ -66,7 +68,8 @@ TEST_F(ScreenLayout, TheMemberEditorsCaptionsSitOnTheirFields)
     auto* form = forms::make<TformCadSocio>(nullptr, 0);
     form->resize(1000, 700);
     mostra(form);
-    for (QWidget* campo : {static_cast<QWidget*>(form->dtCadastro), static_cast<QWidget*>(form->lcbCargos)}) {
+    for (QWidget* campo : {static_cast<QWidget*>(child<dbui::DBDateEdit>(form, "dtCadastro")),
+                           static_cast<QWidget*>(child<dbui::DBLookupCombo>(form, "lcbCargos"))}) {
         QLabel* rotulo = nullptr;
         for (QLabel* l : form->findChildren<QLabel*>())
             if (l->buddy() == campo)
