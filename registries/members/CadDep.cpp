@@ -3,11 +3,13 @@
 #include "core/config/Settings.h"
 #include "core/data/Session.h"
 #include "core/data/UnionRecord.h"
+#include "core/forms/Entidade.h"
 #include "core/forms/FormOpener.h"
 #include "platform/dbui/FieldBuilder.h"
 #include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
 #include "registries/members/Carteirinha.h"
+#include "registries/members/Entidades.h"
 #include "registries/members/MemberRules.h"
 #include "registries/members/PesqDep.h"
 #include "registries/members/PesqSocios.h"
@@ -64,55 +66,50 @@ TformCadDep::TformCadDep(QWidget* parent, int tipo, QDialog* host, qint64 socio)
     m_regraCarteirinha =
         !especial.isEmpty() && db::scalar(QStringLiteral("SELECT CNPJ FROM Controle")).toString().trimmed() == especial;
 
-    qryParentesco = new db::Dataset(this);
-    qryParentesco->setQuery(QStringLiteral("SELECT * FROM Parentescos ORDER BY Descricao COLLATE PTBR"));
-    qryParentesco->setRefreshOn({QStringLiteral("Parentescos")});
-    qryParentesco->open();
-
-    const dbui::FieldBuilder campos(qrCadastro);
-    lcbSocio = campos.edit(QStringLiteral("lcbSocio"), QStringLiteral("Socio_ID"));
-    lcbSocio->setDigitsOnly(true);
-    lcbSocio->setMaximumWidth(90);
+    // The controls of the description, named and bound, the kinship list shown.
+    const entidade::Entidade& e = entidades::dependentes(Tipo);
+    const entidade::Controles campos(this, e);
+    lcbSocio = campos.get<dbui::DBEdit>(QStringLiteral("lcbSocio"));
     lblNomeSocio = new QLabel;
     lblNomeSocio->setObjectName(QStringLiteral("lblNomeSocio"));
-    txtNome = campos.edit(QStringLiteral("txtNome"), QStringLiteral("Nome"), 40);
-    RzDBDateTimeEdit1 = campos.date(QStringLiteral("RzDBDateTimeEdit1"), QStringLiteral("DataNascimento"));
-    RzDBDateTimeEdit1->setMaximumWidth(130);
-    lcbParentesco = campos.lookup(QStringLiteral("lcbParentesco"), QStringLiteral("Parentesco_ID"), qryParentesco,
-                                  QStringLiteral("Parentesco_ID"), QStringLiteral("Descricao"));
-    DBEdit3 = campos.edit(QStringLiteral("DBEdit3"), QStringLiteral("MsgCarteirinha"), 100);
-    ckDeficiente = campos.check(QStringLiteral("ckDeficiente"), QStringLiteral("Deficiente ?"), QStringLiteral("Deficiente"));
-    RzDBEdit1 = campos.edit(QStringLiteral("RzDBEdit1"), QStringLiteral("ViaCarteirinha"));
+    txtNome = campos.get<dbui::DBEdit>(QStringLiteral("txtNome"));
+    RzDBDateTimeEdit1 = campos.get<dbui::DBDateEdit>(QStringLiteral("RzDBDateTimeEdit1"));
+    lcbParentesco = campos.get<dbui::DBLookupCombo>(QStringLiteral("lcbParentesco"));
+    DBEdit3 = campos.get<dbui::DBEdit>(QStringLiteral("DBEdit3"));
+    ckDeficiente = campos.get<dbui::DBCheckBox>(QStringLiteral("ckDeficiente"));
+    RzDBEdit1 = campos.get<dbui::DBEdit>(QStringLiteral("RzDBEdit1"));
     RzDBEdit1->setReadOnly(true);
     RzDBEdit1->setFocusPolicy(Qt::NoFocus);
-    RzDBEdit1->setMaximumWidth(60);
-    ckPlanoOdontologico = campos.check(QStringLiteral("ckPlanoOdontologico"), QStringLiteral("Plano Odontológico"),
-                                       QStringLiteral("PossuiPlanoOdontologico"));
+    ckPlanoOdontologico = campos.get<dbui::DBCheckBox>(QStringLiteral("ckPlanoOdontologico"));
     ckPlanoOdontologico->setVisible(sindicato.value(QStringLiteral("CobrarPlanoOdontologico")).toInt() != 0);
-    EDBImage1 = campos.image(QStringLiteral("EDBImage1"), QStringLiteral("Foto"));
+    EDBImage1 = dbui::FieldBuilder(qrCadastro).image(QStringLiteral("EDBImage1"), QStringLiteral("Foto"));
     EDBImage1->setFixedSize(150, 180);
     EDBImage1->setFocusPolicy(Qt::StrongFocus);
     BitBtn1 = new QPushButton(QStringLiteral("Incluir Foto"));
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);
+    // Each control beside the caption its description gives (a check box carries its own).
+    auto rotulo = [&e](const char* nome) {
+        const entidade::Campo* c = e.campo(QLatin1String(nome));
+        return c->tipo == entidade::Tipo::Marca ? QString() : c->rotulo;
+    };
     using namespace layouting;
     QLayout* socio = Row{lcbSocio, Stretched(lblNomeSocio, 1)}.take();
     Form{
-        {Tipo == members::Funcionario ? QStringLiteral("Funcionário (F2 - Pesquisa)") : QStringLiteral("Sócio (F2 - Pesquisa)"),
-         socio},
-        {QStringLiteral("Nome"), txtNome},
-        {QStringLiteral("Data de Nascimento"), RzDBDateTimeEdit1},
-        {QStringLiteral("Parentesco (F2 - Pesq.)"), lcbParentesco},
-        {QStringLiteral("Mensagem Carteirinha"), DBEdit3},
-        {QString(), ckDeficiente},
-        {QStringLiteral("Via Cart."), RzDBEdit1},
-        {QString(), ckPlanoOdontologico},
+        {rotulo("lcbSocio"), socio},
+        {rotulo("txtNome"), txtNome},
+        {rotulo("RzDBDateTimeEdit1"), RzDBDateTimeEdit1},
+        {rotulo("lcbParentesco"), lcbParentesco},
+        {rotulo("DBEdit3"), DBEdit3},
+        {rotulo("ckDeficiente"), ckDeficiente},
+        {rotulo("RzDBEdit1"), RzDBEdit1},
+        {rotulo("ckPlanoOdontologico"), ckPlanoOdontologico},
         {QString(), Column{EDBImage1, BitBtn1, Stretch{}}},
     }
         .attachTo(PainelDetalhe);
     // The member's caption stands for its number box.
-    if (auto* rotulo = qobject_cast<QLabel*>(static_cast<QFormLayout*>(PainelDetalhe->layout())->labelForField(socio)))
-        rotulo->setBuddy(lcbSocio);
+    if (auto* rotuloSocio = qobject_cast<QLabel*>(static_cast<QFormLayout*>(PainelDetalhe->layout())->labelForField(socio)))
+        rotuloSocio->setBuddy(lcbSocio);
 
     mnuCarteirinha = new QMenu(this);
     QAction* imprimir = mnuCarteirinha->addAction(QStringLiteral("Imprimir"));
@@ -132,10 +129,6 @@ TformCadDep::TformCadDep(QWidget* parent, int tipo, QDialog* host, qint64 socio)
         if (qrCadastro->isEditing())
             ui::guard([this] { lcbParentescoClick(); });
     });
-    setPesquisaCampo(lcbParentesco,
-                     {QStringLiteral("Parentesco"), QStringLiteral("Parentesco_ID, Descricao AS Descrição"),
-                      QStringLiteral("Parentescos"), QStringLiteral("Descricao"), QStringLiteral("Parentesco_ID"),
-                      QStringLiteral("Descricao")});
     for (QWidget* w : {static_cast<QWidget*>(lcbParentesco), static_cast<QWidget*>(DBEdit3), static_cast<QWidget*>(ckDeficiente),
                        static_cast<QWidget*>(EDBImage1)})
         w->installEventFilter(this);

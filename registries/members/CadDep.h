@@ -57,7 +57,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    db::Dataset* qryParentesco;
     dbui::DBEdit* lcbSocio; // the member's number; F2 opens the member picker
     QLabel* lblNomeSocio;
     dbui::DBEdit* txtNome;

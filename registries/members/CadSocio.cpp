@@ -4,6 +4,7 @@
 #include "core/data/Session.h"
 #include "core/data/UnionRecord.h"
 #include "core/forms/AddressBlock.h"
+#include "core/forms/Entidade.h"
 #include "core/forms/FormOpener.h"
 #include "core/helpers/DigitosVerificadores.h"
 #include "core/helpers/FuncoesTexto.h"
@@ -20,6 +21,7 @@
 #include "registries/members/CadPatSocio.h"
 #include "registries/members/CadSociosUsuarios.h"
 #include "registries/members/Carteirinha.h"
+#include "registries/members/Entidades.h"
 #include "registries/members/MemberRules.h"
 #include "registries/members/PesqSocios.h"
 
@@ -66,25 +68,6 @@ layouting::Item acima(const QString& rotulo, QWidget* controle)
     return l;
 }
 
-Pesquisa pesquisaMunicipios()
-{
-    return {QStringLiteral("Municípios"),
-            QStringLiteral("M.Municipio_ID, M.Nome AS Cidade, U.Sigla"),
-            QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"),
-            QStringLiteral("M.Nome, U.Sigla"),
-            QStringLiteral("Municipio_ID"),
-            QStringLiteral("M.Nome")};
-}
-
-db::Dataset* lista(QObject* parent, const QString& sql, const QStringList& tabelas)
-{
-    auto* ds = new db::Dataset(parent);
-    ds->setQuery(sql);
-    ds->setRefreshOn(tabelas);
-    ds->open();
-    return ds;
-}
-
 } // namespace
 
 TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent), Tipo(tipo)
@@ -121,24 +104,6 @@ TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent),
     m_ctpsObrigatorio = sindicato.value(QStringLiteral("CTPSObrigatorio")).toInt() != 0;
     m_rotacionaImagem = sindicato.value(QStringLiteral("RotacionaImagem")).toInt() != 0;
     m_municipioSindicato = sindicato.value(QStringLiteral("Municipio_ID"));
-
-    qryEstadoCivil =
-        lista(this, QStringLiteral("SELECT EstadoCivil_ID, Descricao FROM EstadoCivil ORDER BY Descricao COLLATE PTBR"),
-              {QStringLiteral("EstadoCivil")});
-    qryCargos = lista(this, QStringLiteral("SELECT Cargo_ID, Descricao FROM Cargos ORDER BY Descricao COLLATE PTBR"),
-                      {QStringLiteral("Cargos")});
-    qryMunicipios = lista(this,
-                          QStringLiteral("SELECT M.Municipio_ID, M.Nome || ' - ' || U.Sigla AS NomeUF FROM Municipios M "
-                                         "LEFT JOIN UFs U ON M.UF_ID = U.UF_ID ORDER BY M.Nome COLLATE PTBR, U.Sigla"),
-                          {QStringLiteral("Municipios")});
-    qrySetores = lista(this, QStringLiteral("SELECT Setor_ID, Descricao FROM Setores ORDER BY Descricao COLLATE PTBR"),
-                       {QStringLiteral("Setores")});
-    qryEscolaridade =
-        lista(this, QStringLiteral("SELECT Escolaridade_ID, Descricao FROM Escolaridade ORDER BY Descricao COLLATE PTBR"),
-              {QStringLiteral("Escolaridade")});
-    qryOperadoras =
-        lista(this, QStringLiteral("SELECT OperadoraCelular_ID, Descricao FROM OperadoraCelular ORDER BY Descricao COLLATE PTBR"),
-              {QStringLiteral("OperadoraCelular")});
 
     qrDependentes = new db::Dataset(this);
     qrDependentes->setObjectName(QStringLiteral("qrDependentes"));
@@ -222,120 +187,96 @@ TformCadSocio::~TformCadSocio()
 
 void TformCadSocio::montaDetalhes()
 {
-    const dbui::FieldBuilder campos(qrCadastro);
-    auto data = [&campos](const QString& name, const QString& field) {
-        auto* d = campos.date(name, field);
-        d->setMaximumWidth(130);
-        return d;
-    };
-    const QString mascaraCep = QStringLiteral("99999-999;1; ");
-    const QString mascaraFone = QStringLiteral("(99) 99999-9999;1; ");
-    const QString descricao = QStringLiteral("Descricao");
+    // The controls of the description, named and bound, their lists shown.
+    const entidade::Entidade& e = entidades::socios(Tipo);
+    const entidade::Controles campos(this, e);
+    auto edit = [&campos](const char* nome) { return campos.get<dbui::DBEdit>(QLatin1String(nome)); };
+    auto combo = [&campos](const char* nome) { return campos.get<dbui::DBLookupCombo>(QLatin1String(nome)); };
+    auto data = [&campos](const char* nome) { return campos.get<dbui::DBDateEdit>(QLatin1String(nome)); };
+    auto marca = [&campos](const char* nome) { return campos.get<dbui::DBCheckBox>(QLatin1String(nome)); };
+    auto opcoes = [&campos](const char* nome) { return campos.get<dbui::DBRadioGroup>(QLatin1String(nome)); };
 
-    txtCodigo = campos.edit(QStringLiteral("txtCodigo"), QStringLiteral("Socio_ID"));
-    txtCodigo->setDigitsOnly(true);
-    txtCodigo->setMaximumWidth(90);
+    txtCodigo = edit("txtCodigo");
+    txtNome = edit("txtNome");
+    dtNascimento = data("dtNascimento");
+    lcbEstadoCivil = combo("lcbEstadoCivil");
+    txtPai = edit("txtPai");
+    txtMae = edit("txtMae");
+    dtCadastro = data("dtCadastro");
+    lcbCargos = combo("lcbCargos");
+    ckAfastado = marca("ckAfastado");
+    rgSituacao = opcoes("rgSituacao");
+    txtCEP = edit("txtCEP");
+    txtEndereco = edit("txtEndereco");
+    txtNumero = edit("txtNumero");
+    txtComplemento = edit("txtComplemento");
+    txtBairro = edit("txtBairro");
+    lcbMunicipio = combo("lcbMunicipio");
+    lcbSetor = combo("lcbSetor");
+    txtCelular = edit("txtCelular");
+    txtTelefone = edit("txtTelefone");
+    lcbEscolaridade = combo("lcbEscolaridade");
+    lcbOperadora = combo("lcbOperadora");
+    txtEnderecoComercial = edit("txtEnderecoComercial");
+    txtNumeroComercial = edit("txtNumeroComercial");
+    txtComplementoComercial = edit("txtComplementoComercial");
+    txtBairroComercial = edit("txtBairroComercial");
+    DBEdit24 = edit("DBEdit24");
+    DBLookupComboBox5 = combo("DBLookupComboBox5");
+    txtTelefoneComercial = edit("txtTelefoneComercial");
+    txtEmail = edit("txtEmail");
+    txtCPF = edit("txtCPF");
+    txtRG = edit("txtRG");
+    txtCTPS = edit("txtCTPS");
+    txtTitulo = edit("txtTitulo");
+    txtZona = edit("txtZona");
+    txtSecao = edit("txtSecao");
+    lcbNaturalidade = combo("lcbNaturalidade");
+    ckCancelado = marca("ckCancelado");
+    dtCancelamento = data("dtCancelamento");
+    txtViaCarteirinha = edit("txtViaCarteirinha");
+    rgSexo = opcoes("rgSexo");
+    ckPlanoOdontologico = marca("ckPlanoOdontologico");
+    ckPodeAgendarDentista = marca("ckPodeAgendarDentista"); // user members only
+
+    // The home and work addresses: leaving a CEP fills its street, district and town.
+    const QList<AddressBlock*> blocos = campos.enderecos();
+    blocoEndereco = blocos.value(0);
+    blocoEnderecoComercial = blocos.value(1);
+
     txtCodigo->installEventFilter(this);
     connect(txtCodigo, &dbui::DBEdit::searchRequested, this, [this] { ui::guard([this] { campoCodigoF2(); }); });
-    txtNome = campos.edit(QStringLiteral("txtNome"), QStringLiteral("Nome"), 40);
-    dtNascimento = data(QStringLiteral("dtNascimento"), QStringLiteral("DataNascimento"));
-    lcbEstadoCivil = campos.lookup(QStringLiteral("lcbEstadoCivil"), QStringLiteral("EstadoCivil_ID"), qryEstadoCivil,
-                                   QStringLiteral("EstadoCivil_ID"), descricao);
-    txtPai = campos.edit(QStringLiteral("txtPai"), QStringLiteral("Pai"), 40);
-    txtMae = campos.edit(QStringLiteral("txtMae"), QStringLiteral("Mae"), 40);
-    dtCadastro = data(QStringLiteral("dtCadastro"), QStringLiteral("DataCadastro"));
-    lcbCargos =
-        campos.lookup(QStringLiteral("lcbCargos"), QStringLiteral("Cargo_ID"), qryCargos, QStringLiteral("Cargo_ID"), descricao);
-    ckAfastado = campos.check(QStringLiteral("ckAfastado"), QStringLiteral("Afastado"), QStringLiteral("Afastado"));
-    rgSituacao = campos.radio(QStringLiteral("rgSituacao"), QStringLiteral("Situação"), QStringLiteral("Ativo"),
-                              {{QStringLiteral("Ativa"), 1}, {QStringLiteral("Inativa"), 0}}, 2);
-
-    txtCEP = campos.edit(QStringLiteral("txtCEP"), QStringLiteral("CEP"), 0, mascaraCep);
-    txtEndereco = campos.edit(QStringLiteral("txtEndereco"), QStringLiteral("Endereco"), 35);
-    txtNumero = campos.edit(QStringLiteral("txtNumero"), QStringLiteral("Numero"), 5);
-    txtComplemento = campos.edit(QStringLiteral("txtComplemento"), QStringLiteral("Complemento"), 20);
-    txtBairro = campos.edit(QStringLiteral("txtBairro"), QStringLiteral("Bairro"), 20);
-    lcbMunicipio = campos.lookup(QStringLiteral("lcbMunicipio"), QStringLiteral("Municipio_ID"), qryMunicipios,
-                                 QStringLiteral("Municipio_ID"), QStringLiteral("NomeUF"));
-    lcbSetor =
-        campos.lookup(QStringLiteral("lcbSetor"), QStringLiteral("Setor_ID"), qrySetores, QStringLiteral("Setor_ID"), descricao);
-    txtCelular = campos.edit(QStringLiteral("txtCelular"), QStringLiteral("TelefoneCelular"), 0, mascaraFone);
-    txtTelefone = campos.edit(QStringLiteral("txtTelefone"), QStringLiteral("Telefone"), 0, mascaraFone);
-    lcbEscolaridade = campos.lookup(QStringLiteral("lcbEscolaridade"), QStringLiteral("Escolaridade_ID"), qryEscolaridade,
-                                    QStringLiteral("Escolaridade_ID"), descricao);
-    lcbOperadora = campos.lookup(QStringLiteral("lcbOperadora"), QStringLiteral("OperadoraCelular_ID"), qryOperadoras,
-                                 QStringLiteral("OperadoraCelular_ID"), descricao);
-    txtEnderecoComercial = campos.edit(QStringLiteral("txtEnderecoComercial"), QStringLiteral("EnderecoComercial"), 35);
-    txtNumeroComercial = campos.edit(QStringLiteral("txtNumeroComercial"), QStringLiteral("NumeroComercial"), 5);
-    txtComplementoComercial = campos.edit(QStringLiteral("txtComplementoComercial"), QStringLiteral("ComplementoComercial"), 20);
-    txtBairroComercial = campos.edit(QStringLiteral("txtBairroComercial"), QStringLiteral("BairroComercial"), 20);
-    DBEdit24 = campos.edit(QStringLiteral("DBEdit24"), QStringLiteral("CEPComercial"), 0, mascaraCep);
-    DBLookupComboBox5 = campos.lookup(QStringLiteral("DBLookupComboBox5"), QStringLiteral("MunicipioComercial_ID"), qryMunicipios,
-                                      QStringLiteral("Municipio_ID"), QStringLiteral("NomeUF"));
-    txtTelefoneComercial =
-        campos.edit(QStringLiteral("txtTelefoneComercial"), QStringLiteral("TelefoneComercial"), 0, mascaraFone);
-    // The home and work addresses: leaving a CEP fills its street, district and town.
-    blocoEndereco = new AddressBlock(this, qrCadastro, txtCEP, {}, txtNumero);
-    blocoEnderecoComercial = new AddressBlock(this, qrCadastro, DBEdit24,
-                                              {QStringLiteral("CEPComercial"), QStringLiteral("MunicipioComercial_ID"),
-                                               QStringLiteral("EnderecoComercial"), QStringLiteral("BairroComercial"),
-                                               QStringLiteral("NumeroComercial")},
-                                              txtNumeroComercial);
-    txtEmail = campos.edit(QStringLiteral("txtEmail"), QStringLiteral("Email"), 200);
-    txtCPF = campos.edit(QStringLiteral("txtCPF"), QStringLiteral("CPF"), 18);
     txtCPF->installEventFilter(this);
-    txtRG = campos.edit(QStringLiteral("txtRG"), QStringLiteral("RG"), 14);
-    txtCTPS = campos.edit(QStringLiteral("txtCTPS"), QStringLiteral("CTPS"), 30);
-    txtTitulo = campos.edit(QStringLiteral("txtTitulo"), QStringLiteral("Titulo"), 18);
-    txtZona = campos.edit(QStringLiteral("txtZona"), QStringLiteral("Zona"), 3);
-    txtSecao = campos.edit(QStringLiteral("txtSecao"), QStringLiteral("Secao"), 4);
-    lcbNaturalidade = campos.lookup(QStringLiteral("lcbNaturalidade"), QStringLiteral("Naturalidade_ID"), qryMunicipios,
-                                    QStringLiteral("Municipio_ID"), QStringLiteral("NomeUF"));
-    ckCancelado = campos.check(QStringLiteral("ckCancelado"), QStringLiteral("Cancelado"), QStringLiteral("Cancelado"));
-    dtCancelamento = data(QStringLiteral("dtCancelamento"), QStringLiteral("DataCancelamento"));
-    EDBImage1 = campos.image(QStringLiteral("EDBImage1"), QStringLiteral("Foto"));
+    txtViaCarteirinha->setReadOnly(true);
+    txtViaCarteirinha->setFocusPolicy(Qt::NoFocus);
+    ckPlanoOdontologico->setVisible(registroSindicato().value(QStringLiteral("CobrarPlanoOdontologico")).toInt() != 0);
+    if (ckPodeAgendarDentista)
+        ckPodeAgendarDentista->setVisible(false); // bound to its column, but nothing in this editor sets it
+    EDBImage1 = dbui::FieldBuilder(qrCadastro).image(QStringLiteral("EDBImage1"), QStringLiteral("Foto"));
     EDBImage1->setFixedSize(150, 180);
     EDBImage1->setFocusPolicy(Qt::StrongFocus);
     EDBImage1->installEventFilter(this);
     btnFoto = new QPushButton(QStringLiteral("Incluir Foto"));
     btnFoto->setObjectName(QStringLiteral("btnFoto"));
     connect(btnFoto, &QPushButton::clicked, this, [this] { ui::guard([this] { btnFotoClick(); }); });
-    txtViaCarteirinha = campos.edit(QStringLiteral("txtViaCarteirinha"), QStringLiteral("ViaCarteirinha"));
-    txtViaCarteirinha->setReadOnly(true);
-    txtViaCarteirinha->setFocusPolicy(Qt::NoFocus);
-    txtViaCarteirinha->setMaximumWidth(60);
-    rgSexo =
-        campos.radio(QStringLiteral("rgSexo"), QStringLiteral("Sexo"), QStringLiteral("Sexo"),
-                     {{QStringLiteral("Masculino"), QStringLiteral("M")}, {QStringLiteral("Feminino"), QStringLiteral("F")}});
-    ckPlanoOdontologico = campos.check(QStringLiteral("ckPlanoOdontologico"), QStringLiteral("Plano Odontológico"),
-                                       QStringLiteral("PossuiPlanoOdontologico"));
-    ckPlanoOdontologico->setVisible(registroSindicato().value(QStringLiteral("CobrarPlanoOdontologico")).toInt() != 0);
-    if (Tipo == members::Usuario) {
-        // Bound to its column but never shown: nothing in this editor sets it.
-        ckPodeAgendarDentista = campos.check(QStringLiteral("ckPodeAgendarDentista"), QStringLiteral("Pode agendar dentista"),
-                                             QStringLiteral("PodeAgendarDentista"));
-        ckPodeAgendarDentista->setVisible(false);
-    }
 
-    // F2 lookups.
-    pesquisaCombo(lcbEstadoCivil,
-                  {QStringLiteral("Estado Civil"), QStringLiteral("EstadoCivil_ID, Descricao AS Descrição"),
-                   QStringLiteral("EstadoCivil"), descricao, QStringLiteral("EstadoCivil_ID"), descricao});
-    pesquisaCombo(lcbCargos,
-                  {QStringLiteral("Cargo"), QStringLiteral("Cargo_ID, Descricao AS Descrição"), QStringLiteral("Cargos"),
-                   descricao, QStringLiteral("Cargo_ID"), descricao});
-    pesquisaCombo(lcbMunicipio, pesquisaMunicipios());
-    Pesquisa setor{QStringLiteral("Setor"),    QStringLiteral("Setor_ID, Descricao AS Setor"),
-                   QStringLiteral("Setores"),  descricao,
-                   QStringLiteral("Setor_ID"), descricao};
-    setor.largura = 320;
-    pesquisaCombo(lcbSetor, setor);
-    pesquisaCombo(lcbNaturalidade, pesquisaMunicipios());
-    pesquisaCombo(DBLookupComboBox5, pesquisaMunicipios());
-    pesquisaCombo(lcbEscolaridade,
-                  {QStringLiteral("Escolaridade"), QStringLiteral("Escolaridade_ID, Descricao AS Descrição"),
-                   QStringLiteral("Escolaridade"), descricao, QStringLiteral("Escolaridade_ID"), descricao});
+    // F2 in a list opens its search; a search that finds nothing leaves the field as it was (a
+    // town 0 would refuse the save).
+    for (const entidade::Campo& c : e.campos)
+        if (c.tipo == entidade::Tipo::Lista && !c.lista.pesquisa.isEmpty()) {
+            auto* lista = campos.get<dbui::DBLookupCombo>(c.nome);
+            disconnect(lista, &dbui::DBLookupCombo::searchRequested, this, nullptr);
+            pesquisaCombo(lista, c.lista.pesquisa);
+        }
 
+    // A control under the caption its description gives (a check box or a group carries its own).
+    auto cel = [&e, &campos](const char* nome) -> layouting::Item {
+        const entidade::Campo* c = e.campo(QLatin1String(nome));
+        QWidget* w = campos[QLatin1String(nome)];
+        if (c->tipo == entidade::Tipo::Marca || c->tipo == entidade::Tipo::Opcoes)
+            return w;
+        return acima(c->rotulo, w);
+    };
     using namespace layouting;
     // The two addresses, each on its page.
     pcEndereco = new QTabWidget;
@@ -343,24 +284,17 @@ void TformCadSocio::montaDetalhes()
     auto* residencial = new QWidget;
     residencial->setObjectName(QStringLiteral("tabResidencial"));
     Column{
-        Row{acima(QStringLiteral("CEP"), txtCEP), acima(QStringLiteral("Endereço"), txtEndereco),
-            acima(QStringLiteral("Número"), txtNumero), acima(QStringLiteral("Complemento"), txtComplemento)},
-        Row{acima(QStringLiteral("Bairro"), txtBairro), acima(QStringLiteral("Município (F2 - Pesquisa)"), lcbMunicipio),
-            acima(QStringLiteral("Setor (F2 - Pesquisa)"), lcbSetor)},
-        Row{acima(QStringLiteral("Celular SMS"), txtCelular), acima(QStringLiteral("Telefone Fixo"), txtTelefone),
-            acima(QStringLiteral("Escolaridade (F2 - Pesquisa)"), lcbEscolaridade),
-            acima(QStringLiteral("Operadora"), lcbOperadora)},
+        Row{cel("txtCEP"), cel("txtEndereco"), cel("txtNumero"), cel("txtComplemento")},
+        Row{cel("txtBairro"), cel("lcbMunicipio"), cel("lcbSetor")},
+        Row{cel("txtCelular"), cel("txtTelefone"), cel("lcbEscolaridade"), cel("lcbOperadora")},
     }
         .attachTo(residencial);
     pcEndereco->addTab(residencial, QStringLiteral("Endereço residencial"));
     auto* comercial = new QWidget;
     comercial->setObjectName(QStringLiteral("tabComercial"));
     Column{
-        Row{acima(QStringLiteral("Endereço"), txtEnderecoComercial), acima(QStringLiteral("Número"), txtNumeroComercial),
-            acima(QStringLiteral("Complemento"), txtComplementoComercial)},
-        Row{acima(QStringLiteral("Bairro"), txtBairroComercial), acima(QStringLiteral("CEP"), DBEdit24),
-            acima(QStringLiteral("Município (F2 - Pesquisa)"), DBLookupComboBox5),
-            acima(QStringLiteral("Telefone"), txtTelefoneComercial)},
+        Row{cel("txtEnderecoComercial"), cel("txtNumeroComercial"), cel("txtComplementoComercial")},
+        Row{cel("txtBairroComercial"), cel("DBEdit24"), cel("DBLookupComboBox5"), cel("txtTelefoneComercial")},
         Stretch{},
     }
         .attachTo(comercial);
@@ -370,22 +304,17 @@ void TformCadSocio::montaDetalhes()
     Row{
         Stretched(
             Column{
-                Row{acima(QStringLiteral("Código"), txtCodigo), acima(QStringLiteral("Nome"), txtNome),
-                    acima(QStringLiteral("Data de Nascimento"), dtNascimento)},
-                Row{acima(QStringLiteral("Estado Civil (F2 - Pesq.)"), lcbEstadoCivil), acima(QStringLiteral("Pai"), txtPai),
-                    acima(QStringLiteral("Mãe"), txtMae)},
-                Row{acima(QStringLiteral("Data Cadastro"), dtCadastro), acima(QStringLiteral("Cargo (F2 - Pesquisa)"), lcbCargos),
-                    ckAfastado, rgSituacao},
+                Row{cel("txtCodigo"), cel("txtNome"), cel("dtNascimento")},
+                Row{cel("lcbEstadoCivil"), cel("txtPai"), cel("txtMae")},
+                Row{cel("dtCadastro"), cel("lcbCargos"), cel("ckAfastado"), cel("rgSituacao")},
                 pcEndereco,
-                Row{acima(QStringLiteral("e-mail"), txtEmail), acima(QStringLiteral("CPF"), txtCPF),
-                    acima(QStringLiteral("RG"), txtRG), acima(QStringLiteral("CTPS"), txtCTPS)},
-                Row{acima(QStringLiteral("Título"), txtTitulo), acima(QStringLiteral("Zona"), txtZona),
-                    acima(QStringLiteral("Seção"), txtSecao), acima(QStringLiteral("Naturalidade"), lcbNaturalidade), ckCancelado,
-                    acima(QStringLiteral("Data Cancelamento"), dtCancelamento)},
+                Row{cel("txtEmail"), cel("txtCPF"), cel("txtRG"), cel("txtCTPS")},
+                Row{cel("txtTitulo"), cel("txtZona"), cel("txtSecao"), cel("lcbNaturalidade"), cel("ckCancelado"),
+                    cel("dtCancelamento")},
                 Stretch{},
             },
             1),
-        Column{EDBImage1, btnFoto, acima(QStringLiteral("Via Cart."), txtViaCarteirinha), rgSexo, ckPlanoOdontologico,
+        Column{EDBImage1, btnFoto, cel("txtViaCarteirinha"), cel("rgSexo"), cel("ckPlanoOdontologico"),
                ckPodeAgendarDentista ? Item(ckPodeAgendarDentista) : Item(Space{0}), Stretch{}},
     }
         .attachTo(PainelDetalhe);

@@ -107,14 +107,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Lookup lists.
-    db::Dataset* qryEstadoCivil;
-    db::Dataset* qryCargos;
-    db::Dataset* qryMunicipios;
-    db::Dataset* qrySetores;
-    db::Dataset* qryEscolaridade;
-    db::Dataset* qryOperadoras;
-
     // Page "Detalhes".
     dbui::DBEdit* txtCodigo;
     dbui::DBEdit* txtNome;
