@@ -1,10 +1,12 @@
 #include "core/data/Session.h"
 #include "members_helpers.h"
+#include "platform/dbui/DataControls.h"
 #include "registries/members/MemberSearch.h"
 #include "registries/members/PesqDep.h"
 #include "registries/members/PesqSocios.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -388,3 +390,84 @@ TEST_F(Pickers, DependantPickerAnswersBothNumbers)
 }
 
 } // namespace
+
+namespace {
+
+// The grid's rows as "Sócio/Dependente" (the dependant picker) or the member's name alone.
+QStringList listed(QTableView* grid, bool dependentes)
+{
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << (dependentes ? grid->model()->index(r, 1).data().toString() + u'/' + grid->model()->index(r, 2).data().toString()
+                            : grid->model()->index(r, 1).data().toString());
+    return out;
+}
+
+// One box of a picker, what is put into it, and the rows it must leave listed.
+struct Caixa {
+    const char* nome;
+    const char* valor; // typed; "x" ticks a check box; a date as yyyy-MM-dd
+    QStringList esperado;
+};
+
+void preenche(QDialog* picker, const Caixa& c)
+{
+    QWidget* box = testing_support::child<QWidget>(picker, QLatin1String(c.nome));
+    if (auto* marca = qobject_cast<QCheckBox*>(box))
+        marca->setChecked(true);
+    else if (auto* data = qobject_cast<dbui::DBDateEdit*>(box))
+        data->setDate(QDate::fromString(QLatin1String(c.valor), Qt::ISODate));
+    else
+        QTest::keyClicks(box, QLatin1String(c.valor));
+}
+
+} // namespace
+
+TEST_F(Pickers, EveryBoxNarrowsTheList)
+{
+    // Every box of each picker, alone, leaves exactly its rows: a box whose value never reaches
+    // the query lists them all.
+    const Caixa socios[] = {
+        {"TxtCodigo", "2", {"Joselito Souza"}},
+        {"TxtNome", "pedro", {"Pedro Álvares"}},
+        {"dtNasc", "1980-05-10", {"José da Silva"}},
+        {"txtCodEmp", "13", {"Joselito Souza"}},
+        {"TxtEmpresa", "loja", {"Pedro Álvares"}},
+        {"ckAtivos", "x", {"José da Silva", "Joselito Souza", "Pedro Álvares"}},
+        {"ckSemPatronais", "x", {"José da Silva", "Josefa Inativa", "Joselito Souza", "Maria D'Ávila", "Pedro Álvares"}},
+    };
+    for (const Caixa& c : socios) {
+        SCOPED_TRACE(c.nome);
+        TFormPesqSocios picker;
+        picker.Tipo = 0;
+        picker.Pesquisa(QStringLiteral("S.Nome"));
+        picker.show();
+        EXPECT_EQ(listed(picker.DBGrid1, false),
+                  QStringList({"José da Silva", "Josefa Inativa", "Joselito Souza", "Pedro Álvares"}));
+        preenche(&picker, c);
+        EXPECT_EQ(listed(picker.DBGrid1, false), c.esperado);
+    }
+
+    member(0, 7, QStringLiteral("Carlos Pai"));
+    dependant(0, 7, 1, QStringLiteral("Ana Clara"), 4);
+    dependant(0, 7, 2, QStringLiteral("Pedro"), 11);
+    dependant(0, 4, 1, QStringLiteral("Zeca"), 11);
+    const Caixa dependentes[] = {
+        {"TxtCodigo", "7", {"Carlos Pai/Ana Clara", "Carlos Pai/Pedro"}},
+        {"TxtNome", "josefa", {"Josefa Inativa/Zeca"}},
+        {"txtNomeDep", "ana", {"Carlos Pai/Ana Clara"}},
+        {"CheckBox1",
+         "x",
+         {"Carlos Pai/Ana Clara", "Carlos Pai/Pedro", "José da Silva/", "Joselito Souza/", "Maria D'Ávila/", "Pedro Álvares/"}},
+    };
+    for (const Caixa& c : dependentes) {
+        SCOPED_TRACE(c.nome);
+        TFormPesqDep picker;
+        picker.Tipo = 0;
+        picker.Pesquisa(QStringLiteral("D.Nome"));
+        picker.show();
+        EXPECT_EQ(listed(picker.DBGrid1, true).size(), 7);
+        preenche(&picker, c);
+        EXPECT_EQ(listed(picker.DBGrid1, true), c.esperado);
+    }
+}
