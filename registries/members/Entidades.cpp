@@ -61,15 +61,17 @@ Lista tabela(const char* consulta, const char* tabela, const char* chave, const 
     return l;
 }
 
-// The towns, shown as "town - state"; F2 searches the towns by name.
+// The towns, shown as "town - state"; F2 searches the towns by name, showing town and state.
 Lista municipios()
 {
-    return {QStringLiteral("qryMunicipiosLookup"),
-            QStringLiteral("Municipio_ID"),
-            QStringLiteral("NomeUF"),
-            {QStringLiteral("Municípios"), QStringLiteral("M.Municipio_ID, M.Nome AS Cidade, U.Sigla"),
-             QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"), QStringLiteral("M.Nome, U.Sigla"),
-             QStringLiteral("Municipio_ID"), QStringLiteral("M.Nome")}};
+    Lista l = entidade::listas::municipios();
+    l.pesquisa = {QStringLiteral("Municípios"),
+                  QStringLiteral("M.Municipio_ID, M.Nome AS Cidade, U.Sigla"),
+                  QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"),
+                  QStringLiteral("M.Nome, U.Sigla"),
+                  QStringLiteral("Municipio_ID"),
+                  QStringLiteral("M.Nome")};
+    return l;
 }
 
 entidade::Entidade montaSocios(int tipo)

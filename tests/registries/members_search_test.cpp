@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 using namespace members_testing;
 using testing_support::FakePrompter;
@@ -421,53 +422,54 @@ void preenche(QDialog* picker, const Caixa& c)
         QTest::keyClicks(box, QLatin1String(c.valor));
 }
 
+// Each box on a new picker of type 0, searched in `ordem` as its callers do: `antes` rows
+// before the box is filled, then the box's own.
+template <class Picker> void cadaCaixa(std::initializer_list<Caixa> caixas, const QString& ordem, int antes)
+{
+    const bool dependentes = std::is_same_v<Picker, TFormPesqDep>;
+    for (const Caixa& c : caixas) {
+        SCOPED_TRACE(c.nome);
+        Picker picker;
+        picker.Tipo = 0;
+        picker.Pesquisa(ordem);
+        picker.show();
+        EXPECT_EQ(listed(picker.DBGrid1, dependentes).size(), antes);
+        preenche(&picker, c);
+        EXPECT_EQ(listed(picker.DBGrid1, dependentes), c.esperado);
+    }
+}
+
 } // namespace
 
 TEST_F(Pickers, EveryBoxNarrowsTheList)
 {
     // Every box of each picker, alone, leaves exactly its rows: a box whose value never reaches
     // the query lists them all.
-    const Caixa socios[] = {
-        {"TxtCodigo", "2", {"Joselito Souza"}},
-        {"TxtNome", "pedro", {"Pedro Álvares"}},
-        {"dtNasc", "1980-05-10", {"José da Silva"}},
-        {"txtCodEmp", "13", {"Joselito Souza"}},
-        {"TxtEmpresa", "loja", {"Pedro Álvares"}},
-        {"ckAtivos", "x", {"José da Silva", "Joselito Souza", "Pedro Álvares"}},
-        {"ckSemPatronais", "x", {"José da Silva", "Josefa Inativa", "Joselito Souza", "Maria D'Ávila", "Pedro Álvares"}},
-    };
-    for (const Caixa& c : socios) {
-        SCOPED_TRACE(c.nome);
-        TFormPesqSocios picker;
-        picker.Tipo = 0;
-        picker.Pesquisa(QStringLiteral("S.Nome"));
-        picker.show();
-        EXPECT_EQ(listed(picker.DBGrid1, false),
-                  QStringList({"José da Silva", "Josefa Inativa", "Joselito Souza", "Pedro Álvares"}));
-        preenche(&picker, c);
-        EXPECT_EQ(listed(picker.DBGrid1, false), c.esperado);
-    }
+    cadaCaixa<TFormPesqSocios>(
+        {
+            {"TxtCodigo", "2", {"Joselito Souza"}},
+            {"TxtNome", "pedro", {"Pedro Álvares"}},
+            {"dtNasc", "1980-05-10", {"José da Silva"}},
+            {"txtCodEmp", "13", {"Joselito Souza"}},
+            {"TxtEmpresa", "loja", {"Pedro Álvares"}},
+            {"ckAtivos", "x", {"José da Silva", "Joselito Souza", "Pedro Álvares"}},
+            {"ckSemPatronais", "x", {"José da Silva", "Josefa Inativa", "Joselito Souza", "Maria D'Ávila", "Pedro Álvares"}},
+        },
+        QStringLiteral("S.Nome"), 4);
 
     member(0, 7, QStringLiteral("Carlos Pai"));
     dependant(0, 7, 1, QStringLiteral("Ana Clara"), 4);
     dependant(0, 7, 2, QStringLiteral("Pedro"), 11);
     dependant(0, 4, 1, QStringLiteral("Zeca"), 11);
-    const Caixa dependentes[] = {
-        {"TxtCodigo", "7", {"Carlos Pai/Ana Clara", "Carlos Pai/Pedro"}},
-        {"TxtNome", "josefa", {"Josefa Inativa/Zeca"}},
-        {"txtNomeDep", "ana", {"Carlos Pai/Ana Clara"}},
-        {"CheckBox1",
-         "x",
-         {"Carlos Pai/Ana Clara", "Carlos Pai/Pedro", "José da Silva/", "Joselito Souza/", "Maria D'Ávila/", "Pedro Álvares/"}},
-    };
-    for (const Caixa& c : dependentes) {
-        SCOPED_TRACE(c.nome);
-        TFormPesqDep picker;
-        picker.Tipo = 0;
-        picker.Pesquisa(QStringLiteral("D.Nome"));
-        picker.show();
-        EXPECT_EQ(listed(picker.DBGrid1, true).size(), 7);
-        preenche(&picker, c);
-        EXPECT_EQ(listed(picker.DBGrid1, true), c.esperado);
-    }
+    cadaCaixa<TFormPesqDep>(
+        {
+            {"TxtCodigo", "7", {"Carlos Pai/Ana Clara", "Carlos Pai/Pedro"}},
+            {"TxtNome", "josefa", {"Josefa Inativa/Zeca"}},
+            {"txtNomeDep", "ana", {"Carlos Pai/Ana Clara"}},
+            {"CheckBox1",
+             "x",
+             {"Carlos Pai/Ana Clara", "Carlos Pai/Pedro", "José da Silva/", "Joselito Souza/", "Maria D'Ávila/",
+              "Pedro Álvares/"}},
+        },
+        QStringLiteral("D.Nome"), 7);
 }
