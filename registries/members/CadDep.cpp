@@ -37,19 +37,17 @@ TformCadDep::TformCadDep(QWidget* parent, int tipo, QDialog* host, qint64 socio)
     switch (Tipo) {
     case members::Usuario:
         setObjectName(QStringLiteral("formCadDepUsuarios"));
-        setWindowTitle(QStringLiteral("Cadastro de Dependentes/Usuários"));
         break;
     case members::Funcionario:
         setObjectName(QStringLiteral("formCadDepFuncionarios"));
-        setWindowTitle(QStringLiteral("Cadastro de Dependentes"));
         break;
     default:
         setObjectName(QStringLiteral("formCadDep"));
-        setWindowTitle(QStringLiteral("Cadastro de Dependentes"));
     }
+    setWindowTitle(entidades::dependentes(Tipo).titulo);
     qrCadastro = tbCadastro;
     qrCadastro->setObjectName(QStringLiteral("qrCadastro"));
-    qrCadastro->setTable(QStringLiteral("Dependentes"),
+    qrCadastro->setTable(entidades::dependentes(Tipo).tabela,
                          {QStringLiteral("Tipo_ID"), QStringLiteral("Socio_ID"), QStringLiteral("Dependente_ID")});
     qrCadastro->setFilter(QStringLiteral("Tipo_ID = ? AND Socio_ID = ? AND Dependente_ID = ?"), {Tipo, -1, -1});
     setNivelGravacao(members::kNivelGravacao);

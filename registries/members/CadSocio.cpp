@@ -80,19 +80,17 @@ TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent),
     switch (Tipo) {
     case members::Usuario:
         setObjectName(QStringLiteral("formCadSocioUsuarios"));
-        setWindowTitle(QStringLiteral("Cadastro de Sócios/Usuários"));
         break;
     case members::Funcionario:
         setObjectName(QStringLiteral("formCadFuncionarios"));
-        setWindowTitle(QStringLiteral("Cadastro de Funcionários"));
         break;
     default:
         setObjectName(QStringLiteral("formCadSocio"));
-        setWindowTitle(QStringLiteral("Cadastro de Sócios"));
     }
+    setWindowTitle(entidades::socios(Tipo).titulo);
     qrCadastro = tbCadastro;
     qrCadastro->setObjectName(QStringLiteral("qrCadastro"));
-    qrCadastro->setTable(QStringLiteral("Socios"), {QStringLiteral("Tipo_ID"), QStringLiteral("Socio_ID")});
+    qrCadastro->setTable(entidades::socios(Tipo).tabela, {QStringLiteral("Tipo_ID"), QStringLiteral("Socio_ID")});
     qrCadastro->setFilter(QStringLiteral("Tipo_ID = ? AND Socio_ID = ?"), {Tipo, -1});
     setNivelGravacao(members::kNivelGravacao);
     setTabelaPesquisa(QStringLiteral("Socios"), true, true);
