@@ -3,9 +3,13 @@
 #include "core/config/Settings.h"
 #include "core/data/Session.h"
 #include "core/data/UnionRecord.h"
+#include "core/forms/Entidade.h"
 #include "core/forms/FormOpener.h"
+#include "platform/dbui/FieldBuilder.h"
+#include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
 #include "registries/members/Carteirinha.h"
+#include "registries/members/Entidades.h"
 #include "registries/members/MemberRules.h"
 #include "registries/members/PesqDep.h"
 #include "registries/members/PesqSocios.h"
@@ -13,7 +17,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -34,19 +37,17 @@ TformCadDep::TformCadDep(QWidget* parent, int tipo, QDialog* host, qint64 socio)
     switch (Tipo) {
     case members::Usuario:
         setObjectName(QStringLiteral("formCadDepUsuarios"));
-        setWindowTitle(QStringLiteral("Cadastro de Dependentes/Usuários"));
         break;
     case members::Funcionario:
         setObjectName(QStringLiteral("formCadDepFuncionarios"));
-        setWindowTitle(QStringLiteral("Cadastro de Dependentes"));
         break;
     default:
         setObjectName(QStringLiteral("formCadDep"));
-        setWindowTitle(QStringLiteral("Cadastro de Dependentes"));
     }
+    setWindowTitle(entidades::dependentes(Tipo).titulo);
     qrCadastro = tbCadastro;
     qrCadastro->setObjectName(QStringLiteral("qrCadastro"));
-    qrCadastro->setTable(QStringLiteral("Dependentes"),
+    qrCadastro->setTable(entidades::dependentes(Tipo).tabela,
                          {QStringLiteral("Tipo_ID"), QStringLiteral("Socio_ID"), QStringLiteral("Dependente_ID")});
     qrCadastro->setFilter(QStringLiteral("Tipo_ID = ? AND Socio_ID = ? AND Dependente_ID = ?"), {Tipo, -1, -1});
     setNivelGravacao(members::kNivelGravacao);
@@ -63,66 +64,50 @@ TformCadDep::TformCadDep(QWidget* parent, int tipo, QDialog* host, qint64 socio)
     m_regraCarteirinha =
         !especial.isEmpty() && db::scalar(QStringLiteral("SELECT CNPJ FROM Controle")).toString().trimmed() == especial;
 
-    qryParentesco = new db::Dataset(this);
-    qryParentesco->setQuery(QStringLiteral("SELECT * FROM Parentescos ORDER BY Descricao COLLATE PTBR"));
-    qryParentesco->setRefreshOn({QStringLiteral("Parentescos")});
-    qryParentesco->open();
-
-    lcbSocio = new dbui::DBEdit(qrCadastro, QStringLiteral("Socio_ID"));
-    lcbSocio->setObjectName(QStringLiteral("lcbSocio"));
-    lcbSocio->setDigitsOnly(true);
-    lcbSocio->setMaximumWidth(90);
+    // The controls of the description, named and bound, the kinship list shown.
+    const entidade::Entidade& e = entidades::dependentes(Tipo);
+    const entidade::Controles campos(this, e);
+    lcbSocio = campos.get<dbui::DBEdit>(QStringLiteral("lcbSocio"));
     lblNomeSocio = new QLabel;
     lblNomeSocio->setObjectName(QStringLiteral("lblNomeSocio"));
-    auto* socioLinha = new QWidget;
-    auto* sl = new QHBoxLayout(socioLinha);
-    sl->setContentsMargins(0, 0, 0, 0);
-    sl->addWidget(lcbSocio);
-    sl->addWidget(lblNomeSocio, 1);
-    addCampo(Tipo == members::Funcionario ? QStringLiteral("Funcionário (F2 - Pesquisa)")
-                                          : QStringLiteral("Sócio (F2 - Pesquisa)"),
-             socioLinha);
-    txtNome = addCampo(QStringLiteral("Nome"), new dbui::DBEdit(qrCadastro, QStringLiteral("Nome")));
-    txtNome->setObjectName(QStringLiteral("txtNome"));
-    txtNome->setMaxLength(40);
-    RzDBDateTimeEdit1 =
-        addCampo(QStringLiteral("Data de Nascimento"), new dbui::DBDateEdit(qrCadastro, QStringLiteral("DataNascimento")));
-    RzDBDateTimeEdit1->setObjectName(QStringLiteral("RzDBDateTimeEdit1"));
-    RzDBDateTimeEdit1->setMaximumWidth(130);
-    lcbParentesco =
-        addCampo(QStringLiteral("Parentesco (F2 - Pesq.)"), new dbui::DBLookupCombo(qrCadastro, QStringLiteral("Parentesco_ID")));
-    lcbParentesco->setObjectName(QStringLiteral("lcbParentesco"));
-    lcbParentesco->setListSource(qryParentesco, QStringLiteral("Parentesco_ID"), QStringLiteral("Descricao"));
-    DBEdit3 = addCampo(QStringLiteral("Mensagem Carteirinha"), new dbui::DBEdit(qrCadastro, QStringLiteral("MsgCarteirinha")));
-    DBEdit3->setObjectName(QStringLiteral("DBEdit3"));
-    DBEdit3->setMaxLength(100);
-    ckDeficiente =
-        addCampo(QString(), new dbui::DBCheckBox(QStringLiteral("Deficiente ?"), qrCadastro, QStringLiteral("Deficiente")));
-    ckDeficiente->setObjectName(QStringLiteral("ckDeficiente"));
-    RzDBEdit1 = addCampo(QStringLiteral("Via Cart."), new dbui::DBEdit(qrCadastro, QStringLiteral("ViaCarteirinha")));
-    RzDBEdit1->setObjectName(QStringLiteral("RzDBEdit1"));
+    txtNome = campos.get<dbui::DBEdit>(QStringLiteral("txtNome"));
+    RzDBDateTimeEdit1 = campos.get<dbui::DBDateEdit>(QStringLiteral("RzDBDateTimeEdit1"));
+    lcbParentesco = campos.get<dbui::DBLookupCombo>(QStringLiteral("lcbParentesco"));
+    DBEdit3 = campos.get<dbui::DBEdit>(QStringLiteral("DBEdit3"));
+    ckDeficiente = campos.get<dbui::DBCheckBox>(QStringLiteral("ckDeficiente"));
+    RzDBEdit1 = campos.get<dbui::DBEdit>(QStringLiteral("RzDBEdit1"));
     RzDBEdit1->setReadOnly(true);
     RzDBEdit1->setFocusPolicy(Qt::NoFocus);
-    RzDBEdit1->setMaximumWidth(60);
-    ckPlanoOdontologico = addCampo(
-        QString(),
-        new dbui::DBCheckBox(QStringLiteral("Plano Odontológico"), qrCadastro, QStringLiteral("PossuiPlanoOdontologico")));
-    ckPlanoOdontologico->setObjectName(QStringLiteral("ckPlanoOdontologico"));
+    ckPlanoOdontologico = campos.get<dbui::DBCheckBox>(QStringLiteral("ckPlanoOdontologico"));
     ckPlanoOdontologico->setVisible(sindicato.value(QStringLiteral("CobrarPlanoOdontologico")).toInt() != 0);
-    EDBImage1 = new dbui::DBImage(qrCadastro, QStringLiteral("Foto"));
-    EDBImage1->setObjectName(QStringLiteral("EDBImage1"));
+    EDBImage1 = dbui::FieldBuilder(qrCadastro).image(QStringLiteral("EDBImage1"), QStringLiteral("Foto"));
     EDBImage1->setFixedSize(150, 180);
     EDBImage1->setFocusPolicy(Qt::StrongFocus);
     BitBtn1 = new QPushButton(QStringLiteral("Incluir Foto"));
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);
-    auto* foto = new QWidget;
-    auto* fl = new QVBoxLayout(foto);
-    fl->setContentsMargins(0, 0, 0, 0);
-    fl->addWidget(EDBImage1);
-    fl->addWidget(BitBtn1);
-    fl->addStretch();
-    addCampo(QString(), foto);
+    // Each control beside the caption its description gives (a check box carries its own).
+    auto rotulo = [&e](const char* nome) {
+        const entidade::Campo* c = e.campo(QLatin1String(nome));
+        return c->tipo == entidade::Tipo::Marca ? QString() : c->rotulo;
+    };
+    using namespace layouting;
+    QLayout* socio = Row{lcbSocio, Stretched(lblNomeSocio, 1)}.take();
+    Form{
+        {rotulo("lcbSocio"), socio},
+        {rotulo("txtNome"), txtNome},
+        {rotulo("RzDBDateTimeEdit1"), RzDBDateTimeEdit1},
+        {rotulo("lcbParentesco"), lcbParentesco},
+        {rotulo("DBEdit3"), DBEdit3},
+        {rotulo("ckDeficiente"), ckDeficiente},
+        {rotulo("RzDBEdit1"), RzDBEdit1},
+        {rotulo("ckPlanoOdontologico"), ckPlanoOdontologico},
+        {QString(), Column{EDBImage1, BitBtn1, Stretch{}}},
+    }
+        .attachTo(PainelDetalhe);
+    // The member's caption stands for its number box.
+    if (auto* rotuloSocio = qobject_cast<QLabel*>(static_cast<QFormLayout*>(PainelDetalhe->layout())->labelForField(socio)))
+        rotuloSocio->setBuddy(lcbSocio);
 
     mnuCarteirinha = new QMenu(this);
     QAction* imprimir = mnuCarteirinha->addAction(QStringLiteral("Imprimir"));
@@ -142,10 +127,6 @@ TformCadDep::TformCadDep(QWidget* parent, int tipo, QDialog* host, qint64 socio)
         if (qrCadastro->isEditing())
             ui::guard([this] { lcbParentescoClick(); });
     });
-    setPesquisaCampo(lcbParentesco,
-                     {QStringLiteral("Parentesco"), QStringLiteral("Parentesco_ID, Descricao AS Descrição"),
-                      QStringLiteral("Parentescos"), QStringLiteral("Descricao"), QStringLiteral("Parentesco_ID"),
-                      QStringLiteral("Descricao")});
     for (QWidget* w : {static_cast<QWidget*>(lcbParentesco), static_cast<QWidget*>(DBEdit3), static_cast<QWidget*>(ckDeficiente),
                        static_cast<QWidget*>(EDBImage1)})
         w->installEventFilter(this);

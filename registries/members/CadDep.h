@@ -25,20 +25,6 @@ public:
 
     members::KeyIndex qrIndice;
     db::Dataset* qrCadastro;
-    db::Dataset* qryParentesco;
-
-    dbui::DBEdit* lcbSocio; // the member's number; F2 opens the member picker
-    QLabel* lblNomeSocio;
-    dbui::DBEdit* txtNome;
-    dbui::DBDateEdit* RzDBDateTimeEdit1;
-    dbui::DBLookupCombo* lcbParentesco;
-    dbui::DBEdit* DBEdit3;
-    dbui::DBCheckBox* ckDeficiente;
-    dbui::DBEdit* RzDBEdit1;
-    dbui::DBCheckBox* ckPlanoOdontologico;
-    dbui::DBImage* EDBImage1;
-    QPushButton* BitBtn1;
-    QMenu* mnuCarteirinha;
 
     bool modal() const { return m_host != nullptr; }
 
@@ -71,6 +57,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    dbui::DBEdit* lcbSocio; // the member's number; F2 opens the member picker
+    QLabel* lblNomeSocio;
+    dbui::DBEdit* txtNome;
+    dbui::DBDateEdit* RzDBDateTimeEdit1;
+    dbui::DBLookupCombo* lcbParentesco;
+    dbui::DBEdit* DBEdit3;
+    dbui::DBCheckBox* ckDeficiente;
+    dbui::DBEdit* RzDBEdit1;
+    dbui::DBCheckBox* ckPlanoOdontologico;
+    dbui::DBImage* EDBImage1;
+    QPushButton* BitBtn1;
+    QMenu* mnuCarteirinha;
+
     void abreDependente();
     void mostraNomeSocio();
     QString condicaoSocio() const;

@@ -4,13 +4,16 @@
 #include "core/data/Session.h"
 #include "core/data/UnionRecord.h"
 #include "core/forms/AddressBlock.h"
+#include "core/forms/Entidade.h"
 #include "core/forms/FormOpener.h"
 #include "core/helpers/DigitosVerificadores.h"
 #include "core/helpers/FuncoesTexto.h"
 #include "core/online/FuncoesRede.h"
 #include "platform/dbui/DBGrid.h"
+#include "platform/dbui/FieldBuilder.h"
 #include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/Layouting.h"
 #include "platform/ui/Processes.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/TempFolder.h"
@@ -19,6 +22,7 @@
 #include "registries/members/CadPatSocio.h"
 #include "registries/members/CadSociosUsuarios.h"
 #include "registries/members/Carteirinha.h"
+#include "registries/members/Entidades.h"
 #include "registries/members/MemberRules.h"
 #include "registries/members/PesqSocios.h"
 
@@ -26,8 +30,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QFocusEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -57,48 +59,14 @@ TformCadSocio* members::editorAberto(int tipo)
 
 namespace {
 
-// A caption above its control.
-QWidget* rotulado(const QString& rotulo, QWidget* controle)
+// A caption above its control; in a row with taller neighbours (the situation group) the caption
+// stays on its control.
+layouting::Item acima(const QString& rotulo, QWidget* controle)
 {
-    auto* box = new QWidget;
-    auto* l = new QVBoxLayout(box);
-    l->setContentsMargins(0, 0, 0, 0);
+    layouting::Column coluna{rotulo, controle, layouting::Stretch{}};
+    QLayout* l = coluna.take();
     l->setSpacing(1);
-    auto* label = new QLabel(rotulo, box);
-    label->setBuddy(controle);
-    l->addWidget(label);
-    l->addWidget(controle);
-    // In a row with taller neighbours (the situation group), the caption stays on its control.
-    l->addStretch();
-    return box;
-}
-
-QHBoxLayout* linha(std::initializer_list<QWidget*> itens)
-{
-    auto* l = new QHBoxLayout;
-    l->setSpacing(6);
-    for (QWidget* w : itens)
-        l->addWidget(w);
     return l;
-}
-
-Pesquisa pesquisaMunicipios()
-{
-    return {QStringLiteral("Municípios"),
-            QStringLiteral("M.Municipio_ID, M.Nome AS Cidade, U.Sigla"),
-            QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"),
-            QStringLiteral("M.Nome, U.Sigla"),
-            QStringLiteral("Municipio_ID"),
-            QStringLiteral("M.Nome")};
-}
-
-db::Dataset* lista(QObject* parent, const QString& sql, const QStringList& tabelas)
-{
-    auto* ds = new db::Dataset(parent);
-    ds->setQuery(sql);
-    ds->setRefreshOn(tabelas);
-    ds->open();
-    return ds;
 }
 
 } // namespace
@@ -113,19 +81,17 @@ TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent),
     switch (Tipo) {
     case members::Usuario:
         setObjectName(QStringLiteral("formCadSocioUsuarios"));
-        setWindowTitle(QStringLiteral("Cadastro de Sócios/Usuários"));
         break;
     case members::Funcionario:
         setObjectName(QStringLiteral("formCadFuncionarios"));
-        setWindowTitle(QStringLiteral("Cadastro de Funcionários"));
         break;
     default:
         setObjectName(QStringLiteral("formCadSocio"));
-        setWindowTitle(QStringLiteral("Cadastro de Sócios"));
     }
+    setWindowTitle(entidades::socios(Tipo).titulo);
     qrCadastro = tbCadastro;
     qrCadastro->setObjectName(QStringLiteral("qrCadastro"));
-    qrCadastro->setTable(QStringLiteral("Socios"), {QStringLiteral("Tipo_ID"), QStringLiteral("Socio_ID")});
+    qrCadastro->setTable(entidades::socios(Tipo).tabela, {QStringLiteral("Tipo_ID"), QStringLiteral("Socio_ID")});
     qrCadastro->setFilter(QStringLiteral("Tipo_ID = ? AND Socio_ID = ?"), {Tipo, -1});
     setNivelGravacao(members::kNivelGravacao);
     setTabelaPesquisa(QStringLiteral("Socios"), true, true);
@@ -137,24 +103,6 @@ TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent),
     m_ctpsObrigatorio = sindicato.value(QStringLiteral("CTPSObrigatorio")).toInt() != 0;
     m_rotacionaImagem = sindicato.value(QStringLiteral("RotacionaImagem")).toInt() != 0;
     m_municipioSindicato = sindicato.value(QStringLiteral("Municipio_ID"));
-
-    qryEstadoCivil =
-        lista(this, QStringLiteral("SELECT EstadoCivil_ID, Descricao FROM EstadoCivil ORDER BY Descricao COLLATE PTBR"),
-              {QStringLiteral("EstadoCivil")});
-    qryCargos = lista(this, QStringLiteral("SELECT Cargo_ID, Descricao FROM Cargos ORDER BY Descricao COLLATE PTBR"),
-                      {QStringLiteral("Cargos")});
-    qryMunicipios = lista(this,
-                          QStringLiteral("SELECT M.Municipio_ID, M.Nome || ' - ' || U.Sigla AS NomeUF FROM Municipios M "
-                                         "LEFT JOIN UFs U ON M.UF_ID = U.UF_ID ORDER BY M.Nome COLLATE PTBR, U.Sigla"),
-                          {QStringLiteral("Municipios")});
-    qrySetores = lista(this, QStringLiteral("SELECT Setor_ID, Descricao FROM Setores ORDER BY Descricao COLLATE PTBR"),
-                       {QStringLiteral("Setores")});
-    qryEscolaridade =
-        lista(this, QStringLiteral("SELECT Escolaridade_ID, Descricao FROM Escolaridade ORDER BY Descricao COLLATE PTBR"),
-              {QStringLiteral("Escolaridade")});
-    qryOperadoras =
-        lista(this, QStringLiteral("SELECT OperadoraCelular_ID, Descricao FROM OperadoraCelular ORDER BY Descricao COLLATE PTBR"),
-              {QStringLiteral("OperadoraCelular")});
 
     qrDependentes = new db::Dataset(this);
     qrDependentes->setObjectName(QStringLiteral("qrDependentes"));
@@ -234,200 +182,138 @@ TformCadSocio::~TformCadSocio()
 
 void TformCadSocio::montaDetalhes()
 {
-    auto edit = [this](const char* name, const QString& field, int maxLength) {
-        auto* e = new dbui::DBEdit(qrCadastro, field);
-        e->setObjectName(QString::fromLatin1(name));
-        if (maxLength > 0)
-            e->setMaxLength(maxLength);
-        return e;
-    };
-    auto combo = [this](const char* name, const QString& field, db::Dataset* list, const QString& key, const QString& shown) {
-        auto* c = new dbui::DBLookupCombo(qrCadastro, field);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setListSource(list, key, shown);
-        return c;
-    };
-    auto data = [this](const char* name, const QString& field) {
-        auto* d = new dbui::DBDateEdit(qrCadastro, field);
-        d->setObjectName(QString::fromLatin1(name));
-        d->setMaximumWidth(130);
-        return d;
-    };
+    // The controls of the description, named and bound, their lists shown.
+    const entidade::Entidade& e = entidades::socios(Tipo);
+    const entidade::Controles campos(this, e);
+    auto edit = [&campos](const char* nome) { return campos.get<dbui::DBEdit>(QLatin1String(nome)); };
+    auto combo = [&campos](const char* nome) { return campos.get<dbui::DBLookupCombo>(QLatin1String(nome)); };
+    auto data = [&campos](const char* nome) { return campos.get<dbui::DBDateEdit>(QLatin1String(nome)); };
+    auto marca = [&campos](const char* nome) { return campos.get<dbui::DBCheckBox>(QLatin1String(nome)); };
+    auto opcoes = [&campos](const char* nome) { return campos.get<dbui::DBRadioGroup>(QLatin1String(nome)); };
 
-    txtCodigo = edit("txtCodigo", QStringLiteral("Socio_ID"), 0);
-    txtCodigo->setDigitsOnly(true);
-    txtCodigo->setMaximumWidth(90);
+    txtCodigo = edit("txtCodigo");
+    txtNome = edit("txtNome");
+    dtNascimento = data("dtNascimento");
+    lcbEstadoCivil = combo("lcbEstadoCivil");
+    txtPai = edit("txtPai");
+    txtMae = edit("txtMae");
+    dtCadastro = data("dtCadastro");
+    lcbCargos = combo("lcbCargos");
+    ckAfastado = marca("ckAfastado");
+    rgSituacao = opcoes("rgSituacao");
+    txtCEP = edit("txtCEP");
+    txtEndereco = edit("txtEndereco");
+    txtNumero = edit("txtNumero");
+    txtComplemento = edit("txtComplemento");
+    txtBairro = edit("txtBairro");
+    lcbMunicipio = combo("lcbMunicipio");
+    lcbSetor = combo("lcbSetor");
+    txtCelular = edit("txtCelular");
+    txtTelefone = edit("txtTelefone");
+    lcbEscolaridade = combo("lcbEscolaridade");
+    lcbOperadora = combo("lcbOperadora");
+    txtEnderecoComercial = edit("txtEnderecoComercial");
+    txtNumeroComercial = edit("txtNumeroComercial");
+    txtComplementoComercial = edit("txtComplementoComercial");
+    txtBairroComercial = edit("txtBairroComercial");
+    DBEdit24 = edit("DBEdit24");
+    DBLookupComboBox5 = combo("DBLookupComboBox5");
+    txtTelefoneComercial = edit("txtTelefoneComercial");
+    txtEmail = edit("txtEmail");
+    txtCPF = edit("txtCPF");
+    txtRG = edit("txtRG");
+    txtCTPS = edit("txtCTPS");
+    txtTitulo = edit("txtTitulo");
+    txtZona = edit("txtZona");
+    txtSecao = edit("txtSecao");
+    lcbNaturalidade = combo("lcbNaturalidade");
+    ckCancelado = marca("ckCancelado");
+    dtCancelamento = data("dtCancelamento");
+    txtViaCarteirinha = edit("txtViaCarteirinha");
+    rgSexo = opcoes("rgSexo");
+    ckPlanoOdontologico = marca("ckPlanoOdontologico");
+    ckPodeAgendarDentista = marca("ckPodeAgendarDentista"); // user members only
+
+    // The home and work addresses: leaving a CEP fills its street, district and town.
+    const QList<AddressBlock*> blocos = campos.enderecos();
+    blocoEndereco = blocos.value(0);
+    blocoEnderecoComercial = blocos.value(1);
+
     txtCodigo->installEventFilter(this);
     connect(txtCodigo, &dbui::DBEdit::searchRequested, this, [this] { ui::guard([this] { campoCodigoF2(); }); });
-    txtNome = edit("txtNome", QStringLiteral("Nome"), 40);
-    dtNascimento = data("dtNascimento", QStringLiteral("DataNascimento"));
-    lcbEstadoCivil = combo("lcbEstadoCivil", QStringLiteral("EstadoCivil_ID"), qryEstadoCivil, QStringLiteral("EstadoCivil_ID"),
-                           QStringLiteral("Descricao"));
-    txtPai = edit("txtPai", QStringLiteral("Pai"), 40);
-    txtMae = edit("txtMae", QStringLiteral("Mae"), 40);
-    dtCadastro = data("dtCadastro", QStringLiteral("DataCadastro"));
-    lcbCargos =
-        combo("lcbCargos", QStringLiteral("Cargo_ID"), qryCargos, QStringLiteral("Cargo_ID"), QStringLiteral("Descricao"));
-    ckAfastado = new dbui::DBCheckBox(QStringLiteral("Afastado"), qrCadastro, QStringLiteral("Afastado"));
-    ckAfastado->setObjectName(QStringLiteral("ckAfastado"));
-    rgSituacao = new dbui::DBRadioGroup(QStringLiteral("Situação"), qrCadastro, QStringLiteral("Ativo"));
-    rgSituacao->setObjectName(QStringLiteral("rgSituacao"));
-    rgSituacao->addItem(QStringLiteral("Ativa"), 1);
-    rgSituacao->addItem(QStringLiteral("Inativa"), 0);
-    rgSituacao->setColumns(2);
-
-    txtCEP = edit("txtCEP", QStringLiteral("CEP"), 0);
-    txtCEP->setEditMask(QStringLiteral("99999-999;1; "));
-    txtEndereco = edit("txtEndereco", QStringLiteral("Endereco"), 35);
-    txtNumero = edit("txtNumero", QStringLiteral("Numero"), 5);
-    txtComplemento = edit("txtComplemento", QStringLiteral("Complemento"), 20);
-    txtBairro = edit("txtBairro", QStringLiteral("Bairro"), 20);
-    lcbMunicipio = combo("lcbMunicipio", QStringLiteral("Municipio_ID"), qryMunicipios, QStringLiteral("Municipio_ID"),
-                         QStringLiteral("NomeUF"));
-    lcbSetor = combo("lcbSetor", QStringLiteral("Setor_ID"), qrySetores, QStringLiteral("Setor_ID"), QStringLiteral("Descricao"));
-    txtCelular = edit("txtCelular", QStringLiteral("TelefoneCelular"), 0);
-    txtCelular->setEditMask(QStringLiteral("(99) 99999-9999;1; "));
-    txtTelefone = edit("txtTelefone", QStringLiteral("Telefone"), 0);
-    txtTelefone->setEditMask(QStringLiteral("(99) 99999-9999;1; "));
-    lcbEscolaridade = combo("lcbEscolaridade", QStringLiteral("Escolaridade_ID"), qryEscolaridade,
-                            QStringLiteral("Escolaridade_ID"), QStringLiteral("Descricao"));
-    lcbOperadora = combo("lcbOperadora", QStringLiteral("OperadoraCelular_ID"), qryOperadoras,
-                         QStringLiteral("OperadoraCelular_ID"), QStringLiteral("Descricao"));
-    txtEnderecoComercial = edit("txtEnderecoComercial", QStringLiteral("EnderecoComercial"), 35);
-    txtNumeroComercial = edit("txtNumeroComercial", QStringLiteral("NumeroComercial"), 5);
-    txtComplementoComercial = edit("txtComplementoComercial", QStringLiteral("ComplementoComercial"), 20);
-    txtBairroComercial = edit("txtBairroComercial", QStringLiteral("BairroComercial"), 20);
-    DBEdit24 = edit("DBEdit24", QStringLiteral("CEPComercial"), 0);
-    DBEdit24->setEditMask(QStringLiteral("99999-999;1; "));
-    // The home and work addresses: leaving a CEP fills its street, district and town.
-    blocoEndereco = new AddressBlock(this, qrCadastro, txtCEP, {}, txtNumero);
-    blocoEnderecoComercial = new AddressBlock(this, qrCadastro, DBEdit24,
-                                              {QStringLiteral("CEPComercial"), QStringLiteral("MunicipioComercial_ID"),
-                                               QStringLiteral("EnderecoComercial"), QStringLiteral("BairroComercial"),
-                                               QStringLiteral("NumeroComercial")},
-                                              txtNumeroComercial);
-    DBLookupComboBox5 = combo("DBLookupComboBox5", QStringLiteral("MunicipioComercial_ID"), qryMunicipios,
-                              QStringLiteral("Municipio_ID"), QStringLiteral("NomeUF"));
-    txtTelefoneComercial = edit("txtTelefoneComercial", QStringLiteral("TelefoneComercial"), 0);
-    txtTelefoneComercial->setEditMask(QStringLiteral("(99) 99999-9999;1; "));
-    txtEmail = edit("txtEmail", QStringLiteral("Email"), 200);
-    txtCPF = edit("txtCPF", QStringLiteral("CPF"), 18);
     txtCPF->installEventFilter(this);
-    txtRG = edit("txtRG", QStringLiteral("RG"), 14);
-    txtCTPS = edit("txtCTPS", QStringLiteral("CTPS"), 30);
-    txtTitulo = edit("txtTitulo", QStringLiteral("Titulo"), 18);
-    txtZona = edit("txtZona", QStringLiteral("Zona"), 3);
-    txtSecao = edit("txtSecao", QStringLiteral("Secao"), 4);
-    lcbNaturalidade = combo("lcbNaturalidade", QStringLiteral("Naturalidade_ID"), qryMunicipios, QStringLiteral("Municipio_ID"),
-                            QStringLiteral("NomeUF"));
-    ckCancelado = new dbui::DBCheckBox(QStringLiteral("Cancelado"), qrCadastro, QStringLiteral("Cancelado"));
-    ckCancelado->setObjectName(QStringLiteral("ckCancelado"));
-    dtCancelamento = data("dtCancelamento", QStringLiteral("DataCancelamento"));
-    EDBImage1 = new dbui::DBImage(qrCadastro, QStringLiteral("Foto"));
-    EDBImage1->setObjectName(QStringLiteral("EDBImage1"));
+    txtViaCarteirinha->setReadOnly(true);
+    txtViaCarteirinha->setFocusPolicy(Qt::NoFocus);
+    ckPlanoOdontologico->setVisible(registroSindicato().value(QStringLiteral("CobrarPlanoOdontologico")).toInt() != 0);
+    if (ckPodeAgendarDentista)
+        ckPodeAgendarDentista->setVisible(false); // bound to its column, but nothing in this editor sets it
+    EDBImage1 = dbui::FieldBuilder(qrCadastro).image(QStringLiteral("EDBImage1"), QStringLiteral("Foto"));
     EDBImage1->setFixedSize(150, 180);
     EDBImage1->setFocusPolicy(Qt::StrongFocus);
     EDBImage1->installEventFilter(this);
     btnFoto = new QPushButton(QStringLiteral("Incluir Foto"));
     btnFoto->setObjectName(QStringLiteral("btnFoto"));
-    txtViaCarteirinha = edit("txtViaCarteirinha", QStringLiteral("ViaCarteirinha"), 0);
-    txtViaCarteirinha->setReadOnly(true);
-    txtViaCarteirinha->setFocusPolicy(Qt::NoFocus);
-    txtViaCarteirinha->setMaximumWidth(60);
-    rgSexo = new dbui::DBRadioGroup(QStringLiteral("Sexo"), qrCadastro, QStringLiteral("Sexo"));
-    rgSexo->setObjectName(QStringLiteral("rgSexo"));
-    rgSexo->addItem(QStringLiteral("Masculino"), QStringLiteral("M"));
-    rgSexo->addItem(QStringLiteral("Feminino"), QStringLiteral("F"));
-    ckPlanoOdontologico =
-        new dbui::DBCheckBox(QStringLiteral("Plano Odontológico"), qrCadastro, QStringLiteral("PossuiPlanoOdontologico"));
-    ckPlanoOdontologico->setObjectName(QStringLiteral("ckPlanoOdontologico"));
-    ckPlanoOdontologico->setVisible(registroSindicato().value(QStringLiteral("CobrarPlanoOdontologico")).toInt() != 0);
     connect(btnFoto, &QPushButton::clicked, this, [this] { ui::guard([this] { btnFotoClick(); }); });
-    if (Tipo == members::Usuario) {
-        // Bound to its column but never shown: nothing in this editor sets it.
-        ckPodeAgendarDentista =
-            new dbui::DBCheckBox(QStringLiteral("Pode agendar dentista"), qrCadastro, QStringLiteral("PodeAgendarDentista"));
-        ckPodeAgendarDentista->setObjectName(QStringLiteral("ckPodeAgendarDentista"));
-        ckPodeAgendarDentista->setVisible(false);
-    }
 
-    // F2 lookups.
-    pesquisaCombo(lcbEstadoCivil,
-                  {QStringLiteral("Estado Civil"), QStringLiteral("EstadoCivil_ID, Descricao AS Descrição"),
-                   QStringLiteral("EstadoCivil"), QStringLiteral("Descricao"), QStringLiteral("EstadoCivil_ID"),
-                   QStringLiteral("Descricao")});
-    pesquisaCombo(lcbCargos,
-                  {QStringLiteral("Cargo"), QStringLiteral("Cargo_ID, Descricao AS Descrição"), QStringLiteral("Cargos"),
-                   QStringLiteral("Descricao"), QStringLiteral("Cargo_ID"), QStringLiteral("Descricao")});
-    pesquisaCombo(lcbMunicipio, pesquisaMunicipios());
-    Pesquisa setor{QStringLiteral("Setor"),    QStringLiteral("Setor_ID, Descricao AS Setor"),
-                   QStringLiteral("Setores"),  QStringLiteral("Descricao"),
-                   QStringLiteral("Setor_ID"), QStringLiteral("Descricao")};
-    setor.largura = 320;
-    pesquisaCombo(lcbSetor, setor);
-    pesquisaCombo(lcbNaturalidade, pesquisaMunicipios());
-    pesquisaCombo(DBLookupComboBox5, pesquisaMunicipios());
-    pesquisaCombo(lcbEscolaridade,
-                  {QStringLiteral("Escolaridade"), QStringLiteral("Escolaridade_ID, Descricao AS Descrição"),
-                   QStringLiteral("Escolaridade"), QStringLiteral("Descricao"), QStringLiteral("Escolaridade_ID"),
-                   QStringLiteral("Descricao")});
+    // F2 in a list opens its search; a search that finds nothing leaves the field as it was (a
+    // town 0 would refuse the save).
+    for (const entidade::Campo& c : e.campos)
+        if (c.tipo == entidade::Tipo::Lista && !c.lista.pesquisa.isEmpty()) {
+            auto* lista = campos.get<dbui::DBLookupCombo>(c.nome);
+            disconnect(lista, &dbui::DBLookupCombo::searchRequested, this, nullptr);
+            pesquisaCombo(lista, c.lista.pesquisa);
+        }
 
-    // Addresses.
+    // A control under the caption its description gives (a check box or a group carries its own).
+    auto cel = [&e, &campos](const char* nome) -> layouting::Item {
+        const entidade::Campo* c = e.campo(QLatin1String(nome));
+        QWidget* w = campos[QLatin1String(nome)];
+        if (c->tipo == entidade::Tipo::Marca || c->tipo == entidade::Tipo::Opcoes)
+            return w;
+        return acima(c->rotulo, w);
+    };
+    using namespace layouting;
+    // The two addresses, each on its page.
     pcEndereco = new QTabWidget;
     pcEndereco->setObjectName(QStringLiteral("pcEndereco"));
     auto* residencial = new QWidget;
     residencial->setObjectName(QStringLiteral("tabResidencial"));
-    auto* r = new QVBoxLayout(residencial);
-    r->addLayout(linha({rotulado(QStringLiteral("CEP"), txtCEP), rotulado(QStringLiteral("Endereço"), txtEndereco),
-                        rotulado(QStringLiteral("Número"), txtNumero), rotulado(QStringLiteral("Complemento"), txtComplemento)}));
-    r->addLayout(
-        linha({rotulado(QStringLiteral("Bairro"), txtBairro), rotulado(QStringLiteral("Município (F2 - Pesquisa)"), lcbMunicipio),
-               rotulado(QStringLiteral("Setor (F2 - Pesquisa)"), lcbSetor)}));
-    r->addLayout(
-        linha({rotulado(QStringLiteral("Celular SMS"), txtCelular), rotulado(QStringLiteral("Telefone Fixo"), txtTelefone),
-               rotulado(QStringLiteral("Escolaridade (F2 - Pesquisa)"), lcbEscolaridade),
-               rotulado(QStringLiteral("Operadora"), lcbOperadora)}));
+    Column{
+        Row{cel("txtCEP"), cel("txtEndereco"), cel("txtNumero"), cel("txtComplemento")},
+        Row{cel("txtBairro"), cel("lcbMunicipio"), cel("lcbSetor")},
+        Row{cel("txtCelular"), cel("txtTelefone"), cel("lcbEscolaridade"), cel("lcbOperadora")},
+    }
+        .attachTo(residencial);
     pcEndereco->addTab(residencial, QStringLiteral("Endereço residencial"));
     auto* comercial = new QWidget;
     comercial->setObjectName(QStringLiteral("tabComercial"));
-    auto* c = new QVBoxLayout(comercial);
-    c->addLayout(
-        linha({rotulado(QStringLiteral("Endereço"), txtEnderecoComercial), rotulado(QStringLiteral("Número"), txtNumeroComercial),
-               rotulado(QStringLiteral("Complemento"), txtComplementoComercial)}));
-    c->addLayout(linha({rotulado(QStringLiteral("Bairro"), txtBairroComercial), rotulado(QStringLiteral("CEP"), DBEdit24),
-                        rotulado(QStringLiteral("Município (F2 - Pesquisa)"), DBLookupComboBox5),
-                        rotulado(QStringLiteral("Telefone"), txtTelefoneComercial)}));
-    c->addStretch();
+    Column{
+        Row{cel("txtEnderecoComercial"), cel("txtNumeroComercial"), cel("txtComplementoComercial")},
+        Row{cel("txtBairroComercial"), cel("DBEdit24"), cel("DBLookupComboBox5"), cel("txtTelefoneComercial")},
+        Stretch{},
+    }
+        .attachTo(comercial);
     pcEndereco->addTab(comercial, QStringLiteral("Endereço comercial"));
 
-    auto* esquerda = new QVBoxLayout;
-    esquerda->addLayout(linha({rotulado(QStringLiteral("Código"), txtCodigo), rotulado(QStringLiteral("Nome"), txtNome),
-                               rotulado(QStringLiteral("Data de Nascimento"), dtNascimento)}));
-    esquerda->addLayout(linha({rotulado(QStringLiteral("Estado Civil (F2 - Pesq.)"), lcbEstadoCivil),
-                               rotulado(QStringLiteral("Pai"), txtPai), rotulado(QStringLiteral("Mãe"), txtMae)}));
-    esquerda->addLayout(linha({rotulado(QStringLiteral("Data Cadastro"), dtCadastro),
-                               rotulado(QStringLiteral("Cargo (F2 - Pesquisa)"), lcbCargos), ckAfastado, rgSituacao}));
-    esquerda->addWidget(pcEndereco);
-    esquerda->addLayout(linha({rotulado(QStringLiteral("e-mail"), txtEmail), rotulado(QStringLiteral("CPF"), txtCPF),
-                               rotulado(QStringLiteral("RG"), txtRG), rotulado(QStringLiteral("CTPS"), txtCTPS)}));
-    esquerda->addLayout(
-        linha({rotulado(QStringLiteral("Título"), txtTitulo), rotulado(QStringLiteral("Zona"), txtZona),
-               rotulado(QStringLiteral("Seção"), txtSecao), rotulado(QStringLiteral("Naturalidade"), lcbNaturalidade),
-               ckCancelado, rotulado(QStringLiteral("Data Cancelamento"), dtCancelamento)}));
-    esquerda->addStretch();
-    auto* direita = new QVBoxLayout;
-    direita->addWidget(EDBImage1);
-    direita->addWidget(btnFoto);
-    direita->addWidget(rotulado(QStringLiteral("Via Cart."), txtViaCarteirinha));
-    direita->addWidget(rgSexo);
-    direita->addWidget(ckPlanoOdontologico);
-    if (ckPodeAgendarDentista)
-        direita->addWidget(ckPodeAgendarDentista);
-    direita->addStretch();
-    auto* painel = new QHBoxLayout(PainelDetalhe);
-    painel->setContentsMargins(4, 4, 4, 4);
-    painel->addLayout(esquerda, 1);
-    painel->addLayout(direita);
+    // The person at the left, the photo at the right.
+    Row{
+        Stretched(
+            Column{
+                Row{cel("txtCodigo"), cel("txtNome"), cel("dtNascimento")},
+                Row{cel("lcbEstadoCivil"), cel("txtPai"), cel("txtMae")},
+                Row{cel("dtCadastro"), cel("lcbCargos"), cel("ckAfastado"), cel("rgSituacao")},
+                pcEndereco,
+                Row{cel("txtEmail"), cel("txtCPF"), cel("txtRG"), cel("txtCTPS")},
+                Row{cel("txtTitulo"), cel("txtZona"), cel("txtSecao"), cel("lcbNaturalidade"), cel("ckCancelado"),
+                    cel("dtCancelamento")},
+                Stretch{},
+            },
+            1),
+        Column{EDBImage1, btnFoto, cel("txtViaCarteirinha"), cel("rgSexo"), cel("ckPlanoOdontologico"),
+               ckPodeAgendarDentista ? Item(ckPodeAgendarDentista) : Item(Space{0}), Stretch{}},
+    }
+        .attachTo(PainelDetalhe);
+    PainelDetalhe->layout()->setContentsMargins(4, 4, 4, 4);
 }
 
 void TformCadSocio::montaPatronais()
@@ -491,13 +377,12 @@ void TformCadSocio::montaPatronais()
                          {QStringLiteral("DataDemissao"), QStringLiteral("Demissão"), 90},
                          {QStringLiteral("Observacao"), QStringLiteral("Observação"), 250}});
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addWidget(lblSocioPatronais, 1);
-    for (QPushButton* b : {btnCarta, SpeedButton6, SpeedButton7, btnIncPat})
-        botoes->addWidget(b);
-    auto* l = new QVBoxLayout(tabPatronais);
-    l->addLayout(botoes);
-    l->addWidget(DBGrid3, 1);
+    using namespace layouting;
+    Column{
+        Row{Stretched(lblSocioPatronais, 1), btnCarta, SpeedButton6, SpeedButton7, btnIncPat},
+        Stretched(DBGrid3, 1),
+    }
+        .attachTo(tabPatronais);
     pageCadastro->addTab(tabPatronais, QStringLiteral("Patronais"));
 
     connect(btnIncPat, &QPushButton::clicked, this, [this] { ui::guard([this] { btnIncPatClick(); }); });
@@ -553,16 +438,12 @@ void TformCadSocio::montaDependentes()
     });
     connect(qrDependentes, &db::Dataset::dataReset, this, [this] { atualizaBotoesDependentes(); });
 
-    auto* topo = new QHBoxLayout;
-    auto* rotulos = new QVBoxLayout;
-    rotulos->addWidget(lblSocioDependentes);
-    rotulos->addWidget(lblPatronal);
-    topo->addLayout(rotulos, 1);
-    for (QPushButton* b : {btCarteirinhaDep, btnIncDep, btnAltDep, btnExcDep})
-        topo->addWidget(b);
-    auto* l = new QVBoxLayout(tabDependentes);
-    l->addLayout(topo);
-    l->addWidget(DBGrid2, 1);
+    using namespace layouting;
+    Column{
+        Row{Stretched(Column{lblSocioDependentes, lblPatronal}, 1), btCarteirinhaDep, btnIncDep, btnAltDep, btnExcDep},
+        Stretched(DBGrid2, 1),
+    }
+        .attachTo(tabDependentes);
     pageCadastro->addTab(tabDependentes, QStringLiteral("Dependentes"));
 
     connect(btnIncDep, &QPushButton::clicked, this, [this] { ui::guard([this] { btnIncDepClick(); }); });
@@ -1081,15 +962,13 @@ void TformCadSocio::montaProposta()
     imgProposta->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(128, 128));
     imgProposta->setFixedSize(128, 128);
     imgProposta->setVisible(false);
-    auto* botoes = new QHBoxLayout;
-    botoes->addWidget(btnIncluirProposta);
-    botoes->addWidget(btnRemoverProposta);
-    botoes->addWidget(btnImprimirProposta);
-    botoes->addStretch();
-    auto* l = new QVBoxLayout(tsProposta);
-    l->addLayout(botoes);
-    l->addWidget(imgProposta);
-    l->addStretch();
+    using namespace layouting;
+    Column{
+        Row{btnIncluirProposta, btnRemoverProposta, btnImprimirProposta, Stretch{}},
+        imgProposta,
+        Stretch{},
+    }
+        .attachTo(tsProposta);
     pageCadastro->addTab(tsProposta, QStringLiteral("Proposta"));
     connect(btnIncluirProposta, &QPushButton::clicked, this, [this] { ui::guard([this] { btnIncluirPropostaClick(); }); });
     connect(btnRemoverProposta, &QPushButton::clicked, this, [this] { ui::guard([this] { btnRemoverPropostaClick(); }); });
@@ -1299,7 +1178,7 @@ void ImprimeCarteirinha(TformCadSocio& editor, bool pdf)
     ImprimeCartaoSocio(
         &editor, *editor.qrCadastro, editor.Tipo,
         [&editor] {
-            if (editor.tabPatronais && editor.qrPatronalSocio->isOpen() && !editor.qrPatronalSocio->isEmpty())
+            if (editor.temPatronais() && editor.qrPatronalSocio->isOpen() && !editor.qrPatronalSocio->isEmpty())
                 return editor.qrPatronalSocio->value(QStringLiteral("lkPatronal")).toString();
             return QString();
         },
@@ -1327,7 +1206,7 @@ void ImprimeCarteirinhaDependente(TformCadSocio& editor, bool pdf)
 void ImprimeCarta(TformCadSocio& editor)
 {
     db::Dataset* periodos = editor.qrPatronalSocio;
-    if (!editor.tabPatronais || !periodos->isOpen() || periodos->isEmpty())
+    if (!editor.temPatronais() || !periodos->isOpen() || periodos->isEmpty())
         return;
     if (!periodos->value(QStringLiteral("DataDemissao")).toString().trimmed().isEmpty())
         return;

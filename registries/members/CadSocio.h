@@ -48,14 +48,65 @@ public:
     db::Dataset* qrDependentes;
     db::Dataset* qrPatronalSocio; // employment history, newest admission first
 
-    // Lookup lists.
-    db::Dataset* qryEstadoCivil;
-    db::Dataset* qryCargos;
-    db::Dataset* qryMunicipios;
-    db::Dataset* qrySetores;
-    db::Dataset* qryEscolaridade;
-    db::Dataset* qryOperadoras;
+    // ---- Handlers.
+    void btnNovoClick() override;
+    void btnAlteraClick() override;
+    void btnExcluiClick() override;
+    void btnPrimeiroClick() override;
+    void btnAnteriorClick() override;
+    void btnProximoClick() override;
+    void btnUltimoClick() override;
+    void btnGravaClick() override;
+    void btnProcuraClick() override;
+    void dsCadastroStateChange() override;
+    void tbCadastroNewRecord() override;
+    void tbCadastroAfterScroll() override;
+    void tbCadastroAfterOpen() override;
+    void tbCadastroAfterPost() override;
+    void tbCadastroBeforeDelete() override;
+    void tbCadastroAfterDelete() override;
+    void campoCodigoF2() override;
+    void FormClose() override;
 
+    void txtCodigoExit();
+    void txtCPFExit();
+    void btnFotoClick();
+    void pageCadastroChange();
+    // Status pane.
+    void MostraSituacao();
+
+    // Employment page.
+    void btnIncPatClick();
+    void SpeedButton6Click();
+    void SpeedButton7Click();
+    void btnCartaClick();
+    void atualizaBotoesPatronais();
+    // Proposal page.
+    void CarregaProposta();
+    bool temProposta() const { return m_temProposta; }
+    void btnIncluirPropostaClick();
+    void btnRemoverPropostaClick();
+    void btnImprimirPropostaClick();
+    // User members: a member (type 0) becomes a user member.
+    void RzBitBtn1Click();
+    // Dependants page.
+    void btnIncDepClick();
+    void btnAltDepClick();
+    void btnExcDepClick();
+    void atualizaBotoesDependentes();
+    void atualizaDependentes();
+
+    // The editor has the employment page (members only).
+    bool temPatronais() const { return tabPatronais != nullptr; }
+    // The member shown (0 when none).
+    qint64 socioAtual() const;
+    // The member is saved and shown: the employment and dependants pages may act.
+    bool membroGravado() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     // Page "Detalhes".
     dbui::DBEdit* txtCodigo;
     dbui::DBEdit* txtNome;
@@ -133,67 +184,10 @@ public:
 
     QMenu* mnuCarteirinha;
     members::StatusPane* RzStatusPane1;
-
-    // ---- Handlers.
-    void btnNovoClick() override;
-    void btnAlteraClick() override;
-    void btnExcluiClick() override;
-    void btnPrimeiroClick() override;
-    void btnAnteriorClick() override;
-    void btnProximoClick() override;
-    void btnUltimoClick() override;
-    void btnGravaClick() override;
-    void btnProcuraClick() override;
-    void dsCadastroStateChange() override;
-    void tbCadastroNewRecord() override;
-    void tbCadastroAfterScroll() override;
-    void tbCadastroAfterOpen() override;
-    void tbCadastroAfterPost() override;
-    void tbCadastroBeforeDelete() override;
-    void tbCadastroAfterDelete() override;
-    void campoCodigoF2() override;
-    void FormClose() override;
-
-    void txtCodigoExit();
-    void txtCPFExit();
     // The home and work addresses (CEP look-up).
     AddressBlock* blocoEndereco;
     AddressBlock* blocoEnderecoComercial;
-    void btnFotoClick();
-    void pageCadastroChange();
-    // Status pane.
-    void MostraSituacao();
 
-    // Employment page.
-    void btnIncPatClick();
-    void SpeedButton6Click();
-    void SpeedButton7Click();
-    void btnCartaClick();
-    void atualizaBotoesPatronais();
-    // Proposal page.
-    void CarregaProposta();
-    bool temProposta() const { return m_temProposta; }
-    void btnIncluirPropostaClick();
-    void btnRemoverPropostaClick();
-    void btnImprimirPropostaClick();
-    // User members: a member (type 0) becomes a user member.
-    void RzBitBtn1Click();
-    // Dependants page.
-    void btnIncDepClick();
-    void btnAltDepClick();
-    void btnExcDepClick();
-    void atualizaBotoesDependentes();
-    void atualizaDependentes();
-
-    // The member shown (0 when none).
-    qint64 socioAtual() const;
-    // The member is saved and shown: the employment and dependants pages may act.
-    bool membroGravado() const;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void montaDetalhes();
     void montaPatronais();
     void montaDependentes();

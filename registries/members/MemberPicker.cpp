@@ -3,9 +3,11 @@
 #include "core/forms/FormOpener.h"
 #include "platform/db/BackgroundQuery.h"
 #include "platform/db/Database.h"
+#include "platform/dbui/DataControls.h"
 #include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -17,15 +19,45 @@
 #include <QTimer>
 
 MemberPickerForm::MemberPickerForm(QWidget* parent, const QString& name, const QString& title, QSize size,
-                                   const QList<members::PickerModel::Column>& columns, const QList<int>& widths)
-    : QDialog(parent)
+                                   entidade::Consulta consulta)
+    : QDialog(parent), m_consulta(std::move(consulta))
 {
     setObjectName(name);
     setWindowTitle(title);
     resize(size);
-    TxtCodigo = caixa("TxtCodigo", true);
-    TxtCodigo->setMaximumWidth(90);
-    TxtNome = caixa("TxtNome");
+    for (const entidade::Filtro& f : m_consulta.filtros) {
+        QWidget* box = nullptr;
+        switch (f.busca) {
+        case entidade::Busca::Codigo:
+        case entidade::Busca::CodigoNaoZero:
+            box = caixaDeTexto(f.nome, true);
+            box->setMaximumWidth(90);
+            break;
+        case entidade::Busca::Igual: {
+            auto* data = new dbui::DBDateEdit(nullptr, QString(), this);
+            data->setObjectName(f.nome);
+            data->setMaximumWidth(130);
+            connect(data, &dbui::DBDateEdit::dateChanged, this, [this] { filtroMudou(); });
+            box = data;
+            break;
+        }
+        case entidade::Busca::Somente:
+        case entidade::Busca::Marcado: {
+            auto* marca = new QCheckBox(f.rotulo, this);
+            marca->setObjectName(f.nome);
+            connect(marca, &QCheckBox::toggled, this, [this] { filtroMudou(); });
+            box = marca;
+            break;
+        }
+        case entidade::Busca::Prefixo:
+        case entidade::Busca::PrefixoDobrado:
+            box = caixaDeTexto(f.nome, false);
+            break;
+        }
+        m_caixas.insert(f.nome, box);
+    }
+    TxtCodigo = caixa<QLineEdit>(QStringLiteral("TxtCodigo"));
+    TxtNome = caixa<QLineEdit>(QStringLiteral("TxtNome"));
     BitBtn1 = new QPushButton(QStringLiteral("&Refazer Pesquisa"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);
@@ -45,6 +77,9 @@ MemberPickerForm::MemberPickerForm(QWidget* parent, const QString& name, const Q
             Label6->setText(QString::number(n));
         });
 
+    QList<members::PickerModel::Column> columns;
+    for (const entidade::Coluna& c : m_consulta.colunas)
+        columns.append({c.campo, c.titulo});
     qrPesquisa = new members::PickerModel(columns, this);
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -54,21 +89,36 @@ MemberPickerForm::MemberPickerForm(QWidget* parent, const QString& name, const Q
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
-    for (int c = 0; c < widths.size(); ++c)
-        DBGrid1->setColumnWidth(c, widths[c]);
+    // A width of 0: the column takes what is left.
+    for (int c = 0; c < m_consulta.colunas.size(); ++c)
+        if (m_consulta.colunas[c].largura > 0)
+            DBGrid1->setColumnWidth(c, m_consulta.colunas[c].largura);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
 }
 
-QLineEdit* MemberPickerForm::caixa(const char* name, bool digits)
+QLineEdit* MemberPickerForm::caixaDeTexto(const QString& name, bool digits)
 {
     auto* e = new QLineEdit(this);
-    e->setObjectName(QString::fromLatin1(name));
+    e->setObjectName(name);
     if (digits)
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), e));
     connect(e, &QLineEdit::textChanged, this, [this] { filtroMudou(); });
     e->installEventFilter(this);
     return e;
+}
+
+QString MemberPickerForm::rotulo(const QString& nome) const
+{
+    for (const entidade::Filtro& f : m_consulta.filtros)
+        if (f.nome == nome)
+            return f.rotulo;
+    return {};
+}
+
+QString MemberPickerForm::ordemDaColuna(int coluna) const
+{
+    return coluna >= 0 && coluna < m_consulta.colunas.size() ? m_consulta.colunas[coluna].ordem : QString();
 }
 
 void MemberPickerForm::monta(QLayout* filtros)

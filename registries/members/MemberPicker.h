@@ -4,10 +4,12 @@
 // and "&Fechar Pesquisa". Every change searches again; a long list is counted once the typing
 // stops. Arrows and page keys typed in a box walk the list; Enter or a double click chooses;
 // Escape leaves without a choice.
+#include "core/forms/Entidade.h"
 #include "registries/common/PickerModel.h"
 #include "registries/members/MemberSearch.h"
 
 #include <QDialog>
+#include <QHash>
 #include <functional>
 
 class QLabel;
@@ -44,16 +46,21 @@ public:
     static constexpr int kAtrasoContagemMs = 350;
 
 protected:
-    MemberPickerForm(QWidget* parent, const QString& name, const QString& title, QSize size,
-                     const QList<members::PickerModel::Column>& columns, const QList<int>& widths);
+    // The boxes (one per filter of `consulta`: a digits box for a number, a text box for a name,
+    // a date box, a check box) and the grid's columns come from the description.
+    MemberPickerForm(QWidget* parent, const QString& name, const QString& title, QSize size, entidade::Consulta consulta);
     // The query of a page and the count, for the boxes as they stand.
     struct Consultas {
         members::PickerModel::PageQuery pagina;
         std::function<members::SqlPart()> contagem;
     };
     virtual Consultas consultas() const = 0;
-    // A box of the picker that searches again on every change (digits only: a code).
-    QLineEdit* caixa(const char* name, bool digits = false);
+    // The box of a filter of the description (nullptr when it has none).
+    template <class W> W* caixa(const QString& nome) const { return qobject_cast<W*>(m_caixas.value(nome)); }
+    // The caption of a filter's box.
+    QString rotulo(const QString& nome) const;
+    // The order a click on a column's title sets (empty: none).
+    QString ordemDaColuna(int coluna) const;
     // The footer (count and buttons) under the list; `filtros` above it.
     void monta(QLayout* filtros);
     // Empties boxes with one search after, then the name takes the focus.
@@ -66,6 +73,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A box that searches again on every change (digits only: a number).
+    QLineEdit* caixaDeTexto(const QString& name, bool digits);
+    entidade::Consulta m_consulta;
+    QHash<QString, QWidget*> m_caixas;
     bool m_pesquisando = false;
     bool m_pesquisou = false;
     int m_quantidade = 0;

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
+#include "registries/members/Entidades.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -25,21 +26,15 @@ TFormPesqDep* FormPesqDep = nullptr;
 
 TFormPesqDep::TFormPesqDep(QWidget* parent)
     : MemberPickerForm(parent, QStringLiteral("FormPesqDep"), QStringLiteral("Pesquisa de dependentes"), QSize(760, 460),
-                       {{QStringLiteral("Socio_ID"), QStringLiteral("Matrícula")},
-                        {QStringLiteral("Nome"), QStringLiteral("Sócio")},
-                        {QStringLiteral("NomeDep"), QStringLiteral("Dependente")},
-                        {QStringLiteral("Parentesco"), QStringLiteral("Parentesco")}},
-                       {70, 260, 260})
+                       entidades::dependentes(members::Socio).pesquisa)
 {
     move(100, 100);
-    txtNomeDep = caixa("txtNomeDep");
-    CheckBox1 = new QCheckBox(QStringLiteral("Somente ativos"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    txtNomeDep = caixa<QLineEdit>(QStringLiteral("txtNomeDep"));
+    CheckBox1 = caixa<QCheckBox>(QStringLiteral("CheckBox1"));
     using namespace layouting;
-    monta(
-        Grid{{"Matrícula:", TxtCodigo, "Sócio:", Stretched(TxtNome, 1)}, {Empty{}, Empty{}, "Dependente:", txtNomeDep, CheckBox1}}
-            .take());
-    connect(CheckBox1, &QCheckBox::toggled, this, [this] { filtroMudou(); });
+    monta(Grid{{rotulo(QStringLiteral("TxtCodigo")), TxtCodigo, rotulo(QStringLiteral("TxtNome")), Stretched(TxtNome, 1)},
+               {Empty{}, Empty{}, rotulo(QStringLiteral("txtNomeDep")), txtNomeDep, CheckBox1}}
+              .take());
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { DBGrid1TitleClick(c); });
 
@@ -92,9 +87,9 @@ void TFormPesqDep::BitBtn1Click()
 
 void TFormPesqDep::DBGrid1TitleClick(int column)
 {
-    static const char* const ordens[] = {"S.Socio_ID", "S.Nome", "D.Nome", "P.Descricao"};
-    if (column >= 0 && column < 4)
-        Pesquisa(QString::fromLatin1(ordens[column]));
+    const QString ordem = ordemDaColuna(column);
+    if (!ordem.isEmpty())
+        Pesquisa(ordem);
 }
 
 void TFormPesqDep::showEvent(QShowEvent* event)

@@ -8,6 +8,7 @@
 #include "platform/dbui/DataControls.h"
 #include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
+#include "registries/members/Entidades.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -29,32 +30,23 @@ TFormPesqSocios* FormPesqSocios = nullptr;
 
 TFormPesqSocios::TFormPesqSocios(QWidget* parent)
     : MemberPickerForm(parent, QStringLiteral("FormPesqSocios"), QStringLiteral("Pesquisa de sócios"), QSize(860, 480),
-                       {{QStringLiteral("Socio_ID"), QStringLiteral("Matrícula")},
-                        {QStringLiteral("Nome"), QStringLiteral("Nome")},
-                        {QStringLiteral("DataCadastro"), QStringLiteral("Data cadastro")},
-                        {QStringLiteral("DataNascimento"), QStringLiteral("Data Nasc.")},
-                        {QStringLiteral("Patronal_ID"), QStringLiteral("Patronal")},
-                        {QStringLiteral("RazaoSocial"), QStringLiteral("Razão Social")}},
-                       {70, 280, 100, 90, 60})
+                       entidades::socios(members::Socio).pesquisa)
 {
-    txtCodEmp = caixa("txtCodEmp", true);
-    txtCodEmp->setMaximumWidth(90);
-    TxtEmpresa = caixa("TxtEmpresa");
-    dtNasc = new dbui::DBDateEdit(nullptr, QString(), this);
-    dtNasc->setObjectName(QStringLiteral("dtNasc"));
-    dtNasc->setMaximumWidth(130);
-    ckAtivos = new QCheckBox(QStringLiteral("Somente ativos"), this);
-    ckAtivos->setObjectName(QStringLiteral("ckAtivos"));
-    ckSemPatronais = new QCheckBox(QStringLiteral("Mostrar sócios sem patronais"), this);
-    ckSemPatronais->setObjectName(QStringLiteral("ckSemPatronais"));
-    auto* lblCodEmp = new QLabel(QStringLiteral("Cod.Emp:"));
+    txtCodEmp = caixa<QLineEdit>(QStringLiteral("txtCodEmp"));
+    TxtEmpresa = caixa<QLineEdit>(QStringLiteral("TxtEmpresa"));
+    dtNasc = caixa<dbui::DBDateEdit>(QStringLiteral("dtNasc"));
+    ckAtivos = caixa<QCheckBox>(QStringLiteral("ckAtivos"));
+    ckSemPatronais = caixa<QCheckBox>(QStringLiteral("ckSemPatronais"));
+    // The employer's captions are hidden with their boxes.
+    auto* lblCodEmp = new QLabel(rotulo(QStringLiteral("txtCodEmp")));
     lblCodEmp->setObjectName(QStringLiteral("lblCodEmp"));
     lblCodEmp->setBuddy(txtCodEmp);
-    auto* lblEmpresa = new QLabel(QStringLiteral("Empresa:"));
+    auto* lblEmpresa = new QLabel(rotulo(QStringLiteral("TxtEmpresa")));
     lblEmpresa->setObjectName(QStringLiteral("lblEmpresa"));
     lblEmpresa->setBuddy(TxtEmpresa);
     using namespace layouting;
-    monta(Grid{{"Matrícula:", TxtCodigo, "Sócio:", Stretched(TxtNome, 1), "Data Nasc.:", dtNasc},
+    monta(Grid{{rotulo(QStringLiteral("TxtCodigo")), TxtCodigo, rotulo(QStringLiteral("TxtNome")), Stretched(TxtNome, 1),
+                rotulo(QStringLiteral("dtNasc")), dtNasc},
                {lblCodEmp, txtCodEmp, lblEmpresa, TxtEmpresa, ckAtivos, ckSemPatronais}}
               .take());
 
@@ -65,9 +57,6 @@ TFormPesqSocios::TFormPesqSocios(QWidget* parent)
     txtCodEmp->clear();
     dtNasc->clearDate();
 
-    connect(dtNasc, &dbui::DBDateEdit::dateChanged, this, [this] { filtroMudou(); });
-    connect(ckAtivos, &QCheckBox::toggled, this, [this] { filtroMudou(); });
-    connect(ckSemPatronais, &QCheckBox::toggled, this, [this] { filtroMudou(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { DBGrid1TitleClick(c); });
 }
@@ -115,13 +104,10 @@ void TFormPesqSocios::BitBtn1Click()
 
 void TFormPesqSocios::DBGrid1TitleClick(int column)
 {
-    const QString field = qrPesquisa->columns().value(column).field;
-    if (field == QLatin1String("Patronal_ID"))
-        Ordem = QStringLiteral("P.Patronal_ID");
-    else if (field == QLatin1String("RazaoSocial"))
-        Ordem = QStringLiteral("P.RazaoSocial");
-    else
-        Ordem = QStringLiteral("S.") + field;
+    const QString ordem = ordemDaColuna(column);
+    if (ordem.isEmpty())
+        return;
+    Ordem = ordem;
     Pesquisa(Ordem);
 }
 

@@ -13,8 +13,10 @@
 #include "support/FakePrompter.h"
 #include "support/ReplyServer.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -223,5 +225,56 @@ TEST_F(AddressBlocks, TheCepFillsTheBoxesCaptionedForItsAddress)
             EXPECT_EQ(QApplication::focusWidget(), caixaDe(form, r.numero));
             editor->tbCadastro->cancel();
         }
+    }
+}
+
+TEST_F(AddressBlocks, TheMemberEditorShowsEachPartOfTheAddressUnderItsCaption)
+{
+    // Found by the captions a clerk reads, not by the boxes' names: a box bound to another column
+    // of the address, or a caption over another box, shows the street, the district or the town
+    // under the wrong caption.
+    struct Pagina {
+        const char* pagina;
+        const char* cep; // the CEP box's caption's column
+    };
+    for (const Pagina& p : {Pagina{"tabResidencial", "CEP"}, Pagina{"tabComercial", "CEPComercial"}}) {
+        SCOPED_TRACE(p.pagina);
+        delete form.data();
+        auto* f = forms::create(formCadSocio, nullptr, 0);
+        form = f;
+        form->resize(900, 640);
+        mostraAtivo(form);
+        f->btnNovoClick();
+        auto* pagina = testing_support::child<QWidget>(form, QLatin1String(p.pagina));
+        auto* abas = qobject_cast<QTabWidget*>(pagina->parentWidget()->parentWidget());
+        ASSERT_TRUE(abas);
+        abas->setCurrentWidget(pagina);
+        QHash<QString, QWidget*> porRotulo;
+        for (QLabel* l : pagina->findChildren<QLabel*>())
+            if (l->buddy())
+                porRotulo.insert(l->text(), l->buddy());
+        auto texto = [&porRotulo](const char* rotulo) {
+            QWidget* w = porRotulo.value(QString::fromUtf8(rotulo));
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                return e->text();
+            if (auto* c = qobject_cast<QComboBox*>(w))
+                return c->currentText();
+            return QStringLiteral("(nenhum campo)");
+        };
+        ASSERT_TRUE(porRotulo.contains(QStringLiteral("CEP")));
+        f->qrCadastro->setValue(QLatin1String(p.cep), QStringLiteral("01310-100"));
+        f->qrCadastro->setValue(QStringLiteral("Municipio_ID"), QVariant());
+        prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); });
+        QWidget* cep = porRotulo.value(QStringLiteral("CEP"));
+        cep->setFocus();
+        porRotulo.value(QStringLiteral("Endereço"))->setFocus();
+        EXPECT_EQ(texto("Endereço"), QStringLiteral("Rua das Flores"));
+        EXPECT_EQ(texto("Bairro"), QStringLiteral("Jardim Alegre"));
+        EXPECT_TRUE(texto("Município (F2 - Pesquisa)").startsWith(QStringLiteral("São Paulo")))
+            << texto("Município (F2 - Pesquisa)").toStdString();
+        EXPECT_EQ(texto("Número"), QString());
+        EXPECT_EQ(texto("Complemento"), QString());
+        EXPECT_EQ(texto("CEP"), QStringLiteral("01310-100"));
+        f->qrCadastro->cancel();
     }
 }

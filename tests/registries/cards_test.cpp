@@ -16,6 +16,7 @@
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 #include "support/report_helpers.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@
 
 using namespace members_testing;
 using testing_support::CapturingProcesses;
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -379,7 +381,7 @@ TEST_F(CardRuns, CopyNumberConfirmedIsStoredAndPrinted)
     via(2);
     const QString pdf = dir.filePath(QStringLiteral("ana.pdf"));
     prompter.answerFile(pdf);
-    f->mnuCarteirinha->findChild<QAction*>(QStringLiteral("N1"))->trigger();
+    child<QMenu>(f, "mnuCarteirinha")->findChild<QAction*>(QStringLiteral("N1"))->trigger();
     EXPECT_EQ(vistas, QList<int>{1}); // the dialog opened on the stored number
     EXPECT_EQ(memberValue(0, 7, QStringLiteral("ViaCarteirinha")).toInt(), 2);
     EXPECT_EQ(frmViaCarteirinha, nullptr);
@@ -447,7 +449,7 @@ TEST_F(CardRuns, PrintGoesToThePreview)
         preview = qobject_cast<report::PreviewDialog*>(d) != nullptr;
         return int(QDialog::Accepted);
     });
-    f->mnuCarteirinha->findChild<QAction*>(QStringLiteral("Imprimir1"))->trigger();
+    child<QMenu>(f, "mnuCarteirinha")->findChild<QAction*>(QStringLiteral("Imprimir1"))->trigger();
     EXPECT_TRUE(preview);
     EXPECT_EQ(memberValue(0, 7, QStringLiteral("ViaCarteirinha")).toInt(), 1);
 }
@@ -482,11 +484,11 @@ TEST_F(CardRuns, CardsOfUserMembersStaffAndTheirDependants)
         EXPECT_EQ(t.contains(QStringLiteral("Data de Filiação")), c.filiacao);
         EXPECT_EQ(t.contains(QStringLiteral("Empresa :")), c.filiacao);
 
-        f->pageCadastro->setCurrentWidget(f->tabDependentes);
+        f->pageCadastro->setCurrentWidget(child<QWidget>(f, "tabDependentes"));
         via(3);
         const QString dep = dir.filePath(QStringLiteral("d%1.pdf").arg(n++));
         prompter.answerFile(dep);
-        f->btCarteirinhaDep->menu()->findChild<QAction*>(QStringLiteral("SalvarcomoPDF1"))->trigger();
+        child<QPushButton>(f, "btCarteirinhaDep")->menu()->findChild<QAction*>(QStringLiteral("SalvarcomoPDF1"))->trigger();
         const QString td = pdfText(dep);
         EXPECT_TRUE(td.contains(QStringLiteral("Filho %1").arg(c.tipo))) << td.toStdString();
         EXPECT_TRUE(td.contains(c.dependente));
@@ -539,7 +541,7 @@ TEST_F(Letter, TwoLettersInARowCarryTheirOwnNames)
     period(0, 2, 13, QStringLiteral("2021-01-01"));
     auto* f = open();
     f->btnPrimeiroClick();
-    f->pageCadastro->setCurrentWidget(f->tabPatronais);
+    f->pageCadastro->setCurrentWidget(child<QWidget>(f, "tabPatronais"));
     const QString primeira = carta(f);
     EXPECT_TRUE(primeira.contains(QStringLiteral("funcionário (a) Ana Souza dessa empresa"))) << primeira.toStdString();
     EXPECT_TRUE(primeira.contains(QStringLiteral("Transportes Alfa")));
@@ -634,40 +636,40 @@ TEST_F(Proposal, AddedReplacedOpenedAndRemoved)
     member(2, 6, QStringLiteral("Outro"));
     auto* f = open(2);
     f->qrIndice.locate({5});
-    f->pageCadastro->setCurrentWidget(f->tsProposta);
-    EXPECT_FALSE(f->btnRemoverProposta->isEnabled());
-    EXPECT_FALSE(f->btnImprimirProposta->isEnabled());
-    EXPECT_FALSE(f->imgProposta->isVisibleTo(f));
+    f->pageCadastro->setCurrentWidget(child<QWidget>(f, "tsProposta"));
+    EXPECT_FALSE(child<QPushButton>(f, "btnRemoverProposta")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(f, "btnImprimirProposta")->isEnabled());
+    EXPECT_FALSE(child<QLabel>(f, "imgProposta")->isVisibleTo(f));
 
     // Cancelled file dialog: nothing.
     prompter.answerFile(QString());
-    f->btnIncluirProposta->click();
+    child<QPushButton>(f, "btnIncluirProposta")->click();
     EXPECT_EQ(propostas(), 0);
     EXPECT_EQ(prompter.fileRequests().last(), QStringLiteral("Selecione o Documento da Proposta"));
 
     prompter.answerFile(arquivo(QStringLiteral("a.pdf"), "%PDF-1.4 primeira"));
-    f->btnIncluirProposta->click();
+    child<QPushButton>(f, "btnIncluirProposta")->click();
     EXPECT_EQ(proposta(2, 5), QByteArray("%PDF-1.4 primeira"));
-    EXPECT_TRUE(f->btnRemoverProposta->isEnabled());
-    EXPECT_TRUE(f->btnImprimirProposta->isEnabled());
-    EXPECT_TRUE(f->imgProposta->isVisibleTo(f));
+    EXPECT_TRUE(child<QPushButton>(f, "btnRemoverProposta")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(f, "btnImprimirProposta")->isEnabled());
+    EXPECT_TRUE(child<QLabel>(f, "imgProposta")->isVisibleTo(f));
 
     // A second proposal replaces the first: one row per member.
     prompter.answerFile(arquivo(QStringLiteral("b.pdf"), "%PDF-1.4 segunda"));
-    f->btnIncluirProposta->click();
+    child<QPushButton>(f, "btnIncluirProposta")->click();
     EXPECT_EQ(propostas(), 1);
     EXPECT_EQ(proposta(2, 5), QByteArray("%PDF-1.4 segunda"));
 
     // Another member has none; back on the first, it shows again.
     f->qrIndice.locate({6});
-    EXPECT_FALSE(f->btnRemoverProposta->isEnabled());
-    EXPECT_FALSE(f->imgProposta->isVisibleTo(f));
+    EXPECT_FALSE(child<QPushButton>(f, "btnRemoverProposta")->isEnabled());
+    EXPECT_FALSE(child<QLabel>(f, "imgProposta")->isVisibleTo(f));
     f->qrIndice.locate({5});
-    EXPECT_TRUE(f->btnImprimirProposta->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(f, "btnImprimirProposta")->isEnabled());
 
     // Opened from the private temporary folder with the system's viewer.
     CapturingProcesses programas;
-    f->btnImprimirProposta->click();
+    child<QPushButton>(f, "btnImprimirProposta")->click();
     ASSERT_EQ(programas.runs().size(), 1);
     EXPECT_EQ(programas.runs().first().program, QStringLiteral("xdg-open"));
     const QString aberto = programas.runs().first().arguments.value(0);
@@ -678,32 +680,32 @@ TEST_F(Proposal, AddedReplacedOpenedAndRemoved)
 
     // Removal asks first.
     prompter.answer(ui::No);
-    f->btnRemoverProposta->click();
+    child<QPushButton>(f, "btnRemoverProposta")->click();
     EXPECT_EQ(propostas(), 1);
     EXPECT_EQ(prompter.shown().last().text, QStringLiteral("Deseja remover esta proposta"));
     EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Exclusão de Proposta"));
     EXPECT_EQ(prompter.shown().last().icon, ui::Icon::Question);
     prompter.answer(ui::Yes);
-    f->btnRemoverProposta->click();
+    child<QPushButton>(f, "btnRemoverProposta")->click();
     EXPECT_EQ(propostas(), 0);
-    EXPECT_FALSE(f->btnRemoverProposta->isEnabled());
-    EXPECT_FALSE(f->imgProposta->isVisibleTo(f));
+    EXPECT_FALSE(child<QPushButton>(f, "btnRemoverProposta")->isEnabled());
+    EXPECT_FALSE(child<QLabel>(f, "imgProposta")->isVisibleTo(f));
 }
 
 TEST_F(Proposal, FollowsTheMembersKeyAndNeedsASavedMember)
 {
     member(0, 5, QStringLiteral("Sócio"));
     auto* f = open(0);
-    f->pageCadastro->setCurrentWidget(f->tsProposta);
+    f->pageCadastro->setCurrentWidget(child<QWidget>(f, "tsProposta"));
     prompter.answerFile(arquivo(QStringLiteral("a.pdf"), "%PDF-1.4"));
-    f->btnIncluirProposta->click();
+    child<QPushButton>(f, "btnIncluirProposta")->click();
     EXPECT_EQ(proposta(0, 5), QByteArray("%PDF-1.4"));
 
     // A new member whose save is refused gets no proposal (and no file dialog).
     f->btnNovoClick();
     f->qrCadastro->setValue(QStringLiteral("Nome"), QStringLiteral("Sem estado civil"));
     const int pedidos = int(prompter.fileRequests().size());
-    f->pageCadastro->setCurrentWidget(f->tsProposta);
+    f->pageCadastro->setCurrentWidget(child<QWidget>(f, "tsProposta"));
     f->btnIncluirPropostaClick();
     EXPECT_EQ(prompter.fileRequests().size(), pedidos);
     EXPECT_EQ(propostas(), 1);
@@ -723,9 +725,9 @@ TEST_F(Proposal, SavingThroughTheProposalNeedsTheSaveLevel)
     f->btnAlteraClick();
     f->qrCadastro->setValue(QStringLiteral("Nome"), QStringLiteral("Nome Alterado"));
     session().NivelUsuario = 7;
-    f->pageCadastro->setCurrentWidget(f->tsProposta);
+    f->pageCadastro->setCurrentWidget(child<QWidget>(f, "tsProposta"));
     prompter.answerFile(arquivo(QStringLiteral("a.pdf"), "%PDF-1.4"));
-    f->btnIncluirProposta->click();
+    child<QPushButton>(f, "btnIncluirProposta")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Sem acesso para gravar os dados!"));
     EXPECT_TRUE(f->qrCadastro->isEditing());
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT Nome FROM Socios WHERE Tipo_ID = 0 AND Socio_ID = 5")).toString(),

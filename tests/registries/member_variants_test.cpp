@@ -13,6 +13,7 @@
 #include "registries/members/PesqSocios.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 using namespace members_testing;
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -66,14 +68,16 @@ TEST_F(MemberVariants, EditorsByType)
         SCOPED_TRACE(c.tipo);
         socios = forms::make<TformCadSocio>(nullptr, c.tipo);
         EXPECT_EQ(socios->windowTitle(), QString::fromUtf8(c.caption));
-        EXPECT_EQ(socios->tabPatronais != nullptr, c.patronais);
-        EXPECT_EQ(socios->pageCadastro->indexOf(socios->tabDependentes) >= 0, true);
-        EXPECT_EQ(socios->tsProposta != nullptr && socios->pageCadastro->indexOf(socios->tsProposta) >= 0, c.proposta);
-        EXPECT_EQ(socios->RzBitBtn1 != nullptr, c.transferir);
+        EXPECT_EQ(socios->findChild<QWidget*>(QStringLiteral("tabPatronais")) != nullptr, c.patronais);
+        EXPECT_EQ(socios->pageCadastro->indexOf(child<QWidget>(socios, "tabDependentes")) >= 0, true);
+        EXPECT_EQ(socios->findChild<QWidget*>(QStringLiteral("tsProposta")) != nullptr
+                      && socios->pageCadastro->indexOf(child<QWidget>(socios, "tsProposta")) >= 0,
+                  c.proposta);
+        EXPECT_EQ(socios->findChild<QToolButton*>(QStringLiteral("RzBitBtn1")) != nullptr, c.transferir);
         // "Pode agendar dentista" is bound but never shown.
-        EXPECT_EQ(socios->ckPodeAgendarDentista != nullptr, c.dentista);
-        if (socios->ckPodeAgendarDentista)
-            EXPECT_FALSE(socios->ckPodeAgendarDentista->isVisibleTo(socios));
+        EXPECT_EQ(socios->findChild<dbui::DBCheckBox*>(QStringLiteral("ckPodeAgendarDentista")) != nullptr, c.dentista);
+        if (socios->findChild<dbui::DBCheckBox*>(QStringLiteral("ckPodeAgendarDentista")))
+            EXPECT_FALSE(child<dbui::DBCheckBox>(socios, "ckPodeAgendarDentista")->isVisibleTo(socios));
         // New rows never may book the dentist.
         socios->btnNovoClick();
         EXPECT_EQ(socios->qrCadastro->value(QStringLiteral("PodeAgendarDentista")).toInt(), 0);
@@ -161,7 +165,7 @@ TEST_F(MemberVariants, DependantEditorsTakeOnlyPeopleNotCancelled)
         deps->qrCadastro->setValue(QStringLiteral("Socio_ID"), c.socio);
         deps->qrCadastro->setValue(QStringLiteral("Nome"), QStringLiteral("Dependente"));
         deps->qrCadastro->setValue(QStringLiteral("Parentesco_ID"), 90);
-        EXPECT_EQ(deps->lblNomeSocio->text().isEmpty(), !c.aceito);
+        EXPECT_EQ(child<QLabel>(deps, "lblNomeSocio")->text().isEmpty(), !c.aceito);
         prompter.clear();
         deps->btnGravaClick();
         EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM Dependentes WHERE Tipo_ID = ? AND Socio_ID = ?"), {c.tipo, c.socio}),
@@ -282,7 +286,7 @@ TEST_F(Transfer, FromTheUserMemberEditor)
         prompter.clear();
         if (c.escolha)
             prompter.answer(c.resposta);
-        socios->RzBitBtn1->click();
+        child<QToolButton>(socios, "RzBitBtn1")->click();
         EXPECT_EQ(tipoPesquisado, 0);
         if (c.escolha) {
             ASSERT_EQ(prompter.shown().size(), 1);
@@ -296,7 +300,7 @@ TEST_F(Transfer, FromTheUserMemberEditor)
     }
     // The editor stands on the new user member.
     EXPECT_EQ(socios->socioAtual(), 4);
-    EXPECT_EQ(socios->txtNome->text(), QStringLiteral("Carlos Pereira"));
+    EXPECT_EQ(child<dbui::DBEdit>(socios, "txtNome")->text(), QStringLiteral("Carlos Pereira"));
 }
 
 TEST_F(Transfer, NeedsTheSaveLevel)

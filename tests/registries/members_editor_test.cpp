@@ -9,6 +9,7 @@
 #include "registries/members/CadSocio.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 using namespace members_testing;
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -86,14 +88,14 @@ TEST_F(MemberEditor, OpensOnTheHighestNumberAndMovesByKeys)
     member(0, 7, QStringLiteral("Bruno"));
     member(1, 50, QStringLiteral("Usuário"));
     open();
-    EXPECT_EQ(form->txtCodigo->text(), QStringLiteral("10"));
-    EXPECT_EQ(form->txtNome->text(), QStringLiteral("Davi"));
+    EXPECT_EQ(child<dbui::DBEdit>(form, "txtCodigo")->text(), QStringLiteral("10"));
+    EXPECT_EQ(child<dbui::DBEdit>(form, "txtNome")->text(), QStringLiteral("Davi"));
     EXPECT_EQ(form->pageCadastro->currentWidget(), form->tabDetalhes);
     EXPECT_FALSE(form->btnProximo->isEnabled());
     form->btnAnteriorClick();
-    EXPECT_EQ(form->txtNome->text(), QStringLiteral("Bruno"));
+    EXPECT_EQ(child<dbui::DBEdit>(form, "txtNome")->text(), QStringLiteral("Bruno"));
     form->btnPrimeiroClick();
-    EXPECT_EQ(form->txtNome->text(), QStringLiteral("Carla"));
+    EXPECT_EQ(child<dbui::DBEdit>(form, "txtNome")->text(), QStringLiteral("Carla"));
     EXPECT_FALSE(form->btnAnterior->isEnabled());
     EXPECT_TRUE(form->btnUltimo->isEnabled());
     // One member at a time is read.
@@ -227,16 +229,16 @@ TEST_F(MemberEditor, CpfTypedWithOrWithoutPunctuation)
     for (const Case& c : cases) {
         form->btnAlteraClick();
         prompter.clear();
-        form->txtCPF->setFocus();
-        form->txtCPF->selectAll();
-        QTest::keyClicks(form->txtCPF, QString::fromLatin1(c.digitado));
-        form->txtRG->setFocus();
+        child<dbui::DBEdit>(form, "txtCPF")->setFocus();
+        child<dbui::DBEdit>(form, "txtCPF")->selectAll();
+        QTest::keyClicks(child<dbui::DBEdit>(form, "txtCPF"), QString::fromLatin1(c.digitado));
+        child<dbui::DBEdit>(form, "txtRG")->setFocus();
         if (c.valido) {
             EXPECT_TRUE(prompter.shown().isEmpty()) << c.digitado;
             EXPECT_EQ(form->qrCadastro->value(QStringLiteral("CPF")).toString(), QString::fromLatin1(c.gravado)) << c.digitado;
         } else {
             EXPECT_EQ(prompter.lastText(), QStringLiteral("CPF inválido!")) << c.digitado;
-            EXPECT_EQ(form->txtCPF->text(), QString::fromLatin1(c.digitado)) << c.digitado;
+            EXPECT_EQ(child<dbui::DBEdit>(form, "txtCPF")->text(), QString::fromLatin1(c.digitado)) << c.digitado;
         }
         form->qrCadastro->cancel();
     }
@@ -288,7 +290,7 @@ protected:
         MemberEditor::SetUp();
         member(0, 5, QStringLiteral("Elisa"), false);
         open();
-        form->pageCadastro->setCurrentWidget(form->tabPatronais);
+        form->pageCadastro->setCurrentWidget(child<QWidget>(form, "tabPatronais"));
     }
     // Types one period in the employment dialog and saves it; then the dialog is closed.
     void digitaPeriodo(qint64 patronal, const QString& admissao, const QString& demissao = {}, bool alterar = false)
@@ -306,9 +308,9 @@ protected:
             return dlg->result();
         });
         if (alterar)
-            form->SpeedButton6->click();
+            child<QPushButton>(form, "SpeedButton6")->click();
         else
-            form->btnIncPat->click();
+            child<QPushButton>(form, "btnIncPat")->click();
     }
     int ativo() { return memberValue(0, 5, QStringLiteral("Ativo")).toInt(); }
 };
@@ -317,19 +319,19 @@ TEST_F(Employment, AddChangeAndDeleteFollowTheCurrentPeriod)
 {
     digitaPeriodo(12, QStringLiteral("2015-01-10"));
     EXPECT_EQ(ativo(), 1);
-    EXPECT_EQ(form->RzStatusPane1->situacao().texto, QStringLiteral("TRABALHANDO"));
+    EXPECT_EQ(child<members::StatusPane>(form, "RzStatusPane1")->situacao().texto, QStringLiteral("TRABALHANDO"));
     EXPECT_EQ(form->qrPatronalSocio->recordCount(), 1);
     // A newer period, closed: the member is no longer active.
     digitaPeriodo(13, QStringLiteral("2020-03-01"), QStringLiteral("2024-06-30"));
     EXPECT_EQ(ativo(), 0);
     form->qrPatronalSocio->first();
     form->MostraSituacao();
-    EXPECT_EQ(form->RzStatusPane1->situacao().texto, QStringLiteral("DEMITIDO"));
-    EXPECT_TRUE(form->RzStatusPane1->situacao().pisca);
+    EXPECT_EQ(child<members::StatusPane>(form, "RzStatusPane1")->situacao().texto, QStringLiteral("DEMITIDO"));
+    EXPECT_TRUE(child<members::StatusPane>(form, "RzStatusPane1")->situacao().pisca);
     // Deleting the newest makes the older, open period the current one.
     form->qrPatronalSocio->first();
     prompter.answer(ui::Yes);
-    form->SpeedButton7->click();
+    child<QPushButton>(form, "SpeedButton7")->click();
     EXPECT_TRUE(
         prompter.lastText().startsWith(QStringLiteral("Deseja realmente excluir o Período trabalhado na empresa Avícola Beta")));
     EXPECT_EQ(ativo(), 1);
@@ -343,7 +345,7 @@ TEST_F(Employment, AddChangeAndDeleteFollowTheCurrentPeriod)
               QStringLiteral("2019-12-31"));
     EXPECT_EQ(ativo(), 1);
     // The grid names every employer.
-    EXPECT_EQ(form->DBGrid3->cellText(0, 0), QStringLiteral("Avícola Beta"));
+    EXPECT_EQ(child<dbui::DBGrid>(form, "DBGrid3")->cellText(0, 0), QStringLiteral("Avícola Beta"));
 }
 
 TEST_F(Employment, SecondPeriodAtTheSameEmployerIsRefusedReadably)
@@ -381,7 +383,7 @@ TEST_F(Employment, DialogChecksAndLevel)
             dlg->btnCancela->click();
             return dlg->result();
         });
-        form->btnIncPat->click();
+        child<QPushButton>(form, "btnIncPat")->click();
         EXPECT_EQ(prompter.lastText(), QString::fromUtf8(c.texto));
         EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM PatronalSocio")).toInt(), 0);
         EXPECT_FALSE(form->qrPatronalSocio->isEditing());
@@ -391,13 +393,13 @@ TEST_F(Employment, DialogChecksAndLevel)
 TEST_F(Employment, PagesActOnlyOnASavedMember)
 {
     form->btnAlteraClick();
-    EXPECT_FALSE(form->btnIncPat->isEnabled());
-    EXPECT_FALSE(form->btnIncDep->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(form, "btnIncPat")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(form, "btnIncDep")->isEnabled());
     form->btnIncPatClick(); // nothing opens
     form->qrCadastro->cancel();
-    EXPECT_TRUE(form->btnIncPat->isEnabled());
-    EXPECT_TRUE(form->btnIncDep->isEnabled());
-    EXPECT_FALSE(form->btnAltDep->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(form, "btnIncPat")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(form, "btnIncDep")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(form, "btnAltDep")->isEnabled());
 }
 
 // ---- Dependants from the member editor
@@ -412,7 +414,7 @@ TEST_F(MemberEditor, ModalDependantEditorIsASeparateInstance)
     QPointer<TformCadDep> menu = forms::create(formCadDep);
     QWidget* parentAntes = menu->parentWidget();
     open();
-    form->pageCadastro->setCurrentWidget(form->tabDependentes);
+    form->pageCadastro->setCurrentWidget(child<QWidget>(form, "tabDependentes"));
     QStringList modais;
     auto digita = [&](const QString& nome, QVariant parentesco) {
         prompter.onDialog([&, nome, parentesco](QDialog* d) {
@@ -427,7 +429,7 @@ TEST_F(MemberEditor, ModalDependantEditorIsASeparateInstance)
                 dep->btnCancela->click();
             return d->result();
         });
-        form->btnIncDep->click();
+        child<QPushButton>(form, "btnIncDep")->click();
     };
     digita(QStringLiteral("Primeiro"), 11);
     digita(QStringLiteral("Segunda"), 4);
@@ -443,18 +445,18 @@ TEST_F(MemberEditor, ModalDependantEditorIsASeparateInstance)
         rows << q.value(0).toString() + u'/' + q.value(1).toString() + u'/' + q.value(2).toString();
     EXPECT_EQ(rows, QStringList({"0/1/Primeiro", "0/2/Segunda", "1/1/Filho da Usuária", "1/2/Outro da Usuária"}));
     EXPECT_EQ(form->qrDependentes->recordCount(), 2);
-    EXPECT_TRUE(form->btnAltDep->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(form, "btnAltDep")->isEnabled());
     // Changing one from the page.
     form->qrDependentes->last();
     prompter.onDialog([](QDialog* d) {
         auto* dep = d->findChild<TformCadDep*>();
         EXPECT_TRUE(dep->qrCadastro->state() == db::Dataset::Edit);
-        EXPECT_EQ(dep->txtNome->text(), QStringLiteral("Segunda"));
+        EXPECT_EQ(child<dbui::DBEdit>(dep, "txtNome")->text(), QStringLiteral("Segunda"));
         dep->qrCadastro->setValue(QStringLiteral("Nome"), QStringLiteral("Segunda Alterada"));
         dep->btnGrava->click();
         return d->result();
     });
-    form->btnAltDep->click();
+    child<QPushButton>(form, "btnAltDep")->click();
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT Nome FROM Dependentes WHERE Tipo_ID = 0 AND Dependente_ID = 2")).toString(),
               QStringLiteral("Segunda Alterada"));
     // The menu's editor is where it was.
@@ -478,7 +480,7 @@ TEST_F(MemberEditor, DependantFromTheMenuNeedsAMember)
     dep->gravar();
     EXPECT_FALSE(dep->qrCadastro->isEditing());
     EXPECT_EQ(dep->qrCadastro->value(QStringLiteral("Dependente_ID")).toInt(), 1);
-    EXPECT_EQ(dep->lblNomeSocio->text(), QStringLiteral("Carlos"));
+    EXPECT_EQ(child<QLabel>(dep, "lblNomeSocio")->text(), QStringLiteral("Carlos"));
     delete dep.data();
 }
 
@@ -516,7 +518,7 @@ TEST_F(MemberEditor, NewMemberChainEndToEnd)
     EXPECT_EQ(eventos, QStringList({"patronal", "dependente", "carta"}));
     EXPECT_EQ(memberValue(0, 1, QStringLiteral("Ativo")).toInt(), 1);
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Dependentes WHERE Tipo_ID = 0 AND Socio_ID = 1")).toInt(), 1);
-    EXPECT_EQ(form->txtCodigo->text(), QStringLiteral("1"));
+    EXPECT_EQ(child<dbui::DBEdit>(form, "txtCodigo")->text(), QStringLiteral("1"));
     EXPECT_FALSE(form->CadSecundarios);
 
     // A period closed at once: no letter.
@@ -539,7 +541,7 @@ TEST_F(MemberEditor, NewMemberChainEndToEnd)
 TEST_F(MemberEditor, UserMembersGetOnlyTheDependantEditor)
 {
     open(1);
-    EXPECT_EQ(form->tabPatronais, nullptr);
+    EXPECT_EQ(form->findChild<QWidget*>(QStringLiteral("tabPatronais")), nullptr);
     novo(QStringLiteral("Usuária"));
     prompter.onDialog([this](QDialog* d) {
         eventos << (d->findChild<TformCadDep*>() ? QStringLiteral("dependente") : QStringLiteral("outro"));
@@ -547,7 +549,7 @@ TEST_F(MemberEditor, UserMembersGetOnlyTheDependantEditor)
     });
     form->gravar();
     EXPECT_EQ(eventos, QStringList({"dependente"}));
-    EXPECT_EQ(form->RzStatusPane1->situacao().texto, QStringLiteral("ATIVO"));
+    EXPECT_EQ(child<members::StatusPane>(form, "RzStatusPane1")->situacao().texto, QStringLiteral("ATIVO"));
 }
 
 // ---- Code edit, delete
@@ -558,26 +560,26 @@ TEST_F(MemberEditor, TypingAnExistingNumberDuringAnInsertOpensThatMember)
     member(0, 8, QStringLiteral("Oitavo"));
     open();
     form->btnNovoClick();
-    form->txtCodigo->setFocus();
-    form->txtCodigo->selectAll();
-    QTest::keyClicks(form->txtCodigo, QStringLiteral("4"));
-    form->txtNome->setFocus();
+    child<dbui::DBEdit>(form, "txtCodigo")->setFocus();
+    child<dbui::DBEdit>(form, "txtCodigo")->selectAll();
+    QTest::keyClicks(child<dbui::DBEdit>(form, "txtCodigo"), QStringLiteral("4"));
+    child<dbui::DBEdit>(form, "txtNome")->setFocus();
     EXPECT_EQ(form->qrCadastro->state(), db::Dataset::Edit);
-    EXPECT_EQ(form->txtNome->text(), QStringLiteral("Quarto"));
+    EXPECT_EQ(child<dbui::DBEdit>(form, "txtNome")->text(), QStringLiteral("Quarto"));
     form->qrCadastro->cancel();
     // An unknown number starts a new member with it.
-    form->txtCodigo->setFocus();
-    form->txtCodigo->selectAll();
-    QTest::keyClicks(form->txtCodigo, QStringLiteral("20"));
-    form->txtNome->setFocus();
+    child<dbui::DBEdit>(form, "txtCodigo")->setFocus();
+    child<dbui::DBEdit>(form, "txtCodigo")->selectAll();
+    QTest::keyClicks(child<dbui::DBEdit>(form, "txtCodigo"), QStringLiteral("20"));
+    child<dbui::DBEdit>(form, "txtNome")->setFocus();
     EXPECT_EQ(form->qrCadastro->state(), db::Dataset::Insert);
     EXPECT_EQ(form->qrCadastro->value(QStringLiteral("Socio_ID")).toInt(), 20);
     // Zero is no number for a new member.
     prompter.clear();
-    form->txtCodigo->setFocus();
-    form->txtCodigo->selectAll();
-    QTest::keyClicks(form->txtCodigo, QStringLiteral("0"));
-    form->txtNome->setFocus();
+    child<dbui::DBEdit>(form, "txtCodigo")->setFocus();
+    child<dbui::DBEdit>(form, "txtCodigo")->selectAll();
+    QTest::keyClicks(child<dbui::DBEdit>(form, "txtCodigo"), QStringLiteral("0"));
+    child<dbui::DBEdit>(form, "txtNome")->setFocus();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Este campo não pode conter um valor nulo!"));
 }
 
@@ -590,17 +592,17 @@ TEST_F(MemberEditor, DeletingNeedsTheSaveLevel)
     form->btnExcluiClick();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Sem acesso para gravar os dados!"));
     prompter.clear();
-    form->txtNome->setFocus();
-    QTest::keyClick(form->txtNome, Qt::Key_Delete, Qt::ControlModifier);
+    child<dbui::DBEdit>(form, "txtNome")->setFocus();
+    QTest::keyClick(child<dbui::DBEdit>(form, "txtNome"), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Sem acesso para gravar os dados!"));
     EXPECT_EQ(count(0), 2);
     // With the level, Ctrl+Delete deletes without a question and shows the next member.
     session().NivelUsuario = 8;
     prompter.clear();
-    QTest::keyClick(form->txtNome, Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(child<dbui::DBEdit>(form, "txtNome"), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_EQ(count(0), 1);
-    EXPECT_EQ(form->txtNome->text(), QStringLiteral("Quarto"));
+    EXPECT_EQ(child<dbui::DBEdit>(form, "txtNome")->text(), QStringLiteral("Quarto"));
 }
 
 // ---- Photos
@@ -653,7 +655,7 @@ TEST_F(Photos, StoredAsChosenOrTurned)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray original = f.readAll();
         prompter.answerFile(path);
-        form->btnFoto->click();
+        child<QPushButton>(form, "btnFoto")->click();
         ASSERT_TRUE(form->qrCadastro->isEditing()) << c.arquivo;
         form->gravar();
         EXPECT_FALSE(form->qrCadastro->isEditing()) << c.arquivo << prompter.lastText().toStdString();
@@ -675,7 +677,7 @@ TEST_F(Photos, StoredAsChosenOrTurned)
     open();
     const QString png = grava("x.png", "PNG", 10, 10);
     prompter.answerFile(png);
-    form->btnFoto->click();
+    child<QPushButton>(form, "btnFoto")->click();
     EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("não é uma imagem BMP ou JPEG")));
 }
 

@@ -1,10 +1,12 @@
 #include "core/data/Session.h"
 #include "members_helpers.h"
+#include "platform/dbui/DataControls.h"
 #include "registries/members/MemberSearch.h"
 #include "registries/members/PesqDep.h"
 #include "registries/members/PesqSocios.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +16,7 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 using namespace members_testing;
 using testing_support::FakePrompter;
@@ -388,3 +391,85 @@ TEST_F(Pickers, DependantPickerAnswersBothNumbers)
 }
 
 } // namespace
+
+namespace {
+
+// The grid's rows as "Sócio/Dependente" (the dependant picker) or the member's name alone.
+QStringList listed(QTableView* grid, bool dependentes)
+{
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << (dependentes ? grid->model()->index(r, 1).data().toString() + u'/' + grid->model()->index(r, 2).data().toString()
+                            : grid->model()->index(r, 1).data().toString());
+    return out;
+}
+
+// One box of a picker, what is put into it, and the rows it must leave listed.
+struct Caixa {
+    const char* nome;
+    const char* valor; // typed; "x" ticks a check box; a date as yyyy-MM-dd
+    QStringList esperado;
+};
+
+void preenche(QDialog* picker, const Caixa& c)
+{
+    QWidget* box = testing_support::child<QWidget>(picker, QLatin1String(c.nome));
+    if (auto* marca = qobject_cast<QCheckBox*>(box))
+        marca->setChecked(true);
+    else if (auto* data = qobject_cast<dbui::DBDateEdit*>(box))
+        data->setDate(QDate::fromString(QLatin1String(c.valor), Qt::ISODate));
+    else
+        QTest::keyClicks(box, QLatin1String(c.valor));
+}
+
+// Each box on a new picker of type 0, searched in `ordem` as its callers do: `antes` rows
+// before the box is filled, then the box's own.
+template <class Picker> void cadaCaixa(std::initializer_list<Caixa> caixas, const QString& ordem, int antes)
+{
+    const bool dependentes = std::is_same_v<Picker, TFormPesqDep>;
+    for (const Caixa& c : caixas) {
+        SCOPED_TRACE(c.nome);
+        Picker picker;
+        picker.Tipo = 0;
+        picker.Pesquisa(ordem);
+        picker.show();
+        EXPECT_EQ(listed(picker.DBGrid1, dependentes).size(), antes);
+        preenche(&picker, c);
+        EXPECT_EQ(listed(picker.DBGrid1, dependentes), c.esperado);
+    }
+}
+
+} // namespace
+
+TEST_F(Pickers, EveryBoxNarrowsTheList)
+{
+    // Every box of each picker, alone, leaves exactly its rows: a box whose value never reaches
+    // the query lists them all.
+    cadaCaixa<TFormPesqSocios>(
+        {
+            {"TxtCodigo", "2", {"Joselito Souza"}},
+            {"TxtNome", "pedro", {"Pedro Álvares"}},
+            {"dtNasc", "1980-05-10", {"José da Silva"}},
+            {"txtCodEmp", "13", {"Joselito Souza"}},
+            {"TxtEmpresa", "loja", {"Pedro Álvares"}},
+            {"ckAtivos", "x", {"José da Silva", "Joselito Souza", "Pedro Álvares"}},
+            {"ckSemPatronais", "x", {"José da Silva", "Josefa Inativa", "Joselito Souza", "Maria D'Ávila", "Pedro Álvares"}},
+        },
+        QStringLiteral("S.Nome"), 4);
+
+    member(0, 7, QStringLiteral("Carlos Pai"));
+    dependant(0, 7, 1, QStringLiteral("Ana Clara"), 4);
+    dependant(0, 7, 2, QStringLiteral("Pedro"), 11);
+    dependant(0, 4, 1, QStringLiteral("Zeca"), 11);
+    cadaCaixa<TFormPesqDep>(
+        {
+            {"TxtCodigo", "7", {"Carlos Pai/Ana Clara", "Carlos Pai/Pedro"}},
+            {"TxtNome", "josefa", {"Josefa Inativa/Zeca"}},
+            {"txtNomeDep", "ana", {"Carlos Pai/Ana Clara"}},
+            {"CheckBox1",
+             "x",
+             {"Carlos Pai/Ana Clara", "Carlos Pai/Pedro", "José da Silva/", "Joselito Souza/", "Maria D'Ávila/",
+              "Pedro Álvares/"}},
+        },
+        QStringLiteral("D.Nome"), 7);
+}

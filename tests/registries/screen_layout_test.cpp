@@ -68,7 +68,8 @@ TEST_F(ScreenLayout, TheMemberEditorsCaptionsSitOnTheirFields)
     auto* form = forms::make<TformCadSocio>(nullptr, 0);
     form->resize(1000, 700);
     mostra(form);
-    for (QWidget* campo : {static_cast<QWidget*>(form->dtCadastro), static_cast<QWidget*>(form->lcbCargos)}) {
+    for (QWidget* campo : {static_cast<QWidget*>(child<dbui::DBDateEdit>(form, "dtCadastro")),
+                           static_cast<QWidget*>(child<dbui::DBLookupCombo>(form, "lcbCargos"))}) {
         QLabel* rotulo = nullptr;
         for (QLabel* l : form->findChildren<QLabel*>())
             if (l->buddy() == campo)
