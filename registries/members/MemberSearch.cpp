@@ -145,11 +145,12 @@ Route employersRoute(const MemberFilter& f, qint64 rows)
         return Route::Employers;
     const qint64 members =
         qMax<qint64>(1, db::scalar(QStringLiteral("SELECT MAX(Socio_ID) FROM Socios WHERE Tipo_ID = ?"), {f.tipo}).toLongLong());
-    // The walk's step costs a fortieth or so of a member read and ordered through his employer.
+    // Leading reads each of those members and puts him in order: forty steps or so of the walk
+    // among their numbers (of which it takes about rows x members / periods).
     const qint64 leadUpTo = qint64(std::sqrt(double(rows) * double(members) / 40.0));
-    // Working at those employers are a tenth of every member or more: the walk finds its page
-    // in about ten pages' worth of members.
-    const qint64 gatherUpTo = qMax<qint64>(leadUpTo, members / 10);
+    // A step of the plain walk reads the member's current employer, a few times the cost of
+    // gathering a number and stepping among them: past this many, the plain walk is sooner.
+    const qint64 gatherUpTo = qMax<qint64>(leadUpTo, qint64(std::sqrt(double(rows) * double(members) * 3.0)));
     const PrefixRange r = prefixRange(f.empresa);
     const qint64 periods = db::scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Patronais P CROSS JOIN PatronalSocio E "
                                                      "WHERE P.RazaoSocialBusca >= ? AND P.RazaoSocialBusca < ? "

@@ -197,8 +197,11 @@ TEST_F(MemberSearch, EmployersNameTypedAloneWhetherFewOrManyEmployersMatch)
             const QString p = plan(page);
             const char* leader = c.route == Employers ? "SEARCH P USING INDEX Patronais_RazaoSocialBusca"
                                                       : "SEARCH S USING INDEX Socios_TipoNomeBusca";
-            EXPECT_TRUE(p.startsWith(QLatin1String(leader))) << c.what << '\n' << p.toStdString();
-            EXPECT_EQ(p.contains(QLatin1String("LIST SUBQUERY")), c.route == WalkAmongThem) << c.what;
+            // The route of the first page (deeper pages may take another: a walk grows with them).
+            if (offset == 0) {
+                EXPECT_TRUE(p.startsWith(QLatin1String(leader))) << c.what << '\n' << p.toStdString();
+                EXPECT_EQ(p.contains(QLatin1String("LIST SUBQUERY")), c.route == WalkAmongThem) << c.what;
+            }
             EXPECT_FALSE(p.contains(QLatin1String("SCAN "))) << c.what;
             rows << got;
             if (got.size() < pagina)
