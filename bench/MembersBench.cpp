@@ -1,9 +1,9 @@
 // Measures what a clerk opens on a union of realistic size, on a database made by CriaBanco
 // and filled through the program's own tables and their indexes, nothing added by the bench:
 // the member editor, the member and dependant pickers, the generic lookup over members and the
-// employer editor and picker, each as the menu or the editor opens it (construction,
-// FormCreate, show, first paint) and typed into key by key; each figure beside the same SQL
-// on a bare SQLite connection in the same run.
+// employer editor and picker and a report form with the employers' list, each as the menu or
+// the editor opens it (construction, FormCreate, show, first paint) and typed into key by key;
+// each figure beside the same SQL on a bare SQLite connection in the same run.
 //   MembersBench fill <folder> [members] [photo bytes]   fills <folder>/Dados.mdb (made by CriaBanco)
 //   MembersBench run <folder>                            prints the medians (ms) and the goals
 // The program's start (main window made and shown) is timed in new processes, one per start,
