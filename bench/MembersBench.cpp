@@ -1,9 +1,9 @@
 // Measures what a clerk opens on a union of realistic size, on a database made by CriaBanco
 // and filled through the program's own tables and their indexes, nothing added by the bench:
 // the member editor, the member and dependant pickers, the generic lookup over members and the
-// employer editor and picker, each as the menu or the editor opens it (construction,
-// FormCreate, show, first paint) and typed into key by key; each figure beside the same SQL
-// on a bare SQLite connection in the same run.
+// employer editor and picker and a report form with the employers' list, each as the menu or
+// the editor opens it (construction, FormCreate, show, first paint) and typed into key by key;
+// each figure beside the same SQL on a bare SQLite connection in the same run.
 //   MembersBench fill <folder> [members] [photo bytes]   fills <folder>/Dados.mdb (made by CriaBanco)
 //   MembersBench run <folder>                            prints the medians (ms) and the goals
 // The program's start (main window made and shown) is timed in new processes, one per start,
@@ -11,6 +11,7 @@
 #include "SilentPrompter.h"
 #include "app/FormWiring.h"
 #include "app/Principal.h"
+#include "banking/receivables/RelGuiasReceber.h"
 #include "core/config/Settings.h"
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/DataModulePrincipal.h"
@@ -304,7 +305,7 @@ void clearBox(QLineEdit* e)
 
 int run(const QString& folder, const QString& only)
 {
-    // One part alone when named: inicio, editor, socios, dependentes, pesquisa, patronais.
+    // One part alone when named: inicio, editor, socios, dependentes, pesquisa, patronais, relatorios.
     const auto want = [&only](const char* part) { return only.isEmpty() || only == QLatin1String(part); };
     const QString file = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
     db::open(file);
@@ -494,6 +495,7 @@ int run(const QString& folder, const QString& only)
         auto digita = [&](QLineEdit* caixa, const QStringList& palavras, const char* rotulo) {
             std::vector<double> pp, bb, pc, bc;
             double pior = 0;
+            QString qual;
             for (int rep = 0; rep < 2; ++rep)
                 for (const QString& w : palavras) {
                     clearBox(caixa);
@@ -503,7 +505,10 @@ int run(const QString& folder, const QString& only)
                             ps.DBGrid1->viewport()->repaint();
                         });
                         pp.push_back(m);
-                        pior = std::max(pior, m);
+                        if (m > pior) {
+                            pior = m;
+                            qual = caixa->text();
+                        }
                         // The statements are made before the bare run is timed.
                         const members::MemberFilter f = ps.filtro();
                         const members::SqlPart pagina = members::memberSearch(f, members::PickerModel::kPageSize, 0);
@@ -515,7 +520,7 @@ int run(const QString& folder, const QString& only)
                 }
             clearBox(caixa);
             line(rotulo, median(pp), median(bb), "< 50 ms");
-            out << QStringLiteral("  tecla mais lenta: %1 ms\n").arg(pior, 0, 'f', 2);
+            out << QStringLiteral("  tecla mais lenta: %1 ms (\"%2\")\n").arg(pior, 0, 'f', 2).arg(qual);
             line("  contagem (em segundo plano)", median(pc), median(bc));
         };
         digita(ps.TxtNome, {QStringLiteral("jose"), QStringLiteral("silva"), QStringLiteral("joão")},
@@ -550,6 +555,7 @@ int run(const QString& folder, const QString& only)
         {
             std::vector<double> pp, bb, pc, bc;
             double pior = 0;
+            QString qual;
             for (int rep = 0; rep < 2; ++rep)
                 for (const QString& w : {QStringLiteral("jose"), QStringLiteral("maria"), QStringLiteral("cícero")}) {
                     clearBox(pd.txtNomeDep);
@@ -559,7 +565,10 @@ int run(const QString& folder, const QString& only)
                             pd.DBGrid1->viewport()->repaint();
                         });
                         pp.push_back(m);
-                        pior = std::max(pior, m);
+                        if (m > pior) {
+                            pior = m;
+                            qual = pd.txtNomeDep->text();
+                        }
                         const members::DependantFilter f = pd.filtro();
                         bb.push_back(timeMs([&] { bare.run(members::dependantSearch(f, members::PickerModel::kPageSize, 0)); }));
                         pc.push_back(timeMs([&] { pd.contaRegistros(); }));
@@ -567,7 +576,7 @@ int run(const QString& folder, const QString& only)
                     }
                 }
             line("Pesquisa de dependentes: tecla no dependente", median(pp), median(bb), "< 50 ms");
-            out << QStringLiteral("  tecla mais lenta: %1 ms\n").arg(pior, 0, 'f', 2);
+            out << QStringLiteral("  tecla mais lenta: %1 ms (\"%2\")\n").arg(pior, 0, 'f', 2).arg(qual);
             line("  contagem (em segundo plano)", median(pc), median(bc));
         }
         delete FormPesqDep;
@@ -682,6 +691,42 @@ int run(const QString& folder, const QString& only)
             delete pp2;
         }
     }
+    if (want("relatorios")) {
+        // ---- A report form with the employers' list ("Contribuições a Receber"), as the menu
+        // opens it in the program, whose lookups' module keeps the lists the combos share: the
+        // first opening reads the list, the next ones find it read. Beside the bare reading of
+        // the same list.
+        const members::SqlPart lista{
+            QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial COLLATE PTBR, Patronal_ID"), {}};
+        const bool proprio = dmPesquisas == nullptr;
+        if (proprio)
+            dmPesquisas = new TdmPesquisas(qApp);
+        auto abre = [] {
+            auto* f = forms::make<TformRelGuiasReceber>();
+            showAndPaint(f);
+            return f;
+        };
+        TformRelGuiasReceber* primeiro = nullptr;
+        const double primeira = timeMs([&] { primeiro = abre(); });
+        delete primeiro;
+        QApplication::processEvents();
+        const double listaNua = timeMs([&] { bare.run(lista); });
+        line("Contribuições a Receber: abrir (1ª vez, lê a lista)", primeira, listaNua, "< 100 ms");
+        p.clear();
+        b.clear();
+        for (int i = 0; i < 7; ++i) {
+            TformRelGuiasReceber* f = nullptr;
+            p.push_back(timeMs([&] { f = abre(); }));
+            delete f;
+            QApplication::processEvents();
+            b.push_back(timeMs([&] { bare.run(lista); }));
+        }
+        line("Contribuições a Receber: abrir de novo", median(p), median(b), "< 100 ms");
+        if (proprio) {
+            delete dmPesquisas;
+            dmPesquisas = nullptr;
+        }
+    }
     ui::setPrompter(nullptr);
     return 0;
 }
@@ -751,6 +796,6 @@ int main(int argc, char** argv)
         return 1;
     }
     QTextStream(stderr) << "uso: MembersBench fill <pasta> [sócios] [bytes da foto] | run <pasta> "
-                           "[inicio|editor|socios|dependentes|pesquisa|patronais]\n";
+                           "[inicio|editor|socios|dependentes|pesquisa|patronais|relatorios]\n";
     return 2;
 }

@@ -4,8 +4,9 @@
 # dependants, 20,000 employers and employment periods, then prints the medians of opening,
 # moving, locating and saving in the member editor, of the member and dependant pickers and
 # the generic lookup over members (first page, scrolling, sorting, each keystroke in the name
-# and in the employer's name) and of the employer editor and picker, each beside the same SQL on
-# a bare SQLite connection; and the program's start (main window made and shown, its resident
+# and in the employer's name), of the employer editor and picker and of a report form with the
+# employers' list ("Contribuições a Receber"), each beside the same SQL on a bare SQLite
+# connection; and the program's start (main window made and shown, its resident
 # memory), each start in a new process beside a bare start.
 # Usage: bench/members_bench.sh [build-dir] [members] [photo bytes]
 set -euo pipefail

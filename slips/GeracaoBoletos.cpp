@@ -1,8 +1,10 @@
 #include "slips/GeracaoBoletos.h"
 
 #include "core/data/UnionRecord.h"
+#include "core/forms/LookupCombo.h"
 #include "core/helpers/FuncoesTexto.h"
 #include "platform/db/Database.h"
+#include "platform/dbui/DataControls.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
 #include "slips/Boletos.h"
@@ -352,20 +354,16 @@ void TformGeracaoBoletosInstrucoes::showEvent(QShowEvent* event)
 void TformGeracaoBoletosInstrucoes::carregaCombos()
 {
     m_carregandoCombo = true;
-    auto carrega = [](QComboBox* combo, const QString& sql) {
-        combo->clear();
-        combo->addItem(QString());
-        QSqlQuery q = db::exec(sql);
-        while (q.next())
-            combo->addItem(q.value(1).toString(), q.value(0));
+    auto carrega = [this](QComboBox* combo, const QString& lookup) {
+        showLookupWithBlank(combo, lookup, this);
         combo->setCurrentIndex(0);
     };
     if (Guia > 1) {
-        carrega(lcbEscritorio, QStringLiteral("SELECT Escritorio_ID, Nome FROM Escritorios ORDER BY Nome COLLATE PTBR"));
-        carrega(lcbPatronal, QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial COLLATE PTBR"));
+        carrega(lcbEscritorio, QStringLiteral("qryEscritorioLookup"));
+        carrega(lcbPatronal, QStringLiteral("qryPatronalLookup"));
     }
     if (Guia == 2)
-        carrega(lcbCategoria, QStringLiteral("SELECT Categoria_ID, Descricao FROM Categorias ORDER BY Descricao COLLATE PTBR"));
+        carrega(lcbCategoria, QStringLiteral("qryCategoriaLookup"));
     m_carregandoCombo = false;
 }
 
@@ -398,7 +396,7 @@ void TformGeracaoBoletosInstrucoes::filtroCodigo(QLineEdit* edit, QComboBox* com
         edit->setText(atual.isValid() ? atual.toString() : QString());
         return;
     }
-    const int i = combo->findData(id);
+    const int i = dbui::rowOfKey(combo, id);
     combo->setCurrentIndex(i < 0 ? 0 : i);
     CarregaPagadores();
 }

@@ -3,11 +3,13 @@
 #include "core/config/Settings.h"
 #include "core/data/UnionRecord.h"
 #include "core/forms/FormOpener.h"
+#include "core/forms/LookupCombo.h"
 #include "core/forms/Pesquisas.h"
 #include "core/helpers/FuncoesRelatorio.h"
 #include "core/helpers/FuncoesTexto.h"
 #include "core/online/FuncoesRede.h"
 #include "platform/db/Database.h"
+#include "platform/dbui/DataControls.h"
 #include "platform/net/Http.h"
 #include "platform/report/FileOutput.h"
 #include "platform/report/Output.h"
@@ -452,17 +454,10 @@ void TformRelConfederativa::MontaColunas()
 
 void TformRelConfederativa::carregaCombos()
 {
-    auto carrega = [](QComboBox* combo, const QString& sql) {
-        combo->clear();
-        combo->addItem(QString());
-        QSqlQuery q = db::exec(sql);
-        while (q.next())
-            combo->addItem(q.value(1).toString(), q.value(0));
-    };
-    carrega(lcbEscritorio, QStringLiteral("SELECT Escritorio_ID, Nome FROM Escritorios ORDER BY Nome COLLATE PTBR"));
-    carrega(lcbPatronal, QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial COLLATE PTBR"));
+    showLookupWithBlank(lcbEscritorio, QStringLiteral("qryEscritorioLookup"), this);
+    showLookupWithBlank(lcbPatronal, QStringLiteral("qryPatronalLookup"), this);
     if (lcbCategoria)
-        carrega(lcbCategoria, QStringLiteral("SELECT Categoria_ID, Descricao FROM Categorias ORDER BY Descricao COLLATE PTBR"));
+        showLookupWithBlank(lcbCategoria, QStringLiteral("qryCategoriaLookup"), this);
 }
 
 void TformRelConfederativa::filtroCodigo(QLineEdit* edit, QComboBox* combo)
@@ -483,7 +478,7 @@ void TformRelConfederativa::filtroCodigo(QLineEdit* edit, QComboBox* combo)
         edit->setText(atual.isValid() ? atual.toString() : QString());
         return;
     }
-    const int i = combo->findData(id);
+    const int i = dbui::rowOfKey(combo, id);
     combo->setCurrentIndex(i < 0 ? 0 : i);
     CarregaPatronais(Ordem); // a code of no row lists nobody
 }
@@ -593,7 +588,7 @@ void TformRelConfederativa::escolheCategoria(const QVariant& id)
 {
     m_categoria = id.isValid() && !id.isNull() ? QVariant(id.toLongLong()) : QVariant();
     if (lcbCategoria) {
-        const int i = m_categoria.isValid() ? lcbCategoria->findData(m_categoria) : 0;
+        const int i = m_categoria.isValid() ? dbui::rowOfKey(lcbCategoria, m_categoria) : 0;
         lcbCategoria->setCurrentIndex(i < 0 ? 0 : i);
     }
     CarregaPatronais(Ordem);

@@ -31,7 +31,8 @@ const QList<Lookup>& lookups()
         {"qryEstadosLookup", {"UFs"}, "SELECT * FROM UFs ORDER BY Sigla"},
         {"qryPatronalLookup",
          {"Patronais"},
-         "SELECT Patronal_ID, RazaoSocial, Fantasia, Escritorio_ID FROM Patronais ORDER BY RazaoSocial COLLATE PTBR"},
+         "SELECT Patronal_ID, RazaoSocial, Fantasia, Escritorio_ID FROM Patronais ORDER BY RazaoSocial COLLATE PTBR, "
+         "Patronal_ID"},
         {"qryMunicipiosLookup",
          {"Municipios", "UFs"},
          "SELECT M.Municipio_ID, M.Nome || ' - ' || U.Sigla AS NomeUF FROM Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID "
@@ -61,7 +62,7 @@ const QList<Lookup>& lookups()
         {"qryPatronalAtivo",
          {"Patronais"},
          "SELECT *, (RazaoSocial || ' (' || CAST(Patronal_ID AS TEXT) || ')') AS PatronalCodigo FROM Patronais "
-         "WHERE Ativo <> 0 ORDER BY RazaoSocial COLLATE PTBR"},
+         "WHERE Ativo <> 0 ORDER BY RazaoSocial COLLATE PTBR, Patronal_ID"},
         {"qrSociosJogos",
          {"Socios", "Dependentes"},
          "SELECT * FROM (SELECT Socio_ID, Tipo_ID, Dependente_ID, (CAST(Tipo_ID AS TEXT) || printf('%05d', Socio_ID) || "

@@ -44,10 +44,7 @@ bool LookupCombo::showLookup(const QString& lookupName)
         m_list = model;
         setModel(model);
         // A long list (the towns) is not measured item by item for the combo's width.
-        if (model->rowCount() > 500) {
-            setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            setMinimumContentsLength(24);
-        }
+        dbui::fitLongList(this);
         // When the list is read again the choice stays on its key, wherever its row went.
         connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_resetting = true; });
         connect(model, &QAbstractItemModel::modelReset, this, [this] {
@@ -61,6 +58,16 @@ bool LookupCombo::showLookup(const QString& lookupName)
         setKey(kept);
     }
     keyMaybeChanged();
+    return true;
+}
+
+bool showLookupWithBlank(QComboBox* combo, const QString& lookupName, QObject* owner)
+{
+    db::Dataset* list = listaPesquisa(lookupName, owner);
+    if (!list || list->fieldCount() < 2)
+        return false;
+    const QStringList campos = list->fieldNames();
+    dbui::showList(combo, dbui::LookupListModel::of(list, campos.at(0), campos.at(1), true));
     return true;
 }
 

@@ -60,3 +60,8 @@ private:
     QPointer<dbui::LookupListModel> m_list;
     bool m_resetting = false;
 };
+
+// Shows the shared list of a lookup of the data module (first column the key, second the
+// caption) in a plain combo, below an empty row that stands for "none": never copied item by
+// item. False for an unknown name.
+bool showLookupWithBlank(QComboBox* combo, const QString& lookupName, QObject* owner);

@@ -17,6 +17,7 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QWidgetAction>
+#include <memory>
 
 namespace dbui {
 
@@ -464,8 +465,8 @@ void DBRadioGroup::load()
 
 // ---- LookupListModel
 
-LookupListModel::LookupListModel(db::Dataset* list, const QString& key, const QString& field)
-    : QAbstractListModel(list), m_list(list), m_key(key), m_field(field)
+LookupListModel::LookupListModel(db::Dataset* list, const QString& key, const QString& field, bool blankFirst)
+    : QAbstractListModel(list), m_list(list), m_key(key), m_field(field), m_blank(blankFirst)
 {
     connect(list, &db::Dataset::dataReset, this, [this] {
         beginResetModel();
@@ -476,13 +477,13 @@ LookupListModel::LookupListModel(db::Dataset* list, const QString& key, const QS
     });
 }
 
-LookupListModel* LookupListModel::of(db::Dataset* list, const QString& key, const QString& field)
+LookupListModel* LookupListModel::of(db::Dataset* list, const QString& key, const QString& field, bool blankFirst)
 {
-    const QString name = key + u'\n' + field;
+    const QString name = key + u'\n' + field + (blankFirst ? QStringLiteral("\n-") : QString());
     for (auto* m : list->findChildren<LookupListModel*>(Qt::FindDirectChildrenOnly))
         if (m->objectName() == name)
             return m;
-    auto* model = new LookupListModel(list, key, field);
+    auto* model = new LookupListModel(list, key, field, blankFirst);
     model->setObjectName(name);
     return model;
 }
@@ -497,18 +498,25 @@ void LookupListModel::columns() const
 
 int LookupListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !m_list || !m_list->isOpen() ? 0 : m_list->recordCount();
+    if (parent.isValid())
+        return 0;
+    const int rows = !m_list || !m_list->isOpen() ? 0 : m_list->recordCount();
+    return m_blank ? rows + 1 : rows;
 }
 
 QVariant LookupListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
+    const bool text = role == Qt::DisplayRole || role == Qt::EditRole;
+    if (m_blank && index.row() == 0) // the empty row: a text of none, no key
+        return text ? QVariant(QString()) : QVariant();
+    const int row = m_blank ? index.row() - 1 : index.row();
     columns();
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return m_fieldColumn < 0 ? QVariant() : QVariant(m_list->valueAt(index.row(), m_fieldColumn).toString());
+    if (text)
+        return m_fieldColumn < 0 ? QVariant() : QVariant(m_list->valueAt(row, m_fieldColumn).toString());
     if (role == Qt::UserRole)
-        return m_keyColumn < 0 ? QVariant() : m_list->valueAt(index.row(), m_keyColumn);
+        return m_keyColumn < 0 ? QVariant() : m_list->valueAt(row, m_keyColumn);
     return {};
 }
 
@@ -519,7 +527,7 @@ int LookupListModel::rowOfKey(const QVariant& key) const
     if (!m_hashed) {
         // Built once per reading of the list, when a key is first looked up.
         columns();
-        const int n = rowCount();
+        const int n = m_list && m_list->isOpen() ? m_list->recordCount() : 0;
         m_rowOfKey.reserve(n);
         for (int r = n - 1; r >= 0; --r) { // backwards: the first row of a key wins
             const QVariant k = m_keyColumn < 0 ? QVariant() : m_list->valueAt(r, m_keyColumn);
@@ -528,7 +536,57 @@ int LookupListModel::rowOfKey(const QVariant& key) const
         }
         m_hashed = true;
     }
-    return m_rowOfKey.value(key.toString(), -1);
+    const int row = m_rowOfKey.value(key.toString(), -1);
+    return row >= 0 && m_blank ? row + 1 : row;
+}
+
+void fitLongList(QComboBox* combo)
+{
+    if (combo->count() > 500) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(24);
+    }
+}
+
+int rowOfKey(const QComboBox* combo, const QVariant& key)
+{
+    if (const auto* model = qobject_cast<const LookupListModel*>(combo->model()))
+        return model->rowOfKey(key);
+    return combo->findData(key);
+}
+
+void showList(QComboBox* combo, LookupListModel* model)
+{
+    if (combo->model() == model)
+        return;
+    {
+        const QSignalBlocker quiet(combo);
+        if (auto* before = qobject_cast<LookupListModel*>(combo->model())) {
+            QObject::disconnect(before, nullptr, combo, nullptr);
+            QObject::disconnect(combo, nullptr, before, nullptr);
+        }
+        combo->setModel(model);
+        combo->setCurrentIndex(model->blankFirst() ? 0 : -1);
+    }
+    fitLongList(combo);
+    // The key chosen, followed as the choice changes: by the time the list says it is read
+    // again its rows are already the new ones.
+    struct Choice {
+        QVariant key;
+        bool resetting = false;
+    };
+    auto choice = std::make_shared<Choice>();
+    QObject::connect(combo, &QComboBox::currentIndexChanged, model, [combo, choice] {
+        if (!choice->resetting)
+            choice->key = combo->currentIndex() < 0 ? QVariant() : combo->currentData();
+    });
+    QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, combo, [choice] { choice->resetting = true; });
+    QObject::connect(model, &QAbstractItemModel::modelReset, combo, [combo, model, choice] {
+        const int row = choice->key.isValid() ? model->rowOfKey(choice->key) : -1;
+        combo->setCurrentIndex(row >= 0 ? row : (model->blankFirst() ? 0 : -1));
+        choice->resetting = false;
+        choice->key = combo->currentIndex() < 0 ? QVariant() : combo->currentData();
+    });
 }
 
 // ---- DBLookupCombo
@@ -550,10 +608,7 @@ void DBLookupCombo::setListSource(db::Dataset* list, const QString& keyField, co
         setModel(m_model);
         connect(m_model, &QAbstractItemModel::modelReset, this, &DBLookupCombo::reloadList);
         // A long list (the towns) is not measured item by item for the combo's width.
-        if (m_model->rowCount() > 500) {
-            setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            setMinimumContentsLength(24);
-        }
+        fitLongList(this);
     } else {
         m_model = nullptr;
         setModel(new QStandardItemModel(this));

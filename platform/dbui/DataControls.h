@@ -150,24 +150,37 @@ private:
 class LookupListModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    // The model of `list` showing `field`, its items' data being `key`: one per list and pair
-    // of columns, kept as the list's child.
-    static LookupListModel* of(db::Dataset* list, const QString& key, const QString& field);
+    // The model of `list` showing `field`, its items' data being `key`: one per list, pair
+    // of columns and `blankFirst`, kept as the list's child. With `blankFirst` the list is
+    // shown below an empty row (no text, no key) that stands for "none chosen".
+    static LookupListModel* of(db::Dataset* list, const QString& key, const QString& field, bool blankFirst = false);
     db::Dataset* list() const { return m_list; }
+    bool blankFirst() const { return m_blank; }
     // The first row of a key (7 and "7" alike), -1 when none.
     int rowOfKey(const QVariant& key) const;
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    LookupListModel(db::Dataset* list, const QString& key, const QString& field);
+    LookupListModel(db::Dataset* list, const QString& key, const QString& field, bool blankFirst);
     void columns() const;
     QPointer<db::Dataset> m_list;
     QString m_key, m_field;
+    bool m_blank = false;
     mutable int m_keyColumn = -1, m_fieldColumn = -1;
     mutable QHash<QString, int> m_rowOfKey;
     mutable bool m_hashed = false;
 };
+
+// A plain combo (a filter of a form, bound to no field) showing a shared list: a long list is
+// not measured item by item for the combo's width, and the chosen key stays chosen when the
+// list is read again (on the empty row, or none, when its key went away).
+void showList(QComboBox* combo, LookupListModel* model);
+// A long list's combo takes a fixed width instead of measuring every item.
+void fitLongList(QComboBox* combo);
+// The row of a key in a combo: through the shared list's keys, or item by item in a combo
+// filled with items of its own; -1 when none.
+int rowOfKey(const QComboBox* combo, const QVariant& key);
 
 class DBLookupCombo : public QComboBox, public DataControl {
     Q_OBJECT

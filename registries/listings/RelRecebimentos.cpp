@@ -233,11 +233,8 @@ report::Listing ListagemConferenciaAssociativa(const QDate& mes)
 
 void PreparaComboPatronal(LookupCombo* combo, bool somenteAtivos)
 {
-    combo->load(
-        somenteAtivos
-            ? QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais WHERE Ativo = 1 "
-                             "ORDER BY RazaoSocial COLLATE PTBR, Patronal_ID")
-            : QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial COLLATE PTBR, Patronal_ID"));
+    // The employers' shared list (read once, shown by every combo), never copied item by item.
+    combo->showLookup(somenteAtivos ? QStringLiteral("qryPatronalAtivo") : QStringLiteral("qryPatronalLookup"));
     Pesquisa busca;
     busca.label = QStringLiteral("Patronal");
     busca.campos = QStringLiteral("Patronal_ID, RazaoSocial AS Patronal");
@@ -252,8 +249,7 @@ void PreparaComboPatronal(LookupCombo* combo, bool somenteAtivos)
 
 void PreparaComboMunicipio(LookupCombo* combo)
 {
-    combo->load(QStringLiteral("SELECT M.Municipio_ID, M.Nome || ' - ' || U.Sigla FROM Municipios M "
-                               "LEFT JOIN UFs U ON U.UF_ID = M.UF_ID ORDER BY M.Nome COLLATE PTBR, U.Sigla"));
+    combo->showLookup(QStringLiteral("qryMunicipiosLookup")); // the towns' shared list
     Pesquisa busca;
     busca.label = QStringLiteral("Municípios");
     busca.campos = QStringLiteral("M.Municipio_ID, M.Nome AS Cidade, U.Sigla");

@@ -113,8 +113,7 @@ TformRelSocDepMunEmp::TformRelSocDepMunEmp(QWidget* parent) : TformRelatorioPagi
     grid->addWidget(CheckBox1, 2, 0);
 
     // The towns lookup opens with the form; F2 searches by name.
-    lkMunicipio->load(QStringLiteral("SELECT M.Municipio_ID, M.Nome || ' - ' || U.Sigla FROM Municipios M "
-                                     "JOIN UFs U ON U.UF_ID = M.UF_ID ORDER BY M.Nome COLLATE PTBR, U.Sigla"));
+    lkMunicipio->showLookup(QStringLiteral("qryMunicipiosLookup")); // the towns' shared list
     Pesquisa busca;
     busca.label = QStringLiteral("Municípios");
     busca.campos = QStringLiteral("M.Municipio_ID, M.Nome AS Cidade, U.Sigla");

@@ -90,8 +90,7 @@ TformRelSocInativoMunEmp::TformRelSocInativoMunEmp(QWidget* parent) : TformRelat
     ckTrabalhandoInativo->setChecked(true);
     grid->addWidget(ckTrabalhandoInativo, 2, 0);
 
-    lkMunicipio->load(QStringLiteral("SELECT M.Municipio_ID, M.Nome || ' - ' || U.Sigla FROM Municipios M "
-                                     "JOIN UFs U ON U.UF_ID = M.UF_ID ORDER BY M.Nome COLLATE PTBR, U.Sigla"));
+    lkMunicipio->showLookup(QStringLiteral("qryMunicipiosLookup")); // the towns' shared list
     Pesquisa busca;
     busca.label = QStringLiteral("Municípios");
     busca.campos = QStringLiteral("M.Municipio_ID, M.Nome AS Cidade, U.Sigla");

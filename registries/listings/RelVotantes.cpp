@@ -606,7 +606,7 @@ TformRelVotantes::TformRelVotantes(QWidget* parent) : TformRelatorioPagina(paren
     grid->addWidget(ckAvulsas, 9, 0);
     grid->addWidget(txtQtdPaginas, 9, 1);
 
-    lcbPatronal->load(QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial COLLATE PTBR"));
+    lcbPatronal->showLookup(QStringLiteral("qryPatronalLookup")); // the employers' shared list
     connect(txtCodEmp, &QLineEdit::textEdited, this, [this](const QString& t) {
         bool ok = false;
         const qlonglong codigo = t.trimmed().toLongLong(&ok);

@@ -2,6 +2,8 @@
 
 #include "platform/db/Database.h"
 
+#include <cmath>
+
 namespace members {
 
 PrefixRange prefixRange(const QString& typed)
@@ -66,8 +68,11 @@ QString limitText(int limit, int offset, QVariantList& params)
     return QStringLiteral(" LIMIT ? OFFSET ?");
 }
 
-// FROM and WHERE of the member picker, shared by the rows and the count.
-SqlPart memberBody(const MemberFilter& f)
+// FROM and WHERE of the member picker, shared by the rows and the count. `amongEmployees`:
+// the walk in the order shown keeps, before anything else is read of a member, only those who
+// ever worked at an employer of the typed name (their numbers gathered once, through the
+// employers' names and the employment periods' indexes); his current employer then decides.
+SqlPart memberBody(const MemberFilter& f, bool amongEmployees = false)
 {
     SqlPart out;
     // The employer filters narrow the employer side only.
@@ -93,6 +98,14 @@ SqlPart memberBody(const MemberFilter& f)
     if (f.matricula > 0)
         w.add(QStringLiteral("S.Socio_ID = ?"), {f.matricula});
     w.prefix(QStringLiteral("S.NomeBusca"), f.nome);
+    if (amongEmployees) {
+        // The unary plus keeps the order's index leading: the numbers are a filter, not a key.
+        const PrefixRange r = prefixRange(f.empresa);
+        w.add(QStringLiteral("+S.Socio_ID IN (SELECT AE.Socio_ID FROM Patronais AP CROSS JOIN PatronalSocio AE "
+                             "WHERE AP.RazaoSocialBusca >= ? AND AP.RazaoSocialBusca < ? "
+                             "AND AE.Patronal_ID = AP.Patronal_ID AND AE.Tipo_ID = ?)"),
+              {r.low, r.high, f.tipo});
+    }
     if (f.nascimento.isValid())
         w.add(QStringLiteral("S.DataNascimento = ?"), {dates::toIso(f.nascimento)});
     if (f.somenteAtivos)
@@ -112,21 +125,41 @@ bool isOrder(const QString& ordem, const char* name)
     return ordem.trimmed().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-// Whether the employers whose names start with what was typed are few enough for their members
-// to be found through them and put in order (their count times a member's cost), rather than by
-// walking the members in the order shown and keeping those of a matching employer (a page's
-// worth divided by the share of matching employers). The two costs meet near one employer in
-// fifty; a count of at most that many employers is read through the names' index.
-bool fewEmployersNamed(const QString& typed)
+// How the members of the employers whose names start with what was typed are best found.
+enum class Route {
+    Employers,     // through those employers, their members put in order
+    WalkAmongThem, // walking the members in the order shown, keeping those employers' people
+    Walk,          // walking the members in the order shown (the employers are many)
+};
+
+// Chosen by how many employment periods those employers hold (a count bounded, read through
+// the indexes of the names and of the periods): leading through them costs about that many
+// members read and put in order; the walk reads the members in order and keeps those who work
+// there, about `rows` divided by their share of every member, each reading cheap once their
+// numbers are gathered (as many as the periods) and checked before anything else. Past a share
+// where the walk finds its page soon, the numbers are not gathered at all. `rows` (the rows up
+// to the page's end) below zero: every row is read, and the employers lead.
+Route employersRoute(const MemberFilter& f, qint64 rows)
 {
-    const qint64 total = db::scalar(QStringLiteral("SELECT COUNT(*) FROM Patronais")).toLongLong();
-    const qint64 limit = qMax<qint64>(50, total / 50);
-    const PrefixRange r = prefixRange(typed);
-    const qint64 found = db::scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Patronais WHERE RazaoSocialBusca >= ? "
-                                                   "AND RazaoSocialBusca < ? LIMIT ?)"),
-                                    {r.low, r.high, limit + 1})
-                             .toLongLong();
-    return found <= limit;
+    if (rows < 0)
+        return Route::Employers;
+    const qint64 members =
+        qMax<qint64>(1, db::scalar(QStringLiteral("SELECT MAX(Socio_ID) FROM Socios WHERE Tipo_ID = ?"), {f.tipo}).toLongLong());
+    // Leading reads each of those members and puts him in order: forty steps or so of the walk
+    // among their numbers (of which it takes about rows x members / periods).
+    const qint64 leadUpTo = qint64(std::sqrt(double(rows) * double(members) / 40.0));
+    // A step of the plain walk reads the member's current employer, a few times the cost of
+    // gathering a number and stepping among them: past this many, the plain walk is sooner.
+    const qint64 gatherUpTo = qMax<qint64>(leadUpTo, qint64(std::sqrt(double(rows) * double(members) * 3.0)));
+    const PrefixRange r = prefixRange(f.empresa);
+    const qint64 periods = db::scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM Patronais P CROSS JOIN PatronalSocio E "
+                                                     "WHERE P.RazaoSocialBusca >= ? AND P.RazaoSocialBusca < ? "
+                                                     "AND E.Patronal_ID = P.Patronal_ID AND E.Tipo_ID = ? LIMIT ?)"),
+                                      {r.low, r.high, f.tipo, gatherUpTo + 1})
+                               .toLongLong();
+    if (periods <= leadUpTo)
+        return Route::Employers;
+    return periods <= gatherUpTo ? Route::WalkAmongThem : Route::Walk;
 }
 
 // Nothing was typed about the member himself: his employers may lead the search.
@@ -140,13 +173,13 @@ bool employersMayLead(const MemberFilter& f)
 // and nothing narrower was typed about the member, each one's members come through the
 // employment periods, and a member counts under his current employer only. So no list of
 // every member is sorted by employer, nor every member read to find those of a few employers.
-bool throughEmployers(const MemberFilter& f)
+Route memberRoute(const MemberFilter& f, qint64 rows)
 {
     if (!employersMayLead(f))
-        return false;
+        return Route::Walk;
     if (f.codEmp > 0 || isOrder(f.ordem, "P.RazaoSocial") || isOrder(f.ordem, "P.Patronal_ID"))
-        return true;
-    return !f.empresa.isEmpty() && fewEmployersNamed(f.empresa);
+        return Route::Employers;
+    return f.empresa.isEmpty() ? Route::Walk : employersRoute(f, rows);
 }
 
 // `walkByCode`: the rows are listed in the employers' codes' order (a count is not).
@@ -245,8 +278,10 @@ QString dependantOrder(const QString& ordem, const DependantFilter& f)
 
 SqlPart memberSearch(const MemberFilter& f, int limit, int offset)
 {
-    const bool porEmpregador = throughEmployers(f);
-    SqlPart body = porEmpregador ? memberBodyThroughEmployers(f, isOrder(f.ordem, "P.Patronal_ID")) : memberBody(f);
+    const Route route = memberRoute(f, limit < 0 ? -1 : qint64(qMax(0, offset)) + limit);
+    const bool porEmpregador = route == Route::Employers;
+    SqlPart body = porEmpregador ? memberBodyThroughEmployers(f, isOrder(f.ordem, "P.Patronal_ID"))
+                                 : memberBody(f, route == Route::WalkAmongThem);
     QString ordem = memberOrder(f.ordem, f);
     if (porEmpregador) {
         // Each employer's members by name, a name being read where the row starts.

@@ -150,6 +150,54 @@ TEST(ReportFormWidgets, LookupCombosShowOneSharedListOfALookup)
     dmPesquisas = nullptr;
 }
 
+TEST(ReportFormWidgets, PlainCombosShowTheSharedListBelowAnEmptyRow)
+{
+    testing_support::TempDatabase database;
+    TdmPesquisas lookups;
+    dmPesquisas = &lookups;
+    for (const auto& [id, nome] : {std::pair{1, "Contábil Sul"}, {2, "Assessoria Beta"}, {3, "Escritório Gama"}})
+        db::exec(QStringLiteral("INSERT INTO Escritorios (Escritorio_ID, Nome) VALUES (?, ?)"), {id, QString::fromUtf8(nome)});
+
+    QComboBox filtro, outro;
+    LookupCombo semVazio;
+    ASSERT_TRUE(showLookupWithBlank(&filtro, QStringLiteral("qryEscritorioLookup"), &filtro));
+    ASSERT_TRUE(showLookupWithBlank(&outro, QStringLiteral("qryEscritorioLookup"), &outro));
+    ASSERT_TRUE(semVazio.showLookup(QStringLiteral("qryEscritorioLookup")));
+    EXPECT_FALSE(showLookupWithBlank(&filtro, QStringLiteral("qryNaoExiste"), &filtro));
+    // The same list under both: the empty row first (no text, no key), then the lookup's order.
+    EXPECT_EQ(filtro.model(), outro.model());
+    EXPECT_NE(filtro.model(), semVazio.model());
+    EXPECT_EQ(semVazio.count(), 3);
+    ASSERT_EQ(filtro.count(), 4);
+    EXPECT_EQ(filtro.currentIndex(), 0);
+    EXPECT_TRUE(filtro.itemText(0).isEmpty());
+    EXPECT_FALSE(filtro.itemData(0).isValid());
+    EXPECT_EQ(filtro.itemText(1), QStringLiteral("Assessoria Beta"));
+    EXPECT_EQ(filtro.itemData(3).toInt(), 3);
+    // Keys are found past the empty row (7 and "7" alike); one not listed is no row.
+    EXPECT_EQ(dbui::rowOfKey(&filtro, 2), 1);
+    EXPECT_EQ(dbui::rowOfKey(&filtro, QStringLiteral("3")), 3);
+    EXPECT_EQ(dbui::rowOfKey(&filtro, 99), -1);
+    EXPECT_EQ(dbui::rowOfKey(&filtro, QVariant()), -1);
+    EXPECT_EQ(semVazio.model()->index(dbui::rowOfKey(&semVazio, 3), 0).data(Qt::UserRole).toInt(), 3);
+
+    // Read again with a new office before the chosen one: the choice stays on its key; when its
+    // office goes away, on the empty row.
+    filtro.setCurrentIndex(dbui::rowOfKey(&filtro, 3));
+    db::exec(QStringLiteral("INSERT INTO Escritorios (Escritorio_ID, Nome) VALUES (4, 'Aaa Contadores')"));
+    db::notifyTableChanged(QStringLiteral("Escritorios"));
+    lookups.list(QStringLiteral("qryEscritorioLookup"));
+    ASSERT_EQ(filtro.count(), 5);
+    EXPECT_EQ(filtro.currentText(), QStringLiteral("Escritório Gama"));
+    EXPECT_EQ(outro.currentIndex(), 0);
+    db::exec(QStringLiteral("DELETE FROM Escritorios WHERE Escritorio_ID = 3"));
+    db::notifyTableChanged(QStringLiteral("Escritorios"));
+    lookups.list(QStringLiteral("qryEscritorioLookup"));
+    EXPECT_EQ(filtro.count(), 4);
+    EXPECT_EQ(filtro.currentIndex(), 0);
+    dmPesquisas = nullptr;
+}
+
 namespace {
 
 // A small page report: the order combo and rows decided by the test.

@@ -140,16 +140,19 @@ TEST_F(MemberSearch, FiltersAsTyped)
 TEST_F(MemberSearch, EmployersNameTypedAloneWhetherFewOrManyEmployersMatch)
 {
     // Many employers share the start "Metal": their members are walked in name order and kept
-    // when their current employer matches; a start few employers have leads through them. The
-    // rows, their order and the counts are the same either way.
+    // when their current employer matches; when fewer match, the walk first gathers the numbers
+    // of their people and skips everyone else; a start few employers have leads through them.
+    // Page by page, the rows, their order and the counts are the same every way.
     QStringList metal;
     for (int e = 1; e <= 120; ++e) {
         employer(100 + e, QStringLiteral("Metalúrgica %1").arg(e, 3, 10, QChar(u'0')));
         member(0, 100 + e, QStringLiteral("Operário %1").arg(e, 3, 10, QChar(u'0')), e % 5 != 0);
         period(0, 100 + e, 100 + e, QStringLiteral("2018-01-01"));
     }
-    // One who left a metalworks for the other trade counts under the other one only.
+    // One who left a metalworks for the other trade counts under the other one only; one who
+    // came from the other trade counts under his metalworks.
     period(0, 101, 12, QStringLiteral("2023-01-01"));
+    period(0, 118, 12, QStringLiteral("2010-01-01"), QStringLiteral("2012-01-01"));
     for (int e = 2; e <= 120; ++e)
         metal << QStringLiteral("0:%1").arg(100 + e);
     const auto plan = [](const members::SqlPart& p) {
@@ -159,37 +162,56 @@ TEST_F(MemberSearch, EmployersNameTypedAloneWhetherFewOrManyEmployersMatch)
             lines << q.value(3).toString();
         return lines.join(u'\n');
     };
+    enum Route { Walk, WalkAmongThem, Employers };
     struct Case {
         const char* what;
         QString empresa;
         bool somenteAtivos;
         QStringList expected;
-        const char* leader; // the table the plan starts with
+        Route route;
     };
     QStringList ativos;
     for (const QString& m : metal)
         if (m.mid(2).toInt() % 5 != 0)
             ativos << m;
+    const QStringList onze = metal.mid(108, 10);
+    QStringList onzeAtivos;
+    for (const QString& m : onze)
+        if (m.mid(2).toInt() % 5 != 0)
+            onzeAtivos << m;
     const Case cases[] = {
-        {"many employers match", QStringLiteral("metal"), false, metal, "S USING INDEX Socios_TipoNomeBusca"},
-        {"many employers match, only active", QStringLiteral("METAL"), true, ativos, "S USING INDEX Socios_TipoNomeBusca"},
-        {"few employers match", QStringLiteral("metalúrgica 11"), false, QStringList(metal.mid(108, 10)),
-         "P USING INDEX Patronais_RazaoSocialBusca"},
-        {"few employers match, accents as typed",
-         QStringLiteral("transportes d'á"),
-         false,
-         {"0:1", "0:4", "0:101"},
-         "P USING INDEX Patronais_RazaoSocialBusca"},
+        {"many employers match", QStringLiteral("metal"), false, metal, Walk},
+        {"many employers match, only active", QStringLiteral("METAL"), true, ativos, Walk},
+        {"a rare second word", QStringLiteral("metalúrgica 11"), false, onze, WalkAmongThem},
+        {"a rare second word, only active", QStringLiteral("Metalúrgica 11"), true, onzeAtivos, WalkAmongThem},
+        {"a rarer one", QStringLiteral("metalúrgica 1"), false, metal.mid(98), WalkAmongThem},
+        {"one employer matches", QStringLiteral("metalúrgica 118"), false, {"0:218"}, Employers},
+        {"few employers match, accents as typed", QStringLiteral("transportes d'á"), false, {"0:1", "0:4", "0:101"}, Employers},
     };
+    const int pagina = 5;
     for (const Case& c : cases) {
         auto f = filter(0);
         f.empresa = c.empresa;
         f.somenteAtivos = c.somenteAtivos;
-        const members::SqlPart page = members::memberSearch(f);
-        EXPECT_EQ(run(page), c.expected) << c.what;
-        EXPECT_TRUE(plan(page).startsWith(QStringLiteral("SEARCH ") + QLatin1String(c.leader))) << c.what << '\n'
-                                                                                                << plan(page).toStdString();
-        EXPECT_FALSE(plan(page).contains(QLatin1String("SCAN "))) << c.what;
+        QStringList rows;
+        for (int offset = 0;; offset += pagina) {
+            const members::SqlPart page = members::memberSearch(f, pagina, offset);
+            const QStringList got = run(page);
+            const QString p = plan(page);
+            const char* leader = c.route == Employers ? "SEARCH P USING INDEX Patronais_RazaoSocialBusca"
+                                                      : "SEARCH S USING INDEX Socios_TipoNomeBusca";
+            // The route of the first page (deeper pages may take another: a walk grows with them).
+            if (offset == 0) {
+                EXPECT_TRUE(p.startsWith(QLatin1String(leader))) << c.what << '\n' << p.toStdString();
+                EXPECT_EQ(p.contains(QLatin1String("LIST SUBQUERY")), c.route == WalkAmongThem) << c.what;
+            }
+            EXPECT_FALSE(p.contains(QLatin1String("SCAN "))) << c.what;
+            rows << got;
+            if (got.size() < pagina)
+                break;
+        }
+        EXPECT_EQ(rows, c.expected) << c.what;
+        EXPECT_EQ(run(members::memberSearch(f)), c.expected) << c.what << " (every row at once)";
         const members::SqlPart count = members::memberCount(f);
         EXPECT_EQ(db::scalar(count.sql, count.params).toInt(), c.expected.size()) << c.what;
     }

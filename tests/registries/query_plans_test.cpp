@@ -186,6 +186,16 @@ QList<Case> cases()
         c.ties = Ties::Narrowed;
         all << c << memberCount(como, nomeEmpresa);
     }
+    // By how many work at the employers of the name and how deep the page lies: walked in name
+    // order, walked among their people's numbers, or led through those employers.
+    for (const char* nome : {"metal", "metalúrgica 1", "metalúrgica 12"})
+        for (const int offset : {0, 3 * kPage}) {
+            members::MemberFilter f;
+            f.empresa = QString::fromUtf8(nome);
+            const members::SqlPart p = members::memberSearch(f, kPage, offset);
+            all << Case{QStringLiteral("member picker: employer's name \"%1\" typed, from row %2").arg(f.empresa).arg(offset),
+                        p.sql, p.params, Ties::Narrowed, false};
+        }
 
     for (int tipo : {members::Socio, members::Usuario}) {
         const QString t = QStringLiteral(" (type %1)").arg(tipo);

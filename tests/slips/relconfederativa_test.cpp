@@ -6,6 +6,7 @@
 #include "core/config/Settings.h"
 #include "core/database/AtualizaEstrutura.h"
 #include "platform/db/Database.h"
+#include "platform/dbui/DataControls.h"
 #include "platform/net/Smtp.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Clock.h"
@@ -528,6 +529,45 @@ TEST_F(SlipForm, NegotiatedUnregisteredListNarrowedByCategory)
     QCoreApplication::sendEvent(f.lcbCategoria, &del);
     EXPECT_EQ(f.lcbCategoria->currentIndex(), 0);
     EXPECT_EQ(codigosLista(f).size(), 4);
+}
+
+TEST_F(SlipForm, OfficeAndEmployerListsBelowAnEmptyRowFollowTheCodes)
+{
+    FakePrompter prompter;
+    const auto f = abre();
+    // Every employer by name under an empty row that stands for all of them.
+    ASSERT_EQ(f->lcbPatronal->count(), 7);
+    EXPECT_EQ(f->lcbPatronal->currentIndex(), 0);
+    EXPECT_TRUE(f->lcbPatronal->itemText(0).isEmpty());
+    EXPECT_EQ(f->lcbPatronal->itemText(1), QStringLiteral("Bar Azul"));
+    EXPECT_EQ(f->lcbPatronal->itemText(6), QStringLiteral("Não Deve"));
+    ASSERT_EQ(f->lcbEscritorio->count(), 4);
+    EXPECT_EQ(f->lcbEscritorio->itemText(3), QStringLiteral("SEM ESCRITÓRIO"));
+    const int todos = int(codigosLista(*f).size());
+
+    f->txtCodPat->setText(QStringLiteral("22"));
+    Q_EMIT f->txtCodPat->textEdited(QStringLiteral("22"));
+    EXPECT_EQ(f->lcbPatronal->currentText(), QStringLiteral("Casa Verde"));
+    EXPECT_EQ(codigosLista(*f), QStringList{QStringLiteral("0022")});
+    f->txtCodPat->setText(QStringLiteral("99"));
+    Q_EMIT f->txtCodPat->textEdited(QStringLiteral("99"));
+    EXPECT_EQ(f->lcbPatronal->currentIndex(), 0);
+    EXPECT_TRUE(codigosLista(*f).isEmpty());
+
+    // Chosen in the list, the code follows; Delete empties both.
+    const int verde = dbui::rowOfKey(f->lcbEscritorio, 11);
+    ASSERT_GT(verde, 0);
+    f->txtCodPat->clear();
+    Q_EMIT f->txtCodPat->textEdited(QString());
+    f->lcbEscritorio->setCurrentIndex(verde);
+    Q_EMIT f->lcbEscritorio->activated(verde);
+    EXPECT_EQ(f->Edit1->text(), QStringLiteral("11"));
+    EXPECT_EQ(codigosLista(*f), QStringList{QStringLiteral("0024")});
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(f->lcbEscritorio, &del);
+    EXPECT_EQ(f->lcbEscritorio->currentIndex(), 0);
+    EXPECT_TRUE(f->Edit1->text().isEmpty());
+    EXPECT_EQ(codigosLista(*f).size(), todos);
 }
 
 TEST_F(SlipForm, NegotiatedPrePrintedPdfItemsOpenThePreview)
