@@ -1,27 +1,34 @@
 #pragma once
-// How the program makes and opens its forms. Every form lives in a global pointer of its own;
-// forms::create makes the form, runs its FormCreate() once the whole form is built (so no form
-// calls it from its constructor) and ties the pointer to the form: the pointer empties itself
-// when the form is destroyed, so no form clears it in its destructor. AbreFormulario opens the
-// form of a pointer, creating it through forms::create when the pointer is empty.
+// How the program makes and opens its forms. The registry (core/forms/FormRegistry.h) keeps the
+// one open instance of each form class; forms::create makes a form, makes it the instance of its
+// class and runs its FormCreate() once the whole form is built (so no form calls it from its
+// constructor). The instance empties itself when the form is destroyed, so no form clears it in
+// its destructor. AbreFormulario opens the form of a class: it brings back the open instance,
+// or creates one through forms::create when there is none.
 //
-//   TformCadCategorias* formCadCategorias = nullptr;            // the form's global
-//   AbreFormulario(formCadCategorias);                          // MDI child (or top-level)
-//   AbreFormulario(formConfigBD, true);                         // modal dialog
-//   FormPesqSocios = forms::create(FormPesqSocios, owner);      // made by hand, same rules
-//   auto* editor = forms::make<TformCadDep>(&host, tipo);       // a form with no global
+//   AbreFormulario<TformCadCategorias>();                      // MDI child (or top-level)
+//   AbreFormulario<TformConfigBD>(true);                       // modal dialog
+//   auto* picker = forms::create<TFormPesqSocios>(owner);      // made by hand, same rules
+//   auto* editor = forms::make<TformCadDep>(&host, tipo);      // a form that is nobody's instance
+//   registerForm("Categoria1", forms::opener<TformCadCategoria>());  // the opener as a value
 //
 // A form class needs a constructor taking the parent widget (QWidget* = nullptr). Modal forms
 // are QDialogs and run through the prompter (ui::execDialog), so tests can drive them. A form
 // opened modally that set Qt::WA_DeleteOnClose is destroyed when its dialog returns; others
-// stay in their pointer until their owner destroys them (the login dialog). An MDI child
+// stay the instance of their class until their owner destroys them (the login dialog). An MDI child
 // that was given a size opens at that size (as far as the area allows); one with the property
 // "centrado" set opens centred in the area, the others at the top left. A form declares the
 // frame it lives in with setFrame (the usual sizeable frame unless it says otherwise).
+//
+// The older form of the same calls, on a global pointer per form (AbreFormulario(formX),
+// forms::create(formX, owner)), still works while the last globals go.
+#include "core/forms/FormRegistry.h"
+
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -111,7 +118,57 @@ template <class T, class... Args> T* create(T*& global, Args&&... args)
     return form;
 }
 
+// Makes a form of class T and makes it the instance of T (core/forms/FormRegistry.h), then runs
+// its FormCreate(). Answers the form.
+template <class T, class... Args> T* create(Args&&... args)
+{
+    static_assert(std::is_base_of_v<QObject, T>, "forms are objects");
+    T* form = new T(std::forward<Args>(args)...);
+    setInstance<T>(form);
+    runFormCreate(form);
+    return form;
+}
+
+// Opens the form of class T: the instance when there is one (brought back, or run again when
+// modal), otherwise a new one. Modal forms run through the prompter.
+template <class T> void open(bool modal = false)
+{
+    static_assert(std::is_base_of_v<QWidget, T>, "forms are widgets");
+    WaitCursor wait;
+    T* form = instance<T>();
+    if (!form) {
+        form = create<T>(modal ? dialogParent() : nullptr);
+        if (!modal) {
+            showChild(form);
+            return;
+        }
+    }
+    if (modal) {
+        if constexpr (std::is_base_of_v<QDialog, T>) {
+            wait.restore();
+            runModal(form);
+        } else {
+            // A modal form ought to be a dialog; a plain widget is shown application-modal.
+            form->setWindowModality(Qt::ApplicationModal);
+            form->show();
+        }
+        return;
+    }
+    bringBack(form);
+}
+
+// The opener of the form of class T as a value (a menu item's work).
+template <class T> std::function<void()> opener(bool modal = false)
+{
+    return [modal] { open<T>(modal); };
+}
+
 } // namespace forms
+
+template <class T> void AbreFormulario(bool modal = false)
+{
+    forms::open<T>(modal);
+}
 
 template <class T> void AbreFormulario(T*& form, bool modal = false)
 {

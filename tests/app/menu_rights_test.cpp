@@ -15,9 +15,16 @@ using namespace mainwindow_testing;
 
 namespace {
 
-JanelaTeste* janela1 = nullptr;
-JanelaTeste* janela2 = nullptr;
-JanelaTeste* janela3 = nullptr;
+// Three child windows, each of a class of its own (a class has one open window).
+struct Janela1 : JanelaTeste {
+    using JanelaTeste::JanelaTeste;
+};
+struct Janela2 : JanelaTeste {
+    using JanelaTeste::JanelaTeste;
+};
+struct Janela3 : JanelaTeste {
+    using JanelaTeste::JanelaTeste;
+};
 
 using MainMenu = MainWindowFixture;
 
@@ -351,7 +358,7 @@ TEST_F(MainMenu, LogOffClosesChildWindowsAndTakesTheNewUser)
     addUser(QStringLiteral("Joao"), QStringLiteral("j"), 9);
     addRight(maria, QStringLiteral("Scios1"), false, false);
     wireEveryForm();
-    registerForm(QStringLiteral("Categoria1"), [] { AbreFormulario(janela1); });
+    registerForm(QStringLiteral("Categoria1"), [] { AbreFormulario<Janela1>(); });
     openAs(QStringLiteral("Maria"), QStringLiteral("m"));
     item("Categoria1")->trigger();
     ASSERT_EQ(children(), 1);
@@ -385,7 +392,7 @@ TEST_F(MainMenu, LogOffClosesChildWindowsAndTakesTheNewUser)
     EXPECT_TRUE(item("Scios1")->isVisible());
     flushDeletes();
     EXPECT_EQ(children(), 0);
-    EXPECT_EQ(janela1, nullptr);
+    EXPECT_EQ(forms::instance<Janela1>(), nullptr);
     EXPECT_EQ(frmLogin, nullptr);
     EXPECT_FALSE(program::ending());
 }
@@ -415,9 +422,9 @@ TEST_F(MainMenu, SairAndClosingTheWindowEndTheProgram)
 
 TEST_F(MainMenu, BackupClosesChildWindowsAndTheConnectionAfterAsking)
 {
-    registerForm(QStringLiteral("Categoria1"), [] { AbreFormulario(janela1); });
-    registerForm(QStringLiteral("Setores1"), [] { AbreFormulario(janela2); });
-    registerForm(QStringLiteral("Atividades1"), [] { AbreFormulario(janela3); });
+    registerForm(QStringLiteral("Categoria1"), [] { AbreFormulario<Janela1>(); });
+    registerForm(QStringLiteral("Setores1"), [] { AbreFormulario<Janela2>(); });
+    registerForm(QStringLiteral("Atividades1"), [] { AbreFormulario<Janela3>(); });
     QList<bool> connectionOpen;
     registerForm(QStringLiteral("Backup1"), [&] { connectionOpen << dm->conexaoAberta(); });
     openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
@@ -446,7 +453,7 @@ TEST_F(MainMenu, BackupClosesChildWindowsAndTheConnectionAfterAsking)
     flushDeletes();
     EXPECT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(children(), 0);
-    EXPECT_EQ(janela1, nullptr);
+    EXPECT_EQ(forms::instance<Janela1>(), nullptr);
     EXPECT_EQ(connectionOpen, QList<bool>{false});
     EXPECT_TRUE(dm->conexaoAberta());
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT Nome FROM Controle")).toString(), QStringLiteral("SINDICATO TESTE"));

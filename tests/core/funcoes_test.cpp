@@ -222,51 +222,48 @@ public:
     explicit FormTeste(QWidget* parent = nullptr) : QWidget(parent) { ++liveForms; }
     ~FormTeste() override { --liveForms; }
 };
-FormTeste* formTeste = nullptr;
 
 class DialogoTeste : public QDialog {
 public:
     explicit DialogoTeste(QWidget* parent = nullptr) : QDialog(parent) { setAttribute(Qt::WA_DeleteOnClose); }
 };
-DialogoTeste* dialogoTeste = nullptr;
 
 class DialogoPermanente : public QDialog {
 public:
     using QDialog::QDialog;
 };
-DialogoPermanente* dialogoPermanente = nullptr;
 
 TEST(AbreFormularioTest, OneInstanceAndReopenAfterClose)
 {
     QMdiArea area;
     forms::setMdiArea(&area);
-    AbreFormulario(formTeste);
-    ASSERT_NE(formTeste, nullptr);
-    FormTeste* first = formTeste;
-    AbreFormulario(formTeste);
-    EXPECT_EQ(formTeste, first);
+    AbreFormulario<FormTeste>();
+    ASSERT_NE(forms::instance<FormTeste>(), nullptr);
+    FormTeste* first = forms::instance<FormTeste>();
+    AbreFormulario<FormTeste>();
+    EXPECT_EQ(forms::instance<FormTeste>(), first);
     EXPECT_EQ(liveForms, 1);
     EXPECT_EQ(area.subWindowList().size(), 1);
 
     // Minimised: opening again brings it back to normal size.
     area.subWindowList().first()->showMinimized();
-    AbreFormulario(formTeste);
+    AbreFormulario<FormTeste>();
     EXPECT_FALSE(area.subWindowList().first()->isMinimized());
 
     // The form closes itself: its pointer empties and its frame goes with it.
-    formTeste->close();
+    forms::instance<FormTeste>()->close();
     flushDeletes();
-    EXPECT_EQ(formTeste, nullptr);
+    EXPECT_EQ(forms::instance<FormTeste>(), nullptr);
     EXPECT_EQ(liveForms, 0);
     EXPECT_TRUE(area.subWindowList().isEmpty());
 
-    AbreFormulario(formTeste);
-    ASSERT_NE(formTeste, nullptr);
+    AbreFormulario<FormTeste>();
+    ASSERT_NE(forms::instance<FormTeste>(), nullptr);
     EXPECT_EQ(liveForms, 1);
     // Closing the MDI frame also frees the form.
     area.subWindowList().first()->close();
     flushDeletes();
-    EXPECT_EQ(formTeste, nullptr);
+    EXPECT_EQ(forms::instance<FormTeste>(), nullptr);
     EXPECT_EQ(liveForms, 0);
     forms::setMdiArea(nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -277,7 +274,6 @@ class FormGrande : public QWidget {
 public:
     explicit FormGrande(QWidget* parent = nullptr) : QWidget(parent) { resize(760, 560); }
 };
-FormGrande* formGrande = nullptr;
 class FormCentrado : public QWidget {
 public:
     explicit FormCentrado(QWidget* parent = nullptr) : QWidget(parent)
@@ -286,7 +282,6 @@ public:
         resize(300, 200);
     }
 };
-FormCentrado* formCentrado = nullptr;
 
 TEST(AbreFormularioTest, ChildrenOpenAtTheirSizeAndCentredWhenAsked)
 {
@@ -294,26 +289,26 @@ TEST(AbreFormularioTest, ChildrenOpenAtTheirSizeAndCentredWhenAsked)
     area.resize(1440, 780);
     area.show();
     forms::setMdiArea(&area);
-    AbreFormulario(formGrande);
-    AbreFormulario(formCentrado);
-    ASSERT_TRUE(formGrande && formCentrado);
+    AbreFormulario<FormGrande>();
+    AbreFormulario<FormCentrado>();
+    ASSERT_TRUE(forms::instance<FormGrande>() && forms::instance<FormCentrado>());
     // The whole form shows, without scroll bars.
-    EXPECT_EQ(formGrande->size(), QSize(760, 560));
-    auto* frame = qobject_cast<QMdiSubWindow*>(formCentrado->parentWidget());
+    EXPECT_EQ(forms::instance<FormGrande>()->size(), QSize(760, 560));
+    auto* frame = qobject_cast<QMdiSubWindow*>(forms::instance<FormCentrado>()->parentWidget());
     ASSERT_NE(frame, nullptr);
     const QSize viewport = area.viewport()->size();
     EXPECT_NEAR(frame->x() + frame->width() / 2, viewport.width() / 2, 1);
     EXPECT_NEAR(frame->y() + frame->height() / 2, viewport.height() / 2, 1);
     // A small area: the form fits in it.
-    delete formGrande;
+    delete forms::instance<FormGrande>();
     area.resize(500, 400);
-    AbreFormulario(formGrande);
-    auto* grande = qobject_cast<QMdiSubWindow*>(formGrande->parentWidget());
+    AbreFormulario<FormGrande>();
+    auto* grande = qobject_cast<QMdiSubWindow*>(forms::instance<FormGrande>()->parentWidget());
     ASSERT_NE(grande, nullptr);
     EXPECT_LE(grande->width(), area.viewport()->width());
     EXPECT_LE(grande->height(), area.viewport()->height());
-    delete formGrande;
-    delete formCentrado;
+    delete forms::instance<FormGrande>();
+    delete forms::instance<FormCentrado>();
     flushDeletes();
     forms::setMdiArea(nullptr);
 }
@@ -329,7 +324,6 @@ public:
         resize(120, 60);
     }
 };
-FormApertado* formApertado = nullptr;
 
 TEST(AbreFormularioTest, ChildrenNeverOpenSmallerThanTheirLayoutAndJoinAMaximisedArea)
 {
@@ -337,22 +331,22 @@ TEST(AbreFormularioTest, ChildrenNeverOpenSmallerThanTheirLayoutAndJoinAMaximise
     area.resize(1200, 700);
     area.show();
     forms::setMdiArea(&area);
-    AbreFormulario(formApertado);
-    ASSERT_NE(formApertado, nullptr);
-    EXPECT_GE(formApertado->width(), formApertado->minimumSizeHint().width());
-    EXPECT_GE(formApertado->height(), formApertado->minimumSizeHint().height());
+    AbreFormulario<FormApertado>();
+    ASSERT_NE(forms::instance<FormApertado>(), nullptr);
+    EXPECT_GE(forms::instance<FormApertado>()->width(), forms::instance<FormApertado>()->minimumSizeHint().width());
+    EXPECT_GE(forms::instance<FormApertado>()->height(), forms::instance<FormApertado>()->minimumSizeHint().height());
 
     // With a maximised child, the next one opens maximised over the whole area.
-    qobject_cast<QMdiSubWindow*>(formApertado->parentWidget())->showMaximized();
-    AbreFormulario(formGrande);
-    ASSERT_NE(formGrande, nullptr);
-    auto* grande = qobject_cast<QMdiSubWindow*>(formGrande->parentWidget());
+    qobject_cast<QMdiSubWindow*>(forms::instance<FormApertado>()->parentWidget())->showMaximized();
+    AbreFormulario<FormGrande>();
+    ASSERT_NE(forms::instance<FormGrande>(), nullptr);
+    auto* grande = qobject_cast<QMdiSubWindow*>(forms::instance<FormGrande>()->parentWidget());
     ASSERT_NE(grande, nullptr);
     EXPECT_TRUE(grande->isMaximized());
     EXPECT_EQ(grande->size(), area.viewport()->size());
     EXPECT_EQ(area.activeSubWindow(), grande);
-    delete formGrande;
-    delete formApertado;
+    delete forms::instance<FormGrande>();
+    delete forms::instance<FormApertado>();
     flushDeletes();
     forms::setMdiArea(nullptr);
 }
@@ -364,12 +358,11 @@ public:
         throw db::Error(QStringLiteral("no such table: Categorias"));
     }
 };
-FormQueFalha* formQueFalha = nullptr;
 
 TEST(AbreFormularioTest, AFormThatFailsToOpenLeavesNoHourglassAndNoPointer)
 {
-    EXPECT_THROW(AbreFormulario(formQueFalha), db::Error);
-    EXPECT_EQ(formQueFalha, nullptr);
+    EXPECT_THROW(AbreFormulario<FormQueFalha>(), db::Error);
+    EXPECT_EQ(forms::instance<FormQueFalha>(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -380,21 +373,101 @@ TEST(AbreFormularioTest, ModalFormsRunThroughThePrompter)
     prompter.onDialog([&](QDialog* d) {
         ++runs;
         EXPECT_NE(dynamic_cast<DialogoTeste*>(d), nullptr);
-        EXPECT_EQ(d, dialogoTeste);
+        EXPECT_EQ(d, forms::instance<DialogoTeste>());
         return int(QDialog::Accepted);
     });
-    AbreFormulario(dialogoTeste, true);
+    AbreFormulario<DialogoTeste>(true);
     EXPECT_EQ(runs, 1);
     // It frees itself when closed, so its pointer is empty again.
-    EXPECT_EQ(dialogoTeste, nullptr);
+    EXPECT_EQ(forms::instance<DialogoTeste>(), nullptr);
 
     // A modal form that does not free itself stays for its owner to read and destroy.
     prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); });
-    AbreFormulario(dialogoPermanente, true);
-    ASSERT_NE(dialogoPermanente, nullptr);
-    delete dialogoPermanente;
-    EXPECT_EQ(dialogoPermanente, nullptr);
+    AbreFormulario<DialogoPermanente>(true);
+    ASSERT_NE(forms::instance<DialogoPermanente>(), nullptr);
+    delete forms::instance<DialogoPermanente>();
+    EXPECT_EQ(forms::instance<DialogoPermanente>(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A form with a FormCreate, and one derived from it: each class has an instance of its own.
+class FormComCriacao : public QWidget {
+public:
+    explicit FormComCriacao(QWidget* parent = nullptr, int codigo = 0) : QWidget(parent), codigo(codigo) { }
+    void FormCreate() { criadoComo = forms::instance<FormComCriacao>() == this ? codigo : -1; }
+    int codigo;
+    int criadoComo = -2;
+};
+class FormDerivado : public FormComCriacao {
+public:
+    using FormComCriacao::FormComCriacao;
+};
+
+TEST(FormRegistryTest, OneInstancePerClassEmptiedHoweverTheFormGoes)
+{
+    // create makes the instance before FormCreate runs, passing its arguments on.
+    QWidget dono;
+    FormComCriacao* base = forms::create<FormComCriacao>(&dono, 7);
+    EXPECT_EQ(base->parentWidget(), &dono);
+    EXPECT_EQ(base->criadoComo, 7);
+    EXPECT_EQ(forms::instance<FormComCriacao>(), base);
+    // A derived class is found under its own class only.
+    EXPECT_EQ(forms::instance<FormDerivado>(), nullptr);
+    FormDerivado* derivado = forms::create<FormDerivado>(&dono);
+    EXPECT_EQ(forms::instance<FormDerivado>(), derivado);
+    EXPECT_EQ(forms::instance<FormComCriacao>(), base);
+
+    // A second one replaces the first as the instance; destroying the first leaves it alone.
+    auto* segundo = forms::create<FormComCriacao>(&dono, 8);
+    EXPECT_EQ(forms::instance<FormComCriacao>(), segundo);
+    delete base;
+    EXPECT_EQ(forms::instance<FormComCriacao>(), segundo);
+
+    // Destroyed with its parent: the slots empty themselves.
+    {
+        QWidget outroDono;
+        segundo->setParent(&outroDono);
+    }
+    EXPECT_EQ(forms::instance<FormComCriacao>(), nullptr);
+    EXPECT_EQ(forms::instance<FormDerivado>(), derivado);
+    delete derivado;
+    EXPECT_EQ(forms::instance<FormDerivado>(), nullptr);
+
+    // An object made elsewhere is adopted, and forgotten without being destroyed.
+    FormComCriacao proprio;
+    EXPECT_EQ(forms::setInstance(&proprio), &proprio);
+    EXPECT_EQ(forms::instance<FormComCriacao>(), &proprio);
+    forms::forget<FormComCriacao>();
+    EXPECT_EQ(forms::instance<FormComCriacao>(), nullptr);
+    EXPECT_EQ(proprio.codigo, 0);
+}
+
+TEST(FormRegistryTest, TheOpenerAsAValueOpensOrBringsBack)
+{
+    QMdiArea area;
+    forms::setMdiArea(&area);
+    const std::function<void()> abre = forms::opener<FormTeste>();
+    abre();
+    FormTeste* aberto = forms::instance<FormTeste>();
+    ASSERT_NE(aberto, nullptr);
+    abre();
+    EXPECT_EQ(forms::instance<FormTeste>(), aberto);
+    EXPECT_EQ(area.subWindowList().size(), 1);
+    delete aberto;
+    flushDeletes();
+    EXPECT_EQ(forms::instance<FormTeste>(), nullptr);
+
+    // Modal: through the prompter, every time.
+    FakePrompter prompter;
+    int runs = 0;
+    for (int i = 0; i < 2; ++i)
+        prompter.onDialog([&](QDialog*) { return ++runs, int(QDialog::Rejected); });
+    const std::function<void()> abreModal = forms::opener<DialogoTeste>(true);
+    abreModal();
+    abreModal();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(forms::instance<DialogoTeste>(), nullptr);
+    forms::setMdiArea(nullptr);
 }
 
 } // namespace

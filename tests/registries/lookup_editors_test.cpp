@@ -56,7 +56,7 @@ protected:
 struct Family {
     const char* name;
     std::function<TformCadTabelaAuxiliar*()> create;
-    TformCadTabelaAuxiliar** global;
+    std::function<TformCadTabelaAuxiliar*()> instance;
     QString table, key, caption, required, searchLabel;
 };
 
@@ -64,20 +64,21 @@ QList<Family> family()
 {
     return {
         {"categories", [] { return forms::create(formCadCategoria); },
-         reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadCategoria), "Categorias", "Categoria_ID", "Cadastro de Categorias",
-         "O campo Categoria é de preenchimento obrigatório!", "Categoria"},
+         [] { return static_cast<TformCadTabelaAuxiliar*>(formCadCategoria); }, "Categorias", "Categoria_ID",
+         "Cadastro de Categorias", "O campo Categoria é de preenchimento obrigatório!", "Categoria"},
         {"activities", [] { return forms::create(formCadAtividade); },
-         reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadAtividade), "Atividades", "AtividadeID", "Cadastro de Atividades",
-         "O campo Atividade é de preenchimento obrigatório!", "Atividade"},
-        {"sectors", [] { return forms::create(formCadSetor); }, reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadSetor),
+         [] { return static_cast<TformCadTabelaAuxiliar*>(formCadAtividade); }, "Atividades", "AtividadeID",
+         "Cadastro de Atividades", "O campo Atividade é de preenchimento obrigatório!", "Atividade"},
+        {"sectors", [] { return forms::create(formCadSetor); }, [] { return static_cast<TformCadTabelaAuxiliar*>(formCadSetor); },
          "Setores", "Setor_ID", "Cadastro de Setores", "O campo Setor é de preenchimento obrigatório!", "Setor"},
-        {"positions", [] { return forms::create(formCadCargos); }, reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadCargos),
-         "Cargos", "Cargo_ID", "Cadastro de Cargos", "O campo Cargo é de preenchimento obrigatório!", "Cargo"},
+        {"positions", [] { return forms::create(formCadCargos); },
+         [] { return static_cast<TformCadTabelaAuxiliar*>(formCadCargos); }, "Cargos", "Cargo_ID", "Cadastro de Cargos",
+         "O campo Cargo é de preenchimento obrigatório!", "Cargo"},
         {"schooling", [] { return forms::create(formCadEscolaridade); },
-         reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadEscolaridade), "Escolaridade", "Escolaridade_ID",
+         [] { return static_cast<TformCadTabelaAuxiliar*>(formCadEscolaridade); }, "Escolaridade", "Escolaridade_ID",
          "Cadastro de Escolaridade", "O campo Escolaridade é de preenchimento obrigatório!", "Escolaridade"},
         {"operators", [] { return forms::create(formCadOperadoraCel); },
-         reinterpret_cast<TformCadTabelaAuxiliar**>(&formCadOperadoraCel), "OperadoraCelular", "OperadoraCelular_ID",
+         [] { return static_cast<TformCadTabelaAuxiliar*>(formCadOperadoraCel); }, "OperadoraCelular", "OperadoraCelular_ID",
          "Cadastro de Operadora de Celular", "O campo Operadora é de preenchimento obrigatório!", "OperadoraCelular"},
     };
 }
@@ -85,7 +86,7 @@ QList<Family> family()
 } // namespace
 
 // Every editor of the family: required description, a typed record saved, the lookup lists
-// told, the search labelled, print disabled, the global pointer emptied on close.
+// told, the search labelled, print disabled, the instance emptied on close.
 TEST_F(LookupTableEditors, EachEditorSavesAndTellsItsLookupList)
 {
     for (const Family& f : family()) {
@@ -129,7 +130,7 @@ TEST_F(LookupTableEditors, EachEditorSavesAndTellsItsLookupList)
         form->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(form.isNull());
-        EXPECT_EQ(*f.global, nullptr);
+        EXPECT_EQ(f.instance(), nullptr);
         QObject::disconnect(listen);
     }
 }
