@@ -1,6 +1,7 @@
 #include "app/MenuRegistry.h"
 
 #include "app/Principal.h"
+#include "core/forms/FormRegistry.h"
 
 #include <QHash>
 
@@ -27,8 +28,8 @@ QHash<QString, OwnWork>& ownWork()
 void registerForm(const QString& item, std::function<void()> open)
 {
     openers().insert(item, std::move(open));
-    if (frmPrincipal)
-        frmPrincipal->AplicaAcessos();
+    if (forms::instance<TfrmPrincipal>())
+        forms::instance<TfrmPrincipal>()->AplicaAcessos();
 }
 
 namespace menu_registry {

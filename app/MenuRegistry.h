@@ -2,7 +2,7 @@
 // Which main-menu item opens which form. An item whose form is not wired yet stays greyed;
 // registering its opener enables it (subject to the user's rights):
 //
-//   registerForm("Categoria1", [] { AbreFormulario(formCadCategoria); });
+//   registerForm("Categoria1", [] { AbreFormulario<TformCadCategoria>(); });
 //
 // The name is the item's component name (objectName), as listed in app/MenuTable.cpp.
 // Items with work of their own around the form call the opener at the right moment:

@@ -30,8 +30,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-TfrmPrincipal* frmPrincipal = nullptr;
-
 namespace {
 
 // Items that close the child windows and the connection around their dialog.
@@ -98,7 +96,7 @@ const QList<MenuItemDef>& TfrmPrincipal::menuDefs()
 TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmPrincipal"));
-    frmPrincipal = this;
+    forms::setInstance<TfrmPrincipal>(this);
     registraTrabalhoProprio();
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
@@ -126,8 +124,8 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
 TfrmPrincipal::~TfrmPrincipal()
 {
     menu_registry::removeOwnWork(this);
-    if (frmPrincipal == this)
-        frmPrincipal = nullptr;
+    if (forms::instance<TfrmPrincipal>() == this)
+        forms::forget<TfrmPrincipal>();
 }
 
 void TfrmPrincipal::registraTrabalhoProprio()
@@ -136,7 +134,7 @@ void TfrmPrincipal::registraTrabalhoProprio()
     registerOwnWork(this, QStringLiteral("Sair1"), [this] { Sair1Click(); });
     registerOwnWork(this, QStringLiteral("Efetuarlogof1"), [this] { Efetuarlogof1Click(); });
     registerOwnWork(this, QStringLiteral("TrocaSenha"), [] { TfrmTrocaSenha::abre(); });
-    registerOwnWork(this, QStringLiteral("UsuriosdoSistema1"), [] { AbreFormulario(formCadUsuarios); });
+    registerOwnWork(this, QStringLiteral("UsuriosdoSistema1"), [] { AbreFormulario<TformCadUsuarios>(); });
     registerOwnWork(this, QStringLiteral("ExcluiSciosinativos1"), [this] { ExcluiSciosinativos1Click(); });
     registerOwnWork(this, QStringLiteral("SuporteOnLineviaChat1"), [this] { SuporteOnLineviaChat1Click(); });
     registerOwnWork(
@@ -294,16 +292,16 @@ bool TfrmPrincipal::disponivel(const QString& name) const
 void TfrmPrincipal::FormCreate()
 {
     Session& s = session();
-    if (frmLogin) {
-        if (frmLogin->fecha) {
-            s.Usuario = frmLogin->Usuario_ID;
-            s.NomeUsuario = frmLogin->Usuario;
-            s.NivelUsuario = frmLogin->Nivel;
-            s.AuditoriaDentista = frmLogin->AuditoriaDentista;
-            s.AgendaHomologacao = frmLogin->AgendaHomologacao;
+    if (forms::instance<TfrmLogin>()) {
+        if (forms::instance<TfrmLogin>()->fecha) {
+            s.Usuario = forms::instance<TfrmLogin>()->Usuario_ID;
+            s.NomeUsuario = forms::instance<TfrmLogin>()->Usuario;
+            s.NivelUsuario = forms::instance<TfrmLogin>()->Nivel;
+            s.AuditoriaDentista = forms::instance<TfrmLogin>()->AuditoriaDentista;
+            s.AgendaHomologacao = forms::instance<TfrmLogin>()->AgendaHomologacao;
         }
-        delete frmLogin;
-        frmLogin = nullptr;
+        delete forms::instance<TfrmLogin>();
+        forms::forget<TfrmLogin>();
     }
 
     m_acessos.clear();
@@ -321,14 +319,14 @@ void TfrmPrincipal::FormCreate()
 
     QString nome;
     QString versao = QStringLiteral(VORSO_VERSION);
-    if (dmPrincipal) {
+    if (forms::instance<TdmPrincipal>()) {
         try {
-            dmPrincipal->abreControle();
+            forms::instance<TdmPrincipal>()->abreControle();
         } catch (const db::Error& e) {
             ui::error(e.message(), QStringLiteral("Erro"), this);
         }
-        nome = dmPrincipal->Controle(QStringLiteral("Nome")).toString();
-        versao = dmPrincipal->VersaoSistema();
+        nome = forms::instance<TdmPrincipal>()->Controle(QStringLiteral("Nome")).toString();
+        versao = forms::instance<TdmPrincipal>()->VersaoSistema();
     }
     // A new database has no union name yet: the caption does not begin with a blank.
     const QString numero = QStringLiteral("v.") + versao.left(5);
@@ -408,9 +406,9 @@ void TfrmPrincipal::Efetuarlogof1Click()
     if (!FechaJanelas())
         return;
     hide();
-    AbreFormulario(frmLogin, true);
+    AbreFormulario<TfrmLogin>(true);
     if (program::ending()) {
-        delete frmLogin;
+        delete forms::instance<TfrmLogin>();
         return;
     }
     FormCreate();
@@ -418,11 +416,14 @@ void TfrmPrincipal::Efetuarlogof1Click()
 
 void TfrmPrincipal::GuiaSindical1Click()
 {
-    if (dmPrincipal && dmPrincipal->qrySindicato.isEmpty())
-        dmPrincipal->abreSindicato();
-    const QString codigo =
-        ExtraiDigitosOuZero(dmPrincipal ? dmPrincipal->Sindicato(QStringLiteral("Codigo")).toString() : QString());
-    const QString agencia = dmPrincipal ? dmPrincipal->Sindicato(QStringLiteral("AgenciaSindical")).toString() : QString();
+    if (forms::instance<TdmPrincipal>() && forms::instance<TdmPrincipal>()->qrySindicato.isEmpty())
+        forms::instance<TdmPrincipal>()->abreSindicato();
+    const QString codigo = ExtraiDigitosOuZero(
+        forms::instance<TdmPrincipal>() ? forms::instance<TdmPrincipal>()->Sindicato(QStringLiteral("Codigo")).toString()
+                                        : QString());
+    const QString agencia = forms::instance<TdmPrincipal>()
+        ? forms::instance<TdmPrincipal>()->Sindicato(QStringLiteral("AgenciaSindical")).toString()
+        : QString();
     if (codigo != QLatin1String("0") && !agencia.isEmpty()) {
         if (const auto open = menu_registry::formOpener(QStringLiteral("GuiaSindical1")))
             open();
@@ -467,28 +468,28 @@ void TfrmPrincipal::manutencaoBanco(const QString& name)
     const auto open = menu_registry::formOpener(name);
     if (!open || !FechaJanelas())
         return;
-    if (dmPesquisas)
-        dmPesquisas->closeAll();
-    if (dmPrincipal)
-        dmPrincipal->fechaConexao();
+    if (forms::instance<TdmPesquisas>())
+        forms::instance<TdmPesquisas>()->closeAll();
+    if (forms::instance<TdmPrincipal>())
+        forms::instance<TdmPrincipal>()->fechaConexao();
     try {
         open();
     } catch (...) {
-        if (dmPrincipal)
-            dmPrincipal->abreConexao();
+        if (forms::instance<TdmPrincipal>())
+            forms::instance<TdmPrincipal>()->abreConexao();
         throw;
     }
     // A restore ends the program; the replaced file is opened by the next start.
     if (program::ending())
         return;
-    if (dmPrincipal) {
-        dmPrincipal->abreConexao();
+    if (forms::instance<TdmPrincipal>()) {
+        forms::instance<TdmPrincipal>()->abreConexao();
         // A restored file may hold another union record.
-        dmPrincipal->abreSindicato();
-        dmPrincipal->abreControle();
+        forms::instance<TdmPrincipal>()->abreSindicato();
+        forms::instance<TdmPrincipal>()->abreControle();
     }
-    if (dmPesquisas)
-        dmPesquisas->refreshAll();
+    if (forms::instance<TdmPesquisas>())
+        forms::instance<TdmPesquisas>()->refreshAll();
 }
 
 void TfrmPrincipal::Sair1Click()

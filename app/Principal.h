@@ -73,5 +73,3 @@ private:
     QHash<QString, QPair<bool, bool>> m_acessos; // Menu -> (Visivel, Ativo)
     bool m_acessosLidos = false;                 // false: the rights could not be read, only leaving is allowed
 };
-
-extern TfrmPrincipal* frmPrincipal;

@@ -84,17 +84,17 @@ int runProgram(QApplication& application)
     mail::installReportMailHook();
 
     // The main data module does all database work before any window shows.
-    dmPrincipal = new TdmPrincipal(&application);
-    if (!dmPrincipal->DataModuleCreate() || program::ending())
+    forms::setInstance<TdmPrincipal>(new TdmPrincipal(&application));
+    if (!forms::instance<TdmPrincipal>()->DataModuleCreate() || program::ending())
         return program::ending() ? program::exitCode() : 1;
-    dmPesquisas = new TdmPesquisas(&application);
+    forms::setInstance<TdmPesquisas>(new TdmPesquisas(&application));
 
     // Every window, the inner ones included, carries the program's icon.
     application.setWindowIcon(programIcon());
 
-    AbreFormulario(frmLogin, true);
-    if (program::ending() || !frmLogin || !frmLogin->fecha) {
-        delete frmLogin;
+    AbreFormulario<TfrmLogin>(true);
+    if (program::ending() || !forms::instance<TfrmLogin>() || !forms::instance<TfrmLogin>()->fecha) {
+        delete forms::instance<TfrmLogin>();
         return program::exitCode();
     }
 
@@ -102,7 +102,7 @@ int runProgram(QApplication& application)
     if (program::ending())
         return program::exitCode();
     const int result = application.exec();
-    delete frmPrincipal;
+    delete forms::instance<TfrmPrincipal>();
     return program::ending() ? program::exitCode() : result;
 }
 

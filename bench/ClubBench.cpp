@@ -132,7 +132,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < vezes; ++i) {
         TformClube* form = nullptr;
         construcao << ms([&] {
-            form = forms::create(formClube, nullptr);
+            form = forms::create<TformClube>(nullptr);
             form->show();
             QApplication::processEvents();
         });

@@ -220,8 +220,8 @@ int run(const QString& folder, int vezes)
         bare.dia(outro, dentista, 2);
         TformAgendaDentista* livro = nullptr;
         abre << bench::ms([&] {
-            AbreFormulario(formAgendaDentista);
-            livro = formAgendaDentista;
+            AbreFormulario<TformAgendaDentista>();
+            livro = forms::instance<TformAgendaDentista>();
             livro->mostraAgenda(dia, dentista, 1);
             livro->repaint();
         });

@@ -153,8 +153,8 @@ void feeGrid(int usuarios)
     for (int rodada = 0; rodada < kRodadas; ++rodada) {
         TformRecSocioUsuario* form = nullptr;
         abrir << ms([&] {
-            forms::create(formRecSocioUsuario);
-            form = formRecSocioUsuario;
+            forms::create<TformRecSocioUsuario>();
+            form = forms::instance<TformRecSocioUsuario>();
             form->show();
             pinta(form);
         });
@@ -217,8 +217,8 @@ void cashBook(int recebimentos)
     for (int rodada = 0; rodada < kRodadas; ++rodada) {
         TformCaixa* form = nullptr;
         abrir << ms([&] {
-            forms::create(formCaixa);
-            form = formCaixa;
+            forms::create<TformCaixa>();
+            form = forms::instance<TformCaixa>();
             form->show();
             pinta(form);
         });

@@ -441,18 +441,18 @@ int run(const QString& folder, const QString& only)
         members::MemberFilter inicial;
         for (int i = 0; i < 7; ++i) {
             p.push_back(timeMs([&] {
-                forms::create(FormPesqSocios, nullptr);
-                FormPesqSocios->Tipo = 0;
-                FormPesqSocios->Pesquisa(QStringLiteral("S.Nome"));
-                showAndPaint(FormPesqSocios);
+                forms::create<TFormPesqSocios>(nullptr);
+                forms::instance<TFormPesqSocios>()->Tipo = 0;
+                forms::instance<TFormPesqSocios>()->Pesquisa(QStringLiteral("S.Nome"));
+                showAndPaint(forms::instance<TFormPesqSocios>());
             }));
-            delete FormPesqSocios;
+            delete forms::instance<TFormPesqSocios>();
             b.push_back(timeMs([&] { bare.run(members::memberSearch(inicial, members::PickerModel::kPageSize, 0)); }));
         }
         line("Pesquisa de sócios: abrir, 1ª página", median(p), median(b), "< 100 ms");
 
-        forms::create(FormPesqSocios, nullptr);
-        TFormPesqSocios& ps = *FormPesqSocios;
+        forms::create<TFormPesqSocios>(nullptr);
+        TFormPesqSocios& ps = *forms::instance<TFormPesqSocios>();
         ps.Tipo = 0;
         ps.Pesquisa(QStringLiteral("S.Nome"));
         showAndPaint(&ps);
@@ -528,7 +528,7 @@ int run(const QString& folder, const QString& only)
         // The employer's name alone (no member's name typed).
         digita(ps.TxtEmpresa, {QStringLiteral("metal"), QStringLiteral("transportes s"), QStringLiteral("avícola")},
                "Pesquisa de sócios: tecla na empresa (metal...)");
-        delete FormPesqSocios;
+        delete forms::instance<TFormPesqSocios>();
     }
     if (want("dependentes")) {
         // ---- Dependant picker, as the dependant editor opens it.
@@ -538,17 +538,17 @@ int run(const QString& folder, const QString& only)
         depInicial.ordem = QStringLiteral("D.Nome");
         for (int i = 0; i < 7; ++i) {
             p.push_back(timeMs([&] {
-                forms::create(FormPesqDep, nullptr);
-                FormPesqDep->Tipo = 0;
-                FormPesqDep->Pesquisa(QStringLiteral("D.Nome"));
-                showAndPaint(FormPesqDep);
+                forms::create<TFormPesqDep>(nullptr);
+                forms::instance<TFormPesqDep>()->Tipo = 0;
+                forms::instance<TFormPesqDep>()->Pesquisa(QStringLiteral("D.Nome"));
+                showAndPaint(forms::instance<TFormPesqDep>());
             }));
-            delete FormPesqDep;
+            delete forms::instance<TFormPesqDep>();
             b.push_back(timeMs([&] { bare.run(members::dependantSearch(depInicial, members::PickerModel::kPageSize, 0)); }));
         }
         line("Pesquisa de dependentes: abrir, 1ª página", median(p), median(b), "< 100 ms");
-        forms::create(FormPesqDep, nullptr);
-        TFormPesqDep& pd = *FormPesqDep;
+        forms::create<TFormPesqDep>(nullptr);
+        TFormPesqDep& pd = *forms::instance<TFormPesqDep>();
         pd.Tipo = 0;
         pd.Pesquisa(QStringLiteral("D.Nome"));
         showAndPaint(&pd);
@@ -579,7 +579,7 @@ int run(const QString& folder, const QString& only)
             out << QStringLiteral("  tecla mais lenta: %1 ms (\"%2\")\n").arg(pior, 0, 'f', 2).arg(qual);
             line("  contagem (em segundo plano)", median(pc), median(bc));
         }
-        delete FormPesqDep;
+        delete forms::instance<TFormPesqDep>();
     }
     if (want("pesquisa")) {
         // ---- The generic lookup over members (the lookup dialog on Socios by name).
@@ -698,9 +698,9 @@ int run(const QString& folder, const QString& only)
         // the same list.
         const members::SqlPart lista{
             QStringLiteral("SELECT Patronal_ID, RazaoSocial FROM Patronais ORDER BY RazaoSocial COLLATE PTBR, Patronal_ID"), {}};
-        const bool proprio = dmPesquisas == nullptr;
+        const bool proprio = forms::instance<TdmPesquisas>() == nullptr;
         if (proprio)
-            dmPesquisas = new TdmPesquisas(qApp);
+            forms::setInstance<TdmPesquisas>(new TdmPesquisas(qApp));
         auto abre = [] {
             auto* f = forms::make<TformRelGuiasReceber>();
             showAndPaint(f);
@@ -723,8 +723,8 @@ int run(const QString& folder, const QString& only)
         }
         line("Contribuições a Receber: abrir de novo", median(p), median(b), "< 100 ms");
         if (proprio) {
-            delete dmPesquisas;
-            dmPesquisas = nullptr;
+            delete forms::instance<TdmPesquisas>();
+            forms::forget<TdmPesquisas>();
         }
     }
     ui::setPrompter(nullptr);
@@ -759,14 +759,14 @@ int start(const QString& folder, bool nu)
                             : timeMs([&] {
                                   app::wireForms();
                                   hooks::VerificaAtualizacao = nullptr; // no network here
-                                  dmPrincipal = new TdmPrincipal(qApp);
-                                  dmPrincipal->Banco = folder;
-                                  dmPrincipal->abreConexao();
+                                  forms::setInstance<TdmPrincipal>(new TdmPrincipal(qApp));
+                                  forms::instance<TdmPrincipal>()->Banco = folder;
+                                  forms::instance<TdmPrincipal>()->abreConexao();
                                   if (hooks::AtualizaEstruturaBanco && !hooks::AtualizaEstruturaBanco())
                                       throw db::Error(QStringLiteral("Falha na atualização do banco."));
-                                  dmPrincipal->abreSindicato();
-                                  dmPrincipal->abreControle();
-                                  dmPesquisas = new TdmPesquisas(qApp);
+                                  forms::instance<TdmPrincipal>()->abreSindicato();
+                                  forms::instance<TdmPrincipal>()->abreControle();
+                                  forms::setInstance<TdmPesquisas>(new TdmPesquisas(qApp));
                                   session().NivelUsuario = 9;
                                   auto* janela = new TfrmPrincipal;
                                   janela->show();

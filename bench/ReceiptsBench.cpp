@@ -204,7 +204,7 @@ int main(int argc, char** argv)
     // The screen as the clerk opens it, on the year 2026.
     TformRecebimentos* form = nullptr;
     const double abertura = ms([&] {
-        form = forms::create(formRecebimentos);
+        form = forms::create<TformRecebimentos>();
         form->resize(1100, 420);
         form->show();
         QCoreApplication::processEvents();

@@ -109,7 +109,7 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         double c = cpuMs();
         t.start();
-        auto* f = forms::create(formGeraRemessa);
+        auto* f = forms::create<TformGeraRemessa>();
         f->show();
         QApplication::processEvents();
         f->ToolButton4->click();

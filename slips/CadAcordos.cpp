@@ -14,9 +14,6 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-TformCadAcordos* formCadAcordos = nullptr;
-TfrmPesqAcordos* frmPesqAcordos = nullptr;
-
 // ---- TfrmPesqAcordos
 
 TfrmPesqAcordos::TfrmPesqAcordos(QWidget* parent)
@@ -123,14 +120,14 @@ void TformCadAcordos::tbCadastroAfterPost()
 
 void TformCadAcordos::btnProcuraClick()
 {
-    AbreFormulario(frmPesqAcordos, true);
-    if (!frmPesqAcordos)
+    AbreFormulario<TfrmPesqAcordos>(true);
+    if (!forms::instance<TfrmPesqAcordos>())
         return;
-    db::Dataset* lista = frmPesqAcordos->qrPesquisa;
+    db::Dataset* lista = forms::instance<TfrmPesqAcordos>()->qrPesquisa;
     if (lista->isOpen() && !lista->isEmpty())
         tbCadastro->locate(QStringList{QStringLiteral("Patronal_ID"), QStringLiteral("Periodo")},
                            {lista->value(QStringLiteral("Patronal_ID")), lista->value(QStringLiteral("Periodo"))});
-    delete frmPesqAcordos;
+    delete forms::instance<TfrmPesqAcordos>();
 }
 
 void TformCadAcordos::DBEdit2F2()

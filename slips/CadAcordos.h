@@ -42,6 +42,3 @@ public:
 private:
     void focaCodigo();
 };
-
-extern TformCadAcordos* formCadAcordos;
-extern TfrmPesqAcordos* frmPesqAcordos;

@@ -42,8 +42,6 @@
 
 #include <optional>
 
-TformCadGuiaAcordo* formCadGuiaAcordo = nullptr;
-
 namespace {
 
 void aviso(const QString& texto, const QString& titulo = QStringLiteral("Atenção"))
@@ -376,13 +374,13 @@ void TformCadGuiaAcordo::excluiParcela()
 
 void TformCadGuiaAcordo::btnProcuraClick()
 {
-    AbreFormulario(frmPesqGuiaAcordo, true);
-    if (!frmPesqGuiaAcordo)
+    AbreFormulario<TfrmPesqGuiaAcordo>(true);
+    if (!forms::instance<TfrmPesqGuiaAcordo>())
         return;
-    db::Dataset* lista = frmPesqGuiaAcordo->qrPesquisa;
+    db::Dataset* lista = forms::instance<TfrmPesqGuiaAcordo>()->qrPesquisa;
     if (lista->isOpen() && !lista->isEmpty())
         tbCadastro->locate(QStringLiteral("GuiaAcordo_ID"), lista->value(QStringLiteral("GuiaAcordo_ID")));
-    delete frmPesqGuiaAcordo;
+    delete forms::instance<TfrmPesqGuiaAcordo>();
 }
 
 void TformCadGuiaAcordo::DBEdit2F2()

@@ -91,5 +91,3 @@ private:
     void recarregaCancelado();
     bool m_recarregar = false;
 };
-
-extern TformCadGuiaAcordo* formCadGuiaAcordo;

@@ -2,8 +2,6 @@
 
 #include <QFocusEvent>
 
-TformCadParamNegocial* formCadParamNegocial = nullptr;
-
 TformCadParamNegocial::TformCadParamNegocial(QWidget* parent) : TformCadastro(parent)
 {
     setObjectName(QStringLiteral("formCadParamNegocial"));

@@ -25,5 +25,3 @@ protected:
 private:
     void focaAno();
 };
-
-extern TformCadParamNegocial* formCadParamNegocial;

@@ -14,9 +14,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-TformCadPeriodo* formCadPeriodo = nullptr;
-TformCadPeriodoOutrasGuias* formCadPeriodoOutrasGuias = nullptr;
-
 namespace {
 const QString kTitulo = QStringLiteral("Atenção");
 }
@@ -239,13 +236,13 @@ TformCadPeriodoOutrasGuias::TformCadPeriodoOutrasGuias(QWidget* parent)
 
 void TformCadPeriodoOutrasGuias::btnProcuraClick()
 {
-    if (!frmPesqPerOutrasGuias)
-        forms::create(frmPesqPerOutrasGuias, this);
-    ui::execDialog(frmPesqPerOutrasGuias);
+    if (!forms::instance<TfrmPesqPerOutrasGuias>())
+        forms::create<TfrmPesqPerOutrasGuias>(this);
+    ui::execDialog(forms::instance<TfrmPesqPerOutrasGuias>());
     // Every way of closing answers the dialog's current row.
-    const db::Dataset* q = frmPesqPerOutrasGuias->qrPesquisa;
+    const db::Dataset* q = forms::instance<TfrmPesqPerOutrasGuias>()->qrPesquisa;
     const QVariant periodo = q->isOpen() && !q->isEmpty() ? q->value(QStringLiteral("PeriodoOrcamentaria_ID")) : QVariant();
-    delete frmPesqPerOutrasGuias;
+    delete forms::instance<TfrmPesqPerOutrasGuias>();
     if (periodo.isValid())
         tbCadastro->locate(QStringLiteral("PeriodoOrcamentaria_ID"), periodo);
 }

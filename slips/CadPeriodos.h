@@ -59,6 +59,3 @@ public:
     explicit TformCadPeriodoOutrasGuias(QWidget* parent = nullptr);
     void btnProcuraClick() override;
 };
-
-extern TformCadPeriodo* formCadPeriodo;
-extern TformCadPeriodoOutrasGuias* formCadPeriodoOutrasGuias;

@@ -2,8 +2,6 @@
 
 #include <QCheckBox>
 
-TfrmPesqGuiaAcordo* frmPesqGuiaAcordo = nullptr;
-
 TfrmPesqGuiaAcordo::TfrmPesqGuiaAcordo(QWidget* parent)
     : EmployerDateLookupForm(parent,
                              {.name = QStringLiteral("frmPesqGuiaAcordo"),

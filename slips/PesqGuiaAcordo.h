@@ -16,5 +16,3 @@ public:
 protected:
     db::SqlText query() const override;
 };
-
-extern TfrmPesqGuiaAcordo* frmPesqGuiaAcordo;

@@ -5,8 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TfrmPesqPerOutrasGuias* frmPesqPerOutrasGuias = nullptr;
-
 TfrmPesqPerOutrasGuias::TfrmPesqPerOutrasGuias(QWidget* parent)
     : FilterLookupForm(parent, QStringLiteral("frmPesqPerOutrasGuias"), QStringLiteral("Pesquisa de Periodos - Outras Guias"),
                        QSize(420, 360))

@@ -19,5 +19,3 @@ public:
 protected:
     db::SqlText query() const override;
 };
-
-extern TfrmPesqPerOutrasGuias* frmPesqPerOutrasGuias;

@@ -29,9 +29,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TformRecGuiaAcordo* formRecGuiaAcordo = nullptr;
-TfrmBaixaBoletoGuiaAcordo* frmBaixaBoletoGuiaAcordo = nullptr;
-
 namespace {
 
 void aviso(const QString& texto)
@@ -386,9 +383,9 @@ void TformRecGuiaAcordo::btnIncluirClick()
         return;
     const qint64 acordo = qrGuiasAcordo->value(QStringLiteral("GuiaAcordo_ID")).toLongLong();
     const int parcela = qrGuiasAcordo->value(QStringLiteral("Parcela")).toInt();
-    if (!frmBaixaBoletoGuiaAcordo)
-        forms::create(frmBaixaBoletoGuiaAcordo, this);
-    TfrmBaixaBoletoGuiaAcordo* dialogo = frmBaixaBoletoGuiaAcordo;
+    if (!forms::instance<TfrmBaixaBoletoGuiaAcordo>())
+        forms::create<TfrmBaixaBoletoGuiaAcordo>(this);
+    TfrmBaixaBoletoGuiaAcordo* dialogo = forms::instance<TfrmBaixaBoletoGuiaAcordo>();
     if (!qrGuiasAcordo->field(QStringLiteral("DataRecebimento")).isNull()) {
         dialogo->dtData->setDate(qrGuiasAcordo->field(QStringLiteral("DataRecebimento")).asDate());
         dialogo->txtValor->setText(textoValor(qrGuiasAcordo->value(QStringLiteral("ValorRecebido"))));
@@ -401,7 +398,7 @@ void TformRecGuiaAcordo::btnIncluirClick()
         if (!recusa.isEmpty())
             aviso(recusa);
     }
-    delete frmBaixaBoletoGuiaAcordo;
+    delete forms::instance<TfrmBaixaBoletoGuiaAcordo>();
     qrGuiasAcordo->refresh();
 }
 

@@ -81,6 +81,3 @@ private:
     void dsPatronaisDataChange();
     bool m_validandoCodigo = false;
 };
-
-extern TformRecGuiaAcordo* formRecGuiaAcordo;
-extern TfrmBaixaBoletoGuiaAcordo* frmBaixaBoletoGuiaAcordo;

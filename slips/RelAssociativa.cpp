@@ -13,8 +13,6 @@
 
 namespace slips {
 
-TformRelAssociativa* formRelAssociativa = nullptr;
-
 ConfigFormaGuia configAssociativa()
 {
     ConfigFormaGuia c;

@@ -28,6 +28,4 @@ protected:
     void aposBoleto(const LinhaImpressao& linha, const engine::CodigoBoleto& codigo, QList<report::Page>& paginas) const override;
 };
 
-extern TformRelAssociativa* formRelAssociativa;
-
 } // namespace slips

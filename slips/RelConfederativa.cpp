@@ -60,8 +60,6 @@
 
 namespace slips {
 
-TformRelConfederativa* formRelConfederativa = nullptr;
-
 QString semBlocoFixo()
 {
     return QStringLiteral("A identificação do sindicato no código de barras da guia não está configurada: informe os 19 "

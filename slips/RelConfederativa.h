@@ -233,6 +233,4 @@ private:
     void pesquisaCategoria();
 };
 
-extern TformRelConfederativa* formRelConfederativa;
-
 } // namespace slips

@@ -2,8 +2,6 @@
 
 namespace slips {
 
-TformRelNegocial* formRelNegocial = nullptr;
-
 TformRelNegocial::TformRelNegocial(QWidget* parent) : TformRelConfederativa(configNegocial(), parent)
 {
 }

@@ -12,6 +12,4 @@ public:
     explicit TformRelNegocial(QWidget* parent = nullptr);
 };
 
-extern TformRelNegocial* formRelNegocial;
-
 } // namespace slips

@@ -2,8 +2,6 @@
 
 namespace slips {
 
-TformRelOutrasGuias* formRelOutrasGuias = nullptr;
-
 ConfigFormaGuia configOutrasGuias()
 {
     ConfigFormaGuia c;

@@ -15,6 +15,4 @@ public:
     explicit TformRelOutrasGuias(QWidget* parent = nullptr);
 };
 
-extern TformRelOutrasGuias* formRelOutrasGuias;
-
 } // namespace slips

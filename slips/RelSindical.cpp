@@ -13,8 +13,6 @@
 
 namespace slips {
 
-TformRelSindical* formRelSindical = nullptr;
-
 ConfigFormaGuia configSindical()
 {
     ConfigFormaGuia c;

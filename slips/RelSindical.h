@@ -28,6 +28,4 @@ protected:
     bool podeEmitir(Acao acao) override;
 };
 
-extern TformRelSindical* formRelSindical;
-
 } // namespace slips

@@ -33,8 +33,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-slips::TformRelSocioUsuario* formRelSocioUsuario = nullptr;
-
 namespace slips {
 
 namespace {

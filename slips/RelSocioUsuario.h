@@ -91,5 +91,3 @@ private:
 };
 
 } // namespace slips
-
-extern slips::TformRelSocioUsuario* formRelSocioUsuario;

@@ -21,8 +21,6 @@
 
 namespace slips {
 
-TfrmVersoGuias* frmVersoGuias = nullptr;
-
 QString tituloVerso(int tipo, int ano)
 {
     static const char* const titulos[] = {"CONTRIBUIÇÃO ASSOCIATIVA - ", "CONTRIBUIÇÃO CONFEDERATIVA - ",

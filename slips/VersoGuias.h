@@ -48,6 +48,4 @@ public:
     void imprime(const QString& device);
 };
 
-extern TfrmVersoGuias* frmVersoGuias;
-
 } // namespace slips

@@ -1,7 +1,5 @@
 #include "banking/cashbook/CadGrupos.h"
 
-TformCadGrupos* formCadGrupos = nullptr;
-
 TformCadGrupos::TformCadGrupos(QWidget* parent) : TformCadTabelaAuxiliar(parent)
 {
     setObjectName(QStringLiteral("formCadGrupos"));

@@ -8,5 +8,3 @@ class TformCadGrupos : public TformCadTabelaAuxiliar {
 public:
     explicit TformCadGrupos(QWidget* parent = nullptr);
 };
-
-extern TformCadGrupos* formCadGrupos;

@@ -4,8 +4,6 @@
 #include "platform/db/Dataset.h"
 #include "platform/dbui/FieldBuilder.h"
 
-TformCadTipos* formCadTipos = nullptr;
-
 namespace {
 
 const Pesquisa kPesquisaGrupos{QStringLiteral("Grupo"),

@@ -19,5 +19,3 @@ public:
     // F2 in the group combo: the groups' lookup; a zero answer keeps the group the type had.
     void DBLookupComboBox1F2();
 };
-
-extern TformCadTipos* formCadTipos;

@@ -28,8 +28,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TformCaixa* formCaixa = nullptr;
-
 namespace {
 
 const Pesquisa kPesquisaTipos{QStringLiteral("Tipo"),

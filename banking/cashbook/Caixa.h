@@ -101,5 +101,3 @@ protected:
 private:
     bool m_carregando = false;
 };
-
-extern TformCaixa* formCaixa;

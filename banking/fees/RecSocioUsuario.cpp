@@ -25,8 +25,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TformRecSocioUsuario* formRecSocioUsuario = nullptr;
-
 namespace {
 
 const QStringList kMeses{QStringLiteral("Janeiro"), QStringLiteral("Fevereiro"), QStringLiteral("Março"),

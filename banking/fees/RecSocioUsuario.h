@@ -104,5 +104,3 @@ private:
     bool m_carregando = false;
     bool m_recusado = false;
 };
-
-extern TformRecSocioUsuario* formRecSocioUsuario;

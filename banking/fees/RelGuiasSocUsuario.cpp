@@ -20,8 +20,6 @@
 #include <QSqlQuery>
 #include <QToolButton>
 
-TformRelGuiasSocUsuario* formRelGuiasSocUsuario = nullptr;
-
 namespace {
 
 QGroupBox* grupo(const QString& titulo, QWidget* pai, std::initializer_list<QWidget*> filhos)

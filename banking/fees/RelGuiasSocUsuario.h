@@ -31,5 +31,3 @@ protected:
     void GeraRelatorio(char saida) override;
     void rpRelatorioNewPage(int pagina) override;
 };
-
-extern TformRelGuiasSocUsuario* formRelGuiasSocUsuario;

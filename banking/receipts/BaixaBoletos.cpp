@@ -14,8 +14,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmBaixaBoletos* frmBaixaBoletos = nullptr;
-
 namespace {
 
 const QString kInvalido = QStringLiteral("Nosso Número inválido");

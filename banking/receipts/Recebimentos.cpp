@@ -30,8 +30,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-TformRecebimentos* formRecebimentos = nullptr;
-
 namespace {
 
 const QColor kCinza(160, 160, 164);
@@ -739,9 +737,9 @@ void TformRecebimentos::btnRetornoClick()
 void TformRecebimentos::mnuVariosArquivosClick()
 {
     GravaPendentes();
-    forms::create(frmImportacaoRetornos, this);
-    frmImportacaoRetornos->setRetorno(&retorno());
-    QPointer<TfrmImportacaoRetornos> dialogo(frmImportacaoRetornos);
+    forms::create<TfrmImportacaoRetornos>(this);
+    forms::instance<TfrmImportacaoRetornos>()->setRetorno(&retorno());
+    QPointer<TfrmImportacaoRetornos> dialogo(forms::instance<TfrmImportacaoRetornos>());
     const QScopeGuard libera([dialogo] { delete dialogo.data(); });
     ui::execDialog(dialogo);
     PreencheGrades();
@@ -817,7 +815,7 @@ void TformRecebimentos::closeEvent(QCloseEvent* event)
 
 void abreRecebimentos(TformRecebimentos::Modo modo)
 {
-    AbreFormulario(formRecebimentos);
-    if (formRecebimentos)
-        formRecebimentos->aplicaModo(modo);
+    AbreFormulario<TformRecebimentos>();
+    if (forms::instance<TformRecebimentos>())
+        forms::instance<TformRecebimentos>()->aplicaModo(modo);
 }

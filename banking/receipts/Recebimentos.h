@@ -154,7 +154,5 @@ private:
     bool m_gravando = false;
 };
 
-extern TformRecebimentos* formRecebimentos;
-
 // Opens the screen from one of its three menu items (or the toolbar's "&Receber").
 void abreRecebimentos(TformRecebimentos::Modo modo);

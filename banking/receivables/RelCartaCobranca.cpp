@@ -30,8 +30,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TformRelCartaCobranca* formRelCartaCobranca = nullptr;
-
 OpcoesCarta OpcoesDaInstalacao(const QSqlRecord& sindicato)
 {
     const QString cnpj = sindicato.value(QStringLiteral("CNPJ")).toString();

@@ -58,4 +58,3 @@ public:
     // The codes of the ticked lines, in the list's order.
     QList<qint64> marcados() const;
 };
-extern TformRelCartaCobranca* formRelCartaCobranca;

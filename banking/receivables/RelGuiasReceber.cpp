@@ -27,8 +27,6 @@
 #include <QSqlQuery>
 #include <algorithm>
 
-TformRelGuiasReceber* formRelGuiasReceber = nullptr;
-
 namespace {
 
 using report::Format;

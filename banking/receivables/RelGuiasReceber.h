@@ -52,4 +52,3 @@ public:
 protected:
     void GeraRelatorio(char saida) override;
 };
-extern TformRelGuiasReceber* formRelGuiasReceber;

@@ -19,8 +19,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmBoletos* frmBoletos = nullptr;
-
 TfrmBoletos::TfrmBoletos(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmBoletos"));

@@ -29,5 +29,3 @@ public:
 
     void CarregaBoletos();
 };
-
-extern TfrmBoletos* frmBoletos;

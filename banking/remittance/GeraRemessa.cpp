@@ -17,8 +17,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TformGeraRemessa* formGeraRemessa = nullptr;
-
 namespace {
 
 // The list shows the waiting boletos as the file will carry them.

@@ -48,5 +48,3 @@ private:
     bool contaTemEscritor(const remessa::DadosConta& conta);
     void mostraResultado(const remessa::Resultado& r);
 };
-
-extern TformGeraRemessa* formGeraRemessa;

@@ -22,8 +22,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmImportacaoRetornos* frmImportacaoRetornos = nullptr;
-
 namespace {
 constexpr int kStatusRole = Qt::UserRole + 1;
 }

@@ -53,5 +53,3 @@ private:
     retornos::RetornoBancario* m_proprio = nullptr;
     bool m_importando = false;
 };
-
-extern TfrmImportacaoRetornos* frmImportacaoRetornos;

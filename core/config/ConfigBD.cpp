@@ -15,8 +15,6 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-TformConfigBD* formConfigBD = nullptr;
-
 TformConfigBD::TformConfigBD(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {

@@ -23,5 +23,3 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 };
-
-extern TformConfigBD* formConfigBD;

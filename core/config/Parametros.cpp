@@ -17,8 +17,6 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-TfrmParametros* frmParametros = nullptr;
-
 namespace {
 const QString kSection = QStringLiteral("Proxy");
 }

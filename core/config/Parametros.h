@@ -33,5 +33,3 @@ public Q_SLOTS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
-
-extern TfrmParametros* frmParametros;

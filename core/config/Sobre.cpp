@@ -8,8 +8,6 @@
 #include <QVBoxLayout>
 #include <sqlite3.h>
 
-TformSobre* formSobre = nullptr;
-
 TformSobre::TformSobre(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint)
 {

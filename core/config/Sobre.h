@@ -20,5 +20,3 @@ public Q_SLOTS:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
-
-extern TformSobre* formSobre;

@@ -1,5 +1,6 @@
 #include "core/data/DataModulePesquisas.h"
 
+#include "core/forms/FormRegistry.h"
 #include "platform/db/Dataset.h"
 
 #include "platform/db/Database.h"
@@ -9,8 +10,6 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTimer>
-
-TdmPesquisas* dmPesquisas = nullptr;
 
 namespace {
 
@@ -186,8 +185,8 @@ TdmPesquisas::TdmPesquisas(QObject* parent) : QObject(parent)
 
 TdmPesquisas::~TdmPesquisas()
 {
-    if (dmPesquisas == this)
-        dmPesquisas = nullptr;
+    if (forms::instance<TdmPesquisas>() == this)
+        forms::forget<TdmPesquisas>();
 }
 
 QStringList TdmPesquisas::names()
@@ -301,8 +300,8 @@ db::Dataset* TdmPesquisas::list(const QString& name)
 
 db::Dataset* listaPesquisa(const QString& name, QObject* owner)
 {
-    if (dmPesquisas)
-        return dmPesquisas->list(name);
+    if (forms::instance<TdmPesquisas>())
+        return forms::instance<TdmPesquisas>()->list(name);
     if (!find(name))
         return nullptr;
     db::Dataset* list = novaLista(name, owner);

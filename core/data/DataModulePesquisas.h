@@ -3,8 +3,8 @@
 // They start closed; a form asks for the ones it needs (query() opens a closed one), and the
 // editors of the looked-up tables announce their changes:
 //
-//   combo->setModel(dmPesquisas->query("qryCategoriaLookup"));
-//   dmPesquisas->refresh("Categorias");      // after saving or deleting a category
+//   combo->setModel(forms::instance<TdmPesquisas>()->query("qryCategoriaLookup"));
+//   forms::instance<TdmPesquisas>()->refresh("Categorias");      // after saving or deleting a category
 //
 // refresh() takes a table name (every open query that reads the table) or a query name. The
 // slot tableChanged() does the same, for editors that signal their changes. A refreshed query
@@ -67,5 +67,3 @@ private:
 // The shared list of a lookup (see TdmPesquisas::list); without the data module (a tool or
 // a test) a list of the lookup's query owned by `owner`. Opened; nullptr for an unknown name.
 db::Dataset* listaPesquisa(const QString& name, QObject* owner);
-
-extern TdmPesquisas* dmPesquisas;

@@ -23,8 +23,6 @@ std::function<void(bool quiet)> VerificaAtualizacao;
 std::function<void()> ConfiguraSMTP;
 } // namespace hooks
 
-TdmPrincipal* dmPrincipal = nullptr;
-
 namespace {
 const QString kSection = QStringLiteral("Dados");
 const QString kKey = QStringLiteral("Banco");
@@ -59,8 +57,8 @@ TdmPrincipal::TdmPrincipal(QObject* parent)
 
 TdmPrincipal::~TdmPrincipal()
 {
-    if (dmPrincipal == this)
-        dmPrincipal = nullptr;
+    if (forms::instance<TdmPrincipal>() == this)
+        forms::forget<TdmPrincipal>();
 }
 
 QString TdmPrincipal::VersaoSistema() const
@@ -98,7 +96,7 @@ void TdmPrincipal::abreConexao()
 void TdmPrincipal::pedePasta()
 {
     ui::message(kAskFolder, QStringLiteral("Aviso"), ui::Icon::Error);
-    AbreFormulario(formConfigBD, true);
+    AbreFormulario<TformConfigBD>(true);
     Banco = settings::text(kSection, kKey);
 }
 

@@ -78,5 +78,3 @@ Q_SIGNALS:
 private:
     void pedePasta();
 };
-
-extern TdmPrincipal* dmPrincipal;

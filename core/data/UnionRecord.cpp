@@ -1,6 +1,7 @@
 #include "core/data/UnionRecord.h"
 
 #include "core/data/DataModulePrincipal.h"
+#include "core/forms/FormRegistry.h"
 #include "platform/db/Database.h"
 
 #include <QSqlQuery>
@@ -9,8 +10,8 @@ QSqlRecord registroSindicato()
 {
     // The main data module keeps the shared copy (read again whenever the union record is
     // saved); without it, as in tools and tests, the same query is read directly.
-    if (dmPrincipal && !dmPrincipal->qrySindicato.isEmpty())
-        return dmPrincipal->qrySindicato;
+    if (forms::instance<TdmPrincipal>() && !forms::instance<TdmPrincipal>()->qrySindicato.isEmpty())
+        return forms::instance<TdmPrincipal>()->qrySindicato;
     QSqlQuery query(db::connection());
     query.setForwardOnly(true);
     if (!query.exec(TdmPrincipal::sqlSindicato()) || !query.next())

@@ -17,8 +17,6 @@
 #include <QTemporaryFile>
 #include <QVBoxLayout>
 
-TformBackupRest* formBackupRest = nullptr;
-
 namespace {
 
 const char* const kDatabaseName = "Dados.mdb";
@@ -288,9 +286,9 @@ namespace {
 
 bool runDialog(const QString& databaseFolder, QWidget* parent, bool restore)
 {
-    delete formBackupRest;
-    forms::create(formBackupRest, parent);
-    TformBackupRest* form = formBackupRest;
+    delete forms::instance<TformBackupRest>();
+    forms::create<TformBackupRest>(parent);
+    TformBackupRest* form = forms::instance<TformBackupRest>();
     form->setDatabaseFolder(databaseFolder);
     if (restore) {
         form->setWindowTitle(QStringLiteral("Restaurar Backup"));
@@ -302,7 +300,7 @@ bool runDialog(const QString& databaseFolder, QWidget* parent, bool restore)
     form->resize(form->width(), 142);
     ui::execDialog(form);
     const bool mustEnd = form->programMustEnd();
-    delete form; // empties formBackupRest
+    delete form; // empties forms::instance<TformBackupRest>()
     return mustEnd;
 }
 

@@ -52,7 +52,6 @@ private:
 };
 
 // The form while it is open (empty otherwise).
-extern TformBackupRest* formBackupRest;
 
 // "Gravar Backup": shows the dialog modally and frees it.
 void runBackupDialog(const QString& databaseFolder, QWidget* parent = nullptr);

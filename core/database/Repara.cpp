@@ -13,8 +13,6 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-TformReparaCompacta* formReparaCompacta = nullptr;
-
 TformReparaCompacta::TformReparaCompacta(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("formReparaCompacta"));
@@ -91,10 +89,10 @@ void TformReparaCompacta::SpeedButton1Click()
 
 void runRepairDialog(const QString& databaseFolder, QWidget* parent)
 {
-    if (!formReparaCompacta)
-        forms::create(formReparaCompacta, parent);
-    TformReparaCompacta* form = formReparaCompacta;
+    if (!forms::instance<TformReparaCompacta>())
+        forms::create<TformReparaCompacta>(parent);
+    TformReparaCompacta* form = forms::instance<TformReparaCompacta>();
     form->setDatabaseFolder(databaseFolder);
     ui::execDialog(form);
-    delete form; // empties formReparaCompacta
+    delete form; // empties forms::instance<TformReparaCompacta>()
 }

@@ -30,7 +30,6 @@ private:
 };
 
 // The form while it is open (empty otherwise).
-extern TformReparaCompacta* formReparaCompacta;
 
 // Shows the repair dialog modally and frees it.
 void runRepairDialog(const QString& databaseFolder, QWidget* parent = nullptr);

@@ -89,22 +89,20 @@ private:
 
 // Opens a picker that answers a key (made afresh, modal, freed after): the key chosen, or
 // nothing when the user left without choosing. `prepare` runs before it is shown.
-template <typename Picker>
-std::optional<qint64> choosePicker(Picker*& global, QWidget* owner, const std::function<void(Picker*)>& prepare = {});
+template <typename Picker> std::optional<qint64> choosePicker(QWidget* owner, const std::function<void(Picker*)>& prepare = {});
 
 #include "core/forms/FormOpener.h"
 #include "platform/ui/Prompter.h"
 
-template <typename Picker>
-std::optional<qint64> choosePicker(Picker*& global, QWidget* owner, const std::function<void(Picker*)>& prepare)
+template <typename Picker> std::optional<qint64> choosePicker(QWidget* owner, const std::function<void(Picker*)>& prepare)
 {
-    delete global;
-    forms::create(global, owner);
+    delete forms::instance<Picker>();
+    forms::create<Picker>(owner);
     if (prepare)
-        prepare(global);
+        prepare(forms::instance<Picker>());
     std::optional<qint64> escolha;
-    if (ui::execDialog(global) == QDialog::Accepted)
-        escolha = global->escolhido();
-    delete global;
+    if (ui::execDialog(forms::instance<Picker>()) == QDialog::Accepted)
+        escolha = forms::instance<Picker>()->escolhido();
+    delete forms::instance<Picker>();
     return escolha;
 }

@@ -15,8 +15,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TformPesquisa* formPesquisa = nullptr;
-
 QVariant valorDoFiltro(const QString& text)
 {
     const QString t = text.trimmed();

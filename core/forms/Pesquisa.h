@@ -72,7 +72,6 @@ private:
 };
 
 // The dialog while it is open (empty otherwise).
-extern TformPesquisa* formPesquisa;
 
 // A filter value as the callers wrote it ("3" or "'SP'") -> the value to bind.
 QVariant valorDoFiltro(const QString& text);

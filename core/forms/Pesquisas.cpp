@@ -39,21 +39,21 @@ QString mostraPesquisa(TformPesquisa* dialog, const QString& label)
 TformPesquisa* criaPesquisa(const QString& label, const QString& campos, const QString& tabela, const QString& ordem,
                             const QString& retorno, const QString& pesquisa, int largura, int altura, bool visivel)
 {
-    delete formPesquisa;
-    forms::create(formPesquisa, nullptr);
-    formPesquisa->Label1->setText(label);
-    formPesquisa->resize(largura, altura);
-    formPesquisa->Edit1->setFixedWidth(qMax(60, largura - 100));
-    formPesquisa->Visivel = visivel;
-    formPesquisa->LabelPesquisa = label;
-    formPesquisa->CampoRetorno = retorno;
-    formPesquisa->CampoPesquisa = pesquisa;
-    formPesquisa->CamposGrid = campos;
-    formPesquisa->Tabela = tabela;
-    formPesquisa->Ordem = ordem;
-    formPesquisa->Largura = largura;
-    formPesquisa->Altura = altura;
-    return formPesquisa;
+    delete forms::instance<TformPesquisa>();
+    forms::create<TformPesquisa>(nullptr);
+    forms::instance<TformPesquisa>()->Label1->setText(label);
+    forms::instance<TformPesquisa>()->resize(largura, altura);
+    forms::instance<TformPesquisa>()->Edit1->setFixedWidth(qMax(60, largura - 100));
+    forms::instance<TformPesquisa>()->Visivel = visivel;
+    forms::instance<TformPesquisa>()->LabelPesquisa = label;
+    forms::instance<TformPesquisa>()->CampoRetorno = retorno;
+    forms::instance<TformPesquisa>()->CampoPesquisa = pesquisa;
+    forms::instance<TformPesquisa>()->CamposGrid = campos;
+    forms::instance<TformPesquisa>()->Tabela = tabela;
+    forms::instance<TformPesquisa>()->Ordem = ordem;
+    forms::instance<TformPesquisa>()->Largura = largura;
+    forms::instance<TformPesquisa>()->Altura = altura;
+    return forms::instance<TformPesquisa>();
 }
 
 } // namespace

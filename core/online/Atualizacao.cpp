@@ -30,8 +30,6 @@
 #include <QVBoxLayout>
 #include <zip.h>
 
-TfrmDownloadNovaVersao* frmDownloadNovaVersao = nullptr;
-
 namespace atualizacao {
 
 namespace {
@@ -310,7 +308,7 @@ void ChecarVersao(const ParametrosAtualizacao& p)
         if (ui::message(QStringLiteral("Existe uma nova versão disponível. Deseja atualizar agora?"),
                         QStringLiteral("Atualização"), ui::Icon::Question, ui::Yes | ui::No)
             == ui::Yes) {
-            auto* dialog = forms::create(frmDownloadNovaVersao);
+            auto* dialog = forms::create<TfrmDownloadNovaVersao>();
             dialog->arquivoAtualizacao = p.caminho + p.pacote;
             dialog->IDCliente = p.cliente;
             ui::execDialog(dialog);

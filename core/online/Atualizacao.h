@@ -94,5 +94,3 @@ private:
     bool m_comecou = false;
     QString m_host;
 };
-
-extern TfrmDownloadNovaVersao* frmDownloadNovaVersao;

@@ -13,8 +13,6 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-TfrmVerificaInternet* frmVerificaInternet = nullptr;
-
 namespace {
 
 ReachabilityProbe g_probe;
@@ -146,12 +144,12 @@ bool TfrmVerificaInternet::eventFilter(QObject* watched, QEvent* event)
 
 bool VerificaConexao(const QString& site)
 {
-    if (!frmVerificaInternet)
-        forms::create(frmVerificaInternet);
-    TfrmVerificaInternet* dialog = frmVerificaInternet;
+    if (!forms::instance<TfrmVerificaInternet>())
+        forms::create<TfrmVerificaInternet>();
+    TfrmVerificaInternet* dialog = forms::instance<TfrmVerificaInternet>();
     dialog->Site = site;
     const bool reachable = ui::execDialog(dialog) == QDialog::Accepted;
-    delete dialog; // empties frmVerificaInternet
+    delete dialog; // empties forms::instance<TfrmVerificaInternet>()
     return reachable;
 }
 

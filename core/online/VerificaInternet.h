@@ -38,8 +38,6 @@ private:
     bool m_started = false;
 };
 
-extern TfrmVerificaInternet* frmVerificaInternet;
-
 // True when the site answered; false when not, or when the user cancelled.
 bool VerificaConexao(const QString& site);
 bool VerificaConexaoSite(const QString& site);

@@ -4,6 +4,7 @@
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/DataModulePrincipal.h"
 #include "core/forms/AddressBlock.h"
+#include "core/forms/FormRegistry.h"
 #include "core/forms/Pesquisas.h"
 #include "core/online/FuncoesRede.h"
 #include "core/union/ControlesDados.h"
@@ -26,8 +27,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-TformCadVorso* formCadVorso = nullptr;
 
 namespace {
 
@@ -603,8 +602,8 @@ void TformCadVorso::tbSindicatoBeforePost()
 void TformCadVorso::tbSindicatoAfterPost()
 {
     // Every open form reads the union record from the shared copy: give it the new values.
-    if (dmPrincipal && !dmPrincipal->qrySindicato.isEmpty())
-        dmPrincipal->abreSindicato();
+    if (forms::instance<TdmPrincipal>() && !forms::instance<TdmPrincipal>()->qrySindicato.isEmpty())
+        forms::instance<TdmPrincipal>()->abreSindicato();
 }
 
 void TformCadVorso::btnSalvarClick()

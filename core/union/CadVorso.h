@@ -161,5 +161,3 @@ private:
     QList<QWidget*> m_avancaEnter;
     QList<QWidget*> m_voltaSetaCima;
 };
-
-extern TformCadVorso* formCadVorso;

@@ -18,8 +18,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TfrmCadAcessos* frmCadAcessos = nullptr;
-
 namespace {
 constexpr int kNameRole = Qt::UserRole;
 constexpr int kStateRole = Qt::UserRole + 1;
@@ -107,8 +105,8 @@ TfrmCadAcessos* TfrmCadAcessos::cria(QWidget* owner, int usuario, const QString&
 {
     auto* dialog = new TfrmCadAcessos(owner, usuario, nome);
     QObject::connect(dialog, &QObject::destroyed, [dialog] {
-        if (frmCadAcessos == dialog)
-            frmCadAcessos = nullptr;
+        if (forms::instance<TfrmCadAcessos>() == dialog)
+            forms::forget<TfrmCadAcessos>();
     });
     return dialog;
 }

@@ -54,5 +54,3 @@ private:
     QHash<QString, QPair<bool, bool>> m_acessos; // name -> (Visivel, Ativo)
     bool m_gravado = false;
 };
-
-extern TfrmCadAcessos* frmCadAcessos;

@@ -19,8 +19,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TformCadUsuarios* formCadUsuarios = nullptr;
-
 namespace {
 const QString kTitleDelete = QStringLiteral("Exclusão de Usuários");
 
@@ -229,9 +227,9 @@ void TformCadUsuarios::btAcessosClick()
     }
     Usuario = id;
     NomeUsuario = name.toString();
-    if (!frmCadAcessos)
-        frmCadAcessos = TfrmCadAcessos::cria(this, Usuario, NomeUsuario);
-    forms::runModal(frmCadAcessos);
+    if (!forms::instance<TfrmCadAcessos>())
+        forms::setInstance<TfrmCadAcessos>(TfrmCadAcessos::cria(this, Usuario, NomeUsuario));
+    forms::runModal(forms::instance<TfrmCadAcessos>());
 }
 
 void TformCadUsuarios::btnPermissoesClick()
@@ -243,13 +241,14 @@ void TformCadUsuarios::btnPermissoesClick()
         db::exec(QStringLiteral("SELECT Nivel, AuditoriaDentista, AgendaHomologacao FROM Usuarios WHERE Usuario_ID = ?"), {id});
     if (!q.next())
         return;
-    if (!FrmPermissoes)
-        FrmPermissoes = TFrmPermissoes::cria(this, q.value(0).toInt(), q.value(1).toInt() != 0, q.value(2).toInt() != 0);
+    if (!forms::instance<TFrmPermissoes>())
+        forms::setInstance<TFrmPermissoes>(
+            TFrmPermissoes::cria(this, q.value(0).toInt(), q.value(1).toInt() != 0, q.value(2).toInt() != 0));
     q.finish();
-    TFrmPermissoes* dialog = FrmPermissoes;
+    TFrmPermissoes* dialog = forms::instance<TFrmPermissoes>();
     ui::execDialog(dialog);
     // Whatever the controls hold when the dialog closes is saved.
-    if (FrmPermissoes == dialog) {
+    if (forms::instance<TFrmPermissoes>() == dialog) {
         db::exec(
             QStringLiteral("UPDATE Usuarios SET Nivel = ?, AuditoriaDentista = ?, AgendaHomologacao = ? WHERE Usuario_ID = ?"),
             {dialog->nivel(), dialog->auditoriaDentista() ? 1 : 0, dialog->agendaHomologacao() ? 1 : 0, id});

@@ -46,5 +46,3 @@ private:
     QString selectedName() const;
     void setEditing(bool editing);
 };
-
-extern TformCadUsuarios* formCadUsuarios;

@@ -22,8 +22,6 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-TfrmLogin* frmLogin = nullptr;
-
 namespace {
 int wrongPasswords = 0;
 constexpr int kMaxWrong = 3;

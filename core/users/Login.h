@@ -48,5 +48,3 @@ private:
     void encerra();
     bool m_encerrando = false;
 };
-
-extern TfrmLogin* frmLogin;

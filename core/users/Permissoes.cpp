@@ -1,12 +1,12 @@
 #include "core/users/Permissoes.h"
 
+#include "core/forms/FormRegistry.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
-TFrmPermissoes* FrmPermissoes = nullptr;
 
 TFrmPermissoes::TFrmPermissoes(QWidget* parent) : QDialog(parent)
 {
@@ -42,8 +42,8 @@ TFrmPermissoes* TFrmPermissoes::cria(QWidget* owner, int nivel, bool auditoria, 
     dialog->ckAuditoriaDentista->setChecked(auditoria);
     dialog->ckAgendaHomologacao->setChecked(agenda);
     QObject::connect(dialog, &QObject::destroyed, [dialog] {
-        if (FrmPermissoes == dialog)
-            FrmPermissoes = nullptr;
+        if (forms::instance<TFrmPermissoes>() == dialog)
+            forms::forget<TFrmPermissoes>();
     });
     return dialog;
 }

@@ -20,5 +20,3 @@ public:
     bool auditoriaDentista() const;
     bool agendaHomologacao() const;
 };
-
-extern TFrmPermissoes* FrmPermissoes;

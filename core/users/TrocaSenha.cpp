@@ -16,8 +16,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmTrocaSenha* frmTrocaSenha = nullptr;
-
 TfrmTrocaSenha::TfrmTrocaSenha(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmTrocaSenha"));
@@ -78,15 +76,15 @@ void TfrmTrocaSenha::abre()
                     QStringLiteral("Aviso"), ui::Icon::Information);
         return;
     }
-    if (!frmTrocaSenha) {
-        forms::create(frmTrocaSenha, forms::dialogParent());
+    if (!forms::instance<TfrmTrocaSenha>()) {
+        forms::create<TfrmTrocaSenha>(forms::dialogParent());
     }
-    if (!frmTrocaSenha->encontrado()) {
+    if (!forms::instance<TfrmTrocaSenha>()->encontrado()) {
         ui::message(QStringLiteral("Usuário não encontrado!"), QStringLiteral("Erro"), ui::Icon::Error);
-        delete frmTrocaSenha;
+        delete forms::instance<TfrmTrocaSenha>();
         return;
     }
-    forms::runModal(frmTrocaSenha);
+    forms::runModal(forms::instance<TfrmTrocaSenha>());
 }
 
 void TfrmTrocaSenha::btGravaClick()

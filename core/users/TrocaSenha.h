@@ -29,5 +29,3 @@ protected:
 private:
     bool m_encontrado = false;
 };
-
-extern TfrmTrocaSenha* frmTrocaSenha;

@@ -31,8 +31,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TformCadPatronal* formCadPatronal = nullptr;
-
 // ---- PainelSituacao
 
 PainelSituacao::PainelSituacao(QWidget* parent) : QLabel(parent), m_timer(new QTimer(this))

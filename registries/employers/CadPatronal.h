@@ -116,5 +116,3 @@ private:
     // Open from the check before a delete until the table's delete succeeded or failed.
     std::optional<db::Transaction> m_exclusao;
 };
-
-extern TformCadPatronal* formCadPatronal;

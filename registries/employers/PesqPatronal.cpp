@@ -11,8 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TFormPesqPatronal* FormPesqPatronal = nullptr;
-
 namespace {
 
 QString simNao(const QVariant& v)
@@ -114,6 +112,5 @@ void TFormPesqPatronal::choose()
 
 std::optional<qint64> PesquisaPatronal(QWidget* owner, bool somenteAtivos)
 {
-    return choosePicker<TFormPesqPatronal>(FormPesqPatronal, owner,
-                                           [somenteAtivos](TFormPesqPatronal* p) { p->setSomenteAtivos(somenteAtivos); });
+    return choosePicker<TFormPesqPatronal>(owner, [somenteAtivos](TFormPesqPatronal* p) { p->setSomenteAtivos(somenteAtivos); });
 }

@@ -14,11 +14,11 @@
 // or, for another return column (the homologation book wants the legal name):
 //
 //     session().Retorno.clear();
-//     FormPesqPatronal = new TFormPesqPatronal(this);
-//     FormPesqPatronal->CampoRetorno = "RazaoSocial";
-//     FormPesqPatronal->Pesquisa("RazaoSocial");
-//     ui::execDialog(FormPesqPatronal);
-//     delete FormPesqPatronal;          // session().Retorno holds the choice, or stays empty
+//     forms::setInstance<TFormPesqPatronal>(new TFormPesqPatronal(this));
+//     forms::instance<TFormPesqPatronal>()->CampoRetorno = "RazaoSocial";
+//     forms::instance<TFormPesqPatronal>()->Pesquisa("RazaoSocial");
+//     ui::execDialog(forms::instance<TFormPesqPatronal>());
+//     delete forms::instance<TFormPesqPatronal>();          // session().Retorno holds the choice, or stays empty
 #include "core/forms/EntityLookup.h"
 
 class QCheckBox;
@@ -64,8 +64,6 @@ protected:
 private:
     bool m_somenteAtivos = false;
 };
-
-extern TFormPesqPatronal* FormPesqPatronal;
 
 // Opens the picker for an employer field (F2) and answers the employer chosen; nothing when
 // the user left without choosing.

@@ -120,8 +120,6 @@ QGroupBox* GrupoModoImpressao(QWidget* pai, QRadioButton*& ckMatricial, QRadioBu
 
 // ---------------------------------------------------------------- member labels
 
-TformRelEtiqSoc* formRelEtiqSoc = nullptr;
-
 TformRelEtiqSoc::TformRelEtiqSoc(QWidget* parent, int tag) : TformRelatorioPagina(parent), Tipo(tag)
 {
     setObjectName(QStringLiteral("formRelEtiqSoc"));
@@ -215,8 +213,6 @@ void TformRelEtiqSoc::GeraRelatorio(char saida)
     rpRelatorio.close();
 }
 
-TformRelEtiqSocUsuario* formRelEtiqSocUsuario = nullptr;
-
 TformRelEtiqSocUsuario::TformRelEtiqSocUsuario(QWidget* parent) : TformRelEtiqSoc(parent, 1)
 {
     setObjectName(QStringLiteral("formRelEtiqSocUsuario"));
@@ -224,8 +220,6 @@ TformRelEtiqSocUsuario::TformRelEtiqSocUsuario(QWidget* parent) : TformRelEtiqSo
 }
 
 // ---------------------------------------------------------------- loose labels
-
-TformRelEtiqAvulsas* formRelEtiqAvulsas = nullptr;
 
 TformRelEtiqAvulsas::TformRelEtiqAvulsas(QWidget* parent) : TformRelatorioPagina(parent)
 {

@@ -79,7 +79,6 @@ protected:
     void GeraRelatorio(char saida) override;
     void rpRelatorioNewPage(int pagina) override;
 };
-extern TformRelEtiqSoc* formRelEtiqSoc;
 
 // The same labels for the user members.
 class TformRelEtiqSocUsuario : public TformRelEtiqSoc {
@@ -87,7 +86,6 @@ class TformRelEtiqSocUsuario : public TformRelEtiqSoc {
 public:
     explicit TformRelEtiqSocUsuario(QWidget* parent = nullptr);
 };
-extern TformRelEtiqSocUsuario* formRelEtiqSocUsuario;
 
 class TformRelEtiqAvulsas : public TformRelatorioPagina {
     Q_OBJECT
@@ -104,4 +102,3 @@ protected:
     void GeraRelatorio(char saida) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
-extern TformRelEtiqAvulsas* formRelEtiqAvulsas;

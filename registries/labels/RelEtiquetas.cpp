@@ -201,8 +201,6 @@ void TformRelEtiqEnderecos::GeraRelatorio(char saida)
 
 // ---------------------------------------------------------------- offices
 
-TformRelEtiqEsc* formRelEtiqEsc = nullptr;
-
 TformRelEtiqEsc::TformRelEtiqEsc(QWidget* parent)
     : TformRelEtiqEnderecos(parent, QStringLiteral("formRelEtiqEsc"), QStringLiteral("Etiquetas dos Escritórios"),
                             {QStringLiteral("Código"), QStringLiteral("Tipo"), QStringLiteral("Nome")}, {95, 75, 305})
@@ -231,8 +229,6 @@ void TformRelEtiqEsc::CarregaLista(OrdemEtiqEsc ordem)
 }
 
 // ---------------------------------------------------------------- employers
-
-TformRelEtiqPat* formRelEtiqPat = nullptr;
 
 TformRelEtiqPat::TformRelEtiqPat(QWidget* parent)
     : TformRelEtiqEnderecos(parent, QStringLiteral("formRelEtiqPat"), QStringLiteral("Etiquetas das Empresas"),
@@ -291,8 +287,6 @@ int TformRelEtiqPat::copiasEtiqueta() const
 }
 
 // ---------------------------------------------------------------- associations
-
-TformRelEtiqAssoc* formRelEtiqAssoc = nullptr;
 
 TformRelEtiqAssoc::TformRelEtiqAssoc(QWidget* parent)
     : TformRelEtiqEnderecos(parent, QStringLiteral("formRelEtiqAssoc"), QStringLiteral("Etiquetas das Associações"),

@@ -86,7 +86,6 @@ public:
 protected:
     void ordenaColuna(int coluna) override;
 };
-extern TformRelEtiqEsc* formRelEtiqEsc;
 
 class TformRelEtiqPat : public TformRelEtiqEnderecos {
     Q_OBJECT
@@ -105,7 +104,6 @@ protected:
     int copiasEtiqueta() const override;
     int larguraNomeMatricial() const override { return 45; }
 };
-extern TformRelEtiqPat* formRelEtiqPat;
 
 class TformRelEtiqAssoc : public TformRelEtiqEnderecos {
     Q_OBJECT
@@ -117,4 +115,3 @@ public:
 protected:
     void ordenaColuna(int coluna) override;
 };
-extern TformRelEtiqAssoc* formRelEtiqAssoc;

@@ -306,8 +306,6 @@ bool TformGeraArq::gravaPlanilha(const report::Listing& listagem, const QList<re
 
 // ---------------------------------------------------------------- members form
 
-TformGeraArqSocios* formGeraArqSocios = nullptr;
-
 TformGeraArqSocios::TformGeraArqSocios(QWidget* parent)
     : TformGeraArq(parent, QStringLiteral("formGeraArqSocios"), QStringLiteral("Gera Arquivo de Sócios"))
 {
@@ -443,15 +441,11 @@ void TformGeraArqPatronaisBase::btnGerarClick()
     gravaPlanilha(m_exportacao.listagem(), linhas, pasta, m_exportacao.arquivo);
 }
 
-TformGeraArqPatronais* formGeraArqPatronais = nullptr;
-
 TformGeraArqPatronais::TformGeraArqPatronais(QWidget* parent)
     : TformGeraArqPatronaisBase(parent, QStringLiteral("formGeraArqPatronais"), QStringLiteral("Gera Arquivo de Patronais"),
                                 {ConsultaArqPatronais, ListagemArqPatronais, QStringLiteral("Patronais.XLS"), true})
 {
 }
-
-TformGeraArqPatronaisEscrit* formGeraArqPatronaisEscrit = nullptr;
 
 TformGeraArqPatronaisEscrit::TformGeraArqPatronaisEscrit(QWidget* parent)
     : TformGeraArqPatronaisBase(
@@ -461,8 +455,6 @@ TformGeraArqPatronaisEscrit::TformGeraArqPatronaisEscrit(QWidget* parent)
 }
 
 // ---------------------------------------------------------------- associations form
-
-TformGeraArqAssociacoes* formGeraArqAssociacoes = nullptr;
 
 TformGeraArqAssociacoes::TformGeraArqAssociacoes(QWidget* parent)
     : TformGeraArq(parent, QStringLiteral("formGeraArqAssociacoes"), QStringLiteral("Gera Arquivo de Associações"))

@@ -78,7 +78,6 @@ public:
 
     void btnGerarClick() override;
 };
-extern TformGeraArqSocios* formGeraArqSocios;
 
 // The two employer forms: the check list of active employers of the chosen category, and the
 // export each one writes.
@@ -111,14 +110,12 @@ class TformGeraArqPatronais : public TformGeraArqPatronaisBase {
 public:
     explicit TformGeraArqPatronais(QWidget* parent = nullptr);
 };
-extern TformGeraArqPatronais* formGeraArqPatronais;
 
 class TformGeraArqPatronaisEscrit : public TformGeraArqPatronaisBase {
     Q_OBJECT
 public:
     explicit TformGeraArqPatronaisEscrit(QWidget* parent = nullptr);
 };
-extern TformGeraArqPatronaisEscrit* formGeraArqPatronaisEscrit;
 
 class TformGeraArqAssociacoes : public TformGeraArq {
     Q_OBJECT
@@ -131,4 +128,3 @@ public:
 
     void btnGerarClick() override;
 };
-extern TformGeraArqAssociacoes* formGeraArqAssociacoes;

@@ -14,8 +14,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TformRelAssoc* formRelAssoc = nullptr;
-
 TformRelAssoc::TformRelAssoc(QWidget* parent) : TformRelatorios(parent)
 {
     setObjectName(QStringLiteral("formRelAssoc"));

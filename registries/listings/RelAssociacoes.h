@@ -19,5 +19,3 @@ public:
     // The listing's declaration (its dot-matrix layout).
     static report::Listing listagem();
 };
-
-extern TformRelAssoc* formRelAssoc;

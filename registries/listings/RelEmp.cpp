@@ -135,8 +135,6 @@ report::Listing ListagemEmp(const QString& titulo, bool dadosEscritorio)
 
 #include <QSqlQuery>
 
-TformRelEmp* formRelEmp = nullptr;
-
 TformRelEmp::TformRelEmp(QWidget* parent) : TformRelatorioPagina(parent)
 {
     setObjectName(QStringLiteral("formRelEmp"));

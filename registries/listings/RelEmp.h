@@ -41,5 +41,3 @@ protected:
     void GeraRelatorio(char saida) override;
     void rpRelatorioNewPage(int pagina) override;
 };
-
-extern TformRelEmp* formRelEmp;

@@ -105,8 +105,6 @@ QString ArquivoEmpCategoria(const QString& categoria)
     return nome + QStringLiteral(".pdf");
 }
 
-TformRelEmpCategoria* formRelEmpCategoria = nullptr;
-
 TformRelEmpCategoria::TformRelEmpCategoria(QWidget* parent) : TformRelatorioPagina(parent)
 {
     setObjectName(QStringLiteral("formRelEmpCategoria"));

@@ -28,5 +28,3 @@ protected:
     void GeraRelatorio(char saida) override;
     void rpRelatorioNewPage(int pagina) override;
 };
-
-extern TformRelEmpCategoria* formRelEmpCategoria;

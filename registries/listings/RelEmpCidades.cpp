@@ -101,8 +101,6 @@ report::Listing ListagemEmpCidades(const QString& titulo)
     return l;
 }
 
-TformRelEmpCidades* formRelEmpCidades = nullptr;
-
 TformRelEmpCidades::TformRelEmpCidades(QWidget* parent) : TformRelatorioPagina(parent)
 {
     setObjectName(QStringLiteral("formRelEmpCidades"));

@@ -36,5 +36,3 @@ public:
 protected:
     void GeraRelatorio(char saida) override;
 };
-
-extern TformRelEmpCidades* formRelEmpCidades;

@@ -36,8 +36,6 @@ report::Listing ListagemEmpNegocial()
     return l;
 }
 
-TformRelEmpNegocial* formRelEmpNegocial = nullptr;
-
 TformRelEmpNegocial::TformRelEmpNegocial(QWidget* parent) : TformRelatorioPagina(parent)
 {
     setObjectName(QStringLiteral("formRelEmpNegocial"));

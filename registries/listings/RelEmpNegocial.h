@@ -21,5 +21,3 @@ protected:
     void GeraRelatorio(char saida) override;
     void rpRelatorioNewPage(int pagina) override;
 };
-
-extern TformRelEmpNegocial* formRelEmpNegocial;

@@ -148,8 +148,6 @@ QList<EnvioEmpSoc> AgrupaEnvios(const QList<report::Row>& patronais, bool porEsc
 
 // ---------------------------------------------------------------- the form
 
-TformRelEmpSoc* formRelEmpSoc = nullptr;
-
 TformRelEmpSoc::TformRelEmpSoc(QWidget* parent) : TformRelatorioPagina(parent)
 {
     setObjectName(QStringLiteral("formRelEmpSoc"));

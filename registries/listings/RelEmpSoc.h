@@ -62,5 +62,3 @@ protected:
 private:
     bool m_porEscritorio = false;
 };
-
-extern TformRelEmpSoc* formRelEmpSoc;

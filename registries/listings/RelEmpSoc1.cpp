@@ -70,8 +70,6 @@ report::Listing ListagemEmpSoc1()
     return l;
 }
 
-TformRelEmpSoc1* formRelEmpSoc1 = nullptr;
-
 TformRelEmpSoc1::TformRelEmpSoc1(QWidget* parent) : TformRelatorioPagina(parent)
 {
     setObjectName(QStringLiteral("formRelEmpSoc1"));

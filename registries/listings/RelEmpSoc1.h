@@ -25,7 +25,5 @@ protected:
     void rpRelatorioNewPage(int pagina) override;
 };
 
-extern TformRelEmpSoc1* formRelEmpSoc1;
-
 // The category combo of the employer listings (F2 searches, Delete empties).
 void PreparaComboCategoria(LookupCombo* combo);

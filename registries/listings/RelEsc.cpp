@@ -28,8 +28,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TformRelEsc* formRelEsc = nullptr;
-
 namespace {
 
 QList<QVariantMap> linhasDe(QSqlQuery& q)

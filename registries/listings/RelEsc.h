@@ -44,5 +44,3 @@ private:
     bool ordenaPorCodigo() const;
     report::Listing m_texto; // the listing being printed (its text layout heads every page)
 };
-
-extern TformRelEsc* formRelEsc;

@@ -113,8 +113,6 @@ report::Listing ListagemEscEmp(const QString& titulo)
     return l;
 }
 
-TformRelEscEmp* formRelEscEmp = nullptr;
-
 TformRelEscEmp::TformRelEscEmp(QWidget* parent) : TformRelatorioPagina(parent)
 {
     setObjectName(QStringLiteral("formRelEscEmp"));

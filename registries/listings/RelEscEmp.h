@@ -36,5 +36,3 @@ protected:
     void GeraRelatorio(char saida) override;
     void rpRelatorioNewPage(int pagina) override;
 };
-
-extern TformRelEscEmp* formRelEscEmp;

@@ -352,8 +352,6 @@ void LigaCodigo(QLineEdit* codigo, LookupCombo* combo, std::function<QVariant(qi
 
 // ---------------------------------------------------------------- receipts form
 
-TformRelRecebimentos* formRelRecebimentos = nullptr;
-
 TformRelRecebimentos::TformRelRecebimentos(QWidget* parent) : TformRelatorioPagina(parent)
 {
     setObjectName(QStringLiteral("formRelRecebimentos"));
@@ -465,8 +463,6 @@ void TformRelRecebimentos::GeraRelatorio(char saida)
 }
 
 // ---------------------------------------------------------------- associative check form
-
-TfrmRelConferenciaAssociativa* frmRelConferenciaAssociativa = nullptr;
 
 TfrmRelConferenciaAssociativa::TfrmRelConferenciaAssociativa(QWidget* parent) : TformRelatorioPagina(parent)
 {

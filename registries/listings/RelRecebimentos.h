@@ -75,7 +75,6 @@ public:
 protected:
     void GeraRelatorio(char saida) override;
 };
-extern TformRelRecebimentos* formRelRecebimentos;
 
 class TfrmRelConferenciaAssociativa : public TformRelatorioPagina {
     Q_OBJECT
@@ -90,4 +89,3 @@ public:
 protected:
     void GeraRelatorio(char saida) override;
 };
-extern TfrmRelConferenciaAssociativa* frmRelConferenciaAssociativa;

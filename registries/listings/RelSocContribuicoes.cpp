@@ -264,8 +264,6 @@ report::Listing ListagemContribuicoes(bool agruparPatronal)
 
 // ---------------------------------------------------------------- the form
 
-TformRelSocContribuicoes* formRelSocContribuicoes = nullptr;
-
 TformRelSocContribuicoes::TformRelSocContribuicoes(QWidget* parent) : TformRelatorioPagina(parent)
 {
     setObjectName(QStringLiteral("formRelSocContribuicoes"));

@@ -62,4 +62,3 @@ public:
 protected:
     void GeraRelatorio(char saida) override;
 };
-extern TformRelSocContribuicoes* formRelSocContribuicoes;

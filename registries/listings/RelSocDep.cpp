@@ -71,8 +71,6 @@ db::SqlText ConsultaSocDep(const FiltroSocDep& f)
     return q;
 }
 
-TformRelSocDep* formRelSocDep = nullptr;
-
 TformRelSocDep::TformRelSocDep(QWidget* parent) : TformRelatorioPagina(parent)
 {
     setObjectName(QStringLiteral("formRelSocDep"));

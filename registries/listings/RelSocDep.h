@@ -40,5 +40,3 @@ protected:
     void GeraRelatorio(char saida) override;
     void rpRelatorioNewPage(int pagina) override;
 };
-
-extern TformRelSocDep* formRelSocDep;

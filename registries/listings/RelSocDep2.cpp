@@ -81,8 +81,6 @@ report::Listing ListagemSocDep2()
     return l;
 }
 
-TformRelSocDep2* formRelSocDep2 = nullptr;
-
 TformRelSocDep2::TformRelSocDep2(QWidget* parent) : TformRelatorioPagina(parent)
 {
     setObjectName(QStringLiteral("formRelSocDep2"));

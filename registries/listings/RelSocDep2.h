@@ -32,5 +32,3 @@ public:
 protected:
     void GeraRelatorio(char saida) override;
 };
-
-extern TformRelSocDep2* formRelSocDep2;

@@ -82,8 +82,6 @@ report::Listing ListagemSocDepMunEmp()
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TformRelSocDepMunEmp* formRelSocDepMunEmp = nullptr;
-
 TformRelSocDepMunEmp::TformRelSocDepMunEmp(QWidget* parent) : TformRelatorioPagina(parent)
 {
     setObjectName(QStringLiteral("formRelSocDepMunEmp"));

@@ -46,5 +46,3 @@ public:
 protected:
     void GeraRelatorio(char saida) override;
 };
-
-extern TformRelSocDepMunEmp* formRelSocDepMunEmp;

@@ -311,8 +311,6 @@ QGroupBox* caixa(const QString& titulo, QWidget* pai, std::initializer_list<QWid
 
 // ---------------------------------------------------------------- cancelled
 
-TformRelSocCancelados* formRelSocCancelados = nullptr;
-
 TformRelSocCancelados::TformRelSocCancelados(QWidget* parent) : TformRelSocEvento(parent)
 {
     setObjectName(QStringLiteral("formRelSocCancelados"));
@@ -338,8 +336,6 @@ void TformRelSocCancelados::GeraRelatorio(char saida)
 }
 
 // ---------------------------------------------------------------- dismissed
-
-TformRelSocDemitidos* formRelSocDemitidos = nullptr;
 
 TformRelSocDemitidos::TformRelSocDemitidos(QWidget* parent) : TformRelSocEvento(parent)
 {
@@ -388,8 +384,6 @@ void TformRelSocDemitidos::GeraRelatorio(char saida)
 }
 
 // ---------------------------------------------------------------- birthdays
-
-TformRelAniversariantes* formRelAniversariantes = nullptr;
 
 TformRelAniversariantes::TformRelAniversariantes(QWidget* parent) : TformRelSocEvento(parent)
 {
@@ -448,8 +442,6 @@ void TformRelAniversariantes::GeraRelatorio(char saida)
 }
 
 // ---------------------------------------------------------------- seniority
-
-TformRelSociosPeriodo* formRelSociosPeriodo = nullptr;
 
 TformRelSociosPeriodo::TformRelSociosPeriodo(QWidget* parent) : TformRelSocEvento(parent)
 {

@@ -70,7 +70,6 @@ public:
 protected:
     void GeraRelatorio(char saida) override;
 };
-extern TformRelSocCancelados* formRelSocCancelados;
 
 class TformRelSocDemitidos : public TformRelSocEvento {
     Q_OBJECT
@@ -82,7 +81,6 @@ public:
 protected:
     void GeraRelatorio(char saida) override;
 };
-extern TformRelSocDemitidos* formRelSocDemitidos;
 
 class TformRelAniversariantes : public TformRelSocEvento {
     Q_OBJECT
@@ -95,7 +93,6 @@ public:
 protected:
     void GeraRelatorio(char saida) override;
 };
-extern TformRelAniversariantes* formRelAniversariantes;
 
 class TformRelSociosPeriodo : public TformRelSocEvento {
     Q_OBJECT
@@ -107,4 +104,3 @@ public:
 protected:
     void GeraRelatorio(char saida) override;
 };
-extern TformRelSociosPeriodo* formRelSociosPeriodo;

@@ -63,8 +63,6 @@ report::Listing ListagemSocInativoMunEmp()
     return l;
 }
 
-TformRelSocInativoMunEmp* formRelSocInativoMunEmp = nullptr;
-
 TformRelSocInativoMunEmp::TformRelSocInativoMunEmp(QWidget* parent) : TformRelatorioPagina(parent)
 {
     setObjectName(QStringLiteral("formRelSocInativoMunEmp"));

@@ -30,5 +30,3 @@ public:
 protected:
     void GeraRelatorio(char saida) override;
 };
-
-extern TformRelSocInativoMunEmp* formRelSocInativoMunEmp;

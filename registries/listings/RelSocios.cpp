@@ -171,10 +171,6 @@ report::Listing ListagemSocios(const FiltroSocios& f, const QString& titulo)
 
 // ---------------------------------------------------------------- the forms
 
-TformRelSocios* formRelSocios = nullptr;
-TformRelSocMunEmp* formRelSocMunEmp = nullptr;
-TformRelSociosUsuarios* formRelSociosUsuarios = nullptr;
-
 TformRelSociosBase::TformRelSociosBase(ListaSocios lista, QWidget* parent) : TformRelatorioPagina(parent), m_lista(lista)
 {
     setAttribute(Qt::WA_DeleteOnClose);

@@ -67,18 +67,15 @@ class TformRelSocios : public TformRelSociosBase {
 public:
     explicit TformRelSocios(QWidget* parent = nullptr);
 };
-extern TformRelSocios* formRelSocios;
 
 class TformRelSocMunEmp : public TformRelSociosBase {
     Q_OBJECT
 public:
     explicit TformRelSocMunEmp(QWidget* parent = nullptr);
 };
-extern TformRelSocMunEmp* formRelSocMunEmp;
 
 class TformRelSociosUsuarios : public TformRelSociosBase {
     Q_OBJECT
 public:
     explicit TformRelSociosUsuarios(QWidget* parent = nullptr);
 };
-extern TformRelSociosUsuarios* formRelSociosUsuarios;

@@ -516,8 +516,6 @@ report::Listing ListagemVotantesPlanilha()
 
 // ---------------------------------------------------------------- the employer form
 
-TformRelVotantes* formRelVotantes = nullptr;
-
 namespace {
 QRadioButton* radio(QWidget* parent, QLayout* layout, const char* name, const QString& caption)
 {
@@ -815,8 +813,6 @@ void TformRelVotantes::GeraRelatorio(char saida)
 }
 
 // ---------------------------------------------------------------- the user members' form
-
-TformRelVotantesSocUsuario* formRelVotantesSocUsuario = nullptr;
 
 TformRelVotantesSocUsuario::TformRelVotantesSocUsuario(QWidget* parent) : TformRelatorioPagina(parent)
 {

@@ -106,8 +106,6 @@ private:
     const report::Listing* m_lista = nullptr; // the list (roll call, municipalities) being printed
 };
 
-extern TformRelVotantes* formRelVotantes;
-
 // The user members' sheet: the members of type 1 of the ticked municipalities.
 struct FiltroVotantesUsuario {
     QVariantList municipios; // Municipio_ID; a null code stands for "no municipality"
@@ -143,5 +141,3 @@ private:
     void ImprimeCabecalhoVotantes(int pagina);
     const report::Listing* m_lista = nullptr; // the municipality list while it is printed
 };
-
-extern TformRelVotantesSocUsuario* formRelVotantesSocUsuario;

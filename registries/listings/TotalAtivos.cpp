@@ -79,8 +79,6 @@ report::Listing ListagemTotalAtivos(const QString& titulo, const QString& subtit
     return l;
 }
 
-TFormTotalAtivos* FormTotalAtivos = nullptr;
-
 TFormTotalAtivos::TFormTotalAtivos(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormTotalAtivos"));

@@ -40,5 +40,3 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
-
-extern TFormTotalAtivos* FormTotalAtivos;

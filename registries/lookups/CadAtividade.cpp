@@ -1,7 +1,5 @@
 #include "registries/lookups/CadAtividade.h"
 
-TformCadAtividade* formCadAtividade = nullptr;
-
 TformCadAtividade::TformCadAtividade(QWidget* parent) : TformCadTabelaAuxiliar(parent)
 {
     setObjectName(QStringLiteral("formCadAtividade"));

@@ -7,5 +7,3 @@ class TformCadAtividade : public TformCadTabelaAuxiliar {
 public:
     explicit TformCadAtividade(QWidget* parent = nullptr);
 };
-
-extern TformCadAtividade* formCadAtividade;

@@ -1,7 +1,5 @@
 #include "registries/lookups/CadCargos.h"
 
-TformCadCargos* formCadCargos = nullptr;
-
 TformCadCargos::TformCadCargos(QWidget* parent) : TformCadTabelaAuxiliar(parent)
 {
     setObjectName(QStringLiteral("formCadCargos"));

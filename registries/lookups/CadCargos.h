@@ -7,5 +7,3 @@ class TformCadCargos : public TformCadTabelaAuxiliar {
 public:
     explicit TformCadCargos(QWidget* parent = nullptr);
 };
-
-extern TformCadCargos* formCadCargos;

@@ -1,7 +1,5 @@
 #include "registries/lookups/CadCategoria.h"
 
-TformCadCategoria* formCadCategoria = nullptr;
-
 TformCadCategoria::TformCadCategoria(QWidget* parent) : TformCadTabelaAuxiliar(parent)
 {
     setObjectName(QStringLiteral("formCadCategoria"));

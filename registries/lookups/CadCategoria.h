@@ -8,5 +8,3 @@ public:
     explicit TformCadCategoria(QWidget* parent = nullptr);
     dbui::DBEdit* DBEdit3; // name printed on the category's "Outras Guias" slip
 };
-
-extern TformCadCategoria* formCadCategoria;

@@ -1,7 +1,5 @@
 #include "registries/lookups/CadEscolaridade.h"
 
-TformCadEscolaridade* formCadEscolaridade = nullptr;
-
 TformCadEscolaridade::TformCadEscolaridade(QWidget* parent) : TformCadTabelaAuxiliar(parent)
 {
     setObjectName(QStringLiteral("formCadEscolaridade"));

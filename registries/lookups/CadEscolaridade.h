@@ -7,5 +7,3 @@ class TformCadEscolaridade : public TformCadTabelaAuxiliar {
 public:
     explicit TformCadEscolaridade(QWidget* parent = nullptr);
 };
-
-extern TformCadEscolaridade* formCadEscolaridade;

@@ -1,7 +1,5 @@
 #include "registries/lookups/CadOperadoraCel.h"
 
-TformCadOperadoraCel* formCadOperadoraCel = nullptr;
-
 TformCadOperadoraCel::TformCadOperadoraCel(QWidget* parent) : TformCadTabelaAuxiliar(parent)
 {
     setObjectName(QStringLiteral("formCadOperadoraCel"));

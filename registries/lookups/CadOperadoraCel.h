@@ -7,5 +7,3 @@ class TformCadOperadoraCel : public TformCadTabelaAuxiliar {
 public:
     explicit TformCadOperadoraCel(QWidget* parent = nullptr);
 };
-
-extern TformCadOperadoraCel* formCadOperadoraCel;

@@ -2,8 +2,6 @@
 
 #include "platform/dbui/FieldBuilder.h"
 
-TformCadSetor* formCadSetor = nullptr;
-
 TformCadSetor::TformCadSetor(QWidget* parent) : TformCadTabelaAuxiliar(parent)
 {
     setObjectName(QStringLiteral("formCadSetor"));

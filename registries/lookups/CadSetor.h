@@ -12,5 +12,3 @@ public:
 protected:
     void tbCadastroNewRecord() override;
 };
-
-extern TformCadSetor* formCadSetor;

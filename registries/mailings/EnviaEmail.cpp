@@ -141,8 +141,6 @@ report::Listing ListagemEmails()
 
 // ---------------------------------------------------------------- the form
 
-TFormEnviaEmail* FormEnviaEmail = nullptr;
-
 TFormEnviaEmail::TFormEnviaEmail(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormEnviaEmail"));

@@ -73,4 +73,3 @@ private:
     void ckMostrarClick();
     OrdemEmails m_ordem = OrdemEmails::Codigo;
 };
-extern TFormEnviaEmail* FormEnviaEmail;

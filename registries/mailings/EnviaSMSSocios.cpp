@@ -108,8 +108,6 @@ void PintaMarcadasSMS(dbui::CheckList* lista, QCheckBox* todos)
 
 // ---------------------------------------------------------------- the form
 
-TformEnviaSMSSocios* formEnviaSMSSocios = nullptr;
-
 namespace {
 
 struct InfoSocio {

@@ -77,4 +77,3 @@ protected:
 private:
     bool m_enviando = false;
 };
-extern TformEnviaSMSSocios* formEnviaSMSSocios;

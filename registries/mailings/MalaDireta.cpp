@@ -302,8 +302,6 @@ void TformMalaDireta::GeraRelatorio(char saida)
 
 // ---------------------------------------------------------------- employers
 
-TformMalaDiretaPat* formMalaDiretaPat = nullptr;
-
 TformMalaDiretaPat::TformMalaDiretaPat(QWidget* parent) : TformMalaDireta(parent, false)
 {
     setObjectName(QStringLiteral("formMalaDiretaPat"));
@@ -340,8 +338,6 @@ QList<QStringList> TformMalaDiretaPat::destinatarios(const QVariantList& codigos
 }
 
 // ---------------------------------------------------------------- members
-
-TformMalaDiretaSoc* formMalaDiretaSoc = nullptr;
 
 TformMalaDiretaSoc::TformMalaDiretaSoc(QWidget* parent, int tag) : TformMalaDireta(parent, true), Tipo(tag)
 {

@@ -86,7 +86,6 @@ public:
 protected:
     QList<QStringList> destinatarios(const QVariantList& codigos) override;
 };
-extern TformMalaDiretaPat* formMalaDiretaPat;
 
 class TformMalaDiretaSoc : public TformMalaDireta {
     Q_OBJECT
@@ -103,4 +102,3 @@ public:
 protected:
     QList<QStringList> destinatarios(const QVariantList& codigos) override;
 };
-extern TformMalaDiretaSoc* formMalaDiretaSoc;

@@ -26,8 +26,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TformCadDep* formCadDep = nullptr;
-
 namespace {
 const QString kMensagemFilhos = QStringLiteral("Filho(a) Validade Até 21 anos.");
 }

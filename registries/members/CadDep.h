@@ -79,8 +79,6 @@ private:
     bool m_regraCarteirinha = false;
 };
 
-extern TformCadDep* formCadDep;
-
 namespace members {
 // The member editor's use of the dependant editor: a new instance of its own, modal, on a
 // new dependant of the member (`dependente` empty) or on the one given in edit state.

@@ -1,3 +1,1 @@
 #include "registries/members/CadDepFuncionarios.h"
-
-TformCadDepFuncionarios* formCadDepFuncionarios = nullptr;

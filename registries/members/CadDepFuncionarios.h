@@ -8,5 +8,3 @@ class TformCadDepFuncionarios : public TformCadDep {
 public:
     explicit TformCadDepFuncionarios(QWidget* parent = nullptr) : TformCadDep(parent, members::Funcionario) { }
 };
-
-extern TformCadDepFuncionarios* formCadDepFuncionarios;

@@ -1,3 +1,1 @@
 #include "registries/members/CadDepUsuarios.h"
-
-TformCadDepUsuarios* formCadDepUsuarios = nullptr;

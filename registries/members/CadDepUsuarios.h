@@ -8,5 +8,3 @@ class TformCadDepUsuarios : public TformCadDep {
 public:
     explicit TformCadDepUsuarios(QWidget* parent = nullptr) : TformCadDep(parent, members::Usuario) { }
 };
-
-extern TformCadDepUsuarios* formCadDepUsuarios;

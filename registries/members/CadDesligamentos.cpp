@@ -5,8 +5,6 @@
 #include "platform/ui/Prompter.h"
 #include "registries/members/PesqDesligamentos.h"
 
-TformCadDesligamentos* formCadDesligamentos = nullptr;
-
 TformCadDesligamentos::TformCadDesligamentos(QWidget* parent) : TformCadastro(parent)
 {
     setObjectName(QStringLiteral("formCadDesligamentos"));
@@ -70,13 +68,13 @@ void TformCadDesligamentos::tbCadastroAfterPost()
 void TformCadDesligamentos::btnProcuraClick()
 {
     session().Retorno.clear();
-    if (!formPesqDesligamentos)
-        forms::create(formPesqDesligamentos, this);
+    if (!forms::instance<TformPesqDesligamentos>())
+        forms::create<TformPesqDesligamentos>(this);
     else
-        formPesqDesligamentos->showNormal();
-    formPesqDesligamentos->Pesquisa(QStringLiteral("Funcionario"));
-    ui::execDialog(formPesqDesligamentos);
-    delete formPesqDesligamentos;
+        forms::instance<TformPesqDesligamentos>()->showNormal();
+    forms::instance<TformPesqDesligamentos>()->Pesquisa(QStringLiteral("Funcionario"));
+    ui::execDialog(forms::instance<TformPesqDesligamentos>());
+    delete forms::instance<TformPesqDesligamentos>();
     if (!session().Retorno.isEmpty())
         tbCadastro->locate(QStringLiteral("Desligamento_ID"), session().Retorno);
 }

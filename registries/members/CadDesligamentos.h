@@ -24,5 +24,3 @@ public:
 private:
     void focaFuncionario();
 };
-
-extern TformCadDesligamentos* formCadDesligamentos;

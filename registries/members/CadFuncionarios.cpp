@@ -1,3 +1,1 @@
 #include "registries/members/CadFuncionarios.h"
-
-TformCadFuncionarios* formCadFuncionarios = nullptr;

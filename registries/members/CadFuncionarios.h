@@ -8,5 +8,3 @@ class TformCadFuncionarios : public TformCadSocio {
 public:
     explicit TformCadFuncionarios(QWidget* parent = nullptr) : TformCadSocio(parent, members::Funcionario) { }
 };
-
-extern TformCadFuncionarios* formCadFuncionarios;

@@ -1,6 +1,7 @@
 #include "registries/members/CadPatSocio.h"
 
 #include "core/data/Session.h"
+#include "core/forms/FormRegistry.h"
 #include "core/forms/Pesquisas.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DataControls.h"
@@ -15,8 +16,6 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-TformCadPatSocio* formCadPatSocio = nullptr;
 
 namespace {
 
@@ -93,13 +92,13 @@ TformCadPatSocio::TformCadPatSocio(TformCadSocio* socio) : QDialog(socio), m_soc
 
 TformCadPatSocio::~TformCadPatSocio()
 {
-    if (formCadPatSocio == this)
-        formCadPatSocio = nullptr;
+    if (forms::instance<TformCadPatSocio>() == this)
+        forms::forget<TformCadPatSocio>();
 }
 
 int TformCadPatSocio::executa()
 {
-    formCadPatSocio = this;
+    forms::setInstance<TformCadPatSocio>(this);
     m_patronalOriginal = m_periodos->state() == db::Dataset::Edit ? m_periodos->value(QStringLiteral("Patronal_ID")) : QVariant();
     // The active employers, and the period's own employer even when it is no longer active,
     // so that an old period can still be changed.
@@ -116,7 +115,7 @@ int TformCadPatSocio::executa()
     if (m_periodos->isEditing())
         m_periodos->cancel();
     m_socio->atualizaBotoesPatronais();
-    formCadPatSocio = nullptr;
+    forms::forget<TformCadPatSocio>();
     return result;
 }
 

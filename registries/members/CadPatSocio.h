@@ -47,8 +47,6 @@ private:
     QVariant m_patronalOriginal;
 };
 
-extern TformCadPatSocio* formCadPatSocio;
-
 namespace members {
 // Deletes the employment row under the cursor of the editor's history and sets the member's
 // situation from the period that is current afterwards, in one transaction.

@@ -43,17 +43,15 @@
 #include <QVBoxLayout>
 #include <memory>
 
-TformCadSocio* formCadSocio = nullptr;
-
 TformCadSocio* members::editorAberto(int tipo)
 {
     switch (tipo) {
     case members::Usuario:
-        return formCadSocioUsuarios;
+        return forms::instance<TformCadSocioUsuarios>();
     case members::Funcionario:
-        return formCadFuncionarios;
+        return forms::instance<TformCadFuncionarios>();
     default:
-        return formCadSocio;
+        return forms::instance<TformCadSocio>();
     }
 }
 

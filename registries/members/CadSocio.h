@@ -209,8 +209,6 @@ private:
     qint64 m_propostaDe = -1; // the member whose proposal was looked up (-1: none yet)
 };
 
-extern TformCadSocio* formCadSocio;
-
 namespace members {
 // The open editor of a type (members, user members or staff), if any.
 TformCadSocio* editorAberto(int tipo);

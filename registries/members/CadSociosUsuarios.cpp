@@ -1,3 +1,1 @@
 #include "registries/members/CadSociosUsuarios.h"
-
-TformCadSocioUsuarios* formCadSocioUsuarios = nullptr;

@@ -8,5 +8,3 @@ class TformCadSocioUsuarios : public TformCadSocio {
 public:
     explicit TformCadSocioUsuarios(QWidget* parent = nullptr) : TformCadSocio(parent, members::Usuario) { }
 };
-
-extern TformCadSocioUsuarios* formCadSocioUsuarios;

@@ -260,19 +260,19 @@ namespace {
 // operator cancelled (the record's change is cancelled) or the record could not be saved.
 bool confirmaVia(QWidget* dono, db::Dataset& registro)
 {
-    if (!frmViaCarteirinha)
-        forms::create(frmViaCarteirinha, dono);
+    if (!forms::instance<TfrmViaCarteirinha>())
+        forms::create<TfrmViaCarteirinha>(dono);
     struct Libera {
         ~Libera()
         {
-            delete frmViaCarteirinha;
-            frmViaCarteirinha = nullptr;
+            delete forms::instance<TfrmViaCarteirinha>();
+            forms::forget<TfrmViaCarteirinha>();
         }
     } libera;
     if (!registro.isEditing() && !registro.edit())
         return false;
-    frmViaCarteirinha->vincula(&registro, QStringLiteral("ViaCarteirinha"));
-    if (ui::execDialog(frmViaCarteirinha) != QDialog::Accepted) {
+    forms::instance<TfrmViaCarteirinha>()->vincula(&registro, QStringLiteral("ViaCarteirinha"));
+    if (ui::execDialog(forms::instance<TfrmViaCarteirinha>()) != QDialog::Accepted) {
         if (registro.isEditing())
             registro.cancel();
         return false;

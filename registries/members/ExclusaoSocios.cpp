@@ -1,6 +1,7 @@
 #include "registries/members/ExclusaoSocios.h"
 
 #include "core/data/DataModulePesquisas.h"
+#include "core/forms/FormRegistry.h"
 #include "platform/db/Database.h"
 
 namespace {
@@ -25,7 +26,7 @@ int ExcluiSociosInativos()
         db::exec(QStringLiteral("DELETE FROM Socios WHERE ") + inativo + QStringLiteral(" AND NOT ") + usado);
         t.commit();
     }
-    if (dmPesquisas)
-        dmPesquisas->refresh(QStringLiteral("Socios"));
+    if (forms::instance<TdmPesquisas>())
+        forms::instance<TdmPesquisas>()->refresh(QStringLiteral("Socios"));
     return mantidos;
 }

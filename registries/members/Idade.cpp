@@ -16,8 +16,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TFormIdadeExclusao* FormIdadeExclusao = nullptr;
-
 namespace members {
 
 std::optional<QList<DependenteMaior>> dependentesMaiores(const AgeLimits& limites, const QDate& hoje, OrdemMaiores ordem,

@@ -71,5 +71,3 @@ private:
     QList<members::DependenteMaior> m_linhas;
     members::AgeLimits m_limites;
 };
-
-extern TFormIdadeExclusao* FormIdadeExclusao;

@@ -22,8 +22,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TFormPesqDep* FormPesqDep = nullptr;
-
 TFormPesqDep::TFormPesqDep(QWidget* parent)
     : MemberPickerForm(parent, QStringLiteral("FormPesqDep"), QStringLiteral("Pesquisa de dependentes"), QSize(760, 460),
                        entidades::dependentes(members::Socio).pesquisa)
@@ -104,11 +102,11 @@ namespace members {
 
 bool escolheDependente(QWidget* owner, int tipo)
 {
-    if (!FormPesqDep)
-        forms::create(FormPesqDep, owner ? owner : forms::dialogParent());
+    if (!forms::instance<TFormPesqDep>())
+        forms::create<TFormPesqDep>(owner ? owner : forms::dialogParent());
     else
-        FormPesqDep->showNormal();
-    TFormPesqDep* picker = FormPesqDep;
+        forms::instance<TFormPesqDep>()->showNormal();
+    TFormPesqDep* picker = forms::instance<TFormPesqDep>();
     picker->Tipo = tipo;
     session().Retorno.clear();
     session().Retorno1.clear();

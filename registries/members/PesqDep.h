@@ -23,8 +23,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-extern TFormPesqDep* FormPesqDep;
-
 namespace members {
 // The caller's side of the dependant picker; true when a dependant was chosen (both
 // Retorno and Retorno1 filled).

@@ -8,8 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TformPesqDesligamentos* formPesqDesligamentos = nullptr;
-
 namespace {
 // The columns the list can be ordered by.
 const QStringList kOrdens{QStringLiteral("Funcionario"), QStringLiteral("Empresa"), QStringLiteral("Escritorio"),

@@ -25,5 +25,3 @@ protected:
     db::SqlText query() const override;
     void choose() override;
 };
-
-extern TformPesqDesligamentos* formPesqDesligamentos;

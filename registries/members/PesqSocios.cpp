@@ -26,8 +26,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TFormPesqSocios* FormPesqSocios = nullptr;
-
 TFormPesqSocios::TFormPesqSocios(QWidget* parent)
     : MemberPickerForm(parent, QStringLiteral("FormPesqSocios"), QStringLiteral("Pesquisa de sócios"), QSize(860, 480),
                        entidades::socios(members::Socio).pesquisa)
@@ -143,11 +141,11 @@ namespace members {
 
 QString escolheSocio(QWidget* owner, int tipo, bool pesquisar)
 {
-    if (!FormPesqSocios)
-        forms::create(FormPesqSocios, owner ? owner : forms::dialogParent());
+    if (!forms::instance<TFormPesqSocios>())
+        forms::create<TFormPesqSocios>(owner ? owner : forms::dialogParent());
     else
-        FormPesqSocios->showNormal();
-    TFormPesqSocios* picker = FormPesqSocios;
+        forms::instance<TFormPesqSocios>()->showNormal();
+    TFormPesqSocios* picker = forms::instance<TFormPesqSocios>();
     picker->Tipo = tipo;
     session().Retorno.clear();
     if (pesquisar)

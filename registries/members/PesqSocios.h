@@ -37,8 +37,6 @@ private:
     bool m_usuarioDentista = false;
 };
 
-extern TFormPesqSocios* FormPesqSocios;
-
 namespace members {
 // The caller's side of the member picker: creates it (or brings it back), sets its type,
 // empties Retorno, searches by name unless told not to, shows it modally and frees it.

@@ -11,8 +11,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmViaCarteirinha* frmViaCarteirinha = nullptr;
-
 TfrmViaCarteirinha::TfrmViaCarteirinha(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmViaCarteirinha"));

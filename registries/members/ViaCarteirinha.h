@@ -33,5 +33,3 @@ private:
     db::Dataset* m_dataset = nullptr;
     QString m_campo;
 };
-
-extern TfrmViaCarteirinha* frmViaCarteirinha;

@@ -5,8 +5,6 @@
 #include "registries/offices/Entidades.h"
 #include "registries/offices/PesqAssoc.h"
 
-TformCadAssociacoes* formCadAssociacoes = nullptr;
-
 TformCadAssociacoes::TformCadAssociacoes(QWidget* parent) : TformCadastro(parent)
 {
     const entidade::Entidade& e = entidades::associacao();
@@ -52,5 +50,5 @@ void TformCadAssociacoes::btnProcuraClick()
 
 void TformCadAssociacoes::btnImprimeClick()
 {
-    AbreFormulario(formRelAssoc);
+    AbreFormulario<TformRelAssoc>();
 }

@@ -20,5 +20,3 @@ public:
 private:
     std::unique_ptr<entidade::Controles> m_campos;
 };
-
-extern TformCadAssociacoes* formCadAssociacoes;

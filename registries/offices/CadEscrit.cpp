@@ -7,8 +7,6 @@
 #include "registries/offices/Entidades.h"
 #include "registries/offices/PesqEsc.h"
 
-TformCadEscrit* formCadEscrit = nullptr;
-
 namespace {
 const QString kCodigo = QStringLiteral("Escritorio_ID");
 const QString kInscricao = QStringLiteral("CPF/CNPJ/CEI");
@@ -100,7 +98,7 @@ void TformCadEscrit::btnProcuraClick()
 
 void TformCadEscrit::btnImprimeClick()
 {
-    AbreFormulario(formRelEsc);
+    AbreFormulario<TformRelEsc>();
 }
 
 void TformCadEscrit::dsCadastroStateChange()

@@ -30,5 +30,3 @@ private:
     // The registration number (mask, check).
     InscriptionBlock* m_inscricao = nullptr;
 };
-
-extern TformCadEscrit* formCadEscrit;

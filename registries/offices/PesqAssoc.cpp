@@ -2,8 +2,6 @@
 
 #include "registries/offices/Entidades.h"
 
-TfrmPesqAssoc* frmPesqAssoc = nullptr;
-
 TfrmPesqAssoc::TfrmPesqAssoc(QWidget* parent)
     : AddressLookupForm(parent, QStringLiteral("frmPesqAssoc"), QStringLiteral("Pesquisa de Associações"),
                         entidades::associacao())
@@ -12,5 +10,5 @@ TfrmPesqAssoc::TfrmPesqAssoc(QWidget* parent)
 
 std::optional<qint64> PesquisaAssociacao(QWidget* owner)
 {
-    return choosePicker(frmPesqAssoc, owner);
+    return choosePicker<TfrmPesqAssoc>(owner);
 }

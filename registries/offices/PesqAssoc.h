@@ -12,6 +12,4 @@ public:
     void escolhe() { choose(); }
 };
 
-extern TfrmPesqAssoc* frmPesqAssoc;
-
 std::optional<qint64> PesquisaAssociacao(QWidget* owner);

@@ -2,8 +2,6 @@
 
 #include "registries/offices/Entidades.h"
 
-TfrmPesqEsc* frmPesqEsc = nullptr;
-
 TfrmPesqEsc::TfrmPesqEsc(QWidget* parent)
     : AddressLookupForm(parent, QStringLiteral("frmPesqEsc"), QStringLiteral("Pesquisa de Escritórios"), entidades::escritorio())
 {
@@ -11,5 +9,5 @@ TfrmPesqEsc::TfrmPesqEsc(QWidget* parent)
 
 std::optional<qint64> PesquisaEscritorio(QWidget* owner)
 {
-    return choosePicker(frmPesqEsc, owner);
+    return choosePicker<TfrmPesqEsc>(owner);
 }

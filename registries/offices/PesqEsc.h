@@ -13,7 +13,5 @@ public:
     void escolhe() { choose(); }
 };
 
-extern TfrmPesqEsc* frmPesqEsc;
-
 // F2 in an office field: the office chosen, nothing when the user left without choosing.
 std::optional<qint64> PesquisaEscritorio(QWidget* owner);

@@ -22,8 +22,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TformClube* formClube = nullptr;
-
 namespace {
 
 // Progress reaches the window at most this often (milliseconds); the last row always does.

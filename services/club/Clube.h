@@ -88,5 +88,3 @@ private:
     QTimer* m_pisca;
     qint64 m_escala = 1;
 };
-
-extern TformClube* formClube;

@@ -20,8 +20,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmConvitesClube* frmConvitesClube = nullptr;
-
 namespace clube {
 
 std::optional<double> idade(const QString& texto)

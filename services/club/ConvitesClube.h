@@ -58,5 +58,3 @@ public:
     void btnExcluirClick();
     void Imprime(bool visualizar);
 };
-
-extern TfrmConvitesClube* frmConvitesClube;

@@ -32,8 +32,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TformAgendaDentista* formAgendaDentista = nullptr;
-
 namespace {
 
 constexpr int kColunas = 13;
@@ -507,13 +505,13 @@ const dental::LinhaAgenda* TformAgendaDentista::linhaDe(dbui::StringGrid* grade,
 }
 
 namespace {
-template <class T> void executaDialogo(T*& global, QWidget* pai, const dental::ContextoAgendamento& contexto)
+template <class T> void executaDialogo(QWidget* pai, const dental::ContextoAgendamento& contexto)
 {
-    delete global;
-    forms::create(global, pai);
-    std::unique_ptr<T> dono(global);
-    global->prepara(contexto);
-    ui::execDialog(global);
+    delete forms::instance<T>();
+    forms::create<T>(pai);
+    std::unique_ptr<T> dono(forms::instance<T>());
+    forms::instance<T>()->prepara(contexto);
+    ui::execDialog(forms::instance<T>());
 }
 } // namespace
 
@@ -529,9 +527,9 @@ void TformAgendaDentista::abreAgendamento(dbui::StringGrid* grade, int linha)
     c.hora = l->hora;
     c.mostrarDemitido = l->info.Demitido.toBool();
     if (emergencia)
-        executaDialogo(formAgendaEmergenciaDentista, this, c);
+        executaDialogo<dental::TformAgendaEmergenciaDentista>(this, c);
     else
-        executaDialogo(formAgendaPacienteDentista, this, c);
+        executaDialogo<dental::TformAgendaPacienteDentista>(this, c);
     // Whatever happened in the dialog, the grids show the book as it is now.
     MontaGrid();
 }
@@ -566,7 +564,7 @@ void TformAgendaDentista::btnAdicionarEncaixeClick()
     }
     dental::ContextoAgendamento c = contexto();
     c.encaixe = true;
-    executaDialogo(formAgendaPacienteDentista, this, c);
+    executaDialogo<dental::TformAgendaPacienteDentista>(this, c);
     MontaGrid();
 }
 

@@ -126,5 +126,3 @@ private:
     bool m_mudandoDia = false;
     void mostraBotao(QToolButton* botao, bool visivel);
 };
-
-extern TformAgendaDentista* formAgendaDentista;

@@ -27,9 +27,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-dental::TformAgendaPacienteDentista* formAgendaPacienteDentista = nullptr;
-dental::TformAgendaEmergenciaDentista* formAgendaEmergenciaDentista = nullptr;
-
 namespace dental {
 
 namespace {

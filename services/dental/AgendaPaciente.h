@@ -98,6 +98,3 @@ bool horaUsada(const QStringList& horasDaGrade, const QTime& hora);
 bool celularFaltando(bool obrigatorio, const QString& celular);
 
 } // namespace dental
-
-extern dental::TformAgendaPacienteDentista* formAgendaPacienteDentista;
-extern dental::TformAgendaEmergenciaDentista* formAgendaEmergenciaDentista;

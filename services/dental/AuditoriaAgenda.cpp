@@ -18,8 +18,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmAuditoriaAgenda* frmAuditoriaAgenda = nullptr;
-
 namespace dental {
 
 namespace {

@@ -49,5 +49,3 @@ protected:
 private:
     void mostraAtual();
 };
-
-extern TfrmAuditoriaAgenda* frmAuditoriaAgenda;

@@ -6,8 +6,6 @@
 #include "services/dental/PatientLookup.h"
 #include "services/dental/SatelliteQueries.h"
 
-TformCadBloqueiosDentista* formCadBloqueiosDentista = nullptr;
-
 namespace {
 const QString kDataBloqueio = QStringLiteral("DataBloqueio");
 const QString kBloqueadoAte = QStringLiteral("BloqueadoAte");

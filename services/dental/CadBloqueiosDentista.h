@@ -38,5 +38,3 @@ private:
     void pacienteEscolhido();
     void focaPaciente();
 };
-
-extern TformCadBloqueiosDentista* formCadBloqueiosDentista;

@@ -14,9 +14,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-TformCadDentistas* formCadDentistas = nullptr;
-TfrmTurnosDentista* frmTurnosDentista = nullptr;
-
 namespace {
 const QString kAtencao = QStringLiteral("Atenção");
 
@@ -186,9 +183,9 @@ void TformCadDentistas::botoesTurno()
 
 void TformCadDentistas::abreDialogo()
 {
-    if (!frmTurnosDentista)
-        forms::create(frmTurnosDentista, this, this);
-    TfrmTurnosDentista* dialogo = frmTurnosDentista;
+    if (!forms::instance<TfrmTurnosDentista>())
+        forms::create<TfrmTurnosDentista>(this, this);
+    TfrmTurnosDentista* dialogo = forms::instance<TfrmTurnosDentista>();
     ui::execDialog(dialogo);
     delete dialogo;
     // However the dialog went, a row it did not store is given up.

@@ -79,6 +79,3 @@ protected:
 private:
     TformCadDentistas* m_editor;
 };
-
-extern TformCadDentistas* formCadDentistas;
-extern TfrmTurnosDentista* frmTurnosDentista;

@@ -14,8 +14,6 @@
 #include <QTime>
 #include <QVBoxLayout>
 
-TformCadTurnos* formCadTurnos = nullptr;
-
 TformCadTurnos::TformCadTurnos(QWidget* parent)
     : TformCadastroNome(QStringLiteral("Turnos"), QStringLiteral("TurnoID"), QStringLiteral("Descricao"),
                         QStringLiteral("Descrição"), parent)

@@ -31,5 +31,3 @@ protected:
 private:
     void reabreHorarios();
 };
-
-extern TformCadTurnos* formCadTurnos;

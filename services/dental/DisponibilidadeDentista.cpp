@@ -13,8 +13,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-TfrmDisponibilidadeDentista* frmDisponibilidadeDentista = nullptr;
-
 namespace {
 enum Coluna { ColDentista, ColTurno, ColDisponiveis, ColEmergencias };
 }

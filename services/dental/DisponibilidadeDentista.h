@@ -45,5 +45,3 @@ private:
     void pintaLinhas();
     QList<dental::Disponibilidade> m_linhas;
 };
-
-extern TfrmDisponibilidadeDentista* frmDisponibilidadeDentista;

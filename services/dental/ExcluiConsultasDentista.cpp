@@ -30,8 +30,6 @@ ConsultasExcluidas ExcluiConsultas(const QDate& ate)
 
 } // namespace dental
 
-TformExcluiConsultasDentista* formExcluiConsultasDentista = nullptr;
-
 TformExcluiConsultasDentista::TformExcluiConsultasDentista(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("formExcluiConsultasDentista"));

@@ -32,4 +32,3 @@ public:
     // "&Excluir": asks, then purges up to the picked day.
     void btnExcluiClick();
 };
-extern TformExcluiConsultasDentista* formExcluiConsultasDentista;

@@ -6,8 +6,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-TformFotoDentista* formFotoDentista = nullptr;
-
 TformFotoDentista::TformFotoDentista(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("formFotoDentista"));

@@ -16,8 +16,6 @@ public:
     void setFoto(const QImage& foto);
 };
 
-extern TformFotoDentista* formFotoDentista;
-
 namespace dental {
 // What the photo window shows of a patient: nothing to show (no patient row, no photo), or
 // the picture; `naoImagem` when the stored bytes are no picture.

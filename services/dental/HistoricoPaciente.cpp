@@ -16,8 +16,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmHistoricoPaciente* frmHistoricoPaciente = nullptr;
-
 namespace {
 enum Coluna { ColData, ColHora, ColDentista, ColEmergencia, ColStatus };
 }

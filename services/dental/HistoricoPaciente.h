@@ -47,5 +47,3 @@ private:
     QDate m_dia;
     QList<Linha> m_linhas;
 };
-
-extern TfrmHistoricoPaciente* frmHistoricoPaciente;

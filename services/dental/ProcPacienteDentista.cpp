@@ -18,8 +18,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TformProcPacienteDentista* formProcPacienteDentista = nullptr;
-
 namespace {
 
 // The weekday column is written in red.

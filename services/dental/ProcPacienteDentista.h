@@ -48,5 +48,3 @@ public:
 private:
     bool m_limpando = false;
 };
-
-extern TformProcPacienteDentista* formProcPacienteDentista;

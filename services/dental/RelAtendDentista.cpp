@@ -103,8 +103,6 @@ void PeriodoDentista::monta(QWidget* pai, QGridLayout* grade, int linha)
 
 // ---------------------------------------------------------------- attendance report
 
-TformRelAtendDentista* formRelAtendDentista = nullptr;
-
 TformRelAtendDentista::TformRelAtendDentista(QWidget* parent) : TformRelatorioPagina(parent)
 {
     setObjectName(QStringLiteral("formRelAtendDentista"));
@@ -191,8 +189,6 @@ void TformRelAtendDentista::enviaPorEmail(const report::Document& documento)
 }
 
 // ---------------------------------------------------------------- labels
-
-TformRelEtiqSocDentista* formRelEtiqSocDentista = nullptr;
 
 TformRelEtiqSocDentista::TformRelEtiqSocDentista(QWidget* parent) : TformRelatorioPagina(parent)
 {

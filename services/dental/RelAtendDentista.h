@@ -52,7 +52,6 @@ protected:
 private:
     void enviaPorEmail(const report::Document& documento);
 };
-extern TformRelAtendDentista* formRelAtendDentista;
 
 class TformRelEtiqSocDentista : public TformRelatorioPagina, public PeriodoDentista {
     Q_OBJECT
@@ -70,4 +69,3 @@ protected:
     void GeraRelatorio(char saida) override;
     void rpRelatorioNewPage(int pagina) override;
 };
-extern TformRelEtiqSocDentista* formRelEtiqSocDentista;

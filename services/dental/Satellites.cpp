@@ -19,10 +19,10 @@ namespace dental {
 
 namespace {
 // Runs a modal finder or viewer and frees it afterwards.
-template <class T> void runAndFree(T*& global)
+template <class T> void runAndFree()
 {
-    std::unique_ptr<T> owner(global);
-    ui::execDialog(global);
+    std::unique_ptr<T> owner(forms::instance<T>());
+    ui::execDialog(forms::instance<T>());
 }
 QWidget* parentOf(QWidget* book)
 {
@@ -32,33 +32,33 @@ QWidget* parentOf(QWidget* book)
 
 void abreProcura(QWidget* book, const MostraAgenda& mostra)
 {
-    delete formProcPacienteDentista;
-    forms::create(formProcPacienteDentista, parentOf(book));
-    formProcPacienteDentista->MostraAgenda = mostra;
-    runAndFree(formProcPacienteDentista);
+    delete forms::instance<TformProcPacienteDentista>();
+    forms::create<TformProcPacienteDentista>(parentOf(book));
+    forms::instance<TformProcPacienteDentista>()->MostraAgenda = mostra;
+    runAndFree<TformProcPacienteDentista>();
 }
 
 void abreDisponibilidade(QWidget* book, const QDate& dia, const MostraAgenda& mostra)
 {
-    delete frmDisponibilidadeDentista;
-    forms::create(frmDisponibilidadeDentista, parentOf(book));
-    frmDisponibilidadeDentista->MostraAgenda = mostra;
-    if (dia.isValid() && dia != frmDisponibilidadeDentista->calDia->selectedDate())
-        frmDisponibilidadeDentista->calDia->setSelectedDate(dia); // loads that day
-    runAndFree(frmDisponibilidadeDentista);
+    delete forms::instance<TfrmDisponibilidadeDentista>();
+    forms::create<TfrmDisponibilidadeDentista>(parentOf(book));
+    forms::instance<TfrmDisponibilidadeDentista>()->MostraAgenda = mostra;
+    if (dia.isValid() && dia != forms::instance<TfrmDisponibilidadeDentista>()->calDia->selectedDate())
+        forms::instance<TfrmDisponibilidadeDentista>()->calDia->setSelectedDate(dia); // loads that day
+    runAndFree<TfrmDisponibilidadeDentista>();
 }
 
 void abreHistorico(QWidget* book)
 {
-    if (!frmHistoricoPaciente)
-        forms::create(frmHistoricoPaciente, parentOf(book));
+    if (!forms::instance<TfrmHistoricoPaciente>())
+        forms::create<TfrmHistoricoPaciente>(parentOf(book));
     // It frees itself when closed.
-    forms::runModal(frmHistoricoPaciente);
+    forms::runModal(forms::instance<TfrmHistoricoPaciente>());
 }
 
 void abreBloqueios()
 {
-    AbreFormulario(formCadBloqueiosDentista);
+    AbreFormulario<TformCadBloqueiosDentista>();
 }
 
 void abreAuditoria(QWidget* book, const QDate& dia, int dentistaId, int turnoId)
@@ -69,13 +69,13 @@ void abreAuditoria(QWidget* book, const QDate& dia, int dentistaId, int turnoId)
                     QStringLiteral("Atenção"), book);
         return;
     }
-    delete frmAuditoriaAgenda;
-    forms::create(frmAuditoriaAgenda, parentOf(book));
-    if (!ui::guard([&] { frmAuditoriaAgenda->Abre(dia, dentistaId, turnoId); }, book)) {
-        delete frmAuditoriaAgenda;
+    delete forms::instance<TfrmAuditoriaAgenda>();
+    forms::create<TfrmAuditoriaAgenda>(parentOf(book));
+    if (!ui::guard([&] { forms::instance<TfrmAuditoriaAgenda>()->Abre(dia, dentistaId, turnoId); }, book)) {
+        delete forms::instance<TfrmAuditoriaAgenda>();
         return;
     }
-    runAndFree(frmAuditoriaAgenda);
+    runAndFree<TfrmAuditoriaAgenda>();
 }
 
 void abreFoto(QWidget* book, int tipo, qint64 socio, const QVariant& dependente)
@@ -93,10 +93,10 @@ void abreFoto(QWidget* book, int tipo, qint64 socio, const QVariant& dependente)
         ui::information(QStringLiteral("Este paciente não tem foto cadastrada."), QStringLiteral("Informação"), book);
         return;
     }
-    delete formFotoDentista;
-    forms::create(formFotoDentista, parentOf(book));
-    formFotoDentista->setFoto(foto.imagem);
-    runAndFree(formFotoDentista);
+    delete forms::instance<TformFotoDentista>();
+    forms::create<TformFotoDentista>(parentOf(book));
+    forms::instance<TformFotoDentista>()->setFoto(foto.imagem);
+    runAndFree<TformFotoDentista>();
 }
 
 } // namespace dental

@@ -101,8 +101,6 @@ QString ConsultaTurnosDaOrigem()
 
 } // namespace dental
 
-TfrmTrocaPeriodos* frmTrocaPeriodos = nullptr;
-
 namespace {
 
 LookupCombo* novoLookup(QWidget* pai, const char* nome)

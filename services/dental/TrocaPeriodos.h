@@ -63,4 +63,3 @@ public:
     void lcbDentistaOrigemClick();
     void btnProcuraClick();
 };
-extern TfrmTrocaPeriodos* frmTrocaPeriodos;

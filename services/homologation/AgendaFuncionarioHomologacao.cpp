@@ -1,6 +1,7 @@
 #include "services/homologation/AgendaFuncionarioHomologacao.h"
 
 #include "core/data/Session.h"
+#include "core/forms/FormRegistry.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/HoraEdit.h"
@@ -18,8 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-TformAgendaFuncionarioHomologacao* formAgendaFuncionarioHomologacao = nullptr;
 
 TformAgendaFuncionarioHomologacao::TformAgendaFuncionarioHomologacao(QWidget* parent) : QDialog(parent)
 {
@@ -124,12 +123,12 @@ bool TformAgendaFuncionarioHomologacao::eventFilter(QObject* watched, QEvent* ev
 void TformAgendaFuncionarioHomologacao::pesquisaEmpresa()
 {
     session().Retorno.clear();
-    FormPesqPatronal = new TFormPesqPatronal(this);
-    FormPesqPatronal->CampoRetorno = QStringLiteral("RazaoSocial");
-    FormPesqPatronal->Pesquisa(QStringLiteral("RazaoSocial"));
-    ui::execDialog(FormPesqPatronal);
-    delete FormPesqPatronal;
-    FormPesqPatronal = nullptr;
+    forms::setInstance<TFormPesqPatronal>(new TFormPesqPatronal(this));
+    forms::instance<TFormPesqPatronal>()->CampoRetorno = QStringLiteral("RazaoSocial");
+    forms::instance<TFormPesqPatronal>()->Pesquisa(QStringLiteral("RazaoSocial"));
+    ui::execDialog(forms::instance<TFormPesqPatronal>());
+    delete forms::instance<TFormPesqPatronal>();
+    forms::forget<TFormPesqPatronal>();
     if (!session().Retorno.isEmpty())
         txtEmpresa->setText(session().Retorno.left(txtEmpresa->maxLength()));
 }

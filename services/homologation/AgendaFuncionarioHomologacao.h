@@ -61,5 +61,3 @@ private:
     bool m_horaEditavel = false;
     bool m_conflito = false;
 };
-
-extern TformAgendaFuncionarioHomologacao* formAgendaFuncionarioHomologacao;

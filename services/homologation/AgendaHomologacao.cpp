@@ -35,8 +35,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TformAgendaHomologacao* formAgendaHomologacao = nullptr;
-
 namespace {
 
 const QString kDataHora = QStringLiteral("DataHora");
@@ -295,8 +293,8 @@ bool TformAgendaHomologacao::temDireito()
 
 bool TformAgendaHomologacao::abreDialogo(int row, bool encaixe, const QTime& hora)
 {
-    forms::create(formAgendaFuncionarioHomologacao, forms::dialogParent());
-    TformAgendaFuncionarioHomologacao* dlg = formAgendaFuncionarioHomologacao;
+    forms::create<TformAgendaFuncionarioHomologacao>(forms::dialogParent());
+    TformAgendaFuncionarioHomologacao* dlg = forms::instance<TformAgendaFuncionarioHomologacao>();
     dlg->setAgenda(this, dia());
     dlg->txtDia->setText(dia().toString(QStringLiteral("dd/MM/yyyy")));
     dlg->txtDiaSemana->setText(txtDiaSemana->text());

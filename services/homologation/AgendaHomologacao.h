@@ -102,5 +102,3 @@ private:
     bool abreDialogo(int row, bool encaixe, const QTime& hora);
     homologacao::Grade m_grade;
 };
-
-extern TformAgendaHomologacao* formAgendaHomologacao;

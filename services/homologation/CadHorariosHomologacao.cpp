@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TformCadHorariosHomologacao* formCadHorariosHomologacao = nullptr;
-
 namespace {
 const QString kCodigo = QStringLiteral("HorarioHomologacao_ID");
 const QString kDataIni = QStringLiteral("DataIni");

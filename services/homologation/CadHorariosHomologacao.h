@@ -62,5 +62,3 @@ private:
     void verificaAntesDeGravar();
     std::optional<db::Transaction> m_exclusao;
 };
-
-extern TformCadHorariosHomologacao* formCadHorariosHomologacao;

@@ -17,8 +17,6 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 
-TformConvites* formConvites = nullptr;
-
 namespace {
 const QString kTipo = QStringLiteral("Tipo_ID");
 const QString kSocio = QStringLiteral("Socio_ID");
@@ -399,5 +397,5 @@ bool TformConvites::eventFilter(QObject* watched, QEvent* event)
 
 void TformConvites::btnImprimeClick()
 {
-    AbreFormulario(formRelConvites);
+    AbreFormulario<TformRelConvites>();
 }

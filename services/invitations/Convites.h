@@ -62,5 +62,3 @@ private:
     QList<qint64> m_dependentes; // Dependente_ID of each grid row
     QStringList m_nomes;
 };
-
-extern TformConvites* formConvites;

@@ -10,8 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFormExcluiConvites* FormExcluiConvites = nullptr;
-
 TFormExcluiConvites::TFormExcluiConvites(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormExcluiConvites"));

@@ -16,5 +16,3 @@ public:
 
     void btnConfirmaClick();
 };
-
-extern TFormExcluiConvites* FormExcluiConvites;

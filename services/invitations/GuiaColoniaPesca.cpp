@@ -25,8 +25,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmGuiaColoniaPesca* frmGuiaColoniaPesca = nullptr;
-
 namespace {
 QLineEdit* caixa(const char* nome, int limite)
 {

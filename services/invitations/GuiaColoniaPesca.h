@@ -62,5 +62,3 @@ private:
     qint64 m_ultima = 0;
     bool m_pesquisar = false;
 };
-
-extern TfrmGuiaColoniaPesca* frmGuiaColoniaPesca;

@@ -9,8 +9,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TformRelConvites* formRelConvites = nullptr;
-
 TformRelConvites::TformRelConvites(QWidget* parent) : TformRelatorios(parent)
 {
     setObjectName(QStringLiteral("formRelConvites"));

@@ -15,5 +15,3 @@ public:
     bool ImprimeRelatorio(bool visualizar);
     void rpRelatorioNewPage(int pagina) override;
 };
-
-extern TformRelConvites* formRelConvites;

@@ -30,8 +30,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TformRelJogos* formRelJogos = nullptr;
-
 namespace jogos {
 
 constexpr int kLinhasPorEquipe = 13;

@@ -72,5 +72,3 @@ private:
     void montaEquipe(Equipe& e, const QString& letra);
     QWidget* painelEquipe(Equipe& e, const QString& letra);
 };
-
-extern TformRelJogos* formRelJogos;

@@ -1,6 +1,7 @@
 #include "slips/accounts/CadContasBancarias.h"
 
 #include "core/data/DataModulePrincipal.h"
+#include "core/forms/FormRegistry.h"
 #include "core/helpers/FuncoesGerais.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Prompter.h"
@@ -9,8 +10,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-
-TformCadContasBancarias* formCadContasBancarias = nullptr;
 
 // ---- DBComboValores
 
@@ -238,8 +237,8 @@ void TformCadContasBancarias::btnGravaClick()
 void TformCadContasBancarias::tbCadastroAfterPost()
 {
     TformCadastro::tbCadastroAfterPost();
-    if (dmPrincipal && !dmPrincipal->qrySindicato.isEmpty())
-        dmPrincipal->abreSindicato();
+    if (forms::instance<TdmPrincipal>() && !forms::instance<TdmPrincipal>()->qrySindicato.isEmpty())
+        forms::instance<TdmPrincipal>()->abreSindicato();
     focaBanco();
 }
 

@@ -66,5 +66,3 @@ private:
     void focaBanco();
     void escolhePasta(const QString& titulo, const QString& campo);
 };
-
-extern TformCadContasBancarias* formCadContasBancarias;

@@ -1,3 +1,4 @@
+#include "core/forms/FormRegistry.h"
 #include "mainwindow_helpers.h"
 
 #include "app/FormWiring.h"
@@ -60,5 +61,5 @@ TEST_F(BackupMenu, RestoreEndsTheProgramLeavingTheDialogDoesNot)
     EXPECT_TRUE(prompter.shown().at(1).text.startsWith(QStringLiteral("O arquivo de backup não contém")));
     EXPECT_TRUE(program::ending());
     EXPECT_FALSE(dm->conexaoAberta());
-    EXPECT_EQ(formBackupRest, nullptr);
+    EXPECT_EQ(forms::instance<TformBackupRest>(), nullptr);
 }

@@ -1,3 +1,4 @@
+#include "core/forms/FormRegistry.h"
 #include "mainwindow_helpers.h"
 
 #include "app/FormWiring.h"
@@ -61,30 +62,30 @@ TEST_F(FormWiring, MenuItemsOpenTheirEditors)
         std::function<QWidget*()> global;
     };
     const Case cases[] = {
-        {"Categoria1", [] { return static_cast<QWidget*>(formCadCategoria); }},
-        {"Atividades1", [] { return static_cast<QWidget*>(formCadAtividade); }},
-        {"Setores1", [] { return static_cast<QWidget*>(formCadSetor); }},
-        {"Cargos1", [] { return static_cast<QWidget*>(formCadCargos); }},
-        {"Escolaridade1", [] { return static_cast<QWidget*>(formCadEscolaridade); }},
-        {"OperadorasdeCelular1", [] { return static_cast<QWidget*>(formCadOperadoraCel); }},
-        {"Desligamentos1", [] { return static_cast<QWidget*>(formCadDesligamentos); }},
-        {"Sindicato1", [] { return static_cast<QWidget*>(formCadVorso); }},
-        {"ContasBancrias1", [] { return static_cast<QWidget*>(formCadContasBancarias); }},
-        {"GuiaAcordo1", [] { return static_cast<QWidget*>(formCadGuiaAcordo); }},
-        {"BaixarGuiasAcordo1", [] { return static_cast<QWidget*>(formRecGuiaAcordo); }},
-        {"Acordos1", [] { return static_cast<QWidget*>(formCadAcordos); }},
-        {"ParmetrosAcordoNegocial1", [] { return static_cast<QWidget*>(formCadParamNegocial); }},
-        {"GuiaMensalidadeScioUsurio1", [] { return static_cast<QWidget*>(formRelSocioUsuario); }},
-        {"mnuFuncionarios", [] { return static_cast<QWidget*>(formCadFuncionarios); }},
-        {"SciosUsurios1", [] { return static_cast<QWidget*>(formCadSocioUsuarios); }},
-        {"DependentesUsurios1", [] { return static_cast<QWidget*>(formCadDepUsuarios); }},
-        {"Excluirsciosmaiores1", [] { return static_cast<QWidget*>(FormIdadeExclusao); }},
-        {"GuiaNegocial1", [] { return static_cast<QWidget*>(slips::formRelNegocial); }},
-        {"OutrasGuias1", [] { return static_cast<QWidget*>(slips::formRelOutrasGuias); }},
-        {"VersodasGuias1", [] { return static_cast<QWidget*>(slips::frmVersoGuias); }},
-        {"GuiaAssociativa1", [] { return static_cast<QWidget*>(slips::formRelAssociativa); }},
-        {"GeraArquivoparaoClube1", [] { return static_cast<QWidget*>(formClube); }},
-        {"BaixarBoletosNossoNmero1", [] { return static_cast<QWidget*>(frmBaixaBoletos); }},
+        {"Categoria1", [] { return static_cast<QWidget*>(forms::instance<TformCadCategoria>()); }},
+        {"Atividades1", [] { return static_cast<QWidget*>(forms::instance<TformCadAtividade>()); }},
+        {"Setores1", [] { return static_cast<QWidget*>(forms::instance<TformCadSetor>()); }},
+        {"Cargos1", [] { return static_cast<QWidget*>(forms::instance<TformCadCargos>()); }},
+        {"Escolaridade1", [] { return static_cast<QWidget*>(forms::instance<TformCadEscolaridade>()); }},
+        {"OperadorasdeCelular1", [] { return static_cast<QWidget*>(forms::instance<TformCadOperadoraCel>()); }},
+        {"Desligamentos1", [] { return static_cast<QWidget*>(forms::instance<TformCadDesligamentos>()); }},
+        {"Sindicato1", [] { return static_cast<QWidget*>(forms::instance<TformCadVorso>()); }},
+        {"ContasBancrias1", [] { return static_cast<QWidget*>(forms::instance<TformCadContasBancarias>()); }},
+        {"GuiaAcordo1", [] { return static_cast<QWidget*>(forms::instance<TformCadGuiaAcordo>()); }},
+        {"BaixarGuiasAcordo1", [] { return static_cast<QWidget*>(forms::instance<TformRecGuiaAcordo>()); }},
+        {"Acordos1", [] { return static_cast<QWidget*>(forms::instance<TformCadAcordos>()); }},
+        {"ParmetrosAcordoNegocial1", [] { return static_cast<QWidget*>(forms::instance<TformCadParamNegocial>()); }},
+        {"GuiaMensalidadeScioUsurio1", [] { return static_cast<QWidget*>(forms::instance<slips::TformRelSocioUsuario>()); }},
+        {"mnuFuncionarios", [] { return static_cast<QWidget*>(forms::instance<TformCadFuncionarios>()); }},
+        {"SciosUsurios1", [] { return static_cast<QWidget*>(forms::instance<TformCadSocioUsuarios>()); }},
+        {"DependentesUsurios1", [] { return static_cast<QWidget*>(forms::instance<TformCadDepUsuarios>()); }},
+        {"Excluirsciosmaiores1", [] { return static_cast<QWidget*>(forms::instance<TFormIdadeExclusao>()); }},
+        {"GuiaNegocial1", [] { return static_cast<QWidget*>(forms::instance<slips::TformRelNegocial>()); }},
+        {"OutrasGuias1", [] { return static_cast<QWidget*>(forms::instance<slips::TformRelOutrasGuias>()); }},
+        {"VersodasGuias1", [] { return static_cast<QWidget*>(forms::instance<slips::TfrmVersoGuias>()); }},
+        {"GuiaAssociativa1", [] { return static_cast<QWidget*>(forms::instance<slips::TformRelAssociativa>()); }},
+        {"GeraArquivoparaoClube1", [] { return static_cast<QWidget*>(forms::instance<TformClube>()); }},
+        {"BaixarBoletosNossoNmero1", [] { return static_cast<QWidget*>(forms::instance<TfrmBaixaBoletos>()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -99,8 +100,8 @@ TEST_F(FormWiring, MenuItemsOpenTheirEditors)
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
     window->mdiArea->closeAllSubWindows();
     flushDeletes();
-    EXPECT_EQ(formCadCategoria, nullptr);
-    EXPECT_EQ(formCadVorso, nullptr);
+    EXPECT_EQ(forms::instance<TformCadCategoria>(), nullptr);
+    EXPECT_EQ(forms::instance<TformCadVorso>(), nullptr);
 }
 
 // The union-tax guide opens once the union has its entity code and agency.
@@ -109,23 +110,23 @@ TEST_F(FormWiring, UnionTaxGuideOpensWithTheUnionsCode)
     db::exec(QStringLiteral("UPDATE Sindicato SET Codigo = '123.456.78901-2', AgenciaSindical = '0987'"));
     dm->abreSindicato();
     window->clica(QStringLiteral("GuiaSindical1"));
-    ASSERT_NE(slips::formRelSindical, nullptr);
-    EXPECT_EQ(activeChild(), slips::formRelSindical);
+    ASSERT_NE(forms::instance<slips::TformRelSindical>(), nullptr);
+    EXPECT_EQ(activeChild(), forms::instance<slips::TformRelSindical>());
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
     window->mdiArea->closeAllSubWindows();
     flushDeletes();
-    EXPECT_EQ(slips::formRelSindical, nullptr);
+    EXPECT_EQ(forms::instance<slips::TformRelSindical>(), nullptr);
 }
 
 // A category saved in its editor reaches the lookup list that combos of other forms show.
 TEST_F(FormWiring, SavedCategoryReachesTheOpenLookup)
 {
-    QSqlQueryModel* lookup = dmPesquisas->query(QStringLiteral("qryCategoriaLookup"));
+    QSqlQueryModel* lookup = forms::instance<TdmPesquisas>()->query(QStringLiteral("qryCategoriaLookup"));
     ASSERT_NE(lookup, nullptr);
     EXPECT_EQ(lookup->rowCount(), 0);
     window->clica(QStringLiteral("Categoria1"));
-    ASSERT_NE(formCadCategoria, nullptr);
-    auto* data = formCadCategoria->tbCadastro;
+    ASSERT_NE(forms::instance<TformCadCategoria>(), nullptr);
+    auto* data = forms::instance<TformCadCategoria>()->tbCadastro;
     ASSERT_TRUE(data->append());
     data->setValue(QStringLiteral("Descricao"), QStringLiteral("Comerciários"));
     ASSERT_TRUE(data->post()); // the editor says Categorias changed

@@ -81,9 +81,9 @@ struct MainWindowFixture : ::testing::Test {
         settings::setFile(QDir(conf.path()).filePath(QStringLiteral("Vorso.conf")));
         dm = std::make_unique<TdmPrincipal>();
         dm->Banco = t.folder();
-        dmPrincipal = dm.get();
+        forms::setInstance<TdmPrincipal>(dm.get());
         lookups = std::make_unique<TdmPesquisas>();
-        dmPesquisas = lookups.get();
+        forms::setInstance<TdmPesquisas>(lookups.get());
         db::exec(QStringLiteral("UPDATE Controle SET Nome = 'SINDICATO TESTE'"));
     }
     void TearDown() override
@@ -117,11 +117,11 @@ struct MainWindowFixture : ::testing::Test {
     // Logs in through a real login dialog and opens the main window.
     void openAs(const QString& user, const QString& pass)
     {
-        frmLogin = new TfrmLogin;
-        frmLogin->txtUsuario->setText(user);
-        frmLogin->txtSenha->setText(pass);
-        frmLogin->btnConfirma->click();
-        ASSERT_TRUE(frmLogin->fecha);
+        forms::setInstance<TfrmLogin>(new TfrmLogin);
+        forms::instance<TfrmLogin>()->txtUsuario->setText(user);
+        forms::instance<TfrmLogin>()->txtSenha->setText(pass);
+        forms::instance<TfrmLogin>()->btnConfirma->click();
+        ASSERT_TRUE(forms::instance<TfrmLogin>()->fecha);
         window = std::make_unique<TfrmPrincipal>();
     }
     // The next login dialog (a log-off's) is answered with this user and password.

@@ -1,5 +1,6 @@
 // The receipts, label, member listing and contributions forms open from their menu items as
 // child windows, once however often the item is clicked, and free themselves when closed.
+#include "core/forms/FormRegistry.h"
 #include "mainwindow_helpers.h"
 
 #include "app/FormWiring.h"
@@ -32,21 +33,28 @@ TEST_F(MemberListingsWiring, MenuItemsOpenTheirForms)
         std::function<QWidget*()> global;
     };
     const Case cases[] = {
-        {"Recebimentos2", "Relatório de Recebimentos", [] { return static_cast<QWidget*>(formRelRecebimentos); }},
+        {"Recebimentos2", "Relatório de Recebimentos",
+         [] { return static_cast<QWidget*>(forms::instance<TformRelRecebimentos>()); }},
         {"ConfernciadeAssociativa1", "Conferência de Associativa",
-         [] { return static_cast<QWidget*>(frmRelConferenciaAssociativa); }},
-        {"Scios2", "Etiquetas dos Sócios", [] { return static_cast<QWidget*>(formRelEtiqSoc); }},
-        {"SciosUsurios2", "Etiquetas dos Sócios/Usuários", [] { return static_cast<QWidget*>(formRelEtiqSocUsuario); }},
-        {"Avulsas1", "Etiquetas Avulsas", [] { return static_cast<QWidget*>(formRelEtiqAvulsas); }},
-        {"Scios5", "Relatório de Sócios", [] { return static_cast<QWidget*>(formRelSocios); }},
-        {"ScioporE1", "Relatório de Sócios por Municípios e Empresas", [] { return static_cast<QWidget*>(formRelSocMunEmp); }},
-        {"SciosUsurios3", "Relatório de Sócios/Usuários", [] { return static_cast<QWidget*>(formRelSociosUsuarios); }},
-        {"SciosCancelados1", "Relatório de Sócios Cancelados", [] { return static_cast<QWidget*>(formRelSocCancelados); }},
-        {"Sciosdemitidos1", "Relatório de Sócios Demitidos", [] { return static_cast<QWidget*>(formRelSocDemitidos); }},
-        {"Aniversariantes1", "Relatório de Aniversariantes", [] { return static_cast<QWidget*>(formRelAniversariantes); }},
-        {"SciosPerodo1", "Relatório de Sócios ", [] { return static_cast<QWidget*>(formRelSociosPeriodo); }},
+         [] { return static_cast<QWidget*>(forms::instance<TfrmRelConferenciaAssociativa>()); }},
+        {"Scios2", "Etiquetas dos Sócios", [] { return static_cast<QWidget*>(forms::instance<TformRelEtiqSoc>()); }},
+        {"SciosUsurios2", "Etiquetas dos Sócios/Usuários",
+         [] { return static_cast<QWidget*>(forms::instance<TformRelEtiqSocUsuario>()); }},
+        {"Avulsas1", "Etiquetas Avulsas", [] { return static_cast<QWidget*>(forms::instance<TformRelEtiqAvulsas>()); }},
+        {"Scios5", "Relatório de Sócios", [] { return static_cast<QWidget*>(forms::instance<TformRelSocios>()); }},
+        {"ScioporE1", "Relatório de Sócios por Municípios e Empresas",
+         [] { return static_cast<QWidget*>(forms::instance<TformRelSocMunEmp>()); }},
+        {"SciosUsurios3", "Relatório de Sócios/Usuários",
+         [] { return static_cast<QWidget*>(forms::instance<TformRelSociosUsuarios>()); }},
+        {"SciosCancelados1", "Relatório de Sócios Cancelados",
+         [] { return static_cast<QWidget*>(forms::instance<TformRelSocCancelados>()); }},
+        {"Sciosdemitidos1", "Relatório de Sócios Demitidos",
+         [] { return static_cast<QWidget*>(forms::instance<TformRelSocDemitidos>()); }},
+        {"Aniversariantes1", "Relatório de Aniversariantes",
+         [] { return static_cast<QWidget*>(forms::instance<TformRelAniversariantes>()); }},
+        {"SciosPerodo1", "Relatório de Sócios ", [] { return static_cast<QWidget*>(forms::instance<TformRelSociosPeriodo>()); }},
         {"SciosContribuies1", "Sócios detalhados por Contribuições ",
-         [] { return static_cast<QWidget*>(formRelSocContribuicoes); }},
+         [] { return static_cast<QWidget*>(forms::instance<TformRelSocContribuicoes>()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -59,12 +67,12 @@ TEST_F(MemberListingsWiring, MenuItemsOpenTheirForms)
         EXPECT_EQ(c.global()->windowTitle(), QString::fromUtf8(c.caption));
     }
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
-    EXPECT_EQ(formRelEtiqSoc->Tipo, 0);
-    EXPECT_EQ(formRelEtiqSocUsuario->Tipo, 1); // the user members' labels
+    EXPECT_EQ(forms::instance<TformRelEtiqSoc>()->Tipo, 0);
+    EXPECT_EQ(forms::instance<TformRelEtiqSocUsuario>()->Tipo, 1); // the user members' labels
     window->mdiArea->closeAllSubWindows();
     flushDeletes();
-    EXPECT_EQ(formRelRecebimentos, nullptr);
-    EXPECT_EQ(formRelEtiqSoc, nullptr);
-    EXPECT_EQ(formRelEtiqSocUsuario, nullptr);
-    EXPECT_EQ(formRelSocContribuicoes, nullptr);
+    EXPECT_EQ(forms::instance<TformRelRecebimentos>(), nullptr);
+    EXPECT_EQ(forms::instance<TformRelEtiqSoc>(), nullptr);
+    EXPECT_EQ(forms::instance<TformRelEtiqSocUsuario>(), nullptr);
+    EXPECT_EQ(forms::instance<TformRelSocContribuicoes>(), nullptr);
 }

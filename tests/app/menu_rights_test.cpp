@@ -126,7 +126,7 @@ TEST_F(MainMenu, CaptionStatusBarAndMaximisedWindow)
     EXPECT_EQ(session().NomeUsuario, QStringLiteral("Maria"));
     EXPECT_EQ(session().NivelUsuario, 9);
     // The login dialog is gone once the window took the user.
-    EXPECT_EQ(frmLogin, nullptr);
+    EXPECT_EQ(forms::instance<TfrmLogin>(), nullptr);
 }
 
 TEST_F(MainMenu, ANewDatabaseWithoutUnionNameHasACaptionWithoutLeadingBlank)
@@ -289,11 +289,11 @@ TEST_F(MainMenu, RightsThatCannotBeReadLeaveOnlyLeavingAndLoggingOff)
         other.setDatabaseName(t.file());
         ASSERT_TRUE(other.open());
         QSqlQuery lock(other);
-        frmLogin = new TfrmLogin;
-        frmLogin->txtUsuario->setText(QStringLiteral("Maria"));
-        frmLogin->txtSenha->setText(QStringLiteral("m"));
-        frmLogin->btnConfirma->click();
-        ASSERT_TRUE(frmLogin->fecha);
+        forms::setInstance<TfrmLogin>(new TfrmLogin);
+        forms::instance<TfrmLogin>()->txtUsuario->setText(QStringLiteral("Maria"));
+        forms::instance<TfrmLogin>()->txtSenha->setText(QStringLiteral("m"));
+        forms::instance<TfrmLogin>()->btnConfirma->click();
+        ASSERT_TRUE(forms::instance<TfrmLogin>()->fecha);
         ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
         window = std::make_unique<TfrmPrincipal>();
         lock.exec(QStringLiteral("ROLLBACK"));
@@ -393,7 +393,7 @@ TEST_F(MainMenu, LogOffClosesChildWindowsAndTakesTheNewUser)
     flushDeletes();
     EXPECT_EQ(children(), 0);
     EXPECT_EQ(forms::instance<Janela1>(), nullptr);
-    EXPECT_EQ(frmLogin, nullptr);
+    EXPECT_EQ(forms::instance<TfrmLogin>(), nullptr);
     EXPECT_FALSE(program::ending());
 }
 
@@ -406,7 +406,7 @@ TEST_F(MainMenu, LogOffCancelledEndsTheProgram)
     });
     item("Efetuarlogof1")->trigger();
     EXPECT_TRUE(program::ending());
-    EXPECT_EQ(frmLogin, nullptr);
+    EXPECT_EQ(forms::instance<TfrmLogin>(), nullptr);
 }
 
 TEST_F(MainMenu, SairAndClosingTheWindowEndTheProgram)
@@ -584,7 +584,7 @@ TEST_F(MainMenu, PasswordChangeOpensEveryTimeAndRefusesTheServiceLogin)
               QStringLiteral("A senha do acesso de serviço é definida no arquivo de configuração "
                              "do sistema e não pode ser trocada aqui."));
     EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Aviso"));
-    EXPECT_EQ(frmTrocaSenha, nullptr);
+    EXPECT_EQ(forms::instance<TfrmTrocaSenha>(), nullptr);
     // Its log-off still works and takes the next user.
     addUser(QStringLiteral("Ana"), QStringLiteral("a"));
     prompter.clear();
@@ -607,7 +607,7 @@ TEST_F(MainMenu, PasswordChangeOpensEveryTimeAndRefusesTheServiceLogin)
     item("TrocaSenha")->trigger();
     item("TrocaSenha")->trigger();
     EXPECT_EQ(runs, 2);
-    EXPECT_EQ(frmTrocaSenha, nullptr);
+    EXPECT_EQ(forms::instance<TfrmTrocaSenha>(), nullptr);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/forms/FormRegistry.h"
 #include "mainwindow_helpers.h"
 
 #include "app/Startup.h"
@@ -32,8 +33,8 @@ struct StartupSequence : ::testing::Test {
     }
     void TearDown() override
     {
-        delete dmPesquisas;
-        delete dmPrincipal;
+        delete forms::instance<TdmPesquisas>();
+        delete forms::instance<TdmPrincipal>();
         db::close();
         flushDeletes();
         hooks::AtualizaEstruturaBanco = nullptr;
@@ -53,17 +54,17 @@ TEST_F(StartupSequence, ServiceLoginOpensTheMainWindowUntilSair)
     prompter.onDialog([&](QDialog* d) {
         auto* login = dynamic_cast<TfrmLogin*>(d);
         EXPECT_NE(login, nullptr);
-        EXPECT_EQ(frmPrincipal, nullptr);
-        EXPECT_NE(dmPrincipal, nullptr);
-        EXPECT_NE(dmPesquisas, nullptr);
+        EXPECT_EQ(forms::instance<TfrmPrincipal>(), nullptr);
+        EXPECT_NE(forms::instance<TdmPrincipal>(), nullptr);
+        EXPECT_NE(forms::instance<TdmPesquisas>(), nullptr);
         login->txtUsuario->setText(QStringLiteral("Halvorin"));
         login->txtSenha->setText(QStringLiteral("k7a3m9e2r8o4"));
         login->btnConfirma->click();
         // Once the message loop runs, the user leaves through "Sair".
         QTimer::singleShot(0, [&] {
-            sawWindow = frmPrincipal && frmPrincipal->isVisible();
-            if (frmPrincipal)
-                frmPrincipal->clica(QStringLiteral("Sair1"));
+            sawWindow = forms::instance<TfrmPrincipal>() && forms::instance<TfrmPrincipal>()->isVisible();
+            if (forms::instance<TfrmPrincipal>())
+                forms::instance<TfrmPrincipal>()->clica(QStringLiteral("Sair1"));
         });
         return login->result();
     });
@@ -71,8 +72,8 @@ TEST_F(StartupSequence, ServiceLoginOpensTheMainWindowUntilSair)
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Vorso - Quindral"));
     EXPECT_TRUE(sawWindow);
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
-    EXPECT_EQ(frmPrincipal, nullptr);
-    EXPECT_EQ(dmPrincipal->Banco, data.path());
+    EXPECT_EQ(forms::instance<TfrmPrincipal>(), nullptr);
+    EXPECT_EQ(forms::instance<TdmPrincipal>()->Banco, data.path());
 }
 
 TEST_F(StartupSequence, CancelledLoginEndsBeforeAnyWindow)
@@ -82,8 +83,8 @@ TEST_F(StartupSequence, CancelledLoginEndsBeforeAnyWindow)
         return int(QDialog::Rejected);
     });
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(frmPrincipal, nullptr);
-    EXPECT_EQ(frmLogin, nullptr);
+    EXPECT_EQ(forms::instance<TfrmPrincipal>(), nullptr);
+    EXPECT_EQ(forms::instance<TfrmLogin>(), nullptr);
     EXPECT_TRUE(program::ending());
 }
 
@@ -97,7 +98,7 @@ TEST_F(StartupSequence, MissingDatabaseEndsWithTheConnectionError)
     ASSERT_GE(prompter.shown().size(), 2);
     EXPECT_EQ(prompter.shown().first().text, QStringLiteral("Informe o caminho onde encontra-se o banco de dados!"));
     EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Erro"));
-    EXPECT_EQ(frmPrincipal, nullptr);
+    EXPECT_EQ(forms::instance<TfrmPrincipal>(), nullptr);
 }
 
 } // namespace

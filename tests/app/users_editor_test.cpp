@@ -1,3 +1,4 @@
+#include "core/forms/FormRegistry.h"
 #include "mainwindow_helpers.h"
 
 #include "core/users/CadAcessos.h"
@@ -22,13 +23,13 @@ struct UsersEditor : MainWindowFixture {
         MainWindowFixture::SetUp();
         openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
         item("UsuriosdoSistema1")->trigger();
-        ASSERT_NE(formCadUsuarios, nullptr);
-        editor = formCadUsuarios;
+        ASSERT_NE(forms::instance<TformCadUsuarios>(), nullptr);
+        editor = forms::instance<TformCadUsuarios>();
     }
     void TearDown() override
     {
-        if (formCadUsuarios)
-            formCadUsuarios->close();
+        if (forms::instance<TformCadUsuarios>())
+            forms::instance<TformCadUsuarios>()->close();
         flushDeletes();
         MainWindowFixture::TearDown();
     }
@@ -94,7 +95,7 @@ TEST_F(UsersEditor, NewUserIsSavedHashedAndItsRightsOpenAtOnce)
     EXPECT_TRUE(q.value(2).isNull());
     // Closing the rights editor without changes writes nothing.
     EXPECT_TRUE(rights(q.value(0).toInt()).isEmpty());
-    EXPECT_EQ(frmCadAcessos, nullptr);
+    EXPECT_EQ(forms::instance<TfrmCadAcessos>(), nullptr);
     // The list shows the new user last, selected; the edits are empty and disabled again.
     const int count = editor->lvUsuarios->topLevelItemCount();
     ASSERT_GT(count, 0);
@@ -309,7 +310,7 @@ TEST_F(UsersEditor, LevelsDialogSavesWhatItHoldsWhenClosed)
     EXPECT_EQ(q.value(0).toInt(), 8);
     EXPECT_EQ(q.value(1).toInt(), 1);
     EXPECT_EQ(q.value(2).toInt(), 0);
-    EXPECT_EQ(FrmPermissoes, nullptr);
+    EXPECT_EQ(forms::instance<TFrmPermissoes>(), nullptr);
 }
 
 TEST_F(UsersEditor, PasswordChange)

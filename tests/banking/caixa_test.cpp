@@ -80,10 +80,11 @@ TEST_F(CashBookTest, NewCodesAreTheLargestPlusOneAlsoAfterGaps)
         const char* existing; // rows already there
         qint64 expected;
     } cases[] = {
-        {"first group", [] { return forms::create(formCadGrupos); }, "Grupos", "Grupo_ID", "", 1},
-        {"group after a gap", [] { return forms::create(formCadGrupos); }, "Grupos", "Grupo_ID", "(2, 'A'), (9, 'B')", 10},
-        {"first type", [] { return forms::create(formCadTipos); }, "Tipos", "Tipo_ID", "", 1},
-        {"type after a gap", [] { return forms::create(formCadTipos); }, "Tipos", "Tipo_ID", "(1, NULL, 'A'), (5, NULL, 'B')", 6},
+        {"first group", [] { return forms::create<TformCadGrupos>(); }, "Grupos", "Grupo_ID", "", 1},
+        {"group after a gap", [] { return forms::create<TformCadGrupos>(); }, "Grupos", "Grupo_ID", "(2, 'A'), (9, 'B')", 10},
+        {"first type", [] { return forms::create<TformCadTipos>(); }, "Tipos", "Tipo_ID", "", 1},
+        {"type after a gap", [] { return forms::create<TformCadTipos>(); }, "Tipos", "Tipo_ID", "(1, NULL, 'A'), (5, NULL, 'B')",
+         6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,18 +108,18 @@ TEST_F(CashBookTest, NewCodesAreTheLargestPlusOneAlsoAfterGaps)
 
 TEST_F(CashBookTest, CaptionsLabelsAndSizesOfTheEditors)
 {
-    QPointer<TformCadGrupos> grupos = forms::create(formCadGrupos);
+    QPointer<TformCadGrupos> grupos = forms::create<TformCadGrupos>();
     EXPECT_EQ(grupos->windowTitle(), S("Cadastro de Grupos"));
     EXPECT_EQ(grupos->DBEdit1->maxLength(), 30);
     EXPECT_FALSE(grupos->btnImprime->isEnabled());
-    QPointer<TformCadTipos> tipos = forms::create(formCadTipos);
+    QPointer<TformCadTipos> tipos = forms::create<TformCadTipos>();
     EXPECT_EQ(tipos->windowTitle(), S("Cadastro de Tipos "));
     EXPECT_EQ(tipos->DBEdit1->maxLength(), 35);
     EXPECT_FALSE(tipos->btnImprime->isEnabled());
     delete grupos.data();
     delete tipos.data();
-    EXPECT_EQ(formCadGrupos, nullptr);
-    EXPECT_EQ(formCadTipos, nullptr);
+    EXPECT_EQ(forms::instance<TformCadGrupos>(), nullptr);
+    EXPECT_EQ(forms::instance<TformCadTipos>(), nullptr);
 }
 
 // A group that types use and a type that entries use are kept, with the message saying why;
@@ -144,9 +145,9 @@ TEST_F(CashBookTest, GroupsAndTypesInUseAreNotDeleted)
         prompter.clear();
         QPointer<TformCadastro> form;
         if (c.grupos)
-            form = forms::create(formCadGrupos);
+            form = forms::create<TformCadGrupos>();
         else
-            form = forms::create(formCadTipos);
+            form = forms::create<TformCadTipos>();
         showActive(form);
         const QString table = c.grupos ? S("Grupos") : S("Tipos");
         const QString key = c.grupos ? S("Grupo_ID") : S("Tipo_ID");
@@ -172,7 +173,7 @@ TEST_F(CashBookTest, TypingTheCodeOfAnExistingTypeOpensIt)
 {
     db::exec(S("INSERT INTO Grupos VALUES (4, 'Manutenção')"));
     db::exec(S("INSERT INTO Tipos VALUES (7, 4, 'Limpeza'), (8, 4, 'Reparos')"));
-    QPointer<TformCadTipos> form = forms::create(formCadTipos);
+    QPointer<TformCadTipos> form = forms::create<TformCadTipos>();
     showActive(form);
     form->btnNovo->click();
     type(form->DBEdit2, S("8"));
@@ -188,7 +189,7 @@ TEST_F(CashBookTest, TypingTheCodeOfAnExistingTypeOpensIt)
 TEST_F(CashBookTest, GroupComboSearchKeepsTheGroupWhenNothingIsChosen)
 {
     db::exec(S("INSERT INTO Tipos VALUES (1, 99, 'Sem grupo válido')"));
-    QPointer<TformCadTipos> form = forms::create(formCadTipos);
+    QPointer<TformCadTipos> form = forms::create<TformCadTipos>();
     showActive(form);
     form->DBLookupComboBox1->setFocus();
     QTest::keyClick(form->DBLookupComboBox1, Qt::Key_F2);
@@ -225,7 +226,7 @@ protected:
                    "(10, '2026-02-01', 1, 99999)"));
         db::exec(S("INSERT INTO Grupos VALUES (1, 'Pessoal'), (2, 'Administração')"));
         db::exec(S("INSERT INTO Tipos VALUES (1, 1, 'Salários'), (2, 2, 'Aluguel'), (3, 2, 'Água'), (4, 9, 'Diversos')"));
-        form = forms::create(formCaixa);
+        form = forms::create<TformCaixa>();
         showActive(form);
     }
     void TearDown() override
@@ -363,11 +364,11 @@ TEST_F(CashBookForm, LeavingAsksWhetherToEmptyTheSheet)
     form->ToolButton3->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
-    EXPECT_EQ(formCaixa, nullptr);
+    EXPECT_EQ(forms::instance<TformCaixa>(), nullptr);
     EXPECT_EQ(prompter.lastText(), S("Deseja excluir todos os lançamentos?"));
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM Caixa")), 1);
 
-    form = forms::create(formCaixa);
+    form = forms::create<TformCaixa>();
     EXPECT_EQ(form->qrCaixa->recordCount(), 1);
     prompter.answer(ui::Yes);
     form->ToolButton3->click();
@@ -381,7 +382,7 @@ TEST_F(CashBookForm, ATypeSavedMeanwhileShowsInTheOpenCashBook)
 {
     db::exec(S("INSERT INTO Caixa (Tipo_ID, Valor) VALUES (3, 700)"));
     db::notifyTableChanged(S("Caixa"));
-    QPointer<TformCadTipos> tipos = forms::create(formCadTipos);
+    QPointer<TformCadTipos> tipos = forms::create<TformCadTipos>();
     ASSERT_TRUE(tipos->tbCadastro->locate(S("Tipo_ID"), 3));
     tipos->btnAltera->click();
     type(tipos->DBEdit1, S("Água e esgoto"));

@@ -25,7 +25,7 @@ protected:
     void TearDown() override { delete form.data(); }
     void openEditor()
     {
-        form = forms::create(formCadContasBancarias);
+        form = forms::create<TformCadContasBancarias>();
         form->show();
         QApplication::setActiveWindow(form);
         (void)QTest::qWaitForWindowActive(form);

@@ -59,7 +59,7 @@ protected:
     }
     void abre()
     {
-        form = forms::create(formGeraRemessa);
+        form = forms::create<TformGeraRemessa>();
         form->show();
     }
     int carimbados() { return db::scalar(QStringLiteral("SELECT COUNT(*) FROM Boletos WHERE SeqRemessa IS NOT NULL")).toInt(); }
@@ -181,7 +181,7 @@ TEST_F(GeraRemessaForm, BoletoViewerListsAMonthWhenTheMonthChanges)
     db::exec(QStringLiteral("UPDATE Boletos SET DataCancelamento = '2024-03-11' WHERE NossoNumero = '00000003'"));
     insereBoleto(1, QStringLiteral("00000004"), 3, 15, QDate(2024, 5, 10), 1000, {}, {}, QDate(2024, 4, 1));
 
-    QPointer<TfrmBoletos> viewer = forms::create(frmBoletos);
+    QPointer<TfrmBoletos> viewer = forms::create<TfrmBoletos>();
     EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Boletos"));
     EXPECT_EQ(viewer->dtCompetencia->date(), QDate(2024, 3, 1));
     EXPECT_EQ(viewer->DBGrid1->datasetModel()->rowCount(), 0); // nothing until the month changes
@@ -202,5 +202,5 @@ TEST_F(GeraRemessaForm, BoletoViewerListsAMonthWhenTheMonthChanges)
     viewer->btnSai->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(viewer.isNull());
-    EXPECT_EQ(frmBoletos, nullptr);
+    EXPECT_EQ(forms::instance<TfrmBoletos>(), nullptr);
 }

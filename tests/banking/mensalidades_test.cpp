@@ -170,7 +170,7 @@ protected:
         db::exec(S(
             "INSERT INTO RecSocUsuario (Socio_ID, Tipo_ID, Periodo, Valor, Tarifa, Usuario) VALUES "
             "(8, 1, '2025-07-01', 3000, 0, 'x'), (8, 1, '2025-09-01', 3000, 250, 'banco'), (12, 1, '2024-05-01', 4500, 0, 'y')"));
-        form = forms::create(formRecSocioUsuario);
+        form = forms::create<TformRecSocioUsuario>();
         form->show();
         QApplication::setActiveWindow(form);
         (void)QTest::qWaitForWindowActive(form);
@@ -510,7 +510,7 @@ protected:
         for (int m = 1; m <= 12; ++m)
             db::exec(S("INSERT INTO RecSocUsuario (Socio_ID, Tipo_ID, Periodo, Valor) VALUES (3, 1, ?, 2000)"),
                      {dates::toIso(QDate(2024, m, 1))});
-        form = forms::create(formRelGuiasSocUsuario);
+        form = forms::create<TformRelGuiasSocUsuario>();
     }
     void TearDown() override
     {

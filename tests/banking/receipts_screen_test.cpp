@@ -60,7 +60,7 @@ protected:
     }
     void abre()
     {
-        form = forms::create(formRecebimentos);
+        form = forms::create<TformRecebimentos>();
         form->show();
         QApplication::setActiveWindow(form);
         (void)QTest::qWaitForWindowActive(form);
@@ -430,7 +430,7 @@ TEST_F(ReceiptsScreen, SeveralFilesFromTheScreen)
     EXPECT_EQ(valor(42, "2015-05-01", 3).toLongLong(), 2000);
     EXPECT_EQ(form->grdConfederativa->texto(5), S("20,00"));
     EXPECT_EQ(form->lblTotalConfederativa->text(), S("30,00"));
-    EXPECT_EQ(frmImportacaoRetornos, nullptr); // freed afterwards
+    EXPECT_EQ(forms::instance<TfrmImportacaoRetornos>(), nullptr); // freed afterwards
 }
 
 TEST_F(ReceiptsScreen, AllocationOpensWithTheCell)

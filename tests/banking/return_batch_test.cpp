@@ -51,7 +51,7 @@ protected:
     }
     void abre()
     {
-        form = forms::create(frmImportacaoRetornos);
+        form = forms::create<TfrmImportacaoRetornos>();
         form->setRetorno(&retorno);
         form->show();
     }

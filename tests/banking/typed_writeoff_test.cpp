@@ -31,7 +31,7 @@ protected:
         sysclock::setNow(QDateTime(QDate(2026, 6, 10), QTime(9, 30)));
         session().NivelUsuario = 9;
         db::exec(S("INSERT INTO Patronais (Patronal_ID, RazaoSocial) VALUES (42, 'Padaria Central'), (7, 'Oficina')"));
-        form = forms::create(frmBaixaBoletos);
+        form = forms::create<TfrmBaixaBoletos>();
         form->show();
         QApplication::setActiveWindow(form);
         (void)QTest::qWaitForWindowActive(form);

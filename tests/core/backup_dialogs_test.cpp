@@ -1,6 +1,7 @@
 #include "core/database/BackupFile.h"
 #include "core/database/BackupRest.h"
 #include "core/database/Repara.h"
+#include "core/forms/FormRegistry.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
 #include "support/FakePrompter.h"
@@ -120,7 +121,7 @@ TEST_F(BackupDialogs, BackupArchivesTheDatabaseUnderTheProposedName)
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().at(0).text, QStringLiteral("Cópia efetuada com Sucesso!"));
     EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Backup"));
-    EXPECT_EQ(formBackupRest, nullptr);
+    EXPECT_EQ(forms::instance<TformBackupRest>(), nullptr);
 
     // ".bkp" is added; the archive holds the database byte for byte.
     QTemporaryDir out;
@@ -206,7 +207,7 @@ TEST_F(BackupDialogs, RestoreReplacesTheDatabaseAndEndsTheProgram)
     EXPECT_EQ(prompter.shown().at(1).title, QString());
     EXPECT_EQ(names(), QStringList{QStringLiteral("José Álvaro")});
     EXPECT_TRUE(leftovers().isEmpty());
-    EXPECT_EQ(formBackupRest, nullptr);
+    EXPECT_EQ(forms::instance<TformBackupRest>(), nullptr);
 }
 
 TEST_F(BackupDialogs, RestoreLeavesTheDatabaseUntouchedWhenCancelledOrUnsound)
@@ -318,7 +319,7 @@ TEST_F(BackupDialogs, RestoreAndRepairRefuseWhileAnotherUserHoldsTheDatabase)
     EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Reparar e Compactar"));
     EXPECT_EQ(readAll(t.file()), before);
     EXPECT_TRUE(leftovers().isEmpty());
-    EXPECT_EQ(formReparaCompacta, nullptr);
+    EXPECT_EQ(forms::instance<TformReparaCompacta>(), nullptr);
 
     db::exec(user, QStringLiteral("ROLLBACK"));
     user = QSqlDatabase();

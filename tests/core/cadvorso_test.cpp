@@ -41,14 +41,14 @@ protected:
     void SetUp() override
     {
         settings::setFile(QDir(configDir.path()).filePath(QStringLiteral("Vorso.conf")));
-        dmPrincipal = &dm;
+        forms::setInstance<TdmPrincipal>(&dm);
         dm.abreSindicato();
         net::smtp().configure({});
     }
     void TearDown() override
     {
         delete form.data();
-        dmPrincipal = nullptr;
+        forms::forget<TdmPrincipal>();
         net::smtp().configure({});
         settings::setFile(QString());
     }
@@ -56,7 +56,7 @@ protected:
     TformCadVorso* openForm()
     {
         delete form.data();
-        form = forms::create(formCadVorso);
+        form = forms::create<TformCadVorso>();
         form->show();
         QApplication::setActiveWindow(form);
         (void)QTest::qWaitForWindowActive(form);
@@ -262,7 +262,7 @@ TEST_F(CadVorsoTest, SaveStoresEditsOfEveryPageAndCloses)
     form->btnSalvar->click();
     settle();
     EXPECT_TRUE(form.isNull());
-    EXPECT_EQ(formCadVorso, nullptr);
+    EXPECT_EQ(forms::instance<TformCadVorso>(), nullptr);
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
 
     EXPECT_EQ(column("Nome").toString(), QStringLiteral("Sindicato dos Trabalhadores"));
@@ -307,7 +307,7 @@ TEST_F(CadVorsoTest, CancelAndClosingTheWindowDropTheChanges)
             form->close();
         settle();
         EXPECT_TRUE(form.isNull());
-        EXPECT_EQ(formCadVorso, nullptr);
+        EXPECT_EQ(forms::instance<TformCadVorso>(), nullptr);
         EXPECT_EQ(column("NomeAbrv").toString(), QStringLiteral("ANTES"));
     }
     EXPECT_TRUE(dm.Sindicato(QStringLiteral("NomeAbrv")).isNull()); // the shared copy was not read again
@@ -676,22 +676,22 @@ TEST_F(CadVorsoTest, OpenedThroughTheFormOpenerAsAnMdiChild)
     other->resize(200, 150);
     other->show();
     forms::setMdiArea(&area);
-    AbreFormulario(formCadVorso);
-    form = formCadVorso;
+    AbreFormulario<TformCadVorso>();
+    form = forms::instance<TformCadVorso>();
     ASSERT_TRUE(form);
     ASSERT_EQ(area.subWindowList().size(), 2);
     QMdiSubWindow* frame = area.subWindowList().last();
     EXPECT_EQ(frame->widget(), form.data());
     EXPECT_EQ(frame->pos(), QPoint(0, 0));
-    AbreFormulario(formCadVorso); // open already: the same form
-    EXPECT_EQ(formCadVorso, form.data());
+    AbreFormulario<TformCadVorso>(); // open already: the same form
+    EXPECT_EQ(forms::instance<TformCadVorso>(), form.data());
     EXPECT_EQ(area.subWindowList().size(), 2);
 
     form->btnCancelar->click();
     settle();
     settle(); // the frame goes after the form
     EXPECT_TRUE(form.isNull());
-    EXPECT_EQ(formCadVorso, nullptr);
+    EXPECT_EQ(forms::instance<TformCadVorso>(), nullptr);
     EXPECT_EQ(area.subWindowList(), QList<QMdiSubWindow*>{other});
     forms::setMdiArea(nullptr);
 }

@@ -207,7 +207,7 @@ TEST_F(Lookups, DialogFindsAccentedAndApostropheInput)
         }
     }
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM CoisasTeste")).toInt(), 4);
-    EXPECT_EQ(formPesquisa, nullptr); // released after use
+    EXPECT_EQ(forms::instance<TformPesquisa>(), nullptr); // released after use
 }
 
 TEST_F(Lookups, ReturnColumnShownUnderACaptionOfItsOwnIsStillReturned)

@@ -2,6 +2,7 @@
 // combo, the unbound lookup combo, and the base page-report form (order and empty-result
 // messages, outputs, a run that cannot be restarted or closed while it goes on).
 #include "core/data/DataModulePesquisas.h"
+#include "core/forms/FormRegistry.h"
 #include "core/forms/LookupCombo.h"
 #include "core/forms/RelatorioPagina.h"
 #include "platform/db/Database.h"
@@ -103,7 +104,7 @@ TEST(ReportFormWidgets, LookupCombosShowOneSharedListOfALookup)
 {
     testing_support::TempDatabase database;
     TdmPesquisas lookups;
-    dmPesquisas = &lookups;
+    forms::setInstance<TdmPesquisas>(&lookups);
     for (const auto& [id, nome] : {std::pair{1, "Contábil Sul"}, {2, "Assessoria Beta"}, {3, "Escritório Gama"}})
         db::exec(QStringLiteral("INSERT INTO Escritorios (Escritorio_ID, Nome) VALUES (?, ?)"), {id, QString::fromUtf8(nome)});
 
@@ -147,14 +148,14 @@ TEST(ReportFormWidgets, LookupCombosShowOneSharedListOfALookup)
     a.addKey(9, QStringLiteral("Outro"));
     EXPECT_EQ(a.count(), 2);
     EXPECT_EQ(b.count(), 3);
-    dmPesquisas = nullptr;
+    forms::forget<TdmPesquisas>();
 }
 
 TEST(ReportFormWidgets, PlainCombosShowTheSharedListBelowAnEmptyRow)
 {
     testing_support::TempDatabase database;
     TdmPesquisas lookups;
-    dmPesquisas = &lookups;
+    forms::setInstance<TdmPesquisas>(&lookups);
     for (const auto& [id, nome] : {std::pair{1, "Contábil Sul"}, {2, "Assessoria Beta"}, {3, "Escritório Gama"}})
         db::exec(QStringLiteral("INSERT INTO Escritorios (Escritorio_ID, Nome) VALUES (?, ?)"), {id, QString::fromUtf8(nome)});
 
@@ -195,7 +196,7 @@ TEST(ReportFormWidgets, PlainCombosShowTheSharedListBelowAnEmptyRow)
     lookups.list(QStringLiteral("qryEscritorioLookup"));
     EXPECT_EQ(filtro.count(), 4);
     EXPECT_EQ(filtro.currentIndex(), 0);
-    dmPesquisas = nullptr;
+    forms::forget<TdmPesquisas>();
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/DataModulePrincipal.h"
 #include "core/data/ProgramEnd.h"
+#include "core/forms/FormRegistry.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Clock.h"
@@ -131,7 +132,7 @@ TEST_F(StartupFolderResolution, CasesInOrder)
                 ++dialogs;
                 auto* form = dynamic_cast<TformConfigBD*>(d);
                 EXPECT_NE(form, nullptr);
-                EXPECT_EQ(form, formConfigBD);
+                EXPECT_EQ(form, forms::instance<TformConfigBD>());
                 // The dialog starts with the configured key.
                 EXPECT_EQ(form->txtCaminho->text(), settings::text(QStringLiteral("Dados"), QStringLiteral("Banco")));
                 if (c.dialog == Dialog::Cancel) {
@@ -152,7 +153,7 @@ TEST_F(StartupFolderResolution, CasesInOrder)
             EXPECT_EQ(prompter.shown().first().title, QStringLiteral("Aviso"));
             EXPECT_EQ(prompter.shown().first().icon, ui::Icon::Error);
         }
-        EXPECT_EQ(formConfigBD, nullptr);
+        EXPECT_EQ(forms::instance<TformConfigBD>(), nullptr);
     }
 }
 

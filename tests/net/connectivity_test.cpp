@@ -1,4 +1,5 @@
 // The connectivity check: worker thread, modal dialog and cancel.
+#include "core/forms/FormRegistry.h"
 #include "net_helpers.h"
 
 #include "core/online/VerificaInternet.h"
@@ -31,7 +32,7 @@ TEST_F(ConnectivityCheck, AnswersWhetherTheSiteCanBeReached)
     PyServer server(QStringLiteral("http"));
     runDialogs(3);
     EXPECT_TRUE(VerificaConexao(server.url()));
-    EXPECT_EQ(frmVerificaInternet, nullptr);
+    EXPECT_EQ(forms::instance<TfrmVerificaInternet>(), nullptr);
     EXPECT_FALSE(VerificaConexao(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
     EXPECT_TRUE(VerificaConexaoSite(server.url()));
     EXPECT_TRUE(prompter.shown().isEmpty());
@@ -82,7 +83,7 @@ TEST_F(ConnectivityCheck, ACancelledCheckReturnsFalseAndTheLateAnswerIsDropped)
         return dialog->exec();
     });
     EXPECT_FALSE(VerificaConexao(QStringLiteral("http://127.0.0.1:1")));
-    EXPECT_EQ(frmVerificaInternet, nullptr); // the dialog is gone
+    EXPECT_EQ(forms::instance<TfrmVerificaInternet>(), nullptr); // the dialog is gone
 
     // The worker answers only now, after the dialog was freed.
     release.release();

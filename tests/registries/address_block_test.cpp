@@ -89,19 +89,19 @@ TEST_F(AddressBlocks, LeavingTheCepFillsItsOwnAddressAndGoesToItsNumber)
         db::Dataset* dados = nullptr;
         const QString editor = QLatin1String(e.editor);
         if (editor == QLatin1String("formCadEscrit")) {
-            auto* f = forms::create(formCadEscrit);
+            auto* f = forms::create<TformCadEscrit>();
             form = f;
             dados = f->tbCadastro;
         } else if (editor == QLatin1String("formCadAssociacoes")) {
-            auto* f = forms::create(formCadAssociacoes);
+            auto* f = forms::create<TformCadAssociacoes>();
             form = f;
             dados = f->tbCadastro;
         } else if (editor == QLatin1String("formCadPatronal")) {
-            auto* f = forms::create(formCadPatronal);
+            auto* f = forms::create<TformCadPatronal>();
             form = f;
             dados = f->tbCadastro;
         } else {
-            auto* f = forms::create(formCadSocio, nullptr, 0);
+            auto* f = forms::create<TformCadSocio>(nullptr, 0);
             form = f;
             dados = f->qrCadastro;
         }
@@ -185,13 +185,13 @@ TEST_F(AddressBlocks, TheCepFillsTheBoxesCaptionedForItsAddress)
 {
     const EditorComEndereco editores[] = {
         {&entidades::escritorio,
-         [] { return forms::create(formCadEscrit); },
+         [] { return forms::create<TformCadEscrit>(); },
          {{"CEP", "Endereço", "Número", "Bairro", "Município - UF (F2 - Pesquisa)"}}},
         {&entidades::associacao,
-         [] { return forms::create(formCadAssociacoes); },
+         [] { return forms::create<TformCadAssociacoes>(); },
          {{"CEP", "Endereço", "Número", "Bairro", "Município (F2 - Pesquisa)"}}},
         {&entidades::patronal,
-         [] { return forms::create(formCadPatronal); },
+         [] { return forms::create<TformCadPatronal>(); },
          {{"CEP", "Endereço", "Número", "Bairro", "Município (F2 - Pesquisa)"}}},
     };
     for (const EditorComEndereco& ed : editores) {
@@ -240,7 +240,7 @@ TEST_F(AddressBlocks, TheMemberEditorShowsEachPartOfTheAddressUnderItsCaption)
     for (const Pagina& p : {Pagina{"tabResidencial", "CEP"}, Pagina{"tabComercial", "CEPComercial"}}) {
         SCOPED_TRACE(p.pagina);
         delete form.data();
-        auto* f = forms::create(formCadSocio, nullptr, 0);
+        auto* f = forms::create<TformCadSocio>(nullptr, 0);
         form = f;
         form->resize(900, 640);
         mostraAtivo(form);

@@ -351,7 +351,7 @@ public:
             EXPECT_NE(dialogo, nullptr);
             if (!dialogo)
                 return int(QDialog::Rejected);
-            EXPECT_EQ(frmViaCarteirinha, dialogo);
+            EXPECT_EQ(forms::instance<TfrmViaCarteirinha>(), dialogo);
             EXPECT_EQ(dialogo->windowTitle(), QStringLiteral("Via da Carteirinha"));
             vistas << dialogo->seViaCarteirinha->value();
             if (numero < 0) {
@@ -384,7 +384,7 @@ TEST_F(CardRuns, CopyNumberConfirmedIsStoredAndPrinted)
     child<QMenu>(f, "mnuCarteirinha")->findChild<QAction*>(QStringLiteral("N1"))->trigger();
     EXPECT_EQ(vistas, QList<int>{1}); // the dialog opened on the stored number
     EXPECT_EQ(memberValue(0, 7, QStringLiteral("ViaCarteirinha")).toInt(), 2);
-    EXPECT_EQ(frmViaCarteirinha, nullptr);
+    EXPECT_EQ(forms::instance<TfrmViaCarteirinha>(), nullptr);
     EXPECT_EQ(prompter.fileRequests(), QStringList{QStringLiteral("Selecione onde o arquivo será salvo")});
     const QString texto = pdfText(pdf);
     EXPECT_TRUE(texto.contains(QStringLiteral("15/03/2026 - 2"))) << texto.toStdString();
@@ -425,7 +425,7 @@ TEST_F(CardRuns, CopyDialogCancelledChangesAndPrintsNothing)
         EXPECT_EQ(memberValue(0, 7, QStringLiteral("ViaCarteirinha")).toInt(), 4);
         EXPECT_FALSE(f->qrCadastro->isEditing());
         EXPECT_TRUE(prompter.fileRequests().isEmpty());
-        EXPECT_EQ(frmViaCarteirinha, nullptr);
+        EXPECT_EQ(forms::instance<TfrmViaCarteirinha>(), nullptr);
     }
     // Confirmed but the file dialog cancelled: the number stays, nothing is written.
     db::exec(QStringLiteral("UPDATE Socios SET Nome = 'Ana/Souza: \"A*\"?' WHERE Socio_ID = 7"));

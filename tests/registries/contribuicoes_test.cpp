@@ -162,7 +162,7 @@ TEST_F(Contribuicoes, PageModelGroupsAndTotals)
 TEST_F(Contribuicoes, FormWritesTheSpreadsheetAndRefusesNoKind)
 {
     testing_support::FakePrompter prompter;
-    auto* form = forms::create(formRelSocContribuicoes);
+    auto* form = forms::create<TformRelSocContribuicoes>();
     form->show();
     EXPECT_EQ(form->dtAnoContribuicoes->date(), QDate(2026, 1, 1));
     EXPECT_TRUE(form->txtCodSoc->text().isEmpty());
@@ -211,7 +211,7 @@ TEST_F(Contribuicoes, FormWritesTheSpreadsheetAndRefusesNoKind)
 
     form->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(formRelSocContribuicoes, nullptr);
+    EXPECT_EQ(forms::instance<TformRelSocContribuicoes>(), nullptr);
 }
 
 } // namespace

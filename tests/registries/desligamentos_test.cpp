@@ -44,7 +44,7 @@ protected:
     void TearDown() override { delete form.data(); }
     void openEditor()
     {
-        form = forms::create(formCadDesligamentos);
+        form = forms::create<TformCadDesligamentos>();
         form->show();
         QApplication::setActiveWindow(form);
         (void)QTest::qWaitForWindowActive(form);
@@ -137,7 +137,7 @@ TEST_F(DismissalsRegister, EditorLocatesWhatTheSearchReturns)
     form->btnProcura->click();
     EXPECT_EQ(form->txtFuncionario->text(), QStringLiteral("Zeca Lima"));
     EXPECT_EQ(session().Retorno, QStringLiteral("4"));
-    EXPECT_EQ(formPesqDesligamentos, nullptr);
+    EXPECT_EQ(forms::instance<TformPesqDesligamentos>(), nullptr);
 
     // Escape: no move, even with a key left in Retorno by another search.
     session().Retorno = QStringLiteral("2");

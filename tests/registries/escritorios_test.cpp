@@ -50,7 +50,7 @@ protected:
     }
     void abreEditor()
     {
-        editor = forms::create(formCadEscrit);
+        editor = forms::create<TformCadEscrit>();
         mostraAtivo(editor);
     }
     qint64 quantos(const QString& sql) { return db::scalar(sql).toLongLong(); }
@@ -183,7 +183,7 @@ TEST_F(Offices, TheListingPrintsTheTickedOfficesInTheirLayout)
 {
     db::exec(QStringLiteral("INSERT INTO Escritorios (Escritorio_ID, Nome, Endereco, Numero, Municipio_ID) "
                             "VALUES (3, 'ALFA ASSESSORIA', 'Av. Brasil', NULL, 3550308)"));
-    listagem = forms::create(formRelEsc);
+    listagem = forms::create<TformRelEsc>();
     // Name order at start: ALFA (3), CONTÁBIL SUL (1), SEM ESCRITÓRIO (8888), all ticked.
     ASSERT_EQ(listagem->lvEscritorios->topLevelItemCount(), 3);
     EXPECT_EQ(listagem->lvEscritorios->topLevelItem(0)->text(0), QStringLiteral("000003"));
@@ -231,7 +231,7 @@ TEST_F(Offices, TheListingPrintsTheTickedOfficesInTheirLayout)
 TEST_F(Offices, TheListingsFileIsEscritoriosPdfInTheChosenFolder)
 {
     QTemporaryDir pasta;
-    listagem = forms::create(formRelEsc);
+    listagem = forms::create<TformRelEsc>();
     prompter.answerFile(pasta.path());
     listagem->btnemailClick();
     ASSERT_EQ(prompter.fileRequests().size(), 1);
@@ -287,7 +287,7 @@ protected:
 TEST_F(Associations, AnAssociationSavesWithItsCodeAloneAndATypedCodeJumpsToIt)
 {
     db::exec(QStringLiteral("INSERT INTO Associacoes (Associacao_ID, Nome) VALUES (41, 'Zeta')"));
-    editor = forms::create(formCadAssociacoes);
+    editor = forms::create<TformCadAssociacoes>();
     mostraAtivo(editor);
     editor->btnNovo->click();
     EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("Associacao_ID")).toInt(), 42);
@@ -308,7 +308,7 @@ TEST_F(Associations, TheListingCutsTheDistrictAndPrintsAStreetWithoutNumberAlone
         QStringLiteral("INSERT INTO Associacoes (Associacao_ID, Nome, Endereco, Numero, Bairro, Presidente, email, site, "
                        "Municipio_ID) VALUES (2, 'Beta', 'Rua Um', NULL, 'Jardim das Flores do Campo Alto', 'Carlos', "
                        "'beta@assoc.org', 'assoc.org', 3550308), (1, 'Alfa', 'Rua Dois', 45, 'Centro', NULL, NULL, NULL, NULL)"));
-    listagem = forms::create(formRelAssoc);
+    listagem = forms::create<TformRelAssoc>();
     EXPECT_EQ(listagem->cbOrdem->currentText(), QStringLiteral("Código"));
     listagem->cbOrdem->setCurrentText(QStringLiteral("Nome"));
     prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); });

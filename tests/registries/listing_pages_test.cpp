@@ -112,7 +112,7 @@ protected:
 
 TEST_F(ListingPages, Offices)
 {
-    QPointer<TformRelEsc> form = forms::create(formRelEsc);
+    QPointer<TformRelEsc> form = forms::create<TformRelEsc>();
     form->GeraRelatorio(true);
     expectPages(QStringLiteral("escritorios.txt"), textPages(form->rpRelatorio.pages()));
     const registros::Consulta c = registros::consultaRelatorioEscritorios({1, 2}, false);
@@ -130,7 +130,7 @@ TEST_F(ListingPages, Offices)
 
 TEST_F(ListingPages, Associations)
 {
-    QPointer<TformRelAssoc> form = forms::create(formRelAssoc);
+    QPointer<TformRelAssoc> form = forms::create<TformRelAssoc>();
     form->GeraRelatorio(true);
     expectPages(QStringLiteral("associacoes.txt"), textPages(form->rpRelatorio.pages()));
     delete form;

@@ -63,23 +63,25 @@ struct Family {
 QList<Family> family()
 {
     return {
-        {"categories", [] { return forms::create(formCadCategoria); },
-         [] { return static_cast<TformCadTabelaAuxiliar*>(formCadCategoria); }, "Categorias", "Categoria_ID",
+        {"categories", [] { return forms::create<TformCadCategoria>(); },
+         [] { return static_cast<TformCadTabelaAuxiliar*>(forms::instance<TformCadCategoria>()); }, "Categorias", "Categoria_ID",
          "Cadastro de Categorias", "O campo Categoria é de preenchimento obrigatório!", "Categoria"},
-        {"activities", [] { return forms::create(formCadAtividade); },
-         [] { return static_cast<TformCadTabelaAuxiliar*>(formCadAtividade); }, "Atividades", "AtividadeID",
+        {"activities", [] { return forms::create<TformCadAtividade>(); },
+         [] { return static_cast<TformCadTabelaAuxiliar*>(forms::instance<TformCadAtividade>()); }, "Atividades", "AtividadeID",
          "Cadastro de Atividades", "O campo Atividade é de preenchimento obrigatório!", "Atividade"},
-        {"sectors", [] { return forms::create(formCadSetor); }, [] { return static_cast<TformCadTabelaAuxiliar*>(formCadSetor); },
-         "Setores", "Setor_ID", "Cadastro de Setores", "O campo Setor é de preenchimento obrigatório!", "Setor"},
-        {"positions", [] { return forms::create(formCadCargos); },
-         [] { return static_cast<TformCadTabelaAuxiliar*>(formCadCargos); }, "Cargos", "Cargo_ID", "Cadastro de Cargos",
-         "O campo Cargo é de preenchimento obrigatório!", "Cargo"},
-        {"schooling", [] { return forms::create(formCadEscolaridade); },
-         [] { return static_cast<TformCadTabelaAuxiliar*>(formCadEscolaridade); }, "Escolaridade", "Escolaridade_ID",
-         "Cadastro de Escolaridade", "O campo Escolaridade é de preenchimento obrigatório!", "Escolaridade"},
-        {"operators", [] { return forms::create(formCadOperadoraCel); },
-         [] { return static_cast<TformCadTabelaAuxiliar*>(formCadOperadoraCel); }, "OperadoraCelular", "OperadoraCelular_ID",
-         "Cadastro de Operadora de Celular", "O campo Operadora é de preenchimento obrigatório!", "OperadoraCelular"},
+        {"sectors", [] { return forms::create<TformCadSetor>(); },
+         [] { return static_cast<TformCadTabelaAuxiliar*>(forms::instance<TformCadSetor>()); }, "Setores", "Setor_ID",
+         "Cadastro de Setores", "O campo Setor é de preenchimento obrigatório!", "Setor"},
+        {"positions", [] { return forms::create<TformCadCargos>(); },
+         [] { return static_cast<TformCadTabelaAuxiliar*>(forms::instance<TformCadCargos>()); }, "Cargos", "Cargo_ID",
+         "Cadastro de Cargos", "O campo Cargo é de preenchimento obrigatório!", "Cargo"},
+        {"schooling", [] { return forms::create<TformCadEscolaridade>(); },
+         [] { return static_cast<TformCadTabelaAuxiliar*>(forms::instance<TformCadEscolaridade>()); }, "Escolaridade",
+         "Escolaridade_ID", "Cadastro de Escolaridade", "O campo Escolaridade é de preenchimento obrigatório!", "Escolaridade"},
+        {"operators", [] { return forms::create<TformCadOperadoraCel>(); },
+         [] { return static_cast<TformCadTabelaAuxiliar*>(forms::instance<TformCadOperadoraCel>()); }, "OperadoraCelular",
+         "OperadoraCelular_ID", "Cadastro de Operadora de Celular", "O campo Operadora é de preenchimento obrigatório!",
+         "OperadoraCelular"},
     };
 }
 
@@ -144,13 +146,13 @@ TEST_F(LookupTableEditors, EditsTakeNoMoreThanTheirColumnHolds)
         const char* edit;
         int size;
     } cases[] = {
-        {[] { return forms::create(formCadCategoria); }, "DBEdit1", 30},
-        {[] { return forms::create(formCadCategoria); }, "DBEdit3", 100},
-        {[] { return forms::create(formCadAtividade); }, "DBEdit1", 30},
-        {[] { return forms::create(formCadSetor); }, "DBEdit1", 25},
-        {[] { return forms::create(formCadCargos); }, "DBEdit1", 25},
-        {[] { return forms::create(formCadEscolaridade); }, "DBEdit1", 80},
-        {[] { return forms::create(formCadOperadoraCel); }, "DBEdit1", 20},
+        {[] { return forms::create<TformCadCategoria>(); }, "DBEdit1", 30},
+        {[] { return forms::create<TformCadCategoria>(); }, "DBEdit3", 100},
+        {[] { return forms::create<TformCadAtividade>(); }, "DBEdit1", 30},
+        {[] { return forms::create<TformCadSetor>(); }, "DBEdit1", 25},
+        {[] { return forms::create<TformCadCargos>(); }, "DBEdit1", 25},
+        {[] { return forms::create<TformCadEscolaridade>(); }, "DBEdit1", 80},
+        {[] { return forms::create<TformCadOperadoraCel>(); }, "DBEdit1", 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edit);
@@ -175,7 +177,7 @@ TEST_F(LookupTableEditors, CategoryEditingSession)
     lookup.open();
     EXPECT_TRUE(lookup.isEmpty());
 
-    QPointer<TformCadCategoria> form = forms::create(formCadCategoria);
+    QPointer<TformCadCategoria> form = forms::create<TformCadCategoria>();
     showActive(form);
     QStringList enabled;
     for (QToolButton* b : form->barBotoes1->findChildren<QToolButton*>())
@@ -236,12 +238,12 @@ TEST_F(LookupTableEditors, CategoryEditingSession)
     form->btnExclui->click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categorias")).toInt(), 1);
     delete form.data();
-    EXPECT_EQ(formCadCategoria, nullptr);
+    EXPECT_EQ(forms::instance<TformCadCategoria>(), nullptr);
 }
 
 TEST_F(LookupTableEditors, SectorGetsItsKeyFromTheDatabase)
 {
-    QPointer<TformCadSetor> form = forms::create(formCadSetor);
+    QPointer<TformCadSetor> form = forms::create<TformCadSetor>();
     showActive(form);
     EXPECT_EQ(form->DBEdit2, nullptr); // no code shown
     form->btnNovo->click();
@@ -280,7 +282,7 @@ TEST_F(LookupTableEditors, DeletingARowInUseIsRefusedNamingWhatUsesIt)
     for (int i = 0; i < names.size(); ++i)
         marks << QStringLiteral("?");
     db::exec(QStringLiteral("INSERT INTO Socios (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')), values);
-    QPointer<TformCadEscolaridade> form = forms::create(formCadEscolaridade);
+    QPointer<TformCadEscolaridade> form = forms::create<TformCadEscolaridade>();
     showActive(form);
     prompter.answer(ui::Yes);
     form->btnExclui->click();
@@ -325,19 +327,19 @@ TEST_F(LookupTableEditors, ARowThatEmployersMembersOrOfficesUseIsNotDeleted)
         int id;
         const char* message; // empty: nothing uses it, and it is deleted
     } cases[] = {
-        {"category of three employers", [] { return forms::create(formCadCategoria); }, "Categorias", "Categoria_ID", 1,
+        {"category of three employers", [] { return forms::create<TformCadCategoria>(); }, "Categorias", "Categoria_ID", 1,
          "Este registro não pode ser excluído, pois é usado por 3 patronais."},
-        {"activity of one employer", [] { return forms::create(formCadAtividade); }, "Atividades", "AtividadeID", 1,
+        {"activity of one employer", [] { return forms::create<TformCadAtividade>(); }, "Atividades", "AtividadeID", 1,
          "Este registro não pode ser excluído, pois é usado por 1 patronal."},
-        {"sector of employers and an office", [] { return forms::create(formCadSetor); }, "Setores", "Setor_ID", 1,
+        {"sector of employers and an office", [] { return forms::create<TformCadSetor>(); }, "Setores", "Setor_ID", 1,
          "Este registro não pode ser excluído, pois é usado por 2 patronais e 2 escritórios."},
-        {"sector of members only", [] { return forms::create(formCadSetor); }, "Setores", "Setor_ID", 3,
+        {"sector of members only", [] { return forms::create<TformCadSetor>(); }, "Setores", "Setor_ID", 3,
          "Este registro não pode ser excluído, pois é usado por 2 sócios."},
-        {"office of employers", [] { return forms::create(formCadEscrit); }, "Escritorios", "Escritorio_ID", 1,
+        {"office of employers", [] { return forms::create<TformCadEscrit>(); }, "Escritorios", "Escritorio_ID", 1,
          "Este registro não pode ser excluído, pois é usado por 3 patronais."},
-        {"category nobody uses", [] { return forms::create(formCadCategoria); }, "Categorias", "Categoria_ID", 2, ""},
-        {"activity nobody uses", [] { return forms::create(formCadAtividade); }, "Atividades", "AtividadeID", 2, ""},
-        {"office nobody uses", [] { return forms::create(formCadEscrit); }, "Escritorios", "Escritorio_ID", 8888, ""},
+        {"category nobody uses", [] { return forms::create<TformCadCategoria>(); }, "Categorias", "Categoria_ID", 2, ""},
+        {"activity nobody uses", [] { return forms::create<TformCadAtividade>(); }, "Atividades", "AtividadeID", 2, ""},
+        {"office nobody uses", [] { return forms::create<TformCadEscrit>(); }, "Escritorios", "Escritorio_ID", 8888, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,7 +378,7 @@ TEST_F(LookupTableEditors, NewActivityShowsInAnOpenComboAtOnce)
     lcbAtividade.setListSource(&atividades, QStringLiteral("AtividadeID"), QStringLiteral("Descricao"));
     EXPECT_TRUE(lcbAtividade.isBlank());
 
-    QPointer<TformCadAtividade> form = forms::create(formCadAtividade);
+    QPointer<TformCadAtividade> form = forms::create<TformCadAtividade>();
     showActive(form);
     form->btnNovo->click();
     type(form->DBEdit1, QStringLiteral("Metalurgia"));
@@ -405,37 +407,37 @@ TEST_F(LookupTableEditors, MembersDifferAsTheyShould)
     const QString codigo = QStringLiteral("Código");
     const Member members[] = {
         {"categories",
-         [] { return forms::create(formCadCategoria); },
+         [] { return forms::create<TformCadCategoria>(); },
          "INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (1, 'A')",
          {{"DBEdit2", codigo}, {"DBEdit1", "Categoria"}, {"DBEdit3", "Nome da Guia (Outras Guias)"}},
          false,
          false},
         {"activities",
-         [] { return forms::create(formCadAtividade); },
+         [] { return forms::create<TformCadAtividade>(); },
          "INSERT INTO Atividades (AtividadeID, Descricao) VALUES (1, 'A')",
          {{"DBEdit2", codigo}, {"DBEdit1", "Atividade"}},
          true,
          true},
         {"sectors",
-         [] { return forms::create(formCadSetor); },
+         [] { return forms::create<TformCadSetor>(); },
          "INSERT INTO Setores (Descricao) VALUES ('A')",
          {{"DBEdit1", "Setor"}, {"DBEdit3", "Responsável deste setor"}, {"DBEdit4", "Telefone"}},
          true,
          false},
         {"positions",
-         [] { return forms::create(formCadCargos); },
+         [] { return forms::create<TformCadCargos>(); },
          "INSERT INTO Cargos (Cargo_ID, Descricao) VALUES (1, 'A')",
          {{"DBEdit2", codigo}, {"DBEdit1", "Cargo"}},
          true,
          true},
         {"schooling",
-         [] { return forms::create(formCadEscolaridade); },
+         [] { return forms::create<TformCadEscolaridade>(); },
          "INSERT INTO Escolaridade (Escolaridade_ID, Descricao) VALUES (1, 'A')",
          {{"DBEdit2", codigo}, {"DBEdit1", "Escolaridade"}},
          true,
          true},
         {"operators",
-         [] { return forms::create(formCadOperadoraCel); },
+         [] { return forms::create<TformCadOperadoraCel>(); },
          "INSERT INTO OperadoraCelular (OperadoraCelular_ID, Descricao) VALUES (1, 'A')",
          {{"DBEdit2", codigo}, {"DBEdit1", "Operadora"}},
          true,

@@ -56,7 +56,7 @@ public:
     }
     TformCadSocio* open(int tipo = 0)
     {
-        form = forms::create(formCadSocio, nullptr, tipo);
+        form = forms::create<TformCadSocio>(nullptr, tipo);
         form->show();
         QApplication::setActiveWindow(form);
         (void)QTest::qWaitForWindowActive(form);
@@ -411,7 +411,7 @@ TEST_F(MemberEditor, ModalDependantEditorIsASeparateInstance)
     dependant(1, 7, 1, QStringLiteral("Filho da Usuária"));
     dependant(1, 7, 2, QStringLiteral("Outro da Usuária"));
     // The menu's dependant editor, open as the user left it.
-    QPointer<TformCadDep> menu = forms::create(formCadDep);
+    QPointer<TformCadDep> menu = forms::create<TformCadDep>();
     QWidget* parentAntes = menu->parentWidget();
     open();
     form->pageCadastro->setCurrentWidget(child<QWidget>(form, "tabDependentes"));
@@ -462,14 +462,14 @@ TEST_F(MemberEditor, ModalDependantEditorIsASeparateInstance)
     // The menu's editor is where it was.
     ASSERT_FALSE(menu.isNull());
     EXPECT_EQ(menu->parentWidget(), parentAntes);
-    EXPECT_EQ(formCadDep, menu.data());
+    EXPECT_EQ(forms::instance<TformCadDep>(), menu.data());
     delete menu.data();
 }
 
 TEST_F(MemberEditor, DependantFromTheMenuNeedsAMember)
 {
     member(0, 7, QStringLiteral("Carlos"));
-    QPointer<TformCadDep> dep = forms::create(formCadDep);
+    QPointer<TformCadDep> dep = forms::create<TformCadDep>();
     dep->btnNovoClick();
     EXPECT_EQ(dep->CodSocio, -1);
     dep->qrCadastro->setValue(QStringLiteral("Nome"), QStringLiteral("Sem sócio"));

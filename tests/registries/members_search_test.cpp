@@ -1,4 +1,5 @@
 #include "core/data/Session.h"
+#include "core/forms/FormRegistry.h"
 #include "members_helpers.h"
 #include "platform/dbui/DataControls.h"
 #include "registries/members/MemberSearch.h"
@@ -330,7 +331,7 @@ TEST_F(Pickers, MemberPickerTypedAndChosen)
         return p->result();
     });
     EXPECT_EQ(members::escolheSocio(nullptr, 0), QStringLiteral("2"));
-    EXPECT_EQ(FormPesqSocios, nullptr);
+    EXPECT_EQ(forms::instance<TFormPesqSocios>(), nullptr);
 }
 
 TEST_F(Pickers, LongListsAreCountedWhenTheTypingStops)

@@ -59,7 +59,7 @@ public:
     }
     TFormIdadeExclusao* open()
     {
-        form = forms::create(FormIdadeExclusao, nullptr);
+        form = forms::create<TFormIdadeExclusao>(nullptr);
         form->show();
         return form;
     }

@@ -37,7 +37,7 @@ protected:
     void TearDown() override { delete form.data(); }
     void abre()
     {
-        form = forms::create(formCadPatronal);
+        form = forms::create<TformCadPatronal>();
         form->resize(900, 640);
         mostraAtivo(form);
     }
@@ -738,7 +738,7 @@ TEST_F(EmployerPicker, AnotherReturnColumnAndOnlyActiveEmployers)
 TEST_F(EmployerPicker, TheEditorsSearchMovesToTheChosenEmployerOnly)
 {
     session().NivelUsuario = 9;
-    auto* editor = forms::create(formCadPatronal);
+    auto* editor = forms::create<TformCadPatronal>();
     mostraAtivo(editor);
     editor->tbCadastro->locate(QStringLiteral("Patronal_ID"), 1);
     prompter.onDialog([](QDialog* d) {

@@ -214,7 +214,7 @@ TEST_F(Recebimentos, AssociativeCheckListsTheEmployersWhoseAmountsDiffer)
 TEST_F(Recebimentos, FormRefusesBadRangesAndNoKindAndSaysWhenNothingWasReceived)
 {
     testing_support::FakePrompter prompter;
-    auto* form = forms::create(formRelRecebimentos);
+    auto* form = forms::create<TformRelRecebimentos>();
     form->show();
     EXPECT_EQ(form->dtInicio->date(), QDate(2026, 3, 1));
     EXPECT_EQ(form->dtFim->date(), QDate(2026, 3, 20));
@@ -252,13 +252,13 @@ TEST_F(Recebimentos, FormRefusesBadRangesAndNoKindAndSaysWhenNothingWasReceived)
 
     form->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(formRelRecebimentos, nullptr);
+    EXPECT_EQ(forms::instance<TformRelRecebimentos>(), nullptr);
 }
 
 TEST_F(Recebimentos, CheckFormSaysWhenNoEmployerDiffers)
 {
     testing_support::FakePrompter prompter;
-    auto* form = forms::create(frmRelConferenciaAssociativa);
+    auto* form = forms::create<TfrmRelConferenciaAssociativa>();
     EXPECT_EQ(form->dtInicio->date(), QDate(2026, 3, 1));
     EXPECT_EQ(form->cbOrdem->currentText(), QStringLiteral("Código"));
     form->dtInicio->setDate(QDate(2026, 1, 1));
@@ -266,7 +266,7 @@ TEST_F(Recebimentos, CheckFormSaysWhenNoEmployerDiffers)
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Não existem empresas com diferenças para serem impressas!"));
     form->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(frmRelConferenciaAssociativa, nullptr);
+    EXPECT_EQ(forms::instance<TfrmRelConferenciaAssociativa>(), nullptr);
 }
 
 } // namespace

@@ -240,7 +240,7 @@ namespace {
 TEST_F(SocDepMunEmp, FormAsksForAKinshipAndWritesTheSpreadsheetOfTheChosenTown)
 {
     testing_support::FakePrompter prompter;
-    auto* form = forms::create(formRelSocDepMunEmp);
+    auto* form = forms::create<TformRelSocDepMunEmp>();
     form->show();
     EXPECT_EQ(form->btnemail->text(), "Gerar Arquivo");
     EXPECT_TRUE(form->btnemail->isVisible());
@@ -279,7 +279,7 @@ TEST_F(SocDepMunEmp, FormAsksForAKinshipAndWritesTheSpreadsheetOfTheChosenTown)
 
     form->close(); // frees itself and empties its global
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(formRelSocDepMunEmp, nullptr);
+    EXPECT_EQ(forms::instance<TformRelSocDepMunEmp>(), nullptr);
 }
 
 } // namespace

@@ -51,7 +51,7 @@ protected:
 TEST_F(ScreenLayout, CodeBoxesBesideLongListsKeepRoomForTheirDigits)
 {
     // The activity codes a new database carries have names of more than 150 characters.
-    QPointer<TformCadPatronal> patronal = forms::create(formCadPatronal);
+    QPointer<TformCadPatronal> patronal = forms::create<TformCadPatronal>();
     patronal->resize(900, 640);
     mostra(patronal);
     EXPECT_GE(child<dbui::DBEdit>(patronal, "DBEdit19")->width(), digitos(child<dbui::DBEdit>(patronal, "DBEdit19"), 4));
@@ -87,7 +87,7 @@ TEST_F(ScreenLayout, TheMemberEditorsCaptionsSitOnTheirFields)
 
 TEST_F(ScreenLayout, TheEmployerPickerShowsItsTitlesWhole)
 {
-    QPointer<TFormPesqPatronal> picker = forms::create(FormPesqPatronal, nullptr);
+    QPointer<TFormPesqPatronal> picker = forms::create<TFormPesqPatronal>(nullptr);
     mostra(picker);
     QHeaderView* titulos = picker->DBGrid1->horizontalHeader();
     for (const char* titulo : {"Confederativa", "Negocial", "Sindical", "Setor"}) {

@@ -143,7 +143,7 @@ TEST_F(SociosEndereco, TownListingCountsDistinctMembers)
 TEST_F(SociosEndereco, EmployerListingPageAndSpreadsheet)
 {
     testing_support::FakePrompter prompter;
-    auto* form = forms::create(formRelSocios);
+    auto* form = forms::create<TformRelSocios>();
     form->show();
     EXPECT_EQ(form->cbOrdem->currentText(), QStringLiteral("Nome"));
     EXPECT_EQ(form->btnemail->text(), QStringLiteral("Gerar Arquivo"));
@@ -174,7 +174,7 @@ TEST_F(SociosEndereco, EmployerListingPageAndSpreadsheet)
 
     form->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(formRelSocios, nullptr);
+    EXPECT_EQ(forms::instance<TformRelSocios>(), nullptr);
 
     auto* users = forms::make<TformRelSociosUsuarios>();
     run(QStringLiteral("UPDATE Socios SET Ativo = 0 WHERE Tipo_ID = 1"));

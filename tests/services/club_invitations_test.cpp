@@ -34,7 +34,7 @@ public:
     }
     void TearDown() override
     {
-        delete frmConvitesClube;
+        delete forms::instance<TfrmConvitesClube>();
         sysclock::setNow({});
         settings::setFile({});
     }
@@ -78,7 +78,7 @@ TEST_F(ClubInvitations, PriceOfTheGuestsOverTheFreeAge)
 
 TEST_F(ClubInvitations, InsertNeedsNameRgAndANumericAge)
 {
-    auto* f = forms::create(frmConvitesClube, nullptr);
+    auto* f = forms::create<TfrmConvitesClube>(nullptr);
     f->show();
     QApplication::setActiveWindow(f);
     EXPECT_EQ(f->dtData->date(), QDate(2026, 6, 15));
@@ -136,7 +136,7 @@ TEST_F(ClubInvitations, InsertNeedsNameRgAndANumericAge)
 
 TEST_F(ClubInvitations, RemovingAGuestAsksFirst)
 {
-    auto* f = forms::create(frmConvitesClube, nullptr);
+    auto* f = forms::create<TfrmConvitesClube>(nullptr);
     for (const char* nome : {"Ana", "Bia"})
         f->lvPessoas->adiciona({QString::fromUtf8(nome), QStringLiteral("1"), QStringLiteral("9")});
     f->lvPessoas->setCurrentCell(1, 0);
@@ -197,7 +197,7 @@ TEST_F(ClubInvitations, InvitationPageText)
 
 TEST_F(ClubInvitations, EmptyListPrintsZeroStraightToThePrinter)
 {
-    auto* f = forms::create(frmConvitesClube, nullptr);
+    auto* f = forms::create<TfrmConvitesClube>(nullptr);
     f->txtNomeSocio->setText(QStringLiteral("José"));
     f->btnImprimir->click();
     ASSERT_EQ(printers.jobs().size(), 1);

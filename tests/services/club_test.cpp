@@ -95,7 +95,7 @@ protected:
     QString clubFile() const { return QDir(database.folder()).filePath(QStringLiteral("Vorso.mdb")); }
     TformClube* open()
     {
-        form = forms::create(formClube, nullptr);
+        form = forms::create<TformClube>(nullptr);
         forms::showChild(form);
         return form;
     }

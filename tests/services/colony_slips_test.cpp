@@ -46,13 +46,13 @@ public:
     }
     void TearDown() override
     {
-        delete frmGuiaColoniaPesca;
+        delete forms::instance<TfrmGuiaColoniaPesca>();
         sysclock::setNow({});
         session().AuditoriaDentista = false;
     }
     TfrmGuiaColoniaPesca* abre()
     {
-        auto* f = forms::create(frmGuiaColoniaPesca, nullptr);
+        auto* f = forms::create<TfrmGuiaColoniaPesca>(nullptr);
         f->show();
         return f;
     }

@@ -53,7 +53,7 @@ protected:
     }
     void abre()
     {
-        livro = forms::create(formAgendaDentista);
+        livro = forms::create<TformAgendaDentista>();
         livro->show();
         QApplication::setActiveWindow(livro);
         (void)QTest::qWaitForWindowActive(livro);

@@ -72,7 +72,7 @@ protected:
         run("INSERT INTO PatronalSocio (Tipo_ID, Socio_ID, Patronal_ID, DataAdmissao) VALUES (0, 7, 1, '2020-01-01')");
         run("INSERT INTO Dependentes (Tipo_ID, Socio_ID, Dependente_ID, Nome, Parentesco_ID, DataNascimento)"
             " VALUES (0, 7, 1, 'Lia Souza', 11, '2015-05-05')");
-        livro = forms::create(formAgendaDentista);
+        livro = forms::create<TformAgendaDentista>();
         livro->show();
         QApplication::setActiveWindow(livro);
         (void)QTest::qWaitForWindowActive(livro);

@@ -231,7 +231,7 @@ TEST(DentalDaySheet, ListsComeFromTheGrids)
         db::exec(QStringLiteral("INSERT INTO Agenda (DataHora, DentistaID, TurnoID, Tipo_ID, Socio_ID, Emergencia)"
                                 " VALUES (?, 1, 1, 0, 7, 1)"),
                  {QStringLiteral("2026-03-10 11:%1:00").arg(10 + i)});
-    QPointer<TformAgendaDentista> livro = forms::create(formAgendaDentista);
+    QPointer<TformAgendaDentista> livro = forms::create<TformAgendaDentista>();
     livro->show();
     const dental::FolhaDia f = livro->PreparaListas();
     EXPECT_EQ(f.sindicato, QStringLiteral("SINDMETAL"));

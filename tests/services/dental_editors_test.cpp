@@ -107,7 +107,7 @@ TEST(DentalSchedule, WeekdaysNumberedFromSundayInCodeAndSql)
 TEST_F(DentalEditors, ShiftHoursListInTimeOrderAndRefuseADuplicate)
 {
     run("INSERT INTO Turnos (TurnoID, Descricao, Emergencia) VALUES (1, 'Manhã', 0)");
-    turnos = forms::create(formCadTurnos);
+    turnos = forms::create<TformCadTurnos>();
     mostra(turnos.data());
     EXPECT_TRUE(turnos->txtHora->text().remove(QLatin1Char(':')).trimmed().isEmpty());
     EXPECT_TRUE(turnos->plHorariosTurno->isEnabled());
@@ -147,7 +147,7 @@ TEST_F(DentalEditors, RemovingHours)
     // 08:00 is booked today and next week; one booking of last week does not count.
     run("INSERT INTO Agenda (DataHora, DentistaID, TurnoID, Tipo_ID, Socio_ID) VALUES"
         " ('2026-03-02 08:00:00', 1, 1, 0, 1), ('2026-03-09 08:00:00', 1, 1, 0, 2), ('2026-02-23 08:00:00', 1, 1, 0, 3)");
-    turnos = forms::create(formCadTurnos);
+    turnos = forms::create<TformCadTurnos>();
     mostra(turnos.data());
     // The first hour is current: the question names its bookings from today on.
     prompter.answer(ui::No);
@@ -178,7 +178,7 @@ TEST_F(DentalEditors, DeletingAShift)
     run("INSERT INTO HorariosTurno (TurnoID, Hora) VALUES (1, '08:00'), (2, '14:00')");
     run("INSERT INTO Agenda (DataHora, DentistaID, TurnoID, Tipo_ID, Socio_ID) VALUES"
         " ('2026-03-02 08:00:00', 1, 1, 0, 1), ('2026-02-23 14:00:00', 1, 2, 0, 2)");
-    turnos = forms::create(formCadTurnos);
+    turnos = forms::create<TformCadTurnos>();
     mostra(turnos.data());
 
     // A shift booked today is kept, with its hours; the message says how many and what to do.
@@ -205,7 +205,7 @@ TEST_F(DentalEditors, DeletingAShift)
 
 TEST_F(DentalEditors, ShiftNameIsRequiredAndHoursWaitForASavedShift)
 {
-    turnos = forms::create(formCadTurnos);
+    turnos = forms::create<TformCadTurnos>();
     mostra(turnos.data());
     EXPECT_FALSE(turnos->plHorariosTurno->isEnabled()) << "no shift yet";
     turnos->btnNovo->click();
@@ -239,7 +239,7 @@ protected:
             " ('2026-03-02 08:00:00', 1, 1, 0, 1), ('2026-03-09 08:00:00', 1, 1, 0, 2),"
             " ('2026-03-16 08:00:00', 1, 1, 0, 3), ('2026-03-23 10:30:00', 1, 1, 0, 4),"
             " ('2026-03-17 08:00:00', 1, 1, 0, 5), ('2026-03-16 14:00:00', 1, 2, 0, 6)");
-        dentistas = forms::create(formCadDentistas);
+        dentistas = forms::create<TformCadDentistas>();
         mostra(dentistas.data());
     }
     // Opens the assignment dialog with "Alterar" (or "Inserir") and lets `preenche` type into it.
@@ -449,7 +449,7 @@ TEST_F(DentalAssignments, DeletesRefusedWhileAppointmentsLieAhead)
 
 TEST_F(DentalEditors, NewDentistStartsFeminineAndOpensTheAssignmentsOnceSaved)
 {
-    dentistas = forms::create(formCadDentistas);
+    dentistas = forms::create<TformCadDentistas>();
     mostra(dentistas.data());
     EXPECT_FALSE(dentistas->plTurnos->isEnabled()) << "no dentist yet";
     dentistas->btnNovo->click();

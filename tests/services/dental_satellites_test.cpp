@@ -110,7 +110,7 @@ protected:
     }
     void TearDown() override
     {
-        delete formCadBloqueiosDentista;
+        delete forms::instance<TformCadBloqueiosDentista>();
         sysclock::setNow({});
     }
 
@@ -548,7 +548,7 @@ void digitaData(dbui::DBDateEdit* edit, const char* digits)
 
 TEST_F(DentalSatellites, BlockEditorNewBlock)
 {
-    TformCadBloqueiosDentista* form = forms::create(formCadBloqueiosDentista);
+    TformCadBloqueiosDentista* form = forms::create<TformCadBloqueiosDentista>();
     form->show();
     QApplication::setActiveWindow(form);
     (void)QTest::qWaitForWindowActive(form);
@@ -610,7 +610,7 @@ TEST_F(DentalSatellites, BlockEditorStoredBlocks)
 {
     run(QStringLiteral("INSERT INTO AgendaBloqueio VALUES (1, 0, 42, 2, '2026-12-01', '2026-12-31', 'Tratamento'),"
                        " (2, 1, 9, NULL, '2026-12-01', '2026-12-31', 'Usuário sem agenda')"));
-    TformCadBloqueiosDentista* form = forms::create(formCadBloqueiosDentista);
+    TformCadBloqueiosDentista* form = forms::create<TformCadBloqueiosDentista>();
     form->show();
     QApplication::setActiveWindow(form);
     (void)QTest::qWaitForWindowActive(form);
@@ -733,12 +733,12 @@ TEST_F(DentalSatellites, BookOpensTheSearch)
     dental::abreProcura(nullptr, mostrados.mostra());
     ASSERT_EQ(mostrados.chamadas.size(), 1);
     EXPECT_EQ(mostrados.chamadas[0], std::make_tuple(kHoje, 3, 2));
-    EXPECT_EQ(formProcPacienteDentista, nullptr);
+    EXPECT_EQ(forms::instance<TformProcPacienteDentista>(), nullptr);
 
     onForm<TformProcPacienteDentista>(prompter, escape);
     dental::abreProcura(nullptr, mostrados.mostra());
     EXPECT_EQ(mostrados.chamadas.size(), 1);
-    EXPECT_EQ(formProcPacienteDentista, nullptr);
+    EXPECT_EQ(forms::instance<TformProcPacienteDentista>(), nullptr);
 }
 
 TEST_F(DentalSatellites, BookOpensTheAvailability)
@@ -777,7 +777,7 @@ TEST_F(DentalSatellites, BookOpensTheAvailability)
     dental::abreDisponibilidade(nullptr, kHoje, mostrados.mostra());
     ASSERT_EQ(mostrados.chamadas.size(), 1);
     EXPECT_EQ(mostrados.chamadas[0], std::make_tuple(QDate(2026, 12, 7), 1, 1));
-    EXPECT_EQ(frmDisponibilidadeDentista, nullptr);
+    EXPECT_EQ(forms::instance<TfrmDisponibilidadeDentista>(), nullptr);
 
     onForm<TfrmDisponibilidadeDentista>(prompter, [](TfrmDisponibilidadeDentista* f) {
         EXPECT_EQ(f->calDia->selectedDate(), QDate(2026, 12, 15)); // the book's day
@@ -820,23 +820,23 @@ TEST_F(DentalSatellites, BookOpensTheHistory)
         f->btnSair->click();
     });
     dental::abreHistorico(nullptr);
-    EXPECT_EQ(frmHistoricoPaciente, nullptr);
+    EXPECT_EQ(forms::instance<TfrmHistoricoPaciente>(), nullptr);
 }
 
 TEST_F(DentalSatellites, BookOpensTheBlockEditorBesideIt)
 {
     dental::abreBloqueios();
-    QPointer<TformCadBloqueiosDentista> primeiro = formCadBloqueiosDentista;
+    QPointer<TformCadBloqueiosDentista> primeiro = forms::instance<TformCadBloqueiosDentista>();
     ASSERT_FALSE(primeiro.isNull());
     EXPECT_TRUE(primeiro->isVisible());
     EXPECT_FALSE(primeiro->isModal());
     dental::abreBloqueios();
-    EXPECT_EQ(formCadBloqueiosDentista, primeiro.data());
+    EXPECT_EQ(forms::instance<TformCadBloqueiosDentista>(), primeiro.data());
     EXPECT_TRUE(prompter.shown().isEmpty());
     primeiro->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(primeiro.isNull());
-    EXPECT_EQ(formCadBloqueiosDentista, nullptr);
+    EXPECT_EQ(forms::instance<TformCadBloqueiosDentista>(), nullptr);
 }
 
 TEST_F(DentalSatellites, BookOpensTheAudit)
@@ -852,7 +852,7 @@ TEST_F(DentalSatellites, BookOpensTheAudit)
     session().AuditoriaDentista = false;
     dental::abreAuditoria(nullptr, kHoje, 1, 1);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Usuário sem permissão para ver a auditoria da agenda de dentistas."));
-    EXPECT_EQ(frmAuditoriaAgenda, nullptr);
+    EXPECT_EQ(forms::instance<TfrmAuditoriaAgenda>(), nullptr);
     prompter.clear();
 
     session().AuditoriaDentista = true;
@@ -881,7 +881,7 @@ TEST_F(DentalSatellites, BookOpensTheAudit)
     });
     dental::abreAuditoria(nullptr, kHoje, 1, 1);
     EXPECT_EQ(previews, 1);
-    EXPECT_EQ(frmAuditoriaAgenda, nullptr);
+    EXPECT_EQ(forms::instance<TfrmAuditoriaAgenda>(), nullptr);
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
@@ -928,6 +928,6 @@ TEST_F(DentalSatellites, BookOpensThePhoto)
         dental::abreFoto(nullptr, c.tipo, c.socio, c.dep);
         EXPECT_EQ(aberta, c.janela);
         EXPECT_EQ(prompter.lastText(), c.mensagem ? QString::fromUtf8(c.mensagem) : QString());
-        EXPECT_EQ(formFotoDentista, nullptr);
+        EXPECT_EQ(forms::instance<TformFotoDentista>(), nullptr);
     }
 }

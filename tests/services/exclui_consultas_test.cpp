@@ -45,7 +45,7 @@ protected:
 
     TformExcluiConsultasDentista* abre()
     {
-        auto* form = forms::create(formExcluiConsultasDentista, nullptr);
+        auto* form = forms::create<TformExcluiConsultasDentista>(nullptr);
         return form;
     }
 

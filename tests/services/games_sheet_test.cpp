@@ -38,10 +38,10 @@ public:
         employer(1, QStringLiteral("Fábrica Um"));
         employer(2, QStringLiteral("Fábrica Dois"));
     }
-    void TearDown() override { delete formRelJogos; }
+    void TearDown() override { delete forms::instance<TformRelJogos>(); }
     TformRelJogos* abre()
     {
-        auto* f = forms::create(formRelJogos, nullptr);
+        auto* f = forms::create<TformRelJogos>(nullptr);
         f->show();
         return f;
     }

@@ -92,7 +92,7 @@ protected:
     }
     void abre()
     {
-        form = forms::create(formAgendaHomologacao);
+        form = forms::create<TformAgendaHomologacao>();
         form->show();
         QApplication::setActiveWindow(form);
         (void)QTest::qWaitForWindowActive(form);
@@ -271,7 +271,7 @@ TEST_F(HomologationBook, AFreeHourIsBookedThroughTheDialogAndItsRowFilledInPlace
     // The row is written by the dialog itself, until the next rebuild.
     EXPECT_EQ(linha(row), (QStringList{"08:30", "Cerâmica Gama", "José", "SIM", "Rescisão", "Marta", "dp@gama.com.br"}));
     EXPECT_FALSE(form->qrAgenda->isEditing());
-    EXPECT_EQ(formAgendaFuncionarioHomologacao, nullptr);
+    EXPECT_EQ(forms::instance<TformAgendaFuncionarioHomologacao>(), nullptr);
 
     // Opened again, the dialog reads the appointment; a change is saved over it.
     prompter.onDialog([&](QDialog* d) {

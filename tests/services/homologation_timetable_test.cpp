@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         session().NivelUsuario = 9;
-        form = forms::create(formCadHorariosHomologacao);
+        form = forms::create<TformCadHorariosHomologacao>();
         form->show();
         QApplication::setActiveWindow(form);
         (void)QTest::qWaitForWindowActive(form);

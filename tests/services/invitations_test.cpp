@@ -39,9 +39,9 @@ public:
     }
     void TearDown() override
     {
-        delete formConvites;
-        delete formRelConvites;
-        delete FormExcluiConvites;
+        delete forms::instance<TformConvites>();
+        delete forms::instance<TformRelConvites>();
+        delete forms::instance<TFormExcluiConvites>();
         sysclock::setNow({});
         settings::setFile({});
     }
@@ -119,7 +119,7 @@ public:
         employer(6, QStringLiteral("Fábrica Nova"));
         period(0, 10, 5, QStringLiteral("2010-01-01"), QStringLiteral("2015-01-01"));
         period(0, 10, 6, QStringLiteral("2015-02-01"));
-        form = forms::create(formConvites, nullptr);
+        form = forms::create<TformConvites>(nullptr);
         form->show();
     }
     void novo(int tipo, qint64 socio)
@@ -229,7 +229,7 @@ TEST_F(Invitations, ReportListsWhoHasNotTakenThem)
     member(1, 7, QStringLiteral("Bia Usuária Com Mesmo Número"));
     member(0, 8, QStringLiteral("Inativo"), false);
     member(0, 45, QStringLiteral("Nome Muito Comprido Que Passa Das Quarenta E Cinco Letras Do Campo"));
-    auto* rel = forms::create(formRelConvites, nullptr);
+    auto* rel = forms::create<TformRelConvites>(nullptr);
     ASSERT_TRUE(rel->ImprimeRelatorio(false));
     rel->rpRelatorio.finish();
     ASSERT_EQ(rel->rpRelatorio.pages().size(), 1);
@@ -255,7 +255,7 @@ TEST_F(Invitations, ReportListsWhoHasNotTakenThem)
 
 TEST_F(Invitations, ReportBreaksPagesAndSaysWhenEveryoneTookThem)
 {
-    auto* rel = forms::create(formRelConvites, nullptr);
+    auto* rel = forms::create<TformRelConvites>(nullptr);
     EXPECT_FALSE(rel->ImprimeRelatorio(false));
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Todos os sócios retiraram convites"));
     for (int i = 1; i <= 60; ++i)
@@ -304,7 +304,7 @@ TEST_F(Invitations, PurgeNeedsThePasswordAndAYes)
         if (c.senhaConfigurada)
             settings::setValue(QStringLiteral("Servico"), QStringLiteral("Senha"), *c.senhaConfigurada);
         prompter.clear();
-        QPointer<TFormExcluiConvites> f = forms::create(FormExcluiConvites, nullptr);
+        QPointer<TFormExcluiConvites> f = forms::create<TFormExcluiConvites>(nullptr);
         f->show();
         f->txtSenha->setText(c.digitada);
         prompter.answer(c.resposta);
@@ -320,7 +320,7 @@ TEST_F(Invitations, PurgeNeedsThePasswordAndAYes)
 
 TEST_F(Invitations, PasswordBoxHidesWhatIsTyped)
 {
-    auto* f = forms::create(FormExcluiConvites, nullptr);
+    auto* f = forms::create<TFormExcluiConvites>(nullptr);
     EXPECT_EQ(f->txtSenha->echoMode(), QLineEdit::Password);
 }
 

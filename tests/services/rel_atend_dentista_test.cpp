@@ -146,7 +146,7 @@ TEST_F(RelAtendDentista, ReportPage)
 
 TEST_F(RelAtendDentista, ReportForm)
 {
-    auto* form = forms::create(formRelAtendDentista, nullptr);
+    auto* form = forms::create<TformRelAtendDentista>(nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Relatório de Atendimentos Dentista"));
     EXPECT_EQ(form->dtDe->date(), QDate(2026, 3, 1));
     EXPECT_EQ(form->dtAte->date(), QDate(2026, 3, 31));
@@ -189,7 +189,7 @@ TEST_F(RelAtendDentista, ReportBySmtp)
         db::exec(QStringLiteral("INSERT INTO Sindicato DEFAULT VALUES"));
     db::exec(QStringLiteral("UPDATE Sindicato SET TipoEnvio_Email = 1, Email_Envio = 'sindicato@teste.org'"));
     smtp.configureClient();
-    auto* form = forms::create(formRelAtendDentista, nullptr);
+    auto* form = forms::create<TformRelAtendDentista>(nullptr);
     prompter.onDialog([](QDialog* d) {
         auto* c = qobject_cast<TfrmEnvioEmails*>(d);
         if (!c)
@@ -251,7 +251,7 @@ TEST_F(RelAtendDentista, ReportByTheReportsOwnMail)
         texto = report_testing::pdfText(r.attachment);
         return true;
     });
-    auto* form = forms::create(formRelAtendDentista, nullptr);
+    auto* form = forms::create<TformRelAtendDentista>(nullptr);
     form->btnemail->click();
     report::setMailHook(nullptr);
     ASSERT_EQ(pedidos.size(), 1);
@@ -270,7 +270,7 @@ TEST_F(RelAtendDentista, ReportByTheReportsOwnMail)
 
 TEST_F(RelAtendDentista, Labels)
 {
-    auto* form = forms::create(formRelEtiqSocDentista, nullptr);
+    auto* form = forms::create<TformRelEtiqSocDentista>(nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Etiquetas dos Sócios "));
     EXPECT_FALSE(emailOferecido(form));
     EXPECT_EQ(form->lvEtiq->topLevelItemCount(), 0); // nothing until "Processar"
@@ -312,7 +312,7 @@ TEST_F(RelAtendDentista, TheTwentyFifthLabelStartsPageTwo)
             QStringLiteral("2026-03-20 %1:%2").arg(8 + i / 6, 2, 10, QLatin1Char('0')).arg(i % 6 * 10, 2, 10, QLatin1Char('0')),
             1, 1, 0, 100 + i);
     }
-    auto* form = forms::create(formRelEtiqSocDentista, nullptr);
+    auto* form = forms::create<TformRelEtiqSocDentista>(nullptr);
     form->dtDe->setDate(QDate(2026, 3, 20));
     form->dtAte->setDate(QDate(2026, 3, 20));
     form->btnProcessar->click();

@@ -62,7 +62,7 @@ protected:
         auditoria(QStringLiteral("2026-07-06"), QStringLiteral("14:00"), Ana, Tarde, QStringLiteral("fica tarde"));
         auditoria(QStringLiteral("2026-07-07"), QStringLiteral("08:00"), Ana, Manha, QStringLiteral("fica terça"));
         auditoria(QStringLiteral("2026-07-13"), QStringLiteral("09:00"), Ana, Manha, QStringLiteral("vai 13"));
-        form = forms::create(frmTrocaPeriodos, nullptr);
+        form = forms::create<TfrmTrocaPeriodos>(nullptr);
     }
     void TearDown() override
     {

@@ -67,7 +67,7 @@ protected:
     }
     void abreEditor()
     {
-        editor = forms::create(formCadGuiaAcordo);
+        editor = forms::create<TformCadGuiaAcordo>();
         editor->show();
         QApplication::setActiveWindow(editor);
         (void)QTest::qWaitForWindowActive(editor);

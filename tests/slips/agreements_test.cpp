@@ -56,7 +56,7 @@ protected:
 
     void abreEditor()
     {
-        editor = forms::create(formCadGuiaAcordo);
+        editor = forms::create<TformCadGuiaAcordo>();
         editor->show();
         QApplication::setActiveWindow(editor);
         (void)QTest::qWaitForWindowActive(editor);
@@ -364,7 +364,7 @@ TEST_F(Agreements, ReceiptsAndTheirRefusals)
     parcela(2, 1, QDate(2025, 3, 10), 99900);
     parcela(3, 1, QDate(2025, 3, 11), 7000);
 
-    recebimentos = forms::create(formRecGuiaAcordo);
+    recebimentos = forms::create<TformRecGuiaAcordo>();
     recebimentos->show();
     QApplication::setActiveWindow(recebimentos);
     (void)QTest::qWaitForWindowActive(recebimentos);
@@ -526,7 +526,7 @@ TEST_F(Agreements, EmployersAreSearchedWithTheEmployerPicker)
     QTest::keyClick(editor->lcbPatronal, Qt::Key_F2);
     EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("Patronal_ID")).toLongLong(), 18);
 
-    recebimentos = forms::create(formRecGuiaAcordo);
+    recebimentos = forms::create<TformRecGuiaAcordo>();
     resposta = 17;
     recebimentos->btnProcura->click();
     EXPECT_EQ(recebimentos->txtCodPat->text(), QStringLiteral("17"));
@@ -598,5 +598,5 @@ TEST_F(Agreements, SearchFiltersAndOrders)
     });
     editor->btnProcura->click();
     EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("GuiaAcordo_ID")).toInt(), 1);
-    EXPECT_EQ(frmPesqGuiaAcordo, nullptr);
+    EXPECT_EQ(forms::instance<TfrmPesqGuiaAcordo>(), nullptr);
 }

@@ -69,7 +69,7 @@ protected:
     {
         db::exec(QStringLiteral("UPDATE Sindicato SET ContaSocUsuario_ID = ?"), {conta});
         delete form.data();
-        form = forms::create(formRelSocioUsuario);
+        form = forms::create<slips::TformRelSocioUsuario>();
         form->show();
     }
     // The registered fee boleto of February 2025 of one member, through the form's current account.

@@ -57,7 +57,7 @@ protected:
 
 TEST_F(Negotiated, AgreementMonthsNeedAnEmployerAndAreFoundAgain)
 {
-    acordos = forms::create(formCadAcordos);
+    acordos = forms::create<TformCadAcordos>();
     mostra(acordos.data());
     EXPECT_EQ(acordos->windowTitle(), QStringLiteral("Cadastro de Acordos"));
     acordos->btnNovo->click();
@@ -104,7 +104,7 @@ TEST_F(Negotiated, AgreementMonthsNeedAnEmployerAndAreFoundAgain)
 TEST_F(Negotiated, YearlyWindowEndsElevenMonthsLater)
 {
     db::exec(QStringLiteral("INSERT INTO ParamNegocial (Ano, PeriodoIni, PeriodoFim) VALUES (2023, '2023-05-01', '2024-04-01')"));
-    parametros = forms::create(formCadParamNegocial);
+    parametros = forms::create<TformCadParamNegocial>();
     mostra(parametros.data());
     EXPECT_EQ(parametros->windowTitle(), QStringLiteral("Cadastro de Parâmetros da Contribuição Negocial"));
     parametros->btnNovo->click();

@@ -56,9 +56,9 @@ protected:
     void abre()
     {
         if (GetParam().numeradoPeloBanco)
-            form = forms::create(formCadPeriodo);
+            form = forms::create<TformCadPeriodo>();
         else
-            form = forms::create(formCadPeriodoOutrasGuias);
+            form = forms::create<TformCadPeriodoOutrasGuias>();
         form->show();
         QApplication::setActiveWindow(form);
         (void)QTest::qWaitForWindowActive(form);
@@ -228,7 +228,7 @@ TEST(NegotiatedPeriods, SavingStaysOnTheSavedRowWhenTwoShareADate)
     FakePrompter prompter;
     session().NivelUsuario = 9;
     db::exec(QStringLiteral("INSERT INTO Periodos (PeriodoRecebimento_ID, Periodo) VALUES (10, '2025-06-01')"));
-    QPointer<TformCadPeriodo> form = forms::create(formCadPeriodo);
+    QPointer<TformCadPeriodo> form = forms::create<TformCadPeriodo>();
     form->show();
     QApplication::setActiveWindow(form);
     (void)QTest::qWaitForWindowActive(form);
@@ -279,7 +279,7 @@ TEST(OtherSlipPeriods, SearchListsPeriodAndCategoryRowsAndTheEditorMovesToTheCho
         EXPECT_EQ(linhas, c.linhas);
     }
 
-    QPointer<TformCadPeriodoOutrasGuias> form = forms::create(formCadPeriodoOutrasGuias);
+    QPointer<TformCadPeriodoOutrasGuias> form = forms::create<TformCadPeriodoOutrasGuias>();
     form->show();
     form->btnPrimeiro->click();
     prompter.onDialog([](QDialog* d) {
@@ -292,6 +292,6 @@ TEST(OtherSlipPeriods, SearchListsPeriodAndCategoryRowsAndTheEditorMovesToTheCho
     });
     form->btnProcura->click();
     EXPECT_EQ(form->tbCadastro->value(QStringLiteral("PeriodoOrcamentaria_ID")).toInt(), 2);
-    EXPECT_EQ(frmPesqPerOutrasGuias, nullptr);
+    EXPECT_EQ(forms::instance<TfrmPesqPerOutrasGuias>(), nullptr);
     delete form.data();
 }
