@@ -1,8 +1,9 @@
 #pragma once
 // Which main-menu item opens which form. An item whose form is not wired yet stays greyed;
-// registering its opener enables it (subject to the user's rights):
+// registering its opener enables it (subject to the user's rights). The openers come from the
+// layers' tables (<layer>/MenuForms.cpp), registered by app/FormWiring.cpp:
 //
-//   registerForm("Categoria1", [] { AbreFormulario<TformCadCategoria>(); });
+//   registerForm("Categoria1", forms::opener<TformCadCategoria>());
 //
 // The name is the item's component name (objectName), as listed in app/MenuTable.cpp.
 // Items with work of their own around the form call the opener at the right moment:

@@ -19,9 +19,6 @@
 // that was given a size opens at that size (as far as the area allows); one with the property
 // "centrado" set opens centred in the area, the others at the top left. A form declares the
 // frame it lives in with setFrame (the usual sizeable frame unless it says otherwise).
-//
-// The older form of the same calls, on a global pointer per form (AbreFormulario(formX),
-// forms::create(formX, owner)), still works while the last globals go.
 #include "core/forms/FormRegistry.h"
 
 #include <QDialog>
@@ -74,22 +71,6 @@ void bringBack(QWidget* form);
 // Runs a modal form; destroys it afterwards when it frees itself on close.
 int runModal(QDialog* form);
 
-// A child of a form that empties the form's global pointer when the form's children go (in the
-// form's destruction), if the pointer still holds that form.
-template <class T> class GlobalTie : public QObject {
-public:
-    GlobalTie(T* form, T** global) : QObject(form), m_form(form), m_global(global) { }
-    ~GlobalTie() override
-    {
-        if (*m_global == m_form)
-            *m_global = nullptr;
-    }
-
-private:
-    T* m_form;
-    T** m_global;
-};
-
 // Runs a newly built form's FormCreate(), when it has one (a public member; a base form's may be
 // virtual, since it runs after all the constructors).
 template <class T> void runFormCreate(T* form)
@@ -98,22 +79,11 @@ template <class T> void runFormCreate(T* form)
         form->FormCreate();
 }
 
-// Makes a form with no global pointer: constructs it, then runs its FormCreate().
+// Makes a form that is no instance of the registry: constructs it, then runs its FormCreate().
 template <class T, class... Args> T* make(Args&&... args)
 {
     static_assert(std::is_base_of_v<QObject, T>, "forms are objects");
     T* form = new T(std::forward<Args>(args)...);
-    runFormCreate(form);
-    return form;
-}
-
-// Makes a form into its global pointer, which empties itself when the form is destroyed (if it
-// still points at that form then). Answers the form.
-template <class T, class... Args> T* create(T*& global, Args&&... args)
-{
-    T* form = new T(std::forward<Args>(args)...);
-    global = form;
-    new GlobalTie<T>(form, &global);
     runFormCreate(form);
     return form;
 }
@@ -168,29 +138,4 @@ template <class T> std::function<void()> opener(bool modal = false)
 template <class T> void AbreFormulario(bool modal = false)
 {
     forms::open<T>(modal);
-}
-
-template <class T> void AbreFormulario(T*& form, bool modal = false)
-{
-    static_assert(std::is_base_of_v<QWidget, T>, "forms are widgets");
-    forms::WaitCursor wait;
-    if (!form) {
-        T* created = forms::create(form, modal ? forms::dialogParent() : nullptr);
-        if (!modal) {
-            forms::showChild(created);
-            return;
-        }
-    }
-    if (modal) {
-        if constexpr (std::is_base_of_v<QDialog, T>) {
-            wait.restore();
-            forms::runModal(form);
-        } else {
-            // A modal form ought to be a dialog; a plain widget is shown application-modal.
-            form->setWindowModality(Qt::ApplicationModal);
-            form->show();
-        }
-        return;
-    }
-    forms::bringBack(form);
 }

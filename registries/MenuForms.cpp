@@ -1,0 +1,110 @@
+#include "registries/MenuForms.h"
+
+#include "core/forms/FormOpener.h"
+#include "registries/employers/CadPatronal.h"
+#include "registries/labels/RelEtiqSoc.h"
+#include "registries/labels/RelEtiquetas.h"
+#include "registries/listings/GeraArquivos.h"
+#include "registries/listings/RelAssociacoes.h"
+#include "registries/listings/RelEmp.h"
+#include "registries/listings/RelEmpCategoria.h"
+#include "registries/listings/RelEmpCidades.h"
+#include "registries/listings/RelEmpNegocial.h"
+#include "registries/listings/RelEmpSoc.h"
+#include "registries/listings/RelEmpSoc1.h"
+#include "registries/listings/RelEsc.h"
+#include "registries/listings/RelEscEmp.h"
+#include "registries/listings/RelRecebimentos.h"
+#include "registries/listings/RelSocContribuicoes.h"
+#include "registries/listings/RelSocDep.h"
+#include "registries/listings/RelSocDep2.h"
+#include "registries/listings/RelSocDepMunEmp.h"
+#include "registries/listings/RelSocEventos.h"
+#include "registries/listings/RelSocInativoMunEmp.h"
+#include "registries/listings/RelSocios.h"
+#include "registries/listings/RelVotantes.h"
+#include "registries/listings/TotalAtivos.h"
+#include "registries/lookups/CadAtividade.h"
+#include "registries/lookups/CadCargos.h"
+#include "registries/lookups/CadCategoria.h"
+#include "registries/lookups/CadEscolaridade.h"
+#include "registries/lookups/CadOperadoraCel.h"
+#include "registries/lookups/CadSetor.h"
+#include "registries/mailings/EnviaEmail.h"
+#include "registries/mailings/EnviaSMSSocios.h"
+#include "registries/mailings/MalaDireta.h"
+#include "registries/members/CadDep.h"
+#include "registries/members/CadDepUsuarios.h"
+#include "registries/members/CadDesligamentos.h"
+#include "registries/members/CadFuncionarios.h"
+#include "registries/members/CadSocio.h"
+#include "registries/members/CadSociosUsuarios.h"
+#include "registries/members/Idade.h"
+#include "registries/offices/CadAssociacoes.h"
+#include "registries/offices/CadEscrit.h"
+
+namespace menu_forms {
+
+forms::MenuForms registries()
+{
+    return {
+        {"Categoria1", forms::opener<TformCadCategoria>()},
+        {"Atividades1", forms::opener<TformCadAtividade>()},
+        {"Setores1", forms::opener<TformCadSetor>()},
+        {"Cargos1", forms::opener<TformCadCargos>()},
+        {"Escolaridade1", forms::opener<TformCadEscolaridade>()},
+        {"OperadorasdeCelular1", forms::opener<TformCadOperadoraCel>()},
+        {"Scios1", forms::opener<TformCadSocio>()},
+        {"Dependentes1", forms::opener<TformCadDep>()},
+        {"mnuFuncionarios", forms::opener<TformCadFuncionarios>()},
+        {"SciosUsurios1", forms::opener<TformCadSocioUsuarios>()},
+        {"DependentesUsurios1", forms::opener<TformCadDepUsuarios>()},
+        {"Excluirsciosmaiores1", forms::opener<TFormIdadeExclusao>()},
+        {"Desligamentos1", forms::opener<TformCadDesligamentos>()},
+        {"Patronal1", forms::opener<TformCadPatronal>()},
+        {"Escritrios1", forms::opener<TformCadEscrit>()},
+        {"Escritrios2", forms::opener<TformRelEsc>()},
+        {"Associaes1", forms::opener<TformCadAssociacoes>()},
+        {"Associaes3", forms::opener<TformRelAssoc>()},
+        {"ScioEsposaoporMunicpioeEmpresa1", forms::opener<TformRelSocDepMunEmp>()},
+        {"Recebimentos2", forms::opener<TformRelRecebimentos>()},
+        {"ConfernciadeAssociativa1", forms::opener<TfrmRelConferenciaAssociativa>()},
+        {"Scios2", forms::opener<TformRelEtiqSoc>()},
+        {"SciosUsurios2", forms::opener<TformRelEtiqSocUsuario>()},
+        {"Avulsas1", forms::opener<TformRelEtiqAvulsas>()},
+        {"EtiquetasdosEscritrios1", forms::opener<TformRelEtiqEsc>()},
+        {"EtiquetasdasEmpresas1", forms::opener<TformRelEtiqPat>()},
+        {"Associaes2", forms::opener<TformRelEtiqAssoc>()},
+        {"GerarArquivodeScios1", forms::opener<TformGeraArqSocios>()},
+        {"GerarArquivodePatronais1", forms::opener<TformGeraArqPatronais>()},
+        {"GerarArquivodePatronaisEscritrios1", forms::opener<TformGeraArqPatronaisEscrit>()},
+        {"Gerararq1", forms::opener<TformGeraArqAssociacoes>()},
+        {"EnviarEmails1", forms::opener<TFormEnviaEmail>()},
+        {"EnviarSMS1", forms::opener<TformEnviaSMSSocios>()},
+        {"Scios5", forms::opener<TformRelSocios>()},
+        {"ScioporE1", forms::opener<TformRelSocMunEmp>()},
+        {"SciosUsurios3", forms::opener<TformRelSociosUsuarios>()},
+        {"SciosCancelados1", forms::opener<TformRelSocCancelados>()},
+        {"Sciosdemitidos1", forms::opener<TformRelSocDemitidos>()},
+        {"Aniversariantes1", forms::opener<TformRelAniversariantes>()},
+        {"SciosPerodo1", forms::opener<TformRelSociosPeriodo>()},
+        {"SciosContribuies1", forms::opener<TformRelSocContribuicoes>()},
+        {"ScioscomDependentes1", forms::opener<TformRelSocDep>()},
+        {"ScioseDependentes1", forms::opener<TformRelSocDep2>()},
+        {"SciosInativosporMunicpioseEmpresa1", forms::opener<TformRelSocInativoMunEmp>()},
+        {"Patronais2", forms::opener<TformRelEmp>()},
+        {"Patronais3", forms::opener<TformRelEmpCidades>()},
+        {"PatronaissemNegocial1", forms::opener<TformRelEmpNegocial>()},
+        {"PatronaisporCategoria1", forms::opener<TformRelEmpCategoria>()},
+        {"EmpresascomScios1", forms::opener<TformRelEmpSoc>()},
+        {"EmpresascomScios2", forms::opener<TformRelEmpSoc1>()},
+        {"otalAtivos1", forms::opener<TFormTotalAtivos>()},
+        {"ListadeVotantes1", forms::opener<TformRelVotantes>()},
+        {"ListadeVotantes2", forms::opener<TformRelVotantesSocUsuario>()},
+        {"EscritriosEmpresas1", forms::opener<TformRelEscEmp>()},
+        {"Empresas1", forms::opener<TformMalaDiretaPat>()},
+        {"Scios4", forms::opener<TformMalaDiretaSoc>()},
+    };
+}
+
+} // namespace menu_forms
