@@ -143,6 +143,13 @@ struct TextBand {
     QList<TextCell> cells;
     int lines = 1;
     int advance = 1; // lines from its first line to what follows it
+    // Not printed on the first record line of a page (a rule between records); its page check
+    // still comes first.
+    bool notAtTop = false;
+    // Each of its lines has its own page check (a new page when the line would pass the last
+    // line) and the band moves past its lines one by one: `lines` and `advance` are unused.
+    bool eachLine = false;
+    int lastLine = 0; // the last line its page checks allow; 0: the layout's
 };
 
 // The dot-matrix form of the listing's group of the same index: it breaks where that group's key
@@ -152,6 +159,9 @@ struct TextGroup {
     TextBand separator; // before the header of every group but the listing's first
     TextBand header;
     TextBand footer; // after the group's last row: its totals
+    // The header again at the top of a continuation page, when the listing's group repeats it;
+    // false: only the page report repeats it.
+    bool repeatHeader = true;
 };
 
 struct TextLayout {
@@ -170,6 +180,9 @@ struct TextLayout {
     TextBand opening;        // before the first record: the listing's own heading, once
     QList<TextGroup> groups; // by index of the listing's groups
     TextBand summary;        // after the last record: the listing's totals
+    // The summary's totals when the text counts what the page report does not show; empty: the
+    // listing's.
+    QList<ListTotal> totals;
 };
 
 class Listing {

@@ -1,5 +1,7 @@
 #include "platform/textprint/ListingText.h"
 
+#include <algorithm>
+
 namespace textprint {
 
 int printHeader(TextReport& rp, const report::TextLayout& layout)
@@ -37,19 +39,40 @@ void printBand(TextReport& rp, const report::Listing& listing, const report::Tex
 {
     if (band.cells.isEmpty())
         return;
-    if (band.lines > 0 && line + band.lines - 1 > listing.text.lastLine)
-        rp.newPage();
-    for (const report::TextCell& cell : band.cells) {
+    const report::TextLayout& layout = listing.text;
+    const int last = band.lastLine > 0 ? band.lastLine : layout.lastLine;
+    auto print = [&](const report::TextCell& cell, int at) {
         if (cell.total < 0) {
-            printCell(rp, cell, line, listing.cellText(cell, row));
-            continue;
+            printCell(rp, cell, at, listing.cellText(cell, row));
+            return;
         }
         const report::ListTotal t = totals.value(cell.total);
         QString text = (cell.text ? cell.text(row) : t.label) + report::formatValue(t.compute(rows), t.format);
         if (cell.width > 0)
             text = text.left(cell.width);
-        printCell(rp, cell, line, text);
+        printCell(rp, cell, at, text);
+    };
+    if (band.eachLine) {
+        int lines = 0;
+        for (const report::TextCell& cell : band.cells)
+            lines = std::max(lines, cell.line + 1);
+        for (int l = 0; l < lines; ++l) {
+            if (line > last)
+                rp.newPage();
+            for (const report::TextCell& cell : band.cells)
+                if (cell.line == l)
+                    print(cell, line - l);
+            ++line;
+        }
+        return;
     }
+    if (band.lines > 0 && line + band.lines - 1 > last)
+        rp.newPage();
+    const int top = layout.firstLine > 0 ? layout.firstLine : layout.headerLine + int(layout.header.size());
+    if (band.notAtTop && line <= top)
+        return;
+    for (const report::TextCell& cell : band.cells)
+        print(cell, line);
     line += band.advance;
 }
 
@@ -117,7 +140,7 @@ void printRows(TextReport& rp, const report::Listing& listing, const QList<repor
         if (line + listing.text.lines - 1 > listing.text.lastLine) {
             rp.newPage();
             for (int g = 0; g < groups.size(); ++g)
-                if (groups[g].repeatHeader) {
+                if (groups[g].repeatHeader && bands.value(g).repeatHeader) {
                     report::TextBand again = bands.value(g).header;
                     again.lines = 0;
                     printBand(rp, listing, again, row, line);
@@ -129,7 +152,8 @@ void printRows(TextReport& rp, const report::Listing& listing, const QList<repor
     }
     if (!rows.isEmpty())
         closeGroups(0, int(rows.size()));
-    printBand(rp, listing, listing.text.summary, rows.value(rows.size() - 1), line, listing.totals, rows);
+    printBand(rp, listing, listing.text.summary, rows.value(rows.size() - 1), line,
+              listing.text.totals.isEmpty() ? listing.totals : listing.text.totals, rows);
 }
 
 } // namespace textprint

@@ -2,10 +2,11 @@
 
 #include "core/data/UnionRecord.h"
 #include "platform/db/Database.h"
+#include "platform/textprint/ListingText.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
-#include "registries/members/RegrasSocio.h"
 #include "registries/listings/TextoListagem.h"
+#include "registries/members/RegrasSocio.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,6 +72,90 @@ db::SqlText ConsultaSocDep(const FiltroSocDep& f)
     return q;
 }
 
+namespace {
+
+// A stored date as dd/MM/yy on the text page.
+report::TextCell dataCurta(int linha, int coluna, const QString& campo)
+{
+    return listagem::texto(linha, coluna, 0, [campo](const report::Row& r) { return listagem::data(r.value(campo)); });
+}
+
+} // namespace
+
+report::Listing ListagemSocDep(const QString& titulo)
+{
+    report::Listing l;
+    l.name = QStringLiteral("Relatório de Sócios com Dependentes");
+    l.title = titulo;
+    // A member's block: the member's key and its employer.
+    l.addGroup(QString(), QString()).key = [](const report::Row& r) {
+        return QVariant(r.value(QStringLiteral("Tipo_ID")).toString() + u'/' + r.value(QStringLiteral("Matricula")).toString()
+                        + u'/' + r.value(QStringLiteral("Patronal_ID")).toString());
+    };
+    report::TextLayout& t = l.text;
+    t.header = {QStringLiteral("MATR   NOME                                           ATI  EST.CIVIL   EMISSAO  "),
+                QStringLiteral("ENDERECO                             CIDADE                     UF     CEP      "),
+                QStringLiteral("BAIRRO                            DT.NASC. ADMISSAO DEMISSAO INSC. INPS         "),
+                QStringLiteral("CTPS             TITULO       ZON SEC  RESERVISTA        RG                     "),
+                QStringLiteral("CIC             CODIGO / EMPRESA                                                "),
+                QString(80, u'-')};
+    t.lastLine = 59;
+    // The member's five lines start a new page when they would pass line 59; a rule of "-"
+    // before every member but the first, left out at the top of a page.
+    report::TextGroup socio;
+    report::TextBand& regra = socio.separator;
+    regra.cells = {listagem::texto(0, 1, 0, [](const report::Row&) { return QString(80, u'-'); })};
+    regra.lines = 6;
+    regra.notAtTop = true;
+    socio.header.lines = 0;
+    socio.header.advance = 5;
+    socio.header.cells = {
+        listagem::texto(0, 1, 0, listagem::codigo(QStringLiteral("Matricula"), 5)),
+        {QStringLiteral("Nome"), 0, 8, 47},
+        listagem::texto(0, 56, 0,
+                        [](const report::Row& r) {
+                            return r.value(QStringLiteral("Ativo")).toInt() != 0 ? QStringLiteral("S") : QStringLiteral("N");
+                        }),
+        {QStringLiteral("EstadoCivil"), 0, 60, 11},
+        dataCurta(0, 72, QStringLiteral("DataCadastro")),
+        listagem::texto(1, 1, 36, [](const report::Row& r) { return listagem::enderecoNumero(r); }),
+        {QStringLiteral("Cidade"), 1, 38, 26},
+        {QStringLiteral("UF"), 1, 65, 6},
+        {QStringLiteral("CEP"), 1, 72, 9},
+        {QStringLiteral("Bairro"), 2, 1, 33},
+        dataCurta(2, 35, QStringLiteral("DataNascimento")),
+        dataCurta(2, 44, QStringLiteral("DataAdmissao")),
+        dataCurta(2, 53, QStringLiteral("DataDemissao")),
+        {QStringLiteral("CTPS"), 3, 1, 16},
+        {QStringLiteral("Titulo"), 3, 18, 12},
+        {QStringLiteral("Zona"), 3, 31, 3},
+        {QStringLiteral("Secao"), 3, 35, 4},
+        {QStringLiteral("Reservista"), 3, 40, 17},
+        {QStringLiteral("RG"), 3, 58, 23},
+        {QStringLiteral("CPF"), 4, 1, 15},
+        listagem::texto(4, 17, 64,
+                        [](const report::Row& r) {
+                            const QVariant p = r.value(QStringLiteral("Patronal_ID"));
+                            return p.isNull() ? QString()
+                                              : listagem::zeros(p, 5) + QStringLiteral(" - ")
+                                    + r.value(QStringLiteral("RazaoSocial")).toString();
+                        }),
+    };
+    t.groups = {socio};
+    // One line a dependant ("000" for a member without any).
+    t.cells = {
+        listagem::texto(0, 1, 0,
+                        [](const report::Row& r) {
+                            const QVariant d = r.value(QStringLiteral("Dependente_ID"));
+                            return d.isNull() ? QStringLiteral("000") : listagem::zeros(d, 3);
+                        }),
+        {QStringLiteral("Dependente"), 0, 5, 31},
+        {QStringLiteral("Parentesco"), 0, 37, 11},
+        dataCurta(0, 49, QStringLiteral("NascDep")),
+    };
+    return l;
+}
+
 TformRelSocDep::TformRelSocDep(QWidget* parent) : TformRelatorioPagina(parent)
 {
     setObjectName(QStringLiteral("formRelSocDep"));
@@ -114,13 +199,7 @@ TformRelSocDep::TformRelSocDep(QWidget* parent) : TformRelatorioPagina(parent)
 void TformRelSocDep::rpRelatorioNewPage(int pagina)
 {
     TformRelatorioPagina::rpRelatorioNewPage(pagina);
-    rpRelatorio.print(5, 1, QStringLiteral("MATR   NOME                                           ATI  EST.CIVIL   EMISSAO  "));
-    rpRelatorio.print(6, 1, QStringLiteral("ENDERECO                             CIDADE                     UF     CEP      "));
-    rpRelatorio.print(7, 1, QStringLiteral("BAIRRO                            DT.NASC. ADMISSAO DEMISSAO INSC. INPS         "));
-    rpRelatorio.print(8, 1, QStringLiteral("CTPS             TITULO       ZON SEC  RESERVISTA        RG                     "));
-    rpRelatorio.print(9, 1, QStringLiteral("CIC             CODIGO / EMPRESA                                                "));
-    rpRelatorio.print(10, 1, QString(80, u'-'));
-    linha = 11;
+    linha = textprint::printHeader(rpRelatorio, m_texto.text);
 }
 
 void TformRelSocDep::GeraRelatorio(char saida)
@@ -148,58 +227,8 @@ void TformRelSocDep::GeraRelatorio(char saida)
     }
     Titulo = QStringLiteral("Relatório de Sócios com Dependentes ordenado por ") + cbOrdem->currentText();
     rpRelatorio.setTitle(Titulo);
+    m_texto = ListagemSocDep(Titulo);
     rpRelatorio.open();
-    auto v = [](const report::Row& r, const char* campo) { return r.value(QLatin1String(campo)); };
-    QString anterior;
-    bool primeiro = true;
-    for (int i = 0; i < linhas.size(); ++i) {
-        const report::Row& r = linhas[i];
-        // A member's block: the member's key and its employer.
-        const QString chave =
-            v(r, "Tipo_ID").toString() + u'/' + v(r, "Matricula").toString() + u'/' + v(r, "Patronal_ID").toString();
-        if (primeiro || chave != anterior) {
-            if (linha > 54)
-                rpRelatorio.newPage();
-            if (!primeiro && linha > 11)
-                rpRelatorio.print(linha++, 1, QString(80, u'-'));
-            primeiro = false;
-            anterior = chave;
-            const int L = linha;
-            rpRelatorio.print(L, 1, listagem::zeros(v(r, "Matricula"), 5));
-            rpRelatorio.print(L, 8, listagem::corta(v(r, "Nome"), 47));
-            rpRelatorio.print(L, 56, v(r, "Ativo").toInt() != 0 ? QStringLiteral("S") : QStringLiteral("N"));
-            rpRelatorio.print(L, 60, listagem::corta(v(r, "EstadoCivil"), 11));
-            rpRelatorio.print(L, 72, listagem::data(v(r, "DataCadastro")));
-            rpRelatorio.print(L + 1, 1, listagem::enderecoNumero(r).left(36));
-            rpRelatorio.print(L + 1, 38, listagem::corta(v(r, "Cidade"), 26));
-            rpRelatorio.print(L + 1, 65, listagem::corta(v(r, "UF"), 6));
-            rpRelatorio.print(L + 1, 72, listagem::corta(v(r, "CEP"), 9));
-            rpRelatorio.print(L + 2, 1, listagem::corta(v(r, "Bairro"), 33));
-            rpRelatorio.print(L + 2, 35, listagem::data(v(r, "DataNascimento")));
-            rpRelatorio.print(L + 2, 44, listagem::data(v(r, "DataAdmissao")));
-            rpRelatorio.print(L + 2, 53, listagem::data(v(r, "DataDemissao")));
-            rpRelatorio.print(L + 3, 1, listagem::corta(v(r, "CTPS"), 16));
-            rpRelatorio.print(L + 3, 18, listagem::corta(v(r, "Titulo"), 12));
-            rpRelatorio.print(L + 3, 31, listagem::corta(v(r, "Zona"), 3));
-            rpRelatorio.print(L + 3, 35, listagem::corta(v(r, "Secao"), 4));
-            rpRelatorio.print(L + 3, 40, listagem::corta(v(r, "Reservista"), 17));
-            rpRelatorio.print(L + 3, 58, listagem::corta(v(r, "RG"), 23));
-            rpRelatorio.print(L + 4, 1, listagem::corta(v(r, "CPF"), 15));
-            if (!v(r, "Patronal_ID").isNull())
-                rpRelatorio.print(
-                    L + 4, 17,
-                    (listagem::zeros(v(r, "Patronal_ID"), 5) + QStringLiteral(" - ") + v(r, "RazaoSocial").toString()).left(64));
-            linha = L + 5;
-        }
-        if (linha > 59)
-            rpRelatorio.newPage();
-        const QVariant dep = v(r, "Dependente_ID");
-        rpRelatorio.print(linha, 1, dep.isNull() ? QStringLiteral("000") : listagem::zeros(dep, 3));
-        rpRelatorio.print(linha, 5, listagem::corta(v(r, "Dependente"), 31));
-        rpRelatorio.print(linha, 37, listagem::corta(v(r, "Parentesco"), 11));
-        rpRelatorio.print(linha, 49, listagem::data(v(r, "NascDep")));
-        ++linha;
-        progresso(i + 1, int(linhas.size()));
-    }
+    textprint::printRows(rpRelatorio, m_texto, linhas, linha, [this](int feitas, int total) { progresso(feitas, total); });
     emiteTexto(saida);
 }

@@ -3,6 +3,7 @@
 // dependant.
 #include "core/forms/RelatorioPagina.h"
 #include "platform/db/SqlText.h"
+#include "platform/report/Listing.h"
 
 #include <QDate>
 
@@ -21,6 +22,8 @@ struct FiltroSocDep {
 };
 
 db::SqlText ConsultaSocDep(const FiltroSocDep& filtro);
+// The text page: five lines per member and its employer, one per dependant.
+report::Listing ListagemSocDep(const QString& titulo);
 
 class TformRelSocDep : public TformRelatorioPagina {
     Q_OBJECT
@@ -39,4 +42,7 @@ public:
 protected:
     void GeraRelatorio(char saida) override;
     void rpRelatorioNewPage(int pagina) override;
+
+private:
+    report::Listing m_texto;
 };
