@@ -9,6 +9,7 @@
 #include "core/online/FuncoesRede.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
+#include "platform/textprint/ListingText.h"
 #include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
@@ -95,6 +96,33 @@ report::Listing ListagemEmpSoc(const QString& titulo, bool totalizador)
         {QStringLiteral("Socio_ID"), QStringLiteral("Matrícula"), 25, Qt::AlignRight, Format::Code, 5},
         {QStringLiteral("Nome"), QStringLiteral("Nome"), 140},
     };
+    // The text page: the employer in bold and a blank line (not repeated on the page its members
+    // continue on), its members from column 10; under them its total and a rule of "-", and the
+    // grand total of lines at the end, each of these lines on a new page only past line 60.
+    report::TextLayout& t = l.text;
+    t.lastLine = 59;
+    t.cells = {listagem::texto(0, 10, 71, [](const report::Row& r) {
+        return listagem::zeros(r.value(QStringLiteral("Socio_ID")), 5) + QStringLiteral(" - ")
+            + r.value(QStringLiteral("Nome")).toString();
+    })};
+    report::TextGroup empresa;
+    empresa.header = {{listagem::texto(0, 1, 80, emp.caption, textprint::Bold)}, 1, 2};
+    empresa.repeatHeader = false;
+    const int regra = totalizador ? 1 : 0;
+    empresa.footer.cells = {listagem::texto(regra, 1, 0, [](const report::Row&) { return QString(80, u'-'); })};
+    empresa.footer.eachLine = true;
+    empresa.footer.lastLine = 60;
+    if (totalizador) {
+        report::TextCell total =
+            listagem::texto(0, 1, 0, [](const report::Row&) { return QStringLiteral("Total de Socios : "); });
+        total.total = 0;
+        empresa.footer.cells.prepend(total);
+        report::TextCell geral{{}, 0, 1};
+        geral.total = 0;
+        t.summary = {{geral}, 1, 1, false, true, 60};
+        t.totals = {{QStringLiteral("Total Geral de Socios : "), report::Aggregate::Count}};
+    }
+    t.groups = {empresa};
     return l;
 }
 
@@ -344,50 +372,8 @@ void TformRelEmpSoc::GeraRelatorio(char saida)
     if (semDados(linhas.isEmpty()))
         return;
     rpRelatorio.setTitle(Titulo);
+    m_texto = ListagemEmpSoc(Titulo, ckTotalizador->isChecked());
     rpRelatorio.open();
-    const bool totalizador = ckTotalizador->isChecked();
-    int total = 0;
-    int daEmpresa = 0;
-    for (int i = 0; i < linhas.size(); ++i) {
-        const report::Row& r = linhas[i];
-        const bool nova = i == 0 || linhas[i - 1].value(QStringLiteral("Patronal_ID")) != r.value(QStringLiteral("Patronal_ID"));
-        if (nova) {
-            if (linha > 59)
-                rpRelatorio.newPage();
-            rpRelatorio.print(linha, 1,
-                              (listagem::zeros(r.value(QStringLiteral("Patronal_ID")), 5) + QStringLiteral(" - ")
-                               + r.value(QStringLiteral("RazaoSocial")).toString())
-                                  .left(80),
-                              textprint::Bold);
-            linha += 2;
-            daEmpresa = 0;
-        }
-        if (linha > 59)
-            rpRelatorio.newPage();
-        rpRelatorio.print(linha++, 10,
-                          (listagem::zeros(r.value(QStringLiteral("Socio_ID")), 5) + QStringLiteral(" - ")
-                           + r.value(QStringLiteral("Nome")).toString())
-                              .left(71));
-        ++daEmpresa;
-        ++total;
-        const bool fim = i + 1 == linhas.size()
-            || linhas[i + 1].value(QStringLiteral("Patronal_ID")) != r.value(QStringLiteral("Patronal_ID"));
-        if (fim) {
-            if (totalizador) {
-                if (linha > 60)
-                    rpRelatorio.newPage();
-                rpRelatorio.print(linha++, 1, QStringLiteral("Total de Socios : ") + QString::number(daEmpresa));
-            }
-            if (linha > 60)
-                rpRelatorio.newPage();
-            rpRelatorio.print(linha++, 1, QString(80, u'-'));
-        }
-        progresso(i + 1, int(linhas.size()));
-    }
-    if (totalizador) {
-        if (linha > 60)
-            rpRelatorio.newPage();
-        rpRelatorio.print(linha, 1, QStringLiteral("Total Geral de Socios : ") + QString::number(total));
-    }
+    textprint::printRows(rpRelatorio, m_texto, linhas, linha, [this](int feitas, int total) { progresso(feitas, total); });
     emiteTexto(saida);
 }

@@ -61,4 +61,5 @@ protected:
 
 private:
     bool m_porEscritorio = false;
+    report::Listing m_texto; // the listing the text page is printing
 };
