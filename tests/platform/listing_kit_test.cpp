@@ -261,6 +261,71 @@ TEST(ListingText, GroupsPrintHeadersRulesAndTotalsAndTheSummaryEndsTheList)
     EXPECT_EQ(page(2).mid(2, 4), QStringList({"Salgueiro", rec(7), "Pessoas: 1      7,00", QString(18, u' ') + "Geral: 28,00"}));
 }
 
+// A rule between groups that is left out at the top of a page, footer lines each with their own
+// page check against a last line of their own, a header repeated by the page report only, and a
+// summary counting what the listing's totals do not.
+TEST(ListingText, BandsWithTheirOwnPageRules)
+{
+    Listing l;
+    l.columns = {{"Codigo", "Código", 15, Qt::AlignRight, Format::Code, 3},
+                 {"Valor", "Valor", 20, Qt::AlignRight, Format::Money}};
+    ListGroup& town = l.addGroup("Cidade", "Cidade:");
+    town.repeatHeader = true;
+    town.totals = {{"N: ", Aggregate::Count}};
+    l.totals = {{"Geral: ", Aggregate::Sum, "Valor", Format::Money}};
+    l.text.header = {"COD"};
+    l.text.headerLine = 1;
+    l.text.lastLine = 6;
+    l.text.cells = {{"Codigo", 0, 1}};
+    auto fixed = [](const QString& text) {
+        return TextCell{{}, 0, 1, 0, 0, false, false, 0, [text](const Row&) { return text; }};
+    };
+    TextGroup g;
+    g.separator = {{fixed("-----")}, 2, 1, true};
+    g.header = {{{"Cidade", 0, 1}}, 0, 1};
+    g.repeatHeader = false;
+    TextCell n{{}, 0, 1};
+    n.total = 0;
+    TextCell rule = fixed("=====");
+    rule.line = 1;
+    g.footer = {{n, rule}, 1, 1, false, true, 7};
+    l.text.groups = {g};
+    TextCell linhas{{}, 0, 1};
+    linhas.total = 0;
+    l.text.summary = {{linhas}, 1, 1, false, true, 7};
+    l.text.totals = {{"Linhas: ", Aggregate::Count}};
+
+    QList<Row> rows;
+    for (int i = 1; i <= 12; ++i)
+        rows << row({{"Codigo", i}, {"Cidade", i <= 2 ? "A" : i <= 7 ? "B" : "C"}, {"Valor", qlonglong(100)}});
+    textprint::TextReport rp(8, 20);
+    int line = 0;
+    rp.onNewPage = [&](int) { line = textprint::printHeader(rp, l.text); };
+    rp.open();
+    textprint::printRows(rp, l, rows, line);
+    QList<QStringList> pages;
+    for (const auto& page : rp.pages()) {
+        QStringList grid = page.grid();
+        for (QString& s : grid)
+            while (s.endsWith(u' '))
+                s.chop(1);
+        while (!grid.isEmpty() && grid.last().isEmpty())
+            grid.removeLast();
+        pages << grid;
+    }
+    EXPECT_EQ(pages,
+              QList<QStringList>({
+                  // The first group's footer fits; the next group's rule and header do not.
+                  {"COD", "A", "001", "002", "N: 2", "====="},
+                  // No rule on top of the page, and "B" is not repeated where its records go on.
+                  {"COD", "B", "003", "004", "005", "006"},
+                  {"COD", "007", "N: 5", "=====", "-----", "C"},
+                  // The total still fits on line 7; the rule under it goes to the next page.
+                  {"COD", "008", "009", "010", "011", "012", "N: 5"},
+                  {"COD", "=====", "Linhas: 12"},
+              }));
+}
+
 TEST(ListingLayout, WrappedColumnsGrowTheLineAndBreakThePage)
 {
     Listing l;
