@@ -72,16 +72,6 @@ db::SqlText ConsultaSocDep(const FiltroSocDep& f)
     return q;
 }
 
-namespace {
-
-// A stored date as dd/MM/yy on the text page.
-report::TextCell dataCurta(int linha, int coluna, const QString& campo)
-{
-    return listagem::texto(linha, coluna, 0, [campo](const report::Row& r) { return listagem::data(r.value(campo)); });
-}
-
-} // namespace
-
 report::Listing ListagemSocDep(const QString& titulo)
 {
     report::Listing l;
@@ -117,15 +107,15 @@ report::Listing ListagemSocDep(const QString& titulo)
                             return r.value(QStringLiteral("Ativo")).toInt() != 0 ? QStringLiteral("S") : QStringLiteral("N");
                         }),
         {QStringLiteral("EstadoCivil"), 0, 60, 11},
-        dataCurta(0, 72, QStringLiteral("DataCadastro")),
+        listagem::dataCurta(0, 72, QStringLiteral("DataCadastro")),
         listagem::texto(1, 1, 36, [](const report::Row& r) { return listagem::enderecoNumero(r); }),
         {QStringLiteral("Cidade"), 1, 38, 26},
         {QStringLiteral("UF"), 1, 65, 6},
         {QStringLiteral("CEP"), 1, 72, 9},
         {QStringLiteral("Bairro"), 2, 1, 33},
-        dataCurta(2, 35, QStringLiteral("DataNascimento")),
-        dataCurta(2, 44, QStringLiteral("DataAdmissao")),
-        dataCurta(2, 53, QStringLiteral("DataDemissao")),
+        listagem::dataCurta(2, 35, QStringLiteral("DataNascimento")),
+        listagem::dataCurta(2, 44, QStringLiteral("DataAdmissao")),
+        listagem::dataCurta(2, 53, QStringLiteral("DataDemissao")),
         {QStringLiteral("CTPS"), 3, 1, 16},
         {QStringLiteral("Titulo"), 3, 18, 12},
         {QStringLiteral("Zona"), 3, 31, 3},
@@ -151,7 +141,7 @@ report::Listing ListagemSocDep(const QString& titulo)
                         }),
         {QStringLiteral("Dependente"), 0, 5, 31},
         {QStringLiteral("Parentesco"), 0, 37, 11},
-        dataCurta(0, 49, QStringLiteral("NascDep")),
+        listagem::dataCurta(0, 49, QStringLiteral("NascDep")),
     };
     return l;
 }

@@ -68,12 +68,6 @@ report::ListGroup& agrupaPatronal(report::Listing& l)
     return g;
 }
 
-// A stored date as dd/MM/yy on the text page.
-report::TextCell dataCurta(int coluna, const QString& campo)
-{
-    return listagem::texto(0, coluna, 0, [campo](const report::Row& r) { return listagem::data(r.value(campo)); });
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- queries
@@ -204,9 +198,9 @@ report::Listing ListagemSocDemitidos(const QString& titulo)
                             return listagem::zeros(r.value(QStringLiteral("Matricula")), 5) + QStringLiteral(" - ")
                                 + listagem::corta(r.value(QStringLiteral("Nome")), 45);
                         }),
-        dataCurta(53, QStringLiteral("DataCadastro")),
-        dataCurta(62, QStringLiteral("DataAdmissao")),
-        dataCurta(71, QStringLiteral("DataDemissao")),
+        listagem::dataCurta(0, 53, QStringLiteral("DataCadastro")),
+        listagem::dataCurta(0, 62, QStringLiteral("DataAdmissao")),
+        listagem::dataCurta(0, 71, QStringLiteral("DataDemissao")),
     };
     return l;
 }

@@ -58,6 +58,12 @@ inline report::TextCell regua(int linha, int ate = 0)
     return {{}, linha, 1, 0, 0, false, false, ate, [](const report::Row&) { return QString(80, u'='); }};
 }
 
+// A stored date as dd/MM/yy at a line and column of a record.
+inline report::TextCell dataCurta(int linha, int coluna, const QString& campo)
+{
+    return texto(linha, coluna, 0, [campo](const report::Row& r) { return data(r.value(campo)); });
+}
+
 // A code with leading zeros, computed from a field.
 inline std::function<QString(const report::Row&)> codigo(const QString& campo, int digitos)
 {
