@@ -555,11 +555,8 @@ void TformCadSocio::mostraPatronalAtual()
     QString texto = QStringLiteral("Patronal : ");
     const qint64 socio = socioAtual();
     if (socio > 0) {
-        if (const auto e = members::currentEmployment(Tipo, socio)) {
-            const QString razao =
-                db::scalar(QStringLiteral("SELECT RazaoSocial FROM Patronais WHERE Patronal_ID = ?"), {e->patronal}).toString();
-            texto += QStringLiteral("%1 - %2").arg(e->patronal).arg(razao);
-        }
+        if (const auto e = members::currentEmployment(Tipo, socio))
+            texto += QStringLiteral("%1 - %2").arg(e->patronal).arg(e->razaoSocial);
     }
     lblPatronal->setText(texto);
     lblPatronal->setVisible(tabPatronais != nullptr);

@@ -319,9 +319,7 @@ std::optional<Cartao> iniciaCartao(QWidget* dono, db::Dataset& r, int tipo, bool
 QString empresaAtual(int tipo, qint64 socio)
 {
     const auto e = members::currentEmployment(tipo, socio);
-    if (!e)
-        return QString();
-    return db::scalar(QStringLiteral("SELECT RazaoSocial FROM Patronais WHERE Patronal_ID = ?"), {e->patronal}).toString();
+    return e ? e->razaoSocial : QString();
 }
 
 } // namespace

@@ -47,9 +47,10 @@ QString formataCPF(const QString& d)
 
 std::optional<Employment> currentEmployment(int tipo, qint64 socio)
 {
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Patronal_ID, DataAdmissao, DataDemissao FROM PatronalSocio "
-                                          "WHERE Tipo_ID = ? AND Socio_ID = ? "
-                                          "ORDER BY DataAdmissao DESC, Patronal_ID DESC LIMIT 1"),
+    QSqlQuery q = db::exec(QStringLiteral("SELECT PS.Patronal_ID, PS.DataAdmissao, PS.DataDemissao, P.RazaoSocial "
+                                          "FROM PatronalSocio PS LEFT JOIN Patronais P ON P.Patronal_ID = PS.Patronal_ID "
+                                          "WHERE PS.Tipo_ID = ? AND PS.Socio_ID = ? "
+                                          "ORDER BY PS.DataAdmissao DESC, PS.Patronal_ID DESC LIMIT 1"),
                            {tipo, socio});
     if (!q.next())
         return std::nullopt;
@@ -57,6 +58,7 @@ std::optional<Employment> currentEmployment(int tipo, qint64 socio)
     e.patronal = q.value(0).toLongLong();
     e.admissao = dates::fromDb(q.value(1));
     e.demissao = dates::fromDb(q.value(2));
+    e.razaoSocial = q.value(3).toString();
     return e;
 }
 

@@ -50,6 +50,7 @@ struct Employment {
     qint64 patronal = 0;
     QDate admissao;
     QDate demissao; // invalid while the member still works there
+    QString razaoSocial; // the employer's name (empty when the employer is gone)
     bool open() const { return !demissao.isValid(); }
 };
 // The member's current employment, none when it has no employment row.
