@@ -864,6 +864,11 @@ void DBImage::load()
 
 void DBImage::showBytes(const QByteArray& bytes)
 {
+    // The same picture read again (the row saved and re-read, the same record shown twice) is
+    // already on screen at the size of the box: no second decode.
+    if (m_shown && bytes == m_bytes)
+        return;
+    m_shown = true;
     m_bytes = bytes;
     m_valid = false;
     if (!bytes.isEmpty()) {

@@ -258,6 +258,7 @@ private:
     void showScaled();
     QByteArray m_bytes;
     bool m_valid = false;
+    bool m_shown = false; // showBytes has run once
 };
 
 // A label showing a field (read-only).

@@ -147,6 +147,21 @@ TEST_F(DataAwareControls, ImageIsShownAtTheSizeOfItsBoxAndFollowsItsResizing)
     image.setImageData(QByteArray("not a picture at all"));
     EXPECT_TRUE(image.isBlank());
     EXPECT_TRUE(image.pixmap().isNull());
+    // The same picture read again (a saved row read back) keeps what is shown; another picture,
+    // or none, replaces it.
+    image.setImageData(jpeg);
+    const qint64 shown = image.pixmap().cacheKey();
+    image.setImageData(QByteArray(jpeg.constData(), jpeg.size())); // equal bytes, not shared
+    EXPECT_EQ(image.pixmap().cacheKey(), shown);
+    image.setImageData(bmp);
+    EXPECT_NE(image.pixmap().cacheKey(), shown);
+    EXPECT_EQ(image.pixmap().size(), QSize(150, 200));
+    image.setImageData({});
+    EXPECT_TRUE(image.isBlank());
+    EXPECT_TRUE(image.pixmap().isNull());
+    image.setImageData(jpeg);
+    EXPECT_FALSE(image.isBlank());
+    EXPECT_EQ(image.pixmap().size(), QSize(150, 200));
 }
 
 TEST_F(DataAwareControls, ImageKeepsBmpAndJpegBytesAndRefusesOthers)
