@@ -62,6 +62,10 @@ struct Lista {
     bool isEmpty() const { return consulta.isEmpty() && pesquisa.isEmpty(); }
 };
 
+// The masks the registers' phones and postal codes are typed in.
+inline const QString kMascaraFone = QStringLiteral("(99) 99999-9999;1; ");
+inline const QString kMascaraCep = QStringLiteral("99999-999;1; ");
+
 struct Campo {
     QString coluna; // "Nome"
     QString rotulo; // the caption over its box: "Nome"

@@ -8,8 +8,6 @@ using entidade::Busca;
 using entidade::Lista;
 using entidade::Tipo;
 
-const QString kFone = QStringLiteral("(99) 99999-9999;1; ");
-
 Lista escritorios()
 {
     return {QStringLiteral("qryEscritorioLookup"),
@@ -135,13 +133,13 @@ entidade::Entidade descrevePatronal()
          .rotulo = QStringLiteral("Telefone"),
          .nome = QStringLiteral("DBEdit12"),
          .tipo = Tipo::Mascara,
-         .mascara = kFone,
+         .mascara = entidade::kMascaraFone,
          .largura = 2},
         {.coluna = QStringLiteral("FAX"),
          .rotulo = QStringLiteral("FAX"),
          .nome = QStringLiteral("DBEdit13"),
          .tipo = Tipo::Mascara,
-         .mascara = kFone,
+         .mascara = entidade::kMascaraFone,
          .largura = 2},
         {.coluna = QStringLiteral("CNAEID"),
          .nome = QStringLiteral("DBEdit19"),

@@ -13,8 +13,6 @@ using entidade::Tipo;
 
 namespace {
 
-const QString kCep = QStringLiteral("99999-999;1; ");
-const QString kFone = QStringLiteral("(99) 99999-9999;1; ");
 const QString kDescricao = QStringLiteral("Descricao");
 
 Campo texto(const char* nome, const char* coluna, const char* rotulo, int tamanho)
@@ -112,15 +110,15 @@ entidade::Entidade montaSocios(int tipo)
         marca("ckAfastado", "Afastado", "Afastado"),
         situacao,
         // Home address.
-        mascara("txtCEP", "CEP", "CEP", kCep),
+        mascara("txtCEP", "CEP", "CEP", entidade::kMascaraCep),
         texto("txtEndereco", "Endereco", "Endereço", 35),
         texto("txtNumero", "Numero", "Número", 5),
         texto("txtComplemento", "Complemento", "Complemento", 20),
         texto("txtBairro", "Bairro", "Bairro", 20),
         lista("lcbMunicipio", "Municipio_ID", "Município (F2 - Pesquisa)", municipios()),
         lista("lcbSetor", "Setor_ID", "Setor (F2 - Pesquisa)", setores),
-        mascara("txtCelular", "TelefoneCelular", "Celular SMS", kFone),
-        mascara("txtTelefone", "Telefone", "Telefone Fixo", kFone),
+        mascara("txtCelular", "TelefoneCelular", "Celular SMS", entidade::kMascaraFone),
+        mascara("txtTelefone", "Telefone", "Telefone Fixo", entidade::kMascaraFone),
         lista("lcbEscolaridade", "Escolaridade_ID", "Escolaridade (F2 - Pesquisa)",
               tabela("qryEscolaridade", "Escolaridade", "Escolaridade_ID", "Escolaridade")),
         lista("lcbOperadora", "OperadoraCelular_ID", "Operadora",
@@ -130,9 +128,9 @@ entidade::Entidade montaSocios(int tipo)
         texto("txtNumeroComercial", "NumeroComercial", "Número", 5),
         texto("txtComplementoComercial", "ComplementoComercial", "Complemento", 20),
         texto("txtBairroComercial", "BairroComercial", "Bairro", 20),
-        mascara("DBEdit24", "CEPComercial", "CEP", kCep),
+        mascara("DBEdit24", "CEPComercial", "CEP", entidade::kMascaraCep),
         lista("DBLookupComboBox5", "MunicipioComercial_ID", "Município (F2 - Pesquisa)", municipios()),
-        mascara("txtTelefoneComercial", "TelefoneComercial", "Telefone", kFone),
+        mascara("txtTelefoneComercial", "TelefoneComercial", "Telefone", entidade::kMascaraFone),
         // Documents.
         texto("txtEmail", "Email", "e-mail", 200),
         texto("txtCPF", "CPF", "CPF", 18),

@@ -11,7 +11,6 @@ using entidade::Tipo;
 
 namespace {
 
-const QString kFone = QStringLiteral("(99) 99999-9999;1; ");
 const QString kOrdemTexto = QStringLiteral(" COLLATE PTBR");
 
 // The boxes both lookups of a register with an address show, six to a row: code, name, phone
@@ -86,13 +85,13 @@ entidade::Entidade descreveEscritorio()
          .rotulo = QStringLiteral("Fone"),
          .nome = QStringLiteral("DBEdit2"),
          .tipo = Tipo::Mascara,
-         .mascara = kFone,
+         .mascara = entidade::kMascaraFone,
          .largura = 2},
         {.coluna = QStringLiteral("FAX"),
          .rotulo = QStringLiteral("Fax"),
          .nome = QStringLiteral("DBEdit3"),
          .tipo = Tipo::Mascara,
-         .mascara = kFone,
+         .mascara = entidade::kMascaraFone,
          .largura = 2},
         {.coluna = QStringLiteral("Endereco"),
          .rotulo = QStringLiteral("Endereço"),
@@ -113,7 +112,7 @@ entidade::Entidade descreveEscritorio()
          .rotulo = QStringLiteral("CEP"),
          .nome = QStringLiteral("DBEdit7"),
          .tipo = Tipo::Mascara,
-         .mascara = QStringLiteral("99999-999;1; "),
+         .mascara = entidade::kMascaraCep,
          .largura = 2},
         {.coluna = QStringLiteral("Bairro"),
          .rotulo = QStringLiteral("Bairro"),
