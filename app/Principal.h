@@ -37,12 +37,6 @@ public:
     // Runs a menu item as a click would (nothing when it is disabled).
     void clica(const QString& name);
 
-    QMdiArea* mdiArea;
-    QToolBar* tbrMain;
-    QMenu* pmEtiquetas;
-    QLabel* painelUsuario; // status bar panel 0
-    QLabel* painelTexto;   // status bar panel 1
-
     void Efetuarlogof1Click();
     void GuiaSindical1Click();
     void ExcluiSciosinativos1Click();
@@ -72,4 +66,10 @@ private:
     QHash<QString, QAction*> m_etiquetas;
     QHash<QString, QPair<bool, bool>> m_acessos; // Menu -> (Visivel, Ativo)
     bool m_acessosLidos = false;                 // false: the rights could not be read, only leaving is allowed
+
+    QMdiArea* mdiArea;
+    QToolBar* tbrMain;
+    QMenu* pmEtiquetas;
+    QLabel* painelUsuario; // status bar panel 0
+    QLabel* painelTexto;   // status bar panel 1
 };

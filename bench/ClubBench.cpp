@@ -11,6 +11,7 @@
 #include "platform/ui/Prompter.h"
 #include "schema/Schema.h"
 #include "services/club/Clube.h"
+#include "tests/support/Widgets.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -160,7 +161,7 @@ int main(int argc, char** argv)
             maiorGravacao = std::max(maiorGravacao, t);
         });
         geraArquivo << ms([&] {
-            form->btnSalvar->click();
+            testing_support::child<QToolButton>(form, "btnSalvar")->click();
             relogio.start();
             balcao.start();
             while (form->gerando())

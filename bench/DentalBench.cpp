@@ -17,6 +17,7 @@
 #include "services/dental/AgendaDentista.h"
 #include "services/dental/DiaAgenda.h"
 #include "services/dental/Schedule.h"
+#include "tests/support/Widgets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -225,7 +226,7 @@ int run(const QString& folder, int vezes)
             livro->mostraAgenda(dia, dentista, 1);
             livro->repaint();
         });
-        linhas = livro->grdAgenda->rowCount() - 1;
+        linhas = testing_support::child<dbui::StringGrid>(livro, "grdAgenda")->rowCount() - 1;
         abreNu << bench::ms([&] { bare.dia(dia, dentista, 1); });
         muda << bench::ms([&] {
             livro->mostraAgenda(outro, dentista, 2);

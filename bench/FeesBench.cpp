@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
 #include "schema/Schema.h"
+#include "tests/support/Widgets.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -167,17 +168,18 @@ void feeGrid(int usuarios)
         // Moves through the list: the next member's year read and painted.
         for (int i = 0; i < 20; ++i) {
             mover << ms([&] {
-                form->btnProximo->click();
-                pinta(form->grdMensalidade);
+                testing_support::child<QToolButton>(form, "btnProximo")->click();
+                pinta(testing_support::child<GradeMensalidade>(form, "grdMensalidade"));
             });
             moverBare << bareMembro(form->socio);
         }
         // An amount typed into a month and committed (written and the year read again).
         const int row = 11;
-        form->grdMensalidade->setFocus();
-        form->grdMensalidade->setCurrentCell(row, 0);
+        testing_support::child<GradeMensalidade>(form, "grdMensalidade")->setFocus();
+        testing_support::child<GradeMensalidade>(form, "grdMensalidade")->setCurrentCell(row, 0);
         digitar << ms([&] {
-            form->grdMensalidade->editItem(form->grdMensalidade->item(row, 0));
+            testing_support::child<GradeMensalidade>(form, "grdMensalidade")
+                ->editItem(testing_support::child<GradeMensalidade>(form, "grdMensalidade")->item(row, 0));
             auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
             if (editor) {
                 editor->setText(QStringLiteral("%1,00").arg(40 + rodada));
@@ -187,7 +189,7 @@ void feeGrid(int usuarios)
             // The editor commits from the event loop, and the cell is written after it closes.
             for (int i = 0; i < 3; ++i)
                 QCoreApplication::processEvents();
-            pinta(form->grdMensalidade);
+            pinta(testing_support::child<GradeMensalidade>(form, "grdMensalidade"));
         });
         const qint64 gravado = db::scalar(QStringLiteral("SELECT Valor FROM RecSocUsuario WHERE Tipo_ID = 1 AND Socio_ID = ? "
                                                          "AND Periodo = '2025-12-01'"),
@@ -238,7 +240,7 @@ void cashBook(int recebimentos)
                      });
         const QDate m = meses[1 + rodada % 2];
         mes << ms([&] {
-            form->DateTimePicker1->setDate(m);
+            testing_support::child<QDateEdit>(form, "DateTimePicker1")->setDate(m);
             pinta(form);
         });
         mesBare << bareTotais(m);
@@ -261,7 +263,7 @@ void cashBook(int recebimentos)
         // The page of a month picked afresh (its totals read, then the expenses and the page).
         const QDate outro = meses[2 - rodada % 2];
         pagina << ms([&] {
-            form->DateTimePicker1->setDate(outro);
+            testing_support::child<QDateEdit>(form, "DateTimePicker1")->setDate(outro);
             (void)form->documento();
         });
         paginaBare << bareTotais(outro) + ms([] {

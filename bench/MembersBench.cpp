@@ -29,6 +29,7 @@
 #include "registries/members/PesqDep.h"
 #include "registries/members/PesqSocios.h"
 #include "schema/Schema.h"
+#include "tests/support/Widgets.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -461,7 +462,7 @@ int run(const QString& folder, const QString& only)
         for (int page = 1; page <= 10; ++page) {
             p.push_back(timeMs([&] {
                 ps.qrPesquisa->fetchMore({});
-                ps.DBGrid1->viewport()->repaint();
+                testing_support::child<QTableView>(&ps, "DBGrid1")->viewport()->repaint();
             }));
             b.push_back(timeMs([&] {
                 bare.run(members::memberSearch(inicial, members::PickerModel::kPageSize, page * members::PickerModel::kPageSize));
@@ -476,7 +477,7 @@ int run(const QString& folder, const QString& only)
             for (int c = 0; c < ps.qrPesquisa->columnCount(); ++c) {
                 const double m = timeMs([&] {
                     ps.DBGrid1TitleClick(c);
-                    ps.DBGrid1->viewport()->repaint();
+                    testing_support::child<QTableView>(&ps, "DBGrid1")->viewport()->repaint();
                 });
                 p.push_back(m);
                 members::MemberFilter f = ps.filtro();
@@ -502,7 +503,7 @@ int run(const QString& folder, const QString& only)
                     for (const QChar c : w) {
                         const double m = timeMs([&] {
                             typeKey(caixa, c);
-                            ps.DBGrid1->viewport()->repaint();
+                            testing_support::child<QTableView>(&ps, "DBGrid1")->viewport()->repaint();
                         });
                         pp.push_back(m);
                         if (m > pior) {
@@ -523,10 +524,12 @@ int run(const QString& folder, const QString& only)
             out << QStringLiteral("  tecla mais lenta: %1 ms (\"%2\")\n").arg(pior, 0, 'f', 2).arg(qual);
             line("  contagem (em segundo plano)", median(pc), median(bc));
         };
-        digita(ps.TxtNome, {QStringLiteral("jose"), QStringLiteral("silva"), QStringLiteral("joão")},
+        digita(testing_support::child<QLineEdit>(&ps, "TxtNome"),
+               {QStringLiteral("jose"), QStringLiteral("silva"), QStringLiteral("joão")},
                "Pesquisa de sócios: tecla (jose, silva, joão)");
         // The employer's name alone (no member's name typed).
-        digita(ps.TxtEmpresa, {QStringLiteral("metal"), QStringLiteral("transportes s"), QStringLiteral("avícola")},
+        digita(testing_support::child<QLineEdit>(&ps, "TxtEmpresa"),
+               {QStringLiteral("metal"), QStringLiteral("transportes s"), QStringLiteral("avícola")},
                "Pesquisa de sócios: tecla na empresa (metal...)");
         delete forms::instance<TFormPesqSocios>();
     }
@@ -558,16 +561,16 @@ int run(const QString& folder, const QString& only)
             QString qual;
             for (int rep = 0; rep < 2; ++rep)
                 for (const QString& w : {QStringLiteral("jose"), QStringLiteral("maria"), QStringLiteral("cícero")}) {
-                    clearBox(pd.txtNomeDep);
+                    clearBox(testing_support::child<QLineEdit>(&pd, "txtNomeDep"));
                     for (const QChar c : w) {
                         const double m = timeMs([&] {
-                            typeKey(pd.txtNomeDep, c);
-                            pd.DBGrid1->viewport()->repaint();
+                            typeKey(testing_support::child<QLineEdit>(&pd, "txtNomeDep"), c);
+                            testing_support::child<QTableView>(&pd, "DBGrid1")->viewport()->repaint();
                         });
                         pp.push_back(m);
                         if (m > pior) {
                             pior = m;
-                            qual = pd.txtNomeDep->text();
+                            qual = testing_support::child<QLineEdit>(&pd, "txtNomeDep")->text();
                         }
                         const members::DependantFilter f = pd.filtro();
                         bb.push_back(timeMs([&] { bare.run(members::dependantSearch(f, members::PickerModel::kPageSize, 0)); }));
@@ -611,16 +614,16 @@ int run(const QString& folder, const QString& only)
             std::vector<double> pp, bb;
             double pior = 0;
             for (const QString& w : {QStringLiteral("jose"), QStringLiteral("silva"), QStringLiteral("maria")}) {
-                clearBox(d->Edit1);
+                clearBox(testing_support::child<QLineEdit>(d, "Edit1"));
                 for (const QChar c : w) {
                     const double m = timeMs([&] {
-                        typeKey(d->Edit1, c);
+                        typeKey(testing_support::child<QLineEdit>(d, "Edit1"), c);
                         (void)d->valorRetorno(); // the search waiting for a pause runs now
                         d->repaint();
                     });
                     pp.push_back(m);
                     pior = std::max(pior, m);
-                    const QString inicio = db::foldForSearch(d->Edit1->text());
+                    const QString inicio = db::foldForSearch(testing_support::child<QLineEdit>(d, "Edit1")->text());
                     bb.push_back(timeMs([&] {
                         bare.run({QStringLiteral("SELECT Socio_ID, Nome FROM Socios WHERE Nome IS NOT NULL AND NomeBusca >= ? "
                                                  "AND NomeBusca < ? ORDER BY NomeBusca LIMIT 100"),
@@ -672,16 +675,16 @@ int run(const QString& folder, const QString& only)
             std::vector<double> pp, bb;
             double pior = 0;
             for (const QString& w : {QStringLiteral("metal"), QStringLiteral("transportes s"), QStringLiteral("avícola")}) {
-                clearBox(pp2->TxtNome);
+                clearBox(testing_support::child<QLineEdit>(pp2, "TxtNome"));
                 for (const QChar c : w) {
                     const double m = timeMs([&] {
-                        typeKey(pp2->TxtNome, c);
+                        typeKey(testing_support::child<QLineEdit>(pp2, "TxtNome"), c);
                         pp2->repaint();
                     });
                     pp.push_back(m);
                     pior = std::max(pior, m);
                     registros::FiltroPatronal f;
-                    f.nome = pp2->TxtNome->text();
+                    f.nome = testing_support::child<QLineEdit>(pp2, "TxtNome")->text();
                     const registros::Consulta c2 = registros::consultaPatronal(f);
                     bb.push_back(timeMs([&] { bare.run({c2.sql + QStringLiteral(" LIMIT 100"), c2.params}); }));
                 }

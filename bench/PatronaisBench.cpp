@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -168,10 +169,11 @@ int main(int argc, char** argv)
     for (int i = 0; i < 15; ++i) {
         const int codigo = int(r.bounded(1, quantos + 1));
         t->locate(QStringLiteral("Patronal_ID"), codigo);
-        grava << ms([form, t, i] {
+        auto* botaoGrava = form->findChild<QPushButton*>(QStringLiteral("btnGrava"));
+        grava << ms([botaoGrava, t, i] {
             t->edit();
             t->setValue(QStringLiteral("Contato"), QStringLiteral("Contato %1").arg(i));
-            form->btnGrava->click();
+            botaoGrava->click();
         });
         bareGrava << ms([codigo, i] {
             db::exec(QStringLiteral("UPDATE Patronais SET Contato = ? WHERE Patronal_ID = ?"),
@@ -194,14 +196,15 @@ int main(int argc, char** argv)
     linha(QStringLiteral("picker: open (every employer)"), median(pickerAbre), median(barePickerAbre));
 
     auto* picker = forms::make<TFormPesqPatronal>();
+    auto* txtNome = picker->findChild<QLineEdit*>(QStringLiteral("TxtNome"));
     QList<double> tecla, bareTecla, maxTecla;
     double pior = 0;
     for (const QString& nome : {QStringLiteral("josé"), QStringLiteral("metalurgica sao"), QStringLiteral("otica"),
                                 QStringLiteral("padaria j"), QStringLiteral("transportes ômega")}) {
-        picker->TxtNome->clear();
+        txtNome->clear();
         for (int n = 1; n <= nome.size(); ++n) {
             const QString prefixo = nome.left(n);
-            const double m = ms([&] { picker->TxtNome->setText(prefixo); });
+            const double m = ms([&] { txtNome->setText(prefixo); });
             tecla << m;
             pior = std::max(pior, m);
             registros::FiltroPatronal f;

@@ -11,6 +11,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/ui/Clock.h"
 #include "schema/Schema.h"
+#include "tests/support/Widgets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -220,7 +221,7 @@ int main(int argc, char** argv)
     QList<double> programa, bare;
     for (int i = 0; i < movimentos; ++i) {
         programa << ms([&] {
-            form->btnProximo->click();
+            testing_support::child<QToolButton>(form, "btnProximo")->click();
             QCoreApplication::processEvents();
         });
         vistos << form->patronal();
@@ -237,7 +238,7 @@ int main(int argc, char** argv)
     linha(QStringLiteral("next employer, five grids filled and painted"), median(programa), median(bare));
 
     // A cell commit: a new amount in a received cell of Confederativa, written and the grid read again.
-    GradeContribuicao* g = form->grdConfederativa;
+    GradeContribuicao* g = testing_support::child<GradeContribuicao>(form, "grdConfederativa");
     QList<double> gravaPrograma, gravaBare;
     int mes = 1;
     for (int i = 0; i < movimentos; ++i) {

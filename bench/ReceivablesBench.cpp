@@ -17,6 +17,7 @@
 #include "platform/dbui/CheckList.h"
 #include "platform/ui/Clock.h"
 #include "schema/Schema.h"
+#include "tests/support/Widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -249,12 +250,13 @@ int main(int argc, char** argv)
             form->show();
             QApplication::processEvents();
         });
-        for (QDateEdit* d : {form->dtInicio, form->dtInicio1})
+        for (QDateEdit* d :
+             {testing_support::child<QDateEdit>(form, "dtInicio"), testing_support::child<QDateEdit>(form, "dtInicio1")})
             d->setDate(QDate(2023, 1, 1));
-        for (QDateEdit* d : {form->dtFim, form->dtFim1})
+        for (QDateEdit* d : {testing_support::child<QDateEdit>(form, "dtFim"), testing_support::child<QDateEdit>(form, "dtFim1")})
             d->setDate(QDate(2024, 12, 1));
-        form->ckAmbas->setChecked(true);
-        form->cbOrdem->setCurrentIndex(3);
+        testing_support::child<QRadioButton>(form, "ckAmbas")->setChecked(true);
+        testing_support::child<QComboBox>(form, "cbOrdem")->setCurrentIndex(3);
         // An output no device answers: the whole job is built and ended without being sent.
         relatorio << bench::ms([&] { form->executa('X'); });
         paginas = int(form->rpRelatorio.pages().size());
@@ -271,7 +273,7 @@ int main(int argc, char** argv)
     for (int rodada = 0; rodada < rodadas; ++rodada) {
         std::unique_ptr<TformRelCartaCobranca> carta;
         devedores << bench::ms([&] { carta.reset(forms::make<TformRelCartaCobranca>()); });
-        if (carta->lvPat->topLevelItemCount() == 0) {
+        if (testing_support::child<dbui::CheckList>(carta, "lvPat")->topLevelItemCount() == 0) {
             out << "erro: nenhum devedor\n";
             return 1;
         }

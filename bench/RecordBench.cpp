@@ -329,13 +329,14 @@ void measure(const QString& file)
         const double firstBare =
             ms([&] { stepAll(QStringLiteral("SELECT Socio_ID, Nome FROM Socios ORDER BY NomeBusca LIMIT 100")); });
         line("lookup dialog: first page", first, firstBare, "< 100 ms");
+        auto* caixa = dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"));
         std::vector<double> keys, keysBare;
         QString typed;
         for (QChar c : QStringLiteral("jose")) {
             typed += c;
-            dialog.Edit1->blockSignals(true);
-            dialog.Edit1->setText(typed);
-            dialog.Edit1->blockSignals(false);
+            caixa->blockSignals(true);
+            caixa->setText(typed);
+            caixa->blockSignals(false);
             keys.push_back(ms([&] { dialog.Edit1Change(); }));
             const QString p = db::foldForSearch(typed);
             keysBare.push_back(ms([&] {
@@ -346,9 +347,9 @@ void measure(const QString& file)
         }
         line("lookup dialog: keystroke of \"jose\" (worst)", *std::max_element(keys.begin(), keys.end()),
              *std::max_element(keysBare.begin(), keysBare.end()), "< 50 ms");
-        dialog.Edit1->blockSignals(true);
-        dialog.Edit1->setText(QStringLiteral("%silva%"));
-        dialog.Edit1->blockSignals(false);
+        caixa->blockSignals(true);
+        caixa->setText(QStringLiteral("%silva%"));
+        caixa->blockSignals(false);
         const double sub = ms([&] { dialog.Edit1Change(); });
         const double subBare = ms([&] {
             stepAll(QStringLiteral("SELECT Socio_ID, Nome FROM Socios WHERE Nome LIKE ? ORDER BY Nome LIMIT 100"),

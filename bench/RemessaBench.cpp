@@ -11,6 +11,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
 #include "schema/Schema.h"
+#include "tests/support/Widgets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -112,7 +113,7 @@ int main(int argc, char** argv)
         auto* f = forms::create<TformGeraRemessa>();
         f->show();
         QApplication::processEvents();
-        f->ToolButton4->click();
+        testing_support::child<QToolButton>(f, "ToolButton4")->click();
         QApplication::processEvents();
         form << t.nsecsElapsed() / 1e6;
         formCpu << cpuMs() - c;

@@ -26,9 +26,6 @@ class TformCadAcordos : public TformCadastro {
 public:
     explicit TformCadAcordos(QWidget* parent = nullptr);
 
-    dbui::DBEdit* DBEdit2;
-    dbui::DBLookupCombo* lcbPatronal;
-    dbui::DBDateEdit* RzDBDateTimeEdit1;
     db::Dataset* qrPatronalLookup;
 
     void tbCadastroNewRecord() override;
@@ -41,4 +38,8 @@ public:
 
 private:
     void focaCodigo();
+
+    dbui::DBEdit* DBEdit2;
+    dbui::DBLookupCombo* lcbPatronal;
+    dbui::DBDateEdit* RzDBDateTimeEdit1;
 };

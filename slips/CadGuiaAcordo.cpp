@@ -597,14 +597,13 @@ void TformCadGuiaAcordo::EmiteBoletos(const QString& device, Destino destino, bo
     const int tipoEnvio = s.value(QStringLiteral("TipoEnvio_Email")).toInt();
     if (tipoEnvio == 1) {
         slips::TfrmEnvioEmails composer(this);
-        composer.txtTitulo->setText(assunto);
-        composer.plEmail->setVisible(true);
-        composer.txtEmail->setText(endereco);
+        composer.setAssunto(assunto);
+        composer.pedeEndereco(endereco);
         if (ui::execDialog(&composer) != QDialog::Accepted)
             return;
-        assunto = composer.txtTitulo->text();
+        assunto = composer.assunto();
         const QString mensagem = composer.mensagemHtml();
-        endereco = composer.txtEmail->text().trimmed();
+        endereco = composer.endereco().trimmed();
         if (endereco.isEmpty()) {
             ui::message(QStringLiteral("Não receberam o e-mail:\n\n") + nome + QStringLiteral(" (sem e-mail)"),
                         QStringLiteral("Atenção"), ui::Icon::Warning);

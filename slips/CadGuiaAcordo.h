@@ -20,12 +20,14 @@ class TfrmSelecionaBoletosEnvio : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmSelecionaBoletosEnvio(QWidget* parent = nullptr);
-    QTreeWidget* lvBoletos;
-    QPushButton* btnConfirma;
-    QPushButton* btnCancela;
     void adiciona(int parcela, const QDate& vencimento, qint64 valor);
     // The ticked instalments, in list order.
     QList<int> marcadas() const;
+
+private:
+    QTreeWidget* lvBoletos;
+    QPushButton* btnConfirma;
+    QPushButton* btnCancela;
 };
 
 class TformCadGuiaAcordo : public TformCadastro {
@@ -35,15 +37,6 @@ public:
     void FormCreate() override;
     ~TformCadGuiaAcordo() override;
 
-    dbui::DBEdit* DBEdit2;
-    dbui::DBDateEdit* RzDBDateTimeEdit1;
-    dbui::DBLookupCombo* lcbPatronal;
-    QLabel* plCancelado;
-    QGroupBox* plParcelas;
-    dbui::DBDateEdit* dtVencto;
-    QLineEdit* txtValor;
-    QPushButton* btnAdicionar;
-    dbui::DBGrid* DBGrid2;
     db::Dataset* qrParcelasGuiaAcordo;
     db::Dataset* qrPatronalLookup;
 
@@ -70,12 +63,6 @@ public:
 
     // ---- Output (drop-down of btnImprime).
     enum class Destino { Patronal, Escritorio };
-    QMenu* ppImprime;
-    QAction* Imprimir1;
-    QAction* Visualizar1;
-    QAction* Salvar1;
-    QAction* Empresa1;
-    QAction* Escritrio1;
     void btnImprimeClick() override;
     void EmiteBoletos(const QString& device, Destino destino, bool email);
     void ImprimePreImpressos(bool visualizar);
@@ -90,4 +77,20 @@ private:
     bool impresso() const;
     void recarregaCancelado();
     bool m_recarregar = false;
+
+    dbui::DBEdit* DBEdit2;
+    dbui::DBDateEdit* RzDBDateTimeEdit1;
+    dbui::DBLookupCombo* lcbPatronal;
+    QLabel* plCancelado;
+    QGroupBox* plParcelas;
+    dbui::DBDateEdit* dtVencto;
+    QLineEdit* txtValor;
+    QPushButton* btnAdicionar;
+    dbui::DBGrid* DBGrid2;
+    QMenu* ppImprime;
+    QAction* Imprimir1;
+    QAction* Visualizar1;
+    QAction* Salvar1;
+    QAction* Empresa1;
+    QAction* Escritrio1;
 };

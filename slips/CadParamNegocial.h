@@ -8,10 +8,6 @@ class TformCadParamNegocial : public TformCadastro {
 public:
     explicit TformCadParamNegocial(QWidget* parent = nullptr);
 
-    dbui::DBEdit* DBEdit2;
-    dbui::DBDateEdit* dtIni;
-    dbui::DBDateEdit* dtFim;
-
     void tbCadastroNewRecord() override;
     void tbCadastroAfterEdit() override;
     void tbCadastroAfterPost() override;
@@ -24,4 +20,8 @@ protected:
 
 private:
     void focaAno();
+
+    dbui::DBEdit* DBEdit2;
+    dbui::DBDateEdit* dtIni;
+    dbui::DBDateEdit* dtFim;
 };

@@ -17,12 +17,6 @@ public:
         QString vinculos; // "CategoriasPeriodo"
     };
 
-    dbui::DBDateEdit* edPeriodo = nullptr;
-    QWidget* plCategorias = nullptr;
-    QComboBox* lcbCategoria = nullptr;
-    QPushButton* btnAdicionar = nullptr;
-    QPushButton* btnExcluir = nullptr;
-    dbui::DBGrid* DBGrid2 = nullptr;
     db::Dataset* qrCategoriasPeriodo = nullptr;
     db::Dataset* qrCategoriaLookup = nullptr;
 
@@ -41,6 +35,13 @@ protected:
     void pesquisaCategoria();
 
     Tabelas m_tabelas;
+
+    dbui::DBDateEdit* edPeriodo = nullptr;
+    QWidget* plCategorias = nullptr;
+    QComboBox* lcbCategoria = nullptr;
+    QPushButton* btnAdicionar = nullptr;
+    QPushButton* btnExcluir = nullptr;
+    dbui::DBGrid* DBGrid2 = nullptr;
 };
 
 // Periods of the negotiated contribution (table Periodos).

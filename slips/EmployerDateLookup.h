@@ -10,12 +10,6 @@
 class EmployerDateLookupForm : public FilterLookupForm {
     Q_OBJECT
 public:
-    QLineEdit* Edit1; // employer code
-    QLineEdit* Edit2; // employer name, from its beginning
-    QLineEdit* Edit3; // date as shown (dd/mm/yyyy), from its beginning
-    QPushButton* btPesquisa;
-    QPushButton* btFechar;
-
     void Pesquisa() { search(); }
     // A title click: the order of that grid column (a column without one does nothing).
     void DBGrid1TitleClick(const QString& field);
@@ -41,4 +35,11 @@ protected:
 private:
     QMap<QString, QString> m_orders;
     Close m_escape;
+
+protected:
+    QLineEdit* Edit1; // employer code
+    QLineEdit* Edit2; // employer name, from its beginning
+    QLineEdit* Edit3; // date as shown (dd/mm/yyyy), from its beginning
+    QPushButton* btPesquisa;
+    QPushButton* btFechar;
 };

@@ -11,8 +11,9 @@ class TfrmPesqGuiaAcordo : public EmployerDateLookupForm {
 public:
     explicit TfrmPesqGuiaAcordo(QWidget* parent = nullptr);
 
-    QCheckBox* ckCancelados;
-
 protected:
     db::SqlText query() const override;
+
+private:
+    QCheckBox* ckCancelados;
 };

@@ -9,13 +9,14 @@ class TfrmPesqPerOutrasGuias : public FilterLookupForm {
 public:
     explicit TfrmPesqPerOutrasGuias(QWidget* parent = nullptr);
 
-    QLineEdit* edCategoria;
-    QLineEdit* edPeriodo;
-    QPushButton* btPesquisa;
-    QPushButton* btFechar;
-
     void btPesquisaClick() { search(); }
 
 protected:
     db::SqlText query() const override;
+
+private:
+    QLineEdit* edCategoria;
+    QLineEdit* edPeriodo;
+    QPushButton* btPesquisa;
+    QPushButton* btFechar;
 };

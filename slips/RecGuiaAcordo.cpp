@@ -115,6 +115,18 @@ TfrmBaixaBoletoGuiaAcordo::TfrmBaixaBoletoGuiaAcordo(QWidget* parent) : QDialog(
         w->installEventFilter(this);
 }
 
+void TfrmBaixaBoletoGuiaAcordo::preenche(const QDate& data, const QString& valor, const QString& tarifa)
+{
+    dtData->setDate(data);
+    txtValor->setText(valor);
+    txtTarifa->setText(tarifa);
+}
+
+QDate TfrmBaixaBoletoGuiaAcordo::data() const
+{
+    return dtData->date();
+}
+
 qint64 TfrmBaixaBoletoGuiaAcordo::valor() const
 {
     return centavos(txtValor);
@@ -387,13 +399,13 @@ void TformRecGuiaAcordo::btnIncluirClick()
         forms::create<TfrmBaixaBoletoGuiaAcordo>(this);
     TfrmBaixaBoletoGuiaAcordo* dialogo = forms::instance<TfrmBaixaBoletoGuiaAcordo>();
     if (!qrGuiasAcordo->field(QStringLiteral("DataRecebimento")).isNull()) {
-        dialogo->dtData->setDate(qrGuiasAcordo->field(QStringLiteral("DataRecebimento")).asDate());
-        dialogo->txtValor->setText(textoValor(qrGuiasAcordo->value(QStringLiteral("ValorRecebido"))));
-        dialogo->txtTarifa->setText(textoValor(qrGuiasAcordo->value(QStringLiteral("Tarifa"))));
+        dialogo->preenche(qrGuiasAcordo->field(QStringLiteral("DataRecebimento")).asDate(),
+                          textoValor(qrGuiasAcordo->value(QStringLiteral("ValorRecebido"))),
+                          textoValor(qrGuiasAcordo->value(QStringLiteral("Tarifa"))));
     }
     const int resultado = ui::execDialog(dialogo);
     if (resultado == QDialog::Accepted) {
-        const QString recusa = slips::GravaRecebimentoParcela(db::connection(), acordo, parcela, dialogo->dtData->date(),
+        const QString recusa = slips::GravaRecebimentoParcela(db::connection(), acordo, parcela, dialogo->data(),
                                                               dialogo->valor(), dialogo->tarifa());
         if (!recusa.isEmpty())
             aviso(recusa);

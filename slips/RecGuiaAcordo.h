@@ -25,12 +25,9 @@ class TfrmBaixaBoletoGuiaAcordo : public QDialog {
 public:
     explicit TfrmBaixaBoletoGuiaAcordo(QWidget* parent = nullptr);
 
-    dbui::DBDateEdit* dtData;
-    QLineEdit* txtValor;
-    QLineEdit* txtTarifa;
-    QToolButton* btnBaixar;
-    QToolButton* btnSai;
-
+    // A payment already written off, shown for correction.
+    void preenche(const QDate& data, const QString& valor, const QString& tarifa);
+    QDate data() const;
     // Amount and fee in centavos (0 for an empty text).
     qint64 valor() const;
     qint64 tarifa() const;
@@ -38,6 +35,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    dbui::DBDateEdit* dtData;
+    QLineEdit* txtValor;
+    QLineEdit* txtTarifa;
+    QToolButton* btnBaixar;
+    QToolButton* btnSai;
 };
 
 class TformRecGuiaAcordo : public QWidget {
@@ -46,18 +50,6 @@ public:
     explicit TformRecGuiaAcordo(QWidget* parent = nullptr);
     ~TformRecGuiaAcordo() override;
 
-    QToolBar* barBotoes1;
-    QToolButton* btnProcura;
-    QToolButton* btnPrimeiro;
-    QToolButton* btnAnterior;
-    QToolButton* btnProximo;
-    QToolButton* btnUltimo;
-    QToolButton* btnSai;
-    QLineEdit* txtCodPat;
-    QComboBox* lcbPatronal;
-    dbui::DBGrid* RzDBGrid1;
-    QPushButton* btnExcluir;
-    QPushButton* btnIncluir;
     db::Dataset* qrPatronais;
     db::Dataset* qrGuiasAcordo;
 
@@ -80,4 +72,17 @@ private:
     void qrPatronaisAfterScroll();
     void dsPatronaisDataChange();
     bool m_validandoCodigo = false;
+
+    QToolBar* barBotoes1;
+    QToolButton* btnProcura;
+    QToolButton* btnPrimeiro;
+    QToolButton* btnAnterior;
+    QToolButton* btnProximo;
+    QToolButton* btnUltimo;
+    QToolButton* btnSai;
+    QLineEdit* txtCodPat;
+    QComboBox* lcbPatronal;
+    dbui::DBGrid* RzDBGrid1;
+    QPushButton* btnExcluir;
+    QPushButton* btnIncluir;
 };

@@ -1092,10 +1092,10 @@ bool TformRelConfederativa::saidaGuiasOuBoletos(Acao acao)
         }
         if (tipoEnvio == 1) {
             TfrmEnvioEmails composer(this);
-            composer.txtTitulo->setText(assunto);
+            composer.setAssunto(assunto);
             if (ui::execDialog(&composer) != QDialog::Accepted)
                 return false;
-            assunto = composer.txtTitulo->text();
+            assunto = composer.assunto();
             mensagem = composer.mensagemHtml();
             temporaria = std::make_unique<QTemporaryDir>();
             if (!temporaria->isValid()) {

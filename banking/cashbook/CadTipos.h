@@ -12,10 +12,12 @@ class TformCadTipos : public TformCadTabelaAuxiliar {
 public:
     explicit TformCadTipos(QWidget* parent = nullptr);
 
-    dbui::DBLookupCombo* DBLookupComboBox1 = nullptr; // group
     db::Dataset* qryGruposLookup = nullptr;
 
     void FormCreate() override;
     // F2 in the group combo: the groups' lookup; a zero answer keeps the group the type had.
     void DBLookupComboBox1F2();
+
+private:
+    dbui::DBLookupCombo* DBLookupComboBox1 = nullptr; // group
 };

@@ -31,10 +31,6 @@ class TformPatronaisCaixa : public QDialog {
 public:
     explicit TformPatronaisCaixa(TformCaixa* caixa);
 
-    QToolBar* barBotoes1;
-    QToolButton* ToolButton3;
-    QTreeWidget* ListView1;
-
     // Lists the month's employers in the cash book's order, ticking those left out.
     void MontaLista();
     // The ticks as they stand become the cash book's exclusions.
@@ -45,6 +41,10 @@ public:
 private:
     TformCaixa* m_caixa;
     bool m_montando = false;
+
+    QToolBar* barBotoes1;
+    QToolButton* ToolButton3;
+    QTreeWidget* ListView1;
 };
 
 class TformCaixa : public QWidget {
@@ -52,18 +52,6 @@ class TformCaixa : public QWidget {
 public:
     explicit TformCaixa(QWidget* parent = nullptr);
 
-    QToolBar* barBotoes1;
-    QToolButton* ToolButton1; // &Imprimir
-    QToolButton* ToolButton4; // &Visualizar
-    QToolButton* ToolButton3; // &Sair
-    QDateEdit* DateTimePicker1;
-    QTableWidget* DBGrid1; // totals by kind
-    QLabel* Label5;
-    QPushButton* BitBtn1;      // Alterar Total
-    QLineEdit* RzNumericEdit2; // type number
-    dbui::DBLookupCombo* DBLookupComboBox1;
-    QLineEdit* RzNumericEdit1; // value
-    dbui::DBGrid* DBGrid2;     // entries
     db::Dataset* qrCaixa;
     db::Dataset* qryTiposLookup;
 
@@ -100,4 +88,17 @@ protected:
 
 private:
     bool m_carregando = false;
+
+    QToolBar* barBotoes1;
+    QToolButton* ToolButton1; // &Imprimir
+    QToolButton* ToolButton4; // &Visualizar
+    QToolButton* ToolButton3; // &Sair
+    QDateEdit* DateTimePicker1;
+    QTableWidget* DBGrid1; // totals by kind
+    QLabel* Label5;
+    QPushButton* BitBtn1;      // Alterar Total
+    QLineEdit* RzNumericEdit2; // type number
+    dbui::DBLookupCombo* DBLookupComboBox1;
+    QLineEdit* RzNumericEdit1; // value
+    dbui::DBGrid* DBGrid2;     // entries
 };

@@ -51,21 +51,6 @@ class TformRecSocioUsuario : public QWidget {
 public:
     explicit TformRecSocioUsuario(QWidget* parent = nullptr);
 
-    QToolBar* barBotoes1;
-    QToolButton* btnProcura;
-    QToolButton* btnPrimeiro;
-    QToolButton* btnAnterior;
-    QToolButton* btnProximo;
-    QToolButton* btnUltimo;
-    QToolButton* btnSai;
-    QFrame* Panel1;
-    QLineEdit* txtCodSoc;
-    LookupCombo* lcbSocioUsuario;
-    QSpinBox* DateTimePicker1; // the year
-    QFrame* Panel5;
-    QTableWidget* grdMeses;
-    GradeMensalidade* grdMensalidade;
-
     // The user members with a registration date, by number; one member's row is read at a time.
     members::KeyIndex qrSociosUsuarios;
     // The current member (0: none) and what the grid needs of him.
@@ -103,4 +88,19 @@ private:
     bool m_executando = false;
     bool m_carregando = false;
     bool m_recusado = false;
+
+    QToolBar* barBotoes1;
+    QToolButton* btnProcura;
+    QToolButton* btnPrimeiro;
+    QToolButton* btnAnterior;
+    QToolButton* btnProximo;
+    QToolButton* btnUltimo;
+    QToolButton* btnSai;
+    QFrame* Panel1;
+    QLineEdit* txtCodSoc;
+    LookupCombo* lcbSocioUsuario;
+    QSpinBox* DateTimePicker1; // the year
+    QFrame* Panel5;
+    QTableWidget* grdMeses;
+    GradeMensalidade* grdMensalidade;
 };

@@ -15,6 +15,14 @@ class TformRelGuiasSocUsuario : public TformRelatorioPagina {
 public:
     explicit TformRelGuiasSocUsuario(QWidget* parent = nullptr);
 
+    void FormCreate() override;
+    mensalidades::Tipo tipo() const;
+
+protected:
+    void GeraRelatorio(char saida) override;
+    void rpRelatorioNewPage(int pagina) override;
+
+private:
     QDateEdit* dtInicio = nullptr;
     QDateEdit* dtFim = nullptr;
     LookupCombo* lcbSetor = nullptr;
@@ -23,11 +31,4 @@ public:
     QRadioButton* ckAmbas = nullptr;
     QRadioButton* ckPagas = nullptr;
     QRadioButton* ckNaoPagas = nullptr;
-
-    void FormCreate() override;
-    mensalidades::Tipo tipo() const;
-
-protected:
-    void GeraRelatorio(char saida) override;
-    void rpRelatorioNewPage(int pagina) override;
 };

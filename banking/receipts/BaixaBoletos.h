@@ -24,6 +24,13 @@ class TfrmBaixaBoletos : public QWidget {
 public:
     explicit TfrmBaixaBoletos(QWidget* parent = nullptr);
 
+    void txtNossoNumeroChange();
+    void btnBaixarClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     QToolBar* barBotoes;
     QToolButton* btnBaixar;
     QToolButton* btnSair;
@@ -33,10 +40,4 @@ public:
     QLineEdit* txtPatronal;
     QLineEdit* txtContribuicao;
     QLineEdit* txtPeriodo;
-
-    void txtNossoNumeroChange();
-    void btnBaixarClick();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };

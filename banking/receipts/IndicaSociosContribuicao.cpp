@@ -377,6 +377,19 @@ void TfrmIndicaSociosContribuicao::totais()
     lblValorRecebido->setText(texto(t.liquido()));
 }
 
+void TfrmIndicaSociosContribuicao::setTotal(const QString& total)
+{
+    lblTotal->setText(total);
+}
+
+void TfrmValorContribuicaoSocio::preenche(const QString& socio, const QString& valorTexto, const QString& tarifaTexto)
+{
+    edSocio->setText(socio);
+    txtValor->setText(valorTexto);
+    txtVrTarifa->setText(tarifaTexto);
+    txtValor->selectAll();
+}
+
 void TfrmIndicaSociosContribuicao::editaLinha(int linha)
 {
     if (linha < 0 || linha >= m_linhas.size() || !m_linhas.at(linha).alocadoEm.isEmpty())
@@ -388,10 +401,7 @@ void TfrmIndicaSociosContribuicao::editaLinha(int linha)
         : CONTRIBUICAO == QLatin1String("C")                ? QStringLiteral("Confederativa")
                                                             : QStringLiteral("Sindical");
     d->setWindowTitle(QStringLiteral("Valor da Contribuição - ") + nome);
-    d->edSocio->setText(a.nome);
-    d->txtValor->setText(texto(a.valor));
-    d->txtVrTarifa->setText(texto(a.tarifa));
-    d->txtValor->selectAll();
+    d->preenche(a.nome, texto(a.valor), texto(a.tarifa));
     if (ui::execDialog(d) != QDialog::Accepted)
         return;
     a.valor = d->valor;

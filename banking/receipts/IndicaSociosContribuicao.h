@@ -54,17 +54,21 @@ class TfrmValorContribuicaoSocio : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmValorContribuicaoSocio(QWidget* parent = nullptr);
-    QLineEdit* edSocio;
-    QLineEdit* txtValor;
-    QLineEdit* txtVrTarifa;
-    QPushButton* btnGravar;
-    QPushButton* btnCancela;
+    // The member's name and the amount and fee shown as texts; the amount comes selected.
+    void preenche(const QString& socio, const QString& valorTexto, const QString& tarifaTexto);
     qint64 valor = 0;
     qint64 tarifa = 0;
     void btnGravarClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* edSocio;
+    QLineEdit* txtValor;
+    QLineEdit* txtVrTarifa;
+    QPushButton* btnGravar;
+    QPushButton* btnCancela;
 };
 
 // "Tarifa ": a fee percentage for every line.
@@ -72,11 +76,13 @@ class TformCalculaTarifaSocios : public QDialog {
     Q_OBJECT
 public:
     explicit TformCalculaTarifaSocios(QWidget* parent = nullptr);
+    qint64 centesimos = 0; // the percentage in hundredths
+    void btnConfirmaClick();
+
+private:
     QLineEdit* txtPercTarifa;
     QPushButton* btnConfirma;
     QPushButton* btnCancela;
-    qint64 centesimos = 0; // the percentage in hundredths
-    void btnConfirmaClick();
 };
 
 class TfrmIndicaSociosContribuicao : public QDialog {
@@ -88,19 +94,9 @@ public:
     QDate Periodo;
     QString CONTRIBUICAO;
 
-    QToolButton* btnConfirma;
-    QToolButton* btnCancela;
-    QToolButton* btnTarifa;
-    QLineEdit* edPeriodo;
-    QTreeWidget* lvSocios;
-    QLabel* lblTotal;
-    QLabel* lblTotalSocios;
-    QLabel* lblTotalSociosAlocados;
-    QLabel* lblTotalValorAlocado;
-    QLabel* lblTotalTarifaAlocada;
-    QLabel* lblValorRecebido;
-
     void FormShow();
+    // The amount of the month received, as the caller's grid shows it.
+    void setTotal(const QString& total);
     void editaLinha(int linha);
     void removeValor(int linha);
     void aplicaTarifa();
@@ -116,4 +112,16 @@ private:
     void totais();
     QList<receipts::Alocacao> m_linhas;
     bool m_mostrado = false;
+
+    QToolButton* btnConfirma;
+    QToolButton* btnCancela;
+    QToolButton* btnTarifa;
+    QLineEdit* edPeriodo;
+    QTreeWidget* lvSocios;
+    QLabel* lblTotal;
+    QLabel* lblTotalSocios;
+    QLabel* lblTotalSociosAlocados;
+    QLabel* lblTotalValorAlocado;
+    QLabel* lblTotalTarifaAlocada;
+    QLabel* lblValorRecebido;
 };

@@ -774,7 +774,7 @@ void TformRecebimentos::indicarSocios(GradeContribuicao* grade)
     dialogo->Patronal = m_patronal.patronal;
     dialogo->CONTRIBUICAO = letra;
     dialogo->setWindowTitle(QStringLiteral("Alocação de pagamento de Sócios - ") + nome);
-    dialogo->lblTotal->setText(grade->texto(linha + 1).remove(u'.'));
+    dialogo->setTotal(grade->texto(linha + 1).remove(u'.'));
     ui::execDialog(dialogo);
 }
 

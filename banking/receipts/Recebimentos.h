@@ -71,40 +71,6 @@ public:
     enum class Modo { Baixar, Consultar, ConsultarComRetorno };
     void aplicaModo(Modo modo);
 
-    // Toolbar.
-    QToolBar* barBotoes;
-    QToolButton* btnProcurar;
-    QToolButton* btnRetorno;
-    QAction* mnuVariosArquivos;
-    QToolButton* btnPrimeiro;
-    QToolButton* btnAnterior;
-    QToolButton* btnProximo;
-    QToolButton* btnUltimo;
-    QToolButton* btnSair;
-    QWidget* plSep1;
-    // Header.
-    QLineEdit* Edit1;
-    QComboBox* DBLookupComboBox1;
-    QDateEdit* dtAno;
-    QLineEdit* edCategoria;
-    QLineEdit* edInicioAtividade;
-    QLineEdit* edDataBaixa;
-    // Grids.
-    QWidget* Panel5;
-    QTableWidget* grdMeses;
-    GradeContribuicao* grdAssociativa;
-    GradeContribuicao* grdConfederativa;
-    GradeContribuicao* grdNegocial;
-    GradeContribuicao* grdSindical;
-    GradeContribuicao* grdOutrasGuias;
-    QLabel* lblTotais;
-    QLabel* lblTotalAssociativa;
-    QLabel* lblTotalConfederativa;
-    QLabel* lblTotalNegocial;
-    QLabel* lblTotalSindical;
-    QLabel* lblTotalOutrasGuias;
-    QAction* mnuIndicarSocios;
-
     db::Dataset* qrPatronais;
 
     // The employer shown and the year chosen.
@@ -152,6 +118,40 @@ private:
     bool executando = false;
     bool m_preenchendo = false;
     bool m_gravando = false;
+
+    // Toolbar.
+    QToolBar* barBotoes;
+    QToolButton* btnProcurar;
+    QToolButton* btnRetorno;
+    QAction* mnuVariosArquivos;
+    QToolButton* btnPrimeiro;
+    QToolButton* btnAnterior;
+    QToolButton* btnProximo;
+    QToolButton* btnUltimo;
+    QToolButton* btnSair;
+    QWidget* plSep1;
+    // Header.
+    QLineEdit* Edit1;
+    QComboBox* DBLookupComboBox1;
+    QDateEdit* dtAno;
+    QLineEdit* edCategoria;
+    QLineEdit* edInicioAtividade;
+    QLineEdit* edDataBaixa;
+    // Grids.
+    QWidget* Panel5;
+    QTableWidget* grdMeses;
+    GradeContribuicao* grdAssociativa;
+    GradeContribuicao* grdConfederativa;
+    GradeContribuicao* grdNegocial;
+    GradeContribuicao* grdSindical;
+    GradeContribuicao* grdOutrasGuias;
+    QLabel* lblTotais;
+    QLabel* lblTotalAssociativa;
+    QLabel* lblTotalConfederativa;
+    QLabel* lblTotalNegocial;
+    QLabel* lblTotalSindical;
+    QLabel* lblTotalOutrasGuias;
+    QAction* mnuIndicarSocios;
 };
 
 // Opens the screen from one of its three menu items (or the toolbar's "&Receber").

@@ -42,12 +42,6 @@ public:
     explicit TformRelCartaCobranca(QWidget* parent = nullptr);
     void FormCreate();
 
-    QToolButton *btnImprime = nullptr, *ToolButton2 = nullptr, *btnSai = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    dbui::CheckList* lvPat = nullptr;
-    QDateEdit *dtInicio = nullptr, *dtFim = nullptr;
-    QPushButton* Button1 = nullptr;
-    LookupCombo *lcbSetor = nullptr, *lcbEscritorio = nullptr;
     cobranca::OrdemDevedores Ordem = cobranca::OrdemDevedores::Escritorio;
 
     void CarregaDevedores();
@@ -57,4 +51,13 @@ public:
     void lvPatColumnClick(int coluna);
     // The codes of the ticked lines, in the list's order.
     QList<qint64> marcados() const;
+
+private:
+    QCheckBox* CheckBox1 = nullptr;
+    dbui::CheckList* lvPat = nullptr;
+    QPushButton* Button1 = nullptr;
+
+    QToolButton *btnImprime = nullptr, *ToolButton2 = nullptr, *btnSai = nullptr;
+    QDateEdit *dtInicio = nullptr, *dtFim = nullptr;
+    LookupCombo *lcbSetor = nullptr, *lcbEscritorio = nullptr;
 };

@@ -36,19 +36,21 @@ public:
     explicit TformRelGuiasReceber(QWidget* parent = nullptr);
     void FormCreate() override;
 
-    QCheckBox *ckAssociativa = nullptr, *ckConfederativa = nullptr, *ckNegocial = nullptr, *ckSindical = nullptr,
-              *ckOutrasGuias = nullptr, *ckAcordo = nullptr;
-    QDateEdit *dtInicio = nullptr, *dtFim = nullptr;
-    QGroupBox* GroupBox7 = nullptr;
-    QDateEdit *dtInicio1 = nullptr, *dtFim1 = nullptr;
-    LookupCombo *lcbSetor = nullptr, *lcbCategoria = nullptr, *lcbPatronal = nullptr;
-    QLineEdit* txtCodEmp = nullptr;
-    QRadioButton *ckAmbas = nullptr, *ckPagas = nullptr, *ckNaoPagas = nullptr;
-    QComboBox* cbOrdem = nullptr;
-
     cobranca::Tipo tipo() const;
     void rpRelatorioNewPage(int pagina) override;
 
 protected:
     void GeraRelatorio(char saida) override;
+
+private:
+    QGroupBox* GroupBox7 = nullptr;
+    QLineEdit* txtCodEmp = nullptr;
+    QComboBox* cbOrdem = nullptr;
+
+    QCheckBox *ckAssociativa = nullptr, *ckConfederativa = nullptr, *ckNegocial = nullptr, *ckSindical = nullptr,
+              *ckOutrasGuias = nullptr, *ckAcordo = nullptr;
+    QDateEdit *dtInicio = nullptr, *dtFim = nullptr;
+    QDateEdit *dtInicio1 = nullptr, *dtFim1 = nullptr;
+    LookupCombo *lcbSetor = nullptr, *lcbCategoria = nullptr, *lcbPatronal = nullptr;
+    QRadioButton *ckAmbas = nullptr, *ckPagas = nullptr, *ckNaoPagas = nullptr;
 };

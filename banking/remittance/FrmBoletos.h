@@ -19,13 +19,15 @@ public:
     explicit TfrmBoletos(QWidget* parent = nullptr);
     void FormCreate();
 
+    db::Dataset* qrBoletos = nullptr;
+
+    void CarregaBoletos();
+
+private:
     QToolButton* btGerar = nullptr;
     QToolButton* btnSai = nullptr;
     QDateEdit* dtCompetencia = nullptr;
     QLineEdit* txtCodPat = nullptr;
     LookupCombo* lcbPatronal = nullptr;
-    db::Dataset* qrBoletos = nullptr;
     dbui::DBGrid* DBGrid1 = nullptr;
-
-    void CarregaBoletos();
 };

@@ -22,16 +22,8 @@ public:
     explicit TformGeraRemessa(QWidget* parent = nullptr);
     void FormCreate();
 
-    QTabWidget* pcArqRemessa = nullptr;
-    QWidget* tsNaoGerados = nullptr;
-    QWidget* tsGerados = nullptr;
-    LookupCombo* lcbContaBancaria = nullptr;
     db::Dataset* qrRemessa = nullptr;
-    dbui::DBGrid* DBGrid1 = nullptr;
     db::Dataset* qrRemessasGeradas = nullptr;
-    dbui::DBGrid* DBGrid2 = nullptr;
-    QToolButton* ToolButton4 = nullptr;
-    QToolButton* btnSai = nullptr;
 
     void lcbContaBancariaClick();
     void pcArqRemessaChange();
@@ -47,4 +39,13 @@ private:
     QString destino(const remessa::DadosConta& conta, qint64 numero);
     bool contaTemEscritor(const remessa::DadosConta& conta);
     void mostraResultado(const remessa::Resultado& r);
+
+    QTabWidget* pcArqRemessa = nullptr;
+    QWidget* tsNaoGerados = nullptr;
+    QWidget* tsGerados = nullptr;
+    LookupCombo* lcbContaBancaria = nullptr;
+    dbui::DBGrid* DBGrid1 = nullptr;
+    dbui::DBGrid* DBGrid2 = nullptr;
+    QToolButton* ToolButton4 = nullptr;
+    QToolButton* btnSai = nullptr;
 };

@@ -30,14 +30,6 @@ public:
     void setRetorno(retornos::RetornoBancario* retorno) { m_retorno = retorno; }
     retornos::RetornoBancario& retorno();
 
-    QLineEdit* txtCaminho;
-    QToolButton* btnCaminho;
-    QListWidget* lbArquivos;
-    QCheckBox* cbMoverArquivos;
-    QProgressBar* barProgresso;
-    QPushButton* btnImportar;
-    QPushButton* btnFechar;
-
     void txtCaminhoButtonClick();
     void btnImportarClick();
     TStatus status(int linha) const;
@@ -52,4 +44,12 @@ private:
     retornos::RetornoBancario* m_retorno = nullptr;
     retornos::RetornoBancario* m_proprio = nullptr;
     bool m_importando = false;
+
+    QLineEdit* txtCaminho;
+    QToolButton* btnCaminho;
+    QListWidget* lbArquivos;
+    QCheckBox* cbMoverArquivos;
+    QProgressBar* barProgresso;
+    QPushButton* btnImportar;
+    QPushButton* btnFechar;
 };

@@ -11,15 +11,16 @@ class TformConfigBD : public QDialog {
 public:
     explicit TformConfigBD(QWidget* parent = nullptr);
 
-    QLineEdit* txtCaminho;
-    QPushButton* btProcura;
-    QPushButton* btnOk;
-    QPushButton* btnCancela;
-
     void btProcuraClick();
     void btnOkClick();
     void btnCancelaClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    QLineEdit* txtCaminho;
+    QPushButton* btProcura;
+    QPushButton* btnOk;
+    QPushButton* btnCancela;
 };

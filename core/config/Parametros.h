@@ -11,15 +11,6 @@ class TfrmParametros : public QDialog {
 public:
     explicit TfrmParametros(QWidget* parent = nullptr);
 
-    QCheckBox* ckProxy;
-    QLineEdit* txtServidorProxy;
-    QLineEdit* txtPortaProxy;
-    QLineEdit* txtUsuarioProxy;
-    QLineEdit* txtSenhaProxy;
-    QPushButton* btnOk;
-    QPushButton* btnCancela;
-    QPushButton* btnAplica;
-
     void GravaParametros();
     // Run by the form opener once the dialog is built.
     void FormCreate();
@@ -32,4 +23,14 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QCheckBox* ckProxy;
+    QLineEdit* txtServidorProxy;
+    QLineEdit* txtPortaProxy;
+    QLineEdit* txtUsuarioProxy;
+    QLineEdit* txtSenhaProxy;
+    QPushButton* btnOk;
+    QPushButton* btnCancela;
+    QPushButton* btnAplica;
 };

@@ -10,13 +10,14 @@ class TformSobre : public QDialog {
 public:
     explicit TformSobre(QWidget* parent = nullptr);
 
-    QLabel* lblVersao;
-    QLabel* lblMdac;
-    QPushButton* btnOk;
-
 public Q_SLOTS:
     void btnOkClick();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QLabel* lblVersao;
+    QLabel* lblMdac;
+    QPushButton* btnOk;
 };

@@ -13,11 +13,6 @@ class TformAguardeAgenda : public QDialog {
 public:
     explicit TformAguardeAgenda(const QSqlDatabase& database, QWidget* parent = nullptr);
 
-    QLineEdit* txtDDD = nullptr;
-    QLabel* lblRegistros = nullptr;
-    QWidget* pnlDDD = nullptr;
-    QWidget* pnlAguarde = nullptr;
-
     // The database error that stopped the update, empty when none.
     QString errorText() const { return m_error; }
 
@@ -32,4 +27,9 @@ private:
 
     QSqlDatabase m_db;
     QString m_error;
+
+    QLineEdit* txtDDD = nullptr;
+    QLabel* lblRegistros = nullptr;
+    QWidget* pnlDDD = nullptr;
+    QWidget* pnlAguarde = nullptr;
 };

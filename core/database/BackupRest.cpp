@@ -282,6 +282,13 @@ void TformBackupRest::restoreDatabase(const QString& archive)
     }
 }
 
+void TformBackupRest::modoRestauracao()
+{
+    setWindowTitle(QStringLiteral("Restaurar Backup"));
+    btnCopia->setVisible(false);
+    btnRestaura->setVisible(true);
+}
+
 namespace {
 
 bool runDialog(const QString& databaseFolder, QWidget* parent, bool restore)
@@ -291,9 +298,7 @@ bool runDialog(const QString& databaseFolder, QWidget* parent, bool restore)
     TformBackupRest* form = forms::instance<TformBackupRest>();
     form->setDatabaseFolder(databaseFolder);
     if (restore) {
-        form->setWindowTitle(QStringLiteral("Restaurar Backup"));
-        form->btnCopia->setVisible(false);
-        form->btnRestaura->setVisible(true);
+        form->modoRestauracao();
     } else {
         form->setWindowTitle(QStringLiteral("Gravar Backup"));
     }

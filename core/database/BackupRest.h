@@ -24,15 +24,9 @@ public:
     QString databaseFile() const;
     // True once a restore was attempted: the program must end and start again on the file.
     bool programMustEnd() const { return m_mustEnd; }
+    // "Restaurar Backup": the restore button instead of the copy button.
+    void modoRestauracao();
 
-    QPushButton* btnCopia;
-    QPushButton* btnRestaura;
-    QPushButton* SpeedButton2;
-    QLabel* Label1;
-    QLabel* Label2;
-    QProgressBar* ProgressBar1;
-    QListWidget* lbArquivos;
-    QListWidget* ListBox1;
     TBackupFile Backup;
 
 public Q_SLOTS:
@@ -49,6 +43,15 @@ private:
 
     QString m_folder;
     bool m_mustEnd = false;
+
+    QPushButton* btnCopia;
+    QPushButton* btnRestaura;
+    QPushButton* SpeedButton2;
+    QLabel* Label1;
+    QLabel* Label2;
+    QProgressBar* ProgressBar1;
+    QListWidget* lbArquivos;
+    QListWidget* ListBox1;
 };
 
 // The form while it is open (empty otherwise).

@@ -17,16 +17,16 @@ public:
     // Folder of Dados.mdb (the database folder found at start).
     void setDatabaseFolder(const QString& folder) { m_folder = folder; }
 
-    QPushButton* SpeedButton1;
-    QPushButton* SpeedButton2;
-    QProgressBar* Gauge1;
-
 public Q_SLOTS:
     void SpeedButton1Click();
 
 private:
     void runGauge(int from, int to);
     QString m_folder;
+
+    QPushButton* SpeedButton1;
+    QPushButton* SpeedButton2;
+    QProgressBar* Gauge1;
 };
 
 // The form while it is open (empty otherwise).

@@ -36,26 +36,6 @@ public:
     explicit TformCadastro(QWidget* parent = nullptr);
     ~TformCadastro() override;
 
-    // Navigation bar.
-    QToolBar* barBotoes1;
-    QToolButton* btnNovo;
-    QToolButton* btnAltera;
-    QToolButton* btnExclui;
-    QToolButton* btnImprime;
-    QToolButton* btnProcura;
-    QToolButton* btnPrimeiro;
-    QToolButton* btnAnterior;
-    QToolButton* btnProximo;
-    QToolButton* btnUltimo;
-    QToolButton* btnSai;
-    // Save bar, shown instead of the navigation bar while editing.
-    QWidget* barBotoes2;
-    QPushButton* btnGrava;
-    QPushButton* btnCancela;
-    // The detail page on which descendants place their controls.
-    QTabWidget* pageCadastro;
-    QWidget* tabDetalhes;
-    QWidget* PainelDetalhe;
     // The edited table.
     db::Dataset* tbCadastro;
 
@@ -191,4 +171,26 @@ private:
     bool m_gravando = false;
     QDialog* m_modal = nullptr;
     bool* m_gravouModal = nullptr;
+
+protected:
+    // Navigation bar.
+    QToolBar* barBotoes1;
+    QToolButton* btnNovo;
+    QToolButton* btnAltera;
+    QToolButton* btnExclui;
+    QToolButton* btnImprime;
+    QToolButton* btnProcura;
+    QToolButton* btnPrimeiro;
+    QToolButton* btnAnterior;
+    QToolButton* btnProximo;
+    QToolButton* btnUltimo;
+    QToolButton* btnSai;
+    // Save bar, shown instead of the navigation bar while editing.
+    QWidget* barBotoes2;
+    QPushButton* btnGrava;
+    QPushButton* btnCancela;
+    // The detail page on which descendants place their controls.
+    QTabWidget* pageCadastro;
+    QWidget* tabDetalhes;
+    QWidget* PainelDetalhe;
 };

@@ -52,3 +52,24 @@ QString TfrmEnvioEmails::mensagemHtml() const
 {
     return memMensagem->toPlainText().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
 }
+
+void TfrmEnvioEmails::setAssunto(const QString& assunto)
+{
+    txtTitulo->setText(assunto);
+}
+
+QString TfrmEnvioEmails::assunto() const
+{
+    return txtTitulo->text();
+}
+
+void TfrmEnvioEmails::pedeEndereco(const QString& sugerido)
+{
+    plEmail->setVisible(true);
+    txtEmail->setText(sugerido);
+}
+
+QString TfrmEnvioEmails::endereco() const
+{
+    return txtEmail->text();
+}

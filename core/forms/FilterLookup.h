@@ -21,7 +21,6 @@ class LookupCombo;
 class FilterLookupForm : public QDialog {
     Q_OBJECT
 public:
-    dbui::DBGrid* DBGrid1;
     db::Dataset* qrPesquisa;
 
     // The order the list stands in: the form's default, then the last title clicked.
@@ -85,6 +84,9 @@ private:
     Keys m_keys;
     bool m_resetting = false;
     std::optional<qint64> m_escolhido;
+
+protected:
+    dbui::DBGrid* DBGrid1;
 };
 
 // Opens a picker that answers a key (made afresh, modal, freed after): the key chosen, or

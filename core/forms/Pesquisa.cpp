@@ -67,6 +67,13 @@ TformPesquisa::TformPesquisa(QWidget* parent) : QDialog(parent)
     DBGrid1->installEventFilter(this);
 }
 
+void TformPesquisa::preparaTela(const QString& rotulo, int largura, int altura)
+{
+    Label1->setText(rotulo);
+    resize(largura, altura);
+    Edit1->setFixedWidth(qMax(60, largura - 100));
+}
+
 void TformPesquisa::abreConsulta(const QString& sql, const QVariantList& params)
 {
     QElapsedTimer relogio;

@@ -20,9 +20,6 @@ class TformPesquisa : public QDialog {
 public:
     explicit TformPesquisa(QWidget* parent = nullptr);
 
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    dbui::DBGrid* DBGrid1;
     db::Dataset* qrProcura;
 
     // Set by the caller before the dialog is shown. The SQL parts are program texts;
@@ -39,6 +36,8 @@ public:
     int Altura = 0;
     bool Visivel = true;
 
+    // The caption of the search box, and the dialog's size (the box as wide as it leaves room for).
+    void preparaTela(const QString& rotulo, int largura, int altura);
     // Opens the list with the caller's first query.
     void abreConsulta(const QString& sql, const QVariantList& params = {});
     // Rebuilds the list from the fields and the typed text.
@@ -69,6 +68,10 @@ private:
     void concluiDigitacao();
     QTimer* m_espera = nullptr;
     qint64 m_ultimaDuracao = 0;
+
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    dbui::DBGrid* DBGrid1;
 };
 
 // The dialog while it is open (empty otherwise).

@@ -41,9 +41,7 @@ TformPesquisa* criaPesquisa(const QString& label, const QString& campos, const Q
 {
     delete forms::instance<TformPesquisa>();
     forms::create<TformPesquisa>(nullptr);
-    forms::instance<TformPesquisa>()->Label1->setText(label);
-    forms::instance<TformPesquisa>()->resize(largura, altura);
-    forms::instance<TformPesquisa>()->Edit1->setFixedWidth(qMax(60, largura - 100));
+    forms::instance<TformPesquisa>()->preparaTela(label, largura, altura);
     forms::instance<TformPesquisa>()->Visivel = visivel;
     forms::instance<TformPesquisa>()->LabelPesquisa = label;
     forms::instance<TformPesquisa>()->CampoRetorno = retorno;

@@ -26,7 +26,6 @@ public:
 
     explicit TformRelatorioPagina(QWidget* parent = nullptr);
 
-    QProgressBar* pbProgresso = nullptr;
     bool executando() const { return m_executando; }
 
     // Runs GeraRelatorio for an output, unless a run is going on; errors are shown.
@@ -68,4 +67,7 @@ protected:
 private:
     void habilita(bool sim);
     bool m_executando = false;
+
+protected:
+    QProgressBar* pbProgresso = nullptr;
 };

@@ -19,13 +19,6 @@ public:
     int linha = 1;  // next line to print on the current page
     QString Titulo; // printed on line 3 of every page
 
-    QToolBar* barBotoes1 = nullptr;
-    QToolButton* btnImprime = nullptr;
-    QToolButton* ToolButton2 = nullptr;
-    QToolButton* btnemail = nullptr;
-    QToolButton* btnArquivo = nullptr;
-    QToolButton* btnSai = nullptr;
-    QFrame* Panel1 = nullptr;
     textprint::TextReport rpRelatorio;
 
     // Run by the form opener once the whole form is built: places it at the top left.
@@ -44,4 +37,13 @@ protected:
 
 private:
     void ImprimeCabecalhoRodape(int pagina);
+
+protected:
+    QToolBar* barBotoes1 = nullptr;
+    QToolButton* btnImprime = nullptr;
+    QToolButton* ToolButton2 = nullptr;
+    QToolButton* btnemail = nullptr;
+    QToolButton* btnArquivo = nullptr;
+    QToolButton* btnSai = nullptr;
+    QFrame* Panel1 = nullptr;
 };

@@ -74,10 +74,6 @@ public:
     QString arquivoAtualizacao; // path followed by the package name
     int IDCliente = 0;
 
-    QLabel* Label1;
-    QLabel* lblStatus2;
-    QProgressBar* ProgressBar2;
-    QLabel* lblTempoEstimado;
     QTimer* Timer1;
 
     // The transfer and installation; true when the update was installed.
@@ -93,4 +89,9 @@ private:
     qint64 Inicio = 0;
     bool m_comecou = false;
     QString m_host;
+
+    QLabel* Label1;
+    QLabel* lblStatus2;
+    QProgressBar* ProgressBar2;
+    QLabel* lblTempoEstimado;
 };

@@ -21,10 +21,6 @@ public:
 
     QString Site;
 
-    QProgressBar* imgConectando;
-    QLabel* lblAviso;
-    QLabel* lblCancelar;
-
 public Q_SLOTS:
     void lblCancelarClick();
 
@@ -36,6 +32,10 @@ private:
     void FormShow();
     net::CancelFlag m_stop;
     bool m_started = false;
+
+    QProgressBar* imgConectando;
+    QLabel* lblAviso;
+    QLabel* lblCancelar;
 };
 
 // True when the site answered; false when not, or when the user cancelled.

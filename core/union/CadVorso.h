@@ -24,89 +24,10 @@ public:
     explicit TformCadVorso(QWidget* parent = nullptr);
     ~TformCadVorso() override;
 
-    // Pages and toolbar.
-    QTabWidget* PageControl1;
-    QWidget* TabSheet1; // "Sindicato"
-    QWidget* TabSheet2; // "Carteirinha"
-    QWidget* TabSheet4; // "Boletos / Guias"
-    QTabWidget* pcBoletos;
-    QWidget* TabSheet12; // "Regras do Sindicato"
-    QWidget* TabSheet16; // "Regras Dentista"
-    QWidget* TabSheet3;  // "Envio de SMS / E-mail"
-    QToolBar* ToolBar1;
-    QToolButton* btnSalvar;
-    QToolButton* btnCancelar;
-
     // The edited table and the two lookup lists its combos show.
     db::Dataset* tbSindicato;
     db::Dataset* qryMunicipiosLookup;
     db::Dataset* qryContasBancarias;
-
-    // Page "Sindicato".
-    dbui::DBMemo* txtNomeCompleto;
-    dbui::DBEdit* txtNomeAbrv;
-    dbui::DBEdit* txtCNPJ;
-    dbui::DBEdit* txtEndereco;
-    dbui::DBEdit* txtNro;
-    dbui::DBEdit* txtComplemento;
-    dbui::DBEdit* txtBairro;
-    dbui::DBEdit* txtCEP;
-    dbui::DBLookupCombo* lcbMunicipio;
-    dbui::DBEdit* txtFones;
-    dbui::DBEdit* txtContato;
-    dbui::DBEdit* txtEmail;
-    dbui::DBEdit* txtSite;
-    dbui::DBMemo* txtBaseTerritorial;
-    dbui::DBCheckBox* ckSedePropria;
-    dbui::DBImage* imgLogotipo;
-    QToolButton* btnLogotipo;
-
-    // Page "Carteirinha".
-    dbui::DBEdit* txtPresidente;
-    dbui::DBImage* imgAssinaturaPresidente;
-    QToolButton* btnAssinaturaPresidente;
-    dbui::DBEdit* txtNomeVorsoCart;
-    dbui::DBImage* imgLogo1;
-    QToolButton* btnLogo1;
-    dbui::DBImage* imgLogo2;
-    QToolButton* btnLogo2;
-    dbui::DBImage* imgLogo3;
-    QToolButton* btnLogo3;
-    dbui::DBCheckBox* ckEnderecoCarteirinha;
-    dbui::DBRadioGroup* rgTipoDocumentoCarteirinha;
-
-    // Page "Boletos / Guias": the account combos of the kinds, and the controls the rules touch.
-    dbui::DBLookupCombo* lcbContaAssociativa;
-    dbui::DBLookupCombo* lcbContaConfederativa;
-    dbui::DBLookupCombo* lcbContaNegocial;
-    dbui::DBLookupCombo* lcbContaSocUsuario;
-    dbui::DBLookupCombo* lcbContaOutrasGuias;
-    dbui::DBLookupCombo* lcbContaAcordos;
-    dbui::DBCheckBox* ckMostrarVrBoletoAssociativa;
-    dbui::DBCheckBox* ckImprimirValorAssociativaBoleto;
-
-    // Page "Regras do Sindicato".
-    dbui::DBRadioGroup* rgNomeArquivo;
-    dbui::DBCheckBox* ckNomeContribArq;
-
-    // Page "Regras Dentista".
-    dbui::DBCheckBox* ckSocioUsuarioAgendaDentista;
-    dbui::DBCheckBox* ckSocioUsuarioAgendaEmergencia;
-    DBSpinEdit* spMaxEmergenciaDentista;
-    dbui::DBCheckBox* ckCobrarPlanoOdontologico;
-    dbui::DBDecimalEdit* txtVrPlOdontSocio;
-    dbui::DBDecimalEdit* txtVrPlOdontDependente;
-
-    // Page "Envio de SMS / E-mail".
-    dbui::DBRadioGroup* rgTipoEnvioSMS;
-    dbui::DBEdit* txtUsuarioSMS;
-    DBSecretEdit* txtSenhaSMS;
-    dbui::DBRadioGroup* gbTipoEnvioEmail;
-    dbui::DBEdit* txtUsuarioEmail;
-    DBSecretEdit* txtSenhaEmail;
-    dbui::DBEdit* txtPortaEmail;
-    dbui::DBEdit* txtHostEmail;
-    dbui::DBEdit* txtEmailEnvio;
 
     // Handlers.
     void FormCreate();
@@ -116,8 +37,6 @@ public:
     void btnSalvarClick();
     void btnCancelarClick();
     void lcbMunicipioKeyDown(); // F2: the municipality search
-    // The address (CEP look-up).
-    AddressBlock* blocoEndereco;
     void btnLogotipoClick() { carregaFoto(imgLogotipo); }
     void btnAssinaturaPresidenteClick() { carregaFoto(imgAssinaturaPresidente); }
     void btnLogo1Click() { carregaFoto(imgLogo1); }
@@ -160,4 +79,79 @@ private:
     QList<QWidget*> m_camposSmtp;
     QList<QWidget*> m_avancaEnter;
     QList<QWidget*> m_voltaSetaCima;
+
+    // Pages and toolbar.
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1; // "Sindicato"
+    QWidget* TabSheet2; // "Carteirinha"
+    QWidget* TabSheet4; // "Boletos / Guias"
+    QTabWidget* pcBoletos;
+    QWidget* TabSheet12; // "Regras do Sindicato"
+    QWidget* TabSheet16; // "Regras Dentista"
+    QWidget* TabSheet3;  // "Envio de SMS / E-mail"
+    QToolBar* ToolBar1;
+    QToolButton* btnSalvar;
+    QToolButton* btnCancelar;
+    // Page "Sindicato".
+    dbui::DBMemo* txtNomeCompleto;
+    dbui::DBEdit* txtNomeAbrv;
+    dbui::DBEdit* txtCNPJ;
+    dbui::DBEdit* txtEndereco;
+    dbui::DBEdit* txtNro;
+    dbui::DBEdit* txtComplemento;
+    dbui::DBEdit* txtBairro;
+    dbui::DBEdit* txtCEP;
+    dbui::DBLookupCombo* lcbMunicipio;
+    dbui::DBEdit* txtFones;
+    dbui::DBEdit* txtContato;
+    dbui::DBEdit* txtEmail;
+    dbui::DBEdit* txtSite;
+    dbui::DBMemo* txtBaseTerritorial;
+    dbui::DBCheckBox* ckSedePropria;
+    dbui::DBImage* imgLogotipo;
+    QToolButton* btnLogotipo;
+    // Page "Carteirinha".
+    dbui::DBEdit* txtPresidente;
+    dbui::DBImage* imgAssinaturaPresidente;
+    QToolButton* btnAssinaturaPresidente;
+    dbui::DBEdit* txtNomeVorsoCart;
+    dbui::DBImage* imgLogo1;
+    QToolButton* btnLogo1;
+    dbui::DBImage* imgLogo2;
+    QToolButton* btnLogo2;
+    dbui::DBImage* imgLogo3;
+    QToolButton* btnLogo3;
+    dbui::DBCheckBox* ckEnderecoCarteirinha;
+    dbui::DBRadioGroup* rgTipoDocumentoCarteirinha;
+    // Page "Boletos / Guias": the account combos of the kinds, and the controls the rules touch.
+    dbui::DBLookupCombo* lcbContaAssociativa;
+    dbui::DBLookupCombo* lcbContaConfederativa;
+    dbui::DBLookupCombo* lcbContaNegocial;
+    dbui::DBLookupCombo* lcbContaSocUsuario;
+    dbui::DBLookupCombo* lcbContaOutrasGuias;
+    dbui::DBLookupCombo* lcbContaAcordos;
+    dbui::DBCheckBox* ckMostrarVrBoletoAssociativa;
+    dbui::DBCheckBox* ckImprimirValorAssociativaBoleto;
+    // Page "Regras do Sindicato".
+    dbui::DBRadioGroup* rgNomeArquivo;
+    dbui::DBCheckBox* ckNomeContribArq;
+    // Page "Regras Dentista".
+    dbui::DBCheckBox* ckSocioUsuarioAgendaDentista;
+    dbui::DBCheckBox* ckSocioUsuarioAgendaEmergencia;
+    DBSpinEdit* spMaxEmergenciaDentista;
+    dbui::DBCheckBox* ckCobrarPlanoOdontologico;
+    dbui::DBDecimalEdit* txtVrPlOdontSocio;
+    dbui::DBDecimalEdit* txtVrPlOdontDependente;
+    // Page "Envio de SMS / E-mail".
+    dbui::DBRadioGroup* rgTipoEnvioSMS;
+    dbui::DBEdit* txtUsuarioSMS;
+    DBSecretEdit* txtSenhaSMS;
+    dbui::DBRadioGroup* gbTipoEnvioEmail;
+    dbui::DBEdit* txtUsuarioEmail;
+    DBSecretEdit* txtSenhaEmail;
+    dbui::DBEdit* txtPortaEmail;
+    dbui::DBEdit* txtHostEmail;
+    dbui::DBEdit* txtEmailEnvio;
+    // The address (CEP look-up).
+    AddressBlock* blocoEndereco;
 };

@@ -23,12 +23,6 @@ public:
     TfrmCadAcessos(QWidget* parent, int usuario, const QString& nome, QMenuBar* menu = nullptr);
     static TfrmCadAcessos* cria(QWidget* owner, int usuario, const QString& nome);
 
-    QToolButton* btSair;
-    QLabel* lblUsuario;
-    QTreeWidget* TreeView1;
-    QCheckBox* ckVisivel;
-    QCheckBox* ckAtivo;
-
     void MontaArvore();
     int EstadoItem(const QString& name) const;
     void GravaAcessos();
@@ -53,4 +47,10 @@ private:
     QMenuBar* m_menu;
     QHash<QString, QPair<bool, bool>> m_acessos; // name -> (Visivel, Ativo)
     bool m_gravado = false;
+
+    QToolButton* btSair;
+    QLabel* lblUsuario;
+    QTreeWidget* TreeView1;
+    QCheckBox* ckVisivel;
+    QCheckBox* ckAtivo;
 };

@@ -17,18 +17,6 @@ public:
     int Usuario = 0;
     QString NomeUsuario;
 
-    QToolButton* btNovo;
-    QToolButton* btExcluir;
-    QToolButton* btGravar;
-    QToolButton* btCancelar;
-    QToolButton* btAcessos;
-    QToolButton* btnPermissoes;
-    QToolButton* btSair;
-    QLineEdit* txtUsuario;
-    QLineEdit* txtSenha;
-    QLineEdit* txtRepete;
-    QTreeWidget* lvUsuarios;
-
     void LimpaInsere();
     void btNovoClick();
     void btGravarClick();
@@ -45,4 +33,16 @@ private:
     int selectedId() const;
     QString selectedName() const;
     void setEditing(bool editing);
+
+    QToolButton* btNovo;
+    QToolButton* btExcluir;
+    QToolButton* btGravar;
+    QToolButton* btCancelar;
+    QToolButton* btAcessos;
+    QToolButton* btnPermissoes;
+    QToolButton* btSair;
+    QLineEdit* txtUsuario;
+    QLineEdit* txtSenha;
+    QLineEdit* txtRepete;
+    QTreeWidget* lvUsuarios;
 };

@@ -21,11 +21,6 @@ public:
     bool AuditoriaDentista = false;
     bool AgendaHomologacao = false;
 
-    QLineEdit* txtUsuario;
-    QLineEdit* txtSenha;
-    QPushButton* btnConfirma;
-    QPushButton* btnCancela;
-
     void btnConfirmaClick();
     void btnCancelaClick();
 
@@ -47,4 +42,9 @@ protected:
 private:
     void encerra();
     bool m_encerrando = false;
+
+    QLineEdit* txtUsuario;
+    QLineEdit* txtSenha;
+    QPushButton* btnConfirma;
+    QPushButton* btnCancela;
 };

@@ -12,11 +12,12 @@ public:
     explicit TFrmPermissoes(QWidget* parent = nullptr);
     static TFrmPermissoes* cria(QWidget* owner, int nivel, bool auditoria, bool agenda);
 
-    QSpinBox* Nivel;
-    QCheckBox* ckAuditoriaDentista;
-    QCheckBox* ckAgendaHomologacao;
-
     int nivel() const;
     bool auditoriaDentista() const;
     bool agendaHomologacao() const;
+
+private:
+    QSpinBox* Nivel;
+    QCheckBox* ckAuditoriaDentista;
+    QCheckBox* ckAgendaHomologacao;
 };

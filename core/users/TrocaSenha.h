@@ -15,12 +15,6 @@ public:
     // True when the logged-in user has a row.
     bool encontrado() const { return m_encontrado; }
 
-    QLineEdit* txtAtual;
-    QLineEdit* txtNova;
-    QLineEdit* txtConfirma;
-    QToolButton* btGrava;
-    QToolButton* btSair;
-
     void btGravaClick();
 
 protected:
@@ -28,4 +22,10 @@ protected:
 
 private:
     bool m_encontrado = false;
+
+    QLineEdit* txtAtual;
+    QLineEdit* txtNova;
+    QLineEdit* txtConfirma;
+    QToolButton* btGrava;
+    QToolButton* btSair;
 };

@@ -12,13 +12,14 @@ class QToolButton;
 class AddressLookupForm : public EntityLookupForm {
     Q_OBJECT
 public:
-    QToolButton* btPesquisa;
-    QToolButton* btFechar;
-
 protected:
     AddressLookupForm(QWidget* parent, const QString& name, const QString& title, const entidade::Entidade& entidade);
     void choose() override { chooseKey(m_key); }
 
 private:
     QString m_key;
+
+protected:
+    QToolButton* btPesquisa;
+    QToolButton* btFechar;
 };

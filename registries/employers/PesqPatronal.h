@@ -31,18 +31,6 @@ class TFormPesqPatronal : public EntityLookupForm {
 public:
     explicit TFormPesqPatronal(QWidget* parent = nullptr);
 
-    QLineEdit* TxtCodigo;
-    QLineEdit* TxtNome;
-    QLineEdit* txtEndereco;
-    QLineEdit* txtCNPJCEI;
-    LookupCombo* DbCbSetores;
-    LookupCombo* DbCBCategorias;
-    LookupCombo* lcbEscritorio;
-    QCheckBox* CkConfederativa;
-    QCheckBox* CkNegocial;
-    QCheckBox* CkSindical;
-    QPushButton* BitBtn1;
-
     // The column of the list whose value of the chosen row goes into session().Retorno.
     QString CampoRetorno = QStringLiteral("Patronal_ID");
     // Lists only active employers; setting it searches again.
@@ -63,6 +51,18 @@ protected:
 
 private:
     bool m_somenteAtivos = false;
+
+    QLineEdit* TxtCodigo;
+    QLineEdit* TxtNome;
+    QLineEdit* txtEndereco;
+    QLineEdit* txtCNPJCEI;
+    LookupCombo* DbCbSetores;
+    LookupCombo* DbCBCategorias;
+    LookupCombo* lcbEscritorio;
+    QCheckBox* CkConfederativa;
+    QCheckBox* CkNegocial;
+    QCheckBox* CkSindical;
+    QPushButton* BitBtn1;
 };
 
 // Opens the picker for an employer field (F2) and answers the employer chosen; nothing when

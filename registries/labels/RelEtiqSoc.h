@@ -61,14 +61,6 @@ public:
     explicit TformRelEtiqSoc(QWidget* parent = nullptr, int tag = 0);
 
     int Tipo = 0;
-    QCheckBox* CheckBox1 = nullptr;
-    LookupCombo* lcbPatronal = nullptr;
-    LookupCombo* lcbMunicipio = nullptr;
-    QRadioButton* rbResidencial = nullptr;
-    QRadioButton* rbComercial = nullptr;
-    QRadioButton* ckMatricial = nullptr;
-    QRadioButton* ckJato = nullptr;
-    dbui::CheckList* lvEtiq = nullptr;
 
     // Reloads the list in that order ("S.Nome" or "S.Socio_ID"); the ticks are lost.
     void CarregaLista(bool porCodigo = false);
@@ -78,6 +70,15 @@ public:
 protected:
     void GeraRelatorio(char saida) override;
     void rpRelatorioNewPage(int pagina) override;
+
+    QCheckBox* CheckBox1 = nullptr;
+    LookupCombo* lcbPatronal = nullptr;
+    LookupCombo* lcbMunicipio = nullptr;
+    QRadioButton* rbResidencial = nullptr;
+    QRadioButton* rbComercial = nullptr;
+    QRadioButton* ckMatricial = nullptr;
+    QRadioButton* ckJato = nullptr;
+    dbui::CheckList* lvEtiq = nullptr;
 };
 
 // The same labels for the user members.
@@ -92,13 +93,14 @@ class TformRelEtiqAvulsas : public TformRelatorioPagina {
 public:
     explicit TformRelEtiqAvulsas(QWidget* parent = nullptr);
 
-    QLineEdit* txtNome = nullptr;
-    QPushButton* btnAdicionar = nullptr;
-    QListWidget* lvEtiq = nullptr;
-
     void btnAdicionarClick();
 
 protected:
     void GeraRelatorio(char saida) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* txtNome = nullptr;
+    QPushButton* btnAdicionar = nullptr;
+    QListWidget* lvEtiq = nullptr;
 };

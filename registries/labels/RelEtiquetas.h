@@ -48,11 +48,6 @@ class CheckList;
 class TformRelEtiqEnderecos : public TformRelatorioPagina {
     Q_OBJECT
 public:
-    QCheckBox* CheckBox1 = nullptr;
-    QRadioButton* ckMatricial = nullptr;
-    QRadioButton* ckJato = nullptr;
-    dbui::CheckList* lvEtiq = nullptr;
-
     // The labels of the ticked rows, in list order.
     QList<labels::Label> EtiquetasMarcadas() const;
     // The sheet of the ticked rows ("Jato/Laser"), each label as many times as the form asks.
@@ -74,6 +69,11 @@ protected:
     virtual int larguraNomeMatricial() const { return 0; }
 
     QWidget* opcoes = nullptr; // the form's own controls go here, above the outputs
+
+    QCheckBox* CheckBox1 = nullptr;
+    QRadioButton* ckMatricial = nullptr;
+    QRadioButton* ckJato = nullptr;
+    dbui::CheckList* lvEtiq = nullptr;
 };
 
 class TformRelEtiqEsc : public TformRelEtiqEnderecos {
@@ -93,16 +93,17 @@ public:
     explicit TformRelEtiqPat(QWidget* parent = nullptr);
     void FormCreate() override;
 
-    LookupCombo* DBLookupComboBox1 = nullptr;
-    QCheckBox* ckPatronaisComSocios = nullptr;
-    QSpinBox* seQtdEtiq = nullptr;
-
     void CarregaLista(bool porCodigo = false);
 
 protected:
     void ordenaColuna(int coluna) override;
     int copiasEtiqueta() const override;
     int larguraNomeMatricial() const override { return 45; }
+
+private:
+    LookupCombo* DBLookupComboBox1 = nullptr;
+    QCheckBox* ckPatronaisComSocios = nullptr;
+    QSpinBox* seQtdEtiq = nullptr;
 };
 
 class TformRelEtiqAssoc : public TformRelEtiqEnderecos {

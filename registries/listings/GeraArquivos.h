@@ -52,10 +52,6 @@ class CheckList;
 class TformGeraArq : public QWidget {
     Q_OBJECT
 public:
-    QToolButton* btnGerar = nullptr;
-    QToolButton* btnSai = nullptr;
-    QFrame* Panel1 = nullptr;
-
     // Run once the form is built: its place, and the lists it shows.
     virtual void FormCreate();
 
@@ -65,6 +61,10 @@ protected:
     // Writes the rows under `arquivo` in `pasta` and shows the outcome; true when written.
     bool gravaPlanilha(const report::Listing& listagem, const QList<report::Row>& linhas, const QString& pasta,
                        const QString& arquivo);
+
+    QToolButton* btnGerar = nullptr;
+    QToolButton* btnSai = nullptr;
+    QFrame* Panel1 = nullptr;
 };
 
 class TformGeraArqSocios : public TformGeraArq {
@@ -72,11 +72,12 @@ class TformGeraArqSocios : public TformGeraArq {
 public:
     explicit TformGeraArqSocios(QWidget* parent = nullptr);
 
+    void btnGerarClick() override;
+
+private:
     QCheckBox* ckGerarTodos = nullptr;
     QLineEdit* txtCodEmp = nullptr;
     LookupCombo* lcbPatronal = nullptr;
-
-    void btnGerarClick() override;
 };
 
 // The two employer forms: the check list of active employers of the chosen category, and the
@@ -84,10 +85,6 @@ public:
 class TformGeraArqPatronaisBase : public TformGeraArq {
     Q_OBJECT
 public:
-    dbui::CheckList* lvPatronais = nullptr;
-    QCheckBox* ckTodos = nullptr;
-    LookupCombo* lcbCategoria = nullptr;
-
     void FormCreate() override;
     void CarregaLista();
     void btnGerarClick() override;
@@ -103,6 +100,11 @@ protected:
 
 private:
     Exportacao m_exportacao;
+
+protected:
+    dbui::CheckList* lvPatronais = nullptr;
+    QCheckBox* ckTodos = nullptr;
+    LookupCombo* lcbCategoria = nullptr;
 };
 
 class TformGeraArqPatronais : public TformGeraArqPatronaisBase {
@@ -123,8 +125,9 @@ public:
     explicit TformGeraArqAssociacoes(QWidget* parent = nullptr);
     void FormCreate() override;
 
+    void btnGerarClick() override;
+
+private:
     dbui::CheckList* lvAssociacoes = nullptr;
     QCheckBox* ckTodos = nullptr;
-
-    void btnGerarClick() override;
 };

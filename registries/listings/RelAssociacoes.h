@@ -11,11 +11,12 @@ class TformRelAssoc : public TformRelatorios {
 public:
     explicit TformRelAssoc(QWidget* parent = nullptr);
 
-    QComboBox* cbOrdem;
-    QProgressBar* ProgressBar1;
-
     void GeraRelatorio(bool visualizar);
     void rpRelatorioNewPage(int pagina) override;
     // The listing's declaration (its dot-matrix layout).
     static report::Listing listagem();
+
+private:
+    QComboBox* cbOrdem;
+    QProgressBar* ProgressBar1;
 };

@@ -27,6 +27,13 @@ class TformRelEmp : public TformRelatorioPagina {
 public:
     explicit TformRelEmp(QWidget* parent = nullptr);
 
+    void CarregaSetores();
+
+protected:
+    void GeraRelatorio(char saida) override;
+    void rpRelatorioNewPage(int pagina) override;
+
+private:
     QComboBox* cbOrdem = nullptr;
     dbui::CheckList* lvSetores = nullptr;
     QCheckBox* ckTodos = nullptr;
@@ -34,10 +41,4 @@ public:
     QRadioButton* ckMatricial = nullptr;
     QRadioButton* ckJato = nullptr;
     QCheckBox* ckDadosEscritorio = nullptr;
-
-    void CarregaSetores();
-
-protected:
-    void GeraRelatorio(char saida) override;
-    void rpRelatorioNewPage(int pagina) override;
 };

@@ -21,10 +21,11 @@ class TformRelEmpCategoria : public TformRelatorioPagina {
 public:
     explicit TformRelEmpCategoria(QWidget* parent = nullptr);
 
-    QComboBox* cbOrdem = nullptr;
-    LookupCombo* lcbCategoria = nullptr;
-
 protected:
     void GeraRelatorio(char saida) override;
     void rpRelatorioNewPage(int pagina) override;
+
+private:
+    QComboBox* cbOrdem = nullptr;
+    LookupCombo* lcbCategoria = nullptr;
 };

@@ -26,13 +26,14 @@ class TformRelEmpCidades : public TformRelatorioPagina {
 public:
     explicit TformRelEmpCidades(QWidget* parent = nullptr);
 
-    QComboBox* cbOrdem = nullptr;
-    QCheckBox* ckAtivo = nullptr;
-    dbui::CheckList* lvMunicipios = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-
     void CarregaMunicipios(bool somenteAtivas);
 
 protected:
     void GeraRelatorio(char saida) override;
+
+private:
+    QComboBox* cbOrdem = nullptr;
+    QCheckBox* ckAtivo = nullptr;
+    dbui::CheckList* lvMunicipios = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
 };

@@ -15,9 +15,11 @@ class TformRelEmpNegocial : public TformRelatorioPagina {
     Q_OBJECT
 public:
     explicit TformRelEmpNegocial(QWidget* parent = nullptr);
-    QComboBox* cbOrdem = nullptr;
 
 protected:
     void GeraRelatorio(char saida) override;
     void rpRelatorioNewPage(int pagina) override;
+
+private:
+    QComboBox* cbOrdem = nullptr;
 };

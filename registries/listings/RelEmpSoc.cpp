@@ -310,10 +310,10 @@ void TformRelEmpSoc::GeraRelatorio(char saida)
         std::unique_ptr<QTemporaryDir> temporaria;
         if (smtp) {
             TfrmEnvioEmails composer(this);
-            composer.txtTitulo->setText(assunto);
+            composer.setAssunto(assunto);
             if (ui::execDialog(&composer) != QDialog::Accepted)
                 return;
-            assunto = composer.txtTitulo->text();
+            assunto = composer.assunto();
             mensagem = composer.mensagemHtml();
             temporaria = std::make_unique<QTemporaryDir>();
             if (!temporaria->isValid()) {

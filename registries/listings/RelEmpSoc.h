@@ -43,16 +43,6 @@ class TformRelEmpSoc : public TformRelatorioPagina {
 public:
     explicit TformRelEmpSoc(QWidget* parent = nullptr);
 
-    QComboBox* cbOrdem = nullptr;
-    LookupCombo* lcbCategoria = nullptr;
-    LookupCombo* lcbSetor = nullptr;
-    dbui::CheckList* lvPatronal = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QCheckBox* ckTotalizador = nullptr;
-    QCheckBox* cbSociosSemCPF = nullptr;
-    QAction* Gerararquivoporempresa1 = nullptr;
-    QAction* Gerararquivoporescritrio1 = nullptr;
-
     void CarregaLista();
     void EnviaPDF(bool porEscritorio);
 
@@ -62,4 +52,14 @@ protected:
 private:
     bool m_porEscritorio = false;
     report::Listing m_texto; // the listing the text page is printing
+
+    QComboBox* cbOrdem = nullptr;
+    LookupCombo* lcbCategoria = nullptr;
+    LookupCombo* lcbSetor = nullptr;
+    dbui::CheckList* lvPatronal = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* ckTotalizador = nullptr;
+    QCheckBox* cbSociosSemCPF = nullptr;
+    QAction* Gerararquivoporempresa1 = nullptr;
+    QAction* Gerararquivoporescritrio1 = nullptr;
 };

@@ -17,12 +17,13 @@ class TformRelEmpSoc1 : public TformRelatorioPagina {
 public:
     explicit TformRelEmpSoc1(QWidget* parent = nullptr);
 
-    QComboBox* cbOrdem = nullptr;
-    LookupCombo* lcbCategoria = nullptr;
-
 protected:
     void GeraRelatorio(char saida) override;
     void rpRelatorioNewPage(int pagina) override;
+
+private:
+    QComboBox* cbOrdem = nullptr;
+    LookupCombo* lcbCategoria = nullptr;
 };
 
 // The category combo of the employer listings (F2 searches, Delete empties).

@@ -18,11 +18,6 @@ class TformRelEsc : public TformRelatorios {
 public:
     explicit TformRelEsc(QWidget* parent = nullptr);
 
-    QComboBox* cbOrdem;
-    LookupCombo* lkMunicipio;
-    QTreeWidget* lvEscritorios;
-    QCheckBox* ckTodos;
-    QProgressBar* ProgressBar1;
     QString Ordem = QStringLiteral("Nome");
 
     void CarregaLista();
@@ -43,4 +38,10 @@ private:
     std::optional<QList<QVariantMap>> MontaConsulta();
     bool ordenaPorCodigo() const;
     report::Listing m_texto; // the listing being printed (its text layout heads every page)
+
+    QComboBox* cbOrdem;
+    LookupCombo* lkMunicipio;
+    QTreeWidget* lvEscritorios;
+    QCheckBox* ckTodos;
+    QProgressBar* ProgressBar1;
 };

@@ -24,15 +24,16 @@ class TformRelEscEmp : public TformRelatorioPagina {
 public:
     explicit TformRelEscEmp(QWidget* parent = nullptr);
 
-    QComboBox* cbOrdem = nullptr;
-    QRadioButton* ckMatricial = nullptr;
-    QRadioButton* ckJato = nullptr;
-    dbui::CheckList* lvEscritorios = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-
     void CarregaLista();
 
 protected:
     void GeraRelatorio(char saida) override;
     void rpRelatorioNewPage(int pagina) override;
+
+private:
+    QComboBox* cbOrdem = nullptr;
+    QRadioButton* ckMatricial = nullptr;
+    QRadioButton* ckJato = nullptr;
+    dbui::CheckList* lvEscritorios = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
 };

@@ -62,18 +62,20 @@ class TformRelRecebimentos : public TformRelatorioPagina {
 public:
     explicit TformRelRecebimentos(QWidget* parent = nullptr);
 
-    LookupCombo* lcbPatronal = nullptr;
-    QLineEdit* txtCodEmp = nullptr;
-    QCheckBox *ckSindical = nullptr, *ckNegocial = nullptr, *ckConfederativa = nullptr, *ckAssociativa = nullptr,
-              *ckOutrasGuias = nullptr, *ckAcordo = nullptr;
-    QDateEdit *dtInicio = nullptr, *dtFim = nullptr;
-    LookupCombo *lcbSetor = nullptr, *lcbCategoria = nullptr, *lcbMunicipio = nullptr;
-    QCheckBox* ckAgruparCidade = nullptr;
-
     FiltroRecebimentos filtro() const;
 
 protected:
     void GeraRelatorio(char saida) override;
+
+private:
+    LookupCombo* lcbPatronal = nullptr;
+    QLineEdit* txtCodEmp = nullptr;
+    QCheckBox* ckAgruparCidade = nullptr;
+
+    QCheckBox *ckSindical = nullptr, *ckNegocial = nullptr, *ckConfederativa = nullptr, *ckAssociativa = nullptr,
+              *ckOutrasGuias = nullptr, *ckAcordo = nullptr;
+    QDateEdit *dtInicio = nullptr, *dtFim = nullptr;
+    LookupCombo *lcbSetor = nullptr, *lcbCategoria = nullptr, *lcbMunicipio = nullptr;
 };
 
 class TfrmRelConferenciaAssociativa : public TformRelatorioPagina {
@@ -81,11 +83,12 @@ class TfrmRelConferenciaAssociativa : public TformRelatorioPagina {
 public:
     explicit TfrmRelConferenciaAssociativa(QWidget* parent = nullptr);
 
+protected:
+    void GeraRelatorio(char saida) override;
+
+private:
     QDateEdit* dtInicio = nullptr;
     LookupCombo* lcbPatronal = nullptr;
     QLineEdit* txtCodEmp = nullptr;
     QComboBox* cbOrdem = nullptr;
-
-protected:
-    void GeraRelatorio(char saida) override;
 };

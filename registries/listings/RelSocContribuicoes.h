@@ -49,16 +49,18 @@ class TformRelSocContribuicoes : public TformRelatorioPagina {
 public:
     explicit TformRelSocContribuicoes(QWidget* parent = nullptr);
 
-    LookupCombo* lcbSocio = nullptr;
-    QLineEdit* txtCodSoc = nullptr;
-    LookupCombo* lkPatronal = nullptr;
-    LookupCombo* lkMunicipio = nullptr;
-    QCheckBox *ckAssociativa = nullptr, *ckConfederativa = nullptr, *ckSindical = nullptr;
-    QCheckBox* ckAgruparPatronal = nullptr;
-    QDateEdit* dtAnoContribuicoes = nullptr;
-
     FiltroContribuicoes filtro() const;
 
 protected:
     void GeraRelatorio(char saida) override;
+
+private:
+    LookupCombo* lcbSocio = nullptr;
+    QLineEdit* txtCodSoc = nullptr;
+    LookupCombo* lkPatronal = nullptr;
+    LookupCombo* lkMunicipio = nullptr;
+    QCheckBox* ckAgruparPatronal = nullptr;
+    QDateEdit* dtAnoContribuicoes = nullptr;
+
+    QCheckBox *ckAssociativa = nullptr, *ckConfederativa = nullptr, *ckSindical = nullptr;
 };

@@ -30,6 +30,13 @@ class TformRelSocDep : public TformRelatorioPagina {
 public:
     explicit TformRelSocDep(QWidget* parent = nullptr);
 
+protected:
+    void GeraRelatorio(char saida) override;
+    void rpRelatorioNewPage(int pagina) override;
+
+private:
+    report::Listing m_texto;
+
     QComboBox* cbOrdem = nullptr;
     QRadioButton* ckTodos = nullptr;
     QRadioButton* ckAtivos = nullptr;
@@ -38,11 +45,4 @@ public:
     QRadioButton* ckSocios = nullptr;
     QRadioButton* ckSociosUsuarios = nullptr;
     QCheckBox* ckTodosDependentes = nullptr;
-
-protected:
-    void GeraRelatorio(char saida) override;
-    void rpRelatorioNewPage(int pagina) override;
-
-private:
-    report::Listing m_texto;
 };

@@ -22,13 +22,14 @@ class TformRelSocDep2 : public TformRelatorioPagina {
 public:
     explicit TformRelSocDep2(QWidget* parent = nullptr);
 
+protected:
+    void GeraRelatorio(char saida) override;
+
+private:
     QRadioButton* ckTodos = nullptr;
     QRadioButton* ckAtivos = nullptr;
     QRadioButton* ckInativos = nullptr;
     QRadioButton* ckTodosSocios = nullptr;
     QRadioButton* ckSocios = nullptr;
     QRadioButton* ckSociosUsuarios = nullptr;
-
-protected:
-    void GeraRelatorio(char saida) override;
 };

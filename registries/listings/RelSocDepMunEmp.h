@@ -37,12 +37,13 @@ class TformRelSocDepMunEmp : public TformRelatorioPagina {
 public:
     explicit TformRelSocDepMunEmp(QWidget* parent = nullptr);
 
-    LookupCombo* lkMunicipio = nullptr;
-    dbui::CheckList* lvParentesco = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-
     void CarregaParentescos();
 
 protected:
     void GeraRelatorio(char saida) override;
+
+private:
+    LookupCombo* lkMunicipio = nullptr;
+    dbui::CheckList* lvParentesco = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
 };

@@ -49,7 +49,6 @@ class TformRelSocEvento : public TformRelatorioPagina {
     Q_OBJECT
 public:
     using TformRelatorioPagina::TformRelatorioPagina;
-    QComboBox* cbOrdem = nullptr;
 
 protected:
     void rpRelatorioNewPage(int pagina) override;
@@ -60,6 +59,9 @@ protected:
 
 private:
     report::Listing m_texto;
+
+protected:
+    QComboBox* cbOrdem = nullptr;
 };
 
 class TformRelSocCancelados : public TformRelSocEvento {
@@ -75,32 +77,39 @@ class TformRelSocDemitidos : public TformRelSocEvento {
     Q_OBJECT
 public:
     explicit TformRelSocDemitidos(QWidget* parent = nullptr);
-    QDateEdit *dtIni = nullptr, *dtFim = nullptr;
-    QRadioButton *ckMatricial = nullptr, *ckJato = nullptr;
 
 protected:
     void GeraRelatorio(char saida) override;
+
+private:
+    QDateEdit *dtIni = nullptr, *dtFim = nullptr;
+    QRadioButton *ckMatricial = nullptr, *ckJato = nullptr;
 };
 
 class TformRelAniversariantes : public TformRelSocEvento {
     Q_OBJECT
 public:
     explicit TformRelAniversariantes(QWidget* parent = nullptr);
-    QCalendarWidget* MonthCalendar1 = nullptr;
-    QCheckBox *ckSomenteDia = nullptr, *ckMostraEmpresa = nullptr, *ckAtivos = nullptr;
-    QRadioButton *ckMatricial = nullptr, *ckJato = nullptr;
 
 protected:
     void GeraRelatorio(char saida) override;
+
+private:
+    QCalendarWidget* MonthCalendar1 = nullptr;
+
+    QCheckBox *ckSomenteDia = nullptr, *ckMostraEmpresa = nullptr, *ckAtivos = nullptr;
+    QRadioButton *ckMatricial = nullptr, *ckJato = nullptr;
 };
 
 class TformRelSociosPeriodo : public TformRelSocEvento {
     Q_OBJECT
 public:
     explicit TformRelSociosPeriodo(QWidget* parent = nullptr);
-    QSpinBox* seAnos = nullptr;
-    QCheckBox* ckEmpresaUnica = nullptr;
 
 protected:
     void GeraRelatorio(char saida) override;
+
+private:
+    QSpinBox* seAnos = nullptr;
+    QCheckBox* ckEmpresaUnica = nullptr;
 };

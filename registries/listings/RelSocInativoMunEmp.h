@@ -23,10 +23,11 @@ class TformRelSocInativoMunEmp : public TformRelatorioPagina {
 public:
     explicit TformRelSocInativoMunEmp(QWidget* parent = nullptr);
 
+protected:
+    void GeraRelatorio(char saida) override;
+
+private:
     LookupCombo* lkMunicipio = nullptr;
     QCheckBox* ckInativo = nullptr;
     QCheckBox* ckTrabalhandoInativo = nullptr;
-
-protected:
-    void GeraRelatorio(char saida) override;
 };

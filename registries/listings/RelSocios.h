@@ -44,6 +44,15 @@ class TformRelSociosBase : public TformRelatorioPagina {
 public:
     TformRelSociosBase(ListaSocios lista, QWidget* parent);
 
+    FiltroSocios filtro() const;
+
+protected:
+    void GeraRelatorio(char saida) override;
+
+private:
+    ListaSocios m_lista;
+
+protected:
     QRadioButton* rbResidencial = nullptr; // "Mostrar endereço"
     QRadioButton* rbComercial = nullptr;
     QComboBox* cbOrdem = nullptr;       // employer and user lists
@@ -52,14 +61,6 @@ public:
     QDateEdit* dtDataAssociacao = nullptr;
     QLineEdit* txtTitulo = nullptr;
     QCheckBox* ckNovaPagina = nullptr;
-
-    FiltroSocios filtro() const;
-
-protected:
-    void GeraRelatorio(char saida) override;
-
-private:
-    ListaSocios m_lista;
 };
 
 class TformRelSocios : public TformRelSociosBase {

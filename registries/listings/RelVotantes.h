@@ -72,6 +72,22 @@ class TformRelVotantes : public TformRelatorioPagina {
 public:
     explicit TformRelVotantes(QWidget* parent = nullptr);
 
+    bool ImprimirCabecalho = false;
+
+    void ckAvulsasClick();
+    void ckJatoClick();
+    void ckMatricialClick();
+
+protected:
+    void GeraRelatorio(char saida) override;
+    void rpRelatorioNewPage(int pagina) override;
+
+private:
+    void ImprimeCabecalhoVotantes(int pagina);
+    void ImprimeMatricial(const QList<report::Row>& linhas, int avulsas);
+    report::Row m_atual;                      // the employer of the sheet being printed
+    const report::Listing* m_lista = nullptr; // the list (roll call, municipalities) being printed
+
     LookupCombo* lcbPatronal = nullptr;
     QLineEdit* txtCodEmp = nullptr;
     QLineEdit* txtDataEleicao = nullptr;
@@ -88,22 +104,6 @@ public:
     QCheckBox* ckListaCidades = nullptr;
     QCheckBox* ckAvulsas = nullptr;
     QSpinBox* txtQtdPaginas = nullptr;
-
-    bool ImprimirCabecalho = false;
-
-    void ckAvulsasClick();
-    void ckJatoClick();
-    void ckMatricialClick();
-
-protected:
-    void GeraRelatorio(char saida) override;
-    void rpRelatorioNewPage(int pagina) override;
-
-private:
-    void ImprimeCabecalhoVotantes(int pagina);
-    void ImprimeMatricial(const QList<report::Row>& linhas, int avulsas);
-    report::Row m_atual;                      // the employer of the sheet being printed
-    const report::Listing* m_lista = nullptr; // the list (roll call, municipalities) being printed
 };
 
 // The user members' sheet: the members of type 1 of the ticked municipalities.
@@ -120,15 +120,6 @@ class TformRelVotantesSocUsuario : public TformRelatorioPagina {
 public:
     explicit TformRelVotantesSocUsuario(QWidget* parent = nullptr);
 
-    QLineEdit* txtDataEleicao = nullptr;
-    QDateEdit* dtDataAssociacao = nullptr;
-    QCheckBox* ckDataAssociacao = nullptr;
-    QComboBox* cbOrdem = nullptr;
-    QRadioButton* ckMatricial = nullptr;
-    QRadioButton* ckJato = nullptr;
-    QCheckBox* ckListaCidades = nullptr;
-    dbui::CheckList* lvMunicipios = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
     bool ImprimirCabecalho = false;
 
     void CarregaMunicipios();
@@ -140,4 +131,14 @@ protected:
 private:
     void ImprimeCabecalhoVotantes(int pagina);
     const report::Listing* m_lista = nullptr; // the municipality list while it is printed
+
+    QLineEdit* txtDataEleicao = nullptr;
+    QDateEdit* dtDataAssociacao = nullptr;
+    QCheckBox* ckDataAssociacao = nullptr;
+    QComboBox* cbOrdem = nullptr;
+    QRadioButton* ckMatricial = nullptr;
+    QRadioButton* ckJato = nullptr;
+    QCheckBox* ckListaCidades = nullptr;
+    dbui::CheckList* lvMunicipios = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
 };

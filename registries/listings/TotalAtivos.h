@@ -27,16 +27,17 @@ class TFormTotalAtivos : public QWidget {
 public:
     explicit TFormTotalAtivos(QWidget* parent = nullptr);
 
+    void lbSocAtivosClick();
+    void lblSocInativoTrabalhandoClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     QToolButton* btnSai = nullptr;
     QLabel* lbEmpAtivas = nullptr;
     QLabel* lbSocAtivos = nullptr;
     QLabel* lbSocTrabalhando = nullptr;
     QLabel* lblSocUsuario = nullptr;
     QLabel* lblSocInativoTrabalhando = nullptr;
-
-    void lbSocAtivosClick();
-    void lblSocInativoTrabalhandoClick();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -6,9 +6,11 @@ class TformCadSetor : public TformCadTabelaAuxiliar {
     Q_OBJECT
 public:
     explicit TformCadSetor(QWidget* parent = nullptr);
-    dbui::DBEdit* DBEdit3; // person in charge
-    dbui::DBEdit* DBEdit4; // telephone
 
 protected:
     void tbCadastroNewRecord() override;
+
+private:
+    dbui::DBEdit* DBEdit3; // person in charge
+    dbui::DBEdit* DBEdit4; // telephone
 };

@@ -7,9 +7,6 @@
 class TformCadTabelaAuxiliar : public TformCadastro {
     Q_OBJECT
 public:
-    dbui::DBEdit* DBEdit2 = nullptr; // code (none when the database numbers the rows)
-    dbui::DBEdit* DBEdit1 = nullptr; // description
-
     struct Tabela {
         QString tabela = {};             // "Categorias"
         QString chave = {};              // "Categoria_ID"
@@ -33,4 +30,7 @@ protected:
     void focaDescricao();
 
     Tabela m_tabela;
+
+    dbui::DBEdit* DBEdit2 = nullptr; // code (none when the database numbers the rows)
+    dbui::DBEdit* DBEdit1 = nullptr; // description
 };

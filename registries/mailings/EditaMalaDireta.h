@@ -63,31 +63,6 @@ public:
     void setTexto(const QString& html);
     QString texto() const;
 
-    QTextEdit* Editor = nullptr;
-    QFrame* Ruler = nullptr;
-    QFrame* RulerLine = nullptr;
-    QLabel* FirstInd = nullptr;
-    QLabel* LeftInd = nullptr;
-    QLabel* RightInd = nullptr;
-    QStatusBar* StatusBar = nullptr;
-    QLabel* Painel[3] = {};
-
-    QToolBar* StandardToolBar = nullptr;
-    QToolButton* ToolButton1 = nullptr;
-    QToolButton* CutButton = nullptr;
-    QToolButton* CopyButton = nullptr;
-    QToolButton* PasteButton = nullptr;
-    QToolButton* UndoButton = nullptr;
-    QComboBox* FontName = nullptr;
-    QSpinBox* FontSize = nullptr;
-    QToolButton* BoldButton = nullptr;
-    QToolButton* ItalicButton = nullptr;
-    QToolButton* UnderlineButton = nullptr;
-    QToolButton* LeftAlign = nullptr;
-    QToolButton* CenterAlign = nullptr;
-    QToolButton* RightAlign = nullptr;
-    QToolButton* BulletsButton = nullptr;
-    QMenu* mnuEditar = nullptr;
 
     // The indents of the paragraph under the caret, in points.
     regua::Recuos recuos() const;
@@ -120,4 +95,29 @@ private:
     bool FUpdating = false;
     bool FDragging = false;
     int FDragOfs = 0;
+
+    QTextEdit* Editor = nullptr;
+    QFrame* Ruler = nullptr;
+    QFrame* RulerLine = nullptr;
+    QLabel* FirstInd = nullptr;
+    QLabel* LeftInd = nullptr;
+    QLabel* RightInd = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    QToolBar* StandardToolBar = nullptr;
+    QToolButton* ToolButton1 = nullptr;
+    QToolButton* CutButton = nullptr;
+    QToolButton* CopyButton = nullptr;
+    QToolButton* PasteButton = nullptr;
+    QToolButton* UndoButton = nullptr;
+    QComboBox* FontName = nullptr;
+    QSpinBox* FontSize = nullptr;
+    QToolButton* BoldButton = nullptr;
+    QToolButton* ItalicButton = nullptr;
+    QToolButton* UnderlineButton = nullptr;
+    QToolButton* LeftAlign = nullptr;
+    QToolButton* CenterAlign = nullptr;
+    QToolButton* RightAlign = nullptr;
+    QToolButton* BulletsButton = nullptr;
+    QMenu* mnuEditar = nullptr;
+    QLabel* Painel[3] = {};
 };

@@ -158,6 +158,7 @@ TFormEnviaEmail::TFormEnviaEmail(QWidget* parent) : QWidget(parent)
     gm->setObjectName(QStringLiteral("ckMostrar"));
     auto* gml = new QGridLayout(gm);
     ckMostrar = new QButtonGroup(this);
+    ckMostrar->setObjectName(QStringLiteral("ckMostrar"));
     const QStringList opcoes = {QStringLiteral("Todos"), QStringLiteral("Patronais"), QStringLiteral("Escritórios"),
                                 QStringLiteral("Sócios"), QStringLiteral("Associações")};
     for (int i = 0; i < opcoes.size(); ++i) {

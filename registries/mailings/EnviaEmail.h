@@ -45,18 +45,6 @@ public:
     // Run once the form is built: its place and the list.
     void FormCreate();
 
-    QToolButton* btnImprimir = nullptr;
-    QToolButton* ToolButton2 = nullptr;
-    QToolButton* ToolButton3 = nullptr;
-    QButtonGroup* ckMostrar = nullptr;
-    QGroupBox* gbGrupo = nullptr;
-    LookupCombo* lcbCategoria = nullptr;
-    QGroupBox* gbPatronal = nullptr;
-    LookupCombo* lcbPatronal = nullptr;
-    QCheckBox* ckDemitidos = nullptr;
-    dbui::CheckList* ListView1 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-
     FiltroEmails filtro() const;
     void CarregaEmails(OrdemEmails ordem = OrdemEmails::Codigo);
     // The ticked rows as rows of the printed list, in list order.
@@ -72,4 +60,16 @@ protected:
 private:
     void ckMostrarClick();
     OrdemEmails m_ordem = OrdemEmails::Codigo;
+
+    QToolButton* btnImprimir = nullptr;
+    QToolButton* ToolButton2 = nullptr;
+    QToolButton* ToolButton3 = nullptr;
+    QButtonGroup* ckMostrar = nullptr;
+    QGroupBox* gbGrupo = nullptr;
+    LookupCombo* lcbCategoria = nullptr;
+    QGroupBox* gbPatronal = nullptr;
+    LookupCombo* lcbPatronal = nullptr;
+    QCheckBox* ckDemitidos = nullptr;
+    dbui::CheckList* ListView1 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
 };

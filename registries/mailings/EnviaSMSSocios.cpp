@@ -142,6 +142,9 @@ TformEnviaSMSSocios::TformEnviaSMSSocios(QWidget* parent) : QWidget(parent)
     rbAniversariantesDia = new QRadioButton(QStringLiteral("Aniversariantes do dia"), gf);
     rbAniversariantesMes = new QRadioButton(QStringLiteral("Aniversariantes do mês"), gf);
     int id = 0;
+    rbTodos->setObjectName(QStringLiteral("rbTodos"));
+    rbAniversariantesDia->setObjectName(QStringLiteral("rbAniversariantesDia"));
+    rbAniversariantesMes->setObjectName(QStringLiteral("rbAniversariantesMes"));
     for (QRadioButton* b : {rbTodos, rbAniversariantesDia, rbAniversariantesMes}) {
         rgFiltro->addButton(b, id++);
         gfl->addWidget(b);

@@ -54,17 +54,6 @@ public:
     // Run once the form is built: its place and the list.
     void FormCreate();
 
-    LookupCombo* lcbPatronal = nullptr;
-    QRadioButton* rbTodos = nullptr;
-    QRadioButton* rbAniversariantesDia = nullptr;
-    QRadioButton* rbAniversariantesMes = nullptr;
-    QButtonGroup* rgFiltro = nullptr;
-    dbui::CheckList* lvAgendamentos = nullptr;
-    QCheckBox* ckTodos = nullptr;
-    QPlainTextEdit* memMensagem = nullptr;
-    QPushButton* btnEnviar = nullptr;
-    QPushButton* btnSai = nullptr;
-
     // Reloads the list (always by name); the ticks are lost.
     void MontaListaSocios();
     // Sends the message to the ticked rows in list order; a row the gateway accepted is
@@ -76,4 +65,15 @@ protected:
 
 private:
     bool m_enviando = false;
+
+    LookupCombo* lcbPatronal = nullptr;
+    QRadioButton* rbTodos = nullptr;
+    QRadioButton* rbAniversariantesDia = nullptr;
+    QRadioButton* rbAniversariantesMes = nullptr;
+    QButtonGroup* rgFiltro = nullptr;
+    dbui::CheckList* lvAgendamentos = nullptr;
+    QCheckBox* ckTodos = nullptr;
+    QPlainTextEdit* memMensagem = nullptr;
+    QPushButton* btnEnviar = nullptr;
+    QPushButton* btnSai = nullptr;
 };

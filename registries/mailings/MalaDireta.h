@@ -45,10 +45,6 @@ class TformMalaDireta : public TformRelatorioPagina {
 public:
     explicit TformMalaDireta(QWidget* parent, bool socios);
 
-    QCheckBox* CheckBox1 = nullptr;
-    QPushButton* RzBitBtn1 = nullptr;
-    QTextEdit* rtInfo = nullptr;
-
     // Reloads the list in that order; the ticks are lost.
     virtual void CarregaLista(bool porCodigo) = 0;
     // "Redigir texto": the letter in the editor; kept when the editor is closed without OK.
@@ -70,6 +66,11 @@ protected:
 private:
     dbui::CheckList* m_lista = nullptr;
     bool m_socios = false;
+
+protected:
+    QCheckBox* CheckBox1 = nullptr;
+    QPushButton* RzBitBtn1 = nullptr;
+    QTextEdit* rtInfo = nullptr;
 };
 
 class TformMalaDiretaPat : public TformMalaDireta {
@@ -78,13 +79,14 @@ public:
     explicit TformMalaDiretaPat(QWidget* parent = nullptr);
     void FormCreate() override;
 
-    LookupCombo* DBLookupComboBox1 = nullptr;
-    dbui::CheckList* lvEmpresas = nullptr;
-
     void CarregaLista(bool porCodigo) override;
 
 protected:
     QList<QStringList> destinatarios(const QVariantList& codigos) override;
+
+private:
+    LookupCombo* DBLookupComboBox1 = nullptr;
+    dbui::CheckList* lvEmpresas = nullptr;
 };
 
 class TformMalaDiretaSoc : public TformMalaDireta {
@@ -95,10 +97,12 @@ public:
     void FormCreate() override;
 
     int Tipo = 0;
-    dbui::CheckList* lvEtiq = nullptr;
 
     void CarregaLista(bool porCodigo) override;
 
 protected:
     QList<QStringList> destinatarios(const QVariantList& codigos) override;
+
+private:
+    dbui::CheckList* lvEtiq = nullptr;
 };

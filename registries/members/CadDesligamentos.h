@@ -7,13 +7,6 @@ class TformCadDesligamentos : public TformCadastro {
 public:
     explicit TformCadDesligamentos(QWidget* parent = nullptr);
 
-    dbui::DBEdit* txtFuncionario;
-    dbui::DBEdit* txtEmpresa;
-    dbui::DBEdit* txtEscritorio;
-    dbui::DBEdit* txtContato;
-    dbui::DBEdit* txtTelefoneContato;
-    dbui::DBDateEdit* dtDataCancelamento;
-
     void tbCadastroNewRecord() override;
     void btnNovoClick() override;
     void btnAlteraClick() override;
@@ -23,4 +16,11 @@ public:
 
 private:
     void focaFuncionario();
+
+    dbui::DBEdit* txtFuncionario;
+    dbui::DBEdit* txtEmpresa;
+    dbui::DBEdit* txtEscritorio;
+    dbui::DBEdit* txtContato;
+    dbui::DBEdit* txtTelefoneContato;
+    dbui::DBDateEdit* dtDataCancelamento;
 };

@@ -21,12 +21,6 @@ public:
     explicit TformCadPatSocio(TformCadSocio* socio);
     ~TformCadPatSocio() override;
 
-    dbui::DBLookupCombo* lcbPatronal;
-    dbui::DBDateEdit* dtAdmissao;
-    dbui::DBDateEdit* dtDemissao;
-    dbui::DBEdit* txtObservacoes;
-    QPushButton* btnGrava;
-    QPushButton* btnCancela;
     db::Dataset* qryPatronaisAtivas;
 
     // Shows the dialog modally (through the prompter); a row still being typed is dropped
@@ -45,6 +39,13 @@ private:
     TformCadSocio* m_socio;
     db::Dataset* m_periodos;
     QVariant m_patronalOriginal;
+
+    dbui::DBLookupCombo* lcbPatronal;
+    dbui::DBDateEdit* dtAdmissao;
+    dbui::DBDateEdit* dtDemissao;
+    dbui::DBEdit* txtObservacoes;
+    QPushButton* btnGrava;
+    QPushButton* btnCancela;
 };
 
 namespace members {

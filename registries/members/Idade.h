@@ -51,10 +51,6 @@ public:
     // Reads the union's limits and the list.
     void FormCreate() override;
 
-    QToolButton* btnApaga;
-    THalvoListView* LvDependentes;
-    QCheckBox* CheckBox1;
-
     members::OrdemMaiores Ordem = members::OrdemMaiores::Socio;
 
     void CarregaDependentes(members::OrdemMaiores ordem);
@@ -70,4 +66,8 @@ private:
     void ImprimeRelatorio();
     QList<members::DependenteMaior> m_linhas;
     members::AgeLimits m_limites;
+
+    QToolButton* btnApaga;
+    THalvoListView* LvDependentes;
+    QCheckBox* CheckBox1;
 };

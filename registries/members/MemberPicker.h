@@ -27,12 +27,6 @@ public:
     int Tipo = members::Socio;
     QString Ordem;
 
-    QLineEdit* TxtCodigo;
-    QLineEdit* TxtNome;
-    QPushButton* BitBtn1;
-    QPushButton* btnSair;
-    QLabel* Label6;
-    QTableView* DBGrid1;
     members::PickerModel* qrPesquisa;
 
     // Rebuilds the list from the filters, ordered by `ordem`.
@@ -83,4 +77,12 @@ private:
     QTimer* m_contagem = nullptr;
     db::BackgroundQuery* m_contador = nullptr; // counts off the interface thread
     std::function<members::SqlPart()> m_conta;
+
+protected:
+    QLineEdit* TxtCodigo;
+    QLineEdit* TxtNome;
+    QPushButton* BitBtn1;
+    QPushButton* btnSair;
+    QLabel* Label6;
+    QTableView* DBGrid1;
 };

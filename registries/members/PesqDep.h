@@ -10,9 +10,6 @@ class TFormPesqDep : public MemberPickerForm {
 public:
     explicit TFormPesqDep(QWidget* parent = nullptr);
 
-    QLineEdit* txtNomeDep;
-    QCheckBox* CheckBox1;
-
     members::DependantFilter filtro() const;
     void DBGrid1DblClick() override;
     void BitBtn1Click();
@@ -21,6 +18,10 @@ public:
 protected:
     Consultas consultas() const override;
     void showEvent(QShowEvent* event) override;
+
+private:
+    QLineEdit* txtNomeDep;
+    QCheckBox* CheckBox1;
 };
 
 namespace members {

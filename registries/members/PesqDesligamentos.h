@@ -9,6 +9,14 @@ class TformPesqDesligamentos : public FilterLookupForm {
 public:
     explicit TformPesqDesligamentos(QWidget* parent = nullptr);
 
+    // Searches again in the order of `ordem` (one of the grid's columns).
+    void Pesquisa(const QString& ordem);
+
+protected:
+    db::SqlText query() const override;
+    void choose() override;
+
+private:
     QLineEdit* txtNome;
     QLineEdit* txtEmpresa;
     QLineEdit* txtEscritorio;
@@ -17,11 +25,4 @@ public:
     QLabel* Label6;
     QPushButton* BitBtn1;
     QPushButton* btnSair;
-
-    // Searches again in the order of `ordem` (one of the grid's columns).
-    void Pesquisa(const QString& ordem);
-
-protected:
-    db::SqlText query() const override;
-    void choose() override;
 };

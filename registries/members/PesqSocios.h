@@ -15,12 +15,6 @@ public:
 
     QString CampoRetorno;
 
-    QLineEdit* txtCodEmp;
-    QLineEdit* TxtEmpresa;
-    dbui::DBDateEdit* dtNasc;
-    QCheckBox* ckAtivos;
-    QCheckBox* ckSemPatronais;
-
     // The filter the boxes hold now.
     members::MemberFilter filtro() const;
     void DBGrid1DblClick() override;
@@ -35,6 +29,12 @@ private:
     void FormShow();
     bool m_mostrado = false;
     bool m_usuarioDentista = false;
+
+    QLineEdit* txtCodEmp;
+    QLineEdit* TxtEmpresa;
+    dbui::DBDateEdit* dtNasc;
+    QCheckBox* ckAtivos;
+    QCheckBox* ckSemPatronais;
 };
 
 namespace members {

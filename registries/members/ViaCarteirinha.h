@@ -19,10 +19,6 @@ public:
     // on "Confirma", writes the number typed into the record (which must be editing).
     void vincula(db::Dataset* dataset, const QString& campo);
 
-    QSpinBox* seViaCarteirinha;
-    QToolButton* ToolButton1; // "&Confirma"
-    QToolButton* ToolButton2; // "C&ancela"
-
     void ToolButton1Click();
     void ToolButton2Click();
 
@@ -32,4 +28,8 @@ protected:
 private:
     db::Dataset* m_dataset = nullptr;
     QString m_campo;
+
+    QSpinBox* seViaCarteirinha;
+    QToolButton* ToolButton1; // "&Confirma"
+    QToolButton* ToolButton2; // "C&ancela"
 };

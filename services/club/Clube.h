@@ -64,15 +64,6 @@ public:
     // Largest club file allowed; 0 is the 2 GB an Access file can hold.
     qint64 TamanhoMaximo = 0;
 
-    QToolButton* btnSalvar;
-    QToolButton* btnSair;
-    QFrame* Panel1;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QProgressBar* ProgressBar1;
-    QLabel* RzLabel1;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -87,4 +78,13 @@ private:
 
     QTimer* m_pisca;
     qint64 m_escala = 1;
+
+    QToolButton* btnSalvar;
+    QToolButton* btnSair;
+    QFrame* Panel1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QProgressBar* ProgressBar1;
+    QLabel* RzLabel1;
 };

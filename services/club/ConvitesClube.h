@@ -38,6 +38,14 @@ class TfrmConvitesClube : public QWidget {
 public:
     explicit TfrmConvitesClube(QWidget* parent = nullptr);
 
+    QStringList ListaNome, ListaRG, ListaIdade;
+
+    void FormCreate();
+    void btnInserirClick();
+    void btnExcluirClick();
+    void Imprime(bool visualizar);
+
+private:
     QLineEdit* txtNomeSocio;
     dbui::DBDateEdit* dtData;
     QLineEdit* txtNomePessoa;
@@ -50,11 +58,4 @@ public:
     QToolButton* btnImprimir;
     QToolButton* btnVisualizar;
     QToolButton* btnSair;
-
-    QStringList ListaNome, ListaRG, ListaIdade;
-
-    void FormCreate();
-    void btnInserirClick();
-    void btnExcluirClick();
-    void Imprime(bool visualizar);
 };

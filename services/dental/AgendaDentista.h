@@ -30,27 +30,6 @@ class TformAgendaDentista : public QWidget {
 public:
     explicit TformAgendaDentista(QWidget* parent = nullptr);
 
-    QToolBar* barBotoes1;
-    QToolButton* btnProcura;
-    QToolButton* btnEnviarSMS;
-    QToolButton* ToolButton2; // "Disponibilidade"
-    QToolButton* ToolButton3; // "Histórico"
-    QToolButton* btnBloqueios;
-    QToolButton* btnAuditoria;
-    QToolButton* btnImprime;
-    QToolButton* btnSai;
-    dbui::DBDateEdit* dtDia;
-    QLineEdit* txtDiaSemana;
-    QComboBox* lcbDentistas;
-    QComboBox* lcbTurnos;
-    QPushButton* btnAdicionarEncaixe;
-    dbui::StringGrid* grdAgenda;
-    QLabel* Label5;
-    dbui::StringGrid* grdEmergencias;
-    QFrame* shDemitidos;
-    QFrame* shPagamentoAtrasado;
-    QFrame* shEncaixes;
-    QLabel* lblEncaixes;
     QImage imgFoto;
     QImage imgEnvelope;
 
@@ -90,11 +69,6 @@ public:
     void removeAgendamento(dbui::StringGrid* grade, int linha);
     // The notice menu's items on the current row of the grid.
     void MarcaAvisado(dbui::StringGrid* grade, bool avisado);
-    // The notice menu of a grid ("Avisado" / "Não Avisado"), as it would be shown for the
-    // current row.
-    QMenu* pmAvisado;
-    QAction* miAvisado;
-    QAction* miNaoAvisado;
     void pmAvisadoPopup(dbui::StringGrid* grade);
     // The envelope of the row's patient, in the preview.
     void ImprimeEnvelope(dbui::StringGrid* grade, int linha);
@@ -125,4 +99,31 @@ private:
     dental::ModeloDia m_modelo;
     bool m_mudandoDia = false;
     void mostraBotao(QToolButton* botao, bool visivel);
+
+    QToolBar* barBotoes1;
+    QToolButton* btnProcura;
+    QToolButton* btnEnviarSMS;
+    QToolButton* ToolButton2; // "Disponibilidade"
+    QToolButton* ToolButton3; // "Histórico"
+    QToolButton* btnBloqueios;
+    QToolButton* btnAuditoria;
+    QToolButton* btnImprime;
+    QToolButton* btnSai;
+    dbui::DBDateEdit* dtDia;
+    QLineEdit* txtDiaSemana;
+    QComboBox* lcbDentistas;
+    QComboBox* lcbTurnos;
+    QPushButton* btnAdicionarEncaixe;
+    dbui::StringGrid* grdAgenda;
+    QLabel* Label5;
+    dbui::StringGrid* grdEmergencias;
+    QFrame* shDemitidos;
+    QFrame* shPagamentoAtrasado;
+    QFrame* shEncaixes;
+    QLabel* lblEncaixes;
+    // The notice menu of a grid ("Avisado" / "Não Avisado"), as it would be shown for the
+    // current row.
+    QMenu* pmAvisado;
+    QAction* miAvisado;
+    QAction* miNaoAvisado;
 };

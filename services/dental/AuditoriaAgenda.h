@@ -28,14 +28,6 @@ class TfrmAuditoriaAgenda : public QDialog {
 public:
     explicit TfrmAuditoriaAgenda(QWidget* parent = nullptr);
 
-    QLineEdit* edtData;
-    QLineEdit* edtHora;
-    QLineEdit* edtDataHora;
-    QLineEdit* edtUsuario;
-    QPlainTextEdit* memDescricao;
-    dbui::DBGrid* grdAuditoria;
-    QPushButton* btnImprime;
-    QPushButton* btnSair;
     db::Dataset* qrAuditoria;
 
     // Shows the audit lines of the day, dentist and shift.
@@ -48,4 +40,13 @@ protected:
 
 private:
     void mostraAtual();
+
+    QLineEdit* edtData;
+    QLineEdit* edtHora;
+    QLineEdit* edtDataHora;
+    QLineEdit* edtUsuario;
+    QPlainTextEdit* memDescricao;
+    dbui::DBGrid* grdAuditoria;
+    QPushButton* btnImprime;
+    QPushButton* btnSair;
 };

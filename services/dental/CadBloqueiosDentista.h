@@ -12,12 +12,6 @@ class TformCadBloqueiosDentista : public TformCadastro {
 public:
     explicit TformCadBloqueiosDentista(QWidget* parent = nullptr);
 
-    dbui::DBEdit* edtCodigo;
-    dbui::DBDateEdit* dtDataBloqueio;
-    dental::PatientLookup* lcbSocio;
-    dbui::DBLookupCombo* lcbDependente;
-    dbui::DBDateEdit* dtBloqueadoAte;
-    dbui::DBEdit* edtMotivo;
     db::Dataset* qrDependentes;
 
     void FormCreate() override;
@@ -37,4 +31,11 @@ private:
     // The user chose another patient (or none): the record's dependant no longer applies.
     void pacienteEscolhido();
     void focaPaciente();
+
+    dbui::DBEdit* edtCodigo;
+    dbui::DBDateEdit* dtDataBloqueio;
+    dental::PatientLookup* lcbSocio;
+    dbui::DBLookupCombo* lcbDependente;
+    dbui::DBDateEdit* dtBloqueadoAte;
+    dbui::DBEdit* edtMotivo;
 };

@@ -16,12 +16,6 @@ class TformCadDentistas : public TformCadastroNome {
 public:
     explicit TformCadDentistas(QWidget* parent = nullptr);
 
-    dbui::DBRadioGroup* rgSexo;
-    QWidget* plTurnos;
-    QPushButton* btnIncTurno; // "Inserir"
-    QPushButton* btnAltTurno; // "Alterar"
-    QPushButton* btnExcTurno; // "Excluir"
-    dbui::DBGrid* DBGrid1;
     db::Dataset* qrTurnosDentista;
     db::Dataset* qryTurnosLookup;
     db::Dataset* qrDiasSemana; // the seven weekdays, for the dialog's list
@@ -52,6 +46,13 @@ private:
     void reabreTurnos();
     void botoesTurno();
     void abreDialogo();
+
+    dbui::DBRadioGroup* rgSexo;
+    QWidget* plTurnos;
+    QPushButton* btnIncTurno; // "Inserir"
+    QPushButton* btnAltTurno; // "Alterar"
+    QPushButton* btnExcTurno; // "Excluir"
+    dbui::DBGrid* DBGrid1;
 };
 
 // The dialog in which one assignment of the dentist is typed: it edits the row of the
@@ -60,14 +61,6 @@ class TfrmTurnosDentista : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmTurnosDentista(TformCadDentistas* editor, QWidget* parent = nullptr);
-
-    QLineEdit* txtDentista;
-    dbui::DBDateEdit* dtDataIni;
-    dbui::DBDateEdit* dtDataFim;
-    dbui::DBLookupCombo* lcbDiaSemana;
-    dbui::DBLookupCombo* lcbTurno;
-    QPushButton* btnGrava;
-    QPushButton* btnCancela;
 
     void btnGravaClick();
     void btnCancelaClick() { reject(); }
@@ -78,4 +71,12 @@ protected:
 
 private:
     TformCadDentistas* m_editor;
+
+    QLineEdit* txtDentista;
+    dbui::DBDateEdit* dtDataIni;
+    dbui::DBDateEdit* dtDataFim;
+    dbui::DBLookupCombo* lcbDiaSemana;
+    dbui::DBLookupCombo* lcbTurno;
+    QPushButton* btnGrava;
+    QPushButton* btnCancela;
 };

@@ -5,18 +5,11 @@
 #include "platform/dbui/HoraEdit.h"
 #include "services/dental/CadastroNome.h"
 
-
 class TformCadTurnos : public TformCadastroNome {
     Q_OBJECT
 public:
     explicit TformCadTurnos(QWidget* parent = nullptr);
 
-    dbui::DBCheckBox* ckEmergencia;
-    QWidget* plHorariosTurno;
-    dbui::HoraEdit* txtHora;
-    QPushButton* BitBtn1; // "&Incluir"
-    QPushButton* btnExcluir;
-    dbui::DBGrid* DBGrid1;
     db::Dataset* qrHorariosTurno;
 
     void FormCreate() override;
@@ -30,4 +23,11 @@ protected:
 
 private:
     void reabreHorarios();
+
+    dbui::DBCheckBox* ckEmergencia;
+    QWidget* plHorariosTurno;
+    dbui::HoraEdit* txtHora;
+    QPushButton* BitBtn1; // "&Incluir"
+    QPushButton* btnExcluir;
+    dbui::DBGrid* DBGrid1;
 };

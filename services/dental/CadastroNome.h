@@ -8,9 +8,6 @@
 class TformCadastroNome : public TformCadastro {
     Q_OBJECT
 public:
-    dbui::DBEdit* DBEdit2 = nullptr; // code
-    dbui::DBEdit* DBEdit1 = nullptr; // name
-
     void btnNovoClick() override;
     void btnAlteraClick() override;
     void tbCadastroAfterEdit() override;
@@ -31,4 +28,8 @@ protected:
 
 private:
     QWidget* m_detalhes = nullptr;
+
+protected:
+    dbui::DBEdit* DBEdit2 = nullptr; // code
+    dbui::DBEdit* DBEdit1 = nullptr; // name
 };

@@ -18,16 +18,12 @@ class TfrmDisponibilidadeDentista : public QDialog {
 public:
     explicit TfrmDisponibilidadeDentista(QWidget* parent = nullptr);
 
-    LookupCombo* lcbDentistas;
-    LookupCombo* lcbTurnos;
-    QCalendarWidget* calDia;
-    dbui::StringGrid* grdDisponiveis;
-    dbui::StringGrid* grdHoras;
-
     // What a double click calls before closing.
     dental::MostraAgenda MostraAgenda;
 
     void FormCreate();
+    // Opens on another day of the calendar (its places are read when the day changes).
+    void mostraDia(const QDate& dia);
     // Reads the places of the calendar's day again.
     void Carrega();
     // The free hours of the current availability row.
@@ -44,4 +40,10 @@ public:
 private:
     void pintaLinhas();
     QList<dental::Disponibilidade> m_linhas;
+
+    LookupCombo* lcbDentistas;
+    LookupCombo* lcbTurnos;
+    QCalendarWidget* calDia;
+    dbui::StringGrid* grdDisponiveis;
+    dbui::StringGrid* grdHoras;
 };

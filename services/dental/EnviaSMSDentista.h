@@ -69,16 +69,6 @@ public:
     explicit TfrmEnviaSMSDentista(QWidget* parent = nullptr);
     void FormCreate();
 
-    QDateEdit* dtDe = nullptr;
-    QDateEdit* dtAte = nullptr;
-    LookupCombo* lcbDentista = nullptr;
-    QCheckBox* ckNaoMostrar = nullptr;
-    QCheckBox* ckTodos = nullptr;
-    QPushButton* btnCarregar = nullptr;
-    dbui::CheckList* lvAgendamentos = nullptr;
-    QToolButton* btnEnviar = nullptr;
-    QToolButton* btnSai = nullptr;
-
     // The time the modem has for each answer (milliseconds).
     int tempoLimiteModemMs = 10000;
 
@@ -94,4 +84,14 @@ protected:
 
 private:
     bool m_enviando = false;
+
+    QDateEdit* dtDe = nullptr;
+    QDateEdit* dtAte = nullptr;
+    LookupCombo* lcbDentista = nullptr;
+    QCheckBox* ckNaoMostrar = nullptr;
+    QCheckBox* ckTodos = nullptr;
+    QPushButton* btnCarregar = nullptr;
+    dbui::CheckList* lvAgendamentos = nullptr;
+    QToolButton* btnEnviar = nullptr;
+    QToolButton* btnSai = nullptr;
 };

@@ -25,10 +25,11 @@ class TformExcluiConsultasDentista : public QDialog {
 public:
     explicit TformExcluiConsultasDentista(QWidget* parent = nullptr);
 
+    // "&Excluir": asks, then purges up to the picked day.
+    void btnExcluiClick();
+
+private:
     QDateEdit* dtData = nullptr;
     QToolButton* btnExclui = nullptr;
     QToolButton* btnSai = nullptr;
-
-    // "&Excluir": asks, then purges up to the picked day.
-    void btnExcluiClick();
 };

@@ -11,9 +11,10 @@ class TformFotoDentista : public QDialog {
 public:
     explicit TformFotoDentista(QWidget* parent = nullptr);
 
-    QLabel* imgFoto; // 225 x 300
-
     void setFoto(const QImage& foto);
+
+private:
+    QLabel* imgFoto; // 225 x 300
 };
 
 namespace dental {

@@ -20,12 +20,6 @@ class TfrmHistoricoPaciente : public QDialog {
 public:
     explicit TfrmHistoricoPaciente(QWidget* parent = nullptr);
 
-    QLineEdit* edtDia;
-    dental::PatientLookup* lcbSocio;
-    LookupCombo* lcbDependente;
-    dbui::StringGrid* grdHistorico;
-    QPushButton* btnSair;
-
     void FormCreate();
     // Reads the history of the chosen patient (or dependant) again.
     void MontaHistorico();
@@ -46,4 +40,10 @@ private:
     void pintaLinhas();
     QDate m_dia;
     QList<Linha> m_linhas;
+
+    QLineEdit* edtDia;
+    dental::PatientLookup* lcbSocio;
+    LookupCombo* lcbDependente;
+    dbui::StringGrid* grdHistorico;
+    QPushButton* btnSair;
 };

@@ -23,16 +23,6 @@ class TformProcPacienteDentista : public QDialog {
 public:
     explicit TformProcPacienteDentista(QWidget* parent = nullptr);
 
-    dbui::DBDateEdit* dtDe;
-    dbui::DBDateEdit* dtAte;
-    QPushButton* btnHojeDe;
-    QPushButton* btnLimparDe;
-    QPushButton* btnHojeAte;
-    QPushButton* btnLimparAte;
-    QLineEdit* edtMatricula;
-    QLineEdit* edtNome;
-    dbui::DBGrid* grdPesquisa;
-    QToolButton* btnFechar;
     db::Dataset* qrPesquisa;
 
     // What a double click calls before closing.
@@ -47,4 +37,15 @@ public:
 
 private:
     bool m_limpando = false;
+
+    dbui::DBDateEdit* dtDe;
+    dbui::DBDateEdit* dtAte;
+    QPushButton* btnHojeDe;
+    QPushButton* btnLimparDe;
+    QPushButton* btnHojeAte;
+    QPushButton* btnLimparAte;
+    QLineEdit* edtMatricula;
+    QLineEdit* edtNome;
+    dbui::DBGrid* grdPesquisa;
+    QToolButton* btnFechar;
 };

@@ -158,13 +158,13 @@ void TformRelAtendDentista::enviaPorEmail(const report::Document& documento)
         return;
     }
     TfrmEnvioEmails composer(this);
-    composer.txtTitulo->setText(QStringLiteral("Atendimentos Dentista"));
-    composer.plEmail->setVisible(true);
+    composer.setAssunto(QStringLiteral("Atendimentos Dentista"));
+    composer.pedeEndereco();
     if (ui::execDialog(&composer) != QDialog::Accepted)
         return;
-    const QString assunto = composer.txtTitulo->text();
+    const QString assunto = composer.assunto();
     const QString mensagem = composer.mensagemHtml();
-    const QString destinatario = composer.txtEmail->text().trimmed();
+    const QString destinatario = composer.endereco().trimmed();
     if (destinatario.isEmpty()) {
         ui::message(QStringLiteral("Informe o e-mail do destinatário."), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok,
                     this);

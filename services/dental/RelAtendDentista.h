@@ -37,6 +37,8 @@ db::SqlText ConsultaEtiqAtendimentos(const QDate& de, const QDate& ate, bool por
 class PeriodoDentista {
 public:
     void monta(QWidget* pai, class QGridLayout* grade, int linha);
+
+protected:
     QDateEdit* dtDe = nullptr;
     QDateEdit* dtAte = nullptr;
 };
@@ -58,14 +60,15 @@ class TformRelEtiqSocDentista : public TformRelatorioPagina, public PeriodoDenti
 public:
     explicit TformRelEtiqSocDentista(QWidget* parent = nullptr);
 
-    QPushButton* btnProcessar = nullptr;
-    dbui::CheckList* lvEtiq = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-
     // Loads the list in that order; the ticks are lost.
     void CarregaLista(bool porCodigo);
 
 protected:
     void GeraRelatorio(char saida) override;
     void rpRelatorioNewPage(int pagina) override;
+
+private:
+    QPushButton* btnProcessar = nullptr;
+    dbui::CheckList* lvEtiq = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
 };

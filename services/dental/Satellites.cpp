@@ -43,8 +43,7 @@ void abreDisponibilidade(QWidget* book, const QDate& dia, const MostraAgenda& mo
     delete forms::instance<TfrmDisponibilidadeDentista>();
     forms::create<TfrmDisponibilidadeDentista>(parentOf(book));
     forms::instance<TfrmDisponibilidadeDentista>()->MostraAgenda = mostra;
-    if (dia.isValid() && dia != forms::instance<TfrmDisponibilidadeDentista>()->calDia->selectedDate())
-        forms::instance<TfrmDisponibilidadeDentista>()->calDia->setSelectedDate(dia); // loads that day
+    forms::instance<TfrmDisponibilidadeDentista>()->mostraDia(dia);
     runAndFree<TfrmDisponibilidadeDentista>();
 }
 

@@ -51,6 +51,11 @@ public:
     explicit TfrmTrocaPeriodos(QWidget* parent = nullptr);
     void FormCreate();
 
+    void cbDiaSemanaChange();
+    void lcbDentistaOrigemClick();
+    void btnProcuraClick();
+
+private:
     QComboBox* cbDiaSemana = nullptr;
     dbui::DBDateEdit* dtData = nullptr;
     LookupCombo* lcbDentistaOrigem = nullptr;
@@ -58,8 +63,4 @@ public:
     LookupCombo* lcbDentistaDestino = nullptr;
     QToolButton* btnProcura = nullptr;
     QToolButton* btnSai = nullptr;
-
-    void cbDiaSemanaChange();
-    void lcbDentistaOrigemClick();
-    void btnProcuraClick();
 };

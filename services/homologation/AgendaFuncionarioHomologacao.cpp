@@ -98,6 +98,23 @@ TformAgendaFuncionarioHomologacao::~TformAgendaFuncionarioHomologacao()
         m_agenda->qrAgenda->cancel();
 }
 
+void TformAgendaFuncionarioHomologacao::mostraHorario(const QString& diaSemana, const QTime& hora)
+{
+    txtDia->setText(m_dia.toString(QStringLiteral("dd/MM/yyyy")));
+    txtDiaSemana->setText(diaSemana);
+    dtHora->setHora(hora.isValid() ? QVariant(hora) : QVariant());
+}
+
+void TformAgendaFuncionarioHomologacao::mostraMarcacao(const homologacao::Agendamento& a)
+{
+    txtEmpresa->setText(a.empresa);
+    txtFuncionario->setText(a.funcionario);
+    ckSocio->setChecked(a.socio);
+    txtObservacoes->setText(a.observacao);
+    txtQuemAgendou->setText(a.agendadoPor);
+    txtEmail->setText(a.email);
+}
+
 void TformAgendaFuncionarioHomologacao::setHoraEditavel(bool editavel)
 {
     m_horaEditavel = editavel;
@@ -194,14 +211,10 @@ void TformAgendaFuncionarioHomologacao::btnGravaClick()
         return;
     }
     if (LinGrid > 0) {
-        dbui::StringGrid* g = m_agenda->grdAgenda;
-        g->setCell(LinGrid, TformAgendaHomologacao::ColEmpresa, txtEmpresa->text());
-        g->setCell(LinGrid, TformAgendaHomologacao::ColFuncionario, txtFuncionario->text());
-        g->setCell(LinGrid, TformAgendaHomologacao::ColSocio,
-                   ckSocio->isChecked() ? QStringLiteral("SIM") : QStringLiteral("NÃO"));
-        g->setCell(LinGrid, TformAgendaHomologacao::ColObservacao, txtObservacoes->text());
-        g->setCell(LinGrid, TformAgendaHomologacao::ColQuemAgendou, txtQuemAgendou->text());
-        g->setCell(LinGrid, TformAgendaHomologacao::ColEmail, txtEmail->text());
+        m_agenda->escreveLinha(LinGrid,
+                               {txtEmpresa->text(), txtFuncionario->text(),
+                                ckSocio->isChecked() ? QStringLiteral("SIM") : QStringLiteral("NÃO"), txtObservacoes->text(),
+                                txtQuemAgendou->text(), txtEmail->text()});
     }
     accept();
 }

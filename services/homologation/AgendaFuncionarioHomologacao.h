@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QDialog>
 
+#include "services/homologation/GradeHomologacao.h"
+
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -19,18 +21,6 @@ public:
     explicit TformAgendaFuncionarioHomologacao(QWidget* parent = nullptr);
     ~TformAgendaFuncionarioHomologacao() override;
 
-    QLineEdit* txtEmpresa;
-    QLineEdit* txtFuncionario;
-    QLineEdit* txtQuemAgendou;
-    QLineEdit* txtDia;
-    QLineEdit* txtDiaSemana;
-    dbui::HoraEdit* dtHora;
-    QLineEdit* txtObservacoes;
-    QCheckBox* ckSocio;
-    QLineEdit* txtEmail;
-    QPushButton* btnGrava;
-    QPushButton* btnCancela;
-
     // The book's grid row the dialog was opened for (0: a squeeze-in, for no row).
     int LinGrid = 0;
     // The book whose day dataset the dialog posts.
@@ -38,6 +28,10 @@ public:
     // The time is typed (a squeeze-in) or fixed by the row.
     void setHoraEditavel(bool editavel);
     bool horaEditavel() const { return m_horaEditavel; }
+    // The day (the book's), its weekday as the book shows it, and the time of the row.
+    void mostraHorario(const QString& diaSemana, const QTime& hora);
+    // An appointment being changed, shown with its values.
+    void mostraMarcacao(const homologacao::Agendamento& a);
 
     void btnGravaClick();
     void btnCancelaClick();
@@ -60,4 +54,16 @@ private:
     QDate m_dia;
     bool m_horaEditavel = false;
     bool m_conflito = false;
+
+    QLineEdit* txtEmpresa;
+    QLineEdit* txtFuncionario;
+    QLineEdit* txtQuemAgendou;
+    QLineEdit* txtDia;
+    QLineEdit* txtDiaSemana;
+    dbui::HoraEdit* dtHora;
+    QLineEdit* txtObservacoes;
+    QCheckBox* ckSocio;
+    QLineEdit* txtEmail;
+    QPushButton* btnGrava;
+    QPushButton* btnCancela;
 };

@@ -255,6 +255,13 @@ void TformAgendaHomologacao::MontaGrid()
         ui::message(textoSemHorario(), QStringLiteral("Atenção"), ui::Icon::Error, ui::Ok, this);
 }
 
+void TformAgendaHomologacao::escreveLinha(int row, const QStringList& textos)
+{
+    static constexpr Coluna colunas[] = {ColEmpresa, ColFuncionario, ColSocio, ColObservacao, ColQuemAgendou, ColEmail};
+    for (int i = 0; i < textos.size() && i < int(std::size(colunas)); ++i)
+        grdAgenda->setCell(row, colunas[i], textos.at(i));
+}
+
 void TformAgendaHomologacao::preencheLinha(int row, const homologacao::Agendamento& a)
 {
     grdAgenda->setCell(row, ColEmpresa, a.empresa);
@@ -296,18 +303,18 @@ bool TformAgendaHomologacao::abreDialogo(int row, bool encaixe, const QTime& hor
     forms::create<TformAgendaFuncionarioHomologacao>(forms::dialogParent());
     TformAgendaFuncionarioHomologacao* dlg = forms::instance<TformAgendaFuncionarioHomologacao>();
     dlg->setAgenda(this, dia());
-    dlg->txtDia->setText(dia().toString(QStringLiteral("dd/MM/yyyy")));
-    dlg->txtDiaSemana->setText(txtDiaSemana->text());
-    dlg->dtHora->setHora(hora.isValid() ? QVariant(hora) : QVariant());
+    dlg->mostraHorario(txtDiaSemana->text(), hora);
     dlg->setHoraEditavel(encaixe);
     dlg->LinGrid = row;
     if (qrAgenda->state() == db::Dataset::Edit) {
-        dlg->txtEmpresa->setText(qrAgenda->value(QStringLiteral("Empresa")).toString());
-        dlg->txtFuncionario->setText(qrAgenda->value(QStringLiteral("Funcionario")).toString());
-        dlg->ckSocio->setChecked(qrAgenda->value(QStringLiteral("Socio")).toInt() != 0);
-        dlg->txtObservacoes->setText(qrAgenda->value(QStringLiteral("Observacao")).toString());
-        dlg->txtQuemAgendou->setText(qrAgenda->value(QStringLiteral("AgendadoPor")).toString());
-        dlg->txtEmail->setText(qrAgenda->value(QStringLiteral("Email")).toString());
+        homologacao::Agendamento a;
+        a.empresa = qrAgenda->value(QStringLiteral("Empresa")).toString();
+        a.funcionario = qrAgenda->value(QStringLiteral("Funcionario")).toString();
+        a.socio = qrAgenda->value(QStringLiteral("Socio")).toInt() != 0;
+        a.observacao = qrAgenda->value(QStringLiteral("Observacao")).toString();
+        a.agendadoPor = qrAgenda->value(QStringLiteral("AgendadoPor")).toString();
+        a.email = qrAgenda->value(QStringLiteral("Email")).toString();
+        dlg->mostraMarcacao(a);
     }
     // Shown centred over its parent; it frees itself when closed, and is freed here when it
     // was only hidden.

@@ -44,14 +44,6 @@ public:
     };
     static QColor corEncaixe() { return QColor(202, 255, 202); }
 
-    QDateEdit* dtDia;
-    QLineEdit* txtDiaSemana;
-    QPushButton* btnAdicionarEncaixe;
-    QGroupBox* gbLegenda;
-    QFrame* shEncaixe;
-    QToolButton* btnImprime;
-    QToolButton* btnSai;
-    dbui::StringGrid* grdAgenda;
     QImage imgEnvelope;
     // The day's appointments (all columns, the computed "hh:mm" as Hora); the booking dialog
     // posts or cancels its pending insert or edit.
@@ -65,6 +57,8 @@ public:
     void setDia(const QDate& dia);
     void AtualizaDia();
     void MontaGrid();
+    // Columns "Empresa" to "E-mail" of a row, as the booking dialog leaves them after saving.
+    void escreveLinha(int row, const QStringList& textos);
 
     // The actions of the grid's cells and keys.
     void abreHorario(int row);
@@ -101,4 +95,13 @@ private:
     // Opens the booking dialog; true when it saved.
     bool abreDialogo(int row, bool encaixe, const QTime& hora);
     homologacao::Grade m_grade;
+
+    QDateEdit* dtDia;
+    QLineEdit* txtDiaSemana;
+    QPushButton* btnAdicionarEncaixe;
+    QGroupBox* gbLegenda;
+    QFrame* shEncaixe;
+    QToolButton* btnImprime;
+    QToolButton* btnSai;
+    dbui::StringGrid* grdAgenda;
 };

@@ -23,14 +23,7 @@ public:
     explicit TformCadHorariosHomologacao(QWidget* parent = nullptr);
     ~TformCadHorariosHomologacao() override;
 
-    dbui::DBEdit* DBEdit1;       // Código
-    dbui::DBDateEdit* dtDataIni; // Data de Início
-    QWidget* plHorariosTurno;    // the hours of the current timetable
-    dbui::HoraEdit* txtHora;
-    QPushButton* btnIncluir;
-    QPushButton* btnExcluir;
     db::Dataset* qrHoras;
-    dbui::DBGrid* grdHoras;
 
     void btnNovoClick() override;
     void btnAlteraClick() override;
@@ -61,4 +54,12 @@ private:
     // Checks of a timetable's row before it is written (every save path).
     void verificaAntesDeGravar();
     std::optional<db::Transaction> m_exclusao;
+
+    dbui::DBEdit* DBEdit1;       // Código
+    dbui::DBDateEdit* dtDataIni; // Data de Início
+    QWidget* plHorariosTurno;    // the hours of the current timetable
+    dbui::HoraEdit* txtHora;
+    QPushButton* btnIncluir;
+    QPushButton* btnExcluir;
+    dbui::DBGrid* grdHoras;
 };

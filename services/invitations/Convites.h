@@ -13,16 +13,6 @@ class TformConvites : public TformCadastro {
 public:
     explicit TformConvites(QWidget* parent = nullptr);
 
-    dbui::DBRadioGroup* rgTipo;
-    dbui::DBEdit* DBEdit1; // member number
-    QLabel* lblNomeSocio;
-    QLabel* lblEmpresa; // "Empresa  :"
-    QLabel* lblRazaoSocial;
-    dbui::DBEdit* DBEdit2; // invitations
-    QLineEdit* txtTotal;
-    QTableWidget* grdDependentes;
-    QLabel* lblRetirado;
-
     void FormCreate() override;
     void btnNovoClick() override;
     void btnAlteraClick() override;
@@ -61,4 +51,14 @@ private:
     QVariant m_conferido;        // the member number last accepted by the check
     QList<qint64> m_dependentes; // Dependente_ID of each grid row
     QStringList m_nomes;
+
+    dbui::DBRadioGroup* rgTipo;
+    dbui::DBEdit* DBEdit1; // member number
+    QLabel* lblNomeSocio;
+    QLabel* lblEmpresa; // "Empresa  :"
+    QLabel* lblRazaoSocial;
+    dbui::DBEdit* DBEdit2; // invitations
+    QLineEdit* txtTotal;
+    QTableWidget* grdDependentes;
+    QLabel* lblRetirado;
 };

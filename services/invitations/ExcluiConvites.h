@@ -10,9 +10,10 @@ class TFormExcluiConvites : public QWidget {
 public:
     explicit TFormExcluiConvites(QWidget* parent = nullptr);
 
+    void btnConfirmaClick();
+
+private:
     QLineEdit* txtSenha;
     QPushButton* btnConfirma; // "&Excluir"
     QPushButton* btnCancela;
-
-    void btnConfirmaClick();
 };

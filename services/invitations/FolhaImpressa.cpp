@@ -16,6 +16,7 @@ Barra montaBarra(QWidget* form)
     b.layout = new QVBoxLayout(form);
     b.layout->setContentsMargins(0, 0, 0, 0);
     b.barra = new QToolBar(form);
+    b.barra->setObjectName(QStringLiteral("barBotoes"));
     b.barra->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b.imprimir = ui::barButton(b.barra, "btnImprimir", QStringLiteral("&Imprimir"));
     b.visualizar = ui::barButton(b.barra, "btnVisualizar", QStringLiteral("&Visualizar"));

@@ -20,25 +20,6 @@ class TfrmGuiaColoniaPesca : public QWidget {
 public:
     explicit TfrmGuiaColoniaPesca(QWidget* parent = nullptr);
 
-    QLineEdit* txtNomeSocio;
-    QLineEdit* txtNomeEmpresa;
-    QLineEdit* txtMatricula;
-    QLineEdit* txtNomePessoa;
-    QLineEdit* txtEntrada;
-    QLineEdit* txtSaida;
-    QLineEdit* txtApartamento;
-    QLineEdit* txtValor;
-    dbui::DBDateEdit* dtData;
-    ListaPessoas* lvPessoas;
-    QCheckBox* ckPaga;
-    QPushButton* btnInserir;
-    QPushButton* btnExcluir;
-    QToolBar* barBotoes;
-    QToolButton* btnPesquisar;
-    QToolButton* btnImprimir;
-    QToolButton* btnVisualizar;
-    QToolButton* btnSair;
-
     // The companions' numbers ("01", "02", ...) and names of the last print.
     QStringList ListaSeq, ListaNome;
 
@@ -61,4 +42,23 @@ protected:
 private:
     qint64 m_ultima = 0;
     bool m_pesquisar = false;
+
+    QLineEdit* txtNomeSocio;
+    QLineEdit* txtNomeEmpresa;
+    QLineEdit* txtMatricula;
+    QLineEdit* txtNomePessoa;
+    QLineEdit* txtEntrada;
+    QLineEdit* txtSaida;
+    QLineEdit* txtApartamento;
+    QLineEdit* txtValor;
+    dbui::DBDateEdit* dtData;
+    ListaPessoas* lvPessoas;
+    QCheckBox* ckPaga;
+    QPushButton* btnInserir;
+    QPushButton* btnExcluir;
+    QToolBar* barBotoes;
+    QToolButton* btnPesquisar;
+    QToolButton* btnImprimir;
+    QToolButton* btnVisualizar;
+    QToolButton* btnSair;
 };

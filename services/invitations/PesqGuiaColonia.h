@@ -15,13 +15,6 @@ class TfrmPesqGuiaColonia : public QDialog {
 public:
     explicit TfrmPesqGuiaColonia(QWidget* parent = nullptr);
 
-    QLineEdit* txtSocio;
-    dbui::DBDateEdit* dtInicio;
-    dbui::DBDateEdit* dtFim;
-    QToolButton* btnPesquisar;
-    QToolButton* btnFechar;
-    QTableWidget* grdGuias;
-    QAction* mnuExcluir;
     QString Ordem = QStringLiteral("Data");
 
     void Pesquisa();
@@ -37,6 +30,14 @@ protected:
 
 private:
     qint64 m_escolhida = 0;
+
+    QLineEdit* txtSocio;
+    dbui::DBDateEdit* dtInicio;
+    dbui::DBDateEdit* dtFim;
+    QToolButton* btnPesquisar;
+    QToolButton* btnFechar;
+    QTableWidget* grdGuias;
+    QAction* mnuExcluir;
 };
 
 namespace colonia {

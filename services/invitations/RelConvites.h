@@ -9,9 +9,10 @@ class TformRelConvites : public TformRelatorios {
 public:
     explicit TformRelConvites(QWidget* parent = nullptr);
 
-    QLabel* lblTitulo;
-
     // Prints (or previews) the list; false when there was nothing to print.
     bool ImprimeRelatorio(bool visualizar);
     void rpRelatorioNewPage(int pagina) override;
+
+private:
+    QLabel* lblTitulo;
 };

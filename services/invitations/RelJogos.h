@@ -31,15 +31,6 @@ class TformRelJogos : public TformRelatorios {
 public:
     explicit TformRelJogos(QWidget* parent = nullptr);
 
-    QLineEdit* txtCompeticao;
-    dbui::HoraEdit* txtHorario;
-    dbui::DBDateEdit* dtData;
-    QLineEdit* txtArbitro;
-    QLineEdit* txtRepresentante;
-    QLineEdit* txtCampo;
-    QLineEdit* txtDivisao;
-    QLineEdit* txtSerie;
-
     // One team's controls (A and B alike).
     struct Equipe {
         QLineEdit* nome;
@@ -71,4 +62,13 @@ protected:
 private:
     void montaEquipe(Equipe& e, const QString& letra);
     QWidget* painelEquipe(Equipe& e, const QString& letra);
+
+    QLineEdit* txtCompeticao;
+    dbui::HoraEdit* txtHorario;
+    dbui::DBDateEdit* dtData;
+    QLineEdit* txtArbitro;
+    QLineEdit* txtRepresentante;
+    QLineEdit* txtCampo;
+    QLineEdit* txtDivisao;
+    QLineEdit* txtSerie;
 };

@@ -26,6 +26,23 @@ public:
     explicit TformCadContasBancarias(QWidget* parent = nullptr);
     void FormCreate() override;
 
+    void txtBancoChange();
+    void btnNovoClick() override;
+    void btnAlteraClick() override;
+    void btnGravaClick() override;
+    void tbCadastroAfterPost() override;
+    void tbCadastroBeforeDelete() override;
+    void btnCaminhoRemessaClick();
+    void btnCaminhoRetornoClick();
+
+    // Why the account cannot be deleted (boletos, instalments or the union record use it); empty
+    // when it can.
+    static QString usoDaConta(qint64 conta);
+
+private:
+    void focaBanco();
+    void escolhePasta(const QString& titulo, const QString& campo);
+
     dbui::DBEdit* DBEdit2;
     dbui::DBEdit* txtBanco;
     dbui::DBEdit* txtAgencia;
@@ -48,21 +65,4 @@ public:
     QToolButton* btnCaminhoRemessa;
     dbui::DBEdit* txtCaminhoRetorno;
     QToolButton* btnCaminhoRetorno;
-
-    void txtBancoChange();
-    void btnNovoClick() override;
-    void btnAlteraClick() override;
-    void btnGravaClick() override;
-    void tbCadastroAfterPost() override;
-    void tbCadastroBeforeDelete() override;
-    void btnCaminhoRemessaClick();
-    void btnCaminhoRetornoClick();
-
-    // Why the account cannot be deleted (boletos, instalments or the union record use it); empty
-    // when it can.
-    static QString usoDaConta(qint64 conta);
-
-private:
-    void focaBanco();
-    void escolhePasta(const QString& titulo, const QString& campo);
 };

@@ -3,7 +3,6 @@
 
 #include "app/FormWiring.h"
 #include "banking/receipts/BaixaBoletos.h"
-#include "slips/accounts/CadContasBancarias.h"
 #include "core/union/CadVorso.h"
 #include "platform/db/Database.h"
 #include "registries/lookups/CadAtividade.h"
@@ -29,10 +28,13 @@
 #include "slips/RelSocioUsuario.h"
 #include "slips/VersoGuias.h"
 #include "slips/accounts/CadContasBancarias.h"
+#include "support/Widgets.h"
 
 #include <QFileInfo>
 #include <QSqlQueryModel>
 #include <QTemporaryDir>
+
+using testing_support::child;
 
 using namespace mainwindow_testing;
 
@@ -47,7 +49,7 @@ struct FormWiring : MainWindowFixture {
     }
     QWidget* activeChild() const
     {
-        QMdiSubWindow* sub = window->mdiArea->activeSubWindow();
+        QMdiSubWindow* sub = child<QMdiArea>(window, "mdiArea")->activeSubWindow();
         return sub ? sub->widget() : nullptr;
     }
 };
@@ -98,7 +100,7 @@ TEST_F(FormWiring, MenuItemsOpenTheirEditors)
         EXPECT_EQ(activeChild(), c.global());
     }
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
-    window->mdiArea->closeAllSubWindows();
+    child<QMdiArea>(window, "mdiArea")->closeAllSubWindows();
     flushDeletes();
     EXPECT_EQ(forms::instance<TformCadCategoria>(), nullptr);
     EXPECT_EQ(forms::instance<TformCadVorso>(), nullptr);
@@ -113,7 +115,7 @@ TEST_F(FormWiring, UnionTaxGuideOpensWithTheUnionsCode)
     ASSERT_NE(forms::instance<slips::TformRelSindical>(), nullptr);
     EXPECT_EQ(activeChild(), forms::instance<slips::TformRelSindical>());
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
-    window->mdiArea->closeAllSubWindows();
+    child<QMdiArea>(window, "mdiArea")->closeAllSubWindows();
     flushDeletes();
     EXPECT_EQ(forms::instance<slips::TformRelSindical>(), nullptr);
 }

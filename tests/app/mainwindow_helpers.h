@@ -14,6 +14,7 @@
 #include "support/CoreTables.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -118,9 +119,9 @@ struct MainWindowFixture : ::testing::Test {
     void openAs(const QString& user, const QString& pass)
     {
         forms::setInstance<TfrmLogin>(new TfrmLogin);
-        forms::instance<TfrmLogin>()->txtUsuario->setText(user);
-        forms::instance<TfrmLogin>()->txtSenha->setText(pass);
-        forms::instance<TfrmLogin>()->btnConfirma->click();
+        testing_support::child<QLineEdit>(forms::instance<TfrmLogin>(), "txtUsuario")->setText(user);
+        testing_support::child<QLineEdit>(forms::instance<TfrmLogin>(), "txtSenha")->setText(pass);
+        testing_support::child<QPushButton>(forms::instance<TfrmLogin>(), "btnConfirma")->click();
         ASSERT_TRUE(forms::instance<TfrmLogin>()->fecha);
         window = std::make_unique<TfrmPrincipal>();
     }
@@ -129,14 +130,14 @@ struct MainWindowFixture : ::testing::Test {
     {
         prompter.onDialog([user, pass](QDialog* d) {
             auto* login = static_cast<TfrmLogin*>(d);
-            login->txtUsuario->setText(user);
-            login->txtSenha->setText(pass);
-            login->btnConfirma->click();
+            testing_support::child<QLineEdit>(login, "txtUsuario")->setText(user);
+            testing_support::child<QLineEdit>(login, "txtSenha")->setText(pass);
+            testing_support::child<QPushButton>(login, "btnConfirma")->click();
             return login->result();
         });
     }
     QAction* item(const char* name) const { return window->item(QString::fromLatin1(name)); }
-    int children() const { return int(window->mdiArea->subWindowList().size()); }
+    int children() const { return int(testing_support::child<QMdiArea>(window, "mdiArea")->subWindowList().size()); }
 
     testing_support::TempDatabase t;
     QTemporaryDir conf;

@@ -9,6 +9,9 @@
 #include "registries/listings/RelSocContribuicoes.h"
 #include "registries/listings/RelSocEventos.h"
 #include "registries/listings/RelSocios.h"
+#include "support/Widgets.h"
+
+using testing_support::child;
 
 using namespace mainwindow_testing;
 
@@ -69,7 +72,7 @@ TEST_F(MemberListingsWiring, MenuItemsOpenTheirForms)
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(forms::instance<TformRelEtiqSoc>()->Tipo, 0);
     EXPECT_EQ(forms::instance<TformRelEtiqSocUsuario>()->Tipo, 1); // the user members' labels
-    window->mdiArea->closeAllSubWindows();
+    child<QMdiArea>(window, "mdiArea")->closeAllSubWindows();
     flushDeletes();
     EXPECT_EQ(forms::instance<TformRelRecebimentos>(), nullptr);
     EXPECT_EQ(forms::instance<TformRelEtiqSoc>(), nullptr);

@@ -5,6 +5,7 @@
 #include "mainwindow_helpers.h"
 
 #include "app/FormWiring.h"
+#include "support/Widgets.h"
 
 #include <QDialog>
 #include <QHash>
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
+
+using testing_support::child;
 
 using namespace mainwindow_testing;
 
@@ -77,7 +80,7 @@ struct MenuForms : MainWindowFixture {
     }
     QWidget* activeChild() const
     {
-        QMdiSubWindow* sub = window->mdiArea->activeSubWindow();
+        QMdiSubWindow* sub = child<QMdiArea>(window, "mdiArea")->activeSubWindow();
         return sub ? sub->widget() : nullptr;
     }
 };
@@ -112,7 +115,7 @@ TEST_F(MenuForms, EveryWiredItemOpensItsOwnForm)
             EXPECT_EQ(formClass(child).toStdString(), want.form.toStdString());
         }
         EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
-        window->mdiArea->closeAllSubWindows();
+        child<QMdiArea>(window, "mdiArea")->closeAllSubWindows();
         flushDeletes();
         ++opened;
     }
@@ -175,7 +178,7 @@ TEST_F(MenuForms, ChildFramesOfferOnlyWhatTheirFormAllows)
         SCOPED_TRACE(row.item);
         prompter.clear();
         window->clica(QString::fromLatin1(row.item));
-        QMdiSubWindow* sub = window->mdiArea->activeSubWindow();
+        QMdiSubWindow* sub = child<QMdiArea>(window, "mdiArea")->activeSubWindow();
         ASSERT_NE(sub, nullptr) << "no child window opened";
         ASSERT_EQ(formClass(sub->widget()).toStdString(), std::string(row.form));
         const Qt::WindowFlags flags = sub->windowFlags();
@@ -195,7 +198,7 @@ TEST_F(MenuForms, ChildFramesOfferOnlyWhatTheirFormAllows)
             EXPECT_EQ(sub->size(), opened);
         }
         EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
-        window->mdiArea->closeAllSubWindows();
+        child<QMdiArea>(window, "mdiArea")->closeAllSubWindows();
         flushDeletes();
     }
 }
@@ -207,10 +210,10 @@ TEST_F(MenuForms, FixedFrameOpensInsideTheArea)
     window->resize(1280, 900);
     window->clica(QStringLiteral("Scios1"));
     window->clica(QStringLiteral("Agenda1"));
-    QMdiSubWindow* book = window->mdiArea->activeSubWindow();
+    QMdiSubWindow* book = child<QMdiArea>(window, "mdiArea")->activeSubWindow();
     ASSERT_NE(book, nullptr);
     ASSERT_EQ(formClass(book->widget()).toStdString(), "TformAgendaDentista");
-    const QRect area = window->mdiArea->viewport()->rect();
+    const QRect area = child<QMdiArea>(window, "mdiArea")->viewport()->rect();
     EXPECT_TRUE(area.contains(book->geometry()))
         << book->geometry().x() << "," << book->geometry().y() << " in " << area.width() << "x" << area.height();
 }
@@ -220,17 +223,17 @@ TEST_F(MenuForms, FixedFrameOpensInsideTheArea)
 TEST_F(MenuForms, FixedFrameOpensNormalBesideAMaximisedChild)
 {
     window->clica(QStringLiteral("Recebimentos1"));
-    QMdiSubWindow* receipts = window->mdiArea->activeSubWindow();
+    QMdiSubWindow* receipts = child<QMdiArea>(window, "mdiArea")->activeSubWindow();
     ASSERT_NE(receipts, nullptr);
     receipts->showMaximized();
     ASSERT_TRUE(receipts->isMaximized());
     window->clica(QStringLiteral("Processarboletos2"));
-    QMdiSubWindow* remittance = window->mdiArea->activeSubWindow();
+    QMdiSubWindow* remittance = child<QMdiArea>(window, "mdiArea")->activeSubWindow();
     ASSERT_NE(remittance, nullptr);
     ASSERT_EQ(formClass(remittance->widget()).toStdString(), "TformGeraRemessa");
     EXPECT_FALSE(remittance->isMaximized());
     EXPECT_FALSE(remittance->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(remittance->minimumSize(), remittance->maximumSize());
-    EXPECT_LE(remittance->width(), window->mdiArea->viewport()->width());
+    EXPECT_LE(remittance->width(), child<QMdiArea>(window, "mdiArea")->viewport()->width());
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
 }

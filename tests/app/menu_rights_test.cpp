@@ -1,6 +1,7 @@
 #include "mainwindow_helpers.h"
 
 #include "core/users/TrocaSenha.h"
+#include "support/Widgets.h"
 
 #include <QFile>
 #include <QHash>
@@ -10,6 +11,8 @@
 #include <QSet>
 #include <QToolBar>
 #include <QToolButton>
+
+using testing_support::child;
 
 using namespace mainwindow_testing;
 
@@ -96,7 +99,7 @@ TEST_F(MainMenu, EveryItemWithItsNameCaptionAndPlace)
 
     QStringList buttons;
     QStringList captions;
-    for (QAction* a : window->tbrMain->actions())
+    for (QAction* a : child<QToolBar>(window, "tbrMain")->actions())
         if (!a->isSeparator()) {
             buttons << a->objectName();
             captions << a->iconText();
@@ -111,7 +114,7 @@ TEST_F(MainMenu, EveryItemWithItsNameCaptionAndPlace)
                            QStringLiteral("&Etiquetas"), QStringLiteral("Dentista"), QStringLiteral("Homolog..."),
                            QStringLiteral("Convites"), QStringLiteral("Sóc/Us..."), QStringLiteral("Suporte"),
                            QStringLiteral("&Sair")}));
-    EXPECT_EQ(window->pmEtiquetas->actions().size(), 6);
+    EXPECT_EQ(child<QMenu>(window, "pmEtiquetas")->actions().size(), 6);
 }
 
 TEST_F(MainMenu, CaptionStatusBarAndMaximisedWindow)
@@ -119,7 +122,7 @@ TEST_F(MainMenu, CaptionStatusBarAndMaximisedWindow)
     const int id = addUser(QStringLiteral("Maria"), QStringLiteral("m"), 9);
     openAs(QStringLiteral("Maria"), QStringLiteral("m"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("SINDICATO TESTE v.8.0.0"));
-    EXPECT_EQ(window->painelUsuario->text(), QStringLiteral("Usuário: Maria"));
+    EXPECT_EQ(child<QLabel>(window, "StatusBar1Panel0")->text(), QStringLiteral("Usuário: Maria"));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isMaximized());
     EXPECT_EQ(session().Usuario, id);
@@ -290,9 +293,9 @@ TEST_F(MainMenu, RightsThatCannotBeReadLeaveOnlyLeavingAndLoggingOff)
         ASSERT_TRUE(other.open());
         QSqlQuery lock(other);
         forms::setInstance<TfrmLogin>(new TfrmLogin);
-        forms::instance<TfrmLogin>()->txtUsuario->setText(QStringLiteral("Maria"));
-        forms::instance<TfrmLogin>()->txtSenha->setText(QStringLiteral("m"));
-        forms::instance<TfrmLogin>()->btnConfirma->click();
+        child<QLineEdit>(forms::instance<TfrmLogin>(), "txtUsuario")->setText(QStringLiteral("Maria"));
+        child<QLineEdit>(forms::instance<TfrmLogin>(), "txtSenha")->setText(QStringLiteral("m"));
+        child<QPushButton>(forms::instance<TfrmLogin>(), "btnConfirma")->click();
         ASSERT_TRUE(forms::instance<TfrmLogin>()->fecha);
         ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
         window = std::make_unique<TfrmPrincipal>();
@@ -325,9 +328,9 @@ TEST_F(MainMenu, RightsThatCannotBeReadLeaveOnlyLeavingAndLoggingOff)
     prompter.clear();
     prompter.onDialog([&](QDialog* d) {
         auto* login = static_cast<TfrmLogin*>(d);
-        login->txtUsuario->setText(QStringLiteral("Maria"));
-        login->txtSenha->setText(QStringLiteral("m"));
-        login->btnConfirma->click();
+        child<QLineEdit>(login, "txtUsuario")->setText(QStringLiteral("Maria"));
+        child<QLineEdit>(login, "txtSenha")->setText(QStringLiteral("m"));
+        child<QPushButton>(login, "btnConfirma")->click();
         return login->result();
     });
     item("Efetuarlogof1")->trigger();
@@ -344,7 +347,7 @@ TEST_F(MainMenu, ServiceLoginSeesEveryItem)
     db::exec(QStringLiteral("DELETE FROM Acessos WHERE Usuario_ID = 0"));
     wireEveryForm();
     openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
-    EXPECT_EQ(window->painelUsuario->text(), QStringLiteral("Usuário: "));
+    EXPECT_EQ(child<QLabel>(window, "StatusBar1Panel0")->text(), QStringLiteral("Usuário: "));
     EXPECT_EQ(session().Usuario, 0);
     for (const MenuItemDef& def : TfrmPrincipal::menuDefs()) {
         EXPECT_TRUE(window->item(QString::fromLatin1(def.name))->isVisible()) << def.name;
@@ -379,14 +382,14 @@ TEST_F(MainMenu, LogOffClosesChildWindowsAndTakesTheNewUser)
         auto* login = dynamic_cast<TfrmLogin*>(d);
         EXPECT_NE(login, nullptr);
         EXPECT_FALSE(window->isVisible());
-        login->txtUsuario->setText(QStringLiteral("Joao"));
-        login->txtSenha->setText(QStringLiteral("j"));
-        login->btnConfirma->click();
+        child<QLineEdit>(login, "txtUsuario")->setText(QStringLiteral("Joao"));
+        child<QLineEdit>(login, "txtSenha")->setText(QStringLiteral("j"));
+        child<QPushButton>(login, "btnConfirma")->click();
         return login->result();
     });
     item("Efetuarlogof1")->trigger();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->painelUsuario->text(), QStringLiteral("Usuário: Joao"));
+    EXPECT_EQ(child<QLabel>(window, "StatusBar1Panel0")->text(), QStringLiteral("Usuário: Joao"));
     EXPECT_EQ(session().NomeUsuario, QStringLiteral("Joao"));
     EXPECT_EQ(session().NivelUsuario, 9);
     EXPECT_TRUE(item("Scios1")->isVisible());
@@ -401,7 +404,7 @@ TEST_F(MainMenu, LogOffCancelledEndsTheProgram)
 {
     openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
     prompter.onDialog([](QDialog* d) {
-        static_cast<TfrmLogin*>(d)->btnCancela->click();
+        child<QPushButton>(static_cast<TfrmLogin*>(d), "btnCancela")->click();
         return int(QDialog::Rejected);
     });
     item("Efetuarlogof1")->trigger();
@@ -601,7 +604,7 @@ TEST_F(MainMenu, PasswordChangeOpensEveryTimeAndRefusesTheServiceLogin)
         prompter.onDialog([&](QDialog* d) {
             ++runs;
             EXPECT_NE(dynamic_cast<TfrmTrocaSenha*>(d), nullptr);
-            static_cast<TfrmTrocaSenha*>(d)->btSair->click();
+            child<QToolButton>(static_cast<TfrmTrocaSenha*>(d), "btSair")->click();
             return int(QDialog::Rejected);
         });
     item("TrocaSenha")->trigger();

@@ -2,6 +2,7 @@
 #include "mainwindow_helpers.h"
 
 #include "app/Startup.h"
+#include "support/Widgets.h"
 
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -11,6 +12,8 @@
 #include <QMenu>
 #include <QTimer>
 #include <QTranslator>
+
+using testing_support::child;
 
 using namespace mainwindow_testing;
 
@@ -57,9 +60,9 @@ TEST_F(StartupSequence, ServiceLoginOpensTheMainWindowUntilSair)
         EXPECT_EQ(forms::instance<TfrmPrincipal>(), nullptr);
         EXPECT_NE(forms::instance<TdmPrincipal>(), nullptr);
         EXPECT_NE(forms::instance<TdmPesquisas>(), nullptr);
-        login->txtUsuario->setText(QStringLiteral("Halvorin"));
-        login->txtSenha->setText(QStringLiteral("k7a3m9e2r8o4"));
-        login->btnConfirma->click();
+        child<QLineEdit>(login, "txtUsuario")->setText(QStringLiteral("Halvorin"));
+        child<QLineEdit>(login, "txtSenha")->setText(QStringLiteral("k7a3m9e2r8o4"));
+        child<QPushButton>(login, "btnConfirma")->click();
         // Once the message loop runs, the user leaves through "Sair".
         QTimer::singleShot(0, [&] {
             sawWindow = forms::instance<TfrmPrincipal>() && forms::instance<TfrmPrincipal>()->isVisible();
@@ -79,7 +82,7 @@ TEST_F(StartupSequence, ServiceLoginOpensTheMainWindowUntilSair)
 TEST_F(StartupSequence, CancelledLoginEndsBeforeAnyWindow)
 {
     prompter.onDialog([](QDialog* d) {
-        static_cast<TfrmLogin*>(d)->btnCancela->click();
+        child<QPushButton>(static_cast<TfrmLogin*>(d), "btnCancela")->click();
         return int(QDialog::Rejected);
     });
     EXPECT_EQ(run(), 0);

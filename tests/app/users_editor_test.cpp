@@ -5,6 +5,7 @@
 #include "core/users/CadSenhas.h"
 #include "core/users/Permissoes.h"
 #include "core/users/TrocaSenha.h"
+#include "support/Widgets.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+using testing_support::child;
 
 using namespace mainwindow_testing;
 
@@ -35,17 +38,17 @@ struct UsersEditor : MainWindowFixture {
     }
     void select(const QString& name)
     {
-        const auto found = editor->lvUsuarios->findItems(name, Qt::MatchExactly, 0);
+        const auto found = child<QTreeWidget>(editor, "lvUsuarios")->findItems(name, Qt::MatchExactly, 0);
         ASSERT_EQ(found.size(), 1);
-        editor->lvUsuarios->setCurrentItem(found.first());
+        child<QTreeWidget>(editor, "lvUsuarios")->setCurrentItem(found.first());
         found.first()->setSelected(true);
     }
     void typeNewUser(const QString& name, const QString& pass, const QString& again)
     {
-        editor->btNovo->click();
-        editor->txtUsuario->setText(name);
-        editor->txtSenha->setText(pass);
-        editor->txtRepete->setText(again);
+        child<QToolButton>(editor, "btNovo")->click();
+        child<QLineEdit>(editor, "txtUsuario")->setText(name);
+        child<QLineEdit>(editor, "txtSenha")->setText(pass);
+        child<QLineEdit>(editor, "txtRepete")->setText(again);
     }
     // The rows of a user's rights, "Menu:Visivel:Ativo", in name order.
     QStringList rights(int user) const
@@ -65,27 +68,27 @@ struct UsersEditor : MainWindowFixture {
     {
         QTreeWidgetItem* node = dialog->node(QString::fromLatin1(name));
         ASSERT_NE(node, nullptr) << name;
-        dialog->TreeView1->setCurrentItem(node);
+        child<QTreeWidget>(dialog, "TreeView1")->setCurrentItem(node);
     }
     TformCadUsuarios* editor = nullptr;
 };
 
 TEST_F(UsersEditor, NewUserIsSavedHashedAndItsRightsOpenAtOnce)
 {
-    EXPECT_FALSE(editor->txtUsuario->isEnabled());
+    EXPECT_FALSE(child<QLineEdit>(editor, "txtUsuario")->isEnabled());
     typeNewUser(QStringLiteral("Ana"), QStringLiteral("abc"), QStringLiteral("abc"));
-    EXPECT_TRUE(editor->txtUsuario->isEnabled());
-    EXPECT_FALSE(editor->btNovo->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>(editor, "txtUsuario")->isEnabled());
+    EXPECT_FALSE(child<QToolButton>(editor, "btNovo")->isEnabled());
     int rightsEditors = 0;
     prompter.onDialog([&](QDialog* d) -> int {
         ++rightsEditors;
         auto* rightsEditor = dynamic_cast<TfrmCadAcessos*>(d);
         EXPECT_NE(rightsEditor, nullptr);
-        EXPECT_EQ(rightsEditor->lblUsuario->text(), QStringLiteral("Ana"));
-        rightsEditor->btSair->click();
+        EXPECT_EQ(child<QLabel>(rightsEditor, "lblUsuario")->text(), QStringLiteral("Ana"));
+        child<QToolButton>(rightsEditor, "btSair")->click();
         return int(QDialog::Accepted);
     });
-    editor->btGravar->click();
+    child<QToolButton>(editor, "btGravar")->click();
     EXPECT_EQ(rightsEditors, 1);
     EXPECT_TRUE(prompter.shown().isEmpty());
     QSqlQuery q = db::exec(QStringLiteral("SELECT Usuario_ID, Senha, Nivel FROM Usuarios WHERE Usuario = 'Ana'"));
@@ -97,36 +100,39 @@ TEST_F(UsersEditor, NewUserIsSavedHashedAndItsRightsOpenAtOnce)
     EXPECT_TRUE(rights(q.value(0).toInt()).isEmpty());
     EXPECT_EQ(forms::instance<TfrmCadAcessos>(), nullptr);
     // The list shows the new user last, selected; the edits are empty and disabled again.
-    const int count = editor->lvUsuarios->topLevelItemCount();
+    const int count = child<QTreeWidget>(editor, "lvUsuarios")->topLevelItemCount();
     ASSERT_GT(count, 0);
-    EXPECT_EQ(editor->lvUsuarios->currentItem(), editor->lvUsuarios->topLevelItem(count - 1));
-    EXPECT_EQ(editor->lvUsuarios->currentItem()->text(0), QStringLiteral("Ana"));
-    EXPECT_FALSE(editor->txtUsuario->isEnabled());
-    EXPECT_TRUE(editor->txtUsuario->text().isEmpty());
+    EXPECT_EQ(child<QTreeWidget>(editor, "lvUsuarios")->currentItem(),
+              child<QTreeWidget>(editor, "lvUsuarios")->topLevelItem(count - 1));
+    EXPECT_EQ(child<QTreeWidget>(editor, "lvUsuarios")->currentItem()->text(0), QStringLiteral("Ana"));
+    EXPECT_FALSE(child<QLineEdit>(editor, "txtUsuario")->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>(editor, "txtUsuario")->text().isEmpty());
 }
 
 TEST_F(UsersEditor, SavingChecksThePasswordsAndTheName)
 {
     typeNewUser(QStringLiteral("Ana"), QStringLiteral("abc"), QStringLiteral("abd"));
-    editor->btGravar->click();
+    child<QToolButton>(editor, "btGravar")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().at(0).text, QStringLiteral("Redigite sua senha!"));
     EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Confirmação"));
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT count(*) FROM Usuarios")).toInt(), 0);
-    EXPECT_TRUE(editor->txtUsuario->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>(editor, "txtUsuario")->isEnabled());
 
     addUser(QStringLiteral("Ana"), QStringLiteral("x"));
     prompter.clear();
-    editor->txtRepete->setText(QStringLiteral("abc"));
-    editor->btGravar->click();
+    child<QLineEdit>(editor, "txtRepete")->setText(QStringLiteral("abc"));
+    child<QToolButton>(editor, "btGravar")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().at(0).text, QStringLiteral("Usuário já cadastrado!\nDigite outro nome."));
     EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Usuário existente"));
 
     // Another case is another name.
-    prompter.onDialog([](QDialog* d) { return static_cast<TfrmCadAcessos*>(d)->btSair->click(), int(QDialog::Accepted); });
-    editor->txtUsuario->setText(QStringLiteral("ana"));
-    editor->btGravar->click();
+    prompter.onDialog([](QDialog* d) {
+        return child<QToolButton>(static_cast<TfrmCadAcessos*>(d), "btSair")->click(), int(QDialog::Accepted);
+    });
+    child<QLineEdit>(editor, "txtUsuario")->setText(QStringLiteral("ana"));
+    child<QToolButton>(editor, "btGravar")->click();
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT count(*) FROM Usuarios")).toInt(), 2);
 
     // A blank name is refused, with or without passwords.
@@ -134,11 +140,11 @@ TEST_F(UsersEditor, SavingChecksThePasswordsAndTheName)
         for (const QString& pass : {QString(), QStringLiteral("x")}) {
             prompter.clear();
             typeNewUser(blank, pass, pass);
-            editor->btGravar->click();
+            child<QToolButton>(editor, "btGravar")->click();
             ASSERT_EQ(prompter.shown().size(), 1);
             EXPECT_EQ(prompter.shown().at(0).text, QStringLiteral("Informe o nome do usuário!"));
             EXPECT_EQ(prompter.shown().at(0).icon, ui::Icon::Error);
-            EXPECT_TRUE(editor->txtUsuario->hasFocus() || !editor->isActiveWindow());
+            EXPECT_TRUE(child<QLineEdit>(editor, "txtUsuario")->hasFocus() || !editor->isActiveWindow());
         }
     }
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT count(*) FROM Usuarios")).toInt(), 2);
@@ -154,8 +160,8 @@ TEST_F(UsersEditor, RightsTreeFollowsTheLiveMenu)
     prompter.onDialog([&](QDialog* d) -> int {
         auto* r = static_cast<TfrmCadAcessos*>(d);
         QStringList roots;
-        for (int i = 0; i < r->TreeView1->topLevelItemCount(); ++i)
-            roots << r->TreeView1->topLevelItem(i)->text(0);
+        for (int i = 0; i < child<QTreeWidget>(r, "TreeView1")->topLevelItemCount(); ++i)
+            roots << child<QTreeWidget>(r, "TreeView1")->topLevelItem(i)->text(0);
         EXPECT_EQ(roots,
                   (QStringList{QStringLiteral("Arquivo"), QStringLiteral("Editar"), QStringLiteral("Relatórios"),
                                QStringLiteral("Ferramentas")}));
@@ -170,16 +176,16 @@ TEST_F(UsersEditor, RightsTreeFollowsTheLiveMenu)
         EXPECT_EQ(TfrmCadAcessos::estado(r->node(QStringLiteral("Setores1"))), TfrmCadAcessos::Ativo);
         // The check boxes follow the chosen node.
         choose(r, "Scios1");
-        EXPECT_FALSE(r->ckVisivel->isChecked());
-        EXPECT_FALSE(r->ckAtivo->isEnabled());
+        EXPECT_FALSE(child<QCheckBox>(r, "ckVisivel")->isChecked());
+        EXPECT_FALSE(child<QCheckBox>(r, "ckAtivo")->isEnabled());
         choose(r, "Patronal1");
-        EXPECT_TRUE(r->ckVisivel->isChecked());
-        EXPECT_FALSE(r->ckAtivo->isChecked());
-        EXPECT_TRUE(r->ckAtivo->isEnabled());
-        r->btSair->click();
+        EXPECT_TRUE(child<QCheckBox>(r, "ckVisivel")->isChecked());
+        EXPECT_FALSE(child<QCheckBox>(r, "ckAtivo")->isChecked());
+        EXPECT_TRUE(child<QCheckBox>(r, "ckAtivo")->isEnabled());
+        child<QToolButton>(r, "btSair")->click();
         return int(QDialog::Accepted);
     });
-    editor->btAcessos->click();
+    child<QToolButton>(editor, "btAcessos")->click();
     // Saved as they were.
     EXPECT_EQ(rights(ana), (QStringList{QStringLiteral("Patronal1:1:0"), QStringLiteral("Scios1:0:0")}));
 }
@@ -193,20 +199,20 @@ TEST_F(UsersEditor, RightsAreWrittenOnCloseAndApplyAtTheNextLogin)
     prompter.onDialog([&](QDialog* d) -> int {
         auto* r = static_cast<TfrmCadAcessos*>(d);
         choose(r, "Relatrios1"); // hiding a parent writes its row alone
-        r->ckVisivel->click();
+        child<QCheckBox>(r, "ckVisivel")->click();
         choose(r, "Categoria1"); // greyed
-        r->ckAtivo->click();
+        child<QCheckBox>(r, "ckAtivo")->click();
         choose(r, "Setores1"); // shown again
-        r->ckVisivel->click();
-        EXPECT_TRUE(r->ckAtivo->isChecked());
+        child<QCheckBox>(r, "ckVisivel")->click();
+        EXPECT_TRUE(child<QCheckBox>(r, "ckAtivo")->isChecked());
         choose(r, "Scios1"); // hidden, then greyed
-        r->ckVisivel->click();
-        r->ckVisivel->click();
-        r->ckAtivo->click();
-        r->btSair->click();
+        child<QCheckBox>(r, "ckVisivel")->click();
+        child<QCheckBox>(r, "ckVisivel")->click();
+        child<QCheckBox>(r, "ckAtivo")->click();
+        child<QToolButton>(r, "btSair")->click();
         return int(QDialog::Accepted);
     });
-    editor->btAcessos->click();
+    child<QToolButton>(editor, "btAcessos")->click();
     EXPECT_EQ(rights(ana),
               (QStringList{QStringLiteral("Categoria1:1:0"), QStringLiteral("Relatrios1:0:0"), QStringLiteral("Scios1:1:0")}));
 
@@ -233,23 +239,23 @@ TEST_F(UsersEditor, RightsAreSavedAllOrNothing)
     prompter.onDialog([&](QDialog* d) -> int {
         auto* r = static_cast<TfrmCadAcessos*>(d);
         choose(r, "Categoria1");
-        r->ckVisivel->click();
+        child<QCheckBox>(r, "ckVisivel")->click();
         choose(r, "Patronal1");
-        r->ckAtivo->click();
-        r->btSair->click();
+        child<QCheckBox>(r, "ckAtivo")->click();
+        child<QToolButton>(r, "btSair")->click();
         // The failure is shown and the editor stays open with the changes.
         EXPECT_EQ(prompter.shown().size(), 1);
         EXPECT_EQ(prompter.shown().value(0).title, QStringLiteral("Erro"));
         return int(QDialog::Rejected);
     });
-    editor->btAcessos->click();
+    child<QToolButton>(editor, "btAcessos")->click();
     EXPECT_EQ(rights(ana), QStringList{QStringLiteral("Scios1:0:0")});
     db::exec(QStringLiteral("DROP TRIGGER falha_acessos"));
 }
 
 TEST_F(UsersEditor, DeletingAUserRemovesItsRights)
 {
-    editor->btExcluir->click();
+    child<QToolButton>(editor, "btExcluir")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Não há usuário para ser excluído!"));
     EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Exclusão de Usuários"));
 
@@ -259,13 +265,13 @@ TEST_F(UsersEditor, DeletingAUserRemovesItsRights)
     addRight(bia, QStringLiteral("Scios1"), false, false);
     editor->LimpaInsere();
     prompter.clear();
-    editor->btExcluir->click();
+    child<QToolButton>(editor, "btExcluir")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Selecione um usuário para excluir!"));
 
     select(QStringLiteral("Ana"));
     prompter.clear();
     prompter.answer(ui::No);
-    editor->btExcluir->click();
+    child<QToolButton>(editor, "btExcluir")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().at(0).text, QStringLiteral("Confirma exclusão de Ana?"));
     EXPECT_EQ(prompter.shown().at(0).icon, ui::Icon::Question);
@@ -273,16 +279,16 @@ TEST_F(UsersEditor, DeletingAUserRemovesItsRights)
 
     select(QStringLiteral("Ana"));
     prompter.answer(ui::Yes);
-    editor->btExcluir->click();
+    child<QToolButton>(editor, "btExcluir")->click();
     EXPECT_EQ(userId(QStringLiteral("Ana")), 0);
     EXPECT_TRUE(rights(ana).isEmpty());
     EXPECT_EQ(rights(bia), QStringList{QStringLiteral("Scios1:0:0")});
-    EXPECT_EQ(editor->lvUsuarios->topLevelItemCount(), 1);
+    EXPECT_EQ(child<QTreeWidget>(editor, "lvUsuarios")->topLevelItemCount(), 1);
 }
 
 TEST_F(UsersEditor, AccessesNeedASelectedUser)
 {
-    editor->btAcessos->click();
+    child<QToolButton>(editor, "btAcessos")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Selecione o usuário para definir os acessos!"));
     EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Atenção"));
 }
@@ -295,15 +301,15 @@ TEST_F(UsersEditor, LevelsDialogSavesWhatItHoldsWhenClosed)
     prompter.onDialog([](QDialog* d) {
         auto* p = dynamic_cast<TFrmPermissoes*>(d);
         EXPECT_NE(p, nullptr);
-        EXPECT_EQ(p->Nivel->value(), 0);
+        EXPECT_EQ(child<QSpinBox>(p, "Nivel")->value(), 0);
         // Levels run from 0 (none) to 9 (full access).
-        EXPECT_EQ(p->Nivel->minimum(), 0);
-        EXPECT_EQ(p->Nivel->maximum(), 9);
-        p->Nivel->setValue(8);
-        p->ckAuditoriaDentista->setChecked(true);
+        EXPECT_EQ(child<QSpinBox>(p, "Nivel")->minimum(), 0);
+        EXPECT_EQ(child<QSpinBox>(p, "Nivel")->maximum(), 9);
+        child<QSpinBox>(p, "Nivel")->setValue(8);
+        child<QCheckBox>(p, "ckAuditoriaDentista")->setChecked(true);
         return int(QDialog::Rejected);
     });
-    editor->btnPermissoes->click();
+    child<QToolButton>(editor, "btnPermissoes")->click();
     QSqlQuery q =
         db::exec(QStringLiteral("SELECT Nivel, AuditoriaDentista, AgendaHomologacao FROM Usuarios WHERE Usuario_ID = ?"), {ana});
     ASSERT_TRUE(q.next());
@@ -319,19 +325,19 @@ TEST_F(UsersEditor, PasswordChange)
     session().Usuario = ana;
     TfrmTrocaSenha dialog;
     ASSERT_TRUE(dialog.encontrado());
-    dialog.txtAtual->setText(QStringLiteral("errada"));
-    dialog.btGrava->click();
+    child<QLineEdit>(&dialog, "txtAtual")->setText(QStringLiteral("errada"));
+    child<QToolButton>(&dialog, "btGrava")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("A senha atual não está correta! Tente novamente!"));
     EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Aviso"));
 
-    dialog.txtAtual->setText(QStringLiteral("velha"));
-    dialog.txtNova->setText(QStringLiteral("nova"));
-    dialog.txtConfirma->setText(QStringLiteral("nov"));
-    dialog.btGrava->click();
+    child<QLineEdit>(&dialog, "txtAtual")->setText(QStringLiteral("velha"));
+    child<QLineEdit>(&dialog, "txtNova")->setText(QStringLiteral("nova"));
+    child<QLineEdit>(&dialog, "txtConfirma")->setText(QStringLiteral("nov"));
+    child<QToolButton>(&dialog, "btGrava")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("A nova senha não confere com a confirmação dela!"));
 
-    dialog.txtConfirma->setText(QStringLiteral("nova"));
-    dialog.btGrava->click();
+    child<QLineEdit>(&dialog, "txtConfirma")->setText(QStringLiteral("nova"));
+    child<QToolButton>(&dialog, "btGrava")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Senha alterada com sucesso!"));
     EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Alteração de senha"));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);

@@ -4,6 +4,7 @@
 #include "platform/ui/Clock.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -49,16 +51,16 @@ protected:
         dlg->Patronal = 42;
         dlg->Periodo = periodo;
         dlg->CONTRIBUICAO = S(letra);
-        dlg->lblTotal->setText(S("300,00"));
+        child<QLabel>(dlg, "lblTotal")->setText(S("300,00"));
         dlg->show();
         QApplication::setActiveWindow(dlg);
         (void)QTest::qWaitForWindowActive(dlg);
-        dlg->lvSocios->setFocus();
+        child<QTreeWidget>(dlg, "lvSocios")->setFocus();
     }
     QStringList linha(int i) const
     {
         QStringList out;
-        QTreeWidgetItem* item = dlg->lvSocios->topLevelItem(i);
+        QTreeWidgetItem* item = child<QTreeWidget>(dlg, "lvSocios")->topLevelItem(i);
         for (int c = 0; c < 5; ++c)
             out << item->text(c);
         return out;
@@ -71,18 +73,19 @@ protected:
             EXPECT_NE(v, nullptr);
             if (!v)
                 return int(QDialog::Rejected);
-            v->txtValor->setText(S(valor));
-            v->txtVrTarifa->setText(S(tarifa));
-            QTest::keyClick(v->txtVrTarifa, Qt::Key_Return);
+            child<QLineEdit>(v, "txtValor")->setText(S(valor));
+            child<QLineEdit>(v, "txtVrTarifa")->setText(S(tarifa));
+            QTest::keyClick(child<QLineEdit>(v, "txtVrTarifa"), Qt::Key_Return);
             return v->result();
         });
-        dlg->lvSocios->setCurrentItem(dlg->lvSocios->topLevelItem(linha));
-        QTest::keyClick(dlg->lvSocios, Qt::Key_Return);
+        child<QTreeWidget>(dlg, "lvSocios")->setCurrentItem(child<QTreeWidget>(dlg, "lvSocios")->topLevelItem(linha));
+        QTest::keyClick(child<QTreeWidget>(dlg, "lvSocios"), Qt::Key_Return);
     }
     QStringList totais() const
     {
-        return {dlg->lblTotalSocios->text(), dlg->lblTotalSociosAlocados->text(), dlg->lblTotalValorAlocado->text(),
-                dlg->lblTotalTarifaAlocada->text(), dlg->lblValorRecebido->text()};
+        return {child<QLabel>(dlg, "lblTotalSocios")->text(), child<QLabel>(dlg, "lblTotalSociosAlocados")->text(),
+                child<QLabel>(dlg, "lblTotalValorAlocado")->text(), child<QLabel>(dlg, "lblTotalTarifaAlocada")->text(),
+                child<QLabel>(dlg, "lblValorRecebido")->text()};
     }
 
     TempDatabase database;
@@ -95,18 +98,18 @@ protected:
 TEST_F(Allocation, AnEmptyMonthListsEveryMemberAndConfirmWritesThemAll)
 {
     abre("C");
-    EXPECT_EQ(dlg->edPeriodo->text(), S("03/2026"));
+    EXPECT_EQ(child<QLineEdit>(dlg, "edPeriodo")->text(), S("03/2026"));
     const QList<QStringList> esperado{
         {S(""), S("NÃO ASSOCIADOS"), S("0,00"), S("0,00"), S("0,00")}, {S("00003"), S("Ana"), S("0,00"), S("0,00"), S("0,00")},
         {S("00001"), S("Bruno"), S("0,00"), S("0,00"), S("0,00")},     {S("00002"), S("Carla"), S("0,00"), S("0,00"), S("0,00")},
         {S("00004"), S("Davi"), S("0,00"), S("0,00"), S("0,00")},
     };
-    ASSERT_EQ(dlg->lvSocios->topLevelItemCount(), esperado.size());
+    ASSERT_EQ(child<QTreeWidget>(dlg, "lvSocios")->topLevelItemCount(), esperado.size());
     for (int i = 0; i < esperado.size(); ++i)
         EXPECT_EQ(linha(i), esperado[i]) << i;
     EXPECT_EQ(totais(), (QStringList{S("5"), S("0"), S("0,00"), S("0,00"), S("0,00")}));
 
-    dlg->btnConfirma->click();
+    child<QToolButton>(dlg, "btnConfirma")->click();
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(db::scalar(S("SELECT COUNT(*) FROM SocioContribuicao WHERE Contribuicao = 'C' AND Periodo = '2026-03-01' "
                            "AND Patronal_ID = 42 AND Valor = 0 AND Tipo_ID = 0"))
@@ -122,8 +125,8 @@ TEST_F(Allocation, DismissedOnTheTenthIsListedThatMonthOnly)
 {
     abre("A", QDate(2026, 4, 1));
     QStringList nomes;
-    for (int i = 0; i < dlg->lvSocios->topLevelItemCount(); ++i)
-        nomes << dlg->lvSocios->topLevelItem(i)->text(1);
+    for (int i = 0; i < child<QTreeWidget>(dlg, "lvSocios")->topLevelItemCount(); ++i)
+        nomes << child<QTreeWidget>(dlg, "lvSocios")->topLevelItem(i)->text(1);
     EXPECT_EQ(nomes, (QStringList{S("NÃO ASSOCIADOS"), S("Ana"), S("Bruno"), S("Davi"), S("Eva")}));
 }
 
@@ -143,11 +146,11 @@ TEST_F(Allocation, ValuesFeesTotalsAndWhatIsStored)
         if (!t)
             return int(QDialog::Rejected);
         EXPECT_EQ(t->windowTitle(), S("Tarifa "));
-        t->txtPercTarifa->setText(S("2"));
-        t->btnConfirma->click();
+        child<QLineEdit>(t, "txtPercTarifa")->setText(S("2"));
+        child<QPushButton>(t, "btnConfirma")->click();
         return t->result();
     });
-    dlg->btnTarifa->click();
+    child<QToolButton>(dlg, "btnTarifa")->click();
     EXPECT_EQ(linha(2), (QStringList{S("00001"), S("Bruno"), S("150,00"), S("3,00"), S("147,00")}));
     EXPECT_EQ(linha(1).at(3), S("0,00"));
     EXPECT_EQ(totais(), (QStringList{S("5"), S("2"), S("250,00"), S("5,00"), S("245,00")}));
@@ -155,8 +158,8 @@ TEST_F(Allocation, ValuesFeesTotalsAndWhatIsStored)
     // Delete takes the value out (No is the default answer; Yes here), the fee stays in the line
     // and out of both sums.
     prompter.answer(ui::Yes);
-    dlg->lvSocios->setCurrentItem(dlg->lvSocios->topLevelItem(2));
-    QTest::keyClick(dlg->lvSocios, Qt::Key_Delete);
+    child<QTreeWidget>(dlg, "lvSocios")->setCurrentItem(child<QTreeWidget>(dlg, "lvSocios")->topLevelItem(2));
+    QTest::keyClick(child<QTreeWidget>(dlg, "lvSocios"), Qt::Key_Delete);
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.lastText(), S("Deseja remover o valor alocado para este associado?"));
     EXPECT_EQ(prompter.shown().first().title, S("Atenção"));
@@ -172,7 +175,7 @@ TEST_F(Allocation, ValuesFeesTotalsAndWhatIsStored)
     EXPECT_EQ(prompter.shown().first().text, S("\"1.2.3\" não é um valor válido!"));
     EXPECT_EQ(linha(3).at(2), S("0,00"));
 
-    dlg->btnConfirma->click();
+    child<QToolButton>(dlg, "btnConfirma")->click();
     QSqlQuery q = db::exec(S("SELECT Socio_ID, Valor, Tarifa FROM SocioContribuicao WHERE Contribuicao = 'S' ORDER BY Socio_ID"));
     QStringList gravado;
     while (q.next())
@@ -186,7 +189,7 @@ TEST_F(Allocation, ValuesFeesTotalsAndWhatIsStored)
     abre("S");
     EXPECT_EQ(linha(0), (QStringList{S(""), S("NÃO ASSOCIADOS"), S("100,00"), S("2,00"), S("98,00")}));
     indica(2, "10,00", "0,10");
-    dlg->btnConfirma->click();
+    child<QToolButton>(dlg, "btnConfirma")->click();
     EXPECT_EQ(db::scalar(S("SELECT Valor || ':' || Tarifa FROM SocioContribuicao WHERE Contribuicao = 'S' AND Socio_ID = 1"))
                   .toString(),
               S("1000:10"));
@@ -203,11 +206,11 @@ TEST_F(Allocation, AMemberAllocatedAtAnotherEmployerStaysThere)
         ADD_FAILURE() << "the line of a member allocated elsewhere opened its editor";
         return int(QDialog::Rejected);
     });
-    dlg->lvSocios->setCurrentItem(dlg->lvSocios->topLevelItem(4));
-    QTest::keyClick(dlg->lvSocios, Qt::Key_Return);
-    QTest::keyClick(dlg->lvSocios, Qt::Key_Delete);
+    child<QTreeWidget>(dlg, "lvSocios")->setCurrentItem(child<QTreeWidget>(dlg, "lvSocios")->topLevelItem(4));
+    QTest::keyClick(child<QTreeWidget>(dlg, "lvSocios"), Qt::Key_Return);
+    QTest::keyClick(child<QTreeWidget>(dlg, "lvSocios"), Qt::Key_Delete);
     EXPECT_TRUE(prompter.shown().isEmpty());
-    dlg->btnConfirma->click();
+    child<QToolButton>(dlg, "btnConfirma")->click();
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(db::scalar(S("SELECT Patronal_ID || ':' || Valor FROM SocioContribuicao WHERE Socio_ID = 4")).toString(),
               S("7:4000"));
@@ -238,7 +241,7 @@ TEST_F(Allocation, AFailingLineLeavesNothingWritten)
         indica(2, "60,00", "0");
         db::execScript(db::connection(), S(c.meanwhile));
         prompter.clear();
-        dlg->btnConfirma->click();
+        child<QToolButton>(dlg, "btnConfirma")->click();
         EXPECT_NE(dlg->result(), QDialog::Accepted);
         EXPECT_EQ(prompter.shown().size(), 1); // the error, shown
         EXPECT_EQ(db::scalar(S("SELECT COUNT(*) FROM SocioContribuicao WHERE Patronal_ID = 42")).toInt(), 0);

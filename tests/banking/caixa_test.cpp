@@ -13,6 +13,7 @@
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 #include "support/Typing.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -26,6 +27,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -94,10 +96,10 @@ TEST_F(CashBookTest, NewCodesAreTheLargestPlusOneAlsoAfterGaps)
                 QStringLiteral("INSERT INTO %1 VALUES %2").arg(QString::fromLatin1(c.table), QString::fromLatin1(c.existing)));
         QPointer<TformCadTabelaAuxiliar> form = c.create();
         showActive(form);
-        form->btnNovo->click();
-        EXPECT_EQ(form->DBEdit2->text(), QString::number(c.expected));
-        testing_support::typeText(form->DBEdit1, S("Despesas gerais"));
-        form->btnGrava->click();
+        child<QToolButton>(form, "btnNovo")->click();
+        EXPECT_EQ(child<dbui::DBEdit>(form, "DBEdit2")->text(), QString::number(c.expected));
+        testing_support::typeText(child<dbui::DBEdit>(form, "DBEdit1"), S("Despesas gerais"));
+        child<QPushButton>(form, "btnGrava")->click();
         EXPECT_EQ(count(QStringLiteral("SELECT %1 FROM %2 WHERE Descricao = ?")
                             .arg(QString::fromLatin1(c.key), QString::fromLatin1(c.table)),
                         {S("Despesas gerais")}),
@@ -110,12 +112,12 @@ TEST_F(CashBookTest, CaptionsLabelsAndSizesOfTheEditors)
 {
     QPointer<TformCadGrupos> grupos = forms::create<TformCadGrupos>();
     EXPECT_EQ(grupos->windowTitle(), S("Cadastro de Grupos"));
-    EXPECT_EQ(grupos->DBEdit1->maxLength(), 30);
-    EXPECT_FALSE(grupos->btnImprime->isEnabled());
+    EXPECT_EQ(child<dbui::DBEdit>(grupos, "DBEdit1")->maxLength(), 30);
+    EXPECT_FALSE(child<QToolButton>(grupos, "btnImprime")->isEnabled());
     QPointer<TformCadTipos> tipos = forms::create<TformCadTipos>();
     EXPECT_EQ(tipos->windowTitle(), S("Cadastro de Tipos "));
-    EXPECT_EQ(tipos->DBEdit1->maxLength(), 35);
-    EXPECT_FALSE(tipos->btnImprime->isEnabled());
+    EXPECT_EQ(child<dbui::DBEdit>(tipos, "DBEdit1")->maxLength(), 35);
+    EXPECT_FALSE(child<QToolButton>(tipos, "btnImprime")->isEnabled());
     delete grupos.data();
     delete tipos.data();
     EXPECT_EQ(forms::instance<TformCadGrupos>(), nullptr);
@@ -154,7 +156,7 @@ TEST_F(CashBookTest, GroupsAndTypesInUseAreNotDeleted)
         ASSERT_TRUE(form->tbCadastro->locate(key, c.key));
         if (!*c.message)
             prompter.answer(ui::Yes);
-        form->btnExclui->click();
+        child<QToolButton>(form, "btnExclui")->click();
         ASSERT_EQ(prompter.shown().size(), 1);
         const qint64 left = count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, key), {c.key});
         if (*c.message) {
@@ -175,11 +177,11 @@ TEST_F(CashBookTest, TypingTheCodeOfAnExistingTypeOpensIt)
     db::exec(S("INSERT INTO Tipos VALUES (7, 4, 'Limpeza'), (8, 4, 'Reparos')"));
     QPointer<TformCadTipos> form = forms::create<TformCadTipos>();
     showActive(form);
-    form->btnNovo->click();
-    type(form->DBEdit2, S("8"));
-    QTest::keyClick(form->DBEdit2, Qt::Key_Tab);
+    child<QToolButton>(form, "btnNovo")->click();
+    type(child<dbui::DBEdit>(form, "DBEdit2"), S("8"));
+    QTest::keyClick(child<dbui::DBEdit>(form, "DBEdit2"), Qt::Key_Tab);
     EXPECT_EQ(form->tbCadastro->value(S("Descricao")).toString(), S("Reparos"));
-    EXPECT_EQ(form->DBLookupComboBox1->currentText(), S("Manutenção"));
+    EXPECT_EQ(child<dbui::DBLookupCombo>(form, "DBLookupComboBox1")->currentText(), S("Manutenção"));
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM Tipos")), 2);
     delete form.data();
 }
@@ -191,20 +193,20 @@ TEST_F(CashBookTest, GroupComboSearchKeepsTheGroupWhenNothingIsChosen)
     db::exec(S("INSERT INTO Tipos VALUES (1, 99, 'Sem grupo válido')"));
     QPointer<TformCadTipos> form = forms::create<TformCadTipos>();
     showActive(form);
-    form->DBLookupComboBox1->setFocus();
-    QTest::keyClick(form->DBLookupComboBox1, Qt::Key_F2);
+    child<dbui::DBLookupCombo>(form, "DBLookupComboBox1")->setFocus();
+    QTest::keyClick(child<dbui::DBLookupCombo>(form, "DBLookupComboBox1"), Qt::Key_F2);
     EXPECT_EQ(prompter.lastText(), S("Grupo não encontrado(a)!"));
     EXPECT_EQ(form->tbCadastro->value(S("Grupo_ID")).toInt(), 99);
-    form->btnCancela->click();
+    child<QPushButton>(form, "btnCancela")->click();
 
     db::exec(S("INSERT INTO Grupos VALUES (3, 'Impostos')"));
     prompter.onDialog([](QDialog* d) {
         auto* dialog = static_cast<TformPesquisa*>(d);
-        EXPECT_EQ(dialog->Label1->text(), S("Grupo"));
+        EXPECT_EQ(child<QLabel>(dialog, "Label1")->text(), S("Grupo"));
         return int(QDialog::Accepted);
     });
-    QTest::keyClick(form->DBLookupComboBox1, Qt::Key_F2);
-    form->btnGrava->click();
+    QTest::keyClick(child<dbui::DBLookupCombo>(form, "DBLookupComboBox1"), Qt::Key_F2);
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_EQ(count(S("SELECT Grupo_ID FROM Tipos WHERE Tipo_ID = 1")), 3);
     delete form.data();
 }
@@ -237,8 +239,9 @@ protected:
     QStringList totalsShown() const
     {
         QStringList rows;
-        for (int r = 0; r < form->DBGrid1->rowCount(); ++r)
-            rows << form->DBGrid1->item(r, 0)->text() + u'|' + form->DBGrid1->item(r, 1)->text();
+        for (int r = 0; r < child<QTableWidget>(form, "DBGrid1")->rowCount(); ++r)
+            rows << child<QTableWidget>(form, "DBGrid1")->item(r, 0)->text() + u'|'
+                    + child<QTableWidget>(form, "DBGrid1")->item(r, 1)->text();
         return rows;
     }
     QPointer<TformCaixa> form;
@@ -247,17 +250,17 @@ protected:
 TEST_F(CashBookForm, MonthTotalsByKindAndEmployersLeftOut)
 {
     EXPECT_EQ(form->windowTitle(), S("Caixa"));
-    EXPECT_EQ(form->DateTimePicker1->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(child<QDateEdit>(form, "DateTimePicker1")->date(), QDate(2026, 3, 1));
     // Kinds 1, 3 and 5; the deleted employer's receipt counts under kind 1.
     EXPECT_EQ(totalsShown(), (QStringList{S("Sindical|105,00"), S("Confederativa|65,50"), S("Outras|12,34")}));
-    EXPECT_EQ(form->Label5->text(), S("182.84").replace(u'.', u','));
+    EXPECT_EQ(child<QLabel>(form, "Label5")->text(), S("182.84").replace(u'.', u','));
 
     // The dialog lists the employers whose month adds up to more than zero, by name; the deleted
     // employer under its own code and no name.
     prompter.onDialog([this](QDialog* d) {
         auto* dialog = static_cast<TformPatronaisCaixa*>(d);
         EXPECT_EQ(dialog->windowTitle(), S("Contribuições do Mês"));
-        QTreeWidget* l = dialog->ListView1;
+        QTreeWidget* l = child<QTreeWidget>(dialog, "ListView1");
         QStringList rows;
         for (int i = 0; i < l->topLevelItemCount(); ++i)
             rows << l->topLevelItem(i)->text(0) + u'|' + l->topLevelItem(i)->text(1) + u'|' + l->topLevelItem(i)->text(2);
@@ -265,7 +268,7 @@ TEST_F(CashBookForm, MonthTotalsByKindAndEmployersLeftOut)
         // Leaving employer 10 out takes its receipts off every kind at once.
         l->topLevelItem(2)->setCheckState(0, Qt::Checked);
         EXPECT_EQ(totalsShown(), (QStringList{S("Sindical|5,00"), S("Confederativa|40,00"), S("Outras|12,34")}));
-        EXPECT_EQ(form->Label5->text(), S("57,34"));
+        EXPECT_EQ(child<QLabel>(form, "Label5")->text(), S("57,34"));
         // Ordered by amount, the tick stays on its employer.
         l->headerItem();
         dialog->ListView1ColumnClick(2);
@@ -274,15 +277,15 @@ TEST_F(CashBookForm, MonthTotalsByKindAndEmployersLeftOut)
         EXPECT_EQ(l->topLevelItem(2)->checkState(0), Qt::Checked);
         return int(QDialog::Accepted);
     });
-    form->BitBtn1->click();
+    child<QPushButton>(form, "BitBtn1")->click();
     EXPECT_EQ(form->Selecionados, QList<qint64>{10});
 
     // Another month forgets the exclusions.
-    form->DateTimePicker1->setDate(QDate(2026, 2, 1));
+    child<QDateEdit>(form, "DateTimePicker1")->setDate(QDate(2026, 2, 1));
     EXPECT_TRUE(form->Selecionados.isEmpty());
     EXPECT_EQ(totalsShown(), QStringList{S("Sindical|999,99")});
-    form->DateTimePicker1->setDate(QDate(2026, 3, 1));
-    EXPECT_EQ(form->Label5->text(), S("182,84"));
+    child<QDateEdit>(form, "DateTimePicker1")->setDate(QDate(2026, 3, 1));
+    EXPECT_EQ(child<QLabel>(form, "Label5")->text(), S("182,84"));
 }
 
 TEST_F(CashBookForm, EntriesAreTypedWithATypeAndAnAmount)
@@ -307,10 +310,10 @@ TEST_F(CashBookForm, EntriesAreTypedWithATypeAndAnAmount)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompter.clear();
-        type(form->RzNumericEdit2, S(c.tipo));
-        QTest::keyClick(form->RzNumericEdit2, Qt::Key_Return);
-        type(form->RzNumericEdit1, S(c.valor));
-        QTest::keyClick(form->RzNumericEdit1, Qt::Key_Return);
+        type(child<QLineEdit>(form, "RzNumericEdit2"), S(c.tipo));
+        QTest::keyClick(child<QLineEdit>(form, "RzNumericEdit2"), Qt::Key_Return);
+        type(child<QLineEdit>(form, "RzNumericEdit1"), S(c.valor));
+        QTest::keyClick(child<QLineEdit>(form, "RzNumericEdit1"), Qt::Key_Return);
         if (*c.message) {
             EXPECT_EQ(prompter.lastText(), S(c.message));
             EXPECT_EQ(count(S("SELECT COUNT(*) FROM Caixa")), added);
@@ -320,18 +323,18 @@ TEST_F(CashBookForm, EntriesAreTypedWithATypeAndAnAmount)
             EXPECT_EQ(count(S("SELECT Valor FROM Caixa ORDER BY rowid DESC LIMIT 1")), c.stored);
             EXPECT_EQ(count(S("SELECT Tipo_ID FROM Caixa ORDER BY rowid DESC LIMIT 1")),
                       QString::fromLatin1(c.tipo).toLongLong());
-            EXPECT_TRUE(form->RzNumericEdit2->text().isEmpty());
-            EXPECT_TRUE(form->RzNumericEdit1->text().isEmpty());
-            EXPECT_EQ(form->DBLookupComboBox1->currentIndex(), -1);
-            EXPECT_EQ(QApplication::focusWidget(), form->RzNumericEdit2);
+            EXPECT_TRUE(child<QLineEdit>(form, "RzNumericEdit2")->text().isEmpty());
+            EXPECT_TRUE(child<QLineEdit>(form, "RzNumericEdit1")->text().isEmpty());
+            EXPECT_EQ(child<dbui::DBLookupCombo>(form, "DBLookupComboBox1")->currentIndex(), -1);
+            EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(form, "RzNumericEdit2"));
             EXPECT_EQ(form->qrCaixa->recordCount(), added);
         }
-        form->RzNumericEdit2->clear();
-        form->RzNumericEdit1->clear();
+        child<QLineEdit>(form, "RzNumericEdit2")->clear();
+        child<QLineEdit>(form, "RzNumericEdit1")->clear();
     }
     // The type's number shows its description in the combo.
-    type(form->RzNumericEdit2, S("3"));
-    EXPECT_EQ(form->DBLookupComboBox1->currentText(), S("Água"));
+    type(child<QLineEdit>(form, "RzNumericEdit2"), S("3"));
+    EXPECT_EQ(child<dbui::DBLookupCombo>(form, "DBLookupComboBox1")->currentText(), S("Água"));
 }
 
 // Two entries of the same type and amount: Delete removes the one the grid stands on only.
@@ -343,13 +346,13 @@ TEST_F(CashBookForm, DeletingOneOfTwoEqualEntriesRemovesThatOneOnly)
     form->qrCaixa->moveTo(1);
     const qint64 segundo = form->qrCaixa->value(S("Lancamento")).toLongLong();
     prompter.answer(ui::No);
-    form->DBGrid2->setFocus();
-    QTest::keyClick(form->DBGrid2, Qt::Key_Delete);
+    child<dbui::DBGrid>(form, "DBGrid2")->setFocus();
+    QTest::keyClick(child<dbui::DBGrid>(form, "DBGrid2"), Qt::Key_Delete);
     EXPECT_EQ(prompter.lastText(), S("Deseja excluir este lançamento?"));
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM Caixa")), 3);
     prompter.answer(ui::Yes);
     form->qrCaixa->moveTo(1);
-    QTest::keyClick(form->DBGrid2, Qt::Key_Delete);
+    QTest::keyClick(child<dbui::DBGrid>(form, "DBGrid2"), Qt::Key_Delete);
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM Caixa")), 2);
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM Caixa WHERE rowid = ?"), {segundo}), 0);
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM Caixa WHERE Tipo_ID = 2 AND Valor = 5000")), 1);
@@ -361,7 +364,7 @@ TEST_F(CashBookForm, LeavingAsksWhetherToEmptyTheSheet)
 {
     db::exec(S("INSERT INTO Caixa (Tipo_ID, Valor) VALUES (1, 100)"));
     prompter.answer(ui::No);
-    form->ToolButton3->click();
+    child<QToolButton>(form, "ToolButton3")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
     EXPECT_EQ(forms::instance<TformCaixa>(), nullptr);
@@ -371,7 +374,7 @@ TEST_F(CashBookForm, LeavingAsksWhetherToEmptyTheSheet)
     form = forms::create<TformCaixa>();
     EXPECT_EQ(form->qrCaixa->recordCount(), 1);
     prompter.answer(ui::Yes);
-    form->ToolButton3->click();
+    child<QToolButton>(form, "ToolButton3")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM Caixa")), 0);
@@ -384,15 +387,15 @@ TEST_F(CashBookForm, ATypeSavedMeanwhileShowsInTheOpenCashBook)
     db::notifyTableChanged(S("Caixa"));
     QPointer<TformCadTipos> tipos = forms::create<TformCadTipos>();
     ASSERT_TRUE(tipos->tbCadastro->locate(S("Tipo_ID"), 3));
-    tipos->btnAltera->click();
-    type(tipos->DBEdit1, S("Água e esgoto"));
-    tipos->btnGrava->click();
+    child<QToolButton>(tipos, "btnAltera")->click();
+    type(child<dbui::DBEdit>(tipos, "DBEdit1"), S("Água e esgoto"));
+    child<QPushButton>(tipos, "btnGrava")->click();
     QCoreApplication::processEvents();
     form->qryTiposLookup->refreshIfStale();
     form->qrCaixa->refreshIfStale();
-    EXPECT_EQ(form->DBGrid2->cellText(0, 0), S("Água e esgoto"));
-    type(form->RzNumericEdit2, S("3"));
-    EXPECT_EQ(form->DBLookupComboBox1->currentText(), S("Água e esgoto"));
+    EXPECT_EQ(child<dbui::DBGrid>(form, "DBGrid2")->cellText(0, 0), S("Água e esgoto"));
+    type(child<QLineEdit>(form, "RzNumericEdit2"), S("3"));
+    EXPECT_EQ(child<dbui::DBLookupCombo>(form, "DBLookupComboBox1")->currentText(), S("Água e esgoto"));
     delete tipos.data();
 }
 
@@ -451,7 +454,7 @@ TEST_F(CashBookForm, GoldenPage)
 TEST_F(CashBookForm, PrintsThroughThePrinter)
 {
     testing_support::FakePrinters printers;
-    form->ToolButton1->click();
+    child<QToolButton>(form, "ToolButton1")->click();
     ASSERT_EQ(printers.jobs().size(), 1);
     EXPECT_EQ(printers.jobs()[0].jobName, S("Controle de Arrecadação Mensal"));
 }

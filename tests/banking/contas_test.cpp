@@ -7,6 +7,7 @@
 #include "slips/accounts/CadContasBancarias.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -65,30 +67,30 @@ TEST_F(BankAccounts, NewAccountsTakeTheNextCode)
 {
     openEditor();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Cadastro de Contas Bancárias"));
-    form->btnNovo->click();
-    EXPECT_EQ(form->DBEdit2->text(), QStringLiteral("1"));
-    EXPECT_EQ(QApplication::focusWidget(), form->txtBanco);
-    type(form->txtBanco, QStringLiteral("001"));
-    type(form->txtConvenio, QStringLiteral("1234567"));
-    form->btnGrava->click();
+    child<QToolButton>(form, "btnNovo")->click();
+    EXPECT_EQ(child<dbui::DBEdit>(form, "DBEdit2")->text(), QStringLiteral("1"));
+    EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(form, "txtBanco"));
+    type(child<dbui::DBEdit>(form, "txtBanco"), QStringLiteral("001"));
+    type(child<dbui::DBEdit>(form, "txtConvenio"), QStringLiteral("1234567"));
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(column(1, "Banco_ID").toString(), QStringLiteral("001"));
     EXPECT_EQ(column(1, "BoletoRegistrado").toInt(), 0);
-    EXPECT_EQ(QApplication::focusWidget(), form->txtBanco);
+    EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(form, "txtBanco"));
     delete form.data();
 
     addAccount(7, "104", "");
     openEditor();
-    form->btnNovo->click();
-    EXPECT_EQ(form->DBEdit2->text(), QStringLiteral("8"));
-    form->btnCancela->click();
+    child<QToolButton>(form, "btnNovo")->click();
+    EXPECT_EQ(child<dbui::DBEdit>(form, "DBEdit2")->text(), QStringLiteral("8"));
+    child<QPushButton>(form, "btnCancela")->click();
 }
 
 TEST_F(BankAccounts, CollectionTypeAndPortfolioCaptionsFollowTheBank)
 {
     addAccount(1, "001");
     openEditor();
-    form->btnAltera->click();
+    child<QToolButton>(form, "btnAltera")->click();
     // Bank text, agreement text, whether "Tipo Cobrança" shows.
     struct Case {
         const char* agreement;
@@ -106,46 +108,46 @@ TEST_F(BankAccounts, CollectionTypeAndPortfolioCaptionsFollowTheBank)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bank);
-        type(form->txtConvenio, QString::fromLatin1(c.agreement));
+        type(child<dbui::DBEdit>(form, "txtConvenio"), QString::fromLatin1(c.agreement));
         if (!*c.agreement)
-            erase(form->txtConvenio);
-        type(form->txtBanco, QString::fromLatin1(c.bank));
-        EXPECT_EQ(form->cbTipoCobranca->isVisible(), c.typeShown);
-        EXPECT_EQ(form->lblTipoCobranca->isVisible(), c.typeShown);
-        EXPECT_EQ(form->lblCarteiraModalidade->text(), QString::fromUtf8(c.portfolio));
-        EXPECT_EQ(form->lblVariacaoCarteira->text(), QString::fromUtf8(c.variation));
+            erase(child<dbui::DBEdit>(form, "txtConvenio"));
+        type(child<dbui::DBEdit>(form, "txtBanco"), QString::fromLatin1(c.bank));
+        EXPECT_EQ(child<DBComboValores>(form, "cbTipoCobranca")->isVisible(), c.typeShown);
+        EXPECT_EQ(child<QLabel>(form, "lblTipoCobranca")->isVisible(), c.typeShown);
+        EXPECT_EQ(child<QLabel>(form, "lblCarteiraModalidade")->text(), QString::fromUtf8(c.portfolio));
+        EXPECT_EQ(child<QLabel>(form, "lblVariacaoCarteira")->text(), QString::fromUtf8(c.variation));
     }
     // Changing the agreement alone does not show or hide the combo.
-    type(form->txtConvenio, QStringLiteral("654321"));
-    type(form->txtBanco, QStringLiteral("104"));
-    ASSERT_TRUE(form->cbTipoCobranca->isVisible());
-    erase(form->txtConvenio);
-    EXPECT_TRUE(form->cbTipoCobranca->isVisible());
-    form->btnCancela->click();
+    type(child<dbui::DBEdit>(form, "txtConvenio"), QStringLiteral("654321"));
+    type(child<dbui::DBEdit>(form, "txtBanco"), QStringLiteral("104"));
+    ASSERT_TRUE(child<DBComboValores>(form, "cbTipoCobranca")->isVisible());
+    erase(child<dbui::DBEdit>(form, "txtConvenio"));
+    EXPECT_TRUE(child<DBComboValores>(form, "cbTipoCobranca")->isVisible());
+    child<QPushButton>(form, "btnCancela")->click();
 }
 
 TEST_F(BankAccounts, CombosStoreTheirValues)
 {
     addAccount(1, "104", "123456");
     openEditor();
-    ASSERT_TRUE(form->cbTipoCobranca->isVisible());
+    ASSERT_TRUE(child<DBComboValores>(form, "cbTipoCobranca")->isVisible());
     const QStringList items = {QStringLiteral("SINCO"), QStringLiteral("SIGCB"), QStringLiteral("SICAP")};
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(form->cbTipoCobranca->itemText(i), items[i]);
-    EXPECT_EQ(form->cbTipoRemessa->itemText(0), QStringLiteral("CNAB240"));
-    EXPECT_EQ(form->cbTipoRemessa->itemText(1), QStringLiteral("CNAB400"));
+        EXPECT_EQ(child<DBComboValores>(form, "cbTipoCobranca")->itemText(i), items[i]);
+    EXPECT_EQ(child<DBComboValores>(form, "cbTipoRemessa")->itemText(0), QStringLiteral("CNAB240"));
+    EXPECT_EQ(child<DBComboValores>(form, "cbTipoRemessa")->itemText(1), QStringLiteral("CNAB400"));
 
     struct Case {
         int index;
         const char* stored;
     };
     for (const Case& c : {Case{0, "240"}, Case{1, "400"}}) {
-        form->cbTipoRemessa->setFocus();
-        form->cbTipoRemessa->setCurrentIndex(c.index);
-        Q_EMIT form->cbTipoRemessa->activated(c.index);
-        form->cbTipoCobranca->setCurrentIndex(1);
-        Q_EMIT form->cbTipoCobranca->activated(1);
-        form->btnGrava->click();
+        child<DBComboValores>(form, "cbTipoRemessa")->setFocus();
+        child<DBComboValores>(form, "cbTipoRemessa")->setCurrentIndex(c.index);
+        Q_EMIT child<DBComboValores>(form, "cbTipoRemessa")->activated(c.index);
+        child<DBComboValores>(form, "cbTipoCobranca")->setCurrentIndex(1);
+        Q_EMIT child<DBComboValores>(form, "cbTipoCobranca")->activated(1);
+        child<QPushButton>(form, "btnGrava")->click();
         EXPECT_EQ(column(1, "TipoRemessa").toString(), QString::fromLatin1(c.stored));
         EXPECT_EQ(column(1, "TipoCobranca").toString(), QStringLiteral("SIGCB"));
     }
@@ -153,8 +155,8 @@ TEST_F(BankAccounts, CombosStoreTheirValues)
     db::exec(QStringLiteral("UPDATE ContasBancarias SET TipoRemessa = '240', TipoCobranca = 'SICAP'"));
     delete form.data();
     openEditor();
-    EXPECT_EQ(form->cbTipoRemessa->currentText(), QStringLiteral("CNAB240"));
-    EXPECT_EQ(form->cbTipoCobranca->currentText(), QStringLiteral("SICAP"));
+    EXPECT_EQ(child<DBComboValores>(form, "cbTipoRemessa")->currentText(), QStringLiteral("CNAB240"));
+    EXPECT_EQ(child<DBComboValores>(form, "cbTipoCobranca")->currentText(), QStringLiteral("SICAP"));
 }
 
 TEST_F(BankAccounts, SavingRefusesWhatCannotEncodeASlip)
@@ -185,24 +187,24 @@ TEST_F(BankAccounts, SavingRefusesWhatCannotEncodeASlip)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bank + std::string("/") + c.agreement);
         prompter.clear();
-        form->btnAltera->click();
-        erase(form->txtBanco);
+        child<QToolButton>(form, "btnAltera")->click();
+        erase(child<dbui::DBEdit>(form, "txtBanco"));
         if (*c.bank)
-            type(form->txtBanco, QString::fromLatin1(c.bank));
-        erase(form->txtConvenio);
+            type(child<dbui::DBEdit>(form, "txtBanco"), QString::fromLatin1(c.bank));
+        erase(child<dbui::DBEdit>(form, "txtConvenio"));
         if (*c.agreement)
-            type(form->txtConvenio, QString::fromLatin1(c.agreement));
-        if (form->ckBoletoRegistrado->isChecked() != c.registered)
-            form->ckBoletoRegistrado->click();
+            type(child<dbui::DBEdit>(form, "txtConvenio"), QString::fromLatin1(c.agreement));
+        if (child<dbui::DBCheckBox>(form, "ckBoletoRegistrado")->isChecked() != c.registered)
+            child<dbui::DBCheckBox>(form, "ckBoletoRegistrado")->click();
         form->tbCadastro->setValue(QStringLiteral("TipoCobranca"), QString::fromLatin1(c.type));
-        form->btnGrava->click();
+        child<QPushButton>(form, "btnGrava")->click();
         if (*c.message) {
             ASSERT_EQ(prompter.shown().size(), 1);
             EXPECT_EQ(prompter.shown()[0].text, QString::fromUtf8(c.message));
             EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Atenção"));
             EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Warning);
             EXPECT_TRUE(form->tbCadastro->isEditing());
-            form->btnCancela->click();
+            child<QPushButton>(form, "btnCancela")->click();
         } else {
             EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
             EXPECT_FALSE(form->tbCadastro->isEditing());
@@ -210,11 +212,11 @@ TEST_F(BankAccounts, SavingRefusesWhatCannotEncodeASlip)
         }
     }
     // The empty bank leaves the focus on the bank edit.
-    form->btnAltera->click();
-    erase(form->txtBanco);
-    form->btnGrava->click();
-    EXPECT_EQ(QApplication::focusWidget(), form->txtBanco);
-    form->btnCancela->click();
+    child<QToolButton>(form, "btnAltera")->click();
+    erase(child<dbui::DBEdit>(form, "txtBanco"));
+    child<QPushButton>(form, "btnGrava")->click();
+    EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(form, "txtBanco"));
+    child<QPushButton>(form, "btnCancela")->click();
 }
 
 TEST_F(BankAccounts, FolderChoosers)
@@ -222,18 +224,18 @@ TEST_F(BankAccounts, FolderChoosers)
     addAccount(1, "001");
     openEditor();
     prompter.answerFile(QString()); // cancelled
-    form->btnCaminhoRemessa->click();
+    child<QToolButton>(form, "btnCaminhoRemessa")->click();
     EXPECT_FALSE(form->tbCadastro->isEditing());
     EXPECT_TRUE(column(1, "CaminhoRemessa").isNull());
     EXPECT_EQ(prompter.fileRequests().value(0).contains(QStringLiteral("Remessa")), true);
 
     prompter.answerFile(database.folder());
-    form->btnCaminhoRetorno->click();
+    child<QToolButton>(form, "btnCaminhoRetorno")->click();
     EXPECT_TRUE(form->tbCadastro->isEditing());
-    EXPECT_EQ(form->txtCaminhoRetorno->text(), database.folder());
+    EXPECT_EQ(child<dbui::DBEdit>(form, "txtCaminhoRetorno")->text(), database.folder());
     prompter.answerFile(database.folder() + QStringLiteral("/remessa"));
-    form->btnCaminhoRemessa->click();
-    form->btnGrava->click();
+    child<QToolButton>(form, "btnCaminhoRemessa")->click();
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_EQ(column(1, "CaminhoRetorno").toString(), database.folder());
     EXPECT_EQ(column(1, "CaminhoRemessa").toString(), database.folder() + QStringLiteral("/remessa"));
 }
@@ -260,7 +262,7 @@ TEST_F(BankAccounts, AnAccountInUseIsNotDeleted)
     for (const Case& c : cases) {
         prompter.clear();
         form->tbCadastro->locate(QStringLiteral("ContaBancaria_ID"), c.id);
-        form->btnExclui->click();
+        child<QToolButton>(form, "btnExclui")->click();
         ASSERT_EQ(prompter.shown().size(), 1) << c.id;
         EXPECT_EQ(prompter.shown()[0].text, QString::fromUtf8(c.message));
         EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Warning);
@@ -275,7 +277,7 @@ TEST_F(BankAccounts, AnAccountInUseIsNotDeleted)
     prompter.clear();
     form->tbCadastro->locate(QStringLiteral("ContaBancaria_ID"), 4);
     prompter.answer(ui::Yes);
-    form->btnExclui->click();
+    child<QToolButton>(form, "btnExclui")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].text, QStringLiteral("Deseja realmente excluir o registro?"));
     EXPECT_FALSE(column(4, "Banco_ID").isValid());
@@ -285,10 +287,10 @@ TEST_F(BankAccounts, PrintButtonStaysDisabled)
 {
     addAccount(1, "001");
     openEditor();
-    EXPECT_FALSE(form->btnImprime->isEnabled());
-    form->btnAltera->click();
-    form->btnCancela->click();
-    EXPECT_FALSE(form->btnImprime->isEnabled());
+    EXPECT_FALSE(child<QToolButton>(form, "btnImprime")->isEnabled());
+    child<QToolButton>(form, "btnAltera")->click();
+    child<QPushButton>(form, "btnCancela")->click();
+    EXPECT_FALSE(child<QToolButton>(form, "btnImprime")->isEnabled());
 }
 
 TEST_F(BankAccounts, SearchListsTheAccountsByDescription)
@@ -303,18 +305,18 @@ TEST_F(BankAccounts, SearchListsTheAccountsByDescription)
         EXPECT_TRUE(dialog);
         if (!dialog)
             return int(QDialog::Rejected);
-        for (int r = 0; r < dialog->DBGrid1->datasetModel()->rowCount(); ++r)
-            listed << dialog->DBGrid1->cellText(r, 1);
-        QTest::keyClicks(dialog->Edit1, QStringLiteral("Banco: 033"));
-        QTest::keyClick(dialog->Edit1, Qt::Key_Return);
+        for (int r = 0; r < child<dbui::DBGrid>(dialog, "DBGrid1")->datasetModel()->rowCount(); ++r)
+            listed << child<dbui::DBGrid>(dialog, "DBGrid1")->cellText(r, 1);
+        QTest::keyClicks(child<QLineEdit>(dialog, "Edit1"), QStringLiteral("Banco: 033"));
+        QTest::keyClick(child<QLineEdit>(dialog, "Edit1"), Qt::Key_Return);
         return int(QDialog::Accepted);
     });
-    form->btnProcura->click();
+    child<QToolButton>(form, "btnProcura")->click();
     // An account without an agreement code is listed too.
     EXPECT_EQ(listed,
               (QStringList{QStringLiteral("Banco: 001 - Conta: 98765- - Agência: 1234- - Convênio: 7654321"),
                            QStringLiteral("Banco: 033 - Conta: 98765- - Agência: 1234- - Convênio: 1234567"),
                            QStringLiteral("Banco: 104 - Conta: 98765- - Agência: 1234- - Convênio: ")}));
-    EXPECT_EQ(form->DBEdit2->text(), QStringLiteral("3"));
-    EXPECT_EQ(form->lblCarteiraModalidade->text(), QStringLiteral("Carteira Remessa"));
+    EXPECT_EQ(child<dbui::DBEdit>(form, "DBEdit2")->text(), QStringLiteral("3"));
+    EXPECT_EQ(child<QLabel>(form, "lblCarteiraModalidade")->text(), QStringLiteral("Carteira Remessa"));
 }

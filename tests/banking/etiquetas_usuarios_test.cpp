@@ -5,11 +5,14 @@
 #include "registries/labels/RelEtiqSoc.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using testing_support::child;
 
 namespace {
 
@@ -59,13 +62,13 @@ TEST(UserMemberLabels, ActiveUserMembersOnlyGoldenPage)
     auto* form = forms::make<TformRelEtiqSocUsuario>();
     EXPECT_EQ(form->windowTitle(), S("Etiquetas dos Sócios/Usuários"));
     EXPECT_EQ(form->Tipo, 1);
-    ASSERT_EQ(form->lvEtiq->topLevelItemCount(), 2);
-    EXPECT_EQ(form->lvEtiq->topLevelItem(0)->text(0), S("000001"));
-    EXPECT_EQ(form->lvEtiq->topLevelItem(0)->text(1), S("Caio Nunes"));
-    EXPECT_EQ(form->lvEtiq->topLevelItem(1)->text(1), S("Helena Costa"));
-    EXPECT_TRUE(form->ckMatricial->isChecked());
-    form->CheckBox1->click();
-    form->ToolButton2->click();
+    ASSERT_EQ(child<dbui::CheckList>(form, "lvEtiq")->topLevelItemCount(), 2);
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvEtiq")->topLevelItem(0)->text(0), S("000001"));
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvEtiq")->topLevelItem(0)->text(1), S("Caio Nunes"));
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvEtiq")->topLevelItem(1)->text(1), S("Helena Costa"));
+    EXPECT_TRUE(child<QRadioButton>(form, "ckMatricial")->isChecked());
+    child<QCheckBox>(form, "CheckBox1")->click();
+    child<QToolButton>(form, "ToolButton2")->click();
     const QList<textprint::TextPage>& pages = form->rpRelatorio.pages();
     ASSERT_EQ(pages.size(), 1);
     QStringList got;

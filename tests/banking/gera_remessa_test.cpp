@@ -10,6 +10,7 @@
 #include "remessa_helpers.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 using namespace remessa_testing;
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -79,14 +81,14 @@ TEST_F(GeraRemessaForm, TheOnlyAccountIsListedAtOnceAndItsFileIsWrittenAndStampe
     insereBoleto(1, QStringLiteral("00000003"), 3, 15, QDate(2024, 4, 10), 1000, {}, 8); // sent before
     abre();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Geração de Remessa"));
-    EXPECT_EQ(form->pcArqRemessa->tabText(0), QStringLiteral("Não gerados"));
-    EXPECT_EQ(form->pcArqRemessa->tabText(1), QStringLiteral("Gerados"));
-    EXPECT_EQ(form->lcbContaBancaria->key().toInt(), 1);
-    EXPECT_EQ(linhasDaGrade(form->DBGrid1),
+    EXPECT_EQ(child<QTabWidget>(form, "pcArqRemessa")->tabText(0), QStringLiteral("Não gerados"));
+    EXPECT_EQ(child<QTabWidget>(form, "pcArqRemessa")->tabText(1), QStringLiteral("Gerados"));
+    EXPECT_EQ(child<LookupCombo>(form, "lcbContaBancaria")->key().toInt(), 1);
+    EXPECT_EQ(linhasDaGrade(child<dbui::DBGrid>(form, "DBGrid1")),
               (QStringList{QStringLiteral("00000001|Confederativa|03/2024|10/04/2024"),
                            QStringLiteral("00000002|Sócio/Usuário|03/2024|15/04/2024")}));
 
-    form->ToolButton4->click();
+    child<QToolButton>(form, "ToolButton4")->click();
     const QString arquivo = pasta.path() + QStringLiteral("/Remessa 9.txt");
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Remessa"));
@@ -95,23 +97,23 @@ TEST_F(GeraRemessaForm, TheOnlyAccountIsListedAtOnceAndItsFileIsWrittenAndStampe
     EXPECT_TRUE(QFileInfo::exists(arquivo));
     EXPECT_TRUE(prompter.fileRequests().isEmpty()); // the account's folder: no dialog
     EXPECT_EQ(carimbados(), 3);
-    EXPECT_EQ(form->DBGrid1->datasetModel()->rowCount(), 0);
+    EXPECT_EQ(child<dbui::DBGrid>(form, "DBGrid1")->datasetModel()->rowCount(), 0);
 
     // Nothing left to send: nothing written.
     prompter.clear();
-    form->ToolButton4->click();
+    child<QToolButton>(form, "ToolButton4")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Não há boletos aguardando envio nesta conta."));
     EXPECT_FALSE(QFileInfo::exists(pasta.path() + QStringLiteral("/Remessa 10.txt")));
 
     // The files generated, and one written again wherever the clerk says.
-    form->pcArqRemessa->setCurrentWidget(form->tsGerados);
-    EXPECT_EQ(linhasDaGrade(form->DBGrid2),
+    child<QTabWidget>(form, "pcArqRemessa")->setCurrentWidget(child<QWidget>(form, "tsGerados"));
+    EXPECT_EQ(linhasDaGrade(child<dbui::DBGrid>(form, "DBGrid2")),
               (QStringList{QStringLiteral("98765|12/03/2024|9"), QStringLiteral("98765|01/02/2024|8")}));
     db::exec(QStringLiteral("UPDATE ContasBancarias SET CaminhoRemessa = NULL"));
     const QString outra = pasta.filePath(QStringLiteral("copia.txt"));
     prompter.answerFile(outra);
     prompter.clear();
-    form->ToolButton4->click();
+    child<QToolButton>(form, "ToolButton4")->click();
     EXPECT_EQ(prompter.fileProposals().value(0), QStringLiteral("Remessa 9.txt"));
     EXPECT_EQ(prompter.fileRequests().value(0), QStringLiteral("Salvar Remessa em"));
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Arquivo salvo em ") + outra);
@@ -125,7 +127,7 @@ TEST_F(GeraRemessaForm, WithoutAFolderTheDialogAsksAndCancellingDoesNothing)
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
     abre();
     prompter.answerFile(QString());
-    form->ToolButton4->click();
+    child<QToolButton>(form, "ToolButton4")->click();
     EXPECT_EQ(prompter.fileProposals(), QStringList{QStringLiteral("Remessa 1.txt")});
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_EQ(carimbados(), 0);
@@ -133,7 +135,7 @@ TEST_F(GeraRemessaForm, WithoutAFolderTheDialogAsksAndCancellingDoesNothing)
 
     const QString escolhido = pasta.filePath(QStringLiteral("Remessa 1.txt"));
     prompter.answerFile(escolhido);
-    form->ToolButton4->click();
+    child<QToolButton>(form, "ToolButton4")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Arquivo salvo em ") + escolhido);
     EXPECT_EQ(carimbados(), 1);
 }
@@ -145,29 +147,29 @@ TEST_F(GeraRemessaForm, ClerksAreToldWhatKeepsAFileFromBeingWritten)
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
     insereBoleto(2, QStringLiteral("00000001"), 3, 16, QDate(2024, 4, 10), 1000); // a CEI
     abre();
-    EXPECT_TRUE(form->lcbContaBancaria->key().isNull()); // two accounts: none chosen
-    form->ToolButton4->click();
+    EXPECT_TRUE(child<LookupCombo>(form, "lcbContaBancaria")->key().isNull()); // two accounts: none chosen
+    child<QToolButton>(form, "ToolButton4")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Selecione a conta bancária."));
 
-    form->lcbContaBancaria->setKey(1);
+    child<LookupCombo>(form, "lcbContaBancaria")->setKey(1);
     prompter.clear();
-    form->ToolButton4->click();
+    child<QToolButton>(form, "ToolButton4")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Erro. Banco não implementado!"));
 
-    form->lcbContaBancaria->setKey(2);
-    EXPECT_EQ(form->DBGrid1->datasetModel()->rowCount(), 1);
+    child<LookupCombo>(form, "lcbContaBancaria")->setKey(2);
+    EXPECT_EQ(child<dbui::DBGrid>(form, "DBGrid1")->datasetModel()->rowCount(), 1);
     prompter.clear();
-    form->ToolButton4->click();
+    child<QToolButton>(form, "ToolButton4")->click();
     EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("A remessa não foi gerada")));
     EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("Nosso Número 00000001 - Obra Particular")));
     EXPECT_TRUE(QDir(pasta.path()).isEmpty());
     EXPECT_EQ(carimbados(), 0);
 
     // Generating again with no file generated yet.
-    form->pcArqRemessa->setCurrentWidget(form->tsGerados);
+    child<QTabWidget>(form, "pcArqRemessa")->setCurrentWidget(child<QWidget>(form, "tsGerados"));
     prompter.clear();
-    form->ToolButton4->click();
+    child<QToolButton>(form, "ToolButton4")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Nenhuma remessa foi gerada ainda."));
 }
 
@@ -183,23 +185,23 @@ TEST_F(GeraRemessaForm, BoletoViewerListsAMonthWhenTheMonthChanges)
 
     QPointer<TfrmBoletos> viewer = forms::create<TfrmBoletos>();
     EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Boletos"));
-    EXPECT_EQ(viewer->dtCompetencia->date(), QDate(2024, 3, 1));
-    EXPECT_EQ(viewer->DBGrid1->datasetModel()->rowCount(), 0); // nothing until the month changes
+    EXPECT_EQ(child<QDateEdit>(viewer, "dtCompetencia")->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(child<dbui::DBGrid>(viewer, "DBGrid1")->datasetModel()->rowCount(), 0); // nothing until the month changes
 
-    viewer->dtCompetencia->setDate(QDate(2024, 2, 1));
-    EXPECT_EQ(viewer->DBGrid1->datasetModel()->rowCount(), 0);
-    viewer->dtCompetencia->setDate(QDate(2024, 3, 1));
-    QStringList linhas = linhasDaGrade(viewer->DBGrid1);
+    child<QDateEdit>(viewer, "dtCompetencia")->setDate(QDate(2024, 2, 1));
+    EXPECT_EQ(child<dbui::DBGrid>(viewer, "DBGrid1")->datasetModel()->rowCount(), 0);
+    child<QDateEdit>(viewer, "dtCompetencia")->setDate(QDate(2024, 3, 1));
+    QStringList linhas = linhasDaGrade(child<dbui::DBGrid>(viewer, "DBGrid1"));
     linhas.sort();
     EXPECT_EQ(linhas,
               (QStringList{QStringLiteral("00000001|Padaria D'Ávila São João Ltda|10/04/2024"),
                            QStringLiteral("00000002||15/04/2024"), QStringLiteral("00000003|Obra Particular|20/04/2024")}));
-    auto* m = viewer->DBGrid1->datasetModel();
+    auto* m = child<dbui::DBGrid>(viewer, "DBGrid1")->datasetModel();
     EXPECT_EQ(m->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Patronal"));
-    viewer->btGerar->click(); // bound to nothing
+    child<QToolButton>(viewer, "btGerar")->click(); // bound to nothing
     EXPECT_TRUE(prompter.shown().isEmpty());
 
-    viewer->btnSai->click();
+    child<QToolButton>(viewer, "btnSai")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(viewer.isNull());
     EXPECT_EQ(forms::instance<TfrmBoletos>(), nullptr);

@@ -11,6 +11,7 @@
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 #include "support/Typing.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -23,6 +24,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -184,24 +186,24 @@ protected:
     {
         QStringList t;
         for (int r = 0; r < 12; ++r)
-            t << form->grdMensalidade->item(r, 0)->text();
+            t << child<GradeMensalidade>(form, "grdMensalidade")->item(r, 0)->text();
         return t;
     }
     void goTo(int socio)
     {
-        form->txtCodSoc->setFocus();
-        form->txtCodSoc->setText(QString::number(socio));
-        form->grdMensalidade->setFocus();
+        child<QLineEdit>(form, "txtCodSoc")->setFocus();
+        child<QLineEdit>(form, "txtCodSoc")->setText(QString::number(socio));
+        child<GradeMensalidade>(form, "grdMensalidade")->setFocus();
         ASSERT_EQ(form->socio, socio);
     }
     // Types into a month's cell as a clerk does: select it, type, Enter.
     void typeIn(int month, const QString& text)
     {
-        form->grdMensalidade->setFocus();
-        form->grdMensalidade->setCurrentCell(month - 1, 0);
-        QTest::keyClick(form->grdMensalidade, Qt::Key_F2);
+        child<GradeMensalidade>(form, "grdMensalidade")->setFocus();
+        child<GradeMensalidade>(form, "grdMensalidade")->setCurrentCell(month - 1, 0);
+        QTest::keyClick(child<GradeMensalidade>(form, "grdMensalidade"), Qt::Key_F2);
         QWidget* editor = QApplication::focusWidget();
-        ASSERT_NE(editor, form->grdMensalidade);
+        ASSERT_NE(editor, child<GradeMensalidade>(form, "grdMensalidade"));
         auto* line = qobject_cast<QLineEdit*>(editor);
         ASSERT_NE(line, nullptr);
         line->selectAll();
@@ -225,24 +227,24 @@ protected:
 TEST_F(FeeForm, OpensOnTheLowestNumberInTheCurrentYear)
 {
     EXPECT_EQ(form->windowTitle(), S("Recebimentos - Mensalidade Sócio/Usuário"));
-    EXPECT_EQ(form->DateTimePicker1->value(), 2025);
+    EXPECT_EQ(child<QSpinBox>(form, "DateTimePicker1")->value(), 2025);
     EXPECT_EQ(form->socio, 5);
-    EXPECT_EQ(form->txtCodSoc->text(), S("5"));
-    EXPECT_EQ(form->lcbSocioUsuario->currentText(), S("Ana Lima"));
+    EXPECT_EQ(child<QLineEdit>(form, "txtCodSoc")->text(), S("5"));
+    EXPECT_EQ(child<LookupCombo>(form, "lcbSocioUsuario")->currentText(), S("Ana Lima"));
     EXPECT_EQ(texts(), (QStringList{B, B, "", "", "", "", "", "", "", "", "", ""}));
-    EXPECT_EQ(form->grdMeses->item(2, 0)->text(), S("Março"));
-    EXPECT_FALSE(form->btnPrimeiro->isEnabled());
-    EXPECT_TRUE(form->btnUltimo->isEnabled());
+    EXPECT_EQ(child<QTableWidget>(form, "grdMeses")->item(2, 0)->text(), S("Março"));
+    EXPECT_FALSE(child<QToolButton>(form, "btnPrimeiro")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(form, "btnUltimo")->isEnabled());
     // The list holds 5, 8 and 12 (not 9, which has no registration date).
-    form->btnUltimo->click();
+    child<QToolButton>(form, "btnUltimo")->click();
     EXPECT_EQ(form->socio, 12);
-    EXPECT_EQ(form->lcbSocioUsuario->currentText(), S("Davi Souza"));
-    EXPECT_FALSE(form->btnProximo->isEnabled());
-    form->btnAnterior->click();
+    EXPECT_EQ(child<LookupCombo>(form, "lcbSocioUsuario")->currentText(), S("Davi Souza"));
+    EXPECT_FALSE(child<QToolButton>(form, "btnProximo")->isEnabled());
+    child<QToolButton>(form, "btnAnterior")->click();
     EXPECT_EQ(form->socio, 8);
     EXPECT_EQ(texts(), (QStringList{"", "", "", "", "", "", "30,00", B, B, B, B, B}));
     // Another year reloads the grid.
-    form->DateTimePicker1->setValue(2026);
+    child<QSpinBox>(form, "DateTimePicker1")->setValue(2026);
     EXPECT_EQ(texts(), (QStringList{B, B, B, B, B, B, B, B, B, B, B, B}));
 }
 
@@ -258,8 +260,8 @@ TEST_F(FeeForm, TypingAnAmountStoresItOnceAndShowsItFormatted)
 
     // Enter again on the same text writes nothing; another amount changes only the amount.
     db::exec(S("UPDATE RecSocUsuario SET Usuario = 'marca' WHERE Socio_ID = 5"));
-    form->grdMensalidade->setCurrentCell(3, 0);
-    QTest::keyClick(form->grdMensalidade, Qt::Key_Return);
+    child<GradeMensalidade>(form, "grdMensalidade")->setCurrentCell(3, 0);
+    QTest::keyClick(child<GradeMensalidade>(form, "grdMensalidade"), Qt::Key_Return);
     typeIn(4, S("1.234,50"));
     EXPECT_EQ(stored(5, "2025-04-01", "Usuario").toString(), S("marca"));
     typeIn(4, S("99.90"));
@@ -281,16 +283,16 @@ TEST_F(FeeForm, RefusedAmountsEmptyTheCellAndKeepItInEditing)
         EXPECT_EQ(prompter.shown()[0].title, S("Erro"));
         EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Information);
         EXPECT_EQ(texts()[4], QString());
-        EXPECT_TRUE(form->grdMensalidade->editando());
-        EXPECT_EQ(form->grdMensalidade->currentRow(), 4);
+        EXPECT_TRUE(child<GradeMensalidade>(form, "grdMensalidade")->editando());
+        EXPECT_EQ(child<GradeMensalidade>(form, "grdMensalidade")->currentRow(), 4);
         EXPECT_FALSE(stored(5, "2025-05-01").isValid());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
     // A refused amount calls off the move that committed it: the member stays.
-    form->grdMensalidade->setCurrentCell(5, 0);
-    QTest::keyClick(form->grdMensalidade, Qt::Key_F2);
+    child<GradeMensalidade>(form, "grdMensalidade")->setCurrentCell(5, 0);
+    QTest::keyClick(child<GradeMensalidade>(form, "grdMensalidade"), Qt::Key_F2);
     testing_support::typeText(QApplication::focusWidget(), S("xyz"));
-    form->btnProximo->click();
+    child<QToolButton>(form, "btnProximo")->click();
     EXPECT_EQ(form->socio, 5);
     EXPECT_EQ(prompter.lastText(), S("\"xyz\" não é um valor válido!"));
 }
@@ -304,35 +306,35 @@ TEST_F(FeeForm, OnlyDeleteRemovesAReceiptAndBlockedMonthsAreNotEdited)
     EXPECT_EQ(texts()[6], S("30,00"));
 
     // A blocked month (after the cancellation) cannot be edited, even holding a receipt.
-    form->grdMensalidade->setCurrentCell(8, 0);
-    QTest::keyClick(form->grdMensalidade, Qt::Key_F2);
-    EXPECT_FALSE(form->grdMensalidade->editando());
+    child<GradeMensalidade>(form, "grdMensalidade")->setCurrentCell(8, 0);
+    QTest::keyClick(child<GradeMensalidade>(form, "grdMensalidade"), Qt::Key_F2);
+    EXPECT_FALSE(child<GradeMensalidade>(form, "grdMensalidade")->editando());
     EXPECT_EQ(texts()[8], B);
 
     // Delete asks; No keeps it; Yes deletes it.
     prompter.answer(ui::No);
-    QTest::keyClick(form->grdMensalidade, Qt::Key_Delete);
+    QTest::keyClick(child<GradeMensalidade>(form, "grdMensalidade"), Qt::Key_Delete);
     EXPECT_EQ(prompter.lastText(), S("Deseja realmente excluir o registro?"));
     EXPECT_EQ(prompter.shown().last().title, S("Exclusão"));
     EXPECT_TRUE(stored(8, "2025-09-01").isValid());
     prompter.answer(ui::Yes);
-    QTest::keyClick(form->grdMensalidade, Qt::Key_Delete);
+    QTest::keyClick(child<GradeMensalidade>(form, "grdMensalidade"), Qt::Key_Delete);
     EXPECT_FALSE(stored(8, "2025-09-01").isValid());
     // Delete on a month with nothing received asks nothing.
     prompter.clear();
-    form->grdMensalidade->setCurrentCell(0, 0);
-    QTest::keyClick(form->grdMensalidade, Qt::Key_Delete);
+    child<GradeMensalidade>(form, "grdMensalidade")->setCurrentCell(0, 0);
+    QTest::keyClick(child<GradeMensalidade>(form, "grdMensalidade"), Qt::Key_Delete);
     EXPECT_TRUE(prompter.shown().isEmpty());
     // Months of the member of type 0 with the same number are not this member's.
     goTo(12);
-    form->DateTimePicker1->setValue(2024);
+    child<QSpinBox>(form, "DateTimePicker1")->setValue(2024);
     EXPECT_EQ(texts()[4], S("45,00"));
 }
 
 TEST_F(FeeForm, MemberNumbersTypedOrSought)
 {
-    form->txtCodSoc->setFocus();
-    QTest::keyClicks(form->txtCodSoc, S("x"));
+    child<QLineEdit>(form, "txtCodSoc")->setFocus();
+    QTest::keyClicks(child<QLineEdit>(form, "txtCodSoc"), S("x"));
     EXPECT_EQ(prompter.lastText(), S("Digite um número válido no Campo Sócio!"));
     EXPECT_EQ(prompter.shown().last().title, S("Atenção"));
 
@@ -350,9 +352,9 @@ TEST_F(FeeForm, MemberNumbersTypedOrSought)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         prompter.clear();
-        form->txtCodSoc->setFocus();
-        form->txtCodSoc->setText(S(c.typed));
-        form->grdMensalidade->setFocus();
+        child<QLineEdit>(form, "txtCodSoc")->setFocus();
+        child<QLineEdit>(form, "txtCodSoc")->setText(S(c.typed));
+        child<GradeMensalidade>(form, "grdMensalidade")->setFocus();
         EXPECT_EQ(form->socio, c.socio);
         if (*c.warning) {
             EXPECT_EQ(prompter.lastText(), S(c.warning));
@@ -366,12 +368,12 @@ TEST_F(FeeForm, MemberNumbersTypedOrSought)
 TEST_F(FeeForm, ConsultingLeavesTheMonthsUntouchable)
 {
     form->setSomenteConsulta(true);
-    EXPECT_FALSE(form->Panel5->isEnabled());
-    EXPECT_TRUE(form->btnProximo->isEnabled());
-    form->btnProximo->click();
+    EXPECT_FALSE(child<QFrame>(form, "Panel5")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(form, "btnProximo")->isEnabled());
+    child<QToolButton>(form, "btnProximo")->click();
     EXPECT_EQ(form->socio, 8);
     form->setSomenteConsulta(false);
-    EXPECT_TRUE(form->Panel5->isEnabled());
+    EXPECT_TRUE(child<QFrame>(form, "Panel5")->isEnabled());
 }
 
 // The member's year is read through the unique index, never by scanning the receipts.
@@ -536,11 +538,11 @@ protected:
 TEST_F(FeesReceivableForm, GoldenPage)
 {
     EXPECT_EQ(form->windowTitle(), S("Mensalidades - Sócio/Usuário"));
-    EXPECT_EQ(form->dtFim->date(), QDate(2024, 12, 31));
-    EXPECT_TRUE(form->ckNaoPagas->isChecked());
-    form->dtInicio->setDate(QDate(2024, 1, 1));
-    form->ckAmbas->setChecked(true);
-    form->ToolButton2->click();
+    EXPECT_EQ(child<QDateEdit>(form, "dtFim")->date(), QDate(2024, 12, 31));
+    EXPECT_TRUE(child<QRadioButton>(form, "ckNaoPagas")->isChecked());
+    child<QDateEdit>(form, "dtInicio")->setDate(QDate(2024, 1, 1));
+    child<QRadioButton>(form, "ckAmbas")->setChecked(true);
+    child<QToolButton>(form, "ToolButton2")->click();
     ASSERT_EQ(form->rpRelatorio.pages().size(), 1);
     const textprint::TextPage& page = form->rpRelatorio.pages()[0];
     const QString header = S("Contrib.    Ano    01   02   03   04   05   06   07   08   09   10   11   12");
@@ -603,8 +605,8 @@ TEST_F(FeesReceivableForm, GoldenPage)
 
 TEST_F(FeesReceivableForm, NotPaidLeavesOutMembersWithEverythingReceived)
 {
-    form->dtInicio->setDate(QDate(2024, 1, 1));
-    form->ToolButton2->click();
+    child<QDateEdit>(form, "dtInicio")->setDate(QDate(2024, 1, 1));
+    child<QToolButton>(form, "ToolButton2")->click();
     ASSERT_EQ(form->rpRelatorio.pages().size(), 1);
     const QStringList grid = form->rpRelatorio.pages()[0].grid();
     const QString all = grid.join(u'\n');
@@ -617,19 +619,19 @@ TEST_F(FeesReceivableForm, NotPaidLeavesOutMembersWithEverythingReceived)
 
 TEST_F(FeesReceivableForm, OneMemberAndTheRangeChecked)
 {
-    form->dtInicio->setDate(QDate(2024, 1, 1));
-    form->txtCodSoc->setText(QString());
-    testing_support::typeText(form->txtCodSoc, S("3"));
-    EXPECT_EQ(form->lcbSocio->currentText(), S("Antônio Pereira"));
-    form->ckPagas->setChecked(true);
-    form->ToolButton2->click();
+    child<QDateEdit>(form, "dtInicio")->setDate(QDate(2024, 1, 1));
+    child<QLineEdit>(form, "txtCodSoc")->setText(QString());
+    testing_support::typeText(child<QLineEdit>(form, "txtCodSoc"), S("3"));
+    EXPECT_EQ(child<LookupCombo>(form, "lcbSocio")->currentText(), S("Antônio Pereira"));
+    child<QRadioButton>(form, "ckPagas")->setChecked(true);
+    child<QToolButton>(form, "ToolButton2")->click();
     const QString all = form->rpRelatorio.pages().value(0).grid().join(u'\n');
     EXPECT_TRUE(all.contains(S("0003")));
     EXPECT_FALSE(all.contains(S("0007")));
 
     prompter.clear();
-    form->dtFim->setDate(QDate(2023, 12, 1));
-    form->ToolButton2->click();
+    child<QDateEdit>(form, "dtFim")->setDate(QDate(2023, 12, 1));
+    child<QToolButton>(form, "ToolButton2")->click();
     ASSERT_EQ(prompter.shown().size(), 1) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(prompter.shown()[0].title, S("Guias à Receber"));
     EXPECT_EQ(prompter.lastText(), S("O período inicial não pode ser maior que o período final!"));

@@ -11,6 +11,7 @@
 #include "retorno_helpers.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 using retorno_helpers::escreve;
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -108,24 +110,24 @@ TEST_F(ReceiptsScreen, OpensOnTheFirstEmployerOfTheYear)
     EXPECT_EQ(form->windowTitle(), S("Recebimentos"));
     EXPECT_EQ(form->ano(), 2026);
     EXPECT_EQ(form->patronal(), 7); // "Oficina" before "Ótica Zeta" and "Padaria Central"
-    EXPECT_EQ(form->Edit1->text(), S("7"));
-    EXPECT_EQ(form->DBLookupComboBox1->currentText(), S("Oficina"));
-    EXPECT_EQ(form->DBLookupComboBox1->count(), 3);
-    EXPECT_EQ(form->DBLookupComboBox1->itemText(1), S("Ótica Zeta"));
-    EXPECT_FALSE(form->btnPrimeiro->isEnabled());
-    EXPECT_FALSE(form->btnAnterior->isEnabled());
-    EXPECT_TRUE(form->btnProximo->isEnabled());
-    EXPECT_TRUE(form->btnUltimo->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(form, "Edit1")->text(), S("7"));
+    EXPECT_EQ(child<QComboBox>(form, "DBLookupComboBox1")->currentText(), S("Oficina"));
+    EXPECT_EQ(child<QComboBox>(form, "DBLookupComboBox1")->count(), 3);
+    EXPECT_EQ(child<QComboBox>(form, "DBLookupComboBox1")->itemText(1), S("Ótica Zeta"));
+    EXPECT_FALSE(child<QToolButton>(form, "btnPrimeiro")->isEnabled());
+    EXPECT_FALSE(child<QToolButton>(form, "btnAnterior")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(form, "btnProximo")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(form, "btnUltimo")->isEnabled());
     const QStringList meses{S("Janeiro"), S("Fevereiro"), S("Março"),    S("Abril"),   S("Maio"),     S("Junho"),
                             S("Julho"),   S("Agosto"),    S("Setembro"), S("Outubro"), S("Novembro"), S("Dezembro")};
     for (int r = 0; r < 12; ++r)
-        EXPECT_EQ(form->grdMeses->item(r, 0)->text(), meses[r]);
-    EXPECT_EQ(form->grdSindical->texto(3), S("")); // March due
-    EXPECT_EQ(form->grdSindical->texto(4), S("     "));
-    EXPECT_EQ(form->grdConfederativa->texto(1), S(""));
-    EXPECT_EQ(form->grdAssociativa->texto(1), S("     "));
-    EXPECT_TRUE(form->lblTotalConfederativa->isVisibleTo(form));
-    EXPECT_EQ(form->lblTotalConfederativa->text(), S("0,00"));
+        EXPECT_EQ(child<QTableWidget>(form, "grdMeses")->item(r, 0)->text(), meses[r]);
+    EXPECT_EQ(child<GradeContribuicao>(form, "grdSindical")->texto(3), S("")); // March due
+    EXPECT_EQ(child<GradeContribuicao>(form, "grdSindical")->texto(4), S("     "));
+    EXPECT_EQ(child<GradeContribuicao>(form, "grdConfederativa")->texto(1), S(""));
+    EXPECT_EQ(child<GradeContribuicao>(form, "grdAssociativa")->texto(1), S("     "));
+    EXPECT_TRUE(child<QLabel>(form, "lblTotalConfederativa")->isVisibleTo(form));
+    EXPECT_EQ(child<QLabel>(form, "lblTotalConfederativa")->text(), S("0,00"));
 
     // The employers are listed in their index's order, without sorting them.
     QSqlQuery plano = db::exec(S("EXPLAIN QUERY PLAN ") + form->qrPatronais->query());
@@ -134,32 +136,32 @@ TEST_F(ReceiptsScreen, OpensOnTheFirstEmployerOfTheYear)
 
     // A switch of the union record changed meanwhile counts at the next employer.
     db::exec(S("UPDATE Sindicato SET SindicalAberta = 1, MostrarTotaisRecebimento = 0"));
-    form->btnUltimo->click();
+    child<QToolButton>(form, "btnUltimo")->click();
     EXPECT_EQ(form->patronal(), 42);
-    EXPECT_EQ(form->grdSindical->texto(4), S(""));
-    EXPECT_FALSE(form->lblTotalConfederativa->isVisibleTo(form));
-    EXPECT_FALSE(form->btnProximo->isEnabled());
-    EXPECT_EQ(form->DBLookupComboBox1->currentText(), S("Padaria Central"));
+    EXPECT_EQ(child<GradeContribuicao>(form, "grdSindical")->texto(4), S(""));
+    EXPECT_FALSE(child<QLabel>(form, "lblTotalConfederativa")->isVisibleTo(form));
+    EXPECT_FALSE(child<QToolButton>(form, "btnProximo")->isEnabled());
+    EXPECT_EQ(child<QComboBox>(form, "DBLookupComboBox1")->currentText(), S("Padaria Central"));
 }
 
 TEST_F(ReceiptsScreen, TypingAnAmountInsertsItWithTheStamp)
 {
     abre();
     vaiPara(42);
-    digita(form->grdConfederativa, 3, S("1.234,56"));
+    digita(child<GradeContribuicao>(form, "grdConfederativa"), 3, S("1.234,56"));
     EXPECT_EQ(valor(42, "2026-03-01", 3).toLongLong(), 123456);
     EXPECT_EQ(db::scalar(S("SELECT Usuario FROM Recebimentos WHERE Patronal_ID = 42")).toString(),
               S("ana em 10/06/2026 09:30:00"));
     EXPECT_EQ(db::scalar(S("SELECT Tarifa FROM Recebimentos WHERE Patronal_ID = 42")).toLongLong(), 0);
-    EXPECT_EQ(form->grdConfederativa->texto(3), S("1.234,56"));
-    EXPECT_FALSE(form->grdConfederativa->item(2, 1)->text().isEmpty());
-    EXPECT_EQ(form->lblTotalConfederativa->text(), S("1.234,56"));
+    EXPECT_EQ(child<GradeContribuicao>(form, "grdConfederativa")->texto(3), S("1.234,56"));
+    EXPECT_FALSE(child<GradeContribuicao>(form, "grdConfederativa")->item(2, 1)->text().isEmpty());
+    EXPECT_EQ(child<QLabel>(form, "lblTotalConfederativa")->text(), S("1.234,56"));
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
 
     // A point before two digits is the decimal mark.
-    digita(form->grdConfederativa, 4, S("150.00"));
+    digita(child<GradeContribuicao>(form, "grdConfederativa"), 4, S("150.00"));
     EXPECT_EQ(valor(42, "2026-04-01", 3).toLongLong(), 15000);
-    EXPECT_EQ(form->lblTotalConfederativa->text(), S("1.384,56"));
+    EXPECT_EQ(child<QLabel>(form, "lblTotalConfederativa")->text(), S("1.384,56"));
 }
 
 TEST_F(ReceiptsScreen, WrongAmountsAreRefusedAndWriteNothing)
@@ -169,14 +171,14 @@ TEST_F(ReceiptsScreen, WrongAmountsAreRefusedAndWriteNothing)
     for (const char* texto : {"abc", "1.2.3", "0", "-5,00", "1,2,3"}) {
         SCOPED_TRACE(texto);
         prompter.clear();
-        digita(form->grdConfederativa, 5, S(texto));
+        digita(child<GradeContribuicao>(form, "grdConfederativa"), 5, S(texto));
         ASSERT_EQ(prompter.shown().size(), 1);
         EXPECT_EQ(prompter.shown().first().text, u'"' + S(texto) + S("\" não é um valor válido!"));
         EXPECT_EQ(prompter.shown().first().title, S("Erro"));
         EXPECT_EQ(count(), 0);
-        EXPECT_EQ(form->grdConfederativa->texto(5), S(""));
+        EXPECT_EQ(child<GradeContribuicao>(form, "grdConfederativa")->texto(5), S(""));
         QCoreApplication::processEvents(); // the editor opens again on the cell
-        EXPECT_TRUE(form->grdConfederativa->editando());
+        EXPECT_TRUE(child<GradeContribuicao>(form, "grdConfederativa")->editando());
         if (QWidget* editor = QApplication::focusWidget())
             QTest::keyClick(editor, Qt::Key_Escape);
     }
@@ -188,15 +190,15 @@ TEST_F(ReceiptsScreen, ChangingErasingAndDeleting)
                "(42, '2026-03-01', 1, 10000, 0, 'x'), (42, '2026-04-01', 1, 2000, 0, 'x')"));
     abre();
     vaiPara(42);
-    GradeContribuicao* g = form->grdSindical;
+    GradeContribuicao* g = child<GradeContribuicao>(form, "grdSindical");
     EXPECT_EQ(g->texto(3), S("100,00"));
     EXPECT_EQ(g->texto(4), S("20,00")); // received shows even where nothing is due
-    EXPECT_EQ(form->lblTotalSindical->text(), S("120,00"));
+    EXPECT_EQ(child<QLabel>(form, "lblTotalSindical")->text(), S("120,00"));
 
     digita(g, 3, S("250"));
     EXPECT_EQ(valor(42, "2026-03-01", 1).toLongLong(), 25000);
     EXPECT_EQ(g->texto(3), S("250,00"));
-    EXPECT_EQ(form->lblTotalSindical->text(), S("270,00"));
+    EXPECT_EQ(child<QLabel>(form, "lblTotalSindical")->text(), S("270,00"));
     EXPECT_EQ(count(), 2);
 
     // An erased amount deletes nothing: the cell reads what is stored.
@@ -235,7 +237,7 @@ TEST_F(ReceiptsScreen, ChangingErasingAndDeleting)
         EXPECT_EQ(prompter.shown().first().title, S("Exclusão"));
         EXPECT_EQ(g->texto(c.mes), S(c.cell));
         EXPECT_EQ(count(), c.rows);
-        EXPECT_EQ(form->lblTotalSindical->text(), S(c.total));
+        EXPECT_EQ(child<QLabel>(form, "lblTotalSindical")->text(), S(c.total));
     }
 }
 
@@ -246,9 +248,9 @@ TEST_F(ReceiptsScreen, AChangeFromAnotherDeskIsNotOverwritten)
     abre();
     vaiPara(42);
     db::exec(S("UPDATE Recebimentos SET Valor = 11111 WHERE Patronal_ID = 42"));
-    digita(form->grdConfederativa, 3, S("300,00"));
+    digita(child<GradeContribuicao>(form, "grdConfederativa"), 3, S("300,00"));
     EXPECT_EQ(valor(42, "2026-03-01", 3).toLongLong(), 11111);
-    EXPECT_EQ(form->grdConfederativa->texto(3), S("111,11"));
+    EXPECT_EQ(child<GradeContribuicao>(form, "grdConfederativa")->texto(3), S("111,11"));
     EXPECT_EQ(prompter.shown().size(), 1);
 }
 
@@ -256,26 +258,26 @@ TEST_F(ReceiptsScreen, PendingEditsAreWrittenByNavigation)
 {
     abre();
     ASSERT_EQ(form->patronal(), 7);
-    digita(form->grdConfederativa, 2, S("80,00"), false);
-    EXPECT_FALSE(form->grdOutrasGuias->item(5, 0)->flags() & Qt::ItemIsEditable); // not due
-    form->btnProximo->click();
+    digita(child<GradeContribuicao>(form, "grdConfederativa"), 2, S("80,00"), false);
+    EXPECT_FALSE(child<GradeContribuicao>(form, "grdOutrasGuias")->item(5, 0)->flags() & Qt::ItemIsEditable); // not due
+    child<QToolButton>(form, "btnProximo")->click();
     EXPECT_EQ(form->patronal(), 9);
     EXPECT_EQ(valor(7, "2026-02-01", 3).toLongLong(), 8000);
     EXPECT_EQ(count(), 1);
-    EXPECT_EQ(form->grdConfederativa->texto(2), S(""));
+    EXPECT_EQ(child<GradeContribuicao>(form, "grdConfederativa")->texto(2), S(""));
 
     // A wrong amount pending when the form moves on: said, nothing written, and the editor
     // does not open again on the next employer's grid.
-    digita(form->grdConfederativa, 3, S("x"), false);
-    form->btnAnterior->click();
+    digita(child<GradeContribuicao>(form, "grdConfederativa"), 3, S("x"), false);
+    child<QToolButton>(form, "btnAnterior")->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(form->patronal(), 7);
     EXPECT_EQ(prompter.lastText(), S("\"x\" não é um valor válido!"));
-    EXPECT_FALSE(form->grdConfederativa->editando());
+    EXPECT_FALSE(child<GradeContribuicao>(form, "grdConfederativa")->editando());
     EXPECT_EQ(count(), 1);
-    form->btnProximo->click();
+    child<QToolButton>(form, "btnProximo")->click();
 
-    digita(form->grdConfederativa, 12, S("5"), false);
+    digita(child<GradeContribuicao>(form, "grdConfederativa"), 12, S("5"), false);
     form->close();
     EXPECT_EQ(valor(9, "2026-12-01", 3).toLongLong(), 500);
 }
@@ -285,44 +287,45 @@ TEST_F(ReceiptsScreen, EmployerByCodeAndYear)
     db::exec(S("INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia, Valor, Tarifa, Usuario) VALUES "
                "(42, '2025-03-01', 3, 700, 0, 'x')"));
     abre();
-    form->Edit1->setFocus();
-    form->Edit1->selectAll();
-    QTest::keyClicks(form->Edit1, S("42"));
-    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    child<QLineEdit>(form, "Edit1")->setFocus();
+    child<QLineEdit>(form, "Edit1")->selectAll();
+    QTest::keyClicks(child<QLineEdit>(form, "Edit1"), S("42"));
+    QTest::keyClick(child<QLineEdit>(form, "Edit1"), Qt::Key_Return);
     EXPECT_EQ(form->patronal(), 42);
-    EXPECT_EQ(form->DBLookupComboBox1->currentText(), S("Padaria Central"));
-    EXPECT_TRUE(form->DBLookupComboBox1->hasFocus());
-    EXPECT_EQ(form->grdConfederativa->texto(3), S(""));
+    EXPECT_EQ(child<QComboBox>(form, "DBLookupComboBox1")->currentText(), S("Padaria Central"));
+    EXPECT_TRUE(child<QComboBox>(form, "DBLookupComboBox1")->hasFocus());
+    EXPECT_EQ(child<GradeContribuicao>(form, "grdConfederativa")->texto(3), S(""));
     form->setAno(2025);
-    EXPECT_EQ(form->grdConfederativa->texto(3), S("7,00"));
+    EXPECT_EQ(child<GradeContribuicao>(form, "grdConfederativa")->texto(3), S("7,00"));
 
-    form->Edit1->setFocus();
-    form->Edit1->selectAll();
-    QTest::keyClicks(form->Edit1, S("999"));
-    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    child<QLineEdit>(form, "Edit1")->setFocus();
+    child<QLineEdit>(form, "Edit1")->selectAll();
+    QTest::keyClicks(child<QLineEdit>(form, "Edit1"), S("999"));
+    QTest::keyClick(child<QLineEdit>(form, "Edit1"), Qt::Key_Return);
     QCoreApplication::processEvents();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.lastText(), S("Não foi encontrado Patronal com o Código indicado!"));
     EXPECT_EQ(prompter.shown().first().title, S("Atenção"));
     EXPECT_EQ(form->patronal(), 42);
-    EXPECT_TRUE(form->Edit1->hasFocus());
+    EXPECT_TRUE(child<QLineEdit>(form, "Edit1")->hasFocus());
 
     // An employer registered at another desk after the screen opened is found by its code.
-    db::exec(S("INSERT INTO Patronais (Patronal_ID, RazaoSocial, RazaoSocialBusca) VALUES (555, 'Zeladoria Nova', 'zeladoria nova')"));
-    form->Edit1->setFocus();
-    form->Edit1->selectAll();
-    QTest::keyClicks(form->Edit1, S("555"));
-    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    db::exec(
+        S("INSERT INTO Patronais (Patronal_ID, RazaoSocial, RazaoSocialBusca) VALUES (555, 'Zeladoria Nova', 'zeladoria nova')"));
+    child<QLineEdit>(form, "Edit1")->setFocus();
+    child<QLineEdit>(form, "Edit1")->selectAll();
+    QTest::keyClicks(child<QLineEdit>(form, "Edit1"), S("555"));
+    QTest::keyClick(child<QLineEdit>(form, "Edit1"), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(form->patronal(), 555);
-    EXPECT_EQ(form->DBLookupComboBox1->currentText(), S("Zeladoria Nova"));
+    EXPECT_EQ(child<QComboBox>(form, "DBLookupComboBox1")->currentText(), S("Zeladoria Nova"));
 
     // Choosing from the combo positions on the employer.
-    form->DBLookupComboBox1->setCurrentIndex(0);
-    Q_EMIT form->DBLookupComboBox1->activated(0);
+    child<QComboBox>(form, "DBLookupComboBox1")->setCurrentIndex(0);
+    Q_EMIT child<QComboBox>(form, "DBLookupComboBox1")->activated(0);
     EXPECT_EQ(form->patronal(), 7);
-    EXPECT_EQ(form->Edit1->text(), S("7"));
+    EXPECT_EQ(child<QLineEdit>(form, "Edit1")->text(), S("7"));
 }
 
 TEST_F(ReceiptsScreen, TheThreeMenuItems)
@@ -342,10 +345,10 @@ TEST_F(ReceiptsScreen, TheThreeMenuItems)
     };
     for (const Case& c : cases) {
         form->aplicaModo(c.modo);
-        EXPECT_EQ(form->Panel5->isEnabled(), c.panel);
-        EXPECT_EQ(!form->btnRetorno->isHidden(), c.retorno);
-        EXPECT_EQ(form->plSep1->minimumWidth(), c.sep);
-        EXPECT_TRUE(form->btnProximo->isEnabled());
+        EXPECT_EQ(child<QWidget>(form, "Panel5")->isEnabled(), c.panel);
+        EXPECT_EQ(!child<QToolButton>(form, "btnRetorno")->isHidden(), c.retorno);
+        EXPECT_EQ(child<QWidget>(form, "plSep1")->minimumWidth(), c.sep);
+        EXPECT_TRUE(child<QToolButton>(form, "btnProximo")->isEnabled());
     }
 }
 
@@ -359,16 +362,16 @@ TEST_F(ReceiptsScreen, ReturnFileFromTheScreen)
     abre();
     vaiPara(42);
     form->setAno(2015);
-    digita(form->grdConfederativa, 1, S("10,00"), false); // pending: written before the file is read
+    digita(child<GradeContribuicao>(form, "grdConfederativa"), 1, S("10,00"), false); // pending: written before the file is read
 
     prompter.answerFile(arquivo);
     prompter.answer(ui::No); // not moved
-    form->btnRetorno->click();
+    child<QToolButton>(form, "btnRetorno")->click();
     EXPECT_EQ(prompter.fileRequests().size(), 1);
     EXPECT_EQ(valor(42, "2015-03-01", 3).toLongLong(), 12345);
     EXPECT_EQ(valor(42, "2015-01-01", 3).toLongLong(), 1000);
-    EXPECT_EQ(form->grdConfederativa->texto(3), S("123,45")); // shown at once
-    EXPECT_EQ(form->lblTotalConfederativa->text(), S("133,45"));
+    EXPECT_EQ(child<GradeContribuicao>(form, "grdConfederativa")->texto(3), S("123,45")); // shown at once
+    EXPECT_EQ(child<QLabel>(form, "lblTotalConfederativa")->text(), S("133,45"));
     ASSERT_EQ(prompter.shown().size(), 2);
     EXPECT_EQ(prompter.shown().at(0).text, S("Deseja mover o arquivo para a pasta Baixados após importação?"));
     EXPECT_EQ(prompter.shown().at(0).title, S("Retorno Bancário"));
@@ -381,7 +384,7 @@ TEST_F(ReceiptsScreen, ReturnFileFromTheScreen)
     prompter.clear();
     prompter.answerFile(texto);
     prompter.answer(ui::Yes);
-    form->btnRetorno->click();
+    child<QToolButton>(form, "btnRetorno")->click();
     ASSERT_EQ(prompter.shown().size(), 2);
     EXPECT_EQ(prompter.shown().at(1).text, S("Este arquivo não parece ser um arquivo de retorno válido."));
     EXPECT_EQ(prompter.shown().at(1).title, S("Arquivo inválido"));
@@ -391,12 +394,12 @@ TEST_F(ReceiptsScreen, ReturnFileFromTheScreen)
     // No file chosen: nothing.
     prompter.clear();
     prompter.answerFile(QString());
-    form->btnRetorno->click();
+    child<QToolButton>(form, "btnRetorno")->click();
     EXPECT_TRUE(prompter.shown().isEmpty());
 
     // Pre-printed boletos: not yet.
     db::exec(S("UPDATE Sindicato SET PreImpresso = 1"));
-    form->btnRetorno->click();
+    child<QToolButton>(form, "btnRetorno")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.lastText(), S("Em fase de desenvolvimento. Aguarde."));
     EXPECT_EQ(prompter.fileRequests().size(), 3);
@@ -418,18 +421,18 @@ TEST_F(ReceiptsScreen, SeveralFilesFromTheScreen)
         classe = S(d->metaObject()->className());
         EXPECT_EQ(&dlg->retorno(), &form->retorno()); // prints into the screen's report
         prompter.answerFile(pasta.path());
-        dlg->btnCaminho->click();
-        dlg->cbMoverArquivos->setChecked(false);
-        EXPECT_EQ(dlg->lbArquivos->count(), 2);
-        dlg->btnImportar->click();
+        child<QToolButton>(dlg, "btnCaminho")->click();
+        child<QCheckBox>(dlg, "cbMoverArquivos")->setChecked(false);
+        EXPECT_EQ(child<QListWidget>(dlg, "lbArquivos")->count(), 2);
+        child<QPushButton>(dlg, "btnImportar")->click();
         return dlg->result();
     });
-    form->mnuVariosArquivos->trigger();
+    child<QAction>(form, "mnuVariosArquivos")->trigger();
     EXPECT_EQ(classe, S("TfrmImportacaoRetornos"));
     EXPECT_EQ(valor(42, "2015-04-01", 3).toLongLong(), 1000);
     EXPECT_EQ(valor(42, "2015-05-01", 3).toLongLong(), 2000);
-    EXPECT_EQ(form->grdConfederativa->texto(5), S("20,00"));
-    EXPECT_EQ(form->lblTotalConfederativa->text(), S("30,00"));
+    EXPECT_EQ(child<GradeContribuicao>(form, "grdConfederativa")->texto(5), S("20,00"));
+    EXPECT_EQ(child<QLabel>(form, "lblTotalConfederativa")->text(), S("30,00"));
     EXPECT_EQ(forms::instance<TfrmImportacaoRetornos>(), nullptr); // freed afterwards
 }
 
@@ -447,12 +450,12 @@ TEST_F(ReceiptsScreen, AllocationOpensWithTheCell)
     prompter.onDialog([&](QDialog* d) {
         auto* dlg = qobject_cast<TfrmIndicaSociosContribuicao*>(d);
         if (dlg)
-            seen = {dlg->windowTitle(), dlg->CONTRIBUICAO, dlg->lblTotal->text(), dlg->Patronal, dlg->Periodo};
+            seen = {dlg->windowTitle(), dlg->CONTRIBUICAO, child<QLabel>(dlg, "lblTotal")->text(), dlg->Patronal, dlg->Periodo};
         return int(QDialog::Rejected);
     });
-    form->grdConfederativa->setFocus();
-    form->grdConfederativa->setCurrentCell(2, 0);
-    QTest::keyClick(form->grdConfederativa, Qt::Key_S, Qt::ControlModifier);
+    child<GradeContribuicao>(form, "grdConfederativa")->setFocus();
+    child<GradeContribuicao>(form, "grdConfederativa")->setCurrentCell(2, 0);
+    QTest::keyClick(child<GradeContribuicao>(form, "grdConfederativa"), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(seen.title, S("Alocação de pagamento de Sócios - Confederativa"));
     EXPECT_EQ(seen.letter, S("C"));
     EXPECT_EQ(seen.total, S("1234,56"));
@@ -465,7 +468,7 @@ TEST_F(ReceiptsScreen, AllocationOpensWithTheCell)
         seen.title = S("aberto");
         return int(QDialog::Rejected);
     });
-    form->grdNegocial->setFocus();
-    QTest::keyClick(form->grdNegocial, Qt::Key_S, Qt::ControlModifier);
+    child<GradeContribuicao>(form, "grdNegocial")->setFocus();
+    QTest::keyClick(child<GradeContribuicao>(form, "grdNegocial"), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(seen.title.isEmpty());
 }

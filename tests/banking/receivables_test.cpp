@@ -16,6 +16,7 @@
 #include "support/FakePrompter.h"
 #include "support/GoldenPages.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,6 +39,7 @@
 #include <gtest/gtest.h>
 
 using namespace cobranca;
+using testing_support::child;
 using testing_support::TempDatabase;
 
 namespace {
@@ -307,14 +309,14 @@ protected:
     }
     void TearDown() override { sysclock::setNow(QDateTime()); }
 
-    TformRelGuiasReceber* openReport(QRadioButton* TformRelGuiasReceber::*type)
+    TformRelGuiasReceber* openReport(const char* type)
     {
         auto* form = forms::make<TformRelGuiasReceber>();
-        for (QDateEdit* d : {form->dtInicio, form->dtInicio1})
+        for (QDateEdit* d : {child<QDateEdit>(form, "dtInicio"), child<QDateEdit>(form, "dtInicio1")})
             d->setDate(D(2023, 11));
-        for (QDateEdit* d : {form->dtFim, form->dtFim1})
+        for (QDateEdit* d : {child<QDateEdit>(form, "dtFim"), child<QDateEdit>(form, "dtFim1")})
             d->setDate(D(2024, 2));
-        (form->*type)->setChecked(true);
+        child<QRadioButton>(form, type)->setChecked(true);
         return form;
     }
 
@@ -326,14 +328,14 @@ protected:
 TEST_F(Receivables, OpensWithTheYearToLastMonth)
 {
     auto* form = forms::make<TformRelGuiasReceber>();
-    EXPECT_EQ(form->dtInicio->date(), D(2024, 1));
-    EXPECT_EQ(form->dtInicio1->date(), D(2024, 1));
-    EXPECT_EQ(form->dtFim->date(), D(2024, 2));
-    EXPECT_EQ(form->dtFim1->date(), D(2024, 2));
-    EXPECT_EQ(form->cbOrdem->currentText(), S("Setor e Código do Patronal"));
-    EXPECT_TRUE(form->ckNaoPagas->isChecked());
-    form->ckNegocial->setChecked(false);
-    EXPECT_FALSE(form->GroupBox7->isEnabled());
+    EXPECT_EQ(child<QDateEdit>(form, "dtInicio")->date(), D(2024, 1));
+    EXPECT_EQ(child<QDateEdit>(form, "dtInicio1")->date(), D(2024, 1));
+    EXPECT_EQ(child<QDateEdit>(form, "dtFim")->date(), D(2024, 2));
+    EXPECT_EQ(child<QDateEdit>(form, "dtFim1")->date(), D(2024, 2));
+    EXPECT_EQ(child<QComboBox>(form, "cbOrdem")->currentText(), S("Setor e Código do Patronal"));
+    EXPECT_TRUE(child<QRadioButton>(form, "ckNaoPagas")->isChecked());
+    child<QCheckBox>(form, "ckNegocial")->setChecked(false);
+    EXPECT_FALSE(child<QGroupBox>(form, "GroupBox7")->isEnabled());
     delete form;
 
     // The installation that keeps its start in January 1999, named by its digits.
@@ -342,17 +344,17 @@ TEST_F(Receivables, OpensWithTheYearToLastMonth)
     settings::setFile(dir.filePath(QStringLiteral("Vorso.conf")));
     settings::setValue(QStringLiteral("Instalacao"), QStringLiteral("CNPJCobrancaDesde1999"), QStringLiteral("11222333000181"));
     form = forms::make<TformRelGuiasReceber>();
-    EXPECT_EQ(form->dtInicio->date(), D(1999, 1));
-    EXPECT_EQ(form->dtInicio1->date(), D(1999, 1));
-    EXPECT_EQ(form->dtFim->date(), D(2024, 2));
+    EXPECT_EQ(child<QDateEdit>(form, "dtInicio")->date(), D(1999, 1));
+    EXPECT_EQ(child<QDateEdit>(form, "dtInicio1")->date(), D(1999, 1));
+    EXPECT_EQ(child<QDateEdit>(form, "dtFim")->date(), D(2024, 2));
     delete form;
     settings::setFile(QString());
 }
 
 TEST_F(Receivables, PagesOfDueMonths)
 {
-    auto* form = openReport(&TformRelGuiasReceber::ckNaoPagas);
-    form->btnImprime->click();
+    auto* form = openReport("ckNaoPagas");
+    child<QToolButton>(form, "btnImprime")->click();
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
     expectGolden(QStringLiteral("guias_receber_nao_pagas.txt"), textPages(form->rpRelatorio.pages()));
     delete form;
@@ -360,19 +362,19 @@ TEST_F(Receivables, PagesOfDueMonths)
 
 TEST_F(Receivables, PagesOfBothMarks)
 {
-    auto* form = openReport(&TformRelGuiasReceber::ckAmbas);
-    form->btnImprime->click();
+    auto* form = openReport("ckAmbas");
+    child<QToolButton>(form, "btnImprime")->click();
     expectGolden(QStringLiteral("guias_receber_ambas.txt"), textPages(form->rpRelatorio.pages()));
     delete form;
 }
 
 TEST_F(Receivables, PaidMarksOnlyAndOneEmployer)
 {
-    auto* form = openReport(&TformRelGuiasReceber::ckPagas);
-    form->txtCodEmp->setText(S("11"));
-    Q_EMIT form->txtCodEmp->textEdited(S("11"));
-    ASSERT_EQ(form->lcbPatronal->key().toLongLong(), 11);
-    form->btnImprime->click();
+    auto* form = openReport("ckPagas");
+    child<QLineEdit>(form, "txtCodEmp")->setText(S("11"));
+    Q_EMIT child<QLineEdit>(form, "txtCodEmp")->textEdited(S("11"));
+    ASSERT_EQ(child<LookupCombo>(form, "lcbPatronal")->key().toLongLong(), 11);
+    child<QToolButton>(form, "btnImprime")->click();
     ASSERT_EQ(form->rpRelatorio.pages().size(), 1);
     const textprint::TextPage& page = form->rpRelatorio.pages().first();
     EXPECT_EQ(page.line(6).trimmed(), S("0011   Beta Comércio de Alimentos          Recife"));
@@ -390,20 +392,20 @@ TEST_F(Receivables, WrongRangesAndNoOrderStopWithAMessage)
         const char* caption;
     };
     const Case cases[] = {
-        {"general range", [](TformRelGuiasReceber* f) { f->dtFim->setDate(D(2023, 10)); }, "Guias à Receber"},
+        {"general range", [](TformRelGuiasReceber* f) { child<QDateEdit>(f, "dtFim")->setDate(D(2023, 10)); }, "Guias à Receber"},
         {"negotiated range, even unticked",
          [](TformRelGuiasReceber* f) {
-             f->ckNegocial->setChecked(false);
-             f->dtInicio1->setDate(D(2024, 3));
+             child<QCheckBox>(f, "ckNegocial")->setChecked(false);
+             child<QDateEdit>(f, "dtInicio1")->setDate(D(2024, 3));
          },
          "Guias à Receber"},
-        {"no order", [](TformRelGuiasReceber* f) { f->cbOrdem->setCurrentIndex(-1); }, "Atenção"},
+        {"no order", [](TformRelGuiasReceber* f) { child<QComboBox>(f, "cbOrdem")->setCurrentIndex(-1); }, "Atenção"},
     };
     for (const Case& c : cases) {
         prompter.clear();
-        auto* form = openReport(&TformRelGuiasReceber::ckAmbas);
+        auto* form = openReport("ckAmbas");
         c.change(form);
-        form->btnImprime->click();
+        child<QToolButton>(form, "btnImprime")->click();
         ASSERT_EQ(prompter.shown().size(), 1) << c.name;
         EXPECT_EQ(prompter.shown().first().title, S(c.caption)) << c.name;
         EXPECT_TRUE(form->rpRelatorio.pages().isEmpty()) << c.name;
@@ -414,9 +416,9 @@ TEST_F(Receivables, WrongRangesAndNoOrderStopWithAMessage)
 
 TEST_F(Receivables, NothingToPrintIsSaid)
 {
-    auto* form = openReport(&TformRelGuiasReceber::ckNaoPagas);
-    form->lcbSetor->setKey(2);
-    form->btnImprime->click();
+    auto* form = openReport("ckNaoPagas");
+    child<LookupCombo>(form, "lcbSetor")->setKey(2);
+    child<QToolButton>(form, "btnImprime")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().first().title, S("Atenção"));
     EXPECT_TRUE(printers.jobs().isEmpty());
@@ -754,39 +756,39 @@ TEST_F(Dunning, LetterPagesAndTheirPdf)
 TEST_F(Dunning, FormListsTicksAndNeedsATick)
 {
     auto* form = forms::make<TformRelCartaCobranca>();
-    EXPECT_EQ(form->dtInicio->date(), D(2003, 1));
-    EXPECT_EQ(form->dtFim->date(), D(2024, 6));
+    EXPECT_EQ(child<QDateEdit>(form, "dtInicio")->date(), D(2003, 1));
+    EXPECT_EQ(child<QDateEdit>(form, "dtFim")->date(), D(2024, 6));
     // Nothing ticked: a message, no SQL error, no letter.
-    form->ToolButton2->click();
+    child<QToolButton>(form, "ToolButton2")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().first().title, S("Atenção"));
 
-    form->dtInicio->setDate(D(2024, 1));
-    form->CheckBox1->click();
-    form->Button1->click();
+    child<QDateEdit>(form, "dtInicio")->setDate(D(2024, 1));
+    child<QCheckBox>(form, "CheckBox1")->click();
+    child<QPushButton>(form, "Button1")->click();
     ASSERT_EQ(prompter.shown().size(), 2);
     EXPECT_EQ(prompter.lastText(),
               S("Patronais com dívidas no período selecionado carregados com sucesso.\r  Selecione o(s) patronal(is) e clique "
                 "em Visualizar ou Imprimir."));
     EXPECT_EQ(prompter.shown().last().title, S("Mensagem"));
-    ASSERT_EQ(form->lvPat->topLevelItemCount(), 2);
+    ASSERT_EQ(child<dbui::CheckList>(form, "lvPat")->topLevelItemCount(), 2);
     // Office 1 for both: by name within the office.
-    EXPECT_EQ(form->lvPat->topLevelItem(0)->text(0), S("00023"));
-    EXPECT_EQ(form->lvPat->topLevelItem(0)->text(2), S("0001 - Contábil Norte"));
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvPat")->topLevelItem(0)->text(0), S("00023"));
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvPat")->topLevelItem(0)->text(2), S("0001 - Contábil Norte"));
     EXPECT_EQ(form->marcados(), (QList<qint64>{23, 20}));
     form->lvPatColumnClick(0);
-    EXPECT_EQ(form->lvPat->topLevelItem(0)->text(0), S("00020"));
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvPat")->topLevelItem(0)->text(0), S("00020"));
     EXPECT_EQ(form->marcados(), (QList<qint64>{20, 23}));
-    form->CheckBox1->click();
+    child<QCheckBox>(form, "CheckBox1")->click();
     EXPECT_TRUE(form->marcados().isEmpty());
 
     // A sector chosen reloads the list.
-    form->lcbSetor->setKey(1);
-    ASSERT_EQ(form->lvPat->topLevelItemCount(), 1);
-    EXPECT_EQ(form->lvPat->topLevelItem(0)->text(1), S("Started in March"));
-    form->lvPat->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    child<LookupCombo>(form, "lcbSetor")->setKey(1);
+    ASSERT_EQ(child<dbui::CheckList>(form, "lvPat")->topLevelItemCount(), 1);
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvPat")->topLevelItem(0)->text(1), S("Started in March"));
+    child<dbui::CheckList>(form, "lvPat")->topLevelItem(0)->setCheckState(0, Qt::Checked);
     const qsizetype before = prompter.shown().size();
-    form->btnImprime->click();
+    child<QToolButton>(form, "btnImprime")->click();
     EXPECT_EQ(prompter.shown().size(), before) << prompter.lastText().toStdString();
     EXPECT_EQ(printers.jobs().size(), 1);
     delete form;

@@ -8,6 +8,7 @@
 #include "retorno_helpers.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -58,7 +60,7 @@ protected:
     void escolhe(const QString& caminho)
     {
         prompter.answerFile(caminho);
-        form->btnCaminho->click();
+        child<QToolButton>(form, "btnCaminho")->click();
     }
     qint64 count(const char* where = "1")
     {
@@ -85,20 +87,20 @@ TEST_F(Batch, ThreeReturnsBlueOneTextRedOneReportAndMoved)
 
     abre();
     EXPECT_EQ(form->windowTitle(), S("Importação de vários arquivos de Retorno"));
-    EXPECT_FALSE(form->btnImportar->isEnabled());
-    EXPECT_TRUE(form->cbMoverArquivos->isChecked());
+    EXPECT_FALSE(child<QPushButton>(form, "btnImportar")->isEnabled());
+    EXPECT_TRUE(child<QCheckBox>(form, "cbMoverArquivos")->isChecked());
     escolhe(pasta.path());
     EXPECT_EQ(prompter.fileRequests().value(0), S("Selecione o local onde estão os arquivos de Retorno"));
-    ASSERT_EQ(form->lbArquivos->count(), 4); // the sub-folder is no file
-    EXPECT_EQ(form->lbArquivos->item(3)->text(), S("leia-me.txt"));
-    EXPECT_TRUE(form->btnImportar->isEnabled());
+    ASSERT_EQ(child<QListWidget>(form, "lbArquivos")->count(), 4); // the sub-folder is no file
+    EXPECT_EQ(child<QListWidget>(form, "lbArquivos")->item(3)->text(), S("leia-me.txt"));
+    EXPECT_TRUE(child<QPushButton>(form, "btnImportar")->isEnabled());
 
     bool previa = false;
     prompter.onDialog([&](QDialog* d) {
         previa = d->objectName() == S("TextPreviewDialog");
         return int(QDialog::Accepted);
     });
-    form->btnImportar->click();
+    child<QPushButton>(form, "btnImportar")->click();
     EXPECT_TRUE(previa);
     ASSERT_FALSE(prompter.shown().isEmpty());
     EXPECT_EQ(prompter.shown().last().title, S("Recebimentos"));
@@ -125,18 +127,18 @@ TEST_F(Batch, MarksAndTheFolderChosenAgain)
     escreve(pasta.filePath(S("a.ret")), caixa("1", "000000000010000"));
     escreve(pasta.filePath(S("z.txt")), "nada\n");
     abre();
-    form->cbMoverArquivos->setChecked(true);
+    child<QCheckBox>(form, "cbMoverArquivos")->setChecked(true);
     escolhe(pasta.path());
     // Drive the loop with the dialog kept open: read each file as the dialog does.
     prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); });
     QPointer<TfrmImportacaoRetornos> f = form;
-    f->btnImportar->click();
+    child<QPushButton>(f, "btnImportar")->click();
     // The dialog closed itself with OK; a new one lists what is left in the folder.
     delete f.data();
     abre();
     escolhe(pasta.path());
-    ASSERT_EQ(form->lbArquivos->count(), 1);
-    EXPECT_EQ(form->lbArquivos->item(0)->text(), S("z.txt"));
+    ASSERT_EQ(child<QListWidget>(form, "lbArquivos")->count(), 1);
+    EXPECT_EQ(child<QListWidget>(form, "lbArquivos")->item(0)->text(), S("z.txt"));
     EXPECT_EQ(form->status(0).Importado, TStatus::NaoLido);
 }
 
@@ -145,7 +147,7 @@ TEST_F(Batch, MarksBlueAndRed)
     escreve(pasta.filePath(S("a.ret")), caixa("1", "000000000010000"));
     escreve(pasta.filePath(S("b.txt")), "nada\n");
     abre();
-    form->cbMoverArquivos->setChecked(false);
+    child<QCheckBox>(form, "cbMoverArquivos")->setChecked(false);
     escolhe(pasta.path());
     // Keep the dialog: the report preview is where the marks can still be seen.
     TStatus a, b;
@@ -153,11 +155,11 @@ TEST_F(Batch, MarksBlueAndRed)
     prompter.onDialog([&](QDialog*) {
         a = form->status(0);
         b = form->status(1);
-        corA = form->lbArquivos->item(0)->foreground().color();
-        corB = form->lbArquivos->item(1)->foreground().color();
+        corA = child<QListWidget>(form, "lbArquivos")->item(0)->foreground().color();
+        corB = child<QListWidget>(form, "lbArquivos")->item(1)->foreground().color();
         return int(QDialog::Accepted);
     });
-    form->btnImportar->click();
+    child<QPushButton>(form, "btnImportar")->click();
     EXPECT_EQ(a.Importado, TStatus::Lido);
     EXPECT_EQ(b.Importado, TStatus::NaoReportado);
     EXPECT_EQ(corA, QColor(Qt::blue));
@@ -169,14 +171,14 @@ TEST_F(Batch, EmptyFolderAndPrePrintedSlips)
 {
     abre();
     escolhe(pasta.path());
-    EXPECT_EQ(form->lbArquivos->count(), 0);
-    EXPECT_FALSE(form->btnImportar->isEnabled());
+    EXPECT_EQ(child<QListWidget>(form, "lbArquivos")->count(), 0);
+    EXPECT_FALSE(child<QPushButton>(form, "btnImportar")->isEnabled());
 
     escreve(pasta.filePath(S("a.ret")), caixa("1", "000000000010000"));
     db::exec(S("UPDATE Sindicato SET PreImpresso = 1"));
     escolhe(pasta.path());
-    form->btnImportar->click();
+    child<QPushButton>(form, "btnImportar")->click();
     EXPECT_EQ(prompter.lastText(), S("Em fase de desenvolvimento. Aguarde."));
     EXPECT_EQ(count(), 0);
-    EXPECT_TRUE(form->btnImportar->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(form, "btnImportar")->isEnabled());
 }

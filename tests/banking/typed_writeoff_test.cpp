@@ -6,6 +6,7 @@
 #include "platform/ui/Clock.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -85,36 +87,36 @@ TEST_F(TypedWriteOff, WhatTheDigitsSay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.digits);
-        type(form->txtNossoNumero, c.digits);
-        EXPECT_EQ(form->txtContribuicao->text(), S(c.contribution));
-        EXPECT_EQ(form->txtPeriodo->text(), S(c.period));
-        EXPECT_EQ(form->txtPatronal->text(), S(c.employer));
-        EXPECT_EQ(form->btnBaixar->isEnabled(), c.enabled);
+        type(child<QLineEdit>(form, "txtNossoNumero"), c.digits);
+        EXPECT_EQ(child<QLineEdit>(form, "txtContribuicao")->text(), S(c.contribution));
+        EXPECT_EQ(child<QLineEdit>(form, "txtPeriodo")->text(), S(c.period));
+        EXPECT_EQ(child<QLineEdit>(form, "txtPatronal")->text(), S(c.employer));
+        EXPECT_EQ(child<QToolButton>(form, "btnBaixar")->isEnabled(), c.enabled);
     }
-    type(form->txtNossoNumero, "31A5x0042");
-    EXPECT_EQ(form->txtNossoNumero->text(), S("3150042")); // letters are not typed
+    type(child<QLineEdit>(form, "txtNossoNumero"), "31A5x0042");
+    EXPECT_EQ(child<QLineEdit>(form, "txtNossoNumero")->text(), S("3150042")); // letters are not typed
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
 TEST_F(TypedWriteOff, PostsOnceWithTheStampAndRefusesTheSecond)
 {
-    type(form->txtNossoNumero, "31150042");
-    type(form->txtValor, "100,00");
-    type(form->txtTarifa, "1.50");
-    QTest::keyClick(form->txtTarifa, Qt::Key_Return);
+    type(child<QLineEdit>(form, "txtNossoNumero"), "31150042");
+    type(child<QLineEdit>(form, "txtValor"), "100,00");
+    type(child<QLineEdit>(form, "txtTarifa"), "1.50");
+    QTest::keyClick(child<QLineEdit>(form, "txtTarifa"), Qt::Key_Return);
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(count("Patronal_ID = 42 AND Guia = 3 AND Periodo = '2015-01-01' AND Valor = 10000 AND Tarifa = 150 "
                     "AND Usuario LIKE '% em 10/06/2026 09:30:00'"),
               1);
-    EXPECT_TRUE(form->txtNossoNumero->text().isEmpty());
-    EXPECT_TRUE(form->txtValor->text().isEmpty());
-    EXPECT_TRUE(form->txtPatronal->text().isEmpty());
-    EXPECT_FALSE(form->btnBaixar->isEnabled());
-    EXPECT_EQ(QApplication::focusWidget(), form->txtNossoNumero);
+    EXPECT_TRUE(child<QLineEdit>(form, "txtNossoNumero")->text().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>(form, "txtValor")->text().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>(form, "txtPatronal")->text().isEmpty());
+    EXPECT_FALSE(child<QToolButton>(form, "btnBaixar")->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(form, "txtNossoNumero"));
 
-    type(form->txtNossoNumero, "31150042");
-    type(form->txtValor, "100,00");
-    form->btnBaixar->click();
+    type(child<QLineEdit>(form, "txtNossoNumero"), "31150042");
+    type(child<QLineEdit>(form, "txtValor"), "100,00");
+    child<QToolButton>(form, "btnBaixar")->click();
     EXPECT_EQ(prompter.lastText(), S("Este boleto já foi baixado!"));
     EXPECT_EQ(count(), 1);
 }
@@ -141,12 +143,12 @@ TEST_F(TypedWriteOff, RefusalsWriteNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.digits + std::string(" ") + c.value + " " + c.fee);
         prompter.clear();
-        type(form->txtNossoNumero, c.digits);
-        type(form->txtValor, c.value);
-        type(form->txtTarifa, c.fee);
-        form->btnBaixar->click();
+        type(child<QLineEdit>(form, "txtNossoNumero"), c.digits);
+        type(child<QLineEdit>(form, "txtValor"), c.value);
+        type(child<QLineEdit>(form, "txtTarifa"), c.fee);
+        child<QToolButton>(form, "btnBaixar")->click();
         EXPECT_EQ(prompter.lastText(), S(c.message));
-        EXPECT_EQ(form->txtNossoNumero->text(), S(c.digits)); // kept to be corrected
+        EXPECT_EQ(child<QLineEdit>(form, "txtNossoNumero")->text(), S(c.digits)); // kept to be corrected
     }
     EXPECT_EQ(count(), 0);
 }

@@ -4,6 +4,7 @@
 #include "core/forms/Pesquisa.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace dataset_testing;
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -44,8 +46,11 @@ protected:
     QStringList enabledButtons() const
     {
         QStringList names;
-        for (QToolButton* b : {form->btnNovo, form->btnAltera, form->btnExclui, form->btnImprime, form->btnProcura,
-                               form->btnPrimeiro, form->btnAnterior, form->btnProximo, form->btnUltimo, form->btnSai})
+        for (QToolButton* b :
+             {child<QToolButton>(form, "btnNovo"), child<QToolButton>(form, "btnAltera"), child<QToolButton>(form, "btnExclui"),
+              child<QToolButton>(form, "btnImprime"), child<QToolButton>(form, "btnProcura"),
+              child<QToolButton>(form, "btnPrimeiro"), child<QToolButton>(form, "btnAnterior"),
+              child<QToolButton>(form, "btnProximo"), child<QToolButton>(form, "btnUltimo"), child<QToolButton>(form, "btnSai")})
             if (b->isEnabled())
                 names << b->objectName();
         return names;
@@ -66,16 +71,16 @@ TEST_F(RecordEditor, EmptyTableOffersOnlyNewAndExitUntilTheFirstSave)
 {
     open(0);
     EXPECT_EQ(enabledButtons(), (QStringList{"btnNovo", "btnSai"}));
-    form->btnNovo->click();
+    child<QToolButton>(form, "btnNovo")->click();
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Insert);
-    EXPECT_TRUE(form->barBotoes1->isHidden());
-    EXPECT_FALSE(form->barBotoes2->isHidden());
+    EXPECT_TRUE(child<QToolBar>(form, "barBotoes1")->isHidden());
+    EXPECT_FALSE(child<QWidget>(form, "barBotoes2")->isHidden());
     EXPECT_EQ(form->DBEdit2->text(), QStringLiteral("1")); // ProximoCodigo on an empty table
     QTest::keyClicks(form->DBEdit1, QStringLiteral("Primeira"));
-    form->btnGrava->click();
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Browse);
-    EXPECT_FALSE(form->barBotoes1->isHidden());
-    EXPECT_TRUE(form->barBotoes2->isHidden());
+    EXPECT_FALSE(child<QToolBar>(form, "barBotoes1")->isHidden());
+    EXPECT_TRUE(child<QWidget>(form, "barBotoes2")->isHidden());
     EXPECT_EQ(enabledButtons().size(), 10);
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT Descricao FROM CoisasTeste WHERE Coisa_ID = 1")).toString(),
               QStringLiteral("Primeira"));
@@ -84,7 +89,7 @@ TEST_F(RecordEditor, EmptyTableOffersOnlyNewAndExitUntilTheFirstSave)
 TEST_F(RecordEditor, FirstRecordSavedWithCtrlEnterLeavesTheButtonsDisabled)
 {
     open(0);
-    form->btnNovo->click();
+    child<QToolButton>(form, "btnNovo")->click();
     QTest::keyClicks(form->DBEdit1, QStringLiteral("Primeira"));
     form->DBEdit1->setFocus();
     press(Qt::Key_Return, Qt::ControlModifier);
@@ -103,11 +108,13 @@ TEST_F(RecordEditor, NavigationButtonsFollowThePosition)
     };
     const QStringList all{"btnNovo", "btnAltera", "btnExclui", "btnImprime", "btnProcura"};
     const Case cases[] = {
-        {"first", [&] { form->btnPrimeiro->click(); }, all + QStringList{"btnProximo", "btnUltimo", "btnSai"}},
-        {"middle", [&] { form->btnProximo->click(); },
+        {"first", [&] { child<QToolButton>(form, "btnPrimeiro")->click(); },
+         all + QStringList{"btnProximo", "btnUltimo", "btnSai"}},
+        {"middle", [&] { child<QToolButton>(form, "btnProximo")->click(); },
          all + QStringList{"btnPrimeiro", "btnAnterior", "btnProximo", "btnUltimo", "btnSai"}},
-        {"last", [&] { form->btnUltimo->click(); }, all + QStringList{"btnPrimeiro", "btnAnterior", "btnSai"}},
-        {"back one", [&] { form->btnAnterior->click(); },
+        {"last", [&] { child<QToolButton>(form, "btnUltimo")->click(); },
+         all + QStringList{"btnPrimeiro", "btnAnterior", "btnSai"}},
+        {"back one", [&] { child<QToolButton>(form, "btnAnterior")->click(); },
          all + QStringList{"btnPrimeiro", "btnAnterior", "btnProximo", "btnUltimo", "btnSai"}},
     };
     EXPECT_EQ(enabledButtons(), cases[0].enabled) << "on opening";
@@ -121,7 +128,7 @@ TEST_F(RecordEditor, DeleteAsksAndNoKeepsTheRecord)
 {
     open(2);
     prompter.answer(ui::No);
-    form->btnExclui->click();
+    child<QToolButton>(form, "btnExclui")->click();
     EXPECT_EQ(count(), 2);
     ASSERT_EQ(prompter.shown().size(), 1); // the question only, no message after No
     EXPECT_EQ(prompter.shown()[0].text, QStringLiteral("Deseja realmente excluir o registro?"));
@@ -130,11 +137,11 @@ TEST_F(RecordEditor, DeleteAsksAndNoKeepsTheRecord)
     EXPECT_EQ(prompter.shown()[0].buttons, ui::Yes | ui::No);
 
     prompter.answer(ui::Yes);
-    form->btnExclui->click();
+    child<QToolButton>(form, "btnExclui")->click();
     EXPECT_EQ(count(), 1);
     EXPECT_EQ(count(QStringLiteral("Coisa_ID = 10")), 0);
     prompter.answer(ui::Yes);
-    form->btnExclui->click();
+    child<QToolButton>(form, "btnExclui")->click();
     EXPECT_EQ(count(), 0);
     EXPECT_EQ(enabledButtons(), (QStringList{"btnNovo", "btnSai"})); // empty again
 }
@@ -142,9 +149,9 @@ TEST_F(RecordEditor, DeleteAsksAndNoKeepsTheRecord)
 TEST_F(RecordEditor, MissingRequiredFieldIsNamedAndTheRecordStaysInInsert)
 {
     open(1);
-    form->btnNovo->click();
+    child<QToolButton>(form, "btnNovo")->click();
     form->txtValor->setFocus();
-    form->btnGrava->click();
+    child<QPushButton>(form, "btnGrava")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].text, QStringLiteral("O campo Descrição é de preenchimento obrigatório!"));
     EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Atenção"));
@@ -157,16 +164,16 @@ TEST_F(RecordEditor, MissingRequiredFieldIsNamedAndTheRecordStaysInInsert)
 TEST_F(RecordEditor, DatabaseRefusalKeepsTheRecordInEdit)
 {
     open(1);
-    form->btnAltera->click();
+    child<QToolButton>(form, "btnAltera")->click();
     form->DBEdit1->selectAll();
     QTest::keyClicks(form->DBEdit1, QStringLiteral("proibido"));
-    form->btnGrava->click();
+    child<QPushButton>(form, "btnGrava")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Error);
     EXPECT_TRUE(prompter.lastText().contains(QLatin1String("CHECK constraint failed")));
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Edit);
     EXPECT_EQ(form->DBEdit1->text(), QStringLiteral("proibido"));
-    EXPECT_TRUE(form->barBotoes1->isHidden());
+    EXPECT_TRUE(child<QToolBar>(form, "barBotoes1")->isHidden());
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT Descricao FROM CoisasTeste")).toString(), QStringLiteral("Coisa 1"));
 }
 
@@ -185,12 +192,12 @@ TEST_F(RecordEditor, SaveLevelHoldsForTheButtonAndForCtrlEnter)
         prompter.clear();
         session().NivelUsuario = c.nivelUsuario;
         open(1, 8);
-        form->btnAltera->click();
+        child<QToolButton>(form, "btnAltera")->click();
         form->DBEdit1->setFocus();
         form->DBEdit1->selectAll();
         QTest::keyClicks(form->DBEdit1, QStringLiteral("Mudou"));
         if (QByteArray(c.how) == "button")
-            form->btnGrava->click();
+            child<QPushButton>(form, "btnGrava")->click();
         else
             press(Qt::Key_Return, Qt::ControlModifier);
         const QString stored = db::scalar(QStringLiteral("SELECT Descricao FROM CoisasTeste")).toString();
@@ -210,7 +217,7 @@ TEST_F(RecordEditor, SaveLevelHoldsForTheButtonAndForCtrlEnter)
 TEST_F(RecordEditor, CtrlEnterSkipsTheEditorsChecks)
 {
     open(1);
-    form->btnNovo->click();
+    child<QToolButton>(form, "btnNovo")->click();
     form->DBEdit1->setFocus();
     press(Qt::Key_Return, Qt::ControlModifier);
     // No required-field message: the post ran and the database refused the empty column.
@@ -301,7 +308,7 @@ TEST_F(RecordEditor, KeyboardProtocol)
         prompter.clear();
         open(3);
         if (c.estado == Edit) {
-            form->btnAltera->click();
+            child<QToolButton>(form, "btnAltera")->click();
             form->DBEdit1->setFocus();
             form->DBEdit1->end(false);
             QTest::keyClicks(form->DBEdit1, QStringLiteral("x"));
@@ -318,7 +325,7 @@ TEST_F(RecordEditor, KeyboardProtocol)
 TEST_F(RecordEditor, EscapeAnsweredYesCancelsAndCloses)
 {
     open(1);
-    form->btnAltera->click();
+    child<QToolButton>(form, "btnAltera")->click();
     QTest::keyClicks(form->DBEdit1, QStringLiteral("perdido"));
     form->DBEdit1->setFocus();
     prompter.answer(ui::Yes);
@@ -332,7 +339,7 @@ TEST_F(RecordEditor, EscapeAnsweredYesCancelsAndCloses)
 TEST_F(RecordEditor, DotBecomesCommaAndMoneyIsStoredInCentavos)
 {
     open(1);
-    form->btnAltera->click();
+    child<QToolButton>(form, "btnAltera")->click();
     form->txtValor->setFocus();
     form->txtValor->clear();
     QTest::keyClicks(form->txtValor, QStringLiteral("1.5"));
@@ -340,7 +347,7 @@ TEST_F(RecordEditor, DotBecomesCommaAndMoneyIsStoredInCentavos)
     QTest::keyClick(form->txtValor, Qt::Key_Period, Qt::KeypadModifier);
     EXPECT_EQ(form->txtValor->text(), QStringLiteral("1,5,"));
     QTest::keyClick(form->txtValor, Qt::Key_Backspace);
-    form->btnGrava->click();
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT Valor FROM CoisasTeste")).toLongLong(), 150);
     db::exec(QStringLiteral("UPDATE CoisasTeste SET Valor = 123456"));
     form->tbCadastro->refresh();
@@ -354,10 +361,10 @@ TEST_F(RecordEditor, TypingIntoAFieldStartsTheEdit)
     form->DBEdit1->setFocus();
     QTest::keyClicks(form->DBEdit1, QStringLiteral("z"));
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Edit);
-    EXPECT_TRUE(form->barBotoes1->isHidden());
-    form->btnCancela->click();
+    EXPECT_TRUE(child<QToolBar>(form, "barBotoes1")->isHidden());
+    child<QPushButton>(form, "btnCancela")->click();
     EXPECT_EQ(form->DBEdit1->text(), QStringLiteral("Coisa 1"));
-    EXPECT_FALSE(form->barBotoes1->isHidden());
+    EXPECT_FALSE(child<QToolBar>(form, "barBotoes1")->isHidden());
 }
 
 TEST_F(RecordEditor, LookupComboFollowsTheListAndDeleteEmptiesIt)
@@ -370,7 +377,7 @@ TEST_F(RecordEditor, LookupComboFollowsTheListAndDeleteEmptiesIt)
     QTest::keyClick(form->lcbTipo, Qt::Key_Delete);
     EXPECT_TRUE(form->lcbTipo->isBlank());
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Edit);
-    form->btnGrava->click();
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_TRUE(db::scalar(QStringLiteral("SELECT Tipo_ID FROM CoisasTeste")).isNull());
     // A new row of the list shows up once its table is said to have changed.
     db::exec(QStringLiteral("INSERT INTO TiposTeste VALUES (4, 'Platina')"));
@@ -390,7 +397,7 @@ TEST_F(RecordEditor, F2InALookupFieldStoresTheAnswer)
     };
     for (const Case& c : {Case{QStringLiteral("our"), QStringLiteral("Ouro")}, Case{QStringLiteral("zz"), QString()}}) {
         prompter.onDialog([=](QDialog* d) {
-            QTest::keyClicks(static_cast<TformPesquisa*>(d)->Edit1, c.typed);
+            QTest::keyClicks(child<QLineEdit>(static_cast<TformPesquisa*>(d), "Edit1"), c.typed);
             return int(QDialog::Accepted);
         });
         form->lcbTipo->setFocus();
@@ -410,7 +417,7 @@ TEST_F(RecordEditor, ClosingAnMdiChildTakesItsFrameAlong)
     form = forms::make<TformCadTeste>();
     QPointer<QMdiSubWindow> frame = area.addSubWindow(form);
     frame->show();
-    form->btnSai->click();
+    child<QToolButton>(form, "btnSai")->click();
     for (int i = 0; i < 3; ++i)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
@@ -429,7 +436,7 @@ TEST_F(RecordEditor, DataChangeTellsTheFieldOrANewRecord)
     form = editor;
     showActive(editor);
     editor->changes.clear();
-    editor->btnProximo->click();
+    child<QToolButton>(editor, "btnProximo")->click();
     EXPECT_EQ(editor->changes, QStringList{"*"});
     editor->changes.clear();
     editor->DBEdit1->setFocus();

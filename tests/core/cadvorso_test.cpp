@@ -10,6 +10,7 @@
 #include "support/FakePrompter.h"
 #include "support/ReplyServer.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::ReplyServer;
 using testing_support::TempDatabase;
@@ -131,29 +133,29 @@ TEST_F(CadVorsoTest, OpensOnTheUnionRowInEditState)
     openForm();
     EXPECT_EQ(form->tbSindicato->state(), db::Dataset::Edit);
     EXPECT_EQ(form->pos(), QPoint(0, 0));
-    EXPECT_EQ(form->PageControl1->currentIndex(), 0);
-    EXPECT_EQ(form->PageControl1->tabText(0), QStringLiteral("Sindicato"));
-    EXPECT_EQ(form->txtNomeAbrv->text(), QStringLiteral("SINDICATO X"));
+    EXPECT_EQ(child<QTabWidget>(form, "PageControl1")->currentIndex(), 0);
+    EXPECT_EQ(child<QTabWidget>(form, "PageControl1")->tabText(0), QStringLiteral("Sindicato"));
+    EXPECT_EQ(child<dbui::DBEdit>(form, "txtNomeAbrv")->text(), QStringLiteral("SINDICATO X"));
     const QStringList pages{QStringLiteral("Sindicato"),       QStringLiteral("Carteirinha"),
                             QStringLiteral("Boletos / Guias"), QStringLiteral("Regras do Sindicato"),
                             QStringLiteral("Regras Dentista"), QStringLiteral("Envio de SMS / E-mail")};
     for (int i = 0; i < pages.size(); ++i)
-        EXPECT_EQ(form->PageControl1->tabText(i), pages[i]);
+        EXPECT_EQ(child<QTabWidget>(form, "PageControl1")->tabText(i), pages[i]);
     const QStringList kinds{
         QStringLiteral("Associativa"), QStringLiteral("Confederativa"), QStringLiteral("Negocial / Assistencial"),
         QStringLiteral("Sindical"),    QStringLiteral("Sócio/Usuário"), QStringLiteral("Outras Guias"),
         QStringLiteral("Acordos")};
-    ASSERT_EQ(form->pcBoletos->count(), kinds.size());
+    ASSERT_EQ(child<QTabWidget>(form, "pcBoletos")->count(), kinds.size());
     for (int i = 0; i < kinds.size(); ++i)
-        EXPECT_EQ(form->pcBoletos->tabText(i), kinds[i]);
-    EXPECT_EQ(form->btnSalvar->text(), QStringLiteral("&Salva"));
-    EXPECT_EQ(form->btnCancelar->text(), QStringLiteral("&Cancela"));
+        EXPECT_EQ(child<QTabWidget>(form, "pcBoletos")->tabText(i), kinds[i]);
+    EXPECT_EQ(child<QToolButton>(form, "btnSalvar")->text(), QStringLiteral("&Salva"));
+    EXPECT_EQ(child<QToolButton>(form, "btnCancelar")->text(), QStringLiteral("&Cancela"));
     // The values shown here but changed elsewhere cannot be changed.
-    EXPECT_FALSE(form->rgNomeArquivo->isEnabled());
-    EXPECT_FALSE(form->ckNomeContribArq->isEnabled());
-    EXPECT_FALSE(form->rgTipoEnvioSMS->isEnabled());
+    EXPECT_FALSE(child<dbui::DBRadioGroup>(form, "rgNomeArquivo")->isEnabled());
+    EXPECT_FALSE(child<dbui::DBCheckBox>(form, "ckNomeContribArq")->isEnabled());
+    EXPECT_FALSE(child<dbui::DBRadioGroup>(form, "rgTipoEnvioSMS")->isEnabled());
     // The kind of e-mail is chosen here: nowhere else can SMTP be switched on.
-    EXPECT_TRUE(form->gbTipoEnvioEmail->isEnabled());
+    EXPECT_TRUE(child<dbui::DBRadioGroup>(form, "gbTipoEnvioEmail")->isEnabled());
 }
 
 TEST_F(CadVorsoTest, AgeLimitsAndTheModemPortTakeWhatTheirColumnsHold)
@@ -183,7 +185,7 @@ TEST_F(CadVorsoTest, AgeLimitsAndTheModemPortTakeWhatTheirColumnsHold)
     porta->setFocus();
     porta->selectAll();
     QTest::keyClicks(porta, QStringLiteral("/dev/ttyUSB0"));
-    form->btnSalvar->click();
+    child<QToolButton>(form, "btnSalvar")->click();
     settle();
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT PortaModem3G || ' ' || IdadeExclusao || ' ' || IdadeExclusaoF FROM Sindicato"))
                   .toString(),
@@ -195,13 +197,14 @@ TEST_F(CadVorsoTest, ChoosingSmtpEnablesItsFieldsAndIsSaved)
     setColumn("TipoEnvio_Email", 0);
     openForm();
     QMap<QString, QRadioButton*> kinds;
-    for (QRadioButton* b : form->gbTipoEnvioEmail->findChildren<QRadioButton*>())
+    for (QRadioButton* b : child<dbui::DBRadioGroup>(form, "gbTipoEnvioEmail")->findChildren<QRadioButton*>())
         kinds.insert(b->text(), b);
     // No Windows program is named on this system.
     ASSERT_EQ(kinds.keys(),
               (QStringList{QStringLiteral("Envio direto pelo servidor SMTP"), QStringLiteral("Programa de e-mail padrão")}));
-    const QList<QWidget*> smtp{form->txtUsuarioEmail, form->txtSenhaEmail, form->txtPortaEmail, form->txtHostEmail,
-                               form->txtEmailEnvio};
+    const QList<QWidget*> smtp{child<dbui::DBEdit>(form, "txtUsuarioEmail"), child<DBSecretEdit>(form, "txtSenhaEmail"),
+                               child<dbui::DBEdit>(form, "txtPortaEmail"), child<dbui::DBEdit>(form, "txtHostEmail"),
+                               child<dbui::DBEdit>(form, "txtEmailEnvio")};
     for (QWidget* w : smtp)
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     kinds.value(QStringLiteral("Envio direto pelo servidor SMTP"))->click();
@@ -211,8 +214,8 @@ TEST_F(CadVorsoTest, ChoosingSmtpEnablesItsFieldsAndIsSaved)
     for (QWidget* w : smtp)
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     kinds.value(QStringLiteral("Envio direto pelo servidor SMTP"))->click();
-    type(form->txtHostEmail, QStringLiteral("smtp.exemplo.org"));
-    form->btnSalvar->click();
+    type(child<dbui::DBEdit>(form, "txtHostEmail"), QStringLiteral("smtp.exemplo.org"));
+    child<QToolButton>(form, "btnSalvar")->click();
     settle();
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT TipoEnvio_Email || ' ' || Host_Email FROM Sindicato")).toString(),
               QStringLiteral("1 smtp.exemplo.org"));
@@ -225,22 +228,22 @@ TEST_F(CadVorsoTest, SaveStoresEditsOfEveryPageAndCloses)
     const int saoPaulo = 3550308;
     openForm();
 
-    type(form->txtNomeCompleto, QStringLiteral("Sindicato dos Trabalhadores"));
-    type(form->txtNomeAbrv, QStringLiteral("SINTRAB"));
-    type(form->txtCNPJ, QStringLiteral("12345678000195"));
-    type(form->txtCEP, QStringLiteral("01310100"));
-    type(form->txtNro, QStringLiteral("1500"));
-    choose(form->lcbMunicipio, saoPaulo);
-    EXPECT_EQ(form->lcbMunicipio->currentText(), QStringLiteral("São Paulo - SP"));
-    form->ckSedePropria->click();
+    type(child<dbui::DBMemo>(form, "txtNomeCompleto"), QStringLiteral("Sindicato dos Trabalhadores"));
+    type(child<dbui::DBEdit>(form, "txtNomeAbrv"), QStringLiteral("SINTRAB"));
+    type(child<dbui::DBEdit>(form, "txtCNPJ"), QStringLiteral("12345678000195"));
+    type(child<dbui::DBEdit>(form, "txtCEP"), QStringLiteral("01310100"));
+    type(child<dbui::DBEdit>(form, "txtNro"), QStringLiteral("1500"));
+    choose(child<dbui::DBLookupCombo>(form, "lcbMunicipio"), saoPaulo);
+    EXPECT_EQ(child<dbui::DBLookupCombo>(form, "lcbMunicipio")->currentText(), QStringLiteral("São Paulo - SP"));
+    child<dbui::DBCheckBox>(form, "ckSedePropria")->click();
 
     // Member card.
-    type(form->txtPresidente, QStringLiteral("Maria da Silva"));
-    form->rgTipoDocumentoCarteirinha->findChildren<QRadioButton*>().at(1)->click(); // "CPF"
+    type(child<dbui::DBEdit>(form, "txtPresidente"), QStringLiteral("Maria da Silva"));
+    child<dbui::DBRadioGroup>(form, "rgTipoDocumentoCarteirinha")->findChildren<QRadioButton*>().at(1)->click(); // "CPF"
 
     // Slips: an account, an amount, a message, instructions and flags.
-    choose(form->lcbContaAssociativa, 7);
-    EXPECT_EQ(form->lcbContaAssociativa->currentText(),
+    choose(child<dbui::DBLookupCombo>(form, "lcbContaAssociativa"), 7);
+    EXPECT_EQ(child<dbui::DBLookupCombo>(form, "lcbContaAssociativa")->currentText(),
               QStringLiteral("Banco: 104 - Conta: 998877-1 - Agência: 1234-5 - Convênio: 112233"));
     type(find<QLineEdit>("txtValorAssociativa"), QStringLiteral("1234,56"));
     type(find<QLineEdit>("txtLocalPgtoSindical"), QStringLiteral("QUALQUER BANCO"));
@@ -252,14 +255,14 @@ TEST_F(CadVorsoTest, SaveStoresEditsOfEveryPageAndCloses)
     // Rules.
     type(find<QLineEdit>("txtIdadeExclusao"), QStringLiteral("21"));
     find<QAbstractButton>("ckBuscaCEP")->click();
-    form->ckCobrarPlanoOdontologico->click();
-    type(form->txtVrPlOdontSocio, QStringLiteral("40,00"));
-    form->spMaxEmergenciaDentista->setValue(3);
+    child<dbui::DBCheckBox>(form, "ckCobrarPlanoOdontologico")->click();
+    type(child<dbui::DBDecimalEdit>(form, "txtVrPlOdontSocio"), QStringLiteral("40,00"));
+    child<DBSpinEdit>(form, "spMaxEmergenciaDentista")->setValue(3);
 
     // Sending.
     type(find<QLineEdit>("txtSMSPadraoDentista"), QStringLiteral("Lembrete da consulta"));
 
-    form->btnSalvar->click();
+    child<QToolButton>(form, "btnSalvar")->click();
     settle();
     EXPECT_TRUE(form.isNull());
     EXPECT_EQ(forms::instance<TformCadVorso>(), nullptr);
@@ -300,9 +303,9 @@ TEST_F(CadVorsoTest, CancelAndClosingTheWindowDropTheChanges)
     for (bool viaCancela : {true, false}) {
         SCOPED_TRACE(viaCancela ? "Cancela" : "window closed");
         openForm();
-        type(form->txtNomeAbrv, QStringLiteral("DEPOIS"));
+        type(child<dbui::DBEdit>(form, "txtNomeAbrv"), QStringLiteral("DEPOIS"));
         if (viaCancela)
-            form->btnCancelar->click();
+            child<QToolButton>(form, "btnCancelar")->click();
         else
             form->close();
         settle();
@@ -320,8 +323,8 @@ TEST_F(CadVorsoTest, FailedPostKeepsTheFormOpenInEditState)
     db::exec(QStringLiteral("CREATE TRIGGER Recusa BEFORE UPDATE OF NomeAbrv ON Sindicato "
                             "BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END"));
     openForm();
-    type(form->txtNomeAbrv, QStringLiteral("NOVO"));
-    form->btnSalvar->click();
+    type(child<dbui::DBEdit>(form, "txtNomeAbrv"), QStringLiteral("NOVO"));
+    child<QToolButton>(form, "btnSalvar")->click();
     settle();
     ASSERT_FALSE(form.isNull());
     EXPECT_EQ(form->tbSindicato->state(), db::Dataset::Edit);
@@ -330,11 +333,11 @@ TEST_F(CadVorsoTest, FailedPostKeepsTheFormOpenInEditState)
     EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("gravação recusada"))) << prompter.lastText().toStdString();
     EXPECT_TRUE(dm.Sindicato(QStringLiteral("Contato")).isNull()); // the shared copy was not read again
     EXPECT_TRUE(net::smtp().settings().agent.isEmpty());           // not set up again
-    EXPECT_EQ(form->txtNomeAbrv->text(), QStringLiteral("NOVO"));
+    EXPECT_EQ(child<dbui::DBEdit>(form, "txtNomeAbrv")->text(), QStringLiteral("NOVO"));
 
     // Nothing typed was lost: once the database accepts, the same form saves it.
     db::exec(QStringLiteral("DROP TRIGGER Recusa"));
-    form->btnSalvar->click();
+    child<QToolButton>(form, "btnSalvar")->click();
     settle();
     EXPECT_TRUE(form.isNull());
     EXPECT_EQ(column("NomeAbrv").toString(), QStringLiteral("NOVO"));
@@ -345,9 +348,9 @@ TEST_F(CadVorsoTest, FailedPostKeepsTheFormOpenInEditState)
 TEST_F(CadVorsoTest, EnterInTheMunicipalityComboSavesAndCloses)
 {
     openForm();
-    type(form->txtNomeAbrv, QStringLiteral("PELO ENTER"));
-    form->lcbMunicipio->setFocus();
-    QTest::keyClick(form->lcbMunicipio, Qt::Key_Return);
+    type(child<dbui::DBEdit>(form, "txtNomeAbrv"), QStringLiteral("PELO ENTER"));
+    child<dbui::DBLookupCombo>(form, "lcbMunicipio")->setFocus();
+    QTest::keyClick(child<dbui::DBLookupCombo>(form, "lcbMunicipio"), Qt::Key_Return);
     settle();
     EXPECT_TRUE(form.isNull());
     EXPECT_EQ(column("NomeAbrv").toString(), QStringLiteral("PELO ENTER"));
@@ -373,17 +376,17 @@ TEST_F(CadVorsoTest, F2InTheMunicipalityComboSearches)
             auto* dialog = qobject_cast<TformPesquisa*>(d);
             EXPECT_TRUE(dialog);
             if (dialog)
-                typeKeys(dialog->Edit1, QString::fromUtf8(c.typed));
+                typeKeys(child<QLineEdit>(dialog, "Edit1"), QString::fromUtf8(c.typed));
             return int(QDialog::Accepted);
         });
-        form->lcbMunicipio->setFocus();
-        QTest::keyClick(form->lcbMunicipio, Qt::Key_F2);
+        child<dbui::DBLookupCombo>(form, "lcbMunicipio")->setFocus();
+        QTest::keyClick(child<dbui::DBLookupCombo>(form, "lcbMunicipio"), Qt::Key_F2);
         EXPECT_EQ(form->tbSindicato->value(QStringLiteral("Municipio_ID")).toInt(), c.expected.toInt());
         if (c.message.isEmpty())
             EXPECT_TRUE(prompter.shown().isEmpty());
         else
             EXPECT_EQ(prompter.lastText(), c.message);
-        form->btnSalvar->click();
+        child<QToolButton>(form, "btnSalvar")->click();
         settle();
         EXPECT_EQ(column("Municipio_ID").toInt(), c.expected.toInt());
     }
@@ -397,13 +400,13 @@ TEST_F(CadVorsoTest, DeleteInAnAccountComboLeavesTheKindWithoutAccount)
                               "ContaOutrasGuias_ID", "ContaAcordos_ID"})
         setColumn(field, 3);
     openForm();
-    form->PageControl1->setCurrentWidget(form->TabSheet4->parentWidget()->parentWidget());
-    form->pcBoletos->setCurrentIndex(2);
-    form->lcbContaNegocial->setFocus();
-    EXPECT_EQ(form->lcbContaNegocial->currentIndex(), 0);
-    QTest::keyClick(form->lcbContaNegocial, Qt::Key_Delete);
-    EXPECT_EQ(form->lcbContaNegocial->currentIndex(), -1);
-    form->btnSalvar->click();
+    child<QTabWidget>(form, "PageControl1")->setCurrentWidget(child<QWidget>(form, "TabSheet4")->parentWidget()->parentWidget());
+    child<QTabWidget>(form, "pcBoletos")->setCurrentIndex(2);
+    child<dbui::DBLookupCombo>(form, "lcbContaNegocial")->setFocus();
+    EXPECT_EQ(child<dbui::DBLookupCombo>(form, "lcbContaNegocial")->currentIndex(), 0);
+    QTest::keyClick(child<dbui::DBLookupCombo>(form, "lcbContaNegocial"), Qt::Key_Delete);
+    EXPECT_EQ(child<dbui::DBLookupCombo>(form, "lcbContaNegocial")->currentIndex(), -1);
+    child<QToolButton>(form, "btnSalvar")->click();
     settle();
     EXPECT_TRUE(column("ContaNegocial_ID").isNull());
     EXPECT_EQ(column("ContaAssociativa_ID").toInt(), 3);
@@ -452,7 +455,7 @@ TEST_F(CadVorsoTest, EnableRules)
                 for (const QString& name : rule.governed)
                     EXPECT_EQ(state(name), on == 0) << "after the click: " << name.toStdString();
             }
-            form->btnCancelar->click();
+            child<QToolButton>(form, "btnCancelar")->click();
             settle();
         }
     }
@@ -463,11 +466,11 @@ TEST_F(CadVorsoTest, UncheckingDentistBookingClearsEmergencyBooking)
     setColumn("SocioUsuarioDentista", 1);
     setColumn("SocioUsuarioAgendaEmergencia", 1);
     openForm();
-    EXPECT_TRUE(form->ckSocioUsuarioAgendaEmergencia->isChecked());
-    form->ckSocioUsuarioAgendaDentista->click();
-    EXPECT_FALSE(form->ckSocioUsuarioAgendaEmergencia->isChecked());
-    EXPECT_FALSE(form->ckSocioUsuarioAgendaEmergencia->isEnabled());
-    form->btnSalvar->click();
+    EXPECT_TRUE(child<dbui::DBCheckBox>(form, "ckSocioUsuarioAgendaEmergencia")->isChecked());
+    child<dbui::DBCheckBox>(form, "ckSocioUsuarioAgendaDentista")->click();
+    EXPECT_FALSE(child<dbui::DBCheckBox>(form, "ckSocioUsuarioAgendaEmergencia")->isChecked());
+    EXPECT_FALSE(child<dbui::DBCheckBox>(form, "ckSocioUsuarioAgendaEmergencia")->isEnabled());
+    child<QToolButton>(form, "btnSalvar")->click();
     settle();
     EXPECT_EQ(column("SocioUsuarioDentista").toInt(), 0);
     EXPECT_EQ(column("SocioUsuarioAgendaEmergencia").toInt(), 0);
@@ -491,21 +494,21 @@ TEST_F(CadVorsoTest, PicturesAreStoredAndShownAgain)
 
     openForm();
     prompter.answerFile(bmpPath);
-    form->btnLogotipo->click();
+    child<QToolButton>(form, "btnLogotipo")->click();
     prompter.answerFile(jpgPath);
-    form->btnAssinaturaPresidente->click();
+    child<QToolButton>(form, "btnAssinaturaPresidente")->click();
     prompter.answerFile(jpgPath);
-    form->btnLogo2->click();
+    child<QToolButton>(form, "btnLogo2")->click();
     prompter.answerFile(txtPath); // refused, with a message
-    form->btnLogo3->click();
+    child<QToolButton>(form, "btnLogo3")->click();
     prompter.answerFile(QString()); // chooser cancelled
-    form->btnLogo1->click();
+    child<QToolButton>(form, "btnLogo1")->click();
     EXPECT_EQ(prompter.fileRequests().size(), 5);
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().first().icon, ui::Icon::Error);
-    EXPECT_FALSE(form->imgLogotipo->isBlank());
-    EXPECT_TRUE(form->imgLogo3->isBlank());
-    form->btnSalvar->click();
+    EXPECT_FALSE(child<dbui::DBImage>(form, "imgLogotipo")->isBlank());
+    EXPECT_TRUE(child<dbui::DBImage>(form, "imgLogo3")->isBlank());
+    child<QToolButton>(form, "btnSalvar")->click();
     settle();
 
     EXPECT_EQ(column("Logotipo").toByteArray(), bmp);
@@ -516,15 +519,15 @@ TEST_F(CadVorsoTest, PicturesAreStoredAndShownAgain)
 
     // Shown again on the next opening; Delete on a picture empties its own column only.
     openForm();
-    EXPECT_FALSE(form->imgLogotipo->isBlank());
-    EXPECT_FALSE(form->imgAssinaturaPresidente->isBlank());
-    EXPECT_FALSE(form->imgLogo2->isBlank());
-    EXPECT_TRUE(form->imgLogo1->isBlank());
-    form->PageControl1->setCurrentIndex(1);
-    form->imgLogo2->setFocus();
-    QTest::keyClick(form->imgLogo2, Qt::Key_Delete);
-    EXPECT_TRUE(form->imgLogo2->isBlank());
-    form->btnSalvar->click();
+    EXPECT_FALSE(child<dbui::DBImage>(form, "imgLogotipo")->isBlank());
+    EXPECT_FALSE(child<dbui::DBImage>(form, "imgAssinaturaPresidente")->isBlank());
+    EXPECT_FALSE(child<dbui::DBImage>(form, "imgLogo2")->isBlank());
+    EXPECT_TRUE(child<dbui::DBImage>(form, "imgLogo1")->isBlank());
+    child<QTabWidget>(form, "PageControl1")->setCurrentIndex(1);
+    child<dbui::DBImage>(form, "imgLogo2")->setFocus();
+    QTest::keyClick(child<dbui::DBImage>(form, "imgLogo2"), Qt::Key_Delete);
+    EXPECT_TRUE(child<dbui::DBImage>(form, "imgLogo2")->isBlank());
+    child<QToolButton>(form, "btnSalvar")->click();
     settle();
     EXPECT_TRUE(column("LogoCentral").isNull());
     EXPECT_EQ(column("AssinaturaPresidente").toByteArray(), jpg);
@@ -558,21 +561,21 @@ TEST_F(CadVorsoTest, PostalCodeLookupOnLeavingTheCep)
             return int(QDialog::Accepted);
         });
         const int checksBefore = checks;
-        type(form->txtCEP, QString::fromLatin1(c.typed));
-        form->txtComplemento->setFocus(); // leaves the CEP
+        type(child<dbui::DBEdit>(form, "txtCEP"), QString::fromLatin1(c.typed));
+        child<dbui::DBEdit>(form, "txtComplemento")->setFocus(); // leaves the CEP
         EXPECT_EQ(server.requests().size(), c.asks ? 1 : 0);
         EXPECT_EQ(checks - checksBefore, c.asks ? 1 : 0);
         if (c.asks) {
             EXPECT_TRUE(server.requests().value(0).contains(QStringLiteral("cep=12345-678")))
                 << server.requests().value(0).toStdString();
-            EXPECT_EQ(form->txtEndereco->text(), QStringLiteral("Rua A"));
-            EXPECT_EQ(form->txtBairro->text(), QStringLiteral("Centro"));
-            EXPECT_EQ(form->lcbMunicipio->currentText(), QStringLiteral("São Paulo - SP"));
-            EXPECT_EQ(QApplication::focusWidget(), form->txtNro);
+            EXPECT_EQ(child<dbui::DBEdit>(form, "txtEndereco")->text(), QStringLiteral("Rua A"));
+            EXPECT_EQ(child<dbui::DBEdit>(form, "txtBairro")->text(), QStringLiteral("Centro"));
+            EXPECT_EQ(child<dbui::DBLookupCombo>(form, "lcbMunicipio")->currentText(), QStringLiteral("São Paulo - SP"));
+            EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(form, "txtNro"));
         } else {
-            EXPECT_EQ(form->txtEndereco->text(), QStringLiteral("Antiga"));
+            EXPECT_EQ(child<dbui::DBEdit>(form, "txtEndereco")->text(), QStringLiteral("Antiga"));
         }
-        form->btnSalvar->click();
+        child<QToolButton>(form, "btnSalvar")->click();
         settle();
         EXPECT_EQ(column("Endereco").toString(), c.asks ? QStringLiteral("Rua A") : QStringLiteral("Antiga"));
         if (c.asks) {
@@ -585,13 +588,13 @@ TEST_F(CadVorsoTest, PasswordsAreStoredEncryptedShownMaskedAndSetUpSmtp)
 {
     setColumn("TipoEnvio_Email", 1);
     openForm();
-    EXPECT_EQ(form->txtSenhaEmail->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(form->txtSenhaSMS->echoMode(), QLineEdit::Password);
-    type(form->txtUsuarioEmail, QStringLiteral("envio"));
-    type(form->txtSenhaEmail, QStringLiteral("s3gredo!"));
-    type(form->txtHostEmail, QStringLiteral("smtp.exemplo.org"));
-    type(form->txtSenhaSMS, QStringLiteral("outra-senha"));
-    form->btnSalvar->click();
+    EXPECT_EQ(child<DBSecretEdit>(form, "txtSenhaEmail")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(child<DBSecretEdit>(form, "txtSenhaSMS")->echoMode(), QLineEdit::Password);
+    type(child<dbui::DBEdit>(form, "txtUsuarioEmail"), QStringLiteral("envio"));
+    type(child<DBSecretEdit>(form, "txtSenhaEmail"), QStringLiteral("s3gredo!"));
+    type(child<dbui::DBEdit>(form, "txtHostEmail"), QStringLiteral("smtp.exemplo.org"));
+    type(child<DBSecretEdit>(form, "txtSenhaSMS"), QStringLiteral("outra-senha"));
+    child<QToolButton>(form, "btnSalvar")->click();
     settle();
     ASSERT_TRUE(form.isNull());
 
@@ -612,9 +615,9 @@ TEST_F(CadVorsoTest, PasswordsAreStoredEncryptedShownMaskedAndSetUpSmtp)
 
     // Shown masked in clear again; a typed port is used.
     openForm();
-    EXPECT_EQ(form->txtSenhaEmail->text(), QStringLiteral("s3gredo!"));
-    type(form->txtPortaEmail, QStringLiteral("25"));
-    form->btnSalvar->click();
+    EXPECT_EQ(child<DBSecretEdit>(form, "txtSenhaEmail")->text(), QStringLiteral("s3gredo!"));
+    type(child<dbui::DBEdit>(form, "txtPortaEmail"), QStringLiteral("25"));
+    child<QToolButton>(form, "btnSalvar")->click();
     settle();
     EXPECT_EQ(net::smtp().settings().port, 25);
     EXPECT_EQ(column("Senha_Email").toString(), email); // untouched: not encrypted twice
@@ -624,9 +627,9 @@ TEST_F(CadVorsoTest, ClearTextPasswordOfAnOlderRecordIsEncryptedOnSave)
 {
     setColumn("Senha_SMS", QStringLiteral("antiga"));
     openForm();
-    EXPECT_EQ(form->txtSenhaSMS->text(), QStringLiteral("antiga"));
-    type(form->txtNomeAbrv, QStringLiteral("X"));
-    form->btnSalvar->click();
+    EXPECT_EQ(child<DBSecretEdit>(form, "txtSenhaSMS")->text(), QStringLiteral("antiga"));
+    type(child<dbui::DBEdit>(form, "txtNomeAbrv"), QStringLiteral("X"));
+    child<QToolButton>(form, "btnSalvar")->click();
     settle();
     EXPECT_TRUE(secrets::isEncrypted(column("Senha_SMS").toString()));
     EXPECT_EQ(secrets::decrypt(column("Senha_SMS").toString()), QStringLiteral("antiga"));
@@ -637,8 +640,8 @@ TEST_F(CadVorsoTest, UnusableKeyFileStopsTheSaveWithoutStoringInClear)
     ASSERT_TRUE(QDir(configDir.path()).mkdir(QStringLiteral("Vorso.key"))); // a folder where the key should be
     setColumn("TipoEnvio_Email", 1);
     openForm();
-    type(form->txtSenhaEmail, QStringLiteral("s3gredo!"));
-    form->btnSalvar->click();
+    type(child<DBSecretEdit>(form, "txtSenhaEmail"), QStringLiteral("s3gredo!"));
+    child<QToolButton>(form, "btnSalvar")->click();
     settle();
     ASSERT_FALSE(form.isNull());
     EXPECT_EQ(form->tbSindicato->state(), db::Dataset::Edit);
@@ -648,23 +651,23 @@ TEST_F(CadVorsoTest, UnusableKeyFileStopsTheSaveWithoutStoringInClear)
                              "não pôde ser criado ou lido.")
                   .arg(secrets::keyFile()));
     EXPECT_TRUE(column("Senha_Email").isNull());
-    EXPECT_EQ(form->txtSenhaEmail->text(), QStringLiteral("s3gredo!")); // nothing typed is lost
+    EXPECT_EQ(child<DBSecretEdit>(form, "txtSenhaEmail")->text(), QStringLiteral("s3gredo!")); // nothing typed is lost
 }
 
 TEST_F(CadVorsoTest, EnterMovesOnAndUpMovesBack)
 {
     openForm();
-    form->txtNomeAbrv->setFocus();
-    QTest::keyClick(form->txtNomeAbrv, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), form->txtCNPJ);
-    QTest::keyClick(form->txtCNPJ, Qt::Key_Up);
-    EXPECT_EQ(QApplication::focusWidget(), form->txtNomeAbrv);
+    child<dbui::DBEdit>(form, "txtNomeAbrv")->setFocus();
+    QTest::keyClick(child<dbui::DBEdit>(form, "txtNomeAbrv"), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(form, "txtCNPJ"));
+    QTest::keyClick(child<dbui::DBEdit>(form, "txtCNPJ"), Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(form, "txtNomeAbrv"));
     // Enter in the name memo moves on without breaking the line.
-    form->txtNomeCompleto->setFocus();
-    QTest::keyClicks(form->txtNomeCompleto, QStringLiteral("Nome"));
-    QTest::keyClick(form->txtNomeCompleto, Qt::Key_Return);
-    EXPECT_EQ(form->txtNomeCompleto->toPlainText(), QStringLiteral("Nome"));
-    EXPECT_EQ(QApplication::focusWidget(), form->txtNomeAbrv);
+    child<dbui::DBMemo>(form, "txtNomeCompleto")->setFocus();
+    QTest::keyClicks(child<dbui::DBMemo>(form, "txtNomeCompleto"), QStringLiteral("Nome"));
+    QTest::keyClick(child<dbui::DBMemo>(form, "txtNomeCompleto"), Qt::Key_Return);
+    EXPECT_EQ(child<dbui::DBMemo>(form, "txtNomeCompleto")->toPlainText(), QStringLiteral("Nome"));
+    EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(form, "txtNomeAbrv"));
 }
 
 TEST_F(CadVorsoTest, OpenedThroughTheFormOpenerAsAnMdiChild)
@@ -687,7 +690,7 @@ TEST_F(CadVorsoTest, OpenedThroughTheFormOpenerAsAnMdiChild)
     EXPECT_EQ(forms::instance<TformCadVorso>(), form.data());
     EXPECT_EQ(area.subWindowList().size(), 2);
 
-    form->btnCancelar->click();
+    child<QToolButton>(form, "btnCancelar")->click();
     settle();
     settle(); // the frame goes after the form
     EXPECT_TRUE(form.isNull());
@@ -899,8 +902,8 @@ TEST_F(CadVorsoTest, ClosingTheFormFromTheCepDoesNotLookItUp)
             ++checks;
             return int(QDialog::Accepted);
         });
-        type(form->txtCEP, QStringLiteral("12345678"));
-        ASSERT_EQ(QApplication::focusWidget(), form->txtCEP);
+        type(child<dbui::DBEdit>(form, "txtCEP"), QStringLiteral("12345678"));
+        ASSERT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(form, "txtCEP"));
         const auto before = prompter.shown();
         form->findChild<QToolButton*>(QLatin1String(button))->click();
         settle();

@@ -6,6 +6,7 @@
 #include "support/CoreTables.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -44,9 +46,9 @@ struct LoginDialog : ::testing::Test {
     }
     void login(TfrmLogin& d, const QString& user, const QString& pass)
     {
-        d.txtUsuario->setText(user);
-        d.txtSenha->setText(pass);
-        d.btnConfirma->click();
+        child<QLineEdit>(&d, "txtUsuario")->setText(user);
+        child<QLineEdit>(&d, "txtSenha")->setText(pass);
+        child<QPushButton>(&d, "btnConfirma")->click();
     }
     TempDatabase t;
     QTemporaryDir conf;
@@ -87,7 +89,7 @@ TEST_F(LoginDialog, ThirdWrongPasswordEndsTheProgram)
         login(*dialog, QStringLiteral("Maria"), QStringLiteral("errada"));
         EXPECT_EQ(prompter.lastText(), QStringLiteral("Senha Inválida!"));
         EXPECT_EQ(TfrmLogin::falhas(), i);
-        EXPECT_TRUE(dialog->txtSenha->text().isEmpty());
+        EXPECT_TRUE(child<QLineEdit>(dialog, "txtSenha")->text().isEmpty());
         EXPECT_FALSE(program::ending());
     }
     login(*dialog, QStringLiteral("Maria"), QStringLiteral("errada"));
@@ -110,13 +112,13 @@ TEST_F(LoginDialog, WrongPasswordsAreCountedAcrossLogOffs)
 
 TEST_F(LoginDialog, CancelAndEscapeEndTheProgram)
 {
-    dialog->btnCancela->click();
+    child<QPushButton>(dialog, "btnCancela")->click();
     EXPECT_TRUE(program::ending());
     EXPECT_TRUE(prompter.shown().isEmpty());
 
     program::resetEnding();
     TfrmLogin other;
-    QTest::keyClick(other.txtUsuario, Qt::Key_Escape);
+    QTest::keyClick(child<QLineEdit>(&other, "txtUsuario"), Qt::Key_Escape);
     EXPECT_TRUE(program::ending());
 }
 
@@ -131,10 +133,10 @@ TEST_F(LoginDialog, ClosingWithoutLoginIsRefused)
 TEST_F(LoginDialog, EnterMovesOnAndConfirms)
 {
     dialog->show();
-    dialog->txtUsuario->setText(QStringLiteral("Maria"));
-    QTest::keyClick(dialog->txtUsuario, Qt::Key_Return);
-    dialog->txtSenha->setText(QStringLiteral("segredo"));
-    QTest::keyClick(dialog->txtSenha, Qt::Key_Return);
+    child<QLineEdit>(dialog, "txtUsuario")->setText(QStringLiteral("Maria"));
+    QTest::keyClick(child<QLineEdit>(dialog, "txtUsuario"), Qt::Key_Return);
+    child<QLineEdit>(dialog, "txtSenha")->setText(QStringLiteral("segredo"));
+    QTest::keyClick(child<QLineEdit>(dialog, "txtSenha"), Qt::Key_Return);
     EXPECT_TRUE(dialog->fecha);
 }
 
@@ -154,11 +156,11 @@ TEST_F(LoginDialog, BlankNameNeverLogsOnEvenWhereARowHasIt)
     dialog->show();
     for (const QString& name : {QString(), QStringLiteral(" ")}) {
         prompter.clear();
-        dialog->txtUsuario->setText(name);
-        dialog->txtSenha->clear();
+        child<QLineEdit>(dialog, "txtUsuario")->setText(name);
+        child<QLineEdit>(dialog, "txtSenha")->clear();
         // Enter twice, as a clerk would.
-        QTest::keyClick(dialog->txtUsuario, Qt::Key_Return);
-        QTest::keyClick(dialog->txtSenha, Qt::Key_Return);
+        QTest::keyClick(child<QLineEdit>(dialog, "txtUsuario"), Qt::Key_Return);
+        QTest::keyClick(child<QLineEdit>(dialog, "txtSenha"), Qt::Key_Return);
         EXPECT_FALSE(dialog->fecha);
         ASSERT_EQ(prompter.shown().size(), 1);
         EXPECT_EQ(prompter.shown().at(0).text, QStringLiteral("Usuário não cadastrado!"));

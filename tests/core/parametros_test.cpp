@@ -5,6 +5,7 @@
 #include "core/config/Sobre.h"
 #include "core/forms/FormOpener.h"
 #include "support/FakePrompter.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +20,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+
+using testing_support::child;
 
 namespace {
 
@@ -37,17 +40,17 @@ TEST_F(ParametrosDialog, SavesTheProxyWithItsCredentialsEncryptedAndReadsThemBac
     auto* form = forms::make<TfrmParametros>();
     QPointer<TfrmParametros> guard(form);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Parâmetros do sistema"));
-    EXPECT_FALSE(form->ckProxy->isChecked());
-    EXPECT_FALSE(form->txtServidorProxy->isEnabled());
-    EXPECT_EQ(form->txtSenhaProxy->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(child<QCheckBox>(form, "ckProxy")->isChecked());
+    EXPECT_FALSE(child<QLineEdit>(form, "txtServidorProxy")->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(form, "txtSenhaProxy")->echoMode(), QLineEdit::Password);
 
-    form->ckProxy->click();
-    EXPECT_TRUE(form->txtSenhaProxy->isEnabled());
-    form->txtServidorProxy->setText(QStringLiteral("proxy.sindicato.local"));
-    form->txtPortaProxy->setText(QStringLiteral("3128"));
-    form->txtUsuarioProxy->setText(QStringLiteral("joão"));
-    form->txtSenhaProxy->setText(QStringLiteral("s3nh@ secreta"));
-    form->btnOk->click();
+    child<QCheckBox>(form, "ckProxy")->click();
+    EXPECT_TRUE(child<QLineEdit>(form, "txtSenhaProxy")->isEnabled());
+    child<QLineEdit>(form, "txtServidorProxy")->setText(QStringLiteral("proxy.sindicato.local"));
+    child<QLineEdit>(form, "txtPortaProxy")->setText(QStringLiteral("3128"));
+    child<QLineEdit>(form, "txtUsuarioProxy")->setText(QStringLiteral("joão"));
+    child<QLineEdit>(form, "txtSenhaProxy")->setText(QStringLiteral("s3nh@ secreta"));
+    child<QPushButton>(form, "btnOk")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull()); // frees itself when closed
 
@@ -61,16 +64,16 @@ TEST_F(ParametrosDialog, SavesTheProxyWithItsCredentialsEncryptedAndReadsThemBac
     EXPECT_FALSE(conf.readAll().contains("secreta"));
 
     const std::unique_ptr<TfrmParametros> again(forms::make<TfrmParametros>());
-    EXPECT_TRUE(again->ckProxy->isChecked());
-    EXPECT_TRUE(again->txtSenhaProxy->isEnabled());
-    EXPECT_EQ(again->txtUsuarioProxy->text(), QStringLiteral("joão"));
-    EXPECT_EQ(again->txtSenhaProxy->text(), QStringLiteral("s3nh@ secreta"));
+    EXPECT_TRUE(child<QCheckBox>(again, "ckProxy")->isChecked());
+    EXPECT_TRUE(child<QLineEdit>(again, "txtSenhaProxy")->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(again, "txtUsuarioProxy")->text(), QStringLiteral("joão"));
+    EXPECT_EQ(child<QLineEdit>(again, "txtSenhaProxy")->text(), QStringLiteral("s3nh@ secreta"));
 }
 
 TEST_F(ParametrosDialog, TheProxyPortTakesAPortNumberOnly)
 {
     const std::unique_ptr<TfrmParametros> form(forms::make<TfrmParametros>());
-    form->ckProxy->click();
+    child<QCheckBox>(form, "ckProxy")->click();
     struct Case {
         const char* typed;
         const char* kept;
@@ -79,10 +82,10 @@ TEST_F(ParametrosDialog, TheProxyPortTakesAPortNumberOnly)
         {"99999", "9999"}, {"0", ""},          {"-1", "1"},       {"porta", ""},
     };
     for (const Case& c : cases) {
-        form->txtPortaProxy->clear();
-        form->txtPortaProxy->setFocus();
-        QTest::keyClicks(form->txtPortaProxy, QString::fromLatin1(c.typed));
-        EXPECT_EQ(form->txtPortaProxy->text(), QString::fromLatin1(c.kept)) << c.typed;
+        child<QLineEdit>(form, "txtPortaProxy")->clear();
+        child<QLineEdit>(form, "txtPortaProxy")->setFocus();
+        QTest::keyClicks(child<QLineEdit>(form, "txtPortaProxy"), QString::fromLatin1(c.typed));
+        EXPECT_EQ(child<QLineEdit>(form, "txtPortaProxy")->text(), QString::fromLatin1(c.kept)) << c.typed;
     }
 }
 
@@ -93,13 +96,14 @@ TEST_F(ParametrosDialog, ClearingTheBoxEmptiesTheFieldsAndStoresThemEmpty)
     settings::setValue(QStringLiteral("Proxy"), QStringLiteral("Senha"), secrets::encrypt(QStringLiteral("x")));
     const std::unique_ptr<TfrmParametros> form(forms::make<TfrmParametros>());
     form->setAttribute(Qt::WA_DeleteOnClose, false);
-    EXPECT_EQ(form->txtSenhaProxy->text(), QStringLiteral("x"));
-    form->ckProxy->click();
-    for (QLineEdit* e : {form->txtServidorProxy, form->txtPortaProxy, form->txtUsuarioProxy, form->txtSenhaProxy}) {
+    EXPECT_EQ(child<QLineEdit>(form, "txtSenhaProxy")->text(), QStringLiteral("x"));
+    child<QCheckBox>(form, "ckProxy")->click();
+    for (QLineEdit* e : {child<QLineEdit>(form, "txtServidorProxy"), child<QLineEdit>(form, "txtPortaProxy"),
+                         child<QLineEdit>(form, "txtUsuarioProxy"), child<QLineEdit>(form, "txtSenhaProxy")}) {
         EXPECT_TRUE(e->text().isEmpty());
         EXPECT_FALSE(e->isEnabled());
     }
-    form->btnAplica->click();
+    child<QPushButton>(form, "btnAplica")->click();
     EXPECT_EQ(raw(QStringLiteral("Proxy")), QStringLiteral("0"));
     EXPECT_EQ(raw(QStringLiteral("Servidor")), QString());
     EXPECT_EQ(raw(QStringLiteral("Senha")), QString());
@@ -112,13 +116,13 @@ TEST_F(ParametrosDialog, CancelWritesNothingAndEnterMovesOn)
     form->show();
     QApplication::setActiveWindow(form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    form->ckProxy->click();
-    form->txtServidorProxy->setFocus();
-    QTest::keyClicks(form->txtServidorProxy, QStringLiteral("servidor"));
-    QTest::keyClick(form->txtServidorProxy, Qt::Key_Return);
-    EXPECT_TRUE(form->txtPortaProxy->hasFocus());
+    child<QCheckBox>(form, "ckProxy")->click();
+    child<QLineEdit>(form, "txtServidorProxy")->setFocus();
+    QTest::keyClicks(child<QLineEdit>(form, "txtServidorProxy"), QStringLiteral("servidor"));
+    QTest::keyClick(child<QLineEdit>(form, "txtServidorProxy"), Qt::Key_Return);
+    EXPECT_TRUE(child<QLineEdit>(form, "txtPortaProxy")->hasFocus());
     EXPECT_FALSE(guard.isNull()); // Enter did not close the dialog
-    form->btnCancela->click();
+    child<QPushButton>(form, "btnCancela")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
     EXPECT_TRUE(raw(QStringLiteral("Servidor")).isEmpty());
@@ -130,8 +134,8 @@ TEST(SobreDialog, ShowsTheVersionAndEscapeCloses)
     auto* form = new TformSobre;
     QPointer<TformSobre> guard(form);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Sobre o Vorso - Quindral"));
-    EXPECT_EQ(form->lblVersao->text(), QStringLiteral("8.0.0"));
-    EXPECT_FALSE(form->lblMdac->text().isEmpty());
+    EXPECT_EQ(child<QLabel>(form, "lblVersao")->text(), QStringLiteral("8.0.0"));
+    EXPECT_FALSE(child<QLabel>(form, "lblMdac")->text().isEmpty());
     form->show();
     QTest::keyClick(form, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -148,10 +152,10 @@ TEST_F(ParametrosDialog, AnUnusableKeyFileIsReportedAndNothingIsStoredInTheClear
     testing_support::FakePrompter prompter;
     const std::unique_ptr<TfrmParametros> form(forms::make<TfrmParametros>());
     form->setAttribute(Qt::WA_DeleteOnClose, false);
-    form->ckProxy->click();
-    form->txtServidorProxy->setText(QStringLiteral("p"));
-    form->txtSenhaProxy->setText(QStringLiteral("secreta"));
-    form->btnAplica->click();
+    child<QCheckBox>(form, "ckProxy")->click();
+    child<QLineEdit>(form, "txtServidorProxy")->setText(QStringLiteral("p"));
+    child<QLineEdit>(form, "txtSenhaProxy")->setText(QStringLiteral("secreta"));
+    child<QPushButton>(form, "btnAplica")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_TRUE(prompter.shown()[0].text.contains(QStringLiteral("arquivo de chave")));
     EXPECT_EQ(raw(QStringLiteral("Senha")), QString());

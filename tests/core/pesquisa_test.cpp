@@ -6,6 +6,7 @@
 #include "platform/dbui/DBGrid.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace dataset_testing;
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -41,11 +43,11 @@ protected:
             if (!dialog)
                 return int(QDialog::Rejected);
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Escolhe"));
-            QTest::keyClicks(dialog->Edit1, text);
+            QTest::keyClicks(child<QLineEdit>(dialog, "Edit1"), text);
             if (listed)
-                for (int r = 0; r < dialog->DBGrid1->datasetModel()->rowCount(); ++r)
-                    *listed << dialog->DBGrid1->cellText(r, 1);
-            QTest::keyClick(dialog->Edit1, Qt::Key_Escape);
+                for (int r = 0; r < child<dbui::DBGrid>(dialog, "DBGrid1")->datasetModel()->rowCount(); ++r)
+                    *listed << child<dbui::DBGrid>(dialog, "DBGrid1")->cellText(r, 1);
+            QTest::keyClick(child<QLineEdit>(dialog, "Edit1"), Qt::Key_Escape);
             return int(QDialog::Accepted);
         });
     }
@@ -82,7 +84,7 @@ TEST_F(Lookups, LocalizaCodigoCases)
     db::Dataset& tb = *form->tbCadastro;
 
     // "0" in a new record: the message, the new record stays.
-    form->btnNovo->click();
+    child<QToolButton>(form, "btnNovo")->click();
     form->DBEdit2->setText(QStringLiteral("0"));
     LocalizaCodigo(tb, QStringLiteral("Coisa_ID"), form->DBEdit2);
     ASSERT_EQ(prompter.shown().size(), 1);
@@ -127,7 +129,7 @@ TEST_F(Lookups, CodesStayWithinWhatTheirColumnHolds)
         SCOPED_TRACE(c.typed);
         prompter.clear();
         tb.cancel();
-        form->btnNovo->click();
+        child<QToolButton>(form, "btnNovo")->click();
         form->DBEdit2->setText(QString::fromLatin1(c.typed));
         LocalizaCodigo(tb, QStringLiteral("Coisa_ID"), form->DBEdit2);
         if (c.valid) {
@@ -140,7 +142,7 @@ TEST_F(Lookups, CodesStayWithinWhatTheirColumnHolds)
     }
     // The code edit itself takes digits only, no more than a code has.
     tb.cancel();
-    form->btnNovo->click();
+    child<QToolButton>(form, "btnNovo")->click();
     form->DBEdit2->setFocus();
     form->DBEdit2->selectAll();
     QTest::keyClicks(form->DBEdit2, QStringLiteral("-9x99999999999"));
@@ -153,7 +155,7 @@ TEST_F(Lookups, LeavingTheCodeEditJumpsOrStarts)
     form = forms::make<TformCadTeste>();
     showActive(form);
     // Typing an existing code into a new record and leaving the edit shows that record.
-    form->btnNovo->click();
+    child<QToolButton>(form, "btnNovo")->click();
     EXPECT_EQ(form->DBEdit2->text(), QStringLiteral("3"));
     form->DBEdit2->setFocus();
     form->DBEdit2->selectAll();
@@ -237,8 +239,11 @@ TEST_F(Lookups, LongNamesShowWholeAndShortColumnsStayNarrow)
         auto* dialog = static_cast<TformPesquisa*>(d);
         dialog->show();
         QApplication::processEvents();
-        needed = dialog->DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("São Sebastião da Bela Vista do Paraíso"));
-        widths << dialog->DBGrid1->columnWidth(1) << dialog->DBGrid1->columnWidth(2);
+        needed = child<dbui::DBGrid>(dialog, "DBGrid1")
+                     ->fontMetrics()
+                     .horizontalAdvance(QStringLiteral("São Sebastião da Bela Vista do Paraíso"));
+        widths << child<dbui::DBGrid>(dialog, "DBGrid1")->columnWidth(1)
+               << child<dbui::DBGrid>(dialog, "DBGrid1")->columnWidth(2);
         return int(QDialog::Accepted);
     });
     AbrePesquisa(QStringLiteral("Município"), QStringLiteral("Cidade_ID, Nome AS Município, UF"), QStringLiteral("CidadesTeste"),
@@ -254,15 +259,15 @@ TEST_F(Lookups, RowsWithoutTheSearchTextAreListedOnlyAtFirst)
     QList<int> counts;
     prompter.onDialog([&](QDialog* d) {
         auto* dialog = static_cast<TformPesquisa*>(d);
-        EXPECT_FALSE(dialog->DBGrid1->isColumnHidden(0)); // first column shown as asked
-        counts << dialog->DBGrid1->datasetModel()->rowCount();
-        QTest::keyClicks(dialog->Edit1, QStringLiteral("o"));
-        counts << dialog->DBGrid1->datasetModel()->rowCount();
-        dialog->Edit1->clear();
-        counts << dialog->DBGrid1->datasetModel()->rowCount();
+        EXPECT_FALSE(child<dbui::DBGrid>(dialog, "DBGrid1")->isColumnHidden(0)); // first column shown as asked
+        counts << child<dbui::DBGrid>(dialog, "DBGrid1")->datasetModel()->rowCount();
+        QTest::keyClicks(child<QLineEdit>(dialog, "Edit1"), QStringLiteral("o"));
+        counts << child<dbui::DBGrid>(dialog, "DBGrid1")->datasetModel()->rowCount();
+        child<QLineEdit>(dialog, "Edit1")->clear();
+        counts << child<dbui::DBGrid>(dialog, "DBGrid1")->datasetModel()->rowCount();
         // Down in the edit walks the list; Enter closes on that row.
-        QTest::keyClick(dialog->Edit1, Qt::Key_Down);
-        QTest::keyClick(dialog->Edit1, Qt::Key_Return);
+        QTest::keyClick(child<QLineEdit>(dialog, "Edit1"), Qt::Key_Down);
+        QTest::keyClick(child<QLineEdit>(dialog, "Edit1"), Qt::Key_Return);
         return int(QDialog::Accepted);
     });
     const QString answer =
@@ -293,7 +298,7 @@ TEST_F(Lookups, SearchButtonAndF2LocateTheChosenRecord)
     form = forms::make<TformCadTeste>();
     showActive(form);
     typeInDialog(QStringLiteral("ban"));
-    form->btnProcura->click();
+    child<QToolButton>(form, "btnProcura")->click();
     EXPECT_EQ(form->DBEdit1->text(), QStringLiteral("Banana"));
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Browse);
     // F2 in the code edit: search, then the found record in edit state.
@@ -303,9 +308,9 @@ TEST_F(Lookups, SearchButtonAndF2LocateTheChosenRecord)
     EXPECT_EQ(form->DBEdit1->text(), QStringLiteral("Caju"));
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Edit);
     // A search that finds nothing does not move.
-    form->btnCancela->click();
+    child<QPushButton>(form, "btnCancela")->click();
     typeInDialog(QStringLiteral("zzz"));
-    form->btnProcura->click();
+    child<QToolButton>(form, "btnProcura")->click();
     EXPECT_EQ(form->DBEdit1->text(), QStringLiteral("Caju"));
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Coisa não encontrado(a)!"));
 }

@@ -13,6 +13,7 @@
 #include "schema/Schema.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 #include "upgrade_helpers.h"
 
 #include <QDialog>
@@ -27,6 +28,7 @@
 #include <sqlite3.h>
 
 using namespace dataset_testing;
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -299,8 +301,9 @@ TEST_F(RecordLayer, ToolbarFollowsTheRecordOverNoneOneAndManyRows)
         bool altera, exclui, primeiro, anterior, proximo, ultimo;
     };
     auto state = [](TformCadastro* f) {
-        return State{f->btnAltera->isEnabled(),   f->btnExclui->isEnabled(),  f->btnPrimeiro->isEnabled(),
-                     f->btnAnterior->isEnabled(), f->btnProximo->isEnabled(), f->btnUltimo->isEnabled()};
+        return State{child<QToolButton>(f, "btnAltera")->isEnabled(),   child<QToolButton>(f, "btnExclui")->isEnabled(),
+                     child<QToolButton>(f, "btnPrimeiro")->isEnabled(), child<QToolButton>(f, "btnAnterior")->isEnabled(),
+                     child<QToolButton>(f, "btnProximo")->isEnabled(),  child<QToolButton>(f, "btnUltimo")->isEnabled()};
     };
     auto same = [](const State& a, const State& b) {
         return a.altera == b.altera && a.exclui == b.exclui && a.primeiro == b.primeiro && a.anterior == b.anterior
@@ -323,18 +326,18 @@ TEST_F(RecordLayer, ToolbarFollowsTheRecordOverNoneOneAndManyRows)
         form = f;
         showActive(f);
         EXPECT_TRUE(same(state(f), c.atOpen));
-        EXPECT_TRUE(f->btnNovo->isEnabled());
-        EXPECT_TRUE(f->btnSai->isEnabled());
+        EXPECT_TRUE(child<QToolButton>(f, "btnNovo")->isEnabled());
+        EXPECT_TRUE(child<QToolButton>(f, "btnSai")->isEnabled());
         EXPECT_EQ(f->tbCadastro->value("Coisa_ID").toInt(), c.codeAtOpen);
         EXPECT_EQ(f->tbCadastro->recordCount(), c.rows);
         if (c.rows == 3) {
-            f->btnProximo->click();
+            child<QToolButton>(f, "btnProximo")->click();
             EXPECT_EQ(f->DBEdit1->text(), QStringLiteral("Coisa 2"));
             EXPECT_TRUE(same(state(f), {true, true, true, true, true, true}));
-            f->btnUltimo->click();
+            child<QToolButton>(f, "btnUltimo")->click();
             EXPECT_EQ(f->DBEdit1->text(), QStringLiteral("Coisa 3"));
             EXPECT_TRUE(same(state(f), {true, true, true, true, false, false}));
-            f->btnPrimeiro->click();
+            child<QToolButton>(f, "btnPrimeiro")->click();
             EXPECT_EQ(f->DBEdit1->text(), QStringLiteral("Coisa 1"));
         }
         delete f;
@@ -492,7 +495,7 @@ TEST_F(RecordLayer, MoveWithUnsavedEditsGoesThroughTheSavePath)
         auto* f = forms::make<TformCadTeste>(c.nivelEditor);
         form = f;
         showActive(f);
-        f->btnAltera->click();
+        child<QToolButton>(f, "btnAltera")->click();
         f->tbCadastro->setValue("Descricao", QString::fromUtf8(c.descricao));
         f->tbCadastro->next();
         const QString saved = db::scalar(QStringLiteral("SELECT Descricao FROM CoisasTeste WHERE Coisa_ID = 10")).toString();
@@ -543,7 +546,7 @@ TEST_F(RecordLayer, RefusedDeleteNamesWhatIsInTheWay)
         prompter.clear();
         ASSERT_TRUE(f->tbCadastro->locate(QStringList{QStringLiteral("Tipo_ID"), QStringLiteral("Socio_ID")}, {0, c.socio}));
         prompter.answer(ui::Yes);
-        f->btnExclui->click();
+        child<QToolButton>(f, "btnExclui")->click();
         const bool exists =
             db::scalar(QStringLiteral("SELECT 1 FROM Socios WHERE Tipo_ID = 0 AND Socio_ID = ?"), {c.socio}).isValid();
         if (*c.message) {
@@ -652,9 +655,9 @@ TEST_F(RecordLayer, NameSearchFindsTheBeginningIgnoringAccentsAndCase)
         QStringList listed;
         prompter.onDialog([&](QDialog* d) {
             auto* dialog = static_cast<TformPesquisa*>(d);
-            QTest::keyClicks(dialog->Edit1, QString::fromUtf8(c.typed));
-            for (int r = 0; r < dialog->DBGrid1->datasetModel()->rowCount(); ++r)
-                listed << dialog->DBGrid1->cellText(r, 1);
+            QTest::keyClicks(child<QLineEdit>(dialog, "Edit1"), QString::fromUtf8(c.typed));
+            for (int r = 0; r < child<dbui::DBGrid>(dialog, "DBGrid1")->datasetModel()->rowCount(); ++r)
+                listed << child<dbui::DBGrid>(dialog, "DBGrid1")->cellText(r, 1);
             return int(QDialog::Accepted);
         });
         AbrePesquisa(QStringLiteral("Sócio"), QStringLiteral("Socio_ID, Nome"), QStringLiteral("Socios"), QStringLiteral("Nome"),
@@ -694,10 +697,10 @@ TEST_F(RecordLayer, LookupListsAPageAndReadsMoreWhenScrolled)
     int first = 0, afterScroll = 0;
     prompter.onDialog([&](QDialog* d) {
         auto* dialog = static_cast<TformPesquisa*>(d);
-        first = dialog->DBGrid1->datasetModel()->rowCount();
-        while (dialog->DBGrid1->datasetModel()->canFetchMore({}))
-            dialog->DBGrid1->datasetModel()->fetchMore({});
-        afterScroll = dialog->DBGrid1->datasetModel()->rowCount();
+        first = child<dbui::DBGrid>(dialog, "DBGrid1")->datasetModel()->rowCount();
+        while (child<dbui::DBGrid>(dialog, "DBGrid1")->datasetModel()->canFetchMore({}))
+            child<dbui::DBGrid>(dialog, "DBGrid1")->datasetModel()->fetchMore({});
+        afterScroll = child<dbui::DBGrid>(dialog, "DBGrid1")->datasetModel()->rowCount();
         return int(QDialog::Accepted);
     });
     AbrePesquisa(QStringLiteral("Sócio"), QStringLiteral("Socio_ID, Nome"), QStringLiteral("Socios"), QStringLiteral("Nome"),
@@ -753,16 +756,16 @@ TEST_F(RecordLayer, EditorRunsModallyThroughThePrompter)
             auto* f = d->findChild<TformCadTeste*>();
             EXPECT_EQ(f, editor.data());
             EXPECT_EQ(f->dialogoModal(), d);
-            f->btnNovo->click();
+            child<QToolButton>(f, "btnNovo")->click();
             f->tbCadastro->setValue("Descricao", QStringLiteral("Nova"));
             if (c.saves)
-                f->btnGrava->click();
+                child<QPushButton>(f, "btnGrava")->click();
             if (c.closeByFrame)
                 d->reject();
             else {
                 if (f->tbCadastro->isEditing())
-                    f->btnCancela->click();
-                f->btnSai->click();
+                    child<QPushButton>(f, "btnCancela")->click();
+                child<QToolButton>(f, "btnSai")->click();
             }
             return d->result();
         });

@@ -5,10 +5,13 @@
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using testing_support::child;
 
 // Readable texts in failures.
 static void PrintTo(const QString& text, std::ostream* os)
@@ -72,22 +75,22 @@ protected:
 TEST_F(BaseTextReportForm, ToolbarButtonsAndPanel)
 {
     TformRelatorios form;
-    EXPECT_EQ(form.btnImprime->text(), "&Imprimir");
-    EXPECT_EQ(form.ToolButton2->text(), "&Visualizar");
-    EXPECT_EQ(form.btnemail->text(), "E-mail");
-    EXPECT_EQ(form.btnArquivo->text(), "PDF");
-    EXPECT_EQ(form.btnSai->text(), "&Sair");
-    EXPECT_EQ(form.findChild<QToolBar*>("barBotoes1"), form.barBotoes1);
+    EXPECT_EQ(child<QToolButton>(&form, "btnImprime")->text(), "&Imprimir");
+    EXPECT_EQ(child<QToolButton>(&form, "ToolButton2")->text(), "&Visualizar");
+    EXPECT_EQ(child<QToolButton>(&form, "btnemail")->text(), "E-mail");
+    EXPECT_EQ(child<QToolButton>(&form, "btnArquivo")->text(), "PDF");
+    EXPECT_EQ(child<QToolButton>(&form, "btnSai")->text(), "&Sair");
+    EXPECT_EQ(form.findChild<QToolBar*>("barBotoes1"), child<QToolBar>(&form, "barBotoes1"));
     EXPECT_EQ(form.rpRelatorio.format().lines, 66);
     EXPECT_EQ(form.rpRelatorio.format().columns, 80);
     EXPECT_TRUE(form.rpRelatorio.removesAccents());
     EXPECT_FALSE(form.rpRelatorio.printerMapping.isEmpty());
     form.show();
-    EXPECT_TRUE(form.btnImprime->isVisible());
-    EXPECT_TRUE(form.ToolButton2->isVisible());
-    EXPECT_FALSE(form.btnemail->isVisible());
-    EXPECT_FALSE(form.btnArquivo->isVisible());
-    form.btnSai->click();
+    EXPECT_TRUE(child<QToolButton>(&form, "btnImprime")->isVisible());
+    EXPECT_TRUE(child<QToolButton>(&form, "ToolButton2")->isVisible());
+    EXPECT_FALSE(child<QToolButton>(&form, "btnemail")->isVisible());
+    EXPECT_FALSE(child<QToolButton>(&form, "btnArquivo")->isVisible());
+    child<QToolButton>(&form, "btnSai")->click();
     EXPECT_FALSE(form.isVisible());
 }
 
@@ -96,7 +99,7 @@ TEST_F(BaseTextReportForm, EveryPageCarriesTheFrame)
     TformRelTeste form;
     for (int i = 1; i <= 57; ++i)
         form.nomes << QStringLiteral("Sócio %1").arg(i);
-    form.ToolButton2->click(); // preview: the fake prompter closes the window at once
+    child<QToolButton>(&form, "ToolButton2")->click(); // preview: the fake prompter closes the window at once
     const auto& pages = form.rpRelatorio.pages();
     ASSERT_EQ(pages.size(), 2);
 
@@ -127,7 +130,7 @@ TEST_F(BaseTextReportForm, LongestShortNameFitsTheLine)
     const QString nome(60, u'X');
     db::exec(QStringLiteral("UPDATE Sindicato SET NomeAbrv = ?"), {nome});
     TformRelTeste form;
-    form.ToolButton2->click();
+    child<QToolButton>(&form, "ToolButton2")->click();
     ASSERT_EQ(form.rpRelatorio.pages().size(), 1);
     EXPECT_EQ(form.rpRelatorio.pages()[0].line(2), QString(9, u' ') + nome);
 }
@@ -138,7 +141,7 @@ TEST_F(BaseTextReportForm, PrintingSendsTheJobToTheChosenDotMatrixPrinter)
     printers.setPrinter(QStringLiteral("EPSON_LX-300"));
     TformRelTeste form;
     form.nomes << QStringLiteral("José Conceição");
-    form.btnImprime->click();
+    child<QToolButton>(&form, "btnImprime")->click();
     ASSERT_EQ(processes.runs().size(), 1);
     EXPECT_EQ(processes.runs()[0].arguments,
               (QStringList{"-d", "EPSON_LX-300", "-o", "raw", "-t", "Relacao de Socios por Empresa"}));

@@ -13,6 +13,7 @@
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::FakePrompter;
 
 TEST(ReportFormWidgets, CheckListTicksAllAndWalksTickedRowsInOrder)
@@ -250,7 +252,7 @@ TEST(PageReportForm, OrderAndEmptyResultMessages)
     FakePrompter prompter;
     TformRelTeste form;
     form.show();
-    form.ToolButton2->click();
+    child<QToolButton>(&form, "ToolButton2")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].text, "Selecione um tipo para ordenar o relatório!");
     EXPECT_EQ(prompter.shown()[0].title, "Atenção");
@@ -258,7 +260,7 @@ TEST(PageReportForm, OrderAndEmptyResultMessages)
     form.cbOrdem->hidePopup();
 
     form.cbOrdem->setCurrentIndex(1);
-    form.ToolButton2->click();
+    child<QToolButton>(&form, "ToolButton2")->click();
     EXPECT_EQ(prompter.lastText(), "Dados insuficientes para geração do relatório!");
     EXPECT_EQ(prompter.shown().last().title, "Atenção");
 }
@@ -277,12 +279,12 @@ TEST(PageReportForm, OutputsGoToTheirDevices)
         ++previews;
         return int(QDialog::Accepted);
     });
-    form.ToolButton2->click();
+    child<QToolButton>(&form, "ToolButton2")->click();
     EXPECT_EQ(previews, 1);
-    EXPECT_EQ(form.pbProgresso->value(), 0); // back to rest after the run
+    EXPECT_EQ(child<QProgressBar>(&form, "pbProgresso")->value(), 0); // back to rest after the run
 
     // Printer.
-    form.btnImprime->click();
+    child<QToolButton>(&form, "btnImprime")->click();
     ASSERT_EQ(printers.jobs().size(), 1);
     EXPECT_EQ(printers.jobs()[0].jobName, "Relação de Teste");
 
@@ -297,7 +299,7 @@ TEST(PageReportForm, OutputsGoToTheirDevices)
     // PDF.
     prompter.answerFile(dir.path() + "/");
     form.arquivo = QStringLiteral("Relação de Teste.pdf");
-    form.btnArquivo->click();
+    child<QToolButton>(&form, "btnArquivo")->click();
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("Relação de Teste.pdf")));
 }
 
@@ -310,18 +312,18 @@ TEST(PageReportForm, ARunCannotBeRestartedOrClosedUntilItEnds)
     bool triedClose = false, triedAgain = false;
     form.durante = [&] {
         EXPECT_TRUE(form.executando());
-        EXPECT_FALSE(form.btnImprime->isEnabled());
-        EXPECT_FALSE(form.btnSai->isEnabled());
+        EXPECT_FALSE(child<QToolButton>(&form, "btnImprime")->isEnabled());
+        EXPECT_FALSE(child<QToolButton>(&form, "btnSai")->isEnabled());
         triedAgain = true;
         form.executa(TformRelatorioPagina::Tela); // ignored: a run goes on
         triedClose = true;
         EXPECT_FALSE(form.close());
     };
-    form.ToolButton2->click();
+    child<QToolButton>(&form, "ToolButton2")->click();
     EXPECT_TRUE(triedAgain && triedClose);
     EXPECT_EQ(form.corridas, 1);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_TRUE(form.btnImprime->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(&form, "btnImprime")->isEnabled());
     EXPECT_TRUE(form.close());
 }
 

@@ -10,6 +10,7 @@
 #include "support/CoreTables.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+using testing_support::child;
 using testing_support::FakePrompter;
 
 namespace {
@@ -134,13 +136,14 @@ TEST_F(StartupFolderResolution, CasesInOrder)
                 EXPECT_NE(form, nullptr);
                 EXPECT_EQ(form, forms::instance<TformConfigBD>());
                 // The dialog starts with the configured key.
-                EXPECT_EQ(form->txtCaminho->text(), settings::text(QStringLiteral("Dados"), QStringLiteral("Banco")));
+                EXPECT_EQ(child<QLineEdit>(form, "txtCaminho")->text(),
+                          settings::text(QStringLiteral("Dados"), QStringLiteral("Banco")));
                 if (c.dialog == Dialog::Cancel) {
-                    form->btnCancela->click();
+                    child<QPushButton>(form, "btnCancela")->click();
                     return form->result();
                 }
-                form->txtCaminho->setText(folder(QString::fromLatin1(c.dialogFolder)));
-                form->btnOk->click();
+                child<QLineEdit>(form, "txtCaminho")->setText(folder(QString::fromLatin1(c.dialogFolder)));
+                child<QPushButton>(form, "btnOk")->click();
                 return form->result();
             });
         }
@@ -160,7 +163,9 @@ TEST_F(StartupFolderResolution, CasesInOrder)
 TEST_F(StartupFolderResolution, EmptySystemSettingIsWrittenBeforeTheProgramFolder)
 {
     // No database anywhere and the dialog cancelled: the key was still written, empty.
-    prompter.onDialog([](QDialog* d) { return static_cast<TformConfigBD*>(d)->btnCancela->click(), int(QDialog::Rejected); });
+    prompter.onDialog([](QDialog* d) {
+        return child<QPushButton>(static_cast<TformConfigBD*>(d), "btnCancela")->click(), int(QDialog::Rejected);
+    });
     dm.configuraPasta();
     ASSERT_TRUE(iniKey().has_value());
     EXPECT_TRUE(iniKey()->isEmpty());
@@ -211,16 +216,16 @@ TEST_F(DatabaseFolderDialog, EmptyTextBrowsesAndRefusesAFolderWithoutDatabase)
     TformConfigBD dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Brelvane - Configurando o banco de dados..."));
     prompter.answerFile(folder("sem"));
-    dialog.btnOk->click();
+    child<QPushButton>(&dialog, "btnOk")->click();
     EXPECT_EQ(prompter.fileRequests(), QStringList{QStringLiteral("Selecione a pasta onde está o banco de dados")});
-    EXPECT_EQ(dialog.txtCaminho->text(), QDir::toNativeSeparators(folder("sem")));
+    EXPECT_EQ(child<QLineEdit>(&dialog, "txtCaminho")->text(), QDir::toNativeSeparators(folder("sem")));
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Caminho inválido!"));
     EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Aviso"));
     EXPECT_EQ(dialog.result(), 0);
     EXPECT_FALSE(iniKey().has_value());
 
-    dialog.txtCaminho->setText(folder("com"));
-    dialog.btnOk->click();
+    child<QLineEdit>(&dialog, "txtCaminho")->setText(folder("com"));
+    child<QPushButton>(&dialog, "btnOk")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(iniKey().value_or(QString()), folder("com"));
 }
@@ -232,7 +237,7 @@ TEST_F(DatabaseFolderDialog, ShowingItAsksForThePath)
     ASSERT_FALSE(prompter.shown().isEmpty());
     EXPECT_EQ(prompter.shown().first().text, kAsk);
     EXPECT_EQ(prompter.shown().first().icon, ui::Icon::Information);
-    dialog.btnCancela->click();
+    child<QPushButton>(&dialog, "btnCancela")->click();
     EXPECT_FALSE(iniKey().has_value());
 }
 

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "schema/Schema.h"
 #include "support/FakePrompter.h"
+#include "support/Widgets.h"
 
 #include <QDir>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::FakePrompter;
 using upgrade_testing::columnsOf;
 using upgrade_testing::OldDatabase;
@@ -369,18 +371,18 @@ TEST(UpgradeSteps, AreaCodeDialogRefusesAnythingButTwoDigitsAboveZero)
         caption = dialog->windowTitle();
         dialog->show();
         for (const char* typed : {"0", "00", "", "1"}) {
-            dialog->txtDDD->clear();
-            QTest::keyClicks(dialog->txtDDD, QString::fromLatin1(typed));
-            QTest::keyClick(dialog->txtDDD, Qt::Key_Return);
-            if (dialog->result() == 0 && !dialog->pnlDDD->isHidden())
+            child<QLineEdit>(dialog, "txtDDD")->clear();
+            QTest::keyClicks(child<QLineEdit>(dialog, "txtDDD"), QString::fromLatin1(typed));
+            QTest::keyClick(child<QLineEdit>(dialog, "txtDDD"), Qt::Key_Return);
+            if (dialog->result() == 0 && !child<QWidget>(dialog, "pnlDDD")->isHidden())
                 refusedStillWaiting << QString::fromLatin1(typed);
         }
         QTest::keyClick(dialog, Qt::Key_Escape); // no way out but an area code
         EXPECT_TRUE(dialog->isVisible());
-        dialog->txtDDD->clear();
-        QTest::keyClicks(dialog->txtDDD, QStringLiteral("11"));
-        QTest::keyClick(dialog->txtDDD, Qt::Key_Enter);
-        progress = dialog->lblRegistros->text();
+        child<QLineEdit>(dialog, "txtDDD")->clear();
+        QTest::keyClicks(child<QLineEdit>(dialog, "txtDDD"), QStringLiteral("11"));
+        QTest::keyClick(child<QLineEdit>(dialog, "txtDDD"), Qt::Key_Enter);
+        progress = child<QLabel>(dialog, "lblRegistros")->text();
         return dialog->result();
     });
     ASSERT_TRUE(upgrade::upgradeTo(db::connection(), QStringLiteral("7.4.0.9"))) << prompter.texts().join(u'\n').toStdString();

@@ -4,6 +4,7 @@
 
 #include "core/online/VerificaInternet.h"
 #include "support/FakePrompter.h"
+#include "support/Widgets.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -12,6 +13,8 @@
 #include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
+
+using testing_support::child;
 
 using namespace nettest;
 
@@ -50,11 +53,11 @@ TEST_F(ConnectivityCheck, ShowsTheCancelLinkWhileWaiting)
     bool cancelShown = false;
     prompter.onDialog([&](QDialog* d) {
         auto* dialog = static_cast<TfrmVerificaInternet*>(d);
-        EXPECT_EQ(dialog->lblAviso->text(), QStringLiteral("Verificando conectividade com o site..."));
-        EXPECT_EQ(dialog->lblCancelar->text(), QStringLiteral("Clique aqui  para cancelar verificação"));
+        EXPECT_EQ(child<QLabel>(dialog, "lblAviso")->text(), QStringLiteral("Verificando conectividade com o site..."));
+        EXPECT_EQ(child<QLabel>(dialog, "lblCancelar")->text(), QStringLiteral("Clique aqui  para cancelar verificação"));
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, dialog, [&] {
-            if (dialog->lblCancelar->isVisible() && !cancelShown) {
+            if (child<QLabel>(dialog, "lblCancelar")->isVisible() && !cancelShown) {
                 cancelShown = true;
                 release.release();
             }

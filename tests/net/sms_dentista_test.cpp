@@ -17,6 +17,7 @@
 #include "support/DentalBook.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -28,6 +29,8 @@
 #include <QThread>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using testing_support::child;
 
 using namespace nettest;
 
@@ -138,29 +141,29 @@ protected:
     {
         form = forms::make<TfrmEnviaSMSDentista>();
         form->tempoLimiteModemMs = 400;
-        form->dtDe->setDate(de);
-        form->dtAte->setDate(ate);
+        child<QDateEdit>(form, "dtDe")->setDate(de);
+        child<QDateEdit>(form, "dtAte")->setDate(ate);
         form->CarregaLista();
         return form;
     }
     QStringList pacientes() const
     {
         QStringList out;
-        for (int i = 0; i < form->lvAgendamentos->topLevelItemCount(); ++i)
-            out << form->lvAgendamentos->topLevelItem(i)->text(3);
+        for (int i = 0; i < child<dbui::CheckList>(form, "lvAgendamentos")->topLevelItemCount(); ++i)
+            out << child<dbui::CheckList>(form, "lvAgendamentos")->topLevelItem(i)->text(3);
         return out;
     }
     QStringList marcados() const
     {
         QStringList out;
-        for (QTreeWidgetItem* i : form->lvAgendamentos->checkedRows())
+        for (QTreeWidgetItem* i : child<dbui::CheckList>(form, "lvAgendamentos")->checkedRows())
             out << i->text(3);
         return out;
     }
     void marca(const QStringList& nomes)
     {
-        for (int i = 0; i < form->lvAgendamentos->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* item = form->lvAgendamentos->topLevelItem(i);
+        for (int i = 0; i < child<dbui::CheckList>(form, "lvAgendamentos")->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = child<dbui::CheckList>(form, "lvAgendamentos")->topLevelItem(i);
             item->setCheckState(0, nomes.contains(item->text(3)) ? Qt::Checked : Qt::Unchecked);
         }
     }
@@ -206,30 +209,30 @@ TEST_F(SmsDentista, WhoIsListed)
 {
     abre();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Envio de SMS"));
-    EXPECT_TRUE(form->ckNaoMostrar->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(form, "ckNaoMostrar")->isChecked());
     // By dentist, then time; 10-digit phones, the placeholder and the reminded are left out.
     EXPECT_EQ(pacientes(), QStringList({"Maria da Silva", "Bruno Lima", "Carla Dias", "Júlia Souza"}));
-    QTreeWidgetItem* primeira = form->lvAgendamentos->topLevelItem(0);
+    QTreeWidgetItem* primeira = child<dbui::CheckList>(form, "lvAgendamentos")->topLevelItem(0);
     EXPECT_EQ(primeira->text(0), QStringLiteral("05/03/2026"));
     EXPECT_EQ(primeira->text(1), QStringLiteral("08:30"));
     EXPECT_EQ(primeira->text(2), QStringLiteral("Dra. Ana"));
     EXPECT_EQ(primeira->text(4), QStringLiteral("(87) 99999-0001"));
 
-    form->ckNaoMostrar->setChecked(false); // reloads
+    child<QCheckBox>(form, "ckNaoMostrar")->setChecked(false); // reloads
     EXPECT_EQ(pacientes(), QStringList({"Eva Prado", "Maria da Silva", "Bruno Lima", "Carla Dias", "Júlia Souza"}));
-    EXPECT_EQ(form->lvAgendamentos->topLevelItem(0)->foreground(3).color(), QColor(Qt::red));
-    EXPECT_NE(form->lvAgendamentos->topLevelItem(1)->foreground(3).color(), QColor(Qt::red));
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvAgendamentos")->topLevelItem(0)->foreground(3).color(), QColor(Qt::red));
+    EXPECT_NE(child<dbui::CheckList>(form, "lvAgendamentos")->topLevelItem(1)->foreground(3).color(), QColor(Qt::red));
 
     // The dentists offered: those with an assignment in force on "Até".
     QStringList dentistas;
-    for (int i = 0; i < form->lcbDentista->count(); ++i)
-        dentistas << form->lcbDentista->itemText(i);
+    for (int i = 0; i < child<LookupCombo>(form, "lcbDentista")->count(); ++i)
+        dentistas << child<LookupCombo>(form, "lcbDentista")->itemText(i);
     EXPECT_EQ(dentistas, QStringList({"Dra. Ana"}));
-    form->lcbDentista->setKey(1);
+    child<LookupCombo>(form, "lcbDentista")->setKey(1);
     EXPECT_EQ(pacientes(), QStringList({"Maria da Silva", "Bruno Lima", "Carla Dias", "Júlia Souza"}));
 
-    form->dtAte->setDate(QDate(2026, 3, 6));
-    form->btnCarregar->click();
+    child<QDateEdit>(form, "dtAte")->setDate(QDate(2026, 3, 6));
+    child<QPushButton>(form, "btnCarregar")->click();
     EXPECT_EQ(pacientes().size(), 5); // both days whole
 }
 
@@ -238,8 +241,8 @@ TEST_F(SmsDentista, WebGatewayOneFailingNumberDoesNotStopTheRun)
     gateway->routeWhen(QStringLiteral("/sms/envioPersonalizado"), "87999990002", R"({"Status":"2"})", 200,
                        QStringLiteral("application/json"));
     abre();
-    form->ckTodos->click();
-    form->btnEnviar->click();
+    child<QCheckBox>(form, "ckTodos")->click();
+    child<QToolButton>(form, "btnEnviar")->click();
     EXPECT_EQ(enviados(),
               QStringList({"87999990001 Consulta dia 05/03 as 08:30. Maria, confirme.",
                            "87999990002 Consulta dia 05/03 as 09:00. Bruno, confirme.",
@@ -253,22 +256,22 @@ TEST_F(SmsDentista, WebGatewayOneFailingNumberDoesNotStopTheRun)
     // The reloaded list hides the reminded; the one not reached stays ticked for a retry.
     EXPECT_EQ(pacientes(), QStringList({"Bruno Lima"}));
     EXPECT_EQ(marcados(), QStringList({"Bruno Lima"}));
-    EXPECT_EQ(form->lvAgendamentos->topLevelItem(0)->background(1).color(), QColor(192, 192, 192));
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvAgendamentos")->topLevelItem(0)->background(1).color(), QColor(192, 192, 192));
 
     gateway->route(QStringLiteral("/sms/envioPersonalizado"),
                    R"({"Status":"1","Destinatarios":[{"Celular":"x","Sequencia":"901"}]})", 200,
                    QStringLiteral("application/json"));
     prompter.clear();
-    form->btnEnviar->click();
+    child<QToolButton>(form, "btnEnviar")->click();
     EXPECT_EQ(enviados().size(), 5);
     EXPECT_TRUE(enviados().last().startsWith(QStringLiteral("87999990002 ")));
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
     EXPECT_TRUE(pacientes().isEmpty());
 
     // Reminding again keeps the first identifier.
-    form->ckNaoMostrar->setChecked(false);
+    child<QCheckBox>(form, "ckNaoMostrar")->setChecked(false);
     marca({"Maria da Silva"});
-    form->btnEnviar->click();
+    child<QToolButton>(form, "btnEnviar")->click();
     EXPECT_EQ(idSms("2026-03-05 08:30"), QStringLiteral("900|901"));
 }
 
@@ -295,9 +298,9 @@ TEST_F(SmsDentista, WebGatewayAccountFailuresStopAtOnce)
                            QStringLiteral("application/json"));
         prompter.clear();
         abre();
-        form->ckTodos->click();
+        child<QCheckBox>(form, "ckTodos")->click();
         const int antes = int(gateway->received().size());
-        form->btnEnviar->click();
+        child<QToolButton>(form, "btnEnviar")->click();
         // Maria went; the run stopped at Bruno; Carla and Júlia were never tried.
         EXPECT_EQ(gateway->received().size() - antes, 2);
         EXPECT_EQ(marcas(), QStringList({"08:30=900"}));
@@ -319,7 +322,7 @@ TEST_F(SmsDentista, ASettingNeitherWebNorModemStops)
     setUnion({{QStringLiteral("TipoEnvioSMS"), 3}});
     abre();
     marca({"Maria da Silva", "Bruno Lima"});
-    form->btnEnviar->click();
+    child<QToolButton>(form, "btnEnviar")->click();
     EXPECT_TRUE(gateway->received().isEmpty());
     EXPECT_TRUE(modem.mensagens().isEmpty());
     ASSERT_EQ(prompter.shown().size(), 2);
@@ -335,8 +338,8 @@ TEST_F(SmsDentista, ModemSendsAndStoresTheReference)
     modem.responde(QStringLiteral("+5587999990002"), FakeModem::Resposta::ErroCms);
     modem.responde(QStringLiteral("+5587999990003"), FakeModem::Resposta::Erro);
     abre();
-    form->ckTodos->click();
-    form->btnEnviar->click();
+    child<QCheckBox>(form, "ckTodos")->click();
+    child<QToolButton>(form, "btnEnviar")->click();
     const QList<FakeModem::Mensagem> m = modem.mensagens();
     ASSERT_EQ(m.size(), 4);
     EXPECT_EQ(m[0].numero, QStringLiteral("+5587999990001"));
@@ -363,9 +366,9 @@ TEST_F(SmsDentista, ModemSilenceAndALateAnswerStopTheRun)
         modem.responde(QStringLiteral("+5587999990002"), r);
         prompter.clear();
         abre();
-        form->ckTodos->click();
+        child<QCheckBox>(form, "ckTodos")->click();
         const qsizetype antes = modem.mensagens().size();
-        form->btnEnviar->click();
+        child<QToolButton>(form, "btnEnviar")->click();
         EXPECT_EQ(modem.mensagens().size() - antes, 2); // nothing after the silent one
         EXPECT_EQ(marcas().size(), 1);
         EXPECT_TRUE(marcas().first().startsWith(QStringLiteral("08:30=")));
@@ -382,7 +385,7 @@ TEST_F(SmsDentista, ModemSilenceAndALateAnswerStopTheRun)
     prompter.clear();
     abre();
     marca({"Bruno Lima"});
-    form->btnEnviar->click();
+    child<QToolButton>(form, "btnEnviar")->click();
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(idSms("2026-03-05 09:00"), modem.mensagens().last().referencia);
 }
@@ -415,7 +418,7 @@ TEST_F(SmsDentista, ModemPortAndSetUpFailuresStopAtOnce)
         prompter.clear();
         abre();
         marca({"Maria da Silva", "Bruno Lima"});
-        form->btnEnviar->click();
+        child<QToolButton>(form, "btnEnviar")->click();
         ASSERT_EQ(prompter.shown().size(), 2);
         EXPECT_TRUE(prompter.shown()[0].text.startsWith(c.inicio)) << prompter.shown()[0].text.toStdString();
         EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("Bruno Lima (87 99999-0002, 05/03 09:00): envio interrompido.")));
@@ -432,7 +435,7 @@ TEST_F(SmsDentista, ModemWithTwoTraysSendsThroughTheFirst)
     modem.setDoisChips(true);
     abre();
     marca({"Maria da Silva", "Bruno Lima"});
-    form->btnEnviar->click();
+    child<QToolButton>(form, "btnEnviar")->click();
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(modem.bandejas(), QList<int>({0, 0}));
     EXPECT_EQ(marcas().size(), 2);

@@ -14,6 +14,7 @@
 #include "registries/mailings/EnviaSMSSocios.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
@@ -24,6 +25,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using testing_support::child;
 
 using namespace nettest;
 
@@ -127,20 +130,20 @@ TEST_F(SmsSocios, WhoIsListed)
 {
     auto* form = forms::make<TformEnviaSMSSocios>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Envio de SMS"));
-    EXPECT_EQ(nomes(form->lvAgendamentos),
+    EXPECT_EQ(nomes(child<dbui::CheckList>(form, "lvAgendamentos")),
               QStringList({"Ana Souza", "Bruno Lima", "Carla Dias", "Gil Torres", "Hugo Reis", "Ivo Nunes"}));
-    EXPECT_EQ(form->lvAgendamentos->topLevelItem(0)->text(1), QStringLiteral("10/03/1980"));
-    EXPECT_EQ(form->lvAgendamentos->topLevelItem(0)->text(2), QStringLiteral("(87) 99999-0001"));
-    EXPECT_EQ(form->lvAgendamentos->topLevelItem(2)->text(1), QString()); // no birth date
-    form->rbAniversariantesDia->click();
-    EXPECT_EQ(nomes(form->lvAgendamentos), QStringList({"Ana Souza"}));
-    form->rbAniversariantesMes->click();
-    EXPECT_EQ(nomes(form->lvAgendamentos), QStringList({"Ana Souza", "Bruno Lima"}));
-    form->rbTodos->click();
-    form->lcbPatronal->setKey(1);
-    EXPECT_EQ(nomes(form->lvAgendamentos), QStringList({"Ana Souza", "Gil Torres"}));
-    form->lcbPatronal->setKey(2);
-    EXPECT_EQ(nomes(form->lvAgendamentos), QStringList({"Bruno Lima", "Gil Torres"}));
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvAgendamentos")->topLevelItem(0)->text(1), QStringLiteral("10/03/1980"));
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvAgendamentos")->topLevelItem(0)->text(2), QStringLiteral("(87) 99999-0001"));
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvAgendamentos")->topLevelItem(2)->text(1), QString()); // no birth date
+    child<QRadioButton>(form, "rbAniversariantesDia")->click();
+    EXPECT_EQ(nomes(child<dbui::CheckList>(form, "lvAgendamentos")), QStringList({"Ana Souza"}));
+    child<QRadioButton>(form, "rbAniversariantesMes")->click();
+    EXPECT_EQ(nomes(child<dbui::CheckList>(form, "lvAgendamentos")), QStringList({"Ana Souza", "Bruno Lima"}));
+    child<QRadioButton>(form, "rbTodos")->click();
+    child<LookupCombo>(form, "lcbPatronal")->setKey(1);
+    EXPECT_EQ(nomes(child<dbui::CheckList>(form, "lvAgendamentos")), QStringList({"Ana Souza", "Gil Torres"}));
+    child<LookupCombo>(form, "lcbPatronal")->setKey(2);
+    EXPECT_EQ(nomes(child<dbui::CheckList>(form, "lvAgendamentos")), QStringList({"Bruno Lima", "Gil Torres"}));
     FiltroSMSSocios hostile;
     hostile.patronal = QStringLiteral("1 OR 1=1");
     EXPECT_FALSE(ConsultaSMSSocios(hostile).sql.contains(QStringLiteral("1=1")));
@@ -153,14 +156,14 @@ TEST_F(SmsSocios, AFailureOnTheThirdRowStopsTheRun)
                        QStringLiteral("application/json"));
     auto* form = forms::make<TformEnviaSMSSocios>();
     // Nothing ticked: nothing sent, nothing shown.
-    form->btnEnviar->click();
+    child<QPushButton>(form, "btnEnviar")->click();
     EXPECT_TRUE(gateway->received().isEmpty());
     EXPECT_TRUE(prompter.shown().isEmpty());
 
-    form->ckTodos->click();
-    EXPECT_EQ(form->lvAgendamentos->topLevelItem(0)->background(1).color(), QColor(192, 192, 192));
-    form->memMensagem->setPlainText(QStringLiteral("Assembleia amanhã às 19h."));
-    form->btnEnviar->click();
+    child<QCheckBox>(form, "ckTodos")->click();
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvAgendamentos")->topLevelItem(0)->background(1).color(), QColor(192, 192, 192));
+    child<QPlainTextEdit>(form, "memMensagem")->setPlainText(QStringLiteral("Assembleia amanhã às 19h."));
+    child<QPushButton>(form, "btnEnviar")->click();
     // The first two were accepted (their identifier "3" is no error); the third ran out of credits.
     EXPECT_EQ(enviados(), QStringList({"87999990001", "87999990002", "87999990003"}));
     ASSERT_EQ(prompter.shown().size(), 2);
@@ -175,16 +178,17 @@ TEST_F(SmsSocios, AFailureOnTheThirdRowStopsTheRun)
                              "Hugo Reis (87999990008): envio interrompido.\n"
                              "Ivo Nunes (87999990009): envio interrompido."));
     EXPECT_EQ(prompter.shown()[1].title, QStringLiteral("Atenção"));
-    EXPECT_EQ(marcados(form->lvAgendamentos), QStringList({"Carla Dias", "Gil Torres", "Hugo Reis", "Ivo Nunes"}));
-    EXPECT_EQ(form->lvAgendamentos->topLevelItem(0)->background(1).style(), Qt::NoBrush);
+    EXPECT_EQ(marcados(child<dbui::CheckList>(form, "lvAgendamentos")),
+              QStringList({"Carla Dias", "Gil Torres", "Hugo Reis", "Ivo Nunes"}));
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvAgendamentos")->topLevelItem(0)->background(1).style(), Qt::NoBrush);
 
     // Sending again reaches only those not reached yet.
     gateway->route(QStringLiteral("/sms/envioPersonalizado"), kAceito, 200, QStringLiteral("application/json"));
     prompter.clear();
-    form->btnEnviar->click();
+    child<QPushButton>(form, "btnEnviar")->click();
     EXPECT_EQ(enviados().mid(3), QStringList({"87999990003", "87999990007", "87999990008", "87999990009"}));
     EXPECT_TRUE(prompter.shown().isEmpty());
-    EXPECT_TRUE(marcados(form->lvAgendamentos).isEmpty());
+    EXPECT_TRUE(marcados(child<dbui::CheckList>(form, "lvAgendamentos")).isEmpty());
     form->close();
 }
 
@@ -194,11 +198,11 @@ TEST_F(SmsSocios, OneRecipientsFailureDoesNotStopTheRun)
                        QStringLiteral("application/json"));
     auto* form = forms::make<TformEnviaSMSSocios>();
     for (int i = 0; i < 3; ++i)
-        form->lvAgendamentos->topLevelItem(i)->setCheckState(0, Qt::Checked);
-    form->memMensagem->setPlainText(QStringLiteral("Oi"));
-    form->btnEnviar->click();
+        child<dbui::CheckList>(form, "lvAgendamentos")->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    child<QPlainTextEdit>(form, "memMensagem")->setPlainText(QStringLiteral("Oi"));
+    child<QPushButton>(form, "btnEnviar")->click();
     EXPECT_EQ(enviados(), QStringList({"87999990001", "87999990002", "87999990003"}));
-    EXPECT_EQ(marcados(form->lvAgendamentos), QStringList({"Bruno Lima"}));
+    EXPECT_EQ(marcados(child<dbui::CheckList>(form, "lvAgendamentos")), QStringList({"Bruno Lima"}));
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].text,
               QStringLiteral("O SMS não foi enviado para:\nBruno Lima (87999990002): Celular com números insuficientes."));
@@ -209,9 +213,9 @@ TEST_F(SmsSocios, UnreadableReplyIsAFailure)
 {
     gateway->route(QStringLiteral("/sms/envioPersonalizado"), "<html>manutenção</html>", 200, QStringLiteral("text/html"));
     auto* form = forms::make<TformEnviaSMSSocios>();
-    form->ckTodos->click();
-    form->memMensagem->setPlainText(QStringLiteral("Oi"));
-    form->btnEnviar->click();
+    child<QCheckBox>(form, "ckTodos")->click();
+    child<QPlainTextEdit>(form, "memMensagem")->setPlainText(QStringLiteral("Oi"));
+    child<QPushButton>(form, "btnEnviar")->click();
     EXPECT_EQ(enviados().size(), 1);
     ASSERT_EQ(prompter.shown().size(), 2);
     const QString falha = QStringLiteral("Não foi possível ler a resposta do serviço de SMS: o envio não foi confirmado.");
@@ -226,7 +230,7 @@ TEST_F(SmsSocios, UnreadableReplyIsAFailure)
                                    "\nGil Torres (87999990007): envio interrompido."
                                    "\nHugo Reis (87999990008): envio interrompido."
                                    "\nIvo Nunes (87999990009): envio interrompido."));
-    EXPECT_EQ(marcados(form->lvAgendamentos).size(), 6);
+    EXPECT_EQ(marcados(child<dbui::CheckList>(form, "lvAgendamentos")).size(), 6);
     form->close();
 }
 
@@ -238,9 +242,9 @@ TEST_F(SmsSocios, TheMessageIsCutAt150Characters)
     EXPECT_EQ(TextoSMS(texto), texto.left(150));
     EXPECT_EQ(TextoSMS(QStringLiteral("curta")), QStringLiteral("curta"));
     auto* form = forms::make<TformEnviaSMSSocios>();
-    form->lvAgendamentos->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    form->memMensagem->setPlainText(texto);
-    form->btnEnviar->click();
+    child<dbui::CheckList>(form, "lvAgendamentos")->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    child<QPlainTextEdit>(form, "memMensagem")->setPlainText(texto);
+    child<QPushButton>(form, "btnEnviar")->click();
     const QList<QJsonObject> got = gateway->received();
     ASSERT_EQ(got.size(), 1);
     const QJsonObject body =

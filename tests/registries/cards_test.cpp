@@ -353,13 +353,13 @@ public:
                 return int(QDialog::Rejected);
             EXPECT_EQ(forms::instance<TfrmViaCarteirinha>(), dialogo);
             EXPECT_EQ(dialogo->windowTitle(), QStringLiteral("Via da Carteirinha"));
-            vistas << dialogo->seViaCarteirinha->value();
+            vistas << child<QSpinBox>(dialogo, "seViaCarteirinha")->value();
             if (numero < 0) {
-                dialogo->ToolButton2->click();
+                child<QToolButton>(dialogo, "ToolButton2")->click();
                 return dialogo->result();
             }
-            dialogo->seViaCarteirinha->setValue(numero);
-            dialogo->ToolButton1->click();
+            child<QSpinBox>(dialogo, "seViaCarteirinha")->setValue(numero);
+            child<QToolButton>(dialogo, "ToolButton1")->click();
             return dialogo->result();
         });
     }
@@ -404,9 +404,9 @@ TEST_F(CardRuns, EnterConfirmsTheNumberTyped)
         EXPECT_NE(dialogo, nullptr);
         if (!dialogo)
             return int(QDialog::Rejected);
-        dialogo->seViaCarteirinha->selectAll();
-        QTest::keyClicks(dialogo->seViaCarteirinha, QStringLiteral("12"));
-        QTest::keyClick(dialogo->seViaCarteirinha, Qt::Key_Return);
+        child<QSpinBox>(dialogo, "seViaCarteirinha")->selectAll();
+        QTest::keyClicks(child<QSpinBox>(dialogo, "seViaCarteirinha"), QStringLiteral("12"));
+        QTest::keyClick(child<QSpinBox>(dialogo, "seViaCarteirinha"), Qt::Key_Return);
         return dialogo->result();
     });
     prompter.answerFile(QString());
@@ -484,7 +484,7 @@ TEST_F(CardRuns, CardsOfUserMembersStaffAndTheirDependants)
         EXPECT_EQ(t.contains(QStringLiteral("Data de Filiação")), c.filiacao);
         EXPECT_EQ(t.contains(QStringLiteral("Empresa :")), c.filiacao);
 
-        f->pageCadastro->setCurrentWidget(child<QWidget>(f, "tabDependentes"));
+        child<QTabWidget>(f, "pageCadastro")->setCurrentWidget(child<QWidget>(f, "tabDependentes"));
         via(3);
         const QString dep = dir.filePath(QStringLiteral("d%1.pdf").arg(n++));
         prompter.answerFile(dep);
@@ -541,7 +541,7 @@ TEST_F(Letter, TwoLettersInARowCarryTheirOwnNames)
     period(0, 2, 13, QStringLiteral("2021-01-01"));
     auto* f = open();
     f->btnPrimeiroClick();
-    f->pageCadastro->setCurrentWidget(child<QWidget>(f, "tabPatronais"));
+    child<QTabWidget>(f, "pageCadastro")->setCurrentWidget(child<QWidget>(f, "tabPatronais"));
     const QString primeira = carta(f);
     EXPECT_TRUE(primeira.contains(QStringLiteral("funcionário (a) Ana Souza dessa empresa"))) << primeira.toStdString();
     EXPECT_TRUE(primeira.contains(QStringLiteral("Transportes Alfa")));
@@ -636,7 +636,7 @@ TEST_F(Proposal, AddedReplacedOpenedAndRemoved)
     member(2, 6, QStringLiteral("Outro"));
     auto* f = open(2);
     f->qrIndice.locate({5});
-    f->pageCadastro->setCurrentWidget(child<QWidget>(f, "tsProposta"));
+    child<QTabWidget>(f, "pageCadastro")->setCurrentWidget(child<QWidget>(f, "tsProposta"));
     EXPECT_FALSE(child<QPushButton>(f, "btnRemoverProposta")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(f, "btnImprimirProposta")->isEnabled());
     EXPECT_FALSE(child<QLabel>(f, "imgProposta")->isVisibleTo(f));
@@ -696,7 +696,7 @@ TEST_F(Proposal, FollowsTheMembersKeyAndNeedsASavedMember)
 {
     member(0, 5, QStringLiteral("Sócio"));
     auto* f = open(0);
-    f->pageCadastro->setCurrentWidget(child<QWidget>(f, "tsProposta"));
+    child<QTabWidget>(f, "pageCadastro")->setCurrentWidget(child<QWidget>(f, "tsProposta"));
     prompter.answerFile(arquivo(QStringLiteral("a.pdf"), "%PDF-1.4"));
     child<QPushButton>(f, "btnIncluirProposta")->click();
     EXPECT_EQ(proposta(0, 5), QByteArray("%PDF-1.4"));
@@ -705,7 +705,7 @@ TEST_F(Proposal, FollowsTheMembersKeyAndNeedsASavedMember)
     f->btnNovoClick();
     f->qrCadastro->setValue(QStringLiteral("Nome"), QStringLiteral("Sem estado civil"));
     const int pedidos = int(prompter.fileRequests().size());
-    f->pageCadastro->setCurrentWidget(child<QWidget>(f, "tsProposta"));
+    child<QTabWidget>(f, "pageCadastro")->setCurrentWidget(child<QWidget>(f, "tsProposta"));
     f->btnIncluirPropostaClick();
     EXPECT_EQ(prompter.fileRequests().size(), pedidos);
     EXPECT_EQ(propostas(), 1);
@@ -725,7 +725,7 @@ TEST_F(Proposal, SavingThroughTheProposalNeedsTheSaveLevel)
     f->btnAlteraClick();
     f->qrCadastro->setValue(QStringLiteral("Nome"), QStringLiteral("Nome Alterado"));
     session().NivelUsuario = 7;
-    f->pageCadastro->setCurrentWidget(child<QWidget>(f, "tsProposta"));
+    child<QTabWidget>(f, "pageCadastro")->setCurrentWidget(child<QWidget>(f, "tsProposta"));
     prompter.answerFile(arquivo(QStringLiteral("a.pdf"), "%PDF-1.4"));
     child<QPushButton>(f, "btnIncluirProposta")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Sem acesso para gravar os dados!"));

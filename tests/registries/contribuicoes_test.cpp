@@ -8,6 +8,7 @@
 #include "registries/listings/RelSocContribuicoes.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 #include "support/XlsxReader.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+using testing_support::child;
 
 using namespace listagens;
 
@@ -164,25 +167,25 @@ TEST_F(Contribuicoes, FormWritesTheSpreadsheetAndRefusesNoKind)
     testing_support::FakePrompter prompter;
     auto* form = forms::create<TformRelSocContribuicoes>();
     form->show();
-    EXPECT_EQ(form->dtAnoContribuicoes->date(), QDate(2026, 1, 1));
-    EXPECT_TRUE(form->txtCodSoc->text().isEmpty());
-    EXPECT_EQ(form->btnemail->text(), QStringLiteral("Gerar Arquivo"));
+    EXPECT_EQ(child<QDateEdit>(form, "dtAnoContribuicoes")->date(), QDate(2026, 1, 1));
+    EXPECT_TRUE(child<QLineEdit>(form, "txtCodSoc")->text().isEmpty());
+    EXPECT_EQ(child<QToolButton>(form, "btnemail")->text(), QStringLiteral("Gerar Arquivo"));
 
-    form->ckAssociativa->setChecked(false);
-    form->ckConfederativa->setChecked(false);
-    form->ckSindical->setChecked(false);
-    form->btnemail->click();
+    child<QCheckBox>(form, "ckAssociativa")->setChecked(false);
+    child<QCheckBox>(form, "ckConfederativa")->setChecked(false);
+    child<QCheckBox>(form, "ckSindical")->setChecked(false);
+    child<QToolButton>(form, "btnemail")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("É necessário selecionar pelo menos uma contribução!"));
-    form->ckAssociativa->setChecked(true);
-    form->ckSindical->setChecked(true);
+    child<QCheckBox>(form, "ckAssociativa")->setChecked(true);
+    child<QCheckBox>(form, "ckSindical")->setChecked(true);
 
     // Typing a member's number shows the member in the combo.
-    QTest::keyClicks(form->txtCodSoc, QStringLiteral("20"));
-    EXPECT_EQ(form->lcbSocio->currentText(), QStringLiteral("Bruno Lima"));
+    QTest::keyClicks(child<QLineEdit>(form, "txtCodSoc"), QStringLiteral("20"));
+    EXPECT_EQ(child<LookupCombo>(form, "lcbSocio")->currentText(), QStringLiteral("Bruno Lima"));
 
     QTemporaryDir dir;
     prompter.answerFile(dir.path());
-    form->btnemail->click();
+    child<QToolButton>(form, "btnemail")->click();
     const QString file = dir.filePath(QStringLiteral("Contribuições dos Sócios.xlsx"));
     EXPECT_EQ(prompter.lastText(), "Arquivo salvo em \"" + file + "\"");
     const QList<QStringList> sheet = testing_support::readXlsx(file);
@@ -198,14 +201,14 @@ TEST_F(Contribuicoes, FormWritesTheSpreadsheetAndRefusesNoKind)
     // Cancelling the folder writes nothing and says nothing.
     prompter.clear();
     prompter.answerFile(QString());
-    form->btnemail->click();
+    child<QToolButton>(form, "btnemail")->click();
     EXPECT_TRUE(prompter.shown().isEmpty());
 
-    form->dtAnoContribuicoes->setDate(QDate(2030, 1, 1));
-    QTest::keyClick(form->txtCodSoc, Qt::Key_Backspace);
-    QTest::keyClick(form->txtCodSoc, Qt::Key_Backspace);
-    QTest::keyClicks(form->txtCodSoc, QStringLiteral("40"));
-    form->ToolButton2->click();
+    child<QDateEdit>(form, "dtAnoContribuicoes")->setDate(QDate(2030, 1, 1));
+    QTest::keyClick(child<QLineEdit>(form, "txtCodSoc"), Qt::Key_Backspace);
+    QTest::keyClick(child<QLineEdit>(form, "txtCodSoc"), Qt::Key_Backspace);
+    QTest::keyClicks(child<QLineEdit>(form, "txtCodSoc"), QStringLiteral("40"));
+    child<QToolButton>(form, "ToolButton2")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Não existem dados para serem impressos!"));
     EXPECT_EQ(prompter.shown().last().icon, ui::Icon::Information);
 

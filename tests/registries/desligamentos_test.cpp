@@ -5,6 +5,7 @@
 #include "registries/members/PesqDesligamentos.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -57,8 +59,8 @@ protected:
 QStringList listed(TformPesqDesligamentos* dialog, int column)
 {
     QStringList out;
-    for (int r = 0; r < dialog->DBGrid1->datasetModel()->rowCount(); ++r)
-        out << dialog->DBGrid1->cellText(r, column);
+    for (int r = 0; r < child<dbui::DBGrid>(dialog, "DBGrid1")->datasetModel()->rowCount(); ++r)
+        out << child<dbui::DBGrid>(dialog, "DBGrid1")->cellText(r, column);
     return out;
 }
 
@@ -67,11 +69,11 @@ QStringList listed(TformPesqDesligamentos* dialog, int column)
 TEST_F(DismissalsRegister, EditsTakeNoMoreThanTheirColumnHolds)
 {
     openEditor();
-    const QList<std::pair<QLineEdit*, int>> sizes{{form->txtFuncionario, 80},
-                                                  {form->txtEmpresa, 80},
-                                                  {form->txtEscritorio, 80},
-                                                  {form->txtContato, 30},
-                                                  {form->txtTelefoneContato, 15}};
+    const QList<std::pair<QLineEdit*, int>> sizes{{child<dbui::DBEdit>(form, "txtFuncionario"), 80},
+                                                  {child<dbui::DBEdit>(form, "txtEmpresa"), 80},
+                                                  {child<dbui::DBEdit>(form, "txtEscritorio"), 80},
+                                                  {child<dbui::DBEdit>(form, "txtContato"), 30},
+                                                  {child<dbui::DBEdit>(form, "txtTelefoneContato"), 15}};
     for (const auto& [edit, size] : sizes)
         EXPECT_EQ(edit->maxLength(), size) << edit->objectName().toStdString();
 }
@@ -79,29 +81,29 @@ TEST_F(DismissalsRegister, EditsTakeNoMoreThanTheirColumnHolds)
 TEST_F(DismissalsRegister, SavingWithoutTheEmployeeNameIsRefused)
 {
     openEditor();
-    form->btnNovo->click();
-    EXPECT_EQ(QApplication::focusWidget(), form->txtFuncionario);
-    QTest::keyClicks(form->txtEmpresa, QStringLiteral("Empresa X"));
-    form->btnGrava->click();
+    child<QToolButton>(form, "btnNovo")->click();
+    EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(form, "txtFuncionario"));
+    QTest::keyClicks(child<dbui::DBEdit>(form, "txtEmpresa"), QStringLiteral("Empresa X"));
+    child<QPushButton>(form, "btnGrava")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].text, QStringLiteral("O campo Nome do Funcionário é de preenchimento obrigatório!"));
     EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Atenção"));
     EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Warning);
-    EXPECT_EQ(QApplication::focusWidget(), form->txtFuncionario);
+    EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(form, "txtFuncionario"));
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Insert);
 
-    QTest::keyClicks(form->txtFuncionario, QStringLiteral("Novo Nome"));
-    form->dtDataCancelamento->setFocus();
-    form->dtDataCancelamento->home(false);
-    QTest::keyClicks(form->dtDataCancelamento, QStringLiteral("05032016"));
-    form->btnGrava->click();
+    QTest::keyClicks(child<dbui::DBEdit>(form, "txtFuncionario"), QStringLiteral("Novo Nome"));
+    child<dbui::DBDateEdit>(form, "dtDataCancelamento")->setFocus();
+    child<dbui::DBDateEdit>(form, "dtDataCancelamento")->home(false);
+    QTest::keyClicks(child<dbui::DBDateEdit>(form, "dtDataCancelamento"), QStringLiteral("05032016"));
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT DataDesligamento FROM Desligamentos WHERE Desligamento_ID = 5")).toString(),
               QStringLiteral("2016-03-05"));
-    EXPECT_FALSE(form->btnImprime->isEnabled());
+    EXPECT_FALSE(child<QToolButton>(form, "btnImprime")->isEnabled());
     // An empty date stays empty.
-    form->btnAltera->click();
-    form->dtDataCancelamento->clearDate();
-    form->btnGrava->click();
+    child<QToolButton>(form, "btnAltera")->click();
+    child<dbui::DBDateEdit>(form, "dtDataCancelamento")->clearDate();
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_TRUE(db::scalar(QStringLiteral("SELECT DataDesligamento FROM Desligamentos WHERE Desligamento_ID = 5")).isNull());
 }
 
@@ -109,55 +111,55 @@ TEST_F(DismissalsRegister, SearchFiltersCombineAndTitlesOrder)
 {
     TformPesqDesligamentos dialog;
     dialog.Pesquisa(QStringLiteral("Funcionario"));
-    EXPECT_EQ(dialog.Label6->text(), QStringLiteral("4"));
-    QTest::keyClicks(dialog.txtNome, QStringLiteral("Sil"));
-    QTest::keyClicks(dialog.txtEmpresa, QStringLiteral("Trans"));
+    EXPECT_EQ(child<QLabel>(&dialog, "Label6")->text(), QStringLiteral("4"));
+    QTest::keyClicks(child<QLineEdit>(&dialog, "txtNome"), QStringLiteral("Sil"));
+    QTest::keyClicks(child<QLineEdit>(&dialog, "txtEmpresa"), QStringLiteral("Trans"));
     EXPECT_EQ(listed(&dialog, 0), (QStringList{QStringLiteral("Silvana Costa"), QStringLiteral("Sílvio Dias")}));
-    EXPECT_EQ(dialog.Label6->text(), QStringLiteral("2"));
-    Q_EMIT dialog.DBGrid1->horizontalHeader()->sectionClicked(1); // "Empresa"
+    EXPECT_EQ(child<QLabel>(&dialog, "Label6")->text(), QStringLiteral("2"));
+    Q_EMIT child<dbui::DBGrid>(&dialog, "DBGrid1")->horizontalHeader()->sectionClicked(1); // "Empresa"
     EXPECT_EQ(listed(&dialog, 1), (QStringList{QStringLiteral("Trans Gama"), QStringLiteral("Transportes Alfa")}));
-    QTest::keyClicks(dialog.txtContato, QStringLiteral("zz'"));
-    EXPECT_EQ(dialog.Label6->text(), QStringLiteral("0"));
-    dialog.BitBtn1->click();
-    EXPECT_EQ(dialog.Label6->text(), QStringLiteral("4"));
-    EXPECT_TRUE(dialog.txtNome->text().isEmpty());
+    QTest::keyClicks(child<QLineEdit>(&dialog, "txtContato"), QStringLiteral("zz'"));
+    EXPECT_EQ(child<QLabel>(&dialog, "Label6")->text(), QStringLiteral("0"));
+    child<QPushButton>(&dialog, "BitBtn1")->click();
+    EXPECT_EQ(child<QLabel>(&dialog, "Label6")->text(), QStringLiteral("4"));
+    EXPECT_TRUE(child<QLineEdit>(&dialog, "txtNome")->text().isEmpty());
 }
 
 TEST_F(DismissalsRegister, EditorLocatesWhatTheSearchReturns)
 {
     openEditor();
-    EXPECT_EQ(form->txtFuncionario->text(), QStringLiteral("Silvana Costa"));
+    EXPECT_EQ(child<dbui::DBEdit>(form, "txtFuncionario")->text(), QStringLiteral("Silvana Costa"));
     // Enter on a row: that record.
     prompter.onDialog([](QDialog* d) {
         auto* dialog = static_cast<TformPesqDesligamentos*>(d);
-        QTest::keyClicks(dialog->txtNome, QStringLiteral("zec"));
-        QTest::keyClick(dialog->txtNome, Qt::Key_Return);
+        QTest::keyClicks(child<QLineEdit>(dialog, "txtNome"), QStringLiteral("zec"));
+        QTest::keyClick(child<QLineEdit>(dialog, "txtNome"), Qt::Key_Return);
         return int(QDialog::Accepted);
     });
-    form->btnProcura->click();
-    EXPECT_EQ(form->txtFuncionario->text(), QStringLiteral("Zeca Lima"));
+    child<QToolButton>(form, "btnProcura")->click();
+    EXPECT_EQ(child<dbui::DBEdit>(form, "txtFuncionario")->text(), QStringLiteral("Zeca Lima"));
     EXPECT_EQ(session().Retorno, QStringLiteral("4"));
     EXPECT_EQ(forms::instance<TformPesqDesligamentos>(), nullptr);
 
     // Escape: no move, even with a key left in Retorno by another search.
     session().Retorno = QStringLiteral("2");
     prompter.onDialog([](QDialog* d) {
-        QTest::keyClick(static_cast<TformPesqDesligamentos*>(d)->txtNome, Qt::Key_Escape);
+        QTest::keyClick(child<QLineEdit>(static_cast<TformPesqDesligamentos*>(d), "txtNome"), Qt::Key_Escape);
         return int(QDialog::Rejected);
     });
-    form->btnProcura->click();
-    EXPECT_EQ(form->txtFuncionario->text(), QStringLiteral("Zeca Lima"));
+    child<QToolButton>(form, "btnProcura")->click();
+    EXPECT_EQ(child<dbui::DBEdit>(form, "txtFuncionario")->text(), QStringLiteral("Zeca Lima"));
 
     // Enter on an empty result: an empty Retorno, no move.
     prompter.onDialog([](QDialog* d) {
         auto* dialog = static_cast<TformPesqDesligamentos*>(d);
-        QTest::keyClicks(dialog->txtNome, QStringLiteral("ninguem"));
-        QTest::keyClick(dialog->txtEmpresa, Qt::Key_Return);
+        QTest::keyClicks(child<QLineEdit>(dialog, "txtNome"), QStringLiteral("ninguem"));
+        QTest::keyClick(child<QLineEdit>(dialog, "txtEmpresa"), Qt::Key_Return);
         return int(QDialog::Accepted);
     });
-    form->btnProcura->click();
+    child<QToolButton>(form, "btnProcura")->click();
     EXPECT_EQ(session().Retorno, QString());
-    EXPECT_EQ(form->txtFuncionario->text(), QStringLiteral("Zeca Lima"));
+    EXPECT_EQ(child<dbui::DBEdit>(form, "txtFuncionario")->text(), QStringLiteral("Zeca Lima"));
 }
 
 // The editor's and the search dialog's controls carry their names and captions, and a
@@ -178,7 +180,7 @@ TEST_F(DismissalsRegister, ControlsAreNamedAndADoubleClickChooses)
         {"txtTelefoneContato", "Telefone para Contato"},
         {"dtDataCancelamento", "Data Desligamento"},
     };
-    auto* layout = qobject_cast<QFormLayout*>(form->PainelDetalhe->layout());
+    auto* layout = qobject_cast<QFormLayout*>(child<QWidget>(form, "PainelDetalhe")->layout());
     ASSERT_TRUE(layout);
     for (const Campo& c : campos) {
         SCOPED_TRACE(c.name);
@@ -199,15 +201,15 @@ TEST_F(DismissalsRegister, ControlsAreNamedAndADoubleClickChooses)
             EXPECT_TRUE(label && label->text() == QString::fromUtf8(text)) << name;
         }
         EXPECT_TRUE(dialog->findChild<db::Dataset*>(QStringLiteral("qrPesquisa")));
-        EXPECT_EQ(dialog->BitBtn1->text(), QStringLiteral("&Refazer Pesquisa"));
-        EXPECT_EQ(dialog->btnSair->text(), QStringLiteral("&Fechar Pesquisa"));
-        const QModelIndex third = dialog->DBGrid1->model()->index(2, 0);
-        dialog->DBGrid1->setCurrentIndex(third);
-        Q_EMIT dialog->DBGrid1->doubleClicked(third);
+        EXPECT_EQ(child<QPushButton>(dialog, "BitBtn1")->text(), QStringLiteral("&Refazer Pesquisa"));
+        EXPECT_EQ(child<QPushButton>(dialog, "btnSair")->text(), QStringLiteral("&Fechar Pesquisa"));
+        const QModelIndex third = child<dbui::DBGrid>(dialog, "DBGrid1")->model()->index(2, 0);
+        child<dbui::DBGrid>(dialog, "DBGrid1")->setCurrentIndex(third);
+        Q_EMIT child<dbui::DBGrid>(dialog, "DBGrid1")->doubleClicked(third);
         return dialog->result();
     });
-    form->btnProcura->click();
+    child<QToolButton>(form, "btnProcura")->click();
     // Ordered by name: Silas, Silvana, Sílvio, Zeca; the third row is Sílvio.
     EXPECT_EQ(session().Retorno, QStringLiteral("3"));
-    EXPECT_EQ(form->txtFuncionario->text(), QStringLiteral("Sílvio Dias"));
+    EXPECT_EQ(child<dbui::DBEdit>(form, "txtFuncionario")->text(), QStringLiteral("Sílvio Dias"));
 }

@@ -14,6 +14,7 @@
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::TempDatabase;
 
 // Texts readable in failure messages.
@@ -141,7 +143,7 @@ TEST_F(EmployerListings, QueriesSelectAsTheFiltersSay)
 TEST_F(EmployerListings, WithoutNegotiatedContributionPrintsTheTranscribedPage)
 {
     auto* form = forms::make<TformRelEmpNegocial>();
-    form->btnImprime->click();
+    child<QToolButton>(form, "btnImprime")->click();
     ASSERT_EQ(form->rpRelatorio.pages().size(), 1);
     const QStringList g = gridOf(form->rpRelatorio.pages()[0]);
     const QString eq(80, u'=');
@@ -173,9 +175,9 @@ TEST_F(EmployerListings, EmployersTextBlocksNeverReachTheFooter)
             "VALUES (?, ?, 'Rua Longa Demais Para Caber Na Coluna Do Endereco', '123', 1, 1, 1, 'Bairro Extenso')",
             {i, QStringLiteral("Empresa %1").arg(i)});
     auto* form = forms::make<TformRelEmp>();
-    form->ckAtivo->setChecked(false);
-    form->cbOrdem->setCurrentIndex(0);
-    form->btnImprime->click();
+    child<QCheckBox>(form, "ckAtivo")->setChecked(false);
+    child<QComboBox>(form, "cbOrdem")->setCurrentIndex(0);
+    child<QToolButton>(form, "btnImprime")->click();
     const QList<textprint::TextPage>& pages = form->rpRelatorio.pages();
     ASSERT_GT(pages.size(), 3);
     for (const textprint::TextPage& page : pages) {
@@ -246,27 +248,27 @@ TEST_F(EmployerListings, EmployersPageReportShowsOfficeDataWhenAsked)
 TEST_F(EmployerListings, TownsListStartsUntickedAndRebuildsOnTheActiveBox)
 {
     auto* form = forms::make<TformRelEmpCidades>();
-    EXPECT_EQ(form->cbOrdem->currentText(), "Nome");
+    EXPECT_EQ(child<QComboBox>(form, "cbOrdem")->currentText(), "Nome");
     QStringList captions;
-    for (int i = 0; i < form->lvMunicipios->topLevelItemCount(); ++i) {
-        captions << form->lvMunicipios->topLevelItem(i)->text(0);
-        EXPECT_EQ(form->lvMunicipios->topLevelItem(i)->checkState(0), Qt::Unchecked);
+    for (int i = 0; i < child<dbui::CheckList>(form, "lvMunicipios")->topLevelItemCount(); ++i) {
+        captions << child<dbui::CheckList>(form, "lvMunicipios")->topLevelItem(i)->text(0);
+        EXPECT_EQ(child<dbui::CheckList>(form, "lvMunicipios")->topLevelItem(i)->checkState(0), Qt::Unchecked);
     }
     EXPECT_EQ(captions, QStringList({"Nenhum", "Arcoverde - PE", "Recife - PE"}));
-    form->ToolButton2->click();
+    child<QToolButton>(form, "ToolButton2")->click();
     EXPECT_EQ(prompter.lastText(), "Selecione pelo menos um município!");
     EXPECT_EQ(prompter.shown().last().icon, ui::Icon::Warning);
 
     // Only the inactive employer's town is new; the ticks go.
     run("UPDATE Patronais SET Municipio_ID = 2611101 WHERE Patronal_ID = 2");
-    form->lvMunicipios->topLevelItem(1)->setCheckState(0, Qt::Checked);
-    form->ckAtivo->click();
-    EXPECT_EQ(form->lvMunicipios->topLevelItemCount(), 4);
-    EXPECT_FALSE(form->lvMunicipios->anyChecked());
+    child<dbui::CheckList>(form, "lvMunicipios")->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    child<QCheckBox>(form, "ckAtivo")->click();
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvMunicipios")->topLevelItemCount(), 4);
+    EXPECT_FALSE(child<dbui::CheckList>(form, "lvMunicipios")->anyChecked());
 
     // Printed: grouped by town.
-    form->CheckBox1->click();
-    form->btnImprime->click();
+    child<QCheckBox>(form, "CheckBox1")->click();
+    child<QToolButton>(form, "btnImprime")->click();
     EXPECT_EQ(printers.jobs().size(), 1);
     delete form;
 
@@ -293,28 +295,28 @@ TEST_F(EmployerListings, CategoryPdfIsNamedAfterTheCategory)
         EXPECT_EQ(ArquivoEmpCategoria(QString::fromUtf8(c.categoria)), QString::fromUtf8(c.arquivo)) << c.categoria;
 
     auto* form = forms::make<TformRelEmpCategoria>();
-    EXPECT_EQ(form->btnemail->text(), "Arquivo");
+    EXPECT_EQ(child<QToolButton>(form, "btnemail")->text(), "Arquivo");
     QTemporaryDir dir;
     prompter.answerFile(dir.path());
-    form->btnemail->click();
+    child<QToolButton>(form, "btnemail")->click();
     const QString file = dir.filePath("Todas Categorias.pdf");
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(prompter.lastText(), "Arquivo salvo em \"" + file + "\"");
 
-    form->lcbCategoria->setKey(2);
+    child<LookupCombo>(form, "lcbCategoria")->setKey(2);
     prompter.answerFile(dir.path());
-    form->btnemail->click();
+    child<QToolButton>(form, "btnemail")->click();
     EXPECT_TRUE(QFile::exists(dir.filePath("CargasPassageiros.pdf")));
 
     // Cancelled folder: nothing written, nothing said.
     prompter.clear();
     prompter.answerFile(QString());
-    form->btnemail->click();
+    child<QToolButton>(form, "btnemail")->click();
     EXPECT_TRUE(prompter.shown().isEmpty());
 
     // The text page: a street without number prints alone; category in bold.
-    form->lcbCategoria->clearKey();
-    form->btnImprime->click();
+    child<LookupCombo>(form, "lcbCategoria")->clearKey();
+    child<QToolButton>(form, "btnImprime")->click();
     const textprint::TextPage page = form->rpRelatorio.pages()[0];
     const QStringList g = page.grid(true);
     EXPECT_EQ(g[4], "COD    RAZAO SOCIAL                                  ATIVIDADE");
@@ -331,13 +333,13 @@ TEST_F(EmployerListings, CategoryPdfIsNamedAfterTheCategory)
 TEST_F(EmployerListings, OfficesTextAndPdf)
 {
     auto* form = forms::make<TformRelEscEmp>();
-    form->ToolButton2->setEnabled(true);
-    form->btnImprime->click();
+    child<QToolButton>(form, "ToolButton2")->setEnabled(true);
+    child<QToolButton>(form, "btnImprime")->click();
     EXPECT_EQ(prompter.lastText(), "Selecione pelo menos um escritório!");
-    ASSERT_EQ(form->lvEscritorios->topLevelItemCount(), 2);
-    EXPECT_EQ(form->lvEscritorios->topLevelItem(0)->text(0), "0001");
-    form->CheckBox1->click();
-    form->btnImprime->click();
+    ASSERT_EQ(child<dbui::CheckList>(form, "lvEscritorios")->topLevelItemCount(), 2);
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvEscritorios")->topLevelItem(0)->text(0), "0001");
+    child<QCheckBox>(form, "CheckBox1")->click();
+    child<QToolButton>(form, "btnImprime")->click();
     const QStringList g = form->rpRelatorio.pages()[0].grid(true);
     const QStringList expected = {
         "COD  NOME                                         TELEFONE        FAX",
@@ -363,8 +365,8 @@ TEST_F(EmployerListings, OfficesTextAndPdf)
     // The PDF: always the page report, one file named after the report.
     QTemporaryDir dir;
     prompter.answerFile(dir.path());
-    form->btnArquivo->click();
-    EXPECT_TRUE(form->ckJato->isChecked());
+    child<QToolButton>(form, "btnArquivo")->click();
+    EXPECT_TRUE(child<QRadioButton>(form, "ckJato")->isChecked());
     EXPECT_TRUE(QFile::exists(dir.filePath("Relatório de Escritórios e Empresas.pdf")));
     delete form;
 
@@ -398,12 +400,12 @@ TEST_F(EmployerListings, EmployersWithMembersTextAndTotals)
     EXPECT_EQ(t.inativosTrabalhando, 1);
 
     auto* total = new TFormTotalAtivos;
-    EXPECT_EQ(total->lbSocTrabalhando->text(), "2");
-    EXPECT_EQ(total->lblSocInativoTrabalhando->text(), "1");
+    EXPECT_EQ(child<QLabel>(total, "lbSocTrabalhando")->text(), "2");
+    EXPECT_EQ(child<QLabel>(total, "lblSocInativoTrabalhando")->text(), "1");
     delete total;
 
     auto* form = forms::make<TformRelEmpSoc1>();
-    form->btnImprime->click();
+    child<QToolButton>(form, "btnImprime")->click();
     const QStringList g = form->rpRelatorio.pages()[0].grid(true);
     EXPECT_EQ(g[4], "COD  NOME                                         TELEFONE         FAX");
     EXPECT_EQ(g[7], QString(80, u'='));

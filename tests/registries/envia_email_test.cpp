@@ -9,6 +9,7 @@
 #include "registries/mailings/EnviaEmail.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -16,6 +17,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QToolButton>
+
+using testing_support::child;
 
 using namespace listagens;
 
@@ -160,9 +163,9 @@ TEST_F(EnviaEmail, FormHandsTheTickedAddressesToTheMailProgram)
 {
     auto* form = forms::make<TFormEnviaEmail>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Enviar E-Mail Para..."));
-    ASSERT_EQ(form->ListView1->topLevelItemCount(), 7);
+    ASSERT_EQ(child<dbui::CheckList>(form, "ListView1")->topLevelItemCount(), 7);
     // Nothing ticked.
-    form->ToolButton2->click();
+    child<QToolButton>(form, "ToolButton2")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].text,
               QStringLiteral("É necessário selecionar as Empresas/Escritórios que você deseja enviar E-mail!"));
@@ -172,9 +175,9 @@ TEST_F(EnviaEmail, FormHandsTheTickedAddressesToTheMailProgram)
 
     // By name: the list's order is the order of the blind-copy list; the address typed with
     // blanks goes trimmed, and the member with the same address is not added again.
-    Q_EMIT form->ListView1->header()->sectionClicked(1);
-    form->CheckBox1->click();
-    form->ToolButton2->click();
+    Q_EMIT child<dbui::CheckList>(form, "ListView1")->header()->sectionClicked(1);
+    child<QCheckBox>(form, "CheckBox1")->click();
+    child<QToolButton>(form, "ToolButton2")->click();
     ASSERT_EQ(runner.calls.size(), 1);
     EXPECT_EQ(runner.calls[0].first(), QStringLiteral("--utf8"));
     EXPECT_EQ(runner.recipients()[0],
@@ -182,7 +185,7 @@ TEST_F(EnviaEmail, FormHandsTheTickedAddressesToTheMailProgram)
                            "padaria@bv.com"}));
     EXPECT_TRUE(prompter.shown().isEmpty());
     // Every row was reached: none stays ticked.
-    EXPECT_TRUE(form->ListView1->checkedRows().isEmpty());
+    EXPECT_TRUE(child<dbui::CheckList>(form, "ListView1")->checkedRows().isEmpty());
     form->close();
 }
 
@@ -192,15 +195,15 @@ TEST_F(EnviaEmail, AMessageThatDidNotOpenKeepsItsRowsTicked)
         run(QStringLiteral("INSERT INTO Associacoes (Associacao_ID, Nome, email) VALUES (?, ?, ?)"),
             {i, QStringLiteral("Associação %1").arg(i), QStringLiteral("assoc%1@exemplo.org").arg(i)});
     auto* form = forms::make<TFormEnviaEmail>();
-    form->ckMostrar->button(int(MostrarEmails::Associacoes))->click();
-    ASSERT_EQ(form->ListView1->topLevelItemCount(), 61);
-    form->CheckBox1->click();
+    child<QButtonGroup>(form, "ckMostrar")->button(int(MostrarEmails::Associacoes))->click();
+    ASSERT_EQ(child<dbui::CheckList>(form, "ListView1")->topLevelItemCount(), 61);
+    child<QCheckBox>(form, "CheckBox1")->click();
     runner.failFrom = 1; // the second message does not open
-    form->ToolButton2->click();
+    child<QToolButton>(form, "ToolButton2")->click();
     ASSERT_EQ(runner.calls.size(), 2);
     EXPECT_EQ(runner.recipients()[0].size(), 50);
     EXPECT_EQ(runner.recipients()[1].size(), 11);
-    const QList<QTreeWidgetItem*> left = form->ListView1->checkedRows();
+    const QList<QTreeWidgetItem*> left = child<dbui::CheckList>(form, "ListView1")->checkedRows();
     ASSERT_EQ(left.size(), 11);
     EXPECT_EQ(left.first()->text(2), runner.recipients()[1].first());
     ASSERT_EQ(prompter.shown().size(), 1);
@@ -211,7 +214,7 @@ TEST_F(EnviaEmail, AMessageThatDidNotOpenKeepsItsRowsTicked)
     runner.failFrom = -1;
     runner.calls.clear();
     prompter.clear();
-    form->ToolButton2->click();
+    child<QToolButton>(form, "ToolButton2")->click();
     ASSERT_EQ(runner.calls.size(), 1);
     EXPECT_EQ(runner.recipients()[0].size(), 11);
     EXPECT_TRUE(prompter.shown().isEmpty());
@@ -221,29 +224,30 @@ TEST_F(EnviaEmail, AMessageThatDidNotOpenKeepsItsRowsTicked)
 TEST_F(EnviaEmail, FiltersShowTheirGroupsAndReload)
 {
     auto* form = forms::make<TFormEnviaEmail>();
-    EXPECT_FALSE(form->gbGrupo->isVisibleTo(form));
-    EXPECT_FALSE(form->gbPatronal->isVisibleTo(form));
-    form->ckMostrar->button(int(MostrarEmails::Patronais))->click();
-    EXPECT_TRUE(form->gbGrupo->isVisibleTo(form));
-    form->lcbCategoria->setKey(2);
-    ASSERT_EQ(form->ListView1->topLevelItemCount(), 1);
-    EXPECT_EQ(form->ListView1->topLevelItem(0)->text(1), QStringLiteral("Padaria Boa Vista"));
+    EXPECT_FALSE(child<QGroupBox>(form, "gbGrupo")->isVisibleTo(form));
+    EXPECT_FALSE(child<QGroupBox>(form, "gbPatronal")->isVisibleTo(form));
+    child<QButtonGroup>(form, "ckMostrar")->button(int(MostrarEmails::Patronais))->click();
+    EXPECT_TRUE(child<QGroupBox>(form, "gbGrupo")->isVisibleTo(form));
+    child<LookupCombo>(form, "lcbCategoria")->setKey(2);
+    ASSERT_EQ(child<dbui::CheckList>(form, "ListView1")->topLevelItemCount(), 1);
+    EXPECT_EQ(child<dbui::CheckList>(form, "ListView1")->topLevelItem(0)->text(1), QStringLiteral("Padaria Boa Vista"));
     // Back to "Todos": the category is emptied, every category listed.
-    form->ckMostrar->button(int(MostrarEmails::Todos))->click();
-    EXPECT_FALSE(form->lcbCategoria->key().isValid() && !form->lcbCategoria->key().isNull());
-    EXPECT_EQ(form->ListView1->topLevelItemCount(), 7);
-    form->ckMostrar->button(int(MostrarEmails::Socios))->click();
-    EXPECT_TRUE(form->gbPatronal->isVisibleTo(form));
-    form->ckDemitidos->click();
-    EXPECT_EQ(form->ListView1->topLevelItemCount(), 3);
-    EXPECT_EQ(form->ckDemitidos->palette().color(QPalette::WindowText), QColor(Qt::red));
+    child<QButtonGroup>(form, "ckMostrar")->button(int(MostrarEmails::Todos))->click();
+    EXPECT_FALSE(child<LookupCombo>(form, "lcbCategoria")->key().isValid()
+                 && !child<LookupCombo>(form, "lcbCategoria")->key().isNull());
+    EXPECT_EQ(child<dbui::CheckList>(form, "ListView1")->topLevelItemCount(), 7);
+    child<QButtonGroup>(form, "ckMostrar")->button(int(MostrarEmails::Socios))->click();
+    EXPECT_TRUE(child<QGroupBox>(form, "gbPatronal")->isVisibleTo(form));
+    child<QCheckBox>(form, "ckDemitidos")->click();
+    EXPECT_EQ(child<dbui::CheckList>(form, "ListView1")->topLevelItemCount(), 3);
+    EXPECT_EQ(child<QCheckBox>(form, "ckDemitidos")->palette().color(QPalette::WindowText), QColor(Qt::red));
     form->close();
 }
 
 TEST_F(EnviaEmail, PrintedList)
 {
     auto* form = forms::make<TFormEnviaEmail>();
-    form->ListView1->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    child<dbui::CheckList>(form, "ListView1")->topLevelItem(0)->setCheckState(0, Qt::Checked);
     const QList<report::Row> linhas = form->LinhasMarcadas();
     ASSERT_EQ(linhas.size(), 1);
     const report::Document doc = ListagemEmails().build(linhas);
@@ -254,13 +258,13 @@ TEST_F(EnviaEmail, PrintedList)
     EXPECT_FALSE(doc.setup.landscape);
 
     // Nothing ticked: the warning, then the (empty) listing.
-    form->ListView1->setAllChecked(false);
+    child<dbui::CheckList>(form, "ListView1")->setAllChecked(false);
     bool previewed = false;
     prompter.onDialog([&previewed](QDialog*) {
         previewed = true;
         return 0;
     });
-    form->btnImprimir->click();
+    child<QToolButton>(form, "btnImprimir")->click();
     EXPECT_EQ(prompter.texts(), QStringList({"Selecione os itens que serão impressos!"}));
     EXPECT_TRUE(previewed);
     form->close();

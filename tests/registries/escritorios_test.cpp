@@ -82,7 +82,7 @@ TEST_F(Offices, ANewOfficeNeedsTownKindAndSectorInThatOrder)
     };
     abreEditor();
     for (const Caso& c : casos) {
-        editor->btnNovo->click();
+        child<QToolButton>(editor, "btnNovo")->click();
         EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("Escritorio_ID")).toInt(), 8889) << c.nome;
         EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("Setor_ID")).toInt(), 0) << c.nome;
         editor->tbCadastro->setValue(QStringLiteral("Nome"), QStringLiteral("NOVO"));
@@ -90,7 +90,7 @@ TEST_F(Offices, ANewOfficeNeedsTownKindAndSectorInThatOrder)
         editor->tbCadastro->setValue(QStringLiteral("TipoInscricao_ID"), c.tipo);
         editor->tbCadastro->setValue(QStringLiteral("Setor_ID"), c.setor);
         prompter.clear();
-        editor->btnGrava->click();
+        child<QPushButton>(editor, "btnGrava")->click();
         ASSERT_EQ(prompter.shown().size(), 1) << c.nome;
         EXPECT_EQ(prompter.shown()[0].text, c.texto) << c.nome;
         EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Atenção")) << c.nome;
@@ -98,7 +98,7 @@ TEST_F(Offices, ANewOfficeNeedsTownKindAndSectorInThatOrder)
         EXPECT_EQ(editor->tbCadastro->state(), db::Dataset::Insert) << c.nome;
         editor->tbCadastro->cancel();
     }
-    editor->btnNovo->click();
+    child<QToolButton>(editor, "btnNovo")->click();
     EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(editor, "DBEdit1"));
     QTest::keyClicks(child<dbui::DBEdit>(editor, "DBEdit1"), QStringLiteral("escritorio novo"));
     EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("Nome")).toString(), QStringLiteral("ESCRITORIO NOVO"));
@@ -106,7 +106,7 @@ TEST_F(Offices, ANewOfficeNeedsTownKindAndSectorInThatOrder)
     editor->tbCadastro->setValue(QStringLiteral("TipoInscricao_ID"), 1);
     editor->tbCadastro->setValue(QStringLiteral("Setor_ID"), 3);
     prompter.clear();
-    editor->btnGrava->click();
+    child<QPushButton>(editor, "btnGrava")->click();
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
     EXPECT_EQ(quantos(QStringLiteral("SELECT COUNT(*) FROM Escritorios WHERE Escritorio_ID = 8889")), 1);
 }
@@ -117,14 +117,14 @@ TEST_F(Offices, TheNumberMaskFollowsTheKindInEditAndInsertAndIsGoneInBrowse)
     editor->tbCadastro->first();
     EXPECT_TRUE(child<dbui::DBEdit>(editor, "DBEdit9")->inputMask().isEmpty());
     EXPECT_EQ(child<dbui::DBEdit>(editor, "DBEdit9")->text(), QStringLiteral("11.222.333/0001-81"));
-    editor->btnAltera->click();
+    child<QToolButton>(editor, "btnAltera")->click();
     QApplication::processEvents();
     EXPECT_EQ(child<dbui::DBEdit>(editor, "DBEdit9")->inputMask(), QStringLiteral("00.000.000/0000-00;_"));
     editor->tbCadastro->setValue(QStringLiteral("TipoInscricao_ID"), 3);
     child<dbui::DBLookupCombo>(editor, "DBLookupComboBox2")->setFocus();
     child<dbui::DBEdit>(editor, "DBEdit11")->setFocus();
     EXPECT_EQ(child<dbui::DBEdit>(editor, "DBEdit9")->inputMask(), QStringLiteral("000.000.000-00;_"));
-    editor->btnCancela->click();
+    child<QPushButton>(editor, "btnCancela")->click();
     QApplication::processEvents();
     EXPECT_TRUE(child<dbui::DBEdit>(editor, "DBEdit9")->inputMask().isEmpty());
     // A move shows the next office's number without a mask.
@@ -135,7 +135,7 @@ TEST_F(Offices, TheNumberMaskFollowsTheKindInEditAndInsertAndIsGoneInBrowse)
 TEST_F(Offices, AWrongNumberAsksAndYesMovesOnToTheIdentity)
 {
     abreEditor();
-    editor->btnAltera->click();
+    child<QToolButton>(editor, "btnAltera")->click();
     editor->tbCadastro->setValue(QStringLiteral("CPF/CNPJ/CEI"), QStringLiteral("11.222.333/0001-00"));
     prompter.answer(ui::Yes);
     child<dbui::DBEdit>(editor, "DBEdit9")->setFocus();
@@ -167,7 +167,7 @@ TEST_F(Offices, ThePickerListsByPhoneOrFaxAndChoosesOnlyOnEnter)
         QTest::keyClick(child<QLineEdit>(p, "Edit2"), Qt::Key_Escape);
         return p->result();
     });
-    editor->btnProcura->click();
+    child<QToolButton>(editor, "btnProcura")->click();
     EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("Escritorio_ID")).toInt(), antes);
     prompter.onDialog([](QDialog* dialog) {
         auto* p = qobject_cast<TfrmPesqEsc*>(dialog);
@@ -175,7 +175,7 @@ TEST_F(Offices, ThePickerListsByPhoneOrFaxAndChoosesOnlyOnEnter)
         QTest::keyClick(child<QLineEdit>(p, "Edit2"), Qt::Key_Return);
         return p->result();
     });
-    editor->btnProcura->click();
+    child<QToolButton>(editor, "btnProcura")->click();
     EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("Escritorio_ID")).toInt(), 2);
 }
 
@@ -185,10 +185,10 @@ TEST_F(Offices, TheListingPrintsTheTickedOfficesInTheirLayout)
                             "VALUES (3, 'ALFA ASSESSORIA', 'Av. Brasil', NULL, 3550308)"));
     listagem = forms::create<TformRelEsc>();
     // Name order at start: ALFA (3), CONTÁBIL SUL (1), SEM ESCRITÓRIO (8888), all ticked.
-    ASSERT_EQ(listagem->lvEscritorios->topLevelItemCount(), 3);
-    EXPECT_EQ(listagem->lvEscritorios->topLevelItem(0)->text(0), QStringLiteral("000003"));
+    ASSERT_EQ(child<QTreeWidget>(listagem, "lvEscritorios")->topLevelItemCount(), 3);
+    EXPECT_EQ(child<QTreeWidget>(listagem, "lvEscritorios")->topLevelItem(0)->text(0), QStringLiteral("000003"));
     EXPECT_EQ(listagem->marcados(), (QList<qint64>{3, 1, 8888}));
-    listagem->lvEscritorios->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+    child<QTreeWidget>(listagem, "lvEscritorios")->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
     prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); });
     listagem->GeraRelatorio(true);
     ASSERT_EQ(listagem->rpRelatorio.pages().size(), 1);
@@ -215,12 +215,12 @@ TEST_F(Offices, TheListingPrintsTheTickedOfficesInTheirLayout)
     EXPECT_FALSE(listagem->rpRelatorio.pages()[0].grid().join(u'\n').contains(QStringLiteral("SEM ESCRITÓRIO")));
 
     // Code order.
-    listagem->cbOrdem->setCurrentText(QStringLiteral("Código"));
+    child<QComboBox>(listagem, "cbOrdem")->setCurrentText(QStringLiteral("Código"));
     listagem->GeraRelatorio(true);
     EXPECT_TRUE(listagem->rpRelatorio.pages()[0].grid()[8].startsWith(QStringLiteral("0001 ")));
 
     // Nothing ticked: only the message.
-    listagem->ckTodos->setChecked(false);
+    child<QCheckBox>(listagem, "ckTodos")->setChecked(false);
     prompter.clear();
     listagem->GeraRelatorio(true);
     ASSERT_EQ(prompter.shown().size(), 1);
@@ -289,9 +289,9 @@ TEST_F(Associations, AnAssociationSavesWithItsCodeAloneAndATypedCodeJumpsToIt)
     db::exec(QStringLiteral("INSERT INTO Associacoes (Associacao_ID, Nome) VALUES (41, 'Zeta')"));
     editor = forms::create<TformCadAssociacoes>();
     mostraAtivo(editor);
-    editor->btnNovo->click();
+    child<QToolButton>(editor, "btnNovo")->click();
     EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("Associacao_ID")).toInt(), 42);
-    editor->btnGrava->click();
+    child<QPushButton>(editor, "btnGrava")->click();
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Associacoes")).toInt(), 2);
     child<dbui::DBEdit>(editor, "DBEdit1")->setFocus();
@@ -309,8 +309,8 @@ TEST_F(Associations, TheListingCutsTheDistrictAndPrintsAStreetWithoutNumberAlone
                        "Municipio_ID) VALUES (2, 'Beta', 'Rua Um', NULL, 'Jardim das Flores do Campo Alto', 'Carlos', "
                        "'beta@assoc.org', 'assoc.org', 3550308), (1, 'Alfa', 'Rua Dois', 45, 'Centro', NULL, NULL, NULL, NULL)"));
     listagem = forms::create<TformRelAssoc>();
-    EXPECT_EQ(listagem->cbOrdem->currentText(), QStringLiteral("Código"));
-    listagem->cbOrdem->setCurrentText(QStringLiteral("Nome"));
+    EXPECT_EQ(child<QComboBox>(listagem, "cbOrdem")->currentText(), QStringLiteral("Código"));
+    child<QComboBox>(listagem, "cbOrdem")->setCurrentText(QStringLiteral("Nome"));
     prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); });
     listagem->GeraRelatorio(true);
     ASSERT_EQ(listagem->rpRelatorio.pages().size(), 1);
@@ -334,7 +334,7 @@ TEST_F(Associations, ThePickerNarrowsByNameAndEscapeChoosesNothing)
         auto* p = qobject_cast<TfrmPesqAssoc*>(dialog);
         QTest::keyClicks(child<QLineEdit>(p, "Edit2"), QStringLiteral("associacao o"));
         EXPECT_EQ(p->qrPesquisa->recordCount(), 1);
-        QTest::keyClick(p->DBGrid1, Qt::Key_Return);
+        QTest::keyClick(child<dbui::DBGrid>(p, "DBGrid1"), Qt::Key_Return);
         return p->result();
     });
     EXPECT_EQ(PesquisaAssociacao(nullptr), std::optional<qint64>(1));

@@ -8,12 +8,15 @@
 #include "registries/labels/RelEtiquetas.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
+
+using testing_support::child;
 
 using namespace listagens;
 
@@ -133,14 +136,14 @@ TEST_F(EtiquetasEnderecos, OfficeFormGoldenDotMatrixPage)
     auto* form = forms::make<TformRelEtiqEsc>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Etiquetas dos Escritórios"));
     EXPECT_EQ(
-        captions(form->lvEtiq),
+        captions(child<dbui::CheckList>(form, "lvEtiq")),
         QStringList({"000010|Escritório|Contábil Zeta", "000012|Escritório|Assessoria Alfa", "008888|Patronal|Bar Sem Escritório",
                      "008888|Patronal|Loja Sem Escritório", "008888|Patronal|Loja Sem Escritório"}));
     // Two firms of the same name without office: each label carries its own address.
-    form->lvEtiq->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    form->lvEtiq->topLevelItem(3)->setCheckState(0, Qt::Checked);
-    form->lvEtiq->topLevelItem(4)->setCheckState(0, Qt::Checked);
-    form->ToolButton2->click();
+    child<dbui::CheckList>(form, "lvEtiq")->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    child<dbui::CheckList>(form, "lvEtiq")->topLevelItem(3)->setCheckState(0, Qt::Checked);
+    child<dbui::CheckList>(form, "lvEtiq")->topLevelItem(4)->setCheckState(0, Qt::Checked);
+    child<QToolButton>(form, "ToolButton2")->click();
     const QList<textprint::TextPage>& pages = form->rpRelatorio.pages();
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages[0].lines, 96);
@@ -170,11 +173,11 @@ TEST_F(EtiquetasEnderecos, OfficeFormGoldenDotMatrixPage)
     EXPECT_EQ(got, expected);
 
     // A click on "Nome" reorders the list and loses the ticks.
-    Q_EMIT form->lvEtiq->header()->sectionClicked(2);
-    EXPECT_EQ(form->lvEtiq->topLevelItem(0)->text(2), QStringLiteral("Assessoria Alfa"));
-    EXPECT_TRUE(form->lvEtiq->checkedRows().isEmpty());
+    Q_EMIT child<dbui::CheckList>(form, "lvEtiq")->header()->sectionClicked(2);
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvEtiq")->topLevelItem(0)->text(2), QStringLiteral("Assessoria Alfa"));
+    EXPECT_TRUE(child<dbui::CheckList>(form, "lvEtiq")->checkedRows().isEmpty());
     // Nothing ticked: the job opens and closes without a label.
-    form->ToolButton2->click();
+    child<QToolButton>(form, "ToolButton2")->click();
     ASSERT_EQ(form->rpRelatorio.pages().size(), 1);
     EXPECT_TRUE(trimmedEnd(form->rpRelatorio.pages()[0].line(1)).isEmpty());
     form->close();
@@ -184,12 +187,12 @@ TEST_F(EtiquetasEnderecos, EmployerCopiesAndNameCutOnDotMatrix)
 {
     auto* form = forms::make<TformRelEtiqPat>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Etiquetas das Empresas"));
-    EXPECT_EQ(form->seQtdEtiq->minimum(), 1);
-    EXPECT_EQ(form->seQtdEtiq->maximum(), 1000);
-    ASSERT_EQ(form->lvEtiq->topLevelItem(1)->text(0), QStringLiteral("000007"));
-    form->lvEtiq->topLevelItem(1)->setCheckState(0, Qt::Checked); // the long name
-    form->seQtdEtiq->setValue(3);
-    form->ToolButton2->click();
+    EXPECT_EQ(child<QSpinBox>(form, "seQtdEtiq")->minimum(), 1);
+    EXPECT_EQ(child<QSpinBox>(form, "seQtdEtiq")->maximum(), 1000);
+    ASSERT_EQ(child<dbui::CheckList>(form, "lvEtiq")->topLevelItem(1)->text(0), QStringLiteral("000007"));
+    child<dbui::CheckList>(form, "lvEtiq")->topLevelItem(1)->setCheckState(0, Qt::Checked); // the long name
+    child<QSpinBox>(form, "seQtdEtiq")->setValue(3);
+    child<QToolButton>(form, "ToolButton2")->click();
     const textprint::TextPage& page = form->rpRelatorio.pages().value(0);
     // Three copies: left, right, then left of the next row; the name cut at 45 characters.
     const QString nome = QStringLiteral("Construtora Com Nome Muito Comprido Para A Et");
@@ -213,12 +216,12 @@ TEST_F(EtiquetasEnderecos, EmployerCopiesAndNameCutOnDotMatrix)
     EXPECT_NEAR(firsts[0].rect.top(), firsts[2].rect.top(), 0.01);
 
     // The category and "only with members" reload the list.
-    form->DBLookupComboBox1->setKey(2);
-    EXPECT_EQ(captions(form->lvEtiq),
+    child<LookupCombo>(form, "DBLookupComboBox1")->setKey(2);
+    EXPECT_EQ(captions(child<dbui::CheckList>(form, "lvEtiq")),
               QStringList({"000006|Bar Sem Escritório", "000005|Loja Sem Escritório", "000002|Mercado Central"}));
-    form->DBLookupComboBox1->clearKey();
-    form->ckPatronaisComSocios->click();
-    EXPECT_EQ(captions(form->lvEtiq), QStringList({"000001|Padaria Boa Vista"}));
+    child<LookupCombo>(form, "DBLookupComboBox1")->clearKey();
+    child<QCheckBox>(form, "ckPatronaisComSocios")->click();
+    EXPECT_EQ(captions(child<dbui::CheckList>(form, "lvEtiq")), QStringList({"000001|Padaria Boa Vista"}));
     form->close();
 }
 
@@ -226,8 +229,9 @@ TEST_F(EtiquetasEnderecos, SheetLinesOfAnAssociationLabel)
 {
     auto* form = forms::make<TformRelEtiqAssoc>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Etiquetas das Associações"));
-    EXPECT_EQ(captions(form->lvEtiq), QStringList({"000002|Amigos do Bairro", "000001|Associação dos Moradores"}));
-    form->CheckBox1->click();
+    EXPECT_EQ(captions(child<dbui::CheckList>(form, "lvEtiq")),
+              QStringList({"000002|Amigos do Bairro", "000001|Associação dos Moradores"}));
+    child<QCheckBox>(form, "CheckBox1")->click();
     const report::Document sheet = form->FolhaJato();
     EXPECT_NEAR(sheet.setup.sizeMm().width(), 216, 0.5);
     EXPECT_NEAR(sheet.setup.sizeMm().height(), 279, 0.5);

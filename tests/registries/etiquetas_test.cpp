@@ -9,6 +9,7 @@
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +19,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+
+using testing_support::child;
 
 using namespace listagens;
 
@@ -99,12 +102,12 @@ TEST_F(Etiquetas, LabelLines)
 TEST_F(Etiquetas, DotMatrixGoldenPageTwoAcross)
 {
     auto* form = forms::make<TformRelEtiqSoc>();
-    ASSERT_EQ(form->lvEtiq->topLevelItemCount(), 4);
-    EXPECT_EQ(form->lvEtiq->topLevelItem(0)->text(0), QStringLiteral("000001"));
-    EXPECT_EQ(form->lvEtiq->topLevelItem(0)->text(1), QStringLiteral("Ana Souza"));
-    EXPECT_TRUE(form->ckMatricial->isChecked());
-    form->CheckBox1->click();
-    form->ToolButton2->click();
+    ASSERT_EQ(child<dbui::CheckList>(form, "lvEtiq")->topLevelItemCount(), 4);
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvEtiq")->topLevelItem(0)->text(0), QStringLiteral("000001"));
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvEtiq")->topLevelItem(0)->text(1), QStringLiteral("Ana Souza"));
+    EXPECT_TRUE(child<QRadioButton>(form, "ckMatricial")->isChecked());
+    child<QCheckBox>(form, "CheckBox1")->click();
+    child<QToolButton>(form, "ToolButton2")->click();
     const QList<textprint::TextPage>& pages = form->rpRelatorio.pages();
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages[0].lines, 96);
@@ -134,12 +137,12 @@ TEST_F(Etiquetas, DotMatrixGoldenPageTwoAcross)
     EXPECT_EQ(got, expected);
 
     // Only the ticked rows; none ticked: the job opens and closes without a label.
-    form->CheckBox1->click();
-    form->lvEtiq->topLevelItem(3)->setCheckState(0, Qt::Checked);
-    form->ToolButton2->click();
+    child<QCheckBox>(form, "CheckBox1")->click();
+    child<dbui::CheckList>(form, "lvEtiq")->topLevelItem(3)->setCheckState(0, Qt::Checked);
+    child<QToolButton>(form, "ToolButton2")->click();
     EXPECT_EQ(trimmedEnd(form->rpRelatorio.pages()[0].line(1)), QStringLiteral("Davi Rocha"));
-    form->lvEtiq->topLevelItem(3)->setCheckState(0, Qt::Unchecked);
-    form->ToolButton2->click();
+    child<dbui::CheckList>(form, "lvEtiq")->topLevelItem(3)->setCheckState(0, Qt::Unchecked);
+    child<QToolButton>(form, "ToolButton2")->click();
     ASSERT_EQ(form->rpRelatorio.pages().size(), 1);
     EXPECT_TRUE(trimmedEnd(form->rpRelatorio.pages()[0].line(1)).isEmpty());
     form->close();
@@ -151,9 +154,9 @@ TEST_F(Etiquetas, The25thLabelStartsANewPage)
         run(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo) VALUES (0, ?, ?, 1)"),
             {i, QStringLiteral("Zeca %1").arg(i)});
     auto* form = forms::make<TformRelEtiqSoc>();
-    ASSERT_EQ(form->lvEtiq->topLevelItemCount(), 26);
-    form->CheckBox1->click();
-    form->ToolButton2->click();
+    ASSERT_EQ(child<dbui::CheckList>(form, "lvEtiq")->topLevelItemCount(), 26);
+    child<QCheckBox>(form, "CheckBox1")->click();
+    child<QToolButton>(form, "ToolButton2")->click();
     const QList<textprint::TextPage>& pages = form->rpRelatorio.pages();
     ASSERT_EQ(pages.size(), 2);
     // Labels 23 and 24 on the last row of the page, the 25th at line 1, column 1 of the next.
@@ -165,24 +168,24 @@ TEST_F(Etiquetas, The25thLabelStartsANewPage)
 TEST_F(Etiquetas, ChoicesReloadTheListAndClearTicks)
 {
     auto* form = forms::make<TformRelEtiqSoc>();
-    form->CheckBox1->click();
-    form->rbComercial->click();
-    EXPECT_EQ(form->lvEtiq->checkedRows().size(), 0);
-    EXPECT_FALSE(form->CheckBox1->isChecked());
-    form->lcbMunicipio->setKey(recife);
-    ASSERT_EQ(form->lvEtiq->topLevelItemCount(), 1);
-    EXPECT_EQ(form->lvEtiq->topLevelItem(0)->text(1), QStringLiteral("Ana Souza"));
-    form->lcbMunicipio->clearKey();
-    form->rbResidencial->click();
-    form->lcbPatronal->setKey(2);
-    ASSERT_EQ(form->lvEtiq->topLevelItemCount(), 1);
-    EXPECT_EQ(form->lvEtiq->topLevelItem(0)->text(1), QStringLiteral("Bruno Lima"));
+    child<QCheckBox>(form, "CheckBox1")->click();
+    child<QRadioButton>(form, "rbComercial")->click();
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvEtiq")->checkedRows().size(), 0);
+    EXPECT_FALSE(child<QCheckBox>(form, "CheckBox1")->isChecked());
+    child<LookupCombo>(form, "lcbMunicipio")->setKey(recife);
+    ASSERT_EQ(child<dbui::CheckList>(form, "lvEtiq")->topLevelItemCount(), 1);
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvEtiq")->topLevelItem(0)->text(1), QStringLiteral("Ana Souza"));
+    child<LookupCombo>(form, "lcbMunicipio")->clearKey();
+    child<QRadioButton>(form, "rbResidencial")->click();
+    child<LookupCombo>(form, "lcbPatronal")->setKey(2);
+    ASSERT_EQ(child<dbui::CheckList>(form, "lvEtiq")->topLevelItemCount(), 1);
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvEtiq")->topLevelItem(0)->text(1), QStringLiteral("Bruno Lima"));
     form->close();
 
     auto* users = forms::make<TformRelEtiqSoc>(nullptr, 1);
     EXPECT_EQ(users->Tipo, 1);
-    ASSERT_EQ(users->lvEtiq->topLevelItemCount(), 1);
-    EXPECT_EQ(users->lvEtiq->topLevelItem(0)->text(1), QStringLiteral("Gabi Reis"));
+    ASSERT_EQ(child<dbui::CheckList>(users, "lvEtiq")->topLevelItemCount(), 1);
+    EXPECT_EQ(child<dbui::CheckList>(users, "lvEtiq")->topLevelItem(0)->text(1), QStringLiteral("Gabi Reis"));
     users->close();
 }
 
@@ -196,11 +199,11 @@ TEST_F(Etiquetas, EachMemberLabelFormNamesItsOwnJob)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         TformRelEtiqSoc* form = c.tag ? forms::make<TformRelEtiqSocUsuario>() : forms::make<TformRelEtiqSoc>();
-        form->CheckBox1->click();
-        for (QRadioButton* mode : {form->ckJato, form->ckMatricial}) {
+        child<QCheckBox>(form, "CheckBox1")->click();
+        for (QRadioButton* mode : {child<QRadioButton>(form, "ckJato"), child<QRadioButton>(form, "ckMatricial")}) {
             mode->click();
             const qsizetype before = printers.jobs().size();
-            form->btnImprime->click();
+            child<QToolButton>(form, "btnImprime")->click();
             ASSERT_GT(printers.jobs().size(), before) << prompter.texts().join(u'|').toStdString();
             EXPECT_EQ(printers.jobs()[before].jobName, QString::fromUtf8(c.job));
         }
@@ -241,20 +244,20 @@ TEST_F(Etiquetas, LooseLabelsAreTypedInUpperCase)
 {
     auto* form = forms::make<TformRelEtiqAvulsas>();
     form->show();
-    QTest::keyClicks(form->txtNome, QStringLiteral("maria"));
-    EXPECT_EQ(form->txtNome->text(), QStringLiteral("MARIA"));
-    form->btnAdicionar->click();
-    EXPECT_TRUE(form->txtNome->text().isEmpty());
-    form->btnAdicionar->click(); // an empty label is allowed
-    ASSERT_EQ(form->lvEtiq->count(), 2);
-    EXPECT_EQ(form->lvEtiq->item(0)->text(), QStringLiteral("MARIA"));
+    QTest::keyClicks(child<QLineEdit>(form, "txtNome"), QStringLiteral("maria"));
+    EXPECT_EQ(child<QLineEdit>(form, "txtNome")->text(), QStringLiteral("MARIA"));
+    child<QPushButton>(form, "btnAdicionar")->click();
+    EXPECT_TRUE(child<QLineEdit>(form, "txtNome")->text().isEmpty());
+    child<QPushButton>(form, "btnAdicionar")->click(); // an empty label is allowed
+    ASSERT_EQ(child<QListWidget>(form, "lvEtiq")->count(), 2);
+    EXPECT_EQ(child<QListWidget>(form, "lvEtiq")->item(0)->text(), QStringLiteral("MARIA"));
     // Delete with no selected row does nothing; with one it removes it.
-    form->lvEtiq->clearSelection();
-    QTest::keyClick(form->lvEtiq, Qt::Key_Delete);
-    EXPECT_EQ(form->lvEtiq->count(), 2);
-    form->lvEtiq->setCurrentRow(1);
-    QTest::keyClick(form->lvEtiq, Qt::Key_Delete);
-    EXPECT_EQ(form->lvEtiq->count(), 1);
+    child<QListWidget>(form, "lvEtiq")->clearSelection();
+    QTest::keyClick(child<QListWidget>(form, "lvEtiq"), Qt::Key_Delete);
+    EXPECT_EQ(child<QListWidget>(form, "lvEtiq")->count(), 2);
+    child<QListWidget>(form, "lvEtiq")->setCurrentRow(1);
+    QTest::keyClick(child<QListWidget>(form, "lvEtiq"), Qt::Key_Delete);
+    EXPECT_EQ(child<QListWidget>(form, "lvEtiq")->count(), 1);
     form->close();
 }
 

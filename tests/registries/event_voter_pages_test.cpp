@@ -20,6 +20,7 @@
 #include "support/FakePrompter.h"
 #include "support/GoldenPages.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -41,6 +42,7 @@ namespace {
 using listagens::expectPages;
 using listagens::run;
 using listagens::runAll;
+using testing_support::child;
 using testing_support::pdfLines;
 using testing_support::reportPages;
 using testing_support::textPages;
@@ -112,8 +114,8 @@ protected:
 TEST_F(EventPages, CancelledByName)
 {
     auto* form = forms::make<TformRelSocCancelados>();
-    form->cbOrdem->setCurrentIndex(1);
-    form->ToolButton2->click();
+    child<QComboBox>(form, "cbOrdem")->setCurrentIndex(1);
+    child<QToolButton>(form, "ToolButton2")->click();
     expectPages(QStringLiteral("socios_cancelados.txt"), textPages(form->rpRelatorio.pages()));
     form->close();
 }
@@ -121,9 +123,9 @@ TEST_F(EventPages, CancelledByName)
 TEST_F(EventPages, DismissedInAPeriod)
 {
     auto* form = forms::make<TformRelSocDemitidos>();
-    form->dtIni->setDate(QDate(2026, 3, 3));
-    form->dtFim->setDate(QDate(2026, 3, 31));
-    form->ToolButton2->click();
+    child<QDateEdit>(form, "dtIni")->setDate(QDate(2026, 3, 3));
+    child<QDateEdit>(form, "dtFim")->setDate(QDate(2026, 3, 31));
+    child<QToolButton>(form, "ToolButton2")->click();
     expectPages(QStringLiteral("socios_demitidos.txt"), textPages(form->rpRelatorio.pages()));
 
     const QString titulo = QStringLiteral("Relatório de Sócios Demitidos ordenado por Código");
@@ -131,8 +133,8 @@ TEST_F(EventPages, DismissedInAPeriod)
     AplicaNomeAbreviado(l, QStringLiteral("SINTRAF"));
     expectPages(QStringLiteral("socios_demitidos.pdf.txt"),
                 reportPages(l.build(listagens::rows(ConsultaSocDemitidos(QDate(2026, 3, 3), QDate(2026, 3, 31), false)))));
-    form->ckJato->setChecked(true);
-    form->btnImprime->click();
+    child<QRadioButton>(form, "ckJato")->setChecked(true);
+    child<QToolButton>(form, "btnImprime")->click();
     expectPages(QStringLiteral("socios_demitidos.pdf.text"), printedPdf(printers));
     form->close();
 }
@@ -140,8 +142,8 @@ TEST_F(EventPages, DismissedInAPeriod)
 TEST_F(EventPages, BirthdaysOfTheMonthWithEmployers)
 {
     auto* form = forms::make<TformRelAniversariantes>();
-    form->ckMostraEmpresa->setChecked(true);
-    form->ToolButton2->click();
+    child<QCheckBox>(form, "ckMostraEmpresa")->setChecked(true);
+    child<QToolButton>(form, "ToolButton2")->click();
     expectPages(QStringLiteral("aniversariantes.txt"), textPages(form->rpRelatorio.pages()));
 
     FiltroAniversariantes f;
@@ -150,17 +152,17 @@ TEST_F(EventPages, BirthdaysOfTheMonthWithEmployers)
     report::Listing l = ListagemAniversariantes(QStringLiteral("Relatório de Aniversariantes do mês 03"), true);
     AplicaNomeAbreviado(l, QStringLiteral("SINTRAF"));
     expectPages(QStringLiteral("aniversariantes.pdf.txt"), reportPages(l.build(LinhasAniversariantes(f, sysclock::today()))));
-    form->ckJato->setChecked(true);
-    form->btnImprime->click();
+    child<QRadioButton>(form, "ckJato")->setChecked(true);
+    child<QToolButton>(form, "btnImprime")->click();
     expectPages(QStringLiteral("aniversariantes.pdf.text"), printedPdf(printers));
 
     // Of one day, without employers, the inactive too.
-    form->ckMatricial->setChecked(true);
-    form->ckMostraEmpresa->setChecked(false);
-    form->ckAtivos->setChecked(false);
-    form->ckSomenteDia->setChecked(true);
-    form->MonthCalendar1->setSelectedDate(QDate(2026, 3, 8));
-    form->ToolButton2->click();
+    child<QRadioButton>(form, "ckMatricial")->setChecked(true);
+    child<QCheckBox>(form, "ckMostraEmpresa")->setChecked(false);
+    child<QCheckBox>(form, "ckAtivos")->setChecked(false);
+    child<QCheckBox>(form, "ckSomenteDia")->setChecked(true);
+    child<QCalendarWidget>(form, "MonthCalendar1")->setSelectedDate(QDate(2026, 3, 8));
+    child<QToolButton>(form, "ToolButton2")->click();
     expectPages(QStringLiteral("aniversariantes_dia.txt"), textPages(form->rpRelatorio.pages()));
     form->close();
 }
@@ -168,9 +170,9 @@ TEST_F(EventPages, BirthdaysOfTheMonthWithEmployers)
 TEST_F(EventPages, SeniorityByEmployer)
 {
     auto* form = forms::make<TformRelSociosPeriodo>();
-    form->seAnos->setValue(4);
-    form->cbOrdem->setCurrentIndex(1);
-    form->ToolButton2->click();
+    child<QSpinBox>(form, "seAnos")->setValue(4);
+    child<QComboBox>(form, "cbOrdem")->setCurrentIndex(1);
+    child<QToolButton>(form, "ToolButton2")->click();
     expectPages(QStringLiteral("socios_periodo.txt"), textPages(form->rpRelatorio.pages()));
     form->close();
 }
@@ -239,10 +241,10 @@ protected:
     static TformRelVotantes* votantes(bool matricial)
     {
         auto* form = forms::make<TformRelVotantes>();
-        form->txtDataEleicao->setText(QStringLiteral("12/04/2026"));
-        form->dtDataAssociacao->setDate(QDate(2026, 3, 1));
-        form->ckListaCidades->setChecked(true);
-        (matricial ? form->ckMatricial : form->ckJato)->click();
+        child<QLineEdit>(form, "txtDataEleicao")->setText(QStringLiteral("12/04/2026"));
+        child<QDateEdit>(form, "dtDataAssociacao")->setDate(QDate(2026, 3, 1));
+        child<QCheckBox>(form, "ckListaCidades")->setChecked(true);
+        (matricial ? child<QRadioButton>(form, "ckMatricial") : child<QRadioButton>(form, "ckJato"))->click();
         return form;
     }
 
@@ -254,21 +256,21 @@ protected:
 TEST_F(VoterPages, DotMatrixSheetsRollCallAndTowns)
 {
     TformRelVotantes* form = votantes(true);
-    form->ToolButton2->click();
+    child<QToolButton>(form, "ToolButton2")->click();
     expectPages(QStringLiteral("votantes.txt"), textPages(form->rpRelatorio.pages()));
 
     // By name, one employer, the voters list only.
-    form->cbOrdem->setCurrentIndex(1);
-    form->lcbPatronal->setKey(2);
-    form->ckListaChamada->setChecked(false);
-    form->ckListaCidades->setChecked(false);
-    form->ToolButton2->click();
+    child<QComboBox>(form, "cbOrdem")->setCurrentIndex(1);
+    child<LookupCombo>(form, "lcbPatronal")->setKey(2);
+    child<QCheckBox>(form, "ckListaChamada")->setChecked(false);
+    child<QCheckBox>(form, "ckListaCidades")->setChecked(false);
+    child<QToolButton>(form, "ToolButton2")->click();
     expectPages(QStringLiteral("votantes_beta.txt"), textPages(form->rpRelatorio.pages()));
 
     // Blank sheets of one employer.
-    form->ckAvulsas->click();
-    form->txtQtdPaginas->setValue(2);
-    form->ToolButton2->click();
+    child<QCheckBox>(form, "ckAvulsas")->click();
+    child<QSpinBox>(form, "txtQtdPaginas")->setValue(2);
+    child<QToolButton>(form, "ToolButton2")->click();
     expectPages(QStringLiteral("votantes_avulsas.txt"), textPages(form->rpRelatorio.pages()));
     form->close();
 }
@@ -297,14 +299,14 @@ TEST_F(VoterPages, PageReportAndItsPdf)
 TEST_F(VoterPages, UserMembersSheet)
 {
     auto* form = forms::make<TformRelVotantesSocUsuario>();
-    form->dtDataAssociacao->setDate(QDate(2026, 3, 1));
-    form->lvMunicipios->setAllChecked(true);
-    form->ckListaCidades->setChecked(true);
-    form->ckMatricial->click();
-    form->ToolButton2->click();
+    child<QDateEdit>(form, "dtDataAssociacao")->setDate(QDate(2026, 3, 1));
+    child<dbui::CheckList>(form, "lvMunicipios")->setAllChecked(true);
+    child<QCheckBox>(form, "ckListaCidades")->setChecked(true);
+    child<QRadioButton>(form, "ckMatricial")->click();
+    child<QToolButton>(form, "ToolButton2")->click();
     expectPages(QStringLiteral("votantes_usuarios.txt"), textPages(form->rpRelatorio.pages()));
-    form->ckJato->click();
-    form->btnImprime->click();
+    child<QRadioButton>(form, "ckJato")->click();
+    child<QToolButton>(form, "btnImprime")->click();
     expectPages(QStringLiteral("votantes_usuarios.pdf.text"), printedPdf(printers));
     form->close();
 }

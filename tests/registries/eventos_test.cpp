@@ -7,6 +7,7 @@
 #include "registries/listings/RelSocEventos.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -16,6 +17,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
+
+using testing_support::child;
 
 using namespace listagens;
 
@@ -77,8 +80,8 @@ TEST_F(Eventos, CancelledMembersGoldenPage)
     job(1, 7, 2, "2018-01-01");
 
     auto* form = forms::make<TformRelSocCancelados>();
-    EXPECT_EQ(form->cbOrdem->currentText(), QStringLiteral("Código"));
-    form->ToolButton2->click();
+    EXPECT_EQ(child<QComboBox>(form, "cbOrdem")->currentText(), QStringLiteral("Código"));
+    child<QToolButton>(form, "ToolButton2")->click();
     ASSERT_EQ(form->rpRelatorio.pages().size(), 1);
     const textprint::TextPage& page = form->rpRelatorio.pages()[0];
     EXPECT_EQ(trimmedEnd(page.line(3)).trimmed(), QStringLiteral("Relatório de Sócios Cancelados ordenado por Código"));
@@ -107,7 +110,7 @@ TEST_F(Eventos, RowsStopAtLine59AndTheNextPageStartsWithRows)
     for (int i = 1; i <= 109; ++i)
         job(0, i, 1, "2020-01-01");
     auto* form = forms::make<TformRelSocCancelados>();
-    form->ToolButton2->click();
+    child<QToolButton>(form, "ToolButton2")->click();
     const QList<textprint::TextPage>& pages = form->rpRelatorio.pages();
     ASSERT_EQ(pages.size(), 3);
     // Page 1: heading on 5, rows 7 to 59 (53); page 2: 55 rows on lines 5 to 59; page 3: one.
@@ -131,9 +134,9 @@ TEST_F(Eventos, DismissedGoldenPageAndPageReport)
     job(0, 7, 1, "2012-07-01", "2026-04-01");  // outside
 
     auto* form = forms::make<TformRelSocDemitidos>();
-    EXPECT_EQ(form->dtIni->date(), QDate(2026, 3, 1));
-    EXPECT_EQ(form->dtFim->date(), QDate(2026, 3, 31));
-    form->ToolButton2->click();
+    EXPECT_EQ(child<QDateEdit>(form, "dtIni")->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(child<QDateEdit>(form, "dtFim")->date(), QDate(2026, 3, 31));
+    child<QToolButton>(form, "ToolButton2")->click();
     ASSERT_EQ(form->rpRelatorio.pages().size(), 1);
     const textprint::TextPage& page = form->rpRelatorio.pages()[0];
     const QStringList expected = {
@@ -158,9 +161,9 @@ TEST_F(Eventos, DismissedGoldenPageAndPageReport)
           "01/02/2010", "05/03/2026", "31/03/2026", "Halvorin Sistemas", "Página : 1 de 1"})
         EXPECT_TRUE(doc.pages[0].hasText(QString::fromUtf8(text))) << text;
 
-    form->dtIni->setDate(QDate(2025, 1, 1));
-    form->dtFim->setDate(QDate(2025, 12, 31));
-    form->ToolButton2->click();
+    child<QDateEdit>(form, "dtIni")->setDate(QDate(2025, 1, 1));
+    child<QDateEdit>(form, "dtFim")->setDate(QDate(2025, 12, 31));
+    child<QToolButton>(form, "ToolButton2")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Não existem sócios demitidos no período!"));
     form->close();
 }
@@ -176,10 +179,10 @@ TEST_F(Eventos, BirthdaysOfTheMonthAndOfTheDay)
     job(0, 1, 2, "2015-01-01"); // the latest admission is the current employer
 
     auto* form = forms::make<TformRelAniversariantes>();
-    EXPECT_EQ(form->MonthCalendar1->selectedDate(), QDate(2026, 3, 20));
-    EXPECT_TRUE(form->ckAtivos->isChecked());
-    form->ckMostraEmpresa->setChecked(true);
-    form->ToolButton2->click();
+    EXPECT_EQ(child<QCalendarWidget>(form, "MonthCalendar1")->selectedDate(), QDate(2026, 3, 20));
+    EXPECT_TRUE(child<QCheckBox>(form, "ckAtivos")->isChecked());
+    child<QCheckBox>(form, "ckMostraEmpresa")->setChecked(true);
+    child<QToolButton>(form, "ToolButton2")->click();
     ASSERT_EQ(form->rpRelatorio.pages().size(), 1);
     const textprint::TextPage& page = form->rpRelatorio.pages()[0];
     EXPECT_EQ(trimmedEnd(page.line(3)).trimmed(), QStringLiteral("Relatório de Aniversariantes do mês 03"));
@@ -189,10 +192,10 @@ TEST_F(Eventos, BirthdaysOfTheMonthAndOfTheDay)
                            at({{1, "000001"}, {11, "Ana Souza"}, {41, "Beta SA"}, {62, "05/03/1990"}, {76, "36"}}),
                            at({{1, "000003"}, {11, "Carla Dias"}, {62, "20/03/1996"}, {76, "30"}})}));
 
-    form->ckMostraEmpresa->setChecked(false);
-    form->ckAtivos->setChecked(false);
-    form->ckSomenteDia->setChecked(true);
-    form->ToolButton2->click();
+    child<QCheckBox>(form, "ckMostraEmpresa")->setChecked(false);
+    child<QCheckBox>(form, "ckAtivos")->setChecked(false);
+    child<QCheckBox>(form, "ckSomenteDia")->setChecked(true);
+    child<QToolButton>(form, "ToolButton2")->click();
     const textprint::TextPage& day = form->rpRelatorio.pages()[0];
     EXPECT_EQ(trimmedEnd(day.line(3)).trimmed(), QStringLiteral("Relatório de Aniversariantes do dia 20/03"));
     EXPECT_EQ(lines(day, 5, 10),
@@ -201,9 +204,9 @@ TEST_F(Eventos, BirthdaysOfTheMonthAndOfTheDay)
                            at({{1, "000003"}, {11, "Carla Dias"}, {62, "20/03/1996"}, {76, "30"}}), QString()}));
 
     // The empty date 30/12/1899 is nobody's birthday.
-    form->ckSomenteDia->setChecked(false);
-    form->MonthCalendar1->setSelectedDate(QDate(2026, 12, 30));
-    form->ToolButton2->click();
+    child<QCheckBox>(form, "ckSomenteDia")->setChecked(false);
+    child<QCalendarWidget>(form, "MonthCalendar1")->setSelectedDate(QDate(2026, 12, 30));
+    child<QToolButton>(form, "ToolButton2")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Não existem sócios aniversariantes no mês indicado!"));
     form->close();
 }
@@ -223,9 +226,9 @@ TEST_F(Eventos, SeniorityCountsCompletedYearsAndSingleEmployers)
     job(0, 5, 2, "2025-03-21");
 
     auto* form = forms::make<TformRelSociosPeriodo>();
-    EXPECT_EQ(form->seAnos->value(), 1);
-    EXPECT_TRUE(form->ckEmpresaUnica->isChecked());
-    form->ToolButton2->click();
+    EXPECT_EQ(child<QSpinBox>(form, "seAnos")->value(), 1);
+    EXPECT_TRUE(child<QCheckBox>(form, "ckEmpresaUnica")->isChecked());
+    child<QToolButton>(form, "ToolButton2")->click();
     ASSERT_EQ(form->rpRelatorio.pages().size(), 1);
     const textprint::TextPage& page = form->rpRelatorio.pages()[0];
     EXPECT_EQ(trimmedEnd(page.line(3)).trimmed(), QStringLiteral("Relatório de Sócios Filiados a mais de 1"));
@@ -236,17 +239,17 @@ TEST_F(Eventos, SeniorityCountsCompletedYearsAndSingleEmployers)
                      at({{1, "00004"}, {7, "Davi Rocha"}, {37, "Beta SA"}, {67, "20/03/25"}, {77, "1"}}),
                      at({{56, "Quantidade de sócios: 2"}}), QString()}));
 
-    form->ckEmpresaUnica->setChecked(false);
-    form->cbOrdem->setCurrentIndex(1); // by employer
-    form->seAnos->setValue(6);
-    form->ToolButton2->click();
+    child<QCheckBox>(form, "ckEmpresaUnica")->setChecked(false);
+    child<QComboBox>(form, "cbOrdem")->setCurrentIndex(1); // by employer
+    child<QSpinBox>(form, "seAnos")->setValue(6);
+    child<QToolButton>(form, "ToolButton2")->click();
     EXPECT_EQ(lines(form->rpRelatorio.pages()[0], 7, 9),
               QStringList({at({{1, "00002"}, {7, "Bruno Lima"}, {37, "Alfa Ltda"}, {67, "20/03/20"}, {77, "6"}}),
                            at({{1, "00003"}, {7, "Carla Dias"}, {37, "Beta SA"}, {67, "01/01/16"}, {77, "10"}}),
                            at({{56, "Quantidade de sócios: 2"}})}));
 
-    form->seAnos->setValue(50);
-    form->ToolButton2->click();
+    child<QSpinBox>(form, "seAnos")->setValue(50);
+    child<QToolButton>(form, "ToolButton2")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Não existem sócios filiados para os parâmetros informados!"));
     form->close();
 }
@@ -254,8 +257,8 @@ TEST_F(Eventos, SeniorityCountsCompletedYearsAndSingleEmployers)
 TEST_F(Eventos, AnOrderMustBeChosen)
 {
     auto* form = forms::make<TformRelSocCancelados>();
-    form->cbOrdem->setCurrentIndex(-1);
-    form->ToolButton2->click();
+    child<QComboBox>(form, "cbOrdem")->setCurrentIndex(-1);
+    child<QToolButton>(form, "ToolButton2")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Selecione um tipo para ordenar o relatório!"));
     form->close();
 }

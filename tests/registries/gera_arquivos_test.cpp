@@ -9,6 +9,7 @@
 #include "registries/listings/GeraArquivos.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 #include "support/XlsxReader.h"
 
 #include <QCheckBox>
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+using testing_support::child;
 
 using namespace listagens;
 
@@ -125,7 +128,7 @@ TEST_F(GeraArquivos, MembersFileReadBackAndStampedAfterYes)
     prompter.answerFile(pasta.path());
     prompter.answer(ui::Ok); // "Arquivo salvo em"
     prompter.answer(ui::Yes);
-    form->btnGerar->click();
+    child<QToolButton>(form, "btnGerar")->click();
     const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("Socios.xlsx"));
     ASSERT_EQ(prompter.shown().size(), 2) << prompter.texts().join(u'\n').toStdString();
     EXPECT_EQ(prompter.shown()[0].text, QStringLiteral("Arquivo salvo em \"%1\"").arg(QDir::toNativeSeparators(arquivo)));
@@ -158,7 +161,7 @@ TEST_F(GeraArquivos, MembersFileReadBackAndStampedAfterYes)
     // Again without "all": nobody new.
     prompter.clear();
     prompter.answerFile(pasta.path());
-    form->btnGerar->click();
+    child<QToolButton>(form, "btnGerar")->click();
     EXPECT_EQ(prompter.texts(), QStringList({"Não existem novos sócios para gerar o arquivo."}));
     EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Error);
     form->close();
@@ -168,33 +171,33 @@ TEST_F(GeraArquivos, MembersStampOnlyWhatWasWrittenAndOnlyOnYes)
 {
     auto* form = forms::make<TformGeraArqSocios>();
     // Leaving employer 1 out, answering No: nothing stamped.
-    QTest::keyClicks(form->txtCodEmp, QStringLiteral("1"));
-    ASSERT_EQ(form->lcbPatronal->key().toInt(), 1);
+    QTest::keyClicks(child<QLineEdit>(form, "txtCodEmp"), QStringLiteral("1"));
+    ASSERT_EQ(child<LookupCombo>(form, "lcbPatronal")->key().toInt(), 1);
     prompter.answerFile(pasta.path());
     prompter.answer(ui::Ok);
     prompter.answer(ui::No);
-    form->btnGerar->click();
+    child<QToolButton>(form, "btnGerar")->click();
     EXPECT_EQ(enviados(), QStringList({"1:-", "2:-", "3:-", "4:-", "5:-", "7:2026-01-05", "8:-"}));
     // Yes: exactly the two written.
     prompter.answerFile(pasta.path());
     prompter.answer(ui::Ok); // "Arquivo salvo em"
     prompter.answer(ui::Yes);
-    form->btnGerar->click();
+    child<QToolButton>(form, "btnGerar")->click();
     EXPECT_EQ(enviados(), QStringList({"1:-", "2:2026-03-10", "3:2026-03-10", "4:-", "5:-", "7:2026-01-05", "8:-"}));
 
     // A failed write: the error, no question, no stamp.
     prompter.clear();
-    form->txtCodEmp->clear();
-    QTest::keyClicks(form->txtCodEmp, QStringLiteral("2"));
+    child<QLineEdit>(form, "txtCodEmp")->clear();
+    QTest::keyClicks(child<QLineEdit>(form, "txtCodEmp"), QStringLiteral("2"));
     prompter.answerFile(pasta.filePath(QStringLiteral("nao/existe")));
-    form->btnGerar->click();
+    child<QToolButton>(form, "btnGerar")->click();
     ASSERT_EQ(prompter.shown().size(), 1) << prompter.texts().join(u'\n').toStdString();
     EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Erro"));
     EXPECT_EQ(enviados(), QStringList({"1:-", "2:2026-03-10", "3:2026-03-10", "4:-", "5:-", "7:2026-01-05", "8:-"}));
 
     // A cancelled folder choice: nothing at all.
     prompter.clear();
-    form->btnGerar->click();
+    child<QToolButton>(form, "btnGerar")->click();
     EXPECT_TRUE(prompter.shown().isEmpty());
     form->close();
 }
@@ -203,18 +206,18 @@ TEST_F(GeraArquivos, EmployersFileReadBack)
 {
     auto* form = forms::make<TformGeraArqPatronais>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Gera Arquivo de Patronais"));
-    ASSERT_EQ(form->lvPatronais->topLevelItemCount(), 3); // active ones
-    EXPECT_EQ(form->lvPatronais->topLevelItem(0)->text(0), QStringLiteral("4"));
-    EXPECT_EQ(form->lvPatronais->topLevelItem(1)->text(2), QStringLiteral("Comércio"));
+    ASSERT_EQ(child<dbui::CheckList>(form, "lvPatronais")->topLevelItemCount(), 3); // active ones
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvPatronais")->topLevelItem(0)->text(0), QStringLiteral("4"));
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvPatronais")->topLevelItem(1)->text(2), QStringLiteral("Comércio"));
     // Nothing ticked.
-    form->btnGerar->click();
+    child<QToolButton>(form, "btnGerar")->click();
     EXPECT_EQ(prompter.texts(), QStringList({"Selecione pelo menos um Patronal!"}));
     prompter.clear();
 
-    form->lvPatronais->topLevelItem(0)->setCheckState(0, Qt::Checked);
-    form->lvPatronais->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    child<dbui::CheckList>(form, "lvPatronais")->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    child<dbui::CheckList>(form, "lvPatronais")->topLevelItem(1)->setCheckState(0, Qt::Checked);
     prompter.answerFile(pasta.path());
-    form->btnGerar->click();
+    child<QToolButton>(form, "btnGerar")->click();
     const QList<QStringList> sheet = testing_support::readXlsx(QDir(pasta.path()).filePath(QStringLiteral("Patronais.xlsx")));
     ASSERT_EQ(sheet.size(), 3);
     EXPECT_EQ(sheet[0],
@@ -227,13 +230,13 @@ TEST_F(GeraArquivos, EmployersFileReadBack)
                            "Arcoverde - PE", "(87) 3821-1111", "", "Varejo", "Comércio", "central@mercado.com"}));
 
     // "Selecionar todos" with a category: every active employer of it, whatever was unticked later.
-    form->lcbCategoria->setKey(2);
-    ASSERT_EQ(form->lvPatronais->topLevelItemCount(), 1);
-    form->ckTodos->click();
-    form->lvPatronais->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
-    form->lvPatronais->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    child<LookupCombo>(form, "lcbCategoria")->setKey(2);
+    ASSERT_EQ(child<dbui::CheckList>(form, "lvPatronais")->topLevelItemCount(), 1);
+    child<QCheckBox>(form, "ckTodos")->click();
+    child<dbui::CheckList>(form, "lvPatronais")->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    child<dbui::CheckList>(form, "lvPatronais")->topLevelItem(0)->setCheckState(0, Qt::Checked);
     prompter.answerFile(pasta.path());
-    form->btnGerar->click();
+    child<QToolButton>(form, "btnGerar")->click();
     const QList<QStringList> again = testing_support::readXlsx(QDir(pasta.path()).filePath(QStringLiteral("Patronais.xlsx")));
     ASSERT_EQ(again.size(), 2);
     EXPECT_EQ(again[1].value(0), QStringLiteral("Padaria Boa Vista"));
@@ -249,9 +252,9 @@ TEST_F(GeraArquivos, EmployersWithOfficeFileReadBack)
 
     auto* form = forms::make<TformGeraArqPatronaisEscrit>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Gera Arquivo de Patronais com dados do Escritório"));
-    form->ckTodos->click();
+    child<QCheckBox>(form, "ckTodos")->click();
     prompter.answerFile(pasta.path());
-    form->btnGerar->click();
+    child<QToolButton>(form, "btnGerar")->click();
     const QList<QStringList> sheet =
         testing_support::readXlsx(QDir(pasta.path()).filePath(QStringLiteral("PatronaisEscritorio.xlsx")));
     ASSERT_EQ(sheet.size(), 4);
@@ -326,12 +329,12 @@ TEST_F(GeraArquivos, AssociationsFileReadBack)
              QVariant(), QVariant(), QVariant(), QVariant()}});
     auto* form = forms::make<TformGeraArqAssociacoes>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Gera Arquivo de Associações"));
-    ASSERT_EQ(form->lvAssociacoes->topLevelItemCount(), 2);
-    form->btnGerar->click();
+    ASSERT_EQ(child<dbui::CheckList>(form, "lvAssociacoes")->topLevelItemCount(), 2);
+    child<QToolButton>(form, "btnGerar")->click();
     EXPECT_EQ(prompter.texts(), QStringList({"Selecione pelo menos uma Associação!"}));
-    form->lvAssociacoes->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    child<dbui::CheckList>(form, "lvAssociacoes")->topLevelItem(1)->setCheckState(0, Qt::Checked);
     prompter.answerFile(pasta.path());
-    form->btnGerar->click();
+    child<QToolButton>(form, "btnGerar")->click();
     const QList<QStringList> sheet = testing_support::readXlsx(QDir(pasta.path()).filePath(QStringLiteral("Associacoes.xlsx")));
     ASSERT_EQ(sheet.size(), 2);
     EXPECT_EQ(sheet[0],

@@ -28,6 +28,7 @@
 #include "support/FakePrompter.h"
 #include "support/GoldenPages.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,6 +48,7 @@
 
 namespace {
 
+using testing_support::child;
 using testing_support::TempDatabase;
 
 constexpr int arcoverde = 2601201;
@@ -139,8 +141,8 @@ TEST_F(ListingPages, Associations)
 TEST_F(ListingPages, EmployersWithoutNegotiated)
 {
     auto* form = forms::make<TformRelEmpNegocial>();
-    form->cbOrdem->setCurrentIndex(1);
-    form->btnImprime->click();
+    child<QComboBox>(form, "cbOrdem")->setCurrentIndex(1);
+    child<QToolButton>(form, "btnImprime")->click();
     expectPages(QStringLiteral("patronais_sem_negocial.txt"), textPages(form->rpRelatorio.pages()));
     delete form;
 }
@@ -148,10 +150,10 @@ TEST_F(ListingPages, EmployersWithoutNegotiated)
 TEST_F(ListingPages, Employers)
 {
     auto* form = forms::make<TformRelEmp>();
-    form->ckAtivo->setChecked(false);
-    form->ckDadosEscritorio->setChecked(true);
-    form->cbOrdem->setCurrentIndex(0);
-    form->btnImprime->click();
+    child<QCheckBox>(form, "ckAtivo")->setChecked(false);
+    child<QCheckBox>(form, "ckDadosEscritorio")->setChecked(true);
+    child<QComboBox>(form, "cbOrdem")->setCurrentIndex(0);
+    child<QToolButton>(form, "btnImprime")->click();
     expectPages(QStringLiteral("patronais.txt"), textPages(form->rpRelatorio.pages()));
     const QString titulo = QStringLiteral("Relatório de Patronais ordenado por Código do Patronal");
     report::Listing l = ListagemEmp(titulo, true);
@@ -163,8 +165,8 @@ TEST_F(ListingPages, Employers)
 TEST_F(ListingPages, EmployersByCategory)
 {
     auto* form = forms::make<TformRelEmpCategoria>();
-    form->cbOrdem->setCurrentIndex(1);
-    form->btnImprime->click();
+    child<QComboBox>(form, "cbOrdem")->setCurrentIndex(1);
+    child<QToolButton>(form, "btnImprime")->click();
     expectPages(QStringLiteral("patronais_categoria.txt"), textPages(form->rpRelatorio.pages()));
     report::Listing l = ListagemEmpCategoria(QStringLiteral("Relatório de Empresas por Categoria ordenado por Categoria e Nome"));
     AplicaNomeAbreviado(l, QStringLiteral("SINDTESTE"));
@@ -184,7 +186,7 @@ TEST_F(ListingPages, EmployersByTown)
 TEST_F(ListingPages, EmployersWithMembers)
 {
     auto* form = forms::make<TformRelEmpSoc1>();
-    form->btnImprime->click();
+    child<QToolButton>(form, "btnImprime")->click();
     expectPages(QStringLiteral("patronais_com_socios.txt"), textPages(form->rpRelatorio.pages()));
     delete form;
 }
@@ -192,9 +194,9 @@ TEST_F(ListingPages, EmployersWithMembers)
 TEST_F(ListingPages, EmployersAndTheirMembers)
 {
     auto* form = forms::make<TformRelEmpSoc>();
-    form->CheckBox1->click();
-    form->ckTotalizador->setChecked(true);
-    form->btnImprime->click();
+    child<QCheckBox>(form, "CheckBox1")->click();
+    child<QCheckBox>(form, "ckTotalizador")->setChecked(true);
+    child<QToolButton>(form, "btnImprime")->click();
     expectPages(QStringLiteral("patronais_e_socios.txt"), textPages(form->rpRelatorio.pages()));
     delete form;
 }
@@ -209,12 +211,12 @@ TEST_F(ListingPages, EmployersAndTheirMembersAcrossPages)
     run("INSERT INTO PatronalSocio (Tipo_ID, Socio_ID, Patronal_ID, DataAdmissao) SELECT Tipo_ID, Socio_ID, "
         "CASE WHEN Socio_ID < 70 THEN 1 ELSE 2 END, '2021-01-01' FROM Socios WHERE Socio_ID >= 10");
     auto* form = forms::make<TformRelEmpSoc>();
-    for (int i = 0; i < form->lvPatronal->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = form->lvPatronal->topLevelItem(i);
+    for (int i = 0; i < child<dbui::CheckList>(form, "lvPatronal")->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = child<dbui::CheckList>(form, "lvPatronal")->topLevelItem(i);
         item->setCheckState(0, item->text(0) == QStringLiteral("0002") ? Qt::Unchecked : Qt::Checked);
     }
-    form->ckTotalizador->setChecked(true);
-    form->btnImprime->click();
+    child<QCheckBox>(form, "ckTotalizador")->setChecked(true);
+    child<QToolButton>(form, "btnImprime")->click();
     expectPages(QStringLiteral("patronais_e_socios_paginas.txt"), textPages(form->rpRelatorio.pages()));
     report::Listing l = ListagemEmpSoc(QStringLiteral("Relatório de Empresas com Sócios ordenado por Código"), true);
     AplicaNomeAbreviado(l, QStringLiteral("SINDTESTE"));
@@ -226,8 +228,8 @@ TEST_F(ListingPages, EmployersAndTheirMembersAcrossPages)
 TEST_F(ListingPages, OfficesAndEmployers)
 {
     auto* form = forms::make<TformRelEscEmp>();
-    form->CheckBox1->click();
-    form->btnImprime->click();
+    child<QCheckBox>(form, "CheckBox1")->click();
+    child<QToolButton>(form, "btnImprime")->click();
     expectPages(QStringLiteral("escritorios_empresas.txt"), textPages(form->rpRelatorio.pages()));
     report::Listing l = ListagemEscEmp(QStringLiteral("Relatório de Escritorios de Contabilidade ordenado por Código"));
     AplicaNomeAbreviado(l, QStringLiteral("SINDTESTE"));
@@ -278,7 +280,7 @@ protected:
 TEST_F(MemberPages, MembersWithDependants)
 {
     auto* form = forms::make<TformRelSocDep>();
-    form->btnImprime->click();
+    child<QToolButton>(form, "btnImprime")->click();
     expectPages(QStringLiteral("socios_dependentes.txt"), textPages(form->rpRelatorio.pages()));
     delete form;
 }
@@ -295,9 +297,9 @@ TEST_F(MemberPages, MembersWithDependantsAcrossPages)
             "VALUES (0, 5, ?, ?, 1, '1990-01-01', 0)",
             {i, QStringLiteral("Dependente %1").arg(i)});
     auto* form = forms::make<TformRelSocDep>();
-    form->cbOrdem->setCurrentIndex(1);
-    form->ckTodos->setChecked(true);
-    form->btnImprime->click();
+    child<QComboBox>(form, "cbOrdem")->setCurrentIndex(1);
+    child<QRadioButton>(form, "ckTodos")->setChecked(true);
+    child<QToolButton>(form, "btnImprime")->click();
     expectPages(QStringLiteral("socios_dependentes_paginas.txt"), textPages(form->rpRelatorio.pages()));
     delete form;
 }

@@ -13,6 +13,7 @@
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 #include "support/Typing.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -24,6 +25,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -101,33 +103,33 @@ TEST_F(LookupTableEditors, EachEditorSavesAndTellsItsLookupList)
         QPointer<TformCadTabelaAuxiliar> form = f.create();
         showActive(form);
         EXPECT_EQ(form->windowTitle(), f.caption);
-        EXPECT_FALSE(form->btnImprime->isEnabled());
+        EXPECT_FALSE(child<QToolButton>(form, "btnImprime")->isEnabled());
 
-        form->btnNovo->click();
-        EXPECT_EQ(QApplication::focusWidget(), form->DBEdit1);
-        form->btnGrava->click();
+        child<QToolButton>(form, "btnNovo")->click();
+        EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(form, "DBEdit1"));
+        child<QPushButton>(form, "btnGrava")->click();
         ASSERT_EQ(prompter.shown().size(), 1);
         EXPECT_EQ(prompter.shown()[0].text, f.required);
         EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Atenção"));
         EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Insert);
 
-        type(form->DBEdit1, QStringLiteral("Ótima"));
-        form->btnGrava->click();
+        type(child<dbui::DBEdit>(form, "DBEdit1"), QStringLiteral("Ótima"));
+        child<QPushButton>(form, "btnGrava")->click();
         EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Browse);
         EXPECT_EQ(scalar(QStringLiteral("SELECT %1 FROM %2 WHERE Descricao = 'Ótima'").arg(f.key, f.table)).toInt(), 1);
         EXPECT_EQ(changed, QStringList{f.table});
-        EXPECT_FALSE(form->btnImprime->isEnabled());
+        EXPECT_FALSE(child<QToolButton>(form, "btnImprime")->isEnabled());
 
         // The search is labelled by the editor's own label.
         prompter.onDialog([&](QDialog* d) {
             auto* dialog = static_cast<TformPesquisa*>(d);
-            EXPECT_EQ(dialog->Label1->text(), f.searchLabel);
-            EXPECT_TRUE(dialog->DBGrid1->isColumnHidden(0));
-            type(dialog->Edit1, QStringLiteral("oti"));
+            EXPECT_EQ(child<QLabel>(dialog, "Label1")->text(), f.searchLabel);
+            EXPECT_TRUE(child<dbui::DBGrid>(dialog, "DBGrid1")->isColumnHidden(0));
+            type(child<QLineEdit>(dialog, "Edit1"), QStringLiteral("oti"));
             return int(QDialog::Accepted);
         });
-        form->btnProcura->click();
-        EXPECT_EQ(form->DBEdit1->text(), QStringLiteral("Ótima"));
+        child<QToolButton>(form, "btnProcura")->click();
+        EXPECT_EQ(child<dbui::DBEdit>(form, "DBEdit1")->text(), QStringLiteral("Ótima"));
 
         form->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -180,62 +182,62 @@ TEST_F(LookupTableEditors, CategoryEditingSession)
     QPointer<TformCadCategoria> form = forms::create<TformCadCategoria>();
     showActive(form);
     QStringList enabled;
-    for (QToolButton* b : form->barBotoes1->findChildren<QToolButton*>())
+    for (QToolButton* b : child<QToolBar>(form, "barBotoes1")->findChildren<QToolButton*>())
         if (b->isEnabled() && b->objectName().startsWith(QLatin1String("btn")))
             enabled << b->objectName();
     enabled.sort();
     EXPECT_EQ(enabled, (QStringList{"btnNovo", "btnSai"}));
 
     // First category: Novo, name, Enter to the next field, guide name, PageDown, Enter on Gravar.
-    form->btnNovo->click();
-    EXPECT_EQ(form->DBEdit2->text(), QStringLiteral("1"));
+    child<QToolButton>(form, "btnNovo")->click();
+    EXPECT_EQ(child<dbui::DBEdit>(form, "DBEdit2")->text(), QStringLiteral("1"));
     type(QApplication::focusWidget(), QStringLiteral("Comércio"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), form->DBEdit3);
+    EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(form, "DBEdit3"));
     type(QApplication::focusWidget(), QStringLiteral("Contribuição do Comércio"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
-    EXPECT_EQ(QApplication::focusWidget(), form->btnGrava);
+    EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(form, "btnGrava"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(scalar(QStringLiteral("SELECT NomeGuia FROM Categorias WHERE Categoria_ID = 1")).toString(),
               QStringLiteral("Contribuição do Comércio"));
-    EXPECT_TRUE(form->btnAltera->isEnabled());
-    EXPECT_EQ(QApplication::focusWidget(), form->DBEdit1); // after post
-    EXPECT_EQ(lookup.recordCount(), 1);                    // the open lookup list sees it at once
+    EXPECT_TRUE(child<QToolButton>(form, "btnAltera")->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(form, "DBEdit1")); // after post
+    EXPECT_EQ(lookup.recordCount(), 1);                                           // the open lookup list sees it at once
 
     // Second one with Ctrl+Insert and Ctrl+Enter.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ControlModifier);
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Insert);
-    EXPECT_EQ(form->DBEdit2->text(), QStringLiteral("2"));
-    form->DBEdit1->setFocus();
-    type(form->DBEdit1, QStringLiteral("Indústria"));
-    QTest::keyClick(form->DBEdit1, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(child<dbui::DBEdit>(form, "DBEdit2")->text(), QStringLiteral("2"));
+    child<dbui::DBEdit>(form, "DBEdit1")->setFocus();
+    type(child<dbui::DBEdit>(form, "DBEdit1"), QStringLiteral("Indústria"));
+    QTest::keyClick(child<dbui::DBEdit>(form, "DBEdit1"), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categorias")).toInt(), 2);
     EXPECT_EQ(lookup.recordCount(), 2);
 
     // A new record whose code is typed as an existing one switches to that one.
-    form->btnNovo->click();
-    form->DBEdit2->setFocus();
-    form->DBEdit2->selectAll();
-    type(form->DBEdit2, QStringLiteral("1"));
-    QTest::keyClick(form->DBEdit2, Qt::Key_Tab);
+    child<QToolButton>(form, "btnNovo")->click();
+    child<dbui::DBEdit>(form, "DBEdit2")->setFocus();
+    child<dbui::DBEdit>(form, "DBEdit2")->selectAll();
+    type(child<dbui::DBEdit>(form, "DBEdit2"), QStringLiteral("1"));
+    QTest::keyClick(child<dbui::DBEdit>(form, "DBEdit2"), Qt::Key_Tab);
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Edit);
-    EXPECT_EQ(form->DBEdit1->text(), QStringLiteral("Comércio"));
-    form->btnCancela->click();
+    EXPECT_EQ(child<dbui::DBEdit>(form, "DBEdit1")->text(), QStringLiteral("Comércio"));
+    child<QPushButton>(form, "btnCancela")->click();
 
     // F2 with a search that finds nothing: the message, and the editor does not move.
     prompter.onDialog([](QDialog* d) {
-        type(static_cast<TformPesquisa*>(d)->Edit1, QStringLiteral("nada"));
+        type(child<QLineEdit>(static_cast<TformPesquisa*>(d), "Edit1"), QStringLiteral("nada"));
         return int(QDialog::Accepted);
     });
-    form->DBEdit2->setFocus();
-    QTest::keyClick(form->DBEdit2, Qt::Key_F2);
+    child<dbui::DBEdit>(form, "DBEdit2")->setFocus();
+    QTest::keyClick(child<dbui::DBEdit>(form, "DBEdit2"), Qt::Key_F2);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Categoria não encontrado(a)!"));
-    EXPECT_EQ(form->DBEdit1->text(), QStringLiteral("Comércio"));
+    EXPECT_EQ(child<dbui::DBEdit>(form, "DBEdit1")->text(), QStringLiteral("Comércio"));
 
     // Delete with confirmation.
-    form->btnCancela->click();
+    child<QPushButton>(form, "btnCancela")->click();
     prompter.answer(ui::Yes);
-    form->btnExclui->click();
+    child<QToolButton>(form, "btnExclui")->click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Categorias")).toInt(), 1);
     delete form.data();
     EXPECT_EQ(forms::instance<TformCadCategoria>(), nullptr);
@@ -245,15 +247,15 @@ TEST_F(LookupTableEditors, SectorGetsItsKeyFromTheDatabase)
 {
     QPointer<TformCadSetor> form = forms::create<TformCadSetor>();
     showActive(form);
-    EXPECT_EQ(form->DBEdit2, nullptr); // no code shown
-    form->btnNovo->click();
-    EXPECT_EQ(QApplication::focusWidget(), form->DBEdit1);
-    type(form->DBEdit1, QStringLiteral("Financeiro"));
-    type(form->DBEdit3, QStringLiteral("Maria"));
-    form->DBEdit4->setFocus();
-    form->DBEdit4->home(false);
-    type(form->DBEdit4, QStringLiteral("11987654321"));
-    form->btnGrava->click();
+    EXPECT_EQ(form->findChild<dbui::DBEdit*>(QStringLiteral("DBEdit2")), nullptr); // no code shown
+    child<QToolButton>(form, "btnNovo")->click();
+    EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(form, "DBEdit1"));
+    type(child<dbui::DBEdit>(form, "DBEdit1"), QStringLiteral("Financeiro"));
+    type(child<dbui::DBEdit>(form, "DBEdit3"), QStringLiteral("Maria"));
+    child<dbui::DBEdit>(form, "DBEdit4")->setFocus();
+    child<dbui::DBEdit>(form, "DBEdit4")->home(false);
+    type(child<dbui::DBEdit>(form, "DBEdit4"), QStringLiteral("11987654321"));
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_EQ(form->tbCadastro->value("Setor_ID").toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT Telefone FROM Setores WHERE Setor_ID = 1")).toString(),
               QStringLiteral("(11) 98765-4321"));
@@ -285,7 +287,7 @@ TEST_F(LookupTableEditors, DeletingARowInUseIsRefusedNamingWhatUsesIt)
     QPointer<TformCadEscolaridade> form = forms::create<TformCadEscolaridade>();
     showActive(form);
     prompter.answer(ui::Yes);
-    form->btnExclui->click();
+    child<QToolButton>(form, "btnExclui")->click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Escolaridade")).toInt(), 1);
     EXPECT_EQ(prompter.lastText(),
               QStringLiteral("Este registro não pode ser excluído porque ainda tem sócios ligados a "
@@ -348,7 +350,7 @@ TEST_F(LookupTableEditors, ARowThatEmployersMembersOrOfficesUseIsNotDeleted)
         ASSERT_TRUE(form->tbCadastro->locate(QString::fromLatin1(c.key), c.id));
         prompter.clear();
         prompter.answer(ui::Yes); // "Deseja realmente excluir o registro?"
-        form->btnExclui->click();
+        child<QToolButton>(form, "btnExclui")->click();
         const bool refused = *c.message != 0;
         const int left =
             scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(QLatin1String(c.table), QLatin1String(c.key)),
@@ -380,14 +382,14 @@ TEST_F(LookupTableEditors, NewActivityShowsInAnOpenComboAtOnce)
 
     QPointer<TformCadAtividade> form = forms::create<TformCadAtividade>();
     showActive(form);
-    form->btnNovo->click();
-    type(form->DBEdit1, QStringLiteral("Metalurgia"));
-    form->btnGrava->click();
+    child<QToolButton>(form, "btnNovo")->click();
+    type(child<dbui::DBEdit>(form, "DBEdit1"), QStringLiteral("Metalurgia"));
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_EQ(lcbAtividade.count(), 1);
     EXPECT_EQ(lcbAtividade.currentText(), QStringLiteral("Metalurgia"));
     // And a deleted one goes away too.
     prompter.answer(ui::Yes);
-    form->btnExclui->click();
+    child<QToolButton>(form, "btnExclui")->click();
     EXPECT_EQ(lcbAtividade.count(), 0);
     delete form.data();
 }
@@ -448,15 +450,15 @@ TEST_F(LookupTableEditors, MembersDifferAsTheyShould)
         db::exec(m.insert);
         QPointer<TformCadTabelaAuxiliar> form = m.create();
         showActive(form);
-        auto* layout = qobject_cast<QFormLayout*>(form->PainelDetalhe->layout());
+        auto* layout = qobject_cast<QFormLayout*>(child<QWidget>(form, "PainelDetalhe")->layout());
         ASSERT_TRUE(layout);
         int shown = 0;
-        for (QWidget* w : form->PainelDetalhe->findChildren<QWidget*>())
+        for (QWidget* w : child<QWidget>(form, "PainelDetalhe")->findChildren<QWidget*>())
             if (layout->labelForField(w))
                 ++shown;
         EXPECT_EQ(shown, m.controls.size());
         for (const auto& [name, label] : m.controls) {
-            auto* w = form->PainelDetalhe->findChild<QWidget*>(name);
+            auto* w = child<QWidget>(form, "PainelDetalhe")->findChild<QWidget*>(name);
             ASSERT_TRUE(w) << name.toStdString();
             auto* l = qobject_cast<QLabel*>(layout->labelForField(w));
             ASSERT_TRUE(l) << name.toStdString();
@@ -466,19 +468,19 @@ TEST_F(LookupTableEditors, MembersDifferAsTheyShould)
         QWidget* outro = nullptr; // the first control other than the description
         for (const auto& control : m.controls)
             if (!outro && control.first != QLatin1String("DBEdit1"))
-                outro = form->PainelDetalhe->findChild<QWidget*>(control.first);
+                outro = child<QWidget>(form, "PainelDetalhe")->findChild<QWidget*>(control.first);
         ASSERT_TRUE(outro);
         outro->setFocus();
-        form->btnAltera->click();
+        child<QToolButton>(form, "btnAltera")->click();
         EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Edit);
-        EXPECT_EQ(QApplication::focusWidget() == form->DBEdit1, m.focusOnAlter);
-        form->btnCancela->click();
+        EXPECT_EQ(QApplication::focusWidget() == child<dbui::DBEdit>(form, "DBEdit1"), m.focusOnAlter);
+        child<QPushButton>(form, "btnCancela")->click();
 
         QStringList changed;
         auto listen = QObject::connect(&db::TableNotifier::instance(), &db::TableNotifier::tableChanged,
                                        [&](const QString& t) { changed << t; });
         prompter.answer(ui::Yes);
-        form->btnExclui->click();
+        child<QToolButton>(form, "btnExclui")->click();
         EXPECT_TRUE(form->tbCadastro->isEmpty());
         EXPECT_EQ(!changed.isEmpty(), m.refreshAfterDelete);
         QObject::disconnect(listen);

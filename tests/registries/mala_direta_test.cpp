@@ -11,6 +11,7 @@
 #include "registries/mailings/MalaDireta.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +30,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+using testing_support::child;
+
 using namespace listagens;
 
 namespace {
@@ -45,14 +48,14 @@ QTextCharFormat formatoEm(QTextEdit* e, int posicao)
 
 void caretEm(TfrmEditaMalaDireta& ed, int posicao)
 {
-    QTextCursor c = ed.Editor->textCursor();
+    QTextCursor c = child<QTextEdit>(&ed, "Editor")->textCursor();
     c.setPosition(posicao);
-    ed.Editor->setTextCursor(c);
+    child<QTextEdit>(&ed, "Editor")->setTextCursor(c);
 }
 
 int posicaoDe(const TfrmEditaMalaDireta& ed, const QString& palavra)
 {
-    return int(ed.Editor->toPlainText().indexOf(palavra));
+    return int(child<QTextEdit>(&ed, "Editor")->toPlainText().indexOf(palavra));
 }
 
 // ---------------------------------------------------------------- the editor
@@ -94,29 +97,31 @@ TEST_F(EditorMalaDireta, ToolbarFollowsTheCaret)
         for (int k = 0; k < int(std::size(cases)); ++k) {
             const Case& c = cases[volta == 0 ? k : int(std::size(cases)) - 1 - k];
             caretEm(ed, posicaoDe(ed, QString::fromUtf8(c.palavra)) + 2);
-            EXPECT_EQ(ed.BoldButton->isChecked(), c.negrito) << c.palavra;
-            EXPECT_EQ(ed.ItalicButton->isChecked(), c.italico) << c.palavra;
-            EXPECT_EQ(ed.UnderlineButton->isChecked(), c.sublinhado) << c.palavra;
-            EXPECT_EQ(ed.BulletsButton->isChecked(), c.marcadores) << c.palavra;
-            EXPECT_EQ(ed.FontSize->value(), c.tamanho) << c.palavra;
+            EXPECT_EQ(child<QToolButton>(&ed, "BoldButton")->isChecked(), c.negrito) << c.palavra;
+            EXPECT_EQ(child<QToolButton>(&ed, "ItalicButton")->isChecked(), c.italico) << c.palavra;
+            EXPECT_EQ(child<QToolButton>(&ed, "UnderlineButton")->isChecked(), c.sublinhado) << c.palavra;
+            EXPECT_EQ(child<QToolButton>(&ed, "BulletsButton")->isChecked(), c.marcadores) << c.palavra;
+            EXPECT_EQ(child<QSpinBox>(&ed, "FontSize")->value(), c.tamanho) << c.palavra;
             if (c.fonte)
-                EXPECT_EQ(ed.FontName->currentText(), QString::fromUtf8(c.fonte)) << c.palavra;
-            for (QToolButton* b : {ed.LeftAlign, ed.CenterAlign, ed.RightAlign})
+                EXPECT_EQ(child<QComboBox>(&ed, "FontName")->currentText(), QString::fromUtf8(c.fonte)) << c.palavra;
+            for (QToolButton* b : {child<QToolButton>(&ed, "LeftAlign"), child<QToolButton>(&ed, "CenterAlign"),
+                                   child<QToolButton>(&ed, "RightAlign")})
                 EXPECT_EQ(b->isChecked(), b->objectName() == QLatin1String(c.alinhamento)) << c.palavra;
         }
     }
     // A selection from plain text back into bold text shows the bold of the caret's end.
     caretEm(ed, posicaoDe(ed, QStringLiteral("simples")) + 2);
-    ASSERT_FALSE(ed.BoldButton->isChecked());
-    QTextCursor sel = ed.Editor->textCursor();
+    ASSERT_FALSE(child<QToolButton>(&ed, "BoldButton")->isChecked());
+    QTextCursor sel = child<QTextEdit>(&ed, "Editor")->textCursor();
     sel.setPosition(posicaoDe(ed, QStringLiteral("simples")) + 3);
     sel.setPosition(posicaoDe(ed, QStringLiteral("Negrito")) + 2, QTextCursor::KeepAnchor);
-    ed.Editor->setTextCursor(sel);
-    EXPECT_TRUE(ed.BoldButton->isChecked());
-    EXPECT_EQ(ed.FontSize->value(), 14);
+    child<QTextEdit>(&ed, "Editor")->setTextCursor(sel);
+    EXPECT_TRUE(child<QToolButton>(&ed, "BoldButton")->isChecked());
+    EXPECT_EQ(child<QSpinBox>(&ed, "FontSize")->value(), 14);
     // Bringing the toolbar in line wrote nothing back into the text.
-    EXPECT_FALSE(ed.Editor->document()->isModified());
-    EXPECT_TRUE(formatoEm(ed.Editor, posicaoDe(ed, QStringLiteral("simples")) + 2).fontWeight() < QFont::Bold);
+    EXPECT_FALSE(child<QTextEdit>(&ed, "Editor")->document()->isModified());
+    EXPECT_TRUE(formatoEm(child<QTextEdit>(&ed, "Editor"), posicaoDe(ed, QStringLiteral("simples")) + 2).fontWeight()
+                < QFont::Bold);
 }
 
 TEST_F(EditorMalaDireta, CaretPosition)
@@ -134,21 +139,21 @@ TEST_F(EditorMalaDireta, CaretPosition)
     };
     for (const Case& c : cases) {
         caretEm(ed, c.posicao);
-        EXPECT_EQ(ed.Painel[0]->text(), QString::fromUtf8(c.painel)) << c.posicao;
+        EXPECT_EQ(child<QLabel>(&ed, "StatusPanel0")->text(), QString::fromUtf8(c.painel)) << c.posicao;
     }
     // A selection shows where it starts.
-    QTextCursor sel = ed.Editor->textCursor();
+    QTextCursor sel = child<QTextEdit>(&ed, "Editor")->textCursor();
     sel.setPosition(5);
     sel.setPosition(8, QTextCursor::KeepAnchor);
-    ed.Editor->setTextCursor(sel);
-    EXPECT_EQ(ed.Painel[0]->text(), QStringLiteral("Linha:   2   Coluna :   2"));
+    child<QTextEdit>(&ed, "Editor")->setTextCursor(sel);
+    EXPECT_EQ(child<QLabel>(&ed, "StatusPanel0")->text(), QStringLiteral("Linha:   2   Coluna :   2"));
 
     // The modified mark follows the text.
-    EXPECT_EQ(ed.Painel[1]->text(), QString());
+    EXPECT_EQ(child<QLabel>(&ed, "StatusPanel1")->text(), QString());
     caretEm(ed, 0);
-    QTest::keyClicks(ed.Editor, QStringLiteral("z"));
-    EXPECT_EQ(ed.Painel[1]->text(), QStringLiteral("Modificado"));
-    EXPECT_EQ(ed.Painel[0]->text(), QStringLiteral("Linha:   1   Coluna :   2"));
+    QTest::keyClicks(child<QTextEdit>(&ed, "Editor"), QStringLiteral("z"));
+    EXPECT_EQ(child<QLabel>(&ed, "StatusPanel1")->text(), QStringLiteral("Modificado"));
+    EXPECT_EQ(child<QLabel>(&ed, "StatusPanel0")->text(), QStringLiteral("Linha:   1   Coluna :   2"));
 }
 
 TEST_F(EditorMalaDireta, WithoutSelectionFormatsTheTextTypedNext)
@@ -156,35 +161,35 @@ TEST_F(EditorMalaDireta, WithoutSelectionFormatsTheTextTypedNext)
     TfrmEditaMalaDireta ed;
     ed.show();
     ed.setTexto(QStringLiteral("<p><span style=\"font-size:10pt;\">abc</span></p>"));
-    ed.Editor->setFocus();
-    ed.Editor->moveCursor(QTextCursor::End);
-    ed.BoldButton->click();
-    ed.FontSize->setValue(20);
-    ed.Editor->setFocus();
-    QTest::keyClicks(ed.Editor, QStringLiteral("d"));
-    EXPECT_LT(formatoEm(ed.Editor, 3).fontWeight(), QFont::Bold) << "existing text stays as it was";
-    EXPECT_EQ(formatoEm(ed.Editor, 3).fontPointSize(), 10);
-    EXPECT_GE(formatoEm(ed.Editor, 4).fontWeight(), QFont::Bold) << "typed text is bold";
-    EXPECT_EQ(formatoEm(ed.Editor, 4).fontPointSize(), 20);
+    child<QTextEdit>(&ed, "Editor")->setFocus();
+    child<QTextEdit>(&ed, "Editor")->moveCursor(QTextCursor::End);
+    child<QToolButton>(&ed, "BoldButton")->click();
+    child<QSpinBox>(&ed, "FontSize")->setValue(20);
+    child<QTextEdit>(&ed, "Editor")->setFocus();
+    QTest::keyClicks(child<QTextEdit>(&ed, "Editor"), QStringLiteral("d"));
+    EXPECT_LT(formatoEm(child<QTextEdit>(&ed, "Editor"), 3).fontWeight(), QFont::Bold) << "existing text stays as it was";
+    EXPECT_EQ(formatoEm(child<QTextEdit>(&ed, "Editor"), 3).fontPointSize(), 10);
+    EXPECT_GE(formatoEm(child<QTextEdit>(&ed, "Editor"), 4).fontWeight(), QFont::Bold) << "typed text is bold";
+    EXPECT_EQ(formatoEm(child<QTextEdit>(&ed, "Editor"), 4).fontPointSize(), 20);
 
     // A selection takes the change itself.
-    QTextCursor sel = ed.Editor->textCursor();
+    QTextCursor sel = child<QTextEdit>(&ed, "Editor")->textCursor();
     sel.setPosition(0);
     sel.setPosition(2, QTextCursor::KeepAnchor);
-    ed.Editor->setTextCursor(sel);
-    EXPECT_FALSE(ed.ItalicButton->isChecked());
-    ed.ItalicButton->click();
-    EXPECT_TRUE(formatoEm(ed.Editor, 1).fontItalic());
-    EXPECT_TRUE(formatoEm(ed.Editor, 2).fontItalic());
-    EXPECT_FALSE(formatoEm(ed.Editor, 3).fontItalic());
+    child<QTextEdit>(&ed, "Editor")->setTextCursor(sel);
+    EXPECT_FALSE(child<QToolButton>(&ed, "ItalicButton")->isChecked());
+    child<QToolButton>(&ed, "ItalicButton")->click();
+    EXPECT_TRUE(formatoEm(child<QTextEdit>(&ed, "Editor"), 1).fontItalic());
+    EXPECT_TRUE(formatoEm(child<QTextEdit>(&ed, "Editor"), 2).fontItalic());
+    EXPECT_FALSE(formatoEm(child<QTextEdit>(&ed, "Editor"), 3).fontItalic());
 
     // A size that is not a number is ignored: nothing changes.
-    const QString antes = ed.Editor->toHtml();
-    ed.FontSize->setFocus();
-    ed.FontSize->selectAll();
-    QTest::keyClicks(ed.FontSize, QStringLiteral("xy"));
-    QTest::keyClick(ed.FontSize, Qt::Key_Return);
-    EXPECT_EQ(ed.Editor->toHtml(), antes);
+    const QString antes = child<QTextEdit>(&ed, "Editor")->toHtml();
+    child<QSpinBox>(&ed, "FontSize")->setFocus();
+    child<QSpinBox>(&ed, "FontSize")->selectAll();
+    QTest::keyClicks(child<QSpinBox>(&ed, "FontSize"), QStringLiteral("xy"));
+    QTest::keyClick(child<QSpinBox>(&ed, "FontSize"), Qt::Key_Return);
+    EXPECT_EQ(child<QTextEdit>(&ed, "Editor")->toHtml(), antes);
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
@@ -194,7 +199,7 @@ TEST_F(EditorMalaDireta, FontDialogStartsFromTheSelectionAndSetsTheTextTypedNext
     ed.show();
     ed.setTexto(
         QStringLiteral("<p><span style=\"font-family:'Liberation Serif'; font-size:11pt; font-style:italic;\">abc</span></p>"));
-    ed.Editor->moveCursor(QTextCursor::End);
+    child<QTextEdit>(&ed, "Editor")->moveCursor(QTextCursor::End);
     prompter.onDialog([](QDialog* d) {
         auto* dialogo = qobject_cast<QFontDialog*>(d);
         EXPECT_NE(dialogo, nullptr);
@@ -210,19 +215,19 @@ TEST_F(EditorMalaDireta, FontDialogStartsFromTheSelectionAndSetsTheTextTypedNext
         return int(QDialog::Accepted);
     });
     ed.SelecionaFonte();
-    EXPECT_TRUE(ed.BoldButton->isChecked());
-    EXPECT_EQ(ed.FontSize->value(), 16);
-    EXPECT_EQ(ed.FontName->currentText(), QStringLiteral("Liberation Mono"));
-    QTest::keyClicks(ed.Editor, QStringLiteral("d"));
-    EXPECT_EQ(formatoEm(ed.Editor, 4).fontPointSize(), 16);
-    EXPECT_GE(formatoEm(ed.Editor, 4).fontWeight(), QFont::Bold);
-    EXPECT_EQ(formatoEm(ed.Editor, 3).fontPointSize(), 11) << "the text already there keeps its font";
+    EXPECT_TRUE(child<QToolButton>(&ed, "BoldButton")->isChecked());
+    EXPECT_EQ(child<QSpinBox>(&ed, "FontSize")->value(), 16);
+    EXPECT_EQ(child<QComboBox>(&ed, "FontName")->currentText(), QStringLiteral("Liberation Mono"));
+    QTest::keyClicks(child<QTextEdit>(&ed, "Editor"), QStringLiteral("d"));
+    EXPECT_EQ(formatoEm(child<QTextEdit>(&ed, "Editor"), 4).fontPointSize(), 16);
+    EXPECT_GE(formatoEm(child<QTextEdit>(&ed, "Editor"), 4).fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatoEm(child<QTextEdit>(&ed, "Editor"), 3).fontPointSize(), 11) << "the text already there keeps its font";
 
     // Cancelled: nothing changes.
-    const QString antes = ed.Editor->toHtml();
+    const QString antes = child<QTextEdit>(&ed, "Editor")->toHtml();
     prompter.onDialog([](QDialog*) { return int(QDialog::Rejected); });
     ed.SelecionaFonte();
-    EXPECT_EQ(ed.Editor->toHtml(), antes);
+    EXPECT_EQ(child<QTextEdit>(&ed, "Editor")->toHtml(), antes);
 }
 
 TEST_F(EditorMalaDireta, ActionsFollowTheSelection)
@@ -230,25 +235,25 @@ TEST_F(EditorMalaDireta, ActionsFollowTheSelection)
     TfrmEditaMalaDireta ed;
     ed.show();
     ed.setTexto(QStringLiteral("<p>abc</p>"));
-    EXPECT_FALSE(ed.CutButton->isEnabled());
-    EXPECT_FALSE(ed.CopyButton->isEnabled());
-    EXPECT_FALSE(ed.UndoButton->isEnabled()) << "loading the letter is not an edit to undo";
-    QTextCursor sel = ed.Editor->textCursor();
+    EXPECT_FALSE(child<QToolButton>(&ed, "CutButton")->isEnabled());
+    EXPECT_FALSE(child<QToolButton>(&ed, "CopyButton")->isEnabled());
+    EXPECT_FALSE(child<QToolButton>(&ed, "UndoButton")->isEnabled()) << "loading the letter is not an edit to undo";
+    QTextCursor sel = child<QTextEdit>(&ed, "Editor")->textCursor();
     sel.setPosition(0);
     sel.setPosition(2, QTextCursor::KeepAnchor);
-    ed.Editor->setTextCursor(sel);
-    EXPECT_TRUE(ed.CutButton->isEnabled());
-    EXPECT_TRUE(ed.CopyButton->isEnabled());
-    ed.CutButton->click();
-    EXPECT_EQ(ed.Editor->toPlainText(), QStringLiteral("c"));
-    EXPECT_FALSE(ed.CutButton->isEnabled());
-    EXPECT_TRUE(ed.UndoButton->isEnabled());
-    EXPECT_TRUE(ed.PasteButton->isEnabled());
-    ed.Editor->moveCursor(QTextCursor::End);
-    ed.PasteButton->click();
-    EXPECT_EQ(ed.Editor->toPlainText(), QStringLiteral("cab"));
-    ed.UndoButton->click();
-    EXPECT_EQ(ed.Editor->toPlainText(), QStringLiteral("c"));
+    child<QTextEdit>(&ed, "Editor")->setTextCursor(sel);
+    EXPECT_TRUE(child<QToolButton>(&ed, "CutButton")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(&ed, "CopyButton")->isEnabled());
+    child<QToolButton>(&ed, "CutButton")->click();
+    EXPECT_EQ(child<QTextEdit>(&ed, "Editor")->toPlainText(), QStringLiteral("c"));
+    EXPECT_FALSE(child<QToolButton>(&ed, "CutButton")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(&ed, "UndoButton")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(&ed, "PasteButton")->isEnabled());
+    child<QTextEdit>(&ed, "Editor")->moveCursor(QTextCursor::End);
+    child<QToolButton>(&ed, "PasteButton")->click();
+    EXPECT_EQ(child<QTextEdit>(&ed, "Editor")->toPlainText(), QStringLiteral("cab"));
+    child<QToolButton>(&ed, "UndoButton")->click();
+    EXPECT_EQ(child<QTextEdit>(&ed, "Editor")->toPlainText(), QStringLiteral("c"));
 }
 
 TEST_F(EditorMalaDireta, RulerArithmetic)
@@ -295,7 +300,7 @@ TEST_F(EditorMalaDireta, DraggingTheFirstLineMarkerKeepsTheOtherLines)
     ed.setTexto(QStringLiteral("<p>Primeiro parágrafo</p><p>Segundo</p>"));
     caretEm(ed, 2);
     ASSERT_EQ(ed.recuos(), regua::Recuos({0, 0, 0}));
-    const int esquerdo = ed.LeftInd->x();
+    const int esquerdo = child<QLabel>(&ed, "LeftInd")->x();
     auto arrasta = [&ed](QLabel* marcador, int ate) {
         const QPoint meio(marcador->width() / 2, marcador->height() / 2);
         QMouseEvent press(QEvent::MouseButtonPress, meio, marcador->mapToGlobal(meio), Qt::LeftButton, Qt::LeftButton,
@@ -310,24 +315,25 @@ TEST_F(EditorMalaDireta, DraggingTheFirstLineMarkerKeepsTheOtherLines)
         QApplication::sendEvent(marcador, &release);
     };
     // The grip's centre to x = 6 + 40 pixels: 30 points of first-line indent.
-    arrasta(ed.FirstInd, regua::Margem + 40);
+    arrasta(child<QLabel>(&ed, "FirstInd"), regua::Margem + 40);
     EXPECT_EQ(ed.recuos(), regua::Recuos({30, -30, 0}));
-    EXPECT_EQ(ed.LeftInd->x(), esquerdo) << "the left marker stays where it is";
-    EXPECT_EQ(ed.FirstInd->x(), 40 + 2);
-    const QTextBlockFormat f = ed.Editor->document()->firstBlock().blockFormat();
+    EXPECT_EQ(child<QLabel>(&ed, "LeftInd")->x(), esquerdo) << "the left marker stays where it is";
+    EXPECT_EQ(child<QLabel>(&ed, "FirstInd")->x(), 40 + 2);
+    const QTextBlockFormat f = child<QTextEdit>(&ed, "Editor")->document()->firstBlock().blockFormat();
     EXPECT_NEAR(f.leftMargin() + f.textIndent(), 40, 0.01) << "the first line starts 40 pixels in";
     EXPECT_NEAR(f.leftMargin(), 0, 0.01);
-    EXPECT_EQ(ed.Editor->document()->lastBlock().blockFormat().textIndent(), 0) << "other paragraphs untouched";
+    EXPECT_EQ(child<QTextEdit>(&ed, "Editor")->document()->lastBlock().blockFormat().textIndent(), 0)
+        << "other paragraphs untouched";
 
     // The left marker to 6 + 20: the other lines at 15 points.
-    arrasta(ed.LeftInd, regua::Margem + 20);
+    arrasta(child<QLabel>(&ed, "LeftInd"), regua::Margem + 20);
     EXPECT_EQ(ed.recuos(), regua::Recuos({30, -15, 0}));
     // The right marker's grip to 60 pixels from the right end, its left edge at width - 64:
     // (width + 4 - (width - 64) - 2) * 3/4 = 49.5, rounded to 50, less 12.
-    const int largura = ed.Ruler->contentsRect().width();
-    arrasta(ed.RightInd, largura - 60);
+    const int largura = child<QFrame>(&ed, "Ruler")->contentsRect().width();
+    arrasta(child<QLabel>(&ed, "RightInd"), largura - 60);
     EXPECT_EQ(ed.recuos().direita, 38);
-    EXPECT_TRUE(ed.Editor->document()->isModified());
+    EXPECT_TRUE(child<QTextEdit>(&ed, "Editor")->document()->isModified());
 }
 
 TEST_F(EditorMalaDireta, AlignmentAndBulletsChangeTheParagraph)
@@ -336,17 +342,17 @@ TEST_F(EditorMalaDireta, AlignmentAndBulletsChangeTheParagraph)
     ed.show();
     ed.setTexto(QStringLiteral("<p>um</p><p>dois</p>"));
     caretEm(ed, 1);
-    ed.CenterAlign->click();
-    EXPECT_TRUE(ed.Editor->document()->firstBlock().blockFormat().alignment() & Qt::AlignHCenter);
-    EXPECT_FALSE(ed.Editor->document()->lastBlock().blockFormat().alignment() & Qt::AlignHCenter);
-    ed.RightAlign->click();
-    EXPECT_TRUE(ed.Editor->document()->firstBlock().blockFormat().alignment() & Qt::AlignRight);
-    ed.BulletsButton->click();
-    EXPECT_NE(ed.Editor->document()->firstBlock().textList(), nullptr);
-    EXPECT_EQ(ed.Editor->document()->lastBlock().textList(), nullptr);
-    ed.BulletsButton->click();
-    EXPECT_EQ(ed.Editor->document()->firstBlock().textList(), nullptr);
-    EXPECT_EQ(ed.Editor->toPlainText(), QStringLiteral("um\ndois"));
+    child<QToolButton>(&ed, "CenterAlign")->click();
+    EXPECT_TRUE(child<QTextEdit>(&ed, "Editor")->document()->firstBlock().blockFormat().alignment() & Qt::AlignHCenter);
+    EXPECT_FALSE(child<QTextEdit>(&ed, "Editor")->document()->lastBlock().blockFormat().alignment() & Qt::AlignHCenter);
+    child<QToolButton>(&ed, "RightAlign")->click();
+    EXPECT_TRUE(child<QTextEdit>(&ed, "Editor")->document()->firstBlock().blockFormat().alignment() & Qt::AlignRight);
+    child<QToolButton>(&ed, "BulletsButton")->click();
+    EXPECT_NE(child<QTextEdit>(&ed, "Editor")->document()->firstBlock().textList(), nullptr);
+    EXPECT_EQ(child<QTextEdit>(&ed, "Editor")->document()->lastBlock().textList(), nullptr);
+    child<QToolButton>(&ed, "BulletsButton")->click();
+    EXPECT_EQ(child<QTextEdit>(&ed, "Editor")->document()->firstBlock().textList(), nullptr);
+    EXPECT_EQ(child<QTextEdit>(&ed, "Editor")->toPlainText(), QStringLiteral("um\ndois"));
 }
 
 // ---------------------------------------------------------------- lists and letters
@@ -521,10 +527,10 @@ TEST_F(MalaDireta, EmployerFormLetterAndTicks)
 {
     auto* form = forms::make<TformMalaDiretaPat>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Mala Direta para Empresas"));
-    ASSERT_EQ(form->lvEmpresas->topLevelItemCount(), 3);
-    EXPECT_EQ(form->lvEmpresas->topLevelItem(0)->text(0), QStringLiteral("000001"));
-    EXPECT_EQ(form->lvEmpresas->topLevelItem(0)->text(1), QStringLiteral("Alfa Indústria"));
-    EXPECT_TRUE(form->rtInfo->isReadOnly());
+    ASSERT_EQ(child<dbui::CheckList>(form, "lvEmpresas")->topLevelItemCount(), 3);
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvEmpresas")->topLevelItem(0)->text(0), QStringLiteral("000001"));
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvEmpresas")->topLevelItem(0)->text(1), QStringLiteral("Alfa Indústria"));
+    EXPECT_TRUE(child<QTextEdit>(form, "rtInfo")->isReadOnly());
     EXPECT_TRUE(form->carta().isEmpty());
 
     // Writing the letter: OK takes the text.
@@ -535,30 +541,30 @@ TEST_F(MalaDireta, EmployerFormLetterAndTicks)
             return int(QDialog::Rejected);
         ed->show();
         EXPECT_EQ(ed->windowTitle(), QStringLiteral("Mala Direta"));
-        EXPECT_TRUE(ed->Editor->toPlainText().isEmpty());
-        QTest::keyClicks(ed->Editor, QStringLiteral("Caros associados"));
-        ed->ToolButton1->click();
+        EXPECT_TRUE(child<QTextEdit>(ed, "Editor")->toPlainText().isEmpty());
+        QTest::keyClicks(child<QTextEdit>(ed, "Editor"), QStringLiteral("Caros associados"));
+        child<QToolButton>(ed, "ToolButton1")->click();
         return ed->result();
     });
-    form->RzBitBtn1->click();
-    EXPECT_EQ(form->rtInfo->toPlainText(), QStringLiteral("Caros associados"));
+    child<QPushButton>(form, "RzBitBtn1")->click();
+    EXPECT_EQ(child<QTextEdit>(form, "rtInfo")->toPlainText(), QStringLiteral("Caros associados"));
 
     // The close box discards what was typed; the editor got the letter as it stood.
     prompter.onDialog([](QDialog* d) {
         auto* ed = qobject_cast<TfrmEditaMalaDireta*>(d);
         ed->show();
-        EXPECT_EQ(ed->Editor->toPlainText(), QStringLiteral("Caros associados"));
-        ed->Editor->moveCursor(QTextCursor::End);
-        QTest::keyClicks(ed->Editor, QStringLiteral(" e demais"));
+        EXPECT_EQ(child<QTextEdit>(ed, "Editor")->toPlainText(), QStringLiteral("Caros associados"));
+        child<QTextEdit>(ed, "Editor")->moveCursor(QTextCursor::End);
+        QTest::keyClicks(child<QTextEdit>(ed, "Editor"), QStringLiteral(" e demais"));
         ed->close();
         return ed->result();
     });
-    form->RzBitBtn1->click();
-    EXPECT_EQ(form->rtInfo->toPlainText(), QStringLiteral("Caros associados"));
+    child<QPushButton>(form, "RzBitBtn1")->click();
+    EXPECT_EQ(child<QTextEdit>(form, "rtInfo")->toPlainText(), QStringLiteral("Caros associados"));
 
     // Ticked rows in list order, whatever order they were ticked in.
-    form->lvEmpresas->topLevelItem(2)->setCheckState(0, Qt::Checked);
-    form->lvEmpresas->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    child<dbui::CheckList>(form, "lvEmpresas")->topLevelItem(2)->setCheckState(0, Qt::Checked);
+    child<dbui::CheckList>(form, "lvEmpresas")->topLevelItem(0)->setCheckState(0, Qt::Checked);
     report::Document doc = form->MontaCartas().build();
     QStringList paginas;
     for (const report::Page& p : doc.pages)
@@ -566,15 +572,15 @@ TEST_F(MalaDireta, EmployerFormLetterAndTicks)
     EXPECT_EQ(paginas, QStringList({"Alfa Indústria", "carta 1", "Zeta Comércio", "carta 1"}));
 
     // A category reloads the list by name and the ticks go.
-    form->DBLookupComboBox1->setKey(1);
-    ASSERT_EQ(form->lvEmpresas->topLevelItemCount(), 2);
-    EXPECT_EQ(form->lvEmpresas->checkedRows().size(), 0);
-    form->CheckBox1->click();
-    EXPECT_EQ(form->lvEmpresas->checkedRows().size(), 2);
+    child<LookupCombo>(form, "DBLookupComboBox1")->setKey(1);
+    ASSERT_EQ(child<dbui::CheckList>(form, "lvEmpresas")->topLevelItemCount(), 2);
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvEmpresas")->checkedRows().size(), 0);
+    child<QCheckBox>(form, "CheckBox1")->click();
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvEmpresas")->checkedRows().size(), 2);
     // The code column's header orders by code, the name column's by name.
-    form->lvEmpresas->header()->sectionClicked(0);
-    EXPECT_EQ(form->lvEmpresas->topLevelItem(0)->text(0), QStringLiteral("000003"));
-    EXPECT_FALSE(form->CheckBox1->isChecked());
+    child<dbui::CheckList>(form, "lvEmpresas")->header()->sectionClicked(0);
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvEmpresas")->topLevelItem(0)->text(0), QStringLiteral("000003"));
+    EXPECT_FALSE(child<QCheckBox>(form, "CheckBox1")->isChecked());
     form->close();
 }
 
@@ -583,10 +589,10 @@ TEST_F(MalaDireta, MemberFormListsActiveMembersOfItsType)
     auto* form = forms::make<TformMalaDiretaSoc>();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Mala Direta para Sócios"));
     EXPECT_EQ(form->Tipo, 0);
-    ASSERT_EQ(form->lvEtiq->topLevelItemCount(), 2);
-    EXPECT_EQ(form->lvEtiq->topLevelItem(0)->text(1), QStringLiteral("Ana Souza"));
-    EXPECT_EQ(form->lvEtiq->topLevelItem(1)->text(0), QStringLiteral("000007"));
-    form->CheckBox1->click();
+    ASSERT_EQ(child<dbui::CheckList>(form, "lvEtiq")->topLevelItemCount(), 2);
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvEtiq")->topLevelItem(0)->text(1), QStringLiteral("Ana Souza"));
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvEtiq")->topLevelItem(1)->text(0), QStringLiteral("000007"));
+    child<QCheckBox>(form, "CheckBox1")->click();
     // Without a letter: the mailer pages alone, with the members' lower frame.
     report::Document doc = form->MontaCartas().build();
     ASSERT_EQ(doc.pageCount(), 2);

@@ -14,6 +14,7 @@
 #include "support/FakePrompter.h"
 #include "support/SmtpRecorder.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 #include "support/XlsxReader.h"
 
 #include <QCheckBox>
@@ -27,6 +28,8 @@
 #include <QToolButton>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
+
+using testing_support::child;
 
 namespace {
 
@@ -128,7 +131,7 @@ TEST_F(MemberListings, MembersWithDependantsTextPage)
 {
     run("UPDATE Sindicato SET IdadeExclusao = 21");
     auto* form = forms::make<TformRelSocDep>();
-    form->btnImprime->click();
+    child<QToolButton>(form, "btnImprime")->click();
     ASSERT_FALSE(form->rpRelatorio.pages().isEmpty());
     const QStringList g = form->rpRelatorio.pages()[0].grid(true);
     const QString dash(80, u'-');
@@ -199,19 +202,19 @@ TEST_F(MemberListings, InactiveMembersBySelectionTownAndSpreadsheet)
     auto* form = forms::make<TformRelSocInativoMunEmp>();
     QTemporaryDir dir;
     prompter.answerFile(dir.path());
-    form->btnemail->click();
+    child<QToolButton>(form, "btnemail")->click();
     const QString file = dir.filePath("Sócios Inativos agrupados por Municipio e Empresa.xlsx");
     EXPECT_EQ(prompter.lastText(), "Arquivo salvo em \"" + file + "\"");
     const QList<QStringList> sheet = testing_support::readXlsx(file);
     ASSERT_EQ(sheet.size(), 3);
     EXPECT_EQ(sheet[0], QStringList({"Município", "Empresa", "Sócio", "Matrícula"}));
     EXPECT_EQ(sheet[2], QStringList({"Recife - PE", "Gama Ltda", "Davi Rocha", "00004"}));
-    form->ckInativo->setChecked(false);
-    form->ckTrabalhandoInativo->setChecked(false);
+    child<QCheckBox>(form, "ckInativo")->setChecked(false);
+    child<QCheckBox>(form, "ckTrabalhandoInativo")->setChecked(false);
     run("DELETE FROM PatronalSocio");
     run("DELETE FROM Dependentes");
     run("DELETE FROM Socios");
-    form->ToolButton2->click();
+    child<QToolButton>(form, "ToolButton2")->click();
     EXPECT_EQ(prompter.lastText(), "Não existem sócios cadastrados ainda!");
     delete form;
 }
@@ -223,23 +226,23 @@ TEST_F(MemberListings, EmployersWithMembersMailedThroughSmtpStopAtAnErrorNamingT
     server.configureClient();
     run("UPDATE Sindicato SET TipoEnvio_Email = 1, Email_Envio = 'sind@exemplo.test'");
     auto* form = forms::make<TformRelEmpSoc>();
-    form->CheckBox1->click();
+    child<QCheckBox>(form, "CheckBox1")->click();
 
     // Cancelled composer: nothing is sent.
     prompter.onDialog([](QDialog*) { return int(QDialog::Rejected); });
-    form->Gerararquivoporempresa1->trigger();
+    child<QAction>(form, "Gerararquivoporempresa1")->trigger();
     EXPECT_TRUE(server.messages().isEmpty());
 
     // Per office: Alfa goes to its office, Gama on its own; one subject and message for the run.
     prompter.onDialog([](QDialog* d) {
         auto* c = static_cast<TfrmEnvioEmails*>(d);
-        EXPECT_EQ(c->txtTitulo->text(), QStringLiteral("Empresas com Sócios"));
-        EXPECT_FALSE(c->plEmail->isVisibleTo(c));
-        c->txtTitulo->setText(QStringLiteral("Sócios ativos"));
-        c->memMensagem->setPlainText(QStringLiteral("Segue a relação.\n<Atenciosamente>"));
+        EXPECT_EQ(child<QLineEdit>(c, "txtTitulo")->text(), QStringLiteral("Empresas com Sócios"));
+        EXPECT_FALSE(child<QWidget>(c, "plEmail")->isVisibleTo(c));
+        child<QLineEdit>(c, "txtTitulo")->setText(QStringLiteral("Sócios ativos"));
+        child<QPlainTextEdit>(c, "memMensagem")->setPlainText(QStringLiteral("Segue a relação.\n<Atenciosamente>"));
         return int(QDialog::Accepted);
     });
-    form->Gerararquivoporescritrio1->trigger();
+    child<QAction>(form, "Gerararquivoporescritrio1")->trigger();
     EXPECT_EQ(server.recipients(), QStringList({"<norte@contabil.com>", "<gama@gama.com>"}));
     for (const QJsonObject& m : server.messages()) {
         const QByteArray data = QByteArray::fromBase64(m.value(QStringLiteral("data_b64")).toString().toLatin1());
@@ -250,7 +253,7 @@ TEST_F(MemberListings, EmployersWithMembersMailedThroughSmtpStopAtAnErrorNamingT
     // Per employer, Alfa's address refused: the run stops there, naming it, and lists it.
     run("UPDATE Patronais SET email = 'recusado@alfa.test' WHERE Patronal_ID = 1");
     prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); });
-    form->Gerararquivoporempresa1->trigger();
+    child<QAction>(form, "Gerararquivoporempresa1")->trigger();
     EXPECT_EQ(server.messages().size(), 2); // Gama, after Alfa in list order, is not reached
     const QStringList textos = prompter.texts();
     ASSERT_GE(textos.size(), 2);
@@ -297,13 +300,13 @@ TEST_F(MemberListings, EmployersWithMembersMailedPerEmployerOrOffice)
     mail::installReportMailHook();
     auto* form = forms::make<TformRelEmpSoc>();
     QStringList listed;
-    for (int i = 0; i < form->lvPatronal->topLevelItemCount(); ++i)
-        listed << form->lvPatronal->topLevelItem(i)->text(1);
+    for (int i = 0; i < child<dbui::CheckList>(form, "lvPatronal")->topLevelItemCount(); ++i)
+        listed << child<dbui::CheckList>(form, "lvPatronal")->topLevelItem(i)->text(1);
     EXPECT_EQ(listed, QStringList({"Alfa Transportes", "Beta Avícola", "Gama Ltda"})); // 4 has no one working
-    form->Gerararquivoporempresa1->trigger();
+    child<QAction>(form, "Gerararquivoporempresa1")->trigger();
     EXPECT_EQ(prompter.lastText(), "Selecione pelo menos uma empresa!");
-    form->CheckBox1->click();
-    form->Gerararquivoporempresa1->trigger();
+    child<QCheckBox>(form, "CheckBox1")->click();
+    child<QAction>(form, "Gerararquivoporempresa1")->trigger();
     // Alfa and Gama have members of type 0; Beta only a user member: nothing to send.
     ASSERT_EQ(processes.runs().size(), 2);
     EXPECT_EQ(processes.runs()[0].program, "xdg-email");
@@ -312,20 +315,20 @@ TEST_F(MemberListings, EmployersWithMembersMailedPerEmployerOrOffice)
     EXPECT_EQ(processes.runs()[1].arguments.last(), "gama@gama.com");
 
     // Per office: Alfa's office gets one mail; Gama has no office and goes on its own.
-    form->Gerararquivoporescritrio1->trigger();
+    child<QAction>(form, "Gerararquivoporescritrio1")->trigger();
     ASSERT_EQ(processes.runs().size(), 4);
     EXPECT_EQ(processes.runs()[2].arguments.last(), "norte@contabil.com");
     EXPECT_TRUE(processes.runs()[2].arguments.join("|").contains("/Contábil Norte.pdf"));
 
     // An employer without address is named at the end.
     run("UPDATE Patronais SET email = NULL WHERE Patronal_ID = 3");
-    form->Gerararquivoporempresa1->trigger();
+    child<QAction>(form, "Gerararquivoporempresa1")->trigger();
     EXPECT_EQ(processes.runs().size(), 5);
     EXPECT_EQ(prompter.lastText(), "Não enviados:\n3 - Gama Ltda (sem e-mail)");
 
     // The text report: members of type 0 with open periods; totals.
-    form->ckTotalizador->setChecked(true);
-    form->btnImprime->click();
+    child<QCheckBox>(form, "ckTotalizador")->setChecked(true);
+    child<QToolButton>(form, "btnImprime")->click();
     const QStringList g = form->rpRelatorio.pages()[0].grid(true);
     EXPECT_EQ(s(g[4]), "00001 - Alfa Transportes");
     EXPECT_EQ(s(g[6]), "         00001 - Ana Souza");
@@ -338,12 +341,12 @@ TEST_F(MemberListings, EmployersWithMembersMailedPerEmployerOrOffice)
     EXPECT_EQ(s(g[14]), "Total de Socios : 1");
     EXPECT_EQ(s(g[16]), "Total Geral de Socios : 4");
     // Only members without CPF.
-    form->cbSociosSemCPF->click();
-    form->CheckBox1->setChecked(false);
-    form->CheckBox1->click();
-    form->btnImprime->click();
+    child<QCheckBox>(form, "cbSociosSemCPF")->click();
+    child<QCheckBox>(form, "CheckBox1")->setChecked(false);
+    child<QCheckBox>(form, "CheckBox1")->click();
+    child<QToolButton>(form, "btnImprime")->click();
     const QStringList g2 = form->rpRelatorio.pages()[0].grid(true);
-    EXPECT_EQ(form->lvPatronal->topLevelItemCount(), 2); // Alfa, and Beta for its user member
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvPatronal")->topLevelItemCount(), 2); // Alfa, and Beta for its user member
     EXPECT_EQ(s(g2[6]), "         00002 - Bruno Lima");
     EXPECT_EQ(s(g2[7]), "         00003 - Carla Dias");
     EXPECT_EQ(s(g2[8]), "Total de Socios : 2");

@@ -69,9 +69,9 @@ TEST_F(MemberVariants, EditorsByType)
         socios = forms::make<TformCadSocio>(nullptr, c.tipo);
         EXPECT_EQ(socios->windowTitle(), QString::fromUtf8(c.caption));
         EXPECT_EQ(socios->findChild<QWidget*>(QStringLiteral("tabPatronais")) != nullptr, c.patronais);
-        EXPECT_EQ(socios->pageCadastro->indexOf(child<QWidget>(socios, "tabDependentes")) >= 0, true);
+        EXPECT_EQ(child<QTabWidget>(socios, "pageCadastro")->indexOf(child<QWidget>(socios, "tabDependentes")) >= 0, true);
         EXPECT_EQ(socios->findChild<QWidget*>(QStringLiteral("tsProposta")) != nullptr
-                      && socios->pageCadastro->indexOf(child<QWidget>(socios, "tsProposta")) >= 0,
+                      && child<QTabWidget>(socios, "pageCadastro")->indexOf(child<QWidget>(socios, "tsProposta")) >= 0,
                   c.proposta);
         EXPECT_EQ(socios->findChild<QToolButton*>(QStringLiteral("RzBitBtn1")) != nullptr, c.transferir);
         // "Pode agendar dentista" is bound but never shown.

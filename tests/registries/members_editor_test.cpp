@@ -90,14 +90,14 @@ TEST_F(MemberEditor, OpensOnTheHighestNumberAndMovesByKeys)
     open();
     EXPECT_EQ(child<dbui::DBEdit>(form, "txtCodigo")->text(), QStringLiteral("10"));
     EXPECT_EQ(child<dbui::DBEdit>(form, "txtNome")->text(), QStringLiteral("Davi"));
-    EXPECT_EQ(form->pageCadastro->currentWidget(), form->tabDetalhes);
-    EXPECT_FALSE(form->btnProximo->isEnabled());
+    EXPECT_EQ(child<QTabWidget>(form, "pageCadastro")->currentWidget(), child<QWidget>(form, "tabDetalhes"));
+    EXPECT_FALSE(child<QToolButton>(form, "btnProximo")->isEnabled());
     form->btnAnteriorClick();
     EXPECT_EQ(child<dbui::DBEdit>(form, "txtNome")->text(), QStringLiteral("Bruno"));
     form->btnPrimeiroClick();
     EXPECT_EQ(child<dbui::DBEdit>(form, "txtNome")->text(), QStringLiteral("Carla"));
-    EXPECT_FALSE(form->btnAnterior->isEnabled());
-    EXPECT_TRUE(form->btnUltimo->isEnabled());
+    EXPECT_FALSE(child<QToolButton>(form, "btnAnterior")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(form, "btnUltimo")->isEnabled());
     // One member at a time is read.
     EXPECT_EQ(form->qrCadastro->recordCount(), 1);
 }
@@ -290,7 +290,7 @@ protected:
         MemberEditor::SetUp();
         member(0, 5, QStringLiteral("Elisa"), false);
         open();
-        form->pageCadastro->setCurrentWidget(child<QWidget>(form, "tabPatronais"));
+        child<QTabWidget>(form, "pageCadastro")->setCurrentWidget(child<QWidget>(form, "tabPatronais"));
     }
     // Types one period in the employment dialog and saves it; then the dialog is closed.
     void digitaPeriodo(qint64 patronal, const QString& admissao, const QString& demissao = {}, bool alterar = false)
@@ -303,8 +303,8 @@ protected:
             form->qrPatronalSocio->setValue(QStringLiteral("Patronal_ID"), patronal);
             form->qrPatronalSocio->setValue(QStringLiteral("DataAdmissao"), admissao);
             form->qrPatronalSocio->setValue(QStringLiteral("DataDemissao"), demissao.isEmpty() ? QVariant() : QVariant(demissao));
-            dlg->btnGrava->click();
-            dlg->btnCancela->click();
+            child<QPushButton>(dlg, "btnGrava")->click();
+            child<QPushButton>(dlg, "btnCancela")->click();
             return dlg->result();
         });
         if (alterar)
@@ -379,8 +379,8 @@ TEST_F(Employment, DialogChecksAndLevel)
             auto* dlg = qobject_cast<TformCadPatSocio*>(d);
             form->qrPatronalSocio->setValue(QStringLiteral("Patronal_ID"), c.patronal);
             form->qrPatronalSocio->setValue(QStringLiteral("DataAdmissao"), c.admissao);
-            dlg->btnGrava->click();
-            dlg->btnCancela->click();
+            child<QPushButton>(dlg, "btnGrava")->click();
+            child<QPushButton>(dlg, "btnCancela")->click();
             return dlg->result();
         });
         child<QPushButton>(form, "btnIncPat")->click();
@@ -414,7 +414,7 @@ TEST_F(MemberEditor, ModalDependantEditorIsASeparateInstance)
     QPointer<TformCadDep> menu = forms::create<TformCadDep>();
     QWidget* parentAntes = menu->parentWidget();
     open();
-    form->pageCadastro->setCurrentWidget(child<QWidget>(form, "tabDependentes"));
+    child<QTabWidget>(form, "pageCadastro")->setCurrentWidget(child<QWidget>(form, "tabDependentes"));
     QStringList modais;
     auto digita = [&](const QString& nome, QVariant parentesco) {
         prompter.onDialog([&, nome, parentesco](QDialog* d) {
@@ -424,9 +424,9 @@ TEST_F(MemberEditor, ModalDependantEditorIsASeparateInstance)
             modais << QString::number(dep->CodSocio);
             dep->qrCadastro->setValue(QStringLiteral("Nome"), nome);
             dep->qrCadastro->setValue(QStringLiteral("Parentesco_ID"), parentesco);
-            dep->btnGrava->click();
+            child<QPushButton>(dep, "btnGrava")->click();
             if (d->result() != QDialog::Accepted)
-                dep->btnCancela->click();
+                child<QPushButton>(dep, "btnCancela")->click();
             return d->result();
         });
         child<QPushButton>(form, "btnIncDep")->click();
@@ -453,7 +453,7 @@ TEST_F(MemberEditor, ModalDependantEditorIsASeparateInstance)
         EXPECT_TRUE(dep->qrCadastro->state() == db::Dataset::Edit);
         EXPECT_EQ(child<dbui::DBEdit>(dep, "txtNome")->text(), QStringLiteral("Segunda"));
         dep->qrCadastro->setValue(QStringLiteral("Nome"), QStringLiteral("Segunda Alterada"));
-        dep->btnGrava->click();
+        child<QPushButton>(dep, "btnGrava")->click();
         return d->result();
     });
     child<QPushButton>(form, "btnAltDep")->click();
@@ -499,8 +499,8 @@ TEST_F(MemberEditor, NewMemberChainEndToEnd)
             return int(QDialog::Rejected);
         form->qrPatronalSocio->setValue(QStringLiteral("Patronal_ID"), 12);
         form->qrPatronalSocio->setValue(QStringLiteral("DataAdmissao"), QStringLiteral("2026-03-01"));
-        dlg->btnGrava->click();
-        dlg->btnCancela->click();
+        child<QPushButton>(dlg, "btnGrava")->click();
+        child<QPushButton>(dlg, "btnCancela")->click();
         return dlg->result();
     });
     prompter.onDialog([this](QDialog* d) {
@@ -511,7 +511,7 @@ TEST_F(MemberEditor, NewMemberChainEndToEnd)
             return int(QDialog::Rejected);
         dep->qrCadastro->setValue(QStringLiteral("Nome"), QStringLiteral("Filho"));
         dep->qrCadastro->setValue(QStringLiteral("Parentesco_ID"), 11);
-        dep->btnGrava->click();
+        child<QPushButton>(dep, "btnGrava")->click();
         return d->result();
     });
     form->gravar();
@@ -529,8 +529,8 @@ TEST_F(MemberEditor, NewMemberChainEndToEnd)
         form->qrPatronalSocio->setValue(QStringLiteral("Patronal_ID"), 13);
         form->qrPatronalSocio->setValue(QStringLiteral("DataAdmissao"), QStringLiteral("2026-01-01"));
         form->qrPatronalSocio->setValue(QStringLiteral("DataDemissao"), QStringLiteral("2026-02-01"));
-        dlg->btnGrava->click();
-        dlg->btnCancela->click();
+        child<QPushButton>(dlg, "btnGrava")->click();
+        child<QPushButton>(dlg, "btnCancela")->click();
         return dlg->result();
     });
     form->gravar();

@@ -20,6 +20,7 @@
 #include <type_traits>
 
 using namespace members_testing;
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -320,14 +321,15 @@ TEST_F(Pickers, MemberPickerTypedAndChosen)
     prompter.onDialog([](QDialog* d) {
         auto* p = qobject_cast<TFormPesqSocios*>(d);
         p->show();
-        QTest::keyClicks(p->TxtNome, QStringLiteral("jose"));
-        EXPECT_EQ(gridColumn(p->DBGrid1, 1), QStringList({"José da Silva", "Josefa Inativa", "Joselito Souza"}));
-        EXPECT_EQ(p->Label6->text(), QStringLiteral("3"));
+        QTest::keyClicks(child<QLineEdit>(p, "TxtNome"), QStringLiteral("jose"));
+        EXPECT_EQ(gridColumn(child<QTableView>(p, "DBGrid1"), 1),
+                  QStringList({"José da Silva", "Josefa Inativa", "Joselito Souza"}));
+        EXPECT_EQ(child<QLabel>(p, "Label6")->text(), QStringLiteral("3"));
         // Ordering by a column keeps the filter.
         p->DBGrid1TitleClick(0);
-        EXPECT_EQ(gridColumn(p->DBGrid1, 0), QStringList({"1", "2", "4"}));
-        QTest::keyClick(p->TxtNome, Qt::Key_Down);
-        QTest::keyClick(p->TxtNome, Qt::Key_Return);
+        EXPECT_EQ(gridColumn(child<QTableView>(p, "DBGrid1"), 0), QStringList({"1", "2", "4"}));
+        QTest::keyClick(child<QLineEdit>(p, "TxtNome"), Qt::Key_Down);
+        QTest::keyClick(child<QLineEdit>(p, "TxtNome"), Qt::Key_Return);
         return p->result();
     });
     EXPECT_EQ(members::escolheSocio(nullptr, 0), QStringLiteral("2"));
@@ -341,18 +343,18 @@ TEST_F(Pickers, LongListsAreCountedWhenTheTypingStops)
     TFormPesqSocios picker;
     picker.Tipo = 2;
     picker.show();
-    QTest::keyClicks(picker.TxtNome, QStringLiteral("silv"));
+    QTest::keyClicks(child<QLineEdit>(&picker, "TxtNome"), QStringLiteral("silv"));
     // One page is read at once; the rest as the grid scrolls.
     EXPECT_EQ(picker.qrPesquisa->rowCount(), members::PickerModel::kPageSize);
     EXPECT_EQ(picker.quantidade(), -1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return picker.quantidade() >= 0; }, 5000));
-    EXPECT_EQ(picker.Label6->text(), QStringLiteral("120"));
-    picker.DBGrid1->scrollToBottom();
+    EXPECT_EQ(child<QLabel>(&picker, "Label6")->text(), QStringLiteral("120"));
+    child<QTableView>(&picker, "DBGrid1")->scrollToBottom();
     EXPECT_TRUE(QTest::qWaitFor([&] { return picker.qrPesquisa->rowCount() == 120; }, 5000));
     EXPECT_EQ(picker.qrPesquisa->value(119, QStringLiteral("Nome")).toString(), QStringLiteral("Silvério 119"));
     // A narrower search fits a page and is counted at once.
-    QTest::keyClicks(picker.TxtNome, QStringLiteral("erio 11"));
-    EXPECT_EQ(picker.Label6->text(), QStringLiteral("10"));
+    QTest::keyClicks(child<QLineEdit>(&picker, "TxtNome"), QStringLiteral("erio 11"));
+    EXPECT_EQ(child<QLabel>(&picker, "Label6")->text(), QStringLiteral("10"));
 }
 
 TEST_F(Pickers, EscapeIsNoChoice)
@@ -367,8 +369,8 @@ TEST_F(Pickers, EscapeIsNoChoice)
     prompter.onDialog([](QDialog* d) {
         auto* p = qobject_cast<TFormPesqSocios*>(d);
         p->show();
-        QTest::keyClicks(p->TxtNome, QStringLiteral("xyz"));
-        QTest::keyClick(p->TxtNome, Qt::Key_Return);
+        QTest::keyClicks(child<QLineEdit>(p, "TxtNome"), QStringLiteral("xyz"));
+        QTest::keyClick(child<QLineEdit>(p, "TxtNome"), Qt::Key_Return);
         return p->result();
     });
     EXPECT_EQ(members::escolheSocio(nullptr, 0), QString());
@@ -380,10 +382,10 @@ TEST_F(Pickers, DentalBookAnswersTheId)
     prompter.onDialog([](QDialog* d) {
         auto* p = qobject_cast<TFormPesqSocios*>(d);
         p->show();
-        EXPECT_TRUE(p->ckAtivos->isChecked());
-        EXPECT_FALSE(p->txtCodEmp->isVisible());
-        QTest::keyClicks(p->TxtNome, QStringLiteral("ze "));
-        QTest::keyClick(p->TxtNome, Qt::Key_Return);
+        EXPECT_TRUE(child<QCheckBox>(p, "ckAtivos")->isChecked());
+        EXPECT_FALSE(child<QLineEdit>(p, "txtCodEmp")->isVisible());
+        QTest::keyClicks(child<QLineEdit>(p, "TxtNome"), QStringLiteral("ze "));
+        QTest::keyClick(child<QLineEdit>(p, "TxtNome"), Qt::Key_Return);
         return p->result();
     });
     EXPECT_EQ(members::escolheSocio(nullptr, members::kTipoAgendaDentista), QStringLiteral("100045"));
@@ -396,9 +398,9 @@ TEST_F(Pickers, DependantPickerAnswersBothNumbers)
     prompter.onDialog([](QDialog* d) {
         auto* p = qobject_cast<TFormPesqDep*>(d);
         p->show();
-        QTest::keyClicks(p->txtNomeDep, QStringLiteral("ped"));
-        EXPECT_EQ(p->Label6->text(), QStringLiteral("1"));
-        QTest::keyClick(p->txtNomeDep, Qt::Key_Return);
+        QTest::keyClicks(child<QLineEdit>(p, "txtNomeDep"), QStringLiteral("ped"));
+        EXPECT_EQ(child<QLabel>(p, "Label6")->text(), QStringLiteral("1"));
+        QTest::keyClick(child<QLineEdit>(p, "txtNomeDep"), Qt::Key_Return);
         return p->result();
     });
     EXPECT_TRUE(members::escolheDependente(nullptr, 0));
@@ -456,9 +458,9 @@ template <class Picker> void cadaCaixa(std::initializer_list<Caixa> caixas, cons
         picker.Tipo = 0;
         picker.Pesquisa(ordem);
         picker.show();
-        EXPECT_EQ(listed(picker.DBGrid1, dependentes).size(), antes);
+        EXPECT_EQ(listed(child<QTableView>(&picker, "DBGrid1"), dependentes).size(), antes);
         preenche(&picker, c);
-        EXPECT_EQ(listed(picker.DBGrid1, dependentes), c.esperado);
+        EXPECT_EQ(listed(child<QTableView>(&picker, "DBGrid1"), dependentes), c.esperado);
     }
 }
 

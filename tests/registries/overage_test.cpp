@@ -11,6 +11,7 @@
 #include "support/FakePrompter.h"
 #include "support/GoldenPages.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -20,6 +21,7 @@
 
 using namespace listagens;
 using namespace members_testing;
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -66,16 +68,16 @@ public:
     QStringList lista() const
     {
         QStringList out;
-        const THalvoListView* lv = form->LvDependentes;
+        const THalvoListView* lv = child<THalvoListView>(form, "LvDependentes");
         for (int i = 0; i < lv->rowCount(); ++i)
             out << lv->text(i, 0) + u'|' + lv->text(i, 1) + u'|' + lv->text(i, 3) + u'|' + lv->text(i, 4);
         return out;
     }
     void marca(const QString& nome)
     {
-        for (int i = 0; i < form->LvDependentes->rowCount(); ++i)
-            if (form->LvDependentes->text(i, 1) == nome)
-                form->LvDependentes->setChecked(i, true);
+        for (int i = 0; i < child<THalvoListView>(form, "LvDependentes")->rowCount(); ++i)
+            if (child<THalvoListView>(form, "LvDependentes")->text(i, 1) == nome)
+                child<THalvoListView>(form, "LvDependentes")->setChecked(i, true);
     }
     int dependentes(int tipo, qint64 socio, qint64 dep)
     {
@@ -134,8 +136,8 @@ TEST_F(OverAgeList, ListGroupedByKinshipWithCompletedYears)
               QStringList({QStringLiteral("11|Dora Filha|Filha|18"), QStringLiteral("10|Bruno Filho|Filho|21"),
                            QStringLiteral("10|Ugo Filho|Filho|35")}));
     // A click on another column title orders by name; on the first, by member number. Ticks go.
-    form->LvDependentes->setChecked(1, true);
-    form->LvDependentes->header()->sectionClicked(1);
+    child<THalvoListView>(form, "LvDependentes")->setChecked(1, true);
+    child<THalvoListView>(form, "LvDependentes")->header()->sectionClicked(1);
     EXPECT_EQ(form->Ordem, members::OrdemMaiores::Nome);
     EXPECT_TRUE(form->marcados().isEmpty());
     db::exec(QStringLiteral("UPDATE Dependentes SET Nome = 'Alfredo Filho' WHERE Tipo_ID = 1"));
@@ -144,9 +146,9 @@ TEST_F(OverAgeList, ListGroupedByKinshipWithCompletedYears)
     form->LvDependentesColumnClick(0);
     EXPECT_EQ(lista().at(1), QStringLiteral("10|Bruno Filho|Filho|21"));
     // "Selecionar Todos".
-    form->CheckBox1->click();
+    child<QCheckBox>(form, "CheckBox1")->click();
     EXPECT_EQ(form->marcados().size(), 3);
-    form->CheckBox1->click();
+    child<QCheckBox>(form, "CheckBox1")->click();
     EXPECT_TRUE(form->marcados().isEmpty());
 }
 
@@ -154,7 +156,7 @@ TEST_F(OverAgeList, BothLimitsZeroListNobody)
 {
     db::exec(QStringLiteral("UPDATE Sindicato SET IdadeExclusao = 0, IdadeExclusaoF = 0"));
     open();
-    EXPECT_EQ(form->LvDependentes->rowCount(), 0);
+    EXPECT_EQ(child<THalvoListView>(form, "LvDependentes")->rowCount(), 0);
 }
 
 TEST_F(OverAgeList, UnreadableBirthDateStopsTheList)
@@ -179,7 +181,7 @@ TEST_F(OverAgeList, GoldenPageOfTheTickedRows)
     open();
     // Nothing ticked: the message, no report.
     int previews = 0;
-    form->btnImprime->click();
+    child<QToolButton>(form, "btnImprime")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("É necessário selecionar os dependentes que deseja imprimir!"));
     EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Atenção"));
     EXPECT_EQ(prompter.shown().last().icon, ui::Icon::Information);
@@ -191,7 +193,7 @@ TEST_F(OverAgeList, GoldenPageOfTheTickedRows)
         ++previews;
         return int(QDialog::Accepted);
     });
-    form->btnImprime->click();
+    child<QToolButton>(form, "btnImprime")->click();
     EXPECT_EQ(previews, 1);
     ASSERT_EQ(form->rpRelatorio.pages().size(), 1);
     const QStringList grade = form->rpRelatorio.pages().first().grid(true);
@@ -216,9 +218,9 @@ TEST_F(OverAgeList, RowsBreakToANewPageAfterLine59)
     for (int i = 1; i <= 60; ++i)
         dependant(0, 10, i, QStringLiteral("Filho %1").arg(i, 2, 10, QLatin1Char('0')), 11, QDate(1990, 1, 1));
     open();
-    form->CheckBox1->click();
+    child<QCheckBox>(form, "CheckBox1")->click();
     prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); });
-    form->btnImprime->click();
+    child<QToolButton>(form, "btnImprime")->click();
     ASSERT_EQ(form->rpRelatorio.pages().size(), 2);
     const QStringList p1 = form->rpRelatorio.pages().at(0).grid(true);
     const QStringList p2 = form->rpRelatorio.pages().at(1).grid(true);
@@ -239,14 +241,14 @@ TEST_F(OverAgeList, GoldenPagesWithABreak)
     for (int i = 1; i <= 56; ++i)
         dependant(0, 13, 10 + i, QStringLiteral("Neto %1").arg(i, 2, 10, QLatin1Char('0')), 11, QDate(1995, 1, 1));
     open();
-    form->CheckBox1->click();
+    child<QCheckBox>(form, "CheckBox1")->click();
     // Unticked rows stay out of the report.
-    for (int i = 0; i < form->LvDependentes->rowCount(); ++i)
-        if (form->LvDependentes->text(i, 1) == QStringLiteral("Neto 03")
-            || form->LvDependentes->text(i, 1) == QStringLiteral("Ugo Filho"))
-            form->LvDependentes->setChecked(i, false);
+    for (int i = 0; i < child<THalvoListView>(form, "LvDependentes")->rowCount(); ++i)
+        if (child<THalvoListView>(form, "LvDependentes")->text(i, 1) == QStringLiteral("Neto 03")
+            || child<THalvoListView>(form, "LvDependentes")->text(i, 1) == QStringLiteral("Ugo Filho"))
+            child<THalvoListView>(form, "LvDependentes")->setChecked(i, false);
     prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); });
-    form->btnImprime->click();
+    child<QToolButton>(form, "btnImprime")->click();
     testing_support::expectPages(QStringLiteral("registries/pages"), QStringLiteral("dependentes_maiores.txt"),
                                  testing_support::textPages(form->rpRelatorio.pages()));
 }
@@ -257,13 +259,13 @@ TEST_F(OverAgeList, DeletesTheTickedByTheirWholeKeys)
     // No.
     marca(QStringLiteral("Ugo Filho"));
     prompter.answer(ui::No);
-    form->btnApaga->click();
+    child<QToolButton>(form, "btnApaga")->click();
     EXPECT_EQ(prompter.shown().last().text, QStringLiteral("Deseja realmente excluir os dependentes selecionados?"));
     EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Confirmação"));
     EXPECT_EQ(dependentes(1, 10, 1), 1);
     // Yes: the user member's dependant goes, the member's dependant with the same numbers stays.
     prompter.answer(ui::Yes);
-    form->btnApaga->click();
+    child<QToolButton>(form, "btnApaga")->click();
     EXPECT_EQ(dependentes(1, 10, 1), 0);
     EXPECT_EQ(dependentes(0, 10, 1), 1);
     EXPECT_EQ(prompter.shown().last().text, QStringLiteral("Dependentes excluídos com sucesso!"));
@@ -271,7 +273,7 @@ TEST_F(OverAgeList, DeletesTheTickedByTheirWholeKeys)
     EXPECT_EQ(lista(), QStringList({QStringLiteral("11|Dora Filha|Filha|18"), QStringLiteral("10|Bruno Filho|Filho|21")}));
     // Nothing ticked.
     prompter.answer(ui::Yes);
-    form->btnApaga->click();
+    child<QToolButton>(form, "btnApaga")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("É necessário selecionar os dependentes que deseja excluir!"));
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Dependentes")).toInt(), 6);
 }
@@ -280,8 +282,8 @@ TEST_F(OverAgeList, DeletionNeedsTheSaveLevel)
 {
     session().NivelUsuario = 5;
     open();
-    form->CheckBox1->click();
-    form->btnApaga->click();
+    child<QCheckBox>(form, "CheckBox1")->click();
+    child<QToolButton>(form, "btnApaga")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Sem acesso para gravar os dados!"));
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Dependentes")).toInt(), 7);
 }

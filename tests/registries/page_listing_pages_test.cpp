@@ -21,6 +21,7 @@
 #include "support/FakePrompter.h"
 #include "support/GoldenPages.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,6 +39,7 @@ namespace {
 
 using listagens::run;
 using listagens::runAll;
+using testing_support::child;
 using testing_support::reportPages;
 
 constexpr int arcoverde = 2601201;
@@ -143,8 +145,8 @@ protected:
 TEST_F(PageListingPages, MembersOfOneEmployer)
 {
     auto* form = forms::make<TformRelSocios>();
-    form->lkPatronal->setKey(1);
-    form->rbComercial->setChecked(true);
+    child<LookupCombo>(form, "lkPatronal")->setKey(1);
+    child<QRadioButton>(form, "rbComercial")->setChecked(true);
     const FiltroSocios f = form->filtro();
     report::Listing l = ListagemSocios(f, TituloSocios(f));
     AplicaNomeAbreviado(l);
@@ -156,11 +158,11 @@ TEST_F(PageListingPages, MembersOfOneEmployer)
 TEST_F(PageListingPages, MembersOfOneTown)
 {
     auto* form = forms::make<TformRelSocMunEmp>();
-    form->lkMunicipio->setKey(arcoverde);
-    form->dtDataAssociacao->setDate(QDate(2026, 3, 20)); // Carla registered the day after
+    child<LookupCombo>(form, "lkMunicipio")->setKey(arcoverde);
+    child<QDateEdit>(form, "dtDataAssociacao")->setDate(QDate(2026, 3, 20)); // Carla registered the day after
     const FiltroSocios f = form->filtro();
-    report::Listing l = ListagemSocios(f, TituloSocios(f, form->txtTitulo->text()));
-    l.groups[0].newPage = form->ckNovaPagina->isChecked();
+    report::Listing l = ListagemSocios(f, TituloSocios(f, child<QLineEdit>(form, "txtTitulo")->text()));
+    l.groups[0].newPage = child<QCheckBox>(form, "ckNovaPagina")->isChecked();
     AplicaTimbre(l);
     expectListing(QStringLiteral("socios_municipio"), l.build(LinhasSocios(f)), form, prompter,
                   QStringLiteral("Sócios por Municípios e Empresas.pdf"));
@@ -170,20 +172,20 @@ TEST_F(PageListingPages, MembersOfOneTown)
 TEST_F(PageListingPages, ReceiptsOfATown)
 {
     auto* form = forms::make<TformRelRecebimentos>();
-    form->dtInicio->setDate(QDate(2026, 1, 1));
-    form->dtFim->setDate(QDate(2026, 3, 31));
-    form->ckConfederativa->setChecked(false); // Gama's 999,99 stays out
-    form->lcbMunicipio->setKey(arcoverde);
+    child<QDateEdit>(form, "dtInicio")->setDate(QDate(2026, 1, 1));
+    child<QDateEdit>(form, "dtFim")->setDate(QDate(2026, 3, 31));
+    child<QCheckBox>(form, "ckConfederativa")->setChecked(false); // Gama's 999,99 stays out
+    child<LookupCombo>(form, "lcbMunicipio")->setKey(arcoverde);
     const FiltroRecebimentos f = form->filtro();
     report::Listing l = ListagemRecebimentos(TituloRecebimentos(f.inicio, f.fim));
     AplicaNomeAbreviado(l);
     expectListing(QStringLiteral("recebimentos"), l.build(listagens::rows(ConsultaRecebimentos(f))), form, prompter,
                   QStringLiteral("Relatório de Recebimentos.pdf"));
 
-    form->ckAgruparCidade->setChecked(true);
-    form->lcbMunicipio->setKey(QVariant());
-    form->lcbSetor->setKey(1); // Beta is of the industry
-    ASSERT_EQ(form->lcbSetor->key(), QVariant(1));
+    child<QCheckBox>(form, "ckAgruparCidade")->setChecked(true);
+    child<LookupCombo>(form, "lcbMunicipio")->setKey(QVariant());
+    child<LookupCombo>(form, "lcbSetor")->setKey(1); // Beta is of the industry
+    ASSERT_EQ(child<LookupCombo>(form, "lcbSetor")->key(), QVariant(1));
     const FiltroRecebimentos ano = form->filtro();
     report::Listing la = ListagemRecebimentosAno(TituloRecebimentos(ano.inicio, ano.fim));
     AplicaNomeAbreviado(la);
@@ -195,9 +197,9 @@ TEST_F(PageListingPages, ReceiptsOfATown)
 TEST_F(PageListingPages, ContributionsOfOneEmployer)
 {
     auto* form = forms::make<TformRelSocContribuicoes>();
-    form->dtAnoContribuicoes->setDate(QDate(2026, 1, 1));
-    form->ckSindical->setChecked(false);
-    form->lkPatronal->setKey(1);
+    child<QDateEdit>(form, "dtAnoContribuicoes")->setDate(QDate(2026, 1, 1));
+    child<QCheckBox>(form, "ckSindical")->setChecked(false);
+    child<LookupCombo>(form, "lkPatronal")->setKey(1);
     const FiltroContribuicoes f = form->filtro();
     report::Listing l = ListagemContribuicoes(f.agruparPatronal);
     AplicaTimbre(l);
@@ -211,11 +213,12 @@ TEST_F(PageListingPages, MembersAndDependantsOfOneTown)
     auto* form = forms::make<TformRelSocDepMunEmp>();
     QSqlQuery daughter(QStringLiteral("SELECT Descricao FROM Parentescos WHERE Parentesco_ID = 4"));
     ASSERT_TRUE(daughter.next());
-    for (int i = 0; i < form->lvParentesco->topLevelItemCount(); ++i)
-        if (form->lvParentesco->topLevelItem(i)->text(0) == daughter.value(0).toString())
-            form->lvParentesco->topLevelItem(i)->setCheckState(0, Qt::Checked);
-    form->lkMunicipio->setKey(arcoverde);
-    const FiltroSocDepMunEmp f{form->lkMunicipio->key(), form->lvParentesco->checkedCodes()};
+    for (int i = 0; i < child<dbui::CheckList>(form, "lvParentesco")->topLevelItemCount(); ++i)
+        if (child<dbui::CheckList>(form, "lvParentesco")->topLevelItem(i)->text(0) == daughter.value(0).toString())
+            child<dbui::CheckList>(form, "lvParentesco")->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    child<LookupCombo>(form, "lkMunicipio")->setKey(arcoverde);
+    const FiltroSocDepMunEmp f{child<LookupCombo>(form, "lkMunicipio")->key(),
+                               child<dbui::CheckList>(form, "lvParentesco")->checkedCodes()};
     ASSERT_EQ(f.parentescos, QVariantList({4}));
     report::Listing l = ListagemSocDepMunEmp();
     AplicaTimbre(l);

@@ -44,7 +44,7 @@ protected:
     // A new employer with every required field filled in.
     void novoCompleto()
     {
-        form->btnNovo->click();
+        child<QToolButton>(form, "btnNovo")->click();
         db::Dataset* t = form->tbCadastro;
         t->setValue(QStringLiteral("RazaoSocial"), QStringLiteral("Beta Serviços"));
         t->setValue(QStringLiteral("Municipio_ID"), 3550308);
@@ -71,7 +71,7 @@ protected:
 TEST_F(EmployerEditor, ANewEmployerTakesTheNextCodeAndTheDefaultFlags)
 {
     abre();
-    form->btnNovo->click();
+    child<QToolButton>(form, "btnNovo")->click();
     db::Dataset* t = form->tbCadastro;
     EXPECT_EQ(t->value(QStringLiteral("Patronal_ID")).toInt(), 11);
     for (const char* sim : {"Ativo", "Associativa", "Confederativa", "Negocial", "Sindical"})
@@ -134,7 +134,7 @@ TEST_F(EmployerEditor, TheSaveChecksRunInTheirOrderAndTheFirstFailureStopsTheSav
         novoCompleto();
         c.estraga(*form->tbCadastro);
         prompter.clear();
-        form->btnGrava->click();
+        child<QPushButton>(form, "btnGrava")->click();
         ASSERT_EQ(prompter.shown().size(), 1) << c.nome;
         EXPECT_EQ(prompter.shown()[0].text, c.texto) << c.nome;
         EXPECT_EQ(prompter.shown()[0].title, c.titulo) << c.nome;
@@ -146,7 +146,7 @@ TEST_F(EmployerEditor, TheSaveChecksRunInTheirOrderAndTheFirstFailureStopsTheSav
     session().NivelUsuario = 9;
     novoCompleto();
     prompter.clear();
-    form->btnGrava->click();
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Browse);
     EXPECT_EQ(quantos(QStringLiteral("SELECT COUNT(*) FROM Patronais WHERE RazaoSocial = 'Beta Serviços'")), 1);
@@ -163,7 +163,7 @@ TEST_F(EmployerEditor, ANewDatabaseSavesItsFirstEmployerWithAShippedActivityCode
     EXPECT_EQ(child<dbui::DBLookupCombo>(form, "DBLookupComboBox3")->currentText(),
               QStringLiteral("Atividades de organizações sindicais"));
     prompter.clear();
-    form->btnGrava->click();
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
     EXPECT_EQ(quantos(QStringLiteral("SELECT COUNT(*) FROM Patronais WHERE CNAEID = '942'")), 1);
 }
@@ -177,7 +177,7 @@ TEST_F(EmployerEditor, AnActivityCodeAddedWhileTheEditorIsOpenIsFoundAndSaved)
     form->tbCadastro->setValue(QStringLiteral("CNAEID"), QStringLiteral("X01"));
     EXPECT_EQ(child<dbui::DBLookupCombo>(form, "DBLookupComboBox3")->currentText(), QStringLiteral("Atividade acrescentada"));
     prompter.clear();
-    form->btnGrava->click();
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
     EXPECT_EQ(quantos(QStringLiteral("SELECT COUNT(*) FROM Patronais WHERE CNAEID = 'X01'")), 1);
 }
@@ -188,7 +188,7 @@ TEST_F(EmployerEditor, AMissingTownPutsTheFocusOnTheTownCombo)
     novoCompleto();
     form->tbCadastro->setValue(QStringLiteral("Municipio_ID"), QVariant());
     child<dbui::DBEdit>(form, "DBEdit2")->setFocus();
-    form->btnGrava->click();
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBLookupCombo>(form, "DBLookupComboBox1"));
 }
 
@@ -238,7 +238,7 @@ TEST_F(EmployerEditor, ARepeatedNumberIsRefusedOnlyWhenTheUnionAsksAndTheNumberC
             form->tbCadastro->setValue(QStringLiteral("Contato"), QStringLiteral("Maria"));
         }
         prompter.clear();
-        form->btnGrava->click();
+        child<QPushButton>(form, "btnGrava")->click();
         if (c.recusa) {
             ASSERT_EQ(prompter.shown().size(), 1) << c.nome;
             EXPECT_EQ(prompter.shown()[0].text, QStringLiteral("Atenção! Já existe um patronal cadastrado com esse CNPJ/CEI/CPF"))
@@ -260,7 +260,7 @@ TEST_F(EmployerEditor, ARepeatedNumberIsRefusedOnlyWhenTheUnionAsksAndTheNumberC
     form->tbCadastro->edit();
     form->tbCadastro->setValue(QStringLiteral("CNPJ/CEI"), existente);
     prompter.clear();
-    form->btnGrava->click();
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Atenção! Já existe um patronal cadastrado com esse CNPJ/CEI/CPF"));
 }
 
@@ -278,21 +278,21 @@ TEST_F(EmployerEditor, TheNumberMaskFollowsTheKindWhileEditingAndIsGoneWhileBrow
     EXPECT_TRUE(child<dbui::DBEdit>(form, "DBEdit9")->inputMask().isEmpty());
     EXPECT_EQ(child<dbui::DBEdit>(form, "DBEdit9")->text(), QStringLiteral("11.222.333/0001-81"));
     for (const Caso& c : casos) {
-        form->btnAltera->click();
+        child<QToolButton>(form, "btnAltera")->click();
         form->tbCadastro->setValue(QStringLiteral("TipoInscricao_ID"), c.tipo);
         child<dbui::DBLookupCombo>(form, "DBLookupComboBox2")->setFocus();
         child<dbui::DBEdit>(form, "DBEdit10")->setFocus(); // leaving the kind combo
         EXPECT_EQ(child<dbui::DBEdit>(form, "DBEdit9")->inputMask(), c.mascara) << c.tipo;
-        form->btnCancela->click();
+        child<QPushButton>(form, "btnCancela")->click();
         QApplication::processEvents();
         EXPECT_TRUE(child<dbui::DBEdit>(form, "DBEdit9")->inputMask().isEmpty()) << c.tipo;
     }
     // Editing starts with the mask of the stored kind; a move in browse state leaves none.
-    form->btnAltera->click();
+    child<QToolButton>(form, "btnAltera")->click();
     QApplication::processEvents();
     EXPECT_EQ(child<dbui::DBEdit>(form, "DBEdit9")->inputMask(), QStringLiteral("00.000.000/0000-00;_"));
-    form->btnCancela->click();
-    form->btnNovo->click();
+    child<QPushButton>(form, "btnCancela")->click();
+    child<QToolButton>(form, "btnNovo")->click();
     QApplication::processEvents();
     form->tbCadastro->setValue(QStringLiteral("TipoInscricao_ID"), 2);
     child<dbui::DBLookupCombo>(form, "DBLookupComboBox2")->setFocus();
@@ -344,7 +344,7 @@ TEST_F(EmployerEditor, LeavingAWrongNumberAsksByItsKindAndNoGoesBackToIt)
     child<dbui::DBEdit>(form, "DBEdit9")->setFocus();
     child<dbui::DBEdit>(form, "DBEdit3")->setFocus();
     EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(form, "DBEdit10"));
-    form->btnGrava->click();
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_EQ(quantos(QStringLiteral("SELECT COUNT(*) FROM Patronais WHERE \"CNPJ/CEI\" = '11.222.333/0001-82'")), 1);
 }
 
@@ -448,14 +448,14 @@ TEST_F(EmployerEditor, PeriodsOfANewEmployerGoWhenItIsCancelledAndStayWhenItIsSa
     child<QPushButton>(form, "btnAdicionar")->click();
     EXPECT_EQ(periodosDe(11), 1);
     EXPECT_EQ(child<db::Dataset>(form, "qrPeriodoInatividade")->recordCount(), 1);
-    form->btnCancela->click();
+    child<QPushButton>(form, "btnCancela")->click();
     EXPECT_EQ(periodosDe(11), 0);
     EXPECT_EQ(child<db::Dataset>(form, "qrPeriodoInatividade")->recordCount(), 0); // the employer shown now has none
 
     novoCompleto();
     child<dbui::DBDateEdit>(form, "dtIni")->setDate(QDate(2022, 1, 1));
     child<QPushButton>(form, "btnAdicionar")->click();
-    form->btnGrava->click();
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_EQ(periodosDe(11), 1);
     // Another employer shows its own periods.
     form->tbCadastro->locate(QStringLiteral("Patronal_ID"), 10);
@@ -496,7 +496,7 @@ TEST_F(EmployerEditor, AnEmployerWithRowsElsewhereIsNotDeleted)
         db::exec(c.sql);
         form->tbCadastro->locate(QStringLiteral("Patronal_ID"), 10);
         prompter.clear();
-        form->btnExclui->click();
+        child<QToolButton>(form, "btnExclui")->click();
         ASSERT_EQ(prompter.shown().size(), 1) << c.nome;
         EXPECT_EQ(prompter.shown()[0].text,
                   QStringLiteral("Este patronal não pode ser excluído, pois possui %1.\n"
@@ -513,7 +513,7 @@ TEST_F(EmployerEditor, AnEmployerWithRowsElsewhereIsNotDeleted)
     db::exec(casos[0].sql);
     db::exec(casos[2].sql);
     prompter.clear();
-    form->btnExclui->click();
+    child<QToolButton>(form, "btnExclui")->click();
     EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("possui boletos e recebimentos.")))
         << prompter.lastText().toStdString();
 }
@@ -525,7 +525,7 @@ TEST_F(EmployerEditor, DeletingAnEmployerTakesItsPeriodsAndNeedsTheSaveLevel)
     abre();
     form->tbCadastro->locate(QStringLiteral("Patronal_ID"), 10);
     session().NivelUsuario = 8;
-    form->btnExclui->click();
+    child<QToolButton>(form, "btnExclui")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Sem acesso para gravar os dados!"));
     EXPECT_EQ(quantos(QStringLiteral("SELECT COUNT(*) FROM Patronais WHERE Patronal_ID = 10")), 1);
     // Ctrl+Delete goes the same way.
@@ -538,11 +538,11 @@ TEST_F(EmployerEditor, DeletingAnEmployerTakesItsPeriodsAndNeedsTheSaveLevel)
     session().NivelUsuario = 9;
     prompter.clear();
     prompter.answer(ui::No);
-    form->btnExclui->click();
+    child<QToolButton>(form, "btnExclui")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Deseja realmente excluir o registro?"));
     EXPECT_EQ(quantos(QStringLiteral("SELECT COUNT(*) FROM Patronais WHERE Patronal_ID = 10")), 1);
     prompter.answer(ui::Yes);
-    form->btnExclui->click();
+    child<QToolButton>(form, "btnExclui")->click();
     EXPECT_EQ(quantos(QStringLiteral("SELECT COUNT(*) FROM Patronais WHERE Patronal_ID = 10")), 0);
     EXPECT_EQ(quantos(QStringLiteral("SELECT COUNT(*) FROM PeriodosPatronalInativo")), 0);
     EXPECT_EQ(form->tbCadastro->recordCount(), 1);
@@ -559,7 +559,7 @@ TEST_F(EmployerEditor, DeletingAnEmployerGoneMeanwhileFailsAndKeepsItsPeriods)
     form->tbCadastro->locate(QStringLiteral("Patronal_ID"), 10);
     db::exec(QStringLiteral("DELETE FROM Patronais WHERE Patronal_ID = 10"));
     prompter.answer(ui::Yes);
-    form->btnExclui->click();
+    child<QToolButton>(form, "btnExclui")->click();
     EXPECT_EQ(prompter.lastText(),
               QStringLiteral("O registro não foi excluído: ele já foi alterado ou excluído por outro usuário."));
     EXPECT_EQ(quantos(QStringLiteral("SELECT COUNT(*) FROM PeriodosPatronalInativo WHERE Patronal_ID = 10")), 1);
@@ -572,10 +572,10 @@ TEST_F(EmployerEditor, TheRecordSheetShowsTheSituationAndTheContributionMarks)
     abre();
     novoCompleto();
     form->tbCadastro->setValue(QStringLiteral("Observacoes"), QStringLiteral("linha 1\n\nlinha 3"));
-    form->btnGrava->click();
-    form->btnAltera->click();
+    child<QPushButton>(form, "btnGrava")->click();
+    child<QToolButton>(form, "btnAltera")->click();
     form->tbCadastro->setValue(QStringLiteral("Ativo"), 0);
-    form->btnGrava->click();
+    child<QPushButton>(form, "btnGrava")->click();
 
     const FichaPatronal f = form->dadosFicha();
     EXPECT_FALSE(f.ativo);
@@ -646,38 +646,38 @@ TEST_F(EmployerPicker, OpensOnEveryEmployerByCodeAndNarrowsWhileTyping)
 {
     dialog = new TFormPesqPatronal;
     EXPECT_EQ(listados(), (QList<qint64>{1, 2, 3}));
-    EXPECT_EQ(dialog->DBGrid1->cellText(0, 6), QStringLiteral("Nao"));
-    EXPECT_EQ(dialog->DBGrid1->cellText(0, 7), QStringLiteral("Sim"));
-    QTest::keyClicks(dialog->TxtNome, QStringLiteral("jose"));
+    EXPECT_EQ(child<dbui::DBGrid>(dialog, "DBGrid1")->cellText(0, 6), QStringLiteral("Nao"));
+    EXPECT_EQ(child<dbui::DBGrid>(dialog, "DBGrid1")->cellText(0, 7), QStringLiteral("Sim"));
+    QTest::keyClicks(child<QLineEdit>(dialog, "TxtNome"), QStringLiteral("jose"));
     EXPECT_EQ(listados(), (QList<qint64>{1, 3}));
     // A flag box cycles ticked, cleared, grey.
-    dialog->CkNegocial->click();
-    EXPECT_EQ(dialog->CkNegocial->checkState(), Qt::Checked);
+    child<QCheckBox>(dialog, "CkNegocial")->click();
+    EXPECT_EQ(child<QCheckBox>(dialog, "CkNegocial")->checkState(), Qt::Checked);
     EXPECT_EQ(listados(), (QList<qint64>{1}));
-    dialog->CkNegocial->click();
-    EXPECT_EQ(dialog->CkNegocial->checkState(), Qt::Unchecked);
+    child<QCheckBox>(dialog, "CkNegocial")->click();
+    EXPECT_EQ(child<QCheckBox>(dialog, "CkNegocial")->checkState(), Qt::Unchecked);
     EXPECT_EQ(listados(), (QList<qint64>{3}));
-    dialog->CkNegocial->click();
+    child<QCheckBox>(dialog, "CkNegocial")->click();
     EXPECT_EQ(listados(), (QList<qint64>{1, 3}));
     // "Refazer Pesquisa" keeps the address.
-    QTest::keyClicks(dialog->txtEndereco, QStringLiteral("Rua"));
-    dialog->DbCbSetores->setKey(2);
+    QTest::keyClicks(child<QLineEdit>(dialog, "txtEndereco"), QStringLiteral("Rua"));
+    child<LookupCombo>(dialog, "DbCbSetores")->setKey(2);
     EXPECT_EQ(listados(), (QList<qint64>{3}));
-    dialog->BitBtn1->click();
-    EXPECT_TRUE(dialog->TxtNome->text().isEmpty());
-    EXPECT_TRUE(dialog->DbCbSetores->key().isNull());
-    EXPECT_EQ(dialog->txtEndereco->text(), QStringLiteral("Rua"));
+    child<QPushButton>(dialog, "BitBtn1")->click();
+    EXPECT_TRUE(child<QLineEdit>(dialog, "TxtNome")->text().isEmpty());
+    EXPECT_TRUE(child<LookupCombo>(dialog, "DbCbSetores")->key().isNull());
+    EXPECT_EQ(child<QLineEdit>(dialog, "txtEndereco")->text(), QStringLiteral("Rua"));
     EXPECT_EQ(listados(), (QList<qint64>{1, 3}));
 }
 
 TEST_F(EmployerPicker, TitleClicksSortByTheColumnsCodes)
 {
     dialog = new TFormPesqPatronal;
-    Q_EMIT dialog->DBGrid1->titleClicked(QStringLiteral("Setor"));
+    Q_EMIT child<dbui::DBGrid>(dialog, "DBGrid1")->titleClicked(QStringLiteral("Setor"));
     EXPECT_EQ(listados(), (QList<qint64>{2, 3, 1})); // sectors 1, 2, 3
-    Q_EMIT dialog->DBGrid1->titleClicked(QStringLiteral("RazaoSocial"));
+    Q_EMIT child<dbui::DBGrid>(dialog, "DBGrid1")->titleClicked(QStringLiteral("RazaoSocial"));
     EXPECT_EQ(listados(), (QList<qint64>{2, 3, 1}));
-    Q_EMIT dialog->DBGrid1->titleClicked(QStringLiteral("Categoria"));
+    Q_EMIT child<dbui::DBGrid>(dialog, "DBGrid1")->titleClicked(QStringLiteral("Categoria"));
     EXPECT_EQ(listados(), (QList<qint64>{1, 3, 2}));
 }
 
@@ -689,10 +689,13 @@ TEST_F(EmployerPicker, EnterChoosesEscapeDoesNot)
         bool escolhe;
     };
     const Caso casos[] = {
-        {"Enter in the name box", [](TFormPesqPatronal* d) { QTest::keyClick(d->TxtNome, Qt::Key_Return); }, true},
-        {"Enter in the grid", [](TFormPesqPatronal* d) { QTest::keyClick(d->DBGrid1, Qt::Key_Return); }, true},
-        {"double click", [](TFormPesqPatronal* d) { Q_EMIT d->DBGrid1->rowActivated(); }, true},
-        {"Escape in the name box", [](TFormPesqPatronal* d) { QTest::keyClick(d->TxtNome, Qt::Key_Escape); }, false},
+        {"Enter in the name box", [](TFormPesqPatronal* d) { QTest::keyClick(child<QLineEdit>(d, "TxtNome"), Qt::Key_Return); },
+         true},
+        {"Enter in the grid", [](TFormPesqPatronal* d) { QTest::keyClick(child<dbui::DBGrid>(d, "DBGrid1"), Qt::Key_Return); },
+         true},
+        {"double click", [](TFormPesqPatronal* d) { Q_EMIT child<dbui::DBGrid>(d, "DBGrid1")->rowActivated(); }, true},
+        {"Escape in the name box", [](TFormPesqPatronal* d) { QTest::keyClick(child<QLineEdit>(d, "TxtNome"), Qt::Key_Escape); },
+         false},
         {"close box", [](TFormPesqPatronal* d) { d->reject(); }, false},
     };
     for (const Caso& c : casos) {
@@ -700,7 +703,7 @@ TEST_F(EmployerPicker, EnterChoosesEscapeDoesNot)
         prompter.onDialog([&](QDialog* d) {
             auto* p = qobject_cast<TFormPesqPatronal*>(d);
             p->show();
-            QTest::keyClicks(p->TxtNome, QStringLiteral("bru"));
+            QTest::keyClicks(child<QLineEdit>(p, "TxtNome"), QStringLiteral("bru"));
             c.age(p);
             return p->result();
         });
@@ -722,13 +725,13 @@ TEST_F(EmployerPicker, AnotherReturnColumnAndOnlyActiveEmployers)
     dialog->setSomenteAtivos(true); // searches again at once
     EXPECT_EQ(listados(), (QList<qint64>{2, 3}));
     dialog->qrPesquisa->last();
-    Q_EMIT dialog->DBGrid1->rowActivated();
+    Q_EMIT child<dbui::DBGrid>(dialog, "DBGrid1")->rowActivated();
     EXPECT_EQ(session().Retorno, QStringLiteral("José Ferragens"));
     EXPECT_EQ(dialog->escolhido(), std::optional<qint64>(3));
     // An empty list chooses nothing.
     delete dialog.data();
     dialog = new TFormPesqPatronal;
-    QTest::keyClicks(dialog->TxtNome, QStringLiteral("zzz"));
+    QTest::keyClicks(child<QLineEdit>(dialog, "TxtNome"), QStringLiteral("zzz"));
     EXPECT_TRUE(listados().isEmpty());
     dialog->escolhe();
     EXPECT_FALSE(dialog->escolhido().has_value());
@@ -745,15 +748,15 @@ TEST_F(EmployerPicker, TheEditorsSearchMovesToTheChosenEmployerOnly)
         d->reject();
         return int(QDialog::Rejected);
     });
-    editor->btnProcura->click();
+    child<QToolButton>(editor, "btnProcura")->click();
     EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("Patronal_ID")).toInt(), 1);
     prompter.onDialog([](QDialog* d) {
         auto* p = qobject_cast<TFormPesqPatronal*>(d);
-        QTest::keyClicks(p->TxtCodigo, QStringLiteral("3"));
+        QTest::keyClicks(child<QLineEdit>(p, "TxtCodigo"), QStringLiteral("3"));
         p->escolhe();
         return p->result();
     });
-    editor->btnProcura->click();
+    child<QToolButton>(editor, "btnProcura")->click();
     EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("Patronal_ID")).toInt(), 3);
     delete editor;
 }

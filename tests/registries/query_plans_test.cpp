@@ -11,6 +11,7 @@
 #include "registries/common/PickerModel.h"
 #include "registries/members/MemberSearch.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -19,6 +20,7 @@
 #include <memory>
 
 using namespace members_testing;
+using testing_support::child;
 using testing_support::TempDatabase;
 
 namespace {
@@ -115,7 +117,7 @@ Case lookup(const QString& what, const QString& tabela, const QString& campo, co
     dialog->CampoPesquisa = campo;
     dialog->CampoFiltro = filtro;
     dialog->ValorFiltro = valor;
-    dialog->Edit1->setText(typed);
+    child<QLineEdit>(dialog, "Edit1")->setText(typed);
     dialog->Edit1Change();
     QVariantList params;
     if (!filtro.isEmpty())

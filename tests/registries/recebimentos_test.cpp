@@ -9,6 +9,7 @@
 #include "registries/listings/RelRecebimentos.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +19,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+
+using testing_support::child;
 
 using namespace listagens;
 
@@ -216,37 +219,39 @@ TEST_F(Recebimentos, FormRefusesBadRangesAndNoKindAndSaysWhenNothingWasReceived)
     testing_support::FakePrompter prompter;
     auto* form = forms::create<TformRelRecebimentos>();
     form->show();
-    EXPECT_EQ(form->dtInicio->date(), QDate(2026, 3, 1));
-    EXPECT_EQ(form->dtFim->date(), QDate(2026, 3, 20));
+    EXPECT_EQ(child<QDateEdit>(form, "dtInicio")->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(child<QDateEdit>(form, "dtFim")->date(), QDate(2026, 3, 20));
     for (QCheckBox* ck :
-         {form->ckSindical, form->ckNegocial, form->ckConfederativa, form->ckAssociativa, form->ckOutrasGuias, form->ckAcordo})
+         {child<QCheckBox>(form, "ckSindical"), child<QCheckBox>(form, "ckNegocial"), child<QCheckBox>(form, "ckConfederativa"),
+          child<QCheckBox>(form, "ckAssociativa"), child<QCheckBox>(form, "ckOutrasGuias"), child<QCheckBox>(form, "ckAcordo")})
         EXPECT_TRUE(ck->isChecked());
 
     // The code edit and the employer combo follow each other.
-    form->txtCodEmp->setText(QString());
-    QTest::keyClicks(form->txtCodEmp, QStringLiteral("2"));
-    EXPECT_EQ(form->lcbPatronal->currentText(), QStringLiteral("Beta SA"));
-    form->lcbPatronal->setKey(3);
-    EXPECT_EQ(form->txtCodEmp->text(), QStringLiteral("3"));
-    form->lcbPatronal->clearKey();
-    EXPECT_EQ(form->txtCodEmp->text(), QString());
+    child<QLineEdit>(form, "txtCodEmp")->setText(QString());
+    QTest::keyClicks(child<QLineEdit>(form, "txtCodEmp"), QStringLiteral("2"));
+    EXPECT_EQ(child<LookupCombo>(form, "lcbPatronal")->currentText(), QStringLiteral("Beta SA"));
+    child<LookupCombo>(form, "lcbPatronal")->setKey(3);
+    EXPECT_EQ(child<QLineEdit>(form, "txtCodEmp")->text(), QStringLiteral("3"));
+    child<LookupCombo>(form, "lcbPatronal")->clearKey();
+    EXPECT_EQ(child<QLineEdit>(form, "txtCodEmp")->text(), QString());
 
-    form->dtFim->setDate(QDate(2026, 2, 28));
-    form->ToolButton2->click();
+    child<QDateEdit>(form, "dtFim")->setDate(QDate(2026, 2, 28));
+    child<QToolButton>(form, "ToolButton2")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Error);
     EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Atenção"));
 
-    form->dtFim->setDate(QDate(2026, 3, 31));
+    child<QDateEdit>(form, "dtFim")->setDate(QDate(2026, 3, 31));
     for (QCheckBox* ck :
-         {form->ckSindical, form->ckNegocial, form->ckConfederativa, form->ckAssociativa, form->ckOutrasGuias, form->ckAcordo})
+         {child<QCheckBox>(form, "ckSindical"), child<QCheckBox>(form, "ckNegocial"), child<QCheckBox>(form, "ckConfederativa"),
+          child<QCheckBox>(form, "ckAssociativa"), child<QCheckBox>(form, "ckOutrasGuias"), child<QCheckBox>(form, "ckAcordo")})
         ck->setChecked(false);
-    form->ToolButton2->click();
+    child<QToolButton>(form, "ToolButton2")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Selecione ao menos uma contribuição!"));
     EXPECT_EQ(prompter.shown().last().icon, ui::Icon::Error);
 
-    form->ckConfederativa->setChecked(true);
-    form->ToolButton2->click();
+    child<QCheckBox>(form, "ckConfederativa")->setChecked(true);
+    child<QToolButton>(form, "ToolButton2")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Não existem recebimentos no período indicado!"));
     EXPECT_EQ(prompter.shown().last().icon, ui::Icon::Warning);
 
@@ -259,10 +264,10 @@ TEST_F(Recebimentos, CheckFormSaysWhenNoEmployerDiffers)
 {
     testing_support::FakePrompter prompter;
     auto* form = forms::create<TfrmRelConferenciaAssociativa>();
-    EXPECT_EQ(form->dtInicio->date(), QDate(2026, 3, 1));
-    EXPECT_EQ(form->cbOrdem->currentText(), QStringLiteral("Código"));
-    form->dtInicio->setDate(QDate(2026, 1, 1));
-    form->ToolButton2->click();
+    EXPECT_EQ(child<QDateEdit>(form, "dtInicio")->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(child<QComboBox>(form, "cbOrdem")->currentText(), QStringLiteral("Código"));
+    child<QDateEdit>(form, "dtInicio")->setDate(QDate(2026, 1, 1));
+    child<QToolButton>(form, "ToolButton2")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Não existem empresas com diferenças para serem impressas!"));
     form->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

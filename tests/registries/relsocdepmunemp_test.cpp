@@ -10,6 +10,7 @@
 #include "registries/listings/RelSocDepMunEmp.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 #include "support/XlsxReader.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::TempDatabase;
 
 namespace {
@@ -242,28 +244,29 @@ TEST_F(SocDepMunEmp, FormAsksForAKinshipAndWritesTheSpreadsheetOfTheChosenTown)
     testing_support::FakePrompter prompter;
     auto* form = forms::create<TformRelSocDepMunEmp>();
     form->show();
-    EXPECT_EQ(form->btnemail->text(), "Gerar Arquivo");
-    EXPECT_TRUE(form->btnemail->isVisible());
+    EXPECT_EQ(child<QToolButton>(form, "btnemail")->text(), "Gerar Arquivo");
+    EXPECT_TRUE(child<QToolButton>(form, "btnemail")->isVisible());
     QSqlQuery kinships("SELECT COUNT(*), MIN(Descricao) FROM Parentescos");
     ASSERT_TRUE(kinships.next());
-    EXPECT_EQ(form->lvParentesco->topLevelItemCount(), kinships.value(0).toInt());
-    EXPECT_EQ(form->lvParentesco->topLevelItem(0)->text(0), kinships.value(1).toString()); // in name order
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvParentesco")->topLevelItemCount(), kinships.value(0).toInt());
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvParentesco")->topLevelItem(0)->text(0),
+              kinships.value(1).toString()); // in name order
 
-    form->btnemail->click();
+    child<QToolButton>(form, "btnemail")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].text, "Selecione pelo menos um grau de parentesco!");
     EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Warning);
 
-    form->CheckBox1->click(); // every kinship
-    form->lkMunicipio->setFocus();
-    QTest::keyClick(form->lkMunicipio, Qt::Key_Delete);
-    EXPECT_TRUE(form->lkMunicipio->key().isNull());
-    form->lkMunicipio->setKey(recife);
-    EXPECT_EQ(form->lkMunicipio->currentText(), "Recife - PE");
+    child<QCheckBox>(form, "CheckBox1")->click(); // every kinship
+    child<LookupCombo>(form, "lkMunicipio")->setFocus();
+    QTest::keyClick(child<LookupCombo>(form, "lkMunicipio"), Qt::Key_Delete);
+    EXPECT_TRUE(child<LookupCombo>(form, "lkMunicipio")->key().isNull());
+    child<LookupCombo>(form, "lkMunicipio")->setKey(recife);
+    EXPECT_EQ(child<LookupCombo>(form, "lkMunicipio")->currentText(), "Recife - PE");
 
     QTemporaryDir dir;
     prompter.answerFile(dir.path());
-    form->btnemail->click();
+    child<QToolButton>(form, "btnemail")->click();
     const QString file = dir.filePath("Sócios e Dependentes agrupados por Municipio e Empresa.xlsx");
     EXPECT_EQ(prompter.lastText(), "Arquivo salvo em \"" + file + "\"");
     const QList<QStringList> sheet = testing_support::readXlsx(file);
@@ -272,9 +275,9 @@ TEST_F(SocDepMunEmp, FormAsksForAKinshipAndWritesTheSpreadsheetOfTheChosenTown)
     EXPECT_EQ(sheet[2].value(5), "Gabi Prado");
 
     // A town without employed members: the form's own message.
-    form->lkMunicipio->setKey(arcoverde);
+    child<LookupCombo>(form, "lkMunicipio")->setKey(arcoverde);
     QSqlQuery().exec("UPDATE Socios SET Ativo = 0");
-    form->ToolButton2->click();
+    child<QToolButton>(form, "ToolButton2")->click();
     EXPECT_EQ(prompter.lastText(), "Não existem sócios cadastrados ainda!");
 
     form->close(); // frees itself and empties its global

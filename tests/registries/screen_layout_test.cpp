@@ -59,7 +59,7 @@ TEST_F(ScreenLayout, CodeBoxesBesideLongListsKeepRoomForTheirDigits)
 
     auto* arquivo = forms::make<TformGeraArqSocios>();
     mostra(arquivo);
-    EXPECT_GE(arquivo->txtCodEmp->width(), digitos(arquivo->txtCodEmp, 5));
+    EXPECT_GE(child<QLineEdit>(arquivo, "txtCodEmp")->width(), digitos(child<QLineEdit>(arquivo, "txtCodEmp"), 5));
     arquivo->close();
 }
 
@@ -89,14 +89,16 @@ TEST_F(ScreenLayout, TheEmployerPickerShowsItsTitlesWhole)
 {
     QPointer<TFormPesqPatronal> picker = forms::create<TFormPesqPatronal>(nullptr);
     mostra(picker);
-    QHeaderView* titulos = picker->DBGrid1->horizontalHeader();
+    QHeaderView* titulos = child<dbui::DBGrid>(picker, "DBGrid1")->horizontalHeader();
     for (const char* titulo : {"Confederativa", "Negocial", "Sindical", "Setor"}) {
         int coluna = -1;
-        for (int i = 0; i < picker->DBGrid1->model()->columnCount(); ++i)
-            if (picker->DBGrid1->model()->headerData(i, Qt::Horizontal).toString() == QLatin1String(titulo))
+        for (int i = 0; i < child<dbui::DBGrid>(picker, "DBGrid1")->model()->columnCount(); ++i)
+            if (child<dbui::DBGrid>(picker, "DBGrid1")->model()->headerData(i, Qt::Horizontal).toString()
+                == QLatin1String(titulo))
                 coluna = i;
         ASSERT_GE(coluna, 0) << titulo;
-        EXPECT_GE(picker->DBGrid1->columnWidth(coluna), titulos->fontMetrics().horizontalAdvance(QLatin1String(titulo)))
+        EXPECT_GE(child<dbui::DBGrid>(picker, "DBGrid1")->columnWidth(coluna),
+                  titulos->fontMetrics().horizontalAdvance(QLatin1String(titulo)))
             << titulo;
     }
     delete picker.data();

@@ -4,10 +4,11 @@
 #include "core/forms/LookupCombo.h"
 #include "listagens_helpers.h"
 #include "platform/ui/Clock.h"
-#include "registries/members/RegrasSocio.h"
 #include "registries/listings/RelSocios.h"
+#include "registries/members/RegrasSocio.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 #include "support/XlsxReader.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+using testing_support::child;
 
 using namespace listagens;
 
@@ -145,17 +148,17 @@ TEST_F(SociosEndereco, EmployerListingPageAndSpreadsheet)
     testing_support::FakePrompter prompter;
     auto* form = forms::create<TformRelSocios>();
     form->show();
-    EXPECT_EQ(form->cbOrdem->currentText(), QStringLiteral("Nome"));
-    EXPECT_EQ(form->btnemail->text(), QStringLiteral("Gerar Arquivo"));
+    EXPECT_EQ(child<QComboBox>(form, "cbOrdem")->currentText(), QStringLiteral("Nome"));
+    EXPECT_EQ(child<QToolButton>(form, "btnemail")->text(), QStringLiteral("Gerar Arquivo"));
 
     // Cancelling the folder prints nothing and says nothing.
     prompter.answerFile(QString());
-    form->btnemail->click();
+    child<QToolButton>(form, "btnemail")->click();
     EXPECT_TRUE(prompter.shown().isEmpty());
 
     QTemporaryDir dir;
     prompter.answerFile(dir.path());
-    form->btnemail->click();
+    child<QToolButton>(form, "btnemail")->click();
     const QString file = dir.filePath(QStringLiteral("Sócios.xlsx"));
     EXPECT_EQ(prompter.lastText(), "Arquivo salvo em \"" + file + "\"");
     const QList<QStringList> sheet = testing_support::readXlsx(file);
@@ -178,7 +181,7 @@ TEST_F(SociosEndereco, EmployerListingPageAndSpreadsheet)
 
     auto* users = forms::make<TformRelSociosUsuarios>();
     run(QStringLiteral("UPDATE Socios SET Ativo = 0 WHERE Tipo_ID = 1"));
-    users->ToolButton2->click();
+    child<QToolButton>(users, "ToolButton2")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Não existem sócios/usuários cadastrados ainda!"));
     users->close();
 }

@@ -10,6 +10,7 @@
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 #include "support/XlsxReader.h"
 
 #include <QCheckBox>
@@ -24,6 +25,8 @@
 #include <QToolButton>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
+
+using testing_support::child;
 
 namespace {
 
@@ -142,12 +145,12 @@ TEST_F(Voters, DotMatrixSheetRollCallAndTownList)
     ASSERT_EQ(frame.size(), 133);
     ASSERT_EQ(heading.size(), 133);
     auto* form = forms::make<TformRelVotantes>();
-    form->ckMatricial->click();
-    EXPECT_FALSE(form->btnemail->isEnabled());
-    EXPECT_FALSE(form->rgFormato->isEnabled());
-    form->dtDataAssociacao->setDate(QDate(2026, 3, 1));
-    form->ckListaCidades->setChecked(true);
-    form->btnImprime->click();
+    child<QRadioButton>(form, "ckMatricial")->click();
+    EXPECT_FALSE(child<QToolButton>(form, "btnemail")->isEnabled());
+    EXPECT_FALSE(child<QGroupBox>(form, "rgFormato")->isEnabled());
+    child<QDateEdit>(form, "dtDataAssociacao")->setDate(QDate(2026, 3, 1));
+    child<QCheckBox>(form, "ckListaCidades")->setChecked(true);
+    child<QToolButton>(form, "btnImprime")->click();
     const QList<textprint::TextPage>& pages = form->rpRelatorio.pages();
     // Alfa: 2 sheet pages + its town page; Beta: 1 + town page; roll call: Alfa 1, Beta 1; whole list 1.
     ASSERT_EQ(pages.size(), 8);
@@ -228,10 +231,10 @@ TEST_F(Voters, RollCallBreaksAfterTwentyNineAndOnlyTheTownListFromLineOne)
         run("INSERT INTO PatronalSocio (Tipo_ID, Socio_ID, Patronal_ID, DataAdmissao) VALUES (0, ?, 1, '2020-01-01')", {i});
     }
     auto* form = forms::make<TformRelVotantes>();
-    form->ckMatricial->click();
-    form->ckListaVotantes->setChecked(false);
-    form->lcbPatronal->setKey(1);
-    form->btnImprime->click();
+    child<QRadioButton>(form, "ckMatricial")->click();
+    child<QCheckBox>(form, "ckListaVotantes")->setChecked(false);
+    child<LookupCombo>(form, "lcbPatronal")->setKey(1);
+    child<QToolButton>(form, "btnImprime")->click();
     const QList<textprint::TextPage>& pages = form->rpRelatorio.pages();
     ASSERT_EQ(pages.size(), 2); // 31 voters: 29 on the first page
     EXPECT_TRUE(pages[0].printedGrid(10, 17, true)[60].startsWith("|0029   |"));
@@ -239,9 +242,9 @@ TEST_F(Voters, RollCallBreaksAfterTwentyNineAndOnlyTheTownListFromLineOne)
     EXPECT_EQ(s(second[0]), "Empresa: 0001 - Alfa Transportes");
     EXPECT_TRUE(second[4].startsWith("|0030   |"));
 
-    form->ckListaChamada->setChecked(false);
-    form->ckListaCidades->setChecked(true);
-    form->btnImprime->click();
+    child<QCheckBox>(form, "ckListaChamada")->setChecked(false);
+    child<QCheckBox>(form, "ckListaCidades")->setChecked(true);
+    child<QToolButton>(form, "btnImprime")->click();
     ASSERT_EQ(form->rpRelatorio.pages().size(), 1);
     EXPECT_TRUE(form->rpRelatorio.pages()[0].printedGrid(10, 17, true)[0].contains("Relacao de Municipios"));
     delete form;
@@ -250,19 +253,19 @@ TEST_F(Voters, RollCallBreaksAfterTwentyNineAndOnlyTheTownListFromLineOne)
 TEST_F(Voters, BlankSheetsAreCheckedAndPrintEmptyRows)
 {
     auto* form = forms::make<TformRelVotantes>();
-    form->ckAvulsas->click();
-    EXPECT_FALSE(form->ckListaChamada->isEnabled());
-    EXPECT_FALSE(form->ckListaChamada->isChecked());
-    EXPECT_TRUE(form->txtQtdPaginas->isEnabled());
-    form->btnImprime->click();
+    child<QCheckBox>(form, "ckAvulsas")->click();
+    EXPECT_FALSE(child<QCheckBox>(form, "ckListaChamada")->isEnabled());
+    EXPECT_FALSE(child<QCheckBox>(form, "ckListaChamada")->isChecked());
+    EXPECT_TRUE(child<QSpinBox>(form, "txtQtdPaginas")->isEnabled());
+    child<QToolButton>(form, "btnImprime")->click();
     EXPECT_EQ(prompter.lastText(), "É necessário indicar a empresa para Lista Avulsa!");
-    form->lcbPatronal->setKey(1);
-    form->btnImprime->click();
+    child<LookupCombo>(form, "lcbPatronal")->setKey(1);
+    child<QToolButton>(form, "btnImprime")->click();
     EXPECT_EQ(prompter.lastText(), "É necessário indicar a quantidade de Páginas para Lista Avulsa!");
     EXPECT_EQ(prompter.shown().last().icon, ui::Icon::Warning);
 
     // Page report: 3 pages in portrait give 96 empty rows under the employer's header.
-    form->txtQtdPaginas->setValue(3);
+    child<QSpinBox>(form, "txtQtdPaginas")->setValue(3);
     QSqlQuery q;
     ASSERT_TRUE(ConsultaFolhaAvulsa(1).exec(q));
     const QList<report::Row> one = report::rowsOf(q);
@@ -280,8 +283,8 @@ TEST_F(Voters, BlankSheetsAreCheckedAndPrintEmptyRows)
     EXPECT_EQ(rowsDrawn, 3);
 
     // Dot matrix: the employer's header over empty framed rows, as many pages as asked.
-    form->ckMatricial->click();
-    form->btnImprime->click();
+    child<QRadioButton>(form, "ckMatricial")->click();
+    child<QToolButton>(form, "btnImprime")->click();
     ASSERT_EQ(form->rpRelatorio.pages().size(), 3);
     const QStringList p = form->rpRelatorio.pages()[2].printedGrid(10, 17, true);
     EXPECT_EQ(s(p[14]), s(QString("|       |") + QString(69, u' ') + "|           |" + QString(41, u' ') + "|"));
@@ -326,10 +329,10 @@ TEST_F(Voters, PageReportRestartsNumbersPerEmployerAndWritesTheSpreadsheet)
 
     // The spreadsheet through the form, read back.
     auto* form = forms::make<TformRelVotantes>();
-    form->dtDataAssociacao->setDate(QDate(2026, 3, 1));
+    child<QDateEdit>(form, "dtDataAssociacao")->setDate(QDate(2026, 3, 1));
     QTemporaryDir dir;
     prompter.answerFile(dir.path());
-    form->btnemail->click();
+    child<QToolButton>(form, "btnemail")->click();
     const QString file = dir.filePath("ListaVotantes.xlsx");
     EXPECT_EQ(prompter.lastText(), "Arquivo salvo em \"" + file + "\"");
     const QList<QStringList> sheet = testing_support::readXlsx(file);
@@ -338,9 +341,9 @@ TEST_F(Voters, PageReportRestartsNumbersPerEmployerAndWritesTheSpreadsheet)
     EXPECT_EQ(sheet[1], QStringList({"Alfa Transportes", "1", "Arcoverde - PE", "1", "Votante 01", "1"}));
     EXPECT_EQ(sheet[27], QStringList({"Beta Avícola", "2", "Recife - PE", "1", "Zeca Duplo", "26"}));
     // PDF of the dot-matrix sheet is a PDF file.
-    form->ckMatricial->click();
+    child<QRadioButton>(form, "ckMatricial")->click();
     prompter.answerFile(dir.path());
-    form->btnArquivo->click();
+    child<QToolButton>(form, "btnArquivo")->click();
     EXPECT_TRUE(QFile::exists(dir.filePath("ListaVotantes.pdf")));
     delete form;
 }
@@ -362,15 +365,15 @@ TEST_F(Voters, UserMembersSheet)
     run("UPDATE Socios SET Tipo_ID = 1 WHERE Socio_ID IN (27, 28)");
     auto* form = forms::make<TformRelVotantesSocUsuario>();
     QStringList captions;
-    for (int i = 0; i < form->lvMunicipios->topLevelItemCount(); ++i)
-        captions << form->lvMunicipios->topLevelItem(i)->text(0);
+    for (int i = 0; i < child<dbui::CheckList>(form, "lvMunicipios")->topLevelItemCount(); ++i)
+        captions << child<dbui::CheckList>(form, "lvMunicipios")->topLevelItem(i)->text(0);
     EXPECT_EQ(captions, QStringList({"Nenhum", "Arcoverde - PE", "Recife - PE"}));
-    form->btnImprime->click();
+    child<QToolButton>(form, "btnImprime")->click();
     EXPECT_EQ(prompter.lastText(), "Selecione pelo menos um município!");
 
-    form->lvMunicipios->topLevelItem(2)->setCheckState(0, Qt::Checked);
-    form->ckMatricial->click();
-    form->btnImprime->click();
+    child<dbui::CheckList>(form, "lvMunicipios")->topLevelItem(2)->setCheckState(0, Qt::Checked);
+    child<QRadioButton>(form, "ckMatricial")->click();
+    child<QToolButton>(form, "btnImprime")->click();
     ASSERT_EQ(form->rpRelatorio.pages().size(), 1);
     const QStringList p = form->rpRelatorio.pages()[0].printedGrid(10, 17, true);
     EXPECT_EQ(s(p[9]), s(frame));

@@ -11,6 +11,7 @@
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -20,6 +21,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using testing_support::child;
 
 using namespace testing_support;
 
@@ -81,7 +84,7 @@ TEST_F(ClubInvitations, InsertNeedsNameRgAndANumericAge)
     auto* f = forms::create<TfrmConvitesClube>(nullptr);
     f->show();
     QApplication::setActiveWindow(f);
-    EXPECT_EQ(f->dtData->date(), QDate(2026, 6, 15));
+    EXPECT_EQ(child<dbui::DBDateEdit>(f, "dtData")->date(), QDate(2026, 6, 15));
     const struct {
         const char* caso;
         QString nome, rg, idade;
@@ -93,60 +96,61 @@ TEST_F(ClubInvitations, InsertNeedsNameRgAndANumericAge)
          QStringLiteral("12"),
          QStringLiteral("7"),
          QStringLiteral("Digite o nome que deseja incluir na lista."),
-         f->txtNomePessoa},
+         child<QLineEdit>(f, "txtNomePessoa")},
         {"no RG",
          QStringLiteral("Ana"),
          {},
          QStringLiteral("7"),
          QStringLiteral("Digite o RG que deseja incluir na lista."),
-         f->txtRG},
+         child<QLineEdit>(f, "txtRG")},
         {"no age",
          QStringLiteral("Ana"),
          QStringLiteral("12"),
          {},
          QStringLiteral("Digite a idade que deseja incluir na lista."),
-         f->txtIdade},
+         child<QLineEdit>(f, "txtIdade")},
         {"age not a number", QStringLiteral("Ana"), QStringLiteral("12"), QStringLiteral("sete"),
-         QStringLiteral("Digite a idade que deseja incluir na lista."), f->txtIdade},
+         QStringLiteral("Digite a idade que deseja incluir na lista."), child<QLineEdit>(f, "txtIdade")},
         {"blank name", QStringLiteral("   "), QStringLiteral("12"), QStringLiteral("7"),
-         QStringLiteral("Digite o nome que deseja incluir na lista."), f->txtNomePessoa},
+         QStringLiteral("Digite o nome que deseja incluir na lista."), child<QLineEdit>(f, "txtNomePessoa")},
     };
     for (const auto& c : casos) {
         prompter.clear();
-        f->txtNomePessoa->setText(c.nome);
-        f->txtRG->setText(c.rg);
-        f->txtIdade->setText(c.idade);
-        f->btnInserir->click();
+        child<QLineEdit>(f, "txtNomePessoa")->setText(c.nome);
+        child<QLineEdit>(f, "txtRG")->setText(c.rg);
+        child<QLineEdit>(f, "txtIdade")->setText(c.idade);
+        child<QPushButton>(f, "btnInserir")->click();
         EXPECT_EQ(prompter.lastText(), c.mensagem) << c.caso;
         EXPECT_EQ(prompter.shown().value(0).title, QStringLiteral("Atenção")) << c.caso;
-        EXPECT_EQ(f->lvPessoas->rowCount(), 0) << c.caso;
+        EXPECT_EQ(child<ListaPessoas>(f, "lvPessoas")->rowCount(), 0) << c.caso;
         EXPECT_EQ(QApplication::focusWidget(), c.foco) << c.caso;
     }
     prompter.clear();
-    f->txtNomePessoa->setText(QStringLiteral("Ana"));
-    f->txtRG->setText(QStringLiteral("12.345"));
-    f->txtIdade->setText(QStringLiteral("6,5"));
-    f->btnInserir->click();
+    child<QLineEdit>(f, "txtNomePessoa")->setText(QStringLiteral("Ana"));
+    child<QLineEdit>(f, "txtRG")->setText(QStringLiteral("12.345"));
+    child<QLineEdit>(f, "txtIdade")->setText(QStringLiteral("6,5"));
+    child<QPushButton>(f, "btnInserir")->click();
     EXPECT_TRUE(prompter.shown().isEmpty());
-    EXPECT_EQ(f->lvPessoas->linhas(),
+    EXPECT_EQ(child<ListaPessoas>(f, "lvPessoas")->linhas(),
               (QList<QStringList>{{QStringLiteral("Ana"), QStringLiteral("12.345"), QStringLiteral("6,5")}}));
-    EXPECT_TRUE(f->txtNomePessoa->text().isEmpty() && f->txtRG->text().isEmpty() && f->txtIdade->text().isEmpty());
-    EXPECT_EQ(QApplication::focusWidget(), f->txtNomePessoa);
+    EXPECT_TRUE(child<QLineEdit>(f, "txtNomePessoa")->text().isEmpty() && child<QLineEdit>(f, "txtRG")->text().isEmpty()
+                && child<QLineEdit>(f, "txtIdade")->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(f, "txtNomePessoa"));
 }
 
 TEST_F(ClubInvitations, RemovingAGuestAsksFirst)
 {
     auto* f = forms::create<TfrmConvitesClube>(nullptr);
     for (const char* nome : {"Ana", "Bia"})
-        f->lvPessoas->adiciona({QString::fromUtf8(nome), QStringLiteral("1"), QStringLiteral("9")});
-    f->lvPessoas->setCurrentCell(1, 0);
+        child<ListaPessoas>(f, "lvPessoas")->adiciona({QString::fromUtf8(nome), QStringLiteral("1"), QStringLiteral("9")});
+    child<ListaPessoas>(f, "lvPessoas")->setCurrentCell(1, 0);
     prompter.answer(ui::No);
-    f->btnExcluir->click();
+    child<QPushButton>(f, "btnExcluir")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Deseja remover Bia da lista?"));
-    EXPECT_EQ(f->lvPessoas->rowCount(), 2);
+    EXPECT_EQ(child<ListaPessoas>(f, "lvPessoas")->rowCount(), 2);
     prompter.answer(ui::Yes);
-    QTest::keyClick(f->lvPessoas, Qt::Key_Delete);
-    EXPECT_EQ(f->lvPessoas->coluna(0), QStringList{QStringLiteral("Ana")});
+    QTest::keyClick(child<ListaPessoas>(f, "lvPessoas"), Qt::Key_Delete);
+    EXPECT_EQ(child<ListaPessoas>(f, "lvPessoas")->coluna(0), QStringList{QStringLiteral("Ana")});
 }
 
 // The invitation's page, transcribed from its layout.
@@ -198,8 +202,8 @@ TEST_F(ClubInvitations, InvitationPageText)
 TEST_F(ClubInvitations, EmptyListPrintsZeroStraightToThePrinter)
 {
     auto* f = forms::create<TfrmConvitesClube>(nullptr);
-    f->txtNomeSocio->setText(QStringLiteral("José"));
-    f->btnImprimir->click();
+    child<QLineEdit>(f, "txtNomeSocio")->setText(QStringLiteral("José"));
+    child<QToolButton>(f, "btnImprimir")->click();
     ASSERT_EQ(printers.jobs().size(), 1);
     EXPECT_FALSE(printers.jobs().first().dialogShown);
     EXPECT_TRUE(f->ListaNome.isEmpty());
@@ -208,7 +212,7 @@ TEST_F(ClubInvitations, EmptyListPrintsZeroStraightToThePrinter)
         previa = qobject_cast<report::PreviewDialog*>(d) != nullptr;
         return int(QDialog::Rejected);
     });
-    f->btnVisualizar->click();
+    child<QToolButton>(f, "btnVisualizar")->click();
     EXPECT_TRUE(previa);
     EXPECT_EQ(printers.jobs().size(), 1);
     const report::Document doc = clube::convite(QString(), QDate(2026, 6, 15), {}, QSqlRecord());

@@ -8,6 +8,7 @@
 #include "support/AccessReaders.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using testing_support::child;
 
 using namespace testing_support;
 
@@ -101,7 +104,7 @@ protected:
     }
     void build()
     {
-        form->btnSalvar->click();
+        child<QToolButton>(form, "btnSalvar")->click();
         ASSERT_TRUE(form->gerando());
     }
     bool waitEnd(int ms = 60000)
@@ -151,7 +154,7 @@ TEST_F(ClubFile, WritesWhatTheClubNeeds)
     EXPECT_EQ(prompter.texts(), QStringList{kFim});
     EXPECT_EQ(prompter.shown().value(0).title, QStringLiteral("Arquivo do Clube"));
     EXPECT_TRUE(form->FechaForm);
-    EXPECT_TRUE(form->btnSalvar->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(form, "btnSalvar")->isEnabled());
 
     // Each table as mdb-reader reads it, rows in the order written.
     const QJsonObject data = mdbReader(clubFile())[QStringLiteral("data")].toObject();
@@ -255,7 +258,7 @@ TEST_F(ClubFile, NoToTheQuestionLetsTheBuildEndAndTheArchiveFollows)
 
     prompter.clear();
     prompter.answerFile(archiveDir.path());
-    form->btnSair->click();
+    child<QToolButton>(form, "btnSair")->click();
     flushDeletes();
     EXPECT_FALSE(form);
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Cópia efetuada com Sucesso!")});
@@ -296,7 +299,7 @@ TEST_F(ClubFile, YesToTheQuestionCancelsAndRemovesThePartialFile)
 TEST_F(ClubFile, ClosingBeforeABuildAsksNothing)
 {
     open();
-    form->btnSair->click();
+    child<QToolButton>(form, "btnSair")->click();
     flushDeletes();
     EXPECT_FALSE(form);
     EXPECT_TRUE(prompter.shown().isEmpty());

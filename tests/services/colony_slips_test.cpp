@@ -13,6 +13,7 @@
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -27,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+
+using testing_support::child;
 
 using namespace testing_support;
 
@@ -58,17 +61,17 @@ public:
     }
     void preenche(TfrmGuiaColoniaPesca* f, const QStringList& acompanhantes)
     {
-        f->txtNomeSocio->setText(QStringLiteral("José da Silva"));
-        f->txtNomeEmpresa->setText(QStringLiteral("Metalúrgica Azul"));
-        f->txtMatricula->setText(QStringLiteral("0012300"));
-        f->txtEntrada->setText(QStringLiteral("10/07/2026 14h"));
-        f->txtSaida->setText(QStringLiteral("12/07/2026 12h"));
-        f->txtApartamento->setText(QStringLiteral("Apto 7"));
-        f->txtValor->setText(QStringLiteral("1234.50"));
-        f->ckPaga->setChecked(true);
+        child<QLineEdit>(f, "txtNomeSocio")->setText(QStringLiteral("José da Silva"));
+        child<QLineEdit>(f, "txtNomeEmpresa")->setText(QStringLiteral("Metalúrgica Azul"));
+        child<QLineEdit>(f, "txtMatricula")->setText(QStringLiteral("0012300"));
+        child<QLineEdit>(f, "txtEntrada")->setText(QStringLiteral("10/07/2026 14h"));
+        child<QLineEdit>(f, "txtSaida")->setText(QStringLiteral("12/07/2026 12h"));
+        child<QLineEdit>(f, "txtApartamento")->setText(QStringLiteral("Apto 7"));
+        child<QLineEdit>(f, "txtValor")->setText(QStringLiteral("1234.50"));
+        child<QCheckBox>(f, "ckPaga")->setChecked(true);
         for (const QString& a : acompanhantes) {
-            f->txtNomePessoa->setText(a);
-            f->btnInserir->click();
+            child<QLineEdit>(f, "txtNomePessoa")->setText(a);
+            child<QPushButton>(f, "btnInserir")->click();
         }
     }
     int guias() const { return db::scalar(QStringLiteral("SELECT COUNT(*) FROM GuiasColonia")).toInt(); }
@@ -100,11 +103,11 @@ public:
 TEST_F(ColonySlips, PreviewAndPrintStoreTwoSlipsInTwoCopies)
 {
     auto* f = abre();
-    EXPECT_EQ(f->dtData->date(), kAgora.date());
+    EXPECT_EQ(child<dbui::DBDateEdit>(f, "dtData")->date(), kAgora.date());
     preenche(f, {QStringLiteral("Maria"), QStringLiteral("Pedro"), QStringLiteral("Ana")});
     preview(true);
-    f->btnVisualizar->click();
-    f->btnImprimir->click();
+    child<QToolButton>(f, "btnVisualizar")->click();
+    child<QToolButton>(f, "btnImprimir")->click();
     ASSERT_EQ(guias(), 2);
     EXPECT_EQ(f->ListaSeq, (QStringList{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")}));
     EXPECT_EQ(f->ListaNome, (QStringList{QStringLiteral("Maria"), QStringLiteral("Pedro"), QStringLiteral("Ana")}));
@@ -137,13 +140,13 @@ TEST_F(ColonySlips, PreviewAndPrintStoreTwoSlipsInTwoCopies)
 TEST_F(ColonySlips, EmptySlipIsPrintedButNotStored)
 {
     auto* f = abre();
-    f->btnImprimir->click();
+    child<QToolButton>(f, "btnImprimir")->click();
     EXPECT_EQ(guias(), 0);
     EXPECT_EQ(printers.jobs().size(), 1);
     // Only companions: stored.
-    f->txtNomePessoa->setText(QStringLiteral("Só Acompanhante"));
-    f->btnInserir->click();
-    f->btnImprimir->click();
+    child<QLineEdit>(f, "txtNomePessoa")->setText(QStringLiteral("Só Acompanhante"));
+    child<QPushButton>(f, "btnInserir")->click();
+    child<QToolButton>(f, "btnImprimir")->click();
     EXPECT_EQ(guias(), 1);
     EXPECT_EQ(visitantes(1), QStringList{QStringLiteral("1=Só Acompanhante")});
     EXPECT_TRUE(db::scalar(QStringLiteral("SELECT Valor FROM GuiasColonia")).isNull());
@@ -152,28 +155,28 @@ TEST_F(ColonySlips, EmptySlipIsPrintedButNotStored)
 TEST_F(ColonySlips, CompanionsAreTypedAndRemovedWithAQuestion)
 {
     auto* f = abre();
-    f->btnInserir->click();
+    child<QPushButton>(f, "btnInserir")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Digite o nome que deseja incluir na lista."));
-    EXPECT_EQ(f->lvPessoas->rowCount(), 0);
+    EXPECT_EQ(child<ListaPessoas>(f, "lvPessoas")->rowCount(), 0);
     preenche(f, {QStringLiteral("Maria"), QStringLiteral("Pedro")});
-    EXPECT_TRUE(f->txtNomePessoa->text().isEmpty());
-    f->lvPessoas->setCurrentCell(0, 0);
+    EXPECT_TRUE(child<QLineEdit>(f, "txtNomePessoa")->text().isEmpty());
+    child<ListaPessoas>(f, "lvPessoas")->setCurrentCell(0, 0);
     prompter.answer(ui::No);
-    f->btnExcluir->click();
+    child<QPushButton>(f, "btnExcluir")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Deseja remover Maria da lista?"));
     EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Exclusão"));
-    EXPECT_EQ(f->lvPessoas->rowCount(), 2);
+    EXPECT_EQ(child<ListaPessoas>(f, "lvPessoas")->rowCount(), 2);
     prompter.answer(ui::Yes);
-    QTest::keyClick(f->lvPessoas, Qt::Key_Delete);
-    EXPECT_EQ(f->lvPessoas->coluna(0), QStringList{QStringLiteral("Pedro")});
+    QTest::keyClick(child<ListaPessoas>(f, "lvPessoas"), Qt::Key_Delete);
+    EXPECT_EQ(child<ListaPessoas>(f, "lvPessoas")->coluna(0), QStringList{QStringLiteral("Pedro")});
 }
 
 TEST_F(ColonySlips, AmountThatIsNotANumberStopsBeforeStoring)
 {
     auto* f = abre();
     preenche(f, {});
-    f->txtValor->setText(QStringLiteral("12.34.5"));
-    f->btnImprimir->click();
+    child<QLineEdit>(f, "txtValor")->setText(QStringLiteral("12.34.5"));
+    child<QToolButton>(f, "btnImprimir")->click();
     EXPECT_EQ(guias(), 0);
     EXPECT_TRUE(printers.jobs().isEmpty());
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Valor inválido: digite o valor como 0.00."));
@@ -221,7 +224,7 @@ TEST_F(ColonySlips, AFailedCompanionLeavesNoSlip)
     // The form says so and stores nothing either.
     auto* f = abre();
     preenche(f, {QStringLiteral("Maria"), QStringLiteral("FALHA")});
-    f->btnImprimir->click();
+    child<QToolButton>(f, "btnImprimir")->click();
     EXPECT_EQ(guias(), 0);
     EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Erro"));
 }
@@ -282,9 +285,9 @@ TEST_F(ColonySlips, SearchDialogDeletesAndChoosesASlip)
         colonia::grava(g, QStringLiteral("MARIA"), kAgora);
     }
     auto* dialogo = forms::make<TfrmPesqGuiaColonia>(nullptr);
-    EXPECT_EQ(dialogo->grdGuias->rowCount(), 2);
-    EXPECT_EQ(dialogo->grdGuias->item(0, 4)->text(), QStringLiteral("NÃO"));
-    dialogo->grdGuias->setCurrentCell(0, 0);
+    EXPECT_EQ(child<QTableWidget>(dialogo, "grdGuias")->rowCount(), 2);
+    EXPECT_EQ(child<QTableWidget>(dialogo, "grdGuias")->item(0, 4)->text(), QStringLiteral("NÃO"));
+    child<QTableWidget>(dialogo, "grdGuias")->setCurrentCell(0, 0);
     prompter.answer(ui::No);
     dialogo->Excluir();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Deseja remover esta guia?"));
@@ -293,9 +296,9 @@ TEST_F(ColonySlips, SearchDialogDeletesAndChoosesASlip)
     dialogo->Excluir();
     EXPECT_EQ(guias(), 1);
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM VisitantesColonia WHERE GuiaColonia_ID = 1")).toInt(), 0);
-    dialogo->txtSocio->setText(QStringLiteral("Nada"));
-    EXPECT_EQ(dialogo->grdGuias->rowCount(), 0);
-    EXPECT_FALSE(dialogo->mnuExcluir->isEnabled());
+    child<QLineEdit>(dialogo, "txtSocio")->setText(QStringLiteral("Nada"));
+    EXPECT_EQ(child<QTableWidget>(dialogo, "grdGuias")->rowCount(), 0);
+    EXPECT_FALSE(child<QAction>(dialogo, "mnuExcluir")->isEnabled());
     delete dialogo;
 
     // The slip form loads the chosen slip; printing it again stores a new one.
@@ -304,17 +307,17 @@ TEST_F(ColonySlips, SearchDialogDeletesAndChoosesASlip)
         auto* p = qobject_cast<TfrmPesqGuiaColonia*>(d);
         if (!p)
             return int(QDialog::Rejected);
-        p->grdGuias->setCurrentCell(0, 0);
-        QTest::keyClick(p->grdGuias, Qt::Key_Return);
+        child<QTableWidget>(p, "grdGuias")->setCurrentCell(0, 0);
+        QTest::keyClick(child<QTableWidget>(p, "grdGuias"), Qt::Key_Return);
         return p->result();
     });
-    f->btnPesquisar->click();
-    EXPECT_EQ(f->txtNomeSocio->text(), QStringLiteral("Segundo"));
-    EXPECT_EQ(f->txtEntrada->text(), QStringLiteral("sexta"));
-    EXPECT_EQ(f->txtValor->text(), QStringLiteral("50.00"));
-    EXPECT_EQ(f->dtData->date(), QDate(2026, 6, 1));
-    EXPECT_EQ(f->lvPessoas->coluna(0), QStringList{QStringLiteral("Acomp Segundo")});
-    f->btnImprimir->click();
+    child<QToolButton>(f, "btnPesquisar")->click();
+    EXPECT_EQ(child<QLineEdit>(f, "txtNomeSocio")->text(), QStringLiteral("Segundo"));
+    EXPECT_EQ(child<QLineEdit>(f, "txtEntrada")->text(), QStringLiteral("sexta"));
+    EXPECT_EQ(child<QLineEdit>(f, "txtValor")->text(), QStringLiteral("50.00"));
+    EXPECT_EQ(child<dbui::DBDateEdit>(f, "dtData")->date(), QDate(2026, 6, 1));
+    EXPECT_EQ(child<ListaPessoas>(f, "lvPessoas")->coluna(0), QStringList{QStringLiteral("Acomp Segundo")});
+    child<QToolButton>(f, "btnImprimir")->click();
     EXPECT_EQ(guias(), 2);
     EXPECT_EQ(f->ultimaGuia(), 3);
 }
@@ -325,8 +328,8 @@ TEST_F(ColonySlips, SearchIsOnlyForTheAuditRight)
         session().AuditoriaDentista = direito;
         auto* f = abre();
         bool visivel = false;
-        for (QAction* a : f->barBotoes->actions())
-            if (f->barBotoes->widgetForAction(a) == f->btnPesquisar)
+        for (QAction* a : child<QToolBar>(f, "barBotoes")->actions())
+            if (child<QToolBar>(f, "barBotoes")->widgetForAction(a) == child<QToolButton>(f, "btnPesquisar"))
                 visivel = a->isVisible();
         EXPECT_EQ(visivel, direito);
         delete f;

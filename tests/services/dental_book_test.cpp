@@ -7,6 +7,7 @@
 #include "services/dental/AgendaDentista.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -76,14 +78,14 @@ TEST_F(DentalBook, OneDentistWithOneShiftBuildsTheGridAtOnce)
     run("UPDATE Agenda SET Encaixe = 1 WHERE DataHora = '2026-03-10 15:10:00'");
     abre();
     EXPECT_TRUE(prompter.shown().isEmpty());
-    EXPECT_EQ(livro->dtDia->date(), kTerca);
-    EXPECT_EQ(livro->txtDiaSemana->text(), QStringLiteral("Terça-Feira"));
-    EXPECT_EQ(livro->lcbDentistas->currentText(), QStringLiteral("Dra. Ana"));
-    EXPECT_FALSE(livro->lcbDentistas->isEnabled());
-    EXPECT_EQ(livro->lcbTurnos->currentText(), QStringLiteral("Tarde"));
-    EXPECT_FALSE(livro->lcbTurnos->isEnabled());
+    EXPECT_EQ(child<dbui::DBDateEdit>(livro, "dtDia")->date(), kTerca);
+    EXPECT_EQ(child<QLineEdit>(livro, "txtDiaSemana")->text(), QStringLiteral("Terça-Feira"));
+    EXPECT_EQ(child<QComboBox>(livro, "lcbDentistas")->currentText(), QStringLiteral("Dra. Ana"));
+    EXPECT_FALSE(child<QComboBox>(livro, "lcbDentistas")->isEnabled());
+    EXPECT_EQ(child<QComboBox>(livro, "lcbTurnos")->currentText(), QStringLiteral("Tarde"));
+    EXPECT_FALSE(child<QComboBox>(livro, "lcbTurnos")->isEnabled());
 
-    dbui::StringGrid* g = livro->grdAgenda;
+    dbui::StringGrid* g = child<dbui::StringGrid>(livro, "grdAgenda");
     ASSERT_EQ(g->rowCount(), 3);
     ASSERT_EQ(g->columnCount(), 13);
     EXPECT_EQ(g->fixedRows(), 1);
@@ -117,9 +119,9 @@ TEST_F(DentalBook, OneDentistWithOneShiftBuildsTheGridAtOnce)
     ASSERT_TRUE(livro->agendamentoAtual().has_value());
     EXPECT_EQ(livro->agendamentoAtual()->dataHora, QStringLiteral("2026-03-10 14:00:00"));
     // An afternoon shift keeps no emergency list.
-    EXPECT_FALSE(visivel(livro->grdEmergencias));
-    EXPECT_FALSE(visivel(livro->Label5));
-    EXPECT_EQ(livro->grdAgenda->height(), 313);
+    EXPECT_FALSE(visivel(child<dbui::StringGrid>(livro, "grdEmergencias")));
+    EXPECT_FALSE(visivel(child<QLabel>(livro, "Label5")));
+    EXPECT_EQ(child<dbui::StringGrid>(livro, "grdAgenda")->height(), 313);
 }
 
 TEST_F(DentalBook, ADentistWithTwoShiftsWaitsForTheShift)
@@ -127,27 +129,28 @@ TEST_F(DentalBook, ADentistWithTwoShiftsWaitsForTheShift)
     run("INSERT INTO HorariosDentista (DentistaID, DiaSemana, TurnoID, DataIni) VALUES (1, 3, 1, '2026-01-06'), (1, 3, 2, "
         "'2026-01-06')");
     abre();
-    EXPECT_EQ(livro->lcbDentistas->currentText(), QStringLiteral("Dra. Ana"));
-    EXPECT_FALSE(livro->lcbDentistas->isEnabled());
-    EXPECT_TRUE(livro->lcbTurnos->isEnabled());
-    EXPECT_EQ(livro->lcbTurnos->count(), 2);
-    EXPECT_EQ(livro->grdAgenda->rowCount(), 1);
-    EXPECT_EQ(livro->grdAgenda->columnCount(), 1);
-    EXPECT_EQ(livro->grdAgenda->fixedRows(), 0);
+    EXPECT_EQ(child<QComboBox>(livro, "lcbDentistas")->currentText(), QStringLiteral("Dra. Ana"));
+    EXPECT_FALSE(child<QComboBox>(livro, "lcbDentistas")->isEnabled());
+    EXPECT_TRUE(child<QComboBox>(livro, "lcbTurnos")->isEnabled());
+    EXPECT_EQ(child<QComboBox>(livro, "lcbTurnos")->count(), 2);
+    EXPECT_EQ(child<dbui::StringGrid>(livro, "grdAgenda")->rowCount(), 1);
+    EXPECT_EQ(child<dbui::StringGrid>(livro, "grdAgenda")->columnCount(), 1);
+    EXPECT_EQ(child<dbui::StringGrid>(livro, "grdAgenda")->fixedRows(), 0);
     QApplication::processEvents();
-    EXPECT_TRUE(livro->lcbTurnos->hasFocus());
+    EXPECT_TRUE(child<QComboBox>(livro, "lcbTurnos")->hasFocus());
 
     // The morning shift keeps two emergency places: the list shows them under its caption.
     run("INSERT INTO Agenda (DataHora, DentistaID, TurnoID, Tipo_ID, Socio_ID, Emergencia) VALUES"
         " ('2026-03-10 08:10:00', 1, 1, 2, 9, 1)");
-    livro->lcbTurnos->setCurrentIndex(livro->lcbTurnos->findText(QStringLiteral("Manhã")));
-    Q_EMIT livro->lcbTurnos->activated(livro->lcbTurnos->currentIndex());
-    EXPECT_EQ(livro->grdAgenda->rowCount(), 3);
-    EXPECT_TRUE(visivel(livro->grdEmergencias));
-    EXPECT_TRUE(visivel(livro->Label5));
-    EXPECT_EQ(livro->Label5->text(), QStringLiteral("E M E R G Ê N C I A S"));
-    EXPECT_EQ(livro->grdAgenda->height(), 220);
-    dbui::StringGrid* e = livro->grdEmergencias;
+    child<QComboBox>(livro, "lcbTurnos")
+        ->setCurrentIndex(child<QComboBox>(livro, "lcbTurnos")->findText(QStringLiteral("Manhã")));
+    Q_EMIT child<QComboBox>(livro, "lcbTurnos")->activated(child<QComboBox>(livro, "lcbTurnos")->currentIndex());
+    EXPECT_EQ(child<dbui::StringGrid>(livro, "grdAgenda")->rowCount(), 3);
+    EXPECT_TRUE(visivel(child<dbui::StringGrid>(livro, "grdEmergencias")));
+    EXPECT_TRUE(visivel(child<QLabel>(livro, "Label5")));
+    EXPECT_EQ(child<QLabel>(livro, "Label5")->text(), QStringLiteral("E M E R G Ê N C I A S"));
+    EXPECT_EQ(child<dbui::StringGrid>(livro, "grdAgenda")->height(), 220);
+    dbui::StringGrid* e = child<dbui::StringGrid>(livro, "grdEmergencias");
     ASSERT_EQ(e->rowCount(), 3);
     EXPECT_EQ(e->fixedColumns(), 1);
     EXPECT_EQ(e->fixedRows(), 1);
@@ -170,8 +173,8 @@ TEST_F(DentalBook, ADayWithoutDentists)
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Não existem Dentistas disponíveis para o dia selecionado"));
     EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Atenção"));
     EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Warning);
-    EXPECT_FALSE(livro->lcbDentistas->isEnabled());
-    EXPECT_EQ(livro->grdAgenda->rowCount(), 1);
+    EXPECT_FALSE(child<QComboBox>(livro, "lcbDentistas")->isEnabled());
+    EXPECT_EQ(child<dbui::StringGrid>(livro, "grdAgenda")->rowCount(), 1);
 }
 
 TEST_F(DentalBook, TwoDentistsWaitForTheChoiceAndSatellitesMoveTheBook)
@@ -180,34 +183,35 @@ TEST_F(DentalBook, TwoDentistsWaitForTheChoiceAndSatellitesMoveTheBook)
         " (1, 3, 2, '2026-01-06'), (2, 3, 1, '2026-01-06'), (2, 4, 2, '2026-01-07')");
     run("INSERT INTO Agenda (DataHora, DentistaID, TurnoID, Tipo_ID, Socio_ID) VALUES ('2026-03-11 14:00:00', 2, 2, 2, 9)");
     abre();
-    EXPECT_TRUE(livro->lcbDentistas->isEnabled());
-    EXPECT_EQ(livro->lcbDentistas->currentIndex(), -1);
-    EXPECT_EQ(livro->lcbDentistas->count(), 2);
-    EXPECT_EQ(livro->grdAgenda->rowCount(), 1);
+    EXPECT_TRUE(child<QComboBox>(livro, "lcbDentistas")->isEnabled());
+    EXPECT_EQ(child<QComboBox>(livro, "lcbDentistas")->currentIndex(), -1);
+    EXPECT_EQ(child<QComboBox>(livro, "lcbDentistas")->count(), 2);
+    EXPECT_EQ(child<dbui::StringGrid>(livro, "grdAgenda")->rowCount(), 1);
 
     // The clerk picks Dr. Bruno: his one shift of the day is chosen and built.
-    livro->lcbDentistas->setCurrentIndex(livro->lcbDentistas->findText(QStringLiteral("Dr. Bruno")));
-    Q_EMIT livro->lcbDentistas->activated(livro->lcbDentistas->currentIndex());
-    EXPECT_EQ(livro->lcbTurnos->currentText(), QStringLiteral("Manhã"));
-    EXPECT_FALSE(livro->lcbTurnos->isEnabled());
-    EXPECT_EQ(livro->grdAgenda->rowCount(), 3);
+    child<QComboBox>(livro, "lcbDentistas")
+        ->setCurrentIndex(child<QComboBox>(livro, "lcbDentistas")->findText(QStringLiteral("Dr. Bruno")));
+    Q_EMIT child<QComboBox>(livro, "lcbDentistas")->activated(child<QComboBox>(livro, "lcbDentistas")->currentIndex());
+    EXPECT_EQ(child<QComboBox>(livro, "lcbTurnos")->currentText(), QStringLiteral("Manhã"));
+    EXPECT_FALSE(child<QComboBox>(livro, "lcbTurnos")->isEnabled());
+    EXPECT_EQ(child<dbui::StringGrid>(livro, "grdAgenda")->rowCount(), 3);
 
     // A finder shows Wednesday's appointment: day, dentist and shift follow.
     livro->mostraAgenda(QDate(2026, 3, 11), 2, 2);
-    EXPECT_EQ(livro->dtDia->date(), QDate(2026, 3, 11));
-    EXPECT_EQ(livro->txtDiaSemana->text(), QStringLiteral("Quarta-Feira"));
-    EXPECT_EQ(livro->lcbDentistas->currentText(), QStringLiteral("Dr. Bruno"));
-    EXPECT_EQ(livro->lcbTurnos->currentText(), QStringLiteral("Tarde"));
-    ASSERT_EQ(livro->grdAgenda->rowCount(), 2);
-    EXPECT_EQ(livro->grdAgenda->cell(1, 2), QStringLiteral("Ivo Staff"));
+    EXPECT_EQ(child<dbui::DBDateEdit>(livro, "dtDia")->date(), QDate(2026, 3, 11));
+    EXPECT_EQ(child<QLineEdit>(livro, "txtDiaSemana")->text(), QStringLiteral("Quarta-Feira"));
+    EXPECT_EQ(child<QComboBox>(livro, "lcbDentistas")->currentText(), QStringLiteral("Dr. Bruno"));
+    EXPECT_EQ(child<QComboBox>(livro, "lcbTurnos")->currentText(), QStringLiteral("Tarde"));
+    ASSERT_EQ(child<dbui::StringGrid>(livro, "grdAgenda")->rowCount(), 2);
+    EXPECT_EQ(child<dbui::StringGrid>(livro, "grdAgenda")->cell(1, 2), QStringLiteral("Ivo Staff"));
 
     // Typing another day runs the day change.
-    livro->dtDia->selectAll();
-    QTest::keyClick(livro->dtDia, Qt::Key_Delete);
-    livro->dtDia->setCursorPosition(0);
-    QTest::keyClicks(livro->dtDia, QStringLiteral("10032026"));
-    EXPECT_EQ(livro->txtDiaSemana->text(), QStringLiteral("Terça-Feira"));
-    EXPECT_EQ(livro->lcbDentistas->count(), 2);
+    child<dbui::DBDateEdit>(livro, "dtDia")->selectAll();
+    QTest::keyClick(child<dbui::DBDateEdit>(livro, "dtDia"), Qt::Key_Delete);
+    child<dbui::DBDateEdit>(livro, "dtDia")->setCursorPosition(0);
+    QTest::keyClicks(child<dbui::DBDateEdit>(livro, "dtDia"), QStringLiteral("10032026"));
+    EXPECT_EQ(child<QLineEdit>(livro, "txtDiaSemana")->text(), QStringLiteral("Terça-Feira"));
+    EXPECT_EQ(child<QComboBox>(livro, "lcbDentistas")->count(), 2);
 }
 
 TEST_F(DentalBook, ButtonsFollowTheRightAndTheUnionSettings)
@@ -225,12 +229,12 @@ TEST_F(DentalBook, ButtonsFollowTheRightAndTheUnionSettings)
         session().AuditoriaDentista = c.auditoria;
         run("UPDATE Sindicato SET EncaixesDentista = ?, TipoEnvioSMS = ?", {c.encaixes, c.sms});
         abre();
-        EXPECT_EQ(visivel(livro->btnAuditoria), c.auditoria);
-        EXPECT_EQ(visivel(livro->btnAdicionarEncaixe), c.encaixes != 0);
-        EXPECT_EQ(visivel(livro->shEncaixes), c.encaixes != 0);
-        EXPECT_EQ(visivel(livro->lblEncaixes), c.encaixes != 0);
-        EXPECT_EQ(visivel(livro->btnEnviarSMS), c.sms > 0);
-        EXPECT_TRUE(visivel(livro->btnProcura));
+        EXPECT_EQ(visivel(child<QToolButton>(livro, "btnAuditoria")), c.auditoria);
+        EXPECT_EQ(visivel(child<QPushButton>(livro, "btnAdicionarEncaixe")), c.encaixes != 0);
+        EXPECT_EQ(visivel(child<QFrame>(livro, "shEncaixes")), c.encaixes != 0);
+        EXPECT_EQ(visivel(child<QLabel>(livro, "lblEncaixes")), c.encaixes != 0);
+        EXPECT_EQ(visivel(child<QToolButton>(livro, "btnEnviarSMS")), c.sms > 0);
+        EXPECT_TRUE(visivel(child<QToolButton>(livro, "btnProcura")));
         EXPECT_EQ(livro->windowTitle(), QStringLiteral("Agendamentos para Consulta com Dentista"));
         delete livro.data();
     }

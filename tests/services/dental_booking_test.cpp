@@ -16,6 +16,7 @@
 #include "services/dental/SatelliteQueries.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 using dental::DialogoAgendamento;
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -102,7 +104,7 @@ protected:
         ASSERT_TRUE(d->lcbSocio->setChave(id));
         Q_EMIT d->lcbSocio->pacienteEscolhido(id);
     }
-    QString celula(int linha, int c) const { return livro->grdAgenda->cell(linha, c); }
+    QString celula(int linha, int c) const { return child<dbui::StringGrid>(livro, "grdAgenda")->cell(linha, c); }
     static QStringList auditoria() { return coluna("SELECT Descricao FROM AuditoriaAgenda ORDER BY rowid"); }
     TempDatabase database;
     FakePrompter prompter;
@@ -150,7 +152,7 @@ TEST_F(DentalBooking, BookingChangingAndTheAuditLines)
         escolhe(d, QStringLiteral("000007"));
         d->txtObservacoes->setText(QStringLiteral("dor"));
     });
-    livro->abreAgendamento(livro->grdAgenda, 1);
+    livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 1);
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
     EXPECT_EQ(celula(1, 2), QStringLiteral("Carla Souza"));
     EXPECT_EQ(celula(1, 7), QStringLiteral("dor"));
@@ -165,17 +167,17 @@ TEST_F(DentalBooking, BookingChangingAndTheAuditLines)
         d->txtTelefone3->setText(QStringLiteral("11977776666"));
         d->txtObservacoes->setText(QStringLiteral("dor forte"));
     });
-    livro->abreAgendamento(livro->grdAgenda, 1);
+    livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 1);
     EXPECT_EQ(celula(1, 7), QStringLiteral("dor forte"));
     EXPECT_EQ(auditoria().size(), 1);
 
     // The member replaced by his dependant: one line naming the member first.
     dialogo([](DialogoAgendamento* d) { d->lcbDependentes->setKey(1); });
-    livro->abreAgendamento(livro->grdAgenda, 1);
+    livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 1);
     EXPECT_EQ(celula(1, 2), QStringLiteral("Lia Souza"));
     // The user member with the same number, on the next slot, is named as himself.
     dialogo([](DialogoAgendamento* d) { escolhe(d, QStringLiteral("100007")); });
-    livro->abreAgendamento(livro->grdAgenda, 2);
+    livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 2);
     EXPECT_EQ(celula(2, 3), QStringLiteral("00007 - Ulisses Sete"));
     EXPECT_EQ(auditoria(),
               (QStringList{
@@ -226,7 +228,7 @@ TEST_F(DentalBooking, TwoDesksOnOneSlot)
     ASSERT_TRUE(celula(1, 2).isEmpty());
     ASSERT_EQ(dental::gravaAgendamento(r, std::nullopt, 1, beto, outra), dental::Resultado::Gravado);
     dialogo([](DialogoAgendamento* d) { escolhe(d, QStringLiteral("000007")); });
-    livro->abreAgendamento(livro->grdAgenda, 1);
+    livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 1);
     EXPECT_EQ(prompter.texts(), QStringList{kOcupado});
     EXPECT_EQ(celula(1, 2), QStringLiteral("Ulisses Sete"));
     EXPECT_EQ(coluna("SELECT Usuario FROM AuditoriaAgenda"), QStringList{QStringLiteral("BETO")});
@@ -242,7 +244,7 @@ TEST_F(DentalBooking, TwoDesksOnOneSlot)
         ASSERT_EQ(dental::gravaAgendamento(mudada, lido, 1, beto, outra), dental::Resultado::Gravado);
         escolhe(d, QStringLiteral("000007"));
     });
-    livro->abreAgendamento(livro->grdAgenda, 1);
+    livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 1);
     EXPECT_EQ(prompter.texts(), QStringList{kAlterado});
     EXPECT_EQ(coluna("SELECT Tipo_ID || '|' || Telefone FROM Agenda"), QStringList{QStringLiteral("1|(11) 91111-2222")});
     EXPECT_EQ(auditoria().size(), 1);
@@ -250,8 +252,8 @@ TEST_F(DentalBooking, TwoDesksOnOneSlot)
     // A removal of a row the other desk removed meanwhile.
     prompter.clear();
     run("DELETE FROM Agenda");
-    livro->grdAgenda->setCurrentRow(1);
-    livro->removeAgendamento(livro->grdAgenda, 1);
+    child<dbui::StringGrid>(livro, "grdAgenda")->setCurrentRow(1);
+    livro->removeAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 1);
     EXPECT_EQ(prompter.texts().value(1), kAlterado);
     EXPECT_EQ(auditoria().size(), 1);
     EXPECT_TRUE(celula(1, 2).isEmpty());
@@ -289,7 +291,7 @@ TEST_F(DentalBooking, SqueezeInTimes)
 
     // Without a dentist and shift chosen, nothing opens.
     prompter.clear();
-    livro->lcbTurnos->setCurrentIndex(-1);
+    child<QComboBox>(livro, "lcbTurnos")->setCurrentIndex(-1);
     livro->btnAdicionarEncaixeClick();
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Selecione o Dentista e o Turno para poder inserir um encaixe.")});
 }
@@ -333,7 +335,7 @@ TEST_F(DentalBooking, RefusalsOfTheBookingDialog)
             d->txtTelefone1->setText(c.telefone1);
             d->txtTelefone2->setText(c.telefone2);
         });
-        livro->abreAgendamento(livro->grdAgenda, 1);
+        livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 1);
         EXPECT_EQ(prompter.texts(), c.mensagens);
         EXPECT_EQ(coluna("SELECT COUNT(*) FROM Agenda").value(0), c.gravado ? QStringLiteral("1") : QStringLiteral("0"));
         EXPECT_EQ(auditoria().size(), c.gravado ? 1 : 0);
@@ -345,7 +347,7 @@ TEST_F(DentalBooking, RefusalsOfTheBookingDialog)
         d->lcbDependentes->setKey(1);
         d->txtTelefone1->setText(QStringLiteral("11988887777"));
     });
-    livro->abreAgendamento(livro->grdAgenda, 2);
+    livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 2);
     EXPECT_TRUE(prompter.texts().isEmpty());
 }
 
@@ -358,7 +360,7 @@ TEST_F(DentalBooking, APatientRemovedMeanwhile)
             run("DELETE FROM Dependentes");
         },
         2);
-    livro->abreAgendamento(livro->grdAgenda, 1);
+    livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 1);
     EXPECT_EQ(prompter.texts().value(0),
               QStringLiteral("O paciente escolhido não está mais cadastrado. Escolha o paciente novamente."));
     EXPECT_EQ(prompter.texts().value(1), QStringLiteral("É necessário selecionar o sócio."));
@@ -368,12 +370,12 @@ TEST_F(DentalBooking, APatientRemovedMeanwhile)
 
 TEST_F(DentalBooking, EmergenciesAttendanceNoticeAndRemoval)
 {
-    ASSERT_TRUE(livro->grdEmergencias->isVisibleTo(livro));
+    ASSERT_TRUE(child<dbui::StringGrid>(livro, "grdEmergencias")->isVisibleTo(livro));
     dialogo([](DialogoAgendamento* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Agendamento de Emergências"));
         escolhe(d, QStringLiteral("000007"));
     });
-    livro->abreAgendamento(livro->grdEmergencias, 1);
+    livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdEmergencias"), 1);
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("É necessário digitar o horário.")});
     // A time typed, then a second emergency at the same moment.
     prompter.clear();
@@ -381,17 +383,17 @@ TEST_F(DentalBooking, EmergenciesAttendanceNoticeAndRemoval)
         escolhe(d, QStringLiteral("000007"));
         d->dtHora->setText(QStringLiteral("10:15"));
     });
-    livro->abreAgendamento(livro->grdEmergencias, 1);
+    livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdEmergencias"), 1);
     dialogo([](DialogoAgendamento* d) {
         escolhe(d, QStringLiteral("100007"));
         d->dtHora->setText(QStringLiteral("10:15"));
     });
-    livro->abreAgendamento(livro->grdEmergencias, 2);
+    livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdEmergencias"), 2);
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Já existe uma emergência no horário indicado.")});
     EXPECT_EQ(auditoria(),
               QStringList{QStringLiteral("Inclusão na Agenda de de EMERGÊNCIA, do Paciente Carla Souza, "
                                          "do sócio 00007 - Carla Souza")});
-    dbui::StringGrid* e = livro->grdEmergencias;
+    dbui::StringGrid* e = child<dbui::StringGrid>(livro, "grdEmergencias");
     EXPECT_EQ(e->cell(1, 1), QStringLiteral("10:15"));
 
     // Attendance: Cancel leaves it, No marks a miss, Yes an attendance; no audit line.
@@ -413,20 +415,20 @@ TEST_F(DentalBooking, EmergenciesAttendanceNoticeAndRemoval)
     // Notice: the menu offers the opposite of the row's state.
     e->setCurrentRow(1);
     livro->pmAvisadoPopup(e);
-    EXPECT_TRUE(livro->miAvisado->isVisible());
-    EXPECT_FALSE(livro->miNaoAvisado->isVisible());
-    livro->miAvisado->trigger();
+    EXPECT_TRUE(child<QAction>(livro, "miAvisado")->isVisible());
+    EXPECT_FALSE(child<QAction>(livro, "miNaoAvisado")->isVisible());
+    child<QAction>(livro, "miAvisado")->trigger();
     EXPECT_EQ(e->cell(1, 9), QStringLiteral("Sim"));
     livro->pmAvisadoPopup(e);
-    EXPECT_FALSE(livro->miAvisado->isVisible());
-    EXPECT_TRUE(livro->miNaoAvisado->isVisible());
-    livro->pmAvisado->hide();
+    EXPECT_FALSE(child<QAction>(livro, "miAvisado")->isVisible());
+    EXPECT_TRUE(child<QAction>(livro, "miNaoAvisado")->isVisible());
+    child<QMenu>(livro, "pmAvisado")->hide();
     EXPECT_EQ(coluna("SELECT Avisado FROM Agenda"), QStringList{QStringLiteral("1")});
     EXPECT_EQ(auditoria().size(), 1);
 
     // Removing the emergency names its own patient, whatever row the day grid shows.
     prompter.clear();
-    livro->grdAgenda->setCurrentRow(2);
+    child<dbui::StringGrid>(livro, "grdAgenda")->setCurrentRow(2);
     livro->removeAgendamento(e, 1);
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Deseja remover o paciente Carla Souza da emergência das 10:15 ?")});
     EXPECT_EQ(auditoria().value(1),
@@ -453,10 +455,10 @@ TEST_F(DentalBooking, RemovalFromTheDayGridAndTheEnvelope)
         ++previas;
         return 0;
     });
-    livro->ImprimeEnvelope(livro->grdAgenda, 3); // no telephone
-    livro->ImprimeEnvelope(livro->grdAgenda, 1); // free slot
+    livro->ImprimeEnvelope(child<dbui::StringGrid>(livro, "grdAgenda"), 3); // no telephone
+    livro->ImprimeEnvelope(child<dbui::StringGrid>(livro, "grdAgenda"), 1); // free slot
     EXPECT_EQ(previas, 0);
-    livro->ImprimeEnvelope(livro->grdAgenda, 2);
+    livro->ImprimeEnvelope(child<dbui::StringGrid>(livro, "grdAgenda"), 2);
     EXPECT_EQ(previas, 1);
     EXPECT_EQ(dental::nomeEnvelope(0, 7, 1), QStringLiteral("Lia Souza"));
     EXPECT_EQ(dental::nomeEnvelope(1, 7, QVariant()), QStringLiteral("Ulisses Sete"));
@@ -467,19 +469,19 @@ TEST_F(DentalBooking, RemovalFromTheDayGridAndTheEnvelope)
     // No to the question keeps it; Yes removes it, writes its line and rebuilds the grid.
     prompter.clear();
     prompter.answer(ui::No);
-    livro->grdAgenda->setCurrentRow(2);
-    livro->removeAgendamento(livro->grdAgenda, 2);
+    child<dbui::StringGrid>(livro, "grdAgenda")->setCurrentRow(2);
+    livro->removeAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 2);
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Deseja remover o paciente Lia Souza do horário das 08:30 ?")});
     EXPECT_EQ(coluna("SELECT COUNT(*) FROM Agenda"), QStringList{QStringLiteral("2")});
-    livro->removeAgendamento(livro->grdAgenda, 2);
+    livro->removeAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 2);
     EXPECT_EQ(coluna("SELECT COUNT(*) FROM Agenda"), QStringList{QStringLiteral("1")});
     EXPECT_EQ(coluna("SELECT Hora || '|' || Descricao FROM AuditoriaAgenda"),
               QStringList{QStringLiteral("08:30|Exclusão do Agendamento, do Paciente Lia Souza, do sócio 00007 - Carla Souza")});
     EXPECT_TRUE(celula(2, 2).isEmpty());
     // A free row: no question at all.
     prompter.clear();
-    livro->removeAgendamento(livro->grdAgenda, 2);
-    livro->registraComparecimento(livro->grdAgenda, 2);
+    livro->removeAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 2);
+    livro->registraComparecimento(child<dbui::StringGrid>(livro, "grdAgenda"), 2);
     EXPECT_TRUE(prompter.texts().isEmpty());
 }
 
@@ -497,7 +499,7 @@ TEST_F(DentalBooking, ADismissedPatientIsShownWithTheListsLocked)
         EXPECT_EQ(d->LinGrid, 1);
         d->txtObservacoes->setText(QStringLiteral("retorno"));
     });
-    livro->abreAgendamento(livro->grdAgenda, 1);
+    livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 1);
     EXPECT_TRUE(prompter.texts().isEmpty());
     EXPECT_EQ(coluna("SELECT Observacoes || '|' || Telefone FROM Agenda"),
               QStringList{QStringLiteral("retorno|(11) 98888-7777")});

@@ -10,6 +10,7 @@
 #include "services/dental/Schedule.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -109,19 +111,19 @@ TEST_F(DentalEditors, ShiftHoursListInTimeOrderAndRefuseADuplicate)
     run("INSERT INTO Turnos (TurnoID, Descricao, Emergencia) VALUES (1, 'Manhã', 0)");
     turnos = forms::create<TformCadTurnos>();
     mostra(turnos.data());
-    EXPECT_TRUE(turnos->txtHora->text().remove(QLatin1Char(':')).trimmed().isEmpty());
-    EXPECT_TRUE(turnos->plHorariosTurno->isEnabled());
+    EXPECT_TRUE(child<dbui::HoraEdit>(turnos, "txtHora")->text().remove(QLatin1Char(':')).trimmed().isEmpty());
+    EXPECT_TRUE(child<QWidget>(turnos, "plHorariosTurno")->isEnabled());
     auto inclui = [this](const QString& hora) {
-        turnos->txtHora->clear();
-        QTest::keyClicks(turnos->txtHora, hora);
-        turnos->BitBtn1->click();
+        child<dbui::HoraEdit>(turnos, "txtHora")->clear();
+        QTest::keyClicks(child<dbui::HoraEdit>(turnos, "txtHora"), hora);
+        child<QPushButton>(turnos, "BitBtn1")->click();
     };
     inclui(QStringLiteral("0830"));
     inclui(QStringLiteral("0800"));
     EXPECT_EQ(coluna("SELECT Hora FROM HorariosTurno WHERE TurnoID = 1 ORDER BY Hora"), (QStringList{"08:00", "08:30"}));
-    EXPECT_EQ(turnos->DBGrid1->cellText(0, 0), QStringLiteral("08:00"));
-    EXPECT_EQ(turnos->DBGrid1->cellText(1, 0), QStringLiteral("08:30"));
-    EXPECT_EQ(turnos->txtHora->text(), QStringLiteral(":"));
+    EXPECT_EQ(child<dbui::DBGrid>(turnos, "DBGrid1")->cellText(0, 0), QStringLiteral("08:00"));
+    EXPECT_EQ(child<dbui::DBGrid>(turnos, "DBGrid1")->cellText(1, 0), QStringLiteral("08:30"));
+    EXPECT_EQ(child<dbui::HoraEdit>(turnos, "txtHora")->text(), QStringLiteral(":"));
     EXPECT_TRUE(prompter.shown().isEmpty());
 
     inclui(QStringLiteral("0800"));
@@ -131,8 +133,8 @@ TEST_F(DentalEditors, ShiftHoursListInTimeOrderAndRefuseADuplicate)
     EXPECT_EQ(coluna("SELECT COUNT(*) FROM HorariosTurno WHERE TurnoID = 1"), QStringList{"2"});
 
     prompter.clear();
-    turnos->txtHora->clear();
-    turnos->BitBtn1->click();
+    child<dbui::HoraEdit>(turnos, "txtHora")->clear();
+    child<QPushButton>(turnos, "BitBtn1")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("É necessário digitar a hora!"));
     inclui(QStringLiteral("2575"));
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Hora inválida!"));
@@ -151,7 +153,7 @@ TEST_F(DentalEditors, RemovingHours)
     mostra(turnos.data());
     // The first hour is current: the question names its bookings from today on.
     prompter.answer(ui::No);
-    turnos->btnExcluir->click();
+    child<QPushButton>(turnos, "btnExcluir")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Exclusão de horas"));
     EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("2 agendamento(s)")));
@@ -160,14 +162,14 @@ TEST_F(DentalEditors, RemovingHours)
 
     prompter.clear();
     prompter.answer(ui::Yes);
-    QTest::keyClick(turnos->DBGrid1, Qt::Key_Delete);
+    QTest::keyClick(child<dbui::DBGrid>(turnos, "DBGrid1"), Qt::Key_Delete);
     EXPECT_EQ(coluna("SELECT Hora FROM HorariosTurno"), QStringList{"08:30"});
     EXPECT_EQ(coluna("SELECT COUNT(*) FROM Agenda"), QStringList{"3"}) << "bookings stay, off the slots";
 
     // The second shift has no hours: "Excluir" asks nothing.
-    turnos->btnProximo->click();
+    child<QToolButton>(turnos, "btnProximo")->click();
     prompter.clear();
-    turnos->btnExcluir->click();
+    child<QPushButton>(turnos, "btnExcluir")->click();
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
@@ -182,23 +184,23 @@ TEST_F(DentalEditors, DeletingAShift)
     mostra(turnos.data());
 
     // A shift booked today is kept, with its hours; the message says how many and what to do.
-    turnos->btnExclui->click();
+    child<QToolButton>(turnos, "btnExclui")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("1 agendamento(s)")));
     EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("data de término")));
     EXPECT_EQ(coluna("SELECT TurnoID FROM Turnos ORDER BY TurnoID"), (QStringList{"1", "2"}));
 
     // Refused at the confirmation: the shift keeps its hours.
-    turnos->btnProximo->click();
+    child<QToolButton>(turnos, "btnProximo")->click();
     prompter.clear();
     prompter.answer(ui::No);
-    turnos->btnExclui->click();
+    child<QToolButton>(turnos, "btnExclui")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Deseja realmente excluir o registro?"));
     EXPECT_EQ(coluna("SELECT COUNT(*) FROM HorariosTurno WHERE TurnoID = 2"), QStringList{"1"});
 
     // Confirmed: the shift goes with its hours and its past appointment.
     prompter.answer(ui::Yes);
-    turnos->btnExclui->click();
+    child<QToolButton>(turnos, "btnExclui")->click();
     EXPECT_EQ(coluna("SELECT TurnoID FROM Turnos"), QStringList{"1"});
     EXPECT_EQ(coluna("SELECT COUNT(*) FROM HorariosTurno WHERE TurnoID = 2"), QStringList{"0"});
 }
@@ -207,17 +209,17 @@ TEST_F(DentalEditors, ShiftNameIsRequiredAndHoursWaitForASavedShift)
 {
     turnos = forms::create<TformCadTurnos>();
     mostra(turnos.data());
-    EXPECT_FALSE(turnos->plHorariosTurno->isEnabled()) << "no shift yet";
-    turnos->btnNovo->click();
+    EXPECT_FALSE(child<QWidget>(turnos, "plHorariosTurno")->isEnabled()) << "no shift yet";
+    child<QToolButton>(turnos, "btnNovo")->click();
     EXPECT_EQ(turnos->tbCadastro->value(QStringLiteral("TurnoID")).toInt(), 1);
-    EXPECT_FALSE(turnos->plHorariosTurno->isEnabled());
+    EXPECT_FALSE(child<QWidget>(turnos, "plHorariosTurno")->isEnabled());
     turnos->gravar();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("O campo Descrição é de preenchimento obrigatório!"));
-    QTest::keyClicks(turnos->DBEdit1, QStringLiteral("Noite"));
-    turnos->ckEmergencia->click();
-    QTest::keyClick(turnos->DBEdit1, Qt::Key_Return); // Enter in the name saves
+    QTest::keyClicks(child<dbui::DBEdit>(turnos, "DBEdit1"), QStringLiteral("Noite"));
+    child<dbui::DBCheckBox>(turnos, "ckEmergencia")->click();
+    QTest::keyClick(child<dbui::DBEdit>(turnos, "DBEdit1"), Qt::Key_Return); // Enter in the name saves
     EXPECT_EQ(coluna("SELECT Descricao || '/' || Emergencia FROM Turnos"), QStringList{"Noite/1"});
-    EXPECT_TRUE(turnos->plHorariosTurno->isEnabled());
+    EXPECT_TRUE(child<QWidget>(turnos, "plHorariosTurno")->isEnabled());
 }
 
 // ---- Dentists and assignments
@@ -248,10 +250,10 @@ protected:
         prompter.onDialog([preenche](QDialog* d) {
             auto* dlg = static_cast<TfrmTurnosDentista*>(d);
             preenche(dlg);
-            dlg->btnGrava->click();
+            child<QPushButton>(dlg, "btnGrava")->click();
             return dlg->result();
         });
-        (novo ? dentistas->btnIncTurno : dentistas->btnAltTurno)->click();
+        (novo ? child<QPushButton>(dentistas, "btnIncTurno") : child<QPushButton>(dentistas, "btnAltTurno"))->click();
     }
     static void digita(dbui::DBDateEdit* e, const QString& data)
     {
@@ -313,7 +315,8 @@ TEST_F(DentalAssignments, EndDateRule)
         dentistas->qrTurnosDentista->locate(QStringLiteral("DataIni"), QStringLiteral("2026-01-05"));
         prompter.clear();
         prompter.answer(c.resposta);
-        dialogo(false, [&c](TfrmTurnosDentista* d) { digita(d->dtDataFim, QString::fromLatin1(c.fim)); });
+        dialogo(false,
+                [&c](TfrmTurnosDentista* d) { digita(child<dbui::DBDateEdit>(d, "dtDataFim"), QString::fromLatin1(c.fim)); });
         ASSERT_GE(prompter.shown().size(), 1);
         const auto& pergunta = prompter.shown()[0];
         EXPECT_EQ(pergunta.title, QStringLiteral("Término de Turno"));
@@ -341,11 +344,11 @@ TEST_F(DentalAssignments, ChangesThatLeaveTheEndDateAloneAskNothing)
     run("UPDATE HorariosDentista SET DataFim = '2026-12-28'");
     dentistas->qrTurnosDentista->refresh();
     // Only the shift changes.
-    dialogo(false, [](TfrmTurnosDentista* d) { escolhe(d->lcbTurno, QStringLiteral("Tarde")); });
+    dialogo(false, [](TfrmTurnosDentista* d) { escolhe(child<dbui::DBLookupCombo>(d, "lcbTurno"), QStringLiteral("Tarde")); });
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_EQ(coluna("SELECT TurnoID || ' ' || DataFim FROM HorariosDentista"), QStringList{"2 2026-12-28"});
     // The end date is cleared.
-    dialogo(false, [](TfrmTurnosDentista* d) { d->dtDataFim->clearDate(); });
+    dialogo(false, [](TfrmTurnosDentista* d) { child<dbui::DBDateEdit>(d, "dtDataFim")->clearDate(); });
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_EQ(coluna("SELECT COALESCE(DataFim, 'aberto') FROM HorariosDentista"), QStringList{"aberto"});
     EXPECT_EQ(agenda(), kTodas);
@@ -357,10 +360,10 @@ TEST_F(DentalAssignments, AFailedStoreRemovesNothing)
     // appointments its end date would have removed are still there.
     prompter.answer(ui::Yes);
     dialogo(true, [](TfrmTurnosDentista* d) {
-        escolhe(d->lcbDiaSemana, QStringLiteral("Segunda-Feira"));
-        escolhe(d->lcbTurno, QStringLiteral("Manhã"));
-        digita(d->dtDataIni, QStringLiteral("05012026"));
-        digita(d->dtDataFim, QStringLiteral("09032026"));
+        escolhe(child<dbui::DBLookupCombo>(d, "lcbDiaSemana"), QStringLiteral("Segunda-Feira"));
+        escolhe(child<dbui::DBLookupCombo>(d, "lcbTurno"), QStringLiteral("Manhã"));
+        digita(child<dbui::DBDateEdit>(d, "dtDataIni"), QStringLiteral("05012026"));
+        digita(child<dbui::DBDateEdit>(d, "dtDataFim"), QStringLiteral("09032026"));
     });
     ASSERT_EQ(prompter.shown().size(), 2);
     EXPECT_EQ(prompter.shown()[1].text, QStringLiteral("Este Horário já deve ter sido incluído para este dentista!"));
@@ -391,10 +394,10 @@ TEST_F(DentalAssignments, DialogChecks)
         SCOPED_TRACE(c.nome);
         prompter.clear();
         dialogo(true, [&c](TfrmTurnosDentista* d) {
-            escolhe(d->lcbDiaSemana, QString::fromUtf8(c.dia));
-            escolhe(d->lcbTurno, QString::fromUtf8(c.turno));
-            digita(d->dtDataIni, QString::fromLatin1(c.inicio));
-            digita(d->dtDataFim, QString::fromLatin1(c.fim));
+            escolhe(child<dbui::DBLookupCombo>(d, "lcbDiaSemana"), QString::fromUtf8(c.dia));
+            escolhe(child<dbui::DBLookupCombo>(d, "lcbTurno"), QString::fromUtf8(c.turno));
+            digita(child<dbui::DBDateEdit>(d, "dtDataIni"), QString::fromLatin1(c.inicio));
+            digita(child<dbui::DBDateEdit>(d, "dtDataFim"), QString::fromLatin1(c.fim));
         });
         ASSERT_EQ(prompter.shown().size(), 1);
         EXPECT_EQ(prompter.lastText(), QString::fromUtf8(c.mensagem));
@@ -404,29 +407,29 @@ TEST_F(DentalAssignments, DialogChecks)
     // All filled in: stored, listed with the weekday's name and the shift's description.
     prompter.clear();
     dialogo(true, [](TfrmTurnosDentista* d) {
-        escolhe(d->lcbDiaSemana, QStringLiteral("Sexta-Feira"));
-        escolhe(d->lcbTurno, QStringLiteral("Tarde"));
-        digita(d->dtDataIni, QStringLiteral("06032026"));
+        escolhe(child<dbui::DBLookupCombo>(d, "lcbDiaSemana"), QStringLiteral("Sexta-Feira"));
+        escolhe(child<dbui::DBLookupCombo>(d, "lcbTurno"), QStringLiteral("Tarde"));
+        digita(child<dbui::DBDateEdit>(d, "dtDataIni"), QStringLiteral("06032026"));
     });
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_EQ(coluna("SELECT DentistaID || ' ' || DiaSemana || ' ' || TurnoID || ' ' || DataIni FROM HorariosDentista"
                      " ORDER BY DiaSemana"),
               (QStringList{"1 2 1 2026-01-05", "1 6 2 2026-03-06"}));
-    ASSERT_EQ(dentistas->DBGrid1->datasetModel()->rowCount(), 2);
-    EXPECT_EQ(dentistas->DBGrid1->cellText(1, 2), QStringLiteral("Sexta-Feira"));
-    EXPECT_EQ(dentistas->DBGrid1->cellText(1, 3), QStringLiteral("Tarde"));
+    ASSERT_EQ(child<dbui::DBGrid>(dentistas, "DBGrid1")->datasetModel()->rowCount(), 2);
+    EXPECT_EQ(child<dbui::DBGrid>(dentistas, "DBGrid1")->cellText(1, 2), QStringLiteral("Sexta-Feira"));
+    EXPECT_EQ(child<dbui::DBGrid>(dentistas, "DBGrid1")->cellText(1, 3), QStringLiteral("Tarde"));
 }
 
 TEST_F(DentalAssignments, DeletesRefusedWhileAppointmentsLieAhead)
 {
     // The assignment: four Monday mornings from today on.
-    dentistas->btnExcTurno->click();
+    child<QPushButton>(dentistas, "btnExcTurno")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("4 agendamento(s)")));
     EXPECT_EQ(coluna("SELECT COUNT(*) FROM HorariosDentista"), QStringList{"1"});
     // The dentist: all six.
     prompter.clear();
-    dentistas->btnExclui->click();
+    child<QToolButton>(dentistas, "btnExclui")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("6 agendamento(s)")));
     EXPECT_EQ(coluna("SELECT COUNT(*) FROM Dentistas"), QStringList{"1"});
@@ -437,30 +440,30 @@ TEST_F(DentalAssignments, DeletesRefusedWhileAppointmentsLieAhead)
     dentistas->qrTurnosDentista->refresh();
     prompter.clear();
     prompter.answer(ui::Yes);
-    dentistas->btnExcTurno->click();
+    child<QPushButton>(dentistas, "btnExcTurno")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Deseja excluir este Turno deste Dentista?"));
     EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Exclusão de horários"));
     EXPECT_EQ(coluna("SELECT COUNT(*) FROM HorariosDentista"), QStringList{"0"});
     EXPECT_EQ(coluna("SELECT COUNT(*) FROM Agenda"), QStringList{"6"});
-    EXPECT_FALSE(dentistas->btnAltTurno->isEnabled());
-    EXPECT_FALSE(dentistas->btnExcTurno->isEnabled());
-    EXPECT_TRUE(dentistas->btnIncTurno->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(dentistas, "btnAltTurno")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(dentistas, "btnExcTurno")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(dentistas, "btnIncTurno")->isEnabled());
 }
 
 TEST_F(DentalEditors, NewDentistStartsFeminineAndOpensTheAssignmentsOnceSaved)
 {
     dentistas = forms::create<TformCadDentistas>();
     mostra(dentistas.data());
-    EXPECT_FALSE(dentistas->plTurnos->isEnabled()) << "no dentist yet";
-    dentistas->btnNovo->click();
+    EXPECT_FALSE(child<QWidget>(dentistas, "plTurnos")->isEnabled()) << "no dentist yet";
+    child<QToolButton>(dentistas, "btnNovo")->click();
     EXPECT_EQ(dentistas->tbCadastro->value(QStringLiteral("DentistaID")).toInt(), 1);
     EXPECT_EQ(dentistas->tbCadastro->value(QStringLiteral("Sexo")).toInt(), 0);
     dentistas->gravar();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("O campo Nome é de preenchimento obrigatório!"));
-    QTest::keyClicks(dentistas->DBEdit1, QStringLiteral("Dr. Caio"));
-    QTest::keyClick(dentistas->DBEdit1, Qt::Key_Return);
+    QTest::keyClicks(child<dbui::DBEdit>(dentistas, "DBEdit1"), QStringLiteral("Dr. Caio"));
+    QTest::keyClick(child<dbui::DBEdit>(dentistas, "DBEdit1"), Qt::Key_Return);
     EXPECT_EQ(coluna("SELECT DentistaID || ' ' || Nome || ' ' || Sexo FROM Dentistas"), QStringList{"1 Dr. Caio 0"});
-    EXPECT_TRUE(dentistas->plTurnos->isEnabled());
-    EXPECT_TRUE(dentistas->btnIncTurno->isEnabled());
-    EXPECT_FALSE(dentistas->btnAltTurno->isEnabled());
+    EXPECT_TRUE(child<QWidget>(dentistas, "plTurnos")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(dentistas, "btnIncTurno")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(dentistas, "btnAltTurno")->isEnabled());
 }

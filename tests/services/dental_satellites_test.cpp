@@ -23,6 +23,7 @@
 #include "services/dental/Satellites.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -33,6 +34,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -523,8 +525,8 @@ void escolhePaciente(FakePrompter& prompter, const QString& nome)
         if (!p)
             return int(QDialog::Rejected);
         p->show();
-        QTest::keyClicks(p->TxtNome, nome);
-        QTest::keyClick(p->TxtNome, Qt::Key_Return);
+        QTest::keyClicks(child<QLineEdit>(p, "TxtNome"), nome);
+        QTest::keyClick(child<QLineEdit>(p, "TxtNome"), Qt::Key_Return);
         return p->result();
     });
 }
@@ -553,34 +555,34 @@ TEST_F(DentalSatellites, BlockEditorNewBlock)
     QApplication::setActiveWindow(form);
     (void)QTest::qWaitForWindowActive(form);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Cadastro de Bloqueios de Pacientes"));
-    EXPECT_FALSE(form->btnImprime->isEnabled());
-    form->btnNovo->click();
+    EXPECT_FALSE(child<QToolButton>(form, "btnImprime")->isEnabled());
+    child<QToolButton>(form, "btnNovo")->click();
     EXPECT_EQ(form->tbCadastro->value(QStringLiteral("AgendaBloqueio_ID")).toInt(), 1);
-    EXPECT_EQ(form->dtDataBloqueio->date(), kHoje);
+    EXPECT_EQ(child<dbui::DBDateEdit>(form, "dtDataBloqueio")->date(), kHoje);
 
-    form->btnGrava->click();
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("O campo Bloqueado até é de preenchimento obrigatório!"));
-    digitaData(form->dtBloqueadoAte, "10122026");
-    QTest::keyClicks(form->edtMotivo, QStringLiteral("Faltas seguidas"));
-    form->btnGrava->click();
+    digitaData(child<dbui::DBDateEdit>(form, "dtBloqueadoAte"), "10122026");
+    QTest::keyClicks(child<dbui::DBEdit>(form, "edtMotivo"), QStringLiteral("Faltas seguidas"));
+    child<QPushButton>(form, "btnGrava")->click();
     ASSERT_FALSE(prompter.shown().isEmpty());
     EXPECT_EQ(prompter.shown().last().text, QStringLiteral("O campo Sócio é de preenchimento obrigatório!"));
     EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Atenção"));
     EXPECT_EQ(prompter.shown().last().icon, ui::Icon::Warning);
-    EXPECT_EQ(QApplication::focusWidget(), form->lcbSocio);
+    EXPECT_EQ(QApplication::focusWidget(), child<dental::PatientLookup>(form, "lcbSocio"));
 
     escolhePaciente(prompter, QStringLiteral("ana paula"));
-    QTest::keyClick(form->lcbSocio, Qt::Key_F2);
-    EXPECT_EQ(form->lcbSocio->currentText(), QStringLiteral("ANA PAULA SOUZA"));
+    QTest::keyClick(child<dental::PatientLookup>(form, "lcbSocio"), Qt::Key_F2);
+    EXPECT_EQ(child<dental::PatientLookup>(form, "lcbSocio")->currentText(), QStringLiteral("ANA PAULA SOUZA"));
     // The over-age son is not offered.
-    EXPECT_EQ(itens(form->lcbDependente), QStringList{QStringLiteral("PEDRO SOUZA")});
+    EXPECT_EQ(itens(child<dbui::DBLookupCombo>(form, "lcbDependente")), QStringList{QStringLiteral("PEDRO SOUZA")});
 
     prompter.clear();
-    form->btnGrava->click();
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("A data \"Bloqueado até\" não pode ser anterior à \"Data Bloqueio\"!"));
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Insert);
-    digitaData(form->dtBloqueadoAte, "14122026"); // a block of one day
-    form->btnGrava->click();
+    digitaData(child<dbui::DBDateEdit>(form, "dtBloqueadoAte"), "14122026"); // a block of one day
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Browse);
     QSqlQuery r =
         db::exec(QStringLiteral("SELECT AgendaBloqueio_ID, Tipo_ID, Socio_ID, Dependente_ID, DataBloqueio, BloqueadoAte,"
@@ -598,12 +600,12 @@ TEST_F(DentalSatellites, BlockEditorNewBlock)
     EXPECT_FALSE(dental::blockWarning(0, 42, {}, kHoje).isEmpty());
     EXPECT_TRUE(dental::blockWarning(0, 42, 2, kHoje).isEmpty());
 
-    form->btnNovo->click();
+    child<QToolButton>(form, "btnNovo")->click();
     EXPECT_EQ(form->tbCadastro->value(QStringLiteral("AgendaBloqueio_ID")).toInt(), 2);
-    EXPECT_EQ(form->lcbSocio->currentIndex(), -1);
-    EXPECT_TRUE(itens(form->lcbDependente).isEmpty());
-    form->btnCancela->click();
-    EXPECT_EQ(form->lcbSocio->currentText(), QStringLiteral("ANA PAULA SOUZA"));
+    EXPECT_EQ(child<dental::PatientLookup>(form, "lcbSocio")->currentIndex(), -1);
+    EXPECT_TRUE(itens(child<dbui::DBLookupCombo>(form, "lcbDependente")).isEmpty());
+    child<QPushButton>(form, "btnCancela")->click();
+    EXPECT_EQ(child<dental::PatientLookup>(form, "lcbSocio")->currentText(), QStringLiteral("ANA PAULA SOUZA"));
 }
 
 TEST_F(DentalSatellites, BlockEditorStoredBlocks)
@@ -614,17 +616,17 @@ TEST_F(DentalSatellites, BlockEditorStoredBlocks)
     form->show();
     QApplication::setActiveWindow(form);
     (void)QTest::qWaitForWindowActive(form);
-    EXPECT_EQ(form->lcbSocio->currentText(), QStringLiteral("ANA PAULA SOUZA"));
-    EXPECT_EQ(form->lcbDependente->currentText(), QStringLiteral("PEDRO SOUZA"));
+    EXPECT_EQ(child<dental::PatientLookup>(form, "lcbSocio")->currentText(), QStringLiteral("ANA PAULA SOUZA"));
+    EXPECT_EQ(child<dbui::DBLookupCombo>(form, "lcbDependente")->currentText(), QStringLiteral("PEDRO SOUZA"));
 
     // Another patient: the dependant of the first no longer applies.
     escolhePaciente(prompter, QStringLiteral("jose"));
-    QTest::keyClick(form->lcbSocio, Qt::Key_F2);
+    QTest::keyClick(child<dental::PatientLookup>(form, "lcbSocio"), Qt::Key_F2);
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Edit);
-    EXPECT_EQ(form->lcbSocio->currentText(), QStringLiteral("JOSÉ ALVES"));
+    EXPECT_EQ(child<dental::PatientLookup>(form, "lcbSocio")->currentText(), QStringLiteral("JOSÉ ALVES"));
     EXPECT_TRUE(form->tbCadastro->value(QStringLiteral("Dependente_ID")).isNull());
-    EXPECT_EQ(itens(form->lcbDependente), QStringList{QStringLiteral("ANA CLARA ALVES")});
-    form->btnGrava->click();
+    EXPECT_EQ(itens(child<dbui::DBLookupCombo>(form, "lcbDependente")), QStringList{QStringLiteral("ANA CLARA ALVES")});
+    child<QPushButton>(form, "btnGrava")->click();
     QSqlQuery r =
         db::exec(QStringLiteral("SELECT Tipo_ID, Socio_ID, Dependente_ID FROM AgendaBloqueio WHERE AgendaBloqueio_ID = 1"));
     ASSERT_TRUE(r.next());
@@ -632,48 +634,48 @@ TEST_F(DentalSatellites, BlockEditorStoredBlocks)
     EXPECT_TRUE(r.value(2).isNull());
 
     // A user member no longer bookable shows no patient; saving asks for one.
-    form->btnProximo->click();
-    EXPECT_EQ(form->lcbSocio->currentIndex(), -1);
-    form->btnAltera->click();
+    child<QToolButton>(form, "btnProximo")->click();
+    EXPECT_EQ(child<dental::PatientLookup>(form, "lcbSocio")->currentIndex(), -1);
+    child<QToolButton>(form, "btnAltera")->click();
     prompter.clear();
-    form->btnGrava->click();
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("O campo Sócio é de preenchimento obrigatório!"));
-    form->btnCancela->click();
+    child<QPushButton>(form, "btnCancela")->click();
 
     // A member the picker offers but the block list does not hold is refused with a message.
     run(QStringLiteral("UPDATE Sindicato SET SocioUsuarioDentista = 1"));
-    form->btnAltera->click();
+    child<QToolButton>(form, "btnAltera")->click();
     escolhePaciente(prompter, QStringLiteral("alvaro"));
     run(QStringLiteral("UPDATE Socios SET Cancelado = 1 WHERE Tipo_ID = 1 AND Socio_ID = 9"));
     prompter.clear();
-    QTest::keyClick(form->lcbSocio, Qt::Key_F2);
+    QTest::keyClick(child<dental::PatientLookup>(form, "lcbSocio"), Qt::Key_F2);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Este sócio não está na lista de pacientes da clínica."));
-    EXPECT_EQ(form->lcbSocio->currentIndex(), -1);
-    form->btnCancela->click();
+    EXPECT_EQ(child<dental::PatientLookup>(form, "lcbSocio")->currentIndex(), -1);
+    child<QPushButton>(form, "btnCancela")->click();
 
     // A patient who left the list after being chosen (his employments removed at another desk):
     // nothing is stored for him.
-    form->btnPrimeiro->click();
-    form->btnAltera->click();
+    child<QToolButton>(form, "btnPrimeiro")->click();
+    child<QToolButton>(form, "btnAltera")->click();
     escolhePaciente(prompter, QStringLiteral("ana paula"));
-    QTest::keyClick(form->lcbSocio, Qt::Key_F2);
-    EXPECT_EQ(form->lcbSocio->currentText(), QStringLiteral("ANA PAULA SOUZA"));
+    QTest::keyClick(child<dental::PatientLookup>(form, "lcbSocio"), Qt::Key_F2);
+    EXPECT_EQ(child<dental::PatientLookup>(form, "lcbSocio")->currentText(), QStringLiteral("ANA PAULA SOUZA"));
     run(QStringLiteral("DELETE FROM PatronalSocio WHERE Tipo_ID = 0 AND Socio_ID = 42"));
     prompter.clear();
-    form->btnGrava->click();
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Este sócio não está na lista de pacientes da clínica."));
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Edit);
-    EXPECT_EQ(form->lcbSocio->currentIndex(), -1);
+    EXPECT_EQ(child<dental::PatientLookup>(form, "lcbSocio")->currentIndex(), -1);
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT Socio_ID FROM AgendaBloqueio WHERE AgendaBloqueio_ID = 1")).toInt(), 7);
-    form->btnCancela->click();
+    child<QPushButton>(form, "btnCancela")->click();
 
     // Deleting a block (confirmed): the editor shows the next one and its patient.
-    form->btnPrimeiro->click();
-    EXPECT_EQ(form->lcbSocio->currentText(), QStringLiteral("JOSÉ ALVES"));
-    form->btnExclui->click();
+    child<QToolButton>(form, "btnPrimeiro")->click();
+    EXPECT_EQ(child<dental::PatientLookup>(form, "lcbSocio")->currentText(), QStringLiteral("JOSÉ ALVES"));
+    child<QToolButton>(form, "btnExclui")->click();
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM AgendaBloqueio")).toInt(), 1);
     EXPECT_EQ(form->tbCadastro->value(QStringLiteral("AgendaBloqueio_ID")).toInt(), 2);
-    EXPECT_EQ(form->lcbSocio->currentIndex(), -1);
+    EXPECT_EQ(child<dental::PatientLookup>(form, "lcbSocio")->currentIndex(), -1);
 }
 
 // ---------------------------------------------------------------- the calls of the book
@@ -717,18 +719,20 @@ TEST_F(DentalSatellites, BookOpensTheSearch)
     onForm<TformProcPacienteDentista>(prompter, [](TformProcPacienteDentista* f) {
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Pesquisa de Pacientes"));
         EXPECT_EQ(f->qrPesquisa->recordCount(), 0); // nothing until a filter is typed
-        f->btnHojeDe->click();
-        EXPECT_EQ(f->dtDe->date(), kHoje);
+        child<QPushButton>(f, "btnHojeDe")->click();
+        EXPECT_EQ(child<dbui::DBDateEdit>(f, "dtDe")->date(), kHoje);
         EXPECT_EQ(f->qrPesquisa->recordCount(), 10);
-        QTest::keyClicks(f->edtNome, QStringLiteral("pedro"));
+        QTest::keyClicks(child<QLineEdit>(f, "edtNome"), QStringLiteral("pedro"));
         EXPECT_EQ(f->qrPesquisa->recordCount(), 1);
-        const QStringList shown{f->grdPesquisa->cellText(0, 0), f->grdPesquisa->cellText(0, 1), f->grdPesquisa->cellText(0, 2),
-                                f->grdPesquisa->cellText(0, 3), f->grdPesquisa->cellText(0, 4), f->grdPesquisa->cellText(0, 5),
-                                f->grdPesquisa->cellText(0, 6), f->grdPesquisa->cellText(0, 7)};
+        const QStringList shown{
+            child<dbui::DBGrid>(f, "grdPesquisa")->cellText(0, 0), child<dbui::DBGrid>(f, "grdPesquisa")->cellText(0, 1),
+            child<dbui::DBGrid>(f, "grdPesquisa")->cellText(0, 2), child<dbui::DBGrid>(f, "grdPesquisa")->cellText(0, 3),
+            child<dbui::DBGrid>(f, "grdPesquisa")->cellText(0, 4), child<dbui::DBGrid>(f, "grdPesquisa")->cellText(0, 5),
+            child<dbui::DBGrid>(f, "grdPesquisa")->cellText(0, 6), child<dbui::DBGrid>(f, "grdPesquisa")->cellText(0, 7)};
         EXPECT_EQ(shown,
                   (QStringList{"14/12/2026", "Segunda-Feira", "13:00", "Tarde", "Carla Dias", "42", "PEDRO SOUZA", "Não"}));
-        f->grdPesquisa->setCurrentIndex(f->grdPesquisa->model()->index(0, 4));
-        Q_EMIT f->grdPesquisa->rowActivated(); // a double click on the row
+        child<dbui::DBGrid>(f, "grdPesquisa")->setCurrentIndex(child<dbui::DBGrid>(f, "grdPesquisa")->model()->index(0, 4));
+        Q_EMIT child<dbui::DBGrid>(f, "grdPesquisa")->rowActivated(); // a double click on the row
     });
     dental::abreProcura(nullptr, mostrados.mostra());
     ASSERT_EQ(mostrados.chamadas.size(), 1);
@@ -747,32 +751,32 @@ TEST_F(DentalSatellites, BookOpensTheAvailability)
     Mostrados mostrados;
     onForm<TfrmDisponibilidadeDentista>(prompter, [](TfrmDisponibilidadeDentista* f) {
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Disponibilidades"));
-        EXPECT_EQ(f->calDia->selectedDate(), kHoje);
+        EXPECT_EQ(child<QCalendarWidget>(f, "calDia")->selectedDate(), kHoje);
         EXPECT_EQ(f->linhas().size(), 2);
-        EXPECT_EQ(f->grdDisponiveis->cell(1, 2), QStringLiteral("5"));
-        EXPECT_EQ(f->grdDisponiveis->cell(2, 2), QStringLiteral("-1"));
-        EXPECT_EQ(f->grdDisponiveis->cellBackground(1, 0), QColor(202, 215, 247)); // the selected row
-        EXPECT_NE(f->grdDisponiveis->cellBackground(2, 0), QColor(202, 215, 247));
+        EXPECT_EQ(child<dbui::StringGrid>(f, "grdDisponiveis")->cell(1, 2), QStringLiteral("5"));
+        EXPECT_EQ(child<dbui::StringGrid>(f, "grdDisponiveis")->cell(2, 2), QStringLiteral("-1"));
+        EXPECT_EQ(child<dbui::StringGrid>(f, "grdDisponiveis")->cellBackground(1, 0), QColor(202, 215, 247)); // the selected row
+        EXPECT_NE(child<dbui::StringGrid>(f, "grdDisponiveis")->cellBackground(2, 0), QColor(202, 215, 247));
         EXPECT_EQ(TfrmDisponibilidadeDentista::corTexto(f->linhas()[0]), QColor(Qt::blue));
         EXPECT_EQ(TfrmDisponibilidadeDentista::corTexto(f->linhas()[1]), QColor(Qt::red));
-        EXPECT_EQ(f->grdHoras->rowCount(), 1 + 4);
+        EXPECT_EQ(child<dbui::StringGrid>(f, "grdHoras")->rowCount(), 1 + 4);
         // The shift under the cursor gives the free hours.
-        f->grdDisponiveis->setCurrentRow(2);
-        EXPECT_EQ(f->grdHoras->rowCount(), 1);
-        EXPECT_EQ(f->grdDisponiveis->cellBackground(2, 0), QColor(202, 215, 247));
+        child<dbui::StringGrid>(f, "grdDisponiveis")->setCurrentRow(2);
+        EXPECT_EQ(child<dbui::StringGrid>(f, "grdHoras")->rowCount(), 1);
+        EXPECT_EQ(child<dbui::StringGrid>(f, "grdDisponiveis")->cellBackground(2, 0), QColor(202, 215, 247));
         // A dentist chosen narrows the list; Delete empties the choice again.
-        f->lcbDentistas->setKey(2);
+        child<LookupCombo>(f, "lcbDentistas")->setKey(2);
         EXPECT_TRUE(f->linhas().isEmpty());
-        EXPECT_EQ(f->grdHoras->rowCount(), 1);
-        f->lcbDentistas->setFocus();
-        QTest::keyClick(f->lcbDentistas, Qt::Key_Delete);
+        EXPECT_EQ(child<dbui::StringGrid>(f, "grdHoras")->rowCount(), 1);
+        child<LookupCombo>(f, "lcbDentistas")->setFocus();
+        QTest::keyClick(child<LookupCombo>(f, "lcbDentistas"), Qt::Key_Delete);
         EXPECT_EQ(f->linhas().size(), 2);
         // Another day.
-        f->calDia->setSelectedDate(QDate(2026, 12, 7));
+        child<QCalendarWidget>(f, "calDia")->setSelectedDate(QDate(2026, 12, 7));
         EXPECT_EQ(f->linhas().size(), 3);
-        const QRect cell = f->grdDisponiveis->cellRect(2, 0); // Bruno Reis, Manhã
-        QTest::mouseClick(f->grdDisponiveis->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::mouseDClick(f->grdDisponiveis->viewport(), Qt::LeftButton, {}, cell.center());
+        const QRect cell = child<dbui::StringGrid>(f, "grdDisponiveis")->cellRect(2, 0); // Bruno Reis, Manhã
+        QTest::mouseClick(child<dbui::StringGrid>(f, "grdDisponiveis")->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(child<dbui::StringGrid>(f, "grdDisponiveis")->viewport(), Qt::LeftButton, {}, cell.center());
     });
     dental::abreDisponibilidade(nullptr, kHoje, mostrados.mostra());
     ASSERT_EQ(mostrados.chamadas.size(), 1);
@@ -780,7 +784,7 @@ TEST_F(DentalSatellites, BookOpensTheAvailability)
     EXPECT_EQ(forms::instance<TfrmDisponibilidadeDentista>(), nullptr);
 
     onForm<TfrmDisponibilidadeDentista>(prompter, [](TfrmDisponibilidadeDentista* f) {
-        EXPECT_EQ(f->calDia->selectedDate(), QDate(2026, 12, 15)); // the book's day
+        EXPECT_EQ(child<QCalendarWidget>(f, "calDia")->selectedDate(), QDate(2026, 12, 15)); // the book's day
         EXPECT_EQ(f->linhas().size(), 1);
         escape(f);
     });
@@ -793,10 +797,10 @@ TEST_F(DentalSatellites, BookOpensTheHistory)
     agendamentos();
     onForm<TfrmHistoricoPaciente>(prompter, [this](TfrmHistoricoPaciente* f) {
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Histórico de Consultas"));
-        EXPECT_EQ(f->edtDia->text(), QStringLiteral("14/12/2026"));
+        EXPECT_EQ(child<QLineEdit>(f, "edtDia")->text(), QStringLiteral("14/12/2026"));
         EXPECT_TRUE(f->linhas().isEmpty());
         escolhePaciente(prompter, QStringLiteral("ana paula"));
-        QTest::keyClick(f->lcbSocio, Qt::Key_F2);
+        QTest::keyClick(child<dental::PatientLookup>(f, "lcbSocio"), Qt::Key_F2);
         QStringList got;
         for (const TfrmHistoricoPaciente::Linha& l : f->linhas())
             got << QStringList{l.data, l.hora, l.dentista, l.emergencia, l.status}.join(u'|');
@@ -805,19 +809,19 @@ TEST_F(DentalSatellites, BookOpensTheHistory)
                                "10/12/2026|09:00|Ana Lima|Não|COMPARECEU", "05/12/2026|09:00|Bruno Reis|Não|COMPARECEU",
                                "14/12/2026|16:00|Carla Dias|Não|", "14/12/2026|13:30|Carla Dias|Não|",
                                "14/12/2026|08:00|Bruno Reis|Não|"}));
-        EXPECT_EQ(f->grdHistorico->cell(1, 4).trimmed(), QStringLiteral("FALTOU"));
-        EXPECT_EQ(f->grdHistorico->cellBackground(1, 0), QColor(0, 0, 128));     // selected
-        EXPECT_EQ(f->grdHistorico->cellBackground(2, 0), QColor(255, 108, 112)); // missed
-        EXPECT_EQ(f->grdHistorico->cellBackground(3, 0), QColor(166, 202, 240));
-        EXPECT_EQ(itens(f->lcbDependente), QStringList{QStringLiteral("PEDRO SOUZA")});
-        f->lcbDependente->setKey(2);
+        EXPECT_EQ(child<dbui::StringGrid>(f, "grdHistorico")->cell(1, 4).trimmed(), QStringLiteral("FALTOU"));
+        EXPECT_EQ(child<dbui::StringGrid>(f, "grdHistorico")->cellBackground(1, 0), QColor(0, 0, 128));     // selected
+        EXPECT_EQ(child<dbui::StringGrid>(f, "grdHistorico")->cellBackground(2, 0), QColor(255, 108, 112)); // missed
+        EXPECT_EQ(child<dbui::StringGrid>(f, "grdHistorico")->cellBackground(3, 0), QColor(166, 202, 240));
+        EXPECT_EQ(itens(child<LookupCombo>(f, "lcbDependente")), QStringList{QStringLiteral("PEDRO SOUZA")});
+        child<LookupCombo>(f, "lcbDependente")->setKey(2);
         EXPECT_EQ(f->linhas().size(), 1);
         EXPECT_EQ(f->linhas().value(0).hora, QStringLiteral("13:00"));
         // Delete in the dependant lookup: the member's own again.
-        f->lcbDependente->setFocus();
-        QTest::keyClick(f->lcbDependente, Qt::Key_Delete);
+        child<LookupCombo>(f, "lcbDependente")->setFocus();
+        QTest::keyClick(child<LookupCombo>(f, "lcbDependente"), Qt::Key_Delete);
         EXPECT_EQ(f->linhas().size(), 7);
-        f->btnSair->click();
+        child<QPushButton>(f, "btnSair")->click();
     });
     dental::abreHistorico(nullptr);
     EXPECT_EQ(forms::instance<TfrmHistoricoPaciente>(), nullptr);
@@ -863,20 +867,20 @@ TEST_F(DentalSatellites, BookOpensTheAudit)
         for (int i = 0; i < f->qrAuditoria->recordCount(); ++i)
             got << f->qrAuditoria->valueAt(i, QStringLiteral("Descricao")).toString();
         EXPECT_EQ(got, (QStringList{"Agendamento", "Alteração", "Exclusão"}));
-        EXPECT_EQ(f->edtData->text(), QStringLiteral("14/12/2026"));
-        EXPECT_EQ(f->edtHora->text(), QStringLiteral("08:00"));
-        EXPECT_EQ(f->edtDataHora->text(), QStringLiteral("13/12/2026 17:45:10"));
-        EXPECT_EQ(f->edtUsuario->text(), QStringLiteral("MARIA"));
-        EXPECT_EQ(f->memDescricao->toPlainText(), QStringLiteral("Agendamento"));
+        EXPECT_EQ(child<QLineEdit>(f, "edtData")->text(), QStringLiteral("14/12/2026"));
+        EXPECT_EQ(child<QLineEdit>(f, "edtHora")->text(), QStringLiteral("08:00"));
+        EXPECT_EQ(child<QLineEdit>(f, "edtDataHora")->text(), QStringLiteral("13/12/2026 17:45:10"));
+        EXPECT_EQ(child<QLineEdit>(f, "edtUsuario")->text(), QStringLiteral("MARIA"));
+        EXPECT_EQ(child<QPlainTextEdit>(f, "memDescricao")->toPlainText(), QStringLiteral("Agendamento"));
         f->qrAuditoria->last();
-        EXPECT_EQ(f->edtUsuario->text(), QStringLiteral("JOAO"));
-        EXPECT_EQ(f->grdAuditoria->cellText(2, 2), QStringLiteral("14/12/2026 08:10:00"));
+        EXPECT_EQ(child<QLineEdit>(f, "edtUsuario")->text(), QStringLiteral("JOAO"));
+        EXPECT_EQ(child<dbui::DBGrid>(f, "grdAuditoria")->cellText(2, 2), QStringLiteral("14/12/2026 08:10:00"));
         prompter.onDialog([&previews](QDialog* preview) {
             EXPECT_NE(qobject_cast<report::PreviewDialog*>(preview), nullptr);
             ++previews;
             return int(QDialog::Accepted);
         });
-        f->btnImprime->click();
+        child<QPushButton>(f, "btnImprime")->click();
         escape(f);
     });
     dental::abreAuditoria(nullptr, kHoje, 1, 1);
@@ -921,8 +925,8 @@ TEST_F(DentalSatellites, BookOpensThePhoto)
                 aberta = true;
                 EXPECT_EQ(f->windowTitle(), QStringLiteral("Foto"));
                 EXPECT_TRUE(f->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-                EXPECT_EQ(f->imgFoto->size(), QSize(225, 300));
-                EXPECT_FALSE(pixmapOf(f->imgFoto).isNull());
+                EXPECT_EQ(child<QLabel>(f, "imgFoto")->size(), QSize(225, 300));
+                EXPECT_FALSE(pixmapOf(child<QLabel>(f, "imgFoto")).isNull());
                 escape(f);
             });
         dental::abreFoto(nullptr, c.tipo, c.socio, c.dep);

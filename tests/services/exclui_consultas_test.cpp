@@ -9,10 +9,13 @@
 #include "services/dental/ExcluiConsultasDentista.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QDateEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using testing_support::child;
 
 namespace {
 
@@ -77,10 +80,10 @@ TEST_F(ExcluiConsultas, UpToThePickedDayWhole)
         SCOPED_TRACE(c.name);
         livro();
         auto* form = abre();
-        form->dtData->setDate(c.ate);
+        child<QDateEdit>(form, "dtData")->setDate(c.ate);
         prompter.clear();
         prompter.answer(ui::Yes);
-        form->btnExclui->click();
+        child<QToolButton>(form, "btnExclui")->click();
         ASSERT_EQ(prompter.shown().size(), 1) << prompter.lastText().toStdString();
         EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Exclusão de Consultas"));
         EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Warning);
@@ -102,17 +105,17 @@ TEST_F(ExcluiConsultas, NoAndAFutureDayChangeNothing)
     const QStringList auditorias = dentaltest::auditorias();
     auto* form = abre();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Exclusão de Consultas marcadas com dentista"));
-    EXPECT_EQ(form->dtData->date(), QDate(2026, 7, 15));
-    EXPECT_EQ(form->dtData->displayFormat(), QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(child<QDateEdit>(form, "dtData")->date(), QDate(2026, 7, 15));
+    EXPECT_EQ(child<QDateEdit>(form, "dtData")->displayFormat(), QStringLiteral("dd/MM/yyyy"));
 
     prompter.answer(ui::No);
-    form->btnExclui->click();
+    child<QToolButton>(form, "btnExclui")->click();
     EXPECT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(dentaltest::consultas(), consultas);
 
     prompter.clear();
-    form->dtData->setDate(QDate(2026, 7, 16));
-    form->btnExclui->click();
+    child<QDateEdit>(form, "dtData")->setDate(QDate(2026, 7, 16));
+    child<QToolButton>(form, "btnExclui")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Warning);
     EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("15/07/2026"))) << prompter.lastText().toStdString();
@@ -128,7 +131,7 @@ TEST_F(ExcluiConsultas, AllOrNothing)
     db::exec(QStringLiteral("CREATE TRIGGER trava BEFORE DELETE ON AuditoriaAgenda BEGIN SELECT RAISE(ABORT, 'travado'); END"));
     auto* form = abre();
     prompter.answer(ui::Yes);
-    form->btnExclui->click();
+    child<QToolButton>(form, "btnExclui")->click();
     ASSERT_EQ(prompter.shown().size(), 2);
     EXPECT_EQ(prompter.shown()[1].title, QStringLiteral("Erro"));
     EXPECT_EQ(dentaltest::consultas(), consultas);

@@ -11,6 +11,7 @@
 #include "services/invitations/RelJogos.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QAction>
 #include <QCompleter>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 using namespace members_testing;
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -261,16 +263,16 @@ TEST_F(GamesSheet, SheetPageText)
     db::exec(QStringLiteral("UPDATE Sindicato SET NomeAbrv = 'SINTRA', Presidente = 'Carlos Presidente'"));
     member(0, 123, QStringLiteral("José Sócio"));
     auto* f = abre();
-    f->txtCompeticao->setText(QStringLiteral("Copa Operária"));
-    f->txtHorario->setFocus();
-    f->txtHorario->setCursorPosition(0);
-    QTest::keyClicks(f->txtHorario, QStringLiteral("1530"));
-    f->dtData->setDate(QDate(2026, 7, 4));
-    f->txtArbitro->setText(QStringLiteral("Juiz"));
-    f->txtRepresentante->setText(QStringLiteral("Rep"));
-    f->txtCampo->setText(QStringLiteral("Campo 2"));
-    f->txtDivisao->setText(QStringLiteral("Primeira"));
-    f->txtSerie->setText(QStringLiteral("Ouro"));
+    child<QLineEdit>(f, "txtCompeticao")->setText(QStringLiteral("Copa Operária"));
+    child<dbui::HoraEdit>(f, "txtHorario")->setFocus();
+    child<dbui::HoraEdit>(f, "txtHorario")->setCursorPosition(0);
+    QTest::keyClicks(child<dbui::HoraEdit>(f, "txtHorario"), QStringLiteral("1530"));
+    child<dbui::DBDateEdit>(f, "dtData")->setDate(QDate(2026, 7, 4));
+    child<QLineEdit>(f, "txtArbitro")->setText(QStringLiteral("Juiz"));
+    child<QLineEdit>(f, "txtRepresentante")->setText(QStringLiteral("Rep"));
+    child<QLineEdit>(f, "txtCampo")->setText(QStringLiteral("Campo 2"));
+    child<QLineEdit>(f, "txtDivisao")->setText(QStringLiteral("Primeira"));
+    child<QLineEdit>(f, "txtSerie")->setText(QStringLiteral("Ouro"));
     f->A.nome->setText(QStringLiteral("Metalúrgicos"));
     f->B.nome->setText(QStringLiteral("Químicos"));
     f->A.tecnico->setText(QStringLiteral("Téc A"));
@@ -345,19 +347,19 @@ TEST_F(GamesSheet, SheetPageText)
 TEST_F(GamesSheet, PreviewRefusesAHalfTypedTime)
 {
     auto* f = abre();
-    f->txtHorario->setFocus();
-    f->txtHorario->setCursorPosition(0);
-    QTest::keyClicks(f->txtHorario, QStringLiteral("25"));
+    child<dbui::HoraEdit>(f, "txtHorario")->setFocus();
+    child<dbui::HoraEdit>(f, "txtHorario")->setCursorPosition(0);
+    QTest::keyClicks(child<dbui::HoraEdit>(f, "txtHorario"), QStringLiteral("25"));
     bool previa = false;
     prompter.onDialog([&previa](QDialog*) {
         previa = true;
         return int(QDialog::Rejected);
     });
-    f->ToolButton2->click();
+    child<QToolButton>(f, "ToolButton2")->click();
     EXPECT_FALSE(previa);
     EXPECT_EQ(prompter.lastText(), dbui::HoraEdit::invalidMessage());
-    f->txtHorario->clear();
-    f->ToolButton2->click();
+    child<dbui::HoraEdit>(f, "txtHorario")->clear();
+    child<QToolButton>(f, "ToolButton2")->click();
     EXPECT_TRUE(previa) << "an empty time is allowed";
 }
 

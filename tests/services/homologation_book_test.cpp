@@ -13,6 +13,7 @@
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 #include "support/report_helpers.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <map>
 
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 using Dialogo = TformAgendaFuncionarioHomologacao;
@@ -97,7 +99,7 @@ protected:
         QApplication::setActiveWindow(form);
         (void)QTest::qWaitForWindowActive(form);
     }
-    dbui::StringGrid* grade() const { return form->grdAgenda; }
+    dbui::StringGrid* grade() const { return child<dbui::StringGrid>(form, "grdAgenda"); }
     QStringList coluna(int c) const
     {
         QStringList out;
@@ -148,11 +150,11 @@ TEST_F(HomologationBook, TheDayShowsTheHoursThenTheSqueezeInsColoured)
 {
     abre();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Agendamentos para Homologação"));
-    EXPECT_EQ(form->dtDia->date(), kDia);
-    EXPECT_EQ(form->txtDiaSemana->text(), QStringLiteral("terça-feira"));
+    EXPECT_EQ(child<QDateEdit>(form, "dtDia")->date(), kDia);
+    EXPECT_EQ(child<QLineEdit>(form, "txtDiaSemana")->text(), QStringLiteral("terça-feira"));
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
-    EXPECT_FALSE(form->btnAdicionarEncaixe->isHidden());
-    EXPECT_FALSE(form->gbLegenda->isHidden());
+    EXPECT_FALSE(child<QPushButton>(form, "btnAdicionarEncaixe")->isHidden());
+    EXPECT_FALSE(child<QGroupBox>(form, "gbLegenda")->isHidden());
 
     // Titles and widths of the nine columns.
     const struct {
@@ -181,11 +183,11 @@ TEST_F(HomologationBook, TheDayShowsTheHoursThenTheSqueezeInsColoured)
     for (int r = 1; r < grade()->rowCount(); ++r)
         for (int c = 0; c <= 6; ++c)
             EXPECT_EQ(grade()->cellBackground(r, c) == kVerde, r >= 11) << r << "," << c;
-    EXPECT_EQ(form->shEncaixe->palette().color(QPalette::Window), kVerde);
+    EXPECT_EQ(child<QFrame>(form, "shEncaixe")->palette().color(QPalette::Window), kVerde);
 
     // Another day, by the picker.
-    form->dtDia->setDate(kDia.addDays(1));
-    EXPECT_EQ(form->txtDiaSemana->text(), QStringLiteral("quarta-feira"));
+    child<QDateEdit>(form, "dtDia")->setDate(kDia.addDays(1));
+    EXPECT_EQ(child<QLineEdit>(form, "txtDiaSemana")->text(), QStringLiteral("quarta-feira"));
     EXPECT_EQ(linha(1), (QStringList{"08:00", "Outra", "Zé", "Não", "", "", ""}));
     EXPECT_EQ(grade()->rowCount(), 11);
 }
@@ -195,7 +197,7 @@ TEST_F(HomologationBook, WithoutATimetableTheDayWarnsAndListsItsSqueezeIns)
     marca(db::connection(), {"2025-12-01 09:00:00", "", "Leo", 0, "", "", 1, ""});
     abre();
     prompter.clear();
-    form->dtDia->setDate(QDate(2025, 12, 1));
+    child<QDateEdit>(form, "dtDia")->setDate(QDate(2025, 12, 1));
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].text, QStringLiteral("É necessário configurar o horário de homologação!"));
     EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Atenção"));
@@ -205,7 +207,7 @@ TEST_F(HomologationBook, WithoutATimetableTheDayWarnsAndListsItsSqueezeIns)
     EXPECT_EQ(grade()->cellBackground(1, 0), kVerde);
 
     prompter.clear();
-    form->dtDia->setDate(QDate(2025, 12, 2));
+    child<QDateEdit>(form, "dtDia")->setDate(QDate(2025, 12, 2));
     EXPECT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(grade()->rowCount(), 1); // the title row alone
     EXPECT_EQ(grade()->cell(0, 1), QStringLiteral("Empresa"));
@@ -215,8 +217,8 @@ TEST_F(HomologationBook, WithSqueezeInsOffTheButtonAndLegendHideButSqueezeInsSta
 {
     db::exec(QStringLiteral("UPDATE Sindicato SET EncaixesHomologacao = 0"));
     abre();
-    EXPECT_TRUE(form->btnAdicionarEncaixe->isHidden());
-    EXPECT_TRUE(form->gbLegenda->isHidden());
+    EXPECT_TRUE(child<QPushButton>(form, "btnAdicionarEncaixe")->isHidden());
+    EXPECT_TRUE(child<QGroupBox>(form, "gbLegenda")->isHidden());
     EXPECT_EQ(grade()->cell(12, 0), QStringLiteral("10:15"));
     EXPECT_EQ(grade()->cellBackground(12, 0), kVerde);
 }
@@ -233,29 +235,29 @@ TEST_F(HomologationBook, AFreeHourIsBookedThroughTheDialogAndItsRowFilledInPlace
         if (!dlg)
             return 0;
         EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Agendamento para Homologação"));
-        EXPECT_EQ(dlg->txtDia->text(), QStringLiteral("10/03/2026"));
-        EXPECT_EQ(dlg->txtDiaSemana->text(), QStringLiteral("terça-feira"));
-        EXPECT_EQ(dlg->dtHora->text(), QStringLiteral("08:30"));
-        EXPECT_TRUE(dlg->dtHora->isReadOnly());
-        EXPECT_EQ(dlg->dtHora->focusPolicy(), Qt::NoFocus);
-        EXPECT_TRUE(dlg->txtFuncionario->text().isEmpty());
-        EXPECT_EQ(dlg->txtEmail->maxLength(), 150);
-        EXPECT_EQ(dlg->txtEmpresa->maxLength(), 150);
-        EXPECT_EQ(dlg->txtQuemAgendou->maxLength(), 100);
-        EXPECT_EQ(dlg->txtObservacoes->maxLength(), 255);
+        EXPECT_EQ(child<QLineEdit>(dlg, "txtDia")->text(), QStringLiteral("10/03/2026"));
+        EXPECT_EQ(child<QLineEdit>(dlg, "txtDiaSemana")->text(), QStringLiteral("terça-feira"));
+        EXPECT_EQ(child<dbui::HoraEdit>(dlg, "dtHora")->text(), QStringLiteral("08:30"));
+        EXPECT_TRUE(child<dbui::HoraEdit>(dlg, "dtHora")->isReadOnly());
+        EXPECT_EQ(child<dbui::HoraEdit>(dlg, "dtHora")->focusPolicy(), Qt::NoFocus);
+        EXPECT_TRUE(child<QLineEdit>(dlg, "txtFuncionario")->text().isEmpty());
+        EXPECT_EQ(child<QLineEdit>(dlg, "txtEmail")->maxLength(), 150);
+        EXPECT_EQ(child<QLineEdit>(dlg, "txtEmpresa")->maxLength(), 150);
+        EXPECT_EQ(child<QLineEdit>(dlg, "txtQuemAgendou")->maxLength(), 100);
+        EXPECT_EQ(child<QLineEdit>(dlg, "txtObservacoes")->maxLength(), 255);
         // No worker: refused, the dialog stays with its row pending.
-        dlg->btnGrava->click();
+        child<QPushButton>(dlg, "btnGrava")->click();
         EXPECT_EQ(prompter.lastText(), QStringLiteral("É necessário digitar o nome do funcionário."));
         EXPECT_EQ(dlg->result(), 0);
         EXPECT_EQ(form->qrAgenda->state(), db::Dataset::Insert);
-        dlg->txtEmpresa->setText(QStringLiteral("Cerâmica Gama"));
-        dlg->txtFuncionario->setText(QStringLiteral("José"));
-        dlg->ckSocio->setChecked(true);
-        dlg->txtObservacoes->setText(QStringLiteral("Rescisão"));
-        dlg->txtEmail->setText(QStringLiteral("dp@gama.com.br"));
-        dlg->txtQuemAgendou->setText(QStringLiteral("Marta"));
-        dlg->txtQuemAgendou->setFocus();
-        QTest::keyClick(dlg->txtQuemAgendou, Qt::Key_Return); // Enter saves
+        child<QLineEdit>(dlg, "txtEmpresa")->setText(QStringLiteral("Cerâmica Gama"));
+        child<QLineEdit>(dlg, "txtFuncionario")->setText(QStringLiteral("José"));
+        child<QCheckBox>(dlg, "ckSocio")->setChecked(true);
+        child<QLineEdit>(dlg, "txtObservacoes")->setText(QStringLiteral("Rescisão"));
+        child<QLineEdit>(dlg, "txtEmail")->setText(QStringLiteral("dp@gama.com.br"));
+        child<QLineEdit>(dlg, "txtQuemAgendou")->setText(QStringLiteral("Marta"));
+        child<QLineEdit>(dlg, "txtQuemAgendou")->setFocus();
+        QTest::keyClick(child<QLineEdit>(dlg, "txtQuemAgendou"), Qt::Key_Return); // Enter saves
         return dlg->result();
     });
     clica(row, TformAgendaHomologacao::ColEditar);
@@ -276,25 +278,25 @@ TEST_F(HomologationBook, AFreeHourIsBookedThroughTheDialogAndItsRowFilledInPlace
     // Opened again, the dialog reads the appointment; a change is saved over it.
     prompter.onDialog([&](QDialog* d) {
         auto* dlg = static_cast<Dialogo*>(d);
-        EXPECT_EQ(dlg->txtFuncionario->text(), QStringLiteral("José"));
-        EXPECT_TRUE(dlg->ckSocio->isChecked());
-        EXPECT_EQ(dlg->txtEmail->text(), QStringLiteral("dp@gama.com.br"));
-        dlg->ckSocio->setChecked(false);
-        dlg->btnGrava->click();
+        EXPECT_EQ(child<QLineEdit>(dlg, "txtFuncionario")->text(), QStringLiteral("José"));
+        EXPECT_TRUE(child<QCheckBox>(dlg, "ckSocio")->isChecked());
+        EXPECT_EQ(child<QLineEdit>(dlg, "txtEmail")->text(), QStringLiteral("dp@gama.com.br"));
+        child<QCheckBox>(dlg, "ckSocio")->setChecked(false);
+        child<QPushButton>(dlg, "btnGrava")->click();
         return dlg->result();
     });
     clica(row, TformAgendaHomologacao::ColEditar);
     EXPECT_EQ(campo(chave, "Socio").toInt(), 0);
     EXPECT_EQ(grade()->cell(row, TformAgendaHomologacao::ColSocio), QStringLiteral("NÃO"));
-    form->dtDia->setDate(kDia.addDays(1));
-    form->dtDia->setDate(kDia);
+    child<QDateEdit>(form, "dtDia")->setDate(kDia.addDays(1));
+    child<QDateEdit>(form, "dtDia")->setDate(kDia);
     EXPECT_EQ(grade()->cell(row, TformAgendaHomologacao::ColSocio), QStringLiteral("Não"));
 
     // Cancelling leaves nothing behind.
     prompter.onDialog([&](QDialog* d) {
         auto* dlg = static_cast<Dialogo*>(d);
-        dlg->txtFuncionario->setText(QStringLiteral("Ninguém"));
-        dlg->btnCancela->click();
+        child<QLineEdit>(dlg, "txtFuncionario")->setText(QStringLiteral("Ninguém"));
+        child<QPushButton>(dlg, "btnCancela")->click();
         return dlg->result();
     });
     clica(linhaDa(QStringLiteral("09:00")), TformAgendaHomologacao::ColEditar);
@@ -309,8 +311,8 @@ TEST_F(HomologationBook, F2FillsTheEmployerAndTheWorkerFromTheirSearches)
     QStringList pesquisas;
     prompter.onDialog([&](QDialog* d) {
         auto* dlg = static_cast<Dialogo*>(d);
-        dlg->txtEmpresa->setText(QStringLiteral("digitada"));
-        dlg->txtFuncionario->setText(QStringLiteral("digitado"));
+        child<QLineEdit>(dlg, "txtEmpresa")->setText(QStringLiteral("digitada"));
+        child<QLineEdit>(dlg, "txtFuncionario")->setText(QStringLiteral("digitado"));
         // The employer search answers the legal name.
         prompter.onDialog([&](QDialog* p) {
             pesquisas << QString::fromLatin1(p->metaObject()->className()) + u' '
@@ -318,24 +320,24 @@ TEST_F(HomologationBook, F2FillsTheEmployerAndTheWorkerFromTheirSearches)
             session().Retorno = QStringLiteral("Metalúrgica Alfa");
             return int(QDialog::Accepted);
         });
-        QTest::keyClick(dlg->txtEmpresa, Qt::Key_F2);
+        QTest::keyClick(child<QLineEdit>(dlg, "txtEmpresa"), Qt::Key_F2);
         // Left without a choice: the text stays.
         prompter.onDialog([&](QDialog* p) {
             pesquisas << QString::fromLatin1(p->metaObject()->className());
             return int(QDialog::Rejected);
         });
-        QTest::keyClick(dlg->txtFuncionario, Qt::Key_F2);
-        EXPECT_EQ(dlg->txtFuncionario->text(), QStringLiteral("digitado"));
+        QTest::keyClick(child<QLineEdit>(dlg, "txtFuncionario"), Qt::Key_F2);
+        EXPECT_EQ(child<QLineEdit>(dlg, "txtFuncionario")->text(), QStringLiteral("digitado"));
         // A member chosen: his name.
         prompter.onDialog([&](QDialog* p) {
             pesquisas << QString::fromLatin1(p->metaObject()->className());
             session().Retorno = QStringLiteral("12");
             return int(QDialog::Accepted);
         });
-        QTest::keyClick(dlg->txtFuncionario, Qt::Key_F2);
-        EXPECT_EQ(dlg->txtEmpresa->text(), QStringLiteral("Metalúrgica Alfa"));
-        EXPECT_EQ(dlg->txtFuncionario->text(), QStringLiteral("José Pereira"));
-        dlg->btnCancela->click();
+        QTest::keyClick(child<QLineEdit>(dlg, "txtFuncionario"), Qt::Key_F2);
+        EXPECT_EQ(child<QLineEdit>(dlg, "txtEmpresa")->text(), QStringLiteral("Metalúrgica Alfa"));
+        EXPECT_EQ(child<QLineEdit>(dlg, "txtFuncionario")->text(), QStringLiteral("José Pereira"));
+        child<QPushButton>(dlg, "btnCancela")->click();
         return dlg->result();
     });
     clica(linhaDa(QStringLiteral("09:00")), TformAgendaHomologacao::ColEditar);
@@ -358,22 +360,22 @@ TEST_F(HomologationBook, ASqueezeInNeedsAFreeValidTime)
     QStringList vistas;
     prompter.onDialog([&](QDialog* d) {
         auto* dlg = static_cast<Dialogo*>(d);
-        EXPECT_FALSE(dlg->dtHora->isReadOnly());
-        EXPECT_TRUE(dlg->dtHora->isEmpty());
+        EXPECT_FALSE(child<dbui::HoraEdit>(dlg, "dtHora")->isReadOnly());
+        EXPECT_TRUE(child<dbui::HoraEdit>(dlg, "dtHora")->isEmpty());
         EXPECT_EQ(dlg->LinGrid, 0);
-        dlg->txtFuncionario->setText(QStringLiteral("Caio"));
+        child<QLineEdit>(dlg, "txtFuncionario")->setText(QStringLiteral("Caio"));
         for (const auto& r : recusas) {
             prompter.clear();
-            dlg->dtHora->setText(QString::fromLatin1(r.hora));
-            dlg->btnGrava->click();
+            child<dbui::HoraEdit>(dlg, "dtHora")->setText(QString::fromLatin1(r.hora));
+            child<QPushButton>(dlg, "btnGrava")->click();
             vistas << prompter.lastText();
             EXPECT_EQ(dlg->result(), 0);
         }
-        dlg->dtHora->setText(QStringLiteral("12:05"));
-        dlg->btnGrava->click();
+        child<dbui::HoraEdit>(dlg, "dtHora")->setText(QStringLiteral("12:05"));
+        child<QPushButton>(dlg, "btnGrava")->click();
         return dlg->result();
     });
-    form->btnAdicionarEncaixe->click();
+    child<QPushButton>(form, "btnAdicionarEncaixe")->click();
     QStringList esperadas;
     for (const auto& r : recusas)
         esperadas << r.mensagem;
@@ -404,7 +406,7 @@ TEST_F(HomologationBook, BookingAndDeletingNeedTheRightTheEnvelopeDoesNot)
     };
     clica(linhaDa(QStringLiteral("08:30")), TformAgendaHomologacao::ColEditar);
     semAcesso();
-    form->btnAdicionarEncaixe->click();
+    child<QPushButton>(form, "btnAdicionarEncaixe")->click();
     semAcesso();
     grade()->setFocus();
     grade()->setCurrentRow(1);
@@ -480,7 +482,7 @@ TEST_F(HomologationBook, TheDaySheetListsEveryRowAndMarksTheSqueezeIns)
     abre();
     int previas = 0;
     prompter.onDialog([&](QDialog*) { return ++previas, 0; });
-    form->btnImprime->click();
+    child<QToolButton>(form, "btnImprime")->click();
     EXPECT_EQ(previas, 1); // shown in the preview
 
     const report::Document doc = form->relatorioDoDia();
@@ -534,7 +536,7 @@ TEST_F(HomologationBook, TwoDesksBookingOneHourOneWinsTheOtherIsTold)
     const int row = linhaDa(QStringLiteral("09:30"));
     prompter.onDialog([&](QDialog* d) {
         auto* dlg = static_cast<Dialogo*>(d);
-        dlg->txtFuncionario->setText(QStringLiteral("Primeiro da mesa 1"));
+        child<QLineEdit>(dlg, "txtFuncionario")->setText(QStringLiteral("Primeiro da mesa 1"));
         // Meanwhile the other desk books the same hour through its own book.
         db::Dataset outra;
         outra.setConnectionName(kMesa2);
@@ -545,7 +547,7 @@ TEST_F(HomologationBook, TwoDesksBookingOneHourOneWinsTheOtherIsTold)
         outra.setValue(QStringLiteral("Funcionario"), QStringLiteral("Mesa 2"));
         EXPECT_TRUE(outra.post());
         prompter.clear();
-        dlg->btnGrava->click();
+        child<QPushButton>(dlg, "btnGrava")->click();
         return dlg->result();
     });
     clica(row, TformAgendaHomologacao::ColEditar);
@@ -562,20 +564,20 @@ TEST_F(HomologationBook, TwoDesksBookingOneHourOneWinsTheOtherIsTold)
     QStringList textos;
     prompter.onDialog([&](QDialog* d) {
         auto* dlg = static_cast<Dialogo*>(d);
-        dlg->txtFuncionario->setText(QStringLiteral("Encaixe da mesa 1"));
-        dlg->dtHora->setText(QStringLiteral("16:00"));
+        child<QLineEdit>(dlg, "txtFuncionario")->setText(QStringLiteral("Encaixe da mesa 1"));
+        child<dbui::HoraEdit>(dlg, "dtHora")->setText(QStringLiteral("16:00"));
         db::exec(mesa2,
                  QStringLiteral("INSERT INTO AgendaHomologacao (DataHora, Funcionario, Encaixe) "
                                 "VALUES ('2026-03-10 16:00:00', 'Encaixe da mesa 2', 1)"));
         prompter.clear();
-        dlg->btnGrava->click();
+        child<QPushButton>(dlg, "btnGrava")->click();
         textos << prompter.texts();
         EXPECT_EQ(dlg->result(), 0);
-        dlg->dtHora->setText(QStringLiteral("16:10"));
-        dlg->btnGrava->click();
+        child<dbui::HoraEdit>(dlg, "dtHora")->setText(QStringLiteral("16:10"));
+        child<QPushButton>(dlg, "btnGrava")->click();
         return dlg->result();
     });
-    form->btnAdicionarEncaixe->click();
+    child<QPushButton>(form, "btnAdicionarEncaixe")->click();
     EXPECT_EQ(textos, QStringList{"Este horário já foi agendado!"});
     EXPECT_EQ(campo(QStringLiteral("2026-03-10 16:00:00"), "Funcionario").toString(), QStringLiteral("Encaixe da mesa 2"));
     EXPECT_EQ(campo(QStringLiteral("2026-03-10 16:10:00"), "Funcionario").toString(), QStringLiteral("Encaixe da mesa 1"));
@@ -585,11 +587,11 @@ TEST_F(HomologationBook, TwoDesksBookingOneHourOneWinsTheOtherIsTold)
     // is not overwritten.
     prompter.onDialog([&](QDialog* d) {
         auto* dlg = static_cast<Dialogo*>(d);
-        EXPECT_EQ(dlg->txtFuncionario->text(), QStringLiteral("Mesa 2"));
+        EXPECT_EQ(child<QLineEdit>(dlg, "txtFuncionario")->text(), QStringLiteral("Mesa 2"));
         db::exec(mesa2, QStringLiteral("UPDATE AgendaHomologacao SET Observacao = 'da mesa 2' WHERE DataHora = ?"), {chave});
-        dlg->txtObservacoes->setText(QStringLiteral("da mesa 1"));
+        child<QLineEdit>(dlg, "txtObservacoes")->setText(QStringLiteral("da mesa 1"));
         prompter.clear();
-        dlg->btnGrava->click();
+        child<QPushButton>(dlg, "btnGrava")->click();
         return dlg->result();
     });
     clica(linhaDa(QStringLiteral("09:30")), TformAgendaHomologacao::ColEditar);
@@ -603,8 +605,8 @@ TEST_F(HomologationBook, TwoDesksBookingOneHourOneWinsTheOtherIsTold)
              QStringLiteral("INSERT INTO AgendaHomologacao (DataHora, Funcionario) VALUES ('2026-03-10 10:30:00', 'Tardio')"));
     prompter.onDialog([&](QDialog* d) {
         auto* dlg = static_cast<Dialogo*>(d);
-        EXPECT_EQ(dlg->txtFuncionario->text(), QStringLiteral("Tardio"));
-        dlg->btnCancela->click();
+        EXPECT_EQ(child<QLineEdit>(dlg, "txtFuncionario")->text(), QStringLiteral("Tardio"));
+        child<QPushButton>(dlg, "btnCancela")->click();
         return dlg->result();
     });
     clica(linhaDa(QStringLiteral("10:30")), TformAgendaHomologacao::ColEditar);

@@ -8,6 +8,7 @@
 #include "services/homologation/CadHorariosHomologacao.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 #include "support/report_helpers.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -41,8 +43,8 @@ QStringList horasDe(int horario)
 QStringList gradeDe(const TformCadHorariosHomologacao* f)
 {
     QStringList out;
-    for (int r = 0; r < f->grdHoras->datasetModel()->rowCount(); ++r)
-        out << f->grdHoras->cellText(r, 0);
+    for (int r = 0; r < child<dbui::DBGrid>(f, "grdHoras")->datasetModel()->rowCount(); ++r)
+        out << child<dbui::DBGrid>(f, "grdHoras")->cellText(r, 0);
     return out;
 }
 
@@ -61,21 +63,21 @@ protected:
     // A new timetable starting on `inicio`, saved; its code.
     int novo(const QString& inicio)
     {
-        form->btnNovo->click();
-        digita(form->dtDataIni, inicio);
-        form->btnGrava->click();
+        child<QToolButton>(form, "btnNovo")->click();
+        digita(child<dbui::DBDateEdit>(form, "dtDataIni"), inicio);
+        child<QPushButton>(form, "btnGrava")->click();
         return form->tbCadastro->value(QStringLiteral("HorarioHomologacao_ID")).toInt();
     }
     // Typed and added with Enter, as hours are typed one after the other; or with the button.
     void incluiHora(const QString& hora, bool botao = false)
     {
-        form->txtHora->setFocus();
-        form->txtHora->setCursorPosition(0);
-        QTest::keyClicks(form->txtHora, hora);
+        child<dbui::HoraEdit>(form, "txtHora")->setFocus();
+        child<dbui::HoraEdit>(form, "txtHora")->setCursorPosition(0);
+        QTest::keyClicks(child<dbui::HoraEdit>(form, "txtHora"), hora);
         if (botao)
-            form->btnIncluir->click();
+            child<QPushButton>(form, "btnIncluir")->click();
         else
-            QTest::keyClick(form->txtHora, Qt::Key_Return);
+            QTest::keyClick(child<dbui::HoraEdit>(form, "txtHora"), Qt::Key_Return);
     }
 
     TempDatabase database;
@@ -86,34 +88,34 @@ protected:
 TEST_F(TimetableEditor, ANewTimetableTakesHoursOnlyOnceSaved)
 {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Cadastro de Horários de Homologação"));
-    EXPECT_FALSE(form->btnImprime->isEnabled());
-    EXPECT_FALSE(form->plHorariosTurno->isEnabled()); // no timetable yet
+    EXPECT_FALSE(child<QToolButton>(form, "btnImprime")->isEnabled());
+    EXPECT_FALSE(child<QWidget>(form, "plHorariosTurno")->isEnabled()); // no timetable yet
 
-    form->btnNovo->click();
+    child<QToolButton>(form, "btnNovo")->click();
     EXPECT_EQ(form->tbCadastro->value(QStringLiteral("HorarioHomologacao_ID")).toInt(), 1);
-    EXPECT_FALSE(form->plHorariosTurno->isEnabled());
+    EXPECT_FALSE(child<QWidget>(form, "plHorariosTurno")->isEnabled());
 
     // The start date is required.
-    form->btnGrava->click();
+    child<QPushButton>(form, "btnGrava")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].text, QStringLiteral("O campo Data de Início é de preenchimento obrigatório!"));
     EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Atenção"));
     EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Warning);
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Insert);
-    EXPECT_EQ(QApplication::focusWidget(), form->dtDataIni);
+    EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBDateEdit>(form, "dtDataIni"));
 
-    digita(form->dtDataIni, QStringLiteral("01032026"));
-    form->btnGrava->click();
+    digita(child<dbui::DBDateEdit>(form, "dtDataIni"), QStringLiteral("01032026"));
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Browse);
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT DataIni FROM HorariosHomologacao WHERE HorarioHomologacao_ID = 1")).toString(),
               QStringLiteral("2026-03-01"));
-    EXPECT_TRUE(form->plHorariosTurno->isEnabled());
+    EXPECT_TRUE(child<QWidget>(form, "plHorariosTurno")->isEnabled());
 
     // Editing the timetable turns the hours off again.
-    form->btnAltera->click();
-    EXPECT_FALSE(form->plHorariosTurno->isEnabled());
-    form->btnCancela->click();
-    EXPECT_TRUE(form->plHorariosTurno->isEnabled());
+    child<QToolButton>(form, "btnAltera")->click();
+    EXPECT_FALSE(child<QWidget>(form, "plHorariosTurno")->isEnabled());
+    child<QPushButton>(form, "btnCancela")->click();
+    EXPECT_TRUE(child<QWidget>(form, "plHorariosTurno")->isEnabled());
 }
 
 TEST_F(TimetableEditor, HoursAreAddedInOrderOnceEachAndRefusedWhenEmptyOrNoTime)
@@ -125,8 +127,8 @@ TEST_F(TimetableEditor, HoursAreAddedInOrderOnceEachAndRefusedWhenEmptyOrNoTime)
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
     EXPECT_EQ(horasDe(id), (QStringList{"08:00", "08:30"}));
     EXPECT_EQ(gradeDe(form), (QStringList{"08:00", "08:30"}));
-    EXPECT_TRUE(form->txtHora->isEmpty());
-    EXPECT_EQ(QApplication::focusWidget(), form->txtHora);
+    EXPECT_TRUE(child<dbui::HoraEdit>(form, "txtHora")->isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), child<dbui::HoraEdit>(form, "txtHora"));
 
     const struct {
         const char* typed;
@@ -142,7 +144,7 @@ TEST_F(TimetableEditor, HoursAreAddedInOrderOnceEachAndRefusedWhenEmptyOrNoTime)
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.typed);
         prompter.clear();
-        form->txtHora->clearHora();
+        child<dbui::HoraEdit>(form, "txtHora")->clearHora();
         incluiHora(QString::fromLatin1(r.typed));
         ASSERT_EQ(prompter.shown().size(), 1);
         EXPECT_EQ(prompter.shown()[0].text, r.message ? QString::fromUtf8(r.message) : dbui::HoraEdit::invalidMessage());
@@ -161,7 +163,7 @@ TEST_F(TimetableEditor, HoursAreAddedInOrderOnceEachAndRefusedWhenEmptyOrNoTime)
     EXPECT_EQ(gradeDe(form), QStringList{"08:00"});
 
     // Going back shows the first timetable's hours.
-    form->btnPrimeiro->click();
+    child<QToolButton>(form, "btnPrimeiro")->click();
     EXPECT_EQ(gradeDe(form), (QStringList{"08:00", "08:30"}));
 }
 
@@ -173,7 +175,7 @@ TEST_F(TimetableEditor, AnHourIsDeletedAfterTheQuestion)
     form->qrHoras->last();
     prompter.clear();
     prompter.answer(ui::No);
-    form->btnExcluir->click();
+    child<QPushButton>(form, "btnExcluir")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].text, QStringLiteral("Deseja excluir esta Hora?"));
     EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Exclusão de horas"));
@@ -182,8 +184,8 @@ TEST_F(TimetableEditor, AnHourIsDeletedAfterTheQuestion)
 
     // Delete in the grid asks the same.
     prompter.answer(ui::Yes);
-    form->grdHoras->setFocus();
-    QTest::keyClick(form->grdHoras, Qt::Key_Delete);
+    child<dbui::DBGrid>(form, "grdHoras")->setFocus();
+    QTest::keyClick(child<dbui::DBGrid>(form, "grdHoras"), Qt::Key_Delete);
     EXPECT_EQ(horasDe(id), QStringList{"08:00"});
     EXPECT_EQ(gradeDe(form), QStringList{"08:00"});
 }
@@ -192,18 +194,18 @@ TEST_F(TimetableEditor, TwoTimetablesCannotShareAStartDate)
 {
     novo(QStringLiteral("01032026"));
     prompter.clear();
-    form->btnNovo->click();
-    digita(form->dtDataIni, QStringLiteral("01032026"));
-    form->btnGrava->click();
+    child<QToolButton>(form, "btnNovo")->click();
+    digita(child<dbui::DBDateEdit>(form, "dtDataIni"), QStringLiteral("01032026"));
+    child<QPushButton>(form, "btnGrava")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].text, QStringLiteral("Já existe um horário com esta data de início!"));
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Insert);
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM HorariosHomologacao")).toInt(), 1);
     // Saving a timetable again with its own date is no clash.
-    form->btnCancela->click();
+    child<QPushButton>(form, "btnCancela")->click();
     prompter.clear();
-    form->btnAltera->click();
-    form->btnGrava->click();
+    child<QToolButton>(form, "btnAltera")->click();
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Browse);
 }
@@ -218,14 +220,14 @@ TEST_F(TimetableEditor, DeletingATimetableTakesItsHoursOnlyWhenConfirmed)
 
     prompter.clear();
     prompter.answer(ui::No);
-    form->btnExclui->click();
+    child<QToolButton>(form, "btnExclui")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].text, QStringLiteral("Deseja realmente excluir o registro?"));
     EXPECT_EQ(horasDe(segundo), (QStringList{"09:00", "10:00"}));
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM HorariosHomologacao")).toInt(), 2);
 
     prompter.answer(ui::Yes);
-    form->btnExclui->click();
+    child<QToolButton>(form, "btnExclui")->click();
     EXPECT_TRUE(horasDe(segundo).isEmpty());
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM HorariosHomologacao")).toInt(), 1);
     EXPECT_EQ(horasDe(primeiro), QStringList{"08:00"});
@@ -236,7 +238,7 @@ TEST_F(TimetableEditor, DeletingATimetableTakesItsHoursOnlyWhenConfirmed)
                             "BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
     prompter.clear();
     prompter.answer(ui::Yes);
-    form->btnExclui->click();
+    child<QToolButton>(form, "btnExclui")->click();
     EXPECT_EQ(horasDe(primeiro), QStringList{"08:00"});
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM HorariosHomologacao")).toInt(), 1);
     EXPECT_GE(prompter.shown().size(), 2); // the question, then the refusal

@@ -11,6 +11,7 @@
 #include "services/invitations/RelConvites.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 using namespace members_testing;
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -124,7 +126,7 @@ public:
     }
     void novo(int tipo, qint64 socio)
     {
-        form->btnNovo->click();
+        child<QToolButton>(form, "btnNovo")->click();
         ASSERT_EQ(form->tbCadastro->state(), db::Dataset::Insert);
         form->tbCadastro->setValue(QStringLiteral("Tipo_ID"), tipo);
         form->tbCadastro->setValue(QStringLiteral("Socio_ID"), socio);
@@ -134,28 +136,28 @@ public:
 
 TEST_F(Register, NewInvitationProposesTheCountedDependantsAndSaves)
 {
-    EXPECT_FALSE(form->DBEdit1->isEnabled()) << "locked while browsing";
-    EXPECT_FALSE(form->btnProcura->isEnabled());
-    EXPECT_TRUE(form->btnImprime->isEnabled()) << "the list of who has not taken them, before anyone did";
+    EXPECT_FALSE(child<dbui::DBEdit>(form, "DBEdit1")->isEnabled()) << "locked while browsing";
+    EXPECT_FALSE(child<QToolButton>(form, "btnProcura")->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(form, "btnImprime")->isEnabled()) << "the list of who has not taken them, before anyone did";
     novo(0, 10);
-    EXPECT_TRUE(form->rgTipo->isEnabled());
+    EXPECT_TRUE(child<dbui::DBRadioGroup>(form, "rgTipo")->isEnabled());
     EXPECT_TRUE(form->DBEdit1Exit());
     EXPECT_EQ(form->tbCadastro->value(QStringLiteral("Quantidade")).toInt(), 3);
-    EXPECT_EQ(form->grdDependentes->rowCount(), 2);
-    EXPECT_EQ(form->lblNomeSocio->text(), QStringLiteral("Ana Sócia"));
-    EXPECT_EQ(form->lblRazaoSocial->text(), QStringLiteral("Fábrica Nova"));
+    EXPECT_EQ(child<QTableWidget>(form, "grdDependentes")->rowCount(), 2);
+    EXPECT_EQ(child<QLabel>(form, "lblNomeSocio")->text(), QStringLiteral("Ana Sócia"));
+    EXPECT_EQ(child<QLabel>(form, "lblRazaoSocial")->text(), QStringLiteral("Fábrica Nova"));
     form->marcaRetirado(1);
-    EXPECT_EQ(form->lblRetirado->text(), QStringLiteral("Retirado por Dalva Esposa"));
-    form->btnGrava->click();
+    EXPECT_EQ(child<QLabel>(form, "lblRetirado")->text(), QStringLiteral("Retirado por Dalva Esposa"));
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_FALSE(form->tbCadastro->isEditing());
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT Quantidade || '/' || Retirado_ID FROM Convites WHERE Tipo_ID = 0 AND "
                                         "Socio_ID = 10"))
                   .toString(),
               QStringLiteral("3/3"));
-    EXPECT_EQ(form->txtTotal->text(), QStringLiteral("3"));
-    EXPECT_FALSE(form->DBEdit1->isEnabled());
-    EXPECT_FALSE(form->rgTipo->isEnabled());
-    EXPECT_FALSE(form->btnProcura->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(form, "txtTotal")->text(), QStringLiteral("3"));
+    EXPECT_FALSE(child<dbui::DBEdit>(form, "DBEdit1")->isEnabled());
+    EXPECT_FALSE(child<dbui::DBRadioGroup>(form, "rgTipo")->isEnabled());
+    EXPECT_FALSE(child<QToolButton>(form, "btnProcura")->isEnabled());
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
 }
 
@@ -184,7 +186,7 @@ TEST_F(Register, MemberChecksOnLeavingTheNumber)
         EXPECT_EQ(prompter.lastText(), c.mensagem) << c.caso;
         if (c.aceito)
             EXPECT_EQ(form->tbCadastro->value(QStringLiteral("Quantidade")).toInt(), 1) << c.caso;
-        form->btnCancela->click();
+        child<QPushButton>(form, "btnCancela")->click();
     }
 }
 
@@ -202,7 +204,7 @@ TEST_F(Register, SecondInvitationOfAMemberIsRefusedAndTheFirstShown)
     EXPECT_EQ(form->tbCadastro->value(QStringLiteral("Tipo_ID")).toInt(), 0);
     EXPECT_EQ(form->tbCadastro->value(QStringLiteral("Socio_ID")).toInt(), 10);
     EXPECT_EQ(form->tbCadastro->value(QStringLiteral("Quantidade")).toInt(), 2);
-    EXPECT_FALSE(form->DBEdit1->isEnabled());
+    EXPECT_FALSE(child<dbui::DBEdit>(form, "DBEdit1")->isEnabled());
     EXPECT_EQ(linhas(), 3);
 }
 
@@ -212,7 +214,7 @@ TEST_F(Register, EditingKeepsTheQuantityTyped)
     form->tbCadastro->refresh();
     form->btnAlteraClick();
     ASSERT_TRUE(form->tbCadastro->isEditing());
-    EXPECT_FALSE(form->rgTipo->isEnabled());
+    EXPECT_FALSE(child<dbui::DBRadioGroup>(form, "rgTipo")->isEnabled());
     EXPECT_TRUE(form->DBEdit1Exit());
     EXPECT_EQ(form->tbCadastro->value(QStringLiteral("Quantidade")).toInt(), 9);
 }
@@ -306,9 +308,9 @@ TEST_F(Invitations, PurgeNeedsThePasswordAndAYes)
         prompter.clear();
         QPointer<TFormExcluiConvites> f = forms::create<TFormExcluiConvites>(nullptr);
         f->show();
-        f->txtSenha->setText(c.digitada);
+        child<QLineEdit>(f, "txtSenha")->setText(c.digitada);
         prompter.answer(c.resposta);
-        f->btnConfirma->click();
+        child<QPushButton>(f, "btnConfirma")->click();
         EXPECT_EQ(linhas(), c.exclui ? 0 : 2) << c.caso;
         EXPECT_EQ(prompter.lastText(), c.mensagem) << c.caso;
         EXPECT_EQ(f.isNull() || !f->isVisible(), c.exclui) << c.caso << ": the window closes only after the purge";
@@ -321,7 +323,7 @@ TEST_F(Invitations, PurgeNeedsThePasswordAndAYes)
 TEST_F(Invitations, PasswordBoxHidesWhatIsTyped)
 {
     auto* f = forms::create<TFormExcluiConvites>(nullptr);
-    EXPECT_EQ(f->txtSenha->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(child<QLineEdit>(f, "txtSenha")->echoMode(), QLineEdit::Password);
 }
 
 } // namespace

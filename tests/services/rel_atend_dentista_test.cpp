@@ -17,6 +17,7 @@
 #include "support/GoldenPages.h"
 #include "support/SmtpRecorder.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 #include "support/report_helpers.h"
 
 #include <QCheckBox>
@@ -39,6 +40,7 @@ namespace {
 constexpr int arcoverde = 2601201;
 constexpr int recife = 2611606;
 
+using testing_support::child;
 using testing_support::reportPages;
 using testing_support::textPages;
 
@@ -50,8 +52,8 @@ void expectPages(const QString& name, const QString& printed)
 // Whether the toolbar shows "E-mail" (the bar hides its buttons through their actions).
 bool emailOferecido(TformRelatorios* form)
 {
-    for (QAction* a : form->barBotoes1->actions())
-        if (form->barBotoes1->widgetForAction(a) == form->btnemail)
+    for (QAction* a : child<QToolBar>(form, "barBotoes1")->actions())
+        if (child<QToolBar>(form, "barBotoes1")->widgetForAction(a) == child<QToolButton>(form, "btnemail"))
             return a->isVisible();
     return false;
 }
@@ -148,35 +150,35 @@ TEST_F(RelAtendDentista, ReportForm)
 {
     auto* form = forms::create<TformRelAtendDentista>(nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Relatório de Atendimentos Dentista"));
-    EXPECT_EQ(form->dtDe->date(), QDate(2026, 3, 1));
-    EXPECT_EQ(form->dtAte->date(), QDate(2026, 3, 31));
+    EXPECT_EQ(child<QDateEdit>(form, "dtDe")->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(child<QDateEdit>(form, "dtAte")->date(), QDate(2026, 3, 31));
     EXPECT_TRUE(emailOferecido(form));
 
     // "De" after "Até": the message, nothing else.
-    form->dtDe->setDate(QDate(2026, 4, 1));
-    form->ToolButton2->click();
+    child<QDateEdit>(form, "dtDe")->setDate(QDate(2026, 4, 1));
+    child<QToolButton>(form, "ToolButton2")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Error);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("A data inicial do período não pode ser posterior à data final."));
 
     prompter.clear();
-    form->dtDe->setDate(QDate(2026, 3, 2));
-    form->dtAte->setDate(QDate(2026, 3, 8));
-    form->ToolButton2->click();
+    child<QDateEdit>(form, "dtDe")->setDate(QDate(2026, 3, 2));
+    child<QDateEdit>(form, "dtAte")->setDate(QDate(2026, 3, 8));
+    child<QToolButton>(form, "ToolButton2")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Atenção"));
     EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Warning);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Não existem sócios agendados no período indicado."));
 
     prompter.clear();
-    form->dtDe->setDate(QDate(2026, 3, 1));
-    form->dtAte->setDate(QDate(2026, 3, 31));
+    child<QDateEdit>(form, "dtDe")->setDate(QDate(2026, 3, 1));
+    child<QDateEdit>(form, "dtAte")->setDate(QDate(2026, 3, 31));
     bool previa = false;
     prompter.onDialog([&previa](QDialog* d) {
         previa = qobject_cast<report::PreviewDialog*>(d) != nullptr;
         return int(QDialog::Accepted);
     });
-    form->ToolButton2->click();
+    child<QToolButton>(form, "ToolButton2")->click();
     EXPECT_TRUE(previa);
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
     delete form;
@@ -194,13 +196,13 @@ TEST_F(RelAtendDentista, ReportBySmtp)
         auto* c = qobject_cast<TfrmEnvioEmails*>(d);
         if (!c)
             return int(QDialog::Rejected);
-        EXPECT_EQ(c->txtTitulo->text(), QStringLiteral("Atendimentos Dentista"));
-        EXPECT_FALSE(c->plEmail->isHidden());
-        c->txtEmail->setText(QStringLiteral("  diretoria@teste.org "));
-        c->memMensagem->setPlainText(QStringLiteral("Segue o relatório."));
+        EXPECT_EQ(child<QLineEdit>(c, "txtTitulo")->text(), QStringLiteral("Atendimentos Dentista"));
+        EXPECT_FALSE(child<QWidget>(c, "plEmail")->isHidden());
+        child<QLineEdit>(c, "txtEmail")->setText(QStringLiteral("  diretoria@teste.org "));
+        child<QPlainTextEdit>(c, "memMensagem")->setPlainText(QStringLiteral("Segue o relatório."));
         return int(QDialog::Accepted);
     });
-    form->btnemail->click();
+    child<QToolButton>(form, "btnemail")->click();
     ASSERT_EQ(smtp.messages().size(), 1) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(smtp.recipients(), QStringList({"<diretoria@teste.org>"}));
     const QByteArray data = QByteArray::fromBase64(smtp.messages()[0].value(QStringLiteral("data_b64")).toString().toLatin1());
@@ -229,10 +231,10 @@ TEST_F(RelAtendDentista, ReportBySmtp)
     prompter.clear();
     prompter.onDialog([](QDialog* d) {
         if (auto* c = qobject_cast<TfrmEnvioEmails*>(d))
-            c->txtEmail->setText(QStringLiteral("recusado@teste.org"));
+            child<QLineEdit>(c, "txtEmail")->setText(QStringLiteral("recusado@teste.org"));
         return int(QDialog::Accepted);
     });
-    form->btnemail->click();
+    child<QToolButton>(form, "btnemail")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Erro"));
     EXPECT_EQ(smtp.messages().size(), 1);
@@ -252,7 +254,7 @@ TEST_F(RelAtendDentista, ReportByTheReportsOwnMail)
         return true;
     });
     auto* form = forms::create<TformRelAtendDentista>(nullptr);
-    form->btnemail->click();
+    child<QToolButton>(form, "btnemail")->click();
     report::setMailHook(nullptr);
     ASSERT_EQ(pedidos.size(), 1);
     EXPECT_EQ(pedidos[0].documentName, QStringLiteral("Relação de Socios Agendados no Dentista"));
@@ -261,7 +263,7 @@ TEST_F(RelAtendDentista, ReportByTheReportsOwnMail)
 
     // A sending type that is neither: nothing goes, and the clerk is told.
     db::exec(QStringLiteral("UPDATE Sindicato SET TipoEnvio_Email = 7"));
-    form->btnemail->click();
+    child<QToolButton>(form, "btnemail")->click();
     EXPECT_EQ(pedidos.size(), 1);
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.lastText(), TextoTipoEnvioEmailInvalido());
@@ -273,30 +275,31 @@ TEST_F(RelAtendDentista, Labels)
     auto* form = forms::create<TformRelEtiqSocDentista>(nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Etiquetas dos Sócios "));
     EXPECT_FALSE(emailOferecido(form));
-    EXPECT_EQ(form->lvEtiq->topLevelItemCount(), 0); // nothing until "Processar"
+    EXPECT_EQ(child<dbui::CheckList>(form, "lvEtiq")->topLevelItemCount(), 0); // nothing until "Processar"
     auto lista = [form] {
         QStringList out;
-        for (int i = 0; i < form->lvEtiq->topLevelItemCount(); ++i)
-            out << form->lvEtiq->topLevelItem(i)->text(0) + u' ' + form->lvEtiq->topLevelItem(i)->text(1);
+        for (int i = 0; i < child<dbui::CheckList>(form, "lvEtiq")->topLevelItemCount(); ++i)
+            out << child<dbui::CheckList>(form, "lvEtiq")->topLevelItem(i)->text(0) + u' '
+                    + child<dbui::CheckList>(form, "lvEtiq")->topLevelItem(i)->text(1);
         return out;
     };
-    form->btnProcessar->click();
+    child<QPushButton>(form, "btnProcessar")->click();
     // Members of type 0 once, by their own or a dependant's appointment; staff member 2 does
     // not bring in member 2, who shares his number.
     // (by name: a member without one comes first)
     EXPECT_EQ(lista(), QStringList({"000006 ", "000001 Ana Souza", "000004 José Silva", "000005 José Silva"}));
-    form->dtAte->setDate(QDate(2026, 4, 30));
-    Q_EMIT form->lvEtiq->header()->sectionClicked(0);
+    child<QDateEdit>(form, "dtAte")->setDate(QDate(2026, 4, 30));
+    Q_EMIT child<dbui::CheckList>(form, "lvEtiq")->header()->sectionClicked(0);
     EXPECT_EQ(lista(),
               QStringList({"000001 Ana Souza", "000002 Bruno Lima", "000004 José Silva", "000005 José Silva", "000006 "}));
     db::exec(QStringLiteral("UPDATE Socios SET Nome = 'Aaron Lima' WHERE Tipo_ID = 0 AND Socio_ID = 2"));
-    Q_EMIT form->lvEtiq->header()->sectionClicked(1);
+    Q_EMIT child<dbui::CheckList>(form, "lvEtiq")->header()->sectionClicked(1);
     EXPECT_EQ(lista(),
               QStringList({"000006 ", "000002 Aaron Lima", "000001 Ana Souza", "000004 José Silva", "000005 José Silva"}));
 
     // Three ticked: a pair on lines 1 to 4 (columns 1 and 63), the third on lines 9 to 12.
     for (int i = 1; i < 4; ++i) // Aaron (no address), Ana, the first José
-        form->lvEtiq->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        child<dbui::CheckList>(form, "lvEtiq")->topLevelItem(i)->setCheckState(0, Qt::Checked);
     form->executa(TformRelatorioPagina::Tela);
     expectPages(QStringLiteral("etiquetas_dentista.txt"), textPages(form->rpRelatorio.pages()));
     EXPECT_EQ(form->rpRelatorio.format().charsPerInch, 17);
@@ -313,11 +316,11 @@ TEST_F(RelAtendDentista, TheTwentyFifthLabelStartsPageTwo)
             1, 1, 0, 100 + i);
     }
     auto* form = forms::create<TformRelEtiqSocDentista>(nullptr);
-    form->dtDe->setDate(QDate(2026, 3, 20));
-    form->dtAte->setDate(QDate(2026, 3, 20));
-    form->btnProcessar->click();
-    ASSERT_EQ(form->lvEtiq->topLevelItemCount(), 25);
-    form->CheckBox1->click();
+    child<QDateEdit>(form, "dtDe")->setDate(QDate(2026, 3, 20));
+    child<QDateEdit>(form, "dtAte")->setDate(QDate(2026, 3, 20));
+    child<QPushButton>(form, "btnProcessar")->click();
+    ASSERT_EQ(child<dbui::CheckList>(form, "lvEtiq")->topLevelItemCount(), 25);
+    child<QCheckBox>(form, "CheckBox1")->click();
     form->executa(TformRelatorioPagina::Impressora);
     const QList<textprint::TextPage>& pages = form->rpRelatorio.pages();
     ASSERT_EQ(pages.size(), 2);

@@ -12,10 +12,13 @@
 #include "services/dental/TrocaPeriodos.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QComboBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using testing_support::child;
 
 namespace {
 
@@ -72,11 +75,11 @@ protected:
 
     void preenche(int dia, const QDate& data, int origem, int turno, int destino)
     {
-        form->cbDiaSemana->setCurrentIndex(dia - 1);
-        form->dtData->setDate(data);
-        form->lcbDentistaOrigem->setKey(origem);
-        form->lcbTurno->setKey(turno);
-        form->lcbDentistaDestino->setKey(destino);
+        child<QComboBox>(form, "cbDiaSemana")->setCurrentIndex(dia - 1);
+        child<dbui::DBDateEdit>(form, "dtData")->setDate(data);
+        child<LookupCombo>(form, "lcbDentistaOrigem")->setKey(origem);
+        child<LookupCombo>(form, "lcbTurno")->setKey(turno);
+        child<LookupCombo>(form, "lcbDentistaDestino")->setKey(destino);
     }
 
     testing_support::TempDatabase database;
@@ -121,7 +124,7 @@ TEST_F(TrocaPeriodos, WhatMovesAndWhatStays)
         db::exec(QStringLiteral("UPDATE AuditoriaAgenda SET Dentista_ID = 1"));
         prompter.clear();
         preenche(Segunda, c.aPartirDe, Ana, Manha, c.destino);
-        form->btnProcura->click();
+        child<QToolButton>(form, "btnProcura")->click();
         EXPECT_EQ(prompter.lastText(), c.mensagem);
         EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Atualização"));
         EXPECT_EQ(prompter.shown().last().icon, ui::Icon::Information);
@@ -146,7 +149,7 @@ TEST_F(TrocaPeriodos, AskWithTheCountAndWarnWithoutAnAssignment)
         prompter.clear();
         prompter.answer(ui::No);
         preenche(Segunda, QDate(2026, 7, 6), Ana, Manha, c.destino);
-        form->btnProcura->click();
+        child<QToolButton>(form, "btnProcura")->click();
         ASSERT_EQ(prompter.shown().size(), 1);
         const QString texto = prompter.lastText();
         EXPECT_TRUE(texto.startsWith(QStringLiteral("Serão transferidos 2 horários de Ana para "))) << texto.toStdString();
@@ -163,7 +166,7 @@ TEST_F(TrocaPeriodos, ACollisionMovesNothingAndSaysHowMany)
     const QStringList consultas = dentaltest::consultas();
     const QStringList auditorias = dentaltest::auditorias();
     preenche(Segunda, QDate(2026, 6, 29), Ana, Manha, Beto);
-    form->btnProcura->click();
+    child<QToolButton>(form, "btnProcura")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.lastText(),
               QStringLiteral("Nenhum horário foi transferido: 2 agendamentos de Ana coincidem no mesmo dia e hora de um "
@@ -186,7 +189,7 @@ TEST_F(TrocaPeriodos, AllOrNothing)
     db::exec(QStringLiteral("CREATE TRIGGER trava BEFORE UPDATE ON AuditoriaAgenda BEGIN SELECT RAISE(ABORT, 'travado'); END"));
     preenche(Segunda, QDate(2026, 7, 6), Ana, Manha, Beto);
     prompter.answer(ui::Yes);
-    form->btnProcura->click();
+    child<QToolButton>(form, "btnProcura")->click();
     ASSERT_EQ(prompter.shown().size(), 2);
     EXPECT_EQ(prompter.shown()[1].title, QStringLiteral("Erro"));
     EXPECT_EQ(dentaltest::consultas().filter(QStringLiteral("/1")).size(), 5);
@@ -195,22 +198,22 @@ TEST_F(TrocaPeriodos, AllOrNothing)
 TEST_F(TrocaPeriodos, ListsOffered)
 {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Trocas de períodos"));
-    EXPECT_EQ(captions(form->cbDiaSemana),
+    EXPECT_EQ(captions(child<QComboBox>(form, "cbDiaSemana")),
               QStringList({"Domingo", "Segunda-Feira", "Terça-Feira", "Quarta-Feira", "Quinta-Feira", "Sexta-Feira", "Sábado"}));
-    EXPECT_FALSE(form->dtData->date().isValid());
-    form->cbDiaSemana->setCurrentIndex(Segunda - 1);
-    EXPECT_EQ(captions(form->lcbDentistaOrigem), QStringList({"Ana", "Beto", "Caio"}));
-    EXPECT_EQ(captions(form->lcbDentistaDestino), QStringList({"Ana", "Beto", "Caio"}));
-    form->lcbDentistaOrigem->setKey(Ana);
-    EXPECT_EQ(captions(form->lcbTurno), QStringList({"Manhã", "Tarde"}));
-    form->lcbDentistaOrigem->setKey(Caio); // ended: no shift as origin
-    EXPECT_TRUE(captions(form->lcbTurno).isEmpty());
-    form->dtData->setDate(QDate(2025, 6, 2)); // still in force on that day
-    EXPECT_EQ(captions(form->lcbTurno), QStringList({"Manhã"}));
-    form->cbDiaSemana->setCurrentIndex(Terca - 1);
-    EXPECT_EQ(captions(form->lcbDentistaOrigem), QStringList({"Ana", "Duda"}));
-    form->cbDiaSemana->setCurrentIndex(Domingo - 1);
-    EXPECT_TRUE(captions(form->lcbDentistaOrigem).isEmpty());
+    EXPECT_FALSE(child<dbui::DBDateEdit>(form, "dtData")->date().isValid());
+    child<QComboBox>(form, "cbDiaSemana")->setCurrentIndex(Segunda - 1);
+    EXPECT_EQ(captions(child<LookupCombo>(form, "lcbDentistaOrigem")), QStringList({"Ana", "Beto", "Caio"}));
+    EXPECT_EQ(captions(child<LookupCombo>(form, "lcbDentistaDestino")), QStringList({"Ana", "Beto", "Caio"}));
+    child<LookupCombo>(form, "lcbDentistaOrigem")->setKey(Ana);
+    EXPECT_EQ(captions(child<LookupCombo>(form, "lcbTurno")), QStringList({"Manhã", "Tarde"}));
+    child<LookupCombo>(form, "lcbDentistaOrigem")->setKey(Caio); // ended: no shift as origin
+    EXPECT_TRUE(captions(child<LookupCombo>(form, "lcbTurno")).isEmpty());
+    child<dbui::DBDateEdit>(form, "dtData")->setDate(QDate(2025, 6, 2)); // still in force on that day
+    EXPECT_EQ(captions(child<LookupCombo>(form, "lcbTurno")), QStringList({"Manhã"}));
+    child<QComboBox>(form, "cbDiaSemana")->setCurrentIndex(Terca - 1);
+    EXPECT_EQ(captions(child<LookupCombo>(form, "lcbDentistaOrigem")), QStringList({"Ana", "Duda"}));
+    child<QComboBox>(form, "cbDiaSemana")->setCurrentIndex(Domingo - 1);
+    EXPECT_TRUE(captions(child<LookupCombo>(form, "lcbDentistaOrigem")).isEmpty());
 }
 
 TEST_F(TrocaPeriodos, RequiredFields)
@@ -235,12 +238,12 @@ TEST_F(TrocaPeriodos, RequiredFields)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompter.clear();
-        form->cbDiaSemana->setCurrentIndex(c.dia - 1);
-        form->dtData->setDate(c.data);
-        form->lcbDentistaOrigem->setKey(c.origem ? QVariant(c.origem) : QVariant());
-        form->lcbTurno->setKey(c.turno ? QVariant(c.turno) : QVariant());
-        form->lcbDentistaDestino->setKey(c.destino ? QVariant(c.destino) : QVariant());
-        form->btnProcura->click();
+        child<QComboBox>(form, "cbDiaSemana")->setCurrentIndex(c.dia - 1);
+        child<dbui::DBDateEdit>(form, "dtData")->setDate(c.data);
+        child<LookupCombo>(form, "lcbDentistaOrigem")->setKey(c.origem ? QVariant(c.origem) : QVariant());
+        child<LookupCombo>(form, "lcbTurno")->setKey(c.turno ? QVariant(c.turno) : QVariant());
+        child<LookupCombo>(form, "lcbDentistaDestino")->setKey(c.destino ? QVariant(c.destino) : QVariant());
+        child<QToolButton>(form, "btnProcura")->click();
         ASSERT_EQ(prompter.shown().size(), 1);
         EXPECT_EQ(prompter.lastText(), QString::fromUtf8(c.mensagem));
         EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Warning);

@@ -17,6 +17,7 @@
 #include "support/FakePrompter.h"
 #include "support/GoldenPages.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::FakePrinters;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
@@ -91,12 +93,12 @@ TEST_F(AgreementOutput, PrintingCreatesBoletosOnceAndStampsAfterTheJob)
 {
     abreEditor();
     printers.cancelDialog();
-    editor->Imprimir1->trigger();
+    child<QAction>(editor, "Imprimir1")->trigger();
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Boletos WHERE Guia = 6")).toInt(), 3);
     EXPECT_EQ(carimbadas(), 0);
     EXPECT_TRUE(printers.jobs().isEmpty());
 
-    editor->Imprimir1->trigger();
+    child<QAction>(editor, "Imprimir1")->trigger();
     ASSERT_EQ(printers.jobs().size(), 1);
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Boletos WHERE Guia = 6")).toInt(), 3);
     EXPECT_EQ(carimbadas(), 3);
@@ -128,14 +130,14 @@ TEST_F(AgreementOutput, SavingTheChosenInstalments)
         if (!escolha)
             return int(QDialog::Rejected);
         EXPECT_EQ(escolha->windowTitle(), QStringLiteral("Seleção de boletos para envio"));
-        for (int i = 0; i < escolha->lvBoletos->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* it = escolha->lvBoletos->topLevelItem(i);
+        for (int i = 0; i < child<QTreeWidget>(escolha, "lvBoletos")->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* it = child<QTreeWidget>(escolha, "lvBoletos")->topLevelItem(i);
             vistos << it->text(0) + u'|' + it->text(1) + u'|' + it->text(2) + u'|' + QString::number(int(it->checkState(0)));
         }
-        escolha->lvBoletos->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        child<QTreeWidget>(escolha, "lvBoletos")->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
         return int(QDialog::Accepted);
     });
-    editor->Salvar1->trigger();
+    child<QAction>(editor, "Salvar1")->trigger();
     EXPECT_EQ(vistos,
               (QStringList{QStringLiteral("1|10/04/2025|300,00|2"), QStringLiteral("2|10/05/2025|300,00|2"),
                            QStringLiteral("3|10/06/2025|450,50|2")}));
@@ -151,7 +153,7 @@ TEST_F(AgreementOutput, SavingTheChosenInstalments)
     db::exec(QStringLiteral("UPDATE ParcGuiasAcordo SET DataImpressao = NULL"));
     prompter.answerFile(pasta.path());
     prompter.onDialog([](QDialog*) { return int(QDialog::Rejected); });
-    editor->Salvar1->trigger();
+    child<QAction>(editor, "Salvar1")->trigger();
     EXPECT_EQ(carimbadas(), 0);
 }
 
@@ -179,7 +181,7 @@ TEST_F(AgreementOutput, MailThroughTheReportAndAnUnknownMailSetting)
         enviados.clear();
         prompter.clear();
         prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); }); // every instalment
-        editor->Empresa1->trigger();
+        child<QAction>(editor, "Empresa1")->trigger();
         ASSERT_EQ(enviados.size(), c.mensagens) << prompter.texts().join(u'|').toStdString();
         if (c.mensagens) {
             EXPECT_EQ(enviados.first().documentName, QStringLiteral("Boleto Acordo"));
@@ -256,7 +258,7 @@ TEST_F(AgreementOutput, UnregisteredNumbersAndPages)
     // A bank without a layout: the message, and nothing stamped.
     db::exec(QStringLiteral("UPDATE Sindicato SET ContaAcordos_ID = 3"));
     abreEditor();
-    editor->Visualizar1->trigger();
+    child<QAction>(editor, "Visualizar1")->trigger();
     EXPECT_EQ(prompter.lastText(),
               QStringLiteral("Banco 237 não implementado. Entre em contato conosco para podermos implementá-lo"));
     EXPECT_EQ(carimbadas(), 0);
@@ -268,9 +270,9 @@ TEST_F(AgreementOutput, PrePrintedForms)
 {
     db::exec(QStringLiteral("UPDATE Sindicato SET PreImpresso = 1"));
     abreEditor();
-    editor->Salvar1->trigger();
+    child<QAction>(editor, "Salvar1")->trigger();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Impossível gerar arquivos de boletos pré-impressos."));
-    editor->Empresa1->trigger();
+    child<QAction>(editor, "Empresa1")->trigger();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Impossível enviar e-mail de boletos pré-impressos."));
 
     auto primeiro = [&](qint64 n) {
@@ -281,7 +283,7 @@ TEST_F(AgreementOutput, PrePrintedForms)
         });
     };
     primeiro(501);
-    editor->Imprimir1->trigger();
+    child<QAction>(editor, "Imprimir1")->trigger();
     QStringList log;
     QSqlQuery q = db::exec(QStringLiteral("SELECT Guia, NossoNumero, PatronalID, Periodo, Vencimento FROM BoletosPreImpressos "
                                           "ORDER BY NossoNumero"));
@@ -318,7 +320,7 @@ TEST_F(AgreementOutput, PrePrintedFormsGoldenPages)
         paginas = testing_support::previewPages(static_cast<textprint::TextPreviewDialog*>(d));
         return int(QDialog::Rejected);
     });
-    editor->Visualizar1->trigger();
+    child<QAction>(editor, "Visualizar1")->trigger();
     testing_support::expectPages(QStringLiteral("slips/pages"), QStringLiteral("acordo_preimpressos.txt"), paginas);
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM BoletosPreImpressos")).toInt(), 0); // a preview logs nothing
 }
@@ -333,7 +335,7 @@ TEST_F(AgreementOutput, PrintedBoletosKeepTheirOwnAccountAfterASwitch)
                             "(4, '001', '4321', '0', '55555', '1', '17', '17', '7654321', 1), "
                             "(5, '001', '4321', '0', '55555', '1', '17', '17', '7654321', 0)"));
     abreEditor();
-    editor->Imprimir1->trigger(); // boletos 1 to 3 of account 1
+    child<QAction>(editor, "Imprimir1")->trigger(); // boletos 1 to 3 of account 1
     ASSERT_EQ(printers.jobs().size(), 1);
     delete editor.data();
     db::exec(QStringLiteral("INSERT INTO ParcGuiasAcordo (GuiaAcordo_ID, Parcela, Vencimento, Valor) "
@@ -354,7 +356,7 @@ TEST_F(AgreementOutput, PrintedBoletosKeepTheirOwnAccountAfterASwitch)
         SCOPED_TRACE(c.conta);
         db::exec(QStringLiteral("UPDATE Sindicato SET ContaAcordos_ID = ?"), {c.conta});
         abreEditor();
-        editor->Imprimir1->trigger();
+        child<QAction>(editor, "Imprimir1")->trigger();
         EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
         ASSERT_FALSE(printers.jobs().isEmpty());
         const QString texto = slips_testing::pdfText(printers.jobs().last().pdfFile);

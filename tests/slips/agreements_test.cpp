@@ -13,6 +13,7 @@
 #include "slips/RecGuiaAcordo.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -63,16 +65,16 @@ protected:
     }
     void escolheEmpresa(int patronal)
     {
-        const int i = editor->lcbPatronal->findData(patronal);
+        const int i = child<dbui::DBLookupCombo>(editor, "lcbPatronal")->findData(patronal);
         ASSERT_GE(i, 0);
-        editor->lcbPatronal->setCurrentIndex(i);
-        Q_EMIT editor->lcbPatronal->activated(i);
+        child<dbui::DBLookupCombo>(editor, "lcbPatronal")->setCurrentIndex(i);
+        Q_EMIT child<dbui::DBLookupCombo>(editor, "lcbPatronal")->activated(i);
     }
     void incluiParcela(const QDate& vencimento, const QString& valor)
     {
-        editor->dtVencto->setDate(vencimento);
-        editor->txtValor->setText(valor);
-        editor->btnAdicionar->click();
+        child<dbui::DBDateEdit>(editor, "dtVencto")->setDate(vencimento);
+        child<QLineEdit>(editor, "txtValor")->setText(valor);
+        child<QPushButton>(editor, "btnAdicionar")->click();
     }
     static void acordo(int id, int patronal, const QDate& data, bool cancelado = false)
     {
@@ -115,29 +117,29 @@ TEST_F(Agreements, LifecycleWithItsLocks)
     abreEditor();
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Cadastro de Guias - Acordo"));
     EXPECT_TRUE(editor->boletoRegistrado);
-    EXPECT_FALSE(editor->plParcelas->isEnabled()); // no agreement yet
+    EXPECT_FALSE(child<QGroupBox>(editor, "plParcelas")->isEnabled()); // no agreement yet
 
     // Create: the next number and today's date; no employer is refused and the record stays new.
     acordo(41, 18, QDate(2024, 5, 2), true);
     delete editor.data();
     abreEditor();
-    editor->btnNovo->click();
-    EXPECT_EQ(editor->DBEdit2->text(), QStringLiteral("42"));
-    EXPECT_EQ(editor->RzDBDateTimeEdit1->text(), QStringLiteral("14/03/2025"));
-    EXPECT_FALSE(editor->plParcelas->isEnabled());
-    editor->btnGrava->click();
+    child<QToolButton>(editor, "btnNovo")->click();
+    EXPECT_EQ(child<dbui::DBEdit>(editor, "DBEdit2")->text(), QStringLiteral("42"));
+    EXPECT_EQ(child<dbui::DBDateEdit>(editor, "RzDBDateTimeEdit1")->text(), QStringLiteral("14/03/2025"));
+    EXPECT_FALSE(child<QGroupBox>(editor, "plParcelas")->isEnabled());
+    child<QPushButton>(editor, "btnGrava")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("O campo Patronal é de preenchimento obrigatório!"));
     EXPECT_EQ(editor->tbCadastro->state(), db::Dataset::Insert);
     EXPECT_FALSE(coluna("SELECT 1 FROM GuiasAcordo WHERE GuiaAcordo_ID = 42").isValid());
     escolheEmpresa(17);
     prompter.clear();
-    editor->btnGrava->click();
+    child<QPushButton>(editor, "btnGrava")->click();
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(
         coluna("SELECT Patronal_ID || '/' || Data || '/' || Cancelado FROM GuiasAcordo WHERE GuiaAcordo_ID = 42").toString(),
         QStringLiteral("17/2025-03-14/0"));
-    ASSERT_TRUE(editor->plParcelas->isEnabled());
-    EXPECT_FALSE(editor->plCancelado->isVisible());
+    ASSERT_TRUE(child<QGroupBox>(editor, "plParcelas")->isEnabled());
+    EXPECT_FALSE(child<QLabel>(editor, "plCancelado")->isVisible());
 
     // Instalments: refused without a due date or a value above zero; added ones follow due dates.
     const struct {
@@ -166,18 +168,18 @@ TEST_F(Agreements, LifecycleWithItsLocks)
     EXPECT_EQ(parcelas(42),
               (QStringList{QStringLiteral("1:2025-04-10:30000"), QStringLiteral("2:2025-05-10:45025"),
                            QStringLiteral("3:2025-06-10:120050")}));
-    EXPECT_EQ(editor->DBGrid2->cellText(2, 2), QStringLiteral("1.200,50"));
+    EXPECT_EQ(child<dbui::DBGrid>(editor, "DBGrid2")->cellText(2, 2), QStringLiteral("1.200,50"));
     // Amounts line up on the right, dates and numbers of instalments as they are.
-    const QAbstractItemModel* grade = editor->DBGrid2->model();
+    const QAbstractItemModel* grade = child<dbui::DBGrid>(editor, "DBGrid2")->model();
     EXPECT_EQ(grade->index(2, 2).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, int(Qt::AlignRight));
-    EXPECT_EQ(editor->DBGrid2->cellText(0, 1), QStringLiteral("10/04/2025"));
-    EXPECT_FALSE(editor->dtVencto->date().isValid());
-    EXPECT_TRUE(editor->txtValor->text().isEmpty());
+    EXPECT_EQ(child<dbui::DBGrid>(editor, "DBGrid2")->cellText(0, 1), QStringLiteral("10/04/2025"));
+    EXPECT_FALSE(child<dbui::DBDateEdit>(editor, "dtVencto")->date().isValid());
+    EXPECT_TRUE(child<QLineEdit>(editor, "txtValor")->text().isEmpty());
 
     // Open agreement: it can still be edited.
-    editor->btnAltera->click();
+    child<QToolButton>(editor, "btnAltera")->click();
     EXPECT_EQ(editor->tbCadastro->state(), db::Dataset::Edit);
-    editor->btnCancela->click();
+    child<QPushButton>(editor, "btnCancela")->click();
 
     // Output: one new kind-6 boleto per instalment, numbers on the instalments, then the stamp.
     QString recusa;
@@ -206,18 +208,18 @@ TEST_F(Agreements, LifecycleWithItsLocks)
 
     // Printed: no edit (by button or by typing), no instalment deleted, no base delete.
     prompter.clear();
-    editor->btnAltera->click();
+    child<QToolButton>(editor, "btnAltera")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Este acordo tem boletos impressos e não pode ser alterado!"));
     EXPECT_EQ(editor->tbCadastro->state(), db::Dataset::Browse);
     prompter.clear();
-    editor->RzDBDateTimeEdit1->setFocus();
-    QTest::keyClicks(editor->RzDBDateTimeEdit1, QStringLiteral("01"));
+    child<dbui::DBDateEdit>(editor, "RzDBDateTimeEdit1")->setFocus();
+    QTest::keyClicks(child<dbui::DBDateEdit>(editor, "RzDBDateTimeEdit1"), QStringLiteral("01"));
     EXPECT_EQ(editor->tbCadastro->state(), db::Dataset::Browse);
     EXPECT_EQ(coluna("SELECT Data FROM GuiasAcordo WHERE GuiaAcordo_ID = 42").toString(), QStringLiteral("2025-03-14"));
     prompter.clear();
-    editor->DBGrid2->setFocus();
+    child<dbui::DBGrid>(editor, "DBGrid2")->setFocus();
     editor->qrParcelasGuiaAcordo->moveTo(1);
-    QTest::keyClick(editor->DBGrid2, Qt::Key_Delete);
+    QTest::keyClick(child<dbui::DBGrid>(editor, "DBGrid2"), Qt::Key_Delete);
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().first().title, QStringLiteral("Exclusão de parcelas"));
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Este boleto não pode ser excluído pois já foi impresso!"));
@@ -229,7 +231,7 @@ TEST_F(Agreements, LifecycleWithItsLocks)
     // "Excluir" offers the cancellation; "No" changes nothing.
     prompter.clear();
     prompter.answer(ui::No);
-    editor->btnExclui->click();
+    child<QToolButton>(editor, "btnExclui")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().first().title, QStringLiteral("Cancelamento de acordo"));
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Este acordo tem boletos impressos. Deseja cancelar este acordo?"));
@@ -242,7 +244,7 @@ TEST_F(Agreements, LifecycleWithItsLocks)
                             "VALUES (1, '00000099', 6, 17)")); // someone else's boleto stays open
     prompter.clear();
     prompter.answer(ui::Yes);
-    editor->btnExclui->click();
+    child<QToolButton>(editor, "btnExclui")->click();
     EXPECT_EQ(coluna("SELECT Cancelado FROM GuiasAcordo WHERE GuiaAcordo_ID = 42").toInt(), 1);
     EXPECT_EQ(coluna("SELECT COUNT(*) FROM Boletos B JOIN ParcGuiasAcordo PG ON B.ContaBancaria_ID = PG.ContaBancaria_ID "
                      "AND B.NossoNumero = PG.NossoNumero WHERE PG.GuiaAcordo_ID = 42 AND B.DataCancelamento = '2025-03-14'")
@@ -252,7 +254,7 @@ TEST_F(Agreements, LifecycleWithItsLocks)
     EXPECT_EQ(parcelas(42), antes);
     EXPECT_EQ(coluna("SELECT ValorRecebido FROM ParcGuiasAcordo WHERE GuiaAcordo_ID = 42 AND Parcela = 2").toInt(), 45025);
     EXPECT_TRUE(coluna("SELECT 1 FROM GuiasAcordo WHERE GuiaAcordo_ID = 42").isValid());
-    EXPECT_TRUE(editor->plCancelado->isVisible());
+    EXPECT_TRUE(child<QLabel>(editor, "plCancelado")->isVisible());
 
     // Cancelled: nothing added, nothing output.
     prompter.clear();
@@ -297,15 +299,15 @@ TEST_F(Agreements, DeletingAMiddleInstalment)
         incluiParcela(QDate(2025, n, 10), QStringLiteral("%1,00").arg(n * 100));
     ASSERT_EQ(parcelas(8).size(), 5);
 
-    editor->DBGrid2->setFocus();
+    child<dbui::DBGrid>(editor, "DBGrid2")->setFocus();
     editor->qrParcelasGuiaAcordo->moveTo(1);
     prompter.clear();
     prompter.answer(ui::No);
-    QTest::keyClick(editor->DBGrid2, Qt::Key_Delete);
+    QTest::keyClick(child<dbui::DBGrid>(editor, "DBGrid2"), Qt::Key_Delete);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Deseja excluir esta parcela deste Acordo?"));
     EXPECT_EQ(parcelas(8).size(), 5);
     prompter.answer(ui::Yes);
-    QTest::keyClick(editor->DBGrid2, Qt::Key_Delete);
+    QTest::keyClick(child<dbui::DBGrid>(editor, "DBGrid2"), Qt::Key_Delete);
     EXPECT_EQ(parcelas(8),
               (QStringList{
                   QStringLiteral("1:2025-01-10:10000"),
@@ -332,7 +334,7 @@ TEST_F(Agreements, DeletingAnOpenAgreement)
     abreEditor();
     ASSERT_TRUE(editor->tbCadastro->locate(QStringLiteral("GuiaAcordo_ID"), 9));
     prompter.answer(ui::Yes);
-    editor->btnExclui->click();
+    child<QToolButton>(editor, "btnExclui")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Deseja realmente excluir o registro?"));
     EXPECT_FALSE(coluna("SELECT 1 FROM GuiasAcordo WHERE GuiaAcordo_ID = 9").isValid());
     EXPECT_TRUE(parcelas(9).isEmpty());
@@ -370,10 +372,10 @@ TEST_F(Agreements, ReceiptsAndTheirRefusals)
     (void)QTest::qWaitForWindowActive(recebimentos);
     EXPECT_EQ(recebimentos->windowTitle(), QStringLiteral("Recebimentos - Guias Acordo"));
     // Active employers by name: Alfaiataria Gama (19), Beta Comércio (18), Metalúrgica Alfa (17).
-    EXPECT_EQ(recebimentos->lcbPatronal->count(), 3);
-    EXPECT_EQ(recebimentos->txtCodPat->text(), QStringLiteral("19"));
+    EXPECT_EQ(child<QComboBox>(recebimentos, "lcbPatronal")->count(), 3);
+    EXPECT_EQ(child<QLineEdit>(recebimentos, "txtCodPat")->text(), QStringLiteral("19"));
     EXPECT_EQ(recebimentos->qrGuiasAcordo->recordCount(), 0);
-    EXPECT_FALSE(recebimentos->btnAnterior->isEnabled());
+    EXPECT_FALSE(child<QToolButton>(recebimentos, "btnAnterior")->isEnabled());
 
     // Codes typed: letters, an inactive employer, an unknown one, then a good one.
     const struct {
@@ -387,22 +389,22 @@ TEST_F(Agreements, ReceiptsAndTheirRefusals)
     for (const auto& c : codigos) {
         SCOPED_TRACE(c.codigo);
         prompter.clear();
-        recebimentos->txtCodPat->setFocus();
-        recebimentos->txtCodPat->clear();
-        QTest::keyClicks(recebimentos->txtCodPat, QString::fromLatin1(c.codigo));
+        child<QLineEdit>(recebimentos, "txtCodPat")->setFocus();
+        child<QLineEdit>(recebimentos, "txtCodPat")->clear();
+        QTest::keyClicks(child<QLineEdit>(recebimentos, "txtCodPat"), QString::fromLatin1(c.codigo));
         recebimentos->txtCodPatExit();
         ASSERT_FALSE(prompter.shown().isEmpty());
         EXPECT_EQ(prompter.shown().first().text, QString::fromUtf8(c.mensagem));
         EXPECT_EQ(recebimentos->qrPatronais->value(QStringLiteral("Patronal_ID")).toInt(), 19);
     }
     prompter.clear();
-    recebimentos->txtCodPat->setText(QStringLiteral("17"));
+    child<QLineEdit>(recebimentos, "txtCodPat")->setText(QStringLiteral("17"));
     recebimentos->txtCodPatExit();
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
-    EXPECT_EQ(recebimentos->lcbPatronal->currentText(), QStringLiteral("Metalúrgica Alfa"));
+    EXPECT_EQ(child<QComboBox>(recebimentos, "lcbPatronal")->currentText(), QStringLiteral("Metalúrgica Alfa"));
     // The cancelled agreement's instalment is not listed.
     ASSERT_EQ(recebimentos->qrGuiasAcordo->recordCount(), 2);
-    EXPECT_EQ(recebimentos->RzDBGrid1->cellText(0, 0), QStringLiteral("05/01/2025"));
+    EXPECT_EQ(child<dbui::DBGrid>(recebimentos, "RzDBGrid1")->cellText(0, 0), QStringLiteral("05/01/2025"));
 
     // The dialog refuses a zero or negative amount, a negative fee and an empty date.
     const struct {
@@ -425,14 +427,14 @@ TEST_F(Agreements, ReceiptsAndTheirRefusals)
             if (!baixa)
                 return int(QDialog::Rejected);
             if (r.semData)
-                baixa->dtData->clearDate();
-            baixa->txtValor->setText(QString::fromLatin1(r.valor));
-            baixa->txtTarifa->setText(QString::fromLatin1(r.tarifa));
-            baixa->btnBaixar->click();
+                child<dbui::DBDateEdit>(baixa, "dtData")->clearDate();
+            child<QLineEdit>(baixa, "txtValor")->setText(QString::fromLatin1(r.valor));
+            child<QLineEdit>(baixa, "txtTarifa")->setText(QString::fromLatin1(r.tarifa));
+            child<QToolButton>(baixa, "btnBaixar")->click();
             EXPECT_EQ(baixa->result(), int(QDialog::Rejected));
             return int(QDialog::Rejected);
         });
-        recebimentos->btnIncluir->click();
+        child<QPushButton>(recebimentos, "btnIncluir")->click();
         EXPECT_EQ(prompter.lastText(), QString::fromUtf8(r.recusa));
         EXPECT_TRUE(coluna("SELECT DataRecebimento FROM ParcGuiasAcordo WHERE GuiaAcordo_ID = 1 AND Parcela = 1").isNull());
     }
@@ -442,63 +444,63 @@ TEST_F(Agreements, ReceiptsAndTheirRefusals)
     prompter.onDialog([](QDialog* d) {
         auto* baixa = static_cast<TfrmBaixaBoletoGuiaAcordo*>(d);
         EXPECT_EQ(baixa->windowTitle(), QStringLiteral("Baixa de Boletos - Guias Acordo"));
-        EXPECT_EQ(baixa->dtData->date(), kHoje);
-        EXPECT_TRUE(baixa->txtValor->text().isEmpty());
-        baixa->txtValor->setText(QStringLiteral("150,00"));
-        baixa->txtTarifa->setText(QStringLiteral("1,50"));
-        baixa->btnBaixar->click();
+        EXPECT_EQ(child<dbui::DBDateEdit>(baixa, "dtData")->date(), kHoje);
+        EXPECT_TRUE(child<QLineEdit>(baixa, "txtValor")->text().isEmpty());
+        child<QLineEdit>(baixa, "txtValor")->setText(QStringLiteral("150,00"));
+        child<QLineEdit>(baixa, "txtTarifa")->setText(QStringLiteral("1,50"));
+        child<QToolButton>(baixa, "btnBaixar")->click();
         return baixa->result();
     });
     recebimentos->qrGuiasAcordo->moveTo(0);
-    Q_EMIT recebimentos->RzDBGrid1->rowActivated();
+    Q_EMIT child<dbui::DBGrid>(recebimentos, "RzDBGrid1")->rowActivated();
     EXPECT_EQ(coluna("SELECT DataRecebimento || '/' || ValorRecebido || '/' || Tarifa FROM ParcGuiasAcordo "
                      "WHERE GuiaAcordo_ID = 1 AND Parcela = 1")
                   .toString(),
               QStringLiteral("2025-03-14/15000/150"));
-    EXPECT_EQ(recebimentos->RzDBGrid1->cellText(0, 4), QStringLiteral("150,00"));
+    EXPECT_EQ(child<dbui::DBGrid>(recebimentos, "RzDBGrid1")->cellText(0, 4), QStringLiteral("150,00"));
     EXPECT_EQ(recebimentos->qrGuiasAcordo->row(), 0);
 
     // A paid instalment: the dialog shows its payment; confirming overwrites it.
     prompter.onDialog([](QDialog* d) {
         auto* baixa = static_cast<TfrmBaixaBoletoGuiaAcordo*>(d);
-        EXPECT_EQ(baixa->dtData->date(), kHoje);
-        EXPECT_EQ(baixa->txtValor->text(), QStringLiteral("150,00"));
-        EXPECT_EQ(baixa->txtTarifa->text(), QStringLiteral("1,50"));
-        baixa->dtData->setDate(QDate(2025, 3, 12));
-        baixa->txtValor->setText(QStringLiteral("151,00"));
-        baixa->txtTarifa->setText(QStringLiteral("0"));
-        baixa->btnBaixar->click();
+        EXPECT_EQ(child<dbui::DBDateEdit>(baixa, "dtData")->date(), kHoje);
+        EXPECT_EQ(child<QLineEdit>(baixa, "txtValor")->text(), QStringLiteral("150,00"));
+        EXPECT_EQ(child<QLineEdit>(baixa, "txtTarifa")->text(), QStringLiteral("1,50"));
+        child<dbui::DBDateEdit>(baixa, "dtData")->setDate(QDate(2025, 3, 12));
+        child<QLineEdit>(baixa, "txtValor")->setText(QStringLiteral("151,00"));
+        child<QLineEdit>(baixa, "txtTarifa")->setText(QStringLiteral("0"));
+        child<QToolButton>(baixa, "btnBaixar")->click();
         return baixa->result();
     });
-    recebimentos->btnIncluir->click();
+    child<QPushButton>(recebimentos, "btnIncluir")->click();
     EXPECT_EQ(coluna("SELECT DataRecebimento || '/' || ValorRecebido || '/' || Tarifa FROM ParcGuiasAcordo "
                      "WHERE GuiaAcordo_ID = 1 AND Parcela = 1")
                   .toString(),
               QStringLiteral("2025-03-12/15100/0"));
 
     // Delete: nothing on an unpaid instalment; on a paid one, after "Yes", the payment goes.
-    recebimentos->RzDBGrid1->setFocus();
+    child<dbui::DBGrid>(recebimentos, "RzDBGrid1")->setFocus();
     recebimentos->qrGuiasAcordo->moveTo(1);
     prompter.clear();
-    QTest::keyClick(recebimentos->RzDBGrid1, Qt::Key_Delete);
+    QTest::keyClick(child<dbui::DBGrid>(recebimentos, "RzDBGrid1"), Qt::Key_Delete);
     EXPECT_TRUE(prompter.shown().isEmpty());
     recebimentos->qrGuiasAcordo->moveTo(0);
     prompter.answer(ui::No);
-    QTest::keyClick(recebimentos->RzDBGrid1, Qt::Key_Delete);
+    QTest::keyClick(child<dbui::DBGrid>(recebimentos, "RzDBGrid1"), Qt::Key_Delete);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Deseja remover o recebimento?"));
     EXPECT_FALSE(coluna("SELECT DataRecebimento FROM ParcGuiasAcordo WHERE GuiaAcordo_ID = 1 AND Parcela = 1").isNull());
     prompter.answer(ui::Yes);
-    QTest::keyClick(recebimentos->RzDBGrid1, Qt::Key_Delete);
+    QTest::keyClick(child<dbui::DBGrid>(recebimentos, "RzDBGrid1"), Qt::Key_Delete);
     EXPECT_EQ(coluna("SELECT COUNT(*) FROM ParcGuiasAcordo WHERE GuiaAcordo_ID = 1 AND Parcela = 1 AND "
                      "DataRecebimento IS NULL AND ValorRecebido IS NULL AND Tarifa IS NULL")
                   .toInt(),
               1);
 
     // The navigation buttons step through the employers.
-    recebimentos->btnPrimeiro->click();
-    EXPECT_EQ(recebimentos->txtCodPat->text(), QStringLiteral("19"));
-    recebimentos->btnProximo->click();
-    EXPECT_EQ(recebimentos->txtCodPat->text(), QStringLiteral("18"));
+    child<QToolButton>(recebimentos, "btnPrimeiro")->click();
+    EXPECT_EQ(child<QLineEdit>(recebimentos, "txtCodPat")->text(), QStringLiteral("19"));
+    child<QToolButton>(recebimentos, "btnProximo")->click();
+    EXPECT_EQ(child<QLineEdit>(recebimentos, "txtCodPat")->text(), QStringLiteral("18"));
     EXPECT_EQ(recebimentos->qrGuiasAcordo->recordCount(), 1);
 }
 
@@ -518,21 +520,21 @@ TEST_F(Agreements, EmployersAreSearchedWithTheEmployerPicker)
         return resposta;
     };
     abreEditor();
-    editor->btnNovo->click();
-    editor->lcbPatronal->setFocus();
-    QTest::keyClick(editor->lcbPatronal, Qt::Key_F2);
+    child<QToolButton>(editor, "btnNovo")->click();
+    child<dbui::DBLookupCombo>(editor, "lcbPatronal")->setFocus();
+    QTest::keyClick(child<dbui::DBLookupCombo>(editor, "lcbPatronal"), Qt::Key_F2);
     EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("Patronal_ID")).toLongLong(), 18);
     resposta.reset(); // Escape in the picker
-    QTest::keyClick(editor->lcbPatronal, Qt::Key_F2);
+    QTest::keyClick(child<dbui::DBLookupCombo>(editor, "lcbPatronal"), Qt::Key_F2);
     EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("Patronal_ID")).toLongLong(), 18);
 
     recebimentos = forms::create<TformRecGuiaAcordo>();
     resposta = 17;
-    recebimentos->btnProcura->click();
-    EXPECT_EQ(recebimentos->txtCodPat->text(), QStringLiteral("17"));
+    child<QToolButton>(recebimentos, "btnProcura")->click();
+    EXPECT_EQ(child<QLineEdit>(recebimentos, "txtCodPat")->text(), QStringLiteral("17"));
     resposta.reset();
-    recebimentos->btnProcura->click();
-    EXPECT_EQ(recebimentos->txtCodPat->text(), QStringLiteral("17"));
+    child<QToolButton>(recebimentos, "btnProcura")->click();
+    EXPECT_EQ(child<QLineEdit>(recebimentos, "txtCodPat")->text(), QStringLiteral("17"));
     EXPECT_EQ(
         chamadas,
         (QStringList{QStringLiteral("todas"), QStringLiteral("todas"), QStringLiteral("ativas"), QStringLiteral("ativas")}));
@@ -576,27 +578,27 @@ TEST_F(Agreements, SearchFiltersAndOrders)
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.nome) + "|" + c.data + "|" + c.titulo);
         pesquisa.Ordem = QStringLiteral("G.Patronal_ID, G.Data");
-        pesquisa.Edit1->setText(QString::fromLatin1(c.codigo));
-        pesquisa.Edit2->setText(QString::fromLatin1(c.nome));
-        pesquisa.Edit3->setText(QString::fromLatin1(c.data));
-        pesquisa.ckCancelados->setChecked(c.cancelados);
+        child<QLineEdit>(&pesquisa, "Edit1")->setText(QString::fromLatin1(c.codigo));
+        child<QLineEdit>(&pesquisa, "Edit2")->setText(QString::fromLatin1(c.nome));
+        child<QLineEdit>(&pesquisa, "Edit3")->setText(QString::fromLatin1(c.data));
+        child<QCheckBox>(&pesquisa, "ckCancelados")->setChecked(c.cancelados);
         if (*c.titulo)
             pesquisa.DBGrid1TitleClick(QString::fromLatin1(c.titulo));
         else
             pesquisa.Pesquisa();
         EXPECT_EQ(ids(pesquisa.qrPesquisa), QString::fromLatin1(c.esperado));
     }
-    EXPECT_EQ(pesquisa.DBGrid1->cellText(0, 3), QStringLiteral("Não"));
+    EXPECT_EQ(child<dbui::DBGrid>(&pesquisa, "DBGrid1")->cellText(0, 3), QStringLiteral("Não"));
 
     // Escape closes the dialog; the editor still moves to the current row.
     abreEditor();
     prompter.onDialog([](QDialog* d) {
         auto* p = static_cast<TfrmPesqGuiaAcordo*>(d);
-        p->Edit2->setText(QStringLiteral("Beta"));
-        QTest::keyClick(p->Edit2, Qt::Key_Escape);
+        child<QLineEdit>(p, "Edit2")->setText(QStringLiteral("Beta"));
+        QTest::keyClick(child<QLineEdit>(p, "Edit2"), Qt::Key_Escape);
         return p->result();
     });
-    editor->btnProcura->click();
+    child<QToolButton>(editor, "btnProcura")->click();
     EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("GuiaAcordo_ID")).toInt(), 1);
     EXPECT_EQ(forms::instance<TfrmPesqGuiaAcordo>(), nullptr);
 }

@@ -7,6 +7,7 @@
 #include "slips/GeracaoBoletos.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 using namespace slips;
+using testing_support::child;
 using testing_support::FakePrompter;
 
 namespace {
@@ -227,11 +229,11 @@ TEST_F(Batches, MailComposer)
 {
     TfrmEnvioEmails d;
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Envio de e-mails"));
-    EXPECT_EQ(d.btnEnviar->text(), QStringLiteral("&Enviar e-mails"));
-    EXPECT_EQ(d.btnSai->text(), QStringLiteral("&Sair"));
+    EXPECT_EQ(child<QToolButton>(&d, "btnEnviar")->text(), QStringLiteral("&Enviar e-mails"));
+    EXPECT_EQ(child<QToolButton>(&d, "btnSai")->text(), QStringLiteral("&Sair"));
     d.show();
-    EXPECT_FALSE(d.plEmail->isVisible());
-    d.btnEnviar->click();
+    EXPECT_FALSE(child<QWidget>(&d, "plEmail")->isVisible());
+    child<QToolButton>(&d, "btnEnviar")->click();
     EXPECT_EQ(d.result(), int(QDialog::Accepted));
 }
 

@@ -8,6 +8,7 @@
 #include "slips/CadParamNegocial.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -60,18 +62,18 @@ TEST_F(Negotiated, AgreementMonthsNeedAnEmployerAndAreFoundAgain)
     acordos = forms::create<TformCadAcordos>();
     mostra(acordos.data());
     EXPECT_EQ(acordos->windowTitle(), QStringLiteral("Cadastro de Acordos"));
-    acordos->btnNovo->click();
-    digita(acordos->RzDBDateTimeEdit1, QStringLiteral("15032025"));
-    acordos->btnGrava->click();
+    child<QToolButton>(acordos, "btnNovo")->click();
+    digita(child<dbui::DBDateEdit>(acordos, "RzDBDateTimeEdit1"), QStringLiteral("15032025"));
+    child<QPushButton>(acordos, "btnGrava")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("O campo Patronal é de preenchimento obrigatório!"));
     EXPECT_EQ(acordos->tbCadastro->state(), db::Dataset::Insert);
-    digita(acordos->DBEdit2, QStringLiteral("18"));
+    digita(child<dbui::DBEdit>(acordos, "DBEdit2"), QStringLiteral("18"));
     prompter.clear();
-    acordos->btnGrava->click();
+    child<QPushButton>(acordos, "btnGrava")->click();
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT Patronal_ID || '/' || Periodo FROM Acordos")).toString(),
               QStringLiteral("18/2025-03-15"));
-    EXPECT_EQ(acordos->lcbPatronal->currentText(), QStringLiteral("Beta Comércio"));
+    EXPECT_EQ(child<dbui::DBLookupCombo>(acordos, "lcbPatronal")->currentText(), QStringLiteral("Beta Comércio"));
     db::exec(QStringLiteral("INSERT INTO Acordos (Patronal_ID, Periodo) VALUES (17, '2025-01-10'), (17, '2025-06-10')"));
     acordos->tbCadastro->refresh();
 
@@ -82,21 +84,22 @@ TEST_F(Negotiated, AgreementMonthsNeedAnEmployerAndAreFoundAgain)
         EXPECT_EQ(p->windowTitle(), QStringLiteral("Pesquisa de Acordos"));
         QStringList linhas;
         for (int i = 0; i < p->qrPesquisa->recordCount(); ++i)
-            linhas << p->DBGrid1->cellText(i, 0) + u'|' + p->DBGrid1->cellText(i, 2);
+            linhas << child<dbui::DBGrid>(p, "DBGrid1")->cellText(i, 0) + u'|'
+                    + child<dbui::DBGrid>(p, "DBGrid1")->cellText(i, 2);
         EXPECT_EQ(
             linhas,
             (QStringList{QStringLiteral("17|10/01/2025"), QStringLiteral("17|10/06/2025"), QStringLiteral("18|15/03/2025")}));
         p->DBGrid1TitleClick(QStringLiteral("RazaoSocial"));
-        EXPECT_EQ(p->DBGrid1->cellText(0, 0), QStringLiteral("18"));
+        EXPECT_EQ(child<dbui::DBGrid>(p, "DBGrid1")->cellText(0, 0), QStringLiteral("18"));
         p->DBGrid1TitleClick(QStringLiteral("Periodo"));
-        EXPECT_EQ(p->DBGrid1->cellText(2, 2), QStringLiteral("10/06/2025"));
-        p->Edit2->setText(QStringLiteral("Meta"));
+        EXPECT_EQ(child<dbui::DBGrid>(p, "DBGrid1")->cellText(2, 2), QStringLiteral("10/06/2025"));
+        child<QLineEdit>(p, "Edit2")->setText(QStringLiteral("Meta"));
         EXPECT_EQ(p->qrPesquisa->recordCount(), 2);
         p->qrPesquisa->moveTo(1);
-        QTest::keyClick(p->Edit2, Qt::Key_Escape);
+        QTest::keyClick(child<QLineEdit>(p, "Edit2"), Qt::Key_Escape);
         return p->result();
     });
-    acordos->btnProcura->click();
+    child<QToolButton>(acordos, "btnProcura")->click();
     EXPECT_EQ(acordos->tbCadastro->value(QStringLiteral("Patronal_ID")).toInt(), 17);
     EXPECT_EQ(acordos->tbCadastro->value(QStringLiteral("Periodo")).toString(), QStringLiteral("2025-06-10"));
 }
@@ -107,27 +110,27 @@ TEST_F(Negotiated, YearlyWindowEndsElevenMonthsLater)
     parametros = forms::create<TformCadParamNegocial>();
     mostra(parametros.data());
     EXPECT_EQ(parametros->windowTitle(), QStringLiteral("Cadastro de Parâmetros da Contribuição Negocial"));
-    parametros->btnNovo->click();
-    digita(parametros->DBEdit2, QStringLiteral("2024"));
-    digita(parametros->dtIni, QStringLiteral("032024"));
-    parametros->dtFim->setFocus(); // leaving the first month
-    EXPECT_EQ(parametros->dtFim->text(), QStringLiteral("02/2025"));
-    parametros->btnGrava->click();
+    child<QToolButton>(parametros, "btnNovo")->click();
+    digita(child<dbui::DBEdit>(parametros, "DBEdit2"), QStringLiteral("2024"));
+    digita(child<dbui::DBDateEdit>(parametros, "dtIni"), QStringLiteral("032024"));
+    child<dbui::DBDateEdit>(parametros, "dtFim")->setFocus(); // leaving the first month
+    EXPECT_EQ(child<dbui::DBDateEdit>(parametros, "dtFim")->text(), QStringLiteral("02/2025"));
+    child<QPushButton>(parametros, "btnGrava")->click();
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT PeriodoIni || '/' || PeriodoFim FROM ParamNegocial WHERE Ano = 2024")).toString(),
               QStringLiteral("2024-03-01/2025-02-01"));
 
     // An existing year typed into a new record shows that year in edit.
-    parametros->btnNovo->click();
-    digita(parametros->DBEdit2, QStringLiteral("2023"));
-    parametros->dtIni->setFocus();
+    child<QToolButton>(parametros, "btnNovo")->click();
+    digita(child<dbui::DBEdit>(parametros, "DBEdit2"), QStringLiteral("2023"));
+    child<dbui::DBDateEdit>(parametros, "dtIni")->setFocus();
     EXPECT_EQ(parametros->tbCadastro->state(), db::Dataset::Edit);
-    EXPECT_EQ(parametros->dtIni->text(), QStringLiteral("05/2023"));
-    parametros->btnCancela->click();
+    EXPECT_EQ(child<dbui::DBDateEdit>(parametros, "dtIni")->text(), QStringLiteral("05/2023"));
+    child<QPushButton>(parametros, "btnCancela")->click();
 
     // No year: refused.
-    parametros->btnNovo->click();
-    parametros->btnGrava->click();
+    child<QToolButton>(parametros, "btnNovo")->click();
+    child<QPushButton>(parametros, "btnGrava")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("O campo Ano é de preenchimento obrigatório!"));
     EXPECT_EQ(parametros->tbCadastro->state(), db::Dataset::Insert);
 }

@@ -19,6 +19,7 @@
 #include "support/GoldenPages.h"
 #include "support/SmtpRecorder.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -39,6 +40,7 @@
 #include <gtest/gtest.h>
 
 using namespace slips;
+using testing_support::child;
 using testing_support::FakePrompter;
 using Acao = TformRelConfederativa::Acao;
 
@@ -617,7 +619,7 @@ TEST_F(OutrasGuias, MailPerOfficeThroughSmtp)
     f->ckTodos->click();
     QString assunto;
     prompter.onDialog([&assunto](QDialog* d) {
-        assunto = static_cast<TfrmEnvioEmails*>(d)->txtTitulo->text();
+        assunto = child<QLineEdit>(static_cast<TfrmEnvioEmails*>(d), "txtTitulo")->text();
         return int(QDialog::Accepted);
     });
     f->executa(Acao::EmailEscritorio);

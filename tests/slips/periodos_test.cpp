@@ -9,6 +9,7 @@
 #include "slips/PesqPerOutrasGuias.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -63,12 +65,15 @@ protected:
         QApplication::setActiveWindow(form);
         (void)QTest::qWaitForWindowActive(form);
     }
-    void escolhe(const QString& categoria) { form->lcbCategoria->setCurrentIndex(form->lcbCategoria->findText(categoria)); }
+    void escolhe(const QString& categoria)
+    {
+        child<QComboBox>(form, "lcbCategoria")->setCurrentIndex(child<QComboBox>(form, "lcbCategoria")->findText(categoria));
+    }
     QStringList listadas() const
     {
         QStringList out;
-        for (int r = 0; r < form->DBGrid2->datasetModel()->rowCount(); ++r)
-            out << form->DBGrid2->cellText(r, 0);
+        for (int r = 0; r < child<dbui::DBGrid>(form, "DBGrid2")->datasetModel()->rowCount(); ++r)
+            out << child<dbui::DBGrid>(form, "DBGrid2")->cellText(r, 0);
         return out;
     }
     int vinculos(int periodo) const
@@ -80,11 +85,11 @@ protected:
     }
     void novoPeriodo(const QString& digitos)
     {
-        form->btnNovo->click();
-        form->edPeriodo->setFocus();
-        form->edPeriodo->selectAll();
-        QTest::keyClicks(form->edPeriodo, digitos);
-        form->btnGrava->click();
+        child<QToolButton>(form, "btnNovo")->click();
+        child<dbui::DBDateEdit>(form, "edPeriodo")->setFocus();
+        child<dbui::DBDateEdit>(form, "edPeriodo")->selectAll();
+        QTest::keyClicks(child<dbui::DBDateEdit>(form, "edPeriodo"), digitos);
+        child<QPushButton>(form, "btnGrava")->click();
     }
     TempDatabase database;
     FakePrompter prompter;
@@ -96,15 +101,15 @@ protected:
 TEST_P(Periods, NewPeriodsAreNumberedAndThePanelOpensOnlyForASavedOne)
 {
     abre();
-    EXPECT_FALSE(form->plCategorias->isEnabled()) << "empty table";
-    form->btnNovo->click();
-    EXPECT_FALSE(form->plCategorias->isEnabled()) << "while inserting";
-    form->btnCancela->click();
+    EXPECT_FALSE(child<QWidget>(form, "plCategorias")->isEnabled()) << "empty table";
+    child<QToolButton>(form, "btnNovo")->click();
+    EXPECT_FALSE(child<QWidget>(form, "plCategorias")->isEnabled()) << "while inserting";
+    child<QPushButton>(form, "btnCancela")->click();
 
     novoPeriodo(QStringLiteral("01032025"));
     EXPECT_EQ(form->tbCadastro->value(GetParam().chave).toInt(), 1);
     EXPECT_EQ(form->tbCadastro->value(QStringLiteral("Periodo")).toString(), QStringLiteral("2025-03-01"));
-    EXPECT_TRUE(form->plCategorias->isEnabled()) << "a saved period links categories at once";
+    EXPECT_TRUE(child<QWidget>(form, "plCategorias")->isEnabled()) << "a saved period links categories at once";
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(QLatin1Char('|')).toStdString();
 
     db::exec(QStringLiteral("INSERT INTO %1 (%2, Periodo) VALUES (41, '2025-01-01')").arg(GetParam().periodos, GetParam().chave));
@@ -113,10 +118,10 @@ TEST_P(Periods, NewPeriodsAreNumberedAndThePanelOpensOnlyForASavedOne)
     EXPECT_EQ(form->tbCadastro->value(GetParam().chave).toInt(), 42) << "highest code plus one";
     EXPECT_EQ(form->tbCadastro->value(QStringLiteral("Periodo")).toString(), QStringLiteral("2025-04-01"));
 
-    form->btnAltera->click();
-    EXPECT_FALSE(form->plCategorias->isEnabled()) << "while editing";
-    form->btnCancela->click();
-    EXPECT_TRUE(form->plCategorias->isEnabled());
+    child<QToolButton>(form, "btnAltera")->click();
+    EXPECT_FALSE(child<QWidget>(form, "plCategorias")->isEnabled()) << "while editing";
+    child<QPushButton>(form, "btnCancela")->click();
+    EXPECT_TRUE(child<QWidget>(form, "plCategorias")->isEnabled());
 }
 
 // A period is a month: whatever day is typed, new and edited periods store its first day.
@@ -137,11 +142,11 @@ TEST_P(Periods, TheTypedDayIsStoredAsTheFirstOfItsMonth)
             QString::fromLatin1(c.gravado));
     }
     // Editing the day of a saved period keeps it on the first of the month.
-    form->btnAltera->click();
-    form->edPeriodo->setFocus();
-    form->edPeriodo->selectAll();
-    QTest::keyClicks(form->edPeriodo, QStringLiteral("20062025"));
-    form->btnGrava->click();
+    child<QToolButton>(form, "btnAltera")->click();
+    child<dbui::DBDateEdit>(form, "edPeriodo")->setFocus();
+    child<dbui::DBDateEdit>(form, "edPeriodo")->selectAll();
+    QTest::keyClicks(child<dbui::DBDateEdit>(form, "edPeriodo"), QStringLiteral("20062025"));
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_EQ(form->tbCadastro->value(QStringLiteral("Periodo")).toString(), QStringLiteral("2025-06-01"));
 }
 
@@ -168,7 +173,7 @@ TEST_P(Periods, LinkingRefusesAnEmptyChoiceAndADuplicateAndUnlinksOnYes)
         SCOPED_TRACE(p.categoria);
         prompter.clear();
         escolhe(QString::fromUtf8(p.categoria));
-        form->btnAdicionar->click();
+        child<QPushButton>(form, "btnAdicionar")->click();
         if (*p.mensagem) {
             ASSERT_EQ(prompter.shown().size(), 1);
             EXPECT_EQ(prompter.shown().first().text, QString::fromUtf8(p.mensagem));
@@ -178,7 +183,7 @@ TEST_P(Periods, LinkingRefusesAnEmptyChoiceAndADuplicateAndUnlinksOnYes)
             EXPECT_TRUE(prompter.shown().isEmpty());
         }
         EXPECT_EQ(listadas(), p.grade);
-        EXPECT_EQ(form->lcbCategoria->currentIndex(), -1) << "the combo is cleared after every attempt";
+        EXPECT_EQ(child<QComboBox>(form, "lcbCategoria")->currentIndex(), -1) << "the combo is cleared after every attempt";
     }
     EXPECT_EQ(vinculos(7), 2);
 
@@ -186,15 +191,15 @@ TEST_P(Periods, LinkingRefusesAnEmptyChoiceAndADuplicateAndUnlinksOnYes)
     form->qrCategoriasPeriodo->locate(QStringLiteral("Categoria_ID"), 3);
     prompter.clear();
     prompter.answer(ui::No);
-    form->btnExcluir->click();
+    child<QPushButton>(form, "btnExcluir")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().first().text, QStringLiteral("Deseja excluir esta Categoria deste Período?"));
     EXPECT_EQ(prompter.shown().first().title, QStringLiteral("Exclusão de categorias"));
     EXPECT_EQ(listadas().size(), 2);
     prompter.answer(ui::Yes);
     form->qrCategoriasPeriodo->locate(QStringLiteral("Categoria_ID"), 3);
-    form->DBGrid2->setFocus();
-    QTest::keyClick(form->DBGrid2, Qt::Key_Delete);
+    child<dbui::DBGrid>(form, "DBGrid2")->setFocus();
+    QTest::keyClick(child<dbui::DBGrid>(form, "DBGrid2"), Qt::Key_Delete);
     EXPECT_EQ(listadas(), QStringList{QStringLiteral("Indústria")});
     EXPECT_EQ(vinculos(7), 1);
 }
@@ -205,14 +210,14 @@ TEST_P(Periods, EachPeriodListsItsOwnCategoriesAndDeletingOneRemovesItsLinks)
     const Editor e = GetParam();
     db::exec(QStringLiteral("INSERT INTO %1 (%2, Categoria_ID) VALUES (1, 3), (1, 8), (2, 5)").arg(e.vinculos, e.chave));
     abre();
-    form->btnPrimeiro->click();
+    child<QToolButton>(form, "btnPrimeiro")->click();
     EXPECT_EQ(listadas(), (QStringList{QStringLiteral("Comércio"), QStringLiteral("Serviços")}));
-    form->btnProximo->click();
+    child<QToolButton>(form, "btnProximo")->click();
     EXPECT_EQ(listadas(), QStringList{QStringLiteral("Indústria")});
 
-    form->btnPrimeiro->click();
+    child<QToolButton>(form, "btnPrimeiro")->click();
     prompter.answer(ui::Yes);
-    form->btnExclui->click();
+    child<QToolButton>(form, "btnExclui")->click();
     EXPECT_EQ(vinculos(1), 0);
     EXPECT_EQ(vinculos(2), 1);
 }
@@ -232,12 +237,12 @@ TEST(NegotiatedPeriods, SavingStaysOnTheSavedRowWhenTwoShareADate)
     form->show();
     QApplication::setActiveWindow(form);
     (void)QTest::qWaitForWindowActive(form);
-    form->btnNovo->click();
-    form->edPeriodo->setFocus();
-    QTest::keyClicks(form->edPeriodo, QStringLiteral("01062025"));
-    form->btnGrava->click();
+    child<QToolButton>(form, "btnNovo")->click();
+    child<dbui::DBDateEdit>(form, "edPeriodo")->setFocus();
+    QTest::keyClicks(child<dbui::DBDateEdit>(form, "edPeriodo"), QStringLiteral("01062025"));
+    child<QPushButton>(form, "btnGrava")->click();
     EXPECT_EQ(form->tbCadastro->value(QStringLiteral("PeriodoRecebimento_ID")).toInt(), 11);
-    EXPECT_FALSE(form->btnProcura->isEnabled()) << "this editor has no search";
+    EXPECT_FALSE(child<QToolButton>(form, "btnProcura")->isEnabled()) << "this editor has no search";
     delete form.data();
 }
 
@@ -270,27 +275,28 @@ TEST(OtherSlipPeriods, SearchListsPeriodAndCategoryRowsAndTheEditorMovesToTheCho
     TfrmPesqPerOutrasGuias dialogo;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.categoria + std::string(" / ") + c.periodo);
-        dialogo.edCategoria->setText(QString::fromUtf8(c.categoria));
-        dialogo.edPeriodo->setText(QString::fromUtf8(c.periodo));
+        child<QLineEdit>(&dialogo, "edCategoria")->setText(QString::fromUtf8(c.categoria));
+        child<QLineEdit>(&dialogo, "edPeriodo")->setText(QString::fromUtf8(c.periodo));
         QStringList linhas;
-        for (int r = 0; r < dialogo.DBGrid1->datasetModel()->rowCount(); ++r)
-            linhas << dialogo.DBGrid1->cellText(r, 0) + u'|' + dialogo.DBGrid1->cellText(r, 1) + u'|'
-                    + dialogo.DBGrid1->cellText(r, 2);
+        for (int r = 0; r < child<dbui::DBGrid>(&dialogo, "DBGrid1")->datasetModel()->rowCount(); ++r)
+            linhas << child<dbui::DBGrid>(&dialogo, "DBGrid1")->cellText(r, 0) + u'|'
+                    + child<dbui::DBGrid>(&dialogo, "DBGrid1")->cellText(r, 1) + u'|'
+                    + child<dbui::DBGrid>(&dialogo, "DBGrid1")->cellText(r, 2);
         EXPECT_EQ(linhas, c.linhas);
     }
 
     QPointer<TformCadPeriodoOutrasGuias> form = forms::create<TformCadPeriodoOutrasGuias>();
     form->show();
-    form->btnPrimeiro->click();
+    child<QToolButton>(form, "btnPrimeiro")->click();
     prompter.onDialog([](QDialog* d) {
         auto* p = qobject_cast<TfrmPesqPerOutrasGuias*>(d);
         if (!p)
             return 0;
-        p->edPeriodo->setText(QStringLiteral("03"));
-        QTest::keyClick(p->DBGrid1, Qt::Key_Escape);
+        child<QLineEdit>(p, "edPeriodo")->setText(QStringLiteral("03"));
+        QTest::keyClick(child<dbui::DBGrid>(p, "DBGrid1"), Qt::Key_Escape);
         return int(QDialog::Accepted);
     });
-    form->btnProcura->click();
+    child<QToolButton>(form, "btnProcura")->click();
     EXPECT_EQ(form->tbCadastro->value(QStringLiteral("PeriodoOrcamentaria_ID")).toInt(), 2);
     EXPECT_EQ(forms::instance<TfrmPesqPerOutrasGuias>(), nullptr);
     delete form.data();

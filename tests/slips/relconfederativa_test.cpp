@@ -20,6 +20,7 @@
 #include "support/FakePrompter.h"
 #include "support/SmtpRecorder.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -44,6 +45,7 @@
 #include <tuple>
 
 using namespace slips;
+using testing_support::child;
 using testing_support::FakePrompter;
 
 namespace {
@@ -362,8 +364,8 @@ TEST_F(SlipForm, MailPerEmployerThroughSmtpStopsAtAnErrorNamingThePayer)
     FakePrompter prompter;
     prompter.onDialog([](QDialog* d) {
         auto* c = static_cast<TfrmEnvioEmails*>(d);
-        EXPECT_EQ(c->txtTitulo->text(), QStringLiteral("Contribuição Confederativa ref. 02/2025"));
-        c->memMensagem->setPlainText(QStringLiteral("Seguem os boletos."));
+        EXPECT_EQ(child<QLineEdit>(c, "txtTitulo")->text(), QStringLiteral("Contribuição Confederativa ref. 02/2025"));
+        child<QPlainTextEdit>(c, "memMensagem")->setPlainText(QStringLiteral("Seguem os boletos."));
         return int(QDialog::Accepted);
     });
     auto f = abre();

@@ -19,6 +19,7 @@
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 #include "support/Typing.h"
+#include "support/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,6 +40,7 @@
 
 using namespace slips;
 using slips_testing::simplified;
+using testing_support::child;
 using testing_support::FakePrompter;
 
 namespace {
@@ -303,8 +305,8 @@ TEST_F(NegotiatedForm, CategorySearchWithF2)
     ASSERT_EQ(codigosLista(*f), (QStringList{QStringLiteral("0017"), QStringLiteral("0022")}));
     prompter.onDialog([](QDialog* d) {
         auto* p = static_cast<TformPesquisa*>(d);
-        EXPECT_EQ(p->Label1->text(), QStringLiteral("Categoria"));
-        QTest::keyClicks(p->Edit1, QStringLiteral("hot"));
+        EXPECT_EQ(child<QLabel>(p, "Label1")->text(), QStringLiteral("Categoria"));
+        QTest::keyClicks(child<QLineEdit>(p, "Edit1"), QStringLiteral("hot"));
         return int(QDialog::Accepted);
     });
     QTest::keyClick(f->lcbCategoria, Qt::Key_F2);
@@ -312,7 +314,7 @@ TEST_F(NegotiatedForm, CategorySearchWithF2)
     EXPECT_EQ(codigosLista(*f), QStringList{QStringLiteral("0022")});
 
     prompter.onDialog([](QDialog* d) {
-        QTest::keyClicks(static_cast<TformPesquisa*>(d)->Edit1, QStringLiteral("nada"));
+        QTest::keyClicks(child<QLineEdit>(static_cast<TformPesquisa*>(d), "Edit1"), QStringLiteral("nada"));
         return int(QDialog::Accepted);
     });
     QTest::keyClick(f->lcbCategoria, Qt::Key_F2);

@@ -16,4 +16,15 @@ template <class W> W* child(const QObject* parent, const QString& name)
     return w;
 }
 
+// The same through an owning pointer (std::unique_ptr, QPointer).
+template <class W, class P>
+requires requires(const P& p)
+{
+    p.get();
+}
+W* child(const P& owner, const QString& name)
+{
+    return child<W>(static_cast<const QObject*>(owner.get()), name);
+}
+
 } // namespace testing_support
