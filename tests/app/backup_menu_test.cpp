@@ -37,7 +37,14 @@ struct BackupMenu : MainWindowFixture {
 // does not go on with the connection; leaving the dialog without restoring goes on as before.
 TEST_F(BackupMenu, RestoreEndsTheProgramLeavingTheDialogDoesNot)
 {
-    clickInDialog("SpeedButton2");
+    // The restoring dialog: its title, and the restore button where the copy button stands.
+    prompter.onDialog([](QDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Restaurar Backup"));
+        EXPECT_FALSE(dialog->findChild<QPushButton*>(QStringLiteral("btnCopia"))->isVisibleTo(dialog));
+        EXPECT_TRUE(dialog->findChild<QPushButton*>(QStringLiteral("btnRestaura"))->isVisibleTo(dialog));
+        dialog->findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->click();
+        return dialog->result();
+    });
     window->clica(QStringLiteral("RestaurarBackup1"));
     EXPECT_FALSE(program::ending());
     EXPECT_TRUE(dm->conexaoAberta());

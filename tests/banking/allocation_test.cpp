@@ -155,6 +155,22 @@ TEST_F(Allocation, ValuesFeesTotalsAndWhatIsStored)
     EXPECT_EQ(linha(1).at(3), S("0,00"));
     EXPECT_EQ(totais(), (QStringList{S("5"), S("2"), S("250,00"), S("5,00"), S("245,00")}));
 
+    // A line opened again shows its member, value and fee, the value selected for retyping.
+    prompter.onDialog([](QDialog* d) {
+        auto* v = qobject_cast<TfrmValorContribuicaoSocio*>(d);
+        EXPECT_NE(v, nullptr);
+        if (!v)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(child<QLineEdit>(v, "edSocio")->text(), S("Bruno"));
+        EXPECT_EQ(child<QLineEdit>(v, "txtValor")->text(), S("150,00"));
+        EXPECT_EQ(child<QLineEdit>(v, "txtValor")->selectedText(), S("150,00"));
+        EXPECT_EQ(child<QLineEdit>(v, "txtVrTarifa")->text(), S("3,00"));
+        return int(QDialog::Rejected);
+    });
+    child<QTreeWidget>(dlg, "lvSocios")->setCurrentItem(child<QTreeWidget>(dlg, "lvSocios")->topLevelItem(2));
+    QTest::keyClick(child<QTreeWidget>(dlg, "lvSocios"), Qt::Key_Return);
+    EXPECT_EQ(linha(2), (QStringList{S("00001"), S("Bruno"), S("150,00"), S("3,00"), S("147,00")}));
+
     // Delete takes the value out (No is the default answer; Yes here), the fee stays in the line
     // and out of both sums.
     prompter.answer(ui::Yes);

@@ -278,8 +278,11 @@ TEST_F(HomologationBook, AFreeHourIsBookedThroughTheDialogAndItsRowFilledInPlace
     // Opened again, the dialog reads the appointment; a change is saved over it.
     prompter.onDialog([&](QDialog* d) {
         auto* dlg = static_cast<Dialogo*>(d);
+        EXPECT_EQ(child<QLineEdit>(dlg, "txtEmpresa")->text(), QStringLiteral("Cerâmica Gama"));
         EXPECT_EQ(child<QLineEdit>(dlg, "txtFuncionario")->text(), QStringLiteral("José"));
         EXPECT_TRUE(child<QCheckBox>(dlg, "ckSocio")->isChecked());
+        EXPECT_EQ(child<QLineEdit>(dlg, "txtObservacoes")->text(), QStringLiteral("Rescisão"));
+        EXPECT_EQ(child<QLineEdit>(dlg, "txtQuemAgendou")->text(), QStringLiteral("Marta"));
         EXPECT_EQ(child<QLineEdit>(dlg, "txtEmail")->text(), QStringLiteral("dp@gama.com.br"));
         child<QCheckBox>(dlg, "ckSocio")->setChecked(false);
         child<QPushButton>(dlg, "btnGrava")->click();

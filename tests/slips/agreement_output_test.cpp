@@ -2,6 +2,7 @@
 // job went out, the chooser of instalments, the file name rules, and the numbers the pages carry.
 #include "core/data/Session.h"
 #include "core/data/UnionRecord.h"
+#include "core/forms/EnvioEmails.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/report/Output.h"
@@ -16,12 +17,14 @@
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/GoldenPages.h"
+#include "support/SmtpRecorder.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -194,6 +197,37 @@ TEST_F(AgreementOutput, MailThroughTheReportAndAnUnknownMailSetting)
         EXPECT_EQ(carimbadas(), c.carimbos);
     }
     report::setMailHook({});
+}
+
+// Through the program's SMTP client the composer offers the subject and the employer's address;
+// the mail goes to the address the clerk leaves there.
+TEST_F(AgreementOutput, MailThroughSmtpOffersTheEmployersAddress)
+{
+    testing_support::SmtpRecorder server;
+    ASSERT_GT(server.port(), 0);
+    server.configureClient();
+    db::exec(QStringLiteral("UPDATE Sindicato SET ContaAcordos_ID = 2, TipoEnvio_Email = 1, Email_Envio = 'sind@exemplo.test'"));
+    db::exec(QStringLiteral("UPDATE Patronais SET Email = 'alfa@empresa.test'"));
+    abreEditor();
+    QString assunto, oferecido;
+    prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); }); // every instalment
+    prompter.onDialog([&](QDialog* d) {
+        auto* composer = qobject_cast<TfrmEnvioEmails*>(d);
+        EXPECT_NE(composer, nullptr);
+        if (!composer)
+            return int(QDialog::Rejected);
+        assunto = child<QLineEdit>(composer, "txtTitulo")->text();
+        oferecido = child<QLineEdit>(composer, "txtEmail")->text();
+        EXPECT_TRUE(child<QWidget>(composer, "plEmail")->isVisibleTo(composer));
+        child<QLineEdit>(composer, "txtEmail")->setText(QStringLiteral("financeiro@empresa.test"));
+        return int(QDialog::Accepted);
+    });
+    child<QAction>(editor, "Empresa1")->trigger();
+    EXPECT_TRUE(assunto.startsWith(QStringLiteral("Acordo firmado em  "))) << assunto.toStdString();
+    EXPECT_EQ(oferecido, QStringLiteral("alfa@empresa.test"));
+    EXPECT_EQ(server.recipients(), QStringList{QStringLiteral("<financeiro@empresa.test>")})
+        << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(carimbadas(), 3);
 }
 
 // The file name rules of the employer's PDF.
