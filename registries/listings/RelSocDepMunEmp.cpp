@@ -72,6 +72,7 @@ report::Listing ListagemSocDepMunEmp()
 #include "platform/dbui/CheckList.h"
 #include "platform/ui/BarButton.h"
 #include "platform/ui/Prompter.h"
+#include "registries/listings/RelRecebimentos.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -110,16 +111,7 @@ TformRelSocDepMunEmp::TformRelSocDepMunEmp(QWidget* parent) : TformRelatorioPagi
     lvParentesco->bindSelectAll(CheckBox1);
     grid->addWidget(CheckBox1, 2, 0);
 
-    // The towns lookup opens with the form; F2 searches by name.
-    lkMunicipio->showLookup(QStringLiteral("qryMunicipiosLookup")); // the towns' shared list
-    Pesquisa busca;
-    busca.label = QStringLiteral("Municípios");
-    busca.campos = QStringLiteral("M.Municipio_ID, M.Nome AS Cidade, U.Sigla");
-    busca.tabela = QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID");
-    busca.pesquisa = QStringLiteral("M.Nome");
-    busca.ordem = QStringLiteral("M.Nome, U.Sigla");
-    busca.retorno = QStringLiteral("Municipio_ID");
-    lkMunicipio->searchWith(busca);
+    PreparaComboMunicipio(lkMunicipio); // the towns' shared list, F2 searching them by name
     CarregaParentescos();
     resize(460, 420);
 }

@@ -5,6 +5,7 @@
 #include "core/forms/Pesquisas.h"
 #include "platform/db/Database.h"
 #include "platform/ui/BarButton.h"
+#include "registries/listings/RelRecebimentos.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -88,15 +89,7 @@ TformRelSocInativoMunEmp::TformRelSocInativoMunEmp(QWidget* parent) : TformRelat
     ckTrabalhandoInativo->setChecked(true);
     grid->addWidget(ckTrabalhandoInativo, 2, 0);
 
-    lkMunicipio->showLookup(QStringLiteral("qryMunicipiosLookup")); // the towns' shared list
-    Pesquisa busca;
-    busca.label = QStringLiteral("Municípios");
-    busca.campos = QStringLiteral("M.Municipio_ID, M.Nome AS Cidade, U.Sigla");
-    busca.tabela = QStringLiteral("Municipios M LEFT JOIN UFs U ON M.UF_ID = U.UF_ID");
-    busca.pesquisa = QStringLiteral("M.Nome");
-    busca.ordem = QStringLiteral("M.Nome, U.Sigla");
-    busca.retorno = QStringLiteral("Municipio_ID");
-    lkMunicipio->searchWith(busca);
+    PreparaComboMunicipio(lkMunicipio); // the towns' shared list, F2 searching them by name
     resize(440, 240);
 }
 
