@@ -30,7 +30,8 @@ namespace {
 const QString kMensagemFilhos = QStringLiteral("Filho(a) Validade Até 21 anos.");
 }
 
-TformCadDep::TformCadDep(QWidget* parent, int tipo, QDialog* host, qint64 socio) : TformCadastro(parent), Tipo(tipo), m_host(host)
+TformCadDep::TformCadDep(QWidget* parent, int tipo, QDialog* host, qint64 socio)
+    : TformCadastroIndice(parent), Tipo(tipo), m_host(host)
 {
     switch (Tipo) {
     case members::Usuario:
@@ -216,22 +217,7 @@ void TformCadDep::dsCadastroStateChange()
 {
     if (m_abrindo || !qrCadastro->isOpen() || !qrIndice.isOpen())
         return;
-    const bool editando = qrCadastro->isEditing();
-    const bool temLinhas = !qrIndice.isEmpty();
-    barBotoes2->setVisible(editando);
-    barBotoes1->setVisible(!editando);
-    btnNovo->setEnabled(!editando);
-    btnAltera->setEnabled(!editando && temLinhas);
-    btnExclui->setEnabled(!editando && temLinhas);
-    btnImprime->setEnabled(!editando && temLinhas);
-    btnProcura->setEnabled(!editando && temLinhas);
-    btnGrava->setEnabled(editando);
-    btnCancela->setEnabled(editando);
-    btnPrimeiro->setEnabled(!editando && !qrIndice.isFirst());
-    btnAnterior->setEnabled(!editando && !qrIndice.isFirst());
-    btnProximo->setEnabled(!editando && !qrIndice.isLast());
-    btnUltimo->setEnabled(!editando && !qrIndice.isLast());
-    btnSai->setEnabled(!editando);
+    atualizaBotoes();
 }
 
 void TformCadDep::tbCadastroAfterOpen()
@@ -260,51 +246,11 @@ void TformCadDep::btnAlteraClick()
         txtNome->setFocus();
 }
 
-void TformCadDep::btnExcluiClick()
-{
-    if (!temNivelGravacao())
-        return;
-    if (ui::message(QStringLiteral("Deseja realmente excluir o registro?"), QStringLiteral("Exclusão"), ui::Icon::Question,
-                    ui::Yes | ui::No)
-        != ui::Yes)
-        return;
-    qrCadastro->remove();
-}
-
-void TformCadDep::tbCadastroBeforeDelete()
-{
-    if (!temNivelGravacao())
-        throw db::Abort{};
-}
-
 void TformCadDep::tbCadastroAfterDelete()
 {
-    TformCadastro::tbCadastroAfterDelete();
-    qrIndice.refresh();
-    if (qrIndice.isEmpty())
-        abreDependente();
+    TformCadastroIndice::tbCadastroAfterDelete();
     if (!modal())
         Q_EMIT members::avisoDependentes().mudaram(Tipo);
-}
-
-void TformCadDep::btnPrimeiroClick()
-{
-    qrIndice.first();
-}
-
-void TformCadDep::btnAnteriorClick()
-{
-    qrIndice.prior();
-}
-
-void TformCadDep::btnProximoClick()
-{
-    qrIndice.next();
-}
-
-void TformCadDep::btnUltimoClick()
-{
-    qrIndice.last();
 }
 
 void TformCadDep::btnGravaClick()

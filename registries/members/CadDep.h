@@ -3,8 +3,7 @@
 // type; from the member editor a separate instance runs modally on one member's dependant
 // and closes when it saves or cancels. The user members' and staff's dependant editors are
 // this editor with another `Tipo` (CadDepUsuarios.h, CadDepFuncionarios.h).
-#include "core/forms/Cadastro.h"
-#include "registries/members/MemberForms.h"
+#include "registries/members/CadastroIndice.h"
 
 #include <optional>
 
@@ -13,7 +12,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 
-class TformCadDep : public TformCadastro {
+class TformCadDep : public TformCadastroIndice {
     Q_OBJECT
 public:
     // `host` and `socio`: the modal use, inside the host dialog, on that member's dependants.
@@ -23,18 +22,10 @@ public:
     int Tipo;
     qint64 CodSocio = -1; // the member the editor was opened for; -1 from the menu
 
-    members::KeyIndex qrIndice;
-    db::Dataset* qrCadastro;
-
     bool modal() const { return m_host != nullptr; }
 
     void btnNovoClick() override;
     void btnAlteraClick() override;
-    void btnExcluiClick() override;
-    void btnPrimeiroClick() override;
-    void btnAnteriorClick() override;
-    void btnProximoClick() override;
-    void btnUltimoClick() override;
     void btnGravaClick() override;
     void btnCancelaClick() override;
     void btnProcuraClick() override;
@@ -43,7 +34,6 @@ public:
     void tbCadastroNewRecord() override;
     void tbCadastroAfterOpen() override;
     void tbCadastroAfterPost() override;
-    void tbCadastroBeforeDelete() override;
     void tbCadastroAfterDelete() override;
 
     void lcbSocioF2();
@@ -53,6 +43,7 @@ public:
     bool localiza(qint64 socio, qint64 dependente);
 
 protected:
+    void abreRegistro() override { abreDependente(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

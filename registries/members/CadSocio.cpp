@@ -69,7 +69,7 @@ layouting::Item acima(const QString& rotulo, QWidget* controle)
 
 } // namespace
 
-TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastro(parent), Tipo(tipo)
+TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastroIndice(parent), Tipo(tipo)
 {
     // A dependant saved or deleted in the dependant editor of this type shows on the open editor.
     connect(&members::avisoDependentes(), &members::AvisoDependentes::mudaram, this, [this](int tipoDep) {
@@ -584,28 +584,12 @@ void TformCadSocio::dsCadastroStateChange()
 {
     if (m_abrindo || !qrCadastro->isOpen())
         return;
-    const bool editando = qrCadastro->isEditing();
-    const bool temLinhas = !qrIndice.isEmpty();
-    const bool detalhes = pageCadastro->currentWidget() == tabDetalhes;
-    barBotoes2->setVisible(editando);
-    barBotoes1->setVisible(!editando);
-    btnNovo->setEnabled(!editando && detalhes);
-    btnAltera->setEnabled(!editando && temLinhas && detalhes);
-    btnExclui->setEnabled(!editando && temLinhas && detalhes);
-    btnImprime->setEnabled(!editando && temLinhas && detalhes);
-    btnProcura->setEnabled(!editando && temLinhas);
-    btnGrava->setEnabled(editando);
-    btnCancela->setEnabled(editando);
-    btnPrimeiro->setEnabled(!editando && !qrIndice.isFirst());
-    btnAnterior->setEnabled(!editando && !qrIndice.isFirst());
-    btnProximo->setEnabled(!editando && !qrIndice.isLast());
-    btnUltimo->setEnabled(!editando && !qrIndice.isLast());
-    btnSai->setEnabled(!editando);
+    atualizaBotoes(pageCadastro->currentWidget() == tabDetalhes);
     atualizaBotoesPatronais();
     atualizaBotoesDependentes();
     atualizaProposta();
     if (RzBitBtn1)
-        RzBitBtn1->setEnabled(!editando);
+        RzBitBtn1->setEnabled(!qrCadastro->isEditing());
 }
 
 void TformCadSocio::pageCadastroChange()
@@ -634,52 +618,6 @@ void TformCadSocio::btnAlteraClick()
     qrCadastro->edit();
     CadSecundarios = false;
     foca(txtNome);
-}
-
-void TformCadSocio::btnExcluiClick()
-{
-    if (!temNivelGravacao())
-        return;
-    if (ui::message(QStringLiteral("Deseja realmente excluir o registro?"), QStringLiteral("Exclusão"), ui::Icon::Question,
-                    ui::Yes | ui::No)
-        != ui::Yes)
-        return;
-    qrCadastro->remove();
-}
-
-void TformCadSocio::tbCadastroBeforeDelete()
-{
-    // Ctrl+Delete deletes without a question, but never below the save level.
-    if (!temNivelGravacao())
-        throw db::Abort{};
-}
-
-void TformCadSocio::tbCadastroAfterDelete()
-{
-    TformCadastro::tbCadastroAfterDelete();
-    qrIndice.refresh();
-    if (qrIndice.isEmpty())
-        abreMembro();
-}
-
-void TformCadSocio::btnPrimeiroClick()
-{
-    qrIndice.first();
-}
-
-void TformCadSocio::btnAnteriorClick()
-{
-    qrIndice.prior();
-}
-
-void TformCadSocio::btnProximoClick()
-{
-    qrIndice.next();
-}
-
-void TformCadSocio::btnUltimoClick()
-{
-    qrIndice.last();
 }
 
 void TformCadSocio::tbCadastroNewRecord()

@@ -3,7 +3,7 @@
 // keys of the editor's type; pages for the employment history, the dependants and the signed
 // proposal; the status pane with the member's situation. The user-member and staff editors
 // are this editor with another `Tipo` (see CadSociosUsuarios.h and CadFuncionarios.h).
-#include "core/forms/Cadastro.h"
+#include "registries/members/CadastroIndice.h"
 #include "registries/members/MemberForms.h"
 #include "registries/members/MemberRules.h"
 
@@ -32,7 +32,7 @@ inline std::function<void(TformCadSocio&, bool pdf)> carteirinhaDependente;
 inline std::function<QString(QWidget* owner)> pesquisaPatronal;
 } // namespace members::hooks
 
-class TformCadSocio : public TformCadastro {
+class TformCadSocio : public TformCadastroIndice {
     Q_OBJECT
 public:
     explicit TformCadSocio(QWidget* parent = nullptr, int tipo = members::Socio);
@@ -43,19 +43,12 @@ public:
     bool CadSecundarios = false;
     bool Inclui = false;
 
-    members::KeyIndex qrIndice;
-    db::Dataset* qrCadastro; // the member shown (tbCadastro)
     db::Dataset* qrDependentes;
     db::Dataset* qrPatronalSocio; // employment history, newest admission first
 
     // ---- Handlers.
     void btnNovoClick() override;
     void btnAlteraClick() override;
-    void btnExcluiClick() override;
-    void btnPrimeiroClick() override;
-    void btnAnteriorClick() override;
-    void btnProximoClick() override;
-    void btnUltimoClick() override;
     void btnGravaClick() override;
     void btnProcuraClick() override;
     void dsCadastroStateChange() override;
@@ -63,8 +56,6 @@ public:
     void tbCadastroAfterScroll() override;
     void tbCadastroAfterOpen() override;
     void tbCadastroAfterPost() override;
-    void tbCadastroBeforeDelete() override;
-    void tbCadastroAfterDelete() override;
     void campoCodigoF2() override;
     void FormClose() override;
 
@@ -104,6 +95,7 @@ public:
     bool membroGravado() const;
 
 protected:
+    void abreRegistro() override { abreMembro(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

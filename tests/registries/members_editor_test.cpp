@@ -603,6 +603,16 @@ TEST_F(MemberEditor, DeletingNeedsTheSaveLevel)
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_EQ(count(0), 1);
     EXPECT_EQ(child<dbui::DBEdit>(form, "txtNome")->text(), QStringLiteral("Quarto"));
+
+    // The last one deleted (the button asks first): the editor is left empty, only "Novo" to press.
+    prompter.answer(ui::Yes);
+    form->btnExcluiClick();
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Deseja realmente excluir o registro?"));
+    EXPECT_EQ(count(0), 0);
+    EXPECT_TRUE(child<dbui::DBEdit>(form, "txtNome")->text().isEmpty());
+    EXPECT_TRUE(child<QToolButton>(form, "btnNovo")->isEnabled());
+    EXPECT_FALSE(child<QToolButton>(form, "btnAltera")->isEnabled());
+    EXPECT_FALSE(child<QToolButton>(form, "btnExclui")->isEnabled());
 }
 
 // ---- Photos
