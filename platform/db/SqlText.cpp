@@ -29,6 +29,22 @@ QString SqlText::in(const QVariantList& codes)
     return u'(' + marks.join(QStringLiteral(", ")) + u')';
 }
 
+QString SqlText::inOrNull(const QString& column, const QString& nullColumn, const QVariantList& codes)
+{
+    QVariantList proper;
+    bool none = false;
+    for (const QVariant& c : codes) {
+        if (c.isNull() || !c.isValid() || c.toString().isEmpty())
+            none = true;
+        else
+            proper << c;
+    }
+    const QString list = in(proper);
+    return none
+        ? u'(' + column + QStringLiteral(" IN ") + list + QStringLiteral(" OR ") + nullColumn + QStringLiteral(" IS NULL)")
+        : column + QStringLiteral(" IN ") + list;
+}
+
 bool SqlText::prepare(QSqlQuery& query) const
 {
     if (!query.prepare(sql))

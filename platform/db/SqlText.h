@@ -18,6 +18,9 @@ struct SqlText {
     SqlText& line(const QString& fragment, const QVariantList& bound);
     // "(?, ?, ?)" for the codes, bound in order; "(NULL)" for none, which matches nothing.
     QString in(const QVariantList& codes);
+    // "column IN (?, ...)" for the codes; a null or empty code among them stands for "none" and
+    // also takes the rows where `nullColumn` IS NULL: "(column IN (...) OR nullColumn IS NULL)".
+    QString inOrNull(const QString& column, const QString& nullColumn, const QVariantList& codes);
 
     // Prepares `query` with the text and binds the values; false with the query's error.
     bool prepare(QSqlQuery& query) const;

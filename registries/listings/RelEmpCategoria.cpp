@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/textprint/ListingText.h"
 #include "platform/ui/BarButton.h"
+#include "registries/listings/RelEmpSoc1.h"
 #include "registries/listings/TextoListagem.h"
 
 #include <QComboBox>
@@ -128,16 +129,7 @@ TformRelEmpCategoria::TformRelEmpCategoria(QWidget* parent) : TformRelatorioPagi
     lcbCategoria->setObjectName(QStringLiteral("lcbCategoria"));
     grupoLayout->addWidget(lcbCategoria);
     grid->addWidget(grupo, 1, 0, 1, 2);
-    lcbCategoria->load(QStringLiteral("SELECT Categoria_ID, Descricao FROM Categorias ORDER BY Descricao COLLATE PTBR"));
-    Pesquisa busca;
-    busca.label = QStringLiteral("Categoria");
-    busca.campos = QStringLiteral("Categoria_ID, Descricao AS Categoria");
-    busca.tabela = QStringLiteral("Categorias");
-    busca.pesquisa = QStringLiteral("Descricao");
-    busca.ordem = QStringLiteral("Descricao");
-    busca.retorno = QStringLiteral("Categoria_ID");
-    busca.largura = 320;
-    lcbCategoria->searchWith(busca);
+    PreparaComboCategoria(lcbCategoria);
     resize(380, 200);
 }
 

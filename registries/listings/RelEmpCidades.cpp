@@ -29,17 +29,8 @@ db::SqlText ConsultaEmpCidades(const FiltroEmpCidades& filtro)
     q.line(QStringLiteral("LEFT JOIN Escritorios E ON E.Escritorio_ID = P.Escritorio_ID"));
     q.line(QStringLiteral("WHERE P.Patronal_ID IS NOT NULL"));
     // The "no town" row selects the employers without a town.
-    QVariantList codigos;
-    bool semMunicipio = false;
-    for (const QVariant& c : filtro.municipios) {
-        if (c.isNull() || !c.isValid() || c.toString().isEmpty())
-            semMunicipio = true;
-        else
-            codigos << c;
-    }
-    const QString in = q.in(codigos);
-    q.line(semMunicipio ? QStringLiteral("AND (M.Municipio_ID IN ") + in + QStringLiteral(" OR M.Municipio_ID IS NULL)")
-                        : QStringLiteral("AND M.Municipio_ID IN ") + in);
+    q.line(QStringLiteral("AND ")
+           + q.inOrNull(QStringLiteral("M.Municipio_ID"), QStringLiteral("M.Municipio_ID"), filtro.municipios));
     if (filtro.somenteAtivas)
         q.line(QStringLiteral("AND P.Ativo = 1"));
     q.line(

@@ -83,17 +83,7 @@ db::SqlText ConsultaVotantesUsuario(const FiltroVotantesUsuario& f)
     q.line(QStringLiteral("FROM Socios S LEFT JOIN Municipios M ON S.Municipio_ID = M.Municipio_ID"));
     q.line(QStringLiteral("LEFT JOIN UFs U ON M.UF_ID = U.UF_ID"));
     q.line(QStringLiteral("WHERE S.Tipo_ID = 1"));
-    QVariantList codigos;
-    bool nenhum = false;
-    for (const QVariant& c : f.municipios) {
-        if (c.isNull() || !c.isValid() || c.toString().isEmpty())
-            nenhum = true;
-        else
-            codigos << c;
-    }
-    const QString in = q.in(codigos);
-    q.line(nenhum ? QStringLiteral("AND (S.Municipio_ID IN ") + in + QStringLiteral(" OR M.Municipio_ID IS NULL)")
-                  : QStringLiteral("AND S.Municipio_ID IN ") + in);
+    q.line(QStringLiteral("AND ") + q.inOrNull(QStringLiteral("S.Municipio_ID"), QStringLiteral("M.Municipio_ID"), f.municipios));
     if (f.associadosAte.isValid()) {
         q.line(QStringLiteral("AND S.DataCadastro IS NOT NULL"));
         q.line(QStringLiteral("AND S.DataCadastro <= ?"), {f.associadosAte.toString(Qt::ISODate)});
