@@ -289,11 +289,9 @@ TformRelGuiasReceber::TformRelGuiasReceber(QWidget* parent) : TformRelatorioPagi
     grid->addWidget(tipoGrupo, 4, 0);
 
     auto* ordem = grupo(QStringLiteral("Ordenar por"), Panel1);
-    cbOrdem = new QComboBox(ordem);
-    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
-    cbOrdem->addItems({QStringLiteral("Setor e Código do Patronal"), QStringLiteral("Setor e Razão Social"),
-                       QStringLiteral("Código do Patronal"), QStringLiteral("Razão Social")});
-    cbOrdem->setCurrentIndex(-1);
+    cbOrdem = criaOrdem({QStringLiteral("Setor e Código do Patronal"), QStringLiteral("Setor e Razão Social"),
+                         QStringLiteral("Código do Patronal"), QStringLiteral("Razão Social")},
+                        -1, ordem);
     ordem->layout()->addWidget(cbOrdem);
     grid->addWidget(ordem, 4, 1);
     resize(640, 420);

@@ -7,6 +7,7 @@
 #include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QToolBar>
 #include <QToolButton>
@@ -98,6 +99,15 @@ void TformRelatorios::rpRelatorioNewPage(int pagina)
 QString TformRelatorios::nomeSindicato() const
 {
     return registroSindicato().value(QStringLiteral("NomeAbrv")).toString();
+}
+
+QComboBox* TformRelatorios::criaOrdem(const QStringList& itens, int atual, QWidget* pai)
+{
+    auto* combo = new QComboBox(pai ? pai : Panel1);
+    combo->setObjectName(QStringLiteral("cbOrdem"));
+    combo->addItems(itens);
+    combo->setCurrentIndex(atual);
+    return combo;
 }
 
 void TformRelatorios::ImprimeCabecalhoRodape(int pagina)

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QFrame;
 class QToolBar;
 class QToolButton;
@@ -34,6 +35,8 @@ public:
 protected:
     // The short name printed on line 2 (the union record's NomeAbrv).
     virtual QString nomeSindicato() const;
+    // The order box "cbOrdem" with its choices, on `atual`, on Panel1 unless another parent is given.
+    QComboBox* criaOrdem(const QStringList& itens, int atual, QWidget* pai = nullptr);
 
 private:
     void ImprimeCabecalhoRodape(int pagina);

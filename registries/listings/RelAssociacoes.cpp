@@ -19,10 +19,7 @@ TformRelAssoc::TformRelAssoc(QWidget* parent) : TformRelatorios(parent)
     setObjectName(QStringLiteral("formRelAssoc"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Relatório de Associações"));
-    cbOrdem = new QComboBox(Panel1);
-    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
-    cbOrdem->addItems({QStringLiteral("Código"), QStringLiteral("Nome")});
-    cbOrdem->setCurrentText(QStringLiteral("Código"));
+    cbOrdem = criaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 0);
     ProgressBar1 = new QProgressBar(Panel1);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     auto* v = new QVBoxLayout(Panel1);

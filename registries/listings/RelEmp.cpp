@@ -143,11 +143,9 @@ TformRelEmp::TformRelEmp(QWidget* parent) : TformRelatorioPagina(parent)
 
     auto* grid = new QGridLayout(Panel1);
     grid->addWidget(new QLabel(QStringLiteral("Ordenar por"), Panel1), 0, 0);
-    cbOrdem = new QComboBox(Panel1);
-    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
-    cbOrdem->addItems({QStringLiteral("Código do Patronal"), QStringLiteral("Nome do Patronal"),
-                       QStringLiteral("Setor e Código do Patronal"), QStringLiteral("Setor e Nome do Patronal")});
-    cbOrdem->setCurrentIndex(1);
+    cbOrdem = criaOrdem({QStringLiteral("Código do Patronal"), QStringLiteral("Nome do Patronal"),
+                         QStringLiteral("Setor e Código do Patronal"), QStringLiteral("Setor e Nome do Patronal")},
+                        1);
     grid->addWidget(cbOrdem, 0, 1);
 
     auto* setores = new QGroupBox(QStringLiteral("Setores"), Panel1);

@@ -118,10 +118,7 @@ TformRelEmpCategoria::TformRelEmpCategoria(QWidget* parent) : TformRelatorioPagi
 
     auto* grid = new QGridLayout(Panel1);
     grid->addWidget(new QLabel(QStringLiteral("Ordenar por"), Panel1), 0, 0);
-    cbOrdem = new QComboBox(Panel1);
-    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
-    cbOrdem->addItems({QStringLiteral("Código"), QStringLiteral("Nome")});
-    cbOrdem->setCurrentIndex(0);
+    cbOrdem = criaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 0);
     grid->addWidget(cbOrdem, 0, 1);
     auto* grupo = new QGroupBox(QStringLiteral("Categoria"), Panel1);
     auto* grupoLayout = new QVBoxLayout(grupo);

@@ -99,10 +99,7 @@ TformRelEmpCidades::TformRelEmpCidades(QWidget* parent) : TformRelatorioPagina(p
     setAttribute(Qt::WA_DeleteOnClose);
     auto* grid = new QGridLayout(Panel1);
     grid->addWidget(new QLabel(QStringLiteral("Ordenar por"), Panel1), 0, 0);
-    cbOrdem = new QComboBox(Panel1);
-    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
-    cbOrdem->addItems({QStringLiteral("Código"), QStringLiteral("Nome")});
-    cbOrdem->setCurrentIndex(1);
+    cbOrdem = criaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 1);
     grid->addWidget(cbOrdem, 0, 1);
     ckAtivo = new QCheckBox(QStringLiteral("Somente ativas"), Panel1);
     ckAtivo->setObjectName(QStringLiteral("ckAtivo"));

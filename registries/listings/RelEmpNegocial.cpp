@@ -42,10 +42,7 @@ TformRelEmpNegocial::TformRelEmpNegocial(QWidget* parent) : TformRelatorioPagina
     setWindowTitle(QStringLiteral("Relatório de Empresas sem Negocial"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* form = new QFormLayout(Panel1);
-    cbOrdem = new QComboBox(Panel1);
-    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
-    cbOrdem->addItems({QStringLiteral("Código"), QStringLiteral("Nome")});
-    cbOrdem->setCurrentIndex(0);
+    cbOrdem = criaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 0);
     form->addRow(QStringLiteral("Ordenar por"), cbOrdem);
     resize(360, 160);
 }

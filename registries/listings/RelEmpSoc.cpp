@@ -197,10 +197,7 @@ TformRelEmpSoc::TformRelEmpSoc(QWidget* parent) : TformRelatorioPagina(parent)
 
     auto* grid = new QGridLayout(Panel1);
     grid->addWidget(new QLabel(QStringLiteral("Ordenar por"), Panel1), 0, 0);
-    cbOrdem = new QComboBox(Panel1);
-    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
-    cbOrdem->addItems({QStringLiteral("Código"), QStringLiteral("Nome")});
-    cbOrdem->setCurrentIndex(0);
+    cbOrdem = criaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 0);
     grid->addWidget(cbOrdem, 0, 1);
     auto combo = [this, grid](const char* name, const QString& caption, int row) {
         auto* box = new QGroupBox(caption, Panel1);

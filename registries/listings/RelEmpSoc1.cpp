@@ -77,10 +77,7 @@ TformRelEmpSoc1::TformRelEmpSoc1(QWidget* parent) : TformRelatorioPagina(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     auto* grid = new QGridLayout(Panel1);
     grid->addWidget(new QLabel(QStringLiteral("Ordenar por"), Panel1), 0, 0);
-    cbOrdem = new QComboBox(Panel1);
-    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
-    cbOrdem->addItems({QStringLiteral("Código"), QStringLiteral("Nome")});
-    cbOrdem->setCurrentIndex(0);
+    cbOrdem = criaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 0);
     grid->addWidget(cbOrdem, 0, 1);
     auto* grupo = new QGroupBox(QStringLiteral("Categoria (F2 - Pesquisa)"), Panel1);
     auto* grupoLayout = new QVBoxLayout(grupo);

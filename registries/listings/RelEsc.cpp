@@ -53,10 +53,7 @@ TformRelEsc::TformRelEsc(QWidget* parent) : TformRelatorios(parent)
     btnemail->setText(QStringLiteral("Arquivo"));
     ui::showOnBar(btnemail, true);
 
-    cbOrdem = new QComboBox(Panel1);
-    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
-    cbOrdem->addItems({QStringLiteral("Código"), QStringLiteral("Nome")});
-    cbOrdem->setCurrentText(QStringLiteral("Nome"));
+    cbOrdem = criaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 1);
     lkMunicipio = new LookupCombo(Panel1);
     lkMunicipio->setObjectName(QStringLiteral("lkMunicipio"));
     lkMunicipio->showLookup(QStringLiteral("qryMunicipiosLookup"));

@@ -122,10 +122,7 @@ TformRelEscEmp::TformRelEscEmp(QWidget* parent) : TformRelatorioPagina(parent)
 
     auto* grid = new QGridLayout(Panel1);
     grid->addWidget(new QLabel(QStringLiteral("Ordenar por"), Panel1), 0, 0);
-    cbOrdem = new QComboBox(Panel1);
-    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
-    cbOrdem->addItems({QStringLiteral("Código"), QStringLiteral("Nome")});
-    cbOrdem->setCurrentIndex(0);
+    cbOrdem = criaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 0);
     grid->addWidget(cbOrdem, 0, 1);
     auto* tipo = new QHBoxLayout;
     ckMatricial = new QRadioButton(QStringLiteral("Matricial"), Panel1);

@@ -474,9 +474,7 @@ TfrmRelConferenciaAssociativa::TfrmRelConferenciaAssociativa(QWidget* parent) : 
     dtInicio->setObjectName(QStringLiteral("dtInicio"));
     dtInicio->setDisplayFormat(QStringLiteral("MM/yyyy"));
     grid->addWidget(grupo(QStringLiteral("Período "), dtInicio, Panel1), 0, 0);
-    cbOrdem = new QComboBox(Panel1);
-    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
-    cbOrdem->addItems({QStringLiteral("Código"), QStringLiteral("Nome")});
+    cbOrdem = criaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 0);
     grid->addWidget(grupo(QStringLiteral("Ordenar por"), cbOrdem, Panel1), 0, 1);
     lcbPatronal = new LookupCombo(Panel1);
     lcbPatronal->setObjectName(QStringLiteral("lcbPatronal"));

@@ -153,10 +153,7 @@ TformRelSocDep::TformRelSocDep(QWidget* parent) : TformRelatorioPagina(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     auto* grid = new QGridLayout(Panel1);
     grid->addWidget(new QLabel(QStringLiteral("Ordenar por"), Panel1), 0, 0);
-    cbOrdem = new QComboBox(Panel1);
-    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
-    cbOrdem->addItems({QStringLiteral("Código"), QStringLiteral("Nome")});
-    cbOrdem->setCurrentIndex(0);
+    cbOrdem = criaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 0);
     grid->addWidget(cbOrdem, 0, 1);
     auto radio = [](QGroupBox* box, const char* name, const QString& caption) {
         auto* b = new QRadioButton(caption, box);

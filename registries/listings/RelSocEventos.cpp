@@ -283,11 +283,7 @@ void TformRelSocEvento::ImprimeTexto(char saida, const report::Listing& listagem
 
 QComboBox* TformRelSocEvento::CriaOrdem(const QStringList& itens, int atual)
 {
-    cbOrdem = new QComboBox(Panel1);
-    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
-    cbOrdem->addItems(itens);
-    cbOrdem->setCurrentIndex(atual);
-    return cbOrdem;
+    return cbOrdem = criaOrdem(itens, atual);
 }
 
 namespace {

@@ -192,10 +192,7 @@ TformRelSociosBase::TformRelSociosBase(ListaSocios lista, QWidget* parent) : Tfo
 
     if (lista != ListaSocios::PorMunicipio) {
         auto* go = new QGroupBox(QStringLiteral("Ordenar por"), Panel1);
-        cbOrdem = new QComboBox(go);
-        cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
-        cbOrdem->addItems({QStringLiteral("Código"), QStringLiteral("Nome")});
-        cbOrdem->setCurrentIndex(1);
+        cbOrdem = criaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 1, go);
         (new QHBoxLayout(go))->addWidget(cbOrdem);
         grid->addWidget(go, 0, 1);
     }

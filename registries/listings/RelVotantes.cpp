@@ -564,10 +564,7 @@ TformRelVotantes::TformRelVotantes(QWidget* parent) : TformRelatorioPagina(paren
     grid->addWidget(dtDataAssociacao, 2, 1);
     connect(ckDataAssociacao, &QCheckBox::toggled, dtDataAssociacao, &QWidget::setEnabled);
     grid->addWidget(new QLabel(QStringLiteral("Ordenar por"), Panel1), 3, 0);
-    cbOrdem = new QComboBox(Panel1);
-    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
-    cbOrdem->addItems({QStringLiteral("Código"), QStringLiteral("Nome")});
-    cbOrdem->setCurrentIndex(0);
+    cbOrdem = criaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 0);
     grid->addWidget(cbOrdem, 3, 1);
     auto* tipo = new QHBoxLayout;
     ckMatricial = radio(Panel1, tipo, "ckMatricial", QStringLiteral("Matricial"));
@@ -824,10 +821,7 @@ TformRelVotantesSocUsuario::TformRelVotantesSocUsuario(QWidget* parent) : TformR
     grid->addWidget(dtDataAssociacao, 1, 1);
     connect(ckDataAssociacao, &QCheckBox::toggled, dtDataAssociacao, &QWidget::setEnabled);
     grid->addWidget(new QLabel(QStringLiteral("Ordenar por"), Panel1), 2, 0);
-    cbOrdem = new QComboBox(Panel1);
-    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
-    cbOrdem->addItems({QStringLiteral("Código"), QStringLiteral("Nome")});
-    cbOrdem->setCurrentIndex(0);
+    cbOrdem = criaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 0);
     grid->addWidget(cbOrdem, 2, 1);
     auto* tipo = new QHBoxLayout;
     ckMatricial = radio(Panel1, tipo, "ckMatricial", QStringLiteral("Matricial"));
