@@ -381,24 +381,8 @@ void TformGeracaoBoletosInstrucoes::atualizaInstrucoes()
 
 void TformGeracaoBoletosInstrucoes::filtroCodigo(QLineEdit* edit, QComboBox* combo)
 {
-    const QString t = edit->text().trimmed();
-    if (t.isEmpty()) {
-        combo->setCurrentIndex(0);
+    if (codigoNoCombo(edit, combo, QStringLiteral("Digite um número válido no código do escritório!"), this))
         CarregaPagadores();
-        return;
-    }
-    bool ok = false;
-    const qint64 id = t.toLongLong(&ok);
-    if (!ok) {
-        ui::message(QStringLiteral("Digite um número válido no código do escritório!"), QStringLiteral("Atenção"),
-                    ui::Icon::Warning, ui::Ok, this);
-        const QVariant atual = combo->currentData();
-        edit->setText(atual.isValid() ? atual.toString() : QString());
-        return;
-    }
-    const int i = dbui::rowOfKey(combo, id);
-    combo->setCurrentIndex(i < 0 ? 0 : i);
-    CarregaPagadores();
 }
 
 bool TformGeracaoBoletosInstrucoes::eventFilter(QObject* watched, QEvent* event)

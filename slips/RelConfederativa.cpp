@@ -460,25 +460,8 @@ void TformRelConfederativa::carregaCombos()
 
 void TformRelConfederativa::filtroCodigo(QLineEdit* edit, QComboBox* combo)
 {
-    const QString t = edit->text().trimmed();
-    if (t.isEmpty()) {
-        combo->setCurrentIndex(0);
-        CarregaPatronais(Ordem);
-        return;
-    }
-    bool ok = false;
-    const qint64 id = t.toLongLong(&ok);
-    if (!ok) {
-        ui::message(QStringLiteral("Digite um número válido no código do escritório!"), QStringLiteral("Atenção"),
-                    ui::Icon::Warning, ui::Ok, this);
-        // Back to the code the list stands on, so the next key does not bring the message again.
-        const QVariant atual = combo->currentData();
-        edit->setText(atual.isValid() ? atual.toString() : QString());
-        return;
-    }
-    const int i = dbui::rowOfKey(combo, id);
-    combo->setCurrentIndex(i < 0 ? 0 : i);
-    CarregaPatronais(Ordem); // a code of no row lists nobody
+    if (codigoNoCombo(edit, combo, QStringLiteral("Digite um número válido no código do escritório!"), this))
+        CarregaPatronais(Ordem); // a code of no row lists nobody
 }
 
 bool TformRelConfederativa::eventFilter(QObject* watched, QEvent* event)

@@ -3,8 +3,10 @@
 #include "core/data/DataModulePesquisas.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DataControls.h"
+#include "platform/ui/Prompter.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 
@@ -161,4 +163,25 @@ void LookupCombo::keyPressEvent(QKeyEvent* event)
         return;
     }
     QComboBox::keyPressEvent(event);
+}
+
+bool codigoNoCombo(QLineEdit* edit, QComboBox* combo, const QString& aviso, QWidget* owner)
+{
+    const QString t = edit->text().trimmed();
+    if (t.isEmpty()) {
+        combo->setCurrentIndex(0);
+        return true;
+    }
+    bool ok = false;
+    const qint64 id = t.toLongLong(&ok);
+    if (!ok) {
+        ui::message(aviso, QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, owner);
+        // Back to the code the list stands on, so the next key does not bring the message again.
+        const QVariant atual = combo->currentData();
+        edit->setText(atual.isValid() ? atual.toString() : QString());
+        return false;
+    }
+    const int i = dbui::rowOfKey(combo, id);
+    combo->setCurrentIndex(i < 0 ? 0 : i);
+    return true;
 }

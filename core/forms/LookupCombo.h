@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QLineEdit;
 namespace db {
 class Dataset;
 }
@@ -65,3 +66,9 @@ private:
 // caption) in a plain combo, below an empty row that stands for "none": never copied item by
 // item. False for an unknown name.
 bool showLookupWithBlank(QComboBox* combo, const QString& lookupName, QObject* owner);
+
+// A code typed beside such a combo: an empty box stands the combo on its blank row, a number on
+// the row of that key (the blank row when none has it), and the answer is true. Anything else is
+// refused with `aviso` (a warning box on `owner`), the box goes back to the combo's code and the
+// answer is false.
+bool codigoNoCombo(QLineEdit* edit, QComboBox* combo, const QString& aviso, QWidget* owner);
