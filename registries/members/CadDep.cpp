@@ -313,15 +313,7 @@ void TformCadDep::lcbSocioF2()
 
 void TformCadDep::BitBtn1Click()
 {
-    const QString arquivo =
-        ui::prompter().openFile(this, QStringLiteral("Selecione a Foto do Dependente"), QString(), members::filtroFotos());
-    if (arquivo.isEmpty())
-        return;
-    if (!qrCadastro->isEditing() && !qrCadastro->edit())
-        return;
-    const QByteArray foto = members::fotoDoArquivo(arquivo, m_rotacionaImagem);
-    if (!foto.isEmpty())
-        EDBImage1->setImageData(foto);
+    members::escolheFoto(this, QStringLiteral("Selecione a Foto do Dependente"), qrCadastro, EDBImage1, m_rotacionaImagem);
 }
 
 void TformCadDep::lcbParentescoClick()

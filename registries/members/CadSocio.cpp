@@ -801,15 +801,7 @@ void TformCadSocio::txtCPFExit()
 
 void TformCadSocio::btnFotoClick()
 {
-    const QString arquivo =
-        ui::prompter().openFile(this, QStringLiteral("Selecione a Foto do Sócio"), QString(), members::filtroFotos());
-    if (arquivo.isEmpty())
-        return;
-    if (!qrCadastro->isEditing() && !qrCadastro->edit())
-        return;
-    const QByteArray foto = members::fotoDoArquivo(arquivo, m_rotacionaImagem);
-    if (!foto.isEmpty())
-        EDBImage1->setImageData(foto);
+    members::escolheFoto(this, QStringLiteral("Selecione a Foto do Sócio"), qrCadastro, EDBImage1, m_rotacionaImagem);
 }
 
 // ---- Employment page

@@ -2,6 +2,8 @@
 
 #include "core/forms/Imagem.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/dbui/DataControls.h"
 #include "platform/ui/Prompter.h"
 
 #include <QBuffer>
@@ -194,6 +196,18 @@ void StatusPane::pisca()
 }
 
 // ---- Photos
+
+void escolheFoto(QWidget* dono, const QString& titulo, db::Dataset* registro, dbui::DBImage* foto, bool rotaciona)
+{
+    const QString arquivo = ui::prompter().openFile(dono, titulo, QString(), filtroFotos());
+    if (arquivo.isEmpty())
+        return;
+    if (!registro->isEditing() && !registro->edit())
+        return;
+    const QByteArray bytes = fotoDoArquivo(arquivo, rotaciona);
+    if (!bytes.isEmpty())
+        foto->setImageData(bytes);
+}
 
 QString filtroFotos()
 {

@@ -13,6 +13,13 @@
 #include <vector>
 
 class QTimer;
+class QWidget;
+namespace db {
+class Dataset;
+}
+namespace dbui {
+class DBImage;
+}
 
 namespace members {
 
@@ -93,6 +100,11 @@ QByteArray fotoDoArquivo(const QString& arquivo, bool rotaciona);
 
 // Dialog filters of the photo choosers.
 QString filtroFotos();
+
+// The photo chooser of the member and dependant editors: the chosen file's photo goes into
+// `foto`, the record put in edit state first; nothing changes when the chooser is left, the
+// record cannot be edited or the file cannot be read.
+void escolheFoto(QWidget* dono, const QString& titulo, db::Dataset* registro, dbui::DBImage* foto, bool rotaciona);
 
 // Tells the member editors that a dependant editor of their own (not a modal one) saved or
 // deleted a dependant of a member of type `tipo`: the open member editor of that type reads its
