@@ -10,6 +10,7 @@
 #include "registries/employers/CadPatronal.h"
 #include "registries/employers/PesqPatronal.h"
 #include "schema/Schema.h"
+#include "tests/support/Widgets.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -169,7 +170,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 15; ++i) {
         const int codigo = int(r.bounded(1, quantos + 1));
         t->locate(QStringLiteral("Patronal_ID"), codigo);
-        auto* botaoGrava = form->findChild<QPushButton*>(QStringLiteral("btnGrava"));
+        auto* botaoGrava = testing_support::child<QPushButton>(form, "btnGrava");
         grava << ms([botaoGrava, t, i] {
             t->edit();
             t->setValue(QStringLiteral("Contato"), QStringLiteral("Contato %1").arg(i));
@@ -196,7 +197,7 @@ int main(int argc, char** argv)
     linha(QStringLiteral("picker: open (every employer)"), median(pickerAbre), median(barePickerAbre));
 
     auto* picker = forms::make<TFormPesqPatronal>();
-    auto* txtNome = picker->findChild<QLineEdit*>(QStringLiteral("TxtNome"));
+    auto* txtNome = testing_support::child<QLineEdit>(picker, "TxtNome");
     QList<double> tecla, bareTecla, maxTecla;
     double pior = 0;
     for (const QString& nome : {QStringLiteral("josé"), QStringLiteral("metalurgica sao"), QStringLiteral("otica"),

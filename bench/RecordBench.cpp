@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "schema/Schema.h"
+#include "tests/support/Widgets.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -329,7 +330,7 @@ void measure(const QString& file)
         const double firstBare =
             ms([&] { stepAll(QStringLiteral("SELECT Socio_ID, Nome FROM Socios ORDER BY NomeBusca LIMIT 100")); });
         line("lookup dialog: first page", first, firstBare, "< 100 ms");
-        auto* caixa = dialog.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        auto* caixa = testing_support::child<QLineEdit>(&dialog, "Edit1");
         std::vector<double> keys, keysBare;
         QString typed;
         for (QChar c : QStringLiteral("jose")) {

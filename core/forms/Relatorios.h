@@ -38,10 +38,6 @@ protected:
     // The order box "cbOrdem" with its choices, on `atual`, on Panel1 unless another parent is given.
     QComboBox* criaOrdem(const QStringList& itens, int atual, QWidget* pai = nullptr);
 
-private:
-    void ImprimeCabecalhoRodape(int pagina);
-
-protected:
     QToolBar* barBotoes1 = nullptr;
     QToolButton* btnImprime = nullptr;
     QToolButton* ToolButton2 = nullptr;
@@ -49,4 +45,7 @@ protected:
     QToolButton* btnArquivo = nullptr;
     QToolButton* btnSai = nullptr;
     QFrame* Panel1 = nullptr;
+
+private:
+    void ImprimeCabecalhoRodape(int pagina);
 };

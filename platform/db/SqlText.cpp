@@ -34,7 +34,7 @@ QString SqlText::inOrNull(const QString& column, const QString& nullColumn, cons
     QVariantList proper;
     bool none = false;
     for (const QVariant& c : codes) {
-        if (c.isNull() || !c.isValid() || c.toString().isEmpty())
+        if (c.isNull() || c.toString().isEmpty()) // an invalid variant is null too
             none = true;
         else
             proper << c;

@@ -208,19 +208,23 @@ bool TformAgendaHomologacao::eventFilter(QObject* watched, QEvent* event)
 QList<homologacao::Agendamento> TformAgendaHomologacao::agendamentosDoDia() const
 {
     QList<homologacao::Agendamento> lista;
-    for (int r = 0; r < qrAgenda->recordCount(); ++r) {
-        homologacao::Agendamento a;
-        a.dataHora = dates::dateTimeFromDb(qrAgenda->valueAt(r, kDataHora));
-        a.empresa = qrAgenda->valueAt(r, QStringLiteral("Empresa")).toString();
-        a.funcionario = qrAgenda->valueAt(r, QStringLiteral("Funcionario")).toString();
-        a.socio = qrAgenda->valueAt(r, QStringLiteral("Socio")).toInt() != 0;
-        a.observacao = qrAgenda->valueAt(r, QStringLiteral("Observacao")).toString();
-        a.agendadoPor = qrAgenda->valueAt(r, QStringLiteral("AgendadoPor")).toString();
-        a.encaixe = qrAgenda->valueAt(r, QStringLiteral("Encaixe")).toInt() != 0;
-        a.email = qrAgenda->valueAt(r, QStringLiteral("Email")).toString();
-        lista.append(a);
-    }
+    for (int r = 0; r < qrAgenda->recordCount(); ++r)
+        lista.append(agendamentoDaLinha(r));
     return lista;
+}
+
+homologacao::Agendamento TformAgendaHomologacao::agendamentoDaLinha(int r) const
+{
+    homologacao::Agendamento a;
+    a.dataHora = dates::dateTimeFromDb(qrAgenda->valueAt(r, kDataHora));
+    a.empresa = qrAgenda->valueAt(r, QStringLiteral("Empresa")).toString();
+    a.funcionario = qrAgenda->valueAt(r, QStringLiteral("Funcionario")).toString();
+    a.socio = qrAgenda->valueAt(r, QStringLiteral("Socio")).toInt() != 0;
+    a.observacao = qrAgenda->valueAt(r, QStringLiteral("Observacao")).toString();
+    a.agendadoPor = qrAgenda->valueAt(r, QStringLiteral("AgendadoPor")).toString();
+    a.encaixe = qrAgenda->valueAt(r, QStringLiteral("Encaixe")).toInt() != 0;
+    a.email = qrAgenda->valueAt(r, QStringLiteral("Email")).toString();
+    return a;
 }
 
 void TformAgendaHomologacao::MontaGrid()
@@ -306,16 +310,8 @@ bool TformAgendaHomologacao::abreDialogo(int row, bool encaixe, const QTime& hor
     dlg->mostraHorario(txtDiaSemana->text(), hora);
     dlg->setHoraEditavel(encaixe);
     dlg->LinGrid = row;
-    if (qrAgenda->state() == db::Dataset::Edit) {
-        homologacao::Agendamento a;
-        a.empresa = qrAgenda->value(QStringLiteral("Empresa")).toString();
-        a.funcionario = qrAgenda->value(QStringLiteral("Funcionario")).toString();
-        a.socio = qrAgenda->value(QStringLiteral("Socio")).toInt() != 0;
-        a.observacao = qrAgenda->value(QStringLiteral("Observacao")).toString();
-        a.agendadoPor = qrAgenda->value(QStringLiteral("AgendadoPor")).toString();
-        a.email = qrAgenda->value(QStringLiteral("Email")).toString();
-        dlg->mostraMarcacao(a);
-    }
+    if (qrAgenda->state() == db::Dataset::Edit) // the stored row, not yet changed
+        dlg->mostraMarcacao(agendamentoDaLinha(qrAgenda->row()));
     // Shown centred over its parent; it frees itself when closed, and is freed here when it
     // was only hidden.
     const QPointer<TformAgendaFuncionarioHomologacao> vivo(dlg);

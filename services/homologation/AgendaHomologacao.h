@@ -91,6 +91,8 @@ private:
     bool temDireito();
     // Loads the day's appointments from qrAgenda.
     QList<homologacao::Agendamento> agendamentosDoDia() const;
+    // The appointment of one row of the day's dataset.
+    homologacao::Agendamento agendamentoDaLinha(int r) const;
     void preencheLinha(int row, const homologacao::Agendamento& a);
     // Opens the booking dialog; true when it saved.
     bool abreDialogo(int row, bool encaixe, const QTime& hora);
