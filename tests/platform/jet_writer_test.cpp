@@ -461,15 +461,9 @@ TEST_F(JetWriterTest, AStrictReaderTakesItForAnAccess2000Database)
                 cells << qMakePair(s.tables[t].columns[c].name, expected(s.tables[t].columns[c], r[c]));
             expectedRows << jetReadRow(s.tables[t].name, cells);
         }
-    rows.sort();
-    expectedRows.sort();
-    EXPECT_EQ(rows.size(), expectedRows.size());
-    QStringList missing;
-    for (const QString& r : expectedRows)
-        if (!std::binary_search(rows.begin(), rows.end(), r))
-            missing << r;
-    EXPECT_TRUE(missing.isEmpty()) << missing.size()
-                                   << " rows not read as written, the first: " << missing.mid(0, 3).join(u'\n').toStdString();
+    const QStringList differences = rowDifferences(rows, expectedRows);
+    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " rows differ, the first:\n"
+                                       << differences.mid(0, 5).join(u'\n').toStdString();
 }
 
 // Names the catalog's name index cannot hold, or holds twice (it ignores case), are refused

@@ -480,15 +480,9 @@ TEST_F(ClubFileAsAccessMakesIt, AStrictReaderReadsEveryRow)
         EXPECT_TRUE(facts.contains(QStringLiteral("table %1 rows=%2 declared=%2").arg(QLatin1String(table)).arg(n))) << table;
     }
 
-    rows.sort();
-    expected.sort();
-    EXPECT_EQ(rows.size(), expected.size());
-    QStringList missing;
-    for (const QString& r : expected)
-        if (!std::binary_search(rows.begin(), rows.end(), r))
-            missing << r.left(300);
-    EXPECT_TRUE(missing.isEmpty()) << missing.size() << " rows not read as the union's database holds them, the first:\n"
-                                   << missing.mid(0, 5).join(u'\n').toStdString();
+    const QStringList differences = rowDifferences(rows, expected);
+    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " rows differ from the union's database, the first:\n"
+                                       << differences.mid(0, 5).join(u'\n').left(2000).toStdString();
 }
 
 } // namespace

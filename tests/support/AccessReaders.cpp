@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace testing_support {
@@ -142,6 +144,20 @@ QString jetReadRow(const QString& table, const QList<QPair<QString, QVariant>>& 
         line += u' ' + name + u'=' + text;
     }
     return line;
+}
+
+QStringList rowDifferences(QStringList read, QStringList expected)
+{
+    read.sort();
+    expected.sort();
+    QStringList missing, extra, out;
+    std::set_difference(expected.begin(), expected.end(), read.begin(), read.end(), std::back_inserter(missing));
+    std::set_difference(read.begin(), read.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+    for (const QString& r : missing)
+        out << QStringLiteral("missing: ") + r;
+    for (const QString& r : extra)
+        out << QStringLiteral("extra: ") + r;
+    return out;
 }
 
 } // namespace testing_support

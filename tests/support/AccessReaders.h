@@ -37,5 +37,8 @@ QStringList jetRead(const QString& file, bool rows = false);
 // numbers, texts with backslashes, line breaks and tabs escaped by a backslash, a QDate as yyyy-MM-ddT00:00, a QByteArray as
 // bytes:LENGTH:SHA-256, a null value as NULL.
 QString jetReadRow(const QString& table, const QList<QPair<QString, QVariant>>& cells);
+// The rows that differ between `read` and `expected`, in any order: "missing: " each expected row
+// not read, "extra: " each row read beyond those expected (empty when they are the same).
+QStringList rowDifferences(QStringList read, QStringList expected);
 
 } // namespace testing_support
