@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -726,10 +727,22 @@ void TformRecebimentos::btnRetornoClick()
                     QStringLiteral("Recebimentos"), ui::Icon::Information, ui::Ok, this);
         r.imprimeTotal();
         r.RDprint1.close();
+    } else if (resultado == retornos::RetornoBancario::Invalido) {
+        ui::message(QStringLiteral("Este arquivo não parece ser um arquivo de retorno válido.\n\n") + QFileInfo(arquivo).fileName()
+                        + QStringLiteral(": ") + r.motivo + u'.',
+                    QStringLiteral("Arquivo inválido"), ui::Icon::Error, ui::Ok, this);
+        r.RDprint1.finish();
+    } else if (!r.motivo.isEmpty()) {
+        // Rolled back, vanished or unreadable: nothing was posted and the file stays where it
+        // is; the report holds its line.
+        ui::message(QStringLiteral("O arquivo %1 não foi importado: %2.\n\nNada foi baixado e o arquivo continua na pasta. "
+                                   "Clique em OK para visualizar o relatório de Baixas.")
+                        .arg(QFileInfo(arquivo).fileName(), r.motivo),
+                    QStringLiteral("Arquivo não importado"), ui::Icon::Warning, ui::Ok, this);
+        r.imprimeTotal();
+        r.RDprint1.close();
     } else {
-        if (resultado == retornos::RetornoBancario::Invalido)
-            ui::message(QStringLiteral("Este arquivo não parece ser um arquivo de retorno válido."),
-                        QStringLiteral("Arquivo inválido"), ui::Icon::Error, ui::Ok, this);
+        // Stopped with a message that was already shown.
         r.RDprint1.finish();
     }
 }
