@@ -423,7 +423,7 @@ QLabel* TformRecebimentos::totalDaGrade(GradeContribuicao* grade) const
 
 void TformRecebimentos::FormCreate()
 {
-    move(0, 0);
+    forms::setPlacement(this, forms::Placement::TopLeft);
     const receipts::RegrasRecebimento regras = receipts::RegrasRecebimento::of(registroSindicato());
     m_leitor.setRegras(regras);
     lblTotais->setVisible(regras.mostrarTotais);
