@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -68,6 +69,25 @@ QLineEdit* somenteLeitura(QWidget* pai, const char* nome)
     return e;
 }
 
+// The current row in the colours the grid's palette gives it (white on pure red in the grid that
+// has the focus), filled flat: the style would blend its own shade into the selection.
+class DelegadoCelula : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override
+    {
+        QStyledItemDelegate::initStyleOption(opcao, indice);
+        if (!(opcao->state & QStyle::State_Selected))
+            return;
+        const QPalette::ColorGroup grupo = opcao->state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        opcao->backgroundBrush = opcao->palette.brush(grupo, QPalette::Highlight);
+        opcao->palette.setBrush(QPalette::Text, opcao->palette.brush(grupo, QPalette::HighlightedText));
+        opcao->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    }
+};
+
 } // namespace
 
 // ---- GradeContribuicao
@@ -82,6 +102,7 @@ GradeContribuicao::GradeContribuicao(int guia, const QString& titulo, QWidget* p
     setColumnHidden(1, true);
     setFixedWidth(159 + 2 * frameWidth());
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setItemDelegate(new DelegadoCelula(this));
     m_grade.guia = guia;
     for (int r = 0; r < 12; ++r) {
         for (int c = 0; c < 2; ++c) {

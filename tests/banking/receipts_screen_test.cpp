@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,6 +165,69 @@ TEST_F(ReceiptsScreen, TypingAnAmountInsertsItWithTheStamp)
     digita(child<GradeContribuicao>(form, "grdConfederativa"), 4, S("150.00"));
     EXPECT_EQ(valor(42, "2026-04-01", 3).toLongLong(), 15000);
     EXPECT_EQ(child<QLabel>(form, "lblTotalConfederativa")->text(), S("1.384,56"));
+}
+
+// With the mouse, as a clerk: a click on a due cell of another grid makes that grid's current row
+// white on red (the others keep their colours), and a double click opens the cell editor there.
+TEST_F(ReceiptsScreen, MouseClicksAndDoubleClicksOnTheGrids)
+{
+    db::exec(S("INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia, Valor) VALUES (42, '2026-03-01', 3, 15000)"));
+    abre();
+    vaiPara(42);
+    auto* conf = child<GradeContribuicao>(form, "grdConfederativa");
+    auto* sind = child<GradeContribuicao>(form, "grdSindical");
+    auto centro = [](GradeContribuicao* g, int mes) { return g->visualItemRect(g->item(mes - 1, 0)).center(); };
+    // Only March is due in the union-tax grid here: a double click elsewhere there opens nothing.
+    struct Passo {
+        GradeContribuicao* grade;
+        int mes;
+        bool duplo;
+        bool editor;
+    } passos[] = {
+        {conf, 3, false, false}, {sind, 3, true, true},  {conf, 5, true, true},
+        {sind, 3, false, false}, {conf, 11, true, true}, {sind, 6, true, false},
+    };
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(std::string(p.grade->objectName().toLatin1()) + " " + std::to_string(p.mes) + (p.duplo ? " double" : ""));
+        if (QWidget* editor = QApplication::focusWidget(); qobject_cast<QLineEdit*>(editor))
+            QTest::keyClick(editor, Qt::Key_Escape);
+        if (p.duplo) {
+            // As the window system delivers a double click: press, release, double click, release.
+            QTest::mouseClick(p.grade->viewport(), Qt::LeftButton, {}, centro(p.grade, p.mes));
+            QTest::mouseDClick(p.grade->viewport(), Qt::LeftButton, {}, centro(p.grade, p.mes));
+            QTest::mouseRelease(p.grade->viewport(), Qt::LeftButton, {}, centro(p.grade, p.mes));
+        } else
+            QTest::mouseClick(p.grade->viewport(), Qt::LeftButton, {}, centro(p.grade, p.mes));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.grade->currentRow(), p.mes - 1);
+        EXPECT_TRUE(p.grade->item(p.mes - 1, 0)->isSelected());
+        GradeContribuicao* outra = p.grade == conf ? sind : conf;
+        EXPECT_EQ(outra->currentRow(), p.mes - 1); // the rows kept together
+        if (p.editor) {
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr) << "no cell editor";
+            EXPECT_EQ(editor->parentWidget(), p.grade->viewport());
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), p.grade);
+            EXPECT_EQ(p.grade->palette().color(QPalette::Active, QPalette::Highlight), QColor(255, 0, 0));
+            EXPECT_EQ(p.grade->palette().color(QPalette::Active, QPalette::HighlightedText), QColor(Qt::white));
+            EXPECT_NE(outra->palette().color(QPalette::Active, QPalette::Highlight), QColor(255, 0, 0));
+            // As painted: the row pure red in the focused grid only, its amount in white.
+            auto cores = [&](GradeContribuicao* g) {
+                const QRect r = g->visualItemRect(g->item(p.mes - 1, 0));
+                const QImage imagem = g->viewport()->grab().toImage();
+                QSet<QRgb> c;
+                for (int y = r.top() + 1; y < r.bottom(); ++y)
+                    for (int x = r.left() + 1; x < r.right(); ++x)
+                        c.insert(imagem.pixel(x, y));
+                return c;
+            };
+            const QSet<QRgb> focada = cores(p.grade);
+            EXPECT_TRUE(focada.contains(qRgb(255, 0, 0)));
+            EXPECT_EQ(focada.contains(qRgb(255, 255, 255)), !p.grade->texto(p.mes).trimmed().isEmpty());
+            EXPECT_FALSE(cores(outra).contains(qRgb(255, 0, 0)));
+        }
+    }
 }
 
 TEST_F(ReceiptsScreen, WrongAmountsAreRefusedAndWriteNothing)
