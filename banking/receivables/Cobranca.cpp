@@ -1,5 +1,6 @@
 #include "banking/receivables/Cobranca.h"
 
+#include "core/helpers/Guias.h"
 #include "platform/db/Database.h"
 #include "platform/db/Rows.h"
 #include "platform/db/SqlText.h"
@@ -181,22 +182,7 @@ bool Recebidos::contem(qint64 patronal, int guia, int mes) const
 
 QString nomeCurto(int guia)
 {
-    switch (guia) {
-    case Sindical:
-        return QStringLiteral("Sindical");
-    case Negocial:
-        return QStringLiteral("Negocial");
-    case Confederativa:
-        return QStringLiteral("Confed.");
-    case Associativa:
-        return QStringLiteral("Assoc.");
-    case Outras:
-        return QStringLiteral("Outras");
-    case Acordo:
-        return QStringLiteral("Acordo");
-    default:
-        return QString();
-    }
+    return guias::nome(guia, guias::Recebimento::Curto);
 }
 
 Situacao situacao(int guia, const Patronal& p, const QDate& mes, const Dados& d)

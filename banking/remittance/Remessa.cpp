@@ -1,6 +1,7 @@
 #include "banking/remittance/Remessa.h"
 
 #include "banking/remittance/Gerador.h"
+#include "core/helpers/Guias.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Rows.h"
@@ -52,9 +53,12 @@ const char* const kJuncoes = "FROM Boletos B LEFT JOIN Patronais P ON B.Patronal
 // The row set of the list: every column of the boleto, its account and payer, and its kind's name.
 QString selecao()
 {
-    return QStringLiteral("SELECT B.*, ") + QString::fromUtf8(kColunasConta) + QString::fromUtf8(kColunasPagador)
-        + QStringLiteral(", CASE B.Guia WHEN 1 THEN 'Sócio/Usuário' WHEN 2 THEN 'Negocial' WHEN 3 THEN 'Confederativa' "
-                         "WHEN 4 THEN 'Associativa' WHEN 5 THEN 'Outras Guias' WHEN 6 THEN 'Acordo' ELSE '' END AS TipoGuia ");
+    // The names are the fixed captions of the kinds, written into the statement as literals.
+    QString tipo = QStringLiteral(", CASE B.Guia");
+    for (int guia = 1; guia <= 6; ++guia)
+        tipo += QStringLiteral(" WHEN %1 THEN '%2'").arg(guia).arg(guias::nome(guia, guias::Boleto::Remessa).replace(u'\'', QStringLiteral("''")));
+    return QStringLiteral("SELECT B.*, ") + QString::fromUtf8(kColunasConta) + QString::fromUtf8(kColunasPagador) + tipo
+        + QStringLiteral(" ELSE '' END AS TipoGuia ");
 }
 
 // What the file needs of each boleto and its payer (the account is read once, apart).

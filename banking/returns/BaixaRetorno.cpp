@@ -1,6 +1,7 @@
 #include "banking/returns/BaixaRetorno.h"
 
 #include "core/helpers/DigitosVerificadores.h"
+#include "core/helpers/Guias.h"
 
 namespace retornos {
 
@@ -39,24 +40,7 @@ QString periodoTexto(const QDate& d)
 
 QString nomeContribuicao(int tipo)
 {
-    switch (tipo) {
-    case 1:
-        return QStringLiteral("Sindical");
-    case 2:
-        return QStringLiteral("Negocial");
-    case 3:
-        return QStringLiteral("Confederativa");
-    case 4:
-        return QStringLiteral("Associativa");
-    case 5:
-        return QStringLiteral("Outras Guias");
-    case 6:
-        return QStringLiteral("Acordo");
-    case 9:
-        return QStringLiteral("Sóc/Usuário");
-    default:
-        return {};
-    }
+    return guias::nome(tipo, guias::Recebimento::Retorno);
 }
 
 BaixaRetorno::BaixaRetorno(receipts::ReceiptStore& store, const OpcoesBaixa& opcoes) : m_store(store), m_opcoes(opcoes)

@@ -590,7 +590,7 @@ void TformAgendaDentista::registraComparecimento(dbui::StringGrid* grade, int li
         return avisaOutroUsuario(r);
     auto& linhas = grade == grdAgenda ? m_modelo.grade : m_modelo.emergencias;
     linhas[linha - 1].agendamento->status = status;
-    grade->setCell(linha, 8, status == 0 ? QStringLiteral("COMPARECEU") : QStringLiteral("FALTOU"));
+    grade->setCell(linha, 8, dental::statusTexto(status));
 }
 
 void TformAgendaDentista::pmAvisadoPopup(dbui::StringGrid* grade)

@@ -10,20 +10,6 @@
 
 namespace dental {
 
-QString statusTexto(const QVariant& status)
-{
-    if (status.isNull() || !status.isValid() || status.toString().isEmpty())
-        return {};
-    switch (status.toInt()) {
-    case 0:
-        return QStringLiteral("COMPARECEU");
-    case 1:
-        return QStringLiteral("FALTOU");
-    default:
-        return {};
-    }
-}
-
 QString simNao(const QVariant& value)
 {
     return value.toInt() != 0 ? QStringLiteral("Sim") : QStringLiteral("Não");

@@ -15,8 +15,6 @@
 
 namespace dental {
 
-// "COMPARECEU" for 0, "FALTOU" for 1, empty otherwise (no attendance recorded).
-QString statusTexto(const QVariant& status);
 // "Sim" / "Não" of a yes/no column.
 QString simNao(const QVariant& value);
 

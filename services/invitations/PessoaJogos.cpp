@@ -37,25 +37,34 @@ std::optional<Pessoa> pessoaDoCodigo(const QString& codigo)
     return p;
 }
 
-QList<Pessoa> pessoasPorNome(const QString& prefixo, int limite)
+ConsultasPorNome consultasPorNome(const QString& prefixo, int limite)
 {
-    // Two ranges on the folded-name indexes, merged by name.
     const QString p = db::foldForSearch(prefixo);
     const QString fim = p + QString::fromUcs4(U"\U0010FFFF");
     const QVariantList params{p, fim, limite};
+    ConsultasPorNome c;
+    c.socios.line(QStringLiteral("SELECT NomeBusca, Tipo_ID, Socio_ID, Nome FROM Socios "
+                                 "WHERE NomeBusca >= ? AND NomeBusca < ? ORDER BY NomeBusca LIMIT ?"),
+                  params);
+    c.dependentes.line(QStringLiteral("SELECT NomeBusca, Tipo_ID, Socio_ID, Dependente_ID, Nome FROM Dependentes "
+                                      "WHERE NomeBusca >= ? AND NomeBusca < ? ORDER BY NomeBusca LIMIT ?"),
+                       params);
+    return c;
+}
+
+QList<Pessoa> pessoasPorNome(const QString& prefixo, int limite)
+{
+    // Two ranges on the folded-name indexes, merged by name.
+    const ConsultasPorNome c = consultasPorNome(prefixo, limite);
     struct Linha {
         QString chave;
         Pessoa pessoa;
     };
     QList<Linha> linhas;
-    QSqlQuery s = db::exec(QStringLiteral("SELECT NomeBusca, Tipo_ID, Socio_ID, Nome FROM Socios "
-                                          "WHERE NomeBusca >= ? AND NomeBusca < ? ORDER BY NomeBusca LIMIT ?"),
-                           params);
+    QSqlQuery s = db::exec(c.socios.sql, c.socios.values);
     while (s.next())
         linhas.append({s.value(0).toString(), {s.value(1).toInt(), s.value(2).toLongLong(), 0, s.value(3).toString()}});
-    QSqlQuery d = db::exec(QStringLiteral("SELECT NomeBusca, Tipo_ID, Socio_ID, Dependente_ID, Nome FROM Dependentes "
-                                          "WHERE NomeBusca >= ? AND NomeBusca < ? ORDER BY NomeBusca LIMIT ?"),
-                           params);
+    QSqlQuery d = db::exec(c.dependentes.sql, c.dependentes.values);
     while (d.next())
         linhas.append({d.value(0).toString(),
                        {d.value(1).toInt(), d.value(2).toLongLong(), d.value(3).toLongLong(), d.value(4).toString()}});

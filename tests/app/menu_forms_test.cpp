@@ -5,10 +5,16 @@
 #include "mainwindow_helpers.h"
 
 #include "app/FormWiring.h"
+#include "banking/MenuForms.h"
+#include "core/MenuForms.h"
+#include "registries/MenuForms.h"
+#include "services/MenuForms.h"
+#include "slips/MenuForms.h"
 #include "support/Widgets.h"
 
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 
 #include <cstdlib>
 #include <cxxabi.h>
@@ -56,6 +62,13 @@ const QStringList kOwnWork = {
     QStringLiteral("SuporteOnLineviaChat1"),
 };
 
+// A class name as the transcription writes it: without the namespace the code keeps it in.
+QString plainClass(const QString& name)
+{
+    const qsizetype at = name.lastIndexOf(QLatin1String("::"));
+    return at < 0 ? name : name.mid(at + 2);
+}
+
 struct MenuForms : MainWindowFixture {
     void SetUp() override
     {
@@ -86,6 +99,38 @@ struct MenuForms : MainWindowFixture {
 };
 
 } // namespace
+
+// The layers' tables name, in each item's row, the form the transcription gives the item and
+// open it the way the transcription says; every item of the transcription has its row, once.
+// Nothing is opened here (the quick round): the case below opens every form.
+TEST(MenuFormTables, EveryItemNamesTheFormItOpens)
+{
+    const QHash<QString, Expected> expected = transcription();
+    ASSERT_FALSE(expected.isEmpty()) << "menu_forms.tsv could not be read";
+    QSet<QString> wired;
+    for (const forms::MenuForms& table :
+         {menu_forms::core(), menu_forms::registries(), menu_forms::slips(), menu_forms::banking(), menu_forms::services()})
+        for (const forms::MenuForm& row : table) {
+            const QString name = QString::fromLatin1(row.item);
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_FALSE(wired.contains(name)) << "wired twice";
+            wired.insert(name);
+            EXPECT_TRUE(row.open) << "no work behind the item";
+            if (kOwnWork.contains(name)) {
+                EXPECT_EQ(row.form, nullptr) << "work of its own names a form";
+                continue;
+            }
+            ASSERT_TRUE(expected.contains(name)) << "wired, but the menu table opens no form from it";
+            ASSERT_NE(row.form, nullptr) << "the row does not name the form it opens";
+            EXPECT_EQ(plainClass(QString::fromLatin1(row.form)).toStdString(), expected.value(name).form.toStdString());
+            EXPECT_EQ(row.modal, expected.value(name).modal);
+        }
+    // The password change and the users' editor are the main window's own (there before the
+    // layers' tables are wired): opened by the case below.
+    const QStringList daJanela = {QStringLiteral("TrocaSenha"), QStringLiteral("UsuriosdoSistema1")};
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_TRUE(wired.contains(it.key()) != daJanela.contains(it.key())) << it.key().toStdString() << " opens no form";
+}
 
 TEST_F(MenuForms, EveryWiredItemOpensItsOwnForm)
 {

@@ -199,6 +199,10 @@ TEST_F(DentalSatellites, WeekdaysAndAttendanceWording)
     EXPECT_EQ(dental::statusTexto(0), QStringLiteral("COMPARECEU"));
     EXPECT_EQ(dental::statusTexto(1), QStringLiteral("FALTOU"));
     EXPECT_EQ(dental::statusTexto(QVariant()), QString());
+    // An empty text is an attendance not recorded yet, as the book shows it (not "COMPARECEU").
+    EXPECT_EQ(dental::statusTexto(QString()), QString());
+    EXPECT_EQ(dental::statusTexto(QStringLiteral("")), QString());
+    EXPECT_EQ(dental::statusTexto(2), QString());
     // The weekday the search computes in SQL is the same numbering.
     agenda("2026-12-19 08:00:00", 1, 1, 0, 42);
     agenda("2026-12-13 08:00:00", 1, 1, 0, 42);
