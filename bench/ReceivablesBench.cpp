@@ -38,6 +38,7 @@
 #include <QRadioButton>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTextStream>
 #include <QToolButton>
 #include <sqlite3.h>
@@ -229,14 +230,46 @@ std::unique_ptr<TformRelGuiasReceber> abreForm()
     return form;
 }
 
-// The bare reads: the same rows as the report's, straight through SQLite on the program's
-// connection (whose collation orders the names), every value taken, nothing made of it.
+// The reads of the report: the same rows as the form's (the employers with their block in the
+// report's order, the receipts of the range, agreements, periods, employment, instalments).
+const char* const kLeituras[] = {
+    "SELECT S.Descricao, C.Descricao, P.Patronal_ID, P.RazaoSocial, P.Endereco, P.Numero, P.Bairro, "
+    "P.InicioAtividade, M.Nome, P.Telefone, P.Categoria_ID, E.Escritorio_ID, E.Nome, P.Associativa, "
+    "P.Confederativa, P.Negocial, P.Sindical, P.Orcamentaria, ME.Nome, E.Telefone, E.Endereco, E.Numero, "
+    "E.Contato, E.FAX FROM Patronais P LEFT JOIN Municipios M ON P.Municipio_ID = M.Municipio_ID "
+    "LEFT JOIN Setores S ON P.Setor_ID = S.Setor_ID LEFT JOIN Categorias C ON C.Categoria_ID = P.Categoria_ID "
+    "LEFT JOIN Escritorios E ON P.Escritorio_ID = E.Escritorio_ID "
+    "LEFT JOIN Municipios ME ON ME.Municipio_ID = E.Municipio_ID "
+    "WHERE P.Ativo = 1 AND (P.InicioAtividade <= '2024-12-31 23:59:59' OR P.InicioAtividade IS NULL) "
+    "ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID",
+    "SELECT Patronal_ID, Periodo, Guia FROM Recebimentos WHERE Periodo BETWEEN '2023-01-01' AND '2024-12-31' "
+    "AND Guia IN (4, 3, 1, 5)",
+    "SELECT Patronal_ID, Periodo, Guia FROM Recebimentos WHERE Periodo BETWEEN '2023-01-01' AND '2024-12-31' "
+    "AND Guia IN (2)",
+    "SELECT Ano, PeriodoFim FROM ParamNegocial",
+    "SELECT Patronal_ID, Periodo FROM Acordos WHERE Periodo BETWEEN '2023-01-01' AND '2024-12-31 23:59:59'",
+    "SELECT CP.Categoria_ID, P.Periodo FROM Periodos P JOIN CategoriasPeriodo CP "
+    "ON P.PeriodoRecebimento_ID = CP.PeriodoRecebimento_ID "
+    "WHERE P.Periodo BETWEEN '2023-01-01' AND '2024-12-31 23:59:59' AND CP.Categoria_ID IS NOT NULL",
+    "SELECT CP.Categoria_ID, P.Periodo FROM PeriodosOrcamentaria P JOIN CategPeriodoOrcament CP "
+    "ON P.PeriodoOrcamentaria_ID = CP.PeriodoOrcamentaria_ID "
+    "WHERE P.Periodo BETWEEN '2023-01-01' AND '2024-12-31 23:59:59' AND CP.Categoria_ID IS NOT NULL",
+    "SELECT PS.Patronal_ID, PS.DataAdmissao, PS.DataDemissao FROM PatronalSocio PS JOIN Socios S "
+    "ON S.Tipo_ID = PS.Tipo_ID AND S.Socio_ID = PS.Socio_ID WHERE S.Ativo = 1 "
+    "AND PS.DataAdmissao <= '2024-12-31 23:59:59' AND (PS.DataDemissao IS NULL OR PS.DataDemissao > '2023-01-01')",
+    "SELECT G.Patronal_ID, P.Vencimento, P.DataRecebimento FROM ParcGuiasAcordo P "
+    "JOIN GuiasAcordo G ON P.GuiaAcordo_ID = G.GuiaAcordo_ID "
+    "WHERE P.Vencimento BETWEEN '2023-01-01' AND '2024-12-31 23:59:59' AND (G.Cancelado IS NULL OR G.Cancelado = 0)",
+};
+
+// The bare reads, straight through SQLite on the program's connection (whose collation orders
+// the names): every value taken, nothing made of it.
 qint64 bare()
 {
     const QVariant h = db::connection().driver()->handle();
     sqlite3* handle = *static_cast<sqlite3* const*>(h.data());
     qint64 lidos = 0;
-    auto le = [&](const char* sql) {
+    for (const char* sql : kLeituras) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(handle, sql, -1, &st, nullptr) != SQLITE_OK)
             qFatal("%s: %s", sql, sqlite3_errmsg(handle));
@@ -255,34 +288,25 @@ qint64 bare()
             }
         }
         sqlite3_finalize(st);
-    };
-    le("SELECT S.Descricao, C.Descricao, P.Patronal_ID, P.RazaoSocial, P.Endereco, P.Numero, P.Bairro, "
-       "P.InicioAtividade, M.Nome, P.Telefone, P.Categoria_ID, E.Escritorio_ID, E.Nome, P.Associativa, "
-       "P.Confederativa, P.Negocial, P.Sindical, P.Orcamentaria, ME.Nome, E.Telefone, E.Endereco, E.Numero, "
-       "E.Contato, E.FAX FROM Patronais P LEFT JOIN Municipios M ON P.Municipio_ID = M.Municipio_ID "
-       "LEFT JOIN Setores S ON P.Setor_ID = S.Setor_ID LEFT JOIN Categorias C ON C.Categoria_ID = P.Categoria_ID "
-       "LEFT JOIN Escritorios E ON P.Escritorio_ID = E.Escritorio_ID "
-       "LEFT JOIN Municipios ME ON ME.Municipio_ID = E.Municipio_ID "
-       "WHERE P.Ativo = 1 AND (P.InicioAtividade <= '2024-12-31 23:59:59' OR P.InicioAtividade IS NULL) "
-       "ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID");
-    le("SELECT Patronal_ID, Periodo, Guia FROM Recebimentos WHERE Periodo BETWEEN '2023-01-01' AND '2024-12-31' "
-       "AND Guia IN (4, 3, 1, 5)");
-    le("SELECT Patronal_ID, Periodo, Guia FROM Recebimentos WHERE Periodo BETWEEN '2023-01-01' AND '2024-12-31' "
-       "AND Guia IN (2)");
-    le("SELECT Ano, PeriodoFim FROM ParamNegocial");
-    le("SELECT Patronal_ID, Periodo FROM Acordos WHERE Periodo BETWEEN '2023-01-01' AND '2024-12-31 23:59:59'");
-    le("SELECT CP.Categoria_ID, P.Periodo FROM Periodos P JOIN CategoriasPeriodo CP "
-       "ON P.PeriodoRecebimento_ID = CP.PeriodoRecebimento_ID "
-       "WHERE P.Periodo BETWEEN '2023-01-01' AND '2024-12-31 23:59:59' AND CP.Categoria_ID IS NOT NULL");
-    le("SELECT CP.Categoria_ID, P.Periodo FROM PeriodosOrcamentaria P JOIN CategPeriodoOrcament CP "
-       "ON P.PeriodoOrcamentaria_ID = CP.PeriodoOrcamentaria_ID "
-       "WHERE P.Periodo BETWEEN '2023-01-01' AND '2024-12-31 23:59:59' AND CP.Categoria_ID IS NOT NULL");
-    le("SELECT PS.Patronal_ID, PS.DataAdmissao, PS.DataDemissao FROM PatronalSocio PS JOIN Socios S "
-       "ON S.Tipo_ID = PS.Tipo_ID AND S.Socio_ID = PS.Socio_ID WHERE S.Ativo = 1 "
-       "AND PS.DataAdmissao <= '2024-12-31 23:59:59' AND (PS.DataDemissao IS NULL OR PS.DataDemissao > '2023-01-01')");
-    le("SELECT G.Patronal_ID, P.Vencimento, P.DataRecebimento FROM ParcGuiasAcordo P "
-       "JOIN GuiasAcordo G ON P.GuiaAcordo_ID = G.GuiaAcordo_ID "
-       "WHERE P.Vencimento BETWEEN '2023-01-01' AND '2024-12-31 23:59:59' AND (G.Cancelado IS NULL OR G.Cancelado = 0)");
+    }
+    return lidos;
+}
+
+// The same reads through Qt's query, forward only, each value taken as a variant (how the
+// report read them before).
+qint64 bareQt()
+{
+    qint64 lidos = 0;
+    for (const char* sql : kLeituras) {
+        QSqlQuery q;
+        q.setForwardOnly(true);
+        if (!q.exec(QString::fromUtf8(sql)))
+            qFatal("%s", sql);
+        const int colunas = q.record().count();
+        while (q.next())
+            for (int c = 0; c < colunas; ++c)
+                lidos += q.value(c).isNull() ? 0 : 1;
+    }
     return lidos;
 }
 
@@ -298,22 +322,33 @@ double picoMb()
     return 0;
 }
 
-void abreBanco(const QString& folder)
-{
-    db::open(QDir(folder).filePath(QStringLiteral("Dados.mdb")));
-    sysclock::setNow(QDateTime(QDate(2025, 1, 15), QTime(9, 0)));
-}
+// The database opened on 15 January 2025, with the seams the form's run goes through: every
+// question answered at once, the dot-matrix queue, and lp.
+struct Sessao {
+    explicit Sessao(const QString& folder)
+    {
+        db::open(QDir(folder).filePath(QStringLiteral("Dados.mdb")));
+        sysclock::setNow(QDateTime(QDate(2025, 1, 15), QTime(9, 0)));
+        ui::setPrompter(&silent);
+        report::setPrinters(&impressoras);
+        ui::setProcesses(&lp);
+    }
+    ~Sessao()
+    {
+        ui::setProcesses(nullptr);
+        report::setPrinters(nullptr);
+        ui::setPrompter(nullptr);
+        db::close();
+    }
+    bench::SilentPrompter silent;
+    Matricial impressoras;
+    Lp lp;
+};
 
 // One measure alone in this process, then its peak memory on standard output.
 int pico(const QString& folder, const QString& medida)
 {
-    abreBanco(folder);
-    bench::SilentPrompter silent;
-    ui::setPrompter(&silent);
-    Matricial impressoras;
-    report::setPrinters(&impressoras);
-    Lp lp;
-    ui::setProcesses(&lp);
+    Sessao sessao(folder);
     if (medida == QLatin1String("leitura")) {
         bare();
     } else {
@@ -338,17 +373,12 @@ double picoEmOutroProcesso(const QString& folder, const char* medida)
 
 int run(const QString& folder, int rodadas)
 {
-    abreBanco(folder);
-    bench::SilentPrompter silent;
-    ui::setPrompter(&silent);
-    Matricial impressoras;
-    report::setPrinters(&impressoras);
-    Lp lp;
-    ui::setProcesses(&lp);
+    auto sessao = std::make_unique<Sessao>(folder);
+    Lp& lp = sessao->lp;
     const qint64 patronais = db::scalar(QStringLiteral("SELECT COUNT(*) FROM Patronais")).toLongLong();
     const qint64 recebimentos = db::scalar(QStringLiteral("SELECT COUNT(*) FROM Recebimentos")).toLongLong();
 
-    QList<double> abertura, imprimir, visualizar, leitura;
+    QList<double> abertura, imprimir, visualizar, leitura, leituraQt;
     for (int rodada = 0; rodada < rodadas; ++rodada) {
         std::unique_ptr<TformRelGuiasReceber> form;
         abertura << bench::ms([&] { form = abreForm(); });
@@ -363,6 +393,7 @@ int run(const QString& folder, int rodadas)
         QApplication::processEvents();
         qint64 lidos = 0;
         leitura << bench::ms([&] { lidos = bare(); });
+        leituraQt << bench::ms([&] { lidos += bareQt(); });
         if (lidos == 0)
             return 1;
     }
@@ -390,11 +421,17 @@ int run(const QString& folder, int rodadas)
                .arg(lp.pages)
                .arg(lp.bytes);
     out << QStringLiteral("form opened and shown         %1 ms\n").arg(bench::median(abertura), 8, 'f', 1);
+    const double bq = bench::median(leituraQt);
+    out << QStringLiteral("bare reads: straight through SQLite %1 ms, through Qt's query %2 ms\n")
+               .arg(b, 0, 'f', 1)
+               .arg(bq, 0, 'f', 1);
     bench::beside(out, QStringLiteral("report printed (dot-matrix) through the form"), bench::median(imprimir), b);
     bench::beside(out, QStringLiteral("report previewed through the form"), bench::median(visualizar), b);
+    bench::beside(out, QStringLiteral("printed, beside the reads through Qt's query"), bench::median(imprimir), bq);
+    bench::beside(out, QStringLiteral("previewed, beside the reads through Qt's query"), bench::median(visualizar), bq);
     bench::beside(out, QStringLiteral("debtors list (letter form) / bare counts"), bench::median(devedores),
                   bench::median(contagem));
-    db::close();
+    sessao.reset();
     // Peak memory, each measure alone in a process of its own.
     const double aberto = picoEmOutroProcesso(folder, "aberto");
     out << QStringLiteral("peak memory: form opened %1 MB; printed %2 MB; previewed %3 MB; bare reads %4 MB\n")
