@@ -682,6 +682,10 @@ const Filtro kFiltros[] = {
     {"SociosPorMunicipio", "dtDataAssociacao",
      [](QWidget* f, FakePrompter&) { data(f, "dtDataAssociacao", QDate(2024, 12, 31)); }, {"Bruno Borges"},
      {"Ana Alves"}},
+    // Registered on the day itself: still listed.
+    {"SociosPorMunicipio", "dtDataAssociacao on the day",
+     [](QWidget* f, FakePrompter&) { data(f, "dtDataAssociacao", QDate(2020, 1, 10)); }, {"Bruno Borges"},
+     {"Ana Alves"}},
 
     // ---- Voters.
     {"Votantes", "txtCodEmp", [](QWidget* f, FakePrompter&) { digita(f, "txtCodEmp", S("2")); }, {"Ana Alves"},
