@@ -1,10 +1,11 @@
-// What the options panels of the member and employer listings show as they open: each control by
-// its name, its text (a combo's choices, a list's column titles), the group box it sits in and
-// whether it starts ticked. The tables are transcribed from the screens the clerks know.
+// What the options panels of the member and employer listings and of the file exports show as they open: each control by
+// its name, its text (a combo's choices, a list's column titles), the group box it sits in,
+// whether it starts ticked, and the order Tab goes through them. The tables are transcribed from the screens the clerks know.
 #include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
 #include "core/forms/LookupCombo.h"
 #include "platform/dbui/CheckList.h"
+#include "registries/listings/GeraArquivos.h"
 #include "registries/listings/RelEmp.h"
 #include "registries/listings/RelEmpCategoria.h"
 #include "registries/listings/RelEmpCidades.h"
@@ -140,6 +141,24 @@ const QList<Painel>& paineis()
           {"ckAtivo", "Somente ativas", "", 1},
           {"lvMunicipios", "Município", "", -1},
           {"CheckBox1", "Selecionar &Todos", "", 0}}},
+        {"Gera Arquivo de Sócios",
+         abre<TformGeraArqSocios>(),
+         {{"ckGerarTodos", "Gerar novamente de todos os sócios", "", 0},
+          {"txtCodEmp", "", "Patronal que os sócios NÃO DEVEM ser incluídos no arquivo", -1},
+          {"lcbPatronal", "@", "Patronal que os sócios NÃO DEVEM ser incluídos no arquivo", -1}}},
+        {"Gera Arquivo de Patronais",
+         abre<TformGeraArqPatronais>(),
+         {{"lcbCategoria", "@", "Grupo (F2 - Pesquisa)", -1},
+          {"lvPatronais", "Código|Nome|Categoria", "", -1},
+          {"ckTodos", "Selecionar todos", "", 0}}},
+        {"Gera Arquivo de Patronais com dados do Escritório",
+         abre<TformGeraArqPatronaisEscrit>(),
+         {{"lcbCategoria", "@", "Grupo (F2 - Pesquisa)", -1},
+          {"lvPatronais", "Código|Nome|Categoria", "", -1},
+          {"ckTodos", "Selecionar todos", "", 0}}},
+        {"Gera Arquivo de Associações",
+         abre<TformGeraArqAssociacoes>(),
+         {{"lvAssociacoes", "Código|Nome", "", -1}, {"ckTodos", "Selecionar todos", "", 0}}},
     };
     return todos;
 }
@@ -179,6 +198,14 @@ TEST_F(OptionPanels, EachListingOpensWithItsOptionsNamedCaptionedAndSet)
             }
             ordem = ordem || QByteArray(c.nome) == "cbOrdem";
         }
+        // Tab goes through them in the table's order.
+        QStringList nomes, cadeia;
+        for (const Controle& c : p.controles)
+            nomes << QString::fromLatin1(c.nome);
+        for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
+            if (nomes.contains(w->objectName()) && !cadeia.contains(w->objectName()))
+                cadeia << w->objectName();
+        EXPECT_EQ(cadeia.join(u' ').toStdString(), nomes.join(u' ').toStdString());
         // The order combo has its caption.
         bool rotuloOrdem = false;
         for (QLabel* l : form->findChildren<QLabel*>())
