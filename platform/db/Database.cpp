@@ -112,6 +112,35 @@ void sqlFold(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
+// A text that starts with "YYYY-MM-DD" (as the program stores dates) read at once; invalid for
+// any other text, which then goes through the slower general reading.
+int codeUnit(char c)
+{
+    return uchar(c);
+}
+int codeUnit(QChar c)
+{
+    return c.unicode();
+}
+
+template<typename Text>
+QDate isoDate(const Text& s)
+{
+    if (s.size() < 10 || codeUnit(s.at(4)) != '-' || codeUnit(s.at(7)) != '-')
+        return {};
+    const auto numero = [&s](int de, int n) {
+        int v = 0;
+        for (int k = de; k < de + n; ++k) {
+            const int c = codeUnit(s.at(k));
+            if (c < '0' || c > '9')
+                return -1;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    return QDate(numero(0, 4), numero(5, 2), numero(8, 2));
+}
+
 sqlite3* handleOf(const QSqlDatabase& database)
 {
     const QVariant v = database.driver() ? database.driver()->handle() : QVariant();
@@ -546,22 +575,10 @@ QString Rows::columnName(int column) const
 QDate Rows::date(int column) const
 {
     const QByteArrayView s = utf8(column);
-    const auto numero = [&s](int de, int n) {
-        int v = 0;
-        for (int k = de; k < de + n; ++k) {
-            const char c = s.at(k);
-            if (c < '0' || c > '9')
-                return -1;
-            v = v * 10 + (c - '0');
-        }
-        return v;
-    };
-    if (s.size() >= 10 && s.at(4) == '-' && s.at(7) == '-') {
-        const QDate d(numero(0, 4), numero(5, 2), numero(8, 2));
-        if (d.isValid())
-            return d;
-    }
-    return s.isNull() ? QDate() : dates::fromDb(QString::fromUtf8(s));
+    const QDate d = isoDate(s);
+    if (d.isValid() || s.isNull())
+        return d;
+    return dates::fromDb(QString::fromUtf8(s));
 }
 
 // ---------------------------------------------------------------- held rows
@@ -1244,7 +1261,9 @@ QDate fromDb(const QVariant& value)
         return value.toDate();
     if (value.metaType().id() == QMetaType::QDateTime)
         return value.toDateTime().date();
-    return QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    const QString text = value.toString();
+    const QDate d = db::isoDate(QStringView(text));
+    return d.isValid() ? d : QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
 QDateTime dateTimeFromDb(const QVariant& value)

@@ -1,5 +1,6 @@
 #include "platform/db/BackgroundQuery.h"
 #include "platform/db/Database.h"
+#include "platform/db/Rows.h"
 #include "support/TempDatabase.h"
 
 #include <QElapsedTimer>
@@ -323,6 +324,47 @@ TEST_F(MemoryDb, DatesAndMoneyRoundTripThroughTheDatabase)
     EXPECT_EQ(dates::monthStart(QDate(2025, 12, 31)), QDate(2025, 12, 1));
     EXPECT_EQ(dates::toBr(d), QStringLiteral("29/02/2024"));
     EXPECT_EQ(dates::fromBr(QStringLiteral("31/02/2024")), QDate());
+}
+
+// A stored date is read the same through a variant and straight from a row: the date of a
+// "YYYY-MM-DD" text (with or without its time), nothing for an impossible date, another form or
+// NULL.
+TEST_F(MemoryDb, StoredDatesReadThroughAVariantAndStraightFromARow)
+{
+    struct Case {
+        const char* stored; // nullptr: NULL
+        QDate date;
+    };
+    const Case cases[] = {
+        {"2024-02-29", QDate(2024, 2, 29)},
+        {"2024-02-29 13:45:07", QDate(2024, 2, 29)},
+        {"2024-12-31T23:59:59", QDate(2024, 12, 31)},
+        {"0001-01-01", QDate(1, 1, 1)},
+        {"9999-12-31", QDate(9999, 12, 31)},
+        {"2023-02-29", QDate()},
+        {"2024-13-01", QDate()},
+        {"2024-00-10", QDate()},
+        {"2024-04-31", QDate()},
+        {"2024-0\xc3\xa9-01", QDate()}, // a letter outside ASCII among the digits
+        {"2024/02/29", QDate()},
+        {"29/02/2024", QDate()},
+        {"", QDate()},
+        {nullptr, QDate()},
+    };
+    db::execScript(database, QStringLiteral("CREATE TABLE t (n INTEGER, d TEXT);"));
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        db::exec(database, QStringLiteral("INSERT INTO t VALUES (?, ?)"),
+                 {i, cases[i].stored ? QVariant(QString::fromUtf8(cases[i].stored)) : QVariant(QMetaType(QMetaType::QString))});
+    QSqlQuery q = db::exec(database, QStringLiteral("SELECT n, d FROM t ORDER BY n"));
+    int lidos = 0;
+    for (db::Rows r(database, QStringLiteral("SELECT n, d FROM t ORDER BY n")); r.next(); ++lidos) {
+        ASSERT_TRUE(q.next());
+        const Case& c = cases[r.integer(0)];
+        const char* stored = c.stored ? c.stored : "NULL";
+        EXPECT_EQ(r.date(1), c.date) << stored;
+        EXPECT_EQ(dates::fromDb(q.value(1)), c.date) << stored;
+    }
+    EXPECT_EQ(lidos, int(std::size(cases)));
 }
 
 TEST(OpenDatabase, RefusesFilesThatAreNotDatabases)
