@@ -8,6 +8,7 @@
 //   DesksBench fill <folder> [members] [employers]   fills <folder>/Dados.mdb (made by CriaBanco)
 //   DesksBench run <folder> [rounds]                 prints the medians (ms) and the ratios
 //   DesksBench desk <folder>                         desk A, driven by the run through its input
+#include "BenchTiming.h"
 #include "SilentPrompter.h"
 #include "core/config/Settings.h"
 #include "core/data/Session.h"
@@ -22,7 +23,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -31,7 +31,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <algorithm>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <vector>
@@ -159,20 +158,6 @@ int desk(const QString& folder)
     return 0;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-template <class F> double timeMs(F&& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 int run(const QString& folder, int rounds)
 {
     const QString file = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
@@ -217,7 +202,7 @@ int run(const QString& folder, int rounds)
         editor->qrCadastro->setValue(QStringLiteral("CPF"), cpf(r));
         editor->qrCadastro->setValue(QStringLiteral("Naturalidade_ID"), 3550308);
         const qint64 antes = db::scalar(QStringLiteral("SELECT MAX(Socio_ID) FROM Socios WHERE Tipo_ID = 0")).toLongLong();
-        const double t = timeMs([&] { editor->gravar(); });
+        const double t = bench::ms([&] { editor->gravar(); });
         if (editor->qrCadastro->isEditing()) {
             editor->qrCadastro->cancel();
             return -1.0; // not saved
@@ -239,14 +224,14 @@ int run(const QString& folder, int rounds)
                                    .toUtf8();
         double t = 0;
         int rc = SQLITE_OK;
-        t = timeMs([&] { rc = sqlite3_exec(bare, sql.constData(), nullptr, nullptr, nullptr); });
+        t = bench::ms([&] { rc = sqlite3_exec(bare, sql.constData(), nullptr, nullptr, nullptr); });
         return rc == SQLITE_OK ? t : -1.0;
     };
 
     struct Condicao {
         const char* nome;
         QByteArray janela; // what desk A opens ("" nothing)
-        std::vector<double> programa, nu;
+        QList<double> programa, nu;
         int falhas = 0;
         QString pagina;
     };
@@ -271,20 +256,20 @@ int run(const QString& folder, int rounds)
     delete editor;
 
     out << QStringLiteral("Estação B grava um sócio novo no cadastro (mediana de %1 vezes), ao lado do INSERT nu\n").arg(rounds);
-    const double sozinho = median(condicoes.front().programa);
+    const double sozinho = bench::median(condicoes.front().programa);
     for (const Condicao& c : condicoes) {
         out << QStringLiteral("  %1 %2 ms   nu %3 ms   x%4   (A mostra: %5%6)\n")
                    .arg(QString::fromUtf8(c.nome), -40)
-                   .arg(median(c.programa), 8, 'f', 2)
-                   .arg(median(c.nu), 7, 'f', 2)
-                   .arg(median(c.nu) > 0 ? median(c.programa) / median(c.nu) : 0, 0, 'f', 2)
+                   .arg(bench::median(c.programa), 8, 'f', 2)
+                   .arg(bench::median(c.nu), 7, 'f', 2)
+                   .arg(bench::median(c.nu) > 0 ? bench::median(c.programa) / bench::median(c.nu) : 0, 0, 'f', 2)
                    .arg(c.pagina)
                    .arg(c.falhas > 0 ? QStringLiteral("; %1 gravações falharam").arg(c.falhas) : QString());
     }
     for (std::size_t i = 1; i < condicoes.size(); ++i)
         out << QStringLiteral("  %1 / sem janela: x%2 (meta: <= x1,5)\n")
                    .arg(QString::fromUtf8(condicoes[i].nome), -40)
-                   .arg(sozinho > 0 ? median(condicoes[i].programa) / sozinho : 0, 0, 'f', 2);
+                   .arg(sozinho > 0 ? bench::median(condicoes[i].programa) / sozinho : 0, 0, 'f', 2);
     out.flush();
     return 0;
 }
