@@ -8,7 +8,8 @@ namespace testing_support {
 
 class TempDatabase {
 public:
-    // Creates a complete new database and opens it as the default connection.
+    // Creates a complete new database with its secrets key beside it, as a new installation has
+    // them, and opens it as the default connection.
     TempDatabase();
     ~TempDatabase();
     QString folder() const { return m_dir.path(); }
@@ -17,6 +18,21 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// Another desk on the same database file: a connection of its own, closed when it goes.
+class OtherDesk {
+public:
+    explicit OtherDesk(const QString& file);
+    ~OtherDesk();
+    OtherDesk(const OtherDesk&) = delete;
+    OtherDesk& operator=(const OtherDesk&) = delete;
+    QSqlDatabase connection() const;
+    // Runs statements of the test's own (several separated by ";") as that desk.
+    void run(const QString& sql) const;
+
+private:
+    QString m_name;
 };
 
 // A template database is created once per build of a test program and copied, which keeps
