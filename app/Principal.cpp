@@ -173,7 +173,6 @@ void TfrmPrincipal::criaMenu()
         }
         action->setObjectName(name);
         action->setProperty("Tag", def.tag);
-        action->setProperty("Form", QString::fromLatin1(def.form));
         m_items.insert(name, action);
     }
 }

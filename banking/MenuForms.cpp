@@ -28,20 +28,21 @@ namespace menu_forms {
 forms::MenuForms banking()
 {
     return {
-        {"Recebimentos1", [] { abreRecebimentos(TformRecebimentos::Modo::Baixar); }},
-        {"Recebimento1", [] { abreRecebimentos(TformRecebimentos::Modo::Consultar); }},
-        {"ConsultarRecebimentoBaixacomRetorno1", [] { abreRecebimentos(TformRecebimentos::Modo::ConsultarComRetorno); }},
-        {"BaixarRecebimentosSciosUsurios1", [] { abreMensalidades(false); }},
-        {"ConsultarRecebimentosSciosUsurios1", [] { abreMensalidades(true); }},
-        {"BaixarBoletosNossoNmero1", forms::opener<TfrmBaixaBoletos>()},
-        {"Processarboletos2", forms::opener<TformGeraRemessa>()},
-        {"Boletos1", forms::opener<TfrmBoletos>()},
-        {"Grupos1", forms::opener<TformCadGrupos>()},
-        {"ipos1", forms::opener<TformCadTipos>()},
-        {"Caixa2", forms::opener<TformCaixa>()},
-        {"MensalidadesReceber1", forms::opener<TformRelGuiasSocUsuario>()},
-        {"GuiasReceber1", forms::opener<TformRelGuiasReceber>()},
-        {"CartadeCobrana1", forms::opener<TformRelCartaCobranca>()},
+        forms::item<TformRecebimentos>("Recebimentos1", [] { abreRecebimentos(TformRecebimentos::Modo::Baixar); }),
+        forms::item<TformRecebimentos>("Recebimento1", [] { abreRecebimentos(TformRecebimentos::Modo::Consultar); }),
+        forms::item<TformRecebimentos>("ConsultarRecebimentoBaixacomRetorno1",
+                                       [] { abreRecebimentos(TformRecebimentos::Modo::ConsultarComRetorno); }),
+        forms::item<TformRecSocioUsuario>("BaixarRecebimentosSciosUsurios1", [] { abreMensalidades(false); }),
+        forms::item<TformRecSocioUsuario>("ConsultarRecebimentosSciosUsurios1", [] { abreMensalidades(true); }),
+        forms::item<TfrmBaixaBoletos>("BaixarBoletosNossoNmero1"),
+        forms::item<TformGeraRemessa>("Processarboletos2"),
+        forms::item<TfrmBoletos>("Boletos1"),
+        forms::item<TformCadGrupos>("Grupos1"),
+        forms::item<TformCadTipos>("ipos1"),
+        forms::item<TformCaixa>("Caixa2"),
+        forms::item<TformRelGuiasSocUsuario>("MensalidadesReceber1"),
+        forms::item<TformRelGuiasReceber>("GuiasReceber1"),
+        forms::item<TformRelCartaCobranca>("CartadeCobrana1"),
     };
 }
 

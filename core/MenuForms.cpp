@@ -27,9 +27,9 @@ forms::MenuForms core()
                  program::end(0);
          }},
         {"Reparararquivos1", [] { runRepairDialog(forms::instance<TdmPrincipal>()->Banco, forms::mainWindow()); }},
-        {"Sindicato1", forms::opener<TformCadVorso>()},
-        {"Parmetrosdosistema1", forms::opener<TfrmParametros>(true)},
-        {"Sobre1", forms::opener<TformSobre>(true)},
+        forms::item<TformCadVorso>("Sindicato1"),
+        forms::item<TfrmParametros>("Parmetrosdosistema1", forms::Modal),
+        forms::item<TformSobre>("Sobre1", forms::Modal),
         {"Checarnovasverses1",
          [] {
              ConfiguraProxy();

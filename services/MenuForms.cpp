@@ -21,21 +21,21 @@ namespace menu_forms {
 forms::MenuForms services()
 {
     return {
-        {"GeraArquivoparaoClube1", forms::opener<TformClube>()},
-        {"HorriodeHomologao1", forms::opener<TformCadHorariosHomologacao>()},
-        {"AgendaHomologao1", forms::opener<TformAgendaHomologacao>()},
-        {"urnos1", forms::opener<TformCadTurnos>()},
-        {"Dentista2", forms::opener<TformCadDentistas>()},
-        {"Agenda1", forms::opener<TformAgendaDentista>()},
-        {"ExcluirAgendadentista1", forms::opener<TformExcluiConsultasDentista>(true)},
-        {"Rocas1", forms::opener<TfrmTrocaPeriodos>()},
-        {"Dentista3", forms::opener<TformRelAtendDentista>()},
-        {"Sciosqueforaaodentista1", forms::opener<TformRelEtiqSocDentista>()},
-        {"Convites1", forms::opener<TformConvites>()},
-        {"Excluirconvites1", forms::opener<TFormExcluiConvites>()},
-        {"GuiadaColniadePesca1", forms::opener<TfrmGuiaColoniaPesca>()},
-        {"ConvitesparaClube1", forms::opener<TfrmConvitesClube>()},
-        {"GuiadosJogos1", forms::opener<TformRelJogos>()},
+        forms::item<TformClube>("GeraArquivoparaoClube1"),
+        forms::item<TformCadHorariosHomologacao>("HorriodeHomologao1"),
+        forms::item<TformAgendaHomologacao>("AgendaHomologao1"),
+        forms::item<TformCadTurnos>("urnos1"),
+        forms::item<TformCadDentistas>("Dentista2"),
+        forms::item<TformAgendaDentista>("Agenda1"),
+        forms::item<TformExcluiConsultasDentista>("ExcluirAgendadentista1", forms::Modal),
+        forms::item<TfrmTrocaPeriodos>("Rocas1"),
+        forms::item<TformRelAtendDentista>("Dentista3"),
+        forms::item<TformRelEtiqSocDentista>("Sciosqueforaaodentista1"),
+        forms::item<TformConvites>("Convites1"),
+        forms::item<TFormExcluiConvites>("Excluirconvites1"),
+        forms::item<TfrmGuiaColoniaPesca>("GuiadaColniadePesca1"),
+        forms::item<TfrmConvitesClube>("ConvitesparaClube1"),
+        forms::item<TformRelJogos>("GuiadosJogos1"),
     };
 }
 

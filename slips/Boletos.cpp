@@ -39,16 +39,21 @@ qint64 BuscaCampoSindicato(const QSqlDatabase& database, const QString& coluna)
     return db::scalar(database, QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM Sindicato")).toLongLong();
 }
 
+db::SqlText ConsultaMaiorNossoNumero(qint64 conta)
+{
+    db::SqlText q;
+    q.line(QStringLiteral("SELECT MAX(CAST(NossoNumero AS INTEGER)) FROM Boletos WHERE ContaBancaria_ID = ?"), {conta});
+    return q;
+}
+
 QString ProximoNossoNumero(const QSqlDatabase& database, const QString& tabela, const QString& coluna, const QString& colunaGrupo,
                            int largura, const QString& valorGrupo)
 {
     if (tabela != QStringLiteral("Boletos") || coluna != QStringLiteral("NossoNumero")
         || colunaGrupo != QStringLiteral("ContaBancaria_ID"))
         throw db::Error(QStringLiteral("Numeração desconhecida: %1.%2").arg(tabela, coluna));
-    const QVariant maior = db::scalar(database,
-                                      QStringLiteral("SELECT MAX(CAST(NossoNumero AS INTEGER)) FROM Boletos "
-                                                     "WHERE ContaBancaria_ID = ?"),
-                                      {valorGrupo.toLongLong()});
+    const db::SqlText consulta = ConsultaMaiorNossoNumero(valorGrupo.toLongLong());
+    const QVariant maior = db::scalar(database, consulta.sql, consulta.values);
     const qint64 proximo = maior.isNull() ? 1 : maior.toLongLong() + 1;
     return QString::number(proximo).rightJustified(largura, u'0');
 }

@@ -2,6 +2,8 @@
 // Registered boleto rows (table Boletos): numbering per bank account, creation or reuse of the
 // open row of a kind, month and payer, cancellation, and the associative contribution's amount.
 // Database errors are thrown as db::Error.
+#include "platform/db/SqlText.h"
+
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -21,6 +23,8 @@ qint64 BuscaCampoSindicato(const QSqlDatabase& database, const QString& coluna);
 // boleto numbers per account are known: table "Boletos", column "NossoNumero", group "ContaBancaria_ID".
 QString ProximoNossoNumero(const QSqlDatabase& database, const QString& tabela, const QString& coluna, const QString& colunaGrupo,
                            int largura, const QString& valorGrupo);
+// Its read: the largest number in use in an account.
+db::SqlText ConsultaMaiorNossoNumero(qint64 conta);
 
 struct PedidoBoleto {
     int guia = 0;

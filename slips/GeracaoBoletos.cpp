@@ -3,6 +3,7 @@
 #include "core/data/UnionRecord.h"
 #include "core/forms/LookupCombo.h"
 #include "core/helpers/FuncoesTexto.h"
+#include "core/helpers/Guias.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/DataControls.h"
 #include "platform/ui/Clock.h"
@@ -41,22 +42,7 @@ namespace slips {
 
 QString textoGuia(int guia)
 {
-    switch (guia) {
-    case 1:
-        return QStringLiteral("Sócio / Usuário");
-    case 2:
-        return QStringLiteral("Negocial");
-    case 3:
-        return QStringLiteral("Confederativa");
-    case 4:
-        return QStringLiteral("Associativa");
-    case 5:
-        return QStringLiteral("Outras Guias");
-    case 6:
-        return QStringLiteral("Acordos");
-    default:
-        return QString();
-    }
+    return guias::nome(guia, guias::Boleto::Geracao);
 }
 
 QString colunaInstrucoesGuia(int guia)

@@ -20,20 +20,20 @@ namespace menu_forms {
 forms::MenuForms slips()
 {
     return {
-        {"ContasBancrias1", forms::opener<TformCadContasBancarias>()},
-        {"GuiaAcordo1", forms::opener<TformCadGuiaAcordo>()},
-        {"BaixarGuiasAcordo1", forms::opener<TformRecGuiaAcordo>()},
-        {"Acordos1", forms::opener<TformCadAcordos>()},
-        {"ParmetrosAcordoNegocial1", forms::opener<TformCadParamNegocial>()},
-        {"GuiaMensalidadeScioUsurio1", forms::opener<slips::TformRelSocioUsuario>()},
-        {"Perodos1", forms::opener<TformCadPeriodo>()},
-        {"PerodosGuiaOramentria1", forms::opener<TformCadPeriodoOutrasGuias>()},
-        {"GuiaConfederativa1", forms::opener<slips::TformRelConfederativa>()},
-        {"GuiaNegocial1", forms::opener<slips::TformRelNegocial>()},
-        {"OutrasGuias1", forms::opener<slips::TformRelOutrasGuias>()},
-        {"VersodasGuias1", forms::opener<slips::TfrmVersoGuias>()},
-        {"GuiaAssociativa1", forms::opener<slips::TformRelAssociativa>()},
-        {"GuiaSindical1", forms::opener<slips::TformRelSindical>()},
+        forms::item<TformCadContasBancarias>("ContasBancrias1"),
+        forms::item<TformCadGuiaAcordo>("GuiaAcordo1"),
+        forms::item<TformRecGuiaAcordo>("BaixarGuiasAcordo1"),
+        forms::item<TformCadAcordos>("Acordos1"),
+        forms::item<TformCadParamNegocial>("ParmetrosAcordoNegocial1"),
+        forms::item<slips::TformRelSocioUsuario>("GuiaMensalidadeScioUsurio1"),
+        forms::item<TformCadPeriodo>("Perodos1"),
+        forms::item<TformCadPeriodoOutrasGuias>("PerodosGuiaOramentria1"),
+        forms::item<slips::TformRelConfederativa>("GuiaConfederativa1"),
+        forms::item<slips::TformRelNegocial>("GuiaNegocial1"),
+        forms::item<slips::TformRelOutrasGuias>("OutrasGuias1"),
+        forms::item<slips::TfrmVersoGuias>("VersodasGuias1"),
+        forms::item<slips::TformRelAssociativa>("GuiaAssociativa1"),
+        forms::item<slips::TformRelSindical>("GuiaSindical1"),
     };
 }
 

@@ -1,5 +1,6 @@
 #include "banking/cashbook/LivroCaixa.h"
 
+#include "core/helpers/Guias.h"
 #include "platform/db/Database.h"
 
 #include <QSqlQuery>
@@ -13,52 +14,34 @@ QString mesIso(const QDate& mes)
     return dates::toIso(dates::monthStart(mes));
 }
 
-// "?, ?, ?" for n values.
-QString marcas(qsizetype n)
-{
-    QStringList m;
-    m.reserve(n);
-    for (qsizetype i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QStringLiteral(", "));
-}
-
 const QString kMoeda = QStringLiteral("Valor");
 
 } // namespace
 
 QString NomeGuia(const QVariant& guia)
 {
-    if (guia.isNull())
-        return QString();
-    switch (guia.toInt()) {
-    case 1:
-        return QStringLiteral("Sindical");
-    case 2:
-        return QStringLiteral("Negocial");
-    case 3:
-        return QStringLiteral("Confederativa");
-    case 4:
-        return QStringLiteral("Associativa");
-    case 5:
-        return QStringLiteral("Outras");
-    default:
-        return QString();
+    return guia.isNull() ? QString() : guias::nome(guia.toInt(), guias::Recebimento::Caixa);
+}
+
+db::SqlText ConsultaTotaisDoMes(const QDate& mes, const QList<qint64>& excluidos)
+{
+    db::SqlText q;
+    q.line(QStringLiteral("SELECT Guia, SUM(Valor) AS Total FROM Recebimentos WHERE Periodo = ?"), {mesIso(mes)});
+    if (!excluidos.isEmpty()) {
+        QVariantList codigos;
+        for (qint64 p : excluidos)
+            codigos << p;
+        // A receipt without an employer code is nobody's to leave out.
+        q.line(QStringLiteral("AND (Patronal_ID IS NULL OR Patronal_ID NOT IN ") + q.in(codigos) + QStringLiteral(")"));
     }
+    q.line(QStringLiteral("GROUP BY Guia ORDER BY Guia"));
+    return q;
 }
 
 QList<TotalGuia> TotaisDoMes(const QDate& mes, const QList<qint64>& excluidos)
 {
-    QString sql = QStringLiteral("SELECT Guia, SUM(Valor) AS Total FROM Recebimentos WHERE Periodo = ?");
-    QVariantList valores{mesIso(mes)};
-    if (!excluidos.isEmpty()) {
-        // A receipt without an employer code is nobody's to leave out.
-        sql += QStringLiteral(" AND (Patronal_ID IS NULL OR Patronal_ID NOT IN (%1))").arg(marcas(excluidos.size()));
-        for (qint64 p : excluidos)
-            valores << p;
-    }
-    sql += QStringLiteral(" GROUP BY Guia ORDER BY Guia");
-    QSqlQuery q = db::exec(sql, valores);
+    const db::SqlText consulta = ConsultaTotaisDoMes(mes, excluidos);
+    QSqlQuery q = db::exec(consulta.sql, consulta.values);
     QList<TotalGuia> totais;
     while (q.next())
         totais.append({q.value(0).toInt(), q.value(1).toLongLong()});

@@ -2,6 +2,7 @@
 // What the cash book reads and writes, without widgets: the month's receipts totalled by
 // contribution kind (leaving chosen employers out), the employers with receipts in the month,
 // the expense sheet (table Caixa) and the printed page "Controle de Arrecadação Mensal".
+#include "platform/db/SqlText.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/Report.h"
 
@@ -21,6 +22,8 @@ struct TotalGuia {
 // The month's receipts per kind, in the order of the kind, without the receipts of the
 // employers listed (by the code each receipt carries).
 QList<TotalGuia> TotaisDoMes(const QDate& mes, const QList<qint64>& excluidos);
+// Its statement (Guia, Total), values bound.
+db::SqlText ConsultaTotaisDoMes(const QDate& mes, const QList<qint64>& excluidos);
 qint64 SomaTotais(const QList<TotalGuia>& totais);
 
 struct ContribuicaoPatronal {

@@ -37,17 +37,30 @@ Ano MontaAno(int ano, const QDate& cadastro, const QDate& cancelamento, const QL
     return celulas;
 }
 
+db::SqlText ConsultaRecebidosDoAno(int socio, int ano)
+{
+    db::SqlText q;
+    q.line(QStringLiteral("SELECT Periodo, Valor, Tarifa, Socio_ID FROM RecSocUsuario "
+                          "WHERE Tipo_ID = 1 AND Socio_ID = ? AND Periodo >= ? AND Periodo < ? ORDER BY Periodo"),
+           {socio, dates::toIso(QDate(ano, 1, 1)), dates::toIso(QDate(ano + 1, 1, 1))});
+    return q;
+}
+
 QList<Recebido> RecebidosDoAno(int socio, int ano)
 {
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Periodo, Valor, Tarifa, Socio_ID FROM RecSocUsuario "
-                                          "WHERE Tipo_ID = 1 AND Socio_ID = ? AND Periodo >= ? AND Periodo < ? ORDER BY Periodo"),
-                           {socio, dates::toIso(QDate(ano, 1, 1)), dates::toIso(QDate(ano + 1, 1, 1))});
+    const db::SqlText consulta = ConsultaRecebidosDoAno(socio, ano);
+    QSqlQuery q = db::exec(consulta.sql, consulta.values);
     QList<Recebido> lista;
     while (q.next()) {
         const QDate p = dates::fromDb(q.value(0));
         lista.append({p.month(), p, q.value(1).toLongLong(), q.value(2).toLongLong(), q.value(3).toInt()});
     }
     return lista;
+}
+
+QString SqlSociosUsuarios()
+{
+    return QStringLiteral("SELECT Socio_ID FROM Socios WHERE Tipo_ID = 1 AND DataCadastro IS NOT NULL ORDER BY Socio_ID");
 }
 
 Ano CarregaMensalidades(int socio, int ano, const QDate& cadastro, const QDate& cancelamento)
@@ -145,11 +158,19 @@ QList<LinhaAno> FiltraMeses(const QList<LinhaAno>& anos, Tipo tipo)
     return ficam;
 }
 
+db::SqlText ConsultaMesesRecebidos(int socio, const QDate& inicio, const QDate& fim)
+{
+    db::SqlText q;
+    q.line(QStringLiteral("SELECT Periodo FROM RecSocUsuario WHERE Tipo_ID = 1 AND Socio_ID = ? "
+                          "AND Periodo BETWEEN ? AND ? ORDER BY Periodo"),
+           {socio, dates::toIso(dates::monthStart(inicio)), dates::toIso(dates::monthStart(fim))});
+    return q;
+}
+
 QSet<QDate> MesesRecebidos(int socio, const QDate& inicio, const QDate& fim)
 {
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Periodo FROM RecSocUsuario WHERE Tipo_ID = 1 AND Socio_ID = ? "
-                                          "AND Periodo BETWEEN ? AND ? ORDER BY Periodo"),
-                           {socio, dates::toIso(dates::monthStart(inicio)), dates::toIso(dates::monthStart(fim))});
+    const db::SqlText consulta = ConsultaMesesRecebidos(socio, inicio, fim);
+    QSqlQuery q = db::exec(consulta.sql, consulta.values);
     QSet<QDate> meses;
     while (q.next())
         meses.insert(dates::fromDb(q.value(0)));

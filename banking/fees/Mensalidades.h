@@ -2,6 +2,8 @@
 // The user members' monthly fees (table RecSocUsuario) as the fee grid and the fees receivable
 // report see them, without widgets: which months of a year can be charged, what each cell of
 // the grid shows, what a typed amount writes, and the marks "S" and "N" of the report.
+#include "platform/db/SqlText.h"
+
 #include <QDate>
 #include <QList>
 #include <QSet>
@@ -43,6 +45,10 @@ struct Recebido {
 Ano MontaAno(int ano, const QDate& cadastro, const QDate& cancelamento, const QList<Recebido>& recebidos);
 // The receipts of one member in one year, read through the table's unique index.
 QList<Recebido> RecebidosDoAno(int socio, int ano);
+db::SqlText ConsultaRecebidosDoAno(int socio, int ano);
+// The user members the fee form walks, one key at a time: those with a registration date, by
+// number.
+QString SqlSociosUsuarios();
 // The member's year as the grid shows it.
 Ano CarregaMensalidades(int socio, int ano, const QDate& cadastro, const QDate& cancelamento);
 
@@ -82,5 +88,6 @@ QList<LinhaAno> MontaMeses(const QDate& inicio, const QDate& fim, const QDate& c
 QList<LinhaAno> FiltraMeses(const QList<LinhaAno>& anos, Tipo tipo);
 // The months received by a member between two months.
 QSet<QDate> MesesRecebidos(int socio, const QDate& inicio, const QDate& fim);
+db::SqlText ConsultaMesesRecebidos(int socio, const QDate& inicio, const QDate& fim);
 
 } // namespace mensalidades

@@ -249,9 +249,7 @@ TformRecSocioUsuario::TformRecSocioUsuario(QWidget* parent) : QWidget(parent)
         grdMensalidade->setItem(m, 0, item);
     }
 
-    qrSociosUsuarios.setQuery(QStringLiteral("SELECT Socio_ID FROM Socios WHERE Tipo_ID = 1 AND DataCadastro IS NOT NULL "
-                                             "ORDER BY Socio_ID"),
-                              {}, 1);
+    qrSociosUsuarios.setQuery(mensalidades::SqlSociosUsuarios(), {}, 1);
     qrSociosUsuarios.AfterScroll = [this] { mostraSocio(); };
 
     auto navega = [this](void (members::KeyIndex::*mover)()) {
@@ -327,7 +325,7 @@ TformRecSocioUsuario::TformRecSocioUsuario(QWidget* parent) : QWidget(parent)
 
 void TformRecSocioUsuario::FormCreate()
 {
-    move(0, 0);
+    forms::setPlacement(this, forms::Placement::TopLeft);
     m_carregando = true;
     DateTimePicker1->setValue(sysclock::today().year());
     m_carregando = false;

@@ -1,6 +1,7 @@
 #include "banking/remittance/Remessa.h"
 
 #include "banking/remittance/Gerador.h"
+#include "core/helpers/Guias.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Rows.h"
@@ -52,9 +53,12 @@ const char* const kJuncoes = "FROM Boletos B LEFT JOIN Patronais P ON B.Patronal
 // The row set of the list: every column of the boleto, its account and payer, and its kind's name.
 QString selecao()
 {
-    return QStringLiteral("SELECT B.*, ") + QString::fromUtf8(kColunasConta) + QString::fromUtf8(kColunasPagador)
-        + QStringLiteral(", CASE B.Guia WHEN 1 THEN 'Sócio/Usuário' WHEN 2 THEN 'Negocial' WHEN 3 THEN 'Confederativa' "
-                         "WHEN 4 THEN 'Associativa' WHEN 5 THEN 'Outras Guias' WHEN 6 THEN 'Acordo' ELSE '' END AS TipoGuia ");
+    // The names are the fixed captions of the kinds, written into the statement as literals.
+    QString tipo = QStringLiteral(", CASE B.Guia");
+    for (int guia = 1; guia <= 6; ++guia)
+        tipo += QStringLiteral(" WHEN %1 THEN '%2'").arg(guia).arg(guias::nome(guia, guias::Boleto::Remessa).replace(u'\'', QStringLiteral("''")));
+    return QStringLiteral("SELECT B.*, ") + QString::fromUtf8(kColunasConta) + QString::fromUtf8(kColunasPagador) + tipo
+        + QStringLiteral(" ELSE '' END AS TipoGuia ");
 }
 
 // What the file needs of each boleto and its payer (the account is read once, apart).
@@ -105,27 +109,6 @@ enum Coluna {
     cPago = cColunas
 };
 
-// A stored date ("YYYY-MM-DD", with or without a time).
-QDate data(QByteArrayView s)
-{
-    const auto numero = [&s](int de, int n) {
-        int v = 0;
-        for (int k = de; k < de + n; ++k) {
-            const char c = s.at(k);
-            if (c < '0' || c > '9')
-                return -1;
-            v = v * 10 + (c - '0');
-        }
-        return v;
-    };
-    if (s.size() >= 10 && s.at(4) == '-' && s.at(7) == '-') {
-        const QDate d(numero(0, 4), numero(5, 2), numero(8, 2));
-        if (d.isValid())
-            return d;
-    }
-    return s.isNull() ? QDate() : dates::fromDb(QString::fromUtf8(s));
-}
-
 // The account the file is made for, and its kind of file.
 void leConta(const QSqlDatabase& database, qint64 conta, Remessa& r)
 {
@@ -151,9 +134,9 @@ public:
             }
             t.NossoNumero = m_linhas.text(cNossoNumero);
             t.Guia = int(m_linhas.integer(cGuia));
-            t.Periodo = data(m_linhas.utf8(cPeriodo));
-            t.Emissao = data(m_linhas.utf8(cEmissao));
-            t.Vencimento = data(m_linhas.utf8(cVencimento));
+            t.Periodo = m_linhas.date(cPeriodo);
+            t.Emissao = m_linhas.date(cEmissao);
+            t.Vencimento = m_linhas.date(cVencimento);
             t.Observacoes = repetido(cObservacoes, m_observacoes);
             t.Valor = m_linhas.integer(cValor);
             t.Documento = m_linhas.text(cDocumento);

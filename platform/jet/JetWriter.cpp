@@ -1,5 +1,7 @@
 #include "JetWriter.h"
 
+#include "JetSystem.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
@@ -12,7 +14,9 @@ namespace jet {
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using detail::append16;
+using detail::append32;
+using detail::Bytes;
 
 constexpr int P = Writer::PageSize;
 constexpr int DataHeader = 14;      // type, flag, free space, owner, reserved, row count
@@ -26,13 +30,17 @@ constexpr int MapPagesPerRow = 17;   // a reference map row: 17 map pages, enoug
 constexpr int BitsPerMapPage = (P - 4) * 8;
 constexpr std::uint32_t MagicTableNumber = 1625;
 constexpr std::uint16_t GeneralSortOrder = 0x0409;
+constexpr int MaxNameLength = 64;
 
-// Catalog identifiers of the containers.
-constexpr std::int32_t TablesContainer = 0x0F000000;
-constexpr std::int32_t DatabasesContainer = 0x0F000001;
-constexpr std::int32_t RelationshipsContainer = 0x0F000002;
-constexpr std::int32_t DatabaseObject = 0x0F000003;
-constexpr std::uint32_t SystemObjectFlags = 0x80000002;
+// Index pages: a header, a bitmap marking where each entry ends, then the entries.
+constexpr std::uint8_t LeafPage = 0x04;
+constexpr int IndexMaskAt = 0x1B;
+constexpr int IndexEntriesAt = 0x1E0;
+// A real index's definition starts with this number; its flags: every index of an Access 2000
+// database carries 0x80, a unique one 0x01, a primary key 0x08 as well (its values are required).
+constexpr std::uint32_t RealIndexMark = 1923;
+constexpr std::uint8_t IndexFlagsAlways = 0x80, IndexUnique = 0x01, IndexRequired = 0x08;
+constexpr int IndexColumnSlots = 10;
 
 void put16(std::uint8_t* p, std::uint32_t v)
 {
@@ -46,21 +54,10 @@ void put32(std::uint8_t* p, std::uint32_t v)
         p[i] = std::uint8_t(v >> (8 * i));
 }
 
-void append16(Bytes& b, std::uint32_t v)
-{
-    b.push_back(std::uint8_t(v));
-    b.push_back(std::uint8_t(v >> 8));
-}
-
-void append32(Bytes& b, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(std::uint8_t(v >> (8 * i)));
-}
-
 bool isFixed(Type t)
 {
     switch (t) {
+    case Type::Boolean:
     case Type::Byte:
     case Type::Integer:
     case Type::Long:
@@ -84,6 +81,83 @@ int fixedSize(Type t)
         return 8;
     default:
         return 0;
+    }
+}
+
+// The length a column's definition declares. A yes/no column declares 1 though it keeps its value
+// in the row's null mask and takes no byte of the row's fixed part.
+int declaredLength(const Column& c)
+{
+    switch (c.type) {
+    case Type::Boolean:
+        return 1;
+    case Type::Text:
+        return c.size * 2;
+    case Type::Binary:
+        return c.size;
+    default:
+        return fixedSize(c.type);
+    }
+}
+
+// A text cut to `width` UTF-16 units, never between the two halves of a character outside the
+// basic plane.
+QString cutToWidth(const QString& s, int width)
+{
+    if (s.size() <= width)
+        return s;
+    int n = width;
+    if (n > 0 && s[n - 1].isHighSurrogate())
+        --n;
+    return s.left(n);
+}
+
+// Keys of the General sort order of Access 2000 for the characters object names may hold: a
+// letter weighs the same in either case; a digit weighs below every letter; '_' takes two bytes.
+// The key ends with 0x01 after the characters and 0x00 after their marks (accents, none here).
+bool appendTextKey(Bytes& key, const QString& s)
+{
+    static constexpr std::array<std::uint8_t, 26> letters{0x4A, 0x4C, 0x4D, 0x4F, 0x51, 0x53, 0x55, 0x57, 0x59,
+                                                          0x5B, 0x5C, 0x5E, 0x60, 0x62, 0x64, 0x66, 0x68, 0x69,
+                                                          0x6B, 0x6D, 0x6F, 0x71, 0x73, 0x75, 0x76, 0x78};
+    for (QChar qc : s) {
+        const char16_t c = qc.unicode();
+        if (c >= u'a' && c <= u'z')
+            key.push_back(letters[std::size_t(c - u'a')]);
+        else if (c >= u'A' && c <= u'Z')
+            key.push_back(letters[std::size_t(c - u'A')]);
+        else if (c >= u'0' && c <= u'9')
+            key.push_back(std::uint8_t(0x36 + 2 * (c - u'0')));
+        else if (c == u'_') {
+            key.push_back(0x2B);
+            key.push_back(0x03);
+        } else
+            return false;
+    }
+    key.push_back(0x01);
+    key.push_back(0x00);
+    return true;
+}
+
+// An ascending key of one column: 0x7F (a value, not null), then bytes that compare as the values do.
+void appendKey(Bytes& key, const Column& c, const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        throw Error("valor nulo na coluna indexada " + c.name.toStdString());
+    key.push_back(0x7F);
+    switch (c.type) {
+    case Type::Long: {
+        const std::uint32_t u = std::uint32_t(v.toLongLong()) ^ 0x80000000u; // negative numbers first
+        for (int shift = 24; shift >= 0; shift -= 8)
+            key.push_back(std::uint8_t(u >> shift));
+        return;
+    }
+    case Type::Text:
+        if (!appendTextKey(key, v.toString()))
+            throw Error("nome fora do que o índice do catálogo ordena: " + v.toString().toStdString());
+        return;
+    default:
+        throw Error("coluna indexada de tipo sem chave: " + c.name.toStdString());
     }
 }
 
@@ -187,14 +261,21 @@ struct ColumnLayout {
     int varIndex = 0;
 };
 
+struct IndexState {
+    detail::Index def;
+    std::uint32_t page = 0;     // its one leaf page
+    std::uint32_t usedMap = 0;  // row pointer of its usage map
+    std::vector<Bytes> entries; // key, then the row's page (3 bytes, high first) and row number
+};
+
 struct TableState {
     Table def;
     bool system = false;
+    std::vector<IndexState> indexes;
     std::vector<ColumnLayout> layout;
     int fixedLength = 0;
     int varCount = 0;
-    std::uint32_t tdefPage = 0;
-    std::uint32_t catalogId = 0;
+    std::uint32_t tdefPage = 0; // also the table's identifier in the catalog
     std::vector<std::uint32_t> dataPages;
     RowPage data;
     RowPage longValues;
@@ -262,6 +343,7 @@ struct Writer::Impl {
     QDateTime created;
     std::vector<TableState> tables; // [0] is the catalog
     std::uint32_t nextPage = 0;
+    std::uint32_t mapsPage = 0; // the page holding every usage map
     qint64 maxSize = MaxFileSize;
     bool finished = false;
     int unsynced = 0;
@@ -309,31 +391,42 @@ struct Writer::Impl {
         t.varCount = var;
     }
 
-    // Stores a long value and returns its 12-byte reference (with the value itself when short).
+    // Stores a long value and returns its reference: the length with how the value is kept, where
+    // its first piece is and four unused bytes, followed by the value itself when it is short.
     Bytes longValue(TableState& t, const Bytes& value)
     {
-        Bytes ref(12, 0);
+        constexpr std::uint32_t InRow = 0x80000000u, OneRow = 0x40000000u, Chain = 0;
         const auto length = std::uint32_t(value.size());
         if (length > 0x3FFFFFFF)
             throw Error("valor longo demais");
-        if (value.size() <= std::size_t(InlineLongValue)) {
-            put32(&ref[0], length | 0x80000000u);
-            ref.insert(ref.end(), value.begin(), value.end());
-            return ref;
-        }
-        if (int(value.size()) <= MaxRow) {
+        std::uint32_t kind = Chain, where = 0;
+        if (value.size() <= std::size_t(InlineLongValue))
+            kind = InRow;
+        else if (int(value.size()) <= MaxRow) {
             if (!t.longValuesOpen || !t.longValues.fits(int(value.size()))) {
                 flushLongValues(t);
                 t.longValues.reset(allocate(), 0, true);
                 t.longValuesOpen = true;
             }
             const int row = t.longValues.add(value.data(), int(value.size()));
-            put32(&ref[0], length | 0x40000000u);
-            put32(&ref[4], (t.longValues.number << 8) | std::uint32_t(row));
-            return ref;
-        }
-        // A chain of whole pages, one piece each; the pieces take consecutive new pages.
-        flushLongValues(t);
+            kind = OneRow;
+            where = (t.longValues.number << 8) | std::uint32_t(row);
+        } else
+            where = writeChain(value) << 8;
+        Bytes ref;
+        ref.reserve(12 + (kind == InRow ? value.size() : 0));
+        append32(ref, length | kind);
+        append32(ref, where);
+        append32(ref, 0);
+        if (kind == InRow)
+            ref.insert(ref.end(), value.begin(), value.end());
+        return ref;
+    }
+
+    // A value longer than a row, as a chain of whole pages, one piece each, on consecutive new
+    // pages. Returns the first page.
+    std::uint32_t writeChain(const Bytes& value)
+    {
         const std::size_t pieces = (value.size() + ChainChunk - 1) / ChainChunk;
         if ((qint64(nextPage) + qint64(pieces)) * P > maxSize)
             throw TooLarge(tooLarge());
@@ -351,9 +444,7 @@ struct Writer::Impl {
             page.add(piece.data(), int(piece.size()));
             writePage(page.number, page.bytes.data());
         }
-        put32(&ref[0], length);
-        put32(&ref[4], first << 8);
-        return ref;
+        return first;
     }
 
     void flushLongValues(TableState& t)
@@ -381,11 +472,13 @@ struct Writer::Impl {
         Bytes nulls(std::size_t((n + 7) / 8), 0);
         for (const ColumnLayout& l : t.layout) {
             const QVariant& v = values[std::size_t(l.number)];
-            if (v.isNull() || !v.isValid())
+            if (v.isNull() || !v.isValid() || (l.column.type == Type::Boolean && !v.toBool()))
                 continue;
             nulls[std::size_t(l.number / 8)] |= std::uint8_t(1u << (l.number % 8));
             std::uint8_t* f = fixed.data() + l.fixedOffset;
             switch (l.column.type) {
+            case Type::Boolean: // yes: the mask's bit alone
+                break;
             case Type::Byte:
                 *f = std::uint8_t(v.toInt());
                 break;
@@ -405,7 +498,7 @@ struct Writer::Impl {
                 break;
             }
             case Type::Text:
-                var[std::size_t(l.varIndex)] = encodeText(v.toString().left(l.column.size));
+                var[std::size_t(l.varIndex)] = encodeText(cutToWidth(v.toString(), l.column.size));
                 break;
             case Type::Binary: {
                 const QByteArray b = v.toByteArray().left(l.column.size);
@@ -451,8 +544,48 @@ struct Writer::Impl {
             t.dataOpen = true;
             t.dataPages.push_back(t.data.number);
         }
-        t.data.add(row.data(), int(row.size()));
+        const int number = t.data.add(row.data(), int(row.size()));
         ++t.rows;
+        for (IndexState& index : t.indexes) {
+            Bytes entry;
+            for (int c : index.def.columns)
+                appendKey(entry, t.def.columns[std::size_t(c)], values[std::size_t(c)]);
+            entry.push_back(std::uint8_t(t.data.number >> 16));
+            entry.push_back(std::uint8_t(t.data.number >> 8));
+            entry.push_back(std::uint8_t(t.data.number));
+            entry.push_back(std::uint8_t(number));
+            index.entries.push_back(std::move(entry));
+        }
+    }
+
+    // An index whose entries fit one page: that page is both its root and its only leaf, the
+    // entries in key order (then by row), none compressed against another.
+    void writeIndex(const TableState& t, IndexState& index)
+    {
+        constexpr std::size_t RowPointer = 4;
+        std::sort(index.entries.begin(), index.entries.end(), [](const Bytes& a, const Bytes& b) {
+            const std::size_t n = std::min(a.size(), b.size());
+            const int order = n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
+            return order < 0 || (order == 0 && a.size() < b.size());
+        });
+        for (std::size_t i = 1; index.def.unique && i < index.entries.size(); ++i)
+            if (std::equal(index.entries[i].begin(), index.entries[i].end() - RowPointer, index.entries[i - 1].begin(),
+                           index.entries[i - 1].end() - RowPointer))
+                throw Error("valor repetido no índice único " + index.def.name.toStdString());
+        Bytes page(P, 0);
+        page[0] = LeafPage;
+        page[1] = 0x01;
+        put32(&page[4], t.tdefPage);
+        int used = 0;
+        for (const Bytes& entry : index.entries) {
+            if (IndexEntriesAt + used + int(entry.size()) > P)
+                throw Error("o índice " + index.def.name.toStdString() + " não cabe numa página: tabelas demais");
+            std::memcpy(&page[std::size_t(IndexEntriesAt + used)], entry.data(), entry.size());
+            used += int(entry.size());
+            page[std::size_t(IndexMaskAt + used / 8)] |= std::uint8_t(1u << (used % 8));
+        }
+        put16(&page[2], std::uint32_t(P - IndexEntriesAt - used));
+        writePage(index.page, page.data());
     }
 
     // A usage map row listing `pages`: inline when they fit 512 pages from the first, otherwise a
@@ -508,10 +641,15 @@ struct Writer::Impl {
         append16(b, std::uint32_t(t.layout.size()));
         append16(b, std::uint32_t(t.varCount));
         append16(b, std::uint32_t(t.layout.size()));
-        append32(b, 0); // logical indexes
-        append32(b, 0); // index entries
+        append32(b, std::uint32_t(t.indexes.size())); // logical indexes
+        append32(b, std::uint32_t(t.indexes.size())); // real indexes, one for each
         append32(b, t.usedMap);
         append32(b, t.freeMap);
+        for (std::size_t i = 0; i < t.indexes.size(); ++i) {
+            append32(b, 0);
+            append32(b, std::uint32_t(t.rows));
+            append32(b, 0);
+        }
         for (const ColumnLayout& l : t.layout) {
             const Type type = l.column.type;
             b.push_back(std::uint8_t(type));
@@ -526,15 +664,40 @@ struct Writer::Impl {
             b.push_back(text ? 0x01 : 0x00); // compressed Unicode
             append32(b, 0);
             append16(b, std::uint32_t(l.fixedOffset));
-            int length = fixedSize(type);
-            if (type == Type::Text)
-                length = l.column.size * 2;
-            else if (type == Type::Binary)
-                length = l.column.size;
-            append16(b, std::uint32_t(length));
+            append16(b, std::uint32_t(declaredLength(l.column)));
         }
         for (const ColumnLayout& l : t.layout) {
             const Bytes name = encodeName(l.column.name);
+            b.insert(b.end(), name.begin(), name.end());
+        }
+        for (const IndexState& index : t.indexes) {
+            append32(b, RealIndexMark);
+            for (int slot = 0; slot < IndexColumnSlots; ++slot) {
+                const bool used = slot < int(index.def.columns.size());
+                append16(b, used ? std::uint32_t(index.def.columns[std::size_t(slot)]) : 0xFFFF);
+                b.push_back(used ? 0x01 : 0x00); // ascending
+            }
+            append32(b, index.usedMap);
+            append32(b, index.page);
+            append32(b, 0);
+            b.push_back(
+                std::uint8_t(IndexFlagsAlways | (index.def.unique ? IndexUnique : 0) | (index.def.primary ? IndexRequired : 0)));
+            b.insert(b.end(), 5, 0);
+        }
+        for (std::size_t i = 0; i < t.indexes.size(); ++i) {
+            append32(b, MagicTableNumber);
+            append32(b, std::uint32_t(i)); // the logical index
+            append32(b, std::uint32_t(i)); // its real index
+            b.push_back(0);                // no related table
+            append32(b, 0xFFFFFFFF);
+            append32(b, 0);
+            b.push_back(0); // no cascades
+            b.push_back(0);
+            b.push_back(t.indexes[i].def.primary ? 0x01 : 0x00);
+            append32(b, 0);
+        }
+        for (const IndexState& index : t.indexes) {
+            const Bytes name = encodeName(index.def.name);
             b.insert(b.end(), name.begin(), name.end());
         }
         append16(b, 0xFFFF);
@@ -573,44 +736,52 @@ struct Writer::Impl {
 
 Writer::Writer(const QString& path, const std::vector<Table>& tables, const QDateTime& created) : d(std::make_unique<Impl>())
 {
+    std::vector<detail::SystemTable> system = detail::systemTables();
+    QStringList names;
+    for (const detail::SystemTable& t : system)
+        names << t.table.name.toLower();
+    for (const Table& t : tables) {
+        Bytes key;
+        if (t.name.isEmpty() || t.name.size() > MaxNameLength || !appendTextKey(key, t.name))
+            throw Error("nome de tabela inválido: " + t.name.toStdString());
+        if (names.contains(t.name.toLower()))
+            throw Error("tabela repetida: " + t.name.toStdString());
+        names << t.name.toLower();
+    }
+
     d->created = created;
     d->file.setFileName(path);
     if (!d->file.open(QIODevice::ReadWrite | QIODevice::Truncate))
         throw Error("não foi possível criar " + path.toStdString() + ": " + d->file.errorString().toStdString());
 
-    TableState catalog;
-    catalog.system = true;
-    catalog.def.name = QStringLiteral("MSysObjects");
-    const auto c = [](const char* name, Type type, int size = 0) { return Column{QString::fromLatin1(name), type, size}; };
-    catalog.def.columns = {c("Id", Type::Long),
-                           c("ParentId", Type::Long),
-                           c("Name", Type::Text, 128),
-                           c("Type", Type::Integer),
-                           c("DateCreate", Type::DateTime),
-                           c("DateUpdate", Type::DateTime),
-                           c("Owner", Type::Binary, 255),
-                           c("Flags", Type::Long),
-                           c("Database", Type::Memo),
-                           c("Connect", Type::Memo),
-                           c("ForeignName", Type::Text, 255),
-                           c("RmtInfoShort", Type::Binary, 255),
-                           c("RmtInfoLong", Type::Ole),
-                           c("Lv", Type::Ole),
-                           c("LvProp", Type::Ole),
-                           c("LvModule", Type::Ole),
-                           c("LvExtra", Type::Ole)};
-    d->tables.push_back(std::move(catalog));
+    for (detail::SystemTable& s : system) {
+        TableState t;
+        t.def = std::move(s.table);
+        t.system = true;
+        for (detail::Index& index : s.indexes)
+            t.indexes.push_back(IndexState{std::move(index), 0, 0, {}});
+        d->tables.push_back(std::move(t));
+    }
     for (const Table& t : tables) {
         TableState s;
         s.def = t;
         d->tables.push_back(std::move(s));
     }
-    d->nextPage = 2; // header, global usage map
-    for (TableState& t : d->tables) {
+    for (TableState& t : d->tables)
         d->layOut(t);
-        t.tdefPage = d->allocate();
-        t.catalogId = t.tdefPage;
-    }
+    // Pages as a new database made by Access 2000 has them, so that every system object keeps the
+    // identifier it has there (a table's identifier is the page of its definition): the header,
+    // the global usage map, the definitions of the engine's four tables, the page of usage maps,
+    // one page for each system index, MSysAccessObjects' definition, then the tables given.
+    d->nextPage = 2;
+    for (int s : {detail::Objects, detail::Aces, detail::Queries, detail::Relationships})
+        d->tables[std::size_t(s)].tdefPage = d->allocate();
+    d->mapsPage = d->allocate();
+    for (TableState& t : d->tables)
+        for (IndexState& index : t.indexes)
+            index.page = d->allocate();
+    for (std::size_t t = detail::AccessObjects; t < d->tables.size(); ++t)
+        d->tables[t].tdefPage = d->allocate();
 }
 
 Writer::~Writer() = default;
@@ -619,7 +790,7 @@ void Writer::append(int table, const std::vector<QVariant>& values)
 {
     if (d->finished)
         throw Error("arquivo já concluído");
-    d->appendRow(d->tables.at(std::size_t(table) + 1), values);
+    d->appendRow(d->tables.at(std::size_t(table) + detail::SystemTableCount), values);
 }
 
 void Writer::finish()
@@ -630,38 +801,40 @@ void Writer::finish()
         d->flushData(t);
         d->flushLongValues(t);
     }
-    // Catalog rows: the containers, the catalog itself and each table.
-    TableState& catalog = d->tables[0];
-    const QVariant now(d->created);
-    const auto entry = [&](std::int32_t id, std::int32_t parent, const QString& name, int type, std::uint32_t flags) {
-        std::vector<QVariant> row(catalog.layout.size());
-        row[0] = id;
-        row[1] = parent;
-        row[2] = name;
-        row[3] = type;
-        row[4] = now;
-        row[5] = now;
-        row[7] = qint64(flags);
-        d->appendRow(catalog, row);
-    };
-    entry(TablesContainer, TablesContainer, QStringLiteral("Tables"), 3, 0);
-    entry(DatabasesContainer, TablesContainer, QStringLiteral("Databases"), 3, 0);
-    entry(RelationshipsContainer, TablesContainer, QStringLiteral("Relationships"), 3, 0);
-    entry(DatabaseObject, DatabasesContainer, QStringLiteral("MSysDb"), 2, 0);
-    for (const TableState& t : d->tables)
-        entry(std::int32_t(t.catalogId), TablesContainer, t.def.name, 1, t.system ? SystemObjectFlags : 0);
-    d->flushData(catalog);
+    // The catalog's and the access entries' rows, with those of each table given.
+    std::vector<std::int32_t> systemIds;
+    for (int s = 0; s < detail::SystemTableCount; ++s)
+        systemIds.push_back(std::int32_t(d->tables[std::size_t(s)].tdefPage));
+    std::vector<detail::UserTable> userTables;
+    for (std::size_t t = detail::SystemTableCount; t < d->tables.size(); ++t)
+        userTables.push_back({std::int32_t(d->tables[t].tdefPage), d->tables[t].def.name});
+    const detail::SystemRows rows = detail::systemRows(systemIds, userTables, d->created);
+    for (const auto& row : rows.objects)
+        d->appendRow(d->tables[detail::Objects], row);
+    for (const auto& row : rows.aces)
+        d->appendRow(d->tables[detail::Aces], row);
+    for (int s = 0; s < detail::SystemTableCount; ++s) {
+        TableState& t = d->tables[std::size_t(s)];
+        d->flushData(t);
+        d->flushLongValues(t);
+        for (IndexState& index : t.indexes)
+            d->writeIndex(t, index);
+    }
 
-    // Usage maps of every table on one page of their own.
+    // The usage maps of every table and index on their own page.
     RowPage maps;
-    maps.reset(d->allocate(), 0, false);
-    for (TableState& t : d->tables) {
-        const Bytes used = d->usageMap(t.dataPages);
-        const Bytes free = d->usageMap({});
-        if (!maps.fits(int(used.size())) || maps.rows + 2 > MaxRowsPerPage)
+    maps.reset(d->mapsPage, 0, false);
+    const auto addMap = [&](const std::vector<std::uint32_t>& pages) {
+        const Bytes map = d->usageMap(pages);
+        if (!maps.fits(int(map.size())))
             throw Error("mapas de páginas não cabem numa página");
-        t.usedMap = (maps.number << 8) | std::uint32_t(maps.add(used.data(), int(used.size())));
-        t.freeMap = (maps.number << 8) | std::uint32_t(maps.add(free.data(), int(free.size())));
+        return (maps.number << 8) | std::uint32_t(maps.add(map.data(), int(map.size())));
+    };
+    for (TableState& t : d->tables) {
+        t.usedMap = addMap(t.dataPages);
+        t.freeMap = addMap({});
+        for (IndexState& index : t.indexes)
+            index.usedMap = addMap({index.page});
     }
     d->writePage(maps.number, maps.bytes.data());
     for (TableState& t : d->tables)
@@ -676,7 +849,7 @@ void Writer::finish()
 
 qint64 Writer::rowCount(int table) const
 {
-    return d->tables.at(std::size_t(table) + 1).rows;
+    return d->tables.at(std::size_t(table) + detail::SystemTableCount).rows;
 }
 
 qint64 Writer::size() const

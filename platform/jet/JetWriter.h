@@ -1,8 +1,10 @@
 #pragma once
-// Writes an Access 2000 database file (Jet 4.0, 4 KB pages) from nothing: the header page, the
-// catalog table MSysObjects, table definitions, data pages, long-value pages and usage maps.
-// Tables have no keys or indexes. Rows are streamed: each table keeps one open data page and one
-// open long-value page in memory, and every page is written once when it is full or at the end.
+// Writes an Access 2000 database file (Jet 4.0, 4 KB pages) from nothing, laid out as Access 2000
+// lays out a new database: the header page, the engine's system tables (the catalog MSysObjects
+// with its two indexes, the access entries MSysACEs, MSysQueries, MSysRelationships and
+// MSysAccessObjects), the database's properties, then the given tables, which have no keys or
+// indexes. Rows are streamed: each table keeps one open data page and one open long-value page in
+// memory, and every page is written once when it is full or at the end.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -16,6 +18,7 @@
 namespace jet {
 
 enum class Type : std::uint8_t {
+    Boolean = 0x01,
     Byte = 0x02,
     Integer = 0x03,
     Long = 0x04,
@@ -65,15 +68,17 @@ public:
     static constexpr int PageSize = 4096;
     static constexpr qint64 MaxFileSize = Q_INT64_C(2147483648);
 
-    // Creates (truncates) the file at `path`. `created` is stamped on the catalog rows.
+    // Creates (truncates) the file at `path`. `created` is stamped on the catalog rows. Table names
+    // are ASCII letters, digits and underscores, at most 64 of them, different from each other and
+    // from the system tables' names regardless of case (the catalog's name index ignores case).
     Writer(const QString& path, const std::vector<Table>& tables, const QDateTime& created);
     ~Writer();
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
     // Appends one row to the table at `table` (index into the constructor's list). Values follow the
-    // columns: null QVariant for null; numbers; QDate/QDateTime for dates; QString for Text/Memo (cut to
-    // the column's width); QByteArray for Ole/Binary.
+    // columns: null QVariant for null; numbers; QDate/QDateTime for dates; QString for Text/Memo
+    // (Text cut to the column's width at a whole character); QByteArray for Ole/Binary.
     void append(int table, const std::vector<QVariant>& values);
     // Writes the definitions, usage maps, catalog and header. The file is complete after this.
     void finish();

@@ -79,6 +79,8 @@ class PreviewDialog : public QDialog {
     Q_OBJECT
 public:
     explicit PreviewDialog(const Document& doc, QWidget* parent = nullptr);
+    // The document shown.
+    const Document& document() const { return m_doc; }
     int currentPage() const { return m_page; }
     double zoom() const { return m_zoom; }
     void showPage(int index);

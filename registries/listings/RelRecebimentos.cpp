@@ -2,6 +2,7 @@
 
 #include "core/forms/Listagem.h"
 #include "core/forms/LookupCombo.h"
+#include "core/helpers/Guias.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
@@ -37,12 +38,11 @@ QString iso(const QDate& d)
 
 QString NomeGuia(const QString& guia)
 {
-    static const QHash<QString, QString> nomes = {
-        {QStringLiteral("1"), QStringLiteral("Sindical")},      {QStringLiteral("2"), QStringLiteral("Negocial")},
-        {QStringLiteral("3"), QStringLiteral("Confederativa")}, {QStringLiteral("4"), QStringLiteral("Associativa")},
-        {QStringLiteral("5"), QStringLiteral("Outras")},        {QStringLiteral("6"), QStringLiteral("Acordo")},
-    };
-    return nomes.value(guia, guia);
+    // Only a plain code is a kind ("05" or " 5" is a text of its own).
+    bool numero = false;
+    const int codigo = guia.toInt(&numero);
+    const QString nome = numero && QString::number(codigo) == guia ? guias::nome(codigo, guias::Recebimento::Relatorio) : QString();
+    return nome.isEmpty() ? guia : nome;
 }
 
 db::SqlText ConsultaRecebimentos(const FiltroRecebimentos& f)

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "registries/members/MemberRules.h"
+#include "services/dental/PatientRules.h"
 #include "services/dental/Schedule.h"
 
 #include <QSqlQuery>
@@ -12,16 +13,7 @@ namespace dental {
 
 QString Agendamento::statusTexto() const
 {
-    if (status.isNull() || !status.isValid())
-        return {};
-    switch (status.toInt()) {
-    case 0:
-        return QStringLiteral("COMPARECEU");
-    case 1:
-        return QStringLiteral("FALTOU");
-    default:
-        return {};
-    }
+    return dental::statusTexto(status);
 }
 
 int mesesEmAtraso(const QDate& cadastro, int mesesPagos, const QDate& hoje)
@@ -106,7 +98,9 @@ DadosDia leDia(const QDate& dia, qint64 dentista, qint64 turno, const QDate& hoj
         a.emergencia = q.value(12).toInt() != 0;
         a.encaixe = q.value(13).toInt() != 0;
         a.avisado = q.value(14).toInt() != 0;
-        a.status = q.value(15).isNull() ? QVariant() : QVariant(q.value(15).toInt());
+        // An empty text in the column is an attendance not recorded, like a null.
+        const QVariant status = q.value(15);
+        a.status = status.isNull() || status.toString().trimmed().isEmpty() ? QVariant() : QVariant(status.toInt());
         const QString nomeSocio = q.value(16).toString();
         a.nomeSocio = QStringLiteral("%1 - %2").arg(a.socio, 5, 10, QLatin1Char('0')).arg(nomeSocio);
         a.nomePaciente = a.dependente.isValid() ? q.value(17).toString() : nomeSocio;

@@ -84,12 +84,6 @@ QColor TfrmDisponibilidadeDentista::corSelecao()
     return QColor(202, 215, 247);
 }
 
-void TfrmDisponibilidadeDentista::mostraDia(const QDate& dia)
-{
-    if (dia.isValid() && dia != calDia->selectedDate())
-        calDia->setSelectedDate(dia); // loads that day
-}
-
 void TfrmDisponibilidadeDentista::FormCreate()
 {
     ui::guard(

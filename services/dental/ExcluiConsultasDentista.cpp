@@ -17,13 +17,21 @@
 
 namespace dental {
 
+ComandosExclusao ComandosExcluiConsultas(const QDate& ate)
+{
+    ComandosExclusao c;
+    c.agenda.line(QStringLiteral("DELETE FROM Agenda WHERE DataHora < ?"), {depoisDoDia(ate)});
+    c.auditoria.line(QStringLiteral("DELETE FROM AuditoriaAgenda WHERE Data < ?"), {depoisDoDia(ate)});
+    return c;
+}
+
 ConsultasExcluidas ExcluiConsultas(const QDate& ate)
 {
     ConsultasExcluidas feitas;
+    const ComandosExclusao c = ComandosExcluiConsultas(ate);
     db::Transaction t(db::connection(), db::Transaction::Immediate);
-    feitas.agendamentos = db::exec(QStringLiteral("DELETE FROM Agenda WHERE DataHora < ?"), {depoisDoDia(ate)}).numRowsAffected();
-    feitas.auditoria =
-        db::exec(QStringLiteral("DELETE FROM AuditoriaAgenda WHERE Data < ?"), {depoisDoDia(ate)}).numRowsAffected();
+    feitas.agendamentos = db::exec(c.agenda.sql, c.agenda.values).numRowsAffected();
+    feitas.auditoria = db::exec(c.auditoria.sql, c.auditoria.values).numRowsAffected();
     t.commit();
     return feitas;
 }

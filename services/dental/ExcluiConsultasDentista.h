@@ -1,6 +1,8 @@
 #pragma once
 // "Exclusão de Consultas marcadas com dentista": deletes the appointments of the book and
 // the audit lines about them up to a chosen day (that day included), both or neither.
+#include "platform/db/SqlText.h"
+
 #include <QDate>
 #include <QDialog>
 
@@ -17,6 +19,11 @@ struct ConsultasExcluidas {
 // whose appointment day is up to `ate`, in one transaction. Throws db::Error and then
 // deletes nothing.
 ConsultasExcluidas ExcluiConsultas(const QDate& ate);
+// Its two deletes, the day bound: the appointments, then the audit lines.
+struct ComandosExclusao {
+    db::SqlText agenda, auditoria;
+};
+ComandosExclusao ComandosExcluiConsultas(const QDate& ate);
 
 } // namespace dental
 

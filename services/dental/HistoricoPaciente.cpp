@@ -8,6 +8,7 @@
 #include "platform/ui/Guarded.h"
 #include "services/dental/GridRows.h"
 #include "services/dental/PatientLookup.h"
+#include "services/dental/PatientRules.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -38,12 +38,11 @@ void abreProcura(QWidget* book, const MostraAgenda& mostra)
     runAndFree<TformProcPacienteDentista>();
 }
 
-void abreDisponibilidade(QWidget* book, const QDate& dia, const MostraAgenda& mostra)
+void abreDisponibilidade(QWidget* book, const MostraAgenda& mostra)
 {
     delete forms::instance<TfrmDisponibilidadeDentista>();
     forms::create<TfrmDisponibilidadeDentista>(parentOf(book));
     forms::instance<TfrmDisponibilidadeDentista>()->MostraAgenda = mostra;
-    forms::instance<TfrmDisponibilidadeDentista>()->mostraDia(dia);
     runAndFree<TfrmDisponibilidadeDentista>();
 }
 

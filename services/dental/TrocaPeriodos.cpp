@@ -33,27 +33,36 @@ QVariantList valoresConsultas(const Troca& t)
     return {t.origem, inicioDoDia(t.aPartirDe), t.turno, t.dia};
 }
 
-PrevisaoTroca conta(const Troca& t)
+PrevisaoTroca conta(const ComandosTroca& c)
 {
     PrevisaoTroca p;
-    p.consultas =
-        db::scalar(QStringLiteral("SELECT COUNT(*) FROM Agenda A WHERE ") + condicaoConsultas(), valoresConsultas(t)).toInt();
-    QVariantList v = valoresConsultas(t);
-    v << t.destino;
-    p.colisoes = db::scalar(QStringLiteral("SELECT COUNT(*) FROM Agenda A WHERE ") + condicaoConsultas()
-                                + QStringLiteral(" AND EXISTS (SELECT 1 FROM Agenda B WHERE B.DataHora = A.DataHora "
-                                                 "AND B.DentistaID = ?)"),
-                            v)
-                     .toInt();
+    p.consultas = db::scalar(c.consultas.sql, c.consultas.values).toInt();
+    p.colisoes = db::scalar(c.colisoes.sql, c.colisoes.values).toInt();
     return p;
 }
 
 } // namespace
 
+ComandosTroca ComandosDaTroca(const Troca& t)
+{
+    ComandosTroca c;
+    c.consultas.line(QStringLiteral("SELECT COUNT(*) FROM Agenda A WHERE ") + condicaoConsultas(), valoresConsultas(t));
+    c.colisoes.line(QStringLiteral("SELECT COUNT(*) FROM Agenda A WHERE ") + condicaoConsultas(), valoresConsultas(t));
+    c.colisoes.line(QStringLiteral("AND EXISTS (SELECT 1 FROM Agenda B WHERE B.DataHora = A.DataHora AND B.DentistaID = ?)"),
+                    {t.destino});
+    c.move.line(QStringLiteral("UPDATE Agenda AS A SET DentistaID = ?"), {t.destino});
+    c.move.line(QStringLiteral("WHERE ") + condicaoConsultas(), valoresConsultas(t));
+    c.auditoria.line(QStringLiteral("UPDATE AuditoriaAgenda SET Dentista_ID = ? WHERE Dentista_ID = ? AND Turno_ID = ? "
+                                    "AND Data >= ? AND %1 = ?")
+                         .arg(diaSemanaSql(QStringLiteral("Data"))),
+                     {t.destino, t.origem, t.turno, inicioDoDia(t.aPartirDe), t.dia});
+    return c;
+}
+
 PrevisaoTroca PreveTroca(const Troca& troca)
 {
     db::ReadTransaction leitura;
-    return conta(troca);
+    return conta(ComandosDaTroca(troca));
 }
 
 bool DestinoAtende(const Troca& t)
@@ -68,20 +77,15 @@ bool DestinoAtende(const Troca& t)
 
 PrevisaoTroca EfetuaTroca(const Troca& t)
 {
+    const ComandosTroca c = ComandosDaTroca(t);
     db::Transaction tr(db::connection(), db::Transaction::Immediate);
-    PrevisaoTroca p = conta(t);
+    PrevisaoTroca p = conta(c);
     if (p.colisoes > 0)
         return p; // rolled back: nothing was written
-    QVariantList v{t.destino};
-    v << valoresConsultas(t);
-    const int movidas =
-        db::exec(QStringLiteral("UPDATE Agenda AS A SET DentistaID = ? WHERE ") + condicaoConsultas(), v).numRowsAffected();
+    const int movidas = db::exec(c.move.sql, c.move.values).numRowsAffected();
     if (movidas != p.consultas)
         throw db::Error(QStringLiteral("A agenda foi alterada durante a troca; nada foi transferido. Tente novamente."));
-    db::exec(QStringLiteral("UPDATE AuditoriaAgenda SET Dentista_ID = ? WHERE Dentista_ID = ? AND Turno_ID = ? AND Data >= ? "
-                            "AND %1 = ?")
-                 .arg(diaSemanaSql(QStringLiteral("Data"))),
-             {t.destino, t.origem, t.turno, inicioDoDia(t.aPartirDe), t.dia});
+    db::exec(c.auditoria.sql, c.auditoria.values);
     tr.commit();
     return p;
 }
@@ -164,7 +168,7 @@ TfrmTrocaPeriodos::TfrmTrocaPeriodos(QWidget* parent) : QWidget(parent)
 
 void TfrmTrocaPeriodos::FormCreate()
 {
-    move(0, 0);
+    forms::setPlacement(this, forms::Placement::TopLeft);
     dtData->clearDate();
 }
 

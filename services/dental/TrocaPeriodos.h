@@ -2,6 +2,8 @@
 // "Trocas de períodos": hands every appointment of one dentist on one weekday and shift,
 // from a day on, to another dentist, with the audit lines about them. A move that would put
 // two appointments on one dentist and moment moves nothing.
+#include "platform/db/SqlText.h"
+
 #include <QDate>
 #include <QWidget>
 
@@ -37,6 +39,13 @@ bool DestinoAtende(const Troca& troca);
 // The move in one immediate transaction: the appointments, then their audit lines. With a
 // collision found (again, inside the transaction) nothing moves and `colisoes` tells how many.
 PrevisaoTroca EfetuaTroca(const Troca& troca);
+
+// The statements of a move, values bound: the count of the appointments it moves and of those
+// that would collide, the move itself and the move of their audit lines.
+struct ComandosTroca {
+    db::SqlText consultas, colisoes, move, auditoria;
+};
+ComandosTroca ComandosDaTroca(const Troca& troca);
 
 // The dentists with an assignment on a weekday (whatever its dates), by name.
 QString ConsultaDentistasDoDia();

@@ -37,25 +37,34 @@ std::optional<Pessoa> pessoaDoCodigo(const QString& codigo)
     return p;
 }
 
-QList<Pessoa> pessoasPorNome(const QString& prefixo, int limite)
+ConsultasPorNome consultasPorNome(const QString& prefixo, int limite)
 {
-    // Two ranges on the folded-name indexes, merged by name.
     const QString p = db::foldForSearch(prefixo);
     const QString fim = p + QString::fromUcs4(U"\U0010FFFF");
     const QVariantList params{p, fim, limite};
+    ConsultasPorNome c;
+    c.socios.line(QStringLiteral("SELECT NomeBusca, Tipo_ID, Socio_ID, Nome FROM Socios "
+                                 "WHERE NomeBusca >= ? AND NomeBusca < ? ORDER BY NomeBusca LIMIT ?"),
+                  params);
+    c.dependentes.line(QStringLiteral("SELECT NomeBusca, Tipo_ID, Socio_ID, Dependente_ID, Nome FROM Dependentes "
+                                      "WHERE NomeBusca >= ? AND NomeBusca < ? ORDER BY NomeBusca LIMIT ?"),
+                       params);
+    return c;
+}
+
+QList<Pessoa> pessoasPorNome(const QString& prefixo, int limite)
+{
+    // Two ranges on the folded-name indexes, merged by name.
+    const ConsultasPorNome c = consultasPorNome(prefixo, limite);
     struct Linha {
         QString chave;
         Pessoa pessoa;
     };
     QList<Linha> linhas;
-    QSqlQuery s = db::exec(QStringLiteral("SELECT NomeBusca, Tipo_ID, Socio_ID, Nome FROM Socios "
-                                          "WHERE NomeBusca >= ? AND NomeBusca < ? ORDER BY NomeBusca LIMIT ?"),
-                           params);
+    QSqlQuery s = db::exec(c.socios.sql, c.socios.values);
     while (s.next())
         linhas.append({s.value(0).toString(), {s.value(1).toInt(), s.value(2).toLongLong(), 0, s.value(3).toString()}});
-    QSqlQuery d = db::exec(QStringLiteral("SELECT NomeBusca, Tipo_ID, Socio_ID, Dependente_ID, Nome FROM Dependentes "
-                                          "WHERE NomeBusca >= ? AND NomeBusca < ? ORDER BY NomeBusca LIMIT ?"),
-                           params);
+    QSqlQuery d = db::exec(c.dependentes.sql, c.dependentes.values);
     while (d.next())
         linhas.append({d.value(0).toString(),
                        {d.value(1).toInt(), d.value(2).toLongLong(), d.value(3).toLongLong(), d.value(4).toString()}});
@@ -70,12 +79,13 @@ bool podeJogar(int tipo, qint64 socio)
 {
     if (tipo != members::Socio)
         return true;
-    const QVariant ativo =
-        db::scalar(QStringLiteral("SELECT Ativo FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?"), {tipo, socio});
-    if (!ativo.isValid() || ativo.toInt() == 0)
-        return false;
-    const std::optional<members::Employment> atual = members::currentEmployment(tipo, socio);
-    return !atual || atual->open();
+    // Active, and either without employment or with any employment not ended, whatever the
+    // order of the admissions.
+    const QVariant pode = db::scalar(
+        QStringLiteral("SELECT S.Ativo <> 0 AND (NOT %1 OR %2) FROM Socios S WHERE S.Tipo_ID = ? AND S.Socio_ID = ?")
+            .arg(members::employmentExists(QStringLiteral("S"), false), members::employmentExists(QStringLiteral("S"), true)),
+        {tipo, socio});
+    return pode.isValid() && pode.toInt() == 1;
 }
 
 } // namespace jogos

@@ -3,6 +3,8 @@
 // clerk types (through the folded-name indexes, a page at a time) or by their eight-digit code:
 // the member type, the member number in five digits and the dependant number in two ("00" for
 // the member himself).
+#include "platform/db/SqlText.h"
+
 #include <QLineEdit>
 
 #include <optional>
@@ -25,9 +27,14 @@ struct Pessoa {
 std::optional<Pessoa> pessoaDoCodigo(const QString& codigo);
 // Up to `limite` people whose names start with `prefixo` (case and accents ignored), by name.
 QList<Pessoa> pessoasPorNome(const QString& prefixo, int limite);
+// Its two reads, each a range on a folded-name index: the members, then the dependants.
+struct ConsultasPorNome {
+    db::SqlText socios, dependentes;
+};
+ConsultasPorNome consultasPorNome(const QString& prefixo, int limite);
 
-// A type-0 person (a member or a dependant of one) may play when the member is active and not
-// dismissed at his current employer; a member without employment may. Types 1 and 2 always may.
+// A type-0 person (a member or a dependant of one) may play when the member is active and has
+// no employment or at least one employment not ended. Types 1 and 2 always may.
 bool podeJogar(int tipo, qint64 socio);
 
 } // namespace jogos

@@ -5,10 +5,16 @@
 #include "mainwindow_helpers.h"
 
 #include "app/FormWiring.h"
+#include "banking/MenuForms.h"
+#include "core/MenuForms.h"
+#include "registries/MenuForms.h"
+#include "services/MenuForms.h"
+#include "slips/MenuForms.h"
 #include "support/Widgets.h"
 
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 
 #include <cstdlib>
 #include <cxxabi.h>
@@ -56,6 +62,13 @@ const QStringList kOwnWork = {
     QStringLiteral("SuporteOnLineviaChat1"),
 };
 
+// A class name as the transcription writes it: without the namespace the code keeps it in.
+QString plainClass(const QString& name)
+{
+    const qsizetype at = name.lastIndexOf(QLatin1String("::"));
+    return at < 0 ? name : name.mid(at + 2);
+}
+
 struct MenuForms : MainWindowFixture {
     void SetUp() override
     {
@@ -86,6 +99,38 @@ struct MenuForms : MainWindowFixture {
 };
 
 } // namespace
+
+// The layers' tables name, in each item's row, the form the transcription gives the item and
+// open it the way the transcription says; every item of the transcription has its row, once.
+// Nothing is opened here (the quick round): the case below opens every form.
+TEST(MenuFormTables, EveryItemNamesTheFormItOpens)
+{
+    const QHash<QString, Expected> expected = transcription();
+    ASSERT_FALSE(expected.isEmpty()) << "menu_forms.tsv could not be read";
+    QSet<QString> wired;
+    for (const forms::MenuForms& table :
+         {menu_forms::core(), menu_forms::registries(), menu_forms::slips(), menu_forms::banking(), menu_forms::services()})
+        for (const forms::MenuForm& row : table) {
+            const QString name = QString::fromLatin1(row.item);
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_FALSE(wired.contains(name)) << "wired twice";
+            wired.insert(name);
+            EXPECT_TRUE(row.open) << "no work behind the item";
+            if (kOwnWork.contains(name)) {
+                EXPECT_EQ(row.form, nullptr) << "work of its own names a form";
+                continue;
+            }
+            ASSERT_TRUE(expected.contains(name)) << "wired, but the menu table opens no form from it";
+            ASSERT_NE(row.form, nullptr) << "the row does not name the form it opens";
+            EXPECT_EQ(plainClass(QString::fromLatin1(row.form)).toStdString(), expected.value(name).form.toStdString());
+            EXPECT_EQ(row.modal, expected.value(name).modal);
+        }
+    // The password change and the users' editor are the main window's own (there before the
+    // layers' tables are wired): opened by the case below.
+    const QStringList daJanela = {QStringLiteral("TrocaSenha"), QStringLiteral("UsuriosdoSistema1")};
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_TRUE(wired.contains(it.key()) != daJanela.contains(it.key())) << it.key().toStdString() << " opens no form";
+}
 
 TEST_F(MenuForms, EveryWiredItemOpensItsOwnForm)
 {
@@ -236,4 +281,54 @@ TEST_F(MenuForms, FixedFrameOpensNormalBesideAMaximisedChild)
     EXPECT_EQ(remittance->minimumSize(), remittance->maximumSize());
     EXPECT_LE(remittance->width(), child<QMdiArea>(window, "mdiArea")->viewport()->width());
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+}
+
+namespace {
+
+// The forms whose descriptions place their window at the top-left corner of the main window's
+// work area, transcribed from those descriptions: menu item and form class.
+struct CornerRow {
+    const char* item;
+    const char* form;
+};
+
+const CornerRow kTopLeft[] = {
+    {"Recebimentos1", "TformRecebimentos"},
+    {"BaixarBoletosNossoNmero1", "TfrmBaixaBoletos"},
+    {"Processarboletos2", "TformGeraRemessa"},
+    {"Caixa2", "TformCaixa"},
+    {"Boletos1", "TfrmBoletos"},
+    {"CartadeCobrana1", "TformRelCartaCobranca"},
+    {"BaixarRecebimentosSciosUsurios1", "TformRecSocioUsuario"},
+    {"BaixarGuiasAcordo1", "TformRecGuiaAcordo"},
+    {"GuiaMensalidadeScioUsurio1", "TformRelSocioUsuario"},
+    {"Rocas1", "TfrmTrocaPeriodos"},
+    {"AgendaHomologao1", "TformAgendaHomologacao"},
+    {"GeraArquivoparaoClube1", "TformClube"},
+    {"otalAtivos1", "TFormTotalAtivos"},
+};
+
+} // namespace
+
+// Each of those windows opens with its frame at the top-left corner of the area, also when
+// another window already stands there (the area alone would open it beside that one).
+TEST_F(MenuForms, WindowsPlacedAtTheTopLeftOpenThere)
+{
+    auto* area = child<QMdiArea>(window, "mdiArea");
+    for (const CornerRow& row : kTopLeft) {
+        SCOPED_TRACE(row.item);
+        QMdiSubWindow* outra = area->addSubWindow(new QWidget);
+        outra->resize(240, 160);
+        outra->show();
+        prompter.clear();
+        window->clica(QString::fromLatin1(row.item));
+        QMdiSubWindow* sub = area->activeSubWindow();
+        ASSERT_NE(sub, nullptr) << "no child window opened";
+        ASSERT_NE(sub, outra);
+        ASSERT_EQ(formClass(sub->widget()).toStdString(), std::string(row.form));
+        EXPECT_EQ(sub->pos(), QPoint(0, 0));
+        EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+        area->closeAllSubWindows();
+        flushDeletes();
+    }
 }

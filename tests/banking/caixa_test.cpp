@@ -462,17 +462,11 @@ TEST_F(CashBookForm, PrintsThroughThePrinter)
 // The month's reads go through the indexes of the receipts.
 TEST_F(CashBookTest, MonthQueriesUseTheReceiptsIndexes)
 {
-    const QList<QPair<QString, QVariantList>> queries = {
-        {S("SELECT Guia, SUM(Valor) AS Total FROM Recebimentos WHERE Periodo = ? GROUP BY Guia ORDER BY Guia"),
-         {S("2026-03-01")}},
-        {S("SELECT Guia, SUM(Valor) AS Total FROM Recebimentos WHERE Periodo = ? AND (Patronal_ID IS NULL OR Patronal_ID NOT IN "
-           "(?, ?)) "
-           "GROUP BY Guia ORDER BY Guia"),
-         {S("2026-03-01"), 1, 2}},
-    };
-    for (const auto& [q, params] : queries) {
-        SCOPED_TRACE(q.toStdString());
-        QSqlQuery plan = db::exec(S("EXPLAIN QUERY PLAN ") + q, params);
+    // The month's totals as the cash book reads them: all of them, and with employers left out.
+    for (const QList<qint64>& excluidos : {QList<qint64>{}, QList<qint64>{1}, QList<qint64>{1, 2}}) {
+        const db::SqlText q = caixa::ConsultaTotaisDoMes(QDate(2026, 3, 1), excluidos);
+        SCOPED_TRACE(q.sql.toStdString());
+        QSqlQuery plan = db::exec(S("EXPLAIN QUERY PLAN ") + q.sql, q.values);
         QStringList steps;
         while (plan.next())
             steps << plan.value(3).toString();

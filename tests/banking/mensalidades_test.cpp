@@ -440,13 +440,12 @@ TEST_F(FeeForm, AReceiptChangedAtAnotherDeskIsNeverOverwritten)
 // The member's year is read through the unique index, never by scanning the receipts.
 TEST_F(FeeForm, YearAndReportReadsUseTheIndex)
 {
-    const QStringList queries = {
-        S("SELECT Periodo, Valor, Tarifa, Socio_ID FROM RecSocUsuario WHERE Tipo_ID = 1 AND Socio_ID = ? AND Periodo >= ? "
-          "AND Periodo < ? ORDER BY Periodo"),
-        S("SELECT Periodo FROM RecSocUsuario WHERE Tipo_ID = 1 AND Socio_ID = ? AND Periodo BETWEEN ? AND ? ORDER BY Periodo"),
+    const db::SqlText queries[] = {
+        mensalidades::ConsultaRecebidosDoAno(5, 2025),
+        mensalidades::ConsultaMesesRecebidos(5, QDate(2025, 1, 1), QDate(2025, 12, 1)),
     };
-    for (const QString& q : queries) {
-        QSqlQuery plan = db::exec(S("EXPLAIN QUERY PLAN ") + q, {5, S("2025-01-01"), S("2026-01-01")});
+    for (const db::SqlText& q : queries) {
+        QSqlQuery plan = db::exec(S("EXPLAIN QUERY PLAN ") + q.sql, q.values);
         QStringList steps;
         while (plan.next())
             steps << plan.value(3).toString();
@@ -455,8 +454,7 @@ TEST_F(FeeForm, YearAndReportReadsUseTheIndex)
         EXPECT_FALSE(all.contains(S("TEMP B-TREE"))) << all.toStdString();
     }
     // The member list walks the user members by number on the key, without sorting.
-    QSqlQuery plan = db::exec(S("EXPLAIN QUERY PLAN SELECT Socio_ID FROM Socios WHERE Tipo_ID = 1 AND DataCadastro IS NOT NULL "
-                                "ORDER BY Socio_ID"));
+    QSqlQuery plan = db::exec(S("EXPLAIN QUERY PLAN ") + mensalidades::SqlSociosUsuarios());
     QStringList steps;
     while (plan.next())
         steps << plan.value(3).toString();

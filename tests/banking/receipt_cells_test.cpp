@@ -2,6 +2,7 @@
 // order the office applies them (inactive, not yet active, closed, received, due by kind).
 #include "banking/receipts/GradeRecebimentos.h"
 #include "platform/db/Database.h"
+#include "support/StatementLog.h"
 #include "support/TempDatabase.h"
 
 #include <QSqlQuery>
@@ -220,36 +221,35 @@ TEST_F(ReceiptCells, RulePrecedence)
 
 TEST_F(ReceiptCells, TheYearIsReadThroughItsIndexes)
 {
-    // Every statement of a year's read: a range on the unique index, never a scan of a large table.
-    const QString ano1 = S("2026-01-01"), ano2 = S("2027-01-01");
-    const std::pair<const char*, QVariantList> statements[] = {
-        {"SELECT Periodo, Guia, Valor, Recebimento FROM Recebimentos WHERE Patronal_ID = ? AND Periodo >= ? AND Periodo < ?",
-         {10, ano1, ano2}},
-        {"SELECT Periodo, Guia, Valor, Recebimento FROM Recebimentos WHERE Patronal_ID = ? AND Periodo >= ? AND Periodo < ? "
-         "AND Guia = ?",
-         {10, ano1, ano2, 3}},
-        {"SELECT DataInicio, DataFim FROM PeriodosPatronalInativo WHERE Patronal_ID = ? AND DataInicio <= ? AND (DataFim IS "
-         "NULL OR DataFim >= ?)",
-         {10, S("2026-12-01"), ano1}},
-        {"SELECT Periodo FROM Acordos WHERE Patronal_ID = ? AND Periodo >= ? AND Periodo < ?", {10, ano1, ano2}},
-        {"SELECT S.DataCadastro, PS.DataDemissao FROM PatronalSocio PS JOIN Socios S ON S.Tipo_ID = PS.Tipo_ID AND "
-         "S.Socio_ID = PS.Socio_ID WHERE PS.Patronal_ID = ? AND S.Ativo <> 0 AND (PS.DataDemissao IS NULL OR "
-         "PS.DataDemissao > ?)",
-         {10, ano1}},
-    };
-    for (const auto& [sql, params] : statements) {
-        SCOPED_TRACE(sql);
-        QSqlQuery q = db::exec(S("EXPLAIN QUERY PLAN ") + S(sql), params);
-        QStringList plan;
-        while (q.next())
-            plan << q.value(3).toString();
+    // Every statement of a year's read, all kinds at once and one kind after a change, with
+    // every rule that reads something on: the large tables are only sought, never scanned, and
+    // nothing is sorted.
+    testing_support::StatementLog log;
+    receipts::LeitorRecebimentos leitor;
+    leitor.setRegras(regras(Confed | Sind | Neg | Orc | Assoc));
+    // Employer 14 has agreements in the year: its negotiated months also read the parameters.
+    leitor.le(patronal(14), 2026);
+    leitor.leGrade(patronal(14), 2026, 3);
+    const QStringList grandes = {S("Recebimentos"), S("PeriodosPatronalInativo"), S("Acordos"), S("PatronalSocio"), S("Socios")};
+    bool recebimentos = false;
+    int lidas = 0;
+    for (const testing_support::StatementLog::Statement& c : log.statements()) {
+        if (c.sql.contains(S("FROM Patronais")))
+            continue; // the test's own read of the employer
+        ++lidas;
+        SCOPED_TRACE(c.expanded.toStdString());
+        const QStringList plan = log.plan(c);
         const QString text = plan.join(u'|');
-        EXPECT_FALSE(text.contains(S("SCAN"))) << text.toStdString();
+        for (const QString& passo : plan)
+            for (const QString& tabela : grandes)
+                EXPECT_FALSE(passo == S("SCAN ") + tabela || passo.startsWith(S("SCAN ") + tabela + u' ')) << text.toStdString();
         EXPECT_FALSE(text.contains(S("TEMP B-TREE"))) << text.toStdString();
+        // The receipts of the year: a range on the unique index (employer, month).
+        if (c.sql.contains(S("FROM Recebimentos"))) {
+            recebimentos = true;
+            EXPECT_TRUE(text.contains(S("UX_Recebimentos"))) << text.toStdString();
+        }
     }
-    QSqlQuery q = db::exec(S("EXPLAIN QUERY PLAN SELECT Periodo, Guia, Valor, Recebimento FROM Recebimentos "
-                             "WHERE Patronal_ID = ? AND Periodo >= ? AND Periodo < ?"),
-                           {10, ano1, ano2});
-    ASSERT_TRUE(q.next());
-    EXPECT_TRUE(q.value(3).toString().contains(S("UX_Recebimentos"))) << q.value(3).toString().toStdString();
+    EXPECT_GE(lidas, 5);
+    EXPECT_TRUE(recebimentos);
 }

@@ -12,11 +12,13 @@
 #include "platform/dbui/DBGrid.h"
 #include "schema/Schema.h"
 #include "support/FakePrompter.h"
+#include "support/StatementLog.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
 #include "upgrade_helpers.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -24,6 +26,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -820,12 +823,22 @@ TEST(PlainDatabase, NewAndUpgradedFilesPassThePlainIntegrityCheck)
     EXPECT_EQ(column(QStringLiteral("SELECT NomeBusca FROM Socios ORDER BY Socio_ID")),
               (QStringList{QStringLiteral("conceicao"), QStringLiteral("alvaro")}));
     EXPECT_TRUE(column(QStringLiteral("SELECT sql FROM sqlite_schema WHERE sql LIKE '%PTBR%'")).isEmpty());
-    // A name search uses the folded column's index.
+    // A name typed in the lookup dialog is sought on the folded column's index.
     QStringList plan;
-    QSqlQuery q =
-        db::exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT Socio_ID FROM Socios WHERE NomeBusca >= ? AND NomeBusca < ?"),
-                 {QStringLiteral("jo"), QStringLiteral("jp")});
-    while (q.next())
-        plan << q.value(3).toString();
+    {
+        testing_support::StatementLog log;
+        auto dialog = std::unique_ptr<TformPesquisa>(forms::make<TformPesquisa>());
+        dialog->CamposGrid = QStringLiteral("Socio_ID, Nome");
+        dialog->Tabela = QStringLiteral("Socios");
+        dialog->Ordem = QStringLiteral("Nome");
+        dialog->CampoRetorno = QStringLiteral("Socio_ID");
+        dialog->CampoPesquisa = QStringLiteral("Nome");
+        child<QLineEdit>(dialog, "Edit1")->setText(QStringLiteral("jo"));
+        dialog->Edit1Change();
+        for (const testing_support::StatementLog::Statement& s : log.statements())
+            if (s.sql.contains(QLatin1String("FROM Socios")) && s.sql.contains(QLatin1String("NomeBusca >=")))
+                plan += log.plan(s);
+    }
+    EXPECT_TRUE(plan.join(u' ').contains(QLatin1String("INDEX"))) << plan.join(u' ').toStdString();
     EXPECT_TRUE(plan.join(u' ').contains(QLatin1String("NomeBusca"))) << plan.join(u' ').toStdString();
 }

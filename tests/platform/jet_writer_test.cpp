@@ -3,10 +3,14 @@
 #include "platform/jet/JetWriter.h"
 #include "support/AccessReaders.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -52,6 +56,9 @@ Source fixture(int members)
          QStringLiteral("(81) 3333-4444 ramal 12")},
         {4, QStringLiteral("Ação Ã€ça"), QStringLiteral("0")},
         {5, QStringLiteral("ab"), QStringLiteral("x")},
+        // A character outside the basic plane where the width ends, and one that fits whole.
+        {6, QString(49, u'é') + QStringLiteral("😀 Ltda"), QStringLiteral("☎ 12345678901😀")},
+        {7, QString(48, u'a') + QStringLiteral("😀"), QString(14, u'9') + QStringLiteral("😀")},
     };
     const QDate dates[] = {QDate(1850, 1, 1),
                            QDate(1899, 12, 29),
@@ -85,6 +92,8 @@ Source fixture(int members)
         QString nome = QStringLiteral("Sócio %1 José Antônio da Conceição Ribeiro Júnior").arg(i);
         if (i % 11 == 0)
             nome = QStringLiteral("Zoë Ωmega Øster %1").arg(i);
+        else if (i % 13 == 6)
+            nome = QString(39, u'Ж') + QStringLiteral("😀") + QString::number(i);
         s.rows[1].push_back({i + 1, i % 3, i % 17 == 0 ? QVariant() : QVariant(nome), i % 7, foto});
         for (int d = 0; d < 2; ++d) {
             const int k = i * 2 + d;
@@ -110,11 +119,9 @@ void write(const QString& file, const Source& s)
 // What a reader should give back for a value written into `c`: texts cut to the column's width.
 QVariant expected(const jet::Column& c, const QVariant& v)
 {
-    if (v.isNull())
+    if (v.isNull() || c.type != jet::Type::Text)
         return v;
-    if (c.type == jet::Type::Text)
-        return v.toString().left(c.size);
-    return v;
+    return cutToWidth(v.toString(), c.size);
 }
 
 QString hex(const QVariant& v)
@@ -171,8 +178,9 @@ QStringList compareWithMdbReader(const QString& file, const Source& s)
     return diffs;
 }
 
-// The same with mdbtools. It shows no date before 1900 (its own limit): those are compared by
-// mdb-reader alone. It also shows a null text and an empty one alike.
+// The same with mdbtools. It shows no date before 1900 and no character outside the basic plane
+// (its own limits): those are compared by mdb-reader alone. It also shows a null text and an
+// empty one alike.
 QStringList compareWithMdbtools(const QString& file, const Source& s)
 {
     QStringList diffs;
@@ -204,8 +212,11 @@ QStringList compareWithMdbtools(const QString& file, const Source& s)
                     if (want.toDate().year() < 1900)
                         continue;
                     text = want.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
-                } else
+                } else {
                     text = want.toString();
+                    if (std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.isSurrogate(); }))
+                        continue;
+                }
                 const QString got = rows[r].value(qsizetype(c));
                 if (got.compare(text, col.type == jet::Type::Ole ? Qt::CaseInsensitive : Qt::CaseSensitive) != 0)
                     diffs << QStringLiteral("mdb-export %1 row %2 %3: %4").arg(table.name).arg(r - 1).arg(col.name, got.left(60));
@@ -213,6 +224,18 @@ QStringList compareWithMdbtools(const QString& file, const Source& s)
         }
     }
     return diffs;
+}
+
+// The page of a table's definition: its identifier in the catalog, as mdb-reader reads it.
+qint64 definitionPage(const QString& file, const QString& table)
+{
+    const QJsonObject read = mdbReader(file, {QStringLiteral("MSysObjects")});
+    const QJsonArray rows =
+        read[QStringLiteral("data")].toObject()[QStringLiteral("MSysObjects")].toObject()[QStringLiteral("rows")].toArray();
+    for (const auto& r : rows)
+        if (r.toObject()[QStringLiteral("Name")].toString() == table && r.toObject()[QStringLiteral("Type")].toInt() == 1)
+            return r.toObject()[QStringLiteral("Id")].toInteger();
+    return -1;
 }
 
 class JetWriterTest : public ::testing::Test {
@@ -240,7 +263,233 @@ TEST_F(JetWriterTest, BothReadersReadEveryRowBack)
         EXPECT_TRUE(schema.contains(QString::fromLatin1(part))) << part;
 
     EXPECT_EQ(jet::countRows(file(), {QStringLiteral("Patronais"), QStringLiteral("Socios"), QStringLiteral("Dependentes")}),
-              (std::vector<qint64>{5, 1500, 3000}));
+              (std::vector<qint64>{7, 1500, 3000}));
+}
+
+// The system tables of a new Access 2000 database, transcribed from the notes on the format:
+// MSysObjects (Id, ParentId, Name, Type, Owner, Flags, LvProp) and MSysACEs (ObjectId, SID,
+// ACM, FInheritable; rows apart by two spaces or a line), the long SID written "long".
+struct NewObject {
+    qint64 id, parent;
+    const char* name;
+    int type;
+    const char* owner;
+    qint64 flags;
+    const char* lvProp;
+};
+const NewObject kNewObjects[] = {
+    {251658241, 251658240, "Tables", 3, "a731", -2147483648, ""},
+    {251658242, 251658240, "Databases", 3, "a731", -2147483648, ""},
+    {251658243, 251658240, "Relationships", 3, "a731", -2147483648, ""},
+    {268435456, 251658242, "MSysDb", 2, "a633", -2147483648,
+     "4d5232002e00000080001a00410063006300650073007300560065007200730069006f006e000a004200750069006c0064002a0000000000060000"
+     "0000001200000a00000a00300038002e00350030000c00000401000400dc190000"},
+    {2, 251658241, "MSysObjects", 1, "a731", -2147483648, ""},
+    {3, 251658241, "MSysACEs", 1, "a731", -2147483648, ""},
+    {4, 251658241, "MSysQueries", 1, "a731", -2147483648, ""},
+    {5, 251658241, "MSysRelationships", 1, "a731", -2147483648, ""},
+    {-2147483648, 251658240, "DataAccessPages", 3, "a633", 0, ""},
+    {-2147483647, 251658240, "Forms", 3, "a633", 0, ""},
+    {-2147483646, 251658240, "Modules", 3, "a633", 0, ""},
+    {-2147483645, 251658240, "Reports", 3, "a633", 0, ""},
+    {-2147483644, 251658240, "Scripts", 3, "a633", 0, ""},
+    {-2147483643, 251658240, "SysRel", 3, "a633", 0, ""},
+    {-2147483642, 251658242, "AccessLayout", -32757, "a633", 0,
+     "4d5232001a000000800012004b006500650070004c006f00630061006c001600000000000600000000000a00000a000002005400"},
+    {-2147483641, 251658242, "SummaryInfo", -32757, "a633", 0,
+     "4d5232003000000080000a005400690074006c0065000c0041007500740068006f0072000e0043006f006d00700061006e0079006e000000000006"
+     "00000000001000000a0000080020002000200020002000000a010018002000200020002000200020002000200020002000200020003200000a0200"
+     "2a00200020002000200020002000200020002000200020002000200020002000200020002000200020002000"},
+    {-2147483640, 251658242, "UserDefined", -32757, "a633", 0,
+     "4d52320028000000800020005200650070006c0069006300610074006500500072006f006a00650063007400150000000000060000000000090000"
+     "010000010001"},
+    {15, 251658241, "MSysAccessObjects", 1, "a633", 2, ""},
+};
+// AccessLayout's LvExtra: its length and SHA-256.
+const char* const kLayoutExtra = "1986:e2928bc0969259cee8d7cb588a026b071179fbe01697ff8ba3f13886c656867a";
+const char* const kNewAces = R"(
+-2147483648 a733 1048575 y  -2147483648 long 1048575 y  -2147483648 a633 1048575 y  -2147483648 a736 1048575 y
+251658242 a633 393216 n  -2147483647 a733 1048575 y  -2147483647 long 1048575 y  -2147483647 a633 1048575 y
+-2147483647 a736 1048575 y  -2147483646 a733 1048575 y  -2147483646 long 1048575 y  -2147483646 a633 1048575 y
+-2147483646 a736 1048575 y  251658243 a736 983294 y  251658243 a633 393217 n  251658243 long 1048575 y
+251658243 a733 1048575 y  -2147483645 a733 1048575 y  -2147483645 long 1048575 y  -2147483645 a633 1048575 y
+-2147483645 a736 1048575 y  -2147483644 a733 1048575 y  -2147483644 long 1048575 y  -2147483644 a633 1048575 y
+-2147483644 a736 1048575 y  -2147483643 a733 1048575 y  -2147483643 long 1048575 y  -2147483643 a633 1048575 y
+-2147483643 a736 1048575 y  251658241 a736 983294 y  251658241 a633 1048319 y  251658241 long 1048319 y
+251658241 a733 1048319 y  268435456 a633 393230 n  268435456 a733 14 n  268435456 long 393230 n
+-2147483641 a733 65536 n  -2147483640 a733 65536 n  15 a633 1048575 n  15 long 1048575 n
+15 a733 1048575 n  3 a633 393216 n  3 long 393300 n  2 a633 393216 n
+2 long 393300 n  2 a733 20 n  4 a633 393216 n  4 long 393236 n
+4 a733 20 n  5 a633 917504 n  5 long 393236 n  5 a733 20 n)";
+const char* const kLongSid = "a4f74667e17167eed7b10f8ffeef76ffaae3665105bdd29d4d4b3952d9fb9a07660c5bd2d87dddb31e659019009489c23c"
+                             "256acfdb349a57af50c5149a9830e62c35553f0e95cfb6ecb570b2f0a99b1cdbce60747b7b13cf1dafc3d6185f9c5be4e8"
+                             "7e37edb3";
+// The columns of the system tables ("name:type:size" as mdb-reader reads them).
+const char* const kSystemColumns[][2] = {
+    {"MSysObjects",
+     "Id:long:4 ParentId:long:4 Name:text:510 Type:integer:2 DateCreate:datetime:8 DateUpdate:datetime:8 "
+     "Owner:binary:510 Flags:long:4 Database:memo:0 Connect:memo:0 ForeignName:text:510 "
+     "RmtInfoShort:binary:510 RmtInfoLong:ole:0 Lv:ole:0 LvProp:ole:0 LvModule:ole:0 LvExtra:ole:0"},
+    {"MSysACEs", "ObjectId:long:4 SID:binary:510 ACM:long:4 FInheritable:boolean:0"},
+    {"MSysQueries",
+     "ObjectId:long:4 Attribute:byte:1 Order:binary:510 Name1:text:510 Name2:text:510 Expression:memo:0 "
+     "Flag:integer:2 LvExtra:long:4"},
+    {"MSysRelationships",
+     "szRelationship:text:510 grbit:long:4 ccolumn:long:4 icolumn:long:4 szObject:text:510 "
+     "szColumn:text:510 szReferencedObject:text:510 szReferencedColumn:text:510"},
+};
+
+// The file carries what a new Access 2000 database carries (read by mdb-reader): the system
+// tables with their columns, the catalog's rows and the access entries, then for each table
+// written its catalog row and its four access entries.
+TEST_F(JetWriterTest, HoldsTheSystemTablesOfANewAccessDatabase)
+{
+    const Source s = fixture(20);
+    write(file(), s);
+    const QJsonObject read = mdbReader(file(),
+                                       {QStringLiteral("MSysObjects"), QStringLiteral("MSysACEs"), QStringLiteral("MSysQueries"),
+                                        QStringLiteral("MSysRelationships"), QStringLiteral("MSysAccessObjects")});
+    const QJsonObject data = read[QStringLiteral("data")].toObject();
+    for (const auto& [table, columns] : kSystemColumns) {
+        QStringList got;
+        for (const auto& c : data[QLatin1String(table)].toObject()[QStringLiteral("columns")].toArray())
+            got << QStringLiteral("%1:%2:%3")
+                       .arg(c.toObject()[QStringLiteral("name")].toString(), c.toObject()[QStringLiteral("type")].toString())
+                       .arg(c.toObject()[QStringLiteral("size")].toInt());
+        EXPECT_EQ(got.join(u' '), QString::fromLatin1(columns)) << table;
+    }
+    for (const char* empty : {"MSysQueries", "MSysRelationships", "MSysAccessObjects"})
+        EXPECT_EQ(data[QLatin1String(empty)].toObject()[QStringLiteral("rowCount")].toInt(), 0) << empty;
+
+    const auto hex = [](const QJsonValue& v) { return v.isNull() ? QString() : v.toString(); };
+    QStringList objects, expectedObjects;
+    QMap<QString, qint64> ids; // the written tables' identifiers
+    for (const auto& v : data[QStringLiteral("MSysObjects")].toObject()[QStringLiteral("rows")].toArray()) {
+        const QJsonObject r = v.toObject();
+        const QString name = r[QStringLiteral("Name")].toString();
+        const bool written = name == u"Patronais" || name == u"Socios" || name == u"Dependentes";
+        if (written)
+            ids[name] = r[QStringLiteral("Id")].toInteger();
+        objects << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                       .arg(written ? QStringLiteral("?") : QString::number(r[QStringLiteral("Id")].toInteger()))
+                       .arg(r[QStringLiteral("ParentId")].toInteger())
+                       .arg(name)
+                       .arg(r[QStringLiteral("Type")].toInt())
+                       .arg(hex(r[QStringLiteral("Owner")]))
+                       .arg(r[QStringLiteral("Flags")].toInteger())
+                       .arg(hex(r[QStringLiteral("LvProp")]));
+        EXPECT_EQ(r[QStringLiteral("DateCreate")].toString(), QStringLiteral("2026-12-14T09:30:00.000Z")) << name.toStdString();
+        EXPECT_EQ(r[QStringLiteral("DateUpdate")].toString(), QStringLiteral("2026-12-14T09:30:00.000Z")) << name.toStdString();
+        const QByteArray extra = QByteArray::fromHex(hex(r[QStringLiteral("LvExtra")]).toLatin1());
+        EXPECT_EQ(extra.isEmpty() ? QString()
+                                  : QStringLiteral("%1:").arg(extra.size())
+                          + QString::fromLatin1(QCryptographicHash::hash(extra, QCryptographicHash::Sha256).toHex()),
+                  name == u"AccessLayout" ? QString::fromLatin1(kLayoutExtra) : QString())
+            << name.toStdString();
+    }
+    for (const NewObject& o : kNewObjects)
+        expectedObjects << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                               .arg(o.id)
+                               .arg(o.parent)
+                               .arg(QString::fromLatin1(o.name))
+                               .arg(o.type)
+                               .arg(QString::fromLatin1(o.owner))
+                               .arg(o.flags)
+                               .arg(QString::fromLatin1(o.lvProp));
+    for (const char* table : {"Patronais", "Socios", "Dependentes"})
+        expectedObjects << QStringLiteral("?|251658241|%1|1|a633|0|").arg(QLatin1String(table));
+    objects.sort();
+    expectedObjects.sort();
+    EXPECT_EQ(objects, expectedObjects);
+
+    // The identifiers differ from each other and from those of the system objects.
+    ASSERT_EQ(ids.size(), 3);
+    QSet<qint64> taken{2, 3, 4, 5, 15};
+    for (qint64 id : ids) {
+        EXPECT_GT(id, 0);
+        EXPECT_FALSE(taken.contains(id)) << id;
+        taken.insert(id);
+    }
+
+    QStringList aces, expectedAces;
+    for (const auto& v : data[QStringLiteral("MSysACEs")].toObject()[QStringLiteral("rows")].toArray()) {
+        const QJsonObject r = v.toObject();
+        const QString sid = r[QStringLiteral("SID")].toString();
+        aces << QStringLiteral("%1 %2 %3 %4")
+                    .arg(r[QStringLiteral("ObjectId")].toInteger())
+                    .arg(sid == QLatin1String(kLongSid) ? QStringLiteral("long") : sid)
+                    .arg(r[QStringLiteral("ACM")].toInteger())
+                    .arg(r[QStringLiteral("FInheritable")].toBool() ? QStringLiteral("y") : QStringLiteral("n"));
+    }
+    for (const QString& a :
+         QString::fromLatin1(kNewAces).split(QRegularExpression(QStringLiteral("\\s{2,}|\\n")), Qt::SkipEmptyParts))
+        expectedAces << a;
+    for (qint64 id : ids)
+        for (const char* sid : {"a736", "a633", "long", "a733"})
+            expectedAces << QStringLiteral("%1 %2 1048575 n").arg(id).arg(QLatin1String(sid));
+    aces.sort();
+    expectedAces.sort();
+    EXPECT_EQ(aces, expectedAces);
+}
+
+// A strict reader (Jackcess) takes the file for an Access 2000 database, finds the system tables
+// with their indexes and every table through the catalog's name index, and reads every row back.
+TEST_F(JetWriterTest, AStrictReaderTakesItForAnAccess2000Database)
+{
+    if (jetReadFolder().isEmpty())
+        GTEST_SKIP() << "JetRead is absent (../shared/tools/jackcess beside the repository): the strict reader is not run";
+    const Source s = fixture(400);
+    write(file(), s);
+    const QStringList lines = jetRead(file(), true);
+    QStringList facts, rows, expectedRows;
+    for (const QString& line : lines)
+        (line.startsWith(u"row ") ? rows : facts) << line;
+    for (const char* fact :
+         {"format V2000", "system MSysACEs rows=64 indexes=1", "system MSysAccessObjects rows=0 indexes=1",
+          "system MSysObjects rows=21 indexes=2", "system MSysQueries rows=0 indexes=1",
+          "system MSysRelationships rows=0 indexes=3", "table Patronais rows=7 declared=7", "table Socios rows=400 declared=400",
+          "table Dependentes rows=800 declared=800", "found Patronais via ParentIdName=yes", "found Socios via ParentIdName=yes",
+          "found Dependentes via ParentIdName=yes", "column Socios.Nome TEXT 80",
+          "column Dependentes.DataNascimento SHORT_DATE_TIME 8", "column Socios.Foto OLE 0"})
+        EXPECT_TRUE(facts.contains(QString::fromLatin1(fact))) << fact << "\n" << facts.join(u'\n').toStdString();
+    EXPECT_EQ(facts.filter(QStringLiteral("system ")).size(), 5);
+
+    for (std::size_t t = 0; t < s.tables.size(); ++t)
+        for (const Row& r : s.rows[t]) {
+            QList<QPair<QString, QVariant>> cells;
+            for (std::size_t c = 0; c < r.size(); ++c)
+                cells << qMakePair(s.tables[t].columns[c].name, expected(s.tables[t].columns[c], r[c]));
+            expectedRows << jetReadRow(s.tables[t].name, cells);
+        }
+    const QStringList differences = rowDifferences(rows, expectedRows);
+    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " rows differ, the first:\n"
+                                       << differences.mid(0, 5).join(u'\n').toStdString();
+}
+
+// Names the catalog's name index cannot hold, or holds twice (it ignores case), are refused
+// before the file is made.
+TEST_F(JetWriterTest, RefusesTableNamesTheCatalogCannotHold)
+{
+    const jet::Table socios = jet::parseCreateTable(QString::fromLatin1(kSocios));
+    const auto named = [&](const QString& name) {
+        jet::Table t = socios;
+        t.name = name;
+        return t;
+    };
+    const std::vector<std::vector<jet::Table>> refused = {
+        {named(QStringLiteral("Sócios"))},
+        {named(QStringLiteral("Socios 2"))},
+        {named(QString())},
+        {named(QString(65, u'a'))},
+        {named(QStringLiteral("msysobjects"))},
+        {named(QStringLiteral("Socios")), named(QStringLiteral("SOCIOS"))},
+    };
+    for (const auto& tables : refused) {
+        EXPECT_THROW(jet::Writer(file(), tables, QDateTime::currentDateTime()), jet::Error) << tables.back().name.toStdString();
+    }
+    jet::Writer fine(file(), {named(QString(64, u'a')), named(QStringLiteral("Socios_2"))}, QDateTime::currentDateTime());
+    fine.finish();
+    EXPECT_EQ(mdbTables(file()), (QStringList{QString(64, u'a'), QStringLiteral("Socios_2")}));
 }
 
 TEST_F(JetWriterTest, EmptyTablesAreReadAsEmpty)
@@ -293,15 +542,18 @@ TEST_F(JetWriterTest, DamagedFilesAreNoticed)
     write(file(), s);
     ASSERT_TRUE(compareWithMdbReader(file(), s).isEmpty());
 
-    // Find a Socios data page (its owner is the Socios definition, the third table's page: 4)
-    // and change one character of the last row on it.
+    // Find a Socios data page (its owner is the Socios definition, whose page is the table's
+    // identifier in the catalog) and change one character of the last row on it.
+    const qint64 socios = definitionPage(file(), QStringLiteral("Socios"));
+    ASSERT_GT(socios, 2);
+    ASSERT_LT(socios, 256);
     QFile f(file());
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     const QByteArray all = f.readAll();
     qint64 damaged = -1;
     for (qint64 p = 1; p < all.size() / jet::Writer::PageSize && damaged < 0; ++p) {
         const char* page = all.constData() + p * jet::Writer::PageSize;
-        if (page[0] == 0x01 && page[4] == 4 && page[5] == 0 && page[6] == 0 && page[7] == 0) {
+        if (page[0] == 0x01 && page[4] == char(socios) && page[5] == 0 && page[6] == 0 && page[7] == 0) {
             const int rows = std::uint8_t(page[12]) | (std::uint8_t(page[13]) << 8);
             const int start = std::uint8_t(page[14 + 2 * (rows - 1)]) | (std::uint8_t(page[15 + 2 * (rows - 1)]) << 8);
             damaged = p * jet::Writer::PageSize + start + 2 + 4 + 1 + 4; // first byte after the fixed columns
@@ -317,7 +569,7 @@ TEST_F(JetWriterTest, DamagedFilesAreNoticed)
     // A definition that declares one row more than its pages hold.
     write(file(), s);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.seek(4 * jet::Writer::PageSize + 16);
+    f.seek(socios * jet::Writer::PageSize + 16);
     const qint64 declared = 301;
     f.write(reinterpret_cast<const char*>(&declared), 4);
     f.close();

@@ -1,5 +1,6 @@
-// The club data file form: what goes into the file (read back by two independent readers), the
-// build on its worker while clerks keep saving, pause and cancel, failures and the archive.
+// The club data file form: what goes into the file (read back by independent readers, a strict
+// one among them), the build on its worker while clerks keep saving, pause and cancel, failures
+// and the archive.
 #include "core/database/BackupFile.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
@@ -18,6 +19,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -334,6 +337,152 @@ TEST_F(ClubFile, FailuresLeaveNothingBehind)
     EXPECT_EQ(prompter.texts(), QStringList{kFim});
     EXPECT_FALSE(QFile::exists(QDir(archiveDir.path()).filePath(QStringLiteral("Vorso.bkp"))));
     EXPECT_TRUE(QFile::exists(clubFile()));
+}
+
+// A photo of `n` bytes whose content depends on `seed`.
+QByteArray photo(int n, int seed)
+{
+    QByteArray b(n, 0);
+    for (int i = 0; i < n; ++i)
+        b[i] = char((i * 131 + seed * 17 + i / 251) & 0xFF);
+    return b;
+}
+
+class ClubFileAsAccessMakesIt : public ClubFile { };
+
+// A union of 20,000 members built through the form is read by a strict reader (Jackcess) as an
+// Access 2000 database: the system tables, each table found through the catalog's name index,
+// and every row as the union's database holds it: accents, Greek, Cyrillic and Chinese names, a
+// character outside the basic plane where a width ends, nulls, birth dates from 1850 to 2045 and
+// photos up to 1 MB.
+TEST_F(ClubFileAsAccessMakesIt, AStrictReaderReadsEveryRow)
+{
+    if (jetReadFolder().isEmpty())
+        GTEST_SKIP() << "JetRead is absent (../shared/tools/jackcess beside the repository): the strict reader is not run";
+    constexpr int kMembers = 20000;
+    db::exec(QStringLiteral("UPDATE Sindicato SET IdadeExclusao = 0, IdadeExclusaoF = 0"));
+    QList<QPair<int, QString>> kinships;
+    for (QSqlQuery q = db::exec(QStringLiteral("SELECT Parentesco_ID, Descricao FROM Parentescos ORDER BY 1")); q.next();)
+        kinships << qMakePair(q.value(0).toInt(), q.value(1).toString());
+    ASSERT_FALSE(kinships.isEmpty());
+    const QString emoji = QStringLiteral("😀");
+    const QDate first(1850, 1, 1), last(2045, 12, 31);
+    const qint64 span = first.daysTo(last);
+
+    QStringList expected;
+    {
+        db::Transaction tx;
+        for (int e = 1; e <= 40; ++e) {
+            const QString razao = e % 9 == 0 ? QString(49, u'Ç') + emoji + QStringLiteral(" Ltda")
+                                             : QStringLiteral("Indústria Ωmega Ñandú %1 Ltda").arg(e);
+            const QVariant telefone =
+                e % 4 == 0 ? QVariant() : QVariant(QStringLiteral("(11) 5555-%1").arg(e, 4, 10, QLatin1Char('0')));
+            const bool ativo = e % 10 != 3;
+            employer(e, razao, ativo, telefone);
+            if (ativo)
+                expected << jetReadRow(QStringLiteral("Patronais"),
+                                       {{QStringLiteral("Patronal_ID"), e},
+                                        {QStringLiteral("Nome"), cutToWidth(razao, 50)},
+                                        {QStringLiteral("Telefone"), telefone.toString()}});
+        }
+        const auto memberName = [&](int i) {
+            switch (i % 7) {
+            case 0:
+                return QStringLiteral("Conceição Ângela Júnior %1").arg(i);
+            case 1:
+                return QStringLiteral("Ωμέγα Παπαδόπουλος %1").arg(i);
+            case 2:
+                return QStringLiteral("Дмитрий Иванов %1").arg(i);
+            case 3:
+                return QStringLiteral("王小明 %1").arg(i);
+            case 4: // the width ends inside the last character
+                return QString(39, u'ã') + emoji + QString::number(i);
+            case 5: // the last character fits whole
+                return QString(38, u'ô') + emoji;
+            default:
+                return QStringLiteral("Maria das Graças Nóbrega de Albuquerque Cavalcanti %1").arg(i);
+            }
+        };
+        int k = 0;
+        for (int i = 0; i < kMembers; ++i) {
+            const int tipo = i % 20 == 0 ? 1 : 0;
+            const qint64 socio = i + 1;
+            const QString nome = i % 13 == 0 ? QString() : memberName(i);
+            QByteArray foto;
+            if (i % 1000 == 7)
+                foto = photo(1024 * 1024, i);
+            else if (i % 50 == 3)
+                foto = photo(9000 + i % 97, i);
+            else if (i % 10 == 1)
+                foto = photo(20 + i % 40, i);
+            else if (i % 10 == 2)
+                foto = photo(3000 + i % 500, i);
+            const bool ativo = i % 97 != 5;
+            member(tipo, socio, nome, ativo, foto);
+            qint64 patronal = 0;
+            if (i % 11 != 0) {
+                patronal = 1 + i % 40;
+                employment(tipo, socio, patronal, QDate(2000, 1, 1).addDays(i % 5000));
+            }
+            if (ativo)
+                expected << jetReadRow(QStringLiteral("Socios"),
+                                       {{QStringLiteral("Socio_ID"), socio},
+                                        {QStringLiteral("Tipo_ID"), tipo},
+                                        {QStringLiteral("Nome"), nome.isNull() ? QVariant() : QVariant(cutToWidth(nome, 40))},
+                                        {QStringLiteral("Patronal_ID"), patronal},
+                                        {QStringLiteral("Foto"), foto.isEmpty() ? QVariant() : QVariant(foto)}});
+            for (int d = 1; d <= i % 3; ++d, ++k) {
+                const QString nomeDep =
+                    k % 5 == 0 ? QString(39, u'ñ') + emoji : QStringLiteral("Dependente %1 da Conceição").arg(k);
+                QDate nascimento = k % 9 == 0 ? QDate() : first.addDays((qint64(k) * 7919) % (span + 1));
+                if (k == 1)
+                    nascimento = first;
+                else if (k == 2)
+                    nascimento = last;
+                const auto kinship = k % 7 == 0 ? qMakePair(0, QString()) : kinships[k % kinships.size()];
+                const QByteArray fotoDep = k % 6 == 0 ? photo(100 + k % 3000, k) : QByteArray();
+                dependant(tipo, socio, d, nomeDep, kinship.first ? QVariant(kinship.first) : QVariant(), nascimento, false,
+                          fotoDep);
+                if (ativo)
+                    expected << jetReadRow(
+                        QStringLiteral("Dependentes"),
+                        {{QStringLiteral("Dependente_ID"), d},
+                         {QStringLiteral("Socio_ID"), socio},
+                         {QStringLiteral("Tipo_ID"), tipo},
+                         {QStringLiteral("Nome"), cutToWidth(nomeDep, 40)},
+                         {QStringLiteral("DataNascimento"), nascimento.isValid() ? QVariant(nascimento) : QVariant()},
+                         {QStringLiteral("Parentesco"), kinship.first ? QVariant(cutToWidth(kinship.second, 15)) : QVariant()},
+                         {QStringLiteral("Foto"), fotoDep.isEmpty() ? QVariant() : QVariant(fotoDep)}});
+            }
+        }
+        tx.commit();
+    }
+
+    open();
+    build();
+    ASSERT_TRUE(waitEnd(300000));
+    ASSERT_EQ(prompter.texts(), QStringList{kFim});
+
+    const QStringList lines = jetRead(clubFile(), true);
+    QStringList facts, rows;
+    for (const QString& line : lines)
+        (line.startsWith(u"row ") ? rows : facts) << line;
+    EXPECT_EQ(facts.value(0), QStringLiteral("format V2000"));
+    QStringList system = facts.filter(QRegularExpression(QStringLiteral("^system ")));
+    for (QString& line : system)
+        line = line.section(u' ', 1, 1);
+    EXPECT_EQ(system,
+              (QStringList{QStringLiteral("MSysACEs"), QStringLiteral("MSysAccessObjects"), QStringLiteral("MSysObjects"),
+                           QStringLiteral("MSysQueries"), QStringLiteral("MSysRelationships")}));
+    for (const char* table : {"Patronais", "Socios", "Dependentes"}) {
+        EXPECT_TRUE(facts.contains(QStringLiteral("found %1 via ParentIdName=yes").arg(QLatin1String(table)))) << table;
+        const qsizetype n = expected.filter(QRegularExpression(QStringLiteral("^row %1 ").arg(QLatin1String(table)))).size();
+        EXPECT_TRUE(facts.contains(QStringLiteral("table %1 rows=%2 declared=%2").arg(QLatin1String(table)).arg(n))) << table;
+    }
+
+    const QStringList differences = rowDifferences(rows, expected);
+    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " rows differ from the union's database, the first:\n"
+                                       << differences.mid(0, 5).join(u'\n').left(2000).toStdString();
 }
 
 } // namespace

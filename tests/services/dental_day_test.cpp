@@ -267,6 +267,22 @@ protected:
 
 } // namespace
 
+TEST_F(DentalDayQuery, AnEmptyAttendanceShowsNoText)
+{
+    // The attended appointment at 08:00 with its status emptied: the book shows no attendance,
+    // as the patient's history does.
+    db::exec(QStringLiteral("UPDATE Agenda SET Status = '' WHERE Status = 0"));
+    const dental::DadosDia d = dental::leDia(QDate(2026, 3, 10), 1, 1, QDate(2026, 3, 20));
+    bool visto = false;
+    for (const Agendamento& a : d.agendamentos)
+        if (a.hora == QStringLiteral("08:00")) {
+            visto = true;
+            EXPECT_EQ(a.statusTexto(), QString());
+            EXPECT_TRUE(a.status.isNull());
+        }
+    EXPECT_TRUE(visto);
+}
+
 TEST_F(DentalDayQuery, ReadsTheDayWithNamesAndMarks)
 {
     const dental::DadosDia d = dental::leDia(QDate(2026, 3, 10), 1, 1, QDate(2026, 3, 20));

@@ -199,6 +199,10 @@ TEST_F(DentalSatellites, WeekdaysAndAttendanceWording)
     EXPECT_EQ(dental::statusTexto(0), QStringLiteral("COMPARECEU"));
     EXPECT_EQ(dental::statusTexto(1), QStringLiteral("FALTOU"));
     EXPECT_EQ(dental::statusTexto(QVariant()), QString());
+    // An empty text is an attendance not recorded yet, as the book shows it (not "COMPARECEU").
+    EXPECT_EQ(dental::statusTexto(QString()), QString());
+    EXPECT_EQ(dental::statusTexto(QStringLiteral("")), QString());
+    EXPECT_EQ(dental::statusTexto(2), QString());
     // The weekday the search computes in SQL is the same numbering.
     agenda("2026-12-19 08:00:00", 1, 1, 0, 42);
     agenda("2026-12-13 08:00:00", 1, 1, 0, 42);
@@ -778,17 +782,14 @@ TEST_F(DentalSatellites, BookOpensTheAvailability)
         QTest::mouseClick(child<dbui::StringGrid>(f, "grdDisponiveis")->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(child<dbui::StringGrid>(f, "grdDisponiveis")->viewport(), Qt::LeftButton, {}, cell.center());
     });
-    dental::abreDisponibilidade(nullptr, kHoje, mostrados.mostra());
+    dental::abreDisponibilidade(nullptr, mostrados.mostra());
     ASSERT_EQ(mostrados.chamadas.size(), 1);
     EXPECT_EQ(mostrados.chamadas[0], std::make_tuple(QDate(2026, 12, 7), 1, 1));
     EXPECT_EQ(forms::instance<TfrmDisponibilidadeDentista>(), nullptr);
 
-    onForm<TfrmDisponibilidadeDentista>(prompter, [](TfrmDisponibilidadeDentista* f) {
-        EXPECT_EQ(child<QCalendarWidget>(f, "calDia")->selectedDate(), QDate(2026, 12, 15)); // the book's day
-        EXPECT_EQ(f->linhas().size(), 1);
-        escape(f);
-    });
-    dental::abreDisponibilidade(nullptr, QDate(2026, 12, 15), mostrados.mostra());
+    // Escape closes it without moving the book.
+    onForm<TfrmDisponibilidadeDentista>(prompter, escape);
+    dental::abreDisponibilidade(nullptr, mostrados.mostra());
     EXPECT_EQ(mostrados.chamadas.size(), 1);
 }
 

@@ -142,12 +142,13 @@ TEST_F(ExcluiConsultas, AllOrNothing)
 
 TEST_F(ExcluiConsultas, DeletesThroughIndexes)
 {
-    for (const char* sql : {"DELETE FROM Agenda WHERE DataHora < ?", "DELETE FROM AuditoriaAgenda WHERE Data < ?"}) {
-        QSqlQuery q = db::exec(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(sql), {QStringLiteral("2026-01-01")});
+    const dental::ComandosExclusao c = dental::ComandosExcluiConsultas(QDate(2025, 12, 31));
+    for (const db::SqlText* comando : {&c.agenda, &c.auditoria}) {
+        QSqlQuery q = db::exec(QStringLiteral("EXPLAIN QUERY PLAN ") + comando->sql, comando->values);
         QString plano;
         while (q.next())
             plano += q.value(3).toString() + u'\n';
-        EXPECT_FALSE(plano.contains(QStringLiteral("SCAN"))) << sql << "\n" << plano.toStdString();
+        EXPECT_FALSE(plano.contains(QStringLiteral("SCAN"))) << comando->sql.toStdString() << "\n" << plano.toStdString();
     }
 }
 

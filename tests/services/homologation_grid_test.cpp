@@ -2,6 +2,8 @@
 // and the reads behind them.
 #include "platform/db/Database.h"
 #include "services/homologation/GradeHomologacao.h"
+#include "platform/db/Dataset.h"
+#include "support/StatementLog.h"
 #include "support/TempDatabase.h"
 
 #include <QSqlQuery>
@@ -175,11 +177,13 @@ TEST(HomologationDay, MomentsAndWeekdays)
         EXPECT_EQ(homologacao::diaDaSemana(d.dia), QString::fromUtf8(d.nome));
 }
 
-// Every read of the book and of the timetable editor goes through an index of the program's
-// own schema: no scan of a table, no sort of its rows.
+// Every read of the book goes through an index of the program's own schema: no scan of a table,
+// no sort of its rows. (The timetable editor's statements are checked with the editor.)
 TEST(HomologationPlans, EveryReadIsServedByAnIndex)
 {
     testing_support::TempDatabase database;
+    db::exec(QStringLiteral("INSERT INTO AgendaHomologacao (DataHora) VALUES ('2026-03-10 08:00:00')"));
+    testing_support::StatementLog log;
     const struct {
         QString sql;
         QVariantList params;
@@ -187,25 +191,20 @@ TEST(HomologationPlans, EveryReadIsServedByAnIndex)
         {homologacao::sqlHorarioEmVigor(), {QStringLiteral("2026-03-10")}},
         {homologacao::sqlHorasDoHorario(), {1}},
         {homologacao::sqlAgendamentosDoDia(), homologacao::parametrosDoDia(QDate(2026, 3, 10))},
-        // What the book's day dataset reads: the keys of the day, then a row by its key.
-        {QStringLiteral("SELECT DataHora FROM AgendaHomologacao WHERE DataHora >= ? AND DataHora < ? ORDER BY DataHora"),
-         homologacao::parametrosDoDia(QDate(2026, 3, 10))},
-        {QStringLiteral("SELECT * FROM AgendaHomologacao WHERE DataHora = ?"), {QStringLiteral("2026-03-10 08:00:00")}},
-        // The timetable editor: its hours, the start-date check, the hours of a deleted timetable.
-        {QStringLiteral("SELECT HorarioHomologacao_ID, Hora FROM HorasHomologacao WHERE HorarioHomologacao_ID = ? ORDER BY Hora"),
-         {1}},
-        {QStringLiteral("SELECT COUNT(*) FROM HorariosHomologacao WHERE DataIni = ? AND HorarioHomologacao_ID <> ?"),
-         {QStringLiteral("2026-03-01"), 1}},
-        {QStringLiteral("DELETE FROM HorasHomologacao WHERE HorarioHomologacao_ID = ?"), {1}},
-        {QStringLiteral("DELETE FROM HorasHomologacao WHERE HorarioHomologacao_ID = ? AND Hora = ?"),
-         {1, QStringLiteral("08:00")}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.sql.toStdString());
-        QSqlQuery q = db::exec(QStringLiteral("EXPLAIN QUERY PLAN ") + c.sql, c.params);
-        QStringList plan;
-        while (q.next())
-            plan << q.value(3).toString();
+    for (const auto& c : cases)
+        db::exec(c.sql, c.params);
+    // What the book's day dataset reads: the keys of the day, then a row by its key.
+    db::Dataset agenda;
+    homologacao::preparaAgenda(agenda);
+    homologacao::abreDia(agenda, QDate(2026, 3, 10));
+    ASSERT_FALSE(agenda.isEmpty());
+    (void)agenda.value(QStringLiteral("DataHora"));
+    const QList<testing_support::StatementLog::Statement> lidas = log.statements();
+    ASSERT_GE(lidas.size(), 5);
+    for (const auto& c : lidas) {
+        SCOPED_TRACE(c.expanded.toStdString());
+        const QStringList plan = log.plan(c);
         ASSERT_FALSE(plan.isEmpty());
         for (const QString& step : plan) {
             EXPECT_FALSE(step.startsWith(QLatin1String("SCAN"))) << step.toStdString();

@@ -7,6 +7,7 @@
 #include "platform/dbui/HoraEdit.h"
 #include "services/homologation/CadHorariosHomologacao.h"
 #include "support/FakePrompter.h"
+#include "support/StatementLog.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
 #include "support/report_helpers.h"
@@ -167,6 +168,26 @@ TEST_F(TimetableEditor, HoursAreAddedInOrderOnceEachAndRefusedWhenEmptyOrNoTime)
     EXPECT_EQ(gradeDe(form), (QStringList{"08:00", "08:30"}));
 }
 
+TEST_F(TimetableEditor, HoursTypedOneAfterTheOtherAsAClerkTypesThem)
+{
+    const int id = novo(QStringLiteral("01032026"));
+    prompter.clear();
+    // One click into the time edit, then times and Enter, nothing else: the edit is ready for
+    // the next time each time it is emptied.
+    auto* hora = child<dbui::HoraEdit>(form, "txtHora");
+    QTest::mouseClick(hora, Qt::LeftButton, {}, hora->rect().center());
+    QCoreApplication::processEvents();
+    for (const char* digitado : {"0800", "0830", "1400", "0930"}) {
+        QTest::keyClicks(hora, QString::fromLatin1(digitado));
+        QTest::keyClick(hora, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+    EXPECT_EQ(horasDe(id), (QStringList{"08:00", "08:30", "09:30", "14:00"}));
+    EXPECT_TRUE(hora->isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), hora);
+}
+
 TEST_F(TimetableEditor, AnHourIsDeletedAfterTheQuestion)
 {
     const int id = novo(QStringLiteral("01032026"));
@@ -242,6 +263,41 @@ TEST_F(TimetableEditor, DeletingATimetableTakesItsHoursOnlyWhenConfirmed)
     EXPECT_EQ(horasDe(primeiro), QStringList{"08:00"});
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM HorariosHomologacao")).toInt(), 1);
     EXPECT_GE(prompter.shown().size(), 2); // the question, then the refusal
+}
+
+// The editor's statements on the hours (the list of a timetable, the deletes) and its check of
+// the start date are served by indexes: the hours are never scanned, nothing is sorted.
+TEST_F(TimetableEditor, StatementsAreServedByIndexes)
+{
+    testing_support::StatementLog log;
+    novo(QStringLiteral("01012026"));
+    incluiHora(QStringLiteral("0800"));
+    incluiHora(QStringLiteral("0900"));
+    prompter.answer(ui::Yes);
+    child<QPushButton>(form, "btnExcluir")->click();
+    child<QToolButton>(form, "btnAltera")->click();
+    child<QPushButton>(form, "btnGrava")->click();
+    prompter.answer(ui::Yes);
+    child<QToolButton>(form, "btnExclui")->click();
+    ASSERT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM HorariosHomologacao")).toInt(), 0);
+    int vistas = 0;
+    for (const auto& c : log.statements()) {
+        const bool horas = c.sql.contains(QLatin1String("HorasHomologacao"));
+        const bool dataRepetida = c.sql.contains(QLatin1String("WHERE DataIni = "));
+        if (!horas && !dataRepetida)
+            continue;
+        ++vistas;
+        SCOPED_TRACE(c.expanded.toStdString());
+        const QStringList plan = log.plan(c);
+        for (const QString& step : plan) {
+            EXPECT_FALSE(step.startsWith(QLatin1String("SCAN HorasHomologacao"))) << step.toStdString();
+            EXPECT_FALSE(step.contains(QLatin1String("TEMP B-TREE"))) << step.toStdString();
+            if (dataRepetida)
+                EXPECT_FALSE(step.startsWith(QLatin1String("SCAN"))) << step.toStdString();
+        }
+    }
+    // The list of hours, the insert, the two deletes and the start-date check at least.
+    EXPECT_GE(vistas, 5);
 }
 
 } // namespace

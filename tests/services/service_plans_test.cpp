@@ -2,6 +2,7 @@
 // served by indexes of the program's own schema: no table read whole, no sort of every row.
 #include "platform/db/Database.h"
 #include "registries/members_helpers.h"
+#include "services/invitations/PessoaJogos.h"
 #include "services/invitations/RegrasConvites.h"
 #include "services/invitations/RegrasGuiaColonia.h"
 #include "support/TempDatabase.h"
@@ -38,15 +39,10 @@ TEST(ServicePlans, TypedSearchesUseIndexes)
 {
     TempDatabase database;
     members_testing::ensureFoldedColumns();
-    const QString fim = QStringLiteral("JO") + QString::fromUcs4(U"\U0010FFFF");
-    expectIndexed(QStringLiteral("members by name"),
-                  QStringLiteral("SELECT NomeBusca, Tipo_ID, Socio_ID, Nome FROM Socios WHERE NomeBusca >= ? AND NomeBusca < ? "
-                                 "ORDER BY NomeBusca LIMIT ?"),
-                  {QStringLiteral("JO"), fim, 30});
-    expectIndexed(QStringLiteral("dependants by name"),
-                  QStringLiteral("SELECT NomeBusca, Tipo_ID, Socio_ID, Dependente_ID, Nome FROM Dependentes "
-                                 "WHERE NomeBusca >= ? AND NomeBusca < ? ORDER BY NomeBusca LIMIT ?"),
-                  {QStringLiteral("JO"), fim, 30});
+    // The games sheet's people as the clerk types a name.
+    const jogos::ConsultasPorNome porNome = jogos::consultasPorNome(QStringLiteral("Jo"), 30);
+    expectIndexed(QStringLiteral("members by name"), porNome.socios.sql, porNome.socios.values);
+    expectIndexed(QStringLiteral("dependants by name"), porNome.dependentes.sql, porNome.dependentes.values);
     const members::SqlPart dependentes = invitations::dependentesQueContam(0, 10, members::AgeLimits{21, 18}, QDate(2026, 6, 15));
     expectIndexed(QStringLiteral("a member's counted dependants"), dependentes.sql, dependentes.params);
     const QDate de(2026, 1, 1), ate(2026, 2, 1);

@@ -253,24 +253,14 @@ TEST_F(TrocaPeriodos, RequiredFields)
 
 TEST_F(TrocaPeriodos, QueriesUseIndexes)
 {
-    auto plano = [](const QString& sql, const QVariantList& v) {
-        QSqlQuery q = db::exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, v);
-        QString out;
+    const dental::ComandosTroca c = dental::ComandosDaTroca({2, QDate(2026, 1, 1), 1, 1, 2});
+    for (const db::SqlText* comando : {&c.consultas, &c.colisoes, &c.move, &c.auditoria}) {
+        QSqlQuery q = db::exec(QStringLiteral("EXPLAIN QUERY PLAN ") + comando->sql, comando->values);
+        QString plano;
         while (q.next())
-            out += q.value(3).toString() + u'\n';
-        return out;
-    };
-    const QString agenda =
-        plano(QStringLiteral("SELECT COUNT(*) FROM Agenda A WHERE A.DentistaID = ? AND A.DataHora >= ? AND A.TurnoID = ? "
-                             "AND (CAST(strftime('%w', A.DataHora) AS INTEGER) + 1) = ? AND EXISTS (SELECT 1 FROM Agenda B "
-                             "WHERE B.DataHora = A.DataHora AND B.DentistaID = ?)"),
-              {1, QStringLiteral("2026-01-01"), 1, 2, 2});
-    EXPECT_FALSE(agenda.contains(QStringLiteral("SCAN"))) << agenda.toStdString();
-    const QString auditoria =
-        plano(QStringLiteral("UPDATE AuditoriaAgenda SET Dentista_ID = ? WHERE Dentista_ID = ? AND Turno_ID = ? "
-                             "AND Data >= ?"),
-              {2, 1, 1, QStringLiteral("2026-01-01")});
-    EXPECT_FALSE(auditoria.contains(QStringLiteral("SCAN"))) << auditoria.toStdString();
+            plano += q.value(3).toString() + u'\n';
+        EXPECT_FALSE(plano.contains(QStringLiteral("SCAN"))) << comando->sql.toStdString() << "\n" << plano.toStdString();
+    }
 }
 
 } // namespace

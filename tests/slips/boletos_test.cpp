@@ -76,8 +76,8 @@ TEST_F(BoletoRows, NextNumberPerAccount)
     insert(3, QStringLiteral("5000000000"));            // beyond 32 bits
     EXPECT_EQ(next(3, 8), QStringLiteral("5000000001"));
     // The largest number of an account is read through an index, not by reading the account's rows.
-    QSqlQuery plan = db::exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT MAX(CAST(NossoNumero AS INTEGER)) FROM Boletos "
-                                             "WHERE ContaBancaria_ID = 1"));
+    const db::SqlText maior = slips::ConsultaMaiorNossoNumero(1);
+    QSqlQuery plan = db::exec(QStringLiteral("EXPLAIN QUERY PLAN ") + maior.sql, maior.values);
     ASSERT_TRUE(plan.next());
     EXPECT_TRUE(plan.value(3).toString().contains(QStringLiteral("IX_Boletos_Numero"))) << plan.value(3).toString().toStdString();
     EXPECT_THROW(slips::ProximoNossoNumero(c, QStringLiteral("Socios"), QStringLiteral("Socio_ID"), QStringLiteral("Tipo_ID"), 4,

@@ -1,14 +1,20 @@
 #include "support/AccessReaders.h"
 
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace testing_support {
 
 namespace {
 
-QByteArray run(const QString& program, const QStringList& args)
+QByteArray run(const QString& program, const QStringList& args, bool outputOnFailure = false)
 {
     QProcess p;
     p.start(program, args);
@@ -20,7 +26,8 @@ QByteArray run(const QString& program, const QStringList& args)
         out += p.readAllStandardOutput();
     out += p.readAllStandardOutput();
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw std::runtime_error(program.toStdString() + " failed: " + p.readAllStandardError().toStdString());
+        throw std::runtime_error(program.toStdString() + " failed: " + p.readAllStandardError().toStdString()
+                                 + (outputOnFailure ? out.right(2000).toStdString() : std::string()));
     return out;
 }
 
@@ -85,6 +92,72 @@ QJsonObject mdbReader(const QString& file, const QStringList& tables)
     if (error.error != QJsonParseError::NoError)
         throw std::runtime_error("mdb-reader gave no JSON: " + out.left(300).toStdString());
     return doc.object();
+}
+
+QString cutToWidth(const QString& text, int width)
+{
+    QString out = text.left(width);
+    if (out.size() == width && width > 0 && out.back().isHighSurrogate())
+        out.chop(1);
+    return out;
+}
+
+QString jetReadFolder()
+{
+    const QString folder = QStringLiteral(VORSO_JACKCESS_DIR);
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+QStringList jetRead(const QString& file, bool rows)
+{
+    const QDir folder(jetReadFolder());
+    const QString classPath =
+        QStringList{folder.filePath(QStringLiteral("jackcess.jar")), folder.path(),
+                    QStringLiteral("/usr/share/java/commons-lang3.jar"), QStringLiteral("/usr/share/java/commons-logging.jar")}
+            .join(u':');
+    QStringList args{QStringLiteral("-cp"), classPath, QStringLiteral("JetRead"), file};
+    if (rows)
+        args << QStringLiteral("--rows");
+    return QString::fromUtf8(run(QStringLiteral("java"), args, true)).split(u'\n', Qt::SkipEmptyParts);
+}
+
+QString jetReadRow(const QString& table, const QList<QPair<QString, QVariant>>& cells)
+{
+    QString line = QStringLiteral("row ") + table;
+    for (const auto& [name, v] : cells) {
+        QString text;
+        if (v.isNull())
+            text = QStringLiteral("NULL");
+        else if (v.typeId() == QMetaType::QByteArray) {
+            const QByteArray b = v.toByteArray();
+            text = QStringLiteral("bytes:%1:").arg(b.size())
+                + QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex());
+        } else if (v.typeId() == QMetaType::QDate)
+            text = v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00");
+        else {
+            text = v.toString();
+            text.replace(u'\\', QStringLiteral("\\\\"))
+                .replace(u'\n', QStringLiteral("\\n"))
+                .replace(u'\r', QStringLiteral("\\r"))
+                .replace(u'\t', QStringLiteral("\\t"));
+        }
+        line += u' ' + name + u'=' + text;
+    }
+    return line;
+}
+
+QStringList rowDifferences(QStringList read, QStringList expected)
+{
+    read.sort();
+    expected.sort();
+    QStringList missing, extra, out;
+    std::set_difference(expected.begin(), expected.end(), read.begin(), read.end(), std::back_inserter(missing));
+    std::set_difference(read.begin(), read.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+    for (const QString& r : missing)
+        out << QStringLiteral("missing: ") + r;
+    for (const QString& r : extra)
+        out << QStringLiteral("extra: ") + r;
+    return out;
 }
 
 } // namespace testing_support
