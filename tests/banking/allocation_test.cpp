@@ -272,7 +272,7 @@ TEST_F(Allocation, AFailingLineLeavesNothingWritten)
 // open. "&Confirma" on desk A then writes nothing, says so and shows the lines as they are now.
 TEST_F(Allocation, LinesChangedAtAnotherDeskStopTheWholeConfirmation)
 {
-    const testing_support::OtherDesk outra(database.file());
+    const testing_support::DeskConnection outra(database.file());
     struct Case {
         const char* what;
         const char* before; // stored when desk A opens the dialog

@@ -381,7 +381,7 @@ TEST_F(FeeForm, ConsultingLeavesTheMonthsUntouchable)
 // no longer so, nothing is written, desk A is told and its grid shows what desk B left.
 TEST_F(FeeForm, AReceiptChangedAtAnotherDeskIsNeverOverwritten)
 {
-    const testing_support::OtherDesk outra(database.file());
+    const testing_support::DeskConnection outra(database.file());
     const QString alterado = S("Este recebimento foi alterado ou excluído em outra estação. Os valores foram lidos novamente.");
     struct Case {
         const char* what;

@@ -214,7 +214,7 @@ TEST_F(DentalBooking, BookingChangingAndTheAuditLines)
 
 TEST_F(DentalBooking, TwoDesksOnOneSlot)
 {
-    const testing_support::OtherDesk outraMesa(database.file());
+    const testing_support::DeskConnection outraMesa(database.file());
     const QSqlDatabase outra = outraMesa.connection();
     dental::Reserva r;
     r.dia = kTerca;
@@ -266,7 +266,7 @@ TEST_F(DentalBooking, TwoDesksOnOneSlot)
 // transaction, that an assignment still covers that day and shift.
 TEST_F(DentalBooking, ABookingOnADayTheDentistNoLongerAttendsIsRefused)
 {
-    const testing_support::OtherDesk outra(database.file());
+    const testing_support::DeskConnection outra(database.file());
     struct Caso {
         const char* what;
         const char* outraMesa;

@@ -92,24 +92,24 @@ QSqlDatabase TempDatabase::connection() const
     return db::connection();
 }
 
-OtherDesk::OtherDesk(const QString& file)
+DeskConnection::DeskConnection(const QString& file)
 {
     static int opened = 0;
     m_name = QStringLiteral("outraMesa%1").arg(++opened);
     db::open(file, m_name);
 }
 
-OtherDesk::~OtherDesk()
+DeskConnection::~DeskConnection()
 {
     db::close(m_name);
 }
 
-QSqlDatabase OtherDesk::connection() const
+QSqlDatabase DeskConnection::connection() const
 {
     return QSqlDatabase::database(m_name);
 }
 
-void OtherDesk::run(const QString& sql) const
+void DeskConnection::run(const QString& sql) const
 {
     db::execScript(connection(), sql);
 }

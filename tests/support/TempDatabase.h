@@ -20,13 +20,14 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Another desk on the same database file: a connection of its own, closed when it goes.
-class OtherDesk {
+// Another desk on the same database file, as a second connection of this process (closed when
+// it goes): enough where the other desk only writes between two of this desk's actions.
+class DeskConnection {
 public:
-    explicit OtherDesk(const QString& file);
-    ~OtherDesk();
-    OtherDesk(const OtherDesk&) = delete;
-    OtherDesk& operator=(const OtherDesk&) = delete;
+    explicit DeskConnection(const QString& file);
+    ~DeskConnection();
+    DeskConnection(const DeskConnection&) = delete;
+    DeskConnection& operator=(const DeskConnection&) = delete;
     QSqlDatabase connection() const;
     // Runs statements of the test's own (several separated by ";") as that desk.
     void run(const QString& sql) const;
