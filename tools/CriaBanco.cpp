@@ -1,4 +1,6 @@
-// Creates a new Vorso database (schema and reference data) in the folder given.
+// Creates a new Vorso database (schema and reference data) in the folder given, with the key
+// that seals its secrets beside it.
+#include "core/config/Secrets.h"
 #include "platform/db/Database.h"
 #include "schema/Schema.h"
 
@@ -15,7 +17,8 @@ int main(int argc, char* argv[])
     const QStringList args = app.arguments();
     if (args.size() != 2) {
         err << "Uso: CriaBanco <pasta>\n"
-               "Cria um banco de dados novo (Dados.mdb) na pasta informada.\n";
+               "Cria um banco de dados novo (Dados.mdb) na pasta informada, com o arquivo de chave Dados.key\n"
+               "ao lado dele.\n";
         return 2;
     }
     const QDir folder(args.at(1));
@@ -28,12 +31,24 @@ int main(int argc, char* argv[])
         err << "O arquivo \"" << QDir::toNativeSeparators(file) << "\" já existe e não será substituído.\n";
         return 1;
     }
+    const QString key = secrets::keyFileOf(file);
+    if (QFileInfo::exists(key)) {
+        err << "O arquivo \"" << QDir::toNativeSeparators(key) << "\" já existe e não será substituído.\n";
+        return 1;
+    }
     try {
         schema::createDatabase(file);
     } catch (const db::Error& e) {
         err << e.message() << "\n";
         return 1;
     }
-    out << "Banco de dados criado em \"" << QDir::toNativeSeparators(file) << "\".\n";
+    // Readable by its owner and the office's group: every desk of the database seals and opens
+    // its secrets with this key.
+    if (!secrets::createKey(file)) {
+        err << "Não foi possível criar o arquivo de chave \"" << QDir::toNativeSeparators(key) << "\".\n";
+        return 1;
+    }
+    out << "Banco de dados criado em \"" << QDir::toNativeSeparators(file) << "\", com o arquivo de chave \""
+        << QDir::toNativeSeparators(key) << "\".\n";
     return 0;
 }

@@ -89,26 +89,25 @@ Gravacao AvaliaCelula(const QString& texto, const Celula& celula)
     return {Gravacao::Nada, valor};
 }
 
-void IncluiRecebimento(int socio, qint64 tarifa, qint64 valor, const QDate& periodo, const QString& usuario)
+bool IncluiRecebimento(int socio, qint64 tarifa, qint64 valor, const QDate& periodo, const QString& usuario)
 {
-    const receipts::Posting p = receipts::ReceiptStore().IncluiRecSocUsuario(socio, periodo, valor, tarifa, usuario);
-    if (!p.posted())
-        throw db::Error(QStringLiteral("O recebimento de %1 deste sócio/usuário já foi registrado por outro usuário.")
-                            .arg(periodo.toString(QStringLiteral("MM/yyyy"))));
+    return receipts::ReceiptStore().IncluiRecSocUsuario(socio, periodo, valor, tarifa, usuario).posted();
 }
 
-bool AlteraRecebimento(int socio, const QDate& periodo, qint64 valor)
+// The row as the grid read it: a missing amount reads, and shows, as 0.
+const QLatin1String kComoLido(" WHERE Socio_ID = ? AND Tipo_ID = 1 AND Periodo = ? AND COALESCE(Valor, 0) = ?");
+
+bool AlteraRecebimento(int socio, const QDate& periodo, qint64 valor, qint64 lido)
 {
-    QSqlQuery q =
-        db::exec(QStringLiteral("UPDATE RecSocUsuario SET Valor = ? WHERE Socio_ID = ? AND Tipo_ID = 1 AND Periodo = ?"),
-                 {valor, socio, dates::toIso(dates::monthStart(periodo))});
+    QSqlQuery q = db::exec(QStringLiteral("UPDATE RecSocUsuario SET Valor = ?") + kComoLido,
+                           {valor, socio, dates::toIso(dates::monthStart(periodo)), lido});
     return q.numRowsAffected() == 1;
 }
 
-bool ExcluiRecebimento(int socio, const QDate& periodo)
+bool ExcluiRecebimento(int socio, const QDate& periodo, qint64 lido)
 {
-    QSqlQuery q = db::exec(QStringLiteral("DELETE FROM RecSocUsuario WHERE Socio_ID = ? AND Tipo_ID = 1 AND Periodo = ?"),
-                           {socio, dates::toIso(dates::monthStart(periodo))});
+    QSqlQuery q = db::exec(QStringLiteral("DELETE FROM RecSocUsuario") + kComoLido,
+                           {socio, dates::toIso(dates::monthStart(periodo)), lido});
     return q.numRowsAffected() == 1;
 }
 

@@ -64,10 +64,13 @@ Gravacao AvaliaCelula(const QString& texto, const Celula& celula);
 QString FormataValor(qint64 centavos);
 
 // ---- Writes (bound values; the fee receipt is unique per member and month).
-void IncluiRecebimento(int socio, qint64 tarifa, qint64 valor, const QDate& periodo, const QString& usuario);
-// False when the row was no longer there.
-bool AlteraRecebimento(int socio, const QDate& periodo, qint64 valor);
-bool ExcluiRecebimento(int socio, const QDate& periodo);
+// False, and nothing written, when that month was registered meanwhile (at another desk).
+bool IncluiRecebimento(int socio, qint64 tarifa, qint64 valor, const QDate& periodo, const QString& usuario);
+// Change and delete carry the amount the grid read and shows (`lido`): false, and nothing
+// written, when the row is no longer there or holds another amount (another desk changed or
+// deleted it meanwhile).
+bool AlteraRecebimento(int socio, const QDate& periodo, qint64 valor, qint64 lido);
+bool ExcluiRecebimento(int socio, const QDate& periodo, qint64 lido);
 
 // ---- The fees receivable report.
 enum class Tipo { Ambas, Pagas, NaoPagas };

@@ -435,16 +435,28 @@ bool TformRecSocioUsuario::GravaCelula(int row)
         return false;
     }
     case mensalidades::Gravacao::Inclui:
-        mensalidades::IncluiRecebimento(socio, 0, g.valor, QDate(ano(), row + 1, 1), receipts::carimbo());
+        if (!mensalidades::IncluiRecebimento(socio, 0, g.valor, QDate(ano(), row + 1, 1), receipts::carimbo())) {
+            CarregaMensalidades();
+            ui::warning(QStringLiteral("O recebimento de %1 deste sócio/usuário já foi registrado em outra estação. "
+                                       "Os valores foram lidos novamente.")
+                            .arg(QDate(ano(), row + 1, 1).toString(QStringLiteral("MM/yyyy"))),
+                        QStringLiteral("Atenção"), this);
+            return true;
+        }
         break;
     case mensalidades::Gravacao::Altera:
-        if (!mensalidades::AlteraRecebimento(celula.socio.toInt(), celula.periodo.toDate(), g.valor)) {
-            CarregaMensalidades();
-            throw db::Error(QStringLiteral("Este recebimento foi excluído por outro usuário."));
-        }
+        if (!mensalidades::AlteraRecebimento(celula.socio.toInt(), celula.periodo.toDate(), g.valor, celula.valor.toLongLong()))
+            return alteradoEmOutraEstacao();
         break;
     }
     CarregaMensalidades();
+    return true;
+}
+
+bool TformRecSocioUsuario::alteradoEmOutraEstacao()
+{
+    CarregaMensalidades();
+    ui::warning(receipts::alteradoEmOutraEstacao(), QStringLiteral("Atenção"), this);
     return true;
 }
 
@@ -464,7 +476,11 @@ void TformRecSocioUsuario::ExcluiMes(int row)
                     ui::Yes | ui::No, this)
         != ui::Yes)
         return;
-    mensalidades::ExcluiRecebimento(celulas[row].socio.toInt(), celulas[row].periodo.toDate());
+    const mensalidades::Celula& celula = celulas[row];
+    if (!mensalidades::ExcluiRecebimento(celula.socio.toInt(), celula.periodo.toDate(), celula.valor.toLongLong())) {
+        alteradoEmOutraEstacao();
+        return;
+    }
     CarregaMensalidades();
 }
 

@@ -83,6 +83,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The receipt of a cell was changed or deleted at another desk, and nothing was written: the
+    // grid is read again and the clerk told. True: the cell was handled.
+    bool alteradoEmOutraEstacao();
     void mostraSocio();
     void habilitaNavegacao();
     bool m_executando = false;

@@ -68,11 +68,14 @@ QList<Alocacao> leAlocacao(int patronal, const QString& contribuicao, const QDat
     return linhas;
 }
 
-void gravaAlocacao(int patronal, const QString& contribuicao, const QDate& periodo, const QList<Alocacao>& linhas,
-                   const QSqlDatabase& database)
+bool gravaAlocacao(int patronal, const QString& contribuicao, const QDate& periodo, const QList<Alocacao>& linhas,
+                   const QList<Alocacao>& lidas, const QSqlDatabase& database)
 {
     const QString dia = dates::toIso(periodo);
     db::Transaction t(database, db::Transaction::Immediate);
+    // Under the write lock: the lines are still those the clerk saw, or nothing is written.
+    if (leAlocacao(patronal, contribuicao, periodo, database) != lidas)
+        return false;
     for (const Alocacao& a : linhas) {
         if (!a.alocadoEm.isEmpty())
             continue;
@@ -93,12 +96,10 @@ void gravaAlocacao(int patronal, const QString& contribuicao, const QDate& perio
                                               "WHERE SocioContribuicao.Patronal_ID IS excluded.Patronal_ID"),
                                {a.socio, contribuicao, dia, patronal, a.valor, a.tarifa});
         if (q.numRowsAffected() == 0)
-            throw db::Error(QStringLiteral("O sócio %1 - %2 foi alocado em outra patronal enquanto esta alocação era feita. "
-                                           "Nada foi gravado.")
-                                .arg(a.socio, 5, 10, QLatin1Char('0'))
-                                .arg(a.nome));
+            return false; // held by another employer: rolled back
     }
     t.commit();
+    return true;
 }
 
 TotaisAlocacao totaisAlocacao(const QList<Alocacao>& linhas)
@@ -334,6 +335,7 @@ void TfrmIndicaSociosContribuicao::FormShow()
     forms::WaitCursor espera;
     edPeriodo->setText(Periodo.toString(QStringLiteral("MM/yyyy")));
     m_linhas = receipts::leAlocacao(Patronal, CONTRIBUICAO, Periodo);
+    m_lidas = m_linhas;
     lvSocios->clear();
     for (int i = 0; i < m_linhas.size(); ++i) {
         auto* item = new QTreeWidgetItem(lvSocios);
@@ -441,7 +443,13 @@ void TfrmIndicaSociosContribuicao::aplicaTarifa()
 
 void TfrmIndicaSociosContribuicao::btnConfirmaClick()
 {
-    receipts::gravaAlocacao(Patronal, CONTRIBUICAO, Periodo, m_linhas);
+    if (!receipts::gravaAlocacao(Patronal, CONTRIBUICAO, Periodo, m_linhas, m_lidas)) {
+        ui::warning(QStringLiteral("Esta alocação foi alterada em outra estação. Nada foi gravado e as linhas foram lidas "
+                                   "novamente."),
+                    QStringLiteral("Atenção"), this);
+        FormShow();
+        return;
+    }
     accept();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The split of an employer's Associativa, Confederativa or Sindical payment of a month among
 // the members it employed then, with one line for the employees who are not members. Nothing
-// is written before "&Confirma", which writes the whole split in one transaction.
+// is written before "&Confirma", which writes the whole split in one transaction, and only
+// when no line changed at another desk since the dialog read them.
 #include "platform/db/Database.h"
 
 #include <QDate>
@@ -24,16 +25,18 @@ struct Alocacao {
     qint64 valor = 0;
     qint64 tarifa = 0;
     QString alocadoEm; // another employer holds this member's part of the month: read-only here
+    bool operator==(const Alocacao&) const = default;
 };
 
 // The members employed by the employer on the month's first day (whether or not marked
 // active) with what is stored for them, the non-members' line first.
 QList<Alocacao> leAlocacao(int patronal, const QString& contribuicao, const QDate& periodo,
                            const QSqlDatabase& database = db::connection());
-// Writes the split, all lines or none; members allocated at another employer are left alone,
-// and one taken by another employer meanwhile stops the whole write.
-void gravaAlocacao(int patronal, const QString& contribuicao, const QDate& periodo, const QList<Alocacao>& linhas,
-                   const QSqlDatabase& database = db::connection());
+// Writes the split, all lines or none; members allocated at another employer are left alone.
+// `lidas` are the lines as the dialog read them: when the lines stored now differ (a line
+// added, changed or removed at another desk), nothing is written and the answer is false.
+bool gravaAlocacao(int patronal, const QString& contribuicao, const QDate& periodo, const QList<Alocacao>& linhas,
+                   const QList<Alocacao>& lidas, const QSqlDatabase& database = db::connection());
 
 struct TotaisAlocacao {
     int socios = 0;   // lines listed, the non-members' line included
@@ -111,6 +114,7 @@ private:
     void mostraLinha(int linha);
     void totais();
     QList<receipts::Alocacao> m_linhas;
+    QList<receipts::Alocacao> m_lidas; // the lines as read, which "&Confirma" expects to find
     bool m_mostrado = false;
 
     QToolButton* btnConfirma;

@@ -622,9 +622,7 @@ void TformRecebimentos::celulaEditada(GradeContribuicao* grade, int linha)
     }
     if (cel.celula == receipts::Celula::Recebido) {
         if (valor != cel.valor && !m_store.AlteraRecebimento(cel.recebimento, valor, cel.valor))
-            ui::warning(
-                QStringLiteral("Este recebimento foi alterado ou excluído em outra estação. Os valores foram lidos novamente."),
-                QStringLiteral("Atenção"), this);
+            ui::warning(receipts::alteradoEmOutraEstacao(), QStringLiteral("Atenção"), this);
     } else {
         const receipts::Posting p =
             m_store.IncluiRecebimento(m_patronal.patronal, grade->guia(), QDate(ano(), mes, 1), valor, 0, receipts::carimbo());
@@ -643,9 +641,7 @@ bool TformRecebimentos::ExcluiRecebimento(qint64 recebimento, qint64 lido)
         != ui::Yes)
         return false;
     if (!m_store.ExcluiRecebimento(recebimento, lido))
-        ui::warning(
-            QStringLiteral("Este recebimento foi alterado ou excluído em outra estação. Os valores foram lidos novamente."),
-            QStringLiteral("Atenção"), this);
+        ui::warning(receipts::alteradoEmOutraEstacao(), QStringLiteral("Atenção"), this);
     return true;
 }
 

@@ -42,6 +42,11 @@ QString carimbo()
     return MontaUsuarioDataHora();
 }
 
+QString alteradoEmOutraEstacao()
+{
+    return QStringLiteral("Este recebimento foi alterado ou excluído em outra estação. Os valores foram lidos novamente.");
+}
+
 QStringList grafiasDocumento(const QString& dozeDigitos)
 {
     const QString d = dozeDigitos;

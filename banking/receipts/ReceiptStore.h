@@ -127,6 +127,10 @@ private:
 // The user stamp to write with a receipt: who, " em ", and when.
 QString carimbo();
 
+// What a grid of receipts says when a receipt it showed was changed or removed at another
+// desk before its own write (which then wrote nothing); the grid is read again.
+QString alteradoEmOutraEstacao();
+
 // The four spellings of a 12-digit union-tax document an employer's CNPJ/CEI may be stored
 // in: the CNPJ with its check digits "99.999.999/9999-99", the CEI "99.999.99999/99", the
 // 12 digits in the CNPJ mask, and the 12 digits bare.

@@ -92,11 +92,16 @@ void TfrmParametros::FormCreate()
     ckProxy->setChecked(settings::flag(kSection, QStringLiteral("Proxy"), false));
     txtServidorProxy->setText(settings::text(kSection, QStringLiteral("Servidor")));
     txtPortaProxy->setText(settings::text(kSection, QStringLiteral("Porta")));
-    txtUsuarioProxy->setText(secrets::decrypt(settings::text(kSection, QStringLiteral("Usuario"))));
-    txtSenhaProxy->setText(secrets::decrypt(settings::text(kSection, QStringLiteral("Senha"))));
+    const QStringList guardados{settings::text(kSection, QStringLiteral("Usuario")),
+                                settings::text(kSection, QStringLiteral("Senha"))};
+    txtUsuarioProxy->setText(secrets::decrypt(guardados[0]));
+    txtSenhaProxy->setText(secrets::decrypt(guardados[1]));
     const bool on = ckProxy->isChecked();
     for (QLineEdit* e : {txtServidorProxy, txtPortaProxy, txtUsuarioProxy, txtSenhaProxy})
         e->setEnabled(on);
+    const QString aviso = secrets::unopenedMessage(guardados);
+    if (!aviso.isEmpty())
+        ui::warning(aviso, QStringLiteral("Atenção"), this);
 }
 
 void TfrmParametros::ckProxyClick()
@@ -114,14 +119,24 @@ void TfrmParametros::GravaParametros()
     settings::setValue(kSection, QStringLiteral("Proxy"), ckProxy->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     settings::setValue(kSection, QStringLiteral("Servidor"), txtServidorProxy->text());
     settings::setValue(kSection, QStringLiteral("Porta"), txtPortaProxy->text());
-    const QString usuario = secrets::encrypt(txtUsuarioProxy->text());
-    const QString senha = secrets::encrypt(txtSenhaProxy->text());
-    if ((usuario.isEmpty() && !txtUsuarioProxy->text().isEmpty()) || (senha.isEmpty() && !txtSenhaProxy->text().isEmpty()))
+    // A credential this desk could not open shows empty: left untouched, it stays stored as it
+    // is. One that cannot be sealed keeps what was stored too: nothing in clear, nothing lost.
+    const auto guarda = [this](QLineEdit* campo, const QString& chave) {
+        const QString guardado = settings::text(kSection, chave);
+        if (ckProxy->isChecked() && campo->text().isEmpty() && !campo->isModified() && !secrets::opens(guardado))
+            return true;
+        const QString selado = secrets::encrypt(campo->text());
+        if (selado.isEmpty() && !campo->text().isEmpty())
+            return false;
+        settings::setValue(kSection, chave, selado);
+        return true;
+    };
+    const bool usuario = guarda(txtUsuarioProxy, QStringLiteral("Usuario"));
+    const bool senha = guarda(txtSenhaProxy, QStringLiteral("Senha"));
+    if (!usuario || !senha)
         ui::error(QStringLiteral("Não foi possível guardar o usuário e a senha do proxy com segurança: o arquivo de chave %1 "
-                                 "não pôde ser criado ou lido.")
+                                 "não existe ou não pôde ser lido.")
                       .arg(secrets::keyFile()));
-    settings::setValue(kSection, QStringLiteral("Usuario"), usuario);
-    settings::setValue(kSection, QStringLiteral("Senha"), senha);
 }
 
 void TfrmParametros::btnOkClick()

@@ -1,16 +1,22 @@
 #include "core/config/Secrets.h"
 
 #include "core/config/Settings.h"
+#include "platform/db/Database.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSqlDatabase>
 #include <QtDebug>
+#include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
+#include <iterator>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,79 +28,125 @@ constexpr int kKeySize = 32;
 constexpr int kNonceSize = 12;
 constexpr int kTagSize = 16;
 const QLatin1String kPrefix("enc1:");
+const QLatin1String kKeyName("Dados.key");
+// The database's key: its owner reads and writes it, the office's group (the desks' users) reads it.
+constexpr mode_t kKeyMode = S_IRUSR | S_IWUSR | S_IRGRP;
+// The key an earlier version kept beside one desk's configuration was its owner's alone.
+constexpr mode_t kLegacyMode = S_IRUSR | S_IWUSR;
 
-QMutex g_mutex;
-QString g_keyPath;
-QByteArray g_key;
+enum class Read { Ok, Missing, Unreadable };
+struct KeyFile {
+    Read state = Read::Missing;
+    QByteArray key;
+};
 
-QByteArray readOrCreateKey(const QString& path)
+// Reads a key file. A file its owner let others read (or the group write) is narrowed to `mode`
+// again when this desk owns it; another desk's file is read as it is.
+KeyFile readKey(const QString& path, mode_t mode)
 {
-    const QByteArray native = QFile::encodeName(path);
-    int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    if (path.isEmpty())
+        return {};
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {errno == ENOENT ? Read::Missing : Read::Unreadable, {}};
+    KeyFile k{Read::Unreadable, {}};
+    struct stat st { };
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == kKeySize) {
+        if ((st.st_mode & 0777) & ~mode)
+            (void)::fchmod(fd, st.st_mode & mode);
         QByteArray key(kKeySize, '\0');
-        if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), kKeySize) != 1)
-            return {};
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd < 0) {
-            // Another instance may have just written it.
-            fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0)
-                return {};
-        } else {
-            const bool written = ::write(fd, key.constData(), kKeySize) == kKeySize;
-            ::fsync(fd);
-            ::close(fd);
-            return written ? key : QByteArray();
+        if (::read(fd, key.data(), kKeySize) == kKeySize)
+            k = {Read::Ok, key};
+    }
+    ::close(fd);
+    return k;
+}
+
+bool writeAll(int fd, const QByteArray& key)
+{
+    return ::fchmod(fd, kKeyMode) == 0 && ::write(fd, key.constData(), size_t(key.size())) == key.size() && ::fsync(fd) == 0;
+}
+
+// Writes a key file whole under its name, never over one that is there (another desk may have
+// made it a moment before): written under a temporary name, then linked to its own.
+bool writeKey(const QString& path, const QByteArray& key)
+{
+    if (path.isEmpty() || key.size() != kKeySize)
+        return false;
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temp = QFile::encodeName(QFileInfo(path).dir().filePath(QStringLiteral(".Dados.key-XXXXXX")));
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, key);
+    ::close(fd);
+    if (ok && ::link(temp.constData(), target.constData()) != 0) {
+        ok = false;
+        if (errno != EEXIST) {
+            // A shared folder without hard links: the key is created in place, only if absent.
+            const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kKeyMode);
+            if (out >= 0) {
+                ok = writeAll(out, key);
+                ::close(out);
+                if (!ok)
+                    ::unlink(target.constData());
+            }
         }
     }
-    // Keep the file private even if someone widened its permissions.
-    struct stat st { };
-    if (::fstat(fd, &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)))
-        ::fchmod(fd, S_IRUSR | S_IWUSR);
+    ::unlink(temp.constData());
+    return ok;
+}
+
+QByteArray randomKey()
+{
     QByteArray key(kKeySize, '\0');
-    const bool complete = ::read(fd, key.data(), kKeySize) == kKeySize;
-    ::close(fd);
-    return complete ? key : QByteArray();
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), kKeySize) != 1)
+        return {};
+    return key;
 }
 
-QByteArray key()
+// The file an earlier version kept the key in: the configuration file's name with ".key".
+QString legacyKeyFile()
 {
-    QMutexLocker lock(&g_mutex);
-    const QString path = keyFile();
-    if (path != g_keyPath || g_key.isEmpty()) {
-        g_key = readOrCreateKey(path);
-        g_keyPath = path;
-    }
-    return g_key;
-}
-
-} // namespace
-
-QString keyFile()
-{
+    if (settings::file().isEmpty())
+        return {};
     const QFileInfo conf(settings::file());
     return conf.dir().filePath(conf.completeBaseName() + QStringLiteral(".key"));
 }
 
-bool isEncrypted(const QString& stored)
+QMutex g_mutex;
+struct Cached {
+    QString path;
+    QByteArray key;
+};
+Cached g_database;
+Cached g_legacy;
+
+QByteArray cachedKey(Cached& cache, const QString& path, mode_t mode)
 {
-    return stored.startsWith(kPrefix);
+    if (path != cache.path || cache.key.isEmpty())
+        cache = {path, readKey(path, mode).key};
+    return cache.key;
 }
 
-QString encrypt(const QString& text)
+QByteArray databaseKey()
 {
-    if (text.isEmpty())
-        return {};
-    const QByteArray k = key();
-    if (k.size() != kKeySize) {
-        qWarning("Secrets: key file %s cannot be used", qPrintable(keyFile()));
-        return {};
-    }
+    QMutexLocker lock(&g_mutex);
+    return cachedKey(g_database, keyFile(), kKeyMode);
+}
+
+QByteArray legacyKey()
+{
+    QMutexLocker lock(&g_mutex);
+    return cachedKey(g_legacy, legacyKeyFile(), kLegacyMode);
+}
+
+QString seal(const QByteArray& k, const QString& text)
+{
     const QByteArray plain = text.toUtf8();
     QByteArray nonce(kNonceSize, '\0');
-    RAND_bytes(reinterpret_cast<unsigned char*>(nonce.data()), kNonceSize);
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(nonce.data()), kNonceSize) != 1)
+        return {};
     QByteArray cipher(plain.size(), '\0');
     QByteArray tag(kTagSize, '\0');
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
@@ -115,16 +167,12 @@ QString encrypt(const QString& text)
     return kPrefix + QString::fromLatin1((nonce + cipher + tag).toBase64());
 }
 
-QString decrypt(const QString& stored)
+// The secret of a sealed value with one key; nullopt when that key does not open it.
+std::optional<QString> unseal(const QByteArray& k, const QString& stored)
 {
-    if (!isEncrypted(stored))
-        return stored;
     const QByteArray blob = QByteArray::fromBase64(stored.mid(kPrefix.size()).toLatin1());
-    if (blob.size() < kNonceSize + kTagSize)
-        return {};
-    const QByteArray k = key();
-    if (k.size() != kKeySize)
-        return {};
+    if (k.size() != kKeySize || blob.size() < kNonceSize + kTagSize)
+        return std::nullopt;
     const QByteArray nonce = blob.left(kNonceSize);
     const QByteArray tag = blob.right(kTagSize);
     const QByteArray cipher = blob.mid(kNonceSize, blob.size() - kNonceSize - kTagSize);
@@ -143,8 +191,125 @@ QString decrypt(const QString& stored)
         && EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(plain.data()) + len, &len) == 1;
     EVP_CIPHER_CTX_free(ctx);
     if (!ok)
-        return {};
+        return std::nullopt;
     return QString::fromUtf8(plain);
+}
+
+std::optional<QString> openSealed(const QString& stored)
+{
+    if (!isEncrypted(stored))
+        return stored;
+    if (auto secret = unseal(databaseKey(), stored))
+        return secret;
+    return unseal(legacyKey(), stored);
+}
+
+} // namespace
+
+QString keyFileOf(const QString& databaseFile)
+{
+    if (databaseFile.isEmpty())
+        return {};
+    return QFileInfo(databaseFile).absoluteDir().filePath(kKeyName);
+}
+
+QString keyFile()
+{
+    if (!QSqlDatabase::contains())
+        return {};
+    return keyFileOf(db::connection().databaseName());
+}
+
+bool isEncrypted(const QString& stored)
+{
+    return stored.startsWith(kPrefix);
+}
+
+QString encrypt(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    const QByteArray k = databaseKey();
+    if (k.size() != kKeySize) {
+        qWarning("Secrets: key file %s cannot be used", qPrintable(keyFile()));
+        return {};
+    }
+    return seal(k, text);
+}
+
+QString decrypt(const QString& stored)
+{
+    return openSealed(stored).value_or(QString());
+}
+
+bool opens(const QString& stored)
+{
+    return openSealed(stored).has_value();
+}
+
+bool createKey(const QString& databaseFile)
+{
+    return writeKey(keyFileOf(databaseFile), randomKey());
+}
+
+KeyState prepareKey(const QStringList& storedSecrets)
+{
+    QMutexLocker lock(&g_mutex);
+    g_database = {};
+    g_legacy = {};
+    const QString path = keyFile();
+    const KeyFile there = readKey(path, kKeyMode);
+    if (there.state == Read::Unreadable)
+        return KeyState::Unreadable;
+    if (there.state == Read::Ok) {
+        g_database = {path, there.key};
+        return KeyState::Ready;
+    }
+    QStringList sealed;
+    std::copy_if(storedSecrets.begin(), storedSecrets.end(), std::back_inserter(sealed), isEncrypted);
+    // The earlier key becomes the database's only when it opens what the database holds: a desk
+    // whose own key sealed none of it must not make the secrets of the others unreadable.
+    const KeyFile earlier = readKey(legacyKeyFile(), kLegacyMode);
+    bool made = false;
+    KeyState madeAs = KeyState::Created;
+    if (earlier.state == Read::Ok
+        && std::all_of(sealed.begin(), sealed.end(), [&](const QString& s) { return unseal(earlier.key, s).has_value(); })) {
+        made = writeKey(path, earlier.key);
+        madeAs = KeyState::TakenOver;
+    } else if (sealed.isEmpty()) {
+        made = writeKey(path, randomKey());
+    }
+    // Read back what is there now: another desk may have made the key at the same moment.
+    const KeyFile now = readKey(path, kKeyMode);
+    if (now.state == Read::Ok) {
+        g_database = {path, now.key};
+        return made ? madeAs : KeyState::Ready;
+    }
+    return now.state == Read::Unreadable ? KeyState::Unreadable : KeyState::Missing;
+}
+
+QString unopenedMessage(const QStringList& stored)
+{
+    if (std::all_of(stored.begin(), stored.end(), opens))
+        return {};
+    const QString path = keyFile();
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (readKey(path, kKeyMode).state) {
+    case Read::Missing:
+        return QStringLiteral("O arquivo de chave %1 não foi encontrado. As senhas guardadas de e-mail, SMS e proxy ficam "
+                              "em branco nesta estação até que o arquivo seja copiado para junto do banco de dados.")
+            .arg(shown);
+    case Read::Unreadable:
+        return QStringLiteral("O arquivo de chave %1 não pode ser lido nesta estação (verifique as permissões: o grupo do "
+                              "escritório precisa poder lê-lo). As senhas guardadas de e-mail, SMS e proxy ficam em branco "
+                              "até que ele possa ser lido.")
+            .arg(shown);
+    case Read::Ok:
+        break;
+    }
+    return QStringLiteral("As senhas guardadas não se abrem com o arquivo de chave %1 (ele foi trocado?). "
+                          "Digite-as novamente.")
+        .arg(shown);
 }
 
 } // namespace secrets

@@ -1,21 +1,53 @@
 #pragma once
 // Secrets the program must send on (SMTP, SMS and proxy passwords) are kept encrypted with
-// AES-256-GCM. The key lives in a file beside the configuration file, readable only by its
-// owner, so the database, the configuration or a backup alone reveals nothing.
+// AES-256-GCM. The key belongs to the database, not to one desk: it is the file "Dados.key"
+// beside "Dados.mdb", made with the database, readable by its owner and the office's group
+// (mode 0640), and never put into the database or its backups. So every desk of a database
+// reads the same secrets, and the database or a backup alone reveals none of them.
 #include <QString>
+#include <QStringList>
 
 namespace secrets {
 
-// Stored form of a secret ("" stays ""). Creates the key file on first use; "" when the
-// key file cannot be created or read (the caller tells the user: nothing is stored in clear).
+// Stored form of a secret ("" stays ""), sealed with the database's key; "" when the key file
+// cannot be read (the caller tells the user: nothing is stored in clear, and no other key is
+// made in its place).
 QString encrypt(const QString& text);
 // The secret back from its stored form. A value that was never encrypted comes back as it
-// is; a value that cannot be decrypted (other key, altered) comes back empty.
+// is; a value sealed before the key moved beside the database opens with the key an earlier
+// version kept beside this desk's configuration; a value that cannot be decrypted (key
+// missing or unreadable, other key, altered) comes back empty.
 QString decrypt(const QString& stored);
 // True when the text is in the stored (encrypted) form.
 bool isEncrypted(const QString& stored);
+// True when decrypt() gives the secret back: a plain or empty value, or a sealed one this desk
+// can open.
+bool opens(const QString& stored);
 
-// Path of the key file: the configuration file's name with ".key".
+// The key file of a database file: "Dados.key" in the database's folder.
+QString keyFileOf(const QString& databaseFile);
+// The key file of the database the program has open (empty when none is open).
 QString keyFile();
+
+// Makes the key of a new database. False when it cannot be written or one is already there.
+bool createKey(const QString& databaseFile);
+
+// What the start found of the open database's key.
+enum class KeyState {
+    Ready,     // the key file was there and reads
+    Created,   // none was there and no secret was sealed yet: a new key was made
+    TakenOver, // none was there: the key an earlier version kept beside the configuration became it
+    Missing,   // none is there and sealed secrets exist that no key at hand opens: nothing was made
+    Unreadable // the file is there but this desk cannot read it (permissions, damaged)
+};
+// At start, with the sealed values the database holds: uses the key there is, or takes over
+// the earlier key beside the configuration when it opens every one of those values, or makes a
+// new one when the database holds none. Never makes a key while sealed values exist that it
+// would leave unreadable.
+KeyState prepareKey(const QStringList& storedSecrets);
+
+// The message for a desk that cannot open some of these stored values, naming the key file
+// (missing, unreadable, or holding another key); empty when every one of them opens.
+QString unopenedMessage(const QStringList& stored);
 
 } // namespace secrets

@@ -1,6 +1,7 @@
 #include "core/data/DataModulePrincipal.h"
 
 #include "core/config/ConfigBD.h"
+#include "core/config/Secrets.h"
 #include "core/config/Settings.h"
 #include "core/data/ProgramEnd.h"
 #include "core/forms/FormOpener.h"
@@ -181,6 +182,23 @@ QString TdmPrincipal::sqlSindicato()
     return sql;
 }
 
+const QStringList& TdmPrincipal::colunasSecretas()
+{
+    static const QStringList colunas{QStringLiteral("Senha_SMS"), QStringLiteral("Senha_Email")};
+    return colunas;
+}
+
+void TdmPrincipal::preparaChave()
+{
+    QStringList guardadas;
+    for (const QString& coluna : colunasSecretas())
+        guardadas << Sindicato(coluna).toString();
+    secrets::prepareKey(guardadas);
+    const QString aviso = secrets::unopenedMessage(guardadas);
+    if (!aviso.isEmpty())
+        ui::message(aviso, QStringLiteral("Atenção"), ui::Icon::Warning);
+}
+
 void TdmPrincipal::abreSindicato()
 {
     qrySindicato = firstRow(sqlSindicato());
@@ -218,6 +236,7 @@ bool TdmPrincipal::DataModuleCreate()
         }
         abreSindicato();
         abreControle();
+        preparaChave();
     } catch (const db::Error& e) {
         ui::error(e.message(), QStringLiteral("Erro"));
         program::end(1);

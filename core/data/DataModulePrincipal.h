@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -64,6 +65,13 @@ public:
     void abreSindicato();
     void abreControle();
     static QString sqlSindicato();
+    // The union record's columns that hold sealed secrets (the SMS and SMTP passwords).
+    static const QStringList& colunasSecretas();
+
+    // Makes sure the database has its secrets key (taking over an earlier version's, or making
+    // one while nothing is sealed); a desk that cannot open the sealed secrets is told, with the
+    // key file named.
+    void preparaChave();
 
     // The steps of DataModuleCreate, one by one (tests run them alone).
     void configuraPasta(); // finds Banco (configuration, system setting, program folder, dialog)

@@ -578,6 +578,13 @@ void TformCadVorso::FormCreate()
             tbSindicato->edit();
         },
         this);
+    // Passwords this desk cannot open show empty and stay stored as they are unless retyped.
+    QStringList senhas;
+    for (const QString& coluna : TdmPrincipal::colunasSecretas())
+        senhas << tbSindicato->value(coluna).toString();
+    const QString aviso = secrets::unopenedMessage(senhas);
+    if (!aviso.isEmpty())
+        ui::warning(aviso, QStringLiteral("Atenção"), this);
     ckSocioUsuarioAgendaEmergencia->setEnabled(ckSocioUsuarioAgendaDentista->isChecked());
     ckMostrarVrBoletoAssociativaClick();
     gbTipoEnvioEmailChange();
@@ -590,9 +597,9 @@ void TformCadVorso::tbSindicatoAfterOpen()
 
 void TformCadVorso::tbSindicatoBeforePost()
 {
-    if (!encryptSecrets(*tbSindicato, {QStringLiteral("Senha_SMS"), QStringLiteral("Senha_Email")})) {
+    if (!encryptSecrets(*tbSindicato, TdmPrincipal::colunasSecretas())) {
         ui::error(QStringLiteral("Não foi possível guardar as senhas com segurança: o arquivo de chave %1 "
-                                 "não pôde ser criado ou lido.")
+                                 "não existe ou não pôde ser lido.")
                       .arg(secrets::keyFile()),
                   QStringLiteral("Erro"), this);
         throw db::Abort{};

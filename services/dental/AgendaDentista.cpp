@@ -400,9 +400,15 @@ void TformAgendaDentista::mostraAgenda(const QDate& d, int dentistaId, int turno
     dtDia->setDate(d);
     m_mudandoDia = false;
     dtDiaChange();
-    lcbDentistas->setCurrentIndex(lcbDentistas->findData(dentistaId));
+    // A dentist or shift the day no longer offers leaves the lists as the day shows them.
+    const int dentista = lcbDentistas->findData(dentistaId);
+    if (dentista < 0)
+        return;
+    lcbDentistas->setCurrentIndex(dentista);
     abreTurnos();
-    lcbTurnos->setCurrentIndex(lcbTurnos->findData(turnoId));
+    const int turno = lcbTurnos->findData(turnoId);
+    if (turno >= 0)
+        lcbTurnos->setCurrentIndex(turno);
     MontaGrid();
 }
 
@@ -566,6 +572,7 @@ dental::ContextoAgendamento TformAgendaDentista::contexto()
     c.turno = turnoEscolhido();
     c.horasDaGrade = [this] { return horasDaGrade(); };
     c.remontaGrade = [this] { MontaGrid(); };
+    c.remontaAgenda = [this] { mostraAgenda(dia(), dentistaEscolhido(), turnoEscolhido()); };
     return c;
 }
 

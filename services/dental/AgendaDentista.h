@@ -41,7 +41,8 @@ public:
     // Rebuilds the day grid and, for an emergency shift, the emergency list, for the day,
     // dentist and shift chosen.
     void MontaGrid();
-    // Moves the book to a day, dentist and shift (what the finders call).
+    // Moves the book to a day, dentist and shift (what the finders call); a dentist or shift the
+    // day no longer offers is left unchosen, the lists showing what the day offers.
     void mostraAgenda(const QDate& dia, int dentistaId, int turnoId);
     // The block warning of a patient on the booking date (empty when none covers it).
     QString pacienteBloqueado(int tipo, qint64 socio, const QVariant& dependente, const QDate& dataAgendamento) const;

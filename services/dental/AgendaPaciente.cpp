@@ -311,6 +311,13 @@ void DialogoAgendamento::btnGravaClick()
         ui::message(mensagem(res), kAtencao, ui::Icon::Warning, ui::Ok, this);
         reject();
         return;
+    case Resultado::ForaDaEscala:
+        // The book no longer offers that day and shift: it shows what is in force now.
+        ui::message(mensagem(res), kAtencao, ui::Icon::Warning, ui::Ok, this);
+        if (m_contexto.remontaAgenda)
+            m_contexto.remontaAgenda();
+        reject();
+        return;
     case Resultado::PacienteInexistente:
         ui::message(mensagem(res), kAtencao, ui::Icon::Warning, ui::Ok, this);
         lcbSocio->setChave(QString());

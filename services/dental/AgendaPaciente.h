@@ -36,6 +36,7 @@ struct ContextoAgendamento {
     bool mostrarDemitido = false;              // the patient counts as dismissed
     std::function<QStringList()> horasDaGrade; // the times the day grid shows now
     std::function<void()> remontaGrade;        // rebuild the book's grids
+    std::function<void()> remontaAgenda;       // read the day's dentists and shifts again, then the grids
 };
 
 class DialogoAgendamento : public QDialog {

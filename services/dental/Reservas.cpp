@@ -1,6 +1,7 @@
 #include "services/dental/Reservas.h"
 
 #include "core/helpers/FuncoesGerais.h"
+#include "services/dental/Schedule.h"
 
 #include <QSqlQuery>
 
@@ -79,6 +80,8 @@ QString mensagem(Resultado r)
         return QStringLiteral("O agendamento foi alterado por outro usuário.");
     case Resultado::PacienteInexistente:
         return QStringLiteral("O paciente escolhido não está mais cadastrado. Escolha o paciente novamente.");
+    case Resultado::ForaDaEscala:
+        return QStringLiteral("O dentista não atende mais neste dia e turno.");
     case Resultado::Gravado:
         break;
     }
@@ -129,6 +132,9 @@ Resultado gravaAgendamento(const Reserva& nova, const std::optional<Agendamento>
     db::Transaction t(base, db::Transaction::Immediate);
     if (!pacienteExiste(base, nova.tipo, nova.socio, nova.dependente))
         return Resultado::PacienteInexistente;
+    const bool mesmoLugar = anterior && anterior->dataHora.left(10) == dates::toIso(nova.dia) && anterior->turno == nova.turno;
+    if (!mesmoLugar && !shiftInForce(dentista, nova.turno, nova.dia, base))
+        return Resultado::ForaDaEscala;
     const QString dataHora = dataHoraDb(nova.dia, nova.hora);
     const QVariantList valores{dataHora,
                                dentista,

@@ -38,9 +38,10 @@ struct Autor {
 
 enum class Resultado {
     Gravado,
-    HorarioOcupado,     // another appointment holds that moment of the dentist
-    AlteradoPorOutro,   // the row read is no longer as it was (changed or removed)
-    PacienteInexistente // the member or dependant chosen is no longer registered
+    HorarioOcupado,      // another appointment holds that moment of the dentist
+    AlteradoPorOutro,    // the row read is no longer as it was (changed or removed)
+    PacienteInexistente, // the member or dependant chosen is no longer registered
+    ForaDaEscala         // no assignment of the dentist covers that day and shift any more
 };
 // The message shown for a result other than Gravado.
 QString mensagem(Resultado r);
@@ -58,8 +59,10 @@ QString textoAlteracao(const TPaciente& antigo, const TPaciente& novo, bool emer
 QString textoExclusao(const QString& paciente, const QString& socio, bool emergencia);
 
 // Books `nova` (no `anterior`) or rewrites the appointment `anterior` as read by the book.
-// An audit line is written only when the patient is new or changed. Other database errors are
-// thrown (db::Error).
+// A new booking, or one moved to another day or shift, needs an assignment of the dentist in
+// force on that day and shift, checked inside the write's transaction (another desk may have
+// ended it since the book was read). An audit line is written only when the patient is new or
+// changed. Other database errors are thrown (db::Error).
 Resultado gravaAgendamento(const Reserva& nova, const std::optional<Agendamento>& anterior, int dentista, const Autor& autor,
                            const QSqlDatabase& base = db::connection());
 

@@ -42,6 +42,15 @@ members::SqlPart shiftsOfDay(qint64 dentista, const QDate& day)
     return out;
 }
 
+bool shiftInForce(qint64 dentista, qint64 turno, const QDate& day, const QSqlDatabase& database)
+{
+    QVariantList params{dentista, turno};
+    const QString sql =
+        QStringLiteral("SELECT 1 FROM HorariosDentista HD WHERE HD.DentistaID = ? AND HD.TurnoID = ? AND %1 LIMIT 1")
+            .arg(inForce(day, params));
+    return db::scalar(database, sql, params).isValid();
+}
+
 namespace {
 
 // The appointments (alias A) of the assignment's dentist, shift and weekday from `desde` on

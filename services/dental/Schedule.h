@@ -2,6 +2,7 @@
 // The dental clinic's weekly schedule: weekdays, assignments of dentists to shifts, and the
 // appointments that an end date, a delete or a removed hour would leave behind. Weekday and
 // date arithmetic of the SQL stays here, so the queries of the book and its editors share it.
+#include "platform/db/Database.h"
 #include "registries/members/MemberRules.h"
 #include "services/dental/AgendaDias.h"
 
@@ -19,6 +20,9 @@ QString datePartSql(const QString& dateTimeExpression);
 // of one dentist in force on a day (TurnoID, Emergencia, Descricao), by code.
 members::SqlPart dentistsOfDay(const QDate& day);
 members::SqlPart shiftsOfDay(qint64 dentista, const QDate& day);
+// Whether an assignment of the dentist to the shift is in force on the day (its weekday, from
+// its start to its end), as the book offers it.
+bool shiftInForce(qint64 dentista, qint64 turno, const QDate& day, const QSqlDatabase& database = db::connection());
 
 // One weekly assignment of a dentist to a shift (the key of its row in HorariosDentista).
 struct Assignment {

@@ -268,6 +268,80 @@ TEST_F(Allocation, AFailingLineLeavesNothingWritten)
     }
 }
 
+// Two desks on one database: desk B writes through its own connection while desk A's dialog is
+// open. "&Confirma" on desk A then writes nothing, says so and shows the lines as they are now.
+TEST_F(Allocation, LinesChangedAtAnotherDeskStopTheWholeConfirmation)
+{
+    const testing_support::DeskConnection outra(database.file());
+    struct Case {
+        const char* what;
+        const char* before; // stored when desk A opens the dialog
+        const char* deskB;  // desk B's write while it is open
+        const char* nome;   // the line desk B's write shows in, once read again
+        const char* valor;  // and its amount there
+    };
+    const Case cases[] = {
+        {"a member's amount allocated at B", "",
+         "INSERT INTO SocioContribuicao (Tipo_ID, Socio_ID, Contribuicao, Periodo, Patronal_ID, Valor, Tarifa) "
+         "VALUES (0, 3, 'C', '2026-03-01', 42, 5000, 0)",
+         "Ana", "50,00"},
+        {"the non-members' amount changed at B",
+         "INSERT INTO NaoSocioContribuicao (Contribuicao, Periodo, Patronal_ID, Valor, Tarifa) "
+         "VALUES ('C', '2026-03-01', 42, 2000, 0)",
+         "UPDATE NaoSocioContribuicao SET Valor = 3000", "NÃO ASSOCIADOS", "30,00"},
+        {"a stored line removed at B",
+         "INSERT INTO SocioContribuicao (Tipo_ID, Socio_ID, Contribuicao, Periodo, Patronal_ID, Valor, Tarifa) "
+         "VALUES (0, 2, 'C', '2026-03-01', 42, 1000, 0)",
+         "DELETE FROM SocioContribuicao WHERE Socio_ID = 2", "Carla", "0,00"},
+        {"a line added at B (a dismissal undone)", "",
+         "UPDATE PatronalSocio SET DataDemissao = NULL WHERE Tipo_ID = 0 AND Socio_ID = 6", "Fábio", "0,00"},
+    };
+    // Everything stored of the month, as one text.
+    const auto guardado = [] {
+        QStringList linhas;
+        QSqlQuery q = db::exec(S("SELECT 'S' || Socio_ID || ':' || Patronal_ID || ':' || Valor || ':' || Tarifa "
+                                 "FROM SocioContribuicao UNION ALL SELECT 'N' || Patronal_ID || ':' || Valor || ':' || Tarifa "
+                                 "FROM NaoSocioContribuicao ORDER BY 1"));
+        while (q.next())
+            linhas << q.value(0).toString();
+        return linhas;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::exec(S("DELETE FROM SocioContribuicao"));
+        db::exec(S("DELETE FROM NaoSocioContribuicao"));
+        db::exec(S("UPDATE PatronalSocio SET DataDemissao = '2026-02-28' WHERE Tipo_ID = 0 AND Socio_ID = 6"));
+        if (*c.before)
+            db::exec(S(c.before));
+        delete dlg;
+        abre("C");
+        indica(2, "150,00", "0"); // Bruno
+        outra.run(S(c.deskB));
+        const QStringList deixado = guardado();
+        prompter.clear();
+        child<QToolButton>(dlg, "btnConfirma")->click();
+
+        EXPECT_NE(dlg->result(), QDialog::Accepted);
+        EXPECT_EQ(prompter.texts(),
+                  QStringList{S("Esta alocação foi alterada em outra estação. Nada foi gravado e as linhas "
+                                "foram lidas novamente.")});
+        EXPECT_EQ(prompter.shown().value(0).title, S("Atenção"));
+        EXPECT_EQ(guardado(), deixado);
+        // The lines as they are now: desk B's work shows, desk A's typing is gone.
+        QStringList nomes;
+        for (int i = 0; i < child<QTreeWidget>(dlg, "lvSocios")->topLevelItemCount(); ++i)
+            nomes << linha(i).at(1);
+        const int i = int(nomes.indexOf(S(c.nome)));
+        ASSERT_GE(i, 0) << nomes.join(u',').toStdString();
+        EXPECT_EQ(linha(i).at(2), S(c.valor));
+        EXPECT_EQ(linha(int(nomes.indexOf(S("Bruno")))).at(2), S("0,00"));
+
+        // Confirmed again, with nothing changed meanwhile, the lines read are written.
+        child<QToolButton>(dlg, "btnConfirma")->click();
+        EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    }
+}
+
 TEST(AllocationFee, RoundsToTheCentavo)
 {
     struct Case {

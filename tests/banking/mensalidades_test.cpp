@@ -376,6 +376,67 @@ TEST_F(FeeForm, ConsultingLeavesTheMonthsUntouchable)
     EXPECT_TRUE(child<QFrame>(form, "Panel5")->isEnabled());
 }
 
+// Two desks on one database: desk B writes through its own connection between desk A's read of
+// the grid and desk A's change. Desk A's write carries the amount its grid shows; when the row is
+// no longer so, nothing is written, desk A is told and its grid shows what desk B left.
+TEST_F(FeeForm, AReceiptChangedAtAnotherDeskIsNeverOverwritten)
+{
+    const testing_support::DeskConnection outra(database.file());
+    const QString alterado = S("Este recebimento foi alterado ou excluído em outra estação. Os valores foram lidos novamente.");
+    struct Case {
+        const char* what;
+        const char* deskB; // desk B's write, after desk A showed July at 30,00 and June empty
+        int month;         // the month desk A then changes
+        const char* typed; // what desk A types there; empty: desk A deletes it
+        QString message;
+        const char* stored; // the month's amount afterwards in centavos ("-": no receipt)
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"changed at B, changed at A", "UPDATE RecSocUsuario SET Valor = 6000 WHERE Socio_ID = 8 AND Periodo = '2025-07-01'", 7,
+         "55,00", alterado, "6000", "60,00"},
+        {"changed at B, deleted at A", "UPDATE RecSocUsuario SET Valor = 6000 WHERE Socio_ID = 8 AND Periodo = '2025-07-01'", 7,
+         "", alterado, "6000", "60,00"},
+        {"deleted at B, changed at A", "DELETE FROM RecSocUsuario WHERE Socio_ID = 8 AND Periodo = '2025-07-01'", 7, "55,00",
+         alterado, "-", ""},
+        {"deleted at B, deleted at A", "DELETE FROM RecSocUsuario WHERE Socio_ID = 8 AND Periodo = '2025-07-01'", 7, "", alterado,
+         "-", ""},
+        {"registered at B in a month A shows empty",
+         "INSERT INTO RecSocUsuario (Socio_ID, Tipo_ID, Periodo, Valor, Tarifa, Usuario) VALUES (8, 1, '2025-06-01', 6000, 0, "
+         "'B')",
+         6, "55,00",
+         S("O recebimento de 06/2025 deste sócio/usuário já foi registrado em outra estação. Os valores foram lidos novamente."),
+         "6000", "60,00"},
+    };
+    goTo(8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::exec(S("DELETE FROM RecSocUsuario WHERE Socio_ID = 8"));
+        db::exec(S("INSERT INTO RecSocUsuario (Socio_ID, Tipo_ID, Periodo, Valor, Tarifa, Usuario) "
+                   "VALUES (8, 1, '2025-07-01', 3000, 0, 'x')"));
+        form->CarregaMensalidades();
+        ASSERT_EQ(texts().mid(5, 2), (QStringList{S(""), S("30,00")}));
+        prompter.clear();
+
+        outra.run(S(c.deskB));
+        if (*c.typed) {
+            typeIn(c.month, S(c.typed));
+        } else {
+            auto* grade = child<GradeMensalidade>(form, "grdMensalidade");
+            grade->setFocus();
+            grade->setCurrentCell(c.month - 1, 0);
+            QTest::keyClick(grade, Qt::Key_Delete); // asks first: Yes
+        }
+        EXPECT_EQ(prompter.lastText(), c.message);
+        if (!prompter.shown().isEmpty())
+            EXPECT_EQ(prompter.shown().last().title, S("Atenção"));
+        const QString periodo = QDate(2025, c.month, 1).toString(Qt::ISODate);
+        const QVariant v = stored(8, periodo.toLatin1().constData());
+        EXPECT_EQ(v.isValid() ? v.toString() : S("-"), S(c.stored));
+        EXPECT_EQ(texts()[c.month - 1], S(c.shown));
+    }
+}
+
 // The member's year is read through the unique index, never by scanning the receipts.
 TEST_F(FeeForm, YearAndReportReadsUseTheIndex)
 {

@@ -1,11 +1,17 @@
-// The union record editor, driven offscreen on a new database.
+// The union record editor, driven offscreen on a new database, and the secrets key it shares
+// with the other desks of that database.
+#include "core/config/Parametros.h"
 #include "core/config/Secrets.h"
 #include "core/config/Settings.h"
 #include "core/data/DataModulePrincipal.h"
+#include "core/database/BackupFile.h"
+#include "core/database/BackupRest.h"
 #include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisa.h"
+#include "core/online/FuncoesRede.h"
 #include "core/union/CadVorso.h"
 #include "core/union/ControlesDados.h"
+#include "platform/db/Database.h"
 #include "platform/net/Smtp.h"
 #include "support/FakePrompter.h"
 #include "support/ReplyServer.h"
@@ -16,20 +22,29 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QSet>
+#include <QSettings>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <memory>
+#include <openssl/evp.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using testing_support::child;
 using testing_support::FakePrompter;
@@ -637,7 +652,9 @@ TEST_F(CadVorsoTest, ClearTextPasswordOfAnOlderRecordIsEncryptedOnSave)
 
 TEST_F(CadVorsoTest, UnusableKeyFileStopsTheSaveWithoutStoringInClear)
 {
-    ASSERT_TRUE(QDir(configDir.path()).mkdir(QStringLiteral("Vorso.key"))); // a folder where the key should be
+    // A folder where the database's key should be.
+    ASSERT_TRUE(QFile::remove(secrets::keyFile()));
+    ASSERT_TRUE(QDir(database.folder()).mkdir(QStringLiteral("Dados.key")));
     setColumn("TipoEnvio_Email", 1);
     openForm();
     type(child<DBSecretEdit>(form, "txtSenhaEmail"), QStringLiteral("s3gredo!"));
@@ -648,8 +665,9 @@ TEST_F(CadVorsoTest, UnusableKeyFileStopsTheSaveWithoutStoringInClear)
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.lastText(),
               QStringLiteral("Não foi possível guardar as senhas com segurança: o arquivo de chave %1 "
-                             "não pôde ser criado ou lido.")
-                  .arg(secrets::keyFile()));
+                             "não existe ou não pôde ser lido.")
+                  .arg(secrets::keyFile()))
+        << prompter.lastText().toStdString();
     EXPECT_TRUE(column("Senha_Email").isNull());
     EXPECT_EQ(child<DBSecretEdit>(form, "txtSenhaEmail")->text(), QStringLiteral("s3gredo!")); // nothing typed is lost
 }
@@ -915,4 +933,374 @@ TEST_F(CadVorsoTest, ClosingTheFormFromTheCepDoesNotLookItUp)
         EXPECT_EQ(column("CEP").toString(),
                   QString::fromLatin1(button) == QLatin1String("btnSalvar") ? QStringLiteral("12345-678") : QString());
     }
+}
+
+// ---- Several desks on one database share its secrets key (Dados.key beside Dados.mdb): a
+// password saved on one desk opens on every other; the key an earlier version kept beside one
+// desk's configuration is taken over when it opens what the database holds; a desk that cannot
+// read the key shows the passwords empty, names the file and seals nothing with a key of its
+// own; backups neither carry the key nor bring one back.
+
+namespace {
+
+QByteArray newKey()
+{
+    QByteArray key(32, '\0');
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(key.data()), 8);
+    return key;
+}
+
+// The stored form of a secret as it has always been written: "enc1:" and the base64 of a
+// 12-byte nonce, the AES-256-GCM cipher text and its 16-byte tag. What an earlier version left
+// in the database, sealed with the key it kept beside one desk's configuration.
+QString sealedWith(const QByteArray& key, const QString& text)
+{
+    const QByteArray plain = text.toUtf8();
+    const QByteArray nonce = newKey().left(12);
+    QByteArray cipher(plain.size(), '\0');
+    QByteArray tag(16, '\0');
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    int len = 0;
+    EXPECT_EQ(EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, reinterpret_cast<const unsigned char*>(key.constData()),
+                                 reinterpret_cast<const unsigned char*>(nonce.constData())),
+              1);
+    EXPECT_EQ(EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(cipher.data()), &len,
+                                reinterpret_cast<const unsigned char*>(plain.constData()), int(plain.size())),
+              1);
+    EXPECT_EQ(EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(cipher.data()) + len, &len), 1);
+    EXPECT_EQ(EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, 16, tag.data()), 1);
+    EVP_CIPHER_CTX_free(ctx);
+    return QStringLiteral("enc1:") + QString::fromLatin1((nonce + cipher + tag).toBase64());
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions permissions)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+    ASSERT_TRUE(QFile::setPermissions(path, permissions));
+}
+
+int mode(const QString& path)
+{
+    const QFile::Permissions p = QFileInfo(path).permissions();
+    return (p & QFile::ReadOwner ? 0400 : 0) | (p & QFile::WriteOwner ? 0200 : 0) | (p & QFile::ExeOwner ? 0100 : 0)
+        | (p & QFile::ReadGroup ? 040 : 0) | (p & QFile::WriteGroup ? 020 : 0) | (p & QFile::ExeGroup ? 010 : 0)
+        | (p & QFile::ReadOther ? 04 : 0) | (p & QFile::WriteOther ? 02 : 0) | (p & QFile::ExeOther ? 01 : 0);
+}
+
+// While it lives, file permissions bind this thread as they bind any user's desk, even when the
+// tests run as the superuser (whose override of them is set aside meanwhile).
+class UnderFilePermissions {
+public:
+    UnderFilePermissions()
+    {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~UnderFilePermissions()
+    {
+        if (m_lowered)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    UnderFilePermissions(const UnderFilePermissions&) = delete;
+    UnderFilePermissions& operator=(const UnderFilePermissions&) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
+};
+
+// Several desks on one database: a desk here is its own configuration file and its own start
+// of the program on the one database file (made with its key, as a new installation has it).
+class SharedKey : public CadVorsoTest {
+protected:
+    static QString configuration(const QTemporaryDir& desk) { return QDir(desk.path()).filePath(QStringLiteral("Vorso.conf")); }
+    // The key an earlier version kept beside a desk's configuration, readable by its owner only.
+    static QString earlierKeyFile(const QTemporaryDir& desk) { return QDir(desk.path()).filePath(QStringLiteral("Vorso.key")); }
+    QString keyFile() const { return QDir(database.folder()).filePath(QStringLiteral("Dados.key")); }
+
+    // A desk starts the program on the database: its configuration, the union record, the key.
+    void starts(const QTemporaryDir& desk)
+    {
+        settings::setFile(configuration(desk));
+        dm.abreSindicato();
+        dm.preparaChave();
+    }
+    void saveUnionEditor()
+    {
+        child<QToolButton>(form, "btnSalvar")->click();
+        settle();
+    }
+
+    QTemporaryDir deskA, deskB;
+};
+
+} // namespace
+
+TEST_F(SharedKey, APasswordSavedOnOneDeskOpensOnAnother)
+{
+    // Desk A was upgraded from a version that kept a key of its own beside its configuration.
+    writeFile(earlierKeyFile(deskA), newKey(), QFile::ReadOwner | QFile::WriteOwner);
+    setColumn("TipoEnvio_Email", 1);
+
+    starts(deskB);
+    openForm();
+    type(child<DBSecretEdit>(form, "txtSenhaEmail"), QStringLiteral("s3gredo!"));
+    type(child<DBSecretEdit>(form, "txtSenhaSMS"), QStringLiteral("sms-senha"));
+    saveUnionEditor();
+    ASSERT_TRUE(form.isNull());
+    ASSERT_TRUE(secrets::isEncrypted(column("Senha_Email").toString()));
+
+    net::smtp().configure({}); // what desk B set up is desk B's
+    starts(deskA);
+    ConfiguraSMTP();
+    EXPECT_EQ(net::smtp().settings().password, QStringLiteral("s3gredo!"));
+    openForm();
+    EXPECT_EQ(child<DBSecretEdit>(form, "txtSenhaEmail")->text(), QStringLiteral("s3gredo!"));
+    EXPECT_EQ(child<DBSecretEdit>(form, "txtSenhaSMS")->text(), QStringLiteral("sms-senha"));
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+    // The key stays the database's: desk A's earlier key did not replace it.
+    EXPECT_NE(contents(keyFile()), contents(earlierKeyFile(deskA)));
+}
+
+TEST_F(SharedKey, EachDeskStartsWithTheKeyItFinds)
+{
+    enum class Sealed { Nothing, WithDatabaseKey, WithDeskAEarlierKey, WithDeskBEarlierKey };
+    enum class KeyThere { Sound, Missing, Unreadable, Damaged };
+    enum class KeyAfter { Unchanged, DeskAEarlierKey, NewKey, None };
+    struct Case {
+        const char* what;
+        Sealed sealed;
+        KeyThere key;
+        bool deskAEarlierKey;
+        bool opens;          // the password shows in the union editor on desk A
+        const char* warning; // the start of the message naming the key file (empty: none)
+        KeyAfter after;
+    };
+    const QString missing = QStringLiteral("O arquivo de chave %1 não foi encontrado.");
+    const QString unreadable = QStringLiteral("O arquivo de chave %1 não pode ser lido nesta estação");
+    const Case cases[] = {
+        {"the database's key", Sealed::WithDatabaseKey, KeyThere::Sound, true, true, "", KeyAfter::Unchanged},
+        {"an earlier version's key beside the configuration, taken over", Sealed::WithDeskAEarlierKey, KeyThere::Missing, true,
+         true, "", KeyAfter::DeskAEarlierKey},
+        {"nothing sealed yet: an earlier key is taken over all the same", Sealed::Nothing, KeyThere::Missing, true, false, "",
+         KeyAfter::DeskAEarlierKey},
+        {"nothing sealed yet and no earlier key: a new key", Sealed::Nothing, KeyThere::Missing, false, false, "",
+         KeyAfter::NewKey},
+        {"key missing, secrets sealed, no earlier key", Sealed::WithDeskBEarlierKey, KeyThere::Missing, false, false, "missing",
+         KeyAfter::None},
+        {"key missing, and this desk's earlier key opens nothing here", Sealed::WithDeskBEarlierKey, KeyThere::Missing, true,
+         false, "missing", KeyAfter::None},
+        {"key not readable by this desk (permissions)", Sealed::WithDatabaseKey, KeyThere::Unreadable, true, false, "unreadable",
+         KeyAfter::Unchanged},
+        {"key damaged", Sealed::WithDatabaseKey, KeyThere::Damaged, false, false, "unreadable", KeyAfter::Unchanged},
+    };
+    const QByteArray databaseKey = contents(keyFile());
+    ASSERT_EQ(databaseKey.size(), 32);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompter.clear();
+        QTemporaryDir desk;
+        const QByteArray earlierA = newKey(), earlierB = newKey();
+        if (c.deskAEarlierKey)
+            writeFile(earlierKeyFile(desk), earlierA, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(keyFile());
+        if (c.key == KeyThere::Sound || c.key == KeyThere::Unreadable)
+            writeFile(keyFile(), databaseKey, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        if (c.key == KeyThere::Unreadable)
+            QFile::setPermissions(keyFile(), {}); // another desk's user made it, for himself alone
+        if (c.key == KeyThere::Damaged)
+            writeFile(keyFile(), databaseKey.left(20), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        const QByteArray keyBefore = contents(keyFile());
+        QString sealed;
+        switch (c.sealed) {
+        case Sealed::Nothing:
+            break;
+        case Sealed::WithDatabaseKey:
+            sealed = sealedWith(databaseKey, QStringLiteral("s3gredo!"));
+            break;
+        case Sealed::WithDeskAEarlierKey:
+            sealed = sealedWith(earlierA, QStringLiteral("s3gredo!"));
+            break;
+        case Sealed::WithDeskBEarlierKey:
+            sealed = sealedWith(earlierB, QStringLiteral("s3gredo!"));
+            break;
+        }
+        setColumn("Senha_Email", sealed.isEmpty() ? QVariant() : QVariant(sealed));
+
+        {
+            const UnderFilePermissions asAnyDesk;
+            starts(desk);
+            openForm();
+            EXPECT_EQ(child<DBSecretEdit>(form, "txtSenhaEmail")->text(), c.opens ? QStringLiteral("s3gredo!") : QString());
+            // Saving other fields leaves the stored password as it was, opened or not.
+            saveUnionEditor();
+            EXPECT_TRUE(form.isNull());
+        }
+        EXPECT_EQ(column("Senha_Email").toString(), sealed);
+
+        const QString expected = QString::fromLatin1(c.warning) == QLatin1String("missing") ? missing.arg(keyFile())
+            : QString::fromLatin1(c.warning) == QLatin1String("unreadable")                 ? unreadable.arg(keyFile())
+                                                                                            : QString();
+        if (expected.isEmpty()) {
+            EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+        } else {
+            // Once at the start, once when the editor shows the empty field.
+            ASSERT_EQ(prompter.shown().size(), 2) << prompter.texts().join(u'|').toStdString();
+            for (const auto& shown : prompter.shown()) {
+                EXPECT_TRUE(shown.text.startsWith(expected)) << shown.text.toStdString();
+                EXPECT_EQ(shown.title, QStringLiteral("Atenção"));
+            }
+        }
+
+        switch (c.after) {
+        case KeyAfter::Unchanged:
+            EXPECT_EQ(contents(keyFile()), keyBefore);
+            break;
+        case KeyAfter::DeskAEarlierKey:
+            EXPECT_EQ(contents(keyFile()), earlierA);
+            EXPECT_EQ(mode(keyFile()), 0640);
+            break;
+        case KeyAfter::NewKey:
+            EXPECT_EQ(contents(keyFile()).size(), 32);
+            EXPECT_NE(contents(keyFile()), databaseKey);
+            EXPECT_EQ(mode(keyFile()), 0640);
+            break;
+        case KeyAfter::None:
+            EXPECT_FALSE(QFileInfo::exists(keyFile()));
+            break;
+        }
+        // Nothing else was left beside the database.
+        EXPECT_EQ(QDir(database.folder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".key")),
+                  QFileInfo::exists(keyFile()) ? QStringList{QStringLiteral("Dados.key")} : QStringList());
+        QFile::setPermissions(keyFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    }
+}
+
+TEST_F(SharedKey, AMissingKeyIsNeverReplacedByANewOneWhenAPasswordIsRetyped)
+{
+    const QByteArray lost = contents(keyFile());
+    const QString sealed = sealedWith(lost, QStringLiteral("s3gredo!"));
+    setColumn("Senha_Email", sealed);
+    setColumn("TipoEnvio_Email", 1); // the SMTP fields take typing
+    QFile::remove(keyFile());
+    starts(deskA);
+    openForm();
+    prompter.clear();
+    type(child<DBSecretEdit>(form, "txtSenhaEmail"), QStringLiteral("outra"));
+    saveUnionEditor();
+    ASSERT_FALSE(form.isNull());
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("Não foi possível guardar as senhas com segurança: o arquivo de "
+                                         "chave %1 não existe ou não pôde ser lido.")
+                              .arg(keyFile())});
+    EXPECT_EQ(column("Senha_Email").toString(), sealed);
+    EXPECT_FALSE(QFileInfo::exists(keyFile()));
+    // Copied back beside the database, the key opens it again.
+    writeFile(keyFile(), lost, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    delete form.data();
+    starts(deskA);
+    openForm();
+    EXPECT_EQ(child<DBSecretEdit>(form, "txtSenhaEmail")->text(), QStringLiteral("s3gredo!"));
+}
+
+TEST_F(SharedKey, TheDeskWhoseEarlierKeySealedTheSecretsHandsItToTheOthers)
+{
+    const QByteArray earlierA = newKey(), earlierB = newKey();
+    writeFile(earlierKeyFile(deskA), earlierA, QFile::ReadOwner | QFile::WriteOwner);
+    writeFile(earlierKeyFile(deskB), earlierB, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::remove(keyFile());
+    setColumn("Senha_SMS", sealedWith(earlierB, QStringLiteral("sms-senha")));
+    // Each desk's proxy password, sealed with its own earlier key, in its own configuration.
+    settings::setFile(configuration(deskA));
+    settings::setValue(QStringLiteral("Proxy"), QStringLiteral("Senha"), sealedWith(earlierA, QStringLiteral("proxy-a")));
+
+    // Desk A comes first: its key opens nothing of the database, so it makes none.
+    starts(deskA);
+    EXPECT_EQ(prompter.texts().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(keyFile()));
+
+    // Desk B's key sealed the database's secrets: it becomes the database's.
+    prompter.clear();
+    starts(deskB);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+    EXPECT_EQ(contents(keyFile()), earlierB);
+
+    // Desk A, started again, opens the database's secrets, and still its own proxy password.
+    starts(deskA);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+    openForm();
+    EXPECT_EQ(child<DBSecretEdit>(form, "txtSenhaSMS")->text(), QStringLiteral("sms-senha"));
+    const std::unique_ptr<TfrmParametros> parametros(forms::make<TfrmParametros>());
+    EXPECT_EQ(child<QLineEdit>(parametros, "txtSenhaProxy")->text(), QStringLiteral("proxy-a"));
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+}
+
+TEST_F(SharedKey, AProxyPasswordThisDeskCannotOpenIsKeptWhenTheParametersAreSaved)
+{
+    settings::setFile(configuration(deskA));
+    settings::setValue(QStringLiteral("Proxy"), QStringLiteral("Proxy"), QStringLiteral("1"));
+    const QString sealed = sealedWith(newKey(), QStringLiteral("proxy"));
+    settings::setValue(QStringLiteral("Proxy"), QStringLiteral("Senha"), sealed);
+    starts(deskA);
+    const std::unique_ptr<TfrmParametros> parametros(forms::make<TfrmParametros>());
+    parametros->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(child<QLineEdit>(parametros, "txtSenhaProxy")->text(), QString());
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_TRUE(prompter.lastText().contains(keyFile())) << prompter.lastText().toStdString();
+    child<QLineEdit>(parametros, "txtServidorProxy")->setText(QStringLiteral("proxy.local"));
+    child<QPushButton>(parametros, "btnAplica")->click();
+    EXPECT_EQ(QSettings(configuration(deskA), QSettings::IniFormat).value(QStringLiteral("Proxy/Senha")).toString(), sealed);
+}
+
+TEST_F(SharedKey, BackupsNeitherCarryTheKeyNorBringOneBack)
+{
+    const QByteArray key = contents(keyFile());
+    db::close();
+    QTemporaryDir archives;
+    const QString archive = QDir(archives.path()).filePath(QStringLiteral("copia.bkp"));
+    const auto click = [this](const char* button) {
+        prompter.onDialog([button](QDialog* dialog) {
+            if (auto* b = dialog->findChild<QPushButton*>(QLatin1String(button)))
+                b->click();
+            return dialog->result();
+        });
+    };
+    prompter.answerFile(archive);
+    click("btnCopia");
+    runBackupDialog(database.folder());
+    QTemporaryDir out;
+    TBackupFile reader;
+    ASSERT_TRUE(reader.Restaurar(archive, out.path()));
+    const QStringList archived = QDir(out.path()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(archived.size(), 1) << archived.join(u' ').toStdString();
+    EXPECT_EQ(archived.first().compare(QStringLiteral("Dados.mdb"), Qt::CaseInsensitive), 0);
+
+    // An archive that holds a key (made by hand) restores the database and leaves the key alone.
+    QTemporaryDir elsewhere;
+    const QString otherDatabase = testing_support::newDatabaseFile(elsewhere.path());
+    ASSERT_TRUE(secrets::createKey(otherDatabase));
+    const QString withKey = QDir(archives.path()).filePath(QStringLiteral("com-chave.bkp"));
+    TBackupFile writer;
+    ASSERT_TRUE(writer.Backup({otherDatabase, secrets::keyFileOf(otherDatabase)}, withKey));
+    prompter.answerFile(withKey);
+    click("btnRestaura");
+    runRestoreDialog(database.folder());
+    EXPECT_EQ(contents(database.file()), contents(otherDatabase));
+    EXPECT_EQ(contents(keyFile()), key);
+    EXPECT_EQ(QDir(database.folder()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".key")),
+              QStringList{QStringLiteral("Dados.key")});
+    db::open(database.file());
 }

@@ -5,6 +5,7 @@
 #include "core/config/Sobre.h"
 #include "core/forms/FormOpener.h"
 #include "support/FakePrompter.h"
+#include "support/TempDatabase.h"
 #include "support/Widgets.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ namespace {
 
 struct ParametrosDialog : ::testing::Test {
     QTemporaryDir dir;
+    testing_support::TempDatabase database; // the proxy credentials are sealed with its key
     void SetUp() override { settings::setFile(dir.filePath(QStringLiteral("Vorso.conf"))); }
     void TearDown() override { settings::setFile({}); }
     QString raw(const QString& key) const
@@ -148,7 +150,9 @@ namespace {
 
 TEST_F(ParametrosDialog, AnUnusableKeyFileIsReportedAndNothingIsStoredInTheClear)
 {
-    QDir(dir.path()).mkdir(QStringLiteral("Vorso.key")); // a folder where the key file should be
+    // A folder where the database's key file should be.
+    QFile::remove(secrets::keyFile());
+    QDir(database.folder()).mkdir(QStringLiteral("Dados.key"));
     testing_support::FakePrompter prompter;
     const std::unique_ptr<TfrmParametros> form(forms::make<TfrmParametros>());
     form->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -1,18 +1,39 @@
-// The secret store: AES-256-GCM with a private key file beside the configuration.
+// The secret store: AES-256-GCM with the database's key file beside the database.
 #include "core/config/Secrets.h"
 #include "core/config/Settings.h"
+#include "platform/db/Database.h"
+#include "support/TempDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using testing_support::TempDatabase;
+
 namespace {
 
 struct SecretStore : ::testing::Test {
-    QTemporaryDir dir;
-    void SetUp() override { settings::setFile(dir.filePath(QStringLiteral("Vorso.conf"))); }
+    QTemporaryDir configuration;
+    TempDatabase database;
+    void SetUp() override { settings::setFile(QDir(configuration.path()).filePath(QStringLiteral("Vorso.conf"))); }
     void TearDown() override { settings::setFile({}); }
+    QString keyPath() const { return QDir(database.folder()).filePath(QStringLiteral("Dados.key")); }
+    // The mode bits of a file, as chmod shows them.
+    static int mode(const QString& path)
+    {
+        const QFile::Permissions p = QFileInfo(path).permissions();
+        int m = 0;
+        const std::pair<QFile::Permission, int> bits[] = {
+            {QFile::ReadOwner, 0400}, {QFile::WriteOwner, 0200}, {QFile::ExeOwner, 0100},
+            {QFile::ReadGroup, 040},  {QFile::WriteGroup, 020},  {QFile::ExeGroup, 010},
+            {QFile::ReadOther, 04},   {QFile::WriteOther, 02},   {QFile::ExeOther, 01}};
+        for (const auto& [bit, value] : bits)
+            if (p & bit)
+                m |= value;
+        return m;
+    }
 };
 
 TEST_F(SecretStore, SecretsComeBackAndAreNeverStoredInTheClear)
@@ -26,32 +47,41 @@ TEST_F(SecretStore, SecretsComeBackAndAreNeverStoredInTheClear)
         }
         EXPECT_NE(stored, secrets::encrypt(secret)); // a fresh nonce each time
         EXPECT_EQ(secrets::decrypt(stored), secret);
+        EXPECT_TRUE(secrets::opens(stored));
     }
     EXPECT_EQ(secrets::encrypt(QString()), QString());
 }
 
-TEST_F(SecretStore, KeyFileSitsBesideTheConfigurationReadableOnlyByItsOwner)
+TEST_F(SecretStore, KeyFileSitsBesideTheDatabaseReadableByItsOwnerAndGroup)
 {
-    secrets::encrypt(QStringLiteral("a"));
-    EXPECT_EQ(secrets::keyFile(), dir.filePath(QStringLiteral("Vorso.key")));
-    const QFileInfo key(secrets::keyFile());
+    EXPECT_EQ(secrets::keyFile(), keyPath());
+    EXPECT_EQ(secrets::keyFileOf(database.file()), keyPath());
+    const QFileInfo key(keyPath());
     ASSERT_TRUE(key.exists());
     EXPECT_EQ(key.size(), 32);
-    EXPECT_EQ(key.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
-              QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(mode(keyPath()), 0640);
+    // Nothing beside the configuration.
+    EXPECT_EQ(QDir(configuration.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // No temporary file is left beside the database either.
+    EXPECT_EQ(QDir(database.folder()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("Dados.key"), QStringLiteral("Dados.mdb")}));
+    // A second key is never made over the first.
+    QFile f(keyPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    EXPECT_FALSE(secrets::createKey(database.file()));
+    f.seek(0);
+    EXPECT_EQ(f.readAll(), before);
 }
 
-TEST_F(SecretStore, WidenedKeyFilePermissionsAreTightenedAgain)
+TEST_F(SecretStore, AKeyOthersMayReadIsNarrowedToOwnerAndGroupAgain)
 {
     const QString stored = secrets::encrypt(QStringLiteral("a"));
-    QFile::setPermissions(secrets::keyFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup);
-    // Another configuration file forgets the cached key; coming back reads the file again.
-    QTemporaryDir other;
-    settings::setFile(other.filePath(QStringLiteral("Vorso.conf")));
-    secrets::encrypt(QStringLiteral("b"));
-    settings::setFile(dir.filePath(QStringLiteral("Vorso.conf")));
+    ASSERT_TRUE(QFile::setPermissions(
+        keyPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther));
+    EXPECT_EQ(secrets::prepareKey({stored}), secrets::KeyState::Ready); // the next start reads it again
     EXPECT_EQ(secrets::decrypt(stored), QStringLiteral("a"));
-    EXPECT_FALSE(QFileInfo(secrets::keyFile()).permissions() & (QFile::ReadOther | QFile::ReadGroup));
+    EXPECT_EQ(mode(keyPath()), 0640);
 }
 
 TEST_F(SecretStore, AlteredValuesOrAnotherKeyGiveNothing)
@@ -60,17 +90,22 @@ TEST_F(SecretStore, AlteredValuesOrAnotherKeyGiveNothing)
     QString altered = stored;
     altered[altered.size() - 3] = altered[altered.size() - 3] == u'A' ? u'B' : u'A';
     EXPECT_EQ(secrets::decrypt(altered), QString());
+    EXPECT_FALSE(secrets::opens(altered));
     EXPECT_EQ(secrets::decrypt(QStringLiteral("enc1:curto")), QString());
 
-    QTemporaryDir other;
-    settings::setFile(other.filePath(QStringLiteral("Vorso.conf")));
+    // Another database has another key.
+    db::close();
+    TempDatabase other;
     EXPECT_EQ(secrets::decrypt(stored), QString());
+    EXPECT_FALSE(secrets::opens(stored));
 }
 
 TEST_F(SecretStore, AValueTypedBeforeEncryptionReadsAsItIs)
 {
     EXPECT_FALSE(secrets::isEncrypted(QStringLiteral("antiga")));
     EXPECT_EQ(secrets::decrypt(QStringLiteral("antiga")), QStringLiteral("antiga"));
+    EXPECT_TRUE(secrets::opens(QStringLiteral("antiga")));
+    EXPECT_TRUE(secrets::opens(QString()));
 }
 
 } // namespace

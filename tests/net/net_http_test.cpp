@@ -5,6 +5,7 @@
 #include "core/config/Settings.h"
 #include "core/online/FuncoesRede.h"
 #include "platform/net/Http.h"
+#include "support/TempDatabase.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -149,6 +150,7 @@ TEST_F(NetHttp, ReachabilityIsAConnectionAttempt)
 
 TEST_F(NetHttp, ConfiguraProxySendsRequestsThroughTheConfiguredProxyWithItsCredentials)
 {
+    const testing_support::TempDatabase database; // its key seals the credentials
     PyServer proxy(QStringLiteral("http"));
     settings::setValue(QStringLiteral("Proxy"), QStringLiteral("Proxy"), QStringLiteral("1"));
     settings::setValue(QStringLiteral("Proxy"), QStringLiteral("Servidor"), QStringLiteral("127.0.0.1"));

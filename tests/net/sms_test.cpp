@@ -5,6 +5,7 @@
 #include "core/config/Settings.h"
 #include "core/online/FuncoesRede.h"
 #include "platform/net/Http.h"
+#include "support/TempDatabase.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -62,6 +63,7 @@ TEST_F(SmsGateway, PostsTheMessageAsJsonWithBasicAuthentication)
 
 TEST_F(SmsGateway, ThePasswordMayComeAsTheUnionRecordStoresIt)
 {
+    const testing_support::TempDatabase database; // its key seals the password
     reply(R"({"Status":"1","Destinatarios":[{"Sequencia":5}]})");
     EnviaSMS(QStringLiteral("sind"), secrets::encrypt(QStringLiteral("segredo")), QStringLiteral("1"), QStringLiteral("x"));
     EXPECT_EQ(gateway->received()

@@ -609,20 +609,43 @@ TEST(SchemaCoreCreation, CriaBancoCreatesANewDatabaseOnlyWhereNoneExists)
     ASSERT_TRUE(first.waitForFinished(120000));
     EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
     ASSERT_TRUE(db::isSqliteFile(file));
-    const QByteArray created = [&] {
-        QFile f(file);
+    const auto read = [](const QString& path) {
+        QFile f(path);
         f.open(QIODevice::ReadOnly);
         return f.readAll();
-    }();
+    };
+    const QByteArray created = read(file);
+    // The key that seals the database's secrets, beside it: 32 bytes, read and written by its
+    // owner, read by the office's group, by nobody else.
+    const QString keyFile = QDir(dir.path()).filePath(QStringLiteral("Dados.key"));
+    const QByteArray key = read(keyFile);
+    EXPECT_EQ(key.size(), 32);
+    EXPECT_EQ(QFileInfo(keyFile).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
 
     QProcess second;
     second.start(program, {dir.path()});
     ASSERT_TRUE(second.waitForFinished(120000));
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains(QStringLiteral("já existe")));
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), created);
+    EXPECT_EQ(read(file), created);
+    EXPECT_EQ(read(keyFile), key);
+
+    // A key left in a folder without a database is not replaced either: nothing is made there.
+    QTemporaryDir keyOnly;
+    const QString lone = QDir(keyOnly.path()).filePath(QStringLiteral("Dados.key"));
+    {
+        QFile f(lone);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(key);
+    }
+    QProcess third;
+    third.start(program, {keyOnly.path()});
+    ASSERT_TRUE(third.waitForFinished(120000));
+    EXPECT_EQ(third.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(third.readAllStandardError()).contains(QStringLiteral("Dados.key")));
+    EXPECT_FALSE(QFileInfo::exists(QDir(keyOnly.path()).filePath(QStringLiteral("Dados.mdb"))));
+    EXPECT_EQ(read(lone), key);
 
     QProcess missing;
     missing.start(program, {QDir(dir.path()).filePath(QStringLiteral("nao-existe"))});

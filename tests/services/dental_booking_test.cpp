@@ -214,10 +214,8 @@ TEST_F(DentalBooking, BookingChangingAndTheAuditLines)
 
 TEST_F(DentalBooking, TwoDesksOnOneSlot)
 {
-    struct Limpa {
-        ~Limpa() { db::close(QStringLiteral("outraMesa")); }
-    } limpa;
-    QSqlDatabase outra = db::open(database.file(), QStringLiteral("outraMesa"));
+    const testing_support::DeskConnection outraMesa(database.file());
+    const QSqlDatabase outra = outraMesa.connection();
     dental::Reserva r;
     r.dia = kTerca;
     r.hora = QTime(8, 0);
@@ -261,6 +259,68 @@ TEST_F(DentalBooking, TwoDesksOnOneSlot)
     EXPECT_EQ(prompter.texts().value(1), kAlterado);
     EXPECT_EQ(auditoria().size(), 1);
     EXPECT_TRUE(celula(1, 2).isEmpty());
+}
+
+// Two desks on one database: the book on this desk shows Tuesday's morning; another desk then
+// changes the dentist's assignments through its own connection. A booking checks, inside its
+// transaction, that an assignment still covers that day and shift.
+TEST_F(DentalBooking, ABookingOnADayTheDentistNoLongerAttendsIsRefused)
+{
+    const testing_support::DeskConnection outra(database.file());
+    struct Caso {
+        const char* what;
+        const char* outraMesa;
+        bool encaixe; // a squeeze-in at 08:10 instead of the 09:00 slot
+        bool gravado;
+    };
+    const Caso casos[] = {
+        {"the assignment ended the week before", "UPDATE HorariosDentista SET DataFim = '2026-03-03'", false, false},
+        {"the assignment moved to Wednesdays", "UPDATE HorariosDentista SET DiaSemana = 4", false, false},
+        {"the assignment now starts the day after", "UPDATE HorariosDentista SET DataIni = '2026-03-11'", false, false},
+        {"a squeeze-in, the assignment ended", "UPDATE HorariosDentista SET DataFim = '2026-03-03'", true, false},
+        {"ended, but a new assignment of the same weekday and shift covers the day",
+         "UPDATE HorariosDentista SET DataFim = '2026-03-03'; "
+         "INSERT INTO HorariosDentista (DentistaID, DiaSemana, TurnoID, DataIni) VALUES (1, 3, 1, '2026-03-04')",
+         false, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.what);
+        run("DELETE FROM Agenda");
+        run("DELETE FROM AuditoriaAgenda");
+        run("DELETE FROM HorariosDentista");
+        run("INSERT INTO HorariosDentista (DentistaID, DiaSemana, TurnoID, DataIni) VALUES (1, 3, 1, '2026-01-01')");
+        livro->mostraAgenda(kTerca, 1, 1);
+        ASSERT_EQ(celula(3, 1), QStringLiteral("09:00"));
+        prompter.clear();
+
+        outra.run(QString::fromUtf8(c.outraMesa));
+        dialogo([&](DialogoAgendamento* d) {
+            escolhe(d, QStringLiteral("000007"));
+            if (c.encaixe)
+                d->dtHora->setText(QStringLiteral("08:10"));
+        });
+        if (c.encaixe)
+            livro->btnAdicionarEncaixeClick();
+        else
+            livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 3);
+
+        const QString hora = c.encaixe ? QStringLiteral("08:10") : QStringLiteral("09:00");
+        if (c.gravado) {
+            EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+            EXPECT_EQ(coluna("SELECT DataHora FROM Agenda"), QStringList{QStringLiteral("2026-03-10 %1:00").arg(hora)});
+            EXPECT_EQ(auditoria().size(), 1);
+            continue;
+        }
+        // Refused and told; the book shows the day as it is now: no dentist attends it.
+        EXPECT_EQ(prompter.texts(),
+                  (QStringList{QStringLiteral("O dentista não atende mais neste dia e turno."),
+                               QStringLiteral("Não existem Dentistas disponíveis para o dia selecionado")}));
+        EXPECT_EQ(prompter.shown().value(0).title, QStringLiteral("Atenção"));
+        EXPECT_EQ(coluna("SELECT DataHora FROM Agenda"), QStringList());
+        EXPECT_TRUE(auditoria().isEmpty());
+        EXPECT_EQ(child<QComboBox>(livro, "lcbDentistas")->count(), 0);
+        EXPECT_TRUE(celula(1, 1).isEmpty());
+    }
 }
 
 TEST_F(DentalBooking, SqueezeInTimes)

@@ -1,5 +1,6 @@
 #include "support/TempDatabase.h"
 
+#include "core/config/Secrets.h"
 #include "platform/db/Database.h"
 #include "schema/Schema.h"
 
@@ -70,7 +71,10 @@ QString newDatabaseFile(const QString& folder)
 
 TempDatabase::TempDatabase()
 {
-    db::open(newDatabaseFile(m_dir.path()));
+    const QString file = newDatabaseFile(m_dir.path());
+    if (!secrets::createKey(file))
+        throw std::runtime_error("could not create the database's key");
+    db::open(file);
 }
 
 TempDatabase::~TempDatabase()
@@ -86,6 +90,28 @@ QString TempDatabase::file() const
 QSqlDatabase TempDatabase::connection() const
 {
     return db::connection();
+}
+
+DeskConnection::DeskConnection(const QString& file)
+{
+    static int opened = 0;
+    m_name = QStringLiteral("outraMesa%1").arg(++opened);
+    db::open(file, m_name);
+}
+
+DeskConnection::~DeskConnection()
+{
+    db::close(m_name);
+}
+
+QSqlDatabase DeskConnection::connection() const
+{
+    return QSqlDatabase::database(m_name);
+}
+
+void DeskConnection::run(const QString& sql) const
+{
+    db::execScript(connection(), sql);
 }
 
 } // namespace testing_support

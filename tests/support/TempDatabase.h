@@ -8,7 +8,8 @@ namespace testing_support {
 
 class TempDatabase {
 public:
-    // Creates a complete new database and opens it as the default connection.
+    // Creates a complete new database with its secrets key beside it, as a new installation has
+    // them, and opens it as the default connection.
     TempDatabase();
     ~TempDatabase();
     QString folder() const { return m_dir.path(); }
@@ -17,6 +18,22 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// Another desk on the same database file, as a second connection of this process (closed when
+// it goes): enough where the other desk only writes between two of this desk's actions.
+class DeskConnection {
+public:
+    explicit DeskConnection(const QString& file);
+    ~DeskConnection();
+    DeskConnection(const DeskConnection&) = delete;
+    DeskConnection& operator=(const DeskConnection&) = delete;
+    QSqlDatabase connection() const;
+    // Runs statements of the test's own (several separated by ";") as that desk.
+    void run(const QString& sql) const;
+
+private:
+    QString m_name;
 };
 
 // A template database is created once per build of a test program and copied, which keeps
