@@ -106,9 +106,11 @@ Situacao negocial(const Patronal& p, const Mes& mes, const Dados& d)
 {
     if (!depoisDoInicio(mes.primeiro, p))
         return Situacao::NaoDevido;
-    const QList<QDate> periodos = p.categoria.isNull() ? QList<QDate>() : d.periodosNegocial.value(p.categoria.toLongLong());
+    const auto daCategoria = p.categoria.isNull() ? d.periodosNegocial.constEnd() : d.periodosNegocial.constFind(p.categoria.toLongLong());
     auto periodoNoMes = [&](const QDate& depoisDe) {
-        for (const QDate& per : periodos)
+        if (daCategoria == d.periodosNegocial.constEnd())
+            return false;
+        for (const QDate& per : *daCategoria)
             if (per >= mes.primeiro && per < mes.proximo && (!depoisDe.isValid() || per > depoisDe))
                 return true;
         return false;
