@@ -39,6 +39,33 @@ bool depoisDoInicio(const QDate& dia, const Patronal& p)
     return !p.inicio.isValid() || dia > p.inicio;
 }
 
+// The month number of a stored date: a "YYYY-MM-DD" text (a time may follow) taken as integers;
+// any other text as the rows read dates. -1: not a date.
+int mesLido(const db::Rows& r, int coluna)
+{
+    const QByteArrayView s = r.utf8(coluna);
+    if (s.size() >= 10 && s[4] == '-' && s[7] == '-') {
+        int v[3] = {0, 0, 0};
+        const int de[3] = {0, 5, 8}, n[3] = {4, 2, 2};
+        bool digitos = true;
+        for (int i = 0; i < 3 && digitos; ++i)
+            for (int k = de[i]; k < de[i] + n[i]; ++k) {
+                const char c = s[k];
+                digitos = digitos && c >= '0' && c <= '9';
+                v[i] = v[i] * 10 + (c - '0');
+            }
+        const int ano = v[0], mes = v[1], dia = v[2];
+        if (digitos && ano > 0 && mes >= 1 && mes <= 12 && dia >= 1) {
+            static constexpr int dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+            const bool bissexto = (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0;
+            if (dia <= dias[mes - 1] + (mes == 2 && bissexto ? 1 : 0))
+                return ano * 12 + mes - 1;
+        }
+    }
+    const QDate d = r.date(coluna);
+    return d.isValid() ? indiceMes(d) : -1;
+}
+
 QSqlQuery executa(const QSqlDatabase& banco, const db::SqlText& q)
 {
     QSqlQuery query(banco);
@@ -79,9 +106,11 @@ Situacao negocial(const Patronal& p, const Mes& mes, const Dados& d)
 {
     if (!depoisDoInicio(mes.primeiro, p))
         return Situacao::NaoDevido;
-    const QList<QDate> periodos = p.categoria.isNull() ? QList<QDate>() : d.periodosNegocial.value(p.categoria.toLongLong());
+    const auto daCategoria = p.categoria.isNull() ? d.periodosNegocial.constEnd() : d.periodosNegocial.constFind(p.categoria.toLongLong());
     auto periodoNoMes = [&](const QDate& depoisDe) {
-        for (const QDate& per : periodos)
+        if (daCategoria == d.periodosNegocial.constEnd())
+            return false;
+        for (const QDate& per : *daCategoria)
             if (per >= mes.primeiro && per < mes.proximo && (!depoisDe.isValid() || per > depoisDe))
                 return true;
         return false;
@@ -115,9 +144,10 @@ Situacao associativa(const Patronal& p, const Mes& mes, const Dados& d)
     return Situacao::NaoDevido;
 }
 
-Situacao situacaoDoMes(int guia, const Patronal& p, const Mes& mes, const Dados& d)
+// `pagos`: the employer's receipts (Recebidos::doPatronal).
+Situacao situacaoDoMes(int guia, const Patronal& p, const Mes& mes, const Dados& d, const quint64* pagos)
 {
-    if (d.recebidos.contem(p.id, guia, mes.indice))
+    if (d.recebidos.contem(pagos, guia, mes.indice))
         return Situacao::Pago;
     switch (guia) {
     case Sindical:
@@ -152,6 +182,7 @@ void Recebidos::meses(int primeiro, int ultimo)
     m_primeiro = primeiro;
     m_meses = std::max(0, ultimo - primeiro + 1);
     m_palavras = (5 * m_meses + 63) / 64;
+    m_tabela.clear();
     m_inicio.clear();
     m_bits.clear();
 }
@@ -160,24 +191,38 @@ void Recebidos::marca(qint64 patronal, int guia, int mes)
 {
     if (guia < Sindical || guia > Outras || mes < m_primeiro || mes >= m_primeiro + m_meses)
         return;
-    auto it = m_inicio.constFind(patronal);
-    if (it == m_inicio.constEnd()) {
-        it = m_inicio.insert(patronal, qsizetype(m_bits.size()));
-        m_bits.resize(m_bits.size() + size_t(m_palavras), 0);
+    size_t inicio = 0;
+    const auto novo = [this] {
+        const size_t at = m_bits.size();
+        m_bits.resize(at + size_t(m_palavras), 0);
+        return at;
+    };
+    if (patronal >= 0 && patronal < kCodigosNaTabela) {
+        if (size_t(patronal) >= m_tabela.size())
+            m_tabela.resize(std::max(size_t(patronal) + 1, m_tabela.size() * 2), 0);
+        quint32& at = m_tabela[size_t(patronal)];
+        if (at == 0)
+            at = quint32(novo() + 1);
+        inicio = at - 1;
+    } else {
+        auto it = m_inicio.constFind(patronal);
+        if (it == m_inicio.constEnd())
+            it = m_inicio.insert(patronal, qsizetype(novo()));
+        inicio = size_t(*it);
     }
     const int b = bit(guia, mes);
-    m_bits[size_t(*it + b / 64)] |= quint64(1) << (b % 64);
+    m_bits[inicio + size_t(b / 64)] |= quint64(1) << (b % 64);
 }
 
-bool Recebidos::contem(qint64 patronal, int guia, int mes) const
+const quint64* Recebidos::doPatronal(qint64 patronal) const
 {
-    if (guia < Sindical || guia > Outras || mes < m_primeiro || mes >= m_primeiro + m_meses)
-        return false;
+    if (patronal >= 0 && patronal < kCodigosNaTabela) {
+        if (size_t(patronal) >= m_tabela.size() || m_tabela[size_t(patronal)] == 0)
+            return nullptr;
+        return m_bits.data() + (m_tabela[size_t(patronal)] - 1);
+    }
     const auto it = m_inicio.constFind(patronal);
-    if (it == m_inicio.constEnd())
-        return false;
-    const int b = bit(guia, mes);
-    return (m_bits[size_t(*it + b / 64)] >> (b % 64)) & 1;
+    return it == m_inicio.constEnd() ? nullptr : m_bits.data() + *it;
 }
 
 QString nomeCurto(int guia)
@@ -187,7 +232,7 @@ QString nomeCurto(int guia)
 
 Situacao situacao(int guia, const Patronal& p, const QDate& mes, const Dados& d)
 {
-    return situacaoDoMes(guia, p, mesDe(indiceMes(mes)), d);
+    return situacaoDoMes(guia, p, mesDe(indiceMes(mes)), d, d.recebidos.doPatronal(p.id));
 }
 
 namespace {
@@ -215,10 +260,14 @@ QList<Linha> linhas(int guia, const Patronal& p, const QDate& inicio, const QDat
     const int ultimo = indiceMes(fim);
     if (ultimo < primeiro)
         return out;
+    const quint64* pagos = d.recebidos.doPatronal(p.id);
+    QDate proximo = mesDoIndice(primeiro);
     for (int m = primeiro; m <= ultimo; ++m) {
         if (out.isEmpty() || out.last().ano != m / 12)
             out.append({guia, m / 12, QString(12, u' ')});
-        out.last().meses[m % 12] = QChar(marca(situacaoDoMes(guia, p, mesDe(m), d), tipo));
+        const Mes mes{m, proximo, mesDoIndice(m + 1)};
+        proximo = mes.proximo;
+        out.last().meses[m % 12] = QChar(marca(situacaoDoMes(guia, p, mes, d, pagos), tipo));
     }
     return out;
 }
@@ -289,9 +338,9 @@ Dados carrega(const QSqlDatabase& banco, const Selecao& s)
             return;
         const db::SqlText q = consultaRecebidos(guias, de, ate, s.patronal);
         for (db::Rows r(banco, q.sql, q.values); r.next();) {
-            const QDate periodo = r.date(1);
-            if (!r.isNull(0) && periodo.isValid())
-                d.recebidos.marca(r.integer(0), int(r.integer(2)), indiceMes(periodo));
+            const int mes = mesLido(r, 1);
+            if (!r.isNull(0) && mes >= 0)
+                d.recebidos.marca(r.integer(0), int(r.integer(2)), mes);
         }
     };
     recebidos(geral, ini, fim);

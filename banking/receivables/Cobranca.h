@@ -34,9 +34,19 @@ inline int indiceMes(const QDate& d)
 {
     return d.year() * 12 + d.month() - 1;
 }
+// The first day of a month number, by integer arithmetic on the proleptic Gregorian calendar
+// (what QDate counts in), so a month's days are had without taking dates apart.
 inline QDate mesDoIndice(int indice)
 {
-    return QDate(indice / 12, indice % 12 + 1, 1);
+    // Days from 1 March of year 0, the leap day at the end of each year so counted.
+    const qint64 y = indice / 12 - (indice % 12 < 2 ? 1 : 0);
+    const qint64 m = indice % 12 + 1;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 anoDaEra = y - era * 400;
+    const qint64 diaDoAno = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5;
+    const qint64 diaDaEra = anoDaEra * 365 + anoDaEra / 4 - anoDaEra / 100 + diaDoAno;
+    // 1721120: the Julian day of 1 March of year 0.
+    return QDate::fromJulianDay(era * 146097 + diaDaEra + 1721120);
 }
 
 // The months with a receipt of the kinds 1 to 5: one bit per employer, kind and month of a
@@ -46,14 +56,26 @@ public:
     // The range kept, as month numbers; empties what was marked.
     void meses(int primeiro, int ultimo);
     void marca(qint64 patronal, int guia, int mes);
-    bool contem(qint64 patronal, int guia, int mes) const;
+    bool contem(qint64 patronal, int guia, int mes) const { return contem(doPatronal(patronal), guia, mes); }
+    // The bits of an employer (null: no receipt), found once for all its months.
+    const quint64* doPatronal(qint64 patronal) const;
+    bool contem(const quint64* bits, int guia, int mes) const
+    {
+        if (!bits || guia < 1 || guia > 5 || mes < m_primeiro || mes >= m_primeiro + m_meses)
+            return false;
+        const int b = bit(guia, mes);
+        return (bits[b / 64] >> (b % 64)) & 1;
+    }
 
 private:
     int bit(int guia, int mes) const { return (guia - 1) * m_meses + (mes - m_primeiro); }
+    // Codes up to this one find their first word in a table by code; others through a hash.
+    static constexpr qint64 kCodigosNaTabela = 1 << 21;
     int m_primeiro = 0;
     int m_meses = 0;    // months in the range
     int m_palavras = 0; // 64-bit words of an employer
-    QHash<qint64, qsizetype> m_inicio; // the employer's first word, for employers with a receipt
+    std::vector<quint32> m_tabela;     // by code: the employer's first word + 1 (0: no receipt)
+    QHash<qint64, qsizetype> m_inicio; // the first word of the other codes with a receipt
     std::vector<quint64> m_bits;
 };
 

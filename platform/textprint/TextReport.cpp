@@ -20,6 +20,7 @@
 #include <QTemporaryFile>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -277,7 +278,15 @@ void appendEscpPage(QByteArray& out, qsizetype& used, const char* page, qsizetyp
     for (int line = encoded.nextLine(spans); line > 0; line = encoded.nextLine(spans)) {
         for (; written + 1 < line; ++written)
             code({'\r', '\n'});
-        std::stable_sort(spans.begin(), spans.end(), [](const SpanView& a, const SpanView& b) { return a.column < b.column; });
+        // From the left, in the order printed where two start at the same column (a line holds
+        // few spans, mostly printed from the left already: sorted in place, nothing allocated).
+        for (size_t i = 1; i < spans.size(); ++i) {
+            const SpanView v = spans[i];
+            size_t j = i;
+            for (; j > 0 && spans[j - 1].column > v.column; --j)
+                spans[j] = spans[j - 1];
+            spans[j] = v;
+        }
         for (const SpanView& span : spans) {
             const int units = qRound((span.column - 1) * 60.0 / format.charsPerInch);
             code({ESC, '$', char(units & 0xFF), char((units >> 8) & 0xFF)});
@@ -427,6 +436,19 @@ public:
         return {at, size};
     }
 
+    // Writes away a page already encoded by `encode(QByteArray&)`.
+    template<typename Encode>
+    std::pair<qint64, qint64> appendEncoded(Encode encode)
+    {
+        const qint64 at = m_onFile + m_memory.size();
+        const qsizetype before = m_memory.size();
+        encode(m_memory);
+        const qint64 size = m_memory.size() - before;
+        if (m_memory.size() >= kInMemory && !m_noFile)
+            moveToFile();
+        return {at, size};
+    }
+
     QByteArray read(qint64 at, qint64 size)
     {
         if (at >= m_onFile)
@@ -487,7 +509,11 @@ void TextReport::open()
     m_count = 0;
     m_spool.reset();
     m_offsets.clear();
-    m_current = TextPage();
+    for (int line : m_usedLines) {
+        m_lineBytes[size_t(line)].resize(0);
+        m_lineSpans[size_t(line)] = 0;
+    }
+    m_usedLines.clear();
     ++m_version;
     m_open = true;
     newPage();
@@ -498,13 +524,22 @@ void TextReport::newPage()
     if (m_count > 0) {
         if (!m_spool)
             m_spool = std::make_shared<PageSpool>();
-        const auto [at, size] = m_spool->append(m_current);
+        const auto [at, size] = m_spool->appendEncoded([this](QByteArray& out) { encodeCurrent(out); });
         m_offsets.push_back(at);
         m_offsets.push_back(size);
     }
-    m_current = TextPage();
-    m_current.lines = m_format.lines;
-    m_current.columns = m_format.columns;
+    // The buffers keep their room for the next page.
+    for (int line : m_usedLines) {
+        m_lineBytes[size_t(line)].resize(0);
+        m_lineSpans[size_t(line)] = 0;
+    }
+    m_usedLines.clear();
+    m_currentLines = m_format.lines;
+    m_currentColumns = m_format.columns;
+    if (m_lineBytes.size() < size_t(std::max(0, m_format.lines))) {
+        m_lineBytes.resize(size_t(m_format.lines));
+        m_lineSpans.resize(size_t(m_format.lines), 0);
+    }
     ++m_count;
     ++m_version;
     if (onNewPage)
@@ -517,15 +552,49 @@ void TextReport::print(int line, int column, const QString& text, int style)
         open();
     if (line < 1 || line > m_format.lines)
         return;
-    m_current.spans[line].append(Span{std::max(1, column), text, style});
+    if (m_lineBytes.size() < size_t(line)) {
+        m_lineBytes.resize(size_t(line));
+        m_lineSpans.resize(size_t(line), 0);
+    }
+    const size_t at = size_t(line - 1);
+    if (m_lineSpans[at]++ == 0)
+        m_usedLines.push_back(line - 1);
+    const qint32 head[] = {std::max(1, column), style, qint32(text.size())};
+    QByteArray& bytes = m_lineBytes[at];
+    bytes.append(reinterpret_cast<const char*>(head), sizeof head);
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     ++m_version;
+}
+
+// The page being printed into in the form encodePage gives: its lines in order.
+void TextReport::encodeCurrent(QByteArray& out) const
+{
+    std::vector<int> lines = m_usedLines;
+    std::sort(lines.begin(), lines.end());
+    qsizetype size = 12;
+    for (int line : lines)
+        size += 8 + m_lineBytes[size_t(line)].size();
+    const qsizetype start = out.size();
+    out.resize(start + size);
+    char* at = out.data() + start;
+    const auto put = [&at](const void* data, size_t bytes) {
+        std::memcpy(at, data, bytes);
+        at += bytes;
+    };
+    const qint32 head[] = {m_currentLines, m_currentColumns, qint32(lines.size())};
+    put(head, sizeof head);
+    for (int line : lines) {
+        const qint32 lineHead[] = {line + 1, m_lineSpans[size_t(line)]};
+        put(lineHead, sizeof lineHead);
+        put(m_lineBytes[size_t(line)].constData(), size_t(m_lineBytes[size_t(line)].size()));
+    }
 }
 
 QByteArray TextReport::encodedPage(int index) const
 {
     QByteArray out;
     if (index == m_count - 1)
-        encodePage(out, m_current);
+        encodeCurrent(out);
     else if (index >= 0 && index < m_count && m_spool)
         out = m_spool->read(m_offsets[size_t(index) * 2], m_offsets[size_t(index) * 2 + 1]);
     return out;
@@ -533,8 +602,8 @@ QByteArray TextReport::encodedPage(int index) const
 
 TextPage TextReport::pageAt(int index) const
 {
-    if (index == m_count - 1)
-        return m_current;
+    if (m_count == 0)
+        return TextPage();
     return decodePage(encodedPage(index));
 }
 

@@ -165,9 +165,16 @@ private:
     bool m_graphic = false;
     bool m_showPrintDialog = true;
     bool m_open = false;
-    // The page being printed into; the ones before it written away in the spool, where each
-    // starts at its offset (a copy of the job shares the spool and appends at its end).
-    TextPage m_current;
+    // The page being printed into, each line's spans already in the form pages are written
+    // away in (column, style, length, text), in buffers kept from page to page; the pages
+    // before it written away in the spool, where each starts at its offset (a copy of the job
+    // shares the spool and appends at its end).
+    void encodeCurrent(QByteArray& out) const;
+    int m_currentLines = 66;
+    int m_currentColumns = 80;
+    std::vector<QByteArray> m_lineBytes;  // by line, from 0
+    std::vector<qint32> m_lineSpans;      // spans in each line
+    std::vector<int> m_usedLines;         // lines with spans, in the order first printed
     int m_count = 0;
     std::shared_ptr<PageSpool> m_spool;
     std::vector<qint64> m_offsets;

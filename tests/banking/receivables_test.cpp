@@ -239,6 +239,36 @@ TEST(ReceivablesMonthRules, RangeAcrossTheYearEndGivesOneLineAYear)
               (QList<Linha>{{Confederativa, 2024, cells("    N       ")}}));
 }
 
+TEST(ReceivablesMonthRules, MonthNumbersGiveTheFirstDayOfTheirMonth)
+{
+    // Every month from 1600 to 2400 (leap centuries and not), against the calendar's own dates.
+    for (int ano = 1600; ano <= 2400; ++ano)
+        for (int mes = 1; mes <= 12; ++mes) {
+            ASSERT_EQ(mesDoIndice(ano * 12 + mes - 1), QDate(ano, mes, 1)) << ano << "-" << mes;
+            ASSERT_EQ(indiceMes(QDate(ano, mes, 1)), ano * 12 + mes - 1);
+        }
+}
+
+TEST(ReceivablesMonthRules, ReceiptsKeptByEmployerCodeSmallOrLarge)
+{
+    // Codes from a table and codes through the hash keep their own months apart.
+    const qint64 codigos[] = {0, 1, 7, 2097151, 2097152, 5000000000LL, -3};
+    Recebidos r;
+    r.meses(indiceMes(D(2023, 1)), indiceMes(D(2024, 12)));
+    for (int i = 0; i < int(std::size(codigos)); ++i)
+        r.marca(codigos[i], 1 + i % 5, indiceMes(D(2023, 1 + i)));
+    r.marca(9, Acordo, indiceMes(D(2023, 1)));       // not a kind kept
+    r.marca(9, Sindical, indiceMes(D(2022, 12)));    // before the range
+    for (int i = 0; i < int(std::size(codigos)); ++i)
+        for (int kind = Sindical; kind <= Outras; ++kind)
+            for (int m = indiceMes(D(2023, 1)); m <= indiceMes(D(2024, 12)); ++m)
+                ASSERT_EQ(r.contem(codigos[i], kind, m), kind == 1 + i % 5 && m == indiceMes(D(2023, 1 + i)))
+                    << codigos[i] << " " << kind << " " << m;
+    EXPECT_EQ(r.doPatronal(9), nullptr);
+    EXPECT_EQ(r.doPatronal(3), nullptr);
+    EXPECT_EQ(r.doPatronal(6000000000LL), nullptr);
+}
+
 TEST(ReceivablesMonthRules, FilterKeepsLinesWithTheChosenMark)
 {
     const Linha paidOnly{Confederativa, 2024, cells("S           ")};
@@ -323,6 +353,32 @@ protected:
     testing_support::FakePrompter prompter;
     testing_support::FakePrinters printers;
 };
+
+TEST_F(Receivables, ReceiptMonthsReadFromEveryStoredForm)
+{
+    // Each month the table lets be stored, for its own employer: the month it is kept under must
+    // be the one the general date reading gives (none where it reads no date).
+    const char* const textos[] = {"2023-02-01", "2024-12-01", "2023-10-01", "2023-00-01", "2023-13-01", "2023-19-01",
+                                  "2024-02-01"};
+    run(S("DELETE FROM Recebimentos"));
+    for (int i = 0; i < int(std::size(textos)); ++i)
+        run(S("INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia, Valor) VALUES (?, ?, 3, 100)"), {100 + i, S(textos[i])});
+    Selecao sel;
+    sel.inicio = sel.inicioNegocial = D(2023, 1);
+    sel.fim = sel.fimNegocial = D(2024, 12);
+    sel.guias = {Confederativa};
+    const Dados d = carrega(db::connection(), sel);
+    for (int i = 0; i < int(std::size(textos)); ++i) {
+        const QDate lida = dates::fromDb(S(textos[i]));
+        for (int m = indiceMes(D(2023, 1)); m <= indiceMes(D(2024, 12)); ++m)
+            EXPECT_EQ(d.recebidos.contem(100 + i, Confederativa, m), lida.isValid() && m == indiceMes(lida))
+                << textos[i] << " " << m;
+    }
+    // The valid ones are all there.
+    EXPECT_TRUE(d.recebidos.contem(100, Confederativa, indiceMes(D(2023, 2))));
+    EXPECT_TRUE(d.recebidos.contem(101, Confederativa, indiceMes(D(2024, 12))));
+    EXPECT_EQ(d.recebidos.doPatronal(104), nullptr);
+}
 
 TEST_F(Receivables, OpensWithTheYearToLastMonth)
 {
