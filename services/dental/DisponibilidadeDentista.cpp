@@ -151,3 +151,16 @@ void TfrmDisponibilidadeDentista::grdDblClick()
         MostraAgenda(calDia->selectedDate(), d.dentistaId, d.turnoId);
     accept();
 }
+
+namespace dental {
+
+void abreDisponibilidade(QWidget* book, const QDate& dia, const MostraAgenda& mostra)
+{
+    delete forms::instance<TfrmDisponibilidadeDentista>();
+    forms::create<TfrmDisponibilidadeDentista>(detail::parentOf(book));
+    forms::instance<TfrmDisponibilidadeDentista>()->MostraAgenda = mostra;
+    forms::instance<TfrmDisponibilidadeDentista>()->mostraDia(dia);
+    detail::runAndFree<TfrmDisponibilidadeDentista>();
+}
+
+} // namespace dental

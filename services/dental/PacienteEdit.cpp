@@ -127,8 +127,8 @@ void PacienteEdit::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
         ui::guard(
             [this] {
-                const QString id = members::escolheSocio(this, members::kTipoAgendaDentista);
-                if (!id.isEmpty() && setChave(id))
+                const std::optional<QString> id = members::escolheSocio(this, members::kTipoAgendaDentista);
+                if (id && setChave(*id))
                     Q_EMIT pacienteEscolhido(m_chave);
             },
             this);

@@ -7,9 +7,9 @@
 #include "core/forms/Pesquisa.h"
 #include "members_helpers.h"
 #include "platform/db/Dataset.h"
-#include "registries/common/ConsultasRegistros.h"
-#include "registries/common/PickerModel.h"
+#include "registries/listings/ConsultasRegistros.h"
 #include "registries/members/MemberSearch.h"
+#include "registries/members/PickerModel.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
 
