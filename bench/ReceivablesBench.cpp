@@ -1,22 +1,31 @@
 // The receivables report of a large union: 20,000 employers (every contribution flagged, five
 // members each), 24 months of report (January 2023 to December 2024) over a history of receipts
-// (3,000,000 rows by default), periods, agreements and instalments. The real form
-// ("Contribuições a Receber", both marks, ordered by name) builds its whole text job, beside the
-// bare queries that read the same rows (employers with their block, receipts of each kind,
-// agreements, periods, employment, instalments) with no rule and no page.
+// (3,000,000 rows by default), periods, agreements and instalments, in a database made by
+// CriaBanco and filled through the program's schema (one transaction, prepared inserts).
 //
-// The database is made once through the program's schema (one transaction, prepared inserts)
-// and kept in /tmp between runs, named by its sizes. The dunning letter's debtors list is timed
+// The real form ("Contribuições a Receber", both marks, ordered by name) is opened as the menu
+// opens it and its buttons are pressed: "&Imprimir" on a dot-matrix queue (the whole job built
+// and its ESC/P bytes handed to lp, which here only counts them) and "&Visualizar" (the job
+// built and its preview made, its first page drawn). Beside them, in the same run, the bare
+// reads of the same rows straight through SQLite on the program's connection (the employers
+// with their block in the report's order, the receipts of the range, agreements, periods,
+// employment and instalments), each value taken and nothing made of it. The peak memory of
+// each is measured in a process of its own (VmHWM). The dunning letter's debtors list is timed
 // too (opened from 01/2003, as the form opens), beside the bare count of the same receipts.
-// Usage: ReceivablesBench [employers] [receipts] [runs]
+//   ReceivablesBench fill <folder> [employers] [receipts]   fills <folder>/Dados.mdb (made by CriaBanco)
+//   ReceivablesBench run <folder> [runs]
+//   ReceivablesBench pico <folder> imprimir|visualizar|leitura|aberto   one measure, its peak memory
 #include "BenchTiming.h"
+#include "SilentPrompter.h"
 #include "banking/receivables/RelCartaCobranca.h"
 #include "banking/receivables/RelGuiasReceber.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
+#include "platform/report/Printers.h"
 #include "platform/ui/Clock.h"
-#include "schema/Schema.h"
+#include "platform/ui/Processes.h"
+#include "platform/ui/Prompter.h"
 #include "tests/support/Widgets.h"
 
 #include <QApplication>
@@ -25,10 +34,14 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRadioButton>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
+#include <QToolButton>
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -162,110 +175,225 @@ void gera(int patronais, qint64 recebimentos)
     t.commit();
 }
 
-// What the report reads, with nothing made of it.
+int fill(const QString& folder, int patronais, qint64 recebimentos)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
+    if (!QFile::exists(file))
+        throw db::Error(QStringLiteral("Crie o banco antes com CriaBanco: %1").arg(file));
+    db::open(file);
+    out << "Gerando " << patronais << " patronais e " << recebimentos << " recebimentos em " << folder << "...\n";
+    out.flush();
+    const double geracao = bench::ms([&] { gera(patronais, recebimentos); });
+    out << QStringLiteral("gerado em %1 s\n").arg(geracao / 1000, 0, 'f', 1);
+    db::close();
+    return 0;
+}
+
+// A dot-matrix queue: the print dialog gives it at once.
+class Matricial : public report::Printers {
+public:
+    bool setUp(QPrinter&, const QString&, bool, QWidget*) override { return false; }
+    report::PrinterChoice choosePrinter(const QString&, bool, QWidget*) override { return {QStringLiteral("EPSON_LX-300"), {}}; }
+    QStringList names() override { return {QStringLiteral("EPSON_LX-300")}; }
+    QString defaultName() override { return QStringLiteral("EPSON_LX-300"); }
+};
+
+// lp: takes the job's bytes and counts them and its pages (form feeds).
+class Lp : public ui::ProcessRunner {
+public:
+    ui::ProcessResult run(const QString&, const QStringList&, const QByteArray& input, int) override
+    {
+        bytes = input.size();
+        pages = input.count('\x0c');
+        ui::ProcessResult r;
+        r.started = true;
+        r.exitCode = 0;
+        return r;
+    }
+    bool startDetached(const QString&, const QStringList&) override { return true; }
+    qint64 bytes = 0;
+    qint64 pages = 0;
+};
+
+// The form as the menu opens it, set to January 2023 - December 2024, both marks, by name.
+std::unique_ptr<TformRelGuiasReceber> abreForm()
+{
+    std::unique_ptr<TformRelGuiasReceber> form(forms::make<TformRelGuiasReceber>());
+    form->show();
+    QApplication::processEvents();
+    for (QDateEdit* d : {testing_support::child<QDateEdit>(form, "dtInicio"), testing_support::child<QDateEdit>(form, "dtInicio1")})
+        d->setDate(QDate(2023, 1, 1));
+    for (QDateEdit* d : {testing_support::child<QDateEdit>(form, "dtFim"), testing_support::child<QDateEdit>(form, "dtFim1")})
+        d->setDate(QDate(2024, 12, 1));
+    testing_support::child<QRadioButton>(form, "ckAmbas")->setChecked(true);
+    testing_support::child<QComboBox>(form, "cbOrdem")->setCurrentIndex(3);
+    return form;
+}
+
+// The reads of the report: the same rows as the form's (the employers with their block in the
+// report's order, the receipts of the range, agreements, periods, employment, instalments).
+const char* const kLeituras[] = {
+    "SELECT S.Descricao, C.Descricao, P.Patronal_ID, P.RazaoSocial, P.Endereco, P.Numero, P.Bairro, "
+    "P.InicioAtividade, M.Nome, P.Telefone, P.Categoria_ID, E.Escritorio_ID, E.Nome, P.Associativa, "
+    "P.Confederativa, P.Negocial, P.Sindical, P.Orcamentaria, ME.Nome, E.Telefone, E.Endereco, E.Numero, "
+    "E.Contato, E.FAX FROM Patronais P LEFT JOIN Municipios M ON P.Municipio_ID = M.Municipio_ID "
+    "LEFT JOIN Setores S ON P.Setor_ID = S.Setor_ID LEFT JOIN Categorias C ON C.Categoria_ID = P.Categoria_ID "
+    "LEFT JOIN Escritorios E ON P.Escritorio_ID = E.Escritorio_ID "
+    "LEFT JOIN Municipios ME ON ME.Municipio_ID = E.Municipio_ID "
+    "WHERE P.Ativo = 1 AND (P.InicioAtividade <= '2024-12-31 23:59:59' OR P.InicioAtividade IS NULL) "
+    "ORDER BY P.RazaoSocial COLLATE PTBR, P.Patronal_ID",
+    "SELECT Patronal_ID, Periodo, Guia FROM Recebimentos WHERE Periodo BETWEEN '2023-01-01' AND '2024-12-31' "
+    "AND Guia IN (4, 3, 1, 5)",
+    "SELECT Patronal_ID, Periodo, Guia FROM Recebimentos WHERE Periodo BETWEEN '2023-01-01' AND '2024-12-31' "
+    "AND Guia IN (2)",
+    "SELECT Ano, PeriodoFim FROM ParamNegocial",
+    "SELECT Patronal_ID, Periodo FROM Acordos WHERE Periodo BETWEEN '2023-01-01' AND '2024-12-31 23:59:59'",
+    "SELECT CP.Categoria_ID, P.Periodo FROM Periodos P JOIN CategoriasPeriodo CP "
+    "ON P.PeriodoRecebimento_ID = CP.PeriodoRecebimento_ID "
+    "WHERE P.Periodo BETWEEN '2023-01-01' AND '2024-12-31 23:59:59' AND CP.Categoria_ID IS NOT NULL",
+    "SELECT CP.Categoria_ID, P.Periodo FROM PeriodosOrcamentaria P JOIN CategPeriodoOrcament CP "
+    "ON P.PeriodoOrcamentaria_ID = CP.PeriodoOrcamentaria_ID "
+    "WHERE P.Periodo BETWEEN '2023-01-01' AND '2024-12-31 23:59:59' AND CP.Categoria_ID IS NOT NULL",
+    "SELECT PS.Patronal_ID, PS.DataAdmissao, PS.DataDemissao FROM PatronalSocio PS JOIN Socios S "
+    "ON S.Tipo_ID = PS.Tipo_ID AND S.Socio_ID = PS.Socio_ID WHERE S.Ativo = 1 "
+    "AND PS.DataAdmissao <= '2024-12-31 23:59:59' AND (PS.DataDemissao IS NULL OR PS.DataDemissao > '2023-01-01')",
+    "SELECT G.Patronal_ID, P.Vencimento, P.DataRecebimento FROM ParcGuiasAcordo P "
+    "JOIN GuiasAcordo G ON P.GuiaAcordo_ID = G.GuiaAcordo_ID "
+    "WHERE P.Vencimento BETWEEN '2023-01-01' AND '2024-12-31 23:59:59' AND (G.Cancelado IS NULL OR G.Cancelado = 0)",
+};
+
+// The bare reads, straight through SQLite on the program's connection (whose collation orders
+// the names): every value taken, nothing made of it.
 qint64 bare()
 {
+    const QVariant h = db::connection().driver()->handle();
+    sqlite3* handle = *static_cast<sqlite3* const*>(h.data());
     qint64 lidos = 0;
-    auto le = [&](const QString& sql, const QVariantList& v) {
-        QSqlQuery q;
-        q.setForwardOnly(true);
-        q.prepare(sql);
-        for (int i = 0; i < v.size(); ++i)
-            q.bindValue(i, v[i]);
-        if (!q.exec())
-            qFatal("bare query failed");
-        const int colunas = q.record().count();
-        while (q.next()) {
-            for (int c = 0; c < colunas; ++c)
-                lidos += q.value(c).isNull() ? 0 : 1;
+    for (const char* sql : kLeituras) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(handle, sql, -1, &st, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", sql, sqlite3_errmsg(handle));
+        const int colunas = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < colunas; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER:
+                    lidos += sqlite3_column_int64(st, c) != 0;
+                    break;
+                case SQLITE_NULL:
+                    break;
+                default:
+                    lidos += sqlite3_column_bytes(st, c) > 0;
+                }
+            }
         }
-    };
-    le(QStringLiteral("SELECT S.Descricao, C.Descricao, P.Patronal_ID, P.RazaoSocial, P.Endereco, P.Numero, P.Bairro, "
-                      "P.InicioAtividade, M.Nome, P.Telefone, P.Categoria_ID, E.Escritorio_ID, E.Nome, P.Associativa, "
-                      "P.Confederativa, P.Negocial, P.Sindical, P.Orcamentaria, ME.Nome, E.Telefone, E.Endereco, E.Numero, "
-                      "E.Contato, E.FAX FROM Patronais P LEFT JOIN Municipios M ON P.Municipio_ID = M.Municipio_ID "
-                      "LEFT JOIN Setores S ON P.Setor_ID = S.Setor_ID LEFT JOIN Categorias C ON C.Categoria_ID = P.Categoria_ID "
-                      "LEFT JOIN Escritorios E ON P.Escritorio_ID = E.Escritorio_ID "
-                      "LEFT JOIN Municipios ME ON ME.Municipio_ID = E.Municipio_ID "
-                      "WHERE P.Ativo = 1 AND (P.InicioAtividade <= '2024-12-31' OR P.InicioAtividade IS NULL)"),
-       {});
-    le(QStringLiteral(
-           "SELECT Patronal_ID, Periodo, Guia FROM Recebimentos WHERE Periodo BETWEEN ? AND ? AND Guia IN (1, 3, 4, 5)"),
-       {QStringLiteral("2023-01-01"), QStringLiteral("2024-12-31")});
-    le(QStringLiteral("SELECT Patronal_ID, Periodo, Guia FROM Recebimentos WHERE Periodo BETWEEN ? AND ? AND Guia IN (2)"),
-       {QStringLiteral("2023-01-01"), QStringLiteral("2024-12-31")});
-    le(QStringLiteral("SELECT Patronal_ID, Periodo FROM Acordos WHERE Periodo BETWEEN '2023-01-01' AND '2024-12-31'"), {});
-    le(QStringLiteral("SELECT CP.Categoria_ID, P.Periodo FROM Periodos P JOIN CategoriasPeriodo CP "
-                      "ON P.PeriodoRecebimento_ID = CP.PeriodoRecebimento_ID"),
-       {});
-    le(QStringLiteral("SELECT PS.Patronal_ID, PS.DataAdmissao, PS.DataDemissao FROM PatronalSocio PS JOIN Socios S "
-                      "ON S.Tipo_ID = PS.Tipo_ID AND S.Socio_ID = PS.Socio_ID WHERE S.Ativo = 1"),
-       {});
-    le(QStringLiteral("SELECT G.Patronal_ID, P.Vencimento, P.DataRecebimento FROM ParcGuiasAcordo P "
-                      "JOIN GuiasAcordo G ON P.GuiaAcordo_ID = G.GuiaAcordo_ID "
-                      "WHERE P.Vencimento BETWEEN '2023-01-01' AND '2024-12-31' AND G.Cancelado = 0"),
-       {});
+        sqlite3_finalize(st);
+    }
     return lidos;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The same reads through Qt's query, forward only, each value taken as a variant (how the
+// report read them before).
+qint64 bareQt()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int patronais = argc > 1 ? std::max(1, atoi(argv[1])) : 20000;
-    const qint64 recebimentos = argc > 2 ? std::max<qint64>(1, atoll(argv[2])) : 3000000;
-    const int rodadas = argc > 3 ? std::max(1, atoi(argv[3])) : 3;
-    sysclock::setNow(QDateTime(QDate(2025, 1, 15), QTime(9, 0)));
-
-    // Kept between runs: made only when missing (or left unfinished by an interrupted run).
-    const QString pasta = QDir::temp().filePath(QStringLiteral("vorso_receivables_bench_%1_%2").arg(patronais).arg(recebimentos));
-    const QString arquivo = QDir(pasta).filePath(QString::fromLatin1(schema::kDatabaseFile));
-    const QString pronto = QDir(pasta).filePath(QStringLiteral("pronto"));
-    if (!QFile::exists(pronto)) {
-        QDir(pasta).removeRecursively();
-        QDir().mkpath(pasta);
-        schema::createDatabase(arquivo);
-        db::open(arquivo);
-        out << "Gerando " << patronais << " patronais e " << recebimentos << " recebimentos em " << pasta << "...\n";
-        out.flush();
-        const double geracao = bench::ms([&] { gera(patronais, recebimentos); });
-        out << QStringLiteral("gerado em %1 s\n").arg(geracao / 1000, 0, 'f', 1);
-        QFile marca(pronto);
-        if (!marca.open(QIODevice::WriteOnly))
-            out << "aviso: o banco será gerado de novo na próxima vez\n";
-    } else {
-        db::open(arquivo);
+    qint64 lidos = 0;
+    for (const char* sql : kLeituras) {
+        QSqlQuery q;
+        q.setForwardOnly(true);
+        if (!q.exec(QString::fromUtf8(sql)))
+            qFatal("%s", sql);
+        const int colunas = q.record().count();
+        while (q.next())
+            for (int c = 0; c < colunas; ++c)
+                lidos += q.value(c).isNull() ? 0 : 1;
     }
-    out << "Recebimentos: " << db::scalar(QStringLiteral("SELECT COUNT(*) FROM Recebimentos")).toLongLong() << "\n";
-    out.flush();
+    return lidos;
+}
 
-    QList<double> relatorio, abertura, semRegras;
-    int paginas = 0;
+// The peak resident memory of this process, in MB.
+double picoMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& linha : status.readAll().split('\n'))
+        if (linha.startsWith("VmHWM:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// The database opened on 15 January 2025, with the seams the form's run goes through: every
+// question answered at once, the dot-matrix queue, and lp.
+struct Sessao {
+    explicit Sessao(const QString& folder)
+    {
+        db::open(QDir(folder).filePath(QStringLiteral("Dados.mdb")));
+        sysclock::setNow(QDateTime(QDate(2025, 1, 15), QTime(9, 0)));
+        ui::setPrompter(&silent);
+        report::setPrinters(&impressoras);
+        ui::setProcesses(&lp);
+    }
+    ~Sessao()
+    {
+        ui::setProcesses(nullptr);
+        report::setPrinters(nullptr);
+        ui::setPrompter(nullptr);
+        db::close();
+    }
+    bench::SilentPrompter silent;
+    Matricial impressoras;
+    Lp lp;
+};
+
+// One measure alone in this process, then its peak memory on standard output.
+int pico(const QString& folder, const QString& medida)
+{
+    Sessao sessao(folder);
+    if (medida == QLatin1String("leitura")) {
+        bare();
+    } else {
+        std::unique_ptr<TformRelGuiasReceber> form = abreForm();
+        if (medida == QLatin1String("imprimir"))
+            testing_support::child<QToolButton>(form, "btnImprime")->click();
+        else if (medida == QLatin1String("visualizar"))
+            testing_support::child<QToolButton>(form, "ToolButton2")->click();
+    }
+    out << picoMb() << "\n";
+    return 0;
+}
+
+double picoEmOutroProcesso(const QString& folder, const char* medida)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("pico"), folder, QString::fromLatin1(medida)});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        return 0;
+    return p.readAllStandardOutput().trimmed().toDouble();
+}
+
+int run(const QString& folder, int rodadas)
+{
+    auto sessao = std::make_unique<Sessao>(folder);
+    Lp& lp = sessao->lp;
+    const qint64 patronais = db::scalar(QStringLiteral("SELECT COUNT(*) FROM Patronais")).toLongLong();
+    const qint64 recebimentos = db::scalar(QStringLiteral("SELECT COUNT(*) FROM Recebimentos")).toLongLong();
+
+    QList<double> abertura, imprimir, visualizar, leitura, leituraQt;
     for (int rodada = 0; rodada < rodadas; ++rodada) {
         std::unique_ptr<TformRelGuiasReceber> form;
-        abertura << bench::ms([&] {
-            form.reset(forms::make<TformRelGuiasReceber>());
-            form->show();
-            QApplication::processEvents();
-        });
-        for (QDateEdit* d :
-             {testing_support::child<QDateEdit>(form, "dtInicio"), testing_support::child<QDateEdit>(form, "dtInicio1")})
-            d->setDate(QDate(2023, 1, 1));
-        for (QDateEdit* d : {testing_support::child<QDateEdit>(form, "dtFim"), testing_support::child<QDateEdit>(form, "dtFim1")})
-            d->setDate(QDate(2024, 12, 1));
-        testing_support::child<QRadioButton>(form, "ckAmbas")->setChecked(true);
-        testing_support::child<QComboBox>(form, "cbOrdem")->setCurrentIndex(3);
-        // An output no device answers: the whole job is built and ended without being sent.
-        relatorio << bench::ms([&] { form->executa('X'); });
-        paginas = int(form->rpRelatorio.pages().size());
-        if (paginas == 0) {
+        abertura << bench::ms([&] { form = abreForm(); });
+        lp.bytes = lp.pages = 0;
+        imprimir << bench::ms([&] { testing_support::child<QToolButton>(form, "btnImprime")->click(); });
+        if (lp.pages == 0) {
             out << "erro: o relatório saiu vazio\n";
             return 1;
         }
+        visualizar << bench::ms([&] { testing_support::child<QToolButton>(form, "ToolButton2")->click(); });
+        form.reset();
+        QApplication::processEvents();
         qint64 lidos = 0;
-        semRegras << bench::ms([&] { lidos = bare(); });
+        leitura << bench::ms([&] { lidos = bare(); });
+        leituraQt << bench::ms([&] { lidos += bareQt(); });
         if (lidos == 0)
             return 1;
     }
@@ -285,22 +413,54 @@ int main(int argc, char** argv)
             while (q.next()) { }
         });
     }
-    const double r = bench::median(relatorio), b = bench::median(semRegras), a = bench::median(abertura);
-    const double dv = bench::median(devedores), dc = bench::median(contagem);
-    out << QStringLiteral("employers: %1, receipts: %2, months: 24, runs: %3 (medians); %4 pages\n")
+    const double b = bench::median(leitura);
+    out << QStringLiteral("employers: %1, receipts: %2, months: 24, runs: %3 (medians); %4 pages, %5 bytes to lp\n")
                .arg(patronais)
                .arg(recebimentos)
                .arg(rodadas)
-               .arg(paginas);
-    out << QStringLiteral("form opened and shown         %1 ms\n").arg(a, 8, 'f', 1);
-    out << QStringLiteral("report through the form       %1 ms   bare queries %2 ms   ratio %3\n")
-               .arg(r, 8, 'f', 1)
-               .arg(b, 8, 'f', 1)
-               .arg(r / b, 0, 'f', 2);
-    out << QStringLiteral("debtors list (letter form)    %1 ms   bare counts  %2 ms   ratio %3\n")
-               .arg(dv, 8, 'f', 1)
-               .arg(dc, 8, 'f', 1)
-               .arg(dv / dc, 0, 'f', 2);
-    db::close();
+               .arg(lp.pages)
+               .arg(lp.bytes);
+    out << QStringLiteral("form opened and shown         %1 ms\n").arg(bench::median(abertura), 8, 'f', 1);
+    const double bq = bench::median(leituraQt);
+    out << QStringLiteral("bare reads: straight through SQLite %1 ms, through Qt's query %2 ms\n")
+               .arg(b, 0, 'f', 1)
+               .arg(bq, 0, 'f', 1);
+    bench::beside(out, QStringLiteral("report printed (dot-matrix) through the form"), bench::median(imprimir), b);
+    bench::beside(out, QStringLiteral("report previewed through the form"), bench::median(visualizar), b);
+    bench::beside(out, QStringLiteral("printed, beside the reads through Qt's query"), bench::median(imprimir), bq);
+    bench::beside(out, QStringLiteral("previewed, beside the reads through Qt's query"), bench::median(visualizar), bq);
+    bench::beside(out, QStringLiteral("debtors list (letter form) / bare counts"), bench::median(devedores),
+                  bench::median(contagem));
+    sessao.reset();
+    // Peak memory, each measure alone in a process of its own.
+    const double aberto = picoEmOutroProcesso(folder, "aberto");
+    out << QStringLiteral("peak memory: form opened %1 MB; printed %2 MB; previewed %3 MB; bare reads %4 MB\n")
+               .arg(aberto, 0, 'f', 1)
+               .arg(picoEmOutroProcesso(folder, "imprimir"), 0, 'f', 1)
+               .arg(picoEmOutroProcesso(folder, "visualizar"), 0, 'f', 1)
+               .arg(picoEmOutroProcesso(folder, "leitura"), 0, 'f', 1);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    try {
+        if (args.size() >= 3 && args.at(1) == QLatin1String("fill"))
+            return fill(args.at(2), args.size() > 3 ? std::max(1, args.at(3).toInt()) : 20000,
+                        args.size() > 4 ? std::max<qint64>(1, args.at(4).toLongLong()) : 3000000);
+        if (args.size() >= 3 && args.at(1) == QLatin1String("run"))
+            return run(args.at(2), args.size() > 3 ? std::max(1, args.at(3).toInt()) : 5);
+        if (args.size() >= 4 && args.at(1) == QLatin1String("pico"))
+            return pico(args.at(2), args.at(3));
+    } catch (const db::Error& e) {
+        QTextStream(stderr) << e.message() << '\n';
+        return 1;
+    }
+    QTextStream(stderr) << "uso: ReceivablesBench fill <pasta> [patronais] [recebimentos] | run <pasta> [vezes]\n";
+    return 2;
 }

@@ -196,7 +196,7 @@ TformRecGuiaAcordo::TformRecGuiaAcordo(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("formRecGuiaAcordo"));
     setWindowTitle(QStringLiteral("Recebimentos - Guias Acordo"));
-    move(0, 0);
+    forms::setPlacement(this, forms::Placement::TopLeft);
     resize(720, 500);
 
     barBotoes1 = new QToolBar(this);

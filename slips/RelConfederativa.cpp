@@ -5,6 +5,7 @@
 #include "core/forms/FormOpener.h"
 #include "core/forms/LookupCombo.h"
 #include "core/forms/Pesquisas.h"
+#include "core/helpers/DigitosVerificadores.h"
 #include "core/helpers/FuncoesRelatorio.h"
 #include "core/helpers/FuncoesTexto.h"
 #include "core/online/FuncoesRede.h"
@@ -62,13 +63,21 @@ namespace slips {
 
 QString semBlocoFixo()
 {
-    return QStringLiteral("A identificação do sindicato no código de barras da guia não está configurada: informe os 19 "
-                          "dígitos na chave BlocoFixo da seção [Guia] do arquivo de configuração.");
+    return QStringLiteral("A guia não pode ser gerada: o CNPJ do sindicato, que o identifica no código de barras, não "
+                          "está cadastrado ou não é válido. Informe o CNPJ no cadastro do Sindicato (ou os 19 dígitos na "
+                          "chave BlocoFixo da seção [Guia] do arquivo de configuração).");
 }
 
 QString blocoFixoGuia()
 {
-    return settings::text(QStringLiteral("Guia"), QStringLiteral("BlocoFixo")).trimmed();
+    const QString configurado = settings::text(QStringLiteral("Guia"), QStringLiteral("BlocoFixo")).trimmed();
+    if (!configurado.isEmpty())
+        return configurado;
+    // Eleven zeros (the guide has no amount) and the root of the union's CNPJ, its first eight digits.
+    const QString cnpj = ExtraiDigitos(registroSindicato().value(QStringLiteral("CNPJ")).toString());
+    if (cnpj.size() != 14 || !ValidaCNPJ(cnpj))
+        return {};
+    return QString(11, u'0') + cnpj.left(8);
 }
 
 QImage logoDoBanco(const QString& banco)

@@ -94,10 +94,11 @@ struct ConfigFormaGuia {
 // The negotiated (assistance) contribution's constants: kind 2, its account and texts.
 ConfigFormaGuia configNegocial();
 
-// The 19 digits of positions 5 to 23 of the guide's collection code ([Guia] BlocoFixo of the
-// configuration file); empty while not set.
+// The 19 digits of positions 5 to 23 of the guide's collection code: [Guia] BlocoFixo of the
+// configuration file when set, else eleven zeros and the root (first eight digits) of the union
+// record's CNPJ; empty when neither is there (no valid CNPJ).
 QString blocoFixoGuia();
-// The refusal of the guide while that block is not set.
+// The refusal of the guide without that block.
 QString semBlocoFixo();
 // The bank's logo from the folder of [Boletos] PastaLogos ("001.png", ".jpg" or ".bmp"); null without one.
 QImage logoDoBanco(const QString& banco);

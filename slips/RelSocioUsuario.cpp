@@ -181,7 +181,7 @@ TformRelSocioUsuario::TformRelSocioUsuario(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("formRelSocioUsuario"));
     setWindowTitle(QStringLiteral("Impressão de Mensalidade Sócio/Usuário"));
     forms::setFrame(this, forms::Frame::FixedMinimise);
-    move(0, 0);
+    forms::setPlacement(this, forms::Placement::TopLeft);
     resize(640, 520);
 
     barBotoes1 = new QToolBar(this);

@@ -260,7 +260,7 @@ TformCaixa::TformCaixa(QWidget* parent) : QWidget(parent)
 
 void TformCaixa::FormCreate()
 {
-    move(0, 0);
+    forms::setPlacement(this, forms::Placement::TopLeft);
     Selecionados.clear();
     Ordem = caixa::Ordem::RazaoSocial;
     m_carregando = true;

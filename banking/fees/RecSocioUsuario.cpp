@@ -325,7 +325,7 @@ TformRecSocioUsuario::TformRecSocioUsuario(QWidget* parent) : QWidget(parent)
 
 void TformRecSocioUsuario::FormCreate()
 {
-    move(0, 0);
+    forms::setPlacement(this, forms::Placement::TopLeft);
     m_carregando = true;
     DateTimePicker1->setValue(sysclock::today().year());
     m_carregando = false;

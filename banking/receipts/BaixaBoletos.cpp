@@ -2,6 +2,7 @@
 
 #include "banking/receipts/ValorDigitado.h"
 #include "banking/store/ReceiptStore.h"
+#include "core/forms/FormOpener.h"
 #include "platform/ui/BarButton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
@@ -66,7 +67,7 @@ TfrmBaixaBoletos::TfrmBaixaBoletos(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("frmBaixaBoletos"));
     setWindowTitle(QStringLiteral("Baixa de Boletos"));
-    move(0, 0);
+    forms::setPlacement(this, forms::Placement::TopLeft);
     resize(460, 260);
 
     barBotoes = new QToolBar(this);

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -67,6 +69,25 @@ QLineEdit* somenteLeitura(QWidget* pai, const char* nome)
     return e;
 }
 
+// The current row in the colours the grid's palette gives it (white on pure red in the grid that
+// has the focus), filled flat: the style would blend its own shade into the selection.
+class DelegadoCelula : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override
+    {
+        QStyledItemDelegate::initStyleOption(opcao, indice);
+        if (!(opcao->state & QStyle::State_Selected))
+            return;
+        const QPalette::ColorGroup grupo = opcao->state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        opcao->backgroundBrush = opcao->palette.brush(grupo, QPalette::Highlight);
+        opcao->palette.setBrush(QPalette::Text, opcao->palette.brush(grupo, QPalette::HighlightedText));
+        opcao->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    }
+};
+
 } // namespace
 
 // ---- GradeContribuicao
@@ -81,6 +102,7 @@ GradeContribuicao::GradeContribuicao(int guia, const QString& titulo, QWidget* p
     setColumnHidden(1, true);
     setFixedWidth(159 + 2 * frameWidth());
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setItemDelegate(new DelegadoCelula(this));
     m_grade.guia = guia;
     for (int r = 0; r < 12; ++r) {
         for (int c = 0; c < 2; ++c) {
@@ -422,7 +444,7 @@ QLabel* TformRecebimentos::totalDaGrade(GradeContribuicao* grade) const
 
 void TformRecebimentos::FormCreate()
 {
-    move(0, 0);
+    forms::setPlacement(this, forms::Placement::TopLeft);
     const receipts::RegrasRecebimento regras = receipts::RegrasRecebimento::of(registroSindicato());
     m_leitor.setRegras(regras);
     lblTotais->setVisible(regras.mostrarTotais);
@@ -726,10 +748,22 @@ void TformRecebimentos::btnRetornoClick()
                     QStringLiteral("Recebimentos"), ui::Icon::Information, ui::Ok, this);
         r.imprimeTotal();
         r.RDprint1.close();
+    } else if (resultado == retornos::RetornoBancario::Invalido) {
+        ui::message(QStringLiteral("Este arquivo não parece ser um arquivo de retorno válido.\n\n") + QFileInfo(arquivo).fileName()
+                        + QStringLiteral(": ") + r.motivo + u'.',
+                    QStringLiteral("Arquivo inválido"), ui::Icon::Error, ui::Ok, this);
+        r.RDprint1.finish();
+    } else if (!r.motivo.isEmpty()) {
+        // Rolled back, vanished or unreadable: nothing was posted and the file stays where it
+        // is; the report holds its line.
+        ui::message(QStringLiteral("O arquivo %1 não foi importado: %2.\n\nNada foi baixado e o arquivo continua na pasta. "
+                                   "Clique em OK para visualizar o relatório de Baixas.")
+                        .arg(QFileInfo(arquivo).fileName(), r.motivo),
+                    QStringLiteral("Arquivo não importado"), ui::Icon::Warning, ui::Ok, this);
+        r.imprimeTotal();
+        r.RDprint1.close();
     } else {
-        if (resultado == retornos::RetornoBancario::Invalido)
-            ui::message(QStringLiteral("Este arquivo não parece ser um arquivo de retorno válido."),
-                        QStringLiteral("Arquivo inválido"), ui::Icon::Error, ui::Ok, this);
+        // Stopped with a message that was already shown.
         r.RDprint1.finish();
     }
 }

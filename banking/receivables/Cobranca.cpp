@@ -2,6 +2,7 @@
 
 #include "core/helpers/Guias.h"
 #include "platform/db/Database.h"
+#include "platform/db/Rows.h"
 #include "platform/db/SqlText.h"
 
 #include <QSqlError>
@@ -26,8 +27,7 @@ QDate ultimoDia(const QDate& d)
     return QDate(d.year(), d.month(), d.daysInMonth());
 }
 
-// A stored month (ISO text) as its month number, computed by the database so long reads come
-// back as plain integers.
+// A stored month (ISO text) as its month number, computed by the database.
 QString indiceMesSql(const QString& coluna)
 {
     return QStringLiteral("(CAST(substr(%1, 1, 4) AS INTEGER) * 12 + CAST(substr(%1, 6, 2) AS INTEGER) - 1)").arg(coluna);
@@ -62,23 +62,35 @@ bool acordoNoAno(const QSet<int>& meses, int ano)
     return false;
 }
 
-Situacao negocial(const Patronal& p, const QDate& mes, const Dados& d)
+// A month of the report: its number, its first day and the first day of the next one (the
+// dates made once, so the rules compare days without taking dates apart).
+struct Mes {
+    int indice;
+    QDate primeiro, proximo;
+    int ano() const { return indice / 12; }
+};
+
+Mes mesDe(int indice)
 {
-    if (!depoisDoInicio(mes, p))
+    return {indice, mesDoIndice(indice), mesDoIndice(indice + 1)};
+}
+
+Situacao negocial(const Patronal& p, const Mes& mes, const Dados& d)
+{
+    if (!depoisDoInicio(mes.primeiro, p))
         return Situacao::NaoDevido;
-    const int indice = indiceMes(mes);
     const QList<QDate> periodos = p.categoria.isNull() ? QList<QDate>() : d.periodosNegocial.value(p.categoria.toLongLong());
     auto periodoNoMes = [&](const QDate& depoisDe) {
         for (const QDate& per : periodos)
-            if (indiceMes(per) == indice && (!depoisDe.isValid() || per > depoisDe))
+            if (per >= mes.primeiro && per < mes.proximo && (!depoisDe.isValid() || per > depoisDe))
                 return true;
         return false;
     };
     const auto acordos = d.acordos.constFind(p.id);
-    if (acordos != d.acordos.constEnd() && acordoNoAno(*acordos, mes.year())) {
-        if (acordos->contains(indice))
+    if (acordos != d.acordos.constEnd() && acordoNoAno(*acordos, mes.ano())) {
+        if (acordos->contains(mes.indice))
             return Situacao::Devido;
-        const auto param = d.fimNegocial.constFind(mes.year());
+        const auto param = d.fimNegocial.constFind(mes.ano());
         // A parameters row without an end date compares with nothing.
         if (param != d.fimNegocial.constEnd() && param->isValid() && periodoNoMes(*param))
             return Situacao::Devido;
@@ -87,47 +99,43 @@ Situacao negocial(const Patronal& p, const QDate& mes, const Dados& d)
     return periodoNoMes(QDate()) ? Situacao::Devido : Situacao::NaoDevido;
 }
 
-Situacao associativa(const Patronal& p, const QDate& mes, const Dados& d)
+Situacao associativa(const Patronal& p, const Mes& mes, const Dados& d)
 {
     // The day tested: the month's first day, or its last moment (a start or an admission on the
     // last day is before it, a dismissal on that day is not after it).
-    const QDate dia = d.associativaUltimoDia ? ultimoDia(mes) : mes;
+    const QDate dia = d.associativaUltimoDia ? mes.proximo.addDays(-1) : mes.primeiro;
     if (p.inicio.isValid() && (d.associativaUltimoDia ? p.inicio > dia : p.inicio >= dia))
         return Situacao::NaoDevido;
-    for (const Vinculo& v : d.vinculos.value(p.id))
+    const auto vinculos = d.vinculos.constFind(p.id);
+    if (vinculos == d.vinculos.constEnd())
+        return Situacao::NaoDevido;
+    for (const Vinculo& v : *vinculos)
         if (v.inicio.isValid() && dia >= v.inicio && (!v.fim.isValid() || dia < v.fim))
             return Situacao::Devido;
     return Situacao::NaoDevido;
 }
 
-} // namespace
-
-QString nomeCurto(int guia)
+Situacao situacaoDoMes(int guia, const Patronal& p, const Mes& mes, const Dados& d)
 {
-    return guias::nome(guia, guias::Recebimento::Curto);
-}
-
-Situacao situacao(int guia, const Patronal& p, const QDate& mes, const Dados& d)
-{
-    const int indice = indiceMes(mes);
-    if (guia >= Sindical && guia <= Outras && d.recebidos[guia - 1].contains(chaveMes(p.id, indice)))
+    if (d.recebidos.contem(p.id, guia, mes.indice))
         return Situacao::Pago;
     switch (guia) {
     case Sindical:
-        return mes.month() == 3 && depoisDoInicio(mes, p) ? Situacao::Devido : Situacao::NaoDevido;
+        return mes.indice % 12 == 2 && depoisDoInicio(mes.primeiro, p) ? Situacao::Devido : Situacao::NaoDevido;
     case Negocial:
         return negocial(p, mes, d);
     case Confederativa:
-        return depoisDoInicio(mes, p) ? Situacao::Devido : Situacao::NaoDevido;
+        return depoisDoInicio(mes.primeiro, p) ? Situacao::Devido : Situacao::NaoDevido;
     case Associativa:
         return associativa(p, mes, d);
     case Outras:
-        if (!depoisDoInicio(mes, p) || p.categoria.isNull())
+        if (!depoisDoInicio(mes.primeiro, p) || p.categoria.isNull())
             return Situacao::NaoDevido;
-        return temMes(d.periodosOrcamentaria, p.categoria.toLongLong(), indice) ? Situacao::Devido : Situacao::NaoDevido;
+        return temMes(d.periodosOrcamentaria, p.categoria.toLongLong(), mes.indice) ? Situacao::Devido : Situacao::NaoDevido;
     case Acordo: {
         // Every instalment of the month must have been received for the month to count as paid.
-        const Parcelas n = d.parcelas.value(p.id).value(indice);
+        const auto parcelas = d.parcelas.constFind(p.id);
+        const Parcelas n = parcelas == d.parcelas.constEnd() ? Parcelas() : parcelas->value(mes.indice);
         if (n.total == 0)
             return Situacao::NaoDevido;
         return n.recebidas == n.total ? Situacao::Pago : Situacao::Devido;
@@ -137,13 +145,67 @@ Situacao situacao(int guia, const Patronal& p, const QDate& mes, const Dados& d)
     }
 }
 
-QString celula(Situacao s, Tipo tipo)
+} // namespace
+
+void Recebidos::meses(int primeiro, int ultimo)
+{
+    m_primeiro = primeiro;
+    m_meses = std::max(0, ultimo - primeiro + 1);
+    m_palavras = (5 * m_meses + 63) / 64;
+    m_inicio.clear();
+    m_bits.clear();
+}
+
+void Recebidos::marca(qint64 patronal, int guia, int mes)
+{
+    if (guia < Sindical || guia > Outras || mes < m_primeiro || mes >= m_primeiro + m_meses)
+        return;
+    auto it = m_inicio.constFind(patronal);
+    if (it == m_inicio.constEnd()) {
+        it = m_inicio.insert(patronal, qsizetype(m_bits.size()));
+        m_bits.resize(m_bits.size() + size_t(m_palavras), 0);
+    }
+    const int b = bit(guia, mes);
+    m_bits[size_t(*it + b / 64)] |= quint64(1) << (b % 64);
+}
+
+bool Recebidos::contem(qint64 patronal, int guia, int mes) const
+{
+    if (guia < Sindical || guia > Outras || mes < m_primeiro || mes >= m_primeiro + m_meses)
+        return false;
+    const auto it = m_inicio.constFind(patronal);
+    if (it == m_inicio.constEnd())
+        return false;
+    const int b = bit(guia, mes);
+    return (m_bits[size_t(*it + b / 64)] >> (b % 64)) & 1;
+}
+
+QString nomeCurto(int guia)
+{
+    return guias::nome(guia, guias::Recebimento::Curto);
+}
+
+Situacao situacao(int guia, const Patronal& p, const QDate& mes, const Dados& d)
+{
+    return situacaoDoMes(guia, p, mesDe(indiceMes(mes)), d);
+}
+
+namespace {
+
+char16_t marca(Situacao s, Tipo tipo)
 {
     if (s == Situacao::Pago && tipo != Tipo::NaoPagas)
-        return QStringLiteral("S");
+        return u'S';
     if (s == Situacao::Devido && tipo != Tipo::Pagas)
-        return QStringLiteral("N");
-    return QStringLiteral(" ");
+        return u'N';
+    return u' ';
+}
+
+} // namespace
+
+QString celula(Situacao s, Tipo tipo)
+{
+    return QString(QChar(marca(s, tipo)));
 }
 
 QList<Linha> linhas(int guia, const Patronal& p, const QDate& inicio, const QDate& fim, Tipo tipo, const Dados& d)
@@ -154,11 +216,9 @@ QList<Linha> linhas(int guia, const Patronal& p, const QDate& inicio, const QDat
     if (ultimo < primeiro)
         return out;
     for (int m = primeiro; m <= ultimo; ++m) {
-        const QDate mes = mesDoIndice(m);
-        if (out.isEmpty() || out.last().ano != mes.year()) {
-            out.append({guia, mes.year(), QStringList(12, QStringLiteral(" "))});
-        }
-        out.last().meses[mes.month() - 1] = celula(situacao(guia, p, mes, d), tipo);
+        if (out.isEmpty() || out.last().ano != m / 12)
+            out.append({guia, m / 12, QString(12, u' ')});
+        out.last().meses[m % 12] = QChar(marca(situacaoDoMes(guia, p, mesDe(m), d), tipo));
     }
     return out;
 }
@@ -167,9 +227,9 @@ QList<Linha> filtra(const QList<Linha>& linhas, Tipo tipo)
 {
     QList<Linha> out;
     for (const Linha& l : linhas) {
-        const bool fica = tipo == Tipo::NaoPagas ? l.meses.contains(QStringLiteral("N"))
-            : tipo == Tipo::Pagas                ? l.meses.contains(QStringLiteral("S"))
-                                                 : l.meses.count(QStringLiteral(" ")) < l.meses.size();
+        const bool fica = tipo == Tipo::NaoPagas ? l.meses.contains(u'N')
+            : tipo == Tipo::Pagas                ? l.meses.contains(u'S')
+                                                 : l.meses.count(u' ') < l.meses.size();
         if (fica)
             out.append(l);
     }
@@ -182,8 +242,7 @@ db::SqlText consultaRecebidos(const QList<int>& guias, const QDate& inicio, cons
     for (int g : guias)
         codigos << g;
     db::SqlText q;
-    q.line(QStringLiteral("SELECT Patronal_ID, ") + indiceMesSql(QStringLiteral("Periodo"))
-           + QStringLiteral(", Guia FROM Recebimentos"));
+    q.line(QStringLiteral("SELECT Patronal_ID, Periodo, Guia FROM Recebimentos"));
     q.line(QStringLiteral("WHERE Periodo BETWEEN ? AND ?"), {iso(primeiroDia(inicio)), iso(ultimoDia(fim))});
     const QString in = q.in(codigos);
     q.line(QStringLiteral("AND Guia IN ") + in);
@@ -218,52 +277,49 @@ Dados carrega(const QSqlDatabase& banco, const Selecao& s)
     };
 
     // Receipts over the months of the range: one read for the kinds of the general range and one
-    // for the negotiated kind, through the index on month and kind.
+    // for the negotiated kind, through the index on month and kind, each row straight into its bit.
     QList<int> geral;
     for (int guia : s.guias)
         if (guia >= Sindical && guia <= Outras && guia != Negocial)
             geral << guia;
+    const bool negocial = s.guias.contains(Negocial) && iniNeg <= fimNeg;
+    d.recebidos.meses(indiceMes(negocial ? std::min(ini, iniNeg) : ini), indiceMes(negocial ? std::max(fim, fimNeg) : fim));
     auto recebidos = [&](const QList<int>& guias, const QDate& de, const QDate& ate) {
         if (guias.isEmpty() || ate < de)
             return;
         const db::SqlText q = consultaRecebidos(guias, de, ate, s.patronal);
-        QVector<qint64> valores;
-        const QVector<QVariant> outros = db::readColumns(banco, q.sql, q.values, 3, &valores);
-        if (!outros.isEmpty()) { // a month stored in another form
-            for (qsizetype i = 0; i + 2 < outros.size(); i += 3)
-                if (!outros[i + 1].isNull())
-                    d.recebidos[outros[i + 2].toInt() - 1].insert(chaveMes(outros[i].toLongLong(), outros[i + 1].toInt()));
-            return;
+        for (db::Rows r(banco, q.sql, q.values); r.next();) {
+            const QDate periodo = r.date(1);
+            if (!r.isNull(0) && periodo.isValid())
+                d.recebidos.marca(r.integer(0), int(r.integer(2)), indiceMes(periodo));
         }
-        for (qsizetype i = 0; i + 2 < valores.size(); i += 3)
-            d.recebidos[valores[i + 2] - 1].insert(chaveMes(valores[i], int(valores[i + 1])));
     };
     recebidos(geral, ini, fim);
-    if (s.guias.contains(Negocial))
+    if (negocial)
         recebidos({Negocial}, iniNeg, fimNeg);
 
     if (s.guias.contains(Negocial) && iniNeg <= fimNeg) {
         const QDate anoIni(iniNeg.year(), 1, 1), anoFim(fimNeg.year(), 12, 31);
-        for (QSqlQuery q = db::exec(banco, QStringLiteral("SELECT Ano, PeriodoFim FROM ParamNegocial")); q.next();)
-            d.fimNegocial.insert(q.value(0).toInt(), dates::fromDb(q.value(1)));
+        for (db::Rows q(banco, QStringLiteral("SELECT Ano, PeriodoFim FROM ParamNegocial")); q.next();)
+            d.fimNegocial.insert(int(q.integer(0)), q.date(1));
         db::SqlText a;
         a.line(QStringLiteral("SELECT Patronal_ID, Periodo FROM Acordos WHERE Periodo BETWEEN ? AND ?"),
                {iso(anoIni), iso(anoFim) + QStringLiteral(" 23:59:59")});
         doPatronal(a, QStringLiteral("Patronal_ID"));
-        for (QSqlQuery q = executa(banco, a); q.next();) {
-            const QDate per = dates::fromDb(q.value(1));
+        for (db::Rows q(banco, a.sql, a.values); q.next();) {
+            const QDate per = q.date(1);
             if (per.isValid())
-                d.acordos[q.value(0).toLongLong()].insert(indiceMes(per));
+                d.acordos[q.integer(0)].insert(indiceMes(per));
         }
         db::SqlText p;
         p.line(QStringLiteral("SELECT CP.Categoria_ID, P.Periodo FROM Periodos P "
                               "JOIN CategoriasPeriodo CP ON P.PeriodoRecebimento_ID = CP.PeriodoRecebimento_ID"));
         p.line(QStringLiteral("WHERE P.Periodo BETWEEN ? AND ? AND CP.Categoria_ID IS NOT NULL"),
                {iso(anoIni), iso(anoFim) + QStringLiteral(" 23:59:59")});
-        for (QSqlQuery q = executa(banco, p); q.next();) {
-            const QDate per = dates::fromDb(q.value(1));
+        for (db::Rows q(banco, p.sql, p.values); q.next();) {
+            const QDate per = q.date(1);
             if (per.isValid())
-                d.periodosNegocial[q.value(0).toLongLong()].append(per);
+                d.periodosNegocial[q.integer(0)].append(per);
         }
     }
 
@@ -273,10 +329,10 @@ Dados carrega(const QSqlDatabase& banco, const Selecao& s)
                               "JOIN CategPeriodoOrcament CP ON P.PeriodoOrcamentaria_ID = CP.PeriodoOrcamentaria_ID"));
         p.line(QStringLiteral("WHERE P.Periodo BETWEEN ? AND ? AND CP.Categoria_ID IS NOT NULL"),
                {iso(ini), iso(fim) + QStringLiteral(" 23:59:59")});
-        for (QSqlQuery q = executa(banco, p); q.next();) {
-            const QDate per = dates::fromDb(q.value(1));
+        for (db::Rows q(banco, p.sql, p.values); q.next();) {
+            const QDate per = q.date(1);
             if (per.isValid())
-                d.periodosOrcamentaria[q.value(0).toLongLong()].insert(indiceMes(per));
+                d.periodosOrcamentaria[q.integer(0)].insert(indiceMes(per));
         }
     }
 
@@ -290,18 +346,19 @@ Dados carrega(const QSqlDatabase& banco, const Selecao& s)
                {iso(fim) + QStringLiteral(" 23:59:59")});
         v.line(QStringLiteral("AND (PS.DataDemissao IS NULL OR PS.DataDemissao > ?)"), {iso(ini)});
         doPatronal(v, QStringLiteral("PS.Patronal_ID"));
-        for (QSqlQuery q = executa(banco, v); q.next();)
-            d.vinculos[q.value(0).toLongLong()].append({dates::fromDb(q.value(1)), dates::fromDb(q.value(2))});
+        for (db::Rows q(banco, v.sql, v.values); q.next();)
+            d.vinculos[q.integer(0)].append({q.date(1), q.date(2)});
     }
 
     if (s.guias.contains(Acordo) && ini <= fim) {
-        for (QSqlQuery q = executa(banco, consultaParcelas(ini, fim, s.patronal)); q.next();) {
-            const QDate venc = dates::fromDb(q.value(1));
-            if (!venc.isValid() || q.value(0).isNull())
+        const db::SqlText p = consultaParcelas(ini, fim, s.patronal);
+        for (db::Rows q(banco, p.sql, p.values); q.next();) {
+            const QDate venc = q.date(1);
+            if (!venc.isValid() || q.isNull(0))
                 continue;
-            Parcelas& n = d.parcelas[q.value(0).toLongLong()][indiceMes(venc)];
+            Parcelas& n = d.parcelas[q.integer(0)][indiceMes(venc)];
             ++n.total;
-            if (!q.value(2).isNull() && !q.value(2).toString().isEmpty())
+            if (!q.isNull(2) && !q.utf8(2).isEmpty())
                 ++n.recebidas;
         }
     }

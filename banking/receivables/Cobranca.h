@@ -1,7 +1,8 @@
 #pragma once
 // What each employer owes, month by month and contribution by contribution. The data of the
 // whole selection is read once, one range query per kind (receipts, agreements, periods,
-// employment, instalments); the month rules below are plain functions of what was read.
+// employment, instalments), each read to its end straight through SQLite; the month rules
+// below are plain functions of what was read.
 #include "platform/db/SqlText.h"
 
 #include <QDate>
@@ -12,7 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <array>
+#include <vector>
 
 namespace cobranca {
 
@@ -38,11 +39,23 @@ inline QDate mesDoIndice(int indice)
     return QDate(indice / 12, indice % 12 + 1, 1);
 }
 
-// An employer's month as one key (the month number takes the low 20 bits).
-inline qint64 chaveMes(qint64 patronal, int indice)
-{
-    return (patronal << 20) | qint64(indice);
-}
+// The months with a receipt of the kinds 1 to 5: one bit per employer, kind and month of a
+// range of months set first (a receipt outside it is not kept).
+class Recebidos {
+public:
+    // The range kept, as month numbers; empties what was marked.
+    void meses(int primeiro, int ultimo);
+    void marca(qint64 patronal, int guia, int mes);
+    bool contem(qint64 patronal, int guia, int mes) const;
+
+private:
+    int bit(int guia, int mes) const { return (guia - 1) * m_meses + (mes - m_primeiro); }
+    int m_primeiro = 0;
+    int m_meses = 0;    // months in the range
+    int m_palavras = 0; // 64-bit words of an employer
+    QHash<qint64, qsizetype> m_inicio; // the employer's first word, for employers with a receipt
+    std::vector<quint64> m_bits;
+};
 
 struct Patronal {
     qint64 id = 0;
@@ -62,7 +75,7 @@ struct Parcelas {
 
 // What the range queries read for the whole selection.
 struct Dados {
-    std::array<QSet<qint64>, 5> recebidos;         // [guia - 1], kinds 1 to 5: employers' months with a receipt (chaveMes)
+    Recebidos recebidos;                           // employers' months with a receipt of kinds 1 to 5
     QHash<int, QDate> fimNegocial;                 // ParamNegocial: PeriodoFim by year (invalid: none stored)
     QHash<qint64, QSet<int>> acordos;              // months of Acordos by employer
     QHash<qint64, QList<QDate>> periodosNegocial;  // negotiated periods by category
@@ -77,11 +90,11 @@ Situacao situacao(int guia, const Patronal& p, const QDate& mes, const Dados& d)
 // The cell a month prints: "S", "N" or blank, as the chosen type keeps it.
 QString celula(Situacao s, Tipo tipo);
 
-// One line of the report: a kind, a year and its twelve month cells ("S", "N" or " ").
+// One line of the report: a kind, a year and its twelve month cells ('S', 'N' or ' ').
 struct Linha {
     int guia = 0;
     int ano = 0;
-    QStringList meses;
+    QString meses;
     bool operator==(const Linha&) const = default;
 };
 
@@ -103,8 +116,8 @@ struct Selecao {
 // Reads what the ticked kinds need for the selection (one query per kind). Throws db::Error.
 Dados carrega(const QSqlDatabase& banco, const Selecao& s);
 
-// The two long reads: the receipts of some kinds over a range of months (employer, month number,
-// kind), and the agreement instalments due in a range (employer, due date, date received).
+// The two long reads: the receipts of some kinds over a range of months (employer, month, kind),
+// and the agreement instalments due in a range (employer, due date, date received).
 db::SqlText consultaRecebidos(const QList<int>& guias, const QDate& inicio, const QDate& fim, const QVariant& patronal);
 db::SqlText consultaParcelas(const QDate& inicio, const QDate& fim, const QVariant& patronal);
 

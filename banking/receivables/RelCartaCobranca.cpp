@@ -184,8 +184,7 @@ TformRelCartaCobranca::TformRelCartaCobranca(QWidget* parent) : QWidget(parent)
 
 void TformRelCartaCobranca::FormCreate()
 {
-    if (parentWidget())
-        move(0, 0);
+    forms::setPlacement(this, forms::Placement::TopLeft);
     dtInicio->setDate(QDate(2003, 1, 1));
     const QDate hoje = sysclock::today();
     dtFim->setDate(QDate(hoje.year(), hoje.month(), 1).addMonths(-1));

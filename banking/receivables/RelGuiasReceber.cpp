@@ -139,13 +139,13 @@ QList<Row> LinhasDoRelatorio(const QList<cobranca::Linha>& linhas)
         Row r;
         r.insert(QStringLiteral("Contrib"), cobranca::nomeCurto(l.guia));
         r.insert(QStringLiteral("Ano"), l.ano);
-        r.insert(kMeses, l.meses.join(QString()));
+        r.insert(kMeses, l.meses);
         out << r;
     }
     return out;
 }
 
-QList<Row> PatronaisGuiasReceber(const FiltroPatronais& f)
+db::HeldRows PatronaisGuiasReceber(const FiltroPatronais& f)
 {
     static const QString ordens[] = {
         QStringLiteral("ORDER BY S.Setor_ID, P.Patronal_ID"),
@@ -176,11 +176,11 @@ QList<Row> PatronaisGuiasReceber(const FiltroPatronais& f)
     filtro(f.patronal, "P.Patronal_ID");
     filtro(f.setor, "P.Setor_ID");
     q.line(ordens[std::clamp(f.ordem, 0, 3)]);
-    QSqlQuery query;
-    query.setForwardOnly(true);
-    if (!q.exec(query))
-        throw db::Error(QStringLiteral("Não foi possível ler os patronais."), query.lastError().text());
-    return report::rowsOf(query);
+    try {
+        return db::HeldRows(db::connection(), q.sql, q.values);
+    } catch (const db::Error& e) {
+        throw db::Error(QStringLiteral("Não foi possível ler os patronais."), e.databaseText());
+    }
 }
 
 // ---------------------------------------------------------------- the form
@@ -348,8 +348,10 @@ void TformRelGuiasReceber::GeraRelatorio(char saida)
     if (!exigeOrdem(cbOrdem))
         return;
 
-    const QList<Row> patronais =
+    const db::HeldRows patronais =
         PatronaisGuiasReceber({fim, lcbSetor->key(), lcbCategoria->key(), lcbPatronal->key(), cbOrdem->currentIndex()});
+    const auto coluna = [&patronais](const char* nome) { return int(patronais.columns().indexOf(QLatin1String(nome))); };
+    const int cId = coluna("Patronal_ID"), cInicio = coluna("InicioAtividade"), cCategoria = coluna("Categoria_ID");
 
     cobranca::Selecao sel;
     sel.inicio = ini;
@@ -374,23 +376,28 @@ void TformRelGuiasReceber::GeraRelatorio(char saida)
     const report::Listing listagem = ListagemGuiasReceber([&atuais](const Row&) { return atuais; });
     rpRelatorio.open();
     int impressos = 0;
-    for (int i = 0; i < patronais.size(); ++i) {
-        const Row& r = patronais[i];
+    // The ticked kinds in the report's order, each with the column of the employer's flag for
+    // it (-1: printed for every employer).
+    QList<std::pair<int, int>> guias;
+    for (const auto& [ck, guia] : marcas) {
+        if (!ck->isChecked())
+            continue;
+        const char* flag = guia == cobranca::Confederativa ? "Confederativa"
+            : guia == cobranca::Negocial                   ? "Negocial"
+            : guia == cobranca::Sindical                   ? "Sindical"
+            : guia == cobranca::Outras                     ? "Orcamentaria"
+                                                           : nullptr;
+        guias.append({guia, flag ? coluna(flag) : -1});
+    }
+    for (qsizetype i = 0; i < patronais.size(); ++i) {
         cobranca::Patronal p;
-        p.id = r.value(QStringLiteral("Patronal_ID")).toLongLong();
-        p.inicio = dates::fromDb(r.value(QStringLiteral("InicioAtividade")));
-        p.categoria = r.value(QStringLiteral("Categoria_ID"));
-        // Kinds in the report's order; the flagged ones only for employers flagged for them.
+        p.id = patronais.value(i, cId).toLongLong();
+        p.inicio = dates::fromDb(patronais.value(i, cInicio));
+        p.categoria = patronais.value(i, cCategoria);
+        // The flagged kinds only for employers flagged for them.
         QList<cobranca::Linha> linhas;
-        for (const auto& [ck, guia] : marcas) {
-            if (!ck->isChecked())
-                continue;
-            const char* flag = guia == cobranca::Confederativa ? "Confederativa"
-                : guia == cobranca::Negocial                   ? "Negocial"
-                : guia == cobranca::Sindical                   ? "Sindical"
-                : guia == cobranca::Outras                     ? "Orcamentaria"
-                                                               : nullptr;
-            if (flag && !marcado(r.value(QLatin1String(flag))))
+        for (const auto& [guia, flag] : guias) {
+            if (flag >= 0 && !marcado(patronais.value(i, flag)))
                 continue;
             const bool neg = guia == cobranca::Negocial;
             linhas += cobranca::linhas(guia, p, neg ? ini1 : ini, neg ? fim1 : fim, t, dados);
@@ -399,10 +406,9 @@ void TformRelGuiasReceber::GeraRelatorio(char saida)
         if (linhas.isEmpty())
             continue;
         atuais = LinhasDoRelatorio(linhas);
-        textprint::printRecord(rpRelatorio, listagem, r, linha);
+        textprint::printRecord(rpRelatorio, listagem, patronais.row(i), linha);
         ++impressos;
-        if (i % 64 == 0 || i + 1 == patronais.size())
-            progresso(i + 1, int(patronais.size()));
+        progresso(int(i + 1), int(patronais.size()));
     }
     if (impressos == 0) {
         rpRelatorio.finish();

@@ -3,6 +3,7 @@
 // due and whether they were paid ("RELACAO DE COBRANCA", a dot-matrix report).
 #include "banking/receivables/Cobranca.h"
 #include "core/forms/RelatorioPagina.h"
+#include "platform/db/Rows.h"
 #include "platform/report/Listing.h"
 
 #include <functional>
@@ -22,13 +23,14 @@ report::Listing ListagemGuiasReceber(std::function<QList<report::Row>(const repo
 QList<report::Row> LinhasDoRelatorio(const QList<cobranca::Linha>& linhas);
 
 // The employers of the report (active, started by the end month) with their block's data,
-// in one of the four orders of "Ordenar por" (0 to 3).
+// in one of the four orders of "Ordenar por" (0 to 3), held compactly: a record is made of an
+// employer only when its block prints.
 struct FiltroPatronais {
     QDate fim;
     QVariant setor, categoria, patronal;
     int ordem = 0;
 };
-QList<report::Row> PatronaisGuiasReceber(const FiltroPatronais& f);
+db::HeldRows PatronaisGuiasReceber(const FiltroPatronais& f);
 
 class TformRelGuiasReceber : public TformRelatorioPagina {
     Q_OBJECT

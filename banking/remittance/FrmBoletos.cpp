@@ -63,6 +63,7 @@ TfrmBoletos::TfrmBoletos(QWidget* parent) : QWidget(parent)
 
 void TfrmBoletos::FormCreate()
 {
+    forms::setPlacement(this, forms::Placement::TopLeft);
     PreparaComboPatronal(lcbPatronal);
     LigaCodigoPatronal(txtCodPat, lcbPatronal);
     const QDate hoje = sysclock::today();

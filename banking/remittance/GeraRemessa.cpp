@@ -103,6 +103,7 @@ TformGeraRemessa::TformGeraRemessa(QWidget* parent) : QWidget(parent)
 
 void TformGeraRemessa::FormCreate()
 {
+    forms::setPlacement(this, forms::Placement::TopLeft);
     lcbContaBancaria->load(TdmPesquisas::sql(QStringLiteral("qryContasBancarias")));
     if (lcbContaBancaria->count() == 1) {
         lcbContaBancaria->setCurrentIndex(0);

@@ -373,13 +373,16 @@ QString transmissao240(const Ctx& x)
 {
     return agencia4(x) + zeros(digitos(convenio(x)), 11);
 }
-QString transmissao400(const Ctx& x)
-{
-    return agencia4(x) + zeros(digitos(convenio(x)), 8) + zeros(conta8(x).left(7), 8);
-}
+// The collection account of the CNAB 400 file: the first seven characters of the account as
+// typed, zeros in front up to eight ("1300286" and "13002862" both give "01300286"). A shorter
+// account is padded, never shifted inside its seven.
 QString contaCobranca(const Ctx& x)
 {
-    return conta8(x).left(7);
+    return zeros(digitos(conta(x).left(7)), 8);
+}
+QString transmissao400(const Ctx& x)
+{
+    return agencia4(x) + zeros(digitos(convenio(x)), 8) + contaCobranca(x);
 }
 QString finalConta(const Ctx& x)
 {
@@ -857,6 +860,9 @@ QStringList problemasPagador(const Titulo& t)
         p << QStringLiteral("sem data de emissão");
     if (t.Valor <= 0)
         p << QStringLiteral("valor zerado");
+    else if (t.Valor == 1)
+        // 1 centavo is the amount "filled in by the payer", which a registered boleto cannot carry.
+        p << QStringLiteral("valor de R$ 0,01 (a preencher pelo pagador) não pode ser registrado");
     return p;
 }
 

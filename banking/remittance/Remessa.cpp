@@ -109,27 +109,6 @@ enum Coluna {
     cPago = cColunas
 };
 
-// A stored date ("YYYY-MM-DD", with or without a time).
-QDate data(QByteArrayView s)
-{
-    const auto numero = [&s](int de, int n) {
-        int v = 0;
-        for (int k = de; k < de + n; ++k) {
-            const char c = s.at(k);
-            if (c < '0' || c > '9')
-                return -1;
-            v = v * 10 + (c - '0');
-        }
-        return v;
-    };
-    if (s.size() >= 10 && s.at(4) == '-' && s.at(7) == '-') {
-        const QDate d(numero(0, 4), numero(5, 2), numero(8, 2));
-        if (d.isValid())
-            return d;
-    }
-    return s.isNull() ? QDate() : dates::fromDb(QString::fromUtf8(s));
-}
-
 // The account the file is made for, and its kind of file.
 void leConta(const QSqlDatabase& database, qint64 conta, Remessa& r)
 {
@@ -155,9 +134,9 @@ public:
             }
             t.NossoNumero = m_linhas.text(cNossoNumero);
             t.Guia = int(m_linhas.integer(cGuia));
-            t.Periodo = data(m_linhas.utf8(cPeriodo));
-            t.Emissao = data(m_linhas.utf8(cEmissao));
-            t.Vencimento = data(m_linhas.utf8(cVencimento));
+            t.Periodo = m_linhas.date(cPeriodo);
+            t.Emissao = m_linhas.date(cEmissao);
+            t.Vencimento = m_linhas.date(cVencimento);
             t.Observacoes = repetido(cObservacoes, m_observacoes);
             t.Valor = m_linhas.integer(cValor);
             t.Documento = m_linhas.text(cDocumento);

@@ -126,11 +126,17 @@ void BaixaRetorno::item(const ItemRetorno& it, const QDate& lidoEm, ResultadoBai
         posta(99, d.guiaAcordo, {}, acordo, numero, conta, r);
         return;
     }
+    const bool caixaSemRegistro = it.banco == QLatin1String("104") && it.semRegistro;
     // A Caixa SIGCB slip's number, as the clerk finds it on the slip: positions 40-41 and the
     // last eight digits of the coded number.
-    const bool sigcb = it.banco == QLatin1String("104") && it.semRegistro
-        && tipoCobranca(d.tipo).trimmed().compare(QLatin1String("SIGCB"), Qt::CaseInsensitive) == 0;
-    posta(d.tipo, d.pagador, d.periodo, it, sigcb ? it.carteira + numero.right(8) : numero, conta, r);
+    const bool sigcb =
+        caixaSemRegistro && tipoCobranca(d.tipo).trimmed().compare(QLatin1String("SIGCB"), Qt::CaseInsensitive) == 0;
+    // Caixa slips printed without registration whose number reads September of 2003 were
+    // issued for January of 2005: they are posted to that month.
+    QDate periodo = d.periodo;
+    if (caixaSemRegistro && periodo.isValid() && periodo.month() == 9 && periodo.year() % 100 == 3)
+        periodo = QDate(periodo.year() + 2, 1, 1);
+    posta(d.tipo, d.pagador, periodo, it, sigcb ? it.carteira + numero.right(8) : numero, conta, r);
 }
 
 QString BaixaRetorno::tipoCobranca(int tipo)

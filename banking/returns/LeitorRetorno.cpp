@@ -1,6 +1,8 @@
 #include "banking/returns/LeitorRetorno.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QtNumeric>
 
 namespace retornos {
 
@@ -50,6 +52,20 @@ bool bancoLido(const QString& banco)
 }
 
 } // namespace
+
+QString motivoErroArquivo(const QFile& arquivo)
+{
+    if (!QFileInfo::exists(arquivo.fileName()))
+        return QStringLiteral("o arquivo não existe mais (foi movido ou excluído)");
+    switch (arquivo.error()) {
+    case QFileDevice::PermissionsError:
+        return QStringLiteral("sem permissão para ler o arquivo");
+    case QFileDevice::ReadError:
+        return QStringLiteral("erro de leitura do arquivo");
+    default:
+        return QStringLiteral("o arquivo não pôde ser aberto");
+    }
+}
 
 QString avisoSemLeitor()
 {
@@ -116,6 +132,16 @@ bool LeitorRetorno::para(const QString& mensagem)
     return false;
 }
 
+bool LeitorRetorno::soma(qint64& total, qint64 valor)
+{
+    if (!qAddOverflow(total, valor, &total))
+        return true;
+    m_r.invalido = true;
+    m_r.itens.clear();
+    m_r.detalhe = QStringLiteral("o total do arquivo passa do maior valor que o sistema soma (linha %1)").arg(m_linha);
+    return false;
+}
+
 QDate LeitorRetorno::periodo(int mes, const QString& ano) const
 {
     if (!soDigitos(ano) || mes < 1 || mes > 12)
@@ -166,7 +192,7 @@ bool LeitorRetorno::linha(const QString& texto)
     case Layout::Nenhum:
         break;
     }
-    return m_r.parada.isEmpty();
+    return m_r.parada.isEmpty() && !m_r.invalido;
 }
 
 void LeitorRetorno::pendenteSemU()
@@ -262,7 +288,10 @@ void LeitorRetorno::linha240(const QString& l)
         valor = pago + outros;
     }
     const QString movimento = campo(l, 16, 17);
+    const bool posta = movimento == QLatin1String("06") || movimento == QLatin1String("17");
     if (!m_temPendente || m_lotePendente != lote) {
+        // Reported with its amount; of a posting movement it is a refused item and counts
+        // in the total like one.
         ItemRetorno it;
         it.layout = Layout::Cnab240;
         it.banco = banco;
@@ -271,17 +300,20 @@ void LeitorRetorno::linha240(const QString& l)
         it.valor = valido ? valor : 0;
         it.motivo = valido ? Motivo::SegmentoUSemT : Motivo::ValorInvalido;
         pendenteSemU();
+        if (valido && posta && !soma(m_r.total, valor))
+            return;
         m_r.itens << it;
         return;
     }
     ItemRetorno it = m_pendente;
     m_temPendente = false;
-    if (movimento != QLatin1String("06") && movimento != QLatin1String("17"))
+    if (!posta)
         return; // entry confirmations and other movements post nothing
     it.movimento = movimento;
     if (valido) {
         it.valor = valor;
-        m_r.total += valor;
+        if (!soma(m_r.total, valor))
+            return;
     } else {
         it.motivo = Motivo::ValorInvalido;
     }
@@ -348,8 +380,8 @@ void LeitorRetorno::linha400(const QString& l)
         it.motivo = Motivo::Ocorrencia;
     else if (!valido)
         it.motivo = Motivo::ValorInvalido;
-    else
-        m_r.total += valor;
+    else if (!soma(m_r.total, valor))
+        return;
     m_r.itens << it;
 }
 
@@ -371,8 +403,8 @@ void LeitorRetorno::linha150(const QString& l)
     }
     it.valor = valor;
     it.tarifa = tarifa;
-    m_r.total += valor;
-    m_r.totalTarifas += tarifa;
+    if (!soma(m_r.total, valor) || !soma(m_r.totalTarifas, tarifa))
+        return;
     it.pagador = soDigitos(it.codigoPagador) ? it.codigoPagador.toInt() : 0;
     const QString ano = campo(l, 61, 64);
     const QString mes = campo(l, 65, 66);
@@ -420,8 +452,7 @@ LeituraRetorno leArquivo(const QString& arquivo, const OpcoesLeitura& opcoes,
 {
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(arquivo, f.errorString()).toStdString());
+        throw std::runtime_error(motivoErroArquivo(f).toStdString());
     LeitorRetorno leitor(opcoes);
     const qint64 tamanho = f.size();
     // No line of a return file is longer than 400 characters plus its line end: a longer one
@@ -432,7 +463,7 @@ LeituraRetorno leArquivo(const QString& arquivo, const OpcoesLeitura& opcoes,
     while (!f.atEnd()) {
         const QByteArray bytes = f.readLine(maximo);
         if (bytes.isEmpty() && f.error() != QFileDevice::NoError)
-            throw std::runtime_error(QStringLiteral("Erro ao ler o arquivo %1: %2").arg(arquivo, f.errorString()).toStdString());
+            throw std::runtime_error(motivoErroArquivo(f).toStdString());
         lidos += bytes.size();
         QByteArray linha = bytes;
         if (linha.endsWith('\n'))

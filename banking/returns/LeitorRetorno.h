@@ -14,6 +14,8 @@
 
 #include <functional>
 
+class QFile;
+
 namespace retornos {
 
 enum class Layout { Nenhum, Cnab240, Cnab400, Guia150 };
@@ -99,6 +101,8 @@ private:
     void linha150(const QString& l);
     void pendenteSemU();
     bool para(const QString& mensagem);
+    // Adds an amount to the file's total; a total that does not fit makes the file invalid.
+    bool soma(qint64& total, qint64 valor);
     QDate periodo(int mes, const QString& ano) const;
 
     OpcoesLeitura m_opcoes;
@@ -117,6 +121,9 @@ LeituraRetorno leLinhas(const QStringList& linhas, const OpcoesLeitura& opcoes);
 // every few thousand lines with the bytes read and the file's size.
 LeituraRetorno leArquivo(const QString& arquivo, const OpcoesLeitura& opcoes,
                          const std::function<void(qint64, qint64)>& progresso = {});
+
+// Why a file could not be opened or read, in the clerk's words.
+QString motivoErroArquivo(const QFile& arquivo);
 
 // The warning of a layout or bank this program does not read.
 QString avisoSemLeitor();

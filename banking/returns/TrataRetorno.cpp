@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlRecord>
+#include <QtNumeric>
 
 namespace retornos {
 
@@ -77,6 +78,9 @@ RetornoBancario::RetornoBancario(const QSqlDatabase& database) : RDprint1(66, kC
 {
     RDprint1.setCharsPerInch(20);
     RDprint1.setTitle(QStringLiteral("Relatório de Recebimentos por Arquivo Magnético"));
+    // Drawn, never sent as raw text: the preview and the paper show the page as it holds it,
+    // accents included ("Gerado em : ... às ...").
+    RDprint1.setRemoveAccents(false);
     RDprint1.onNewPage = [this](int) { cabecalho(); };
 }
 
@@ -84,7 +88,9 @@ void RetornoBancario::abreRelatorio()
 {
     totalRetornos = 0;
     naoImportados.clear();
+    invalidos.clear();
     naoMovidos.clear();
+    motivo.clear();
     MapeiaImpressoras(RDprint1);
     RDprint1.setPreview(true);
     RDprint1.setGraphic(true);
@@ -128,13 +134,22 @@ void RetornoBancario::imprimeTotal()
     imprimeRotulo(QStringLiteral("VALOR TOTAL :"), totalRetornos);
 }
 
-void RetornoBancario::naoImportado(const QString& nome, const QString& erro)
+int RetornoBancario::naoImportado(const QString& nome, const QString& erro)
 {
     naoImportados << nome;
-    if (!RDprint1.isOpen())
-        return;
-    RDprint1.print(lin, 1, QStringLiteral("ARQUIVO NAO IMPORTADO: ") + nome + QStringLiteral(" - ") + erro);
-    proximaLinha();
+    motivo = erro;
+    if (RDprint1.isOpen()) {
+        RDprint1.print(lin, 1, QStringLiteral("ARQUIVO NAO IMPORTADO: ") + nome + QStringLiteral(" - ") + erro);
+        proximaLinha();
+    }
+    return NaoLido;
+}
+
+int RetornoBancario::invalido(const QString& nome, const QString& porque)
+{
+    invalidos << nome + QStringLiteral(" (") + porque + u')';
+    motivo = porque;
+    return Invalido;
 }
 
 QString RetornoBancario::avisoArquivos() const
@@ -142,6 +157,8 @@ QString RetornoBancario::avisoArquivos() const
     QString t;
     if (!naoImportados.isEmpty())
         t += QStringLiteral("\n\nArquivos não importados: ") + naoImportados.join(QStringLiteral(", "));
+    if (!invalidos.isEmpty())
+        t += QStringLiteral("\n\nArquivos que não são arquivos de retorno válidos: ") + invalidos.join(QStringLiteral(", "));
     if (!naoMovidos.isEmpty())
         t += QStringLiteral("\n\nArquivos não movidos para a pasta Baixados (já existe um arquivo com o mesmo nome): ")
             + naoMovidos.join(QStringLiteral(", "));
@@ -150,19 +167,19 @@ QString RetornoBancario::avisoArquivos() const
 
 int RetornoBancario::TrataRetorno(const QString& arquivo, bool moverArquivos)
 {
+    motivo.clear();
     if (GravaPendentes)
         GravaPendentes();
     const QFileInfo info(arquivo);
     const QString nome = info.fileName();
+    const QString naoRetorno = QStringLiteral("a primeira linha não é de um arquivo de retorno");
 
     // The file is recognised from its first line before it is read whole.
     Layout layout = Layout::Nenhum;
     {
         QFile f(arquivo);
-        if (!f.open(QIODevice::ReadOnly)) {
-            naoImportado(nome, f.errorString());
-            return NaoLido;
-        }
+        if (!f.open(QIODevice::ReadOnly))
+            return naoImportado(nome, motivoErroArquivo(f));
         // Blank lines are skipped; no line end within a kilobyte is no return file.
         QByteArray primeira;
         for (int n = 0; n < 1000 && !f.atEnd() && primeira.trimmed().isEmpty(); ++n) {
@@ -170,12 +187,14 @@ int RetornoBancario::TrataRetorno(const QString& arquivo, bool moverArquivos)
             if (primeira.endsWith('\n'))
                 primeira.chop(1);
             else if (!f.atEnd())
-                return Invalido;
+                return invalido(nome, naoRetorno);
         }
+        if (primeira.trimmed().isEmpty())
+            return invalido(nome, QStringLiteral("o arquivo está vazio"));
         layout = reconheceLayout(decodificaWindows1252(primeira));
     }
     if (layout == Layout::Nenhum)
-        return Invalido;
+        return invalido(nome, naoRetorno);
 
     const QSqlRecord sindicato = registroSindicato();
     if (layout != Layout::Guia150 && !sindicato.value(QStringLiteral("Boletos")).toBool()) {
@@ -191,16 +210,20 @@ int RetornoBancario::TrataRetorno(const QString& arquivo, bool moverArquivos)
     try {
         leitura = leArquivo(arquivo, opcoes, progresso);
     } catch (const std::exception& e) {
-        naoImportado(nome, QString::fromStdString(e.what()));
-        return NaoLido;
+        return naoImportado(nome, QString::fromStdString(e.what()));
     }
     if (leitura.invalido)
-        return Invalido;
+        return invalido(nome, leitura.detalhe);
     if (!leitura.parada.isEmpty()) {
         ui::warning(leitura.parada);
         naoImportados << nome;
         return NaoLido;
     }
+
+    // The run's total must hold this file's too, or nothing of it is posted.
+    qint64 totalDaExecucao = 0;
+    if (qAddOverflow(totalRetornos, leitura.total, &totalDaExecucao))
+        return invalido(nome, QStringLiteral("o total dos arquivos lidos passa do maior valor que o sistema soma"));
 
     // One file, one transaction: every item or none.
     ResultadoBaixa resultado;
@@ -222,11 +245,9 @@ int RetornoBancario::TrataRetorno(const QString& arquivo, bool moverArquivos)
         resultado = baixa.baixa(leitura);
         t.commit();
     } catch (const db::Error& e) {
-        naoImportado(nome, e.message());
-        return NaoLido;
+        return naoImportado(nome, e.message());
     } catch (const std::exception& e) {
-        naoImportado(nome, QString::fromStdString(e.what()));
-        return NaoLido;
+        return naoImportado(nome, QString::fromStdString(e.what()));
     }
 
     if (RDprint1.isOpen()) {
@@ -241,7 +262,7 @@ int RetornoBancario::TrataRetorno(const QString& arquivo, bool moverArquivos)
             proximaLinha();
         }
     }
-    totalRetornos += leitura.total;
+    totalRetornos = totalDaExecucao;
 
     if (moverArquivos) {
         // Only after the commit, and never over a file of the same name.

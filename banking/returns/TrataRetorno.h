@@ -33,9 +33,14 @@ public:
     textprint::TextReport RDprint1;
     int lin = 6;
     qint64 totalRetornos = 0;
-    // Files of the run not imported, and imported but left in place.
+    // Files of the run not imported, not return files (each as "name (why)"), and imported but
+    // left in place.
     QStringList naoImportados;
+    QStringList invalidos;
     QStringList naoMovidos;
+    // Why the last file was not read, when no message said so yet: set with Invalido, and with
+    // NaoLido when the file's line in the report names the error; empty otherwise.
+    QString motivo;
     // What the closing message adds about those files (empty when every file went well).
     QString avisoArquivos() const;
 
@@ -51,7 +56,8 @@ private:
     void proximaLinha();
     void imprime(const LinhaBaixa& linha);
     void imprimeRotulo(const QString& rotulo, qint64 valor);
-    void naoImportado(const QString& nome, const QString& erro);
+    int naoImportado(const QString& nome, const QString& erro);
+    int invalido(const QString& nome, const QString& porque);
     QSqlDatabase m_db;
 };
 

@@ -252,7 +252,7 @@ void TformCadastro::setTabelaPesquisa(const QString& tabela, bool aposGravar, bo
 
 void TformCadastro::FormCreate()
 {
-    move(0, 0);
+    forms::setPlacement(this, forms::Placement::TopLeft);
     // Wide enough for the whole navigation bar.
     resize(qMax(width(), barBotoes1->sizeHint().width() + 8), height());
     barBotoes1->show();
@@ -650,13 +650,3 @@ void TformCadastro::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void TformCadastro::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // The editor opens at the top-left corner of the MDI area.
-    if (!m_posicionado) {
-        m_posicionado = true;
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->move(0, 0);
-    }
-}

@@ -138,7 +138,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void addRow(const QString& label, QWidget* widget);
     QFormLayout* formulario();
     // Runs a handler, showing any database failure instead of letting it escape.
@@ -167,7 +166,6 @@ private:
     bool m_avisaExcluir = false;
     bool m_fechando = false;
     bool m_semImpressao = false;
-    bool m_posicionado = false;
     bool m_gravando = false;
     QDialog* m_modal = nullptr;
     bool* m_gravouModal = nullptr;

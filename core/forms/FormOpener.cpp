@@ -18,8 +18,9 @@ QMdiSubWindow* subWindowOf(QWidget* form)
     return form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
 }
 
-// Where a form keeps the frame it asked for.
+// Where a form keeps the frame and the placement it asked for.
 constexpr char kFrameProperty[] = "moldura";
+constexpr char kPlacementProperty[] = "posicao";
 
 // The title bar of a fixed frame: system menu, minimise and close, no maximise.
 constexpr Qt::WindowFlags kFixedMinimiseFlags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -35,6 +36,23 @@ Frame frameOf(const QWidget* form)
 {
     return form->property(kFrameProperty).toInt() == static_cast<int>(Frame::FixedMinimise) ? Frame::FixedMinimise
                                                                                             : Frame::Sizeable;
+}
+
+void setPlacement(QWidget* form, Placement placement)
+{
+    form->setProperty(kPlacementProperty, static_cast<int>(placement));
+}
+
+Placement placementOf(const QWidget* form)
+{
+    switch (form->property(kPlacementProperty).toInt()) {
+    case static_cast<int>(Placement::TopLeft):
+        return Placement::TopLeft;
+    case static_cast<int>(Placement::Centred):
+        return Placement::Centred;
+    default:
+        return Placement::Area;
+    }
 }
 
 void setMainWindow(QMainWindow* window)
@@ -120,8 +138,16 @@ void showChild(QWidget* form)
         const QSize frame = sub->size() - form->size();
         sub->resize((wanted.expandedTo(form->minimumSizeHint()) + frame).boundedTo(area));
     }
-    if (form->property("centrado").toBool())
+    switch (placementOf(form)) {
+    case Placement::TopLeft:
+        sub->move(0, 0);
+        break;
+    case Placement::Centred:
         sub->move(qMax(0, (area.width() - sub->width()) / 2), qMax(0, (area.height() - sub->height()) / 2));
+        break;
+    case Placement::Area:
+        break;
+    }
     // A fixed border: the frame keeps the size it opened at (no edge or grip resizes it), so it
     // opens wholly inside the area, moved up and left where the area placed it too far.
     if (fixed) {

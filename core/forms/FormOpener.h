@@ -16,9 +16,10 @@
 // are QDialogs and run through the prompter (ui::execDialog), so tests can drive them. A form
 // opened modally that set Qt::WA_DeleteOnClose is destroyed when its dialog returns; others
 // stay the instance of their class until their owner destroys them (the login dialog). An MDI child
-// that was given a size opens at that size (as far as the area allows); one with the property
-// "centrado" set opens centred in the area, the others at the top left. A form declares the
-// frame it lives in with setFrame (the usual sizeable frame unless it says otherwise).
+// that was given a size opens at that size (as far as the area allows). A form declares the
+// frame it lives in with setFrame (the usual sizeable frame unless it says otherwise) and where
+// its frame opens in the area with setPlacement (where the area puts it unless it says
+// otherwise); the form itself never moves inside its frame.
 #include "core/forms/FormRegistry.h"
 
 #include <QDialog>
@@ -60,6 +61,13 @@ enum class Frame { Sizeable, FixedMinimise };
 // Declared by the form (in its constructor); applied by showChild when it is placed in the area.
 void setFrame(QWidget* form, Frame frame);
 Frame frameOf(const QWidget* form);
+
+// Where the frame of an MDI child opens. Area: where the area places a new child. TopLeft: the
+// top-left corner of the area. Centred: the middle of the area.
+enum class Placement { Area, TopLeft, Centred };
+// Declared by the form (in its constructor or FormCreate); applied by showChild.
+void setPlacement(QWidget* form, Placement placement);
+Placement placementOf(const QWidget* form);
 
 // Parent for a modal form: the active window or the main window.
 QWidget* dialogParent();

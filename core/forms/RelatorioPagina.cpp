@@ -135,6 +135,9 @@ bool TformRelatorioPagina::emiteTexto(char saida, const QString& arquivo)
 
 void TformRelatorioPagina::progresso(int atual, int total)
 {
+    if (atual < total && m_progresso.isValid() && m_progresso.elapsed() < 100)
+        return;
+    m_progresso.start();
     pbProgresso->setRange(0, std::max(1, total));
     pbProgresso->setValue(std::clamp(atual, 0, std::max(1, total)));
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

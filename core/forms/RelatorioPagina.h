@@ -9,6 +9,8 @@
 #include "core/forms/Relatorios.h"
 #include "platform/report/Listing.h"
 
+#include <QElapsedTimer>
+
 class QComboBox;
 class QProgressBar;
 
@@ -59,7 +61,8 @@ protected:
     QString assuntoEmail;
     QStringList destinatariosEmail;
 
-    // Progress of a long run: shows it and lets the window paint (the form stays guarded).
+    // Progress of a long run: shows it and lets the window paint (the form stays guarded), a
+    // few times a second however often it is called; the last step always shows.
     void progresso(int atual, int total);
 
     void closeEvent(QCloseEvent* event) override;
@@ -67,6 +70,7 @@ protected:
 private:
     void habilita(bool sim);
     bool m_executando = false;
+    QElapsedTimer m_progresso; // since the progress was last shown
 
 protected:
     QProgressBar* pbProgresso = nullptr;

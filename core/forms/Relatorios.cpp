@@ -55,7 +55,7 @@ TformRelatorios::TformRelatorios(QWidget* parent) : QWidget(parent)
 
 void TformRelatorios::FormCreate()
 {
-    move(0, 0);
+    forms::setPlacement(this, forms::Placement::TopLeft);
 }
 
 void TformRelatorios::btnSaiClick()

@@ -4,6 +4,7 @@
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/DataModulePrincipal.h"
 #include "core/forms/AddressBlock.h"
+#include "core/forms/FormOpener.h"
 #include "core/forms/FormRegistry.h"
 #include "core/forms/Pesquisas.h"
 #include "core/online/FuncoesRede.h"
@@ -19,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -565,7 +565,7 @@ void TformCadVorso::criaPaginaEnvio()
 
 void TformCadVorso::FormCreate()
 {
-    move(0, 0);
+    forms::setPlacement(this, forms::Placement::TopLeft);
     ui::guard(
         [this] {
             tbSindicato->open();
@@ -670,14 +670,6 @@ void TformCadVorso::gbTipoEnvioEmailChange()
         w->setEnabled(smtp);
 }
 
-void TformCadVorso::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // Top left of the work area, also when the main window shows the form in a frame of its own.
-    if (!event->spontaneous())
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            frame->move(0, 0);
-}
 
 bool TformCadVorso::eventFilter(QObject* watched, QEvent* event)
 {

@@ -40,7 +40,7 @@ TformCadUsuarios::TformCadUsuarios(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("formCadUsuarios"));
     setWindowTitle(QStringLiteral("Usuários e Senhas"));
-    setProperty("centrado", true); // the opener centres it in the main window's area
+    forms::setPlacement(this, forms::Placement::Centred);
 
     btNovo = toolButton(this, "btNovo", QStringLiteral("&Novo"), QStringLiteral("Inclui um novo\nregistro"), QStyle::SP_FileIcon);
     btExcluir = toolButton(this, "btExcluir", QStringLiteral("&Excluir"), QStringLiteral("Exclui o registro\natual"),

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 #include <vector>
 
@@ -442,6 +443,157 @@ QString Rows::text(int column) const
 {
     const QByteArrayView v = utf8(column);
     return v.isNull() ? QString() : QString::fromUtf8(v);
+}
+
+int Rows::columnCount() const
+{
+    return m_statement ? sqlite3_column_count(m_statement) : 0;
+}
+
+QString Rows::columnName(int column) const
+{
+    return m_statement ? QString::fromUtf8(sqlite3_column_name(m_statement, column)) : QString();
+}
+
+QDate Rows::date(int column) const
+{
+    const QByteArrayView s = utf8(column);
+    const auto numero = [&s](int de, int n) {
+        int v = 0;
+        for (int k = de; k < de + n; ++k) {
+            const char c = s.at(k);
+            if (c < '0' || c > '9')
+                return -1;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    if (s.size() >= 10 && s.at(4) == '-' && s.at(7) == '-') {
+        const QDate d(numero(0, 4), numero(5, 2), numero(8, 2));
+        if (d.isValid())
+            return d;
+    }
+    return s.isNull() ? QDate() : dates::fromDb(QString::fromUtf8(s));
+}
+
+// ---------------------------------------------------------------- held rows
+
+namespace {
+
+// How a held value is stored: a kind byte, then 8 bytes for a number, or a 4-byte length and
+// the bytes for a text or a blob.
+enum HeldKind : char { HeldNull, HeldInteger, HeldReal, HeldText, HeldBlob };
+
+
+template<typename T>
+T readRaw(const QByteArray& in, qsizetype& at)
+{
+    T value;
+    std::memcpy(&value, in.constData() + at, sizeof value);
+    at += sizeof value;
+    return value;
+}
+
+// The value at `at`, which then moves past it.
+QVariant heldValue(const QByteArray& in, qsizetype& at)
+{
+    const char kind = in.at(at++);
+    switch (kind) {
+    case HeldInteger:
+        return QVariant(qlonglong(readRaw<qint64>(in, at)));
+    case HeldReal:
+        return QVariant(readRaw<double>(in, at));
+    case HeldText:
+    case HeldBlob: {
+        const auto size = readRaw<qint32>(in, at);
+        const char* data = in.constData() + at;
+        at += size;
+        return kind == HeldText ? QVariant(QString::fromUtf8(data, size)) : QVariant(QByteArray(data, size));
+    }
+    default:
+        return QVariant(QMetaType::fromType<QString>());
+    }
+}
+
+} // namespace
+
+HeldRows::HeldRows(const QSqlDatabase& database, const QString& sql, const QVariantList& params)
+{
+    Rows rows(database, sql, params);
+    const int n = rows.columnCount();
+    for (int c = 0; c < n; ++c)
+        m_columns << rows.columnName(c);
+    qsizetype used = 0;
+    // Appends a kind and `size` bytes (with their length before them when `length`).
+    const auto put = [&](char kind, const void* data, qsizetype size, bool length) {
+        const qsizetype bytes = 1 + (length ? 4 : 0) + size;
+        if (used + bytes > m_values.size())
+            m_values.resize(std::max(used + bytes, m_values.size() * 2));
+        char* at = m_values.data() + used;
+        *at++ = kind;
+        if (length) {
+            const auto n32 = qint32(size);
+            std::memcpy(at, &n32, 4);
+            at += 4;
+        }
+        if (size > 0)
+            std::memcpy(at, data, size_t(size));
+        used += bytes;
+    };
+    while (rows.next()) {
+        m_starts.push_back(used);
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(rows.m_statement, c)) {
+            case SQLITE_INTEGER: {
+                const qint64 v = rows.integer(c);
+                put(HeldInteger, &v, sizeof v, false);
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const double v = sqlite3_column_double(rows.m_statement, c);
+                put(HeldReal, &v, sizeof v, false);
+                break;
+            }
+            case SQLITE_NULL:
+                put(HeldNull, nullptr, 0, false);
+                break;
+            case SQLITE_BLOB:
+                put(HeldBlob, sqlite3_column_blob(rows.m_statement, c), sqlite3_column_bytes(rows.m_statement, c), true);
+                break;
+            default: {
+                const QByteArrayView text = rows.utf8(c);
+                put(HeldText, text.data(), text.size(), true);
+                break;
+            }
+            }
+        }
+    }
+    m_values.resize(used);
+    m_values.squeeze();
+}
+
+QVariantMap HeldRows::row(qsizetype index) const
+{
+    QVariantMap out;
+    qsizetype at = m_starts[size_t(index)];
+    for (const QString& column : m_columns)
+        out.insert(column, heldValue(m_values, at));
+    return out;
+}
+
+QVariant HeldRows::value(qsizetype index, int column) const
+{
+    qsizetype at = m_starts[size_t(index)];
+    for (int c = 0; c < column; ++c) {
+        const char kind = m_values.at(at++);
+        if (kind == HeldInteger || kind == HeldReal)
+            at += 8;
+        else if (kind == HeldText || kind == HeldBlob) {
+            const auto size = readRaw<qint32>(m_values, at);
+            at += size;
+        }
+    }
+    return heldValue(m_values, at);
 }
 
 int schemaVersion(const QSqlDatabase& database)

@@ -86,6 +86,10 @@ void HoraEdit::setHora(const QVariant& value)
         }
     }
     setText(t.isValid() ? t.toString(QStringLiteral("hh:mm")) : QString());
+    // Emptied, the mask would leave the cursor after its last blank, where nothing typed is
+    // taken: the next time is typed from its first digit, as after a click.
+    if (!t.isValid())
+        setCursorPosition(0);
 }
 
 QString HoraEdit::invalidMessage()

@@ -17,43 +17,53 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryFile>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
+#include <cstring>
 
 namespace textprint {
 
 // ---------------------------------------------------------------- grid
 
+namespace {
+
+// A character as the dot-matrix printers print it (see removeAccents).
+char16_t withoutAccent(char16_t c)
+{
+    if (c < 128)
+        return c;
+    switch (c) {
+    case 0x00BA: // º
+    case 0x00B0: // °
+        return u'o';
+    case 0x00AA: // ª
+        return u'a';
+    case 0x00A0:
+        return u' ';
+    default:
+        break;
+    }
+    const QString decomposed = QString(QChar(c)).normalized(QString::NormalizationForm_D);
+    const char16_t base = decomposed.isEmpty() ? c : decomposed.at(0).unicode();
+    return base < 128 ? base : u'?';
+}
+
+} // namespace
+
 QString removeAccents(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        if (c.unicode() < 128) {
-            out += c;
-            continue;
-        }
-        switch (c.unicode()) {
-        case 0x00BA:
-            out += u'o';
-            continue; // º
-        case 0x00AA:
-            out += u'a';
-            continue; // ª
-        case 0x00B0:
-            out += u'o';
-            continue; // °
-        case 0x00A0:
-            out += u' ';
-            continue;
-        default:
-            break;
-        }
-        const QString decomposed = QString(c).normalized(QString::NormalizationForm_D);
-        const QChar base = decomposed.isEmpty() ? c : decomposed.at(0);
-        out += base.unicode() < 128 ? base : QChar(u'?');
-    }
+    // Plain ASCII, as most of a report is, comes back as it is.
+    const ushort* chars = text.utf16();
+    qsizetype ascii = 0;
+    while (ascii < text.size() && chars[ascii] < 128)
+        ++ascii;
+    if (ascii == text.size())
+        return text;
+    QString out(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = QChar(withoutAccent(chars[i]));
     return out;
 }
 
@@ -168,16 +178,8 @@ int spanCpi(int style, int base)
     return base;
 }
 
-QList<Span> sortedSpans(const QList<Span>& spans)
-{
-    QList<Span> sorted = spans;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Span& a, const Span& b) { return a.column < b.column; });
-    return sorted;
-}
-
-} // namespace
-
-QByteArray escpBytes(const QList<TextPage>& pages, const PageFormat& format, bool strip)
+// The job's opening: reset, line spacing, page length and pitch.
+QByteArray escpStart(const PageFormat& format)
 {
     QByteArray out;
     out += ESC;
@@ -188,45 +190,275 @@ QByteArray escpBytes(const QList<TextPage>& pages, const PageFormat& format, boo
     out += 'C';
     out += char(std::clamp(format.lines, 1, 127));
     out += pitchCodes(format.charsPerInch);
-    for (const TextPage& page : pages) {
-        const int last = page.spans.isEmpty() ? 0 : page.spans.lastKey();
-        for (int l = 1; l <= last; ++l) {
-            for (const Span& span : sortedSpans(page.spans.value(l))) {
-                const int units = qRound((span.column - 1) * 60.0 / format.charsPerInch);
-                out += ESC;
-                out += '$';
-                out += char(units & 0xFF);
-                out += char((units >> 8) & 0xFF);
-                const int cpi = spanCpi(span.style, format.charsPerInch);
-                if (cpi != format.charsPerInch)
-                    out += pitchCodes(cpi);
-                if (span.style & Bold)
-                    out += QByteArray() + ESC + 'E';
-                if (span.style & Italic)
-                    out += QByteArray() + ESC + '4';
-                if (span.style & Expanded)
-                    out += QByteArray() + ESC + 'W' + char(1);
-                if (span.style & Underline)
-                    out += QByteArray() + ESC + '-' + char(1);
-                out += (strip ? removeAccents(span.text) : span.text).toLatin1();
-                if (span.style & Underline)
-                    out += QByteArray() + ESC + '-' + char(0);
-                if (span.style & Expanded)
-                    out += QByteArray() + ESC + 'W' + char(0);
-                if (span.style & Italic)
-                    out += QByteArray() + ESC + '5';
-                if (span.style & Bold)
-                    out += QByteArray() + ESC + 'F';
-                if (cpi != format.charsPerInch)
-                    out += pitchCodes(format.charsPerInch);
-            }
-            // The last line ends with CR only: the form feed then moves to the next page.
-            out += l == last ? QByteArray("\r") : QByteArray("\r\n");
-        }
-        out += char(0x0C);
-    }
     return out;
 }
+
+qsizetype encodePage(QByteArray& out, const TextPage& page);
+
+// A span as written away: its column, style and text.
+struct SpanView {
+    qint32 column;
+    qint32 style;
+    const char16_t* text;
+    qint32 length;
+};
+
+// Reads a page written away (see encodePage), a line at a time.
+class EncodedPage {
+public:
+    EncodedPage(const char* data, qsizetype size) : m_at(data), m_end(data + size)
+    {
+        m_lines = next();
+        m_columns = next();
+        m_left = next();
+    }
+    int lines() const { return m_lines; }
+    int columns() const { return m_columns; }
+    // The next line that holds spans (its number, 0 after the last) and its spans.
+    int nextLine(std::vector<SpanView>& spans)
+    {
+        spans.clear();
+        if (m_left-- <= 0 || m_at >= m_end)
+            return 0;
+        const int line = next();
+        const qint32 count = next();
+        for (qint32 i = 0; i < count && m_at < m_end; ++i) {
+            SpanView v;
+            v.column = next();
+            v.style = next();
+            v.length = std::clamp<qint32>(next(), 0, qint32((m_end - m_at) / 2));
+            v.text = reinterpret_cast<const char16_t*>(m_at);
+            m_at += qsizetype(v.length) * 2;
+            spans.push_back(v);
+        }
+        return line;
+    }
+
+private:
+    qint32 next()
+    {
+        qint32 value = 0;
+        if (m_end - m_at >= qsizetype(sizeof value))
+            std::memcpy(&value, m_at, sizeof value);
+        m_at += sizeof value;
+        return value;
+    }
+    const char* m_at;
+    const char* m_end;
+    int m_lines = 0, m_columns = 0, m_left = 0;
+};
+
+// One page, ended by its form feed: each line's spans from the left (in the order printed
+// where two start at the same column), placed at their column (ESC $), styles switched on and
+// off around each, CR LF between lines. The bytes go at `used` in `out`, which grows ahead of
+// them (the caller cuts it to `used` at the end).
+void appendEscpPage(QByteArray& out, qsizetype& used, const char* page, qsizetype size, const PageFormat& format, bool strip)
+{
+    EncodedPage encoded(page, size);
+    std::vector<SpanView> spans;
+    // Room for `bytes` more at the end of what is written.
+    const auto room = [&out, &used](qsizetype bytes) {
+        if (used + bytes > out.size())
+            out.resize(std::max(used + bytes, out.size() * 2));
+        return out.data() + used;
+    };
+    const auto codes = [&](const QByteArray& c) {
+        std::memcpy(room(c.size()), c.constData(), size_t(c.size()));
+        used += c.size();
+    };
+    const auto code = [&](std::initializer_list<char> c) {
+        char* at = room(qsizetype(c.size()));
+        for (char ch : c)
+            *at++ = ch;
+        used += qsizetype(c.size());
+    };
+    const QByteArray basePitch = pitchCodes(format.charsPerInch);
+    int written = 0; // lines ended so far
+    for (int line = encoded.nextLine(spans); line > 0; line = encoded.nextLine(spans)) {
+        for (; written + 1 < line; ++written)
+            code({'\r', '\n'});
+        std::stable_sort(spans.begin(), spans.end(), [](const SpanView& a, const SpanView& b) { return a.column < b.column; });
+        for (const SpanView& span : spans) {
+            const int units = qRound((span.column - 1) * 60.0 / format.charsPerInch);
+            code({ESC, '$', char(units & 0xFF), char((units >> 8) & 0xFF)});
+            const int cpi = spanCpi(span.style, format.charsPerInch);
+            if (cpi != format.charsPerInch)
+                codes(pitchCodes(cpi));
+            if (span.style & Bold)
+                code({ESC, 'E'});
+            if (span.style & Italic)
+                code({ESC, '4'});
+            if (span.style & Expanded)
+                code({ESC, 'W', char(1)});
+            if (span.style & Underline)
+                code({ESC, '-', char(1)});
+            char* at = room(span.length);
+            for (qint32 i = 0; i < span.length; ++i) {
+                const char16_t c = strip ? withoutAccent(span.text[i]) : span.text[i];
+                at[i] = c < 256 ? char(c) : '?';
+            }
+            used += span.length;
+            if (span.style & Underline)
+                code({ESC, '-', char(0)});
+            if (span.style & Expanded)
+                code({ESC, 'W', char(0)});
+            if (span.style & Italic)
+                code({ESC, '5'});
+            if (span.style & Bold)
+                code({ESC, 'F'});
+            if (cpi != format.charsPerInch)
+                codes(basePitch);
+        }
+        written = line;
+        code({'\r', '\n'});
+    }
+    // The last line ends with CR only: the form feed then moves to the next page.
+    if (written > 0)
+        --used;
+    code({char(0x0C)});
+}
+
+} // namespace
+
+QByteArray escpBytes(const QList<TextPage>& pages, const PageFormat& format, bool strip)
+{
+    QByteArray out = escpStart(format);
+    qsizetype used = out.size();
+    QByteArray page;
+    for (const TextPage& p : pages) {
+        page.resize(0);
+        encodePage(page, p);
+        appendEscpPage(out, used, page.constData(), page.size(), format, strip);
+    }
+    out.resize(used);
+    return out;
+}
+
+// ---------------------------------------------------------------- pages written away
+
+namespace {
+
+// A finished page in a compact form: its lines and columns, then each line that holds spans
+// with their column, style and text (UTF-16, as held, so a page reads back exactly as printed).
+
+// Appends a page to `out`; returns the number of bytes it takes.
+qsizetype encodePage(QByteArray& out, const TextPage& page)
+{
+    qsizetype size = 12;
+    for (auto it = page.spans.cbegin(); it != page.spans.cend(); ++it) {
+        size += 8;
+        for (const Span& span : it.value())
+            size += 12 + span.text.size() * 2;
+    }
+    const qsizetype start = out.size();
+    out.resize(start + size);
+    char* at = out.data() + start;
+    const auto put = [&at](const void* data, size_t bytes) {
+        std::memcpy(at, data, bytes);
+        at += bytes;
+    };
+    const qint32 head[] = {page.lines, page.columns, qint32(page.spans.size())};
+    put(head, sizeof head);
+    for (auto it = page.spans.cbegin(); it != page.spans.cend(); ++it) {
+        const qint32 line[] = {it.key(), qint32(it.value().size())};
+        put(line, sizeof line);
+        for (const Span& span : it.value()) {
+            const qint32 spanHead[] = {span.column, span.style, qint32(span.text.size())};
+            put(spanHead, sizeof spanHead);
+            put(span.text.utf16(), size_t(span.text.size()) * 2);
+        }
+    }
+    return size;
+}
+
+TextPage decodePage(const QByteArray& bytes)
+{
+    TextPage page;
+    qsizetype at = 0;
+    const auto next = [&] {
+        qint32 value = 0;
+        if (at + qsizetype(sizeof value) <= bytes.size())
+            std::memcpy(&value, bytes.constData() + at, sizeof value);
+        at += sizeof value;
+        return value;
+    };
+    page.lines = next();
+    page.columns = next();
+    const qint32 lines = next();
+    for (qint32 l = 0; l < lines && at < bytes.size(); ++l) {
+        QList<Span>& spans = page.spans[next()];
+        const qint32 count = next();
+        spans.reserve(count);
+        for (qint32 i = 0; i < count && at < bytes.size(); ++i) {
+            Span span;
+            span.column = next();
+            span.style = next();
+            const qint32 length = std::clamp<qint32>(next(), 0, qint32((bytes.size() - at) / 2));
+            span.text = QString(reinterpret_cast<const QChar*>(bytes.constData() + at), length);
+            at += qsizetype(length) * 2;
+            spans.append(std::move(span));
+        }
+    }
+    return page;
+}
+
+} // namespace
+
+// The pages written away: one stream of bytes whose start goes to a temporary file once it
+// grows past a few megabytes, its rest in memory (all of it when no temporary file can be
+// written).
+class PageSpool {
+public:
+    // Writes a page away; returns where it starts and how many bytes it takes.
+    std::pair<qint64, qint64> append(const TextPage& page)
+    {
+        const qint64 at = m_onFile + m_memory.size();
+        const qint64 size = encodePage(m_memory, page);
+        if (m_memory.size() >= kInMemory && !m_noFile)
+            moveToFile();
+        return {at, size};
+    }
+
+    QByteArray read(qint64 at, qint64 size)
+    {
+        if (at >= m_onFile)
+            return m_memory.mid(at - m_onFile, size);
+        if (!m_file->seek(at))
+            return {};
+        return m_file->read(size);
+    }
+
+    // The bytes written away so far.
+    qint64 size() const { return m_onFile + m_memory.size(); }
+
+private:
+    static constexpr qsizetype kInMemory = 1 << 20;
+
+    void moveToFile()
+    {
+        if (!m_file) {
+            m_file = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("vorso_paginas_XXXXXX")));
+            if (!m_file->open()) {
+                m_file.reset();
+                m_noFile = true;
+                return;
+            }
+        }
+        // Whole or not at all: what the file did not take stays in memory. The buffer keeps its
+        // room for the pages that follow.
+        if (!m_file->seek(m_onFile) || m_file->write(m_memory) != m_memory.size() || !m_file->flush()) {
+            m_noFile = true;
+            return;
+        }
+        m_onFile += m_memory.size();
+        m_memory.resize(0);
+    }
+
+    std::unique_ptr<QTemporaryFile> m_file;
+    qint64 m_onFile = 0; // the bytes before this offset are in the file
+    QByteArray m_memory;
+    bool m_noFile = false;
+};
 
 // ---------------------------------------------------------------- the job
 
@@ -244,28 +476,85 @@ void TextReport::setPageSize(int lines, int columns)
 
 void TextReport::open()
 {
-    m_pages.clear();
+    m_count = 0;
+    m_spool.reset();
+    m_offsets.clear();
+    m_current = TextPage();
+    ++m_version;
     m_open = true;
     newPage();
 }
 
 void TextReport::newPage()
 {
-    TextPage page;
-    page.lines = m_format.lines;
-    page.columns = m_format.columns;
-    m_pages.append(page);
+    if (m_count > 0) {
+        if (!m_spool)
+            m_spool = std::make_shared<PageSpool>();
+        const auto [at, size] = m_spool->append(m_current);
+        m_offsets.push_back(at);
+        m_offsets.push_back(size);
+    }
+    m_current = TextPage();
+    m_current.lines = m_format.lines;
+    m_current.columns = m_format.columns;
+    ++m_count;
+    ++m_version;
     if (onNewPage)
-        onNewPage(int(m_pages.size()));
+        onNewPage(m_count);
 }
 
 void TextReport::print(int line, int column, const QString& text, int style)
 {
-    if (m_pages.isEmpty())
+    if (m_count == 0)
         open();
     if (line < 1 || line > m_format.lines)
         return;
-    m_pages.last().spans[line].append(Span{std::max(1, column), text, style});
+    m_current.spans[line].append(Span{std::max(1, column), text, style});
+    ++m_version;
+}
+
+QByteArray TextReport::encodedPage(int index) const
+{
+    QByteArray out;
+    if (index == m_count - 1)
+        encodePage(out, m_current);
+    else if (index >= 0 && index < m_count && m_spool)
+        out = m_spool->read(m_offsets[size_t(index) * 2], m_offsets[size_t(index) * 2 + 1]);
+    return out;
+}
+
+TextPage TextReport::pageAt(int index) const
+{
+    if (index == m_count - 1)
+        return m_current;
+    return decodePage(encodedPage(index));
+}
+
+const QList<TextPage>& TextReport::pages() const
+{
+    if (m_allVersion != m_version) {
+        m_all.clear();
+        for (int i = 0; i < m_count; ++i)
+            m_all.append(pageAt(i));
+        m_allVersion = m_version;
+    }
+    return m_all;
+}
+
+QByteArray TextReport::escp() const
+{
+    QByteArray out = escpStart(m_format);
+    qsizetype used = out.size();
+    // About what the pages take written away: their text in one byte a character, and a few
+    // codes a span.
+    if (m_spool)
+        out.resize(used + qsizetype(m_spool->size() * 6 / 10));
+    for (int i = 0; i < m_count; ++i) {
+        const QByteArray page = encodedPage(i);
+        appendEscpPage(out, used, page.constData(), page.size(), m_format, m_removeAccents);
+    }
+    out.resize(used);
+    return out;
 }
 
 void TextReport::printCentered(int line, int centreColumn, const QString& text, int style)
@@ -338,16 +627,16 @@ QPageLayout pageLayout(const PageFormat& format)
                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
-bool paintPages(QPagedPaintDevice& device, const QList<TextPage>& pages, const PageFormat& format, bool strip)
+bool paintPages(QPagedPaintDevice& device, const TextReport& report)
 {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     painter.setPen(Qt::black);
-    for (int i = 0; i < pages.size(); ++i) {
+    for (int i = 0; i < report.pageCount(); ++i) {
         if (i > 0)
             device.newPage();
-        drawPage(painter, pages.at(i), format, strip);
+        drawPage(painter, report.pageAt(i), report.format(), report.removesAccents());
     }
     return painter.end();
 }
@@ -356,7 +645,7 @@ bool paintPages(QPagedPaintDevice& device, const QList<TextPage>& pages, const P
 
 bool TextReport::render(QPrinter& printer) const
 {
-    return paintPages(printer, m_pages, m_format, m_removeAccents);
+    return paintPages(printer, *this);
 }
 
 QImage TextReport::pageImage(int index, double dotsPerInch) const
@@ -367,11 +656,11 @@ QImage TextReport::pageImage(int index, double dotsPerInch) const
     image.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
     image.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
     image.fill(Qt::white);
-    if (index >= 0 && index < m_pages.size()) {
+    if (index >= 0 && index < m_count) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.setPen(Qt::black);
-        drawPage(painter, m_pages.at(index), m_format, m_removeAccents);
+        drawPage(painter, pageAt(index), m_format, m_removeAccents);
     }
     return image;
 }
@@ -383,7 +672,7 @@ bool TextReport::savePdf(const QString& fileName) const
     writer.setCreator(QStringLiteral("Vorso"));
     writer.setResolution(600);
     writer.setPageLayout(pageLayout(m_format));
-    return paintPages(writer, m_pages, m_format, m_removeAccents);
+    return paintPages(writer, *this);
 }
 
 bool TextReport::mail(report::MailRequest request) const
@@ -498,7 +787,7 @@ TextPreviewDialog::TextPreviewDialog(const TextReport& report, QWidget* parent) 
 
 void TextPreviewDialog::showPage(int index)
 {
-    const int count = int(m_report.pages().size());
+    const int count = m_report.pageCount();
     m_page = count == 0 ? 0 : std::clamp(index, 0, count - 1);
     m_label->setText(QStringLiteral("Página %1 de %2").arg(count == 0 ? 0 : m_page + 1).arg(count));
     refresh();
@@ -539,9 +828,9 @@ void TextPreviewDialog::refresh()
 
 QString TextPreviewDialog::pageText() const
 {
-    if (m_report.pages().isEmpty())
+    if (m_report.pageCount() == 0)
         return QString();
-    return m_report.pages().at(m_page).grid(m_report.removesAccents()).join(u'\n');
+    return m_report.pageAt(m_page).grid(m_report.removesAccents()).join(u'\n');
 }
 
 } // namespace textprint

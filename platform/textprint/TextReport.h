@@ -16,6 +16,10 @@
 // Output: the preview window, a PDF in a fixed-pitch font, and, for printers the mapping
 // names as dot-matrix (EPSON, RIMA, BOBINA), a raw ESC/P job through CUPS
 // (`lp -d <queue> -o raw`); other printers get the grid drawn with QPainter.
+//
+// Only the page being printed into is held as spans: each page, once the next one starts, is
+// written away in a compact form (in memory, and in a temporary file once the job grows large),
+// and read back page by page by the devices, so a job of thousands of pages holds little memory.
 #include "platform/report/Output.h"
 
 #include <QByteArray>
@@ -26,6 +30,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QImage;
 class QLabel;
@@ -91,6 +97,8 @@ struct PageFormat {
 // form feed after every page.
 QByteArray escpBytes(const QList<TextPage>& pages, const PageFormat& format, bool removeAccentsOnOutput = true);
 
+class PageSpool;
+
 class TextReport {
 public:
     TextReport(int lines = 66, int columns = 80);
@@ -120,20 +128,25 @@ public:
     void printCentered(int line, int centreColumn, const QString& text, int style = Normal);
     void printRight(int line, int endColumn, const QString& text, int style = Normal);
     void newPage();
-    int page() const { return int(m_pages.size()); }
+    int page() const { return m_count; } // the number of the page being printed into (0: none)
+    int pageCount() const { return m_count; }
     // Ends the job and sends it to the preview (setPreview(true)) or the printer.
     // Returns false when printing failed or was cancelled.
     bool close();
     // Ends the job without output (tests, PDF files).
     void finish() { m_open = false; }
 
-    const QList<TextPage>& pages() const { return m_pages; }
+    // One page of the job (0-based), read back from where it was written away.
+    TextPage pageAt(int index) const;
+    // Every page at once (small jobs and tests; the devices read a page at a time). The list
+    // stays the same object until the job changes.
+    const QList<TextPage>& pages() const;
 
     // ---- devices
     bool savePdf(const QString& fileName) const;
     // The job as a PDF handed to the mail hook of the report layer (report::setMailHook).
     bool mail(report::MailRequest request) const;
-    QByteArray escp() const { return escpBytes(m_pages, m_format, m_removeAccents); }
+    QByteArray escp() const;
     bool printToPrinter(QWidget* parent = nullptr) const;
     void showPreview(QWidget* parent = nullptr) const;
     // Draws the pages onto a printer or PDF writer that is already set up.
@@ -142,6 +155,9 @@ public:
     QImage pageImage(int index, double dotsPerInch) const;
 
 private:
+    // A page as written away (the page being printed into, encoded now).
+    QByteArray encodedPage(int index) const;
+
     PageFormat m_format;
     QString m_title;
     bool m_preview = false;
@@ -149,7 +165,16 @@ private:
     bool m_graphic = false;
     bool m_showPrintDialog = true;
     bool m_open = false;
-    QList<TextPage> m_pages;
+    // The page being printed into; the ones before it written away in the spool, where each
+    // starts at its offset (a copy of the job shares the spool and appends at its end).
+    TextPage m_current;
+    int m_count = 0;
+    std::shared_ptr<PageSpool> m_spool;
+    std::vector<qint64> m_offsets;
+    // pages(): the list and the state of the job it was made for.
+    mutable QList<TextPage> m_all;
+    mutable qint64 m_allVersion = -1;
+    qint64 m_version = 0;
 };
 
 // The preview window of a text report.

@@ -1,5 +1,6 @@
 #include "registries/listings/GeraArquivos.h"
 
+#include "core/forms/FormOpener.h"
 #include "core/forms/LarguraCodigo.h"
 #include "core/forms/LookupCombo.h"
 #include "platform/db/Database.h"
@@ -295,7 +296,7 @@ TformGeraArq::TformGeraArq(QWidget* parent, const QString& nome, const QString& 
 
 void TformGeraArq::FormCreate()
 {
-    move(0, 0);
+    forms::setPlacement(this, forms::Placement::TopLeft);
 }
 
 bool TformGeraArq::gravaPlanilha(const report::Listing& listagem, const QList<report::Row>& linhas, const QString& pasta,

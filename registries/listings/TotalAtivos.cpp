@@ -1,5 +1,6 @@
 #include "registries/listings/TotalAtivos.h"
 
+#include "core/forms/FormOpener.h"
 #include "core/forms/Listagem.h"
 #include "platform/db/Database.h"
 #include "platform/report/Output.h"
@@ -124,7 +125,7 @@ TFormTotalAtivos::TFormTotalAtivos(QWidget* parent) : QWidget(parent)
         lblSocInativoTrabalhando->setText(QString::number(t.inativosTrabalhando));
     });
     QApplication::restoreOverrideCursor();
-    move(0, 0);
+    forms::setPlacement(this, forms::Placement::TopLeft);
     resize(320, 200);
 }
 

@@ -1,6 +1,7 @@
 #include "registries/mailings/EnviaSMSSocios.h"
 
 #include "core/data/UnionRecord.h"
+#include "core/forms/FormOpener.h"
 #include "core/forms/LookupCombo.h"
 #include "core/online/Celular.h"
 #include "platform/db/Database.h"
@@ -191,7 +192,7 @@ TformEnviaSMSSocios::TformEnviaSMSSocios(QWidget* parent) : QWidget(parent)
 
 void TformEnviaSMSSocios::FormCreate()
 {
-    move(0, 0);
+    forms::setPlacement(this, forms::Placement::TopLeft);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ui::guard([this] { MontaListaSocios(); }, this);
     QApplication::restoreOverrideCursor();

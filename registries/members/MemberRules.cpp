@@ -107,23 +107,32 @@ bool isOverAge(int parentesco, const QDate& nascimento, bool deficiente, const A
     return false;
 }
 
+QString employmentExists(const QString& m, bool soAbertos)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM PatronalSocio E WHERE E.Tipo_ID = %1.Tipo_ID AND E.Socio_ID = %1.Socio_ID%2)")
+        .arg(m, soAbertos ? QStringLiteral(" AND (E.DataDemissao IS NULL OR E.DataDemissao = '')") : QString());
+}
+
 SqlPart overAgeCondition(const AgeLimits& limites, const QDate& hoje, const QString& d)
 {
     SqlPart out;
     QStringList partes;
+    // Every part is true or false, never NULL, so that "NOT (condition)" keeps whoever is not
+    // over age: a dependant without a birth date (or without a kinship) is never over age.
     if (limites.filhos > 0) {
-        partes << QStringLiteral("(%1.Parentesco_ID = %2 AND %1.DataNascimento <= ?)").arg(d).arg(kParentescoFilho);
+        partes << QStringLiteral("(%1.Parentesco_ID IS %2 AND %1.DataNascimento <= ?)").arg(d).arg(kParentescoFilho);
         out.params << dates::toIso(ageCutOff(hoje, limites.filhos));
     }
     if (limites.filhas > 0) {
-        partes << QStringLiteral("(%1.Parentesco_ID = %2 AND %1.DataNascimento <= ?)").arg(d).arg(kParentescoFilha);
+        partes << QStringLiteral("(%1.Parentesco_ID IS %2 AND %1.DataNascimento <= ?)").arg(d).arg(kParentescoFilha);
         out.params << dates::toIso(ageCutOff(hoje, limites.filhas));
     }
     if (partes.isEmpty()) {
         out.sql = QStringLiteral("0");
         return out;
     }
-    out.sql = QStringLiteral("(%1.Deficiente = 0 AND (%2))").arg(d, partes.join(QStringLiteral(" OR ")));
+    out.sql = QStringLiteral("(%1.Deficiente = 0 AND COALESCE(%1.DataNascimento, '') <> '' AND (%2))")
+                  .arg(d, partes.join(QStringLiteral(" OR ")));
     return out;
 }
 

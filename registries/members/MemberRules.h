@@ -46,6 +46,10 @@ QString currentEmploymentJoin(const QString& m = QStringLiteral("S"), const QStr
 QString currentEmployerJoin(const QString& m = QStringLiteral("S"), const QString& p = QStringLiteral("P"),
                             const QString& extra = QString());
 
+// "EXISTS (...)" of an employment row of the member `m` (an alias of Socios), matched on both
+// key columns; with `soAbertos` only one without a dismissal date.
+QString employmentExists(const QString& m, bool soAbertos);
+
 struct Employment {
     qint64 patronal = 0;
     QDate admissao;
@@ -84,7 +88,8 @@ QDate ageCutOff(const QDate& hoje, int anos);
 // A dependant is over age on `hoje` when it is not disabled and, being a son (daughter), was
 // born on or before the sons' (daughters') cut-off. A limit of 0 removes its half of the rule.
 bool isOverAge(int parentesco, const QDate& nascimento, bool deficiente, const AgeLimits& limites, const QDate& hoje);
-// The same as an SQL condition on the dependants' alias `d` ("0" when no limit is set).
+// The same as an SQL condition on the dependants' alias `d` ("0" when no limit is set); it is
+// never NULL, so "NOT (condition)" keeps a dependant without a birth date.
 SqlPart overAgeCondition(const AgeLimits& limites, const QDate& hoje, const QString& d = QStringLiteral("D"));
 
 } // namespace members

@@ -132,7 +132,7 @@ TformClube::~TformClube()
 
 void TformClube::FormCreate()
 {
-    move(0, 0);
+    forms::setPlacement(this, forms::Placement::TopLeft);
     // The club file is built beside the union database.
     const QString banco = db::connection().databaseName();
     Caminho = QFileInfo(banco).absoluteDir().filePath(QStringLiteral("Vorso.mdb"));

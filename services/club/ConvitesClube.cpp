@@ -16,6 +16,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,11 +25,16 @@ namespace clube {
 
 std::optional<double> idade(const QString& texto)
 {
+    // Digits with at most one decimal separator, "," or ".": the number reader alone would also
+    // take "nan", "inf" or "1e3", which are no ages.
+    static const QRegularExpression forma(QStringLiteral("^(?:[0-9]+[.,]?[0-9]*|[.,][0-9]+)$"));
     QString t = texto.trimmed();
+    if (!forma.match(t).hasMatch())
+        return std::nullopt;
     t.replace(u',', u'.');
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (!ok || t.isEmpty() || v < 0)
+    if (!ok)
         return std::nullopt;
     return v;
 }
@@ -213,6 +219,5 @@ void TfrmConvitesClube::Imprime(bool visualizar)
     for (int i = 0; i < ListaNome.size(); ++i)
         convidados.append({ListaNome.at(i), ListaRG.at(i), ListaIdade.at(i)});
     const report::Document doc = clube::convite(txtNomeSocio->text(), dtData->date(), convidados, registroSindicato());
-    // "&Imprimir" goes straight to the printer.
-    folhas::emite(doc, visualizar, false, this);
+    folhas::emite(doc, visualizar, this);
 }

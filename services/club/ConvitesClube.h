@@ -18,7 +18,7 @@ class DBDateEdit;
 }
 
 namespace clube {
-// A typed age ("7", "6,5", "6.5"); none when it is not a number.
+// A typed age: digits with at most one decimal separator ("7", "6,5", "6.5"); none otherwise.
 std::optional<double> idade(const QString& texto);
 // The price per paying guest (centavos) and the age up to which a guest is free: settings of
 // the installation, R$ 20,00 and 6 unless configured.

@@ -208,15 +208,19 @@ TformAgendaDentista::TformAgendaDentista(QWidget* parent) : QWidget(parent)
         if (!m_mudandoDia && d.isValid())
             ui::guard([this] { dtDiaChange(); }, this);
     });
+    // A day erased or half typed is no day: nothing of the former day stays on show.
+    connect(dtDia, &QLineEdit::textChanged, this, [this] {
+        if (!dia().isValid())
+            semDia();
+    });
     connect(lcbDentistas, &QComboBox::activated, this, ui::guarded([this] { lcbDentistasClick(); }, this));
     connect(lcbTurnos, &QComboBox::activated, this, ui::guarded([this] { lcbTurnosClick(); }, this));
     connect(btnProcura, &QToolButton::clicked, this, ui::guarded([this] { dental::abreProcura(this, mostra()); }, this));
     connect(ToolButton2, &QToolButton::clicked, this,
-            ui::guarded([this] { dental::abreDisponibilidade(this, dia(), mostra()); }, this));
+            ui::guarded([this] { dental::abreDisponibilidade(this, mostra()); }, this));
     connect(ToolButton3, &QToolButton::clicked, this, ui::guarded([this] { dental::abreHistorico(this); }, this));
     connect(btnBloqueios, &QToolButton::clicked, this, ui::guarded([] { dental::abreBloqueios(); }, this));
-    connect(btnAuditoria, &QToolButton::clicked, this,
-            ui::guarded([this] { dental::abreAuditoria(this, dia(), dentistaEscolhido(), turnoEscolhido()); }, this));
+    connect(btnAuditoria, &QToolButton::clicked, this, ui::guarded([this] { btnAuditoriaClick(); }, this));
     connect(btnEnviarSMS, &QToolButton::clicked, this, ui::guarded([this] { dental::abreEnviaSMS(this); }, this));
     connect(btnSai, &QToolButton::clicked, this, &QWidget::close);
     connect(btnImprime, &QToolButton::clicked, this, ui::guarded([this] { btnImprimeClick(); }, this));
@@ -320,11 +324,29 @@ void TformAgendaDentista::abreTurnos()
     }
 }
 
+void TformAgendaDentista::semDia()
+{
+    txtDiaSemana->clear();
+    lcbDentistas->clear();
+    lcbTurnos->clear();
+    lcbDentistas->setEnabled(false);
+    lcbTurnos->setEnabled(false);
+    limpaGrades();
+    acoesDoDia(false);
+}
+
+void TformAgendaDentista::acoesDoDia(bool ligadas)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{grdAgenda, grdEmergencias, btnAdicionarEncaixe, btnImprime})
+        w->setEnabled(ligadas);
+}
+
 void TformAgendaDentista::dtDiaChange()
 {
     const QDate d = dia();
     if (!d.isValid())
-        return;
+        return semDia();
+    acoesDoDia(true);
     txtDiaSemana->setText(dental::nomeDiaSemana(dental::diaSemana(d)));
     abreDentistas();
     lcbTurnos->clear();
@@ -555,9 +577,24 @@ QStringList TformAgendaDentista::horasDaGrade() const
     return horas;
 }
 
+bool TformAgendaDentista::dentistaETurnoEscolhidos() const
+{
+    return !lcbDentistas->currentText().isEmpty() && !lcbTurnos->currentText().isEmpty();
+}
+
+void TformAgendaDentista::btnAuditoriaClick()
+{
+    if (!dentistaETurnoEscolhidos()) {
+        ui::message(QStringLiteral("Selecione o dentista e o turno para visualizar a auditoria."), QStringLiteral("Atenção"),
+                    ui::Icon::Warning, ui::Ok, this);
+        return;
+    }
+    dental::abreAuditoria(this, dia(), dentistaEscolhido(), turnoEscolhido());
+}
+
 void TformAgendaDentista::btnAdicionarEncaixeClick()
 {
-    if (lcbDentistas->currentText().isEmpty() || lcbTurnos->currentText().isEmpty()) {
+    if (!dia().isValid() || !dentistaETurnoEscolhidos()) {
         ui::message(QStringLiteral("Selecione o Dentista e o Turno para poder inserir um encaixe."), QStringLiteral("Atenção"),
                     ui::Icon::Warning, ui::Ok, this);
         return;
@@ -633,8 +670,8 @@ void TformAgendaDentista::removeAgendamento(dbui::StringGrid* grade, int linha)
         : QStringLiteral("Deseja remover o paciente %1 do horário das %2 ?").arg(paciente, hora);
     if (ui::message(pergunta, QStringLiteral("Atenção"), ui::Icon::Question, ui::Yes | ui::No, this) != ui::Yes)
         return;
-    const dental::Resultado r = dental::removeAgendamento(*l->agendamento, dentistaEscolhido(), turnoEscolhido(), dia(), paciente,
-                                                          socio, {session().NomeUsuario, sysclock::now()});
+    const dental::Resultado r = dental::removeAgendamento(*l->agendamento, dentistaEscolhido(), turnoEscolhido(), paciente, socio,
+                                                          {session().NomeUsuario, sysclock::now()});
     if (r != dental::Resultado::Gravado)
         return avisaOutroUsuario(r);
     if (!emergencia) {

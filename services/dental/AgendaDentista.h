@@ -63,6 +63,8 @@ public:
     void abreAgendamento(dbui::StringGrid* grade, int linha);
     // "Adicionar Encaixe": the booking dialog with the time to be typed.
     void btnAdicionarEncaixeClick();
+    // "Auditoria": the audit lines of the day, dentist and shift shown.
+    void btnAuditoriaClick();
     // Double click: whether the patient came.
     void registraComparecimento(dbui::StringGrid* grade, int linha);
     // Delete: removes the row's appointment, with its audit line.
@@ -84,6 +86,10 @@ private:
     void abreDentistas();
     void abreTurnos();
     void limpaGrades();
+    // The day field holds no valid date: no dentist, no shift, empty grids, their actions off.
+    void semDia();
+    void acoesDoDia(bool ligadas);
+    bool dentistaETurnoEscolhidos() const;
     void montaGrade(dbui::StringGrid* grade, const QVector<dental::LinhaAgenda>& linhas, int fixas, bool diaGrade);
     void colunasGrade(dbui::StringGrid* grade, bool diaGrade);
     void fotoClicada(dbui::StringGrid* grade, int linha);

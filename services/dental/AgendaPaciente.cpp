@@ -200,7 +200,7 @@ void DialogoAgendamento::lcbDependentesClick()
     QVector<QVariant> status;
     const PatientKey p = parsePatientId(lcbSocio->chave());
     if (p.valid()) {
-        const db::SqlText text = historyQuery(m_contexto.dia, p.tipo, p.socio, lcbDependentes->key());
+        const db::SqlText text = historyQuery(m_contexto.dia, p.tipo, p.socio, lcbDependentes->key(), HistoryOrder::NewestFirst);
         QSqlQuery q = db::exec(text.sql, text.values);
         while (q.next()) {
             linhas.append({dates::toBr(dates::fromDb(q.value(0))), q.value(1).toString(), q.value(2).toString(),
@@ -236,7 +236,15 @@ bool DialogoAgendamento::valida(QTime& hora)
         return false;
     const PatientKey p = parsePatientId(lcbSocio->chave());
     if (!p.valid())
-        return aviso(QStringLiteral("É necessário selecionar o sócio."), lcbSocio);
+        return aviso(PacienteEdit::naoSelecionado(), lcbSocio);
+    // A patient other than the appointment's own must be one the dialog may book (another desk
+    // may have cancelled him since he was chosen).
+    const bool dele = m_contexto.anterior && m_contexto.anterior->tipo == p.tipo && m_contexto.anterior->socio == p.socio;
+    if (!dele && !lcbSocio->oferece(lcbSocio->chave())) {
+        lcbSocio->setChave(QString());
+        carregaDependentes();
+        return aviso(PacienteEdit::naoSelecionado(), lcbSocio);
+    }
     if (!emergencia_) {
         if (horaDigitada) {
             if (!checaHora())

@@ -64,7 +64,7 @@ TformCadTurnos::TformCadTurnos(QWidget* parent)
 void TformCadTurnos::FormCreate()
 {
     TformCadastroNome::FormCreate();
-    txtHora->clear();
+    txtHora->clearHora();
 }
 
 void TformCadTurnos::reabreHorarios()
@@ -119,7 +119,7 @@ void TformCadTurnos::BitBtn1Click()
                     ui::Ok, this);
     }
     reabreHorarios();
-    txtHora->clear();
+    txtHora->clearHora();
     txtHora->setFocus();
 }
 

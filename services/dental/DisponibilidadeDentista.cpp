@@ -84,12 +84,6 @@ QColor TfrmDisponibilidadeDentista::corSelecao()
     return QColor(202, 215, 247);
 }
 
-void TfrmDisponibilidadeDentista::mostraDia(const QDate& dia)
-{
-    if (dia.isValid() && dia != calDia->selectedDate())
-        calDia->setSelectedDate(dia); // loads that day
-}
-
 void TfrmDisponibilidadeDentista::FormCreate()
 {
     ui::guard(
@@ -154,12 +148,11 @@ void TfrmDisponibilidadeDentista::grdDblClick()
 
 namespace dental {
 
-void abreDisponibilidade(QWidget* book, const QDate& dia, const MostraAgenda& mostra)
+void abreDisponibilidade(QWidget* book, const MostraAgenda& mostra)
 {
     delete forms::instance<TfrmDisponibilidadeDentista>();
     forms::create<TfrmDisponibilidadeDentista>(detail::parentOf(book));
     forms::instance<TfrmDisponibilidadeDentista>()->MostraAgenda = mostra;
-    forms::instance<TfrmDisponibilidadeDentista>()->mostraDia(dia);
     detail::runAndFree<TfrmDisponibilidadeDentista>();
 }
 

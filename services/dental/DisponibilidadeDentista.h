@@ -22,8 +22,6 @@ public:
     dental::MostraAgenda MostraAgenda;
 
     void FormCreate();
-    // Opens on another day of the calendar (its places are read when the day changes).
-    void mostraDia(const QDate& dia);
     // Reads the places of the calendar's day again.
     void Carrega();
     // The free hours of the current availability row.

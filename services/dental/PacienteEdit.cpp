@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/Prompter.h"
 #include "registries/members/MemberSearch.h"
 #include "registries/members/PesqSocios.h"
 
@@ -16,11 +17,17 @@ namespace dental {
 namespace {
 const QString kColunas = QStringLiteral("printf('%d%05d', S.Tipo_ID, S.Socio_ID) AS ID, S.Tipo_ID, S.Socio_ID, S.Nome,"
                                         " S.Telefone, S.TelefoneCelular");
+
+// Who the dialog may book: its list and the answer of the member search follow this one rule.
+members::SqlPart podeAgendar(const PatientQuery& q)
+{
+    return bookableCondition(q.dialog, q.settings, q.mostrarDemitido, QStringLiteral("S"));
 }
+} // namespace
 
 members::SqlPart patientPage(const PatientQuery& q, int limit, int offset)
 {
-    const members::SqlPart pode = bookableCondition(q.dialog, q.settings, q.mostrarDemitido, QStringLiteral("S"));
+    const members::SqlPart pode = podeAgendar(q);
     members::SqlPart out;
     // The rule is compared as a whole ("= 1") so that the names' index leads and gives the order:
     // taken apart, its types would each be read by key and then sorted, the whole union at once.
@@ -47,6 +54,15 @@ members::SqlPart patientByKey(const QString& id)
         out.params << m.captured(1).toInt() << m.captured(2).toLongLong();
     else
         out.params << -1 << -1;
+    return out;
+}
+
+members::SqlPart offeredPatientByKey(const PatientQuery& q, const QString& id)
+{
+    members::SqlPart out = patientByKey(id);
+    const members::SqlPart pode = podeAgendar(q);
+    out.sql += QStringLiteral(" AND (%1) = 1").arg(pode.sql);
+    out.params += pode.params;
     return out;
 }
 
@@ -122,14 +138,31 @@ bool PacienteEdit::setChave(const QString& id)
     return true;
 }
 
+bool PacienteEdit::oferece(const QString& id) const
+{
+    const members::SqlPart p = offeredPatientByKey(m_consulta, id);
+    return db::exec(p.sql, p.params).next();
+}
+
 void PacienteEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier) {
         ui::guard(
             [this] {
+                // The member search offers more people than the dialog may book (its "Somente
+                // ativos" can be cleared, it knows no emergency rule): its answer passes the
+                // dialog's own rule or nobody is chosen.
                 const std::optional<QString> id = members::escolheSocio(this, members::kTipoAgendaDentista);
-                if (id && setChave(*id))
+                if (!id || id->isEmpty())
+                    return;
+                if (oferece(*id) && setChave(*id)) {
                     Q_EMIT pacienteEscolhido(m_chave);
+                    return;
+                }
+                setChave(QString());
+                Q_EMIT pacienteEscolhido(QString());
+                ui::message(PacienteEdit::naoSelecionado(), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
+                setFocus();
             },
             this);
         return;

@@ -23,8 +23,11 @@ struct PatientQuery {
 // One page of the list, in name order, with the columns ID, Tipo_ID, Socio_ID, Nome,
 // Telefone, TelefoneCelular.
 members::SqlPart patientPage(const PatientQuery& q, int limit, int offset);
-// The row of one patient key ("000042"); no row for a key that is not well formed.
+// The row of one patient key ("000042"), whoever he is (the patient of a stored appointment);
+// no row for a key that is not well formed.
 members::SqlPart patientByKey(const QString& id);
+// The same row only when the query's dialog may book him (the rule of its list).
+members::SqlPart offeredPatientByKey(const PatientQuery& q, const QString& id);
 
 class PacienteEdit : public QLineEdit {
     Q_OBJECT
@@ -35,8 +38,13 @@ public:
     void setConsulta(Dialog dialog, const BookingSettings& settings, bool mostrarDemitido);
     // The chosen patient key, empty when none.
     QString chave() const { return m_chave; }
-    // Shows a patient by key (empty: none); false when the key names nobody.
+    // Shows a patient by key (empty: none); false when the key names nobody. Whoever he is:
+    // the patient of a stored appointment is shown even when he may no longer be booked.
     bool setChave(const QString& id);
+    // Whether the dialog may book the patient of that key (the rule its list follows).
+    bool oferece(const QString& id) const;
+    // The message when no patient the dialog may book is chosen.
+    static QString naoSelecionado() { return QStringLiteral("É necessário selecionar o sócio."); }
     // The chosen patient's telephones (for "Celular SMS").
     QString telefoneCelular() const { return m_celular; }
     QString telefone() const { return m_telefone; }

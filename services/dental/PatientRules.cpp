@@ -20,11 +20,8 @@ BookingSettings BookingSettings::fromUnion()
 
 members::SqlPart bookableCondition(Dialog dialog, const BookingSettings& settings, bool mostrarDemitido, const QString& s)
 {
-    // An employment of the member's own (both key columns), still open unless the dismissed
-    // are shown too.
-    const QString employment =
-        QStringLiteral("EXISTS (SELECT 1 FROM PatronalSocio E WHERE E.Tipo_ID = %1.Tipo_ID AND E.Socio_ID = %1.Socio_ID%2)")
-            .arg(s, mostrarDemitido ? QString() : QStringLiteral(" AND (E.DataDemissao IS NULL OR E.DataDemissao = '')"));
+    // An employment of the member's own, still open unless the dismissed are shown too.
+    const QString employment = members::employmentExists(s, !mostrarDemitido);
     QStringList kinds;
     members::SqlPart out;
     kinds << QStringLiteral("(%1.Tipo_ID = ? AND %2)").arg(s, employment);

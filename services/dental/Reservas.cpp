@@ -181,14 +181,15 @@ Resultado gravaAgendamento(const Reserva& nova, const std::optional<Agendamento>
     return Resultado::Gravado;
 }
 
-Resultado removeAgendamento(const Agendamento& a, int dentista, int turno, const QDate& dia, const QString& paciente,
-                            const QString& socio, const Autor& autor, const QSqlDatabase& base)
+Resultado removeAgendamento(const Agendamento& a, int dentista, int turno, const QString& paciente, const QString& socio,
+                            const Autor& autor, const QSqlDatabase& base)
 {
     db::Transaction t(base, db::Transaction::Immediate);
     const int n = db::exec(base, QStringLiteral("DELETE FROM Agenda") + kComoLido, valoresLidos(a, dentista)).numRowsAffected();
     if (n != 1)
         return Resultado::AlteradoPorOutro;
-    GravaAuditoriaAgenda(base, dentista, turno, autor.usuario, dia, QTime::fromString(a.hora, QStringLiteral("HH:mm")),
+    const QDateTime quando = dates::dateTimeFromDb(a.dataHora);
+    GravaAuditoriaAgenda(base, dentista, turno, autor.usuario, quando.date(), QTime(quando.time().hour(), quando.time().minute()),
                          autor.agora, textoExclusao(paciente, socio, a.emergencia));
     t.commit();
     return Resultado::Gravado;

@@ -64,9 +64,9 @@ Resultado gravaAgendamento(const Reserva& nova, const std::optional<Agendamento>
                            const QSqlDatabase& base = db::connection());
 
 // Removes the appointment as read, with the audit line naming the patient and member shown
-// on its row.
-Resultado removeAgendamento(const Agendamento& a, int dentista, int turno, const QDate& dia, const QString& paciente,
-                            const QString& socio, const Autor& autor, const QSqlDatabase& base = db::connection());
+// on its row; the line carries the appointment's own day and time.
+Resultado removeAgendamento(const Agendamento& a, int dentista, int turno, const QString& paciente, const QString& socio,
+                            const Autor& autor, const QSqlDatabase& base = db::connection());
 
 // Attendance (0 attended, 1 missed) and the notified flag; no audit line.
 Resultado marcaStatus(const Agendamento& a, int dentista, int status, const QSqlDatabase& base = db::connection());

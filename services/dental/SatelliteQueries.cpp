@@ -162,7 +162,7 @@ db::SqlText searchQuery(const SearchFilter& f)
 
 // ---------------------------------------------------------------- history
 
-db::SqlText historyQuery(const QDate& ate, int tipo, qint64 socio, const QVariant& dependente)
+db::SqlText historyQuery(const QDate& ate, int tipo, qint64 socio, const QVariant& dependente, HistoryOrder order)
 {
     db::SqlText q;
     q.line(QStringLiteral("SELECT substr(A.DataHora, 1, 10) AS Data, substr(A.DataHora, 12, 5) AS Hora,"
@@ -173,8 +173,10 @@ db::SqlText historyQuery(const QDate& ate, int tipo, qint64 socio, const QVarian
         q.line(QStringLiteral(" AND A.Dependente_ID = ?"), {dependente.toLongLong()});
     else
         q.line(QStringLiteral(" AND A.Dependente_ID IS NULL"));
-    // Missed, attended, then never marked; newest first in each.
-    q.line(QStringLiteral(" ORDER BY (CASE A.Status WHEN 1 THEN 0 WHEN 0 THEN 1 ELSE 2 END), A.DataHora DESC"));
+    if (order == HistoryOrder::NewestFirst)
+        q.line(QStringLiteral(" ORDER BY A.DataHora DESC"));
+    else // missed, attended, then never marked; newest first in each
+        q.line(QStringLiteral(" ORDER BY (CASE A.Status WHEN 1 THEN 0 WHEN 0 THEN 1 ELSE 2 END), A.DataHora DESC"));
     return q;
 }
 

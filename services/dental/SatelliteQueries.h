@@ -65,10 +65,14 @@ db::SqlText searchQuery(const SearchFilter& f);
 
 // ---- history
 
+// How a history is ordered: the history viewer puts the missed appointments first, then the
+// attended, then the unmarked, each group newest first; the booking dialogs list them newest
+// first, by day and time.
+enum class HistoryOrder { ByAttendance, NewestFirst };
 // Rows: Data (ISO day), Hora, Dentista, Emergencia, Status, of the patient's appointments up to
-// and including `ate` (a dependant's own, or the member's own when `dependente` is null),
-// missed ones first, then attended, then unmarked; each group newest first.
-db::SqlText historyQuery(const QDate& ate, int tipo, qint64 socio, const QVariant& dependente);
+// and including `ate` (a dependant's own, or the member's own when `dependente` is null).
+db::SqlText historyQuery(const QDate& ate, int tipo, qint64 socio, const QVariant& dependente,
+                         HistoryOrder order = HistoryOrder::ByAttendance);
 
 // ---- audit
 

@@ -20,8 +20,8 @@ using MostraAgenda = std::function<void(const QDate& dia, int dentistaId, int tu
 
 // "Procurar": the patient search, modal.
 void abreProcura(QWidget* book, const MostraAgenda& mostra);
-// "Disponibilidade": places left per dentist and shift on a day (starting at `dia`), modal.
-void abreDisponibilidade(QWidget* book, const QDate& dia, const MostraAgenda& mostra);
+// "Disponibilidade": places left per dentist and shift on a day (starting today), modal.
+void abreDisponibilidade(QWidget* book, const MostraAgenda& mostra);
 // "Histórico": the history of one patient, modal.
 void abreHistorico(QWidget* book);
 // "Bloqueios": the block editor, beside the book (not modal); one instance.

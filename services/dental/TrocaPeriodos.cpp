@@ -168,7 +168,7 @@ TfrmTrocaPeriodos::TfrmTrocaPeriodos(QWidget* parent) : QWidget(parent)
 
 void TfrmTrocaPeriodos::FormCreate()
 {
-    move(0, 0);
+    forms::setPlacement(this, forms::Placement::TopLeft);
     dtData->clearDate();
 }
 

@@ -168,7 +168,7 @@ TformAgendaHomologacao::~TformAgendaHomologacao()
 
 void TformAgendaHomologacao::FormCreate()
 {
-    move(0, 0);
+    forms::setPlacement(this, forms::Placement::TopLeft);
     const bool encaixes = registroSindicato().value(QStringLiteral("EncaixesHomologacao")).toInt() != 0;
     btnAdicionarEncaixe->setVisible(encaixes);
     gbLegenda->setVisible(encaixes);

@@ -144,7 +144,7 @@ void TformConvites::btnAlteraClick()
 {
     TformCadastro::btnAlteraClick();
     if (tbCadastro->isEditing()) {
-        m_conferido = tbCadastro->value(kSocio);
+        m_conferido = pessoaAtual();
         travaDetalhe(false);
         DBEdit2->setFocus();
     }
@@ -155,7 +155,7 @@ void TformConvites::tbCadastroNewRecord()
     TformCadastro::tbCadastroNewRecord();
     tbCadastro->setValue(kTipo, int(members::Socio));
     tbCadastro->setValue(kRetirado, 0);
-    m_conferido = QVariant();
+    m_conferido.reset();
     travaDetalhe(false);
     carregaDependentes(members::Socio, -1);
     rgTipoChange();
@@ -341,7 +341,7 @@ bool TformConvites::DBEdit1Exit()
         return true;
     if (QApplication::focusWidget() == btnCancela)
         return true;
-    if (!m_conferido.isNull() && tbCadastro->value(kSocio) == m_conferido)
+    if (m_conferido == pessoaAtual())
         return true;
     const QString nome = tbCadastro->value(QStringLiteral("NomeSocio")).toString();
     if (nome.isEmpty()) {
@@ -360,7 +360,7 @@ bool TformConvites::DBEdit1Exit()
     const qint64 numero = socioAtual();
     carregaDependentes(tipo, numero);
     if (tbCadastro->state() != db::Dataset::Insert) {
-        m_conferido = numero;
+        m_conferido = pessoaAtual();
         return true;
     }
     if (db::scalar(QStringLiteral("SELECT COUNT(*) FROM Convites WHERE Tipo_ID = ? AND Socio_ID = ?"), {tipo, numero}).toInt()
@@ -374,7 +374,7 @@ bool TformConvites::DBEdit1Exit()
         return false;
     }
     tbCadastro->setValue(QStringLiteral("Quantidade"), m_dependentes.size() + 1);
-    m_conferido = numero;
+    m_conferido = pessoaAtual();
     return true;
 }
 

@@ -4,6 +4,9 @@
 #include "core/forms/Cadastro.h"
 #include "registries/members/MemberRules.h"
 
+#include <optional>
+#include <utility>
+
 class QLabel;
 class QLineEdit;
 class QTableWidget;
@@ -48,7 +51,10 @@ private:
     void atualizaEmpresa();
     int tipoAtual() const;
     qint64 socioAtual() const;
-    QVariant m_conferido;        // the member number last accepted by the check
+    // The person last accepted by the check: type and number together (a type switched
+    // afterwards is another person, checked again).
+    std::optional<std::pair<int, qint64>> m_conferido;
+    std::pair<int, qint64> pessoaAtual() const { return {tipoAtual(), socioAtual()}; }
     QList<qint64> m_dependentes; // Dependente_ID of each grid row
     QStringList m_nomes;
 

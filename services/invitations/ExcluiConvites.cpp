@@ -1,5 +1,6 @@
 #include "services/invitations/ExcluiConvites.h"
 
+#include "core/forms/FormOpener.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 #include "services/invitations/RegrasConvites.h"
@@ -14,7 +15,7 @@ TFormExcluiConvites::TFormExcluiConvites(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormExcluiConvites"));
     setWindowTitle(QStringLiteral("Exclusão de Convites"));
-    setProperty("centrado", true);
+    forms::setPlacement(this, forms::Placement::Centred);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Digite a Senha")));
     txtSenha = new QLineEdit;

@@ -27,16 +27,17 @@ Barra montaBarra(QWidget* form)
     return b;
 }
 
-void emite(const report::Document& documento, bool visualizar, bool dialogo, QWidget* parent)
+bool emite(const report::Document& documento, bool visualizar, QWidget* parent)
 {
     report::OutputOptions saida;
     saida.device = visualizar ? QStringLiteral("Screen") : QStringLiteral("Printer");
-    saida.showPrintDialog = dialogo;
+    saida.showPrintDialog = false;
     saida.parent = parent;
     saida.copies = documento.copies;
     const report::OutputResult r = report::output(documento, saida);
     if (!r.ok && !r.error.isEmpty())
         ui::error(r.error, QStringLiteral("Erro"), parent);
+    return r.ok;
 }
 
 } // namespace folhas

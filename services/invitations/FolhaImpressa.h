@@ -20,8 +20,8 @@ struct Barra {
 };
 Barra montaBarra(QWidget* form);
 
-// The page in the preview or on the printer (through the print dialog when `dialogo`), in the
-// document's copies; a failure is shown.
-void emite(const report::Document& documento, bool visualizar, bool dialogo, QWidget* parent);
+// The page in the preview, or straight on the printer ("&Imprimir" of these forms asks
+// nothing), in the document's copies; a failure is shown. True when it took place.
+bool emite(const report::Document& documento, bool visualizar, QWidget* parent);
 
 } // namespace folhas

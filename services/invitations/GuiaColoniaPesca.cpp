@@ -179,12 +179,15 @@ bool TfrmGuiaColoniaPesca::Imprime(bool visualizar)
     ListaNome = g->acompanhantes;
     for (int i = 0; i < ListaNome.size(); ++i)
         ListaSeq << QStringLiteral("%1").arg(i + 1, 2, 10, QChar(u'0'));
-    if (!colonia::vazia(*g))
-        m_ultima = colonia::grava(*g, session().NomeUsuario, sysclock::now());
     const QSqlRecord sindicato = registroSindicato();
     const report::Document doc =
         colonia::documento(*g, sindicato, sindicato.value(QStringLiteral("PapelTimbradoGuiaColonia")).toInt() != 0);
-    folhas::emite(doc, visualizar, true, this);
+    // A slip is kept only once it was printed or shown: a print that did not happen (no
+    // printer, a queue refusing jobs) leaves nothing behind.
+    if (!folhas::emite(doc, visualizar, this))
+        return false;
+    if (!colonia::vazia(*g))
+        m_ultima = colonia::grava(*g, session().NomeUsuario, sysclock::now());
     return true;
 }
 

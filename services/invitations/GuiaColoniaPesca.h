@@ -1,6 +1,6 @@
 #pragma once
-// The fishing colony's referral slip: typed, stored at every print or preview, printed in two
-// copies; users with the audit right search stored slips and load one back.
+// The fishing colony's referral slip: typed, printed in two copies and stored at every print or
+// preview that took place; users with the audit right search stored slips and load one back.
 #include "services/invitations/RegrasGuiaColonia.h"
 
 #include <QWidget>
@@ -26,8 +26,8 @@ public:
     void FormCreate();
     void btnInserirClick();
     void btnExcluirClick();
-    // Stores the slip (unless it is empty) and prints it or shows the preview. False when the
-    // amount could not be read or storing failed.
+    // Prints the slip straight on the printer or shows the preview, then stores it (unless it
+    // is empty). False when the amount could not be read or the print did not take place.
     bool Imprime(bool visualizar);
     void btnPesquisarClick();
     // The slip as typed; none (after a message) when the amount is not a number.

@@ -79,12 +79,13 @@ bool podeJogar(int tipo, qint64 socio)
 {
     if (tipo != members::Socio)
         return true;
-    const QVariant ativo =
-        db::scalar(QStringLiteral("SELECT Ativo FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?"), {tipo, socio});
-    if (!ativo.isValid() || ativo.toInt() == 0)
-        return false;
-    const std::optional<members::Employment> atual = members::currentEmployment(tipo, socio);
-    return !atual || atual->open();
+    // Active, and either without employment or with any employment not ended, whatever the
+    // order of the admissions.
+    const QVariant pode = db::scalar(
+        QStringLiteral("SELECT S.Ativo <> 0 AND (NOT %1 OR %2) FROM Socios S WHERE S.Tipo_ID = ? AND S.Socio_ID = ?")
+            .arg(members::employmentExists(QStringLiteral("S"), false), members::employmentExists(QStringLiteral("S"), true)),
+        {tipo, socio});
+    return pode.isValid() && pode.toInt() == 1;
 }
 
 } // namespace jogos

@@ -33,8 +33,8 @@ struct ConsultasPorNome {
 };
 ConsultasPorNome consultasPorNome(const QString& prefixo, int limite);
 
-// A type-0 person (a member or a dependant of one) may play when the member is active and not
-// dismissed at his current employer; a member without employment may. Types 1 and 2 always may.
+// A type-0 person (a member or a dependant of one) may play when the member is active and has
+// no employment or at least one employment not ended. Types 1 and 2 always may.
 bool podeJogar(int tipo, qint64 socio);
 
 } // namespace jogos

@@ -374,5 +374,5 @@ void TformRelJogos::Visualizar()
 {
     if (!txtHorario->check())
         return;
-    folhas::emite(jogos::sumula(sumula(), registroSindicato()), true, true, this);
+    folhas::emite(jogos::sumula(sumula(), registroSindicato()), true, this);
 }

@@ -282,3 +282,53 @@ TEST_F(MenuForms, FixedFrameOpensNormalBesideAMaximisedChild)
     EXPECT_LE(remittance->width(), child<QMdiArea>(window, "mdiArea")->viewport()->width());
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
 }
+
+namespace {
+
+// The forms whose descriptions place their window at the top-left corner of the main window's
+// work area, transcribed from those descriptions: menu item and form class.
+struct CornerRow {
+    const char* item;
+    const char* form;
+};
+
+const CornerRow kTopLeft[] = {
+    {"Recebimentos1", "TformRecebimentos"},
+    {"BaixarBoletosNossoNmero1", "TfrmBaixaBoletos"},
+    {"Processarboletos2", "TformGeraRemessa"},
+    {"Caixa2", "TformCaixa"},
+    {"Boletos1", "TfrmBoletos"},
+    {"CartadeCobrana1", "TformRelCartaCobranca"},
+    {"BaixarRecebimentosSciosUsurios1", "TformRecSocioUsuario"},
+    {"BaixarGuiasAcordo1", "TformRecGuiaAcordo"},
+    {"GuiaMensalidadeScioUsurio1", "TformRelSocioUsuario"},
+    {"Rocas1", "TfrmTrocaPeriodos"},
+    {"AgendaHomologao1", "TformAgendaHomologacao"},
+    {"GeraArquivoparaoClube1", "TformClube"},
+    {"otalAtivos1", "TFormTotalAtivos"},
+};
+
+} // namespace
+
+// Each of those windows opens with its frame at the top-left corner of the area, also when
+// another window already stands there (the area alone would open it beside that one).
+TEST_F(MenuForms, WindowsPlacedAtTheTopLeftOpenThere)
+{
+    auto* area = child<QMdiArea>(window, "mdiArea");
+    for (const CornerRow& row : kTopLeft) {
+        SCOPED_TRACE(row.item);
+        QMdiSubWindow* outra = area->addSubWindow(new QWidget);
+        outra->resize(240, 160);
+        outra->show();
+        prompter.clear();
+        window->clica(QString::fromLatin1(row.item));
+        QMdiSubWindow* sub = area->activeSubWindow();
+        ASSERT_NE(sub, nullptr) << "no child window opened";
+        ASSERT_NE(sub, outra);
+        ASSERT_EQ(formClass(sub->widget()).toStdString(), std::string(row.form));
+        EXPECT_EQ(sub->pos(), QPoint(0, 0));
+        EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+        area->closeAllSubWindows();
+        flushDeletes();
+    }
+}

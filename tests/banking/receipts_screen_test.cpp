@@ -18,11 +18,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +34,7 @@
 using retorno_helpers::escreve;
 using testing_support::child;
 using testing_support::FakePrompter;
+using testing_support::Shown;
 using testing_support::TempDatabase;
 
 namespace {
@@ -162,6 +165,69 @@ TEST_F(ReceiptsScreen, TypingAnAmountInsertsItWithTheStamp)
     digita(child<GradeContribuicao>(form, "grdConfederativa"), 4, S("150.00"));
     EXPECT_EQ(valor(42, "2026-04-01", 3).toLongLong(), 15000);
     EXPECT_EQ(child<QLabel>(form, "lblTotalConfederativa")->text(), S("1.384,56"));
+}
+
+// With the mouse, as a clerk: a click on a due cell of another grid makes that grid's current row
+// white on red (the others keep their colours), and a double click opens the cell editor there.
+TEST_F(ReceiptsScreen, MouseClicksAndDoubleClicksOnTheGrids)
+{
+    db::exec(S("INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia, Valor) VALUES (42, '2026-03-01', 3, 15000)"));
+    abre();
+    vaiPara(42);
+    auto* conf = child<GradeContribuicao>(form, "grdConfederativa");
+    auto* sind = child<GradeContribuicao>(form, "grdSindical");
+    auto centro = [](GradeContribuicao* g, int mes) { return g->visualItemRect(g->item(mes - 1, 0)).center(); };
+    // Only March is due in the union-tax grid here: a double click elsewhere there opens nothing.
+    struct Passo {
+        GradeContribuicao* grade;
+        int mes;
+        bool duplo;
+        bool editor;
+    } passos[] = {
+        {conf, 3, false, false}, {sind, 3, true, true},  {conf, 5, true, true},
+        {sind, 3, false, false}, {conf, 11, true, true}, {sind, 6, true, false},
+    };
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(std::string(p.grade->objectName().toLatin1()) + " " + std::to_string(p.mes) + (p.duplo ? " double" : ""));
+        if (QWidget* editor = QApplication::focusWidget(); qobject_cast<QLineEdit*>(editor))
+            QTest::keyClick(editor, Qt::Key_Escape);
+        if (p.duplo) {
+            // As the window system delivers a double click: press, release, double click, release.
+            QTest::mouseClick(p.grade->viewport(), Qt::LeftButton, {}, centro(p.grade, p.mes));
+            QTest::mouseDClick(p.grade->viewport(), Qt::LeftButton, {}, centro(p.grade, p.mes));
+            QTest::mouseRelease(p.grade->viewport(), Qt::LeftButton, {}, centro(p.grade, p.mes));
+        } else
+            QTest::mouseClick(p.grade->viewport(), Qt::LeftButton, {}, centro(p.grade, p.mes));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.grade->currentRow(), p.mes - 1);
+        EXPECT_TRUE(p.grade->item(p.mes - 1, 0)->isSelected());
+        GradeContribuicao* outra = p.grade == conf ? sind : conf;
+        EXPECT_EQ(outra->currentRow(), p.mes - 1); // the rows kept together
+        if (p.editor) {
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr) << "no cell editor";
+            EXPECT_EQ(editor->parentWidget(), p.grade->viewport());
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), p.grade);
+            EXPECT_EQ(p.grade->palette().color(QPalette::Active, QPalette::Highlight), QColor(255, 0, 0));
+            EXPECT_EQ(p.grade->palette().color(QPalette::Active, QPalette::HighlightedText), QColor(Qt::white));
+            EXPECT_NE(outra->palette().color(QPalette::Active, QPalette::Highlight), QColor(255, 0, 0));
+            // As painted: the row pure red in the focused grid only, its amount in white.
+            auto cores = [&](GradeContribuicao* g) {
+                const QRect r = g->visualItemRect(g->item(p.mes - 1, 0));
+                const QImage imagem = g->viewport()->grab().toImage();
+                QSet<QRgb> c;
+                for (int y = r.top() + 1; y < r.bottom(); ++y)
+                    for (int x = r.left() + 1; x < r.right(); ++x)
+                        c.insert(imagem.pixel(x, y));
+                return c;
+            };
+            const QSet<QRgb> focada = cores(p.grade);
+            EXPECT_TRUE(focada.contains(qRgb(255, 0, 0)));
+            EXPECT_EQ(focada.contains(qRgb(255, 255, 255)), !p.grade->texto(p.mes).trimmed().isEmpty());
+            EXPECT_FALSE(cores(outra).contains(qRgb(255, 0, 0)));
+        }
+    }
 }
 
 TEST_F(ReceiptsScreen, WrongAmountsAreRefusedAndWriteNothing)
@@ -366,8 +432,16 @@ TEST_F(ReceiptsScreen, ReturnFileFromTheScreen)
 
     prompter.answerFile(arquivo);
     prompter.answer(ui::No); // not moved
+    QString previa;
+    prompter.onDialog([&previa](QDialog* d) {
+        if (auto* p = qobject_cast<textprint::TextPreviewDialog*>(d))
+            previa = p->pageText();
+        return int(QDialog::Accepted);
+    });
     child<QToolButton>(form, "btnRetorno")->click();
     EXPECT_EQ(prompter.fileRequests().size(), 1);
+    // The preview shows the page as it holds it, accents included.
+    EXPECT_TRUE(previa.contains(S("Gerado em : 10/06/2026 às  09:30"))) << previa.toStdString();
     EXPECT_EQ(valor(42, "2015-03-01", 3).toLongLong(), 12345);
     EXPECT_EQ(valor(42, "2015-01-01", 3).toLongLong(), 1000);
     EXPECT_EQ(child<GradeContribuicao>(form, "grdConfederativa")->texto(3), S("123,45")); // shown at once
@@ -386,7 +460,8 @@ TEST_F(ReceiptsScreen, ReturnFileFromTheScreen)
     prompter.answer(ui::Yes);
     child<QToolButton>(form, "btnRetorno")->click();
     ASSERT_EQ(prompter.shown().size(), 2);
-    EXPECT_EQ(prompter.shown().at(1).text, S("Este arquivo não parece ser um arquivo de retorno válido."));
+    EXPECT_EQ(prompter.shown().at(1).text, S("Este arquivo não parece ser um arquivo de retorno válido.\n\n"
+                                             "leia.txt: a primeira linha não é de um arquivo de retorno."));
     EXPECT_EQ(prompter.shown().at(1).title, S("Arquivo inválido"));
     EXPECT_EQ(prompter.shown().at(1).icon, ui::Icon::Error);
     EXPECT_FALSE(form->retorno().RDprint1.isOpen());
@@ -403,6 +478,60 @@ TEST_F(ReceiptsScreen, ReturnFileFromTheScreen)
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.lastText(), S("Em fase de desenvolvimento. Aguarde."));
     EXPECT_EQ(prompter.fileRequests().size(), 3);
+}
+
+// A return file that is not imported (rolled back, vanished, or that cannot be opened) is
+// named with its reason on the screen that read it, and its report is shown; nothing is posted
+// and the file stays where it was.
+TEST_F(ReceiptsScreen, AReturnFileNotImportedIsNamedWithItsReason)
+{
+    QTemporaryDir pasta;
+    const QString bom = pasta.filePath(S("RET0002.RET"));
+    escreve(bom, retorno_helpers::caixa("3", "000000000012345"));
+    ASSERT_TRUE(QDir(pasta.path()).mkpath(S("RET0003.RET")));
+    struct Case {
+        const char* nome;
+        QString arquivo;
+        const char* gatilho; // makes the posting fail
+        const char* motivo;
+    } cases[] = {
+        {"rolled back", bom,
+         "CREATE TRIGGER falha BEFORE INSERT ON Recebimentos BEGIN SELECT RAISE(ABORT, 'disco cheio'); END", "disco cheio"},
+        {"vanished", pasta.filePath(S("RET0001.RET")), nullptr, "o arquivo não existe mais (foi movido ou excluído)"},
+        {"cannot be opened", pasta.filePath(S("RET0003.RET")), nullptr, "o arquivo não pôde ser aberto"},
+    };
+    abre();
+    vaiPara(42);
+    form->setAno(2015);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        if (c.gatilho)
+            db::exec(S(c.gatilho));
+        const QString nome = QFileInfo(c.arquivo).fileName();
+        QString relatorio;
+        prompter.onDialog([&relatorio](QDialog* d) {
+            if (auto* previa = qobject_cast<textprint::TextPreviewDialog*>(d))
+                relatorio = previa->pageText();
+            return int(QDialog::Accepted);
+        });
+        prompter.clear();
+        prompter.answerFile(c.arquivo);
+        prompter.answer(ui::Yes); // moved when imported
+        child<QToolButton>(form, "btnRetorno")->click();
+        ASSERT_EQ(prompter.shown().size(), 2) << prompter.texts().join(u'|').toStdString();
+        const Shown& aviso = prompter.shown().at(1);
+        EXPECT_EQ(aviso.title, S("Arquivo não importado"));
+        EXPECT_EQ(aviso.icon, ui::Icon::Warning);
+        EXPECT_TRUE(aviso.text.startsWith(S("O arquivo ") + nome + S(" não foi importado: "))) << aviso.text.toStdString();
+        EXPECT_TRUE(aviso.text.contains(S(c.motivo))) << aviso.text.toStdString();
+        EXPECT_TRUE(relatorio.contains(S("ARQUIVO NAO IMPORTADO: ") + nome + S(" - "))) << relatorio.toStdString();
+        EXPECT_TRUE(relatorio.contains(S(c.motivo))) << relatorio.toStdString();
+        EXPECT_FALSE(form->retorno().RDprint1.isOpen());
+        EXPECT_EQ(count(), 0);
+        EXPECT_TRUE(QFile::exists(bom));
+        if (c.gatilho)
+            db::exec(S("DROP TRIGGER falha"));
+    }
 }
 
 TEST_F(ReceiptsScreen, SeveralFilesFromTheScreen)

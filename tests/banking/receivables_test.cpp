@@ -90,7 +90,7 @@ constexpr qint64 emp = 7;
 TEST(ReceivablesMonthRules, EachKindAndMark)
 {
     auto receipt = [](int kind, QDate m) {
-        return [kind, m](Dados& d) { d.recebidos[kind - 1].insert(chaveMes(emp, indiceMes(m))); };
+        return [kind, m](Dados& d) { d.recebidos.marca(emp, kind, indiceMes(m)); };
     };
     auto nothing = [](Dados&) {};
     auto periods = [](QList<QDate> ps) {
@@ -199,13 +199,14 @@ TEST(ReceivablesMonthRules, EachKindAndMark)
         {"acordo before the start", Acordo, D(2025, 1, 1), 1, D(2024, 2), instalments(D(2024, 2), 1, 0), due},
         {"acordo ignores receipt rows", Acordo, D(2020, 1, 1), 1, D(2024, 2),
          [](Dados& d) {
-             for (auto& k : d.recebidos)
-                 k.insert(chaveMes(emp, indiceMes(D(2024, 2))));
+             for (int kind = Sindical; kind <= Acordo; ++kind)
+                 d.recebidos.marca(emp, kind, indiceMes(D(2024, 2)));
          },
          none},
     };
     for (const RuleCase& c : cases) {
         Dados d;
+        d.recebidos.meses(indiceMes(D(1999, 1)), indiceMes(D(2025, 12)));
         c.data(d);
         const Patronal p{emp, c.start, c.category};
         const Situacao s = situacao(c.kind, p, c.month, d);
@@ -215,18 +216,16 @@ TEST(ReceivablesMonthRules, EachKindAndMark)
     }
 }
 
-QStringList cells(const char* twelve)
+QString cells(const char* twelve)
 {
-    QStringList out;
-    for (int i = 0; i < 12; ++i)
-        out << QString(QLatin1Char(twelve[i]));
-    return out;
+    return QString::fromLatin1(twelve, 12);
 }
 
 TEST(ReceivablesMonthRules, RangeAcrossTheYearEndGivesOneLineAYear)
 {
     Dados d;
-    d.recebidos[Confederativa - 1].insert(chaveMes(emp, indiceMes(D(2023, 12))));
+    d.recebidos.meses(indiceMes(D(2023, 11)), indiceMes(D(2024, 2)));
+    d.recebidos.marca(emp, Confederativa, indiceMes(D(2023, 12)));
     const Patronal p{emp, D(2020, 1, 1), 1};
     const QList<Linha> ambas = linhas(Confederativa, p, D(2023, 11), D(2024, 2), Tipo::Ambas, d);
     const QList<Linha> want = {{Confederativa, 2023, cells("          NS")}, {Confederativa, 2024, cells("NN          ")}};
@@ -447,8 +446,9 @@ TEST_F(Receivables, EmployersByFilterAndOrder)
     };
     for (const Case& c : cases) {
         QStringList got;
-        for (const report::Row& r : PatronaisGuiasReceber(c.filter))
-            got << r.value(S("Patronal_ID")).toString();
+        const db::HeldRows employers = PatronaisGuiasReceber(c.filter);
+        for (qsizetype i = 0; i < employers.size(); ++i)
+            got << employers.row(i).value(S("Patronal_ID")).toString();
         EXPECT_EQ(got, c.want) << c.name;
     }
 }
@@ -478,8 +478,9 @@ TEST_F(Receivables, PageReportFromTheSameDeclaration)
 {
     QList<report::Row> lines = LinhasDoRelatorio({{Confederativa, 2024, cells("S N         ")}});
     const report::Listing l = ListagemGuiasReceber([&lines](const report::Row&) { return lines; });
-    const QList<report::Row> employers = PatronaisGuiasReceber({D(2024, 2), QVariant(), QVariant(), 10, 0});
-    ASSERT_EQ(employers.size(), 1);
+    const db::HeldRows held = PatronaisGuiasReceber({D(2024, 2), QVariant(), QVariant(), 10, 0});
+    ASSERT_EQ(held.size(), 1);
+    const QList<report::Row> employers = {held.row(0)};
     const report::Document doc = l.build(employers);
     ASSERT_EQ(doc.pages.size(), 1);
     const QStringList texts = doc.pages.first().texts();
@@ -525,6 +526,289 @@ TEST_F(Receivables, LongReadsFollowIndexes)
     EXPECT_EQ(devedores.count(S("USING COVERING INDEX UX_Recebimentos (Patronal_ID=? AND Periodo>? AND Periodo<?)")), 2)
         << devedores.toStdString();
     EXPECT_TRUE(plan(consultaRecebidos({Negocial}, D(2022, 1), D(2023, 12), 10)).contains(S("UX_Recebimentos")));
+}
+
+// ---------------------------------------------------------------- against a plain reading
+
+// A varied union: employers with and without a start (on a month's first day, in its middle, on
+// its last day, after the range), with each contribution's flag on and off, with and without a
+// category; members admitted and dismissed on first, middle and last days, a user member and an
+// inactive member; agreements, a year of negotiated parameters without an end date, periods of
+// both kinds, agreement instalments (two in a month, one of them received; both received; an
+// empty date of receipt; a cancelled agreement); receipts scattered over every kind and month.
+class ReceivablesVaried : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sysclock::setNow(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+        run(S("UPDATE Sindicato SET NomeAbrv = 'SINDTESTE', CNPJ = '11.222.333/0001-81'"));
+        run(S("DELETE FROM Categorias"));
+        run(S("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (1, 'Um'), (2, 'Dois'), (3, 'Tres')"));
+        // code, start, category, confederativa, negocial, sindical, orcamentaria, active
+        const QVariantList employers[] = {
+            {10, QVariant(), 1, 1, 1, 1, 1, 1},         {11, S("2023-05-10"), 1, 1, 1, 0, 0, 1},
+            {12, S("2023-05-01"), 2, 0, 0, 1, 1, 1},    {13, S("2023-04-30"), 2, 1, 1, 1, 1, 1},
+            {14, S("2024-02-29"), QVariant(), 1, 1, 1, 1, 1}, {15, S("2025-01-01"), 1, 1, 1, 1, 1, 1},
+            {16, S("2022-12-31"), 3, 0, 1, 0, 0, 1},    {17, QVariant(), 1, 1, 1, 1, 1, 0},
+            {18, S("2021-01-15"), 1, 0, 0, 0, 0, 1},    {19, QVariant(), 3, 1, 0, 0, 1, 1},
+        };
+        for (const QVariantList& e : employers)
+            run(S("INSERT INTO Patronais (Patronal_ID, RazaoSocial, InicioAtividade, Categoria_ID, Confederativa, Negocial, "
+                  "Sindical, Orcamentaria, Ativo, Associativa, Setor_ID) VALUES (?, 'Empresa', ?, ?, ?, ?, ?, ?, ?, 1, NULL)"),
+                e);
+        run(S("INSERT INTO Periodos (PeriodoRecebimento_ID, Periodo) VALUES (1, '2022-12-01'), (2, '2023-03-01'), "
+              "(3, '2023-09-01'), (4, '2024-02-01'), (5, '2023-08-01'), (6, '2023-11-01')"));
+        run(S("INSERT INTO CategoriasPeriodo (PeriodoRecebimento_ID, Categoria_ID) VALUES (1, 1), (2, 1), (3, 1), (4, 1), "
+              "(2, 2), (5, 2), (6, 3), (3, 3)"));
+        run(S("INSERT INTO ParamNegocial (Ano, PeriodoIni, PeriodoFim) VALUES (2023, '2023-01-01', '2023-06-30'), "
+              "(2024, '2024-01-01', NULL)"));
+        run(S("INSERT INTO Acordos (Patronal_ID, Periodo) VALUES (11, '2023-02-01'), (13, '2023-07-01'), "
+              "(16, '2024-01-01'), (10, '2022-11-01'), (10, '2023-10-01')"));
+        run(S("INSERT INTO PeriodosOrcamentaria (PeriodoOrcamentaria_ID, Periodo) VALUES (1, '2023-06-01'), "
+              "(2, '2024-01-01'), (3, '2022-12-01')"));
+        run(S("INSERT INTO CategPeriodoOrcament (PeriodoOrcamentaria_ID, Categoria_ID) VALUES (1, 1), (1, 3), (2, 2), (3, 1)"));
+        run(S("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, DataCadastro) VALUES (0, 1, 'A', 1, '2021-05-05'), "
+              "(0, 2, 'B', 1, '2023-08-01'), (0, 3, 'C', 1, '2023-03-01'), (0, 4, 'D', 1, '2022-12-31'), "
+              "(0, 5, 'E', 1, '2024-02-29'), (0, 6, 'F', 1, '2023-02-01'), (0, 7, 'G', 0, '2020-01-01'), "
+              "(1, 1, 'Usuario', 0, '2020-01-01')"));
+        run(S("INSERT INTO PatronalSocio (Tipo_ID, Socio_ID, Patronal_ID, DataAdmissao, DataDemissao) VALUES "
+              "(0, 1, 10, '2022-01-10', NULL), (0, 2, 11, '2023-06-15', '2023-10-01'), (0, 3, 12, '2023-03-31', NULL), "
+              "(0, 4, 13, '2023-01-01', '2023-12-31'), (0, 5, 14, '2024-01-01', NULL), (0, 6, 16, '2023-02-15', "
+              "'2023-02-28'), (0, 7, 19, '2020-01-01', NULL), (1, 1, 18, '2020-01-01', NULL), (0, 1, 18, '2023-06-30', NULL)"));
+        run(S("INSERT INTO GuiasAcordo (GuiaAcordo_ID, Patronal_ID, Data, Cancelado) VALUES (1, 10, '2022-12-01', 0), "
+              "(2, 11, '2023-06-01', 0), (3, 13, '2023-04-01', 1), (4, 18, '2022-10-01', 0)"));
+        run(S("INSERT INTO ParcGuiasAcordo (GuiaAcordo_ID, Parcela, Vencimento, Valor, DataRecebimento) VALUES "
+              "(1, 1, '2023-01-10', 100, '2023-01-09'), (1, 2, '2023-01-25', 100, NULL), "
+              "(1, 3, '2023-02-10', 100, '2023-02-10'), (1, 4, '2023-02-20', 100, '2023-02-21'), "
+              "(2, 1, '2023-12-31', 100, NULL), (2, 2, '2024-02-10', 100, ''), (3, 1, '2023-05-10', 100, NULL), "
+              "(4, 1, '2022-11-30', 100, '2022-12-01'), (4, 2, '2024-03-10', 100, NULL)"));
+        // Receipts of every kind scattered over October 2022 to March 2024 (and one agreement row).
+        db::Transaction t;
+        for (int e = 10; e <= 19; ++e)
+            for (int kind = 1; kind <= 5; ++kind)
+                for (int m = indiceMes(D(2022, 10)); m <= indiceMes(D(2024, 3)); ++m)
+                    if ((e * 31 + kind * 7 + m * 13) % 5 < 2)
+                        run(S("INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia, Valor) VALUES (?, ?, ?, 100)"),
+                            {e, mesDoIndice(m).toString(Qt::ISODate), kind});
+        run(S("INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia, Valor) VALUES (18, '2023-01-01', 6, 100)"));
+        t.commit();
+        prompter.onDialog([](QDialog*) { return int(QDialog::Accepted); });
+    }
+    void TearDown() override
+    {
+        sysclock::setNow(QDateTime());
+        settings::setFile(QString());
+    }
+
+    TempDatabase database;
+    testing_support::FakePrompter prompter;
+};
+
+// The first column of a statement's first row, each statement prepared once.
+class Counter {
+public:
+    int operator()(const QString& sql, const QVariantList& values)
+    {
+        auto it = m_prepared.find(sql);
+        if (it == m_prepared.end()) {
+            it = m_prepared.insert(sql, QSqlQuery());
+            EXPECT_TRUE(it->prepare(sql)) << it->lastError().text().toStdString();
+        }
+        for (int i = 0; i < values.size(); ++i)
+            it->bindValue(i, values[i]);
+        if (!it->exec() || !it->next())
+            ADD_FAILURE() << it->lastError().text().toStdString() << " " << sql.toStdString();
+        const int n = it->value(0).toInt();
+        it->finish();
+        return n;
+    }
+
+private:
+    QHash<QString, QSqlQuery> m_prepared;
+};
+
+struct ReportRun {
+    const char* name;
+    const char* type; // the radio button
+    QDate from, to, negotiatedFrom, negotiatedTo; // invalid "from": as the form opens
+    QList<int> kinds;                              // the ticked kinds
+    bool sinceAdmission, lastDay;                  // the union record's two associative settings
+    bool since1999;                                // the installation that keeps January 1999
+};
+
+// What the report should print, worked out month by month with one plain question to the
+// database for each rule (nothing of the program's own reading): "code|kind|year|twelve cells".
+QStringList plainReading(const ReportRun& r, const QDate& from, const QDate& to, const QDate& nFrom, const QDate& nTo)
+{
+    const Tipo type = QByteArray(r.type) == "ckAmbas" ? Tipo::Ambas : QByteArray(r.type) == "ckPagas" ? Tipo::Pagas : Tipo::NaoPagas;
+    const QDate last(to.year(), to.month(), to.daysInMonth());
+    auto cell = [type](bool paid, bool due) {
+        if (paid)
+            return type == Tipo::NaoPagas ? u' ' : u'S';
+        return due && type != Tipo::Pagas ? u'N' : u' ';
+    };
+    Counter countOf;
+    QStringList out;
+    QSqlQuery e(S("SELECT Patronal_ID, InicioAtividade, Categoria_ID, Confederativa, Negocial, Sindical, Orcamentaria "
+                  "FROM Patronais WHERE Ativo = 1 ORDER BY Patronal_ID"));
+    while (e.next()) {
+        const qint64 id = e.value(0).toLongLong();
+        const QDate start = QDate::fromString(e.value(1).toString(), Qt::ISODate);
+        if (start.isValid() && start > last)
+            continue;
+        const QVariant category = e.value(2);
+        const QMap<int, bool> flagged = {{Associativa, true}, {Confederativa, e.value(3).toBool()}, {Negocial, e.value(4).toBool()},
+                                         {Sindical, e.value(5).toBool()}, {Outras, e.value(6).toBool()}, {Acordo, true}};
+        QStringList lines;
+        for (int kind : {Associativa, Confederativa, Negocial, Sindical, Outras, Acordo}) {
+            if (!r.kinds.contains(kind) || !flagged[kind])
+                continue;
+            const QDate a = kind == Negocial ? nFrom : from, b = kind == Negocial ? nTo : to;
+            for (int year = a.year(); year <= b.year(); ++year) {
+                QString cells(12, u' ');
+                for (int month = 1; month <= 12; ++month) {
+                    const QDate d(year, month, 1);
+                    if (d < QDate(a.year(), a.month(), 1) || d > QDate(b.year(), b.month(), 1))
+                        continue;
+                    const QDate dEnd(year, month, d.daysInMonth());
+                    const QString ym = d.toString(S("yyyy-MM")), first = d.toString(Qt::ISODate),
+                                  lastDay = dEnd.toString(Qt::ISODate);
+                    const bool after = !start.isValid() || d > start;
+                    if (kind == Acordo) {
+                        const QString instalments = S("SELECT COUNT(*) FROM ParcGuiasAcordo P JOIN GuiasAcordo G "
+                                                      "ON G.GuiaAcordo_ID = P.GuiaAcordo_ID WHERE G.Patronal_ID = ? "
+                                                      "AND G.Cancelado = 0 AND substr(P.Vencimento, 1, 7) = ?");
+                        const int all = countOf(instalments, {id, ym});
+                        const int received = countOf(instalments + S(" AND P.DataRecebimento <> ''"), {id, ym});
+                        if (all > 0)
+                            cells[month - 1] = cell(received == all, received < all);
+                        continue;
+                    }
+                    const bool paid = countOf(S("SELECT COUNT(*) FROM Recebimentos WHERE Patronal_ID = ? AND Guia = ? "
+                                                "AND Periodo BETWEEN ? AND ?"),
+                                              {id, kind, first, lastDay})
+                        > 0;
+                    bool due = false;
+                    if (kind == Sindical) {
+                        due = month == 3 && after;
+                    } else if (kind == Confederativa) {
+                        due = after;
+                    } else if (kind == Outras) {
+                        due = after
+                            && countOf(S("SELECT COUNT(*) FROM PeriodosOrcamentaria P JOIN CategPeriodoOrcament C "
+                                         "ON C.PeriodoOrcamentaria_ID = P.PeriodoOrcamentaria_ID "
+                                         "WHERE C.Categoria_ID = ? AND substr(P.Periodo, 1, 7) = ?"),
+                                       {category, ym})
+                                > 0;
+                    } else if (kind == Negocial && after) {
+                        const QString periods = S("SELECT COUNT(*) FROM Periodos P JOIN CategoriasPeriodo C "
+                                                  "ON C.PeriodoRecebimento_ID = P.PeriodoRecebimento_ID "
+                                                  "WHERE C.Categoria_ID = ? AND substr(P.Periodo, 1, 7) = ?");
+                        if (countOf(S("SELECT COUNT(*) FROM Acordos WHERE Patronal_ID = ? AND substr(Periodo, 1, 4) = ?"),
+                                    {id, QString::number(year)})
+                            > 0) {
+                            due = countOf(S("SELECT COUNT(*) FROM Acordos WHERE Patronal_ID = ? AND substr(Periodo, 1, 7) = ?"),
+                                          {id, ym})
+                                    > 0
+                                || countOf(periods + S(" AND P.Periodo > (SELECT PeriodoFim FROM ParamNegocial WHERE Ano = ?)"),
+                                           {category, ym, year})
+                                    > 0;
+                        } else {
+                            due = countOf(periods, {category, ym}) > 0;
+                        }
+                    } else if (kind == Associativa) {
+                        const QString day = r.lastDay ? lastDay + S(" 23:59:59") : first;
+                        const bool started = !start.isValid() || (r.lastDay ? start <= dEnd : start < d);
+                        due = started
+                            && countOf(S("SELECT COUNT(*) FROM PatronalSocio PS JOIN Socios S ON S.Tipo_ID = PS.Tipo_ID "
+                                         "AND S.Socio_ID = PS.Socio_ID WHERE ? >= ")
+                                           + (r.sinceAdmission ? S("PS.DataAdmissao") : S("S.DataCadastro"))
+                                           + S(" AND (? < PS.DataDemissao OR PS.DataDemissao IS NULL) AND S.Ativo = 1 "
+                                               "AND PS.Patronal_ID = ?"),
+                                       {day, day, id})
+                                > 0;
+                    }
+                    cells[month - 1] = cell(paid, due);
+                }
+                const bool keep = type == Tipo::NaoPagas ? cells.contains(u'N')
+                    : type == Tipo::Pagas                ? cells.contains(u'S')
+                                                         : !cells.trimmed().isEmpty();
+                if (keep)
+                    lines << S("%1|%2|%3|%4").arg(id, 4, 10, QLatin1Char('0')).arg(nomeCurto(kind)).arg(year).arg(cells);
+            }
+        }
+        out += lines;
+    }
+    return out;
+}
+
+// The lines of the printed pages, in the same form: the employer's code from the line under its
+// sector, then its kinds and years with their twelve cells.
+QStringList printedLines(const textprint::TextReport& report)
+{
+    const QStringList names = {S("Sindical"), S("Negocial"), S("Confed."), S("Assoc."), S("Outras"), S("Acordo")};
+    QStringList out;
+    QString code;
+    bool underSector = false;
+    for (const textprint::TextPage& page : report.pages()) {
+        for (const QString& line : page.grid()) {
+            if (underSector)
+                code = line.mid(1, 4);
+            underSector = line.contains(S("SETOR ==>"));
+            if (!names.contains(line.left(11).trimmed()) || line.size() < 16)
+                continue;
+            QString cells(12, u' ');
+            for (int m = 0; m < 12; ++m)
+                cells[m] = line.size() > 20 + 5 * m ? line.at(20 + 5 * m) : u' ';
+            out << S("%1|%2|%3|%4").arg(code, line.left(11).trimmed(), line.mid(12, 4), cells);
+        }
+    }
+    return out;
+}
+
+TEST_F(ReceivablesVaried, EveryCellAsAPlainReadingGivesIt)
+{
+    const QList<int> all = {Associativa, Confederativa, Negocial, Sindical, Outras, Acordo};
+    const ReportRun runs[] = {
+        {"both marks, from admission, first day", "ckAmbas", D(2022, 11), D(2024, 2), D(2023, 1), D(2023, 12), all, true, false,
+         false},
+        {"due only, from registration, last day", "ckNaoPagas", D(2022, 11), D(2024, 2), D(2022, 12), D(2024, 2), all, false,
+         true, false},
+        {"paid only, one month each", "ckPagas", D(2023, 1), D(2023, 1), D(2024, 2), D(2024, 2), all, true, false, false},
+        {"two kinds ticked", "ckNaoPagas", D(2023, 2), D(2023, 12), D(2023, 1), D(2023, 12), {Sindical, Acordo}, true, true,
+         false},
+        {"the installation that starts in January 1999", "ckAmbas", QDate(), QDate(), QDate(), QDate(), all, false, true, true},
+    };
+    const QMap<int, const char*> boxes = {{Associativa, "ckAssociativa"}, {Confederativa, "ckConfederativa"},
+                                          {Negocial, "ckNegocial"},       {Sindical, "ckSindical"},
+                                          {Outras, "ckOutrasGuias"},      {Acordo, "ckAcordo"}};
+    QTemporaryDir dir;
+    for (const ReportRun& r : runs) {
+        run(S("UPDATE Sindicato SET AssociativaDataAdmissao = ?, RecebeAssociativaMesCadSocio = ?"),
+            {r.sinceAdmission ? 1 : 0, r.lastDay ? 1 : 0});
+        settings::setFile(dir.filePath(S("Vorso.conf")));
+        settings::setValue(S("Instalacao"), S("CNPJCobrancaDesde1999"), r.since1999 ? S("11222333000181") : QString());
+        auto* form = forms::make<TformRelGuiasReceber>();
+        if (r.from.isValid()) {
+            child<QDateEdit>(form, "dtInicio")->setDate(r.from);
+            child<QDateEdit>(form, "dtFim")->setDate(r.to);
+            child<QDateEdit>(form, "dtInicio1")->setDate(r.negotiatedFrom);
+            child<QDateEdit>(form, "dtFim1")->setDate(r.negotiatedTo);
+        }
+        for (auto it = boxes.cbegin(); it != boxes.cend(); ++it)
+            child<QCheckBox>(form, it.value())->setChecked(r.kinds.contains(it.key()));
+        child<QRadioButton>(form, r.type)->setChecked(true);
+        child<QComboBox>(form, "cbOrdem")->setCurrentIndex(2); // by code
+        const QDate from = child<QDateEdit>(form, "dtInicio")->date(), to = child<QDateEdit>(form, "dtFim")->date();
+        const QDate nFrom = child<QDateEdit>(form, "dtInicio1")->date(), nTo = child<QDateEdit>(form, "dtFim1")->date();
+        if (r.since1999)
+            EXPECT_EQ(from, D(1999, 1)) << r.name;
+        form->executa('X'); // built and ended without a device
+        const QStringList want = plainReading(r, from, to, nFrom, nTo);
+        EXPECT_FALSE(want.isEmpty()) << r.name;
+        EXPECT_EQ(printedLines(form->rpRelatorio).join(u'\n').toStdString(), want.join(u'\n').toStdString()) << r.name;
+        delete form;
+    }
 }
 
 // ---------------------------------------------------------------- dunning letter

@@ -830,3 +830,119 @@ TEST(RemessaLayouts, WorkedCasesOfSingleFields)
         EXPECT_EQ(linhas.at(c.linha - 1).mid(c.ini - 1, c.fim - c.ini + 1), c.esperado) << c.name;
     }
 }
+
+// Santander's CNAB 400 collection account: the first seven characters of the account zero-padded
+// to eight, in the header's transmission code (agency in 4, agreement in 8, account in 8) and in
+// each detail; an agency or agreement longer than its place is refused, never cut.
+TEST(RemessaLayouts, SantanderCnab400AccountInTheTransmissionCodeAndTheDetail)
+{
+    struct Case {
+        const char* agencia;
+        const char* convenio;
+        const char* conta;
+        const char* transmissao; // header 27-46
+        const char* contaDetalhe; // detail 30-37
+    } cases[] = {
+        {"1234", "1234567", "1300286", "12340123456701300286", "01300286"},
+        {"1234", "1234567", "13002862", "12340123456701300286", "01300286"},
+        {"1234", "1234567", " 1300286 ", "12340123456701300286", "01300286"},
+        {"12", "89", "12345", "00120000008900012345", "00012345"},
+        {"0033", "12345678", "9", "00331234567800000009", "00000009"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.conta);
+        remessa::Remessa r = umaRemessa("033", "400");
+        r.conta.Agencia = QString::fromLatin1(c.agencia);
+        r.conta.Convenio = QString::fromLatin1(c.convenio);
+        r.conta.Conta = QString::fromLatin1(c.conta);
+        const remessa::Arquivo a = remessa::geraArquivo(r);
+        ASSERT_TRUE(a.ok()) << a.problemasConta.join(u'|').toStdString();
+        const QStringList linhas = linhasDe(a.bytes);
+        ASSERT_EQ(linhas.size(), 3);
+        EXPECT_EQ(linhas.at(0).mid(26, 20), QString::fromLatin1(c.transmissao));
+        EXPECT_EQ(linhas.at(1).mid(29, 8), QString::fromLatin1(c.contaDetalhe));
+    }
+
+    struct Recusa {
+        const char* agencia;
+        const char* convenio;
+        const char* mensagem;
+    } recusas[] = {
+        {"12345", "1234567", "agência do Santander deve ter no máximo 4 dígitos"},
+        {"1234", "123456789", "convênio do Santander deve ter no máximo 8 dígitos"},
+    };
+    for (const Recusa& c : recusas) {
+        SCOPED_TRACE(c.convenio);
+        remessa::Remessa r = umaRemessa("033", "400");
+        r.conta.Agencia = QString::fromLatin1(c.agencia);
+        r.conta.Convenio = QString::fromLatin1(c.convenio);
+        r.conta.Conta = QStringLiteral("1300286");
+        const remessa::Arquivo a = remessa::geraArquivo(r);
+        EXPECT_FALSE(a.ok());
+        EXPECT_TRUE(a.bytes.isEmpty());
+        EXPECT_TRUE(a.problemasConta.join(u'|').contains(QString::fromUtf8(c.mensagem))) << a.problemasConta.join(u'|').toStdString();
+    }
+}
+
+// Every text field of every writer: a control character becomes a blank (a tab or a line break
+// would split or shift the record at the bank), in the union's name, the payer's texts and the
+// instructions.
+TEST(RemessaLayouts, ControlCharactersBecomeBlanksInEveryTextField)
+{
+    struct Campo {
+        int linha; // from 1
+        int ini;
+        int fim;
+        QString esperado;
+    };
+    const QString sind = pad("SIND DOS TRAB", 30);
+    auto q240 = [&](int linhaQ) {
+        return std::vector<Campo>{{1, 73, 102, sind},
+                                  {linhaQ, 34, 73, pad("Ana Maria", 40)},
+                                  {linhaQ, 74, 113, pad("Rua A, 1", 40)},
+                                  {linhaQ, 114, 128, pad("Vila Nova", 15)},
+                                  {linhaQ, 137, 151, pad("Sao Paulo", 15)},
+                                  {linhaQ, 152, 153, "S "}};
+    };
+    auto d400 = [&](std::vector<Campo> mais) {
+        std::vector<Campo> c{{1, 47, 76, sind},
+                             {2, 235, 271, pad("Ana Maria", 37)},
+                             {2, 275, 314, pad("Rua A, 1", 40)},
+                             {2, 315, 326, pad("Vila Nova", 12)},
+                             {2, 335, 349, pad("Sao Paulo", 15)},
+                             {2, 350, 351, "S "}};
+        c.insert(c.end(), mais.begin(), mais.end());
+        return c;
+    };
+    struct Case {
+        const char* banco;
+        const char* tipo;
+        std::vector<Campo> campos;
+    } cases[] = {
+        {"104", "240", q240(4)},
+        {"033", "240", q240(4)},
+        {"001", "240", q240(4)},
+        {"104", "400", d400({{2, 77, 106, pad("Nao receber apos", 30)}})},
+        {"033", "400", d400({})},
+        {"001", "400", d400({{2, 352, 391, pad("Nao receber apos", 40)}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.banco) + " " + c.tipo);
+        remessa::Remessa r = umaRemessa(c.banco, c.tipo);
+        r.nomeSindicato = QStringLiteral("SIND\tDOS\x01TRAB");
+        remessa::Titulo& t = r.titulos[0];
+        t.Nome = QStringLiteral("Ana\tMaria");
+        t.Endereco = QStringLiteral("Rua\x01" "A, 1");
+        t.Bairro = QStringLiteral("Vila\x7FNova");
+        t.Cidade = QStringLiteral("Sao\x0BPaulo");
+        t.UF = QStringLiteral("S\x02");
+        t.Observacoes = QStringLiteral("Nao\treceber\x1F" "apos");
+        const remessa::Arquivo a = remessa::geraArquivo(r);
+        ASSERT_TRUE(a.ok()) << a.problemasConta.join(u'|').toStdString();
+        const QStringList linhas = linhasDe(a.bytes);
+        for (const Campo& f : c.campos) {
+            ASSERT_GE(linhas.size(), f.linha);
+            EXPECT_EQ(linhas.at(f.linha - 1).mid(f.ini - 1, f.fim - f.ini + 1), f.esperado) << f.linha << ":" << f.ini;
+        }
+    }
+}

@@ -99,6 +99,8 @@ TEST_F(Remessas, BoletosTheBankCannotRegisterAreHeldBackAndNamed)
         {"no town", "UPDATE Patronais SET Municipio_ID = NULL WHERE Patronal_ID = 15", "cidade"},
         {"no street", "UPDATE Patronais SET Endereco = '' WHERE Patronal_ID = 15", "endereço"},
         {"zero amount", "UPDATE Boletos SET Valor = 0 WHERE NossoNumero = '00000002'", "valor"},
+        {"1 centavo, the amount filled in by the payer", "UPDATE Boletos SET Valor = 1 WHERE NossoNumero = '00000002'",
+         "R$ 0,01"},
         {"no due date", "UPDATE Boletos SET Vencimento = NULL WHERE NossoNumero = '00000002'", "vencimento"},
         {"number too long", "UPDATE Boletos SET NossoNumero = '1234567890123456' WHERE NossoNumero = '00000002'", "Nosso Número"},
         {"amount beyond its field", "UPDATE Boletos SET Valor = 10000000000000000 WHERE NossoNumero = '00000002'", "Valor"},
@@ -127,6 +129,45 @@ TEST_F(Remessas, BoletosTheBankCannotRegisterAreHeldBackAndNamed)
         EXPECT_EQ(carimbados(), 1);
         EXPECT_EQ(aguardando().size(), 1);
     }
+}
+
+TEST_F(Remessas, NothingSendableWritesNothingAndSaysWhyForEachBoleto)
+{
+    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1);    // filled in by the payer
+    insereBoleto(1, QStringLiteral("00000002"), 3, 16, QDate(2024, 4, 10), 1000); // a CEI
+    const remessa::Resultado r = remessa::gera(db::connection(), 1, caminho(1), 1, kHoje, kAgora);
+    EXPECT_EQ(r.estado, remessa::Resultado::TodosRetidos);
+    EXPECT_EQ(r.gravados, 0);
+    ASSERT_EQ(r.retidos.size(), 2);
+    EXPECT_EQ(r.retidos.at(0).nossoNumero, QStringLiteral("00000001"));
+    EXPECT_TRUE(r.retidos.at(0).motivo.contains(QStringLiteral("R$ 0,01"))) << r.retidos.at(0).motivo.toStdString();
+    EXPECT_EQ(r.retidos.at(1).nossoNumero, QStringLiteral("00000002"));
+    EXPECT_TRUE(r.retidos.at(1).motivo.contains(QStringLiteral("CPF/CNPJ"))) << r.retidos.at(1).motivo.toStdString();
+    EXPECT_TRUE(arquivos().isEmpty());
+    EXPECT_EQ(carimbados(), 0);
+    EXPECT_EQ(aguardando().size(), 2);
+}
+
+// The payer's texts as stored with blanks around them (typed, or imported from a spreadsheet):
+// trimmed at both ends before they are shaped into their fields.
+TEST_F(Remessas, PayerTextsAreTrimmedAtBothEnds)
+{
+    db::exec(QStringLiteral("INSERT INTO UFs (UF_ID, Sigla, Nome) VALUES (98, ' XY ', 'Teste')"));
+    db::exec(QStringLiteral("INSERT INTO Municipios (Municipio_ID, Nome, UF_ID) VALUES (9999998, '  Vila Nova  ', 98)"));
+    db::exec(QStringLiteral("UPDATE Patronais SET RazaoSocial = '  Padaria Central 	', Endereco = ' Rua A  ', "
+                            "Numero = ' 12 ', Bairro = '	Centro  ', Municipio_ID = 9999998 WHERE Patronal_ID = 15"));
+    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+    const remessa::Resultado r = remessa::gera(db::connection(), 1, caminho(1), 1, kHoje, kAgora);
+    ASSERT_EQ(r.estado, remessa::Resultado::Gravado) << r.problemas.join(u'|').toStdString();
+    const QStringList l = linhasDe(leArquivo(caminho(1)));
+    ASSERT_EQ(l.size(), 2 + 3 + 2);
+    const QString& q = l.at(3); // segment Q
+    ASSERT_EQ(q.at(13), u'Q');
+    EXPECT_EQ(q.mid(33, 40), pad(QStringLiteral("Padaria Central"), 40));
+    EXPECT_EQ(q.mid(73, 40), pad(QStringLiteral("Rua A, 12"), 40));
+    EXPECT_EQ(q.mid(113, 15), pad(QStringLiteral("Centro"), 15));
+    EXPECT_EQ(q.mid(136, 15), pad(QStringLiteral("Vila Nova"), 15));
+    EXPECT_EQ(q.mid(151, 2), QStringLiteral("XY"));
 }
 
 TEST_F(Remessas, ALongFileLeavesOutItsHeldBackBoletosWhereverTheyStand)

@@ -104,7 +104,10 @@ TEST_F(Batch, ThreeReturnsBlueOneTextRedOneReportAndMoved)
     EXPECT_TRUE(previa);
     ASSERT_FALSE(prompter.shown().isEmpty());
     EXPECT_EQ(prompter.shown().last().title, S("Recebimentos"));
-    EXPECT_EQ(prompter.shown().last().text, S("Operação concluída! Clique em OK para visualizar o relatório de Baixas. "));
+    // The text file is named with why it was not read.
+    EXPECT_EQ(prompter.shown().last().text, S("Operação concluída! Clique em OK para visualizar o relatório de Baixas. "
+                                              "\n\nArquivos que não são arquivos de retorno válidos: leia-me.txt (a "
+                                              "primeira linha não é de um arquivo de retorno)"));
     EXPECT_EQ(count(), 3);
     EXPECT_EQ(count("Patronal_ID = 42 AND Guia = 3 AND Periodo = '2015-02-01' AND Valor = 20000"), 1);
     EXPECT_EQ(retorno.totalRetornos, 60000);

@@ -549,3 +549,184 @@ TEST_F(Returns, CaixaSigcbNumbersAreReportedAsOnTheSlip)
         EXPECT_TRUE(l[i].startsWith(esperadas[i])) << i << ": " << l[i].toStdString();
     EXPECT_EQ(count("Recebimentos"), 0);
 }
+
+// Caixa's unregistered slips whose number reads September of 2003 were issued for January of
+// 2005 and are posted there; every other month, bank or registered boleto keeps its own.
+TEST_F(Returns, CaixaSlipsOfSeptember2003ArePostedToJanuary2005)
+{
+    db::exec(S("INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Guia, Periodo, Patronal_ID) "
+               "VALUES (1, '00390300', 3, '2003-09-01', 42)"));
+    // A Caixa segment T of an unregistered slip (positions 40-41 "24") with its coded number.
+    auto caixaT = [](const char* numero) {
+        return rec(240, {{1, "104"}, {4, "0001"}, {8, "3"}, {14, "T"}, {40, "24"}, {47, numero}});
+    };
+    const QString caixa = header240("104", {59, "123456"});
+    const QString u = u240("104", "06", "000000000001000");
+    struct Case {
+        const char* nome;
+        QStringList linhas;
+        int guia;
+        const char* periodo;
+    } cases[] = {
+        {"Caixa Confederativa 09/03", {caixa, caixaT("0039030042"), u}, 3, "2005-01-01"},
+        {"Caixa Negocial 09/03 flagged at 39",
+         {caixa, rec(240, {{1, "104"}, {4, "0001"}, {8, "3"}, {14, "T"}, {39, "9"}, {47, "0029030042"}}), u},
+         2,
+         "2005-01-01"},
+        {"Caixa 08/03", {caixa, caixaT("0038030042"), u}, 3, "2003-08-01"},
+        {"Caixa 09/04", {caixa, caixaT("0039040042"), u}, 3, "2004-09-01"},
+        {"Caixa registered boleto of 09/2003",
+         {caixa, rec(240, {{1, "104"}, {4, "0001"}, {8, "3"}, {14, "T"}, {39, "1"}, {42, "000000000390300"}}), u},
+         3,
+         "2003-09-01"},
+        {"Banco do Brasil 09/03",
+         {header240("001", {33, "007654321"}), rec(240, {{1, "001"}, {4, "0001"}, {8, "3"}, {14, "T"}, {45, "0039030042"}}),
+          u240("001", "06", "000000000001000")},
+         3,
+         "2003-09-01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        db::exec(S("DELETE FROM Recebimentos"));
+        ASSERT_EQ(retorno.TrataRetorno(arquivo(S("set03.ret"), c.linhas), false), RetornoBancario::Lido);
+        EXPECT_EQ(count("Recebimentos"), 1) << linhas().join(u'\n').toStdString();
+        EXPECT_EQ(db::scalar(S("SELECT Periodo || ':' || Guia FROM Recebimentos WHERE Patronal_ID = 42")).toString(),
+                  S(c.periodo) + u':' + QString::number(c.guia));
+    }
+}
+
+// A segment U without its T is a refused item: its amount counts in the file's total when its
+// movement posts ("06", "17"), not when it is an entry confirmation.
+TEST_F(Returns, ASegmentUWithoutItsTCountsInTheTotalWhenItsMovementPosts)
+{
+    const QString f = arquivo(S("sem-t.ret"), {header240("104", {59, "123456"}), lote240("104", "1"),
+                                                 u240("104", "06", "000000000001000"), u240("104", "17", "000000000000200"),
+                                                 u240("104", "02", "000000000000030"),
+                                                 rec(240, {{1, "104"}, {4, "0001"}, {8, "3"}, {14, "T"}, {40, "24"}, {47, "0033150042"}}),
+                                                 u240("104", "06", "000000000000004")});
+    ASSERT_EQ(retorno.TrataRetorno(f, false), RetornoBancario::Lido);
+    EXPECT_EQ(retorno.totalRetornos, 1000 + 200 + 4);
+    EXPECT_EQ(count("Recebimentos"), 1);
+    const QStringList l = linhas();
+    ASSERT_EQ(l.size(), 4) << l.join(u'\n').toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(l[i].startsWith(S("SEGMENTO U SEM SEGMENTO T"))) << l[i].toStdString();
+    EXPECT_TRUE(l[0].endsWith(S("10,00  NAO BAIXADO"))) << l[0].toStdString();
+}
+
+// Totals that do not fit in 64 bits: the file is not a valid return file and nothing of it is
+// posted; a file whose total would carry the run's total past that is refused the same way.
+TEST_F(Returns, ATotalThatDoesNotFitMakesTheFileInvalidAndPostsNothing)
+{
+    const QString nove15(15, u'9');
+    auto arquivoDe = [&](const char* nome, int itens, const char* pagador) {
+        QStringList l = {header240("104", {59, "123456"}), lote240("104", "1")};
+        const QString t = rec(240, {{1, "104"}, {4, "0001"}, {8, "3"}, {14, "T"}, {40, "24"}, {47, "003315"}, {53, pagador}});
+        QString u = u240("104", "06", "");
+        u.replace(92, 15, nove15);
+        u.replace(122, 15, nove15);
+        for (int i = 0; i < itens; ++i)
+            l << t << u;
+        return arquivo(S(nome), l);
+    };
+    // 4,612 items of 1,999,999,999,999,999.98 pass the largest total of 64 bits.
+    const QString grande = arquivoDe("grande.ret", 4612, "0042");
+    EXPECT_EQ(retorno.TrataRetorno(grande, true), RetornoBancario::Invalido);
+    EXPECT_EQ(count("Recebimentos"), 0);
+    EXPECT_TRUE(QFile::exists(grande));
+    EXPECT_EQ(retorno.totalRetornos, 0);
+    EXPECT_TRUE(retorno.motivo.contains(S("total do arquivo"))) << retorno.motivo.toStdString();
+    EXPECT_EQ(retorno.invalidos.size(), 1);
+    EXPECT_TRUE(retorno.invalidos.value(0).startsWith(S("grande.ret ("))) << retorno.invalidos.value(0).toStdString();
+
+    // Two files that fit alone but not together: the second posts nothing.
+    const QString a = arquivoDe("a.ret", 3000, "0042");
+    const QString b = arquivoDe("b.ret", 3000, "0043");
+    EXPECT_EQ(retorno.TrataRetorno(a, false), RetornoBancario::Lido);
+    EXPECT_EQ(retorno.TrataRetorno(b, false), RetornoBancario::Invalido);
+    EXPECT_EQ(count("Recebimentos", "Patronal_ID = 42"), 1);
+    EXPECT_EQ(count("Recebimentos", "Patronal_ID = 43"), 0);
+    EXPECT_EQ(retorno.totalRetornos, 3000 * 1999999999999998LL);
+    EXPECT_TRUE(retorno.avisoArquivos().contains(S("b.ret ("))) << retorno.avisoArquivos().toStdString();
+}
+
+// Blanks after a line's last character are dropped before it is measured, on every line of
+// every layout; a longer line is still refused.
+TEST_F(Returns, TrailingBlanksAreDroppedBeforeALineIsMeasured)
+{
+    const QString brancos(30, u' ');
+    struct Case {
+        const char* nome;
+        QStringList linhas;
+        const char* onde;
+    } cases[] = {
+        {"cnab240.ret",
+         {header240("104", {59, "123456"}) + brancos,
+          rec(240, {{1, "104"}, {4, "0001"}, {8, "3"}, {14, "T"}, {40, "24"}, {47, "0033150042"}}) + brancos,
+          u240("104", "06", "000000000001000") + brancos},
+         "Patronal_ID = 42 AND Guia = 3 AND Periodo = '2015-03-01' AND Valor = 1000"},
+        {"cnab400.ret",
+         {rec(400, {{1, "02RETORNO"}, {77, "033"}, {95, "010626"}, {111, "0012345"}}) + brancos,
+          rec(400, {{1, "1"}, {109, "06"}, {127, "4160042"}, {254, "0000000015000"}}) + brancos},
+         "Patronal_ID = 42 AND Guia = 4 AND Periodo = '2026-01-01' AND Valor = 15000"},
+        {"guias.ret",
+         {rec(150, {{1, "A"}, {140, "ECT"}}) + brancos,
+          rec(150, {{1, "G"}, {61, "2026"}, {65, "04"}, {69, "2"}, {78, "0042"}, {82, "000000020000"}, {94, "0000150"}})
+              + brancos},
+         "Patronal_ID = 42 AND Guia = 2 AND Periodo = '2026-04-01' AND Valor = 20000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        db::exec(S("DELETE FROM Recebimentos"));
+        EXPECT_EQ(retorno.TrataRetorno(arquivo(S(c.nome), c.linhas), false), RetornoBancario::Lido);
+        EXPECT_EQ(count("Recebimentos", c.onde), 1);
+        // The same lines with a character after the blanks are too long.
+        QStringList longa = c.linhas;
+        longa.last() += S("X");
+        db::exec(S("DELETE FROM Recebimentos"));
+        EXPECT_EQ(retorno.TrataRetorno(arquivo(S("longa-") + S(c.nome), longa), false), RetornoBancario::Invalido);
+        EXPECT_EQ(count("Recebimentos"), 0);
+    }
+}
+
+// A segment T that no U of its lot follows prints its line and adds nothing, wherever it stands.
+TEST_F(Returns, ASegmentTWithoutItsUPrintsItsLine)
+{
+    const QString t = rec(240, {{1, "104"}, {4, "0001"}, {8, "3"}, {14, "T"}, {40, "24"}, {47, "0033150042"}});
+    const QString outroT = rec(240, {{1, "104"}, {4, "0001"}, {8, "3"}, {14, "T"}, {40, "24"}, {47, "0034150042"}});
+    const QString uOutroLote =
+        rec(240, {{1, "104"}, {4, "0002"}, {8, "3"}, {14, "U"}, {16, "06"}, {93, "000000000000500"}, {123, "000000000000000"}});
+    struct Case {
+        const char* nome;
+        QStringList depois; // what follows the T
+        int linhas;         // report lines
+        qint64 total;
+    } cases[] = {
+        {"followed by another T and its U", {outroT, u240("104", "06", "000000000001000")}, 2, 1000},
+        {"followed by the lot trailer", {lote240("104", "5")}, 1, 0},
+        {"at the end of the file", {}, 1, 0},
+        {"followed by a U of another lot", {uOutroLote}, 2, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nome);
+        retorno.abreRelatorio();
+        db::exec(S("DELETE FROM Recebimentos"));
+        const QStringList l = QStringList{header240("104", {59, "123456"}), lote240("104", "1"), t} + c.depois;
+        ASSERT_EQ(retorno.TrataRetorno(arquivo(S("t.ret"), l), false), RetornoBancario::Lido);
+        const QStringList r = linhas();
+        ASSERT_EQ(r.size(), c.linhas) << r.join(u'\n').toStdString();
+        EXPECT_EQ(r[0], S("SEGMENTO T SEM SEGMENTO U. Nosso Numero : 0033150042") + QString(57, u' ') + S("NAO BAIXADO"));
+        EXPECT_EQ(retorno.totalRetornos, c.total);
+        EXPECT_EQ(count("Recebimentos", "Periodo = '2015-03-01'"), 0);
+    }
+}
+
+// A file that vanished before it was read (another desk's batch moved it): not imported, its
+// line in the report says why in Portuguese.
+TEST_F(Returns, AFileThatVanishedIsNotImportedAndSaysWhy)
+{
+    EXPECT_EQ(retorno.TrataRetorno(pasta.filePath(S("sumiu.ret")), true), RetornoBancario::NaoLido);
+    EXPECT_EQ(retorno.naoImportados, QStringList{S("sumiu.ret")});
+    EXPECT_EQ(retorno.motivo, S("o arquivo não existe mais (foi movido ou excluído)"));
+    EXPECT_EQ(linhas(), QStringList{S("ARQUIVO NAO IMPORTADO: sumiu.ret - o arquivo não existe mais (foi movido ou excluído)")});
+}

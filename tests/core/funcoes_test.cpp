@@ -278,7 +278,7 @@ class FormCentrado : public QWidget {
 public:
     explicit FormCentrado(QWidget* parent = nullptr) : QWidget(parent)
     {
-        setProperty("centrado", true);
+        forms::setPlacement(this, forms::Placement::Centred);
         resize(300, 200);
     }
 };

@@ -79,6 +79,36 @@ TEST_F(ClubInvitations, PriceOfTheGuestsOverTheFreeAge)
     }
 }
 
+TEST_F(ClubInvitations, AnAgeIsDigitsWithAtMostOneDecimalSeparator)
+{
+    const struct {
+        QString digitado;
+        std::optional<double> lida;
+    } casos[] = {
+        {QStringLiteral("6"), 6.0},          {QStringLiteral("6,5"), 6.5},         {QStringLiteral("6.5"), 6.5},
+        {QStringLiteral(" 30 "), 30.0},      {QStringLiteral("0"), 0.0},           {QStringLiteral("nan"), std::nullopt},
+        {QStringLiteral("inf"), std::nullopt}, {QStringLiteral("1e3"), std::nullopt}, {QStringLiteral("-1"), std::nullopt},
+        {QStringLiteral("+7"), std::nullopt}, {QStringLiteral("6,5,1"), std::nullopt}, {QStringLiteral("6.5.1"), std::nullopt},
+        {QStringLiteral("0x10"), std::nullopt}, {QStringLiteral("6 5"), std::nullopt}, {QStringLiteral("sete"), std::nullopt},
+        {QStringLiteral("\u0661\u0662"), std::nullopt}, // digits of another script
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(clube::idade(c.digitado), c.lida) << c.digitado.toStdString();
+
+    // Typed in the form: refused at "Inserir", and never reaches the invitation.
+    auto* f = forms::create<TfrmConvitesClube>(nullptr);
+    f->show();
+    for (const QString& idade : {QStringLiteral("nan"), QStringLiteral("inf"), QStringLiteral("1e3")}) {
+        prompter.clear();
+        child<QLineEdit>(f, "txtNomePessoa")->setText(QStringLiteral("Ana"));
+        child<QLineEdit>(f, "txtRG")->setText(QStringLiteral("12"));
+        child<QLineEdit>(f, "txtIdade")->setText(idade);
+        child<QPushButton>(f, "btnInserir")->click();
+        EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Digite a idade que deseja incluir na lista.")});
+        EXPECT_EQ(child<ListaPessoas>(f, "lvPessoas")->rowCount(), 0);
+    }
+}
+
 TEST_F(ClubInvitations, InsertNeedsNameRgAndANumericAge)
 {
     auto* f = forms::create<TfrmConvitesClube>(nullptr);

@@ -137,6 +137,29 @@ TEST_F(ColonySlips, PreviewAndPrintStoreTwoSlipsInTwoCopies)
         EXPECT_EQ(job.copies, 2);
 }
 
+TEST_F(ColonySlips, PrintGoesStraightToThePrinterAndOnlyAPrintThatHappenedStoresTheSlip)
+{
+    auto* f = abre();
+    preenche(f, {QStringLiteral("Maria")});
+    // The queue refuses the job: the clerk is told, and no slip is kept for a paper that never
+    // came out.
+    const QString recusa = QStringLiteral("A impressora HP_LaserJet não está aceitando trabalhos.");
+    printers.refuseJobs(recusa);
+    child<QToolButton>(f, "btnImprimir")->click();
+    EXPECT_EQ(prompter.texts(), QStringList{recusa});
+    EXPECT_EQ(guias(), 0);
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM VisitantesColonia")).toInt(), 0);
+    // It takes jobs again: printed without any dialog, then stored.
+    printers.refuseJobs(QString());
+    prompter.clear();
+    child<QToolButton>(f, "btnImprimir")->click();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.lastText().toStdString();
+    ASSERT_FALSE(printers.jobs().isEmpty());
+    EXPECT_FALSE(printers.jobs().last().dialogShown);
+    EXPECT_EQ(guias(), 1);
+    EXPECT_EQ(visitantes(1), QStringList{QStringLiteral("1=Maria")});
+}
+
 TEST_F(ColonySlips, EmptySlipIsPrintedButNotStored)
 {
     auto* f = abre();

@@ -5,11 +5,14 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
 #include "services/dental/AgendaDentista.h"
+#include "services/dental/AuditoriaAgenda.h"
+#include "services/dental/DisponibilidadeDentista.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -270,4 +273,54 @@ TEST_F(DentalBook, BlockCheckOnTheBookingDate)
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(livro->pacienteBloqueado(0, c.socio, c.dep, c.data), c.aviso);
     }
+}
+
+TEST_F(DentalBook, TheAuditAsksForADentistAndAShift)
+{
+    session().AuditoriaDentista = true;
+    run("INSERT INTO HorariosDentista (DentistaID, DiaSemana, TurnoID, DataIni) VALUES"
+        " (1, 3, 2, '2026-01-06'), (2, 3, 1, '2026-01-06'), (1, 4, 2, '2026-01-07')");
+    abre();
+    ASSERT_EQ(child<QComboBox>(livro, "lcbDentistas")->currentIndex(), -1);
+    int auditorias = 0;
+    auto naAuditoria = [&] {
+        prompter.onDialog([&](QDialog* d) {
+            EXPECT_NE(qobject_cast<TfrmAuditoriaAgenda*>(d), nullptr);
+            ++auditorias;
+            return int(QDialog::Rejected);
+        });
+    };
+    // No dentist (two on the day, none chosen yet): the clerk is asked to choose, nothing opens.
+    naAuditoria();
+    child<QToolButton>(livro, "btnAuditoria")->click();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown()[0].text, QStringLiteral("Selecione o dentista e o turno para visualizar a auditoria."));
+    EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Atenção"));
+    EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Warning);
+    EXPECT_EQ(auditorias, 0);
+    // With both chosen it opens.
+    prompter.clear();
+    livro->mostraAgenda(QDate(2026, 3, 11), 1, 2);
+    child<QToolButton>(livro, "btnAuditoria")->click();
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+    EXPECT_EQ(auditorias, 1);
+}
+
+TEST_F(DentalBook, TheAvailabilityOpensOnToday)
+{
+    run("INSERT INTO HorariosDentista (DentistaID, DiaSemana, TurnoID, DataIni) VALUES"
+        " (1, 3, 2, '2026-01-06'), (1, 4, 2, '2026-01-07')");
+    abre();
+    QList<QDate> dias;
+    // The book shows Wednesday; "Disponibilidade" opens on today all the same.
+    livro->mostraAgenda(QDate(2026, 3, 11), 1, 2);
+    prompter.onDialog([&](QDialog* d) {
+        auto* f = qobject_cast<TfrmDisponibilidadeDentista*>(d);
+        EXPECT_NE(f, nullptr);
+        if (f)
+            dias << child<QCalendarWidget>(f, "calDia")->selectedDate();
+        return int(QDialog::Rejected);
+    });
+    child<QToolButton>(livro, "ToolButton2")->click();
+    EXPECT_EQ(dias, QList<QDate>{kTerca});
 }

@@ -8,6 +8,7 @@
 #include "platform/dbui/HoraEdit.h"
 #include "platform/dbui/StringGrid.h"
 #include "platform/ui/Clock.h"
+#include "registries/members/PesqSocios.h"
 #include "services/dental/AgendaDentista.h"
 #include "services/dental/AgendaPaciente.h"
 #include "services/dental/FolhaDia.h"
@@ -22,10 +23,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QCheckBox>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -370,6 +374,8 @@ TEST_F(DentalBooking, APatientRemovedMeanwhile)
 
 TEST_F(DentalBooking, EmergenciesAttendanceNoticeAndRemoval)
 {
+    // User members may be booked as emergencies.
+    run("UPDATE Sindicato SET SocioUsuarioAgendaEmergencia = 1");
     ASSERT_TRUE(child<dbui::StringGrid>(livro, "grdEmergencias")->isVisibleTo(livro));
     dialogo([](DialogoAgendamento* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Agendamento de Emergências"));
@@ -504,4 +510,167 @@ TEST_F(DentalBooking, ADismissedPatientIsShownWithTheListsLocked)
     EXPECT_EQ(coluna("SELECT Observacoes || '|' || Telefone FROM Agenda"),
               QStringList{QStringLiteral("retorno|(11) 98888-7777")});
     EXPECT_TRUE(auditoria().isEmpty());
+}
+
+namespace {
+// The member search as the clerk uses it: "Somente ativos" cleared, a name typed, Enter.
+void pesquisaSocio(FakePrompter& prompter, const QString& nome)
+{
+    prompter.onDialog([nome](QDialog* d) {
+        auto* p = qobject_cast<TFormPesqSocios*>(d);
+        EXPECT_NE(p, nullptr);
+        if (!p)
+            return int(QDialog::Rejected);
+        p->show();
+        child<QCheckBox>(p, "ckAtivos")->setChecked(false);
+        QTest::keyClicks(child<QLineEdit>(p, "TxtNome"), nome);
+        QTest::keyClick(child<QLineEdit>(p, "TxtNome"), Qt::Key_Return);
+        return p->result();
+    });
+}
+} // namespace
+
+TEST_F(DentalBooking, TheMemberSearchAnswersOnlyWithWhomTheDialogMayBook)
+{
+    run("UPDATE Sindicato SET SocioUsuarioDentista = 0, SocioUsuarioAgendaEmergencia = 0");
+    run("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, NomeBusca, Ativo, Cancelado, PodeAgendarDentista) VALUES"
+        " (0, 8, 'Dario Demitido', 'dario demitido', 0, 0, 0), (2, 9, 'Fabio Cancelado', 'fabio cancelado', 1, 1, 0),"
+        " (1, 10, 'Ursula Cancelada', 'ursula cancelada', 1, 1, 1)");
+    run("INSERT INTO PatronalSocio (Tipo_ID, Socio_ID, Patronal_ID, DataAdmissao, DataDemissao) VALUES"
+        " (0, 8, 1, '2019-01-01', '2025-12-31')");
+    const QString nenhum = QStringLiteral("É necessário selecionar o sócio.");
+    struct Caso {
+        const char* nome;
+        bool emergencia;
+        QString digitado;
+        QString gravado; // "Tipo_ID/Socio_ID" stored; empty: refused
+    };
+    const Caso casos[] = {
+        {"a member whose employments all ended", false, QStringLiteral("dario"), QString()},
+        {"cancelled staff", false, QStringLiteral("fabio"), QString()},
+        {"a cancelled user member allowed one by one", false, QStringLiteral("ursula"), QString()},
+        {"a user member as an emergency, the union's switch off", true, QStringLiteral("ulisses"), QString()},
+        {"a member still employed", false, QStringLiteral("carla"), QStringLiteral("0/7")},
+        {"a user member allowed one by one", false, QStringLiteral("ulisses"), QStringLiteral("1/7")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        run("DELETE FROM Agenda");
+        run("DELETE FROM AuditoriaAgenda");
+        livro->MontaGrid();
+        prompter.clear();
+        QString escolhido;
+        dialogo([&](DialogoAgendamento* d) {
+            child<dbui::HoraEdit>(d, "dtHora")->setText(QStringLiteral("10:15"));
+            pesquisaSocio(prompter, c.digitado);
+            auto* socio = child<dental::PacienteEdit>(d, "lcbSocio");
+            socio->setFocus();
+            QTest::keyClick(socio, Qt::Key_F2);
+            escolhido = socio->text();
+        });
+        livro->abreAgendamento(child<dbui::StringGrid>(livro, c.emergencia ? "grdEmergencias" : "grdAgenda"), 1);
+        if (c.gravado.isEmpty()) {
+            // Refused at F2, and "&Gravar" finds nobody chosen.
+            EXPECT_TRUE(escolhido.isEmpty()) << escolhido.toStdString();
+            EXPECT_EQ(prompter.texts(), (QStringList{nenhum, nenhum}));
+        } else {
+            EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.lastText().toStdString();
+        }
+        EXPECT_EQ(coluna("SELECT Tipo_ID || '/' || Socio_ID FROM Agenda"),
+                  c.gravado.isEmpty() ? QStringList() : QStringList{c.gravado});
+        EXPECT_EQ(auditoria().size(), c.gravado.isEmpty() ? 0 : 1);
+    }
+
+    // Chosen while he could be booked, cancelled at another desk before "&Gravar": not booked.
+    run("DELETE FROM Agenda");
+    run("DELETE FROM AuditoriaAgenda");
+    livro->MontaGrid();
+    prompter.clear();
+    dialogo([](DialogoAgendamento* d) {
+        escolhe(d, QStringLiteral("100007"));
+        run("UPDATE Socios SET Cancelado = 1 WHERE Tipo_ID = 1 AND Socio_ID = 7");
+    });
+    livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 1);
+    EXPECT_EQ(prompter.texts(), QStringList{nenhum});
+    EXPECT_EQ(coluna("SELECT COUNT(*) FROM Agenda"), QStringList{QStringLiteral("0")});
+    EXPECT_TRUE(auditoria().isEmpty());
+}
+
+TEST_F(DentalBooking, AnInvalidDayEmptiesTheGridsAndTurnsTheirActionsOff)
+{
+    run("INSERT INTO Agenda (DataHora, DentistaID, TurnoID, Tipo_ID, Socio_ID, Telefone, Emergencia) VALUES"
+        " ('2026-03-10 08:30:00', 1, 1, 0, 7, '(11) 98888-7777', 0), ('2026-03-10 10:15:00', 1, 1, 1, 7, NULL, 1)");
+    livro->MontaGrid();
+    auto* dia = child<dbui::DBDateEdit>(livro, "dtDia");
+    auto* grade = child<dbui::StringGrid>(livro, "grdAgenda");
+    auto* emergencias = child<dbui::StringGrid>(livro, "grdEmergencias");
+    ASSERT_EQ(celula(2, 2), QStringLiteral("Carla Souza"));
+    // What the clerk leaves in the day field, typed over the whole of it.
+    const struct {
+        const char* nome;
+        QString digitado;
+    } casos[] = {{"erased", QString()}, {"half typed", QStringLiteral("1203")}, {"no such day", QStringLiteral("31022026")}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        dia->setFocus();
+        dia->selectAll();
+        QTest::keyClick(dia, Qt::Key_Delete);
+        dia->home(false);
+        QTest::keyClicks(dia, c.digitado);
+        prompter.clear();
+        EXPECT_FALSE(livro->dia().isValid());
+        // Nothing of the former day stays on show, and nothing can act on it.
+        EXPECT_EQ(grade->rowCount(), 1);
+        EXPECT_TRUE(grade->cell(0, 2).isEmpty());
+        EXPECT_TRUE(emergencias->isHidden() || emergencias->rowCount() <= 1);
+        EXPECT_EQ(child<QComboBox>(livro, "lcbDentistas")->count(), 0);
+        EXPECT_TRUE(child<QLineEdit>(livro, "txtDiaSemana")->text().isEmpty());
+        for (QWidget* w : std::initializer_list<QWidget*>{grade, emergencias, child<QPushButton>(livro, "btnAdicionarEncaixe"),
+                                                          child<QToolButton>(livro, "btnImprime")})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+        livro->removeAgendamento(grade, 2);
+        livro->abreAgendamento(grade, 2);
+        livro->registraComparecimento(grade, 2);
+        livro->btnAdicionarEncaixeClick();
+        EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Selecione o Dentista e o Turno para poder inserir um encaixe.")});
+        EXPECT_EQ(coluna("SELECT COUNT(*) FROM Agenda"), QStringList{QStringLiteral("2")});
+        EXPECT_TRUE(auditoria().isEmpty());
+    }
+
+    // A day typed again brings the book back; a removal's audit line carries the appointment's
+    // own day and time.
+    dia->selectAll();
+    QTest::keyClick(dia, Qt::Key_Delete);
+    dia->home(false);
+    QTest::keyClicks(dia, QStringLiteral("10032026"));
+    ASSERT_EQ(celula(2, 2), QStringLiteral("Carla Souza"));
+    EXPECT_TRUE(grade->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(livro, "btnAdicionarEncaixe")->isEnabled());
+    prompter.clear();
+    grade->setCurrentRow(2);
+    livro->removeAgendamento(grade, 2);
+    EXPECT_EQ(coluna("SELECT Data || ' ' || Hora FROM AuditoriaAgenda"), QStringList{QStringLiteral("2026-03-10 08:30")});
+}
+
+TEST_F(DentalBooking, TheDialogsHistoryIsNewestFirst)
+{
+    // Carla's appointments: a miss, an attendance, unmarked ones, one later today and one
+    // tomorrow (not listed); and one of her dependant (not hers).
+    run("INSERT INTO Agenda (DataHora, DentistaID, TurnoID, Tipo_ID, Socio_ID, Dependente_ID, Status) VALUES"
+        " ('2026-02-24 08:30:00', 1, 1, 0, 7, NULL, 0), ('2026-03-03 09:00:00', 1, 1, 0, 7, NULL, 1),"
+        " ('2026-02-17 08:00:00', 1, 1, 0, 7, NULL, 1), ('2026-03-09 08:00:00', 1, 1, 0, 7, NULL, NULL),"
+        " ('2026-03-10 09:00:00', 1, 1, 0, 7, NULL, NULL), ('2026-03-11 08:00:00', 1, 1, 0, 7, NULL, 0),"
+        " ('2026-03-05 08:00:00', 1, 1, 0, 7, 1, 1)");
+    livro->MontaGrid();
+    QStringList linhas;
+    dialogo([&](DialogoAgendamento* d) {
+        escolhe(d, QStringLiteral("000007"));
+        const auto* historico = child<dbui::StringGrid>(d, "RzDBGrid1");
+        for (int r = 1; r < historico->rowCount(); ++r)
+            linhas << historico->cell(r, 0) + u' ' + historico->cell(r, 1) + u' ' + historico->cell(r, 4);
+    }, 0);
+    livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 1);
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("10/03/2026 09:00 "), QStringLiteral("09/03/2026 08:00 "),
+                                   QStringLiteral("03/03/2026 09:00 FALTOU"), QStringLiteral("24/02/2026 08:30 COMPARECEU"),
+                                   QStringLiteral("17/02/2026 08:00 FALTOU")}));
 }

@@ -782,17 +782,14 @@ TEST_F(DentalSatellites, BookOpensTheAvailability)
         QTest::mouseClick(child<dbui::StringGrid>(f, "grdDisponiveis")->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(child<dbui::StringGrid>(f, "grdDisponiveis")->viewport(), Qt::LeftButton, {}, cell.center());
     });
-    dental::abreDisponibilidade(nullptr, kHoje, mostrados.mostra());
+    dental::abreDisponibilidade(nullptr, mostrados.mostra());
     ASSERT_EQ(mostrados.chamadas.size(), 1);
     EXPECT_EQ(mostrados.chamadas[0], std::make_tuple(QDate(2026, 12, 7), 1, 1));
     EXPECT_EQ(forms::instance<TfrmDisponibilidadeDentista>(), nullptr);
 
-    onForm<TfrmDisponibilidadeDentista>(prompter, [](TfrmDisponibilidadeDentista* f) {
-        EXPECT_EQ(child<QCalendarWidget>(f, "calDia")->selectedDate(), QDate(2026, 12, 15)); // the book's day
-        EXPECT_EQ(f->linhas().size(), 1);
-        escape(f);
-    });
-    dental::abreDisponibilidade(nullptr, QDate(2026, 12, 15), mostrados.mostra());
+    // Escape closes it without moving the book.
+    onForm<TfrmDisponibilidadeDentista>(prompter, escape);
+    dental::abreDisponibilidade(nullptr, mostrados.mostra());
     EXPECT_EQ(mostrados.chamadas.size(), 1);
 }
 

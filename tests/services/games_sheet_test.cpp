@@ -74,7 +74,10 @@ TEST_F(GamesSheet, WhoMayPlay)
         {"active, never employed", 0, true, {}, true},
         {"active, every job ended", 0, true, {{"2010-01-01", "2015-01-01"}, {"2016-01-01", "2020-01-01"}}, false},
         {"active, old job ended, current open", 0, true, {{"2010-01-01", "2015-01-01"}, {"2016-01-01", ""}}, true},
-        {"active, current job ended, older one left open", 0, true, {{"2010-01-01", ""}, {"2016-01-01", "2020-01-01"}}, false},
+        // Any employment not ended lets him play, whatever the order of the admissions.
+        {"active, current job ended, older one left open", 0, true, {{"2010-01-01", ""}, {"2016-01-01", "2020-01-01"}}, true},
+        {"active, open job admitted the same day as an ended one", 0, true, {{"2016-01-01", ""}, {"2016-01-01", "2020-01-01"}},
+         true},
         {"inactive, working", 0, false, {{"2020-01-01", ""}}, false},
         {"inactive, never employed", 0, false, {}, false},
         {"inactive user member", 1, false, {}, true},
@@ -89,6 +92,13 @@ TEST_F(GamesSheet, WhoMayPlay)
             period(c.tipo, numero, ++patronal, admissao, demissao);
         EXPECT_EQ(jogos::podeJogar(c.tipo, numero), c.pode) << c.caso;
     }
+    // The employments are the member's own: an open one of the user member with his number
+    // does not count.
+    member(0, 50, QStringLiteral("Sócio Demitido"));
+    period(0, 50, 1, QStringLiteral("2010-01-01"), QStringLiteral("2015-01-01"));
+    member(1, 50, QStringLiteral("Usuário Cinquenta"));
+    period(1, 50, 2, QStringLiteral("2016-01-01"));
+    EXPECT_FALSE(jogos::podeJogar(0, 50));
 }
 
 TEST_F(GamesSheet, IncludingChecksMembersAndTheirDependants)

@@ -168,6 +168,26 @@ TEST_F(TimetableEditor, HoursAreAddedInOrderOnceEachAndRefusedWhenEmptyOrNoTime)
     EXPECT_EQ(gradeDe(form), (QStringList{"08:00", "08:30"}));
 }
 
+TEST_F(TimetableEditor, HoursTypedOneAfterTheOtherAsAClerkTypesThem)
+{
+    const int id = novo(QStringLiteral("01032026"));
+    prompter.clear();
+    // One click into the time edit, then times and Enter, nothing else: the edit is ready for
+    // the next time each time it is emptied.
+    auto* hora = child<dbui::HoraEdit>(form, "txtHora");
+    QTest::mouseClick(hora, Qt::LeftButton, {}, hora->rect().center());
+    QCoreApplication::processEvents();
+    for (const char* digitado : {"0800", "0830", "1400", "0930"}) {
+        QTest::keyClicks(hora, QString::fromLatin1(digitado));
+        QTest::keyClick(hora, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+    EXPECT_EQ(horasDe(id), (QStringList{"08:00", "08:30", "09:30", "14:00"}));
+    EXPECT_TRUE(hora->isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), hora);
+}
+
 TEST_F(TimetableEditor, AnHourIsDeletedAfterTheQuestion)
 {
     const int id = novo(QStringLiteral("01032026"));

@@ -14,6 +14,7 @@
 #include "support/Widgets.h"
 
 #include <QLabel>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
@@ -88,6 +89,8 @@ TEST_F(Invitations, QuantityFollowsTheAgeLimits)
         {"three, one son over age", 21, 18, {{1, {1970, 1, 1}}, {11, {2000, 1, 1}}, {4, {2012, 3, 3}}}, 3},
         {"both limits off", 0, 0, {{1, {1970, 1, 1}}, {11, {1990, 1, 1}}, {4, {1991, 1, 1}}}, 4},
         {"grandson is no son", 21, 18, {{7, {1990, 1, 1}}}, 2},
+        {"son without a birth date is never over age", 21, 18, {{11, {}}}, 2},
+        {"daughter without a birth date, a son over age", 21, 18, {{4, {}}, {11, {1990, 1, 1}}}, 2},
     };
     qint64 numero = 100;
     for (const QuantidadeCase& c : casos) {
@@ -217,6 +220,82 @@ TEST_F(Register, EditingKeepsTheQuantityTyped)
     EXPECT_FALSE(child<dbui::DBRadioGroup>(form, "rgTipo")->isEnabled());
     EXPECT_TRUE(form->DBEdit1Exit());
     EXPECT_EQ(form->tbCadastro->value(QStringLiteral("Quantidade")).toInt(), 9);
+}
+
+TEST_F(Register, TypeAndNumberAreCheckedTogether)
+{
+    member(0, 12, QStringLiteral("Zé Doze"));
+    dependant(0, 12, 1, QStringLiteral("Filha do Zé"), 4, {2015, 1, 1});
+    member(0, 13, QStringLiteral("Treze Sócio"));
+    member(1, 13, QStringLiteral("Treze Usuário"));
+    convite(1, 13, 1);
+    form->tbCadastro->refresh();
+    // A number accepted as a member's, then "Tipo" switched to "Sócio/Usuário" before saving:
+    // the person saved is the user member of that number, checked as a new person.
+    struct Caso {
+        const char* caso;
+        qint64 socio;
+        QString mensagem;  // shown at "Gravar"; empty: saved
+        QString gravado;   // the row saved for the user member: "Quantidade"
+    };
+    const Caso casos[] = {
+        {"no user member of that number", 10, QStringLiteral("Sócio não cadastrado!"), QString()},
+        {"a user member who already took them", 13, QStringLiteral("Este sócio já retirou o(s) convite(s)!"), QString()},
+        {"another person, with a quantity of his own", 12, QString(), QStringLiteral("1")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const int antes = linhas();
+        prompter.clear();
+        novo(0, c.socio);
+        ASSERT_TRUE(form->DBEdit1Exit());
+        ASSERT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+        for (QRadioButton* b : child<dbui::DBRadioGroup>(form, "rgTipo")->findChildren<QRadioButton*>())
+            if (b->text() == QStringLiteral("Sócio/Usuário"))
+                b->click();
+        ASSERT_EQ(form->tbCadastro->value(QStringLiteral("Tipo_ID")).toInt(), 1);
+        child<QPushButton>(form, "btnGrava")->click();
+        EXPECT_EQ(prompter.lastText(), c.mensagem);
+        EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Convites WHERE Tipo_ID = 0 AND Socio_ID = ?"), {c.socio}).toInt(),
+                  0);
+        if (c.gravado.isEmpty()) {
+            EXPECT_EQ(linhas(), antes);
+            if (form->tbCadastro->isEditing())
+                child<QPushButton>(form, "btnCancela")->click();
+        } else {
+            EXPECT_FALSE(form->tbCadastro->isEditing());
+            EXPECT_EQ(db::scalar(QStringLiteral("SELECT Quantidade FROM Convites WHERE Tipo_ID = 1 AND Socio_ID = ?"), {c.socio})
+                          .toString(),
+                      c.gravado);
+        }
+    }
+    // Nobody of type 1 and number 10 or 12 was written but the user member 12.
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT group_concat(k, ' ') FROM (SELECT Tipo_ID || '/' || Socio_ID AS k FROM Convites"
+                                        " ORDER BY Tipo_ID, Socio_ID)")).toString(),
+              QStringLiteral("1/12 1/13"));
+}
+
+TEST_F(Register, ADependantWithoutABirthDateCounts)
+{
+    member(0, 30, QStringLiteral("Sem Data"));
+    dependant(0, 30, 1, QStringLiteral("Filho Sem Data"), 11, QDate());
+    dependant(0, 30, 2, QStringLiteral("Filha Sem Data"), 4, QDate());
+    dependant(0, 30, 3, QStringLiteral("Filho Maior"), 11, {1990, 1, 1});
+    // The register proposes him and lists him.
+    novo(0, 30);
+    EXPECT_TRUE(form->DBEdit1Exit());
+    EXPECT_EQ(form->tbCadastro->value(QStringLiteral("Quantidade")).toInt(), 3);
+    QStringList nomes;
+    for (int r = 0; r < child<QTableWidget>(form, "grdDependentes")->rowCount(); ++r)
+        nomes << child<QTableWidget>(form, "grdDependentes")->item(r, 0)->text();
+    EXPECT_EQ(nomes, (QStringList{QStringLiteral("Filho Sem Data"), QStringLiteral("Filha Sem Data")}));
+    child<QPushButton>(form, "btnCancela")->click();
+    // The list of who has not taken them counts him too.
+    const QList<invitations::SemConvite> sem = invitations::sociosSemConvites({21, 18}, kHoje);
+    QStringList quantidades;
+    for (const invitations::SemConvite& m : sem)
+        quantidades << QStringLiteral("%1 %2").arg(m.socio).arg(m.quantidade);
+    EXPECT_TRUE(quantidades.contains(QStringLiteral("30 3"))) << quantidades.join(u',').toStdString();
 }
 
 // The list of members without invitations as the printer gets it, transcribed from its layout.

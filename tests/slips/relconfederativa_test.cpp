@@ -209,17 +209,45 @@ TEST_F(SlipForm, GroupedTreeTicksAndSelection)
     EXPECT_EQ(f->ContaEscritorios(), 4);
 }
 
-TEST_F(SlipForm, GuidesRefusedWithoutTheCodeBlockThenSavedPerEmployer)
+// The fixed block of the guide's code: eleven zeros and the root of the union's CNPJ, unless the
+// configuration names one; nothing without a valid CNPJ.
+TEST_F(SlipForm, GuideCodeBlockFromTheUnionsCnpjUnlessConfigured)
 {
-    uniao(QStringLiteral("Boletos = 0, NomeArquivo = '3', NomeContribArq = 1"));
+    struct Case {
+        const char* cnpj;
+        const char* configurado;
+        const char* bloco;
+    } cases[] = {
+        {"12.345.678/0001-95", "", "0000000000012345678"},
+        {"12345678000195", "", "0000000000012345678"},
+        {"11.222.333/0001-81", "", "0000000000011222333"},
+        {"12.345.678/0001-95", "0000000000087654321", "0000000000087654321"},
+        {"12.345.678/0001-00", "0000000000087654321", "0000000000087654321"},
+        {"12.345.678/0001-00", "", ""}, // check digits wrong
+        {"123.456.789-09", "", ""},     // a CPF
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cnpj) + " / " + c.configurado);
+        uniao(QStringLiteral("CNPJ = '%1'").arg(QString::fromLatin1(c.cnpj)));
+        settings::setValue(QStringLiteral("Guia"), QStringLiteral("BlocoFixo"), QString::fromLatin1(c.configurado));
+        EXPECT_EQ(blocoFixoGuia(), QString::fromLatin1(c.bloco));
+    }
+}
+
+TEST_F(SlipForm, GuidesRefusedWithoutAValidUnionCnpjThenSavedPerEmployer)
+{
+    uniao(QStringLiteral("Boletos = 0, NomeArquivo = '3', NomeContribArq = 1, CNPJ = '12.345.678/0001-00'"));
     FakePrompter prompter;
     auto f = abre();
     child<QCheckBox>(f, "ckTodos")->click();
     f->executa(TformRelConfederativa::Acao::PdfPatronal);
     EXPECT_EQ(prompter.lastText(), semBlocoFixo());
+    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("CNPJ do sindicato"))) << prompter.lastText().toStdString();
     EXPECT_TRUE(prompter.fileRequests().isEmpty());
 
-    settings::setValue(QStringLiteral("Guia"), QStringLiteral("BlocoFixo"), kBloco);
+    // A new installation: no setting, the union's CNPJ gives the block.
+    uniao(QStringLiteral("CNPJ = '12.345.678/0001-95'"));
     QTemporaryDir saida;
     prompter.clear();
     prompter.answerFile(saida.path());
