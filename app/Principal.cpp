@@ -19,6 +19,7 @@
 #include "registries/members/ExclusaoSocios.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -28,6 +29,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -117,6 +119,11 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->addWidget(painelUsuario);
     statusBar()->addWidget(painelTexto);
+
+    auto* vigia = new QTimer(this);
+    vigia->setObjectName(QStringLiteral("vigiaBanco"));
+    connect(vigia, &QTimer::timeout, this, ui::guarded([this] { verificaBancoSubstituido(); }, this));
+    vigia->start(kIntervaloVerificacao);
 
     FormCreate();
 }
@@ -398,9 +405,63 @@ bool TfrmPrincipal::FechaJanelas()
 void TfrmPrincipal::executa(const QString& name)
 {
     ui::guard([this, name] {
+        verificaBancoSubstituido();
+        if (program::ending())
+            return;
         if (const auto open = menu_registry::opener(name))
             open();
     });
+}
+
+bool TfrmPrincipal::verificaBancoSubstituido()
+{
+    if (m_reabrindo || program::ending() || !db::connection().isOpen() || !db::fileReplaced(db::connection()))
+        return false;
+    // A dialog open now (a picker, a question) is closed first; the next check comes after it.
+    if (QApplication::activeModalWidget())
+        return false;
+    m_reabrindo = true;
+    ui::message(QStringLiteral("O banco de dados foi restaurado em outra estação.\n"
+                               "As janelas abertas serão fechadas e o banco de dados restaurado será aberto."),
+                QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
+    // What they hold can no longer be saved: they close without the question.
+    const QList<QMdiSubWindow*> children = mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        (*it)->close();
+    bool fechadas = true;
+    for (QMdiSubWindow* child : mdiArea->subWindowList())
+        fechadas = fechadas && !child->isVisible();
+    if (!fechadas) {
+        ui::message(QStringLiteral("Uma janela não pôde ser fechada. O programa será encerrado; abra-o novamente."),
+                    QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
+        m_reabrindo = false;
+        program::end(0);
+        return true;
+    }
+    fechaBanco();
+    reabreBanco();
+    m_reabrindo = false;
+    return true;
+}
+
+void TfrmPrincipal::fechaBanco()
+{
+    if (forms::instance<TdmPesquisas>())
+        forms::instance<TdmPesquisas>()->closeAll();
+    if (forms::instance<TdmPrincipal>())
+        forms::instance<TdmPrincipal>()->fechaConexao();
+}
+
+void TfrmPrincipal::reabreBanco()
+{
+    if (forms::instance<TdmPrincipal>()) {
+        forms::instance<TdmPrincipal>()->abreConexao();
+        // Another file may hold another union record.
+        forms::instance<TdmPrincipal>()->abreSindicato();
+        forms::instance<TdmPrincipal>()->abreControle();
+    }
+    if (forms::instance<TdmPesquisas>())
+        forms::instance<TdmPesquisas>()->refreshAll();
 }
 
 void TfrmPrincipal::Efetuarlogof1Click()
@@ -471,10 +532,7 @@ void TfrmPrincipal::manutencaoBanco(const QString& name)
     const auto open = menu_registry::formOpener(name);
     if (!open || !FechaJanelas())
         return;
-    if (forms::instance<TdmPesquisas>())
-        forms::instance<TdmPesquisas>()->closeAll();
-    if (forms::instance<TdmPrincipal>())
-        forms::instance<TdmPrincipal>()->fechaConexao();
+    fechaBanco();
     try {
         open();
     } catch (...) {
@@ -485,14 +543,7 @@ void TfrmPrincipal::manutencaoBanco(const QString& name)
     // A restore ends the program; the replaced file is opened by the next start.
     if (program::ending())
         return;
-    if (forms::instance<TdmPrincipal>()) {
-        forms::instance<TdmPrincipal>()->abreConexao();
-        // A restored file may hold another union record.
-        forms::instance<TdmPrincipal>()->abreSindicato();
-        forms::instance<TdmPrincipal>()->abreControle();
-    }
-    if (forms::instance<TdmPesquisas>())
-        forms::instance<TdmPesquisas>()->refreshAll();
+    reabreBanco();
 }
 
 void TfrmPrincipal::Sair1Click()

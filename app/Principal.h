@@ -45,6 +45,12 @@ public:
     void pmEtiquetasPopup();
     // Backup, restore and repair: close the child windows and the connection around the dialog.
     void manutencaoBanco(const QString& item);
+    // Another desk restored or repaired the database: the file this desk reads is no longer the
+    // one in the folder, and nothing could be saved in it. Says so, closes the child windows and
+    // opens the file now in place (or ends the program when a window will not close). Checked
+    // every few seconds and before a menu item opens its form; true when the file was replaced.
+    bool verificaBancoSubstituido();
+    static constexpr int kIntervaloVerificacao = 2000; // ms
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -53,6 +59,10 @@ private:
     void criaMenu();
     void criaBarra();
     void executa(const QString& name);
+    // The connection around work on the database file itself: closed, then opened again with
+    // the union record and the lookup lists read anew.
+    void fechaBanco();
+    void reabreBanco();
     // Registers the work of this window behind its own menu items (exit, log-off, password,
     // users, purge, support chat, and the wrappers of the union guide and database items).
     void registraTrabalhoProprio();
@@ -72,4 +82,5 @@ private:
     QMenu* pmEtiquetas;
     QLabel* painelUsuario; // status bar panel 0
     QLabel* painelTexto;   // status bar panel 1
+    bool m_reabrindo = false;
 };

@@ -92,8 +92,10 @@ void loadCsv(const QSqlDatabase& database, const QString& table, const QString& 
             const QString v = i < fields.size() ? fields.at(i) : QString();
             insert.bindValue(i, v.isEmpty() ? QVariant() : QVariant(v));
         }
-        if (!insert.exec())
-            throw db::Error(QStringLiteral("Erro ao carregar a tabela %1: %2").arg(table, insert.lastError().text()));
+        if (!insert.exec()) {
+            const db::Error e = db::failure(insert.lastError());
+            throw db::Error(QStringLiteral("Erro ao carregar a tabela %1: %2").arg(table, e.message()), e.databaseText(), e.code());
+        }
     }
 }
 

@@ -134,7 +134,7 @@ LeitorRecebimentos::LeitorRecebimentos(const QSqlDatabase& database) : m_sql(dat
 
 quint16 LeitorRecebimentos::mesesInativos(int patronal, int ano)
 {
-    QSqlQuery& q = run(QStringLiteral("SELECT DataInicio, DataFim FROM PeriodosPatronalInativo "
+    auto q = run(QStringLiteral("SELECT DataInicio, DataFim FROM PeriodosPatronalInativo "
                                       "WHERE Patronal_ID = ? AND DataInicio <= ? AND (DataFim IS NULL OR DataFim >= ?)"),
                        {patronal, iso(ano, 12), iso(ano, 1)});
     quint16 meses = 0;
@@ -155,7 +155,7 @@ quint16 LeitorRecebimentos::mesesNegocial(const PatronalAno& p, int ano)
     // The agreements of the year decide; after the end of the year's agreement window the
     // category's months complete them. Without agreements the category's months are due.
     quint16 acordos = 0;
-    QSqlQuery& qa = run(QStringLiteral("SELECT Periodo FROM Acordos WHERE Patronal_ID = ? AND Periodo >= ? AND Periodo < ?"),
+    auto qa = run(QStringLiteral("SELECT Periodo FROM Acordos WHERE Patronal_ID = ? AND Periodo >= ? AND Periodo < ?"),
                         {p.patronal, iso(ano, 1), iso(ano + 1, 1)});
     while (qa.next())
         if (const int m = mesDe(qa.value(0), ano))
@@ -164,13 +164,13 @@ quint16 LeitorRecebimentos::mesesNegocial(const PatronalAno& p, int ano)
     QDate fim;
     bool categoriaApos = true;
     if (acordos) {
-        QSqlQuery& qp = run(QStringLiteral("SELECT PeriodoFim FROM ParamNegocial WHERE Ano = ?"), {ano});
+        auto qp = run(QStringLiteral("SELECT PeriodoFim FROM ParamNegocial WHERE Ano = ?"), {ano});
         fim = qp.next() ? dates::fromDb(qp.value(0)) : QDate();
         categoriaApos = fim.isValid();
     }
     quint16 categoria = 0;
     if (categoriaApos && p.categoria != 0) {
-        QSqlQuery& qc = run(QStringLiteral("SELECT P.Periodo FROM CategoriasPeriodo CP "
+        auto qc = run(QStringLiteral("SELECT P.Periodo FROM CategoriasPeriodo CP "
                                            "JOIN Periodos P ON P.PeriodoRecebimento_ID = CP.PeriodoRecebimento_ID "
                                            "WHERE CP.Categoria_ID = ? AND P.Periodo >= ? AND P.Periodo < ?"),
                             {p.categoria, iso(ano, 1), iso(ano + 1, 1)});
@@ -188,7 +188,7 @@ quint16 LeitorRecebimentos::mesesOutrasGuias(const PatronalAno& p, int ano)
 {
     if (p.categoria == 0)
         return 0;
-    QSqlQuery& q = run(QStringLiteral("SELECT P.Periodo FROM CategPeriodoOrcament CP "
+    auto q = run(QStringLiteral("SELECT P.Periodo FROM CategPeriodoOrcament CP "
                                       "JOIN PeriodosOrcamentaria P ON P.PeriodoOrcamentaria_ID = CP.PeriodoOrcamentaria_ID "
                                       "WHERE CP.Categoria_ID = ? AND P.Periodo >= ? AND P.Periodo < ?"),
                        {p.categoria, iso(ano, 1), iso(ano + 1, 1)});
@@ -205,7 +205,7 @@ std::array<int, 12> LeitorRecebimentos::sociosAtivos(int patronal, int ano)
     // admitted (registered) during the month count, on its last day.
     const QString inicio =
         m_regras.associativaDataAdmissao ? QStringLiteral("PS.DataAdmissao") : QStringLiteral("S.DataCadastro");
-    QSqlQuery& q = run(
+    auto q = run(
         QStringLiteral("SELECT ") + inicio
             + QStringLiteral(", PS.DataDemissao FROM PatronalSocio PS "
                              "JOIN Socios S ON S.Tipo_ID = PS.Tipo_ID AND S.Socio_ID = PS.Socio_ID "
@@ -245,7 +245,7 @@ LeitorRecebimentos::Contexto LeitorRecebimentos::contexto(const PatronalAno& p, 
         sql += QStringLiteral(" AND Guia = ?");
         params << guia;
     }
-    QSqlQuery& q = run(sql, params);
+    auto q = run(sql, params);
     while (q.next()) {
         const int m = mesDe(q.value(0), ano);
         const int pos = posicao(q.value(1).toInt());

@@ -112,7 +112,7 @@ private:
     struct Contexto;
     Contexto contexto(const PatronalAno& patronal, int ano, bool todos, int guia);
     GradeAno monta(int guia, const PatronalAno& patronal, int ano, const Contexto& c) const;
-    QSqlQuery& run(const QString& sql, const QVariantList& params) { return m_sql.run(sql, params); }
+    db::Statements::Cursor run(const QString& sql, const QVariantList& params) { return m_sql.run(sql, params); }
     db::Statements m_sql;
     RegrasRecebimento m_regras;
 };

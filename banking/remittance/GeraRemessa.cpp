@@ -25,7 +25,7 @@ QString sqlLista()
     return QStringLiteral("SELECT NossoNumero, TipoGuia, substr(Periodo, 6, 2) || '/' || substr(Periodo, 1, 4) AS Periodo, "
                           "substr(Vencimento, 9, 2) || '/' || substr(Vencimento, 6, 2) || '/' || substr(Vencimento, 1, 4) "
                           "AS Vencimento FROM (")
-        + remessa::sqlAguardando() + u')';
+        + remessa::sqlAguardando() + QStringLiteral(") ORDER BY CAST(NossoNumero AS INTEGER)");
 }
 
 QString sqlGeradosTela()
@@ -33,7 +33,7 @@ QString sqlGeradosTela()
     return QStringLiteral("SELECT ContaBancaria_ID, Conta, "
                           "substr(DataArqRemessa, 9, 2) || '/' || substr(DataArqRemessa, 6, 2) || '/' || "
                           "substr(DataArqRemessa, 1, 4) AS DataArqRemessa, SeqRemessa FROM (")
-        + remessa::sqlGerados() + u')';
+        + remessa::sqlGerados() + QStringLiteral(") ORDER BY SeqRemessa DESC");
 }
 
 const QString kTitulo = QStringLiteral("Remessa");

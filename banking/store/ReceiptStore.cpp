@@ -59,7 +59,7 @@ ReceiptStore::ReceiptStore(const QSqlDatabase& database) : m_db(database), m_pre
 {
 }
 
-QSqlQuery& ReceiptStore::run(const QString& sql, const QVariantList& params) const
+db::Statements::Cursor ReceiptStore::run(const QString& sql, const QVariantList& params) const
 {
     return m_prepared.run(sql, params);
 }
@@ -67,7 +67,7 @@ QSqlQuery& ReceiptStore::run(const QString& sql, const QVariantList& params) con
 Posting ReceiptStore::insertUnique(const QString& sql, const QVariantList& params)
 {
     try {
-        QSqlQuery& q = run(sql, params);
+        auto q = run(sql, params);
         return {Outcome::Posted, q.lastInsertId().toLongLong()};
     } catch (const db::Error& e) {
         if (e.isUniqueViolation())
@@ -199,7 +199,7 @@ std::optional<BoletoEncontrado> ReceiptStore::BuscaBoleto(int conta, const QStri
     const QString valorNumero = numberValue(numero);
     if (valorNumero.isEmpty() || valorNumero.size() > 18)
         return std::nullopt;
-    QSqlQuery& q = run(QStringLiteral("SELECT Guia, Periodo, Patronal_ID, Socio_ID, Tipo_ID FROM Boletos "
+    auto q = run(QStringLiteral("SELECT Guia, Periodo, Patronal_ID, Socio_ID, Tipo_ID FROM Boletos "
                                       "WHERE ContaBancaria_ID = ? AND CAST(NossoNumero AS INTEGER) = ? LIMIT 1"),
                        {conta, valorNumero.toLongLong()});
     if (!q.next())
@@ -262,7 +262,7 @@ QList<int> ReceiptStore::patronaisPorDocumento(const QStringList& textos) const
 
 std::optional<QString> ReceiptStore::NomePatronal(int patronal) const
 {
-    QSqlQuery& q = run(QStringLiteral("SELECT RazaoSocial FROM Patronais WHERE Patronal_ID = ?"), {patronal});
+    auto q = run(QStringLiteral("SELECT RazaoSocial FROM Patronais WHERE Patronal_ID = ?"), {patronal});
     if (!q.next())
         return std::nullopt;
     const QString nome = q.value(0).toString();

@@ -119,7 +119,7 @@ public:
 private:
     Posting insertUnique(const QString& sql, const QVariantList& params);
     // Statements of the hot paths (a return file posts thousands of items), prepared once.
-    QSqlQuery& run(const QString& sql, const QVariantList& params) const;
+    db::Statements::Cursor run(const QString& sql, const QVariantList& params) const;
     QSqlDatabase m_db;
     mutable db::Statements m_prepared;
 };

@@ -213,9 +213,13 @@ void TdmPesquisas::run(const QString& name, QSqlQueryModel* model)
 {
     QSqlQuery q(db::connection());
     q.setForwardOnly(false);
-    if (!q.exec(sql(name)))
-        throw db::Error(QStringLiteral("Erro ao abrir a consulta %1: %2").arg(name, q.lastError().text()),
-                        q.lastError().databaseText());
+    if (!q.exec(sql(name))) {
+        const db::Error e = db::failure(q.lastError(), db::connection());
+        // Another desk holding the database is said as it is; any other failure names the list.
+        if (e.isBusy())
+            throw e;
+        throw db::Error(QStringLiteral("Erro ao abrir a consulta %1: %2").arg(name, e.message()), e.databaseText(), e.code());
+    }
     model->setQuery(std::move(q));
     while (model->canFetchMore())
         model->fetchMore();

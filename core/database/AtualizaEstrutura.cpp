@@ -1008,6 +1008,8 @@ bool runStep(const QSqlDatabase& database, const Step& step)
         tx.commit();
         return true;
     } catch (const db::Error& e) {
+        // The database's own words, for the support; the clerk reads the Portuguese.
+        qWarning("Atualização %s: %s", qPrintable(step.version), qPrintable(e.databaseText()));
         ui::error(QStringLiteral("Erro ao atualizar a estrutura do banco de dados para a versão %1:\n%2\n"
                                  "A atualização será tentada novamente na próxima vez que o sistema for aberto.")
                       .arg(step.version, e.message()));

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -239,7 +240,12 @@ void TformBackupRest::restoreDatabase(const QString& archive)
         ui::message(QString::fromUtf8(kInUse), QStringLiteral("Restaurar Backup"), ui::Icon::Error, ui::Ok, this);
         return;
     }
-    QTemporaryFile temp(QDir(m_folder).filePath(QStringLiteral("Dados-XXXXXX.tmp")));
+    // What a restore interrupted before (a power cut, the program killed) left beside the
+    // database goes now: no other restore runs while this one holds the database.
+    const QDir folder(m_folder);
+    for (const QString& leftover : folder.entryList({QStringLiteral("Dados-??????.tmp")}, QDir::Files | QDir::Hidden))
+        QFile::remove(folder.filePath(leftover));
+    QTemporaryFile temp(folder.filePath(QStringLiteral("Dados-XXXXXX.tmp")));
     if (!temp.open()) {
         ui::message(QStringLiteral("Não foi possível criar um arquivo temporário na pasta \"%1\".").arg(m_folder),
                     QStringLiteral("Erro"), ui::Icon::Error, ui::Ok, this);

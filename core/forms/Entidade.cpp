@@ -25,6 +25,109 @@ const Campo* Entidade::daColuna(const QString& coluna) const
     return nullptr;
 }
 
+// ---- Describing the fields
+
+Campo Campo::colunas(int n) const
+{
+    Campo c = *this;
+    c.largura = n;
+    return c;
+}
+
+Campo Campo::pixels(int n) const
+{
+    Campo c = *this;
+    c.larguraMaxima = n;
+    return c;
+}
+
+Campo Campo::comDica(const QString& texto) const
+{
+    Campo c = *this;
+    c.dica = texto;
+    return c;
+}
+
+Campo Campo::comBusca(const Lista& lista) const
+{
+    Campo c = *this;
+    c.lista = lista;
+    c.lista.consulta.clear();
+    return c;
+}
+
+namespace {
+
+Campo campo(Tipo tipo, const char* nome, const char* coluna, const char* rotulo, int tamanho = 0)
+{
+    Campo c{QString::fromUtf8(coluna), QString::fromUtf8(rotulo), QString::fromUtf8(nome), tipo};
+    c.tamanho = tamanho;
+    return c;
+}
+
+} // namespace
+
+Campo texto(const char* nome, const char* coluna, const char* rotulo, int tamanho)
+{
+    return campo(Tipo::Texto, nome, coluna, rotulo, tamanho);
+}
+
+Campo maiusculas(const char* nome, const char* coluna, const char* rotulo, int tamanho)
+{
+    return campo(Tipo::Maiusculas, nome, coluna, rotulo, tamanho);
+}
+
+Campo minusculas(const char* nome, const char* coluna, const char* rotulo, int tamanho)
+{
+    return campo(Tipo::Minusculas, nome, coluna, rotulo, tamanho);
+}
+
+Campo digitos(const char* nome, const char* coluna, const char* rotulo, int tamanho)
+{
+    return campo(Tipo::Digitos, nome, coluna, rotulo, tamanho);
+}
+
+Campo mascara(const char* nome, const char* coluna, const char* rotulo, const QString& mascara)
+{
+    Campo c = campo(Tipo::Mascara, nome, coluna, rotulo);
+    c.mascara = mascara;
+    return c;
+}
+
+Campo data(const char* nome, const char* coluna, const char* rotulo)
+{
+    return campo(Tipo::Data, nome, coluna, rotulo).pixels(130);
+}
+
+Campo marca(const char* nome, const char* coluna, const char* rotulo)
+{
+    return campo(Tipo::Marca, nome, coluna, rotulo);
+}
+
+Campo memo(const char* nome, const char* coluna, const char* rotulo)
+{
+    return campo(Tipo::Memo, nome, coluna, rotulo);
+}
+
+Campo lista(const char* nome, const char* coluna, const char* rotulo, Lista lista)
+{
+    Campo c = campo(Tipo::Lista, nome, coluna, rotulo);
+    c.lista = std::move(lista);
+    return c;
+}
+
+Campo opcoes(const char* nome, const char* coluna, const char* rotulo, QList<std::pair<QString, QVariant>> opcoes)
+{
+    Campo c = campo(Tipo::Opcoes, nome, coluna, rotulo);
+    c.opcoes = std::move(opcoes);
+    return c;
+}
+
+Campo situacao(const char* nome)
+{
+    return opcoes(nome, "Ativo", "Situação", {{QStringLiteral("Ativa"), 1}, {QStringLiteral("Inativa"), 0}});
+}
+
 // ---- The query
 
 QString padraoPrefixo(const QString& typed)
@@ -295,6 +398,17 @@ Lista setores()
             QStringLiteral("Descricao"),
             {QStringLiteral("Setor"), QStringLiteral("Setor_ID, Descricao AS Setor"), QStringLiteral("Setores"),
              QStringLiteral("Descricao"), QStringLiteral("Setor_ID"), QStringLiteral("Descricao"), 320, 300, false}};
+}
+
+Lista tabela(const char* consulta, const char* tabela, const char* chave, const char* rotulo, bool semBusca)
+{
+    const QString descricao = QStringLiteral("Descricao");
+    Lista l{QString::fromUtf8(consulta), QString::fromUtf8(chave), descricao};
+    if (!semBusca)
+        l.pesquisa = {QString::fromUtf8(rotulo), QString::fromUtf8(chave) + QStringLiteral(", Descricao AS Descrição"),
+                      QString::fromUtf8(tabela), descricao,
+                      QString::fromUtf8(chave),  descricao};
+    return l;
 }
 
 } // namespace listas

@@ -78,7 +78,42 @@ struct Campo {
     int larguraMaxima = 0;                      // pixels (0: as wide as its columns)
     QString dica;                               // the tip shown over the box
     QList<std::pair<QString, QVariant>> opcoes; // Tipo::Opcoes
+
+    // The same field over `n` of the editor's twelve columns.
+    Campo colunas(int n) const;
+    // The same field no wider than `n` pixels.
+    Campo pixels(int n) const;
+    // The same field with a tip over its box.
+    Campo comDica(const QString& texto) const;
+    // The same code box with the F2 search of the list beside it (the box shows no list itself).
+    Campo comBusca(const Lista& lista) const;
 };
+
+// Fields described in one line each, by control name, column and caption, as every entity of
+// the registers describes them:
+//
+//     texto("DBEdit2", "RazaoSocial", "Razão Social", 70).colunas(6),
+//     mascara("DBEdit12", "Telefone", "Telefone", kMascaraFone).colunas(2),
+//     lista("DBLookupComboBox5", "Setor_ID", "Setor (F2 - Pesquisa)", listas::setores()).colunas(2),
+//
+// A text of `tamanho` characters (0: no limit), as typed, in capitals, in small letters, or digits only.
+Campo texto(const char* nome, const char* coluna, const char* rotulo, int tamanho = 0);
+Campo maiusculas(const char* nome, const char* coluna, const char* rotulo, int tamanho);
+Campo minusculas(const char* nome, const char* coluna, const char* rotulo, int tamanho);
+Campo digitos(const char* nome, const char* coluna, const char* rotulo, int tamanho = 0);
+// A text typed through its mask.
+Campo mascara(const char* nome, const char* coluna, const char* rotulo, const QString& mascara);
+// A date, in a box no wider than a date needs.
+Campo data(const char* nome, const char* coluna, const char* rotulo);
+// A check box; the caption is its own text.
+Campo marca(const char* nome, const char* coluna, const char* rotulo);
+Campo memo(const char* nome, const char* coluna, const char* rotulo);
+// A combo showing a lookup list.
+Campo lista(const char* nome, const char* coluna, const char* rotulo, Lista lista);
+// Radio buttons in a captioned group, one column each: the text and the stored value of each.
+Campo opcoes(const char* nome, const char* coluna, const char* rotulo, QList<std::pair<QString, QVariant>> opcoes);
+// The situation of a record of the registers: "Ativa" (1) or "Inativa" (0), column `Ativo`.
+Campo situacao(const char* nome);
 
 // ---- The lookup
 
@@ -192,6 +227,9 @@ private:
 namespace listas {
 Lista municipios();
 Lista setores();
+// A lookup table of code and description (`consulta`: the lookup module's list of it): the list
+// and, unless `semBusca`, its F2 search under the caption `rotulo`.
+Lista tabela(const char* consulta, const char* tabela, const char* chave, const char* rotulo, bool semBusca = false);
 } // namespace listas
 
 } // namespace entidade

@@ -18,13 +18,49 @@ namespace {
 
 const char* const kCollation = "PTBR";
 
-QString sqlErrorText(const QSqlError& error)
+// The meaning of SQLite's result code, as the end of "Erro no banco de dados: ...".
+QString meaning(int code, const QString& text)
 {
-    QString text = error.driverText();
-    const QString dbText = error.databaseText();
-    if (!dbText.isEmpty() && dbText != text)
-        text = text.isEmpty() ? dbText : text + QStringLiteral(": ") + dbText;
-    return text;
+    switch (code & 0xFF) {
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("sem permissão de acesso ao arquivo do banco de dados.");
+    case SQLITE_READONLY:
+        return QStringLiteral("o arquivo do banco de dados, ou a sua pasta, está só para leitura nesta estação.");
+    case SQLITE_INTERRUPT:
+        return QStringLiteral("a operação foi interrompida.");
+    case SQLITE_IOERR:
+        return QStringLiteral("falha de leitura ou gravação no disco ou na rede.");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("o arquivo do banco de dados está danificado.");
+    case SQLITE_FULL:
+        return QStringLiteral("o disco está cheio.");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("não foi possível abrir o arquivo do banco de dados.");
+    case SQLITE_NOMEM:
+        return QStringLiteral("memória insuficiente.");
+    case SQLITE_SCHEMA:
+        return QStringLiteral("a estrutura do banco de dados mudou durante a operação. Tente novamente.");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("um dado é grande demais para o banco de dados.");
+    case SQLITE_CONSTRAINT:
+        // A refusal raised by a trigger of the database says what its writer wrote.
+        if (code == SQLITE_CONSTRAINT_TRIGGER && !text.trimmed().isEmpty())
+            return text.trimmed();
+        if (text.contains(QLatin1String("UNIQUE")) || text.contains(QLatin1String("PRIMARY KEY")))
+            return QStringLiteral("já existe um registro com estes dados.");
+        if (text.contains(QLatin1String("FOREIGN KEY")))
+            return QStringLiteral("um código informado não existe, ou outros registros dependem deste.");
+        if (text.contains(QLatin1String("NOT NULL")))
+            return QStringLiteral("um campo obrigatório ficou em branco.");
+        if (text.contains(QLatin1String("CHECK")))
+            return QStringLiteral("um valor informado não é permitido.");
+        return QStringLiteral("os dados não obedecem às regras do banco de dados.");
+    default:
+        // Faults of the program's own commands: the code tells the support which one.
+        return QStringLiteral("o comando não pôde ser executado (código %1).").arg(code);
+    }
 }
 
 // Fast path for plain ASCII text, which is most of what the database compares.
@@ -76,6 +112,35 @@ void sqlFold(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
+// A text that starts with "YYYY-MM-DD" (as the program stores dates) read at once; invalid for
+// any other text, which then goes through the slower general reading.
+int codeUnit(char c)
+{
+    return uchar(c);
+}
+int codeUnit(QChar c)
+{
+    return c.unicode();
+}
+
+template<typename Text>
+QDate isoDate(const Text& s)
+{
+    if (s.size() < 10 || codeUnit(s.at(4)) != '-' || codeUnit(s.at(7)) != '-')
+        return {};
+    const auto numero = [&s](int de, int n) {
+        int v = 0;
+        for (int k = de; k < de + n; ++k) {
+            const int c = codeUnit(s.at(k));
+            if (c < '0' || c > '9')
+                return -1;
+            v = v * 10 + (c - '0');
+        }
+        return v;
+    };
+    return QDate(numero(0, 4), numero(5, 2), numero(8, 2));
+}
+
 sqlite3* handleOf(const QSqlDatabase& database)
 {
     const QVariant v = database.driver() ? database.driver()->handle() : QVariant();
@@ -90,20 +155,66 @@ void bindAll(QSqlQuery& query, const QVariantList& params)
         query.bindValue(i, params.at(i));
 }
 
-QSqlQuery run(QSqlQuery& query, const QString& sql, bool prepared)
+QSqlQuery run(QSqlQuery& query, const QString& sql, bool prepared, const QSqlDatabase& database)
 {
     const bool ok = prepared ? query.exec() : query.exec(sql);
     if (!ok)
-        throw Error(QStringLiteral("Erro no banco de dados: %1").arg(sqlErrorText(query.lastError())),
-                    query.lastError().databaseText());
+        throw failure(query.lastError(), database);
     return std::move(query);
 }
 
 } // namespace
 
-Error::Error(const QString& message, const QString& databaseText)
-    : std::runtime_error(message.toStdString()), m_message(message), m_databaseText(databaseText)
+Error::Error(const QString& message, const QString& databaseText, int code)
+    : std::runtime_error(message.toStdString()), m_message(message), m_databaseText(databaseText), m_code(code)
 {
+}
+
+bool Error::isBusy() const
+{
+    const int primary = m_code & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+QString busyMessage()
+{
+    return QStringLiteral("O banco de dados está em uso por outra estação. Tente novamente em alguns instantes.");
+}
+
+QString replacedMessage()
+{
+    return QStringLiteral("O banco de dados foi restaurado em outra estação e nada foi gravado nesta.\n"
+                          "O banco de dados restaurado será aberto.");
+}
+
+Error failure(int code, const QString& databaseText, const QSqlDatabase& database)
+{
+    const int primary = code & 0xFF;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return Error(busyMessage(), databaseText, code);
+    if (primary == SQLITE_READONLY && database.isValid() && fileReplaced(database))
+        return Error(replacedMessage(), databaseText, code);
+    return Error(QStringLiteral("Erro no banco de dados: ") + meaning(code, databaseText), databaseText, code);
+}
+
+Error failure(const QSqlError& error, const QSqlDatabase& database)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    // The driver's own words ("Unable to fetch row") say nothing the code does not.
+    const QString text = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+    return failure(ok ? code : 0, text, database);
+}
+
+bool fileReplaced(const QSqlDatabase& database)
+{
+    sqlite3* handle = handleOf(database);
+    if (!handle)
+        return false;
+    int moved = 0;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK)
+        return false;
+    return moved != 0;
 }
 
 bool Error::isUniqueViolation() const
@@ -140,10 +251,11 @@ static QSqlDatabase openConnection(const QString& file, const QString& connectio
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     database.setDatabaseName(file);
     if (!database.open()) {
-        const QString text = sqlErrorText(database.lastError());
+        const Error e = failure(database.lastError());
         database = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
-        throw Error(QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2").arg(file, text));
+        throw Error(QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2").arg(file, e.message()), e.databaseText(),
+                    e.code());
     }
     try {
         configure(database);
@@ -167,10 +279,14 @@ QSqlDatabase open(const QString& file, const QString& connectionName)
     // The header can lie; reading the schema proves the file is sound enough to use.
     QSqlQuery probe(database);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QString text = sqlErrorText(probe.lastError());
+        const Error e = failure(probe.lastError());
         probe = QSqlQuery();
         close(connectionName);
-        throw Error(QStringLiteral("O arquivo \"%1\" não é um banco de dados válido: %2").arg(file, text));
+        // Another desk writing at this moment is no fault of the file.
+        if (e.isBusy())
+            throw e;
+        throw Error(QStringLiteral("O arquivo \"%1\" não é um banco de dados válido: %2").arg(file, e.message()), e.databaseText(),
+                    e.code());
     }
     return database;
 }
@@ -204,10 +320,12 @@ void configure(QSqlDatabase& database)
     sqlite3_create_function(handle, "like", 3, flags, nullptr, sqlLike, nullptr, nullptr);
     sqlite3_create_function(handle, "fold", 1, flags, nullptr, sqlFold, nullptr, nullptr);
     sqlite3_busy_timeout(handle, 10000);
+    // Failures say precisely what refused them (a trigger's own refusal, a busy file).
+    sqlite3_extended_result_codes(handle, 1);
     for (const char* pragma : {"PRAGMA foreign_keys = ON", "PRAGMA synchronous = FULL"}) {
         QSqlQuery q(database);
         if (!q.exec(QString::fromLatin1(pragma)))
-            throw Error(QStringLiteral("Não foi possível configurar o banco de dados: %1").arg(sqlErrorText(q.lastError())));
+            throw failure(q.lastError(), database);
     }
 }
 
@@ -220,23 +338,21 @@ QSqlQuery exec(const QSqlDatabase& database, const QString& sql, const QVariantL
 {
     QSqlQuery query(database);
     if (params.isEmpty())
-        return run(query, sql, false);
+        return run(query, sql, false, database);
     if (!query.prepare(sql))
-        throw Error(QStringLiteral("Erro no banco de dados: %1").arg(sqlErrorText(query.lastError())),
-                    query.lastError().databaseText());
+        throw failure(query.lastError(), database);
     bindAll(query, params);
-    return run(query, sql, true);
+    return run(query, sql, true, database);
 }
 
 QSqlQuery execNamed(const QSqlDatabase& database, const QString& sql, const QVariantMap& params)
 {
     QSqlQuery query(database);
     if (!query.prepare(sql))
-        throw Error(QStringLiteral("Erro no banco de dados: %1").arg(sqlErrorText(query.lastError())),
-                    query.lastError().databaseText());
+        throw failure(query.lastError(), database);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         query.bindValue(it.key().startsWith(u':') ? it.key() : QLatin1Char(':') + it.key(), it.value());
-    return run(query, sql, true);
+    return run(query, sql, true, database);
 }
 
 QVariant scalar(const QString& sql, const QVariantList& params)
@@ -260,13 +376,14 @@ sqlite3_stmt* prepareBound(sqlite3* handle, const QString& sql, const QVariantLi
         throw Error(QStringLiteral("Erro no banco de dados: conexão fechada."));
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
-    const auto failure = [&] {
+    const auto refused = [&] {
         const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        const int code = sqlite3_errcode(handle);
         sqlite3_finalize(statement);
-        return Error(QStringLiteral("Erro no banco de dados: %1").arg(message), message);
+        return failure(code, message);
     };
     if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
-        throw failure();
+        throw refused();
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& v = params.at(i);
         int rc = SQLITE_OK;
@@ -307,7 +424,7 @@ sqlite3_stmt* prepareBound(sqlite3* handle, const QString& sql, const QVariantLi
             }
         }
         if (rc != SQLITE_OK)
-            throw failure();
+            throw refused();
     }
     return statement;
 }
@@ -321,10 +438,10 @@ QVector<QVariant> readColumns(const QSqlDatabase& database, const QString& sql, 
         integers->clear();
     sqlite3* handle = handleOf(database);
     sqlite3_stmt* statement = prepareBound(handle, sql, params);
-    const auto failure = [&] {
+    const auto refused = [&](int code) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
         sqlite3_finalize(statement);
-        return Error(QStringLiteral("Erro no banco de dados: %1").arg(message), message);
+        return failure(code, message, database);
     };
     // Read in small chunks, then moved once into a vector of the exact size: no growing copies
     // of a long vector, no spare capacity left behind.
@@ -384,7 +501,7 @@ QVector<QVariant> readColumns(const QSqlDatabase& database, const QString& sql, 
             put(QVariant(QMetaType::fromType<QString>()));
     }
     if (rc != SQLITE_DONE)
-        throw failure();
+        throw refused(rc);
     sqlite3_finalize(statement);
     QVector<QVariant> out;
     out.reserve(qsizetype(total));
@@ -419,7 +536,7 @@ bool Rows::next()
     sqlite3_finalize(m_statement);
     m_statement = nullptr;
     if (rc != SQLITE_DONE)
-        throw Error(QStringLiteral("Erro no banco de dados: %1").arg(message), message);
+        throw failure(rc, message);
     return false;
 }
 
@@ -458,22 +575,10 @@ QString Rows::columnName(int column) const
 QDate Rows::date(int column) const
 {
     const QByteArrayView s = utf8(column);
-    const auto numero = [&s](int de, int n) {
-        int v = 0;
-        for (int k = de; k < de + n; ++k) {
-            const char c = s.at(k);
-            if (c < '0' || c > '9')
-                return -1;
-            v = v * 10 + (c - '0');
-        }
-        return v;
-    };
-    if (s.size() >= 10 && s.at(4) == '-' && s.at(7) == '-') {
-        const QDate d(numero(0, 4), numero(5, 2), numero(8, 2));
-        if (d.isValid())
-            return d;
-    }
-    return s.isNull() ? QDate() : dates::fromDb(QString::fromUtf8(s));
+    const QDate d = isoDate(s);
+    if (d.isValid() || s.isNull())
+        return d;
+    return dates::fromDb(QString::fromUtf8(s));
 }
 
 // ---------------------------------------------------------------- held rows
@@ -631,10 +736,11 @@ void execScript(const QSqlDatabase& database, const QString& script)
         throw Error(QStringLiteral("Conexão de banco de dados inesperada."));
     char* message = nullptr;
     const QByteArray utf8 = script.toUtf8();
-    if (sqlite3_exec(handle, utf8.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+    const int rc = sqlite3_exec(handle, utf8.constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
         const QString text = QString::fromUtf8(message ? message : "?");
         sqlite3_free(message);
-        throw Error(QStringLiteral("Erro no banco de dados: %1").arg(text), text);
+        throw failure(rc, text, database);
     }
 }
 
@@ -943,43 +1049,74 @@ QString portugueseOrder(const QString& orderBy)
     return terms.join(QStringLiteral(", "));
 }
 
-static bool likeFrom(const QString& p, qsizetype pi, const QString& t, qsizetype ti, QChar escape)
+namespace {
+
+// One step of a LIKE pattern: a character to match as it is, "_" (any one character) or "%"
+// (any run of characters, consecutive ones taken as one).
+struct LikeToken {
+    enum Kind : quint8 { Char, One, Run } kind;
+    QChar c;
+};
+
+// The steps of a folded pattern; false when the pattern ends in a lone escape character,
+// which nothing matches.
+bool likeTokens(const QString& p, QChar escape, std::vector<LikeToken>& out)
 {
-    while (pi < p.size()) {
-        const QChar c = p.at(pi);
+    out.clear();
+    out.reserve(size_t(p.size()));
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const QChar c = p.at(i);
         if (!escape.isNull() && c == escape) {
-            if (pi + 1 >= p.size())
+            if (i + 1 >= p.size())
                 return false;
-            if (ti >= t.size() || t.at(ti) != p.at(pi + 1))
-                return false;
-            pi += 2;
-            ++ti;
-            continue;
+            out.push_back({LikeToken::Char, p.at(++i)});
+        } else if (c == u'%') {
+            if (out.empty() || out.back().kind != LikeToken::Run)
+                out.push_back({LikeToken::Run, c});
+        } else if (c == u'_') {
+            out.push_back({LikeToken::One, c});
+        } else {
+            out.push_back({LikeToken::Char, c});
         }
-        if (c == u'%') {
-            while (pi < p.size() && p.at(pi) == u'%')
-                ++pi;
-            if (pi == p.size())
-                return true;
-            for (qsizetype k = ti; k <= t.size(); ++k)
-                if (likeFrom(p, pi, t, k, escape))
-                    return true;
-            return false;
-        }
-        if (ti >= t.size())
-            return false;
-        if (c != u'_' && c != t.at(ti))
-            return false;
-        ++pi;
-        ++ti;
     }
-    return ti == t.size();
+    return true;
 }
 
+} // namespace
+
+// A "%" matches any run of characters, so when the steps after the last "%" seen fail, only
+// that "%" needs to take one character more: no earlier choice is ever revisited. The text is
+// walked at most once per step of the pattern, never more (no backtracking over several "%").
 bool likeMatch(const QString& pattern, const QString& text, QChar escape)
 {
     const QChar foldedEscape = escape.isNull() ? QChar() : fold(QString(escape)).front();
-    return likeFrom(fold(pattern), 0, fold(text), 0, foldedEscape);
+    std::vector<LikeToken> steps;
+    if (!likeTokens(fold(pattern), foldedEscape, steps))
+        return false;
+    const QString t = fold(text);
+    const size_t m = steps.size();
+    const qsizetype n = t.size();
+    size_t j = 0;
+    qsizetype i = 0;
+    size_t runStep = m; // the last "%" met (m: none yet)
+    qsizetype runFrom = 0; // where the text after it starts for the current try
+    while (i < n) {
+        if (j < m && steps[j].kind == LikeToken::Run) {
+            runStep = j++;
+            runFrom = i;
+        } else if (j < m && (steps[j].kind == LikeToken::One || steps[j].c == t.at(i))) {
+            ++i;
+            ++j;
+        } else if (runStep < m) {
+            j = runStep + 1;
+            i = ++runFrom;
+        } else {
+            return false;
+        }
+    }
+    while (j < m && steps[j].kind == LikeToken::Run)
+        ++j;
+    return j == m;
 }
 
 } // namespace db
@@ -1124,7 +1261,9 @@ QDate fromDb(const QVariant& value)
         return value.toDate();
     if (value.metaType().id() == QMetaType::QDateTime)
         return value.toDateTime().date();
-    return QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    const QString text = value.toString();
+    const QDate d = db::isoDate(QStringView(text));
+    return d.isValid() ? d : QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
 QDateTime dateTimeFromDb(const QVariant& value)

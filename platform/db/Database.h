@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -16,18 +17,40 @@ namespace db {
 // A database failure with a message fit to show the user (Portuguese).
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& message, const QString& databaseText = {});
+    explicit Error(const QString& message, const QString& databaseText = {}, int code = 0);
     QString message() const { return m_message; }
     // The database's own text (e.g. "UNIQUE constraint failed: ..."), empty when none.
     QString databaseText() const { return m_databaseText; }
+    // SQLite's result code of the failure (0 when it did not come from SQLite).
+    int code() const { return m_code; }
     // True when the database refused a row because of a unique key.
     bool isUniqueViolation() const;
     bool isForeignKeyViolation() const;
+    // True when another desk still held the database after the wait.
+    bool isBusy() const;
 
 private:
     QString m_message;
     QString m_databaseText;
+    int m_code = 0;
 };
+
+// What a clerk is told when another desk still holds the database after the wait (nothing of
+// the operation was written).
+QString busyMessage();
+// What a desk is told when its database file was replaced by a restore made at another desk.
+QString replacedMessage();
+
+// The failure of a statement as the clerk reads it: "Erro no banco de dados: " and the meaning of
+// SQLite's result code in Portuguese, or busyMessage() / replacedMessage(). SQLite's own
+// (English) text stays in databaseText(). `database` (when given) tells a write refused because
+// the file was replaced from one refused for the file's permissions.
+Error failure(int code, const QString& databaseText, const QSqlDatabase& database = QSqlDatabase());
+Error failure(const QSqlError& error, const QSqlDatabase& database = QSqlDatabase());
+
+// True when the file the connection has open is no longer the file at its path (another desk
+// restored or repaired the database: the connection still reads the old file and cannot write).
+bool fileReplaced(const QSqlDatabase& database);
 
 // The one connection of the program (Qt's default connection).
 QSqlDatabase connection();

@@ -1,6 +1,7 @@
 #include "platform/db/Dataset.h"
 
 #include "platform/db/Sql.h"
+#include "platform/db/SqlText.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -493,23 +494,60 @@ void Dataset::KeyValues::remove(int at, int count)
         m_values.remove(at, count);
 }
 
-void Dataset::appendFromQuery(int limit)
+void Dataset::appendFromQuery(int limit, bool opening)
 {
-    if (!m_query)
-        return;
+    // The page's own statement, read to its end and gone before the rows are shown.
     QVector<QVector<QVariant>> fresh;
-    int count = 0;
-    m_more = false;
-    while ((limit <= 0 || count < limit) && m_query->next()) {
-        QVector<QVariant> row(m_columnCount);
-        for (int i = 0; i < m_columnCount; ++i)
-            row[i] = m_query->value(i);
-        fresh.append(std::move(row));
-        ++count;
+    int width = 0;
+    QStringList columns;
+    for (int attempt = 0;; ++attempt) {
+        const SqlText page = m_paging.next(limit);
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        bool ok = q.prepare(page.sql);
+        if (ok) {
+            for (int i = 0; i < page.values.size(); ++i)
+                q.bindValue(i, page.values.at(i));
+            ok = q.exec();
+        }
+        if (!ok) {
+            const QSqlError e = q.lastError();
+            q = QSqlQuery();
+            // A query its key form does not suit is read by offset; its own faults show there.
+            if (attempt == 0 && m_paging.method() == PagedQuery::ByKey) {
+                m_paging.byOffset();
+                continue;
+            }
+            throw failure(e, database());
+        }
+        const QSqlRecord rec = q.record();
+        const int extra = m_paging.extraColumns();
+        width = rec.count() - extra;
+        for (int i = 0; i < width; ++i)
+            columns << rec.fieldName(i);
+        while ((limit <= 0 || fresh.size() <= limit) && q.next()) {
+            QVector<QVariant> row(width + extra);
+            for (int i = 0; i < width + extra; ++i)
+                row[i] = q.value(i);
+            fresh.append(std::move(row));
+        }
+        if (q.lastError().isValid()) {
+            const QSqlError e = q.lastError();
+            q = QSqlQuery();
+            throw failure(e, database());
+        }
+        q.finish();
+        break;
     }
-    m_more = limit > 0 && count == limit;
-    if (!m_more)
-        m_query.reset();
+    m_more = limit > 0 && fresh.size() > limit;
+    if (m_more)
+        fresh.removeLast();
+    m_paging.read(fresh, width);
+    if (m_paging.extraColumns() > 0)
+        for (QVector<QVariant>& row : fresh)
+            row.resize(width);
+    if (opening)
+        setupNames(columns);
     if (fresh.isEmpty())
         return;
     const int first = int(m_rows.size());
@@ -523,23 +561,10 @@ void Dataset::appendFromQuery(int limit)
 
 void Dataset::readQuery()
 {
-    m_query.reset();
-    auto q = std::make_unique<QSqlQuery>(database());
-    q->setForwardOnly(true);
-    if (!q->prepare(m_sql))
-        throw Error(QStringLiteral("Erro no banco de dados: %1").arg(q->lastError().text()), q->lastError().databaseText());
-    for (int i = 0; i < m_params.size(); ++i)
-        q->bindValue(i, m_params.at(i));
-    if (!q->exec())
-        throw Error(QStringLiteral("Erro no banco de dados: %1").arg(q->lastError().text()), q->lastError().databaseText());
-    const QSqlRecord rec = q->record();
-    QStringList columns;
-    for (int i = 0; i < rec.count(); ++i)
-        columns << rec.fieldName(i);
-    setupNames(columns);
     m_rows.clear();
-    m_query = std::move(q);
-    appendFromQuery(m_pageSize);
+    m_more = false;
+    m_paging = m_pageSize > 0 ? PagedQuery(m_sql, m_params) : PagedQuery::whole(m_sql, m_params);
+    appendFromQuery(m_pageSize, true);
 }
 
 int Dataset::fetchMore()
@@ -573,14 +598,15 @@ QVector<QVariant> Dataset::readRecord(const QVariantList& key, bool* found) cons
         if (!m_readQuery->prepare(sql)) {
             const QSqlError e = m_readQuery->lastError();
             m_readQuery.reset();
-            throw Error(QStringLiteral("Erro no banco de dados: %1").arg(e.text()), e.databaseText());
+            throw failure(e, database());
         }
     }
     for (int i = 0; i < key.size(); ++i)
         m_readQuery->bindValue(i, key.at(i));
     if (!m_readQuery->exec()) {
         const QSqlError e = m_readQuery->lastError();
-        throw Error(QStringLiteral("Erro no banco de dados: %1").arg(e.text()), e.databaseText());
+        m_readQuery->finish();
+        throw failure(e, database());
     }
     if (m_readQuery->next()) {
         *found = true;
@@ -656,7 +682,6 @@ void Dataset::close()
     if (!isOpen())
         return;
     m_rows.clear();
-    m_query.reset();
     m_more = false;
     m_readQuery.reset();
     m_keyValues.clear();

@@ -22,6 +22,7 @@
 // inside the caller's db::Transaction they write in it, and a caller that rolls back calls
 // refresh() so the rows shown follow the database again.
 #include "platform/db/Database.h"
+#include "platform/db/Paging.h"
 
 #include <QHash>
 #include <QObject>
@@ -137,9 +138,10 @@ public:
     void setFoldedColumn(const QString& column, const QString& source);
     // Columns read only for the current record, when asked for (pictures, documents).
     void setLazyColumns(const QStringList& columns);
-    // Query mode: read this many rows first and more with fetchMore(); 0 reads them all.
+    // Query mode: read this many rows first and more with fetchMore(); 0 reads them all. Each page
+    // is read by a statement of its own, to its end (see PagedQuery): nothing stays open between.
     void setPageSize(int rows) { m_pageSize = rows; }
-    bool canFetchMore() const { return m_query && m_more; }
+    bool canFetchMore() const { return m_more; }
     // Reads the next page; the number of rows read.
     int fetchMore();
 
@@ -264,7 +266,7 @@ private:
     void readAll();
     void readKeys();
     void readQuery();
-    void appendFromQuery(int limit);
+    void appendFromQuery(int limit, bool opening = false);
     bool readCurrent();
     QVector<QVariant> readRecord(const QVariantList& key, bool* found) const;
     QVariant readLazy(int index) const;
@@ -318,7 +320,7 @@ private:
     QHash<QString, int> m_index; // lower-case name -> index
     // Query mode: the rows read so far.
     QVector<QVector<QVariant>> m_rows;
-    std::unique_ptr<QSqlQuery> m_query; // open while more pages remain
+    PagedQuery m_paging; // how the next page is read
     bool m_more = false;
     // Table mode: the ordered keys (m_keys.size() values per row) and the current record.
     // Whole-number keys as integers while every key is one; other keys as variants.

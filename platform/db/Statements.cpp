@@ -6,22 +6,25 @@
 
 namespace db {
 
-QSqlQuery& Statements::run(const QString& sql, const QVariantList& params)
+Statements::Cursor Statements::run(const QString& sql, const QVariantList& params)
 {
     auto it = m_prepared.find(sql);
     if (it == m_prepared.end()) {
-        QSqlQuery q(m_db);
-        if (!q.prepare(sql))
-            throw Error(QStringLiteral("Erro no banco de dados: %1").arg(q.lastError().text()), q.lastError().databaseText());
+        auto q = std::make_shared<QSqlQuery>(m_db);
+        if (!q->prepare(sql))
+            throw failure(q->lastError(), m_db);
         it = m_prepared.insert(sql, q);
     }
-    QSqlQuery& q = it.value();
+    QSqlQuery& q = *it.value();
     q.finish();
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params.at(i));
-    if (!q.exec())
-        throw Error(QStringLiteral("Erro no banco de dados: %1").arg(q.lastError().text()), q.lastError().databaseText());
-    return q;
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        q.finish();
+        throw failure(e, m_db);
+    }
+    return Cursor(q);
 }
 
 } // namespace db

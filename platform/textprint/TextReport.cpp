@@ -292,10 +292,18 @@ void appendEscpPage(QByteArray& out, qsizetype& used, const char* page, qsizetyp
                 code({ESC, 'W', char(1)});
             if (span.style & Underline)
                 code({ESC, '-', char(1)});
+            // Plain ASCII copied as it is; otherwise each character as the printer takes it.
             char* at = room(span.length);
+            char16_t all = 0;
             for (qint32 i = 0; i < span.length; ++i) {
-                const char16_t c = strip ? withoutAccent(span.text[i]) : span.text[i];
-                at[i] = c < 256 ? char(c) : '?';
+                all |= span.text[i];
+                at[i] = char(span.text[i]);
+            }
+            if (all >= 128) {
+                for (qint32 i = 0; i < span.length; ++i) {
+                    const char16_t c = strip ? withoutAccent(span.text[i]) : span.text[i];
+                    at[i] = c < 256 ? char(c) : '?';
+                }
             }
             used += span.length;
             if (span.style & Underline)

@@ -3,12 +3,14 @@
 #include "core/forms/FormOpener.h"
 #include "core/forms/LarguraCodigo.h"
 #include "core/forms/LookupCombo.h"
+#include "core/forms/PainelOpcoes.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
 #include "platform/report/FileOutput.h"
 #include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
 #include "registries/listings/RelEmpSoc1.h"
 #include "registries/listings/RelRecebimentos.h"
@@ -17,16 +19,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -44,8 +43,18 @@ QList<report::Row> le(const db::SqlText& consulta)
     return report::rowsOf(q);
 }
 
+// Columns of a file: the field and its heading.
+using Colunas = QList<std::pair<const char*, const char*>>;
+
+// The address of every file, in this order, ending with the town under its heading.
+Colunas endereco(const char* municipio)
+{
+    return {{"Endereco", "Endereço"}, {"Numero", "Número"}, {"Complemento", "Complemento"},
+            {"Bairro", "Bairro"},     {"CEP", "CEP"},       {"Municipio", municipio}};
+}
+
 // A spreadsheet listing of plain columns with these headings, in order.
-report::Listing planilha(const QString& nome, const QList<std::pair<const char*, const char*>>& colunas)
+report::Listing planilha(const QString& nome, const Colunas& colunas)
 {
     report::Listing l;
     l.name = nome;
@@ -89,26 +98,21 @@ db::SqlText ConsultaArqSocios(const FiltroArqSocios& f)
 report::Listing ListagemArqSocios()
 {
     report::Listing l = planilha(QStringLiteral("Sócios"),
-                                 {{"Nome", "Nome"},
-                                  {"DataNascimento", "Data de Nascimento"},
-                                  {"EstadoCivil", "Estado Civil"},
-                                  {"Pai", "Pai"},
-                                  {"Mae", "Mãe"},
-                                  {"Cargo", "Cargo"},
-                                  {"Endereco", "Endereço"},
-                                  {"Numero", "Número"},
-                                  {"Complemento", "Complemento"},
-                                  {"Bairro", "Bairro"},
-                                  {"CEP", "CEP"},
-                                  {"Municipio", "Município - UF"},
-                                  {"Telefone", "Telefone"},
-                                  {"email", "e-mail"},
-                                  {"CPF", "CPF"},
-                                  {"RG", "RG"},
-                                  {"Titulo", "Título de Eleitor"},
-                                  {"Zona", "Zona"},
-                                  {"Secao", "Seção"},
-                                  {"Naturalidade", "Naturalidade - UF"}});
+                                 Colunas{{"Nome", "Nome"},
+                                         {"DataNascimento", "Data de Nascimento"},
+                                         {"EstadoCivil", "Estado Civil"},
+                                         {"Pai", "Pai"},
+                                         {"Mae", "Mãe"},
+                                         {"Cargo", "Cargo"}}
+                                     + endereco("Município - UF")
+                                     + Colunas{{"Telefone", "Telefone"},
+                                               {"email", "e-mail"},
+                                               {"CPF", "CPF"},
+                                               {"RG", "RG"},
+                                               {"Titulo", "Título de Eleitor"},
+                                               {"Zona", "Zona"},
+                                               {"Secao", "Seção"},
+                                               {"Naturalidade", "Naturalidade - UF"}});
     l.columns[1].format = report::Format::Date;
     return l;
 }
@@ -171,21 +175,12 @@ db::SqlText ConsultaArqPatronais(const FiltroArqPatronais& f)
 
 report::Listing ListagemArqPatronais()
 {
-    return planilha(QStringLiteral("Patronais"),
-                    {{"RazaoSocial", "Razão Social"},
-                     {"CNPJ", "CNPJ"},
-                     {"InscEstadual", "Inscrição Estadual"},
-                     {"Endereco", "Endereço"},
-                     {"Numero", "Número"},
-                     {"Complemento", "Complemento"},
-                     {"Bairro", "Bairro"},
-                     {"CEP", "CEP"},
-                     {"Municipio", "Munícipio - UF"},
-                     {"Telefone", "Telefone"},
-                     {"FAX", "FAX"},
-                     {"Atividade", "Atividade"},
-                     {"Grupo", "Grupo"},
-                     {"email", "e-mail"}});
+    return planilha(
+        QStringLiteral("Patronais"),
+        Colunas{{"RazaoSocial", "Razão Social"}, {"CNPJ", "CNPJ"}, {"InscEstadual", "Inscrição Estadual"}}
+            + endereco("Munícipio - UF")
+            + Colunas{
+                {"Telefone", "Telefone"}, {"FAX", "FAX"}, {"Atividade", "Atividade"}, {"Grupo", "Grupo"}, {"email", "e-mail"}});
 }
 
 db::SqlText ConsultaArqPatronaisEscrit(const FiltroArqPatronais& f)
@@ -212,32 +207,25 @@ db::SqlText ConsultaArqPatronaisEscrit(const FiltroArqPatronais& f)
 report::Listing ListagemArqPatronaisEscrit()
 {
     report::Listing l = planilha(QStringLiteral("Patronais com Escritório"),
-                                 {{"Patronal_ID", "Código"},
-                                  {"RazaoSocial", "Razão Social"},
-                                  {"Fantasia", "Fantasia"},
-                                  {"Endereco", "Endereço"},
-                                  {"Numero", "Número"},
-                                  {"Complemento", "Complemento"},
-                                  {"Bairro", "Bairro"},
-                                  {"CEP", "CEP"},
-                                  {"Municipio", "Munícipio - UF"},
-                                  {"CNPJ", "CNPJ"},
-                                  {"InscEstadual", "Inscrição Estadual"},
-                                  {"Telefone", "Telefone"},
-                                  {"FAX", "FAX"},
-                                  {"email", "e-mail"},
-                                  {"Contato", "Contato"},
-                                  {"Escritorio", "Escritório"},
-                                  {"Endereco_Escritorio", "Endereço Escritório"},
-                                  {"Numero_Escritorio", "Número Escritório"},
-                                  {"Complemento_Escritorio", "Complemento"},
-                                  {"Bairro_Escritorio", "Bairro"},
-                                  {"CEP_Escritorio", "CEP"},
-                                  {"MunicipioEscritorio", "Munícipio - UF"},
-                                  {"Telefone_Escritorio", "Telefone"},
-                                  {"FAX_Escritorio", "FAX"},
-                                  {"Email_Escritorio", "e-mail"},
-                                  {"Contato_Escritorio", "Contato"}});
+                                 Colunas{{"Patronal_ID", "Código"}, {"RazaoSocial", "Razão Social"}, {"Fantasia", "Fantasia"}}
+                                     + endereco("Munícipio - UF")
+                                     + Colunas{{"CNPJ", "CNPJ"},
+                                               {"InscEstadual", "Inscrição Estadual"},
+                                               {"Telefone", "Telefone"},
+                                               {"FAX", "FAX"},
+                                               {"email", "e-mail"},
+                                               {"Contato", "Contato"},
+                                               {"Escritorio", "Escritório"},
+                                               {"Endereco_Escritorio", "Endereço Escritório"},
+                                               {"Numero_Escritorio", "Número Escritório"},
+                                               {"Complemento_Escritorio", "Complemento"},
+                                               {"Bairro_Escritorio", "Bairro"},
+                                               {"CEP_Escritorio", "CEP"},
+                                               {"MunicipioEscritorio", "Munícipio - UF"},
+                                               {"Telefone_Escritorio", "Telefone"},
+                                               {"FAX_Escritorio", "FAX"},
+                                               {"Email_Escritorio", "e-mail"},
+                                               {"Contato_Escritorio", "Contato"}});
     l.columns[0].format = report::Format::Integer;
     return l;
 }
@@ -259,19 +247,11 @@ db::SqlText ConsultaArqAssociacoes(const QVariantList& codigos, bool todos)
 
 report::Listing ListagemArqAssociacoes()
 {
-    return planilha(QStringLiteral("Associações"),
-                    {{"Nome", "Nome"},
-                     {"Endereco", "Endereço"},
-                     {"Numero", "Número"},
-                     {"Complemento", "Complemento"},
-                     {"Bairro", "Bairro"},
-                     {"CEP", "CEP"},
-                     {"Municipio", "Munícipio - UF"},
-                     {"Telefone", "Telefone"},
-                     {"FAX", "FAX"},
-                     {"Presidente", "Presidente"},
-                     {"email", "e-mail"},
-                     {"Site", "site"}});
+    return planilha(
+        QStringLiteral("Associações"),
+        Colunas{{"Nome", "Nome"}} + endereco("Munícipio - UF")
+            + Colunas{
+                {"Telefone", "Telefone"}, {"FAX", "FAX"}, {"Presidente", "Presidente"}, {"email", "e-mail"}, {"Site", "site"}});
 }
 
 // ---------------------------------------------------------------- the shared form
@@ -281,15 +261,13 @@ TformGeraArq::TformGeraArq(QWidget* parent, const QString& nome, const QString& 
     setObjectName(nome);
     setWindowTitle(titulo);
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* box = new QVBoxLayout(this);
     auto* barra = new QToolBar(this);
     barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
     btnGerar = ui::barButton(barra, "btnGerar", QStringLiteral("&Gerar Arquivo"));
     btnSai = ui::barButton(barra, "btnSai", QStringLiteral("&Sair"));
-    box->addWidget(barra);
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    box->addWidget(Panel1, 1);
+    layouting::Column{barra, layouting::Stretched(Panel1, 1)}.attachTo(this);
     connect(btnGerar, &QToolButton::clicked, this, ui::guarded([this] { btnGerarClick(); }, this));
     connect(btnSai, &QToolButton::clicked, this, &QWidget::close);
 }
@@ -310,12 +288,8 @@ bool TformGeraArq::gravaPlanilha(const report::Listing& listagem, const QList<re
 TformGeraArqSocios::TformGeraArqSocios(QWidget* parent)
     : TformGeraArq(parent, QStringLiteral("formGeraArqSocios"), QStringLiteral("Gera Arquivo de Sócios"))
 {
-    auto* grid = new QGridLayout(Panel1);
-    ckGerarTodos = new QCheckBox(QStringLiteral("Gerar novamente de todos os sócios"), Panel1);
-    ckGerarTodos->setObjectName(QStringLiteral("ckGerarTodos"));
-    grid->addWidget(ckGerarTodos, 0, 0);
+    ckGerarTodos = painel::caixa(Panel1, "ckGerarTodos", QStringLiteral("Gerar novamente de todos os sócios"), false);
     auto* gp = new QGroupBox(QStringLiteral("Patronal que os sócios NÃO DEVEM ser incluídos no arquivo"), Panel1);
-    auto* gpl = new QHBoxLayout(gp);
     txtCodEmp = new QLineEdit(gp);
     txtCodEmp->setObjectName(QStringLiteral("txtCodEmp"));
     txtCodEmp->setMaximumWidth(80);
@@ -324,17 +298,14 @@ TformGeraArqSocios::TformGeraArqSocios(QWidget* parent)
     PreparaComboPatronal(lcbPatronal);
     CodigoAoLadoDaLista(txtCodEmp, 6, lcbPatronal);
     LigaCodigoPatronal(txtCodEmp, lcbPatronal);
-    gpl->addWidget(txtCodEmp);
-    gpl->addWidget(lcbPatronal, 1);
-    grid->addWidget(gp, 1, 0);
+    layouting::Row{txtCodEmp, layouting::Stretched(lcbPatronal, 1)}.attachTo(gp);
     auto* explica = new QLabel(QStringLiteral("Ao gerar o arquivo, os sócios incluídos nele ficam marcados como enviados.\n"
                                               "Assim, o próximo arquivo terá apenas os sócios que ainda não foram enviados.\n"
                                               "Marque a opção \"Gerar novamente de todos os sócios\" para que o arquivo\n"
                                               "tenha todos os sócios outra vez."),
                                Panel1);
     explica->setObjectName(QStringLiteral("lblExplicacao"));
-    grid->addWidget(explica, 2, 0);
-    grid->setRowStretch(3, 1);
+    layouting::Column{ckGerarTodos, gp, explica, layouting::Stretch{}}.attachTo(Panel1);
     resize(520, 260);
 }
 
@@ -375,22 +346,14 @@ TformGeraArqPatronaisBase::TformGeraArqPatronaisBase(QWidget* parent, const QStr
                                                      Exportacao exportacao)
     : TformGeraArq(parent, nome, titulo), m_exportacao(std::move(exportacao))
 {
-    auto* grid = new QGridLayout(Panel1);
-    auto* gc = new QGroupBox(QStringLiteral("Grupo (F2 - Pesquisa)"), Panel1);
-    lcbCategoria = new LookupCombo(gc);
-    lcbCategoria->setObjectName(QStringLiteral("lcbCategoria"));
+    layouting::Column{painel::grupoCombo(Panel1, QStringLiteral("Grupo (F2 - Pesquisa)"), "lcbCategoria", lcbCategoria),
+                      layouting::Stretched(
+                          painel::listaMarcavel(Panel1, lvPatronais, "lvPatronais",
+                                                {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Categoria")},
+                                                {80, 235, 225}, ckTodos, "ckTodos", QStringLiteral("Selecionar todos")),
+                          1)}
+        .attachTo(Panel1);
     PreparaComboCategoria(lcbCategoria);
-    (new QHBoxLayout(gc))->addWidget(lcbCategoria);
-    grid->addWidget(gc, 0, 0);
-    lvPatronais = new dbui::CheckList(Panel1);
-    lvPatronais->setObjectName(QStringLiteral("lvPatronais"));
-    lvPatronais->setColumns({QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Categoria")}, {80, 235, 225});
-    grid->addWidget(lvPatronais, 1, 0);
-    ckTodos = new QCheckBox(QStringLiteral("Selecionar todos"), Panel1);
-    ckTodos->setObjectName(QStringLiteral("ckTodos"));
-    lvPatronais->bindSelectAll(ckTodos);
-    grid->addWidget(ckTodos, 2, 0);
-    grid->setRowStretch(1, 1);
     connect(lcbCategoria, &LookupCombo::keyChanged, this, ui::guarded([this] { CarregaLista(); }, this));
     resize(600, 520);
 }
@@ -460,15 +423,9 @@ TformGeraArqPatronaisEscrit::TformGeraArqPatronaisEscrit(QWidget* parent)
 TformGeraArqAssociacoes::TformGeraArqAssociacoes(QWidget* parent)
     : TformGeraArq(parent, QStringLiteral("formGeraArqAssociacoes"), QStringLiteral("Gera Arquivo de Associações"))
 {
-    auto* grid = new QGridLayout(Panel1);
-    lvAssociacoes = new dbui::CheckList(Panel1);
-    lvAssociacoes->setObjectName(QStringLiteral("lvAssociacoes"));
-    lvAssociacoes->setColumns({QStringLiteral("Código"), QStringLiteral("Nome")}, {80, 235});
-    grid->addWidget(lvAssociacoes, 0, 0);
-    ckTodos = new QCheckBox(QStringLiteral("Selecionar todos"), Panel1);
-    ckTodos->setObjectName(QStringLiteral("ckTodos"));
-    lvAssociacoes->bindSelectAll(ckTodos);
-    grid->addWidget(ckTodos, 1, 0);
+    Panel1->setLayout(painel::listaMarcavel(Panel1, lvAssociacoes, "lvAssociacoes",
+                                            {QStringLiteral("Código"), QStringLiteral("Nome")}, {80, 235}, ckTodos, "ckTodos",
+                                            QStringLiteral("Selecionar todos")));
     resize(420, 480);
 }
 

@@ -6,12 +6,12 @@
 #include "platform/textprint/ListingText.h"
 #include "registries/listings/TextoListagem.h"
 
+#include "core/forms/PainelOpcoes.h"
+#include "platform/ui/Layouting.h"
+
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QRadioButton>
 #include <QSqlError>
 #include <QTreeWidgetItem>
@@ -141,43 +141,23 @@ TformRelEmp::TformRelEmp(QWidget* parent) : TformRelatorioPagina(parent)
     setWindowTitle(QStringLiteral("Relatório de Patronais"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    auto* grid = new QGridLayout(Panel1);
-    grid->addWidget(new QLabel(QStringLiteral("Ordenar por"), Panel1), 0, 0);
     cbOrdem = criaOrdem({QStringLiteral("Código do Patronal"), QStringLiteral("Nome do Patronal"),
                          QStringLiteral("Setor e Código do Patronal"), QStringLiteral("Setor e Nome do Patronal")},
                         1);
-    grid->addWidget(cbOrdem, 0, 1);
-
     auto* setores = new QGroupBox(QStringLiteral("Setores"), Panel1);
-    auto* setoresLayout = new QVBoxLayout(setores);
-    lvSetores = new dbui::CheckList(setores);
-    lvSetores->setObjectName(QStringLiteral("lvSetores"));
-    lvSetores->setColumns({QStringLiteral("Setor")});
-    setoresLayout->addWidget(lvSetores);
-    ckTodos = new QCheckBox(QStringLiteral("Selecionar todos"), setores);
-    ckTodos->setObjectName(QStringLiteral("ckTodos"));
+    setores->setLayout(painel::listaMarcavel(Panel1, lvSetores, "lvSetores", {QStringLiteral("Setor")}, {}, ckTodos, "ckTodos",
+                                             QStringLiteral("Selecionar todos")));
     ckTodos->setChecked(true);
-    lvSetores->bindSelectAll(ckTodos);
-    setoresLayout->addWidget(ckTodos);
-    grid->addWidget(setores, 1, 0, 1, 2);
-
-    ckAtivo = new QCheckBox(QStringLiteral("Somente ativas"), Panel1);
-    ckAtivo->setObjectName(QStringLiteral("ckAtivo"));
-    ckAtivo->setChecked(true);
-    grid->addWidget(ckAtivo, 2, 0, 1, 2);
-    auto* tipo = new QHBoxLayout;
-    ckMatricial = new QRadioButton(QStringLiteral("Matricial"), Panel1);
-    ckMatricial->setObjectName(QStringLiteral("ckMatricial"));
-    ckMatricial->setChecked(true);
-    ckJato = new QRadioButton(QStringLiteral("Jato/Laser"), Panel1);
-    ckJato->setObjectName(QStringLiteral("ckJato"));
-    tipo->addWidget(ckMatricial);
-    tipo->addWidget(ckJato);
-    grid->addLayout(tipo, 3, 0, 1, 2);
-    ckDadosEscritorio = new QCheckBox(QStringLiteral("Imprimir dados do Escritório"), Panel1);
-    ckDadosEscritorio->setObjectName(QStringLiteral("ckDadosEscritorio"));
-    ckDadosEscritorio->setChecked(true);
-    grid->addWidget(ckDadosEscritorio, 4, 0, 1, 2);
+    ckAtivo = painel::caixa(Panel1, "ckAtivo", QStringLiteral("Somente ativas"), true);
+    QLayout* impressora = painel::tipoImpressora(Panel1, ckMatricial, ckJato);
+    ckDadosEscritorio = painel::caixa(Panel1, "ckDadosEscritorio", QStringLiteral("Imprimir dados do Escritório"), true);
+    using layouting::Span;
+    layouting::Grid{{QStringLiteral("Ordenar por"), cbOrdem},
+                    {Span(2, setores)},
+                    {Span(2, ckAtivo)},
+                    {Span(2, impressora)},
+                    {Span(2, ckDadosEscritorio)}}
+        .attachTo(Panel1);
 
     CarregaSetores();
     resize(420, 440);

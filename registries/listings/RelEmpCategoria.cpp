@@ -10,15 +10,14 @@
 #include "registries/listings/RelEmpSoc1.h"
 #include "registries/listings/TextoListagem.h"
 
+#include "core/forms/PainelOpcoes.h"
+#include "platform/ui/Layouting.h"
+
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 db::SqlText ConsultaEmpCategoria(const QVariant& categoria, int ordem)
 {
@@ -116,16 +115,11 @@ TformRelEmpCategoria::TformRelEmpCategoria(QWidget* parent) : TformRelatorioPagi
     ui::showOnBar(btnemail, true);
     connect(btnemail, &QToolButton::clicked, this, [this] { executa(Pdf); });
 
-    auto* grid = new QGridLayout(Panel1);
-    grid->addWidget(new QLabel(QStringLiteral("Ordenar por"), Panel1), 0, 0);
     cbOrdem = criaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 0);
-    grid->addWidget(cbOrdem, 0, 1);
-    auto* grupo = new QGroupBox(QStringLiteral("Categoria"), Panel1);
-    auto* grupoLayout = new QVBoxLayout(grupo);
-    lcbCategoria = new LookupCombo(grupo);
-    lcbCategoria->setObjectName(QStringLiteral("lcbCategoria"));
-    grupoLayout->addWidget(lcbCategoria);
-    grid->addWidget(grupo, 1, 0, 1, 2);
+    using layouting::Span;
+    layouting::Grid{{QStringLiteral("Ordenar por"), cbOrdem},
+                    {Span(2, painel::grupoCombo(Panel1, QStringLiteral("Categoria"), "lcbCategoria", lcbCategoria))}}
+        .attachTo(Panel1);
     PreparaComboCategoria(lcbCategoria);
     resize(380, 200);
 }

@@ -6,10 +6,11 @@
 #include "platform/ui/Prompter.h"
 #include "registries/listings/TextoListagem.h"
 
+#include "core/forms/PainelOpcoes.h"
+#include "platform/ui/Layouting.h"
+
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QLabel>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTreeWidgetItem>
@@ -97,22 +98,15 @@ TformRelEmpCidades::TformRelEmpCidades(QWidget* parent) : TformRelatorioPagina(p
     setObjectName(QStringLiteral("formRelEmpCidades"));
     setWindowTitle(QStringLiteral("Relatório de Patronais por Cidade"));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* grid = new QGridLayout(Panel1);
-    grid->addWidget(new QLabel(QStringLiteral("Ordenar por"), Panel1), 0, 0);
     cbOrdem = criaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 1);
-    grid->addWidget(cbOrdem, 0, 1);
-    ckAtivo = new QCheckBox(QStringLiteral("Somente ativas"), Panel1);
-    ckAtivo->setObjectName(QStringLiteral("ckAtivo"));
-    ckAtivo->setChecked(true);
-    grid->addWidget(ckAtivo, 1, 0, 1, 2);
-    lvMunicipios = new dbui::CheckList(Panel1);
-    lvMunicipios->setObjectName(QStringLiteral("lvMunicipios"));
-    lvMunicipios->setColumns({QStringLiteral("Município")}, {330});
-    grid->addWidget(lvMunicipios, 2, 0, 1, 2);
-    CheckBox1 = new QCheckBox(QStringLiteral("Selecionar &Todos"), Panel1);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    lvMunicipios->bindSelectAll(CheckBox1);
-    grid->addWidget(CheckBox1, 3, 0, 1, 2);
+    ckAtivo = painel::caixa(Panel1, "ckAtivo", QStringLiteral("Somente ativas"), true);
+    using layouting::Span;
+    layouting::Grid{{QStringLiteral("Ordenar por"), cbOrdem},
+                    {Span(2, ckAtivo)},
+                    {Span(2,
+                          painel::listaMarcavel(Panel1, lvMunicipios, "lvMunicipios", {QStringLiteral("Município")}, {330},
+                                                CheckBox1, "CheckBox1", QStringLiteral("Selecionar &Todos")))}}
+        .attachTo(Panel1);
     connect(ckAtivo, &QCheckBox::clicked, this, [this] { CarregaMunicipios(ckAtivo->isChecked()); });
     CarregaMunicipios(true);
     resize(420, 460);

@@ -6,13 +6,12 @@
 #include "platform/textprint/ListingText.h"
 #include "registries/listings/TextoListagem.h"
 
+#include "core/forms/PainelOpcoes.h"
+#include "platform/ui/Layouting.h"
+
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QVBoxLayout>
 
 db::SqlText ConsultaEmpSoc1(const QVariant& categoria, int ordem)
 {
@@ -75,16 +74,12 @@ TformRelEmpSoc1::TformRelEmpSoc1(QWidget* parent) : TformRelatorioPagina(parent)
     setObjectName(QStringLiteral("formRelEmpSoc1"));
     setWindowTitle(QStringLiteral("Relatório de Empresas com Sócios"));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* grid = new QGridLayout(Panel1);
-    grid->addWidget(new QLabel(QStringLiteral("Ordenar por"), Panel1), 0, 0);
     cbOrdem = criaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 0);
-    grid->addWidget(cbOrdem, 0, 1);
-    auto* grupo = new QGroupBox(QStringLiteral("Categoria (F2 - Pesquisa)"), Panel1);
-    auto* grupoLayout = new QVBoxLayout(grupo);
-    lcbCategoria = new LookupCombo(grupo);
-    lcbCategoria->setObjectName(QStringLiteral("lcbCategoria"));
-    grupoLayout->addWidget(lcbCategoria);
-    grid->addWidget(grupo, 1, 0, 1, 2);
+    using layouting::Span;
+    layouting::Grid{
+        {QStringLiteral("Ordenar por"), cbOrdem},
+        {Span(2, painel::grupoCombo(Panel1, QStringLiteral("Categoria (F2 - Pesquisa)"), "lcbCategoria", lcbCategoria))}}
+        .attachTo(Panel1);
     PreparaComboCategoria(lcbCategoria);
     resize(380, 200);
 }

@@ -8,11 +8,11 @@
 #include "platform/ui/Prompter.h"
 #include "registries/listings/TextoListagem.h"
 
+#include "core/forms/PainelOpcoes.h"
+#include "platform/ui/Layouting.h"
+
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QRadioButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -120,27 +120,15 @@ TformRelEscEmp::TformRelEscEmp(QWidget* parent) : TformRelatorioPagina(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     ui::showOnBar(btnArquivo, true);
 
-    auto* grid = new QGridLayout(Panel1);
-    grid->addWidget(new QLabel(QStringLiteral("Ordenar por"), Panel1), 0, 0);
     cbOrdem = criaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 0);
-    grid->addWidget(cbOrdem, 0, 1);
-    auto* tipo = new QHBoxLayout;
-    ckMatricial = new QRadioButton(QStringLiteral("Matricial"), Panel1);
-    ckMatricial->setObjectName(QStringLiteral("ckMatricial"));
-    ckMatricial->setChecked(true);
-    ckJato = new QRadioButton(QStringLiteral("Jato/Laser"), Panel1);
-    ckJato->setObjectName(QStringLiteral("ckJato"));
-    tipo->addWidget(ckMatricial);
-    tipo->addWidget(ckJato);
-    grid->addLayout(tipo, 1, 0, 1, 2);
-    lvEscritorios = new dbui::CheckList(Panel1);
-    lvEscritorios->setObjectName(QStringLiteral("lvEscritorios"));
-    lvEscritorios->setColumns({QStringLiteral("Código"), QStringLiteral("Nome")}, {65, 268});
-    grid->addWidget(lvEscritorios, 2, 0, 1, 2);
-    CheckBox1 = new QCheckBox(QStringLiteral("Selecionar &Todos"), Panel1);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    lvEscritorios->bindSelectAll(CheckBox1);
-    grid->addWidget(CheckBox1, 3, 0, 1, 2);
+    using layouting::Span;
+    layouting::Grid{
+        {QStringLiteral("Ordenar por"), cbOrdem},
+        {Span(2, painel::tipoImpressora(Panel1, ckMatricial, ckJato))},
+        {Span(2,
+              painel::listaMarcavel(Panel1, lvEscritorios, "lvEscritorios", {QStringLiteral("Código"), QStringLiteral("Nome")},
+                                    {65, 268}, CheckBox1, "CheckBox1", QStringLiteral("Selecionar &Todos")))}}
+        .attachTo(Panel1);
     // The PDF is always the page report.
     disconnect(btnArquivo, &QToolButton::clicked, nullptr, nullptr);
     connect(btnArquivo, &QToolButton::clicked, this, [this] {

@@ -1,9 +1,11 @@
 #include "registries/listings/RelSocDep.h"
 
 #include "core/data/UnionRecord.h"
+#include "core/forms/PainelOpcoes.h"
 #include "platform/db/Database.h"
 #include "platform/textprint/ListingText.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
 #include "registries/listings/TextoListagem.h"
 #include "registries/members/RegrasSocio.h"
@@ -151,35 +153,22 @@ TformRelSocDep::TformRelSocDep(QWidget* parent) : TformRelatorioPagina(parent)
     setObjectName(QStringLiteral("formRelSocDep"));
     setWindowTitle(QStringLiteral("Relatório de Sócios com Dependentes"));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* grid = new QGridLayout(Panel1);
-    grid->addWidget(new QLabel(QStringLiteral("Ordenar por"), Panel1), 0, 0);
     cbOrdem = criaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 0);
-    grid->addWidget(cbOrdem, 0, 1);
-    auto radio = [](QGroupBox* box, const char* name, const QString& caption) {
-        auto* b = new QRadioButton(caption, box);
-        b->setObjectName(QLatin1String(name));
-        box->layout()->addWidget(b);
-        return b;
-    };
-    auto* opcoes = new QGroupBox(QStringLiteral("Opções"), Panel1);
-    new QVBoxLayout(opcoes);
-    ckTodos = radio(opcoes, "ckTodos", QStringLiteral("Todos"));
-    ckAtivos = radio(opcoes, "ckAtivos", QStringLiteral("Ativos"));
-    ckInativos = radio(opcoes, "ckInativos", QStringLiteral("Inativos"));
-    ckAtivos->setChecked(true);
-    auto* tipo = new QGroupBox(QStringLiteral("Tipo de Sócio"), Panel1);
-    new QVBoxLayout(tipo);
-    ckTodosSocios = radio(tipo, "ckTodosSocios", QStringLiteral("Todos"));
-    ckSocios = radio(tipo, "ckSocios", QStringLiteral("Sócios"));
-    ckSociosUsuarios = radio(tipo, "ckSociosUsuarios", QStringLiteral("Sócio/Usuário"));
-    ckSocios->setChecked(true);
-    grid->addWidget(opcoes, 1, 0);
-    grid->addWidget(tipo, 1, 1);
-    ckTodosDependentes = new QCheckBox(QStringLiteral("Mostrar todos dependentes"), Panel1);
-    ckTodosDependentes->setObjectName(QStringLiteral("ckTodosDependentes"));
+    auto* situacao = painel::grupoOpcoes(Panel1, QStringLiteral("Opções"),
+                                         {{&ckTodos, "ckTodos", QStringLiteral("Todos")},
+                                          {&ckAtivos, "ckAtivos", QStringLiteral("Ativos")},
+                                          {&ckInativos, "ckInativos", QStringLiteral("Inativos")}},
+                                         1);
+    auto* tipo = painel::grupoOpcoes(Panel1, QStringLiteral("Tipo de Sócio"),
+                                     {{&ckTodosSocios, "ckTodosSocios", QStringLiteral("Todos")},
+                                      {&ckSocios, "ckSocios", QStringLiteral("Sócios")},
+                                      {&ckSociosUsuarios, "ckSociosUsuarios", QStringLiteral("Sócio/Usuário")}},
+                                     1);
+    ckTodosDependentes = painel::caixa(Panel1, "ckTodosDependentes", QStringLiteral("Mostrar todos dependentes"), false);
     ckTodosDependentes->setToolTip(QStringLiteral("Se marcado, ignora o filtro por idade de filho/filha, definido nos "
                                                   "parâmetros do Sindicato"));
-    grid->addWidget(ckTodosDependentes, 2, 0, 1, 2);
+    using layouting::Span;
+    layouting::Grid{{QStringLiteral("Ordenar por"), cbOrdem}, {situacao, tipo}, {Span(2, ckTodosDependentes)}}.attachTo(Panel1);
     resize(400, 260);
 }
 

@@ -3,12 +3,11 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QRadioButton>
+#include "core/forms/PainelOpcoes.h"
+#include "platform/ui/Layouting.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QVBoxLayout>
 
 db::SqlText ConsultaSocDep2(const FiltroSocDep2& filtro)
 {
@@ -86,27 +85,17 @@ TformRelSocDep2::TformRelSocDep2(QWidget* parent) : TformRelatorioPagina(parent)
     setObjectName(QStringLiteral("formRelSocDep2"));
     setWindowTitle(QStringLiteral("Relatório de Sócios e Dependentes"));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* grid = new QGridLayout(Panel1);
-    auto radio = [](QGroupBox* box, const char* name, const QString& caption) {
-        auto* b = new QRadioButton(caption, box);
-        b->setObjectName(QLatin1String(name));
-        box->layout()->addWidget(b);
-        return b;
-    };
-    auto* opcoes = new QGroupBox(QStringLiteral("Opções"), Panel1);
-    new QVBoxLayout(opcoes);
-    ckTodos = radio(opcoes, "ckTodos", QStringLiteral("Todos"));
-    ckAtivos = radio(opcoes, "ckAtivos", QStringLiteral("Ativos"));
-    ckInativos = radio(opcoes, "ckInativos", QStringLiteral("Inativos"));
-    ckAtivos->setChecked(true);
-    auto* tipo = new QGroupBox(QStringLiteral("Tipo de Sócio"), Panel1);
-    new QVBoxLayout(tipo);
-    ckTodosSocios = radio(tipo, "ckTodosSocios", QStringLiteral("Todos"));
-    ckSocios = radio(tipo, "ckSocios", QStringLiteral("Sócios"));
-    ckSociosUsuarios = radio(tipo, "ckSociosUsuarios", QStringLiteral("Sócio/Usuário"));
-    ckTodosSocios->setChecked(true);
-    grid->addWidget(opcoes, 0, 0);
-    grid->addWidget(tipo, 0, 1);
+    layouting::Row{painel::grupoOpcoes(Panel1, QStringLiteral("Opções"),
+                                       {{&ckTodos, "ckTodos", QStringLiteral("Todos")},
+                                        {&ckAtivos, "ckAtivos", QStringLiteral("Ativos")},
+                                        {&ckInativos, "ckInativos", QStringLiteral("Inativos")}},
+                                       1),
+                   painel::grupoOpcoes(Panel1, QStringLiteral("Tipo de Sócio"),
+                                       {{&ckTodosSocios, "ckTodosSocios", QStringLiteral("Todos")},
+                                        {&ckSocios, "ckSocios", QStringLiteral("Sócios")},
+                                        {&ckSociosUsuarios, "ckSociosUsuarios", QStringLiteral("Sócio/Usuário")}},
+                                       0)}
+        .attachTo(Panel1);
     resize(380, 200);
 }
 

@@ -68,20 +68,18 @@ report::Listing ListagemSocDepMunEmp()
 
 #include "core/forms/Listagem.h"
 #include "core/forms/LookupCombo.h"
+#include "core/forms/PainelOpcoes.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/CheckList.h"
 #include "platform/ui/BarButton.h"
+#include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
 #include "registries/listings/RelRecebimentos.h"
 
-#include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 TformRelSocDepMunEmp::TformRelSocDepMunEmp(QWidget* parent) : TformRelatorioPagina(parent)
 {
@@ -94,22 +92,11 @@ TformRelSocDepMunEmp::TformRelSocDepMunEmp(QWidget* parent) : TformRelatorioPagi
     ui::showOnBar(btnemail, true);
     connect(btnemail, &QToolButton::clicked, this, [this] { executa(Arquivo); });
 
-    auto* grid = new QGridLayout(Panel1);
-    auto* town = new QGroupBox(QStringLiteral("Município Patronal (F2 - Pesquisa)"), Panel1);
-    auto* townLayout = new QVBoxLayout(town);
-    lkMunicipio = new LookupCombo(town);
-    lkMunicipio->setObjectName(QStringLiteral("lkMunicipio"));
-    townLayout->addWidget(lkMunicipio);
-    grid->addWidget(town, 0, 0);
-
-    lvParentesco = new dbui::CheckList(Panel1);
-    lvParentesco->setObjectName(QStringLiteral("lvParentesco"));
-    lvParentesco->setColumns({QStringLiteral("Parentesco")});
-    grid->addWidget(lvParentesco, 1, 0);
-    CheckBox1 = new QCheckBox(QStringLiteral("Selecionar &Todos"), Panel1);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    lvParentesco->bindSelectAll(CheckBox1);
-    grid->addWidget(CheckBox1, 2, 0);
+    layouting::Column{
+        painel::grupoCombo(Panel1, QStringLiteral("Município Patronal (F2 - Pesquisa)"), "lkMunicipio", lkMunicipio),
+        painel::listaMarcavel(Panel1, lvParentesco, "lvParentesco", {QStringLiteral("Parentesco")}, {}, CheckBox1, "CheckBox1",
+                              QStringLiteral("Selecionar &Todos"))}
+        .attachTo(Panel1);
 
     PreparaComboMunicipio(lkMunicipio); // the towns' shared list, F2 searching them by name
     CarregaParentescos();

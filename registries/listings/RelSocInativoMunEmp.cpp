@@ -2,19 +2,18 @@
 
 #include "core/forms/Listagem.h"
 #include "core/forms/LookupCombo.h"
+#include "core/forms/PainelOpcoes.h"
 #include "core/forms/Pesquisas.h"
 #include "platform/db/Database.h"
 #include "platform/ui/BarButton.h"
+#include "platform/ui/Layouting.h"
 #include "registries/listings/RelRecebimentos.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 db::SqlText ConsultaSocInativoMunEmp(const FiltroSocInativoMunEmp& filtro)
 {
@@ -73,21 +72,11 @@ TformRelSocInativoMunEmp::TformRelSocInativoMunEmp(QWidget* parent) : TformRelat
     ui::showOnBar(btnemail, true);
     connect(btnemail, &QToolButton::clicked, this, [this] { executa(Arquivo); });
 
-    auto* grid = new QGridLayout(Panel1);
-    auto* town = new QGroupBox(QStringLiteral("Município Patronal (F2 - Pesquisa)"), Panel1);
-    auto* townLayout = new QVBoxLayout(town);
-    lkMunicipio = new LookupCombo(town);
-    lkMunicipio->setObjectName(QStringLiteral("lkMunicipio"));
-    townLayout->addWidget(lkMunicipio);
-    grid->addWidget(town, 0, 0);
-    ckInativo = new QCheckBox(QStringLiteral("Inativos"), Panel1);
-    ckInativo->setObjectName(QStringLiteral("ckInativo"));
-    ckInativo->setChecked(true);
-    grid->addWidget(ckInativo, 1, 0);
-    ckTrabalhandoInativo = new QCheckBox(QStringLiteral("Trabalhando e Inativo"), Panel1);
-    ckTrabalhandoInativo->setObjectName(QStringLiteral("ckTrabalhandoInativo"));
-    ckTrabalhandoInativo->setChecked(true);
-    grid->addWidget(ckTrabalhandoInativo, 2, 0);
+    auto* municipio =
+        painel::grupoCombo(Panel1, QStringLiteral("Município Patronal (F2 - Pesquisa)"), "lkMunicipio", lkMunicipio);
+    ckInativo = painel::caixa(Panel1, "ckInativo", QStringLiteral("Inativos"), true);
+    ckTrabalhandoInativo = painel::caixa(Panel1, "ckTrabalhandoInativo", QStringLiteral("Trabalhando e Inativo"), true);
+    layouting::Column{municipio, ckInativo, ckTrabalhandoInativo}.attachTo(Panel1);
 
     PreparaComboMunicipio(lkMunicipio); // the towns' shared list, F2 searching them by name
     resize(440, 240);

@@ -5,59 +5,20 @@
 namespace entidades {
 
 using entidade::Busca;
-using entidade::Campo;
 using entidade::Coluna;
+using entidade::data;
+using entidade::digitos;
 using entidade::Filtro;
 using entidade::Lista;
-using entidade::Tipo;
+using entidade::lista;
+using entidade::marca;
+using entidade::mascara;
+using entidade::opcoes;
+using entidade::situacao;
+using entidade::texto;
+using entidade::listas::tabela;
 
 namespace {
-
-const QString kDescricao = QStringLiteral("Descricao");
-
-Campo texto(const char* nome, const char* coluna, const char* rotulo, int tamanho)
-{
-    Campo c{QLatin1String(coluna), QString::fromUtf8(rotulo), QLatin1String(nome)};
-    c.tamanho = tamanho;
-    return c;
-}
-
-Campo mascara(const char* nome, const char* coluna, const char* rotulo, const QString& mascara)
-{
-    Campo c{QLatin1String(coluna), QString::fromUtf8(rotulo), QLatin1String(nome), Tipo::Mascara};
-    c.mascara = mascara;
-    return c;
-}
-
-Campo data(const char* nome, const char* coluna, const char* rotulo)
-{
-    Campo c{QLatin1String(coluna), QString::fromUtf8(rotulo), QLatin1String(nome), Tipo::Data};
-    c.larguraMaxima = 130;
-    return c;
-}
-
-Campo marca(const char* nome, const char* coluna, const char* rotulo)
-{
-    return {QLatin1String(coluna), QString::fromUtf8(rotulo), QLatin1String(nome), Tipo::Marca};
-}
-
-Campo lista(const char* nome, const char* coluna, const char* rotulo, Lista l)
-{
-    Campo c{QLatin1String(coluna), QString::fromUtf8(rotulo), QLatin1String(nome), Tipo::Lista};
-    c.lista = std::move(l);
-    return c;
-}
-
-// A lookup table of code and description: its shared list and, unless `semBusca`, its F2 search.
-Lista tabela(const char* consulta, const char* tabela, const char* chave, const char* rotulo, bool semBusca = false)
-{
-    Lista l{QLatin1String(consulta), QLatin1String(chave), kDescricao};
-    if (!semBusca)
-        l.pesquisa = {QString::fromUtf8(rotulo), QLatin1String(chave) + QStringLiteral(", Descricao AS Descrição"),
-                      QLatin1String(tabela),     kDescricao,
-                      QLatin1String(chave),      kDescricao};
-    return l;
-}
 
 // The towns, shown as "town - state"; F2 searches the towns by name, showing town and state.
 Lista municipios()
@@ -88,17 +49,8 @@ entidade::Entidade montaSocios(int tipo)
     default:
         e.titulo = QStringLiteral("Cadastro de Sócios");
     }
-    Campo codigo{QStringLiteral("Socio_ID"), QStringLiteral("Código"), QStringLiteral("txtCodigo"), Tipo::Digitos};
-    codigo.larguraMaxima = 90;
-    Campo situacao{QStringLiteral("Ativo"), QStringLiteral("Situação"), QStringLiteral("rgSituacao"), Tipo::Opcoes};
-    situacao.opcoes = {{QStringLiteral("Ativa"), 1}, {QStringLiteral("Inativa"), 0}};
-    Campo via = texto("txtViaCarteirinha", "ViaCarteirinha", "Via Cart.", 0);
-    via.larguraMaxima = 60;
-    Campo sexo{QStringLiteral("Sexo"), QStringLiteral("Sexo"), QStringLiteral("rgSexo"), Tipo::Opcoes};
-    sexo.opcoes = {{QStringLiteral("Masculino"), QStringLiteral("M")}, {QStringLiteral("Feminino"), QStringLiteral("F")}};
-    Lista setores = entidade::listas::setores();
     e.campos = {
-        codigo,
+        digitos("txtCodigo", "Socio_ID", "Código").pixels(90),
         texto("txtNome", "Nome", "Nome", 40),
         data("dtNascimento", "DataNascimento", "Data de Nascimento"),
         lista("lcbEstadoCivil", "EstadoCivil_ID", "Estado Civil (F2 - Pesq.)",
@@ -108,7 +60,7 @@ entidade::Entidade montaSocios(int tipo)
         data("dtCadastro", "DataCadastro", "Data Cadastro"),
         lista("lcbCargos", "Cargo_ID", "Cargo (F2 - Pesquisa)", tabela("qryCargoLookup", "Cargos", "Cargo_ID", "Cargo")),
         marca("ckAfastado", "Afastado", "Afastado"),
-        situacao,
+        situacao("rgSituacao"),
         // Home address.
         mascara("txtCEP", "CEP", "CEP", entidade::kMascaraCep),
         texto("txtEndereco", "Endereco", "Endereço", 35),
@@ -116,7 +68,7 @@ entidade::Entidade montaSocios(int tipo)
         texto("txtComplemento", "Complemento", "Complemento", 20),
         texto("txtBairro", "Bairro", "Bairro", 20),
         lista("lcbMunicipio", "Municipio_ID", "Município (F2 - Pesquisa)", municipios()),
-        lista("lcbSetor", "Setor_ID", "Setor (F2 - Pesquisa)", setores),
+        lista("lcbSetor", "Setor_ID", "Setor (F2 - Pesquisa)", entidade::listas::setores()),
         mascara("txtCelular", "TelefoneCelular", "Celular SMS", entidade::kMascaraFone),
         mascara("txtTelefone", "Telefone", "Telefone Fixo", entidade::kMascaraFone),
         lista("lcbEscolaridade", "Escolaridade_ID", "Escolaridade (F2 - Pesquisa)",
@@ -143,8 +95,9 @@ entidade::Entidade montaSocios(int tipo)
         marca("ckCancelado", "Cancelado", "Cancelado"),
         data("dtCancelamento", "DataCancelamento", "Data Cancelamento"),
         // Beside the photo.
-        via,
-        sexo,
+        texto("txtViaCarteirinha", "ViaCarteirinha", "Via Cart.").pixels(60),
+        opcoes("rgSexo", "Sexo", "Sexo",
+               {{QStringLiteral("Masculino"), QStringLiteral("M")}, {QStringLiteral("Feminino"), QStringLiteral("F")}}),
         marca("ckPlanoOdontologico", "PossuiPlanoOdontologico", "Plano Odontológico"),
     };
     if (tipo == members::Usuario)
@@ -182,23 +135,16 @@ entidade::Entidade montaDependentes(int tipo)
     e.tabela = QStringLiteral("Dependentes");
     e.titulo =
         tipo == members::Usuario ? QStringLiteral("Cadastro de Dependentes/Usuários") : QStringLiteral("Cadastro de Dependentes");
-    Campo socio{QStringLiteral("Socio_ID"),
-                tipo == members::Funcionario ? QStringLiteral("Funcionário (F2 - Pesquisa)")
-                                             : QStringLiteral("Sócio (F2 - Pesquisa)"),
-                QStringLiteral("lcbSocio"), Tipo::Digitos};
-    socio.larguraMaxima = 90;
-    Campo nascimento = data("RzDBDateTimeEdit1", "DataNascimento", "Data de Nascimento");
-    Lista parentescos = tabela("qryParentescoLookup", "Parentescos", "Parentesco_ID", "Parentesco");
-    Campo via = texto("RzDBEdit1", "ViaCarteirinha", "Via Cart.", 0);
-    via.larguraMaxima = 60;
     e.campos = {
-        socio,
+        digitos("lcbSocio", "Socio_ID", tipo == members::Funcionario ? "Funcionário (F2 - Pesquisa)" : "Sócio (F2 - Pesquisa)")
+            .pixels(90),
         texto("txtNome", "Nome", "Nome", 40),
-        nascimento,
-        lista("lcbParentesco", "Parentesco_ID", "Parentesco (F2 - Pesq.)", parentescos),
+        data("RzDBDateTimeEdit1", "DataNascimento", "Data de Nascimento"),
+        lista("lcbParentesco", "Parentesco_ID", "Parentesco (F2 - Pesq.)",
+              tabela("qryParentescoLookup", "Parentescos", "Parentesco_ID", "Parentesco")),
         texto("DBEdit3", "MsgCarteirinha", "Mensagem Carteirinha", 100),
         marca("ckDeficiente", "Deficiente", "Deficiente ?"),
-        via,
+        texto("RzDBEdit1", "ViaCarteirinha", "Via Cart.").pixels(60),
         marca("ckPlanoOdontologico", "PossuiPlanoOdontologico", "Plano Odontológico"),
     };
 

@@ -682,6 +682,10 @@ const Filtro kFiltros[] = {
     {"SociosPorMunicipio", "dtDataAssociacao",
      [](QWidget* f, FakePrompter&) { data(f, "dtDataAssociacao", QDate(2024, 12, 31)); }, {"Bruno Borges"},
      {"Ana Alves"}},
+    // Registered on the day itself: still listed.
+    {"SociosPorMunicipio", "dtDataAssociacao on the day",
+     [](QWidget* f, FakePrompter&) { data(f, "dtDataAssociacao", QDate(2020, 1, 10)); }, {"Bruno Borges"},
+     {"Ana Alves"}},
 
     // ---- Voters.
     {"Votantes", "txtCodEmp", [](QWidget* f, FakePrompter&) { digita(f, "txtCodEmp", S("2")); }, {"Ana Alves"},
@@ -909,10 +913,44 @@ TEST_P(ReportFilters, LeavesOutWhatItMust)
         EXPECT_TRUE(mostra(textos, marca)) << "\"" << marca << "\" should be kept in:\n" << saida;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryControl, ReportFilters, ::testing::ValuesIn(kFiltros),
-                         [](const ::testing::TestParamInfo<Filtro>& info) {
-                             return nomeDoCaso(info.param.formulario, info.param.controle);
-                         });
+// The rows of the forms from `primeiro` up to `ate` (not included; null: to the end) in the table
+// of forms. The table runs in three parts of well under a second each: employers, offices and
+// receipts; members; collections.
+std::vector<Filtro> filtrosDe(const char* primeiro, const char* ate)
+{
+    bool dentro = false;
+    QStringList formularios;
+    for (const Formulario& f : kFormularios) {
+        if (ate && qstrcmp(f.nome, ate) == 0)
+            break;
+        dentro = dentro || qstrcmp(f.nome, primeiro) == 0;
+        if (dentro)
+            formularios << QString::fromLatin1(f.nome);
+    }
+    std::vector<Filtro> out;
+    for (const Filtro& filtro : kFiltros)
+        if (formularios.contains(QString::fromLatin1(filtro.formulario)))
+            out.push_back(filtro);
+    return out;
+}
+
+std::string nomeDoFiltro(const ::testing::TestParamInfo<Filtro>& info)
+{
+    return nomeDoCaso(info.param.formulario, info.param.controle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Empresas, ReportFilters, ::testing::ValuesIn(filtrosDe("EmpresasComSocios", "ContribuicoesDosSocios")),
+                         nomeDoFiltro);
+INSTANTIATE_TEST_SUITE_P(Socios, ReportFilters, ::testing::ValuesIn(filtrosDe("ContribuicoesDosSocios", "CartaDeCobranca")),
+                         nomeDoFiltro);
+INSTANTIATE_TEST_SUITE_P(Cobranca, ReportFilters, ::testing::ValuesIn(filtrosDe("CartaDeCobranca", nullptr)), nomeDoFiltro);
+
+// A row whose form is missing from the table of forms would run in none of the three parts.
+TEST(ReportFilterTable, EveryRowNamesAFormOfTheTable)
+{
+    for (const Filtro& filtro : kFiltros)
+        EXPECT_NO_THROW(formulario(filtro.formulario)) << filtro.formulario << " " << filtro.controle;
+}
 
 class ReportFilterForms : public ::testing::TestWithParam<Formulario> {};
 

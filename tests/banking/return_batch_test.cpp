@@ -5,7 +5,7 @@
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
-#include "retorno_helpers.h"
+#include "support/retorno_helpers.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"

@@ -634,8 +634,11 @@ TEST(UpgradeFailure, FailedStepLeavesNothingAndRunsAgainAtTheNextStart)
         EXPECT_EQ(prompter.shown().first().title, QStringLiteral("Erro"));
         EXPECT_EQ(prompter.shown().first().icon, ui::Icon::Error);
         EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("7.5.9.6"))) << prompter.lastText().toStdString();
-        // The table of that name counts as there; the step stops where its rows need the real one.
-        EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("Convenio"))) << prompter.lastText().toStdString();
+        // The table of that name counts as there; the step stops where its rows need the real
+        // one, and the clerk reads why in Portuguese, without the database's English words.
+        EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("Erro no banco de dados: o comando não pôde ser executado")))
+            << prompter.lastText().toStdString();
+        EXPECT_FALSE(prompter.lastText().contains(QStringLiteral("Convenio"))) << prompter.lastText().toStdString();
     }
     // Nothing of the step, nor of any later one.
     EXPECT_EQ(old.versao(), QStringLiteral("7.5.9.5"));

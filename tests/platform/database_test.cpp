@@ -1,13 +1,17 @@
 #include "platform/db/BackgroundQuery.h"
 #include "platform/db/Database.h"
+#include "platform/db/Rows.h"
 #include "support/TempDatabase.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using testing_support::TempDatabase;
 
@@ -67,10 +71,103 @@ TEST(TextComparison, LikeIgnoresAccentsAndCase)
         {"a%b", "acb_", false},
         {"100\\%", "100%", true},
         {"100\\%", "1000", false},
+        // Empty texts and patterns, runs of "%", "_" as exactly one character.
+        {"", "", true},
+        {"", "a", false},
+        {"%", "", true},
+        {"%%%", "", true},
+        {"_", "", false},
+        {"%_%", "", false},
+        {"%_%", "x", true},
+        {"__", "ab", true},
+        {"__", "abc", false},
+        {"a%%b", "ab", true},
+        // Several "%": each may take nothing or a long run; the end must still match.
+        {"%a%a%b", "aaab", true},
+        {"%a%a%b", "aaba", false},
+        {"%ab%ab", "abab", true},
+        {"%ab%ab", "ababa", false},
+        {"%silva%souza", "Ana Silva de Souza", true},
+        {"%silva%souza", "Ana Souza da Silva", false},
+        {"s%a_", "Silvana", false},
+        {"s%a_", "Silvanas", true},
+        // The escape character makes the next one plain, itself included; a lone one at the
+        // end matches nothing. What it escapes is folded like the rest.
+        {"a\\_c", "abc", false},
+        {"a\\_c", "a_c", true},
+        {"a\\\\", "a\\", true},
+        {"abc\\", "abc\\", false},
+        {"abc\\", "abc", false},
+        {"%\\%%", "50% off", true},
+        {"%\\%%", "50 off", false},
+        {"\\Á%", "ação", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(db::likeMatch(QString::fromUtf8(c.pattern), QString::fromUtf8(c.text), u'\\'), c.match)
             << c.pattern << " / " << c.text;
+}
+
+// The same answers as a regular expression built from the pattern, over every small pattern
+// and text of a few letters, "%", "_" and the escape character.
+TEST(TextComparison, LikeAgreesWithARegularExpressionOfThePattern)
+{
+    // The pattern as a regular expression; none when it ends in a lone escape character.
+    const auto expression = [](const QString& pattern) -> std::optional<QRegularExpression> {
+        QString rx;
+        for (qsizetype i = 0; i < pattern.size(); ++i) {
+            const QChar c = pattern.at(i);
+            if (c == u'\\') {
+                if (i + 1 == pattern.size())
+                    return std::nullopt;
+                rx += QRegularExpression::escape(QString(pattern.at(++i)));
+            } else if (c == u'%') {
+                rx += QStringLiteral(".*");
+            } else if (c == u'_') {
+                rx += u'.';
+            } else {
+                rx += QRegularExpression::escape(QString(c));
+            }
+        }
+        return QRegularExpression(QRegularExpression::anchoredPattern(rx),
+                                  QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    };
+    // Every string of up to `length` characters over `alphabet`.
+    const auto every = [](const QString& alphabet, int length) {
+        QStringList out{QString()};
+        QStringList last{QString()};
+        for (int l = 1; l <= length; ++l) {
+            QStringList next;
+            for (const QString& s : std::as_const(last))
+                for (QChar c : alphabet)
+                    next << s + c;
+            out << next;
+            last = next;
+        }
+        return out;
+    };
+    const QStringList texts = every(QStringLiteral("Ab%_\\"), 4);
+    int differences = 0;
+    for (const QString& p : every(QStringLiteral("aB%_\\"), 4)) {
+        const std::optional<QRegularExpression> re = expression(p);
+        for (const QString& t : texts)
+            if (db::likeMatch(p, t, u'\\') != (re && re->match(t).hasMatch()) && ++differences <= 5)
+                ADD_FAILURE() << p.toStdString() << " / " << t.toStdString();
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+// A pattern with many "%" that cannot match is answered at once, however it is built.
+TEST(TextComparison, LikeTimeGrowsWithPatternTimesText)
+{
+    const QString as(40, u'a');
+    const QString longText = QString(2000, u'a');
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(db::likeMatch(QStringLiteral("%a%a%a%a%a%a%a%a%b"), as));
+    EXPECT_FALSE(db::likeMatch(QStringLiteral("%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%b"), longText));
+    EXPECT_FALSE(db::likeMatch(QStringLiteral("%_%_%_%_%_%_%_%_%_%_%b"), longText));
+    EXPECT_TRUE(db::likeMatch(QStringLiteral("%a%a%a%a%a%a%a%a%a"), longText));
+    EXPECT_LT(clock.elapsed(), 200);
 }
 
 TEST_F(MemoryDb, OrdersPortugueseNamesIgnoringAccentsAndCase)
@@ -229,6 +326,47 @@ TEST_F(MemoryDb, DatesAndMoneyRoundTripThroughTheDatabase)
     EXPECT_EQ(dates::fromBr(QStringLiteral("31/02/2024")), QDate());
 }
 
+// A stored date is read the same through a variant and straight from a row: the date of a
+// "YYYY-MM-DD" text (with or without its time), nothing for an impossible date, another form or
+// NULL.
+TEST_F(MemoryDb, StoredDatesReadThroughAVariantAndStraightFromARow)
+{
+    struct Case {
+        const char* stored; // nullptr: NULL
+        QDate date;
+    };
+    const Case cases[] = {
+        {"2024-02-29", QDate(2024, 2, 29)},
+        {"2024-02-29 13:45:07", QDate(2024, 2, 29)},
+        {"2024-12-31T23:59:59", QDate(2024, 12, 31)},
+        {"0001-01-01", QDate(1, 1, 1)},
+        {"9999-12-31", QDate(9999, 12, 31)},
+        {"2023-02-29", QDate()},
+        {"2024-13-01", QDate()},
+        {"2024-00-10", QDate()},
+        {"2024-04-31", QDate()},
+        {"2024-0\xc3\xa9-01", QDate()}, // a letter outside ASCII among the digits
+        {"2024/02/29", QDate()},
+        {"29/02/2024", QDate()},
+        {"", QDate()},
+        {nullptr, QDate()},
+    };
+    db::execScript(database, QStringLiteral("CREATE TABLE t (n INTEGER, d TEXT);"));
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        db::exec(database, QStringLiteral("INSERT INTO t VALUES (?, ?)"),
+                 {i, cases[i].stored ? QVariant(QString::fromUtf8(cases[i].stored)) : QVariant(QMetaType(QMetaType::QString))});
+    QSqlQuery q = db::exec(database, QStringLiteral("SELECT n, d FROM t ORDER BY n"));
+    int lidos = 0;
+    for (db::Rows r(database, QStringLiteral("SELECT n, d FROM t ORDER BY n")); r.next(); ++lidos) {
+        ASSERT_TRUE(q.next());
+        const Case& c = cases[r.integer(0)];
+        const char* stored = c.stored ? c.stored : "NULL";
+        EXPECT_EQ(r.date(1), c.date) << stored;
+        EXPECT_EQ(dates::fromDb(q.value(1)), c.date) << stored;
+    }
+    EXPECT_EQ(lidos, int(std::size(cases)));
+}
+
 TEST(OpenDatabase, RefusesFilesThatAreNotDatabases)
 {
     QTemporaryDir dir;
@@ -291,4 +429,82 @@ TEST(BackgroundQuery, AnswersOnTheCallersThreadAndOnlyTheLatestRun)
     QTest::qWait(200);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(failed.count(), 1);
+}
+
+// What a failing statement tells the clerk: Portuguese words for what SQLite's code means (the
+// database's own English text kept apart, for the support), and another desk holding the
+// database said as such, alone.
+TEST_F(MemoryDb, FailuresAreToldInPortuguese)
+{
+    db::execScript(database, QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, nome TEXT NOT NULL CHECK (nome <> 'x'));"
+                                            "INSERT INTO t VALUES (1, 'a');"
+                                            "CREATE TRIGGER regra BEFORE DELETE ON t BEGIN SELECT RAISE(ABORT, 'recusado pela regra'); END;"));
+    struct Case {
+        const char* sql;
+        const char* message;
+        const char* english; // part of the database's own text, kept apart
+    };
+    const Case cases[] = {
+        {"INSERT INTO t VALUES (1, 'b')", "Erro no banco de dados: já existe um registro com estes dados.", "UNIQUE"},
+        {"INSERT INTO t VALUES (2, NULL)", "Erro no banco de dados: um campo obrigatório ficou em branco.", "NOT NULL"},
+        {"INSERT INTO t VALUES (3, 'x')", "Erro no banco de dados: um valor informado não é permitido.", "CHECK"},
+        {"SELECT nada FROM t", "Erro no banco de dados: o comando não pôde ser executado (código 1).", "no such column"},
+        // A trigger's refusal is said in its writer's words.
+        {"DELETE FROM t", "Erro no banco de dados: recusado pela regra", "recusado pela regra"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            db::exec(database, QString::fromUtf8(c.sql));
+            ADD_FAILURE() << "ran";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+            EXPECT_TRUE(e.databaseText().contains(QString::fromUtf8(c.english))) << e.databaseText().toStdString();
+        }
+    }
+    // Codes that come from the file or from another desk, as SQLite reports them.
+    struct Code {
+        int code;
+        QString message;
+    };
+    const Code codes[] = {
+        {5, QStringLiteral("O banco de dados está em uso por outra estação. Tente novamente em alguns instantes.")},
+        {6, QStringLiteral("O banco de dados está em uso por outra estação. Tente novamente em alguns instantes.")},
+        {517, QStringLiteral("O banco de dados está em uso por outra estação. Tente novamente em alguns instantes.")},
+        {13, QStringLiteral("Erro no banco de dados: o disco está cheio.")},
+        {11, QStringLiteral("Erro no banco de dados: o arquivo do banco de dados está danificado.")},
+        {26, QStringLiteral("Erro no banco de dados: o arquivo do banco de dados está danificado.")},
+        {8, QStringLiteral("Erro no banco de dados: o arquivo do banco de dados, ou a sua pasta, está só para leitura nesta estação.")},
+    };
+    for (const Code& c : codes) {
+        const db::Error e = db::failure(c.code, QStringLiteral("some English text"));
+        EXPECT_EQ(e.message(), c.message) << c.code;
+        EXPECT_EQ(e.isBusy(), c.code % 256 == 5 || c.code % 256 == 6) << c.code;
+    }
+}
+
+// A connection whose file was replaced (a restore at another desk) knows it.
+TEST(OpenDatabase, KnowsWhenItsFileWasReplaced)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Dados.mdb"));
+    {
+        QSqlDatabase d = db::create(file, QStringLiteral("troca"));
+        db::exec(d, QStringLiteral("CREATE TABLE t (v INTEGER)"));
+        EXPECT_FALSE(db::fileReplaced(d));
+    }
+    ASSERT_TRUE(QFile::copy(file, file + QStringLiteral(".novo")));
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::rename(file + QStringLiteral(".novo"), file));
+    QSqlDatabase d = QSqlDatabase::database(QStringLiteral("troca"), false);
+    EXPECT_TRUE(db::fileReplaced(d));
+    try {
+        db::exec(d, QStringLiteral("INSERT INTO t VALUES (1)"));
+        ADD_FAILURE() << "written into the replaced file";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O banco de dados foi restaurado em outra estação e nada foi gravado nesta.\n"
+                                              "O banco de dados restaurado será aberto."));
+    }
+    d = QSqlDatabase();
+    db::close(QStringLiteral("troca"));
 }

@@ -135,6 +135,39 @@ TEST(TextPrintEscp, DotMatrixPrinterGetsRawEscpThroughLp)
     EXPECT_EQ(rp.escp(), expected);
 }
 
+// A text goes to the printer as its bytes: plain ASCII as it is; with accents removed, each
+// accented letter as its base letter and anything else outside ASCII as "?"; with accents kept,
+// Latin-1 as its byte and anything beyond it as "?". Wherever in the text such a letter falls.
+TEST(TextPrintEscp, TextBytesWithAndWithoutAccents)
+{
+    struct Case {
+        const char* text; // UTF-8
+        QByteArray stripped, kept;
+    };
+    const Case cases[] = {
+        {"Empresa 00001 Comercio Ltda.", "Empresa 00001 Comercio Ltda.", "Empresa 00001 Comercio Ltda."},
+        {"\x7f~ {}|", "\x7f~ {}|", "\x7f~ {}|"},
+        {"S\xc3\xa3o Jo\xc3\xa3o", "Sao Joao", "S\xe3o Jo\xe3o"},
+        {"\xc3\x89", "E", "\xc9"},
+        {"Ltda \xc3\xa7", "Ltda c", "Ltda \xe7"},
+        {"N\xc2\xba 5\xc2\xaa", "No 5a", "N\xba 5\xaa"},
+        {"Pre\xc3\xa7o 10\xe2\x82\xac", "Preco 10?", "Pre\xe7o 10?"},
+        {"\xc5\x81\xc3\xb3" "dz", "?odz", "?\xf3" "dz"},
+    };
+    for (const Case& c : cases)
+        for (const bool strip : {true, false}) {
+            TextReport rp(1, 60);
+            rp.setRemoveAccents(strip);
+            rp.open();
+            rp.print(1, 1, QString::fromUtf8(c.text));
+            rp.finish();
+            const QByteArray expected = QByteArray("\x1b$\x00\x00", 4) + (strip ? c.stripped : c.kept) + "\r\x0c";
+            const QByteArray escp = rp.escp();
+            EXPECT_TRUE(escp.endsWith(expected)) << c.text << (strip ? " (accents removed): " : " (accents kept): ")
+                                                 << escp.toHex(' ').toStdString();
+        }
+}
+
 TEST(TextPrintEscp, GraphicPrintersAndLpFailures)
 {
     testing_support::FakePrompter prompter;

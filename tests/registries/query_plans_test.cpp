@@ -7,6 +7,7 @@
 #include "core/forms/Pesquisa.h"
 #include "members_helpers.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Paging.h"
 #include "registries/listings/ConsultasRegistros.h"
 #include "registries/members/MemberSearch.h"
 #include "registries/members/PickerModel.h"
@@ -252,6 +253,17 @@ QList<Case> cases()
                   QStringLiteral("Tipo_ID"), QStringLiteral("1"), QStringLiteral("jos"))
         << lookup(QStringLiteral("dependants, name typed"), QStringLiteral("Dependentes"), QStringLiteral("Nome"), {}, {},
                   QStringLiteral("mar"));
+    // The pages after the first, as the lists read them: from the order's values of the last
+    // row shown, through the same index.
+    const QList<Case> firstPages = all;
+    for (const Case& c : firstPages) {
+        db::PagedQuery paged(c.sql, c.params);
+        if (paged.method() != db::PagedQuery::ByKey)
+            continue;
+        paged.read({QVector<QVariant>(paged.terms().size(), QVariant(QStringLiteral("m")))}, 0);
+        const db::SqlText next = paged.next(kPage);
+        all << Case{c.what + QStringLiteral(" (next page)"), next.sql, next.values, c.ties, c.typed};
+    }
     return all;
 }
 
@@ -262,8 +274,15 @@ protected:
 
 TEST_F(QueryPlans, PickersAndLookupsFollowAnIndexOnANewDatabase)
 {
-    for (const Case& c : cases())
+    QStringList checked;
+    for (const Case& c : cases()) {
         expectIndexed(c);
+        checked << c.what;
+    }
+    // The lists read by pages have their next pages among them.
+    for (const char* list : {"employer picker: opening page", "employer picker: name typed, ordered by name",
+                             "lookup: members, nothing typed", "lookup: dependants, name typed"})
+        EXPECT_TRUE(checked.contains(QString::fromUtf8(list) + QStringLiteral(" (next page)"))) << list;
 }
 
 TEST_F(QueryPlans, PickersAndLookupsFollowAnIndexWithStatistics)

@@ -305,7 +305,9 @@ TEST_F(SchemaOps, KeyMonthsAndTimesMustBeWrittenInTheStoredForm)
             db::exec(QString::fromUtf8(sql));
             ADD_FAILURE() << "accepted";
         } catch (const db::Error& e) {
-            EXPECT_TRUE(e.message().contains(QLatin1String("CHECK constraint failed"))) << e.message().toStdString();
+            // The database's own words name the check; the clerk reads them in Portuguese.
+            EXPECT_TRUE(e.databaseText().contains(QLatin1String("CHECK constraint failed"))) << e.databaseText().toStdString();
+            EXPECT_EQ(e.message(), QStringLiteral("Erro no banco de dados: um valor informado não é permitido."));
         }
     }
     EXPECT_NO_THROW(

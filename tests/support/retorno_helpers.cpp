@@ -1,4 +1,4 @@
-#include "retorno_helpers.h"
+#include "support/retorno_helpers.h"
 
 #include <QFile>
 #include <QString>
@@ -9,7 +9,7 @@
 
 namespace retorno_helpers {
 
-QByteArray caixa(const char* mes, const char* valor)
+QByteArray caixa(const char* mes, const char* valor, const char* patronal)
 {
     auto rec = [](std::initializer_list<std::pair<int, QString>> campos) {
         QString l(240, u' ');
@@ -19,7 +19,7 @@ QByteArray caixa(const char* mes, const char* valor)
     };
     const auto S = [](const char* t) { return QString::fromUtf8(t); };
     return rec({{1, S("104")}, {4, S("0000")}, {8, S("0")}, {59, S("123456")}, {143, S("2")}, {144, S("01062026")}})
-        + rec({{1, S("104")}, {4, S("0001")}, {8, S("3")}, {14, S("T")}, {40, S("24")}, {47, S("003") + S(mes) + S("150042")}})
+        + rec({{1, S("104")}, {4, S("0001")}, {8, S("3")}, {14, S("T")}, {40, S("24")}, {47, S("003") + S(mes) + S("15") + S(patronal)}})
         + rec({{1, S("104")},
                {4, S("0001")},
                {8, S("3")},

@@ -1,0 +1,312 @@
+// Two desks on one database: what a window left open at desk A costs desk B's save. The database
+// is made by CriaBanco and filled through the program's own tables and indexes (200,000 members,
+// 20,000 employers by default); desk A is a second process of this program that opens a list
+// (the employer picker as the receipts screen's F2 opens it, or the generic lookup over the
+// members) and leaves its first page shown, more rows to come; desk B (this process) saves a new
+// member in the member editor. Each save is timed with desk A idle and with each window open, in
+// turns, beside a bare SQLite INSERT of a member on a plain connection in the same conditions.
+//   DesksBench fill <folder> [members] [employers]   fills <folder>/Dados.mdb (made by CriaBanco)
+//   DesksBench run <folder> [rounds]                 prints the medians (ms) and the ratios
+//   DesksBench desk <folder>                         desk A, driven by the run through its input
+#include "SilentPrompter.h"
+#include "core/config/Settings.h"
+#include "core/data/Session.h"
+#include "core/forms/FormOpener.h"
+#include "core/forms/Pesquisa.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/Prompter.h"
+#include "registries/employers/PesqPatronal.h"
+#include "registries/members/CadSocio.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSocketNotifier>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <sqlite3.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+QTextStream out(stdout);
+
+const QStringList kFirst = {"José",  "João",   "Maria",  "Ana",       "Antônio", "Francisco", "Carlos",  "Paulo",
+                            "Pedro", "Lucas",  "Luís",   "Marcos",    "Gabriel", "Rafael",    "Márcia",  "Josefa",
+                            "Cícero", "Fátima", "Édson", "Conceição", "Vânia",   "Benedito",  "Rogério", "Sílvia"};
+const QStringList kLast = {"Silva", "Santos", "Oliveira", "Souza",   "Rodrigues", "Ferreira", "Alves",     "Pereira",
+                           "Lima",  "Gomes",  "Costa",    "Ribeiro", "Martins",   "Carvalho", "Araújo",    "Melo",
+                           "Barbosa", "Cardoso", "Nascimento", "Assunção", "Magalhães", "D'Ávila"};
+const QStringList kTrade = {"Metalúrgica", "Indústria de Plásticos", "Fundição", "Auto Peças", "Ferramentaria",
+                            "Estamparia",  "Usinagem",               "Transportes", "Avícola", "Padaria"};
+
+QString cpf(QRandomGenerator& r)
+{
+    QString d;
+    for (int i = 0; i < 9; ++i)
+        d += QChar(u'0' + int(r.bounded(10)));
+    for (int k = 0; k < 2; ++k) {
+        int sum = 0;
+        for (int i = 0; i < d.size(); ++i)
+            sum += (d.at(i).unicode() - u'0') * (d.size() + 1 - i);
+        const int rest = sum % 11;
+        d += QChar(u'0' + (rest < 2 ? 0 : 11 - rest));
+    }
+    return d;
+}
+
+int fill(const QString& folder, int members, int employers)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
+    if (!QFile::exists(file))
+        throw db::Error(QStringLiteral("Crie o banco antes com CriaBanco: %1").arg(file));
+    db::open(file);
+    QRandomGenerator r(20261213);
+    const auto pick = [&r](const QStringList& l) { return l.at(int(r.bounded(quint32(l.size())))); };
+    db::Transaction tx;
+    QSqlQuery emp(db::connection());
+    emp.prepare(QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial, RazaoSocialBusca, Ativo, Municipio_ID, "
+                               "Endereco) VALUES (?, ?, ?, 1, 3550308, 'Rua das Acácias')"));
+    for (int i = 1; i <= employers; ++i) {
+        const QString razao = pick(kTrade) + u' ' + pick(kLast) + QStringLiteral(" Ltda");
+        emp.addBindValue(i);
+        emp.addBindValue(razao);
+        emp.addBindValue(db::fold(razao)); // as the employer editor keeps it
+        if (!emp.exec())
+            throw db::failure(emp.lastError());
+    }
+    QSqlQuery soc(db::connection());
+    soc.prepare(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, NomeBusca, DataNascimento, DataCadastro, "
+                               "EstadoCivil_ID, Naturalidade_ID, Municipio_ID, CPF, Ativo) VALUES (0, ?, ?, ?, '1970-05-01', "
+                               "'2020-01-02', 1, 3550308, 3550308, ?, 1)"));
+    for (int i = 1; i <= members; ++i) {
+        const QString nome = pick(kFirst) + u' ' + pick(kLast) + u' ' + pick(kLast);
+        soc.addBindValue(i);
+        soc.addBindValue(nome);
+        soc.addBindValue(db::fold(nome)); // as the member editor keeps it
+        soc.addBindValue(cpf(r));
+        if (!soc.exec())
+            throw db::failure(soc.lastError());
+    }
+    tx.commit();
+    out << "Preenchido: " << file << " (" << members << " sócios, " << employers << " patronais)\n";
+    return 0;
+}
+
+// Desk A: opens what it is told and leaves it open, its event loop running, until its input ends.
+int desk(const QString& folder)
+{
+    db::open(QDir(folder).filePath(QStringLiteral("Dados.mdb")));
+    bench::SilentPrompter silent;
+    ui::setPrompter(&silent);
+    session().NivelUsuario = 9;
+    QEventLoop loop;
+    QByteArray pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &loop, [&] {
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            input.setEnabled(false);
+            loop.quit();
+            return;
+        }
+        pending.append(buffer, n);
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray what = pending.left(end).trimmed();
+            pending.remove(0, end + 1);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (!w->parentWidget())
+                    delete w;
+            db::Dataset* lista = nullptr;
+            if (what == "patronais") {
+                auto* p = new TFormPesqPatronal(nullptr);
+                p->show();
+                lista = p->qrPesquisa;
+            } else if (what == "socios") {
+                auto* p = forms::make<TformPesquisa>();
+                p->CamposGrid = QStringLiteral("Socio_ID, Nome");
+                p->Tabela = QStringLiteral("Socios");
+                p->Ordem = QStringLiteral("Nome");
+                p->CampoRetorno = QStringLiteral("Socio_ID");
+                p->CampoPesquisa = QStringLiteral("Nome");
+                p->show();
+                p->Edit1Change();
+                lista = p->qrProcura;
+            }
+            QApplication::processEvents();
+            const QByteArray answer = lista ? QByteArray::number(lista->recordCount()) + (lista->canFetchMore() ? " mais" : " fim")
+                                            : QByteArray("nada");
+            std::fwrite(answer.constData(), 1, size_t(answer.size()), stdout);
+            std::fwrite("\n", 1, 1, stdout);
+            std::fflush(stdout);
+        }
+    });
+    loop.exec();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!w->parentWidget())
+            delete w;
+    return 0;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+template <class F> double timeMs(F&& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+int run(const QString& folder, int rounds)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
+    db::open(file);
+    bench::SilentPrompter silent;
+    ui::setPrompter(&silent);
+    session().NivelUsuario = 9;
+    QTemporaryDir conf;
+    settings::setFile(QDir(conf.path()).filePath(QStringLiteral("Vorso.conf")));
+    out << QStringLiteral("Sócios: %1, patronais: %2; carga da máquina: %3\n")
+               .arg(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Socios")).toLongLong())
+               .arg(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Patronais")).toLongLong())
+               .arg([] {
+                   QFile f(QStringLiteral("/proc/loadavg"));
+                   return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().trimmed()) : QString();
+               }());
+
+    // Desk A.
+    QProcess a;
+    a.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    a.start(QCoreApplication::applicationFilePath(), {QStringLiteral("desk"), folder});
+    if (!a.waitForStarted(30000))
+        throw db::Error(QStringLiteral("A estação A não abriu."));
+    const auto deskA = [&a](const QByteArray& what) {
+        a.write(what + '\n');
+        while (!a.canReadLine())
+            if (!a.waitForReadyRead(120000))
+                throw db::Error(QStringLiteral("A estação A não respondeu."));
+        return QString::fromUtf8(a.readLine().trimmed());
+    };
+
+    // Desk B's save: a new member in the editor, as a clerk saves it.
+    auto* editor = forms::create<TformCadSocio>(nullptr, 0);
+    editor->show();
+    QApplication::processEvents();
+    QRandomGenerator r(4242);
+    int novo = 0;
+    const auto grava = [&] {
+        editor->btnNovoClick();
+        editor->qrCadastro->setValue(QStringLiteral("Nome"), QStringLiteral("Sócio Novo %1").arg(++novo));
+        editor->qrCadastro->setValue(QStringLiteral("EstadoCivil_ID"), 1);
+        editor->qrCadastro->setValue(QStringLiteral("CPF"), cpf(r));
+        editor->qrCadastro->setValue(QStringLiteral("Naturalidade_ID"), 3550308);
+        const qint64 antes = db::scalar(QStringLiteral("SELECT MAX(Socio_ID) FROM Socios WHERE Tipo_ID = 0")).toLongLong();
+        const double t = timeMs([&] { editor->gravar(); });
+        if (editor->qrCadastro->isEditing()) {
+            editor->qrCadastro->cancel();
+            return -1.0; // not saved
+        }
+        if (db::scalar(QStringLiteral("SELECT MAX(Socio_ID) FROM Socios WHERE Tipo_ID = 0")).toLongLong() != antes + 1)
+            return -1.0;
+        return t;
+    };
+    // The bare baseline: the member row written by a plain SQLite connection, the same wait.
+    sqlite3* bare = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &bare, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(bare, 10000);
+    int nu = 0;
+    const auto insereNu = [&] {
+        const QByteArray sql = QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, NomeBusca, DataCadastro, "
+                                              "EstadoCivil_ID, Naturalidade_ID, Ativo) VALUES (2, %1, 'Nu %1', 'nu %1', "
+                                              "'2026-06-10', 1, 3550308, 1)")
+                                   .arg(900000 + ++nu)
+                                   .toUtf8();
+        double t = 0;
+        int rc = SQLITE_OK;
+        t = timeMs([&] { rc = sqlite3_exec(bare, sql.constData(), nullptr, nullptr, nullptr); });
+        return rc == SQLITE_OK ? t : -1.0;
+    };
+
+    struct Condicao {
+        const char* nome;
+        QByteArray janela; // what desk A opens ("" nothing)
+        std::vector<double> programa, nu;
+        int falhas = 0;
+        QString pagina;
+    };
+    std::vector<Condicao> condicoes = {{"A sem janela aberta", "nada", {}, {}, 0, {}},
+                                       {"A com o seletor de patronais aberto", "patronais", {}, {}, 0, {}},
+                                       {"A com a pesquisa de sócios aberta", "socios", {}, {}, 0, {}}};
+    for (int round = 0; round < rounds; ++round)
+        for (Condicao& c : condicoes) {
+            c.pagina = deskA(c.janela);
+            const double p = grava();
+            const double n = insereNu();
+            if (p < 0 || n < 0)
+                ++c.falhas;
+            if (p >= 0)
+                c.programa.push_back(p);
+            if (n >= 0)
+                c.nu.push_back(n);
+        }
+    a.closeWriteChannel();
+    a.waitForFinished(30000);
+    sqlite3_close(bare);
+    delete editor;
+
+    out << QStringLiteral("Estação B grava um sócio novo no cadastro (mediana de %1 vezes), ao lado do INSERT nu\n").arg(rounds);
+    const double sozinho = median(condicoes.front().programa);
+    for (const Condicao& c : condicoes) {
+        out << QStringLiteral("  %1 %2 ms   nu %3 ms   x%4   (A mostra: %5%6)\n")
+                   .arg(QString::fromUtf8(c.nome), -40)
+                   .arg(median(c.programa), 8, 'f', 2)
+                   .arg(median(c.nu), 7, 'f', 2)
+                   .arg(median(c.nu) > 0 ? median(c.programa) / median(c.nu) : 0, 0, 'f', 2)
+                   .arg(c.pagina)
+                   .arg(c.falhas > 0 ? QStringLiteral("; %1 gravações falharam").arg(c.falhas) : QString());
+    }
+    for (std::size_t i = 1; i < condicoes.size(); ++i)
+        out << QStringLiteral("  %1 / sem janela: x%2 (meta: <= x1,5)\n")
+                   .arg(QString::fromUtf8(condicoes[i].nome), -40)
+                   .arg(sozinho > 0 ? median(condicoes[i].programa) / sozinho : 0, 0, 'f', 2);
+    out.flush();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    try {
+        if (args.size() >= 3 && args.at(1) == QLatin1String("fill"))
+            return fill(args.at(2), args.size() > 3 ? args.at(3).toInt() : 200000, args.size() > 4 ? args.at(4).toInt() : 20000);
+        if (args.size() >= 3 && args.at(1) == QLatin1String("desk"))
+            return desk(args.at(2));
+        if (args.size() >= 3 && args.at(1) == QLatin1String("run"))
+            return run(args.at(2), args.size() > 3 ? args.at(3).toInt() : 15);
+    } catch (const db::Error& e) {
+        QTextStream(stderr) << e.message() << '\n';
+        return 1;
+    }
+    QTextStream(stderr) << "Uso: DesksBench fill <pasta> [sócios] [patronais] | run <pasta> [vezes] | desk <pasta>\n";
+    return 2;
+}

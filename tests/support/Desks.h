@@ -1,0 +1,64 @@
+#pragma once
+// Two desks of one office on one database file, for the tests of what desks do to each other.
+//
+// The test's own process is one desk: the program's connection on the test database, the forms
+// the test opens. OtherDesk starts the other one: this same test program again, running its desk
+// case (see serveAsDesk), a program process of its own with the database file as its program's
+// connection. The other desk does what it is asked by name, one request at a time (open a form
+// and leave it open with a page shown, read a value, hold a write open, restore a backup...),
+// and answers when it is done; between two requests it runs its event loop, as the idle program
+// of a clerk who walked away does.
+//
+// A test program with desk cases declares what its other desk can do and one case that serves
+// them:
+//
+//     const testing_support::DeskActions& actions() { ... {"abre-patronal", [](const QStringList&) {...}} ... }
+//     TEST(OtherDesk, Serves) { testing_support::serveAsDesk(actions()); }
+//
+//     testing_support::OtherDesk a(database.file(), "OtherDesk.Serves");
+//     a.ask("abre-patronal");      // desk A shows the employer picker
+//     ... desk B (this process) saves ...
+#include <QHash>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace testing_support {
+
+// One thing the other desk can be asked: gets the request's words, answers one line of text
+// (a thrown db::Error or std::exception is answered as an error).
+using DeskAction = std::function<QString(const QStringList& words)>;
+using DeskActions = QHash<QString, DeskAction>;
+
+// True in the process started as the other desk.
+bool startedAsDesk();
+
+// The body of a program's desk case: skipped unless this process was started as the other desk;
+// then opens the database given as the program's connection, answers to a scripted prompter (no
+// dialog ever waits), and runs the requests until told to end. What the requests opened is
+// closed at the end.
+void serveAsDesk(const DeskActions& actions);
+
+// Closes (deletes) every window of this process: what a desk opened on request.
+void closeWindows();
+
+class OtherDesk {
+public:
+    // Starts the other desk on `databaseFile`, running the case `deskCase` ("Suite.Case") of this
+    // test program. The test fails when it does not start.
+    OtherDesk(const QString& databaseFile, const QString& deskCase);
+    ~OtherDesk();
+    OtherDesk(const OtherDesk&) = delete;
+    OtherDesk& operator=(const OtherDesk&) = delete;
+
+    // Runs `action` with `words` at the other desk and returns its answer. An error answered, or
+    // no answer within `timeoutMs`, fails the test (and returns an empty text).
+    QString ask(const QString& action, const QStringList& words = {}, int timeoutMs = 60000);
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+} // namespace testing_support
