@@ -1,14 +1,23 @@
 #include "app/MenuRegistry.h"
 
-#include "app/Principal.h"
-#include "core/forms/FormRegistry.h"
-
 #include <QHash>
+#include <QList>
 
 namespace {
 QHash<QString, std::function<void()>>& openers()
 {
     static QHash<QString, std::function<void()>> all;
+    return all;
+}
+
+struct Listener {
+    const QObject* owner = nullptr;
+    std::function<void()> run;
+};
+
+QList<Listener>& listeners()
+{
+    static QList<Listener> all;
     return all;
 }
 
@@ -28,8 +37,8 @@ QHash<QString, OwnWork>& ownWork()
 void registerForm(const QString& item, std::function<void()> open)
 {
     openers().insert(item, std::move(open));
-    if (forms::instance<TfrmPrincipal>())
-        forms::instance<TfrmPrincipal>()->AplicaAcessos();
+    for (const Listener& listener : QList<Listener>(listeners()))
+        listener.run();
 }
 
 namespace menu_registry {
@@ -61,10 +70,16 @@ void registerOwnWork(const QObject* owner, const QString& item, std::function<vo
     ownWork().insert(item, OwnWork{owner, std::move(run), needsForm});
 }
 
+void whenFormRegistered(const QObject* owner, std::function<void()> run)
+{
+    listeners().append(Listener{owner, std::move(run)});
+}
+
 void removeOwnWork(const QObject* owner)
 {
     for (auto it = ownWork().begin(); it != ownWork().end();)
         it = it->owner == owner ? ownWork().erase(it) : std::next(it);
+    listeners().removeIf([owner](const Listener& l) { return l.owner == owner; });
 }
 
 QStringList items()

@@ -28,6 +28,10 @@ bool has(const QString& item);
 // around a form: GuiaSindical1's precondition, the database items). Registered by the window in
 // its constructor and removed (by owner) in its destructor; clear() leaves it.
 void registerOwnWork(const QObject* owner, const QString& item, std::function<void()> run, bool needsForm = false);
+// What the owner does whenever a form opener is registered (the main window applies the rights
+// again, so that a newly wired item turns usable).
+void whenFormRegistered(const QObject* owner, std::function<void()> run);
+// Removes the owner's own work and what it does on a registration.
 void removeOwnWork(const QObject* owner);
 // The form's opener alone (for own work that wraps it).
 std::function<void()> formOpener(const QString& item);

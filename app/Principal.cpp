@@ -138,6 +138,10 @@ TfrmPrincipal::~TfrmPrincipal()
 void TfrmPrincipal::registraTrabalhoProprio()
 {
     using menu_registry::registerOwnWork;
+    menu_registry::whenFormRegistered(this, [this] {
+        if (forms::instance<TfrmPrincipal>() == this)
+            AplicaAcessos();
+    });
     registerOwnWork(this, QStringLiteral("Sair1"), [this] { Sair1Click(); });
     registerOwnWork(this, QStringLiteral("Efetuarlogof1"), [this] { Efetuarlogof1Click(); });
     registerOwnWork(this, QStringLiteral("TrocaSenha"), [] { TfrmTrocaSenha::abre(); });

@@ -12,6 +12,7 @@
 #include "slips/Boletos.h"
 #include "slips/RelAssociativa.h"
 #include "slips/RelConfederativa.h"
+#include "tests/support/Widgets.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -91,14 +92,14 @@ int main(int argc, char** argv)
             t.start();
             form->CarregaPatronais(form->Ordem);
             lista << t.elapsed() / 1000.0;
-            listados = form->lvPatronal->topLevelItemCount();
+            listados = testing_support::child<QTreeWidget>(form, "lvPatronal")->topLevelItemCount();
         }
         {
             const std::unique_ptr<slips::TformRelConfederativa> bare(forms::make<slips::TformRelConfederativa>());
             t.restart();
             bare->CarregaPatronais(bare->Ordem);
             listaBare << t.elapsed() / 1000.0;
-            if (bare->lvPatronal->topLevelItemCount() != listados)
+            if (testing_support::child<QTreeWidget>(bare, "lvPatronal")->topLevelItemCount() != listados)
                 return 1;
         }
         if (listados != patronais - patronais / 4) {

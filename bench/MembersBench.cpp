@@ -16,14 +16,15 @@
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/DataModulePrincipal.h"
 #include "core/data/Session.h"
+#include "core/data/StartupSteps.h"
 #include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisa.h"
 #include "core/helpers/DigitosVerificadores.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Prompter.h"
-#include "registries/common/ConsultasRegistros.h"
 #include "registries/employers/CadPatronal.h"
 #include "registries/employers/PesqPatronal.h"
+#include "registries/listings/ConsultasRegistros.h"
 #include "registries/members/CadSocio.h"
 #include "registries/members/MemberSearch.h"
 #include "registries/members/PesqDep.h"
@@ -760,12 +761,11 @@ int start(const QString& folder, bool nu)
         QApplication::processEvents();
     })
                             : timeMs([&] {
-                                  app::wireForms();
-                                  hooks::VerificaAtualizacao = nullptr; // no network here
+                                  app::wireForms(); // the update check is not asked for here (no network)
                                   forms::setInstance<TdmPrincipal>(new TdmPrincipal(qApp));
                                   forms::instance<TdmPrincipal>()->Banco = folder;
                                   forms::instance<TdmPrincipal>()->abreConexao();
-                                  if (hooks::AtualizaEstruturaBanco && !hooks::AtualizaEstruturaBanco())
+                                  if (!startupSteps().atualizaEstruturaBanco())
                                       throw db::Error(QStringLiteral("Falha na atualização do banco."));
                                   forms::instance<TdmPrincipal>()->abreSindicato();
                                   forms::instance<TdmPrincipal>()->abreControle();

@@ -6,9 +6,9 @@
 #include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
-#include "registries/common/ConsultasRegistros.h"
 #include "registries/employers/CadPatronal.h"
 #include "registries/employers/PesqPatronal.h"
+#include "registries/listings/ConsultasRegistros.h"
 #include "schema/Schema.h"
 #include "tests/support/Widgets.h"
 

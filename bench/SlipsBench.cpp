@@ -12,6 +12,7 @@
 #include "schema/Schema.h"
 #include "slips/Boletos.h"
 #include "slips/RelConfederativa.h"
+#include "tests/support/Widgets.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -104,7 +105,7 @@ int main(int argc, char** argv)
         saida.cd(QStringLiteral("pdf"));
         {
             slips::TformRelConfederativa form;
-            form.dtCompetencia->setDate(QDate(2025, 2, 1));
+            testing_support::child<QDateEdit>(&form, "dtCompetencia")->setDate(QDate(2025, 2, 1));
             report::Document modelo;
             t.restart();
             for (int i = 1; i <= count; ++i) {

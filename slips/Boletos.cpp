@@ -1,42 +1,36 @@
 #include "slips/Boletos.h"
 
-#include "slips/GeracaoBoletos.h"
-
+#include "core/helpers/Guias.h"
 #include "platform/db/Database.h"
+#include "slips/accounts/ContaBancaria.h"
 
 #include <QSqlQuery>
 
 namespace slips {
 
-QString colunaContaGuia(int guia)
+QString textoGuia(int guia)
+{
+    return guias::nome(guia, guias::Boleto::Geracao);
+}
+
+QString colunaInstrucoesGuia(int guia)
 {
     switch (guia) {
     case 1:
-        return QStringLiteral("ContaSocUsuario_ID");
+        return QStringLiteral("InstrucoesMensSoc");
     case 2:
-        return QStringLiteral("ContaNegocial_ID");
+        return QStringLiteral("InstrucoesNegocial");
     case 3:
-        return QStringLiteral("ContaConfederativa_ID");
+        return QStringLiteral("InstrucoesConfederativa");
     case 4:
-        return QStringLiteral("ContaAssociativa_ID");
+        return QStringLiteral("InstrucoesAssociativa");
     case 5:
-        return QStringLiteral("ContaOutrasGuias_ID");
+        return QStringLiteral("InstrucoesOrcamentaria");
     case 6:
-        return QStringLiteral("ContaAcordos_ID");
+        return QStringLiteral("InstrucoesAcordo");
     default:
-        return {};
+        return QString();
     }
-}
-
-qint64 BuscaCampoSindicato(const QSqlDatabase& database, const QString& coluna)
-{
-    bool conhecida = false;
-    for (int g = 1; g <= 6; ++g)
-        conhecida = conhecida || coluna == colunaContaGuia(g);
-    if (!conhecida)
-        throw db::Error(QStringLiteral("Campo do sindicato desconhecido: %1").arg(coluna));
-    // The column name comes from the fixed list above.
-    return db::scalar(database, QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM Sindicato")).toLongLong();
 }
 
 db::SqlText ConsultaMaiorNossoNumero(qint64 conta)

@@ -11,12 +11,10 @@
 
 namespace slips {
 
-// The union record's account column of a boleto kind (1 to 6); empty for another kind.
-QString colunaContaGuia(int guia);
-
-// One column of the single Sindicato row as an integer (0 when empty). The column must be one of
-// the union's account columns; any other name is refused.
-qint64 BuscaCampoSindicato(const QSqlDatabase& database, const QString& coluna);
+// The kind's text in the dialogs and messages ("Confederativa", ...); empty for an unknown kind.
+QString textoGuia(int guia);
+// The union record's instruction column of a kind.
+QString colunaInstrucoesGuia(int guia);
 
 // Next free number of a column within a group, with at least `largura` digits: the largest number in
 // use (compared as 64-bit integers, cancelled rows included) plus one, 1 for an empty group. Only the

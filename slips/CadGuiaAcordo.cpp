@@ -14,10 +14,10 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/TempFolder.h"
+#include "registries/common/EntityPickers.h"
 #include "slips/GeracaoBoletos.h"
 #include "slips/GuiasAcordo.h"
 #include "slips/PesqGuiaAcordo.h"
-#include "slips/PesquisasGuias.h"
 #include "slips/PreImpressos.h"
 #include "slips/SaidaAcordo.h"
 #include "slips/SubstituiTags.h"
@@ -96,9 +96,9 @@ TformCadGuiaAcordo::TformCadGuiaAcordo(QWidget* parent) : TformCadastro(parent)
     // F2: the employer picker of the whole program; leaving it without a choice keeps the employer.
     connect(lcbPatronal, &dbui::DBLookupCombo::searchRequested, this, [this] {
         ui::guard([this] {
-            if (!slips::pesquisas::patronal || (!tbCadastro->isEditing() && !tbCadastro->edit()))
+            if (!tbCadastro->isEditing() && !tbCadastro->edit())
                 return;
-            if (const std::optional<qint64> codigo = slips::pesquisas::patronal(this))
+            if (const std::optional<qint64> codigo = entityPickers().patronal(this, false))
                 tbCadastro->setValue(QStringLiteral("Patronal_ID"), *codigo);
         });
     });

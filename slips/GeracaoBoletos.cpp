@@ -3,13 +3,12 @@
 #include "core/data/UnionRecord.h"
 #include "core/forms/LookupCombo.h"
 #include "core/helpers/FuncoesTexto.h"
-#include "core/helpers/Guias.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/DataControls.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
+#include "registries/common/EntityPickers.h"
 #include "slips/Boletos.h"
-#include "slips/PesquisasGuias.h"
 #include "slips/SubstituiTags.h"
 
 #include <QApplication>
@@ -39,31 +38,6 @@
 Q_DECLARE_METATYPE(slips::TInfoBoleto)
 
 namespace slips {
-
-QString textoGuia(int guia)
-{
-    return guias::nome(guia, guias::Boleto::Geracao);
-}
-
-QString colunaInstrucoesGuia(int guia)
-{
-    switch (guia) {
-    case 1:
-        return QStringLiteral("InstrucoesMensSoc");
-    case 2:
-        return QStringLiteral("InstrucoesNegocial");
-    case 3:
-        return QStringLiteral("InstrucoesConfederativa");
-    case 4:
-        return QStringLiteral("InstrucoesAssociativa");
-    case 5:
-        return QStringLiteral("InstrucoesOrcamentaria");
-    case 6:
-        return QStringLiteral("InstrucoesAcordo");
-    default:
-        return QString();
-    }
-}
 
 namespace {
 
@@ -386,13 +360,11 @@ bool TformGeracaoBoletosInstrucoes::eventFilter(QObject* watched, QEvent* event)
     const bool esc = watched == txtCodEsc || watched == lcbEscritorio;
     const bool pat = watched == txtCodPat || watched == lcbPatronal;
     if (k->key() == Qt::Key_F2 && (esc || pat)) {
-        const auto& picker = esc ? pesquisas::escritorio : pesquisas::patronal;
-        if (picker) {
-            if (const std::optional<qint64> id = picker(this)) {
-                QLineEdit* edit = esc ? txtCodEsc : txtCodPat;
-                edit->setText(QString::number(*id));
-                filtroCodigo(edit, esc ? lcbEscritorio : lcbPatronal);
-            }
+        const std::optional<qint64> id = esc ? entityPickers().escritorio(this) : entityPickers().patronal(this, false);
+        if (id) {
+            QLineEdit* edit = esc ? txtCodEsc : txtCodPat;
+            edit->setText(QString::number(*id));
+            filtroCodigo(edit, esc ? lcbEscritorio : lcbPatronal);
         }
         return true;
     }
@@ -537,6 +509,21 @@ qint64 TformGeracaoBoletosInstrucoes::valorDigitado() const
     return ok ? v : 0;
 }
 
+QString TformGeracaoBoletosInstrucoes::instrucoes() const
+{
+    return memInstrucoes->toPlainText();
+}
+
+QDate TformGeracaoBoletosInstrucoes::vencimento() const
+{
+    return dtVencimento->date();
+}
+
+QDate TformGeracaoBoletosInstrucoes::emissao() const
+{
+    return dtEmissao->date();
+}
+
 void TformGeracaoBoletosInstrucoes::confirma()
 {
     const QString titulo = QStringLiteral("Atenção");
@@ -618,6 +605,14 @@ TformCancelaBoletos::TformCancelaBoletos(QWidget* parent) : QDialog(parent)
     });
 }
 
+void TformCancelaBoletos::prepara(int guia, const QDate& competencia)
+{
+    Guia = guia;
+    Competencia = dates::monthStart(competencia);
+    txtContribuicao->setText(textoGuia(guia));
+    dtCompetencia->setText(mesAno(Competencia));
+}
+
 void TformCancelaBoletos::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -669,6 +664,25 @@ QList<TInfoBoleto> TformCancelaBoletos::marcados() const
     return marcadosDe(lvBoletos);
 }
 
+// ---------------------------------------------------------------- the batches
+
+namespace {
+
+qint64 valorPadrao(int guia)
+{
+    if (guia == 1)
+        return registroSindicato().value(QStringLiteral("ValorMensalidade")).toLongLong();
+    return 1; // filled in by the payer
+}
+
+QString rotuloPagador(const TInfoBoleto& i)
+{
+    const qint64 codigo = i.Tipo == QStringLiteral("S") ? i.SocioID : i.PatronalID;
+    return QString::number(codigo) + QStringLiteral(" - ") + i.RazaoSocial_Nome;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- progress window
 
 TformProgressoBoletos::TformProgressoBoletos(QWidget* parent) : QDialog(parent)
@@ -692,24 +706,19 @@ TformProgressoBoletos::TformProgressoBoletos(QWidget* parent) : QDialog(parent)
     setMinimumWidth(420);
 }
 
-// ---------------------------------------------------------------- the batches
-
-namespace {
-
-qint64 valorPadrao(int guia)
+void TformProgressoBoletos::inicia(const QString& contribuicao, const QString& periodo, int total)
 {
-    if (guia == 1)
-        return registroSindicato().value(QStringLiteral("ValorMensalidade")).toLongLong();
-    return 1; // filled in by the payer
+    txtContribuicao->setText(contribuicao);
+    txtPeriodo->setText(periodo);
+    pbProgresso->setRange(0, total);
 }
 
-QString rotuloPagador(const TInfoBoleto& i)
+void TformProgressoBoletos::avanca(const TInfoBoleto& pagador)
 {
-    const qint64 codigo = i.Tipo == QStringLiteral("S") ? i.SocioID : i.PatronalID;
-    return QString::number(codigo) + QStringLiteral(" - ") + i.RazaoSocial_Nome;
+    pbProgresso->setValue(pbProgresso->value() + 1);
+    lblPatronal->setText(pagador.Tipo == QStringLiteral("S") ? QStringLiteral("Sócio / Usuário") : QStringLiteral("Patronal"));
+    txtPatronal->setText(rotuloPagador(pagador));
 }
-
-} // namespace
 
 bool ProcessarBoletos(int guia, const QDate& competencia, QWidget* parent)
 {
@@ -723,20 +732,18 @@ bool ProcessarBoletos(int guia, const QDate& competencia, QWidget* parent)
     const qint64 digitado = dialogo->valorDigitado();
     const qint64 valor = digitado > 0 ? digitado : valorPadrao(guia);
     const QList<TInfoBoleto> itens = dialogo->marcados();
-    const QString texto = dialogo->memInstrucoes->toPlainText();
-    const QDate vencimento = dialogo->dtVencimento->date();
-    const QDate emissao = dialogo->dtEmissao->date();
+    const QString texto = dialogo->instrucoes();
+    const QDate vencimento = dialogo->vencimento();
+    const QDate emissao = dialogo->emissao();
     const QDate mes = dialogo->Competencia;
 
     TformProgressoBoletos progresso(parent);
-    progresso.txtContribuicao->setText(textoGuia(guia));
-    progresso.txtPeriodo->setText(mesAno(mes));
-    progresso.pbProgresso->setRange(0, int(itens.size()));
+    progresso.inicia(textoGuia(guia), mesAno(mes), int(itens.size()));
     progresso.show();
     try {
         for (const TInfoBoleto& i : itens) {
             QApplication::processEvents();
-            progresso.pbProgresso->setValue(progresso.pbProgresso->value() + 1);
+            progresso.avanca(i);
             PedidoBoleto p;
             p.guia = guia;
             p.instrucoes = texto;
@@ -745,14 +752,11 @@ bool ProcessarBoletos(int guia, const QDate& competencia, QWidget* parent)
             p.emissao = emissao;
             p.competencia = mes;
             if (i.Tipo == QStringLiteral("S")) {
-                progresso.lblPatronal->setText(QStringLiteral("Sócio / Usuário"));
                 p.socio = i.SocioID;
                 p.tipoSocio = i.TipoID;
             } else {
-                progresso.lblPatronal->setText(QStringLiteral("Patronal"));
                 p.patronal = i.PatronalID;
             }
-            progresso.txtPatronal->setText(rotuloPagador(i));
             GeraBoleto(db::connection(), p);
         }
     } catch (const db::Error& e) {
@@ -769,10 +773,7 @@ bool CancelarBoletos(int guia, const QDate& competencia, QWidget* parent)
     if (guia < 1 || guia > 5)
         return false;
     auto dialogo = std::make_unique<TformCancelaBoletos>(parent);
-    dialogo->Guia = guia;
-    dialogo->Competencia = dates::monthStart(competencia);
-    dialogo->txtContribuicao->setText(textoGuia(guia));
-    dialogo->dtCompetencia->setText(mesAno(dialogo->Competencia));
+    dialogo->prepara(guia, competencia);
     if (ui::execDialog(dialogo.get()) != QDialog::Accepted)
         return false;
     const QList<TInfoBoleto> itens = dialogo->marcados();
@@ -812,18 +813,13 @@ bool CancelarBoletos(int guia, const QDate& competencia, QWidget* parent)
 
     TformProgressoBoletos progresso(parent);
     progresso.setWindowTitle(QStringLiteral("Cancelamento de Boletos"));
-    progresso.txtContribuicao->setText(textoGuia(guia));
-    progresso.txtPeriodo->setText(mesAno(mes));
-    progresso.pbProgresso->setRange(0, int(itens.size()));
+    progresso.inicia(textoGuia(guia), mesAno(mes), int(itens.size()));
     progresso.show();
     const QDate hoje = sysclock::today();
     try {
         for (const TInfoBoleto& i : itens) {
             QApplication::processEvents();
-            progresso.pbProgresso->setValue(progresso.pbProgresso->value() + 1);
-            progresso.lblPatronal->setText(i.Tipo == QStringLiteral("S") ? QStringLiteral("Sócio / Usuário")
-                                                                         : QStringLiteral("Patronal"));
-            progresso.txtPatronal->setText(rotuloPagador(i));
+            progresso.avanca(i);
             CancelaBoleto(db::connection(), i.Conta, i.NossoNumero, hoje);
         }
     } catch (const db::Error& e) {

@@ -22,11 +22,6 @@ class QWidget;
 
 namespace slips {
 
-// The kind's text in the dialogs ("Confederativa", ...); empty for an unknown kind.
-QString textoGuia(int guia);
-// The union record's instruction column of a kind.
-QString colunaInstrucoesGuia(int guia);
-
 // Payer of a list item of the dialogs.
 struct TInfoBoleto {
     QString Tipo; // "P" employer, "S" member
@@ -51,6 +46,25 @@ public:
     QDate Competencia;
     QString observacoesOriginal;
 
+    // Prepares the dialog for a kind and month (what ProcessarBoletos does before showing it).
+    void prepara(int guia, const QDate& competencia, const QString& instrucoes, qint64 valorPadrao);
+    // The payer list (run on show and after each filter or sort change).
+    void CarregaPagadores();
+    // The ticked payers, in list order.
+    QList<TInfoBoleto> marcados() const;
+    bool vencimentoVazio() const;
+    // The amount typed, in centavos (0 when empty or not a number).
+    qint64 valorDigitado() const;
+    // The instructions as typed, and the dates chosen.
+    QString instrucoes() const;
+    QDate vencimento() const;
+    QDate emissao() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     QLineEdit* txtContribuicao = nullptr;
     QLineEdit* dtCompetencia = nullptr;
     QDateEdit* dtEmissao = nullptr;
@@ -78,21 +92,6 @@ public:
     QPushButton* btnConfirma = nullptr;
     QPushButton* btnCancela = nullptr;
 
-    // Prepares the dialog for a kind and month (what ProcessarBoletos does before showing it).
-    void prepara(int guia, const QDate& competencia, const QString& instrucoes, qint64 valorPadrao);
-    // The payer list (run on show and after each filter or sort change).
-    void CarregaPagadores();
-    // The ticked payers, in list order.
-    QList<TInfoBoleto> marcados() const;
-    bool vencimentoVazio() const;
-    // The amount typed, in centavos (0 when empty or not a number).
-    qint64 valorDigitado() const;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void atualizaInstrucoes();
     void confirma();
     void filtroCodigo(QLineEdit* edit, QComboBox* combo);
@@ -107,23 +106,33 @@ public:
     int Guia = 0;
     QDate Competencia;
     QString Ordem;
+    // Prepares the dialog for a kind and month (before it is shown).
+    void prepara(int guia, const QDate& competencia);
+    void CarregaBoletos();
+    QList<TInfoBoleto> marcados() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     QLineEdit* txtContribuicao = nullptr;
     QLineEdit* dtCompetencia = nullptr;
     QCheckBox* ckTodos = nullptr;
     QTreeWidget* lvBoletos = nullptr;
     QPushButton* btnConfirma = nullptr;
     QPushButton* btnCancela = nullptr;
-    void CarregaBoletos();
-    QList<TInfoBoleto> marcados() const;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 class TformProgressoBoletos : public QDialog {
     Q_OBJECT
 public:
     explicit TformProgressoBoletos(QWidget* parent = nullptr);
+    // The kind and month of the batch, and how many payers it runs over.
+    void inicia(const QString& contribuicao, const QString& periodo, int total);
+    // The next payer: one step more, the payer's kind and name shown.
+    void avanca(const TInfoBoleto& pagador);
+
+private:
     QLineEdit* txtContribuicao = nullptr;
     QLineEdit* txtPeriodo = nullptr;
     QLabel* lblPatronal = nullptr;

@@ -57,11 +57,6 @@ class TfrmPrimeiroBoletoPre : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmPrimeiroBoletoPre(QWidget* parent = nullptr);
-    QLineEdit* txtPrimeiroBoleto = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QPushButton* btnConfirma = nullptr;
-    QPushButton* btnCancela = nullptr;
     qint64 numero() const;
     void setNumero(qint64 n);
 
@@ -71,6 +66,11 @@ protected:
 
 private:
     void confirma();
+    QLineEdit* txtPrimeiroBoleto = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* btnConfirma = nullptr;
+    QPushButton* btnCancela = nullptr;
 };
 
 } // namespace slips

@@ -1,7 +1,5 @@
 #include "slips/RecGuiaAcordo.h"
 
-#include "slips/PesquisasGuias.h"
-
 #include "core/forms/FormOpener.h"
 #include "core/forms/Pesquisas.h"
 #include "platform/db/Dataset.h"
@@ -11,6 +9,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
+#include "registries/common/EntityPickers.h"
 #include "slips/GuiasAcordo.h"
 
 #include <QApplication>
@@ -380,9 +379,7 @@ void TformRecGuiaAcordo::lcbPatronalClick()
 void TformRecGuiaAcordo::btnProcuraClick()
 {
     // The employer picker of the whole program, limited to active employers; no choice changes nothing.
-    if (!slips::pesquisas::patronalAtivo)
-        return;
-    const std::optional<qint64> codigo = slips::pesquisas::patronalAtivo(this);
+    const std::optional<qint64> codigo = entityPickers().patronal(this, true);
     if (!codigo)
         return;
     txtCodPat->setText(QString::number(*codigo));

@@ -16,8 +16,6 @@ class TformRelAssociativa : public TformRelConfederativa {
 public:
     explicit TformRelAssociativa(QWidget* parent = nullptr);
 
-    QCheckBox* ckMostraAssociados = nullptr;
-
     report::Document montaDocumento(const QList<LinhaImpressao>& linhas, QStringList* pulados, QString* erro) const override;
 
 protected:
@@ -26,6 +24,9 @@ protected:
                                     const engine::CodigoGuia& codigo) const override;
     void ajustaBoleto(const LinhaImpressao& linha, engine::EntradaBoleto& entrada, TextosBoleto& textos) const override;
     void aposBoleto(const LinhaImpressao& linha, const engine::CodigoBoleto& codigo, QList<report::Page>& paginas) const override;
+
+private:
+    QCheckBox* ckMostraAssociados = nullptr;
 };
 
 } // namespace slips

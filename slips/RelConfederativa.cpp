@@ -19,9 +19,9 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
+#include "registries/common/EntityPickers.h"
 #include "slips/Boletos.h"
 #include "slips/GeracaoBoletos.h"
-#include "slips/PesquisasGuias.h"
 #include "slips/PreImpressos.h"
 #include "slips/SubstituiTags.h"
 
@@ -481,13 +481,11 @@ bool TformRelConfederativa::eventFilter(QObject* watched, QEvent* event)
     const bool esc = watched == Edit1 || watched == lcbEscritorio;
     const bool pat = watched == txtCodPat || watched == lcbPatronal;
     if (k->key() == Qt::Key_F2 && (esc || pat)) {
-        const auto& picker = esc ? pesquisas::escritorio : pesquisas::patronal;
-        if (picker) {
-            if (const std::optional<qint64> id = picker(this)) {
-                QLineEdit* edit = esc ? Edit1 : txtCodPat;
-                edit->setText(QString::number(*id));
-                filtroCodigo(edit, esc ? lcbEscritorio : lcbPatronal);
-            }
+        const std::optional<qint64> id = esc ? entityPickers().escritorio(this) : entityPickers().patronal(this, false);
+        if (id) {
+            QLineEdit* edit = esc ? Edit1 : txtCodPat;
+            edit->setText(QString::number(*id));
+            filtroCodigo(edit, esc ? lcbEscritorio : lcbPatronal);
         }
         return true;
     }

@@ -112,47 +112,6 @@ public:
 
     enum class Acao { Imprimir, Visualizar, PdfPatronal, PdfEscritorio, EmailPatronal, EmailEscritorio };
 
-    // ---- components
-    QToolBar* barBotoes1 = nullptr;
-    QToolButton* btnModo = nullptr;
-    QToolButton* btnProcessar = nullptr;
-    QToolButton* btnCancelar = nullptr;
-    QAction* sepProcessar = nullptr;
-    QToolButton* btnSalvar = nullptr;
-    QToolButton* btnEmail = nullptr;
-    QToolButton* btnImprime = nullptr;
-    QToolButton* btVisualiza = nullptr;
-    QToolButton* btnSai = nullptr;
-    QMenu* ppOpcoes = nullptr;
-    QMenu* ppOpcoesEmail = nullptr;
-    QAction* Gerararquivoporempresa1 = nullptr;
-    QAction* Gerararquivoporescritrio1 = nullptr;
-    QAction* Enviaremailparaempresa1 = nullptr;
-    QAction* Enviaremailparaescritrio = nullptr;
-    QLabel* lblVencimento = nullptr;
-    QDateEdit* dtVencimento = nullptr;
-    QLabel* Label4 = nullptr;
-    QDateEdit* dtCompetencia = nullptr;
-    QGroupBox* gbFiltros = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QComboBox* lcbEscritorio = nullptr;
-    QLineEdit* txtCodPat = nullptr;
-    QComboBox* lcbPatronal = nullptr;
-    QLabel* Label7 = nullptr;          // with filtroCategoria
-    QComboBox* lcbCategoria = nullptr; // with filtroCategoria
-    QWidget* plParcelas = nullptr;     // with textosLivres
-    QLineEdit* txtAnoBase = nullptr;
-    QLineEdit* txtParcela = nullptr;
-    QLineEdit* txtPercFolha = nullptr;
-    QCheckBox* ckTodos = nullptr;
-    QTreeWidget* lvPatronal = nullptr;
-    QWidget* plTree = nullptr;
-    QTreeWidget* tvPatronal = nullptr;
-    QLabel* plBoletos = nullptr;
-    QWidget* plEnvioEmails = nullptr;
-    QLabel* lblEmail = nullptr;
-    QProgressBar* pbEmails = nullptr;
-
     // ---- state
     QString Ordem;
     bool boletoRegistrado = false;
@@ -204,8 +163,50 @@ protected:
     Acao acaoAtual() const { return m_acao; }
     // The row of the date controls, where a kind adds its own options.
     QHBoxLayout* linhaDatas = nullptr;
+    // The dates of the family's top row, which a kind reads or renames.
+    QDateEdit* dtVencimento = nullptr;
+    QLabel* Label4 = nullptr;
+    QDateEdit* dtCompetencia = nullptr;
 
 private:
+    // ---- components
+    QToolBar* barBotoes1 = nullptr;
+    QToolButton* btnModo = nullptr;
+    QToolButton* btnProcessar = nullptr;
+    QToolButton* btnCancelar = nullptr;
+    QAction* sepProcessar = nullptr;
+    QToolButton* btnSalvar = nullptr;
+    QToolButton* btnEmail = nullptr;
+    QToolButton* btnImprime = nullptr;
+    QToolButton* btVisualiza = nullptr;
+    QToolButton* btnSai = nullptr;
+    QMenu* ppOpcoes = nullptr;
+    QMenu* ppOpcoesEmail = nullptr;
+    QAction* Gerararquivoporempresa1 = nullptr;
+    QAction* Gerararquivoporescritrio1 = nullptr;
+    QAction* Enviaremailparaempresa1 = nullptr;
+    QAction* Enviaremailparaescritrio = nullptr;
+    QLabel* lblVencimento = nullptr;
+    QGroupBox* gbFiltros = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QComboBox* lcbEscritorio = nullptr;
+    QLineEdit* txtCodPat = nullptr;
+    QComboBox* lcbPatronal = nullptr;
+    QLabel* Label7 = nullptr;          // with filtroCategoria
+    QComboBox* lcbCategoria = nullptr; // with filtroCategoria
+    QWidget* plParcelas = nullptr;     // with textosLivres
+    QLineEdit* txtAnoBase = nullptr;
+    QLineEdit* txtParcela = nullptr;
+    QLineEdit* txtPercFolha = nullptr;
+    QCheckBox* ckTodos = nullptr;
+    QTreeWidget* lvPatronal = nullptr;
+    QWidget* plTree = nullptr;
+    QTreeWidget* tvPatronal = nullptr;
+    QLabel* plBoletos = nullptr;
+    QWidget* plEnvioEmails = nullptr;
+    QLabel* lblEmail = nullptr;
+    QProgressBar* pbEmails = nullptr;
+
     void MontaColunas();
     void carregaCombos();
     void filtroCodigo(QLineEdit* edit, QComboBox* combo);

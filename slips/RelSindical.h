@@ -19,13 +19,14 @@ class TformRelSindical : public TformRelConfederativa {
 public:
     explicit TformRelSindical(QWidget* parent = nullptr);
 
-    QDateEdit* dtExercicio = nullptr; // the competence control, showing the year
-    QCheckBox* ckNomeEscritorio = nullptr;
-
     report::Document montaDocumento(const QList<LinhaImpressao>& linhas, QStringList* pulados, QString* erro) const override;
 
 protected:
     bool podeEmitir(Acao acao) override;
+
+private:
+    QDateEdit* dtExercicio = nullptr; // the competence control, showing the year
+    QCheckBox* ckNomeEscritorio = nullptr;
 };
 
 } // namespace slips

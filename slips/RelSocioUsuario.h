@@ -55,20 +55,6 @@ class TformRelSocioUsuario : public QWidget {
 public:
     explicit TformRelSocioUsuario(QWidget* parent = nullptr);
 
-    QToolBar* barBotoes1;
-    QToolButton* ToolButton3;
-    QToolButton* btnProcessar;
-    QToolButton* btnCancelar;
-    QToolButton* btnImprime;
-    QToolButton* btVisualiza;
-    QToolButton* btnSai;
-    QTreeWidget* lvSocUsuario;
-    QLabel* lblVencimento;
-    QDateEdit* dtVencimento;
-    QDateEdit* dtCompetencia;
-    QCheckBox* CheckBox1;
-    QLabel* plBoletos;
-
     bool boletoRegistrado = false;
     QString Ordem = QStringLiteral("S.Socio_ID");
     engine::ContaBancaria conta;
@@ -83,6 +69,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QToolBar* barBotoes1;
+    QToolButton* ToolButton3;
+    QToolButton* btnProcessar;
+    QToolButton* btnCancelar;
+    QToolButton* btnImprime;
+    QToolButton* btVisualiza;
+    QToolButton* btnSai;
+    QTreeWidget* lvSocUsuario;
+    QLabel* lblVencimento;
+    QDateEdit* dtVencimento;
+    QDateEdit* dtCompetencia;
+    QCheckBox* CheckBox1;
+    QLabel* plBoletos;
+
     void ordena(int coluna);
     // Runs one batch with the form's buttons off and its closing held back.
     void lote(const std::function<void()>& corpo);

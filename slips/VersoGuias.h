@@ -29,6 +29,12 @@ public:
     explicit TfrmVersoGuias(QWidget* parent = nullptr);
     QSize sizeHint() const override { return QSize(430, 260); }
 
+    // The chosen type's index, -1 when none.
+    int tipo() const;
+    // "&Imprimir" ("Printer") and "&Visualizar" ("Screen").
+    void imprime(const QString& device);
+
+private:
     QToolBar* barBotoes1 = nullptr;
     QToolButton* btnImprime = nullptr;
     QToolButton* btVisualiza = nullptr;
@@ -41,11 +47,6 @@ public:
     QRadioButton* rbSindical = nullptr;
     QSpinBox* SpinEdit1 = nullptr; // copies
     QSpinBox* SpinEdit2 = nullptr; // year
-
-    // The chosen type's index, -1 when none.
-    int tipo() const;
-    // "&Imprimir" ("Printer") and "&Visualizar" ("Screen").
-    void imprime(const QString& device);
 };
 
 } // namespace slips

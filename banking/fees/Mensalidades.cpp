@@ -1,6 +1,6 @@
 #include "banking/fees/Mensalidades.h"
 
-#include "banking/receipts/ReceiptStore.h"
+#include "banking/store/ReceiptStore.h"
 #include "platform/db/Database.h"
 
 #include <QSqlQuery>

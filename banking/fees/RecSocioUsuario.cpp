@@ -1,6 +1,6 @@
 #include "banking/fees/RecSocioUsuario.h"
 
-#include "banking/receipts/ReceiptStore.h"
+#include "banking/store/ReceiptStore.h"
 #include "core/forms/FormOpener.h"
 #include "core/forms/LookupCombo.h"
 #include "platform/db/Database.h"
@@ -506,11 +506,11 @@ void TformRecSocioUsuario::txtCodSocExit()
 
 void TformRecSocioUsuario::PesquisaSocio()
 {
-    const QString r = members::escolheSocio(this, 1);
-    if (r.isEmpty())
+    const std::optional<QString> socio = members::escolheSocio(this, 1);
+    if (!socio)
         return;
-    txtCodSoc->setText(r);
-    LocalizaSocio(r);
+    txtCodSoc->setText(*socio);
+    LocalizaSocio(*socio);
 }
 
 void TformRecSocioUsuario::closeEvent(QCloseEvent* event)

@@ -1,6 +1,6 @@
 #include "banking/fees/RelGuiasSocUsuario.h"
 
-#include "banking/receipts/ReceiptStore.h"
+#include "banking/store/ReceiptStore.h"
 #include "core/data/DataModulePesquisas.h"
 #include "core/forms/LookupCombo.h"
 #include "core/helpers/FuncoesRelatorio.h"
@@ -67,10 +67,10 @@ TformRelGuiasSocUsuario::TformRelGuiasSocUsuario(QWidget* parent) : TformRelator
     // The user members are looked up one at a time (the picker, or the number typed), never
     // listed whole in the combo.
     lcbSocio->onSearch = [this]() -> QVariant {
-        const QString r = members::escolheSocio(this, 1);
-        if (r.isEmpty())
+        const std::optional<QString> socio = members::escolheSocio(this, 1);
+        if (!socio)
             return QVariant();
-        const qint64 n = r.toLongLong();
+        const qint64 n = socio->toLongLong();
         if (const auto nome = receipts::ReceiptStore().NomeSocioUsuario(int(n)); nome && lcbSocio->findData(n) < 0)
             lcbSocio->addKey(n, *nome);
         return n;

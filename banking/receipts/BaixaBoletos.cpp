@@ -1,7 +1,7 @@
 #include "banking/receipts/BaixaBoletos.h"
 
-#include "banking/receipts/ReceiptStore.h"
 #include "banking/receipts/ValorDigitado.h"
+#include "banking/store/ReceiptStore.h"
 #include "core/forms/FormOpener.h"
 #include "platform/ui/BarButton.h"
 #include "platform/ui/Guarded.h"

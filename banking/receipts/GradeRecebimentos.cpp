@@ -1,6 +1,6 @@
 #include "banking/receipts/GradeRecebimentos.h"
 
-#include "banking/receipts/ReceiptStore.h"
+#include "banking/store/ReceiptStore.h"
 
 #include <QVariant>
 

@@ -4,7 +4,7 @@
 // receipts into the cells, change and delete them, split a receipt among the members, read
 // bank return files and start the batch import.
 #include "banking/receipts/GradeRecebimentos.h"
-#include "banking/receipts/ReceiptStore.h"
+#include "banking/store/ReceiptStore.h"
 
 #include <QTableWidget>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #pragma once
 // The posting of a return file's items on the receipt store, and the report lines it gives.
 // The caller runs it inside one transaction per file and prints the lines after the commit.
-#include "banking/receipts/ReceiptStore.h"
 #include "banking/returns/LeitorRetorno.h"
+#include "banking/store/ReceiptStore.h"
 
 #include <QHash>
 #include <QList>

@@ -4,6 +4,7 @@
 #include "core/config/Secrets.h"
 #include "core/config/Settings.h"
 #include "core/data/ProgramEnd.h"
+#include "core/data/StartupSteps.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
@@ -16,13 +17,6 @@
 #include <QLocale>
 #include <QSettings>
 #include <QSqlField>
-
-namespace hooks {
-std::function<bool()> AtualizaEstruturaBanco;
-std::function<void()> ConfiguraProxy;
-std::function<void(bool quiet)> VerificaAtualizacao;
-std::function<void()> ConfiguraSMTP;
-} // namespace hooks
 
 namespace {
 const QString kSection = QStringLiteral("Dados");
@@ -230,7 +224,7 @@ bool TdmPrincipal::DataModuleCreate()
 
     try {
         abreConexao();
-        if (hooks::AtualizaEstruturaBanco && !hooks::AtualizaEstruturaBanco()) {
+        if (!startupSteps().atualizaEstruturaBanco()) {
             program::end(1);
             return false;
         }
@@ -247,15 +241,13 @@ bool TdmPrincipal::DataModuleCreate()
         return false;
     }
 
-    if (hooks::ConfiguraProxy)
-        hooks::ConfiguraProxy();
+    startupSteps().configuraProxy();
     // An empty date counts as long past.
     const QDate dataSite = dates::fromDb(Controle(QStringLiteral("DataSite")));
-    if ((!dataSite.isValid() || sysclock::today() >= dataSite) && hooks::VerificaAtualizacao)
-        hooks::VerificaAtualizacao(true);
+    if (!dataSite.isValid() || sysclock::today() >= dataSite)
+        startupSteps().verificaAtualizacao(true);
     if (program::ending())
         return false;
-    if (hooks::ConfiguraSMTP)
-        hooks::ConfiguraSMTP();
+    startupSteps().configuraSMTP();
     return true;
 }

@@ -9,20 +9,6 @@
 #include <QVariant>
 #include <functional>
 
-// Steps of the start-up that other parts of the program supply. Each is called when set;
-// an empty hook is skipped. They are wired in app/FormWiring.cpp.
-namespace hooks {
-// Schema upgrade of the open database. Returns false when it failed and already told the user;
-// may also throw (db::Error or std::exception), which is shown here. Either way the start stops.
-extern std::function<bool()> AtualizaEstruturaBanco;
-// Applies the proxy settings of the configuration file to the HTTP client.
-extern std::function<void()> ConfiguraProxy;
-// Update check; quiet = true at start-up (no message when nothing is new).
-extern std::function<void(bool quiet)> VerificaAtualizacao;
-// Sets up the SMTP client from the union record.
-extern std::function<void()> ConfiguraSMTP;
-} // namespace hooks
-
 class TdmPrincipal : public QObject {
     Q_OBJECT
 public:

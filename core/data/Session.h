@@ -1,6 +1,5 @@
 #pragma once
-// Who is logged in, and the values search dialogs hand back to their callers.
-// The main window fills it at login; every form reads it.
+// Who is logged in. The main window fills it at login; every form reads it.
 #include <QString>
 
 struct Session {
@@ -9,8 +8,6 @@ struct Session {
     int NivelUsuario = 0; // access level (9 full)
     bool AuditoriaDentista = false;
     bool AgendaHomologacao = false;
-    QString Retorno;  // key chosen in a search dialog; empty: no choice
-    QString Retorno1; // second key (dependant number)
     // Text of the status bar's first panel: "Usuário: " and the name.
     QString statusText() const { return QStringLiteral("Usuário: ") + NomeUsuario; }
 };

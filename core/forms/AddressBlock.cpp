@@ -1,6 +1,6 @@
 #include "core/forms/AddressBlock.h"
 
-#include "core/online/FuncoesRede.h"
+#include "core/forms/CepLookup.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DataControls.h"
 #include "platform/ui/Guarded.h"

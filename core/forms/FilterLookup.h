@@ -93,18 +93,9 @@ protected:
 // nothing when the user left without choosing. `prepare` runs before it is shown.
 template <typename Picker> std::optional<qint64> choosePicker(QWidget* owner, const std::function<void(Picker*)>& prepare = {});
 
-#include "core/forms/FormOpener.h"
-#include "platform/ui/Prompter.h"
+#include "core/forms/PickerRun.h"
 
 template <typename Picker> std::optional<qint64> choosePicker(QWidget* owner, const std::function<void(Picker*)>& prepare)
 {
-    delete forms::instance<Picker>();
-    forms::create<Picker>(owner);
-    if (prepare)
-        prepare(forms::instance<Picker>());
-    std::optional<qint64> escolha;
-    if (ui::execDialog(forms::instance<Picker>()) == QDialog::Accepted)
-        escolha = forms::instance<Picker>()->escolhido();
-    delete forms::instance<Picker>();
-    return escolha;
+    return runPicker<Picker>(owner, prepare, [](const Picker& p) { return p.escolhido(); });
 }

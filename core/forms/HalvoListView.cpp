@@ -14,9 +14,6 @@
 
 namespace {
 
-int s_coluna = -1;
-bool s_ascendente = true;
-
 bool isDigit(QChar c)
 {
     return c.unicode() >= '0' && c.unicode() <= '9';
@@ -567,8 +564,6 @@ THalvoListView::THalvoListView(QWidget* parent)
     header()->setSortIndicatorShown(false);
     // Columns keep the widths the form gives them (a stretched last title hides its arrow).
     header()->setStretchLastSection(false);
-    s_coluna = -1;
-    s_ascendente = true;
     connect(header(), &QHeaderView::sectionClicked, this, &THalvoListView::clicaColuna);
 }
 
@@ -598,16 +593,6 @@ void THalvoListView::drawRow(QPainter* painter, const QStyleOptionViewItem& opti
     QTreeView::drawRow(painter, option, index);
 }
 
-int THalvoListView::colunaOrdenada()
-{
-    return s_coluna;
-}
-
-bool THalvoListView::ordemAscendente()
-{
-    return s_ascendente;
-}
-
 int THalvoListView::comparaTextos(const QString& a, const QString& b)
 {
     CellKeys keys;
@@ -618,18 +603,18 @@ int THalvoListView::comparaTextos(const QString& a, const QString& b)
 
 void THalvoListView::clicaColuna(int column)
 {
-    if (column == s_coluna)
-        s_ascendente = !s_ascendente;
+    if (column == m_coluna)
+        m_ascendente = !m_ascendente;
     else
-        s_coluna = column;
+        m_coluna = column;
     header()->setSortIndicatorShown(true);
-    header()->setSortIndicator(column, s_ascendente ? Qt::AscendingOrder : Qt::DescendingOrder);
+    header()->setSortIndicator(column, m_ascendente ? Qt::AscendingOrder : Qt::DescendingOrder);
     OrdenaColuna(column);
 }
 
 void THalvoListView::OrdenaColuna(int column)
 {
-    m_proxy->sort(column, s_ascendente ? Qt::AscendingOrder : Qt::DescendingOrder);
+    m_proxy->sort(column, m_ascendente ? Qt::AscendingOrder : Qt::DescendingOrder);
     if (currentIndex().isValid()) {
         scrollTo(currentIndex());
         setFocus();

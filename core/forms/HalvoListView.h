@@ -1,8 +1,8 @@
 #pragma once
 // The program's list view: a report-style list (check boxes, whole-row selection) that can
 // paint alternate rows in a colour and sorts itself when a column title is clicked, with an
-// arrow on that title. The sorted column and the direction are kept once for the whole
-// program; creating a list view resets them.
+// arrow on that title. Each list view keeps its own sorted column and direction: a new one
+// starts unsorted and ascending, and sorting one list never turns another.
 //
 // The rows live in a plain table model (texts per column, a tick, a value of the caller's);
 // the view shows them through a sort proxy that only keeps an order of the rows. A sort reads
@@ -110,8 +110,9 @@ public:
     // keeps it on another, then sorts.
     void clicaColuna(int column);
 
-    static int colunaOrdenada();
-    static bool ordemAscendente();
+    // The column last sorted by a title click (-1: none yet) and the direction of the next sort.
+    int colunaOrdenada() const { return m_coluna; }
+    bool ordemAscendente() const { return m_ascendente; }
 
     // Comparison of two cells: numbers as numbers, dd/MM/yyyy dates as dates, other texts
     // ignoring case and accents.
@@ -144,6 +145,8 @@ private:
 
     bool m_zebrado = false;
     QColor m_cor;
+    int m_coluna = -1;
+    bool m_ascendente = true;
     THalvoListModel* m_model;
     THalvoSortProxy* m_proxy;
 };

@@ -2,6 +2,8 @@
 // The program's links to outside services: postal-code lookup, SMS gateway, e-mail through
 // SMTP or the default mail program, and the proxy of the HTTP client. Forms call these;
 // none talks to a service itself.
+#include "core/forms/CepLookup.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -10,45 +12,6 @@
 namespace report {
 struct Document;
 }
-
-// Where ConsultaCEP reads the postal code and writes the address: the current record of a
-// form's dataset. Editors adapt their dataset to it.
-class CepTarget {
-public:
-    virtual ~CepTarget() = default;
-    virtual QVariant value(const QString& column) const = 0;
-    virtual void setValue(const QString& column, const QVariant& value) = 0;
-    // Puts the record into edit state when it is browsing.
-    virtual void edit() { }
-    // Moves the focus to the control of that column.
-    virtual void focus(const QString& column) { Q_UNUSED(column) }
-};
-
-// CepTarget over a record editor's dataset (anything with value(), setValue(), state() and
-// edit(), whose browse state is Ds::Browse); focus moves to the control of a column.
-template <class Ds> class DatasetCepTarget : public CepTarget {
-public:
-    explicit DatasetCepTarget(Ds& dataset, std::function<void(const QString&)> focusControl = {})
-        : m_dataset(dataset), m_focus(std::move(focusControl))
-    {
-    }
-    QVariant value(const QString& column) const override { return m_dataset.value(column); }
-    void setValue(const QString& column, const QVariant& value) override { m_dataset.setValue(column, value); }
-    void edit() override
-    {
-        if (m_dataset.state() == Ds::Browse)
-            m_dataset.edit();
-    }
-    void focus(const QString& column) override
-    {
-        if (m_focus)
-            m_focus(column);
-    }
-
-private:
-    Ds& m_dataset;
-    std::function<void(const QString&)> m_focus;
-};
 
 // The address a postal-code query gave back.
 struct EnderecoCep {
@@ -84,9 +47,7 @@ QString urlConsultaCep(const QString& cepText);
 ResultadoSMS interpretaRespostaSms(const QByteArray& reply);
 } // namespace servicos
 
-// Postal-code lookup: fills street, district and municipality of the target's record.
-void ConsultaCEP(CepTarget& target, const QString& cepColumn, const QString& municipioColumn, const QString& enderecoColumn,
-                 const QString& bairroColumn, const QString& focoColumn);
+// Postal-code lookup (ConsultaCEP): declared with its target in core/forms/CepLookup.h.
 
 // Sends one SMS; returns the gateway's status and the message's identifier, status "0" when
 // the maker's site is not reachable, no status when the reply could not be read. Transport

@@ -1,10 +1,13 @@
 #pragma once
 // Long reads straight through SQLite into the program's own structures.
-#include "platform/db/Database.h"
-
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <vector>
 
@@ -15,7 +18,8 @@ namespace db {
 
 // A query read row by row straight through SQLite, each column taken as the type the caller
 // wants (no QVariant per value), for long reads into the program's own structures. Positional
-// ("?") parameters; throws Error on failure. Views of a row's text hold until the next step.
+// ("?") parameters; throws db::Error (platform/db/Database.h) on failure. Views of a row's text
+// hold until the next step.
 class Rows {
 public:
     Rows(const QSqlDatabase& database, const QString& sql, const QVariantList& params = {});

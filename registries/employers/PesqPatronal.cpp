@@ -1,6 +1,5 @@
 #include "registries/employers/PesqPatronal.h"
 
-#include "core/data/Session.h"
 #include "core/forms/LookupCombo.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Layouting.h"
@@ -101,16 +100,21 @@ void TFormPesqPatronal::BitBtn1Click()
 void TFormPesqPatronal::choose()
 {
     // An empty list chooses nothing.
-    if (qrPesquisa->isOpen() && !qrPesquisa->isEmpty()) {
-        const QString campo = qrPesquisa->hasField(CampoRetorno) ? CampoRetorno : QStringLiteral("Patronal_ID");
-        session().Retorno = qrPesquisa->value(campo).toString();
-    } else {
-        session().Retorno.clear();
-    }
+    if (qrPesquisa->isOpen() && !qrPesquisa->isEmpty())
+        m_razaoSocial = qrPesquisa->value(QStringLiteral("RazaoSocial")).toString();
+    else
+        m_razaoSocial.reset();
     chooseKey(QStringLiteral("Patronal_ID"));
 }
 
 std::optional<qint64> PesquisaPatronal(QWidget* owner, bool somenteAtivos)
 {
     return choosePicker<TFormPesqPatronal>(owner, [somenteAtivos](TFormPesqPatronal* p) { p->setSomenteAtivos(somenteAtivos); });
+}
+
+std::optional<QString> PesquisaRazaoSocialPatronal(QWidget* owner)
+{
+    return runPicker<TFormPesqPatronal>(
+        owner, [](TFormPesqPatronal* p) { p->Pesquisa(QStringLiteral("RazaoSocial")); },
+        [](const TFormPesqPatronal& p) { return p.razaoSocialEscolhida(); });
 }

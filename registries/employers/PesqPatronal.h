@@ -3,22 +3,17 @@
 // address, registration number, sector, category, office, the three contribution flags),
 // the list below, searched again on every change.
 //
-// Enter (in the list or in any box, the name box included) or a double click chooses: the
-// value of CampoRetorno of the current row goes into session().Retorno and the dialog is
-// accepted. Escape or the close box is no choice: Retorno is left alone and the caller keeps
-// what it had. Callers:
+// Enter (in the list or in any box, the name box included) or a double click chooses the row
+// the list stands on: the dialog keeps that employer's code and legal name and is accepted.
+// Escape or the close box is no choice and the caller keeps what it had. Callers:
 //
 //     if (const auto patronal = PesquisaPatronal(this, /*somenteAtivos*/ true))
 //         combo->setKey(*patronal);
 //
-// or, for another return column (the homologation book wants the legal name):
+// or, for the legal name (the homologation book):
 //
-//     session().Retorno.clear();
-//     forms::setInstance<TFormPesqPatronal>(new TFormPesqPatronal(this));
-//     forms::instance<TFormPesqPatronal>()->CampoRetorno = "RazaoSocial";
-//     forms::instance<TFormPesqPatronal>()->Pesquisa("RazaoSocial");
-//     ui::execDialog(forms::instance<TFormPesqPatronal>());
-//     delete forms::instance<TFormPesqPatronal>();          // session().Retorno holds the choice, or stays empty
+//     if (const auto nome = PesquisaRazaoSocialPatronal(this))
+//         txtEmpresa->setText(*nome);
 #include "core/forms/EntityLookup.h"
 
 class QCheckBox;
@@ -31,8 +26,6 @@ class TFormPesqPatronal : public EntityLookupForm {
 public:
     explicit TFormPesqPatronal(QWidget* parent = nullptr);
 
-    // The column of the list whose value of the chosen row goes into session().Retorno.
-    QString CampoRetorno = QStringLiteral("Patronal_ID");
     // Lists only active employers; setting it searches again.
     void setSomenteAtivos(bool somente);
     bool somenteAtivos() const { return m_somenteAtivos; }
@@ -45,12 +38,15 @@ public:
 
     void BitBtn1Click();
     void escolhe() { choose(); }
+    // The legal name of the employer chosen; nothing after Escape, the close box or an empty list.
+    std::optional<QString> razaoSocialEscolhida() const { return m_razaoSocial; }
 
 protected:
     void choose() override;
 
 private:
     bool m_somenteAtivos = false;
+    std::optional<QString> m_razaoSocial;
 
     QLineEdit* TxtCodigo;
     QLineEdit* TxtNome;
@@ -68,3 +64,5 @@ private:
 // Opens the picker for an employer field (F2) and answers the employer chosen; nothing when
 // the user left without choosing.
 std::optional<qint64> PesquisaPatronal(QWidget* owner, bool somenteAtivos = false);
+// The same picker listed in order of legal name, answering the legal name of the employer chosen.
+std::optional<QString> PesquisaRazaoSocialPatronal(QWidget* owner);

@@ -4,7 +4,7 @@
 // line each on the same sheet.
 #include "core/forms/RelatorioPagina.h"
 #include "platform/db/SqlText.h"
-#include "platform/report/Labels.h"
+#include "platform/labels/Labels.h"
 
 #include <QVariant>
 

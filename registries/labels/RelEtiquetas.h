@@ -4,7 +4,7 @@
 // five lines per ticked row, on continuous dot-matrix stock two across or on the 6180 sheet.
 #include "core/forms/RelatorioPagina.h"
 #include "platform/db/SqlText.h"
-#include "platform/report/Labels.h"
+#include "platform/labels/Labels.h"
 
 #include <QVariant>
 

@@ -1,10 +1,12 @@
 #include "registries/listings/RelAssociacoes.h"
 
+#include "core/forms/FormOpener.h"
 #include "core/helpers/FuncoesRelatorio.h"
 #include "platform/db/Database.h"
 #include "platform/textprint/ListingText.h"
 #include "platform/ui/Prompter.h"
-#include "registries/common/ConsultasRegistros.h"
+#include "registries/listings/ConsultasRegistros.h"
+#include "registries/offices/Listagens.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -121,4 +123,9 @@ void TformRelAssoc::GeraRelatorio(bool visualizar)
     }
     if (!rpRelatorio.close() && !visualizar)
         ui::error(QStringLiteral("O relatório não foi impresso."));
+}
+
+void escritorios::abreListagemAssociacoes()
+{
+    AbreFormulario<TformRelAssoc>();
 }

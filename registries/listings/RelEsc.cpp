@@ -2,6 +2,7 @@
 
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/UnionRecord.h"
+#include "core/forms/FormOpener.h"
 #include "core/forms/LookupCombo.h"
 #include "core/forms/Pesquisas.h"
 #include "core/helpers/FuncoesRelatorio.h"
@@ -12,6 +13,7 @@
 #include "platform/textprint/ListingText.h"
 #include "platform/ui/BarButton.h"
 #include "platform/ui/Prompter.h"
+#include "registries/offices/Listagens.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -278,4 +280,9 @@ void TformRelEsc::btnemailClick()
         return;
     }
     report::saveInChosenFolder(documentoPdf(*linhas), QStringLiteral("PDF"), QStringLiteral("Escritórios.pdf"), this);
+}
+
+void escritorios::abreListagemEscritorios()
+{
+    AbreFormulario<TformRelEsc>();
 }

@@ -3,7 +3,7 @@
 // printed in text mode (printer or preview) or saved as "Escritórios.pdf".
 #include "core/forms/Relatorios.h"
 #include "platform/report/Listing.h"
-#include "registries/common/ConsultasRegistros.h"
+#include "registries/listings/ConsultasRegistros.h"
 
 #include <optional>
 

@@ -297,18 +297,18 @@ void TformCadDep::btnCancelaClick()
 
 void TformCadDep::btnProcuraClick()
 {
-    if (members::escolheDependente(this, Tipo))
-        localiza(session().Retorno.toLongLong(), session().Retorno1.toLongLong());
+    if (const auto escolha = members::escolheDependente(this, Tipo))
+        localiza(escolha->socio, escolha->dependente);
 }
 
 void TformCadDep::lcbSocioF2()
 {
-    const QString retorno = members::escolheSocio(this, Tipo, false);
-    if (retorno.isEmpty())
+    const std::optional<QString> socio = members::escolheSocio(this, Tipo, false);
+    if (!socio)
         return;
     if (!qrCadastro->isEditing() && !qrCadastro->edit())
         return;
-    qrCadastro->setValue(QStringLiteral("Socio_ID"), retorno.toLongLong());
+    qrCadastro->setValue(QStringLiteral("Socio_ID"), socio->toLongLong());
 }
 
 void TformCadDep::BitBtn1Click()

@@ -1,8 +1,5 @@
 #include "registries/members/CadDesligamentos.h"
 
-#include "core/data/Session.h"
-#include "core/forms/FormOpener.h"
-#include "platform/ui/Prompter.h"
 #include "registries/members/PesqDesligamentos.h"
 
 TformCadDesligamentos::TformCadDesligamentos(QWidget* parent) : TformCadastro(parent)
@@ -67,14 +64,8 @@ void TformCadDesligamentos::tbCadastroAfterPost()
 
 void TformCadDesligamentos::btnProcuraClick()
 {
-    session().Retorno.clear();
-    if (!forms::instance<TformPesqDesligamentos>())
-        forms::create<TformPesqDesligamentos>(this);
-    else
-        forms::instance<TformPesqDesligamentos>()->showNormal();
-    forms::instance<TformPesqDesligamentos>()->Pesquisa(QStringLiteral("Funcionario"));
-    ui::execDialog(forms::instance<TformPesqDesligamentos>());
-    delete forms::instance<TformPesqDesligamentos>();
-    if (!session().Retorno.isEmpty())
-        tbCadastro->locate(QStringLiteral("Desligamento_ID"), session().Retorno);
+    const std::optional<qint64> escolhido =
+        choosePicker<TformPesqDesligamentos>(this, [](TformPesqDesligamentos* p) { p->Pesquisa(QStringLiteral("Funcionario")); });
+    if (escolhido)
+        tbCadastro->locate(QStringLiteral("Desligamento_ID"), *escolhido);
 }

@@ -2,11 +2,10 @@
 
 #include "core/data/Session.h"
 #include "core/forms/FormRegistry.h"
-#include "core/forms/Pesquisas.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DataControls.h"
 #include "platform/ui/Prompter.h"
-#include "registries/members/CadSocio.h"
+#include "registries/common/EntityPickers.h"
 #include "registries/members/MemberRules.h"
 
 #include <QAbstractButton>
@@ -17,22 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString pesquisaPatronal(QWidget* owner)
-{
-    if (members::hooks::pesquisaPatronal)
-        return members::hooks::pesquisaPatronal(owner);
-    const QString valor =
-        AbrePesquisaFiltro(QStringLiteral("Patronal"), QStringLiteral("Patronal_ID, RazaoSocial AS \"Razão Social\""),
-                           QStringLiteral("Patronais"), QStringLiteral("RazaoSocial"), QStringLiteral("Patronal_ID"),
-                           QStringLiteral("RazaoSocial"), QStringLiteral("Ativo"), QStringLiteral("1"), 420, 300, true);
-    return valor == QLatin1String("0") ? QString() : valor;
-}
-
-} // namespace
-
-TformCadPatSocio::TformCadPatSocio(TformCadSocio* socio) : QDialog(socio), m_socio(socio), m_periodos(socio->qrPatronalSocio)
+TformCadPatSocio::TformCadPatSocio(QWidget* parent, members::HistoricoEmprego& historico)
+    : QDialog(parent), m_historico(historico), m_periodos(historico.periodos())
 {
     setObjectName(QStringLiteral("formCadPatSocio"));
     setWindowTitle(QStringLiteral("Cadastro de Patronais do Sócio"));
@@ -114,7 +99,7 @@ int TformCadPatSocio::executa()
     const int result = ui::execDialog(this);
     if (m_periodos->isEditing())
         m_periodos->cancel();
-    m_socio->atualizaBotoesPatronais();
+    m_historico.atualizaBotoesPatronais();
     forms::forget<TformCadPatSocio>();
     return result;
 }
@@ -172,10 +157,7 @@ void TformCadPatSocio::btnGravaClick()
             throw;
         }
     }
-    // Only the member's situation was written: read it again, with nothing else.
-    m_socio->qrCadastro->refresh();
-    m_socio->MostraSituacao();
-    m_socio->Inclui = true;
+    m_historico.periodoGravado();
     m_patronalOriginal = QVariant();
     // The next period, typed at once.
     m_periodos->append();
@@ -189,21 +171,22 @@ void TformCadPatSocio::btnCancelaClick()
 
 void TformCadPatSocio::lcbPatronalF2()
 {
-    const QString escolhido = pesquisaPatronal(this);
-    if (escolhido.isEmpty())
+    // The employer picker of the whole program, limited to active employers.
+    const std::optional<qint64> escolhido = entityPickers().patronal(this, true);
+    if (!escolhido)
         return;
     if (!m_periodos->isEditing() && !m_periodos->edit())
         return;
     // The chosen employer is listed even when the list did not hold it.
-    if (!qryPatronaisAtivas->locate(QStringLiteral("Patronal_ID"), escolhido.toLongLong())) {
+    if (!qryPatronaisAtivas->locate(QStringLiteral("Patronal_ID"), *escolhido)) {
         qryPatronaisAtivas->close();
         qryPatronaisAtivas->setQuery(
             QStringLiteral("SELECT Patronal_ID, RazaoSocial || ' (' || Patronal_ID || ')' AS PatronalCodigo "
                            "FROM Patronais WHERE Ativo = 1 OR Patronal_ID IN (?, ?) ORDER BY RazaoSocial COLLATE PTBR"),
-            {m_patronalOriginal.isValid() ? m_patronalOriginal : QVariant(-1), escolhido.toLongLong()});
+            {m_patronalOriginal.isValid() ? m_patronalOriginal : QVariant(-1), *escolhido});
         qryPatronaisAtivas->open();
     }
-    m_periodos->setValue(QStringLiteral("Patronal_ID"), escolhido.toLongLong());
+    m_periodos->setValue(QStringLiteral("Patronal_ID"), *escolhido);
     lcbPatronal->load();
 }
 
@@ -241,9 +224,9 @@ bool TformCadPatSocio::eventFilter(QObject* watched, QEvent* event)
 
 namespace members {
 
-bool excluiPeriodo(TformCadSocio& editor)
+bool excluiPeriodo(HistoricoEmprego& editor)
 {
-    db::Dataset* periodos = editor.qrPatronalSocio;
+    db::Dataset* periodos = editor.periodos();
     if (!periodos->isOpen() || periodos->isEmpty())
         return false;
     const int tipo = periodos->value(QStringLiteral("Tipo_ID")).toInt();
@@ -256,7 +239,7 @@ bool excluiPeriodo(TformCadSocio& editor)
         updateActiveFromEmployment(tipo, socio);
         tx.commit();
     }
-    editor.qrCadastro->refresh();
+    editor.releSituacao();
     periodos->refresh();
     periodos->first();
     editor.atualizaBotoesPatronais();

@@ -5,7 +5,6 @@
 #include <QDialog>
 
 class QPushButton;
-class TformCadSocio;
 namespace dbui {
 class DBDateEdit;
 class DBEdit;
@@ -15,10 +14,28 @@ namespace db {
 class Dataset;
 }
 
+namespace members {
+// What the employment dialog and the deletion of a period ask of the member editor whose
+// history they change (the editor implements it; the dialog knows no more of it).
+class HistoricoEmprego {
+public:
+    virtual ~HistoricoEmprego() = default;
+    // The member's employment history (PatronalSocio); the dialog edits its current row.
+    virtual db::Dataset* periodos() const = 0;
+    // The member's situation was written with a period: the member's row is read again.
+    virtual void releSituacao() = 0;
+    // A period was saved in the dialog: the member's row read again, its situation shown, and
+    // the editor told that a period was included.
+    virtual void periodoGravado() = 0;
+    // The history's buttons follow its rows.
+    virtual void atualizaBotoesPatronais() = 0;
+};
+} // namespace members
+
 class TformCadPatSocio : public QDialog {
     Q_OBJECT
 public:
-    explicit TformCadPatSocio(TformCadSocio* socio);
+    TformCadPatSocio(QWidget* parent, members::HistoricoEmprego& historico);
     ~TformCadPatSocio() override;
 
     db::Dataset* qryPatronaisAtivas;
@@ -36,7 +53,7 @@ protected:
     void done(int result) override;
 
 private:
-    TformCadSocio* m_socio;
+    members::HistoricoEmprego& m_historico;
     db::Dataset* m_periodos;
     QVariant m_patronalOriginal;
 
@@ -51,5 +68,5 @@ private:
 namespace members {
 // Deletes the employment row under the cursor of the editor's history and sets the member's
 // situation from the period that is current afterwards, in one transaction.
-bool excluiPeriodo(TformCadSocio& editor);
+bool excluiPeriodo(HistoricoEmprego& editor);
 } // namespace members

@@ -18,9 +18,6 @@
 #include "platform/ui/Prompter.h"
 #include "platform/ui/TempFolder.h"
 #include "registries/members/CadDep.h"
-#include "registries/members/CadFuncionarios.h"
-#include "registries/members/CadPatSocio.h"
-#include "registries/members/CadSociosUsuarios.h"
 #include "registries/members/Carteirinha.h"
 #include "registries/members/Entidades.h"
 #include "registries/members/MemberRules.h"
@@ -43,16 +40,10 @@
 #include <QVBoxLayout>
 #include <memory>
 
-TformCadSocio* members::editorAberto(int tipo)
+bool TformCadSocio::editorAberto() const
 {
-    switch (tipo) {
-    case members::Usuario:
-        return forms::instance<TformCadSocioUsuarios>();
-    case members::Funcionario:
-        return forms::instance<TformCadFuncionarios>();
-    default:
-        return forms::instance<TformCadSocio>();
-    }
+    // The user-member and staff editors are classes of their own, each with its own instance.
+    return Tipo != members::Usuario && Tipo != members::Funcionario && forms::instance<TformCadSocio>() == this;
 }
 
 namespace {
@@ -73,7 +64,7 @@ TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastroIndice(pa
 {
     // A dependant saved or deleted in the dependant editor of this type shows on the open editor.
     connect(&members::avisoDependentes(), &members::AvisoDependentes::mudaram, this, [this](int tipoDep) {
-        if (tipoDep == Tipo && members::editorAberto(Tipo) == this)
+        if (tipoDep == Tipo && editorAberto())
             atualizaDependentes();
     });
     switch (Tipo) {
@@ -129,12 +120,7 @@ TformCadSocio::TformCadSocio(QWidget* parent, int tipo) : TformCadastroIndice(pa
     QAction* pdf = mnuCarteirinha->addAction(QStringLiteral("Salvar como PDF"));
     pdf->setObjectName(QStringLiteral("N1"));
     auto carteirinha = [this](bool comoPdf) {
-        ui::guard([this, comoPdf] {
-            if (members::hooks::carteirinha)
-                members::hooks::carteirinha(*this, comoPdf);
-            else
-                cards::ImprimeCarteirinha(*this, comoPdf);
-        });
+        ui::guard([this, comoPdf] { members::impressosSocio().carteirinha(*this, comoPdf); });
     };
     connect(imprimir, &QAction::triggered, this, [carteirinha] { carteirinha(false); });
     connect(pdf, &QAction::triggered, this, [carteirinha] { carteirinha(true); });
@@ -412,12 +398,7 @@ void TformCadSocio::montaDependentes()
     pdf->setObjectName(QStringLiteral("SalvarcomoPDF1"));
     btCarteirinhaDep->setMenu(menu);
     auto carteirinha = [this](bool comoPdf) {
-        ui::guard([this, comoPdf] {
-            if (members::hooks::carteirinhaDependente)
-                members::hooks::carteirinhaDependente(*this, comoPdf);
-            else
-                cards::ImprimeCarteirinhaDependente(*this, comoPdf);
-        });
+        ui::guard([this, comoPdf] { members::impressosSocio().carteirinhaDependente(*this, comoPdf); });
     };
     connect(imprimir, &QAction::triggered, this, [carteirinha] { carteirinha(false); });
     connect(pdf, &QAction::triggered, this, [carteirinha] { carteirinha(true); });
@@ -738,9 +719,8 @@ void TformCadSocio::tbCadastroAfterPost()
 
 void TformCadSocio::btnProcuraClick()
 {
-    const QString retorno = members::escolheSocio(this, Tipo);
-    if (!retorno.isEmpty())
-        qrIndice.locate({retorno.toLongLong()});
+    if (const std::optional<QString> socio = members::escolheSocio(this, Tipo))
+        qrIndice.locate({socio->toLongLong()});
     pageCadastro->setCurrentWidget(tabDetalhes);
 }
 
@@ -820,12 +800,25 @@ void TformCadSocio::atualizaBotoesPatronais()
     btnCarta->setEnabled(pode && aberto);
 }
 
+void TformCadSocio::releSituacao()
+{
+    qrCadastro->refresh();
+}
+
+void TformCadSocio::periodoGravado()
+{
+    // Only the member's situation was written: read it again, with nothing else.
+    releSituacao();
+    MostraSituacao();
+    Inclui = true;
+}
+
 void TformCadSocio::btnIncPatClick()
 {
     if (!membroGravado())
         return;
     Inclui = false;
-    TformCadPatSocio dialogo(this);
+    TformCadPatSocio dialogo(this, *this);
     qrPatronalSocio->append();
     dialogo.executa();
     if (!CadSecundarios && Inclui)
@@ -836,7 +829,7 @@ void TformCadSocio::SpeedButton6Click()
 {
     if (!membroGravado() || qrPatronalSocio->isEmpty())
         return;
-    TformCadPatSocio dialogo(this);
+    TformCadPatSocio dialogo(this, *this);
     if (!qrPatronalSocio->edit())
         return;
     dialogo.executa();
@@ -861,10 +854,7 @@ void TformCadSocio::btnCartaClick()
 {
     if (!btnCarta || !btnCarta->isEnabled())
         return;
-    if (members::hooks::carta)
-        members::hooks::carta(*this);
-    else
-        cards::ImprimeCarta(*this);
+    members::impressosSocio().carta(*this);
 }
 
 // ---- Proposal page
@@ -993,14 +983,14 @@ void TformCadSocio::RzBitBtn1Click()
         return;
     if (!temNivelGravacao())
         return;
-    const QString escolhido = members::escolheSocio(this, members::Socio);
-    if (escolhido.isEmpty())
+    const std::optional<QString> escolhido = members::escolheSocio(this, members::Socio);
+    if (!escolhido)
         return;
-    if (ui::message(QStringLiteral("Deseja transferir o sócio \"") + escolhido + QStringLiteral("\" para Sócio/Usuário?"),
+    if (ui::message(QStringLiteral("Deseja transferir o sócio \"") + *escolhido + QStringLiteral("\" para Sócio/Usuário?"),
                     QStringLiteral("Atenção"), ui::Icon::Question, ui::Yes | ui::No)
         != ui::Yes)
         return;
-    const qint64 novo = members::transfereParaUsuario(escolhido.toLongLong());
+    const qint64 novo = members::transfereParaUsuario(escolhido->toLongLong());
     qrIndice.refresh(QVector<qint64>{novo});
 }
 
@@ -1144,3 +1134,31 @@ void ImprimeCarta(TformCadSocio& editor)
 }
 
 } // namespace cards
+
+namespace members {
+
+namespace {
+
+class ImpressosReais : public ImpressosSocio {
+public:
+    void carteirinha(TformCadSocio& editor, bool pdf) override { cards::ImprimeCarteirinha(editor, pdf); }
+    void carteirinhaDependente(TformCadSocio& editor, bool pdf) override { cards::ImprimeCarteirinhaDependente(editor, pdf); }
+    void carta(TformCadSocio& editor) override { cards::ImprimeCarta(editor); }
+};
+
+ImpressosSocio* instalados = nullptr;
+
+} // namespace
+
+ImpressosSocio& impressosSocio()
+{
+    static ImpressosReais reais;
+    return instalados ? *instalados : reais;
+}
+
+void setImpressosSocio(ImpressosSocio* impressos)
+{
+    instalados = impressos;
+}
+
+} // namespace members

@@ -3,11 +3,10 @@
 // keys of the editor's type; pages for the employment history, the dependants and the signed
 // proposal; the status pane with the member's situation. The user-member and staff editors
 // are this editor with another `Tipo` (see CadSociosUsuarios.h and CadFuncionarios.h).
+#include "registries/members/CadPatSocio.h"
 #include "registries/members/CadastroIndice.h"
 #include "registries/members/MemberForms.h"
 #include "registries/members/MemberRules.h"
-
-#include <functional>
 
 class AddressBlock;
 
@@ -21,18 +20,25 @@ class DBGrid;
 }
 class TformCadSocio;
 
-namespace members::hooks {
-// Stand-ins for the letter to the employer and the card runs (tests); unset, the cards unit
-// (Carteirinha.h) prints them.
-inline std::function<void(TformCadSocio&)> carta;
-inline std::function<void(TformCadSocio&, bool pdf)> carteirinha;
-inline std::function<void(TformCadSocio&, bool pdf)> carteirinhaDependente;
-// The employer picker used by the employment dialog: the chosen employer's code, empty for
-// no choice. Unset: the generic lookup of active employers.
-inline std::function<QString(QWidget* owner)> pesquisaPatronal;
-} // namespace members::hooks
+namespace members {
+// The prints of the member editor: the member's card, the card of the dependant selected on its
+// dependants page and the letter to the employer. The editor asks for them through this
+// interface; the real prints (the cards unit, Carteirinha.h) serve unless a test installed
+// others.
+class ImpressosSocio {
+public:
+    virtual ~ImpressosSocio() = default;
+    virtual void carteirinha(TformCadSocio& editor, bool pdf) = 0;
+    virtual void carteirinhaDependente(TformCadSocio& editor, bool pdf) = 0;
+    virtual void carta(TformCadSocio& editor) = 0;
+};
+// The prints in force.
+ImpressosSocio& impressosSocio();
+// Installs prints (tests); nullptr goes back to the real ones. The caller keeps ownership.
+void setImpressosSocio(ImpressosSocio* impressos);
+} // namespace members
 
-class TformCadSocio : public TformCadastroIndice {
+class TformCadSocio : public TformCadastroIndice, public members::HistoricoEmprego {
     Q_OBJECT
 public:
     explicit TformCadSocio(QWidget* parent = nullptr, int tipo = members::Socio);
@@ -71,7 +77,10 @@ public:
     void SpeedButton6Click();
     void SpeedButton7Click();
     void btnCartaClick();
-    void atualizaBotoesPatronais();
+    void atualizaBotoesPatronais() override;
+    db::Dataset* periodos() const override { return qrPatronalSocio; }
+    void releSituacao() override;
+    void periodoGravado() override;
     // Proposal page.
     void CarregaProposta();
     bool temProposta() const { return m_temProposta; }
@@ -95,6 +104,9 @@ public:
     bool membroGravado() const;
 
 protected:
+    // This editor is the open editor of its type, to which a dependant saved elsewhere shows: each
+    // editor class answers for its own instance.
+    virtual bool editorAberto() const;
     void abreRegistro() override { abreMembro(); }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -200,11 +212,6 @@ private:
     bool m_temProposta = false;
     qint64 m_propostaDe = -1; // the member whose proposal was looked up (-1: none yet)
 };
-
-namespace members {
-// The open editor of a type (members, user members or staff), if any.
-TformCadSocio* editorAberto(int tipo);
-} // namespace members
 
 namespace cards {
 // The card runs of the member editor: the member's card, the card of the dependant selected on

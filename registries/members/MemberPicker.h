@@ -5,8 +5,8 @@
 // stops. Arrows and page keys typed in a box walk the list; Enter or a double click chooses;
 // Escape leaves without a choice.
 #include "core/forms/Entidade.h"
-#include "registries/common/PickerModel.h"
 #include "registries/members/MemberSearch.h"
+#include "registries/members/PickerModel.h"
 
 #include <QDialog>
 #include <QHash>

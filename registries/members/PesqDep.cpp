@@ -1,7 +1,7 @@
 #include "registries/members/PesqDep.h"
 
-#include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
+#include "core/forms/PickerRun.h"
 #include "platform/db/BackgroundQuery.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Layouting.h"
@@ -63,14 +63,11 @@ MemberPickerForm::Consultas TFormPesqDep::consultas() const
 void TFormPesqDep::DBGrid1DblClick()
 {
     const int row = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : -1;
-    if (row >= 0) {
-        session().Retorno = qrPesquisa->value(row, QStringLiteral("Socio_ID")).toString();
-        const QVariant dep = qrPesquisa->value(row, QStringLiteral("Dependente_ID"));
-        session().Retorno1 = dep.isNull() ? QString() : dep.toString();
-    } else {
-        session().Retorno.clear();
-        session().Retorno1.clear();
-    }
+    const QVariant dep = row >= 0 ? qrPesquisa->value(row, QStringLiteral("Dependente_ID")) : QVariant();
+    if (row >= 0 && !dep.isNull())
+        m_escolhido = Escolha{qrPesquisa->value(row, QStringLiteral("Socio_ID")).toLongLong(), dep.toLongLong()};
+    else
+        m_escolhido.reset();
     accept();
 }
 
@@ -100,20 +97,15 @@ void TFormPesqDep::showEvent(QShowEvent* event)
 
 namespace members {
 
-bool escolheDependente(QWidget* owner, int tipo)
+std::optional<TFormPesqDep::Escolha> escolheDependente(QWidget* owner, int tipo)
 {
-    if (!forms::instance<TFormPesqDep>())
-        forms::create<TFormPesqDep>(owner ? owner : forms::dialogParent());
-    else
-        forms::instance<TFormPesqDep>()->showNormal();
-    TFormPesqDep* picker = forms::instance<TFormPesqDep>();
-    picker->Tipo = tipo;
-    session().Retorno.clear();
-    session().Retorno1.clear();
-    picker->Pesquisa(QStringLiteral("D.Nome"));
-    ui::execDialog(picker);
-    delete picker;
-    return !session().Retorno.isEmpty() && !session().Retorno1.isEmpty();
+    return runPicker<TFormPesqDep>(
+        owner ? owner : forms::dialogParent(),
+        [tipo](TFormPesqDep* picker) {
+            picker->Tipo = tipo;
+            picker->Pesquisa(QStringLiteral("D.Nome"));
+        },
+        [](const TFormPesqDep& picker) { return picker.escolhido(); });
 }
 
 } // namespace members

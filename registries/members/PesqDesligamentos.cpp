@@ -1,6 +1,5 @@
 #include "registries/members/PesqDesligamentos.h"
 
-#include "core/data/Session.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/Layouting.h"
 
@@ -79,8 +78,5 @@ db::SqlText TformPesqDesligamentos::query() const
 
 void TformPesqDesligamentos::choose()
 {
-    session().Retorno = qrPesquisa->isOpen() && !qrPesquisa->isEmpty()
-        ? qrPesquisa->value(QStringLiteral("Desligamento_ID")).toString()
-        : QString();
-    accept();
+    chooseKey(QStringLiteral("Desligamento_ID"));
 }

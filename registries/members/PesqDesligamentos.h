@@ -1,7 +1,7 @@
 #pragma once
 // Search of the dismissals register: four prefix filters combined, a grid ordered by the
-// clicked title, the count of rows found. Enter or a double click puts the chosen
-// Desligamento_ID into session().Retorno and closes; Escape closes without a choice.
+// clicked title, the count of rows found. Enter or a double click chooses the row's
+// Desligamento_ID and closes; Escape closes without a choice.
 #include "core/forms/FilterLookup.h"
 
 class TformPesqDesligamentos : public FilterLookupForm {

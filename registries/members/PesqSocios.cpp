@@ -1,8 +1,8 @@
 #include "registries/members/PesqSocios.h"
 
-#include "core/data/Session.h"
 #include "core/data/UnionRecord.h"
 #include "core/forms/FormOpener.h"
+#include "core/forms/PickerRun.h"
 #include "platform/db/BackgroundQuery.h"
 #include "platform/db/Database.h"
 #include "platform/dbui/DataControls.h"
@@ -85,8 +85,11 @@ MemberPickerForm::Consultas TFormPesqSocios::consultas() const
 void TFormPesqSocios::DBGrid1DblClick()
 {
     const int row = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : -1;
-    const QString campo = CampoRetorno.isEmpty() ? QStringLiteral("Socio_ID") : CampoRetorno;
-    session().Retorno = row >= 0 ? qrPesquisa->value(row, campo).toString() : QString();
+    const QString campo = m_campoRetorno.isEmpty() ? QStringLiteral("Socio_ID") : m_campoRetorno;
+    if (row >= 0)
+        m_escolhido = qrPesquisa->value(row, campo).toString();
+    else
+        m_escolhido.reset();
     accept();
 }
 
@@ -113,13 +116,13 @@ void TFormPesqSocios::FormShow()
 {
     const bool empregados = Tipo == members::Socio;
     if (Tipo == members::kTipoAgendaDentista) {
-        CampoRetorno = QStringLiteral("ID");
+        m_campoRetorno = QStringLiteral("ID");
         if (ckAtivos->isChecked())
             Pesquisa(Ordem);
         else
             ckAtivos->setChecked(true); // searches again
     } else {
-        CampoRetorno = QStringLiteral("Socio_ID");
+        m_campoRetorno = QStringLiteral("Socio_ID");
     }
     for (QWidget* w : {static_cast<QWidget*>(txtCodEmp), static_cast<QWidget*>(TxtEmpresa), static_cast<QWidget*>(ckSemPatronais),
                        findChild<QWidget*>(QStringLiteral("lblCodEmp")), findChild<QWidget*>(QStringLiteral("lblEmpresa"))})
@@ -139,20 +142,16 @@ void TFormPesqSocios::showEvent(QShowEvent* event)
 
 namespace members {
 
-QString escolheSocio(QWidget* owner, int tipo, bool pesquisar)
+std::optional<QString> escolheSocio(QWidget* owner, int tipo, bool pesquisar)
 {
-    if (!forms::instance<TFormPesqSocios>())
-        forms::create<TFormPesqSocios>(owner ? owner : forms::dialogParent());
-    else
-        forms::instance<TFormPesqSocios>()->showNormal();
-    TFormPesqSocios* picker = forms::instance<TFormPesqSocios>();
-    picker->Tipo = tipo;
-    session().Retorno.clear();
-    if (pesquisar)
-        picker->Pesquisa(QStringLiteral("S.Nome"));
-    ui::execDialog(picker);
-    delete picker;
-    return session().Retorno;
+    return runPicker<TFormPesqSocios>(
+        owner ? owner : forms::dialogParent(),
+        [tipo, pesquisar](TFormPesqSocios* picker) {
+            picker->Tipo = tipo;
+            if (pesquisar)
+                picker->Pesquisa(QStringLiteral("S.Nome"));
+        },
+        [](const TFormPesqSocios& picker) { return picker.escolhido(); });
 }
 
 } // namespace members

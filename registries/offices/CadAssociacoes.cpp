@@ -1,8 +1,7 @@
 #include "registries/offices/CadAssociacoes.h"
 
-#include "core/forms/FormOpener.h"
-#include "registries/listings/RelAssociacoes.h"
 #include "registries/offices/Entidades.h"
+#include "registries/offices/Listagens.h"
 #include "registries/offices/PesqAssoc.h"
 
 TformCadAssociacoes::TformCadAssociacoes(QWidget* parent) : TformCadastro(parent)
@@ -50,5 +49,5 @@ void TformCadAssociacoes::btnProcuraClick()
 
 void TformCadAssociacoes::btnImprimeClick()
 {
-    AbreFormulario<TformRelAssoc>();
+    escritorios::abreListagemAssociacoes();
 }

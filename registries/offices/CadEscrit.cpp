@@ -1,10 +1,9 @@
 #include "registries/offices/CadEscrit.h"
 
-#include "core/forms/FormOpener.h"
 #include "platform/ui/Prompter.h"
 #include "registries/common/InscricaoBloco.h"
-#include "registries/listings/RelEsc.h"
 #include "registries/offices/Entidades.h"
+#include "registries/offices/Listagens.h"
 #include "registries/offices/PesqEsc.h"
 
 namespace {
@@ -98,7 +97,7 @@ void TformCadEscrit::btnProcuraClick()
 
 void TformCadEscrit::btnImprimeClick()
 {
-    AbreFormulario<TformRelEsc>();
+    escritorios::abreListagemEscritorios();
 }
 
 void TformCadEscrit::dsCadastroStateChange()

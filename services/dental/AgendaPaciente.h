@@ -44,21 +44,6 @@ class DialogoAgendamento : public QDialog {
 public:
     DialogoAgendamento(bool emergencia, QWidget* parent);
 
-    QToolButton* btnGrava;
-    QToolButton* btnCancela;
-    QLineEdit* txtDia;
-    QLineEdit* txtDiaSemana;
-    QLineEdit* txtDentista;
-    dbui::HoraEdit* dtHora;
-    PacienteEdit* lcbSocio;
-    LookupCombo* lcbDependentes;
-    QLineEdit* txtTelefone1;
-    QLineEdit* txtTelefone2;
-    QLineEdit* txtTelefone3;
-    QLineEdit* txtEmail;
-    QLineEdit* txtObservacoes;
-    dbui::StringGrid* RzDBGrid1;
-
     int LinGrid = -1;
     bool MostrarDemitido = false;
 
@@ -79,6 +64,21 @@ private:
     bool emergencia_;
     bool m_gravado = false;
     ContextoAgendamento m_contexto;
+
+    QToolButton* btnGrava;
+    QToolButton* btnCancela;
+    QLineEdit* txtDia;
+    QLineEdit* txtDiaSemana;
+    QLineEdit* txtDentista;
+    dbui::HoraEdit* dtHora;
+    PacienteEdit* lcbSocio;
+    LookupCombo* lcbDependentes;
+    QLineEdit* txtTelefone1;
+    QLineEdit* txtTelefone2;
+    QLineEdit* txtTelefone3;
+    QLineEdit* txtEmail;
+    QLineEdit* txtObservacoes;
+    dbui::StringGrid* RzDBGrid1;
 };
 
 class TformAgendaPacienteDentista : public DialogoAgendamento {

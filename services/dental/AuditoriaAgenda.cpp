@@ -1,5 +1,6 @@
 #include "services/dental/AuditoriaAgenda.h"
 
+#include "core/data/Session.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DBGrid.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 #include "services/dental/SatelliteQueries.h"
+#include "services/dental/Satellites.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -225,3 +227,24 @@ void TfrmAuditoriaAgenda::keyPressEvent(QKeyEvent* event)
     }
     QDialog::keyPressEvent(event);
 }
+
+namespace dental {
+
+void abreAuditoria(QWidget* book, const QDate& dia, int dentistaId, int turnoId)
+{
+    // The book shows its button only to users with the right; the window checks it as well.
+    if (!session().AuditoriaDentista) {
+        ui::warning(QStringLiteral("Usuário sem permissão para ver a auditoria da agenda de dentistas."),
+                    QStringLiteral("Atenção"), book);
+        return;
+    }
+    delete forms::instance<TfrmAuditoriaAgenda>();
+    forms::create<TfrmAuditoriaAgenda>(detail::parentOf(book));
+    if (!ui::guard([&] { forms::instance<TfrmAuditoriaAgenda>()->Abre(dia, dentistaId, turnoId); }, book)) {
+        delete forms::instance<TfrmAuditoriaAgenda>();
+        return;
+    }
+    detail::runAndFree<TfrmAuditoriaAgenda>();
+}
+
+} // namespace dental

@@ -5,6 +5,7 @@
 #include "platform/ui/Prompter.h"
 #include "services/dental/PatientLookup.h"
 #include "services/dental/SatelliteQueries.h"
+#include "services/dental/Satellites.h"
 
 namespace {
 const QString kDataBloqueio = QStringLiteral("DataBloqueio");
@@ -162,3 +163,12 @@ void TformCadBloqueiosDentista::btnGravaClick()
     tbCadastro->setValue(QStringLiteral("Socio_ID"), p.socio);
     TformCadastro::btnGravaClick();
 }
+
+namespace dental {
+
+void abreBloqueios()
+{
+    AbreFormulario<TformCadBloqueiosDentista>();
+}
+
+} // namespace dental

@@ -2,7 +2,6 @@
 
 #include "platform/db/Database.h"
 #include "registries/members/MemberRules.h"
-#include "services/dental/PatientRules.h"
 #include "services/dental/Schedule.h"
 
 #include <QSqlQuery>
@@ -10,6 +9,24 @@
 #include <algorithm>
 
 namespace dental {
+
+QString statusTexto(const QVariant& status)
+{
+    if (status.isNull() || !status.isValid() || status.toString().trimmed().isEmpty())
+        return {};
+    bool numero = false;
+    const int valor = status.toInt(&numero);
+    if (!numero)
+        return {};
+    switch (valor) {
+    case 0:
+        return QStringLiteral("COMPARECEU");
+    case 1:
+        return QStringLiteral("FALTOU");
+    default:
+        return {};
+    }
+}
 
 QString Agendamento::statusTexto() const
 {

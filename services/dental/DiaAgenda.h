@@ -56,6 +56,10 @@ struct MarcasPaciente {
     QDate cadastro;     // type 1
     int mesesPagos = 0; // type 1: fee receipts
 };
+// The attendance of an appointment (Agenda.Status) as the book and the patient's history print
+// it: "COMPARECEU" for 0, "FALTOU" for 1, empty while none is recorded (null or empty) and for
+// any other value.
+QString statusTexto(const QVariant& status);
 // Months a user member owes on `hoje`: months from the month he registered to the month of
 // `hoje`, less the months paid (0 without a register date).
 int mesesEmAtraso(const QDate& cadastro, int mesesPagos, const QDate& hoje);

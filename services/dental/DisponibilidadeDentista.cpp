@@ -145,3 +145,15 @@ void TfrmDisponibilidadeDentista::grdDblClick()
         MostraAgenda(calDia->selectedDate(), d.dentistaId, d.turnoId);
     accept();
 }
+
+namespace dental {
+
+void abreDisponibilidade(QWidget* book, const MostraAgenda& mostra)
+{
+    delete forms::instance<TfrmDisponibilidadeDentista>();
+    forms::create<TfrmDisponibilidadeDentista>(detail::parentOf(book));
+    forms::instance<TfrmDisponibilidadeDentista>()->MostraAgenda = mostra;
+    detail::runAndFree<TfrmDisponibilidadeDentista>();
+}
+
+} // namespace dental

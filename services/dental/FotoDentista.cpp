@@ -1,6 +1,9 @@
 #include "services/dental/FotoDentista.h"
 
 #include "platform/db/Database.h"
+#include "platform/ui/Guarded.h"
+#include "platform/ui/Prompter.h"
+#include "services/dental/Satellites.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -45,6 +48,27 @@ FotoPaciente fotoPaciente(int tipo, qint64 socio, const QVariant& dependente)
     if (!out.imagem.loadFromData(bytes, "BMP") && !out.imagem.loadFromData(bytes, "JPEG") && !out.imagem.loadFromData(bytes))
         out.naoImagem = true;
     return out;
+}
+
+void abreFoto(QWidget* book, int tipo, qint64 socio, const QVariant& dependente)
+{
+    FotoPaciente foto;
+    if (!ui::guard([&] { foto = fotoPaciente(tipo, socio, dependente); }, book))
+        return;
+    if (!foto.encontrado)
+        return; // a patient deleted meanwhile: nothing to show
+    if (foto.naoImagem) {
+        ui::warning(QStringLiteral("A foto deste paciente não é uma imagem válida."), QStringLiteral("Atenção"), book);
+        return;
+    }
+    if (foto.imagem.isNull()) {
+        ui::information(QStringLiteral("Este paciente não tem foto cadastrada."), QStringLiteral("Informação"), book);
+        return;
+    }
+    delete forms::instance<TformFotoDentista>();
+    forms::create<TformFotoDentista>(detail::parentOf(book));
+    forms::instance<TformFotoDentista>()->setFoto(foto.imagem);
+    detail::runAndFree<TformFotoDentista>();
 }
 
 } // namespace dental

@@ -6,9 +6,10 @@
 #include "platform/dbui/StringGrid.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
+#include "services/dental/DiaAgenda.h"
 #include "services/dental/GridRows.h"
 #include "services/dental/PatientLookup.h"
-#include "services/dental/PatientRules.h"
+#include "services/dental/Satellites.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -145,3 +146,15 @@ void TfrmHistoricoPaciente::pintaLinhas()
         for (int c = 0; c < grdHistorico->columnCount(); ++c)
             grdHistorico->setCellColors(i + 1, c, fundo(m_linhas[i].statusValor, i + 1 == atual), texto(i + 1 == atual));
 }
+
+namespace dental {
+
+void abreHistorico(QWidget* book)
+{
+    if (!forms::instance<TfrmHistoricoPaciente>())
+        forms::create<TfrmHistoricoPaciente>(detail::parentOf(book));
+    // It frees itself when closed.
+    forms::runModal(forms::instance<TfrmHistoricoPaciente>());
+}
+
+} // namespace dental

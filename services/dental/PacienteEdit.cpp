@@ -152,10 +152,10 @@ void PacienteEdit::keyPressEvent(QKeyEvent* event)
                 // The member search offers more people than the dialog may book (its "Somente
                 // ativos" can be cleared, it knows no emergency rule): its answer passes the
                 // dialog's own rule or nobody is chosen.
-                const QString id = members::escolheSocio(this, members::kTipoAgendaDentista);
-                if (id.isEmpty())
+                const std::optional<QString> id = members::escolheSocio(this, members::kTipoAgendaDentista);
+                if (!id || id->isEmpty())
                     return;
-                if (oferece(id) && setChave(id)) {
+                if (oferece(*id) && setChave(*id)) {
                     Q_EMIT pacienteEscolhido(m_chave);
                     return;
                 }

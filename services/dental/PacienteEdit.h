@@ -3,7 +3,7 @@
 // the patient from a list of the people the dialog may book, read a page at a time (a union
 // of 200,000 members never loads them all); F2 opens the member search for the same people.
 // The choice is the patient key "ID": the type digit followed by the number in five digits.
-#include "registries/common/PickerModel.h"
+#include "registries/members/PickerModel.h"
 #include "services/dental/PatientRules.h"
 
 #include <QLineEdit>

@@ -37,10 +37,10 @@ bool PatientLookup::confirma()
 
 QVariant PatientLookup::escolhe()
 {
-    const QString id = members::escolheSocio(this, members::kTipoAgendaDentista);
-    if (id.isEmpty())
+    const std::optional<QString> id = members::escolheSocio(this, members::kTipoAgendaDentista);
+    if (!id)
         return {};
-    const PatientKey key = parsePatientId(id);
+    const PatientKey key = parsePatientId(*id);
     const QString nome = patientName(key, m_condition);
     if (nome.isEmpty()) {
         ui::warning(QStringLiteral("Este sócio não está na lista de pacientes da clínica."), QStringLiteral("Atenção"), this);

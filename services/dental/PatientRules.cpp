@@ -115,22 +115,4 @@ PatientFlags patientFlags(int tipo, qint64 socio, const QDate& dia, const QDate&
     return f;
 }
 
-QString statusTexto(const QVariant& status)
-{
-    if (status.isNull() || !status.isValid() || status.toString().trimmed().isEmpty())
-        return {};
-    bool numero = false;
-    const int valor = status.toInt(&numero);
-    if (!numero)
-        return {};
-    switch (valor) {
-    case 0:
-        return QStringLiteral("COMPARECEU");
-    case 1:
-        return QStringLiteral("FALTOU");
-    default:
-        return {};
-    }
-}
-
 } // namespace dental

@@ -51,9 +51,4 @@ PatientFlags patientFlags(int tipo, qint64 socio, const QDate& dia, const QDate&
 // of `hoje`, less the months received (below 0 when he paid ahead; 0 without a register date).
 int monthsInArrears(qint64 socio, const QDate& hoje);
 
-// The attendance of an appointment (Agenda.Status) as the book and the patient's history print
-// it: "COMPARECEU" for 0, "FALTOU" for 1, empty while none is recorded (null or empty) and for
-// any other value.
-QString statusTexto(const QVariant& status);
-
 } // namespace dental

@@ -165,3 +165,15 @@ void TformProcPacienteDentista::grdPesquisaDblClick()
         MostraAgenda(dia, dentista, turno);
     accept();
 }
+
+namespace dental {
+
+void abreProcura(QWidget* book, const MostraAgenda& mostra)
+{
+    delete forms::instance<TformProcPacienteDentista>();
+    forms::create<TformProcPacienteDentista>(detail::parentOf(book));
+    forms::instance<TformProcPacienteDentista>()->MostraAgenda = mostra;
+    detail::runAndFree<TformProcPacienteDentista>();
+}
+
+} // namespace dental

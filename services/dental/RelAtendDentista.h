@@ -4,7 +4,7 @@
 // dot-matrix stock, two across).
 #include "core/forms/RelatorioPagina.h"
 #include "platform/db/SqlText.h"
-#include "platform/report/Labels.h"
+#include "platform/labels/Labels.h"
 #include "platform/report/Listing.h"
 
 #include <QDate>

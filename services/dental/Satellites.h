@@ -1,9 +1,14 @@
 #pragma once
 // The windows the dental book opens from its toolbar and its rows. The book knows them only
-// through these calls, so each lives in its own files and is tested on its own.
+// through these calls, which each window's own unit defines, so each lives in its own files and
+// is tested on its own; this header is all the book and the windows share.
+#include "core/forms/FormOpener.h"
+#include "platform/ui/Prompter.h"
+
 #include <QDate>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -28,5 +33,19 @@ void abreAuditoria(QWidget* book, const QDate& dia, int dentistaId, int turnoId)
 void abreFoto(QWidget* book, int tipo, qint64 socio, const QVariant& dependente);
 // "Enviar SMS": the reminder sender, modal.
 void abreEnviaSMS(QWidget* book);
+
+namespace detail {
+// The window a satellite opens over: the book, or the active window without one.
+inline QWidget* parentOf(QWidget* book)
+{
+    return book ? book : forms::dialogParent();
+}
+// Runs the instance of a modal finder or viewer and frees it afterwards.
+template <class T> void runAndFree()
+{
+    std::unique_ptr<T> owner(forms::instance<T>());
+    ui::execDialog(forms::instance<T>());
+}
+} // namespace detail
 
 } // namespace dental

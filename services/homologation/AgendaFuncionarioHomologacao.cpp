@@ -1,7 +1,6 @@
 #include "services/homologation/AgendaFuncionarioHomologacao.h"
 
-#include "core/data/Session.h"
-#include "core/forms/FormRegistry.h"
+#include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/HoraEdit.h"
@@ -10,13 +9,13 @@
 #include "platform/ui/Prompter.h"
 #include "registries/employers/PesqPatronal.h"
 #include "registries/members/PesqSocios.h"
-#include "services/homologation/AgendaHomologacao.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -94,8 +93,19 @@ TformAgendaFuncionarioHomologacao::TformAgendaFuncionarioHomologacao(QWidget* pa
 TformAgendaFuncionarioHomologacao::~TformAgendaFuncionarioHomologacao()
 {
     // However the dialog went, nothing stays pending on the book's day.
-    if (m_agenda && m_agenda->qrAgenda->isEditing())
-        m_agenda->qrAgenda->cancel();
+    if (m_marcacao.agenda && m_marcacao.agenda->isEditing())
+        m_marcacao.agenda->cancel();
+}
+
+void TformAgendaFuncionarioHomologacao::setMarcacao(const homologacao::Marcacao& marcacao)
+{
+    m_marcacao = marcacao;
+    m_dia = marcacao.dia;
+    mostraHorario(marcacao.diaSemana, marcacao.hora);
+    setHoraEditavel(marcacao.encaixe);
+    LinGrid = marcacao.linha;
+    if (marcacao.atual)
+        mostraMarcacao(*marcacao.atual);
 }
 
 void TformAgendaFuncionarioHomologacao::mostraHorario(const QString& diaSemana, const QTime& hora)
@@ -139,33 +149,26 @@ bool TformAgendaFuncionarioHomologacao::eventFilter(QObject* watched, QEvent* ev
 
 void TformAgendaFuncionarioHomologacao::pesquisaEmpresa()
 {
-    session().Retorno.clear();
-    forms::setInstance<TFormPesqPatronal>(new TFormPesqPatronal(this));
-    forms::instance<TFormPesqPatronal>()->CampoRetorno = QStringLiteral("RazaoSocial");
-    forms::instance<TFormPesqPatronal>()->Pesquisa(QStringLiteral("RazaoSocial"));
-    ui::execDialog(forms::instance<TFormPesqPatronal>());
-    delete forms::instance<TFormPesqPatronal>();
-    forms::forget<TFormPesqPatronal>();
-    if (!session().Retorno.isEmpty())
-        txtEmpresa->setText(session().Retorno.left(txtEmpresa->maxLength()));
+    if (const std::optional<QString> nome = PesquisaRazaoSocialPatronal(this))
+        txtEmpresa->setText(nome->left(txtEmpresa->maxLength()));
 }
 
 void TformAgendaFuncionarioHomologacao::pesquisaFuncionario()
 {
-    const QString socio = members::escolheSocio(this, 0);
-    if (socio.isEmpty())
+    const std::optional<QString> socio = members::escolheSocio(this, 0);
+    if (!socio)
         return;
     const QVariant nome =
-        db::scalar(QStringLiteral("SELECT Nome FROM Socios WHERE Tipo_ID = 0 AND Socio_ID = ?"), {socio.toLongLong()});
+        db::scalar(QStringLiteral("SELECT Nome FROM Socios WHERE Tipo_ID = 0 AND Socio_ID = ?"), {socio->toLongLong()});
     if (nome.isValid() && !nome.isNull())
         txtFuncionario->setText(nome.toString().left(txtFuncionario->maxLength()));
 }
 
 void TformAgendaFuncionarioHomologacao::btnGravaClick()
 {
-    if (!m_agenda)
+    if (!m_marcacao.agenda)
         return;
-    db::Dataset* q = m_agenda->qrAgenda;
+    db::Dataset* q = m_marcacao.agenda;
     if (!q->isEditing()) {
         // Nothing pending (the appointment went meanwhile): nothing to save.
         reject();
@@ -184,7 +187,7 @@ void TformAgendaFuncionarioHomologacao::btnGravaClick()
             dtHora->setFocus();
             return;
         }
-        if (m_agenda->HoraLivre(dtHora->hora().toTime().toString(QStringLiteral("hh:mm")))) {
+        if (m_marcacao.horaNaGrade && m_marcacao.horaNaGrade(dtHora->hora().toTime().toString(QStringLiteral("hh:mm")))) {
             ui::message(textoHoraUsada(), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
             dtHora->setFocus();
             return;
@@ -210,11 +213,11 @@ void TformAgendaFuncionarioHomologacao::btnGravaClick()
         }
         return;
     }
-    if (LinGrid > 0) {
-        m_agenda->escreveLinha(LinGrid,
-                               {txtEmpresa->text(), txtFuncionario->text(),
-                                ckSocio->isChecked() ? QStringLiteral("SIM") : QStringLiteral("NÃO"), txtObservacoes->text(),
-                                txtQuemAgendou->text(), txtEmail->text()});
+    if (LinGrid > 0 && m_marcacao.escreveLinha) {
+        m_marcacao.escreveLinha(LinGrid,
+                                {txtEmpresa->text(), txtFuncionario->text(),
+                                 ckSocio->isChecked() ? QStringLiteral("SIM") : QStringLiteral("NÃO"), txtObservacoes->text(),
+                                 txtQuemAgendou->text(), txtEmail->text()});
     }
     accept();
 }
@@ -226,7 +229,23 @@ void TformAgendaFuncionarioHomologacao::btnCancelaClick()
 
 void TformAgendaFuncionarioHomologacao::reject()
 {
-    if (m_agenda && m_agenda->qrAgenda->isEditing())
-        m_agenda->qrAgenda->cancel();
+    if (m_marcacao.agenda && m_marcacao.agenda->isEditing())
+        m_marcacao.agenda->cancel();
     QDialog::reject();
+}
+
+homologacao::ResultadoMarcacao homologacao::abreMarcacao(const Marcacao& marcacao)
+{
+    forms::create<TformAgendaFuncionarioHomologacao>(forms::dialogParent());
+    TformAgendaFuncionarioHomologacao* dlg = forms::instance<TformAgendaFuncionarioHomologacao>();
+    dlg->setMarcacao(marcacao);
+    // Shown centred over its parent; it frees itself when closed, and is freed here when it
+    // was only hidden.
+    const QPointer<TformAgendaFuncionarioHomologacao> vivo(dlg);
+    ResultadoMarcacao resultado;
+    resultado.gravada = ui::execDialog(dlg) == QDialog::Accepted;
+    resultado.conflito = vivo && vivo->conflito();
+    if (vivo)
+        delete vivo.data();
+    return resultado;
 }

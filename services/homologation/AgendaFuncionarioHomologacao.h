@@ -1,16 +1,16 @@
 #pragma once
 // The homologation booking dialog: who is to be heard, for which employer, who asked for it.
-// It works on the book's day dataset, which the book has put into insert or edit state before
-// showing it: saving posts that pending row, cancelling or closing gives it up.
+// The book opens it through homologacao::abreMarcacao (Satellites.h), giving its day dataset,
+// which it has put into insert or edit state: saving posts that pending row, cancelling or
+// closing gives it up.
+#include "services/homologation/Satellites.h"
+
 #include <QDate>
 #include <QDialog>
-
-#include "services/homologation/GradeHomologacao.h"
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class TformAgendaHomologacao;
 namespace dbui {
 class HoraEdit;
 }
@@ -23,8 +23,8 @@ public:
 
     // The book's grid row the dialog was opened for (0: a squeeze-in, for no row).
     int LinGrid = 0;
-    // The book whose day dataset the dialog posts.
-    void setAgenda(TformAgendaHomologacao* agenda, const QDate& dia) { m_agenda = agenda, m_dia = dia; }
+    // What the book gives: its day dataset, the day, the row and its time, the appointment.
+    void setMarcacao(const homologacao::Marcacao& marcacao);
     // The time is typed (a squeeze-in) or fixed by the row.
     void setHoraEditavel(bool editavel);
     bool horaEditavel() const { return m_horaEditavel; }
@@ -50,7 +50,7 @@ private:
     void pesquisaEmpresa();
     void pesquisaFuncionario();
     bool eventFilter(QObject* watched, QEvent* event) override;
-    TformAgendaHomologacao* m_agenda = nullptr;
+    homologacao::Marcacao m_marcacao;
     QDate m_dia;
     bool m_horaEditavel = false;
     bool m_conflito = false;

@@ -15,8 +15,8 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
-#include "services/homologation/AgendaFuncionarioHomologacao.h"
 #include "services/homologation/FolhaHomologacao.h"
+#include "services/homologation/Satellites.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -304,26 +304,23 @@ bool TformAgendaHomologacao::temDireito()
 
 bool TformAgendaHomologacao::abreDialogo(int row, bool encaixe, const QTime& hora)
 {
-    forms::create<TformAgendaFuncionarioHomologacao>(forms::dialogParent());
-    TformAgendaFuncionarioHomologacao* dlg = forms::instance<TformAgendaFuncionarioHomologacao>();
-    dlg->setAgenda(this, dia());
-    dlg->mostraHorario(txtDiaSemana->text(), hora);
-    dlg->setHoraEditavel(encaixe);
-    dlg->LinGrid = row;
+    homologacao::Marcacao marcacao;
+    marcacao.agenda = qrAgenda;
+    marcacao.dia = dia();
+    marcacao.diaSemana = txtDiaSemana->text();
+    marcacao.hora = hora;
+    marcacao.encaixe = encaixe;
+    marcacao.linha = row;
     if (qrAgenda->state() == db::Dataset::Edit) // the stored row, not yet changed
-        dlg->mostraMarcacao(agendamentoDaLinha(qrAgenda->row()));
-    // Shown centred over its parent; it frees itself when closed, and is freed here when it
-    // was only hidden.
-    const QPointer<TformAgendaFuncionarioHomologacao> vivo(dlg);
-    const int resultado = ui::execDialog(dlg);
-    const bool conflito = vivo && vivo->conflito();
-    if (vivo)
-        delete vivo.data();
+        marcacao.atual = agendamentoDaLinha(qrAgenda->row());
+    marcacao.horaNaGrade = [this](const QString& h) { return HoraLivre(h); };
+    marcacao.escreveLinha = [this](int linha, const QStringList& textos) { escreveLinha(linha, textos); };
+    const homologacao::ResultadoMarcacao resultado = homologacao::abreMarcacao(marcacao);
     if (qrAgenda->isEditing())
         qrAgenda->cancel();
-    if (conflito && !encaixe)
+    if (resultado.conflito && !encaixe)
         MontaGrid();
-    return resultado == QDialog::Accepted;
+    return resultado.gravada;
 }
 
 void TformAgendaHomologacao::abreHorario(int row)

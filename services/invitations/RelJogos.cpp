@@ -299,10 +299,10 @@ void TformRelJogos::txtMatriculaChange(Equipe& e)
 void TformRelJogos::F2(Equipe& e)
 {
     // The member search answers the type digit and the member's number in five digits.
-    const QString resposta = members::escolheSocio(this, members::kTipoAgendaDentista);
-    if (resposta.isEmpty())
+    const std::optional<QString> resposta = members::escolheSocio(this, members::kTipoAgendaDentista);
+    if (!resposta)
         return;
-    e.txtMatricula->setText(resposta + QStringLiteral("00"));
+    e.txtMatricula->setText(*resposta + QStringLiteral("00"));
     e.lcbSocio->setFocus();
 }
 

@@ -31,6 +31,15 @@ class TformRelJogos : public TformRelatorios {
 public:
     explicit TformRelJogos(QWidget* parent = nullptr);
 
+    QStringList ListaMatriculaA, ListaNomeA, ListaMatriculaB, ListaNomeB;
+
+    void Visualizar();
+    jogos::Sumula sumula();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     // One team's controls (A and B alike).
     struct Equipe {
         QLineEdit* nome;
@@ -46,20 +55,11 @@ public:
     };
     Equipe A, B;
 
-    QStringList ListaMatriculaA, ListaNomeA, ListaMatriculaB, ListaNomeB;
-
     void txtMatriculaChange(Equipe& e);
     void F2(Equipe& e);
     // Adds the person shown in the lookup box; false when none is shown or the check refused.
     bool IncluiSocio(Equipe& e);
     void IncluiJogador(Equipe& e);
-    void Visualizar();
-    jogos::Sumula sumula();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void montaEquipe(Equipe& e, const QString& letra);
     QWidget* painelEquipe(Equipe& e, const QString& letra);
 

@@ -1,11 +1,41 @@
 #include "slips/accounts/ContaBancaria.h"
 
 #include "platform/db/Database.h"
-#include "slips/Boletos.h"
 
 #include <QSqlQuery>
 
 namespace slips {
+
+QString colunaContaGuia(int guia)
+{
+    switch (guia) {
+    case 1:
+        return QStringLiteral("ContaSocUsuario_ID");
+    case 2:
+        return QStringLiteral("ContaNegocial_ID");
+    case 3:
+        return QStringLiteral("ContaConfederativa_ID");
+    case 4:
+        return QStringLiteral("ContaAssociativa_ID");
+    case 5:
+        return QStringLiteral("ContaOutrasGuias_ID");
+    case 6:
+        return QStringLiteral("ContaAcordos_ID");
+    default:
+        return {};
+    }
+}
+
+qint64 BuscaCampoSindicato(const QSqlDatabase& database, const QString& coluna)
+{
+    bool conhecida = false;
+    for (int g = 1; g <= 6; ++g)
+        conhecida = conhecida || coluna == colunaContaGuia(g);
+    if (!conhecida)
+        throw db::Error(QStringLiteral("Campo do sindicato desconhecido: %1").arg(coluna));
+    // The column name comes from the fixed list above.
+    return db::scalar(database, QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM Sindicato")).toLongLong();
+}
 
 engine::ContaBancaria LeContaBancaria(const QSqlDatabase& database, qint64 id)
 {

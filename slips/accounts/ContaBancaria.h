@@ -9,6 +9,13 @@
 
 namespace slips {
 
+// The union record's account column of a boleto kind (1 to 6); empty for another kind.
+QString colunaContaGuia(int guia);
+
+// One column of the single Sindicato row as an integer (0 when empty). The column must be one of
+// the union's account columns; any other name is refused.
+qint64 BuscaCampoSindicato(const QSqlDatabase& database, const QString& coluna);
+
 // The account `id`; an empty account (no bank) when no row has that id.
 engine::ContaBancaria LeContaBancaria(const QSqlDatabase& database, qint64 id);
 

@@ -2,6 +2,8 @@
 #include "mainwindow_helpers.h"
 
 #include "app/Startup.h"
+#include "core/data/StartupSteps.h"
+#include "registries/common/EntityPickers.h"
 #include "support/Widgets.h"
 
 #include <QDialogButtonBox>
@@ -40,7 +42,8 @@ struct StartupSequence : ::testing::Test {
         delete forms::instance<TdmPrincipal>();
         db::close();
         flushDeletes();
-        hooks::AtualizaEstruturaBanco = nullptr;
+        setStartupSteps(nullptr);
+        setEntityPickers(nullptr);
         resetProgramState();
         QLocale::setDefault(QLocale::c());
     }

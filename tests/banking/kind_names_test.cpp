@@ -8,7 +8,7 @@
 #include "banking/returns/BaixaRetorno.h"
 #include "platform/db/Database.h"
 #include "registries/listings/RelRecebimentos.h"
-#include "slips/GeracaoBoletos.h"
+#include "slips/Boletos.h"
 #include "support/TempDatabase.h"
 
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 // The receipt store on a real database: uniqueness is "already posted", every other refusal an
 // error; instalments are written off once; look-ups compare numbers by value.
-#include "banking/receipts/ReceiptStore.h"
+#include "banking/store/ReceiptStore.h"
 #include "platform/db/Database.h"
 #include "support/TempDatabase.h"
 

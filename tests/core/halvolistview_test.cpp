@@ -61,10 +61,12 @@ TEST(HalvoListViewSort, ColumnsSortByWhatTheyHold)
     }
 }
 
-TEST(HalvoListViewSort, DirectionCarriesOverAndIsSharedByAllLists)
+TEST(HalvoListViewSort, DirectionCarriesOverWithinAListAndEachListKeepsItsOwn)
 {
     THalvoListView first;
     fill(first, {{"1", "b", "x"}, {"2", "a", "z"}, {"3", "c", "y"}});
+    EXPECT_EQ(first.colunaOrdenada(), -1);
+    EXPECT_TRUE(first.ordemAscendente());
     clickTitle(first, 1);
     EXPECT_EQ(column(first, 1), (QStringList{"a", "b", "c"}));
     clickTitle(first, 1);
@@ -75,14 +77,32 @@ TEST(HalvoListViewSort, DirectionCarriesOverAndIsSharedByAllLists)
     EXPECT_EQ(first.header()->sortIndicatorSection(), 2);
     EXPECT_EQ(first.header()->sortIndicatorOrder(), Qt::DescendingOrder);
 
-    // A second list on another form shares the state (and creating it resets it).
+    // A second list (another form) starts unsorted and ascending, and leaves the first as it was.
     THalvoListView second;
-    fill(second, {{"1", "b", "x"}, {"2", "a", "z"}});
-    EXPECT_EQ(THalvoListView::colunaOrdenada(), -1);
+    fill(second, {{"1", "b", "x"}, {"2", "a", "z"}, {"3", "c", "y"}});
+    EXPECT_EQ(second.colunaOrdenada(), -1);
+    EXPECT_TRUE(second.ordemAscendente());
+    EXPECT_EQ(first.colunaOrdenada(), 2);
+    EXPECT_FALSE(first.ordemAscendente());
+    // The second sorted descending by its first column...
     clickTitle(second, 0);
-    EXPECT_TRUE(THalvoListView::ordemAscendente());
-    clickTitle(first, 0); // same column as last sorted: reverses for both
-    EXPECT_FALSE(THalvoListView::ordemAscendente());
+    clickTitle(second, 0);
+    EXPECT_EQ(column(second, 0), (QStringList{"3", "2", "1"}));
+    // ... while a click on the first's own sorted column reverses the first alone.
+    clickTitle(first, 2);
+    EXPECT_EQ(column(first, 2), (QStringList{"x", "y", "z"}));
+    EXPECT_TRUE(first.ordemAscendente());
+    EXPECT_EQ(first.header()->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(second.colunaOrdenada(), 0);
+    EXPECT_FALSE(second.ordemAscendente());
+    EXPECT_EQ(second.header()->sortIndicatorSection(), 0);
+    EXPECT_EQ(second.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    // The second's next column keeps its own direction (descending), not the first's.
+    clickTitle(second, 1);
+    EXPECT_EQ(column(second, 1), (QStringList{"c", "b", "a"}));
+    clickTitle(first, 0);
+    EXPECT_EQ(column(first, 0), (QStringList{"1", "2", "3"}));
+    clickTitle(first, 0);
     EXPECT_EQ(column(first, 0), (QStringList{"3", "2", "1"}));
     // Check boxes and the selection survive the sort.
     first.setCheckBoxes(true);

@@ -9,6 +9,7 @@
 #include "platform/ui/Clock.h"
 #include "support/CoreTables.h"
 #include "support/FakePrompter.h"
+#include "support/FakeStartupSteps.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
 
@@ -50,10 +51,6 @@ struct StartupFixture : ::testing::Test {
     {
         settings::setFile(QString());
         program::resetEnding();
-        hooks::AtualizaEstruturaBanco = nullptr;
-        hooks::ConfiguraProxy = nullptr;
-        hooks::VerificaAtualizacao = nullptr;
-        hooks::ConfiguraSMTP = nullptr;
         sysclock::setNow(QDateTime());
         QLocale::setDefault(QLocale::c());
     }
@@ -267,15 +264,6 @@ struct MainDataModule : StartupFixture {
         }
         db::close(QStringLiteral("preparo"));
         settings::setValue(QStringLiteral("Dados"), QStringLiteral("Banco"), dbFolder);
-        hooks::AtualizaEstruturaBanco = [this] {
-            calls << QStringLiteral("upgrade");
-            return true;
-        };
-        hooks::ConfiguraProxy = [this] { calls << QStringLiteral("proxy"); };
-        hooks::VerificaAtualizacao = [this](bool quiet) {
-            calls << (quiet ? QStringLiteral("update-quiet") : QStringLiteral("update"));
-        };
-        hooks::ConfiguraSMTP = [this] { calls << QStringLiteral("smtp"); };
         sysclock::setNow(QDateTime(QDate(2026, 1, 10), QTime(9, 0)));
     }
     void TearDown() override
@@ -284,7 +272,8 @@ struct MainDataModule : StartupFixture {
         StartupFixture::TearDown();
     }
     QString dbFolder;
-    QStringList calls;
+    testing_support::FakeStartupSteps steps;
+    QStringList& calls = steps.calls;
 };
 
 TEST_F(MainDataModule, RunsEveryStepInOrder)
@@ -319,35 +308,32 @@ TEST_F(MainDataModule, UpdateCheckRunsWhenItsDateHasCome)
 
 TEST_F(MainDataModule, AnUpdateThatEndsTheProgramStopsTheStart)
 {
-    hooks::VerificaAtualizacao = [this](bool) {
-        calls << QStringLiteral("update");
-        program::end(0);
-    };
+    steps.update = [] { program::end(0); };
     {
         const QSqlDatabase d = db::open(QDir(dbFolder).filePath(QStringLiteral("Dados.mdb")), QStringLiteral("preparo"));
         db::exec(d, QStringLiteral("UPDATE Controle SET DataSite = NULL"));
     }
     db::close(QStringLiteral("preparo"));
     EXPECT_FALSE(dm.DataModuleCreate());
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("upgrade"), QStringLiteral("proxy"), QStringLiteral("update")}));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("upgrade"), QStringLiteral("proxy"), QStringLiteral("update-quiet")}));
 }
 
 TEST_F(MainDataModule, UpgradeErrorIsShownAndEndsTheStart)
 {
-    hooks::AtualizaEstruturaBanco = []() -> bool { throw db::Error(QStringLiteral("Falha na atualização do banco.")); };
+    steps.upgrade = []() -> bool { throw db::Error(QStringLiteral("Falha na atualização do banco.")); };
     EXPECT_FALSE(dm.DataModuleCreate());
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Falha na atualização do banco."));
     EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Erro"));
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(calls, QStringList{QStringLiteral("upgrade")}); // nothing after it
     EXPECT_TRUE(program::ending());
 }
 
 TEST_F(MainDataModule, UpgradeThatReportedItsOwnFailureEndsTheStart)
 {
-    hooks::AtualizaEstruturaBanco = [] { return false; };
+    steps.upgrade = [] { return false; };
     EXPECT_FALSE(dm.DataModuleCreate());
     EXPECT_TRUE(prompter.shown().isEmpty());
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(calls, QStringList{QStringLiteral("upgrade")}); // nothing after it
     EXPECT_TRUE(program::ending());
 }
 

@@ -2,9 +2,9 @@
 // dot-matrix stock and on the 6180 sheet, printed grids of mixed pitches, file output,
 // e-mail through the default mail program and the private temporary folder.
 #include "platform/db/SqlText.h"
+#include "platform/labels/Labels.h"
 #include "platform/mail/ReportMail.h"
 #include "platform/report/FileOutput.h"
-#include "platform/report/Labels.h"
 #include "platform/report/Listing.h"
 #include "platform/report/Render.h"
 #include "platform/textprint/ListingText.h"

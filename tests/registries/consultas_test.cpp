@@ -1,4 +1,4 @@
-#include "registries/common/ConsultasRegistros.h"
+#include "registries/listings/ConsultasRegistros.h"
 #include "registries_helpers.h"
 #include "support/TempDatabase.h"
 

@@ -27,7 +27,6 @@ protected:
     void SetUp() override
     {
         session().NivelUsuario = 9;
-        session().Retorno.clear();
         const QVariantList rows[] = {
             {1, QStringLiteral("Silvana Costa"), QStringLiteral("Transportes Alfa"), QStringLiteral("Contábil Sul"),
              QStringLiteral("Ana")},
@@ -134,31 +133,30 @@ TEST_F(DismissalsRegister, EditorLocatesWhatTheSearchReturns)
         auto* dialog = static_cast<TformPesqDesligamentos*>(d);
         QTest::keyClicks(child<QLineEdit>(dialog, "txtNome"), QStringLiteral("zec"));
         QTest::keyClick(child<QLineEdit>(dialog, "txtNome"), Qt::Key_Return);
-        return int(QDialog::Accepted);
+        return dialog->result();
     });
     child<QToolButton>(form, "btnProcura")->click();
     EXPECT_EQ(child<dbui::DBEdit>(form, "txtFuncionario")->text(), QStringLiteral("Zeca Lima"));
-    EXPECT_EQ(session().Retorno, QStringLiteral("4"));
+    EXPECT_EQ(form->tbCadastro->value(QStringLiteral("Desligamento_ID")).toInt(), 4);
     EXPECT_EQ(forms::instance<TformPesqDesligamentos>(), nullptr);
 
-    // Escape: no move, even with a key left in Retorno by another search.
-    session().Retorno = QStringLiteral("2");
+    // Escape on a list of rows: no move.
     prompter.onDialog([](QDialog* d) {
         QTest::keyClick(child<QLineEdit>(static_cast<TformPesqDesligamentos*>(d), "txtNome"), Qt::Key_Escape);
-        return int(QDialog::Rejected);
+        return d->result();
     });
     child<QToolButton>(form, "btnProcura")->click();
     EXPECT_EQ(child<dbui::DBEdit>(form, "txtFuncionario")->text(), QStringLiteral("Zeca Lima"));
 
-    // Enter on an empty result: an empty Retorno, no move.
+    // Enter on an empty result: no choice, no move.
     prompter.onDialog([](QDialog* d) {
         auto* dialog = static_cast<TformPesqDesligamentos*>(d);
         QTest::keyClicks(child<QLineEdit>(dialog, "txtNome"), QStringLiteral("ninguem"));
         QTest::keyClick(child<QLineEdit>(dialog, "txtEmpresa"), Qt::Key_Return);
-        return int(QDialog::Accepted);
+        return dialog->result();
     });
     child<QToolButton>(form, "btnProcura")->click();
-    EXPECT_EQ(session().Retorno, QString());
+    EXPECT_EQ(form->tbCadastro->value(QStringLiteral("Desligamento_ID")).toInt(), 4);
     EXPECT_EQ(child<dbui::DBEdit>(form, "txtFuncionario")->text(), QStringLiteral("Zeca Lima"));
 }
 
@@ -210,6 +208,6 @@ TEST_F(DismissalsRegister, ControlsAreNamedAndADoubleClickChooses)
     });
     child<QToolButton>(form, "btnProcura")->click();
     // Ordered by name: Silas, Silvana, Sílvio, Zeca; the third row is Sílvio.
-    EXPECT_EQ(session().Retorno, QStringLiteral("3"));
+    EXPECT_EQ(form->tbCadastro->value(QStringLiteral("Desligamento_ID")).toInt(), 3);
     EXPECT_EQ(child<dbui::DBEdit>(form, "txtFuncionario")->text(), QStringLiteral("Sílvio Dias"));
 }

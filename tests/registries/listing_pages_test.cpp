@@ -11,7 +11,7 @@
 #include "core/forms/Listagem.h"
 #include "platform/dbui/CheckList.h"
 #include "platform/ui/Clock.h"
-#include "registries/common/ConsultasRegistros.h"
+#include "registries/listings/ConsultasRegistros.h"
 #include "registries/listings/RelAssociacoes.h"
 #include "registries/listings/RelEmp.h"
 #include "registries/listings/RelEmpCategoria.h"

@@ -13,6 +13,7 @@
 #include "registries/members/PesqSocios.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Typing.h"
 #include "support/Widgets.h"
 
 #include <QLabel>
@@ -277,11 +278,14 @@ TEST_F(Transfer, FromTheUserMemberEditor)
         prompter.onDialog([&](QDialog* d) {
             auto* picker = qobject_cast<TFormPesqSocios*>(d);
             EXPECT_NE(picker, nullptr);
-            if (picker)
-                tipoPesquisado = picker->Tipo;
-            if (c.escolha)
-                session().Retorno = QString::fromLatin1(c.escolha);
-            return c.escolha ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            if (!picker)
+                return int(QDialog::Rejected);
+            tipoPesquisado = picker->Tipo;
+            if (!c.escolha) {
+                picker->reject();
+                return picker->result();
+            }
+            return testing_support::typeAndChoose(picker, "TxtCodigo", QString::fromLatin1(c.escolha));
         });
         prompter.clear();
         if (c.escolha)
@@ -308,10 +312,9 @@ TEST_F(Transfer, NeedsTheSaveLevel)
     session().NivelUsuario = 5;
     socios = forms::make<TformCadSocio>(nullptr, members::Usuario);
     bool picker = false;
-    prompter.onDialog([&](QDialog*) {
+    prompter.onDialog([&](QDialog* d) {
         picker = true;
-        session().Retorno = QStringLiteral("7");
-        return int(QDialog::Accepted);
+        return testing_support::typeAndChoose(d, "TxtCodigo", QStringLiteral("7"));
     });
     prompter.answer(ui::Yes);
     socios->RzBitBtn1Click();

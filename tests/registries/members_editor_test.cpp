@@ -3,14 +3,17 @@
 #include "core/forms/FormOpener.h"
 #include "members_helpers.h"
 #include "platform/dbui/DBGrid.h"
+#include "platform/dbui/DataControls.h"
 #include "platform/ui/Clock.h"
 #include "registries/members/CadDep.h"
 #include "registries/members/CadPatSocio.h"
 #include "registries/members/CadSocio.h"
+#include "support/FakePickers.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
@@ -34,6 +37,22 @@ namespace {
 
 const QString kCpfValido = QStringLiteral("529.982.247-25");
 
+// The member editor's prints, recorded instead of printed; installed while it lives.
+class ImpressosGravados : public members::ImpressosSocio {
+public:
+    explicit ImpressosGravados(QStringList& eventos) : m_eventos(eventos) { members::setImpressosSocio(this); }
+    ~ImpressosGravados() override { members::setImpressosSocio(nullptr); }
+    void carteirinha(TformCadSocio&, bool pdf) override { m_eventos << QStringLiteral("carteirinha") + (pdf ? " pdf" : ""); }
+    void carteirinhaDependente(TformCadSocio&, bool pdf) override
+    {
+        m_eventos << QStringLiteral("carteirinha do dependente") + (pdf ? " pdf" : "");
+    }
+    void carta(TformCadSocio&) override { m_eventos << QStringLiteral("carta"); }
+
+private:
+    QStringList& m_eventos;
+};
+
 class MemberEditor : public ::testing::Test {
 public:
     void SetUp() override
@@ -45,12 +64,10 @@ public:
         employer(12, QStringLiteral("Transportes Alfa"));
         employer(13, QStringLiteral("Avícola Beta"));
         employer(14, QStringLiteral("Fechada Ltda"), false);
-        members::hooks::carta = [this](TformCadSocio&) { eventos << QStringLiteral("carta"); };
     }
     void TearDown() override
     {
         delete form.data();
-        members::hooks::carta = nullptr;
         settings::setFile({});
         sysclock::setNow({});
     }
@@ -79,7 +96,25 @@ public:
     QTemporaryDir dir;
     QPointer<TformCadSocio> form;
     QStringList eventos;
+    ImpressosGravados impressos{eventos};
 };
+
+// Each card item of the editor asks the member prints for its own card, printed or as PDF.
+TEST_F(MemberEditor, CardItemsAskForTheirPrint)
+{
+    open();
+    const std::pair<const char*, const char*> itens[] = {
+        {"Imprimir1", "carteirinha"},
+        {"N1", "carteirinha pdf"},
+        {"Imprimir2", "carteirinha do dependente"},
+        {"SalvarcomoPDF1", "carteirinha do dependente pdf"},
+    };
+    for (const auto& [item, impresso] : itens) {
+        eventos.clear();
+        child<QAction>(form, QString::fromLatin1(item))->trigger();
+        EXPECT_EQ(eventos, QStringList{QString::fromLatin1(impresso)}) << item;
+    }
+}
 
 TEST_F(MemberEditor, OpensOnTheHighestNumberAndMovesByKeys)
 {
@@ -314,6 +349,32 @@ protected:
     }
     int ativo() { return memberValue(0, 5, QStringLiteral("Ativo")).toInt(); }
 };
+
+// F2 in the dialog's employer list asks the program's employer picker among the active
+// employers; the one chosen is set and listed even when no longer active, and leaving the
+// picker without a choice keeps it.
+TEST_F(Employment, F2AsksThePickerOfActiveEmployers)
+{
+    testing_support::FakePickers pickers;
+    pickers.answer(14); // "Fechada Ltda", no longer active
+    pickers.answer(std::nullopt);
+    prompter.onDialog([&](QDialog* d) {
+        auto* dlg = qobject_cast<TformCadPatSocio*>(d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        auto* lista = child<dbui::DBLookupCombo>(dlg, "lcbPatronal");
+        QTest::keyClick(lista, Qt::Key_F2);
+        EXPECT_EQ(form->qrPatronalSocio->value(QStringLiteral("Patronal_ID")).toLongLong(), 14);
+        EXPECT_EQ(lista->currentText(), QStringLiteral("Fechada Ltda (14)"));
+        QTest::keyClick(lista, Qt::Key_F2);
+        EXPECT_EQ(form->qrPatronalSocio->value(QStringLiteral("Patronal_ID")).toLongLong(), 14);
+        child<QPushButton>(dlg, "btnCancela")->click();
+        return dlg->result();
+    });
+    child<QPushButton>(form, "btnIncPat")->click();
+    EXPECT_EQ(pickers.calls, (QStringList{QStringLiteral("patronal ativos"), QStringLiteral("patronal ativos")}));
+}
 
 TEST_F(Employment, AddChangeAndDeleteFollowTheCurrentPeriod)
 {

@@ -299,12 +299,6 @@ TEST_F(MemberSearch, Dependants)
 
 class Pickers : public MemberSearch {
 protected:
-    void SetUp() override
-    {
-        MemberSearch::SetUp();
-        session().Retorno = QStringLiteral("stale");
-        session().Retorno1 = QStringLiteral("stale");
-    }
     FakePrompter prompter;
 };
 
@@ -332,7 +326,7 @@ TEST_F(Pickers, MemberPickerTypedAndChosen)
         QTest::keyClick(child<QLineEdit>(p, "TxtNome"), Qt::Key_Return);
         return p->result();
     });
-    EXPECT_EQ(members::escolheSocio(nullptr, 0), QStringLiteral("2"));
+    EXPECT_EQ(members::escolheSocio(nullptr, 0), std::optional<QString>(QStringLiteral("2")));
     EXPECT_EQ(forms::instance<TFormPesqSocios>(), nullptr);
 }
 
@@ -364,7 +358,7 @@ TEST_F(Pickers, EscapeIsNoChoice)
         QTest::keyClick(d, Qt::Key_Escape);
         return d->result();
     });
-    EXPECT_EQ(members::escolheSocio(nullptr, 0), QString());
+    EXPECT_EQ(members::escolheSocio(nullptr, 0), std::nullopt);
     // Enter on an empty list chooses nothing either.
     prompter.onDialog([](QDialog* d) {
         auto* p = qobject_cast<TFormPesqSocios*>(d);
@@ -373,7 +367,7 @@ TEST_F(Pickers, EscapeIsNoChoice)
         QTest::keyClick(child<QLineEdit>(p, "TxtNome"), Qt::Key_Return);
         return p->result();
     });
-    EXPECT_EQ(members::escolheSocio(nullptr, 0), QString());
+    EXPECT_EQ(members::escolheSocio(nullptr, 0), std::nullopt);
 }
 
 TEST_F(Pickers, DentalBookAnswersTheId)
@@ -388,7 +382,7 @@ TEST_F(Pickers, DentalBookAnswersTheId)
         QTest::keyClick(child<QLineEdit>(p, "TxtNome"), Qt::Key_Return);
         return p->result();
     });
-    EXPECT_EQ(members::escolheSocio(nullptr, members::kTipoAgendaDentista), QStringLiteral("100045"));
+    EXPECT_EQ(members::escolheSocio(nullptr, members::kTipoAgendaDentista), std::optional<QString>(QStringLiteral("100045")));
 }
 
 TEST_F(Pickers, DependantPickerAnswersBothNumbers)
@@ -403,16 +397,16 @@ TEST_F(Pickers, DependantPickerAnswersBothNumbers)
         QTest::keyClick(child<QLineEdit>(p, "txtNomeDep"), Qt::Key_Return);
         return p->result();
     });
-    EXPECT_TRUE(members::escolheDependente(nullptr, 0));
-    EXPECT_EQ(session().Retorno, QStringLiteral("7"));
-    EXPECT_EQ(session().Retorno1, QStringLiteral("2"));
+    const auto escolha = members::escolheDependente(nullptr, 0);
+    ASSERT_TRUE(escolha.has_value());
+    EXPECT_EQ(escolha->socio, 7);
+    EXPECT_EQ(escolha->dependente, 2);
     prompter.onDialog([](QDialog* d) {
         d->show();
         QTest::keyClick(d, Qt::Key_Escape);
         return d->result();
     });
-    EXPECT_FALSE(members::escolheDependente(nullptr, 0));
-    EXPECT_TRUE(session().Retorno.isEmpty());
+    EXPECT_FALSE(members::escolheDependente(nullptr, 0).has_value());
 }
 
 } // namespace

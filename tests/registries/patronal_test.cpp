@@ -29,7 +29,6 @@ protected:
     void SetUp() override
     {
         session().NivelUsuario = 9;
-        session().Retorno.clear();
         garanteColunasBusca();
         tabelasDeApoio();
         inserePatronal({10, QStringLiteral("Alfa Comércio"), true, QStringLiteral("11.222.333/0001-81")});
@@ -618,7 +617,6 @@ class EmployerPicker : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        session().Retorno = QStringLiteral("anterior");
         garanteColunasBusca();
         tabelasDeApoio();
         const Patronal linhas[] = {
@@ -629,13 +627,14 @@ protected:
         for (const Patronal& p : linhas)
             inserePatronal(p);
     }
-    QList<qint64> listados()
+    static QList<qint64> listados(const TFormPesqPatronal* picker)
     {
         QList<qint64> out;
-        for (int r = 0; r < dialog->qrPesquisa->recordCount(); ++r)
-            out << dialog->qrPesquisa->valueAt(r, QStringLiteral("Patronal_ID")).toLongLong();
+        for (int r = 0; r < picker->qrPesquisa->recordCount(); ++r)
+            out << picker->qrPesquisa->valueAt(r, QStringLiteral("Patronal_ID")).toLongLong();
         return out;
     }
+    QList<qint64> listados() const { return listados(dialog); }
     void TearDown() override { delete dialog.data(); }
     TempDatabase database;
     FakePrompter prompter;
@@ -699,34 +698,36 @@ TEST_F(EmployerPicker, EnterChoosesEscapeDoesNot)
         {"close box", [](TFormPesqPatronal* d) { d->reject(); }, false},
     };
     for (const Caso& c : casos) {
-        session().Retorno = QStringLiteral("anterior");
-        prompter.onDialog([&](QDialog* d) {
+        QList<qint64> abertos; // the list as the picker opened
+        const auto dirige = [&](QDialog* d) {
             auto* p = qobject_cast<TFormPesqPatronal*>(d);
             p->show();
+            abertos = listados(p);
             QTest::keyClicks(child<QLineEdit>(p, "TxtNome"), QStringLiteral("bru"));
             c.age(p);
             return p->result();
-        });
+        };
+        prompter.onDialog(dirige);
         const std::optional<qint64> escolha = PesquisaPatronal(nullptr);
-        if (c.escolhe) {
-            EXPECT_EQ(escolha, std::optional<qint64>(2)) << c.nome;
-            EXPECT_EQ(session().Retorno, QStringLiteral("2")) << c.nome;
-        } else {
-            EXPECT_FALSE(escolha.has_value()) << c.nome;
-            EXPECT_EQ(session().Retorno, QStringLiteral("anterior")) << c.nome;
-        }
+        EXPECT_EQ(escolha, c.escolhe ? std::optional<qint64>(2) : std::nullopt) << c.nome;
+        EXPECT_EQ(abertos, (QList<qint64>{1, 2, 3})) << c.nome;
+        // The picker answering the legal name opens in order of names.
+        prompter.onDialog(dirige);
+        const std::optional<QString> nome = PesquisaRazaoSocialPatronal(nullptr);
+        EXPECT_EQ(nome, c.escolhe ? std::optional<QString>(QStringLiteral("Bruno Transportes")) : std::nullopt) << c.nome;
+        EXPECT_EQ(abertos, (QList<qint64>{2, 3, 1})) << c.nome;
+        EXPECT_EQ(forms::instance<TFormPesqPatronal>(), nullptr) << c.nome;
     }
 }
 
 TEST_F(EmployerPicker, AnotherReturnColumnAndOnlyActiveEmployers)
 {
     dialog = new TFormPesqPatronal;
-    dialog->CampoRetorno = QStringLiteral("RazaoSocial");
     dialog->setSomenteAtivos(true); // searches again at once
     EXPECT_EQ(listados(), (QList<qint64>{2, 3}));
     dialog->qrPesquisa->last();
     Q_EMIT child<dbui::DBGrid>(dialog, "DBGrid1")->rowActivated();
-    EXPECT_EQ(session().Retorno, QStringLiteral("José Ferragens"));
+    EXPECT_EQ(dialog->razaoSocialEscolhida(), std::optional<QString>(QStringLiteral("José Ferragens")));
     EXPECT_EQ(dialog->escolhido(), std::optional<qint64>(3));
     // An empty list chooses nothing.
     delete dialog.data();
@@ -735,7 +736,7 @@ TEST_F(EmployerPicker, AnotherReturnColumnAndOnlyActiveEmployers)
     EXPECT_TRUE(listados().isEmpty());
     dialog->escolhe();
     EXPECT_FALSE(dialog->escolhido().has_value());
-    EXPECT_TRUE(session().Retorno.isEmpty());
+    EXPECT_FALSE(dialog->razaoSocialEscolhida().has_value());
 }
 
 TEST_F(EmployerPicker, TheEditorsSearchMovesToTheChosenEmployerOnly)

@@ -8,9 +8,9 @@
 #include "members_helpers.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Paging.h"
-#include "registries/common/ConsultasRegistros.h"
-#include "registries/common/PickerModel.h"
+#include "registries/listings/ConsultasRegistros.h"
 #include "registries/members/MemberSearch.h"
+#include "registries/members/PickerModel.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
 

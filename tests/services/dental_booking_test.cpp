@@ -105,8 +105,8 @@ protected:
     }
     static void escolhe(DialogoAgendamento* d, const QString& id)
     {
-        ASSERT_TRUE(d->lcbSocio->setChave(id));
-        Q_EMIT d->lcbSocio->pacienteEscolhido(id);
+        ASSERT_TRUE(child<dental::PacienteEdit>(d, "lcbSocio")->setChave(id));
+        Q_EMIT child<dental::PacienteEdit>(d, "lcbSocio")->pacienteEscolhido(id);
     }
     QString celula(int linha, int c) const { return child<dbui::StringGrid>(livro, "grdAgenda")->cell(linha, c); }
     static QStringList auditoria() { return coluna("SELECT Descricao FROM AuditoriaAgenda ORDER BY rowid"); }
@@ -150,11 +150,11 @@ TEST_F(DentalBooking, BookingChangingAndTheAuditLines)
     // A new patient on the free 08:00 slot: the time stays as the row's.
     dialogo([](DialogoAgendamento* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Agendamento de Consulta Dentária"));
-        EXPECT_EQ(d->txtDia->text(), QStringLiteral("10/03/2026"));
-        EXPECT_EQ(d->txtDentista->text(), QStringLiteral("Dra. Ana"));
-        EXPECT_TRUE(d->dtHora->isReadOnly());
+        EXPECT_EQ(child<QLineEdit>(d, "txtDia")->text(), QStringLiteral("10/03/2026"));
+        EXPECT_EQ(child<QLineEdit>(d, "txtDentista")->text(), QStringLiteral("Dra. Ana"));
+        EXPECT_TRUE(child<dbui::HoraEdit>(d, "dtHora")->isReadOnly());
         escolhe(d, QStringLiteral("000007"));
-        d->txtObservacoes->setText(QStringLiteral("dor"));
+        child<QLineEdit>(d, "txtObservacoes")->setText(QStringLiteral("dor"));
     });
     livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 1);
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
@@ -166,17 +166,17 @@ TEST_F(DentalBooking, BookingChangingAndTheAuditLines)
 
     // Only the telephone and the remark change: no audit line.
     dialogo([](DialogoAgendamento* d) {
-        EXPECT_EQ(d->lcbSocio->chave(), QStringLiteral("000007"));
-        EXPECT_EQ(d->txtObservacoes->text(), QStringLiteral("dor"));
-        d->txtTelefone3->setText(QStringLiteral("11977776666"));
-        d->txtObservacoes->setText(QStringLiteral("dor forte"));
+        EXPECT_EQ(child<dental::PacienteEdit>(d, "lcbSocio")->chave(), QStringLiteral("000007"));
+        EXPECT_EQ(child<QLineEdit>(d, "txtObservacoes")->text(), QStringLiteral("dor"));
+        child<QLineEdit>(d, "txtTelefone3")->setText(QStringLiteral("11977776666"));
+        child<QLineEdit>(d, "txtObservacoes")->setText(QStringLiteral("dor forte"));
     });
     livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 1);
     EXPECT_EQ(celula(1, 7), QStringLiteral("dor forte"));
     EXPECT_EQ(auditoria().size(), 1);
 
     // The member replaced by his dependant: one line naming the member first.
-    dialogo([](DialogoAgendamento* d) { d->lcbDependentes->setKey(1); });
+    dialogo([](DialogoAgendamento* d) { child<LookupCombo>(d, "lcbDependentes")->setKey(1); });
     livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 1);
     EXPECT_EQ(celula(1, 2), QStringLiteral("Lia Souza"));
     // The user member with the same number, on the next slot, is named as himself.
@@ -340,9 +340,9 @@ TEST_F(DentalBooking, SqueezeInTimes)
         SCOPED_TRACE(c.hora.toStdString());
         prompter.clear();
         dialogo([&](DialogoAgendamento* d) {
-            EXPECT_FALSE(d->dtHora->isReadOnly());
+            EXPECT_FALSE(child<dbui::HoraEdit>(d, "dtHora")->isReadOnly());
             escolhe(d, QStringLiteral("000007"));
-            d->dtHora->setText(c.hora);
+            child<dbui::HoraEdit>(d, "dtHora")->setText(c.hora);
         });
         livro->btnAdicionarEncaixeClick();
         EXPECT_EQ(prompter.texts(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem});
@@ -396,8 +396,8 @@ TEST_F(DentalBooking, RefusalsOfTheBookingDialog)
         dialogo([&](DialogoAgendamento* d) {
             if (!c.socio.isEmpty())
                 escolhe(d, c.socio);
-            d->txtTelefone1->setText(c.telefone1);
-            d->txtTelefone2->setText(c.telefone2);
+            child<QLineEdit>(d, "txtTelefone1")->setText(c.telefone1);
+            child<QLineEdit>(d, "txtTelefone2")->setText(c.telefone2);
         });
         livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 1);
         EXPECT_EQ(prompter.texts(), c.mensagens);
@@ -408,8 +408,8 @@ TEST_F(DentalBooking, RefusalsOfTheBookingDialog)
     prompter.clear();
     dialogo([](DialogoAgendamento* d) {
         escolhe(d, QStringLiteral("000007"));
-        d->lcbDependentes->setKey(1);
-        d->txtTelefone1->setText(QStringLiteral("11988887777"));
+        child<LookupCombo>(d, "lcbDependentes")->setKey(1);
+        child<QLineEdit>(d, "txtTelefone1")->setText(QStringLiteral("11988887777"));
     });
     livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 2);
     EXPECT_TRUE(prompter.texts().isEmpty());
@@ -420,7 +420,7 @@ TEST_F(DentalBooking, APatientRemovedMeanwhile)
     dialogo(
         [](DialogoAgendamento* d) {
             escolhe(d, QStringLiteral("000007"));
-            d->lcbDependentes->setKey(1);
+            child<LookupCombo>(d, "lcbDependentes")->setKey(1);
             run("DELETE FROM Dependentes");
         },
         2);
@@ -447,12 +447,12 @@ TEST_F(DentalBooking, EmergenciesAttendanceNoticeAndRemoval)
     prompter.clear();
     dialogo([](DialogoAgendamento* d) {
         escolhe(d, QStringLiteral("000007"));
-        d->dtHora->setText(QStringLiteral("10:15"));
+        child<dbui::HoraEdit>(d, "dtHora")->setText(QStringLiteral("10:15"));
     });
     livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdEmergencias"), 1);
     dialogo([](DialogoAgendamento* d) {
         escolhe(d, QStringLiteral("100007"));
-        d->dtHora->setText(QStringLiteral("10:15"));
+        child<dbui::HoraEdit>(d, "dtHora")->setText(QStringLiteral("10:15"));
     });
     livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdEmergencias"), 2);
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Já existe uma emergência no horário indicado.")});
@@ -559,11 +559,11 @@ TEST_F(DentalBooking, ADismissedPatientIsShownWithTheListsLocked)
     livro->MontaGrid();
     dialogo([](DialogoAgendamento* d) {
         EXPECT_TRUE(d->MostrarDemitido);
-        EXPECT_EQ(d->lcbSocio->text(), QStringLiteral("Carla Souza"));
-        EXPECT_FALSE(d->lcbSocio->isEnabled());
-        EXPECT_FALSE(d->lcbDependentes->isEnabled());
+        EXPECT_EQ(child<dental::PacienteEdit>(d, "lcbSocio")->text(), QStringLiteral("Carla Souza"));
+        EXPECT_FALSE(child<dental::PacienteEdit>(d, "lcbSocio")->isEnabled());
+        EXPECT_FALSE(child<LookupCombo>(d, "lcbDependentes")->isEnabled());
         EXPECT_EQ(d->LinGrid, 1);
-        d->txtObservacoes->setText(QStringLiteral("retorno"));
+        child<QLineEdit>(d, "txtObservacoes")->setText(QStringLiteral("retorno"));
     });
     livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 1);
     EXPECT_TRUE(prompter.texts().isEmpty());
@@ -621,11 +621,12 @@ TEST_F(DentalBooking, TheMemberSearchAnswersOnlyWithWhomTheDialogMayBook)
         prompter.clear();
         QString escolhido;
         dialogo([&](DialogoAgendamento* d) {
-            d->dtHora->setText(QStringLiteral("10:15"));
+            child<dbui::HoraEdit>(d, "dtHora")->setText(QStringLiteral("10:15"));
             pesquisaSocio(prompter, c.digitado);
-            d->lcbSocio->setFocus();
-            QTest::keyClick(d->lcbSocio, Qt::Key_F2);
-            escolhido = d->lcbSocio->text();
+            auto* socio = child<dental::PacienteEdit>(d, "lcbSocio");
+            socio->setFocus();
+            QTest::keyClick(socio, Qt::Key_F2);
+            escolhido = socio->text();
         });
         livro->abreAgendamento(child<dbui::StringGrid>(livro, c.emergencia ? "grdEmergencias" : "grdAgenda"), 1);
         if (c.gravado.isEmpty()) {
@@ -724,8 +725,9 @@ TEST_F(DentalBooking, TheDialogsHistoryIsNewestFirst)
     QStringList linhas;
     dialogo([&](DialogoAgendamento* d) {
         escolhe(d, QStringLiteral("000007"));
-        for (int r = 1; r < d->RzDBGrid1->rowCount(); ++r)
-            linhas << d->RzDBGrid1->cell(r, 0) + u' ' + d->RzDBGrid1->cell(r, 1) + u' ' + d->RzDBGrid1->cell(r, 4);
+        const auto* historico = child<dbui::StringGrid>(d, "RzDBGrid1");
+        for (int r = 1; r < historico->rowCount(); ++r)
+            linhas << historico->cell(r, 0) + u' ' + historico->cell(r, 1) + u' ' + historico->cell(r, 4);
     }, 0);
     livro->abreAgendamento(child<dbui::StringGrid>(livro, "grdAgenda"), 1);
     EXPECT_EQ(linhas, (QStringList{QStringLiteral("10/03/2026 09:00 "), QStringLiteral("09/03/2026 08:00 "),

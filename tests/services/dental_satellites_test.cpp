@@ -13,6 +13,7 @@
 #include "registries/members/PesqSocios.h"
 #include "services/dental/AuditoriaAgenda.h"
 #include "services/dental/CadBloqueiosDentista.h"
+#include "services/dental/DiaAgenda.h"
 #include "services/dental/DisponibilidadeDentista.h"
 #include "services/dental/FotoDentista.h"
 #include "services/dental/HistoricoPaciente.h"
@@ -80,7 +81,6 @@ protected:
         sysclock::setNow(QDateTime(kHoje, QTime(10, 30)));
         session().NivelUsuario = 9;
         session().AuditoriaDentista = false;
-        session().Retorno.clear();
         run(QStringLiteral("UPDATE Sindicato SET MaxEmergenciaDentista = 3, SocioUsuarioDentista = 0,"
                            " SocioUsuarioAgendaEmergencia = 0, IdadeExclusao = 21, IdadeExclusaoF = 21"));
         run(QStringLiteral("INSERT INTO Dentistas (DentistaID, Nome, Sexo) VALUES"

@@ -11,6 +11,7 @@
 #include "services/invitations/RelJogos.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Typing.h"
 #include "support/Widgets.h"
 
 #include <QAction>
@@ -126,21 +127,23 @@ TEST_F(GamesSheet, IncludingChecksMembersAndTheirDependants)
     QStringList esperado;
     for (const auto& c : casos) {
         prompter.clear();
-        f->A.txtMatricula->setText(QString::fromLatin1(c.codigo));
-        ASSERT_TRUE(f->A.lcbSocio->pessoa().has_value()) << c.codigo;
-        f->A.btnIncluir->click();
+        child<QLineEdit>(f, "txtMatriculaA")->setText(QString::fromLatin1(c.codigo));
+        ASSERT_TRUE(child<PessoaJogosBox>(f, "lcbSocioA")->pessoa().has_value()) << c.codigo;
+        child<QPushButton>(f, "btnIncluirA")->click();
         if (c.incluido) {
             esperado << QString::fromUtf8(c.linha);
             EXPECT_TRUE(prompter.shown().isEmpty()) << c.codigo;
-            EXPECT_TRUE(f->A.txtMatricula->text().isEmpty() && f->A.lcbSocio->text().isEmpty()) << c.codigo;
+            EXPECT_TRUE(child<QLineEdit>(f, "txtMatriculaA")->text().isEmpty()
+                        && child<PessoaJogosBox>(f, "lcbSocioA")->text().isEmpty())
+                << c.codigo;
         } else {
             EXPECT_EQ(prompter.lastText(), kDemitido) << c.codigo;
             EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Atenção")) << c.codigo;
-            f->A.txtMatricula->clear();
+            child<QLineEdit>(f, "txtMatriculaA")->clear();
         }
-        EXPECT_EQ(linhas(f->A.lvEquipe), esperado) << c.codigo;
+        EXPECT_EQ(linhas(child<ListaPessoas>(f, "lvEquipeA")), esperado) << c.codigo;
     }
-    EXPECT_EQ(f->B.lvEquipe->rowCount(), 0);
+    EXPECT_EQ(child<ListaPessoas>(f, "lvEquipeB")->rowCount(), 0);
 }
 
 TEST_F(GamesSheet, CodeBoxSelectsThePersonOrNobody)
@@ -157,33 +160,31 @@ TEST_F(GamesSheet, CodeBoxSelectsThePersonOrNobody)
         {"0001230", nullptr},       {"00012305", nullptr},           {"", nullptr},
     };
     for (const auto& c : casos) {
-        f->B.txtMatricula->setText(QString::fromLatin1(c.codigo));
-        EXPECT_EQ(f->B.lcbSocio->pessoa().has_value(), c.nome != nullptr) << c.codigo;
-        EXPECT_EQ(f->B.lcbSocio->text(), c.nome ? QString::fromUtf8(c.nome) : QString()) << c.codigo;
+        child<QLineEdit>(f, "txtMatriculaB")->setText(QString::fromLatin1(c.codigo));
+        EXPECT_EQ(child<PessoaJogosBox>(f, "lcbSocioB")->pessoa().has_value(), c.nome != nullptr) << c.codigo;
+        EXPECT_EQ(child<PessoaJogosBox>(f, "lcbSocioB")->text(), c.nome ? QString::fromUtf8(c.nome) : QString()) << c.codigo;
     }
     // Nothing shown: including does nothing.
-    f->B.btnIncluir->click();
-    EXPECT_EQ(f->B.lvEquipe->rowCount(), 0);
+    child<QPushButton>(f, "btnIncluirB")->click();
+    EXPECT_EQ(child<ListaPessoas>(f, "lvEquipeB")->rowCount(), 0);
 }
 
 TEST_F(GamesSheet, MemberSearchAnswersTheCodeOfTheMember)
 {
     member(0, 123, QStringLiteral("José Sócio"));
     auto* f = abre();
-    prompter.onDialog([](QDialog*) {
-        session().Retorno = QStringLiteral("000123");
-        return int(QDialog::Accepted);
-    });
-    QTest::keyClick(f->A.lcbSocio, Qt::Key_F2);
-    EXPECT_EQ(f->A.txtMatricula->text(), QStringLiteral("00012300"));
-    EXPECT_EQ(f->A.lcbSocio->text(), QStringLiteral("José Sócio"));
+    prompter.onDialog([](QDialog* d) { return testing_support::typeAndChoose(d, "TxtCodigo", QStringLiteral("123")); });
+    QTest::keyClick(child<PessoaJogosBox>(f, "lcbSocioA"), Qt::Key_F2);
+    EXPECT_EQ(child<QLineEdit>(f, "txtMatriculaA")->text(), QStringLiteral("00012300"));
+    EXPECT_EQ(child<PessoaJogosBox>(f, "lcbSocioA")->text(), QStringLiteral("José Sócio"));
     // F2 in the code box, the search left without a choice: nothing changes.
-    prompter.onDialog([](QDialog*) {
-        session().Retorno.clear();
-        return int(QDialog::Rejected);
+    prompter.onDialog([](QDialog* d) {
+        d->show();
+        QTest::keyClick(d, Qt::Key_Escape);
+        return d->result();
     });
-    QTest::keyClick(f->A.txtMatricula, Qt::Key_F2);
-    EXPECT_EQ(f->A.txtMatricula->text(), QStringLiteral("00012300"));
+    QTest::keyClick(child<QLineEdit>(f, "txtMatriculaA"), Qt::Key_F2);
+    EXPECT_EQ(child<QLineEdit>(f, "txtMatriculaA")->text(), QStringLiteral("00012300"));
 }
 
 TEST_F(GamesSheet, TypingANameListsMembersAndDependantsInNameOrder)
@@ -208,41 +209,42 @@ TEST_F(GamesSheet, TypingANameListsMembersAndDependantsInNameOrder)
 
     // Typed into the box, the list drops down; choosing copies the code into the code box.
     auto* f = abre();
-    f->A.lcbSocio->setFocus();
-    QTest::keyClicks(f->A.lcbSocio, QStringLiteral("joaq"));
-    QAbstractItemModel* lista = f->A.lcbSocio->lista()->completionModel();
+    child<PessoaJogosBox>(f, "lcbSocioA")->setFocus();
+    QTest::keyClicks(child<PessoaJogosBox>(f, "lcbSocioA"), QStringLiteral("joaq"));
+    QAbstractItemModel* lista = child<PessoaJogosBox>(f, "lcbSocioA")->lista()->completionModel();
     ASSERT_EQ(lista->rowCount(), 1);
-    Q_EMIT f->A.lcbSocio->lista()->activated(lista->index(0, 0));
-    EXPECT_EQ(f->A.txtMatricula->text(), QStringLiteral("00000301"));
-    EXPECT_EQ(f->A.lcbSocio->text(), QStringLiteral("Joaquim Filho"));
-    QTest::keyClick(f->A.lcbSocio, Qt::Key_Return);
-    EXPECT_EQ(linhas(f->A.lvEquipe), QStringList{QStringLiteral("00000301|Joaquim Filho")});
+    Q_EMIT child<PessoaJogosBox>(f, "lcbSocioA")->lista()->activated(lista->index(0, 0));
+    EXPECT_EQ(child<QLineEdit>(f, "txtMatriculaA")->text(), QStringLiteral("00000301"));
+    EXPECT_EQ(child<PessoaJogosBox>(f, "lcbSocioA")->text(), QStringLiteral("Joaquim Filho"));
+    QTest::keyClick(child<PessoaJogosBox>(f, "lcbSocioA"), Qt::Key_Return);
+    EXPECT_EQ(linhas(child<ListaPessoas>(f, "lvEquipeA")), QStringList{QStringLiteral("00000301|Joaquim Filho")});
 }
 
 TEST_F(GamesSheet, PlayersAreTypedRemovedAndClearedByTeam)
 {
     auto* f = abre();
-    f->B.txtJogador->setText(QStringLiteral("  "));
-    f->B.btnJogador->click();
-    EXPECT_EQ(f->B.lvEquipe->rowCount(), 0);
+    child<QLineEdit>(f, "txtJogadorB")->setText(QStringLiteral("  "));
+    child<QPushButton>(f, "btnJogadorB")->click();
+    EXPECT_EQ(child<ListaPessoas>(f, "lvEquipeB")->rowCount(), 0);
     for (const char* nome : {"Avulso Um", "Avulso Dois", "Avulso Três"}) {
-        f->B.txtJogador->setText(QString::fromUtf8(nome));
-        QTest::keyClick(f->B.txtJogador, Qt::Key_Return);
+        child<QLineEdit>(f, "txtJogadorB")->setText(QString::fromUtf8(nome));
+        QTest::keyClick(child<QLineEdit>(f, "txtJogadorB"), Qt::Key_Return);
     }
-    EXPECT_EQ(linhas(f->B.lvEquipe),
+    EXPECT_EQ(linhas(child<ListaPessoas>(f, "lvEquipeB")),
               (QStringList{QStringLiteral("|Avulso Um"), QStringLiteral("|Avulso Dois"), QStringLiteral("|Avulso Três")}));
-    f->B.lvEquipe->setCurrentCell(1, 1);
+    child<ListaPessoas>(f, "lvEquipeB")->setCurrentCell(1, 1);
     prompter.answer(ui::No);
-    f->B.btnRemover->click();
+    child<QPushButton>(f, "btnRemoverB")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Deseja remover o jogador selecionado da lista?"));
     EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Exclusão de jogadores"));
-    EXPECT_EQ(f->B.lvEquipe->rowCount(), 3);
+    EXPECT_EQ(child<ListaPessoas>(f, "lvEquipeB")->rowCount(), 3);
     prompter.answer(ui::Yes);
-    QTest::keyClick(f->B.lvEquipe, Qt::Key_Delete);
-    EXPECT_EQ(linhas(f->B.lvEquipe), (QStringList{QStringLiteral("|Avulso Um"), QStringLiteral("|Avulso Três")}));
+    QTest::keyClick(child<ListaPessoas>(f, "lvEquipeB"), Qt::Key_Delete);
+    EXPECT_EQ(linhas(child<ListaPessoas>(f, "lvEquipeB")),
+              (QStringList{QStringLiteral("|Avulso Um"), QStringLiteral("|Avulso Três")}));
     prompter.clear();
-    f->B.mnuExcluirTodos->trigger();
-    EXPECT_EQ(f->B.lvEquipe->rowCount(), 0);
+    child<QAction>(f, "mnuExcluirTodosB")->trigger();
+    EXPECT_EQ(child<ListaPessoas>(f, "lvEquipeB")->rowCount(), 0);
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 
@@ -283,14 +285,14 @@ TEST_F(GamesSheet, SheetPageText)
     child<QLineEdit>(f, "txtCampo")->setText(QStringLiteral("Campo 2"));
     child<QLineEdit>(f, "txtDivisao")->setText(QStringLiteral("Primeira"));
     child<QLineEdit>(f, "txtSerie")->setText(QStringLiteral("Ouro"));
-    f->A.nome->setText(QStringLiteral("Metalúrgicos"));
-    f->B.nome->setText(QStringLiteral("Químicos"));
-    f->A.tecnico->setText(QStringLiteral("Téc A"));
-    f->B.tecnico->setText(QStringLiteral("Téc B"));
-    f->A.txtMatricula->setText(QStringLiteral("00012300"));
-    f->A.btnIncluir->click();
-    f->A.txtJogador->setText(QStringLiteral("Convidado"));
-    f->A.btnJogador->click();
+    child<QLineEdit>(f, "txtEquipeA")->setText(QStringLiteral("Metalúrgicos"));
+    child<QLineEdit>(f, "txtEquipeB")->setText(QStringLiteral("Químicos"));
+    child<QLineEdit>(f, "txtTecnicoA")->setText(QStringLiteral("Téc A"));
+    child<QLineEdit>(f, "txtTecnicoB")->setText(QStringLiteral("Téc B"));
+    child<QLineEdit>(f, "txtMatriculaA")->setText(QStringLiteral("00012300"));
+    child<QPushButton>(f, "btnIncluirA")->click();
+    child<QLineEdit>(f, "txtJogadorA")->setText(QStringLiteral("Convidado"));
+    child<QPushButton>(f, "btnJogadorA")->click();
     const jogos::Sumula s = f->sumula();
     EXPECT_EQ(s.horario, QStringLiteral("15:30"));
     EXPECT_EQ(s.data, QStringLiteral("04/07/2026"));

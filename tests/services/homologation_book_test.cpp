@@ -13,6 +13,7 @@
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Typing.h"
 #include "support/Widgets.h"
 #include "support/report_helpers.h"
 
@@ -310,18 +311,20 @@ TEST_F(HomologationBook, AFreeHourIsBookedThroughTheDialogAndItsRowFilledInPlace
 TEST_F(HomologationBook, F2FillsTheEmployerAndTheWorkerFromTheirSearches)
 {
     db::exec(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome) VALUES (0, 12, 'José Pereira')"));
+    for (const auto& [codigo, nome] :
+         {std::pair{5, QStringLiteral("Metalúrgica Alfa")}, std::pair{6, QStringLiteral("Mercado Beta")}})
+        db::exec(QStringLiteral("INSERT INTO Patronais (Patronal_ID, RazaoSocial, RazaoSocialBusca) VALUES (?, ?, ?)"),
+                 {codigo, nome, db::foldForSearch(nome)});
     abre();
     QStringList pesquisas;
     prompter.onDialog([&](QDialog* d) {
         auto* dlg = static_cast<Dialogo*>(d);
         child<QLineEdit>(dlg, "txtEmpresa")->setText(QStringLiteral("digitada"));
         child<QLineEdit>(dlg, "txtFuncionario")->setText(QStringLiteral("digitado"));
-        // The employer search answers the legal name.
+        // The employer search, in order of names, answers the legal name.
         prompter.onDialog([&](QDialog* p) {
-            pesquisas << QString::fromLatin1(p->metaObject()->className()) + u' '
-                    + static_cast<TFormPesqPatronal*>(p)->CampoRetorno;
-            session().Retorno = QStringLiteral("Metalúrgica Alfa");
-            return int(QDialog::Accepted);
+            pesquisas << QString::fromLatin1(p->metaObject()->className()) + u' ' + static_cast<TFormPesqPatronal*>(p)->Ordem;
+            return testing_support::typeAndChoose(p, "TxtNome", QStringLiteral("metal"));
         });
         QTest::keyClick(child<QLineEdit>(dlg, "txtEmpresa"), Qt::Key_F2);
         // Left without a choice: the text stays.
@@ -334,8 +337,9 @@ TEST_F(HomologationBook, F2FillsTheEmployerAndTheWorkerFromTheirSearches)
         // A member chosen: his name.
         prompter.onDialog([&](QDialog* p) {
             pesquisas << QString::fromLatin1(p->metaObject()->className());
-            session().Retorno = QStringLiteral("12");
-            return int(QDialog::Accepted);
+            p->show();
+            child<QCheckBox>(p, "ckSemPatronais")->setChecked(true); // he has no employer
+            return testing_support::typeAndChoose(p, "TxtCodigo", QStringLiteral("12"));
         });
         QTest::keyClick(child<QLineEdit>(dlg, "txtFuncionario"), Qt::Key_F2);
         EXPECT_EQ(child<QLineEdit>(dlg, "txtEmpresa")->text(), QStringLiteral("Metalúrgica Alfa"));

@@ -9,8 +9,8 @@
 #include "slips/CadGuiaAcordo.h"
 #include "slips/GuiasAcordo.h"
 #include "slips/PesqGuiaAcordo.h"
-#include "slips/PesquisasGuias.h"
 #include "slips/RecGuiaAcordo.h"
+#include "support/FakePickers.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
@@ -509,38 +509,28 @@ TEST_F(Agreements, ReceiptsAndTheirRefusals)
 // form with the active employers only); leaving it without a choice changes nothing.
 TEST_F(Agreements, EmployersAreSearchedWithTheEmployerPicker)
 {
-    QStringList chamadas;
-    std::optional<qint64> resposta = 18;
-    slips::pesquisas::patronal = [&](QWidget*) {
-        chamadas << QStringLiteral("todas");
-        return resposta;
-    };
-    slips::pesquisas::patronalAtivo = [&](QWidget*) {
-        chamadas << QStringLiteral("ativas");
-        return resposta;
-    };
+    testing_support::FakePickers pickers;
+    pickers.answer(18);
+    pickers.answer(std::nullopt); // Escape in the picker
+    pickers.answer(17);
+    pickers.answer(std::nullopt);
     abreEditor();
     child<QToolButton>(editor, "btnNovo")->click();
     child<dbui::DBLookupCombo>(editor, "lcbPatronal")->setFocus();
     QTest::keyClick(child<dbui::DBLookupCombo>(editor, "lcbPatronal"), Qt::Key_F2);
     EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("Patronal_ID")).toLongLong(), 18);
-    resposta.reset(); // Escape in the picker
     QTest::keyClick(child<dbui::DBLookupCombo>(editor, "lcbPatronal"), Qt::Key_F2);
     EXPECT_EQ(editor->tbCadastro->value(QStringLiteral("Patronal_ID")).toLongLong(), 18);
 
     recebimentos = forms::create<TformRecGuiaAcordo>();
-    resposta = 17;
     child<QToolButton>(recebimentos, "btnProcura")->click();
     EXPECT_EQ(child<QLineEdit>(recebimentos, "txtCodPat")->text(), QStringLiteral("17"));
-    resposta.reset();
     child<QToolButton>(recebimentos, "btnProcura")->click();
     EXPECT_EQ(child<QLineEdit>(recebimentos, "txtCodPat")->text(), QStringLiteral("17"));
-    EXPECT_EQ(
-        chamadas,
-        (QStringList{QStringLiteral("todas"), QStringLiteral("todas"), QStringLiteral("ativas"), QStringLiteral("ativas")}));
+    EXPECT_EQ(pickers.calls,
+              (QStringList{QStringLiteral("patronal"), QStringLiteral("patronal"), QStringLiteral("patronal ativos"),
+                           QStringLiteral("patronal ativos")}));
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
-    slips::pesquisas::patronal = nullptr;
-    slips::pesquisas::patronalAtivo = nullptr;
 }
 
 TEST_F(Agreements, SearchFiltersAndOrders)

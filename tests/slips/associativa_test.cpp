@@ -17,6 +17,7 @@
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 using namespace slips;
+using testing_support::child;
 using testing_support::FakePrompter;
 
 namespace {
@@ -104,14 +106,14 @@ protected:
     std::unique_ptr<TformRelAssociativa> abre()
     {
         std::unique_ptr<TformRelAssociativa> f(forms::make<TformRelAssociativa>());
-        f->dtVencimento->setDate(QDate(2025, 4, 10));
+        child<QDateEdit>(f, "dtVencimento")->setDate(QDate(2025, 4, 10));
         f->show();
         return f;
     }
     static void marca(TformRelAssociativa& f, const QStringList& codigos)
     {
-        for (int i = 0; i < f.lvPatronal->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* it = f.lvPatronal->topLevelItem(i);
+        for (int i = 0; i < child<QTreeWidget>(&f, "lvPatronal")->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* it = child<QTreeWidget>(&f, "lvPatronal")->topLevelItem(i);
             it->setCheckState(0, codigos.contains(it->text(0)) ? Qt::Checked : Qt::Unchecked);
         }
     }
@@ -178,17 +180,17 @@ TEST_F(Associativa, EmployersWithActiveMembersAndThePrePrintedRefusal)
     auto f = abre();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Impressão de Guias Associativas"));
     EXPECT_EQ(f->objectName(), QStringLiteral("formRelAssociativa"));
-    EXPECT_TRUE(f->ckMostraAssociados->isChecked());
-    EXPECT_EQ(f->dtCompetencia->date(), QDate(2025, 3, 1));
+    EXPECT_TRUE(child<QCheckBox>(f, "ckMostraAssociados")->isChecked());
+    EXPECT_EQ(child<QDateEdit>(f, "dtCompetencia")->date(), QDate(2025, 3, 1));
     // 17 and 18 (even through the user member alone); 19 has only a dismissed member, 20 an inactive one.
     QStringList codigos;
-    for (int i = 0; i < f->lvPatronal->topLevelItemCount(); ++i)
-        codigos << f->lvPatronal->topLevelItem(i)->text(0);
+    for (int i = 0; i < child<QTreeWidget>(f, "lvPatronal")->topLevelItemCount(); ++i)
+        codigos << child<QTreeWidget>(f, "lvPatronal")->topLevelItem(i)->text(0);
     EXPECT_EQ(codigos, (QStringList{QStringLiteral("0017"), QStringLiteral("0018")}));
 
     uniao(QStringLiteral("Boletos = 1, PreImpresso = 1"));
     testing_support::FakePrinters printers;
-    f->ckTodos->click();
+    child<QCheckBox>(f, "ckTodos")->click();
     for (auto a : {TformRelConfederativa::Acao::Imprimir, TformRelConfederativa::Acao::Visualizar}) {
         prompter.clear();
         f->executa(a);
@@ -209,7 +211,7 @@ TEST_F(Associativa, ReceiptPrintedInTwoCopiesAndSavedInOne)
     FakePrompter prompter;
     testing_support::FakePrinters printers;
     auto f = abre();
-    f->ckTodos->click();
+    child<QCheckBox>(f, "ckTodos")->click();
     f->executa(TformRelConfederativa::Acao::Imprimir);
     ASSERT_EQ(printers.jobs().size(), 1);
     const QString impresso = printers.jobs().first().pdfFile;
@@ -315,7 +317,7 @@ TEST_F(Associativa, BankBoletoWithTheTotalAndTheMemberList)
     // Caixa's list carries the message only for the one installation that asked for it.
     EXPECT_FALSE(texto.contains(QStringLiteral("Favor informar")));
 
-    f->ckMostraAssociados->setChecked(false);
+    child<QCheckBox>(f, "ckMostraAssociados")->setChecked(false);
     f->executa(TformRelConfederativa::Acao::Imprimir);
     ASSERT_EQ(printers.jobs().size(), 2);
     EXPECT_EQ(slips_testing::pdfPages(printers.jobs().last().pdfFile), 1);

@@ -2,6 +2,7 @@
 // and two connections numbering one account at the same moment.
 #include "platform/db/Database.h"
 #include "slips/Boletos.h"
+#include "slips/accounts/ContaBancaria.h"
 #include "support/TempDatabase.h"
 
 #include <QSqlQuery>

@@ -11,6 +11,7 @@
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+using testing_support::child;
 using testing_support::FakePrinters;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
@@ -86,8 +88,8 @@ protected:
     QStringList codigos() const
     {
         QStringList out;
-        for (int i = 0; i < form->lvSocUsuario->topLevelItemCount(); ++i)
-            out << form->lvSocUsuario->topLevelItem(i)->text(0);
+        for (int i = 0; i < child<QTreeWidget>(form, "lvSocUsuario")->topLevelItemCount(); ++i)
+            out << child<QTreeWidget>(form, "lvSocUsuario")->topLevelItem(i)->text(0);
         return out;
     }
     TempDatabase database;
@@ -120,8 +122,8 @@ TEST_F(FeeSlips, UnregisteredCodesPerBank)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.conta);
         abre(c.conta);
-        form->dtCompetencia->setDate(c.competencia);
-        form->dtVencimento->setDate(c.vencimento);
+        child<QDateEdit>(form, "dtCompetencia")->setDate(c.competencia);
+        child<QDateEdit>(form, "dtVencimento")->setDate(c.vencimento);
         const QList<slips::LinhaSocio> linhas = form->linhas({c.socio}, false);
         ASSERT_EQ(linhas.size(), 1);
         QString erro;
@@ -154,10 +156,10 @@ TEST_F(FeeSlips, UnregisteredCodesPerBank)
 TEST_F(FeeSlips, RefusalsBeforePrinting)
 {
     abre(4);
-    form->btVisualiza->click();
+    child<QToolButton>(form, "btVisualiza")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Selecione pelo menos um Sócio/Usuário!"));
-    form->CheckBox1->click();
-    form->btnImprime->click();
+    child<QCheckBox>(form, "CheckBox1")->click();
+    child<QToolButton>(form, "btnImprime")->click();
     EXPECT_EQ(prompter.lastText(),
               QStringLiteral("Banco 033 não implementado. Entre em contato conosco para podermos implementá-lo"));
     EXPECT_TRUE(printers.jobs().isEmpty());
@@ -169,24 +171,24 @@ TEST_F(FeeSlips, ListByMode)
 {
     abre(1);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Impressão de Mensalidade Sócio/Usuário"));
-    EXPECT_EQ(form->dtCompetencia->date(), QDate(2025, 2, 1));
-    EXPECT_FALSE(form->btnProcessar->isVisible());
+    EXPECT_EQ(child<QDateEdit>(form, "dtCompetencia")->date(), QDate(2025, 2, 1));
+    EXPECT_FALSE(child<QToolButton>(form, "btnProcessar")->isVisible());
     EXPECT_EQ(codigos(), (QStringList{QStringLiteral("0007"), QStringLiteral("0012"), QStringLiteral("0025")}));
-    form->lvSocUsuario->header()->sectionClicked(2); // CPF
+    child<QTreeWidget>(form, "lvSocUsuario")->header()->sectionClicked(2); // CPF
     EXPECT_EQ(codigos(), (QStringList{QStringLiteral("0025"), QStringLiteral("0012"), QStringLiteral("0007")}));
 
     abre(5);
-    EXPECT_TRUE(form->btnProcessar->isVisible());
-    EXPECT_FALSE(form->dtVencimento->isVisible());
+    EXPECT_TRUE(child<QToolButton>(form, "btnProcessar")->isVisible());
+    EXPECT_FALSE(child<QDateEdit>(form, "dtVencimento")->isVisible());
     EXPECT_TRUE(codigos().isEmpty());
-    EXPECT_TRUE(form->plBoletos->isVisible());
+    EXPECT_TRUE(child<QLabel>(form, "plBoletos")->isVisible());
     db::exec(QStringLiteral("INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Guia, Periodo, Socio_ID, Tipo_ID, "
                             "Vencimento, Valor, Observacoes) VALUES (5, '00000041', 1, '2025-02-01', 12, 1, '2025-03-20', "
                             "2600, 'Mensalidade de fevereiro'), (5, '00000042', 1, '2025-02-01', 30, 1, '2025-03-20', "
                             "2600, NULL)"));
-    form->ToolButton3->click();
+    child<QToolButton>(form, "ToolButton3")->click();
     EXPECT_EQ(codigos(), QStringList{QStringLiteral("0012")});
-    EXPECT_FALSE(form->plBoletos->isVisible());
+    EXPECT_FALSE(child<QLabel>(form, "plBoletos")->isVisible());
 
     // The registered slip takes the row's number, due date, value and instructions.
     const report::Document doc = boletoRegistrado(12);
@@ -221,10 +223,10 @@ TEST_F(FeeSlips, OneBadPayerDoesNotStopTheRun)
     db::exec(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, CPF, Cancelado) "
                             "VALUES (1, 12345, 'Zeca Grande', '444.444.444-44', 0)"));
     abre(1);
-    form->dtCompetencia->setDate(QDate(2025, 2, 1));
-    form->dtVencimento->setDate(QDate(2025, 3, 20));
-    form->CheckBox1->click();
-    form->btnImprime->click();
+    child<QDateEdit>(form, "dtCompetencia")->setDate(QDate(2025, 2, 1));
+    child<QDateEdit>(form, "dtVencimento")->setDate(QDate(2025, 3, 20));
+    child<QCheckBox>(form, "CheckBox1")->click();
+    child<QToolButton>(form, "btnImprime")->click();
     const QString aviso = prompter.lastText();
     EXPECT_TRUE(aviso.startsWith(QStringLiteral("Os boletos dos pagadores abaixo não foram emitidos:\n\n12345 - Zeca Grande: ")))
         << aviso.toStdString();
@@ -242,14 +244,14 @@ TEST_F(FeeSlips, ARunHoldsTheFormUntilItEnds)
         ++dialogos;
         EXPECT_FALSE(form->close());
         EXPECT_TRUE(form->isVisible());
-        EXPECT_FALSE(form->barBotoes1->isEnabled());
-        form->btnProcessar->click(); // a second run does not start
+        EXPECT_FALSE(child<QToolBar>(form, "barBotoes1")->isEnabled());
+        child<QToolButton>(form, "btnProcessar")->click(); // a second run does not start
         return int(QDialog::Rejected);
     });
-    form->btnProcessar->click();
+    child<QToolButton>(form, "btnProcessar")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(form.isNull());
     EXPECT_EQ(dialogos, 1);
-    EXPECT_TRUE(form->barBotoes1->isEnabled());
+    EXPECT_TRUE(child<QToolBar>(form, "barBotoes1")->isEnabled());
     EXPECT_TRUE(form->close());
 }

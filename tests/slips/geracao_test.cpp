@@ -77,31 +77,32 @@ TEST_F(Batches, ProcessOffersOnlyPayersThatCanBeRegisteredAndChecksTheDueDate)
         auto* d = static_cast<TformGeracaoBoletosInstrucoes*>(dialog);
         d->show();
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Instruções dos Boletos a serem gerados"));
-        EXPECT_EQ(d->txtContribuicao->text(), QStringLiteral("Confederativa"));
-        EXPECT_EQ(d->dtCompetencia->text(), QStringLiteral("02/2025"));
-        EXPECT_EQ(d->dtEmissao->date(), QDate(2025, 3, 1));
-        EXPECT_FALSE(d->plValor->isVisible());
-        EXPECT_FALSE(d->plParcelas->isVisible());
-        EXPECT_TRUE(d->rgFiltroPatronais->isVisible());
-        EXPECT_FALSE(d->rgFiltroSocUsuario->isVisible());
+        EXPECT_EQ(child<QLineEdit>(d, "txtContribuicao")->text(), QStringLiteral("Confederativa"));
+        EXPECT_EQ(child<QLineEdit>(d, "dtCompetencia")->text(), QStringLiteral("02/2025"));
+        EXPECT_EQ(child<QDateEdit>(d, "dtEmissao")->date(), QDate(2025, 3, 1));
+        EXPECT_FALSE(child<QWidget>(d, "plValor")->isVisible());
+        EXPECT_FALSE(child<QWidget>(d, "plParcelas")->isVisible());
+        EXPECT_TRUE(child<QGroupBox>(d, "rgFiltroPatronais")->isVisible());
+        EXPECT_FALSE(child<QGroupBox>(d, "rgFiltroSocUsuario")->isVisible());
         // The due-date tag stays for the user to see; the competence edit is a tag source.
-        EXPECT_EQ(d->memInstrucoes->toPlainText(), QStringLiteral("Pagar até <dtVencimento>, ref. 02/2025."));
-        EXPECT_EQ(codigos(d->lvPatronal), (QStringList{QStringLiteral("0017"), QStringLiteral("0022")}));
+        EXPECT_EQ(child<QPlainTextEdit>(d, "memInstrucoes")->toPlainText(),
+                  QStringLiteral("Pagar até <dtVencimento>, ref. 02/2025."));
+        EXPECT_EQ(codigos(child<QTreeWidget>(d, "lvPatronal")), (QStringList{QStringLiteral("0017"), QStringLiteral("0022")}));
         // The employer code filters; a code of no employer lists nobody; letters are refused.
         auto digita = [&](const QString& t) {
-            d->txtCodPat->setText(t);
-            Q_EMIT d->txtCodPat->textEdited(t);
+            child<QLineEdit>(d, "txtCodPat")->setText(t);
+            Q_EMIT child<QLineEdit>(d, "txtCodPat")->textEdited(t);
         };
         digita(QStringLiteral("22"));
-        EXPECT_EQ(codigos(d->lvPatronal), QStringList{QStringLiteral("0022")});
+        EXPECT_EQ(codigos(child<QTreeWidget>(d, "lvPatronal")), QStringList{QStringLiteral("0022")});
         digita(QStringLiteral("22a"));
         EXPECT_EQ(prompter.lastText(), QStringLiteral("Digite um número válido no código do escritório!"));
-        EXPECT_EQ(d->txtCodPat->text(), QStringLiteral("22"));
-        EXPECT_EQ(codigos(d->lvPatronal), QStringList{QStringLiteral("0022")});
+        EXPECT_EQ(child<QLineEdit>(d, "txtCodPat")->text(), QStringLiteral("22"));
+        EXPECT_EQ(codigos(child<QTreeWidget>(d, "lvPatronal")), QStringList{QStringLiteral("0022")});
         digita(QStringLiteral("999"));
-        EXPECT_TRUE(codigos(d->lvPatronal).isEmpty());
+        EXPECT_TRUE(codigos(child<QTreeWidget>(d, "lvPatronal")).isEmpty());
         digita(QString());
-        EXPECT_EQ(codigos(d->lvPatronal).size(), 2);
+        EXPECT_EQ(codigos(child<QTreeWidget>(d, "lvPatronal")).size(), 2);
 
         struct Caso {
             QDate vencimento; // invalid: left empty
@@ -116,18 +117,18 @@ TEST_F(Batches, ProcessOffersOnlyPayersThatCanBeRegisteredAndChecksTheDueDate)
         for (const Caso& c : casos) {
             prompter.clear();
             if (c.vencimento.isValid())
-                d->dtVencimento->setDate(c.vencimento);
+                child<QDateEdit>(d, "dtVencimento")->setDate(c.vencimento);
             prompter.answer(c.resposta);
-            d->btnConfirma->click();
+            child<QPushButton>(d, "btnConfirma")->click();
             EXPECT_EQ(prompter.lastText(), QString::fromUtf8(c.mensagem));
             EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Atenção"));
             EXPECT_TRUE(d->isVisible()) << c.mensagem;
         }
         // Exactly DiasAlertaBoleto days ahead: no question.
         prompter.clear();
-        d->dtVencimento->setDate(QDate(2025, 3, 31));
-        d->ckTodos->click();
-        d->btnConfirma->click();
+        child<QDateEdit>(d, "dtVencimento")->setDate(QDate(2025, 3, 31));
+        child<QCheckBox>(d, "ckTodos")->click();
+        child<QPushButton>(d, "btnConfirma")->click();
         EXPECT_TRUE(prompter.shown().isEmpty());
         return d->result();
     });
@@ -150,7 +151,7 @@ TEST_F(Batches, ProcessOffersOnlyPayersThatCanBeRegisteredAndChecksTheDueDate)
     prompter.onDialog([&](QDialog* dialog) {
         auto* d = static_cast<TformGeracaoBoletosInstrucoes*>(dialog);
         d->show();
-        EXPECT_EQ(d->lvPatronal->topLevelItemCount(), 0);
+        EXPECT_EQ(child<QTreeWidget>(d, "lvPatronal")->topLevelItemCount(), 0);
         return int(QDialog::Rejected);
     });
     EXPECT_FALSE(ProcessarBoletos(3, QDate(2025, 2, 1)));
@@ -162,8 +163,8 @@ TEST_F(Batches, NothingTickedCreatesNothing)
     prompter.onDialog([&](QDialog* dialog) {
         auto* d = static_cast<TformGeracaoBoletosInstrucoes*>(dialog);
         d->show();
-        d->dtVencimento->setDate(QDate(2025, 3, 10));
-        d->btnConfirma->click();
+        child<QDateEdit>(d, "dtVencimento")->setDate(QDate(2025, 3, 10));
+        child<QPushButton>(d, "btnConfirma")->click();
         return d->result();
     });
     const qint64 antes = db::scalar(QStringLiteral("SELECT COUNT(*) FROM Boletos")).toLongLong();
@@ -182,13 +183,13 @@ TEST_F(Batches, CancelAsksForRowsSentOrPaidAndTheMonthIsOfferedAgain)
         d->show();
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Cancelamento de Boletos"));
         QStringList numeros;
-        for (int i = 0; i < d->lvBoletos->topLevelItemCount(); ++i)
-            numeros << d->lvBoletos->topLevelItem(i)->text(0);
+        for (int i = 0; i < child<QTreeWidget>(d, "lvBoletos")->topLevelItemCount(); ++i)
+            numeros << child<QTreeWidget>(d, "lvBoletos")->topLevelItem(i)->text(0);
         numeros.sort();
         // Every open row of the kind and month, whatever its account.
         EXPECT_EQ(numeros, (QStringList{QStringLiteral("00000007"), QStringLiteral("00000050"), QStringLiteral("00000051")}));
-        d->ckTodos->click();
-        d->btnConfirma->click();
+        child<QCheckBox>(d, "ckTodos")->click();
+        child<QPushButton>(d, "btnConfirma")->click();
         return d->result();
     };
     FakePrompter prompter;
@@ -214,10 +215,11 @@ TEST_F(Batches, CancelAsksForRowsSentOrPaidAndTheMonthIsOfferedAgain)
     prompter.onDialog([&](QDialog* dialog) {
         auto* d = static_cast<TformGeracaoBoletosInstrucoes*>(dialog);
         d->show();
-        EXPECT_EQ(codigos(d->lvPatronal), (QStringList{QStringLiteral("0017"), QStringLiteral("0021"), QStringLiteral("0022")}));
-        d->lvPatronal->topLevelItem(0)->setCheckState(0, Qt::Checked);
-        d->dtVencimento->setDate(QDate(2025, 3, 10));
-        d->btnConfirma->click();
+        EXPECT_EQ(codigos(child<QTreeWidget>(d, "lvPatronal")),
+                  (QStringList{QStringLiteral("0017"), QStringLiteral("0021"), QStringLiteral("0022")}));
+        child<QTreeWidget>(d, "lvPatronal")->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        child<QDateEdit>(d, "dtVencimento")->setDate(QDate(2025, 3, 10));
+        child<QPushButton>(d, "btnConfirma")->click();
         return d->result();
     });
     EXPECT_TRUE(ProcessarBoletos(3, QDate(2025, 2, 1)));
@@ -244,9 +246,9 @@ TEST_F(Batches, TheEmptyDueDateTakesATypedDate)
     d.prepara(3, QDate(2025, 2, 1), QString(), 1);
     d.show();
     EXPECT_TRUE(d.vencimentoVazio());
-    QTest::keyClicks(d.dtVencimento, QStringLiteral("20032025"));
+    QTest::keyClicks(child<QDateEdit>(&d, "dtVencimento"), QStringLiteral("20032025"));
     EXPECT_FALSE(d.vencimentoVazio());
-    EXPECT_EQ(d.dtVencimento->date(), QDate(2025, 3, 20));
+    EXPECT_EQ(child<QDateEdit>(&d, "dtVencimento")->date(), QDate(2025, 3, 20));
 }
 
 // The negotiated amount: a malformed or negative one is refused with its text and the dialog
@@ -267,9 +269,9 @@ TEST_F(Batches, TheAmountMustBeAValidValue)
         TformGeracaoBoletosInstrucoes d;
         d.prepara(2, QDate(2025, 3, 1), QString(), 1);
         d.show();
-        d.dtVencimento->setDate(QDate(2025, 3, 20));
-        d.txtValor->setText(QString::fromUtf8(c.digitado));
-        d.btnConfirma->click();
+        child<QDateEdit>(&d, "dtVencimento")->setDate(QDate(2025, 3, 20));
+        child<QLineEdit>(&d, "txtValor")->setText(QString::fromUtf8(c.digitado));
+        child<QPushButton>(&d, "btnConfirma")->click();
         EXPECT_EQ(d.result() == QDialog::Accepted, c.aceito);
         if (c.aceito) {
             EXPECT_TRUE(prompter.shown().isEmpty());

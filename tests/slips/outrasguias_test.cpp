@@ -134,7 +134,7 @@ protected:
     std::unique_ptr<TformRelOutrasGuias> abre(const QDate& vencimento = QDate(2024, 3, 15))
     {
         std::unique_ptr<TformRelOutrasGuias> f(forms::make<TformRelOutrasGuias>());
-        f->dtVencimento->setDate(vencimento);
+        child<QDateEdit>(f, "dtVencAte")->setDate(vencimento);
         f->show();
         return f;
     }
@@ -142,8 +142,8 @@ protected:
     static QStringList codigosLista(const TformRelConfederativa& f)
     {
         QStringList out;
-        for (int i = 0; i < f.lvPatronal->topLevelItemCount(); ++i)
-            out << f.lvPatronal->topLevelItem(i)->text(0);
+        for (int i = 0; i < child<QTreeWidget>(&f, "lvPatronal")->topLevelItemCount(); ++i)
+            out << child<QTreeWidget>(&f, "lvPatronal")->topLevelItem(i)->text(0);
         return out;
     }
 
@@ -175,21 +175,22 @@ TEST_F(OutrasGuias, ControlsAndTheEmployersOffered)
     auto f = abre();
     EXPECT_EQ(f->objectName(), QStringLiteral("formRelOutrasGuias"));
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Impressão de Outras Guias"));
-    EXPECT_EQ(f->dtVencimento->objectName(), QStringLiteral("dtVencAte"));
-    EXPECT_FALSE(f->btnProcessar->isVisible());
-    EXPECT_FALSE(f->btnCancelar->isVisible());
-    EXPECT_TRUE(f->btnSalvar->isVisible());
-    ASSERT_NE(f->plParcelas, nullptr);
-    EXPECT_TRUE(f->plParcelas->isVisible());
-    EXPECT_EQ(f->txtAnoBase->maxLength(), 20);
-    EXPECT_EQ(f->txtParcela->maxLength(), 10);
-    EXPECT_EQ(f->txtPercFolha->maxLength(), 100);
+    EXPECT_EQ(f->findChild<QDateEdit*>(QStringLiteral("dtVencimento")), nullptr);
+    EXPECT_NE(f->findChild<QDateEdit*>(QStringLiteral("dtVencAte")), nullptr);
+    EXPECT_FALSE(child<QToolButton>(f, "btnProcessar")->isVisible());
+    EXPECT_FALSE(child<QToolButton>(f, "btnCancelar")->isVisible());
+    EXPECT_TRUE(child<QToolButton>(f, "btnSalvar")->isVisible());
+    ASSERT_NE(child<QWidget>(f, "plParcelas"), nullptr);
+    EXPECT_TRUE(child<QWidget>(f, "plParcelas")->isVisible());
+    EXPECT_EQ(child<QLineEdit>(f, "txtAnoBase")->maxLength(), 20);
+    EXPECT_EQ(child<QLineEdit>(f, "txtParcela")->maxLength(), 10);
+    EXPECT_EQ(child<QLineEdit>(f, "txtPercFolha")->maxLength(), 100);
     QStringList rotulos;
-    for (const QLabel* l : f->plParcelas->findChildren<QLabel*>())
+    for (const QLabel* l : child<QWidget>(f, "plParcelas")->findChildren<QLabel*>())
         rotulos << l->text();
     EXPECT_EQ(rotulos, (QStringList{QStringLiteral("Ano Base"), QStringLiteral("Parcela"), QStringLiteral("% s/ folha Pagto.")}));
     QStringList itens;
-    for (QMenu* m : {f->ppOpcoes, f->ppOpcoesEmail})
+    for (QMenu* m : {child<QMenu>(f, "ppOpcoes"), child<QMenu>(f, "ppOpcoesEmail")})
         for (const QAction* a : m->actions())
             itens << a->text();
     EXPECT_EQ(itens,
@@ -199,15 +200,15 @@ TEST_F(OutrasGuias, ControlsAndTheEmployersOffered)
                            QStringLiteral("Enviar e-mail para escritório (um arquivo com todas empresas selecionadas)")}));
     // The employers flagged Negocial, by office and name; the Orcamentaria flag plays no part.
     EXPECT_EQ(codigosLista(*f), (QStringList{QStringLiteral("0007"), QStringLiteral("0015"), QStringLiteral("0012")}));
-    ASSERT_NE(f->lcbCategoria, nullptr);
-    f->lcbCategoria->setCurrentIndex(f->lcbCategoria->findData(2));
-    Q_EMIT f->lcbCategoria->activated(f->lcbCategoria->currentIndex());
+    ASSERT_NE(child<QComboBox>(f, "lcbCategoria"), nullptr);
+    child<QComboBox>(f, "lcbCategoria")->setCurrentIndex(child<QComboBox>(f, "lcbCategoria")->findData(2));
+    Q_EMIT child<QComboBox>(f, "lcbCategoria")->activated(child<QComboBox>(f, "lcbCategoria")->currentIndex());
     EXPECT_EQ(codigosLista(*f), (QStringList{QStringLiteral("0015"), QStringLiteral("0012")}));
-    f->txtCodPat->setText(QStringLiteral("12"));
-    Q_EMIT f->txtCodPat->textEdited(QStringLiteral("12"));
+    child<QLineEdit>(f, "txtCodPat")->setText(QStringLiteral("12"));
+    Q_EMIT child<QLineEdit>(f, "txtCodPat")->textEdited(QStringLiteral("12"));
     EXPECT_EQ(codigosLista(*f), QStringList{QStringLiteral("0012")});
-    f->txtCodPat->clear();
-    Q_EMIT f->txtCodPat->textEdited(QString());
+    child<QLineEdit>(f, "txtCodPat")->clear();
+    Q_EMIT child<QLineEdit>(f, "txtCodPat")->textEdited(QString());
     EXPECT_EQ(codigosLista(*f).size(), 2);
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
@@ -224,22 +225,23 @@ TEST_F(OutrasGuias, RegisteredListFollowsTheDueMonthAndTheCategory)
     db::exec(QStringLiteral("UPDATE Boletos SET DataCancelamento = '2024-03-02' WHERE Patronal_ID = 15"));
     FakePrompter prompter;
     auto f = abre();
-    EXPECT_TRUE(f->btnProcessar->isVisible());
-    EXPECT_TRUE(f->btnCancelar->isVisible());
-    EXPECT_FALSE(f->plParcelas->isVisible());
-    EXPECT_FALSE(f->plBoletos->isVisible());
+    EXPECT_TRUE(child<QToolButton>(f, "btnProcessar")->isVisible());
+    EXPECT_TRUE(child<QToolButton>(f, "btnCancelar")->isVisible());
+    EXPECT_FALSE(child<QWidget>(f, "plParcelas")->isVisible());
+    EXPECT_FALSE(child<QLabel>(f, "plBoletos")->isVisible());
     EXPECT_EQ(codigosLista(*f), (QStringList{QStringLiteral("0007"), QStringLiteral("0012")}));
-    f->lcbCategoria->setCurrentIndex(f->lcbCategoria->findData(2));
-    Q_EMIT f->lcbCategoria->activated(f->lcbCategoria->currentIndex());
+    child<QComboBox>(f, "lcbCategoria")->setCurrentIndex(child<QComboBox>(f, "lcbCategoria")->findData(2));
+    Q_EMIT child<QComboBox>(f, "lcbCategoria")->activated(child<QComboBox>(f, "lcbCategoria")->currentIndex());
     EXPECT_EQ(codigosLista(*f), QStringList{QStringLiteral("0012")});
-    f->lcbCategoria->setCurrentIndex(0);
-    Q_EMIT f->lcbCategoria->activated(0);
-    f->dtVencimento->setDate(QDate(2024, 4, 5));
+    child<QComboBox>(f, "lcbCategoria")->setCurrentIndex(0);
+    Q_EMIT child<QComboBox>(f, "lcbCategoria")->activated(0);
+    child<QDateEdit>(f, "dtVencAte")->setDate(QDate(2024, 4, 5));
     EXPECT_EQ(codigosLista(*f), QStringList{QStringLiteral("0012")});
-    f->dtVencimento->setDate(QDate(2024, 5, 5));
+    child<QDateEdit>(f, "dtVencAte")->setDate(QDate(2024, 5, 5));
     EXPECT_TRUE(codigosLista(*f).isEmpty());
-    EXPECT_TRUE(f->plBoletos->isVisible());
-    EXPECT_EQ(f->plBoletos->text(), QStringLiteral("Não existem boletos processados para o vencimento indicado"));
+    EXPECT_TRUE(child<QLabel>(f, "plBoletos")->isVisible());
+    EXPECT_EQ(child<QLabel>(f, "plBoletos")->text(),
+              QStringLiteral("Não existem boletos processados para o vencimento indicado"));
 }
 
 // The due date 10/04/2024 and employer 7: the collective guide's code, its typed texts, and the
@@ -249,10 +251,10 @@ TEST_F(OutrasGuias, CollectiveGuideOfTheWorkedExample)
     uniao(QStringLiteral("Boletos = 0, NomeArquivo = '1', NomeContribArq = 1"));
     FakePrompter prompter;
     auto f = abre(QDate(2024, 4, 10));
-    f->txtAnoBase->setText(QStringLiteral("2023/2024"));
-    f->txtParcela->setText(QStringLiteral("2/3"));
-    f->txtPercFolha->setText(QStringLiteral("8"));
-    f->lvPatronal->topLevelItem(0)->setCheckState(0, Qt::Checked); // 0007
+    child<QLineEdit>(f, "txtAnoBase")->setText(QStringLiteral("2023/2024"));
+    child<QLineEdit>(f, "txtParcela")->setText(QStringLiteral("2/3"));
+    child<QLineEdit>(f, "txtPercFolha")->setText(QStringLiteral("8"));
+    child<QTreeWidget>(f, "lvPatronal")->topLevelItem(0)->setCheckState(0, Qt::Checked); // 0007
     QTemporaryDir saida;
     prompter.answerFile(saida.path());
     f->executa(Acao::PdfPatronal);
@@ -278,8 +280,8 @@ TEST_F(OutrasGuias, CollectiveGuideOfTheWorkedExample)
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t;
 
     // The page model: the texts as typed, blanks kept; empty year base and instalment.
-    f->txtAnoBase->clear();
-    f->txtParcela->clear();
+    child<QLineEdit>(f, "txtAnoBase")->clear();
+    child<QLineEdit>(f, "txtParcela")->clear();
     QString erro;
     const report::Document doc = f->montaDocumento(f->linhasImpressao({7}), nullptr, &erro);
     ASSERT_TRUE(erro.isEmpty());
@@ -309,7 +311,7 @@ TEST_F(OutrasGuias, GuideOutputsAreFilesPerEmployer)
         SCOPED_TRACE(int(acao));
         FakePrompter prompter;
         auto f = abre();
-        f->ckTodos->click();
+        child<QCheckBox>(f, "ckTodos")->click();
         QTemporaryDir saida;
         prompter.answerFile(saida.path());
         f->executa(acao);
@@ -321,13 +323,13 @@ TEST_F(OutrasGuias, GuideOutputsAreFilesPerEmployer)
         EXPECT_EQ(prompter.lastText(),
                   QStringLiteral("3 arquivos salvos em \"%1\"").arg(QDir::toNativeSeparators(saida.path() + u'/')));
         EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Vorso"));
-        EXPECT_TRUE(f->btnEmail->isEnabled());
+        EXPECT_TRUE(child<QToolButton>(f, "btnEmail")->isEnabled());
     }
     EXPECT_EQ(enviados, 0);
     // A cancelled folder ends the action without a word.
     FakePrompter prompter;
     auto f = abre();
-    f->ckTodos->click();
+    child<QCheckBox>(f, "ckTodos")->click();
     prompter.answerFile(QString());
     f->executa(Acao::EmailEscritorio);
     EXPECT_TRUE(prompter.shown().isEmpty());
@@ -346,9 +348,9 @@ TEST_F(OutrasGuias, BankPagesOfEveryLayoutReadBack)
         uniao(QStringLiteral("ContaOutrasGuias_ID = %1").arg(caso.conta));
         FakePrompter prompter;
         auto f = abre();
-        f->txtCodPat->setText(QStringLiteral("12"));
-        Q_EMIT f->txtCodPat->textEdited(QStringLiteral("12"));
-        f->ckTodos->click();
+        child<QLineEdit>(f, "txtCodPat")->setText(QStringLiteral("12"));
+        Q_EMIT child<QLineEdit>(f, "txtCodPat")->textEdited(QStringLiteral("12"));
+        child<QCheckBox>(f, "ckTodos")->click();
         QTemporaryDir saida;
         prompter.answerFile(saida.path());
         f->executa(Acao::PdfPatronal);
@@ -419,7 +421,7 @@ TEST_F(OutrasGuias, RegisteredSlipsAmountsOfficesAndMail)
     FakePrompter prompter;
     {
         auto f = abre();
-        f->ckTodos->click();
+        child<QCheckBox>(f, "ckTodos")->click();
         QTemporaryDir saida;
         prompter.answerFile(saida.path());
         f->executa(Acao::PdfEscritorio);
@@ -439,7 +441,7 @@ TEST_F(OutrasGuias, RegisteredSlipsAmountsOfficesAndMail)
     {
         // One file: its own name, as every file output says it.
         auto f = abre();
-        f->lvPatronal->topLevelItem(0)->setCheckState(0, Qt::Checked); // 0007
+        child<QTreeWidget>(f, "lvPatronal")->topLevelItem(0)->setCheckState(0, Qt::Checked); // 0007
         QTemporaryDir saida;
         prompter.answerFile(saida.path());
         f->executa(Acao::PdfPatronal);
@@ -457,7 +459,7 @@ TEST_F(OutrasGuias, RegisteredSlipsAmountsOfficesAndMail)
         return true;
     });
     auto f = abre();
-    f->lvPatronal->topLevelItem(0)->setCheckState(0, Qt::Checked); // 0007
+    child<QTreeWidget>(f, "lvPatronal")->topLevelItem(0)->setCheckState(0, Qt::Checked); // 0007
     f->executa(Acao::EmailPatronal);
     ASSERT_EQ(enviados.size(), 1);
     EXPECT_EQ(enviados.first().subject, QStringLiteral("Outras Guias ref. 03/2024"));
@@ -480,7 +482,7 @@ TEST_F(OutrasGuias, BankWithoutLayout)
     FakePrompter prompter;
     testing_support::FakePrinters printers;
     auto f = abre();
-    f->ckTodos->click();
+    child<QCheckBox>(f, "ckTodos")->click();
     f->executa(Acao::Imprimir);
     EXPECT_EQ(prompter.lastText(),
               QStringLiteral("Banco 237 não implementado. Entre em contato conosco para podermos implementá-lo"));
@@ -497,8 +499,8 @@ TEST_F(OutrasGuias, PrePrintedFormsOfSeriesTwo)
     FakePrompter prompter;
     testing_support::FakePrinters printers;
     auto f = abre(QDate(2024, 4, 10));
-    EXPECT_FALSE(f->btnSalvar->isVisible());
-    f->ckTodos->click();
+    EXPECT_FALSE(child<QToolButton>(f, "btnSalvar")->isVisible());
+    child<QCheckBox>(f, "ckTodos")->click();
     f->executa(Acao::EmailEscritorio);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Impossível enviar e-mail de boletos pré-impressos."));
     EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Atenção"));
@@ -542,8 +544,8 @@ TEST_F(OutrasGuias, PrePrintedFormsOfSeriesTwo)
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM BoletosPreImpressos WHERE Guia = 5")).toInt(), 0);
     // Printing 100 again for one employer replaces its row; the next run goes on from 103.
     primeiro(103, 100);
-    f->ckTodos->click();
-    f->lvPatronal->topLevelItem(2)->setCheckState(0, Qt::Checked); // 0012
+    child<QCheckBox>(f, "ckTodos")->click();
+    child<QTreeWidget>(f, "lvPatronal")->topLevelItem(2)->setCheckState(0, Qt::Checked); // 0012
     f->executa(Acao::Imprimir);
     EXPECT_EQ(
         db::scalar(QStringLiteral("SELECT PatronalID FROM BoletosPreImpressos WHERE Guia = 2 AND NossoNumero = 100")).toInt(),
@@ -559,7 +561,7 @@ TEST_F(OutrasGuias, ProcessAndCancelRefreshTheList)
     FakePrompter prompter;
     auto f = abre();
     EXPECT_TRUE(codigosLista(*f).isEmpty());
-    EXPECT_TRUE(f->plBoletos->isVisible());
+    EXPECT_TRUE(child<QLabel>(f, "plBoletos")->isVisible());
     QStringList oferecidos;
     prompter.onDialog([&](QDialog* dialog) {
         auto* d = qobject_cast<TformGeracaoBoletosInstrucoes*>(dialog);
@@ -567,23 +569,24 @@ TEST_F(OutrasGuias, ProcessAndCancelRefreshTheList)
         if (!d)
             return int(QDialog::Rejected);
         d->show();
-        EXPECT_EQ(d->txtContribuicao->text(), QStringLiteral("Outras Guias"));
-        EXPECT_EQ(d->dtCompetencia->text(), QStringLiteral("03/2024"));
-        EXPECT_TRUE(d->plParcelas->isVisible());
-        EXPECT_FALSE(d->plValor->isVisible());
-        EXPECT_EQ(d->memInstrucoes->toPlainText(), QStringLiteral("Outras guias com vencimento em <dtVencAte>"));
-        for (int i = 0; i < d->lvPatronal->topLevelItemCount(); ++i)
-            oferecidos << d->lvPatronal->topLevelItem(i)->text(0);
-        d->dtVencimento->setDate(QDate(2024, 3, 20));
-        d->ckTodos->click();
-        d->btnConfirma->click();
+        EXPECT_EQ(child<QLineEdit>(d, "txtContribuicao")->text(), QStringLiteral("Outras Guias"));
+        EXPECT_EQ(child<QLineEdit>(d, "dtCompetencia")->text(), QStringLiteral("03/2024"));
+        EXPECT_TRUE(child<QWidget>(d, "plParcelas")->isVisible());
+        EXPECT_FALSE(child<QWidget>(d, "plValor")->isVisible());
+        EXPECT_EQ(child<QPlainTextEdit>(d, "memInstrucoes")->toPlainText(),
+                  QStringLiteral("Outras guias com vencimento em <dtVencAte>"));
+        for (int i = 0; i < child<QTreeWidget>(d, "lvPatronal")->topLevelItemCount(); ++i)
+            oferecidos << child<QTreeWidget>(d, "lvPatronal")->topLevelItem(i)->text(0);
+        child<QDateEdit>(d, "dtVencimento")->setDate(QDate(2024, 3, 20));
+        child<QCheckBox>(d, "ckTodos")->click();
+        child<QPushButton>(d, "btnConfirma")->click();
         return d->result();
     });
-    f->btnProcessar->click();
+    child<QToolButton>(f, "btnProcessar")->click();
     // Employers owing the negotiated contribution with a document and a district (15 has no CNPJ).
     EXPECT_EQ(oferecidos, (QStringList{QStringLiteral("0007"), QStringLiteral("0012")}));
     EXPECT_EQ(codigosLista(*f), (QStringList{QStringLiteral("0007"), QStringLiteral("0012")}));
-    EXPECT_FALSE(f->plBoletos->isVisible());
+    EXPECT_FALSE(child<QLabel>(f, "plBoletos")->isVisible());
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Boletos WHERE Guia = 5 AND Periodo = '2024-03-01' "
                                         "AND ContaBancaria_ID = 2 AND Vencimento = '2024-03-20'"))
                   .toInt(),
@@ -595,14 +598,14 @@ TEST_F(OutrasGuias, ProcessAndCancelRefreshTheList)
         if (!d)
             return int(QDialog::Rejected);
         d->show();
-        EXPECT_EQ(d->lvBoletos->topLevelItemCount(), 2);
-        d->ckTodos->click();
-        d->btnConfirma->click();
+        EXPECT_EQ(child<QTreeWidget>(d, "lvBoletos")->topLevelItemCount(), 2);
+        child<QCheckBox>(d, "ckTodos")->click();
+        child<QPushButton>(d, "btnConfirma")->click();
         return d->result();
     });
-    f->btnCancelar->click();
+    child<QToolButton>(f, "btnCancelar")->click();
     EXPECT_TRUE(codigosLista(*f).isEmpty());
-    EXPECT_TRUE(f->plBoletos->isVisible());
+    EXPECT_TRUE(child<QLabel>(f, "plBoletos")->isVisible());
 }
 
 // Per-office mail through SMTP: the composer's subject, one message per office with an address;
@@ -616,7 +619,7 @@ TEST_F(OutrasGuias, MailPerOfficeThroughSmtp)
     db::exec(QStringLiteral("UPDATE Escritorios SET email = NULL WHERE Escritorio_ID = 11"));
     FakePrompter prompter;
     auto f = abre();
-    f->ckTodos->click();
+    child<QCheckBox>(f, "ckTodos")->click();
     QString assunto;
     prompter.onDialog([&assunto](QDialog* d) {
         assunto = child<QLineEdit>(static_cast<TfrmEnvioEmails*>(d), "txtTitulo")->text();
@@ -625,8 +628,8 @@ TEST_F(OutrasGuias, MailPerOfficeThroughSmtp)
     f->executa(Acao::EmailEscritorio);
     EXPECT_EQ(assunto, QStringLiteral("Outras Guias ref. 03/2024"));
     EXPECT_EQ(server.recipients(), QStringList{QStringLiteral("<x@contab.test>")});
-    EXPECT_EQ(f->pbEmails->maximum(), 2);
-    EXPECT_EQ(f->pbEmails->value(), 1);
+    EXPECT_EQ(child<QProgressBar>(f, "pbEmails")->maximum(), 2);
+    EXPECT_EQ(child<QProgressBar>(f, "pbEmails")->value(), 1);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Não receberam o e-mail:\n\nContab Y (sem e-mail)"));
-    EXPECT_TRUE(f->btnEmail->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(f, "btnEmail")->isEnabled());
 }

@@ -7,6 +7,7 @@
 #include "slips/PreImpressos.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QFile>
 #include <QLabel>
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 
 using namespace slips;
+
+using testing_support::child;
 
 namespace {
 
@@ -114,32 +117,32 @@ TEST(PreImpresso, FirstNumberDialog)
     testing_support::FakePrompter prompter;
     TfrmPrimeiroBoletoPre d;
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Impressão de Boletos Pré-Impressos"));
-    EXPECT_TRUE(d.txtPrimeiroBoleto->text().isEmpty());
+    EXPECT_TRUE(child<QLineEdit>(&d, "txtPrimeiroBoleto")->text().isEmpty());
     d.setNumero(0);
     d.show();
-    d.btnConfirma->click(); // 0 is refused
+    child<QPushButton>(&d, "btnConfirma")->click(); // 0 is refused
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().first().text, QStringLiteral("É necessário indicar o Nosso Numero."));
     EXPECT_EQ(prompter.shown().first().title, QStringLiteral("Atenção"));
     EXPECT_EQ(prompter.shown().first().icon, ui::Icon::Error);
     EXPECT_TRUE(d.isVisible());
-    d.txtPrimeiroBoleto->setText(QStringLiteral("-5"));
-    d.btnConfirma->click();
+    child<QLineEdit>(&d, "txtPrimeiroBoleto")->setText(QStringLiteral("-5"));
+    child<QPushButton>(&d, "btnConfirma")->click();
     EXPECT_EQ(prompter.shown().size(), 2);
     EXPECT_EQ(d.result(), int(QDialog::Rejected));
 
     // Enter in the edit moves to "Confirma" without closing.
-    d.txtPrimeiroBoleto->setText(QStringLiteral("500"));
+    child<QLineEdit>(&d, "txtPrimeiroBoleto")->setText(QStringLiteral("500"));
     d.activateWindow();
-    d.txtPrimeiroBoleto->setFocus();
-    QTest::keyClick(d.txtPrimeiroBoleto, Qt::Key_Return);
+    child<QLineEdit>(&d, "txtPrimeiroBoleto")->setFocus();
+    QTest::keyClick(child<QLineEdit>(&d, "txtPrimeiroBoleto"), Qt::Key_Return);
     EXPECT_TRUE(d.isVisible());
-    d.btnConfirma->click();
+    child<QPushButton>(&d, "btnConfirma")->click();
     EXPECT_EQ(d.result(), int(QDialog::Accepted));
     EXPECT_EQ(d.numero(), 500);
 
     // The explanation behind the label.
-    Q_EMIT d.Label2->linkActivated(QStringLiteral("#"));
+    Q_EMIT child<QLabel>(&d, "Label2")->linkActivated(QStringLiteral("#"));
     EXPECT_EQ(prompter.lastText(),
               QStringLiteral("Ignorar os 3 primeiros dígitos (Agência) e o último dígito (digito "
                              "verificador) do campo \"Nosso Número\" do boleto."));

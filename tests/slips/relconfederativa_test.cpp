@@ -16,6 +16,7 @@
 #include "slips/RelConfederativa.h"
 #include "slips/engine/Boleto.h"
 #include "slips/engine/Codigos.h"
+#include "support/FakePickers.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/SmtpRecorder.h"
@@ -39,6 +40,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -105,12 +107,15 @@ protected:
     std::unique_ptr<TformRelConfederativa> abre()
     {
         auto f = std::make_unique<TformRelConfederativa>();
-        f->dtVencimento->setDate(QDate(2025, 3, 10));
+        child<QDateEdit>(f, "dtVencimento")->setDate(QDate(2025, 3, 10));
         f->show();
         return f;
     }
 
-    static QStringList codigosLista(const TformRelConfederativa& f) { return slips_testing::codigos(f.lvPatronal); }
+    static QStringList codigosLista(const TformRelConfederativa& f)
+    {
+        return slips_testing::codigos(child<QTreeWidget>(&f, "lvPatronal"));
+    }
 
     static QString codigoSemRegistro(int banco, qint64 patronal)
     {
@@ -138,37 +143,37 @@ TEST_F(SlipForm, CaptionColumnsAndListOfTheUnregisteredAccount)
     FakePrompter prompter;
     auto f = abre();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Impressão de Guias Confederativas"));
-    EXPECT_FALSE(f->btnProcessar->isVisible());
-    EXPECT_FALSE(f->btnCancelar->isVisible());
-    EXPECT_TRUE(f->dtVencimento->isVisible());
-    EXPECT_EQ(f->dtCompetencia->date(), QDate(2025, 2, 1)); // the month before today
+    EXPECT_FALSE(child<QToolButton>(f, "btnProcessar")->isVisible());
+    EXPECT_FALSE(child<QToolButton>(f, "btnCancelar")->isVisible());
+    EXPECT_TRUE(child<QDateEdit>(f, "dtVencimento")->isVisible());
+    EXPECT_EQ(child<QDateEdit>(f, "dtCompetencia")->date(), QDate(2025, 2, 1)); // the month before today
     // A new database's columns: code, then the CfgContrib rows.
     QStringList titulos;
-    for (int i = 0; i < f->lvPatronal->columnCount(); ++i)
-        titulos << f->lvPatronal->headerItem()->text(i);
+    for (int i = 0; i < child<QTreeWidget>(f, "lvPatronal")->columnCount(); ++i)
+        titulos << child<QTreeWidget>(f, "lvPatronal")->headerItem()->text(i);
     EXPECT_EQ(titulos,
               (QStringList{QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("CNPJ"), QStringLiteral("Município"),
                            QStringLiteral("Escritório"), QStringLiteral("Grupo")}));
-    EXPECT_EQ(f->lvPatronal->columnWidth(1), 350);
-    EXPECT_EQ(f->lvPatronal->columnWidth(4), 250);
+    EXPECT_EQ(child<QTreeWidget>(f, "lvPatronal")->columnWidth(1), 350);
+    EXPECT_EQ(child<QTreeWidget>(f, "lvPatronal")->columnWidth(4), 250);
     // Employers owing the contribution, by office and name (no office first).
     EXPECT_EQ(codigosLista(*f),
               (QStringList{QStringLiteral("0023"), QStringLiteral("0017"), QStringLiteral("0022"), QStringLiteral("0024"),
                            QStringLiteral("0025")}));
-    EXPECT_EQ(f->lvPatronal->topLevelItem(1)->text(4), QStringLiteral("0010 - Contab X"));
+    EXPECT_EQ(child<QTreeWidget>(f, "lvPatronal")->topLevelItem(1)->text(4), QStringLiteral("0010 - Contab X"));
     // Sorting by a title, filtering by an office code.
-    f->lvPatronal->headerItem();
-    Q_EMIT f->lvPatronal->header()->sectionClicked(1);
+    child<QTreeWidget>(f, "lvPatronal")->headerItem();
+    Q_EMIT child<QTreeWidget>(f, "lvPatronal")->header()->sectionClicked(1);
     EXPECT_EQ(f->Ordem, QStringLiteral("P.RazaoSocial"));
     EXPECT_EQ(codigosLista(*f).first(), QStringLiteral("0017"));
-    f->Edit1->setText(QStringLiteral("10"));
-    Q_EMIT f->Edit1->textEdited(QStringLiteral("10"));
+    child<QLineEdit>(f, "Edit1")->setText(QStringLiteral("10"));
+    Q_EMIT child<QLineEdit>(f, "Edit1")->textEdited(QStringLiteral("10"));
     EXPECT_EQ(codigosLista(*f), (QStringList{QStringLiteral("0017"), QStringLiteral("0022")}));
-    f->Edit1->setText(QStringLiteral("1x"));
-    Q_EMIT f->Edit1->textEdited(QStringLiteral("1x"));
+    child<QLineEdit>(f, "Edit1")->setText(QStringLiteral("1x"));
+    Q_EMIT child<QLineEdit>(f, "Edit1")->textEdited(QStringLiteral("1x"));
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Digite um número válido no código do escritório!"));
     EXPECT_EQ(codigosLista(*f).size(), 2);
-    EXPECT_EQ(f->Edit1->text(), QStringLiteral("10")); // back to the code the list stands on
+    EXPECT_EQ(child<QLineEdit>(f, "Edit1")->text(), QStringLiteral("10")); // back to the code the list stands on
     // Nothing ticked: every output action refuses.
     prompter.clear();
     for (auto a : {TformRelConfederativa::Acao::Imprimir, TformRelConfederativa::Acao::Visualizar,
@@ -183,22 +188,23 @@ TEST_F(SlipForm, GroupedTreeTicksAndSelection)
 {
     FakePrompter prompter;
     auto f = abre();
-    f->btnModo->click();
-    EXPECT_EQ(f->btnModo->text(), QStringLiteral("Agrupado"));
-    EXPECT_TRUE(f->plTree->isVisible());
-    EXPECT_FALSE(f->lvPatronal->isVisible());
+    child<QToolButton>(f, "btnModo")->click();
+    EXPECT_EQ(child<QToolButton>(f, "btnModo")->text(), QStringLiteral("Agrupado"));
+    EXPECT_TRUE(child<QWidget>(f, "plTree")->isVisible());
+    EXPECT_FALSE(child<QTreeWidget>(f, "lvPatronal")->isVisible());
     QStringList nos;
-    for (int i = 0; i < f->tvPatronal->topLevelItemCount(); ++i)
-        nos << f->tvPatronal->topLevelItem(i)->text(0) + QStringLiteral(":%1").arg(f->tvPatronal->topLevelItem(i)->childCount());
+    for (int i = 0; i < child<QTreeWidget>(f, "tvPatronal")->topLevelItemCount(); ++i)
+        nos << child<QTreeWidget>(f, "tvPatronal")->topLevelItem(i)->text(0)
+                + QStringLiteral(":%1").arg(child<QTreeWidget>(f, "tvPatronal")->topLevelItem(i)->childCount());
     EXPECT_EQ(nos,
               (QStringList{QStringLiteral("Sem escritório:1"), QStringLiteral("0010 - Contab X:2"),
                            QStringLiteral("0011 - Contab Y:1"), QStringLiteral("8888 - SEM ESCRITÓRIO:1")}));
-    EXPECT_EQ(f->tvPatronal->topLevelItem(1)->child(0)->text(1), QStringLiteral("0017 - Bar Azul"));
-    f->tvPatronal->topLevelItem(1)->setCheckState(0, Qt::Checked); // an office node ticks its employers
+    EXPECT_EQ(child<QTreeWidget>(f, "tvPatronal")->topLevelItem(1)->child(0)->text(1), QStringLiteral("0017 - Bar Azul"));
+    child<QTreeWidget>(f, "tvPatronal")->topLevelItem(1)->setCheckState(0, Qt::Checked); // an office node ticks its employers
     EXPECT_EQ(f->ListaSelecionados(), QStringLiteral("17, 22"));
     EXPECT_EQ(f->ContaItens(), 2);
     EXPECT_EQ(f->ContaEscritorios(), 1);
-    f->ckTodos->click();
+    child<QCheckBox>(f, "ckTodos")->click();
     EXPECT_EQ(f->ListaSelecionados(), QStringLiteral("23, 17, 22, 24, 25"));
     EXPECT_EQ(f->ContaEscritorios(), 4);
 }
@@ -234,7 +240,7 @@ TEST_F(SlipForm, GuidesRefusedWithoutAValidUnionCnpjThenSavedPerEmployer)
     uniao(QStringLiteral("Boletos = 0, NomeArquivo = '3', NomeContribArq = 1, CNPJ = '12.345.678/0001-00'"));
     FakePrompter prompter;
     auto f = abre();
-    f->ckTodos->click();
+    child<QCheckBox>(f, "ckTodos")->click();
     f->executa(TformRelConfederativa::Acao::PdfPatronal);
     EXPECT_EQ(prompter.lastText(), semBlocoFixo());
     EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("CNPJ do sindicato"))) << prompter.lastText().toStdString();
@@ -269,7 +275,7 @@ TEST_F(SlipForm, BankSlipsPerOfficeWithPayersSkippedByName)
                             "VALUES (10001, 'Grande Empresa', '1', 11, 1)"));
     FakePrompter prompter;
     auto f = abre();
-    f->ckTodos->click();
+    child<QCheckBox>(f, "ckTodos")->click();
     QTemporaryDir saida;
     prompter.answerFile(saida.path());
     f->executa(TformRelConfederativa::Acao::PdfEscritorio);
@@ -300,11 +306,11 @@ TEST_F(SlipForm, RegisteredRowsPrintWithTheirOwnAccount)
     FakePrompter prompter;
     {
         auto f = abre();
-        EXPECT_TRUE(f->btnProcessar->isVisible());
-        EXPECT_FALSE(f->dtVencimento->isVisible());
-        EXPECT_TRUE(f->plBoletos->isVisible());
-        EXPECT_EQ(f->lvPatronal->topLevelItemCount(), 0);
-        f->ckTodos->click();
+        EXPECT_TRUE(child<QToolButton>(f, "btnProcessar")->isVisible());
+        EXPECT_FALSE(child<QDateEdit>(f, "dtVencimento")->isVisible());
+        EXPECT_TRUE(child<QLabel>(f, "plBoletos")->isVisible());
+        EXPECT_EQ(child<QTreeWidget>(f, "lvPatronal")->topLevelItemCount(), 0);
+        child<QCheckBox>(f, "ckTodos")->click();
         f->executa(TformRelConfederativa::Acao::Imprimir);
         EXPECT_EQ(prompter.lastText(), QStringLiteral("Selecione pelo menos uma empresa!"));
     }
@@ -323,10 +329,10 @@ TEST_F(SlipForm, RegisteredRowsPrintWithTheirOwnAccount)
     uniao(QStringLiteral("ContaConfederativa_ID = 3"));
     testing_support::FakePrinters printers;
     auto f = abre();
-    EXPECT_FALSE(f->plBoletos->isVisible());
+    EXPECT_FALSE(child<QLabel>(f, "plBoletos")->isVisible());
     // Listed whatever the employer's flag is now.
     EXPECT_EQ(codigosLista(*f), (QStringList{QStringLiteral("0017"), QStringLiteral("0018")}));
-    f->ckTodos->click();
+    child<QCheckBox>(f, "ckTodos")->click();
     f->executa(TformRelConfederativa::Acao::Imprimir);
     ASSERT_EQ(printers.jobs().size(), 1);
     const QString pdf = printers.jobs().first().pdfFile;
@@ -365,7 +371,7 @@ TEST_F(SlipForm, MailPerOfficeThroughTheMailProgram)
     });
     FakePrompter prompter;
     auto f = abre();
-    f->ckTodos->click();
+    child<QCheckBox>(f, "ckTodos")->click();
     f->executa(TformRelConfederativa::Acao::EmailEscritorio);
     ASSERT_EQ(enviados.size(), 3);
     QStringList para;
@@ -378,8 +384,8 @@ TEST_F(SlipForm, MailPerOfficeThroughTheMailProgram)
               (QStringList{QStringLiteral("doce@ria.test"), QStringLiteral("x@contab.test"), QStringLiteral("ferr@agens.test")}));
     // The office without an address is named at the end.
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Não receberam o e-mail:\n\nContab Y (sem e-mail)"));
-    EXPECT_TRUE(f->btnEmail->isEnabled());
-    EXPECT_FALSE(f->plEnvioEmails->isVisible());
+    EXPECT_TRUE(child<QToolButton>(f, "btnEmail")->isEnabled());
+    EXPECT_FALSE(child<QWidget>(f, "plEnvioEmails")->isVisible());
 }
 
 TEST_F(SlipForm, MailPerEmployerThroughSmtpStopsAtAnErrorNamingThePayer)
@@ -397,7 +403,7 @@ TEST_F(SlipForm, MailPerEmployerThroughSmtpStopsAtAnErrorNamingThePayer)
         return int(QDialog::Accepted);
     });
     auto f = abre();
-    f->ckTodos->click();
+    child<QCheckBox>(f, "ckTodos")->click();
     f->executa(TformRelConfederativa::Acao::EmailPatronal);
     // 23 and 17 are mailed, 22 has no address, 24 is refused by the server: the run stops there.
     const QList<QJsonObject> msgs = server.messages();
@@ -423,8 +429,8 @@ TEST_F(SlipForm, PrePrintedFormsLogTheirNumbersOnlyWhenPrinted)
     FakePrompter prompter;
     testing_support::FakePrinters printers;
     auto f = abre();
-    EXPECT_FALSE(f->btnSalvar->isVisible());
-    f->ckTodos->click();
+    EXPECT_FALSE(child<QToolButton>(f, "btnSalvar")->isVisible());
+    child<QCheckBox>(f, "ckTodos")->click();
     f->executa(TformRelConfederativa::Acao::PdfPatronal);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Impossível gerar arquivos de boletos pré-impressos."));
     f->executa(TformRelConfederativa::Acao::EmailEscritorio);
@@ -468,7 +474,7 @@ TEST_F(SlipForm, BankWithoutLayout)
     FakePrompter prompter;
     testing_support::FakePrinters printers;
     auto f = abre();
-    f->ckTodos->click();
+    child<QCheckBox>(f, "ckTodos")->click();
     f->executa(TformRelConfederativa::Acao::Imprimir);
     EXPECT_EQ(prompter.lastText(),
               QStringLiteral("Banco 237 não implementado. Entre em contato conosco para podermos implementá-lo"));
@@ -512,20 +518,21 @@ TEST_F(SlipForm, NegotiatedKindTakesItsMonthFromTheDueDate)
     }
     FakePrompter prompter;
     TformRelConfederativa f(configNegocial());
-    f.dtVencimento->setDate(QDate(2024, 3, 15));
+    child<QDateEdit>(&f, "dtVencAte")->setDate(QDate(2024, 3, 15));
     f.show();
     EXPECT_EQ(f.objectName(), QStringLiteral("formRelNegocial"));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Impressão de Guias Negociais / Assistenciais"));
-    EXPECT_TRUE(f.btnProcessar->isVisible());
-    EXPECT_TRUE(f.dtVencimento->isVisible()); // stays visible with a registered account
-    EXPECT_FALSE(f.dtCompetencia->isVisible());
+    EXPECT_TRUE(child<QToolButton>(&f, "btnProcessar")->isVisible());
+    EXPECT_TRUE(child<QDateEdit>(&f, "dtVencAte")->isVisible()); // stays visible with a registered account
+    EXPECT_FALSE(child<QDateEdit>(&f, "dtCompetencia")->isVisible());
     EXPECT_EQ(f.competencia(), QDate(2024, 3, 1));
     EXPECT_EQ(codigosLista(f), (QStringList{QStringLiteral("0017")})); // kind 2, March only
-    f.dtVencimento->setDate(QDate(2024, 2, 28));
+    child<QDateEdit>(&f, "dtVencAte")->setDate(QDate(2024, 2, 28));
     EXPECT_EQ(codigosLista(f), (QStringList{QStringLiteral("0024")}));
-    f.dtVencimento->setDate(QDate(2024, 4, 1));
-    EXPECT_TRUE(f.plBoletos->isVisible());
-    EXPECT_EQ(f.plBoletos->text(), QStringLiteral("Não existem boletos processados para o vencimento indicado"));
+    child<QDateEdit>(&f, "dtVencAte")->setDate(QDate(2024, 4, 1));
+    EXPECT_TRUE(child<QLabel>(&f, "plBoletos")->isVisible());
+    EXPECT_EQ(child<QLabel>(&f, "plBoletos")->text(),
+              QStringLiteral("Não existem boletos processados para o vencimento indicado"));
 }
 
 TEST_F(SlipForm, NegotiatedUnregisteredListNarrowedByCategory)
@@ -537,28 +544,76 @@ TEST_F(SlipForm, NegotiatedUnregisteredListNarrowedByCategory)
     FakePrompter prompter;
     TformRelConfederativa f(configNegocial());
     f.show();
-    ASSERT_NE(f.lcbCategoria, nullptr);
-    EXPECT_TRUE(f.plParcelas->isVisible());
-    EXPECT_EQ(f.txtAnoBase->maxLength(), 20);
-    EXPECT_EQ(f.txtParcela->maxLength(), 10);
-    EXPECT_EQ(f.txtPercFolha->maxLength(), 100);
-    EXPECT_EQ(f.findChild<QDateEdit*>(QStringLiteral("dtVencAte")), f.dtVencimento);
+    ASSERT_NE(child<QComboBox>(&f, "lcbCategoria"), nullptr);
+    EXPECT_TRUE(child<QWidget>(&f, "plParcelas")->isVisible());
+    EXPECT_EQ(child<QLineEdit>(&f, "txtAnoBase")->maxLength(), 20);
+    EXPECT_EQ(child<QLineEdit>(&f, "txtParcela")->maxLength(), 10);
+    EXPECT_EQ(child<QLineEdit>(&f, "txtPercFolha")->maxLength(), 100);
+    // The due date goes by the name of the kind's own date control.
+    EXPECT_EQ(f.findChild<QDateEdit*>(QStringLiteral("dtVencimento")), nullptr);
+    EXPECT_NE(f.findChild<QDateEdit*>(QStringLiteral("dtVencAte")), nullptr);
     EXPECT_EQ(codigosLista(f),
               (QStringList{QStringLiteral("0023"), QStringLiteral("0017"), QStringLiteral("0022"), QStringLiteral("0024")}));
-    const int comercio = f.lcbCategoria->findData(3);
+    const int comercio = child<QComboBox>(&f, "lcbCategoria")->findData(3);
     ASSERT_GT(comercio, 0);
-    f.lcbCategoria->setCurrentIndex(comercio);
-    Q_EMIT f.lcbCategoria->activated(comercio);
+    child<QComboBox>(&f, "lcbCategoria")->setCurrentIndex(comercio);
+    Q_EMIT child<QComboBox>(&f, "lcbCategoria")->activated(comercio);
     EXPECT_EQ(codigosLista(f), (QStringList{QStringLiteral("0017"), QStringLiteral("0022"), QStringLiteral("0024")}));
-    f.Edit1->setText(QStringLiteral("10"));
-    Q_EMIT f.Edit1->textEdited(QStringLiteral("10"));
+    child<QLineEdit>(&f, "Edit1")->setText(QStringLiteral("10"));
+    Q_EMIT child<QLineEdit>(&f, "Edit1")->textEdited(QStringLiteral("10"));
     EXPECT_EQ(codigosLista(f), (QStringList{QStringLiteral("0017"), QStringLiteral("0022")}));
-    f.Edit1->clear();
-    Q_EMIT f.Edit1->textEdited(QString());
+    child<QLineEdit>(&f, "Edit1")->clear();
+    Q_EMIT child<QLineEdit>(&f, "Edit1")->textEdited(QString());
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-    QCoreApplication::sendEvent(f.lcbCategoria, &del);
-    EXPECT_EQ(f.lcbCategoria->currentIndex(), 0);
+    QCoreApplication::sendEvent(child<QComboBox>(&f, "lcbCategoria"), &del);
+    EXPECT_EQ(child<QComboBox>(&f, "lcbCategoria")->currentIndex(), 0);
     EXPECT_EQ(codigosLista(f).size(), 4);
+}
+
+// F2 in the office or employer boxes (the code or the list) asks the program's picker of that
+// entity: its choice fills the code, the list and the employers listed; no choice leaves them.
+TEST_F(SlipForm, F2AsksTheOfficeAndEmployerPickers)
+{
+    FakePrompter prompter;
+    testing_support::FakePickers pickers;
+    const auto f = abre();
+    const int todos = int(codigosLista(*f).size());
+    const struct {
+        const char* caixa;
+        std::optional<qint64> escolha;
+        const char* pergunta;
+        const char* codigo;
+        const char* lista;
+        QStringList listados;
+    } casos[] = {
+        {"Edit1", 11, "escritorio", "Edit1", "lcbEscritorio", {QStringLiteral("0024")}},
+        {"lcbEscritorio", 10, "escritorio", "Edit1", "lcbEscritorio", {QStringLiteral("0017"), QStringLiteral("0022")}},
+        {"txtCodPat", 22, "patronal", "txtCodPat", "lcbPatronal", {QStringLiteral("0022")}},
+        {"lcbPatronal", 17, "patronal", "txtCodPat", "lcbPatronal", {QStringLiteral("0017")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caixa);
+        for (const char* limpa : {"Edit1", "txtCodPat"}) {
+            child<QLineEdit>(f, QString::fromLatin1(limpa))->clear();
+            Q_EMIT child<QLineEdit>(f, QString::fromLatin1(limpa))->textEdited(QString());
+        }
+        ASSERT_EQ(codigosLista(*f).size(), todos);
+        pickers.calls.clear();
+        pickers.answer(c.escolha);
+        QTest::keyClick(child<QWidget>(f, QString::fromLatin1(c.caixa)), Qt::Key_F2);
+        EXPECT_EQ(pickers.calls, QStringList{QString::fromLatin1(c.pergunta)});
+        EXPECT_EQ(child<QLineEdit>(f, QString::fromLatin1(c.codigo))->text(), QString::number(*c.escolha));
+        auto* lista = child<QComboBox>(f, QString::fromLatin1(c.lista));
+        EXPECT_GT(lista->currentIndex(), 0);
+        EXPECT_EQ(lista->currentIndex(), dbui::rowOfKey(lista, *c.escolha));
+        EXPECT_EQ(codigosLista(*f), c.listados);
+        // Left without a choice: all stays.
+        QTest::keyClick(child<QWidget>(f, QString::fromLatin1(c.caixa)), Qt::Key_F2);
+        EXPECT_EQ(pickers.calls.size(), 2);
+        EXPECT_EQ(child<QLineEdit>(f, QString::fromLatin1(c.codigo))->text(), QString::number(*c.escolha));
+        EXPECT_EQ(codigosLista(*f), c.listados);
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
 }
 
 TEST_F(SlipForm, OfficeAndEmployerListsBelowAnEmptyRowFollowTheCodes)
@@ -566,37 +621,37 @@ TEST_F(SlipForm, OfficeAndEmployerListsBelowAnEmptyRowFollowTheCodes)
     FakePrompter prompter;
     const auto f = abre();
     // Every employer by name under an empty row that stands for all of them.
-    ASSERT_EQ(f->lcbPatronal->count(), 7);
-    EXPECT_EQ(f->lcbPatronal->currentIndex(), 0);
-    EXPECT_TRUE(f->lcbPatronal->itemText(0).isEmpty());
-    EXPECT_EQ(f->lcbPatronal->itemText(1), QStringLiteral("Bar Azul"));
-    EXPECT_EQ(f->lcbPatronal->itemText(6), QStringLiteral("Não Deve"));
-    ASSERT_EQ(f->lcbEscritorio->count(), 4);
-    EXPECT_EQ(f->lcbEscritorio->itemText(3), QStringLiteral("SEM ESCRITÓRIO"));
+    ASSERT_EQ(child<QComboBox>(f, "lcbPatronal")->count(), 7);
+    EXPECT_EQ(child<QComboBox>(f, "lcbPatronal")->currentIndex(), 0);
+    EXPECT_TRUE(child<QComboBox>(f, "lcbPatronal")->itemText(0).isEmpty());
+    EXPECT_EQ(child<QComboBox>(f, "lcbPatronal")->itemText(1), QStringLiteral("Bar Azul"));
+    EXPECT_EQ(child<QComboBox>(f, "lcbPatronal")->itemText(6), QStringLiteral("Não Deve"));
+    ASSERT_EQ(child<QComboBox>(f, "lcbEscritorio")->count(), 4);
+    EXPECT_EQ(child<QComboBox>(f, "lcbEscritorio")->itemText(3), QStringLiteral("SEM ESCRITÓRIO"));
     const int todos = int(codigosLista(*f).size());
 
-    f->txtCodPat->setText(QStringLiteral("22"));
-    Q_EMIT f->txtCodPat->textEdited(QStringLiteral("22"));
-    EXPECT_EQ(f->lcbPatronal->currentText(), QStringLiteral("Casa Verde"));
+    child<QLineEdit>(f, "txtCodPat")->setText(QStringLiteral("22"));
+    Q_EMIT child<QLineEdit>(f, "txtCodPat")->textEdited(QStringLiteral("22"));
+    EXPECT_EQ(child<QComboBox>(f, "lcbPatronal")->currentText(), QStringLiteral("Casa Verde"));
     EXPECT_EQ(codigosLista(*f), QStringList{QStringLiteral("0022")});
-    f->txtCodPat->setText(QStringLiteral("99"));
-    Q_EMIT f->txtCodPat->textEdited(QStringLiteral("99"));
-    EXPECT_EQ(f->lcbPatronal->currentIndex(), 0);
+    child<QLineEdit>(f, "txtCodPat")->setText(QStringLiteral("99"));
+    Q_EMIT child<QLineEdit>(f, "txtCodPat")->textEdited(QStringLiteral("99"));
+    EXPECT_EQ(child<QComboBox>(f, "lcbPatronal")->currentIndex(), 0);
     EXPECT_TRUE(codigosLista(*f).isEmpty());
 
     // Chosen in the list, the code follows; Delete empties both.
-    const int verde = dbui::rowOfKey(f->lcbEscritorio, 11);
+    const int verde = dbui::rowOfKey(child<QComboBox>(f, "lcbEscritorio"), 11);
     ASSERT_GT(verde, 0);
-    f->txtCodPat->clear();
-    Q_EMIT f->txtCodPat->textEdited(QString());
-    f->lcbEscritorio->setCurrentIndex(verde);
-    Q_EMIT f->lcbEscritorio->activated(verde);
-    EXPECT_EQ(f->Edit1->text(), QStringLiteral("11"));
+    child<QLineEdit>(f, "txtCodPat")->clear();
+    Q_EMIT child<QLineEdit>(f, "txtCodPat")->textEdited(QString());
+    child<QComboBox>(f, "lcbEscritorio")->setCurrentIndex(verde);
+    Q_EMIT child<QComboBox>(f, "lcbEscritorio")->activated(verde);
+    EXPECT_EQ(child<QLineEdit>(f, "Edit1")->text(), QStringLiteral("11"));
     EXPECT_EQ(codigosLista(*f), QStringList{QStringLiteral("0024")});
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-    QCoreApplication::sendEvent(f->lcbEscritorio, &del);
-    EXPECT_EQ(f->lcbEscritorio->currentIndex(), 0);
-    EXPECT_TRUE(f->Edit1->text().isEmpty());
+    QCoreApplication::sendEvent(child<QComboBox>(f, "lcbEscritorio"), &del);
+    EXPECT_EQ(child<QComboBox>(f, "lcbEscritorio")->currentIndex(), 0);
+    EXPECT_TRUE(child<QLineEdit>(f, "Edit1")->text().isEmpty());
     EXPECT_EQ(codigosLista(*f).size(), todos);
 }
 
@@ -607,9 +662,9 @@ TEST_F(SlipForm, NegotiatedPrePrintedPdfItemsOpenThePreview)
     FakePrompter prompter;
     testing_support::FakePrinters printers;
     TformRelConfederativa f(configNegocial());
-    f.dtVencimento->setDate(QDate(2024, 11, 5));
+    child<QDateEdit>(&f, "dtVencAte")->setDate(QDate(2024, 11, 5));
     f.show();
-    f.ckTodos->click();
+    child<QCheckBox>(&f, "ckTodos")->click();
     f.executa(TformRelConfederativa::Acao::EmailPatronal);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Impossível enviar e-mail de boletos pré-impressos."));
     for (auto acao : {TformRelConfederativa::Acao::PdfPatronal, TformRelConfederativa::Acao::PdfEscritorio}) {

@@ -107,13 +107,16 @@ protected:
     std::unique_ptr<TformRelNegocial> abre(const QDate& vencimento)
     {
         auto f = std::unique_ptr<TformRelNegocial>(forms::make<TformRelNegocial>());
-        f->dtVencimento->setDate(vencimento);
+        child<QDateEdit>(f, "dtVencAte")->setDate(vencimento);
         f->show();
-        f->ckTodos->click();
+        child<QCheckBox>(f, "ckTodos")->click();
         return f;
     }
 
-    static QStringList codigosLista(const TformRelConfederativa& f) { return slips_testing::codigos(f.lvPatronal); }
+    static QStringList codigosLista(const TformRelConfederativa& f)
+    {
+        return slips_testing::codigos(child<QTreeWidget>(&f, "lvPatronal"));
+    }
 
     // The engine's code of an unregistered negotiated slip of the fixture's account.
     static engine::CodigoBoleto codigo(const Conta& c, int patronal, const QDate& vencimento)
@@ -186,8 +189,8 @@ TEST_F(NegotiatedLayouts, EveryLayoutReadBackFromThePrintedPdf)
         // Both employers on the first layout; one page each after it (every page read back costs a rendering).
         const bool ambos = &k == &casos[0];
         if (!ambos) {
-            f->txtCodPat->setText(QStringLiteral("17"));
-            Q_EMIT f->txtCodPat->textEdited(QStringLiteral("17"));
+            child<QLineEdit>(f, "txtCodPat")->setText(QStringLiteral("17"));
+            Q_EMIT child<QLineEdit>(f, "txtCodPat")->textEdited(QStringLiteral("17"));
         }
         const QString pdf = imprime(*f, printers);
         ASSERT_FALSE(pdf.isEmpty()) << prompter.texts().join(u'|').toStdString();
@@ -229,8 +232,8 @@ TEST_F(NegotiatedIdentification, BankIdentificationFollowsTheUnionOnEveryOutput)
         SCOPED_TRACE(std::string(c.banco) + " " + c.tipo);
         uniao(QStringLiteral("ContaNegocial_ID = %1").arg(conta));
         auto f = abre(venc);
-        f->txtCodPat->setText(QStringLiteral("17"));
-        Q_EMIT f->txtCodPat->textEdited(QStringLiteral("17"));
+        child<QLineEdit>(f, "txtCodPat")->setText(QStringLiteral("17"));
+        Q_EMIT child<QLineEdit>(f, "txtCodPat")->textEdited(QStringLiteral("17"));
         ASSERT_EQ(f->ListaSelecionados(), QStringLiteral("17"));
         const bool sempre = conta == 5 || conta == 6;
         const QString pdf = imprime(*f, printers);
@@ -271,10 +274,10 @@ TEST_F(NegotiatedForm, GuideCarriesTheTypedFreeTexts)
     FakePrompter prompter;
     testing_support::FakePrinters printers;
     auto f = abre(QDate(2024, 3, 5));
-    ASSERT_TRUE(f->plParcelas->isVisible());
-    testing_support::typeText(f->txtAnoBase, QStringLiteral("2023/2024"));
-    testing_support::typeText(f->txtParcela, QStringLiteral("2/3"));
-    testing_support::typeText(f->txtPercFolha, QStringLiteral("Desconto de 2% do salário de março"));
+    ASSERT_TRUE(child<QWidget>(f, "plParcelas")->isVisible());
+    testing_support::typeText(child<QLineEdit>(f, "txtAnoBase"), QStringLiteral("2023/2024"));
+    testing_support::typeText(child<QLineEdit>(f, "txtParcela"), QStringLiteral("2/3"));
+    testing_support::typeText(child<QLineEdit>(f, "txtPercFolha"), QStringLiteral("Desconto de 2% do salário de março"));
     QTemporaryDir saida;
     prompter.answerFile(saida.path());
     f->executa(TformRelConfederativa::Acao::PdfPatronal);
@@ -309,18 +312,18 @@ TEST_F(NegotiatedForm, CategorySearchWithF2)
         QTest::keyClicks(child<QLineEdit>(p, "Edit1"), QStringLiteral("hot"));
         return int(QDialog::Accepted);
     });
-    QTest::keyClick(f->lcbCategoria, Qt::Key_F2);
-    EXPECT_EQ(f->lcbCategoria->currentText(), QStringLiteral("Hotelaria"));
+    QTest::keyClick(child<QComboBox>(f, "lcbCategoria"), Qt::Key_F2);
+    EXPECT_EQ(child<QComboBox>(f, "lcbCategoria")->currentText(), QStringLiteral("Hotelaria"));
     EXPECT_EQ(codigosLista(*f), QStringList{QStringLiteral("0022")});
 
     prompter.onDialog([](QDialog* d) {
         QTest::keyClicks(child<QLineEdit>(static_cast<TformPesquisa*>(d), "Edit1"), QStringLiteral("nada"));
         return int(QDialog::Accepted);
     });
-    QTest::keyClick(f->lcbCategoria, Qt::Key_F2);
+    QTest::keyClick(child<QComboBox>(f, "lcbCategoria"), Qt::Key_F2);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Categoria não encontrado(a)!"));
     EXPECT_TRUE(codigosLista(*f).isEmpty());
-    QTest::keyClick(f->lcbCategoria, Qt::Key_Delete);
+    QTest::keyClick(child<QComboBox>(f, "lcbCategoria"), Qt::Key_Delete);
     EXPECT_EQ(codigosLista(*f), (QStringList{QStringLiteral("0017"), QStringLiteral("0022")}));
 }
 
@@ -349,22 +352,22 @@ TEST_F(NegotiatedForm, ProcessOffersTheMonthsCategoriesAndAgreements)
 
     FakePrompter prompter;
     auto f = std::unique_ptr<TformRelNegocial>(forms::make<TformRelNegocial>());
-    f->dtVencimento->setDate(QDate(2024, 3, 15));
+    child<QDateEdit>(f, "dtVencAte")->setDate(QDate(2024, 3, 15));
     f->show();
-    EXPECT_TRUE(f->plBoletos->isVisible());
-    EXPECT_FALSE(f->plParcelas->isVisible());
+    EXPECT_TRUE(child<QLabel>(f, "plBoletos")->isVisible());
+    EXPECT_FALSE(child<QWidget>(f, "plParcelas")->isVisible());
     QStringList vistos;
     prompter.onDialog([&](QDialog* dialog) {
         auto* d = static_cast<TformGeracaoBoletosInstrucoes*>(dialog);
         d->show();
-        EXPECT_EQ(d->dtVencimento->date(), QDate(2024, 3, 15));
-        EXPECT_EQ(d->dtCompetencia->text(), QStringLiteral("03/2024"));
-        vistos = oferecidos(d->lvPatronal);
-        d->ckTodos->click();
-        d->btnConfirma->click();
+        EXPECT_EQ(child<QDateEdit>(d, "dtVencimento")->date(), QDate(2024, 3, 15));
+        EXPECT_EQ(child<QLineEdit>(d, "dtCompetencia")->text(), QStringLiteral("03/2024"));
+        vistos = oferecidos(child<QTreeWidget>(d, "lvPatronal"));
+        child<QCheckBox>(d, "ckTodos")->click();
+        child<QPushButton>(d, "btnConfirma")->click();
         return d->result();
     });
-    f->btnProcessar->click();
+    child<QToolButton>(f, "btnProcessar")->click();
     EXPECT_EQ(vistos, (QStringList{QStringLiteral("0017"), QStringLiteral("0031")}));
     QSqlQuery q = db::exec(QStringLiteral("SELECT Patronal_ID, Guia, Periodo, Vencimento FROM Boletos ORDER BY Patronal_ID"));
     QStringList linhas;
@@ -373,16 +376,16 @@ TEST_F(NegotiatedForm, ProcessOffersTheMonthsCategoriesAndAgreements)
                       .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
     EXPECT_EQ(linhas, (QStringList{QStringLiteral("17 2 2024-03-01 2024-03-15"), QStringLiteral("31 2 2024-03-01 2024-03-15")}));
     EXPECT_EQ(codigosLista(*f), (QStringList{QStringLiteral("0031"), QStringLiteral("0017")})); // office, then name
-    EXPECT_FALSE(f->plBoletos->isVisible());
+    EXPECT_FALSE(child<QLabel>(f, "plBoletos")->isVisible());
 
     // Kept open: every employer of the kind without a row of the month.
     uniao(QStringLiteral("NegocialAberta = 1"));
     prompter.onDialog([&](QDialog* dialog) {
         dialog->show();
-        vistos = oferecidos(static_cast<TformGeracaoBoletosInstrucoes*>(dialog)->lvPatronal);
+        vistos = oferecidos(child<QTreeWidget>(dialog, "lvPatronal"));
         return int(QDialog::Rejected);
     });
-    f->btnProcessar->click();
+    child<QToolButton>(f, "btnProcessar")->click();
     EXPECT_EQ(vistos, QStringList{QStringLiteral("0022")});
 }
 
@@ -403,7 +406,7 @@ TEST_F(NegotiatedForm, TheCompetenceTagIsTheSlipsOwnMonth)
         std::unique_ptr<TformRelConfederativa> f(forma());
         SCOPED_TRACE(f->objectName().toStdString());
         for (const auto& c : casos) {
-            f->dtVencimento->setDate(c.vencimento);
+            child<QDateEdit>(f, "dtVencAte")->setDate(c.vencimento);
             EXPECT_EQ(f->MontaInstrucoes(LinhaImpressao{}), QString::fromLatin1(c.texto));
         }
     }

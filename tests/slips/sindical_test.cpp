@@ -14,6 +14,7 @@
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 using namespace slips;
+using testing_support::child;
 using testing_support::FakePrompter;
 
 namespace {
@@ -72,15 +74,15 @@ protected:
     std::unique_ptr<TformRelSindical> abre()
     {
         std::unique_ptr<TformRelSindical> f(forms::make<TformRelSindical>());
-        f->dtVencimento->setDate(QDate(2025, 4, 30));
+        child<QDateEdit>(f, "dtVencimento")->setDate(QDate(2025, 4, 30));
         f->show();
         return f;
     }
     static QStringList lista(const TformRelSindical& f)
     {
         QStringList out;
-        for (int i = 0; i < f.lvPatronal->topLevelItemCount(); ++i)
-            out << f.lvPatronal->topLevelItem(i)->text(0);
+        for (int i = 0; i < child<QTreeWidget>(&f, "lvPatronal")->topLevelItemCount(); ++i)
+            out << child<QTreeWidget>(&f, "lvPatronal")->topLevelItem(i)->text(0);
         return out;
     }
 
@@ -102,23 +104,23 @@ TEST_F(Sindical, ListedEmployersAndTheForm)
     FakePrompter prompter;
     auto f = abre();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Impressão de Guias Sindical"));
-    EXPECT_FALSE(f->btnProcessar->isVisible());
-    EXPECT_FALSE(f->btnCancelar->isVisible());
-    EXPECT_TRUE(f->dtVencimento->isVisible());
-    EXPECT_EQ(f->dtExercicio->objectName(), QStringLiteral("dtExercicio"));
-    EXPECT_EQ(f->dtExercicio->displayFormat(), QStringLiteral("yyyy"));
-    EXPECT_EQ(f->dtExercicio->date().year(), 2025);
-    EXPECT_EQ(f->Gerararquivoporempresa1->text(),
+    EXPECT_FALSE(child<QToolButton>(f, "btnProcessar")->isVisible());
+    EXPECT_FALSE(child<QToolButton>(f, "btnCancelar")->isVisible());
+    EXPECT_TRUE(child<QDateEdit>(f, "dtVencimento")->isVisible());
+    EXPECT_EQ(child<QDateEdit>(f, "dtExercicio")->objectName(), QStringLiteral("dtExercicio"));
+    EXPECT_EQ(child<QDateEdit>(f, "dtExercicio")->displayFormat(), QStringLiteral("yyyy"));
+    EXPECT_EQ(child<QDateEdit>(f, "dtExercicio")->date().year(), 2025);
+    EXPECT_EQ(child<QAction>(f, "Gerararquivoporempresa1")->text(),
               QStringLiteral("Gerar PDF para empresas (um arquivo para cada empresa selecionada)"));
-    EXPECT_EQ(f->Gerararquivoporescritrio1->text(),
+    EXPECT_EQ(child<QAction>(f, "Gerararquivoporescritrio1")->text(),
               QStringLiteral("Gerar PDF para escritório (um arquivo com todas empresas selecionadas)"));
     // Pre-printed slips of the union do not hide the files here.
-    EXPECT_TRUE(f->btnSalvar->isVisible());
+    EXPECT_TRUE(child<QToolButton>(f, "btnSalvar")->isVisible());
     // Without an activity code, with "000" or without a registration number: not listed.
     EXPECT_EQ(lista(*f), (QStringList{QStringLiteral("0023"), QStringLiteral("0017"), QStringLiteral("0022")}));
     // Ticks survive a change of the exercise.
-    f->ckTodos->click();
-    f->dtExercicio->setDate(QDate(2024, 1, 1));
+    child<QCheckBox>(f, "ckTodos")->click();
+    child<QDateEdit>(f, "dtExercicio")->setDate(QDate(2024, 1, 1));
     EXPECT_EQ(f->ListaSelecionados(), QStringLiteral("23, 17, 22"));
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
@@ -131,7 +133,7 @@ TEST_F(Sindical, EntityCodeStopsEveryOutput)
         uniao(QStringLiteral("Codigo = '%1'").arg(QString::fromLatin1(codigo)));
         FakePrompter prompter;
         auto f = abre();
-        f->ckTodos->click();
+        child<QCheckBox>(f, "ckTodos")->click();
         for (auto a : {TformRelConfederativa::Acao::Imprimir, TformRelConfederativa::Acao::Visualizar,
                        TformRelConfederativa::Acao::PdfPatronal, TformRelConfederativa::Acao::EmailEscritorio}) {
             prompter.clear();
@@ -150,8 +152,8 @@ TEST_F(Sindical, PrintedGuidesReadBackAndAPayerWithoutACodeSkipped)
     FakePrompter prompter;
     testing_support::FakePrinters printers;
     auto f = abre();
-    f->ckNomeEscritorio->setChecked(true);
-    f->ckTodos->click();
+    child<QCheckBox>(f, "ckNomeEscritorio")->setChecked(true);
+    child<QCheckBox>(f, "ckTodos")->click();
     f->executa(TformRelConfederativa::Acao::Imprimir);
     // The employer registered by CPF has no 12 taxpayer digits: named, the others printed.
     ASSERT_EQ(prompter.shown().size(), 1);
@@ -194,7 +196,7 @@ TEST_F(Sindical, FilesAndMailsPerEmployerAndPerOffice)
 {
     FakePrompter prompter;
     auto f = abre();
-    f->ckTodos->click();
+    child<QCheckBox>(f, "ckTodos")->click();
     QTemporaryDir porEmpresa, porEscritorio;
     prompter.answerFile(porEmpresa.path());
     f->executa(TformRelConfederativa::Acao::PdfPatronal);

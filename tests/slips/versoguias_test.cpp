@@ -10,8 +10,8 @@
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Widgets.h"
 
-#include <QButtonGroup>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 using namespace slips;
+using testing_support::child;
 using testing_support::FakePrompter;
 
 namespace {
@@ -64,31 +65,31 @@ TEST_F(Verso, FormPrintsItsCopiesOrNothingWithoutAType)
     TfrmVersoGuias& f = *forma;
     f.show();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Impressão do verso das guias"));
-    EXPECT_EQ(f.RadioGroup1->title(), QStringLiteral("Tipo de Contribuição"));
+    EXPECT_EQ(child<QGroupBox>(&f, "RadioGroup1")->title(), QStringLiteral("Tipo de Contribuição"));
     QStringList itens;
-    for (QAbstractButton* b : f.grupoTipo->buttons())
+    for (QRadioButton* b : child<QGroupBox>(&f, "RadioGroup1")->findChildren<QRadioButton*>())
         itens << b->text();
     EXPECT_EQ(itens,
               (QStringList{QStringLiteral("&Associativa"), QStringLiteral("&Confederativa"), QStringLiteral("&Negocial"),
                            QStringLiteral("&Sindical")}));
     EXPECT_EQ(f.tipo(), -1);
-    EXPECT_EQ(f.SpinEdit1->value(), 1);
-    EXPECT_EQ(f.SpinEdit1->minimum(), 1);
-    EXPECT_EQ(f.SpinEdit2->value(), 2024);
-    EXPECT_EQ(f.SpinEdit2->minimum(), 1990);
-    EXPECT_EQ(f.SpinEdit2->maximum(), 2050);
+    EXPECT_EQ(child<QSpinBox>(&f, "SpinEdit1")->value(), 1);
+    EXPECT_EQ(child<QSpinBox>(&f, "SpinEdit1")->minimum(), 1);
+    EXPECT_EQ(child<QSpinBox>(&f, "SpinEdit2")->value(), 2024);
+    EXPECT_EQ(child<QSpinBox>(&f, "SpinEdit2")->minimum(), 1990);
+    EXPECT_EQ(child<QSpinBox>(&f, "SpinEdit2")->maximum(), 2050);
 
     // No type: an information box without text, and nothing printed.
-    f.btnImprime->click();
+    child<QToolButton>(&f, "btnImprime")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().first().icon, ui::Icon::Information);
     EXPECT_TRUE(prompter.lastText().isEmpty());
     EXPECT_TRUE(printers.jobs().isEmpty());
 
-    f.rbNegocial->click();
-    f.SpinEdit1->setValue(3);
-    f.SpinEdit2->setValue(2025);
-    f.btnImprime->click();
+    child<QRadioButton>(&f, "rbNegocial")->click();
+    child<QSpinBox>(&f, "SpinEdit1")->setValue(3);
+    child<QSpinBox>(&f, "SpinEdit2")->setValue(2025);
+    child<QToolButton>(&f, "btnImprime")->click();
     ASSERT_EQ(printers.jobs().size(), 1);
     EXPECT_EQ(printers.jobs().first().jobName, QStringLiteral("Verso das Guias"));
     const QString pdf = printers.jobs().first().pdfFile;
@@ -106,7 +107,7 @@ TEST_F(Verso, FormPrintsItsCopiesOrNothingWithoutAType)
         previa = qobject_cast<report::PreviewDialog*>(d) != nullptr;
         return int(QDialog::Rejected);
     });
-    f.btVisualiza->click();
+    child<QToolButton>(&f, "btVisualiza")->click();
     EXPECT_TRUE(previa);
     EXPECT_EQ(printers.jobs().size(), 1);
 }

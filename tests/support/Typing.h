@@ -19,3 +19,25 @@ inline void typeText(QWidget* widget, const QString& text)
 }
 
 } // namespace testing_support
+
+#include "support/Widgets.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+
+namespace testing_support {
+
+// Chooses in a picker as a clerk would: types `text` over what its box `box` holds and presses
+// Enter there. Answers the picker's result, for a FakePrompter::onDialog handler.
+inline int typeAndChoose(QDialog* picker, const char* box, const QString& text)
+{
+    picker->show();
+    auto* edit = child<QLineEdit>(picker, QString::fromLatin1(box));
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    return picker->result();
+}
+
+} // namespace testing_support

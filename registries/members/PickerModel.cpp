@@ -1,4 +1,4 @@
-#include "registries/common/PickerModel.h"
+#include "registries/members/PickerModel.h"
 
 #include "platform/db/BackgroundQuery.h"
 #include "platform/db/Database.h"

@@ -1,4 +1,4 @@
-#include "registries/common/ConsultasRegistros.h"
+#include "registries/listings/ConsultasRegistros.h"
 
 #include "registries/employers/Entidade.h"
 #include "registries/offices/Entidades.h"

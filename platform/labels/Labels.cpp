@@ -1,4 +1,4 @@
-#include "platform/report/Labels.h"
+#include "platform/labels/Labels.h"
 
 #include "platform/report/Render.h"
 

@@ -1,4 +1,4 @@
-#include "banking/receipts/ReceiptStore.h"
+#include "banking/store/ReceiptStore.h"
 
 #include "core/helpers/DigitosVerificadores.h"
 #include "core/helpers/FuncoesGerais.h"
