@@ -297,7 +297,7 @@ TEST_F(DentalBooking, ABookingOnADayTheDentistNoLongerAttendsIsRefused)
         dialogo([&](DialogoAgendamento* d) {
             escolhe(d, QStringLiteral("000007"));
             if (c.encaixe)
-                d->dtHora->setText(QStringLiteral("08:10"));
+                child<dbui::HoraEdit>(d, "dtHora")->setText(QStringLiteral("08:10"));
         });
         if (c.encaixe)
             livro->btnAdicionarEncaixeClick();
