@@ -2,6 +2,7 @@
 
 #include "core/helpers/Guias.h"
 #include "platform/db/Database.h"
+#include "platform/db/IsoDate.h"
 #include "platform/db/Rows.h"
 #include "platform/db/SqlText.h"
 
@@ -43,25 +44,9 @@ bool depoisDoInicio(const QDate& dia, const Patronal& p)
 // any other text as the rows read dates. -1: not a date.
 int mesLido(const db::Rows& r, int coluna)
 {
-    const QByteArrayView s = r.utf8(coluna);
-    if (s.size() >= 10 && s[4] == '-' && s[7] == '-') {
-        int v[3] = {0, 0, 0};
-        const int de[3] = {0, 5, 8}, n[3] = {4, 2, 2};
-        bool digitos = true;
-        for (int i = 0; i < 3 && digitos; ++i)
-            for (int k = de[i]; k < de[i] + n[i]; ++k) {
-                const char c = s[k];
-                digitos = digitos && c >= '0' && c <= '9';
-                v[i] = v[i] * 10 + (c - '0');
-            }
-        const int ano = v[0], mes = v[1], dia = v[2];
-        if (digitos && ano > 0 && mes >= 1 && mes <= 12 && dia >= 1) {
-            static constexpr int dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-            const bool bissexto = (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0;
-            if (dia <= dias[mes - 1] + (mes == 2 && bissexto ? 1 : 0))
-                return ano * 12 + mes - 1;
-        }
-    }
+    db::DiaIso dia;
+    if (db::leDiaIso(r.utf8(coluna), dia))
+        return dia.ano * 12 + dia.mes - 1;
     const QDate d = r.date(coluna);
     return d.isValid() ? indiceMes(d) : -1;
 }

@@ -1,4 +1,5 @@
 #include "platform/db/Database.h"
+#include "platform/db/IsoDate.h"
 #include "platform/db/Rows.h"
 
 #include <QFile>
@@ -114,31 +115,11 @@ void sqlFold(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 // A text that starts with "YYYY-MM-DD" (as the program stores dates) read at once; invalid for
 // any other text, which then goes through the slower general reading.
-int codeUnit(char c)
-{
-    return uchar(c);
-}
-int codeUnit(QChar c)
-{
-    return c.unicode();
-}
-
 template<typename Text>
 QDate isoDate(const Text& s)
 {
-    if (s.size() < 10 || codeUnit(s.at(4)) != '-' || codeUnit(s.at(7)) != '-')
-        return {};
-    const auto numero = [&s](int de, int n) {
-        int v = 0;
-        for (int k = de; k < de + n; ++k) {
-            const int c = codeUnit(s.at(k));
-            if (c < '0' || c > '9')
-                return -1;
-            v = v * 10 + (c - '0');
-        }
-        return v;
-    };
-    return QDate(numero(0, 4), numero(5, 2), numero(8, 2));
+    DiaIso d;
+    return leDiaIso(s, d) ? QDate(d.ano, d.mes, d.dia) : QDate();
 }
 
 sqlite3* handleOf(const QSqlDatabase& database)
