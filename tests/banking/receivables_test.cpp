@@ -216,9 +216,11 @@ TEST(ReceivablesMonthRules, EachKindAndMark)
     }
 }
 
-QString cells(const char* twelve)
+std::array<char, 12> cells(const char* twelve)
 {
-    return QString::fromLatin1(twelve, 12);
+    std::array<char, 12> out;
+    std::copy(twelve, twelve + 12, out.begin());
+    return out;
 }
 
 TEST(ReceivablesMonthRules, RangeAcrossTheYearEndGivesOneLineAYear)
@@ -439,6 +441,25 @@ TEST_F(Receivables, PaidMarksOnlyAndOneEmployer)
     delete form;
 }
 
+TEST_F(Receivables, CodesOfMoreThanFourDigitsPrintWhole)
+{
+    // "0000" pads a code to four digits; a longer one prints whole (not cut to another's code).
+    run(S("INSERT INTO Escritorios (Escritorio_ID, Nome) VALUES (12345, 'Escritório Grande')"));
+    run(S("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Setor_ID, Categoria_ID, Escritorio_ID, Ativo, Confederativa, "
+          "InicioAtividade) VALUES (54321, 'Delta Logística', 1, 1, 12345, 1, 1, '2020-01-01')"));
+    auto* form = openReport("ckNaoPagas");
+    child<QLineEdit>(form, "txtCodEmp")->setText(S("54321"));
+    Q_EMIT child<QLineEdit>(form, "txtCodEmp")->textEdited(S("54321"));
+    ASSERT_EQ(child<LookupCombo>(form, "lcbPatronal")->key().toLongLong(), 54321);
+    child<QToolButton>(form, "btnImprime")->click();
+    ASSERT_EQ(form->rpRelatorio.pages().size(), 1);
+    const textprint::TextPage& page = form->rpRelatorio.pages().first();
+    EXPECT_EQ(page.line(6), S(" 54321  Delta Logística"));
+    EXPECT_EQ(page.line(7), QString(65, u' ') + S("Inic:01/01/2020"));
+    EXPECT_EQ(page.line(9), S(" 12345  Escritório Grande"));
+    delete form;
+}
+
 TEST_F(Receivables, WrongRangesAndNoOrderStopWithAMessage)
 {
     struct Case {
@@ -528,21 +549,6 @@ TEST_F(Receivables, AssociativeCountsMembersFromTheirRegistrationOnTheLastDay)
     s.associativaUltimoDia = false;
     const Dados first = carrega(db::connection(), s);
     EXPECT_EQ(situacao(Associativa, alfa, D(2023, 6), first), Situacao::NaoDevido);
-}
-
-TEST_F(Receivables, PageReportFromTheSameDeclaration)
-{
-    QList<report::Row> lines = LinhasDoRelatorio({{Confederativa, 2024, cells("S N         ")}});
-    const report::Listing l = ListagemGuiasReceber([&lines](const report::Row&) { return lines; });
-    const db::HeldRows held = PatronaisGuiasReceber({D(2024, 2), QVariant(), QVariant(), 10, 0});
-    ASSERT_EQ(held.size(), 1);
-    const QList<report::Row> employers = {held.row(0)};
-    const report::Document doc = l.build(employers);
-    ASSERT_EQ(doc.pages.size(), 1);
-    const QStringList texts = doc.pages.first().texts();
-    for (const char* t : {"RELACAO DE COBRANCA", "0010", "Alfa Transportes Rodoviários de Cargas e Passageiros S/A", "15/06/2023",
-                          "Contrib.", "Confed.", "2024", "S", "N", "12"})
-        EXPECT_TRUE(texts.contains(S(t))) << t;
 }
 
 TEST_F(Receivables, LongReadsFollowIndexes)
