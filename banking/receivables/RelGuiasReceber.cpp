@@ -175,6 +175,16 @@ struct Colunas {
         municipioEscritorio, telefoneEscritorio, ruaEscritorio, numeroEscritorio, contato, fax;
 };
 
+// The first line of the employer or of its office: code, name, town and phone.
+void imprimeIdentificacao(textprint::TextReport& rp, int linha, const std::vector<Valor>& v, int codigo, int nome,
+                          int municipio, int telefone)
+{
+    imprimeCodigo(rp, linha, 2, v[size_t(codigo)]);
+    imprimeValor(rp, linha, 9, v[size_t(nome)], 35);
+    imprimeValor(rp, linha, 45, v[size_t(municipio)], 20);
+    imprimeValor(rp, linha, 66, v[size_t(telefone)]);
+}
+
 void imprimeBloco(textprint::TextReport& rp, int linha, const std::vector<Valor>& v, const Colunas& c)
 {
     static const QByteArray regua(80, '=');
@@ -182,17 +192,11 @@ void imprimeBloco(textprint::TextReport& rp, int linha, const std::vector<Valor>
     imprime(rp, linha, 1, QByteArrayView(regua));
     imprimeValor(rp, linha + 1, 2, v[size_t(c.setor)], 23, "SETOR ==> ");
     imprimeValor(rp, linha + 1, 25, v[size_t(c.grupo)], 0, "GRUPO ==> ");
-    imprimeCodigo(rp, linha + 2, 2, v[size_t(c.id)]);
-    imprimeValor(rp, linha + 2, 9, v[size_t(c.razao)], 35);
-    imprimeValor(rp, linha + 2, 45, v[size_t(c.municipio)], 20);
-    imprimeValor(rp, linha + 2, 66, v[size_t(c.telefone)]);
+    imprimeIdentificacao(rp, linha + 2, v, c.id, c.razao, c.municipio, c.telefone);
     imprimeEndereco(rp, linha + 3, 9, v[size_t(c.rua)], v[size_t(c.numero)]);
     imprimeValor(rp, linha + 3, 45, v[size_t(c.bairro)], 20);
     imprimeInicio(rp, linha + 3, 66, v[size_t(c.inicio)]);
-    imprimeCodigo(rp, linha + 5, 2, v[size_t(c.escritorio)]);
-    imprimeValor(rp, linha + 5, 9, v[size_t(c.nome)], 35);
-    imprimeValor(rp, linha + 5, 45, v[size_t(c.municipioEscritorio)], 20);
-    imprimeValor(rp, linha + 5, 66, v[size_t(c.telefoneEscritorio)]);
+    imprimeIdentificacao(rp, linha + 5, v, c.escritorio, c.nome, c.municipioEscritorio, c.telefoneEscritorio);
     imprimeEndereco(rp, linha + 6, 9, v[size_t(c.ruaEscritorio)], v[size_t(c.numeroEscritorio)]);
     imprimeValor(rp, linha + 6, 45, v[size_t(c.contato)], 20);
     imprimeValor(rp, linha + 6, 66, v[size_t(c.fax)]);

@@ -340,6 +340,20 @@ protected:
     }
     void TearDown() override { sysclock::setNow(QDateTime()); }
 
+    // The report of one employer, chosen by its code as a clerk types it, printed: its one page.
+    textprint::TextPage printedFor(const char* type, qint64 code)
+    {
+        auto* form = openReport(type);
+        child<QLineEdit>(form, "txtCodEmp")->setText(QString::number(code));
+        Q_EMIT child<QLineEdit>(form, "txtCodEmp")->textEdited(QString::number(code));
+        EXPECT_EQ(child<LookupCombo>(form, "lcbPatronal")->key().toLongLong(), code);
+        child<QToolButton>(form, "btnImprime")->click();
+        EXPECT_EQ(form->rpRelatorio.pages().size(), 1);
+        const textprint::TextPage page = form->rpRelatorio.pages().value(0);
+        delete form;
+        return page;
+    }
+
     TformRelGuiasReceber* openReport(const char* type)
     {
         auto* form = forms::make<TformRelGuiasReceber>();
@@ -427,18 +441,11 @@ TEST_F(Receivables, PagesOfBothMarks)
 
 TEST_F(Receivables, PaidMarksOnlyAndOneEmployer)
 {
-    auto* form = openReport("ckPagas");
-    child<QLineEdit>(form, "txtCodEmp")->setText(S("11"));
-    Q_EMIT child<QLineEdit>(form, "txtCodEmp")->textEdited(S("11"));
-    ASSERT_EQ(child<LookupCombo>(form, "lcbPatronal")->key().toLongLong(), 11);
-    child<QToolButton>(form, "btnImprime")->click();
-    ASSERT_EQ(form->rpRelatorio.pages().size(), 1);
-    const textprint::TextPage& page = form->rpRelatorio.pages().first();
+    const textprint::TextPage page = printedFor("ckPagas", 11);
     EXPECT_EQ(page.line(6).trimmed(), S("0011   Beta Comércio de Alimentos          Recife"));
     // The January instalment received; nothing else of Beta was paid.
     EXPECT_EQ(page.line(13).trimmed(), S("Acordo      2024    S"));
     EXPECT_EQ(page.line(14).trimmed(), QString());
-    delete form;
 }
 
 TEST_F(Receivables, CodesOfMoreThanFourDigitsPrintWhole)
@@ -447,17 +454,10 @@ TEST_F(Receivables, CodesOfMoreThanFourDigitsPrintWhole)
     run(S("INSERT INTO Escritorios (Escritorio_ID, Nome) VALUES (12345, 'Escritório Grande')"));
     run(S("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Setor_ID, Categoria_ID, Escritorio_ID, Ativo, Confederativa, "
           "InicioAtividade) VALUES (54321, 'Delta Logística', 1, 1, 12345, 1, 1, '2020-01-01')"));
-    auto* form = openReport("ckNaoPagas");
-    child<QLineEdit>(form, "txtCodEmp")->setText(S("54321"));
-    Q_EMIT child<QLineEdit>(form, "txtCodEmp")->textEdited(S("54321"));
-    ASSERT_EQ(child<LookupCombo>(form, "lcbPatronal")->key().toLongLong(), 54321);
-    child<QToolButton>(form, "btnImprime")->click();
-    ASSERT_EQ(form->rpRelatorio.pages().size(), 1);
-    const textprint::TextPage& page = form->rpRelatorio.pages().first();
+    const textprint::TextPage page = printedFor("ckNaoPagas", 54321);
     EXPECT_EQ(page.line(6), S(" 54321  Delta Logística"));
     EXPECT_EQ(page.line(7), QString(65, u' ') + S("Inic:01/01/2020"));
     EXPECT_EQ(page.line(9), S(" 12345  Escritório Grande"));
-    delete form;
 }
 
 TEST_F(Receivables, WrongRangesAndNoOrderStopWithAMessage)
