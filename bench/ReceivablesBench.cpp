@@ -43,6 +43,7 @@
 #include <QToolButton>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -205,6 +206,19 @@ public:
     {
         bytes = input.size();
         pages = input.count('\x0c');
+        ui::ProcessResult r;
+        r.started = true;
+        r.exitCode = 0;
+        return r;
+    }
+    // As lp reads its standard input: each piece as it comes.
+    ui::ProcessResult runPieces(const QString&, const QStringList&, const std::function<QByteArray()>& next, int) override
+    {
+        bytes = pages = 0;
+        for (QByteArray piece = next(); !piece.isEmpty(); piece = next()) {
+            bytes += piece.size();
+            pages += std::count(piece.cbegin(), piece.cend(), '\x0c');
+        }
         ui::ProcessResult r;
         r.started = true;
         r.exitCode = 0;
@@ -429,6 +443,15 @@ int run(const QString& folder, int rodadas)
     bench::beside(out, QStringLiteral("report previewed through the form"), bench::median(visualizar), b);
     bench::beside(out, QStringLiteral("printed, beside the reads through Qt's query"), bench::median(imprimir), bq);
     bench::beside(out, QStringLiteral("previewed, beside the reads through Qt's query"), bench::median(visualizar), bq);
+    // The machine's speed drifts between rounds: each round's own ratio, and their median.
+    QList<double> razaoImpresso, razaoVisto;
+    for (int r = 0; r < rodadas; ++r) {
+        razaoImpresso << imprimir[r] / leitura[r];
+        razaoVisto << visualizar[r] / leitura[r];
+    }
+    out << QStringLiteral("each round's own ratio to its bare reads, median: printed x%1, previewed x%2\n")
+               .arg(bench::median(razaoImpresso), 0, 'f', 2)
+               .arg(bench::median(razaoVisto), 0, 'f', 2);
     bench::beside(out, QStringLiteral("debtors list (letter form) / bare counts"), bench::median(devedores),
                   bench::median(contagem));
     sessao.reset();

@@ -9,6 +9,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <type_traits>
+
 namespace cobranca {
 
 namespace {
@@ -34,11 +37,6 @@ QString indiceMesSql(const QString& coluna)
     return QStringLiteral("(CAST(substr(%1, 1, 4) AS INTEGER) * 12 + CAST(substr(%1, 6, 2) AS INTEGER) - 1)").arg(coluna);
 }
 
-// Strictly after the activity's start; an employer without a start is active from always.
-bool depoisDoInicio(const QDate& dia, const Patronal& p)
-{
-    return !p.inicio.isValid() || dia > p.inicio;
-}
 
 // The month number of a stored date: a "YYYY-MM-DD" text (a time may follow) taken as integers;
 // any other text as the rows read dates. -1: not a date.
@@ -60,20 +58,6 @@ QSqlQuery executa(const QSqlDatabase& banco, const db::SqlText& q)
     return query;
 }
 
-bool temMes(const QHash<qint64, QSet<int>>& mapa, qint64 chave, int mes)
-{
-    const auto it = mapa.constFind(chave);
-    return it != mapa.constEnd() && it->contains(mes);
-}
-
-bool acordoNoAno(const QSet<int>& meses, int ano)
-{
-    for (int m = 0; m < 12; ++m)
-        if (meses.contains(ano * 12 + m))
-            return true;
-    return false;
-}
-
 // A month of the report: its number, its first day and the first day of the next one (the
 // dates made once, so the rules compare days without taking dates apart).
 struct Mes {
@@ -87,22 +71,27 @@ Mes mesDe(int indice)
     return {indice, mesDoIndice(indice), mesDoIndice(indice + 1)};
 }
 
-Situacao negocial(const Patronal& p, const Mes& mes, const Dados& d)
+template<typename Mapa>
+const typename Mapa::mapped_type* doMapa(const Mapa& mapa, qint64 chave)
 {
-    if (!depoisDoInicio(mes.primeiro, p))
+    const auto it = mapa.constFind(chave);
+    return it == mapa.constEnd() ? nullptr : &*it;
+}
+
+Situacao negocial(const DoPatronal& e, const Mes& mes, const Dados& d)
+{
+    if (!e.depoisDoInicio(mes.indice))
         return Situacao::NaoDevido;
-    const auto daCategoria = p.categoria.isNull() ? d.periodosNegocial.constEnd() : d.periodosNegocial.constFind(p.categoria.toLongLong());
     auto periodoNoMes = [&](const QDate& depoisDe) {
-        if (daCategoria == d.periodosNegocial.constEnd())
+        if (!e.periodosNegocial)
             return false;
-        for (const QDate& per : *daCategoria)
+        for (const QDate& per : *e.periodosNegocial)
             if (per >= mes.primeiro && per < mes.proximo && (!depoisDe.isValid() || per > depoisDe))
                 return true;
         return false;
     };
-    const auto acordos = d.acordos.constFind(p.id);
-    if (acordos != d.acordos.constEnd() && acordoNoAno(*acordos, mes.ano())) {
-        if (acordos->contains(mes.indice))
+    if (e.acordoNoAno(mes.ano())) {
+        if (e.acordos->contains(mes.indice))
             return Situacao::Devido;
         const auto param = d.fimNegocial.constFind(mes.ano());
         // A parameters row without an end date compares with nothing.
@@ -113,54 +102,114 @@ Situacao negocial(const Patronal& p, const Mes& mes, const Dados& d)
     return periodoNoMes(QDate()) ? Situacao::Devido : Situacao::NaoDevido;
 }
 
-Situacao associativa(const Patronal& p, const Mes& mes, const Dados& d)
+// The rule of each kind for a month, the kind known where it is called (a range of months goes
+// through one rule).
+template<int Guia>
+Situacao situacaoDe(const DoPatronal& e, const Mes& mes, const Dados& d)
 {
-    // The day tested: the month's first day, or its last moment (a start or an admission on the
-    // last day is before it, a dismissal on that day is not after it).
-    const QDate dia = d.associativaUltimoDia ? mes.proximo.addDays(-1) : mes.primeiro;
-    if (p.inicio.isValid() && (d.associativaUltimoDia ? p.inicio > dia : p.inicio >= dia))
-        return Situacao::NaoDevido;
-    const auto vinculos = d.vinculos.constFind(p.id);
-    if (vinculos == d.vinculos.constEnd())
-        return Situacao::NaoDevido;
-    for (const Vinculo& v : *vinculos)
-        if (v.inicio.isValid() && dia >= v.inicio && (!v.fim.isValid() || dia < v.fim))
-            return Situacao::Devido;
-    return Situacao::NaoDevido;
-}
-
-// `pagos`: the employer's receipts (Recebidos::doPatronal).
-Situacao situacaoDoMes(int guia, const Patronal& p, const Mes& mes, const Dados& d, const quint64* pagos)
-{
-    if (d.recebidos.contem(pagos, guia, mes.indice))
-        return Situacao::Pago;
-    switch (guia) {
-    case Sindical:
-        return mes.indice % 12 == 2 && depoisDoInicio(mes.primeiro, p) ? Situacao::Devido : Situacao::NaoDevido;
-    case Negocial:
-        return negocial(p, mes, d);
-    case Confederativa:
-        return depoisDoInicio(mes.primeiro, p) ? Situacao::Devido : Situacao::NaoDevido;
-    case Associativa:
-        return associativa(p, mes, d);
-    case Outras:
-        if (!depoisDoInicio(mes.primeiro, p) || p.categoria.isNull())
-            return Situacao::NaoDevido;
-        return temMes(d.periodosOrcamentaria, p.categoria.toLongLong(), mes.indice) ? Situacao::Devido : Situacao::NaoDevido;
-    case Acordo: {
+    if constexpr (Guia == Acordo) {
         // Every instalment of the month must have been received for the month to count as paid.
-        const auto parcelas = d.parcelas.constFind(p.id);
-        const Parcelas n = parcelas == d.parcelas.constEnd() ? Parcelas() : parcelas->value(mes.indice);
+        const Parcelas n = e.parcelas ? e.parcelas->value(mes.indice) : Parcelas();
         if (n.total == 0)
             return Situacao::NaoDevido;
         return n.recebidas == n.total ? Situacao::Pago : Situacao::Devido;
-    }
-    default:
-        return Situacao::NaoDevido;
+    } else {
+        if (d.recebidos.contem(e.pagos, Guia, mes.indice))
+            return Situacao::Pago;
+        bool devido = false;
+        if constexpr (Guia == Sindical)
+            devido = mes.indice % 12 == 2 && e.depoisDoInicio(mes.indice);
+        else if constexpr (Guia == Negocial)
+            return negocial(e, mes, d);
+        else if constexpr (Guia == Confederativa)
+            devido = e.depoisDoInicio(mes.indice);
+        else if constexpr (Guia == Associativa)
+            devido = e.associadoNoMes(mes.indice);
+        else if constexpr (Guia == Outras)
+            devido = e.depoisDoInicio(mes.indice) && e.periodosOrcamentaria && e.periodosOrcamentaria->contains(mes.indice);
+        return devido ? Situacao::Devido : Situacao::NaoDevido;
     }
 }
 
+// Calls `f` with the kind as a constant (0 for a kind the report does not know).
+template<typename F>
+auto porGuia(int guia, F f)
+{
+    switch (guia) {
+    case Sindical:
+        return f(std::integral_constant<int, Sindical>());
+    case Negocial:
+        return f(std::integral_constant<int, Negocial>());
+    case Confederativa:
+        return f(std::integral_constant<int, Confederativa>());
+    case Associativa:
+        return f(std::integral_constant<int, Associativa>());
+    case Outras:
+        return f(std::integral_constant<int, Outras>());
+    case Acordo:
+        return f(std::integral_constant<int, Acordo>());
+    default:
+        return f(std::integral_constant<int, 0>());
+    }
+}
+
+Situacao situacaoDoMes(int guia, const DoPatronal& e, const Mes& mes, const Dados& d)
+{
+    return porGuia(guia, [&](auto g) { return situacaoDe<decltype(g)::value>(e, mes, d); });
+}
+
 } // namespace
+
+DoPatronal::DoPatronal(const Patronal& patronal, const Dados& d)
+    : p(patronal), mesDoInicio(patronal.inicio.isValid() ? indiceMes(patronal.inicio) : INT_MIN),
+      pagos(d.recebidos.doPatronal(patronal.id)), acordos(doMapa(d.acordos, patronal.id)),
+      vinculos(doMapa(d.vinculos, patronal.id)), parcelas(doMapa(d.parcelas, patronal.id))
+{
+    if (!patronal.categoria.isNull() && (!d.periodosNegocial.isEmpty() || !d.periodosOrcamentaria.isEmpty())) {
+        const qint64 categoria = patronal.categoria.toLongLong();
+        periodosNegocial = doMapa(d.periodosNegocial, categoria);
+        periodosOrcamentaria = doMapa(d.periodosOrcamentaria, categoria);
+    }
+    // The associative month is tested on its first day, or on its last moment: a start or an
+    // admission on the last day is before it, a dismissal on that day is not after it. As months:
+    // on the first day, a day counts from its month when it is the 1st, else from the next one;
+    // on the last day, from its own month.
+    const bool ultimoDia = d.associativaUltimoDia;
+    const auto aPartirDe = [ultimoDia](const QDate& dia) {
+        int ano = 0, mes = 0, dd = 0;
+        dia.getDate(&ano, &mes, &dd);
+        return ano * 12 + mes - 1 + (!ultimoDia && dd > 1 ? 1 : 0);
+    };
+    // The employer's start must be before the day tested.
+    m_associadosDesde = !patronal.inicio.isValid() ? INT_MIN : ultimoDia ? mesDoInicio : mesDoInicio + 1;
+    if (vinculos)
+        for (const Vinculo& v : *vinculos)
+            if (v.inicio.isValid())
+                m_associados.append({aPartirDe(v.inicio), v.fim.isValid() ? aPartirDe(v.fim) : INT_MAX});
+}
+
+bool DoPatronal::associadoNoMes(int mes) const
+{
+    if (mes < m_associadosDesde)
+        return false;
+    for (const auto& [de, ate] : m_associados)
+        if (mes >= de && mes < ate)
+            return true;
+    return false;
+}
+
+bool DoPatronal::acordoNoAno(int ano) const
+{
+    if (!acordos)
+        return false;
+    if (ano != m_ano) {
+        m_ano = ano;
+        m_acordoNoAno = false;
+        for (int m = 0; m < 12 && !m_acordoNoAno; ++m)
+            m_acordoNoAno = acordos->contains(ano * 12 + m);
+    }
+    return m_acordoNoAno;
+}
 
 void Recebidos::meses(int primeiro, int ultimo)
 {
@@ -217,56 +266,87 @@ QString nomeCurto(int guia)
 
 Situacao situacao(int guia, const Patronal& p, const QDate& mes, const Dados& d)
 {
-    return situacaoDoMes(guia, p, mesDe(indiceMes(mes)), d, d.recebidos.doPatronal(p.id));
+    return situacaoDoMes(guia, DoPatronal(p, d), mesDe(indiceMes(mes)), d);
 }
 
 namespace {
 
-char16_t marca(Situacao s, Tipo tipo)
+char marca(Situacao s, Tipo tipo)
 {
     if (s == Situacao::Pago && tipo != Tipo::NaoPagas)
-        return u'S';
+        return 'S';
     if (s == Situacao::Devido && tipo != Tipo::Pagas)
-        return u'N';
-    return u' ';
+        return 'N';
+    return ' ';
 }
 
 } // namespace
 
 QString celula(Situacao s, Tipo tipo)
 {
-    return QString(QChar(marca(s, tipo)));
+    return QString(QLatin1Char(marca(s, tipo)));
+}
+
+Meses::Meses(const QDate& inicio, const QDate& fim) : m_primeiro(indiceMes(inicio)), m_ultimo(indiceMes(fim))
+{
+    for (int m = m_primeiro; m <= m_ultimo + 1 && m_ultimo >= m_primeiro; ++m)
+        m_dias.push_back(mesDoIndice(m));
+}
+
+void Meses::todas(int guia, const DoPatronal& e, Tipo tipo, const Dados& d, QList<Linha>& out) const
+{
+    if (m_ultimo < m_primeiro)
+        return;
+    porGuia(guia, [&](auto g) {
+        int ano = INT_MIN;
+        char* celulas = nullptr;
+        for (int m = m_primeiro; m <= m_ultimo; ++m) {
+            if (ano != m / 12) {
+                ano = m / 12;
+                out.append({guia, ano, Linha::branca()});
+                celulas = out.last().meses.data();
+            }
+            const size_t i = size_t(m - m_primeiro);
+            celulas[m % 12] = marca(situacaoDe<decltype(g)::value>(e, {m, m_dias[i], m_dias[i + 1]}, d), tipo);
+        }
+    });
+}
+
+void Meses::linhas(int guia, const DoPatronal& e, Tipo tipo, const Dados& d, QList<Linha>& out) const
+{
+    const qsizetype antes = out.size();
+    todas(guia, e, tipo, d, out);
+    qsizetype ficam = antes;
+    for (qsizetype i = antes; i < out.size(); ++i)
+        if (fica(out.at(i), tipo)) {
+            if (ficam != i)
+                out[ficam] = std::move(out[i]);
+            ++ficam;
+        }
+    out.resize(ficam);
 }
 
 QList<Linha> linhas(int guia, const Patronal& p, const QDate& inicio, const QDate& fim, Tipo tipo, const Dados& d)
 {
     QList<Linha> out;
-    const int primeiro = indiceMes(inicio);
-    const int ultimo = indiceMes(fim);
-    if (ultimo < primeiro)
-        return out;
-    const quint64* pagos = d.recebidos.doPatronal(p.id);
-    QDate proximo = mesDoIndice(primeiro);
-    for (int m = primeiro; m <= ultimo; ++m) {
-        if (out.isEmpty() || out.last().ano != m / 12)
-            out.append({guia, m / 12, QString(12, u' ')});
-        const Mes mes{m, proximo, mesDoIndice(m + 1)};
-        proximo = mes.proximo;
-        out.last().meses[m % 12] = QChar(marca(situacaoDoMes(guia, p, mes, d, pagos), tipo));
-    }
+    Meses(inicio, fim).todas(guia, DoPatronal(p, d), tipo, d, out);
     return out;
+}
+
+bool fica(const Linha& l, Tipo tipo)
+{
+    const auto tem = [&l](char c) { return std::find(l.meses.begin(), l.meses.end(), c) != l.meses.end(); };
+    return tipo == Tipo::NaoPagas ? tem('N')
+        : tipo == Tipo::Pagas     ? tem('S')
+                                  : std::count(l.meses.begin(), l.meses.end(), ' ') < qsizetype(l.meses.size());
 }
 
 QList<Linha> filtra(const QList<Linha>& linhas, Tipo tipo)
 {
     QList<Linha> out;
-    for (const Linha& l : linhas) {
-        const bool fica = tipo == Tipo::NaoPagas ? l.meses.contains(u'N')
-            : tipo == Tipo::Pagas                ? l.meses.contains(u'S')
-                                                 : l.meses.count(u' ') < l.meses.size();
-        if (fica)
+    for (const Linha& l : linhas)
+        if (fica(l, tipo))
             out.append(l);
-    }
     return out;
 }
 
@@ -380,8 +460,27 @@ Dados carrega(const QSqlDatabase& banco, const Selecao& s)
                {iso(fim) + QStringLiteral(" 23:59:59")});
         v.line(QStringLiteral("AND (PS.DataDemissao IS NULL OR PS.DataDemissao > ?)"), {iso(ini)});
         doPatronal(v, QStringLiteral("PS.Patronal_ID"));
-        for (db::Rows q(banco, v.sql, v.values); q.next();)
-            d.vinculos[q.integer(0)].append({q.date(1), q.date(2)});
+        // An employer's members mostly come one after another: each run of them goes into its
+        // list at once.
+        qint64 patronal = 0;
+        QVarLengthArray<Vinculo, 64> seguidos;
+        const auto guarda = [&] {
+            if (seguidos.isEmpty())
+                return;
+            QList<Vinculo>& lista = d.vinculos[patronal];
+            lista.reserve(lista.size() + seguidos.size());
+            for (const Vinculo& v : seguidos)
+                lista.append(v);
+            seguidos.clear();
+        };
+        for (db::Rows q(banco, v.sql, v.values); q.next();) {
+            if (q.integer(0) != patronal) {
+                guarda();
+                patronal = q.integer(0);
+            }
+            seguidos.append({q.date(1), q.date(2)});
+        }
+        guarda();
     }
 
     if (s.guias.contains(Acordo) && ini <= fim) {

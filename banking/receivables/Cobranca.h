@@ -11,8 +11,12 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariant>
 
+#include <array>
+#include <climits>
+#include <utility>
 #include <vector>
 
 namespace cobranca {
@@ -116,15 +120,68 @@ QString celula(Situacao s, Tipo tipo);
 struct Linha {
     int guia = 0;
     int ano = 0;
-    QString meses;
+    std::array<char, 12> meses = branca();
     bool operator==(const Linha&) const = default;
+    static std::array<char, 12> branca()
+    {
+        std::array<char, 12> b;
+        b.fill(' ');
+        return b;
+    }
 };
 
 // The lines of one kind for an employer over the months from `inicio` to `fim`: one line a year,
 // blank cells outside the range.
 QList<Linha> linhas(int guia, const Patronal& p, const QDate& inicio, const QDate& fim, Tipo tipo, const Dados& d);
+// Whether a line holds something of the chosen type.
+bool fica(const Linha& linha, Tipo tipo);
 // Drops the lines that hold nothing of the chosen type.
 QList<Linha> filtra(const QList<Linha>& linhas, Tipo tipo);
+
+// What the month rules need of one employer, found once for all its months and kinds (null:
+// nothing of that kind). Holds references to the employer and the data.
+struct DoPatronal {
+    DoPatronal(const Patronal& patronal, const Dados& d);
+    // Whether the employer has an agreement in a year (the last year asked kept).
+    bool acordoNoAno(int ano) const;
+    // Whether a month's first day is after the activity's start (always without a start).
+    bool depoisDoInicio(int mes) const { return mes > mesDoInicio; }
+    // Whether a member counts for the associative contribution in a month.
+    bool associadoNoMes(int mes) const;
+
+    const Patronal& p;
+    int mesDoInicio; // the month of the activity's start (lowest without one)
+    const quint64* pagos;
+    const QSet<int>* acordos;
+    const QList<Vinculo>* vinculos;
+    const QHash<int, Parcelas>* parcelas;
+    const QList<QDate>* periodosNegocial = nullptr;
+    const QSet<int>* periodosOrcamentaria = nullptr;
+
+private:
+    mutable int m_ano = -1;
+    mutable bool m_acordoNoAno = false;
+    // The months in which a member counts (from, up to but not including), and the first month
+    // the employer's start lets count.
+    QVarLengthArray<std::pair<int, int>, 8> m_associados;
+    int m_associadosDesde = 0;
+};
+
+// A range of months gone through for one employer after another, as linhas() goes through it:
+// the days of its months made once.
+class Meses {
+public:
+    Meses(const QDate& inicio, const QDate& fim);
+    // Appends the lines of a kind for an employer to `out`, only those that hold something of
+    // the chosen type.
+    void linhas(int guia, const DoPatronal& e, Tipo tipo, const Dados& d, QList<Linha>& out) const;
+    // Appends every line, kept or not.
+    void todas(int guia, const DoPatronal& e, Tipo tipo, const Dados& d, QList<Linha>& out) const;
+
+private:
+    int m_primeiro = 0, m_ultimo = -1; // month numbers
+    std::vector<QDate> m_dias;         // the first day of each month of the range and of the one after it
+};
 
 struct Selecao {
     QDate inicio, fim;                    // months of every kind but the negotiated one

@@ -4,13 +4,12 @@
 #include "core/data/UnionRecord.h"
 #include "core/forms/LookupCombo.h"
 #include "platform/db/Database.h"
+#include "platform/db/IsoDate.h"
 #include "platform/db/SqlText.h"
-#include "platform/textprint/ListingText.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
 #include "registries/listings/RelEmpSoc1.h"
 #include "registries/listings/RelRecebimentos.h"
-#include "registries/listings/TextoListagem.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,125 +24,200 @@
 #include <QRadioButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
-using report::Format;
-using report::Row;
-using report::TextCell;
+// The employer's block, as its lines print (counted from the block's first line): the rule, the
+// sector and group, the employer's and its office's code, name, town and phone, their
+// addresses, and the titles of the lines of kinds and years.
+constexpr int kLinhasDoBloco = 9;
+constexpr int kUltimaLinha = 59;
 
-QString campo(const Row& r, const char* nome)
+using Valor = db::HeldRows::Value;
+
+bool ascii(QByteArrayView bytes)
 {
-    return r.value(QLatin1String(nome)).toString();
+    for (char c : bytes)
+        if (uchar(c) >= 0x80)
+            return false;
+    return true;
 }
 
-// The first 28 characters of the street, ", " and the first 5 of the number; the street alone
-// without a number.
-QString endereco(const Row& r, const char* rua, const char* numero)
+bool espaco(char c)
 {
-    const Row partes{{QStringLiteral("Endereco"), listagem::corta(r.value(QLatin1String(rua)), 28)},
-                     {QStringLiteral("Numero"), listagem::corta(r.value(QLatin1String(numero)).toString().trimmed(), 5)}};
-    return listagem::enderecoNumero(partes);
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// The twelve cells of a line, as the row carries them ("S", "N" or a blank each).
-const QString kMeses = QStringLiteral("Meses");
-
-QString celulaDoMes(const Row& r, int m)
+// A value as stored (a number as the row shows it).
+QString texto(const Valor& v)
 {
-    return r.value(kMeses).toString().mid(m - 1, 1).trimmed();
+    return v.kind == Valor::Text ? QString::fromUtf8(v.bytes) : v.kind == Valor::Null ? QString() : v.variant().toString();
+}
+
+// Prints a text unless it is empty.
+void imprime(textprint::TextReport& rp, int linha, int coluna, const QString& texto)
+{
+    if (!texto.isEmpty())
+        rp.print(linha, coluna, texto);
+}
+void imprime(textprint::TextReport& rp, int linha, int coluna, QByteArrayView ascii)
+{
+    if (!ascii.isEmpty())
+        rp.print(linha, coluna, QLatin1StringView(ascii));
+}
+
+// A value as stored, after a label, cut at a width (0: whole); plain ASCII printed as it is held.
+void imprimeValor(textprint::TextReport& rp, int linha, int coluna, const Valor& v, int largura = 0,
+                  QByteArrayView rotulo = {})
+{
+    if (v.kind == Valor::Text && ascii(v.bytes)) {
+        if (rotulo.isEmpty()) {
+            imprime(rp, linha, coluna, largura > 0 ? v.bytes.first(std::min<qsizetype>(largura, v.bytes.size())) : v.bytes);
+            return;
+        }
+        QVarLengthArray<char, 128> junto;
+        junto.append(rotulo.data(), rotulo.size());
+        junto.append(v.bytes.data(), v.bytes.size());
+        const qsizetype n = largura > 0 ? std::min<qsizetype>(largura, junto.size()) : junto.size();
+        imprime(rp, linha, coluna, QByteArrayView(junto.data(), n));
+        return;
+    }
+    const QString t = QLatin1StringView(rotulo) + texto(v);
+    imprime(rp, linha, coluna, largura > 0 ? t.left(largura) : t);
+}
+
+// A code with leading zeros ("0042"); nothing for none.
+void imprimeCodigo(textprint::TextReport& rp, int linha, int coluna, const Valor& v)
+{
+    if (v.kind == Valor::Integer && v.integer >= 0) {
+        char digitos[24];
+        const int n = std::snprintf(digitos, sizeof digitos, "%04lld", static_cast<long long>(v.integer));
+        imprime(rp, linha, coluna, QByteArrayView(digitos, n));
+    } else if (v.kind != Valor::Null) {
+        imprime(rp, linha, coluna, QStringLiteral("%1").arg(v.variant().toLongLong(), 4, 10, QLatin1Char('0')));
+    }
+}
+
+// The first 28 characters of the street, ", " and the first 5 of the number (trimmed); the street
+// alone without a number.
+void imprimeEndereco(textprint::TextReport& rp, int linha, int coluna, const Valor& rua, const Valor& numero)
+{
+    const auto simples = [](const Valor& v) { return v.kind == Valor::Null || (v.kind == Valor::Text && ascii(v.bytes)); };
+    if (simples(rua) && simples(numero)) {
+        QByteArrayView n = numero.bytes;
+        while (!n.isEmpty() && espaco(n.front()))
+            n = n.sliced(1);
+        n = n.first(std::min<qsizetype>(5, n.size()));
+        while (!n.isEmpty() && espaco(n.back()))
+            n.chop(1);
+        const QByteArrayView r = rua.bytes.first(std::min<qsizetype>(28, rua.bytes.size()));
+        QVarLengthArray<char, 64> junto;
+        junto.append(r.data(), r.size());
+        if (!n.isEmpty()) {
+            junto.append(", ", 2);
+            junto.append(n.data(), n.size());
+        }
+        imprime(rp, linha, coluna, QByteArrayView(junto.data(), junto.size()));
+        return;
+    }
+    const QString n = texto(numero).trimmed().left(5).trimmed();
+    const QString r = texto(rua).left(28);
+    imprime(rp, linha, coluna, n.isEmpty() ? r : r + QStringLiteral(", ") + n);
+}
+
+// "Inic:" and the stored day ("YYYY-MM-DD", a time may follow) as "dd/MM/yyyy"; "Inic:" alone
+// when it is none.
+void imprimeInicio(textprint::TextReport& rp, int linha, int coluna, const Valor& v)
+{
+    char out[] = "Inic:dd/MM/yyyy";
+    db::DiaIso dia;
+    if (v.kind == Valor::Text && db::leDiaIso(v.bytes, dia)) {
+        std::snprintf(out + 5, sizeof out - 5, "%02d/%02d/%04d", dia.dia, dia.mes, dia.ano);
+        imprime(rp, linha, coluna, QByteArrayView(out, 15));
+        return;
+    }
+    const QDate d = v.kind == Valor::Null ? QDate() : QDate::fromString(texto(v).left(10), Qt::ISODate);
+    imprime(rp, linha, coluna, d.isValid() ? QByteArrayView(QByteArray("Inic:") + d.toString(QStringLiteral("dd/MM/yyyy")).toLatin1())
+                                           : QByteArrayView("Inic:"));
+}
+
+// The columns of the employers' query the block prints, found once by name.
+struct Colunas {
+    explicit Colunas(const QStringList& nomes)
+    {
+        const auto c = [&nomes](const char* nome) { return int(nomes.indexOf(QLatin1String(nome))); };
+        setor = c("Setor");
+        grupo = c("Grupo");
+        id = c("Patronal_ID");
+        razao = c("RazaoSocial");
+        municipio = c("MunicipioPatronal");
+        telefone = c("TelefonePatronal");
+        rua = c("EnderecoPatronal");
+        numero = c("NumeroPatronal");
+        bairro = c("Bairro");
+        inicio = c("InicioAtividade");
+        categoria = c("Categoria_ID");
+        escritorio = c("Escritorio_ID");
+        nome = c("Nome");
+        municipioEscritorio = c("MunicipioEscritorio");
+        telefoneEscritorio = c("TelefoneEscritorio");
+        ruaEscritorio = c("EnderecoEscritorio");
+        numeroEscritorio = c("NumeroEscritorio");
+        contato = c("Contato");
+        fax = c("Fax");
+    }
+    int setor, grupo, id, razao, municipio, telefone, rua, numero, bairro, inicio, categoria, escritorio, nome,
+        municipioEscritorio, telefoneEscritorio, ruaEscritorio, numeroEscritorio, contato, fax;
+};
+
+// The first line of the employer or of its office: code, name, town and phone.
+void imprimeIdentificacao(textprint::TextReport& rp, int linha, const std::vector<Valor>& v, int codigo, int nome,
+                          int municipio, int telefone)
+{
+    imprimeCodigo(rp, linha, 2, v[size_t(codigo)]);
+    imprimeValor(rp, linha, 9, v[size_t(nome)], 35);
+    imprimeValor(rp, linha, 45, v[size_t(municipio)], 20);
+    imprimeValor(rp, linha, 66, v[size_t(telefone)]);
+}
+
+void imprimeBloco(textprint::TextReport& rp, int linha, const std::vector<Valor>& v, const Colunas& c)
+{
+    static const QByteArray regua(80, '=');
+    static const QByteArray titulos = "Contrib.    Ano    01   02   03   04   05   06   07   08   09   10   11   12";
+    imprime(rp, linha, 1, QByteArrayView(regua));
+    imprimeValor(rp, linha + 1, 2, v[size_t(c.setor)], 23, "SETOR ==> ");
+    imprimeValor(rp, linha + 1, 25, v[size_t(c.grupo)], 0, "GRUPO ==> ");
+    imprimeIdentificacao(rp, linha + 2, v, c.id, c.razao, c.municipio, c.telefone);
+    imprimeEndereco(rp, linha + 3, 9, v[size_t(c.rua)], v[size_t(c.numero)]);
+    imprimeValor(rp, linha + 3, 45, v[size_t(c.bairro)], 20);
+    imprimeInicio(rp, linha + 3, 66, v[size_t(c.inicio)]);
+    imprimeIdentificacao(rp, linha + 5, v, c.escritorio, c.nome, c.municipioEscritorio, c.telefoneEscritorio);
+    imprimeEndereco(rp, linha + 6, 9, v[size_t(c.ruaEscritorio)], v[size_t(c.numeroEscritorio)]);
+    imprimeValor(rp, linha + 6, 45, v[size_t(c.contato)], 20);
+    imprimeValor(rp, linha + 6, 66, v[size_t(c.fax)]);
+    imprime(rp, linha + 8, 1, QByteArrayView(titulos));
+}
+
+// A line of a kind and year: the short name at column 1 (11 characters), the year at 13 and the
+// twelve month cells at columns 21, 26, ... 76; plain Latin-1, written into `out`.
+QLatin1StringView linhaDoAno(const QByteArray& nome, const cobranca::Linha& l, std::array<char, 76>& out)
+{
+    out.fill(' ');
+    std::memcpy(out.data(), nome.constData(), size_t(std::min<qsizetype>(nome.size(), 11)));
+    char ano[16];
+    const int digitos = std::snprintf(ano, sizeof ano, "%d", l.ano);
+    std::memcpy(out.data() + 12, ano, size_t(std::clamp(digitos, 0, 4)));
+    for (size_t m = 0; m < l.meses.size(); ++m)
+        out[20 + 5 * m] = l.meses[m];
+    return QLatin1StringView(out.data(), qsizetype(out.size()));
 }
 
 } // namespace
-
-report::Listing ListagemGuiasReceber(std::function<QList<Row>(const Row&)> linhas)
-{
-    report::Listing l;
-    l.name = QStringLiteral("Contribuições a Receber");
-    l.title = QStringLiteral("RELACAO DE COBRANCA");
-    l.columns = {
-        {QStringLiteral("Patronal_ID"), QStringLiteral("Código"), 15, Qt::AlignLeft, Format::Code, 4},
-        {QStringLiteral("RazaoSocial"), QStringLiteral("Razão Social"), 75},
-        {QStringLiteral("MunicipioPatronal"), QStringLiteral("Município"), 40},
-        {QStringLiteral("TelefonePatronal"), QStringLiteral("Telefone"), 30},
-        {QStringLiteral("InicioAtividade"), QStringLiteral("Início"), 25, Qt::AlignLeft, Format::Date},
-    };
-    l.sub.rows = std::move(linhas);
-    l.sub.indentMm = 5;
-    l.sub.columns = {{QStringLiteral("Contrib"), QStringLiteral("Contrib."), 20},
-                     {QStringLiteral("Ano"), QStringLiteral("Ano"), 14}};
-    for (int m = 1; m <= 12; ++m) {
-        report::ListColumn c{QString(), QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')), 12, Qt::AlignCenter};
-        c.value = [m](const Row& r) { return QVariant(celulaDoMes(r, m)); };
-        l.sub.columns << c;
-    }
-
-    // The dot-matrix page: the employer's block of nine lines, then one line per kind and year.
-    report::TextLayout& t = l.text;
-    t.lastLine = 59;
-    t.lines = 9; // a block starts on a new page below line 51
-    t.advance = 9;
-    using listagem::texto;
-    // A field as stored, cut at its width (0: to the page's edge).
-    auto valor = [](const char* nome, int linha, int coluna, int largura = 0) {
-        TextCell c;
-        c.field = QLatin1String(nome);
-        c.line = linha;
-        c.column = coluna;
-        c.width = largura;
-        c.raw = true;
-        return c;
-    };
-    // The first line of the employer and of its office: code, name, town and phone.
-    auto identificacao = [&valor](int linha, const char* codigo, const char* nome, const char* municipio, const char* telefone) {
-        return QList<TextCell>{texto(linha, 2, 4, listagem::codigo(QLatin1String(codigo), 4)), valor(nome, linha, 9, 35),
-                               valor(municipio, linha, 45, 20), valor(telefone, linha, 66)};
-    };
-    t.cells = identificacao(2, "Patronal_ID", "RazaoSocial", "MunicipioPatronal", "TelefonePatronal")
-        + identificacao(5, "Escritorio_ID", "Nome", "MunicipioEscritorio", "TelefoneEscritorio");
-    t.cells += {
-        listagem::regua(0),
-        texto(1, 2, 23, [](const Row& r) { return QStringLiteral("SETOR ==> ") + campo(r, "Setor"); }),
-        texto(1, 25, 0, [](const Row& r) { return QStringLiteral("GRUPO ==> ") + campo(r, "Grupo"); }),
-        texto(3, 9, 35, [](const Row& r) { return endereco(r, "EnderecoPatronal", "NumeroPatronal"); }),
-        valor("Bairro", 3, 45, 20),
-        texto(3, 66, 0,
-              [](const Row& r) {
-                  return QStringLiteral("Inic:")
-                      + listagem::data(r.value(QStringLiteral("InicioAtividade")), QStringLiteral("dd/MM/yyyy"));
-              }),
-        texto(6, 9, 35, [](const Row& r) { return endereco(r, "EnderecoEscritorio", "NumeroEscritorio"); }),
-        valor("Contato", 6, 45, 20),
-        valor("Fax", 6, 66),
-        texto(8, 1, 0,
-              [](const Row&) {
-                  return QStringLiteral("Contrib.    Ano    01   02   03   04   05   06   07   08   09   10   11   12");
-              }),
-    };
-    // The month cells at columns 21, 26, ... 76, printed as one span.
-    t.subCells = {valor("Contrib", 0, 1, 11), valor("Ano", 0, 13, 4), texto(0, 21, 56, [](const Row& r) {
-                      const QString meses = r.value(kMeses).toString();
-                      QString linha(56, u' ');
-                      for (int m = 0; m < 12 && m < meses.size(); ++m)
-                          linha[5 * m] = meses[m];
-                      return linha;
-                  })};
-    return l;
-}
-
-QList<Row> LinhasDoRelatorio(const QList<cobranca::Linha>& linhas)
-{
-    QList<Row> out;
-    for (const cobranca::Linha& l : linhas) {
-        Row r;
-        r.insert(QStringLiteral("Contrib"), cobranca::nomeCurto(l.guia));
-        r.insert(QStringLiteral("Ano"), l.ano);
-        r.insert(kMeses, l.meses);
-        out << r;
-    }
-    return out;
-}
 
 db::HeldRows PatronaisGuiasReceber(const FiltroPatronais& f)
 {
@@ -350,8 +424,7 @@ void TformRelGuiasReceber::GeraRelatorio(char saida)
 
     const db::HeldRows patronais =
         PatronaisGuiasReceber({fim, lcbSetor->key(), lcbCategoria->key(), lcbPatronal->key(), cbOrdem->currentIndex()});
-    const auto coluna = [&patronais](const char* nome) { return int(patronais.columns().indexOf(QLatin1String(nome))); };
-    const int cId = coluna("Patronal_ID"), cInicio = coluna("InicioAtividade"), cCategoria = coluna("Categoria_ID");
+    const Colunas colunas(patronais.columns());
 
     cobranca::Selecao sel;
     sel.inicio = ini;
@@ -371,14 +444,16 @@ void TformRelGuiasReceber::GeraRelatorio(char saida)
     sel.associativaUltimoDia = marcado(sindicato.value(QStringLiteral("RecebeAssociativaMesCadSocio")));
     const cobranca::Dados dados = cobranca::carrega(db::connection(), sel);
     const cobranca::Tipo t = tipo();
+    const cobranca::Meses geral(ini, fim), negociado(ini1, fim1);
 
-    QList<Row> atuais; // the lines of the employer being printed
-    const report::Listing listagem = ListagemGuiasReceber([&atuais](const Row&) { return atuais; });
-    rpRelatorio.open();
-    int impressos = 0;
-    // The ticked kinds in the report's order, each with the column of the employer's flag for
-    // it (-1: printed for every employer).
-    QList<std::pair<int, int>> guias;
+    // The ticked kinds in the report's order, each with its short name and the column of the
+    // employer's flag for it (-1: printed for every employer).
+    struct Guia {
+        int guia;
+        QByteArray nome; // Latin-1
+        int flag;
+    };
+    QList<Guia> guias;
     for (const auto& [ck, guia] : marcas) {
         if (!ck->isChecked())
             continue;
@@ -387,26 +462,43 @@ void TformRelGuiasReceber::GeraRelatorio(char saida)
             : guia == cobranca::Sindical                   ? "Sindical"
             : guia == cobranca::Outras                     ? "Orcamentaria"
                                                            : nullptr;
-        guias.append({guia, flag ? coluna(flag) : -1});
+        guias.append({guia, cobranca::nomeCurto(guia).toLatin1(), flag ? int(patronais.columns().indexOf(QLatin1String(flag))) : -1});
     }
+    rpRelatorio.open();
+    int impressos = 0;
+    QList<cobranca::Linha> linhas;
+    QList<const QByteArray*> nomes; // the short name of each line
+    std::array<char, 76> texto;
+    std::vector<Valor> v; // the employer's values
     for (qsizetype i = 0; i < patronais.size(); ++i) {
+        patronais.values(i, v);
         cobranca::Patronal p;
-        p.id = patronais.value(i, cId).toLongLong();
-        p.inicio = dates::fromDb(patronais.value(i, cInicio));
-        p.categoria = patronais.value(i, cCategoria);
-        // The flagged kinds only for employers flagged for them.
-        QList<cobranca::Linha> linhas;
-        for (const auto& [guia, flag] : guias) {
-            if (flag >= 0 && !marcado(patronais.value(i, flag)))
+        p.id = v[size_t(colunas.id)].variant().toLongLong();
+        p.inicio = v[size_t(colunas.inicio)].date();
+        p.categoria = v[size_t(colunas.categoria)].variant();
+        // The flagged kinds only for employers flagged for them; the lines that hold nothing of
+        // the chosen type dropped.
+        linhas.clear();
+        nomes.clear();
+        const cobranca::DoPatronal doPatronal(p, dados);
+        for (const Guia& g : guias) {
+            if (g.flag >= 0 && !marcado(v[size_t(g.flag)].variant()))
                 continue;
-            const bool neg = guia == cobranca::Negocial;
-            linhas += cobranca::linhas(guia, p, neg ? ini1 : ini, neg ? fim1 : fim, t, dados);
+            (g.guia == cobranca::Negocial ? negociado : geral).linhas(g.guia, doPatronal, t, dados, linhas);
+            while (nomes.size() < linhas.size())
+                nomes.append(&g.nome);
         }
-        linhas = cobranca::filtra(linhas, t);
         if (linhas.isEmpty())
             continue;
-        atuais = LinhasDoRelatorio(linhas);
-        textprint::printRecord(rpRelatorio, listagem, patronais.row(i), linha);
+        if (linha + kLinhasDoBloco - 1 > kUltimaLinha)
+            rpRelatorio.newPage();
+        imprimeBloco(rpRelatorio, linha, v, colunas);
+        linha += kLinhasDoBloco;
+        for (qsizetype l = 0; l < linhas.size(); ++l) {
+            if (linha > kUltimaLinha)
+                rpRelatorio.newPage();
+            rpRelatorio.print(linha++, 1, linhaDoAno(*nomes[l], linhas[l], texto));
+        }
         ++impressos;
         progresso(int(i + 1), int(patronais.size()));
     }

@@ -4,9 +4,6 @@
 #include "banking/receivables/Cobranca.h"
 #include "core/forms/RelatorioPagina.h"
 #include "platform/db/Rows.h"
-#include "platform/report/Listing.h"
-
-#include <functional>
 
 class LookupCombo;
 class QCheckBox;
@@ -15,12 +12,6 @@ class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 class QRadioButton;
-
-// The report, declared once for the dot-matrix page and the page report: one record per
-// employer (its block), with its lines of kinds and years under it; `linhas` gives them.
-report::Listing ListagemGuiasReceber(std::function<QList<report::Row>(const report::Row&)> linhas);
-// The lines of an employer as rows of that listing (Contrib, Ano, M01 ... M12).
-QList<report::Row> LinhasDoRelatorio(const QList<cobranca::Linha>& linhas);
 
 // The employers of the report (active, started by the end month) with their block's data,
 // in one of the four orders of "Ordenar por" (0 to 3), held compactly: a record is made of an

@@ -581,24 +581,36 @@ T readRaw(const QByteArray& in, qsizetype& at)
 }
 
 // The value at `at`, which then moves past it.
-QVariant heldValue(const QByteArray& in, qsizetype& at)
+HeldRows::Value readValue(const QByteArray& in, qsizetype& at)
 {
+    HeldRows::Value v;
     const char kind = in.at(at++);
     switch (kind) {
     case HeldInteger:
-        return QVariant(qlonglong(readRaw<qint64>(in, at)));
+        v.kind = HeldRows::Value::Integer;
+        v.integer = readRaw<qint64>(in, at);
+        break;
     case HeldReal:
-        return QVariant(readRaw<double>(in, at));
+        v.kind = HeldRows::Value::Real;
+        v.real = readRaw<double>(in, at);
+        break;
     case HeldText:
     case HeldBlob: {
+        v.kind = kind == HeldText ? HeldRows::Value::Text : HeldRows::Value::Blob;
         const auto size = readRaw<qint32>(in, at);
-        const char* data = in.constData() + at;
+        v.bytes = QByteArrayView(in.constData() + at, size);
         at += size;
-        return kind == HeldText ? QVariant(QString::fromUtf8(data, size)) : QVariant(QByteArray(data, size));
+        break;
     }
     default:
-        return QVariant(QMetaType::fromType<QString>());
+        break;
     }
+    return v;
+}
+
+QVariant heldValue(const QByteArray& in, qsizetype& at)
+{
+    return readValue(in, at).variant();
 }
 
 } // namespace
@@ -665,6 +677,38 @@ QVariantMap HeldRows::row(qsizetype index) const
     for (const QString& column : m_columns)
         out.insert(column, heldValue(m_values, at));
     return out;
+}
+
+QDate HeldRows::Value::date() const
+{
+    if (kind != Text)
+        return dates::fromDb(variant());
+    const QDate d = isoDate(bytes);
+    return d.isValid() ? d : dates::fromDb(QString::fromUtf8(bytes));
+}
+
+void HeldRows::values(qsizetype index, std::vector<Value>& out) const
+{
+    out.resize(size_t(m_columns.size()));
+    qsizetype at = m_starts[size_t(index)];
+    for (Value& v : out)
+        v = readValue(m_values, at);
+}
+
+QVariant HeldRows::Value::variant() const
+{
+    switch (kind) {
+    case Integer:
+        return QVariant(qlonglong(integer));
+    case Real:
+        return QVariant(real);
+    case Text:
+        return QVariant(QString::fromUtf8(bytes));
+    case Blob:
+        return QVariant(bytes.toByteArray());
+    default:
+        return QVariant(QMetaType::fromType<QString>());
+    }
 }
 
 QVariant HeldRows::value(qsizetype index, int column) const

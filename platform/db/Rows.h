@@ -56,6 +56,20 @@ public:
     // reals as double, texts as QString, blobs as QByteArray, NULL as a null QString.
     QVariantMap row(qsizetype index) const;
     QVariant value(qsizetype index, int column) const;
+    // One value of a held row as it is held, no variant made: its kind and its number or bytes.
+    struct Value {
+        enum Kind : char { Null, Integer, Real, Text, Blob };
+        Kind kind = Null;
+        qint64 integer = 0;   // Integer
+        double real = 0;      // Real
+        QByteArrayView bytes; // Text (UTF-8) or Blob; valid while the rows are
+        // The value as row() gives it.
+        QVariant variant() const;
+        // A stored date, as Rows::date reads one; invalid for NULL.
+        QDate date() const;
+    };
+    // A row's values in the order of its columns, into `out`.
+    void values(qsizetype index, std::vector<Value>& out) const;
 
 private:
     QStringList m_columns;

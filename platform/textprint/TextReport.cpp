@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -30,8 +31,8 @@ namespace textprint {
 
 namespace {
 
-// A character as the dot-matrix printers print it (see removeAccents).
-char16_t withoutAccent(char16_t c)
+// A character as the dot-matrix printers print it (see removeAccents), worked out.
+char16_t withoutAccentSlow(char16_t c)
 {
     if (c < 128)
         return c;
@@ -49,6 +50,19 @@ char16_t withoutAccent(char16_t c)
     const QString decomposed = QString(QChar(c)).normalized(QString::NormalizationForm_D);
     const char16_t base = decomposed.isEmpty() ? c : decomposed.at(0).unicode();
     return base < 128 ? base : u'?';
+}
+
+// The same, from a table for the Latin letters most texts hold.
+char16_t withoutAccent(char16_t c)
+{
+    static constexpr char16_t kTable = 0x180;
+    static const auto table = [] {
+        std::array<char16_t, kTable> t{};
+        for (char16_t i = 0; i < kTable; ++i)
+            t[i] = withoutAccentSlow(i);
+        return t;
+    }();
+    return c < kTable ? table[c] : withoutAccentSlow(c);
 }
 
 } // namespace
@@ -196,12 +210,24 @@ QByteArray escpStart(const PageFormat& format)
 
 qsizetype encodePage(QByteArray& out, const TextPage& page);
 
-// A span as written away: its column, style and text.
+// A span as written away: its column, style and text, in one byte a character (Latin-1) when
+// the style carries this mark, else in UTF-16 as held.
+constexpr qint32 kLatin1Text = 1 << 30;
+
 struct SpanView {
     qint32 column;
     qint32 style;
-    const char16_t* text;
-    qint32 length;
+    const char* text;
+    qint32 length; // characters
+    bool latin1;
+    char16_t at(qint32 i) const
+    {
+        if (latin1)
+            return char16_t(uchar(text[i]));
+        char16_t c;
+        std::memcpy(&c, text + 2 * qsizetype(i), 2);
+        return c;
+    }
 };
 
 // Reads a page written away (see encodePage), a line at a time.
@@ -226,10 +252,13 @@ public:
         for (qint32 i = 0; i < count && m_at < m_end; ++i) {
             SpanView v;
             v.column = next();
-            v.style = next();
-            v.length = std::clamp<qint32>(next(), 0, qint32((m_end - m_at) / 2));
-            v.text = reinterpret_cast<const char16_t*>(m_at);
-            m_at += qsizetype(v.length) * 2;
+            const qint32 style = next();
+            v.latin1 = style & kLatin1Text;
+            v.style = style & ~kLatin1Text;
+            const int width = v.latin1 ? 1 : 2;
+            v.length = std::clamp<qint32>(next(), 0, qint32((m_end - m_at) / width));
+            v.text = m_at;
+            m_at += qsizetype(v.length) * width;
             spans.push_back(v);
         }
         return line;
@@ -303,14 +332,23 @@ void appendEscpPage(QByteArray& out, qsizetype& used, const char* page, qsizetyp
                 code({ESC, '-', char(1)});
             // Plain ASCII copied as it is; otherwise each character as the printer takes it.
             char* at = room(span.length);
-            char16_t all = 0;
-            for (qint32 i = 0; i < span.length; ++i) {
-                all |= span.text[i];
-                at[i] = char(span.text[i]);
-            }
-            if (all >= 128) {
+            bool ascii = true;
+            if (span.latin1) {
+                std::memcpy(at, span.text, size_t(span.length));
+                for (qint32 i = 0; i < span.length && ascii; ++i)
+                    ascii = uchar(at[i]) < 128;
+            } else {
+                char16_t all = 0;
                 for (qint32 i = 0; i < span.length; ++i) {
-                    const char16_t c = strip ? withoutAccent(span.text[i]) : span.text[i];
+                    const char16_t c = span.at(i);
+                    all |= c;
+                    at[i] = char(c);
+                }
+                ascii = all < 128;
+            }
+            if (!ascii) {
+                for (qint32 i = 0; i < span.length; ++i) {
+                    const char16_t c = strip ? withoutAccent(span.at(i)) : span.at(i);
                     at[i] = c < 256 ? char(c) : '?';
                 }
             }
@@ -409,10 +447,17 @@ TextPage decodePage(const QByteArray& bytes)
         for (qint32 i = 0; i < count && at < bytes.size(); ++i) {
             Span span;
             span.column = next();
-            span.style = next();
-            const qint32 length = std::clamp<qint32>(next(), 0, qint32((bytes.size() - at) / 2));
-            span.text = QString(reinterpret_cast<const QChar*>(bytes.constData() + at), length);
-            at += qsizetype(length) * 2;
+            const qint32 style = next();
+            span.style = style & ~kLatin1Text;
+            const int width = style & kLatin1Text ? 1 : 2;
+            const qint32 length = std::clamp<qint32>(next(), 0, qint32((bytes.size() - at) / width));
+            if (width == 1) {
+                span.text = QString::fromLatin1(bytes.constData() + at, length);
+            } else {
+                span.text.resize(length);
+                std::memcpy(span.text.data(), bytes.constData() + at, size_t(length) * 2);
+            }
+            at += qsizetype(length) * width;
             spans.append(std::move(span));
         }
     }
@@ -426,6 +471,9 @@ TextPage decodePage(const QByteArray& bytes)
 // written).
 class PageSpool {
 public:
+    // Room for what is kept in memory and a page over it, so appending never moves it.
+    PageSpool() { m_memory.reserve(kInMemory + kInMemory / 4); }
+
     // Writes a page away; returns where it starts and how many bytes it takes.
     std::pair<qint64, qint64> append(const TextPage& page)
     {
@@ -447,6 +495,24 @@ public:
         if (m_memory.size() >= kInMemory && !m_noFile)
             moveToFile();
         return {at, size};
+    }
+
+    // The bytes of a page, read through a buffer of about a megabyte filled from the file in
+    // order, so pages read one after another cost one read a megabyte.
+    QByteArrayView readAhead(qint64 at, qint64 size)
+    {
+        if (at >= m_onFile)
+            return QByteArrayView(m_memory).sliced(at - m_onFile, size);
+        if (at < m_aheadAt || at + size > m_aheadAt + m_ahead.size()) {
+            // The buffer's room kept from one read to the next.
+            m_aheadAt = at;
+            m_ahead.resize(std::min(m_onFile - at, std::max<qint64>(size, kInMemory)));
+            const qint64 read = m_file->seek(at) ? m_file->read(m_ahead.data(), m_ahead.size()) : -1;
+            m_ahead.resize(std::max<qint64>(read, 0));
+            if (m_ahead.size() < size)
+                return {};
+        }
+        return QByteArrayView(m_ahead).sliced(at - m_aheadAt, size);
     }
 
     QByteArray read(qint64 at, qint64 size)
@@ -486,6 +552,8 @@ private:
 
     std::unique_ptr<QTemporaryFile> m_file;
     qint64 m_onFile = 0; // the bytes before this offset are in the file
+    QByteArray m_ahead;  // what readAhead read of the file, from m_aheadAt
+    qint64 m_aheadAt = 0;
     QByteArray m_memory;
     bool m_noFile = false;
 };
@@ -546,12 +614,12 @@ void TextReport::newPage()
         onNewPage(m_count);
 }
 
-void TextReport::print(int line, int column, const QString& text, int style)
+char* TextReport::addSpan(int line, int column, int style, qint32 length, bool latin1)
 {
     if (m_count == 0)
         open();
     if (line < 1 || line > m_format.lines)
-        return;
+        return nullptr;
     if (m_lineBytes.size() < size_t(line)) {
         m_lineBytes.resize(size_t(line));
         m_lineSpans.resize(size_t(line), 0);
@@ -559,11 +627,40 @@ void TextReport::print(int line, int column, const QString& text, int style)
     const size_t at = size_t(line - 1);
     if (m_lineSpans[at]++ == 0)
         m_usedLines.push_back(line - 1);
-    const qint32 head[] = {std::max(1, column), style, qint32(text.size())};
+    const qint32 head[] = {std::max(1, column), (style & ~kLatin1Text) | (latin1 ? kLatin1Text : 0), length};
     QByteArray& bytes = m_lineBytes[at];
-    bytes.append(reinterpret_cast<const char*>(head), sizeof head);
-    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const qsizetype start = bytes.size();
+    bytes.resize(start + qsizetype(sizeof head) + (latin1 ? length : 2 * qsizetype(length)));
+    char* out = bytes.data() + start;
+    std::memcpy(out, head, sizeof head);
     ++m_version;
+    return out + sizeof head;
+}
+
+void TextReport::print(int line, int column, const QString& text, int style)
+{
+    // Written away in one byte a character when every character fits in one (most text does).
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    char16_t all = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        all |= chars[i];
+    const bool latin1 = all < 256;
+    char* out = addSpan(line, column, style, qint32(n), latin1);
+    if (!out)
+        return;
+    if (latin1) {
+        for (qsizetype i = 0; i < n; ++i)
+            out[i] = char(chars[i]);
+    } else {
+        std::memcpy(out, chars, size_t(n) * 2);
+    }
+}
+
+void TextReport::print(int line, int column, QLatin1StringView text, int style)
+{
+    if (char* out = addSpan(line, column, style, qint32(text.size()), true))
+        std::memcpy(out, text.data(), size_t(text.size()));
 }
 
 // The page being printed into in the form encodePage gives: its lines in order.
@@ -618,19 +715,49 @@ const QList<TextPage>& TextReport::pages() const
     return m_all;
 }
 
+std::function<QByteArray()> TextReport::escpPieces(qsizetype pieceBytes) const
+{
+    // Two buffers taken in turn: the piece given before last is done with by the time its buffer
+    // is filled again, so the room is kept (a piece still held is copied, not overwritten).
+    struct State {
+        int page = -1; // -1: the job's opening not yet given
+        QByteArray buffers[2];
+        int next = 0;
+    };
+    auto state = std::make_shared<State>();
+    return [this, state, pieceBytes]() {
+        QByteArray& out = state->buffers[state->next];
+        state->next ^= 1;
+        qsizetype used = 0;
+        if (state->page < 0) {
+            out = escpStart(m_format);
+            used = out.size();
+            state->page = 0;
+        }
+        if (state->page < m_count)
+            out.resize(std::max(used, pieceBytes + pieceBytes / 4));
+        for (; state->page < m_count && used < pieceBytes; ++state->page) {
+            const int i = state->page;
+            if (i == m_count - 1) {
+                QByteArray current;
+                encodeCurrent(current);
+                appendEscpPage(out, used, current.constData(), current.size(), m_format, m_removeAccents);
+            } else {
+                const QByteArrayView bytes = m_spool->readAhead(m_offsets[size_t(i) * 2], m_offsets[size_t(i) * 2 + 1]);
+                appendEscpPage(out, used, bytes.data(), bytes.size(), m_format, m_removeAccents);
+            }
+        }
+        out.resize(used);
+        return out;
+    };
+}
+
 QByteArray TextReport::escp() const
 {
-    QByteArray out = escpStart(m_format);
-    qsizetype used = out.size();
-    // About what the pages take written away: their text in one byte a character, and a few
-    // codes a span.
-    if (m_spool)
-        out.resize(used + qsizetype(m_spool->size() * 6 / 10));
-    for (int i = 0; i < m_count; ++i) {
-        const QByteArray page = encodedPage(i);
-        appendEscpPage(out, used, page.constData(), page.size(), m_format, m_removeAccents);
-    }
-    out.resize(used);
+    QByteArray out;
+    const std::function<QByteArray()> next = escpPieces(qsizetype(1) << 20);
+    for (QByteArray piece = next(); !piece.isEmpty(); piece = next())
+        out += piece;
     return out;
 }
 
@@ -785,7 +912,8 @@ bool TextReport::printToPrinter(QWidget* parent) const
         QStringList args{QStringLiteral("-d"), name, QStringLiteral("-o"), QStringLiteral("raw")};
         if (!m_title.isEmpty())
             args << QStringLiteral("-t") << removeAccents(m_title);
-        const ui::ProcessResult result = ui::processes().run(QStringLiteral("lp"), args, escp());
+        // The job handed to lp as it is encoded, a megabyte at a time.
+        const ui::ProcessResult result = ui::processes().runPieces(QStringLiteral("lp"), args, escpPieces(qsizetype(1) << 20));
         if (!result.started || result.exitCode != 0) {
             QString detail = QString::fromLocal8Bit(result.errorOutput).trimmed();
             ui::error(QStringLiteral("Não foi possível imprimir em %1.").arg(name)

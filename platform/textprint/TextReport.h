@@ -125,6 +125,7 @@ public:
     void open(); // empties the job and starts page 1
     bool isOpen() const { return m_open; }
     void print(int line, int column, const QString& text, int style = Normal);
+    void print(int line, int column, QLatin1StringView text, int style = Normal);
     void printCentered(int line, int centreColumn, const QString& text, int style = Normal);
     void printRight(int line, int endColumn, const QString& text, int style = Normal);
     void newPage();
@@ -147,6 +148,9 @@ public:
     // The job as a PDF handed to the mail hook of the report layer (report::setMailHook).
     bool mail(report::MailRequest request) const;
     QByteArray escp() const;
+    // The same bytes a piece at a time (whole pages, about `pieceBytes` each), for a device that
+    // takes them as they come; an empty piece after the last. Valid while the job is unchanged.
+    std::function<QByteArray()> escpPieces(qsizetype pieceBytes) const;
     bool printToPrinter(QWidget* parent = nullptr) const;
     void showPreview(QWidget* parent = nullptr) const;
     // Draws the pages onto a printer or PDF writer that is already set up.
@@ -157,6 +161,9 @@ public:
 private:
     // A page as written away (the page being printed into, encoded now).
     QByteArray encodedPage(int index) const;
+    // Adds a span of `length` characters to a line of the page being printed into; returns where
+    // its text goes (one byte a character when `latin1`, else two), null off the page.
+    char* addSpan(int line, int column, int style, qint32 length, bool latin1);
 
     PageFormat m_format;
     QString m_title;

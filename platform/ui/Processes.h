@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace ui {
 
 struct ProcessResult {
@@ -20,6 +22,10 @@ public:
     // Runs a program to its end (or until the time-out) and returns what it did.
     virtual ProcessResult run(const QString& program, const QStringList& arguments, const QByteArray& input = {},
                               int timeoutMs = 60000) = 0;
+    // The same, its input given a piece at a time as it is made: `nextPiece` gives each piece
+    // in turn and an empty one after the last. By default the pieces are joined and run() runs.
+    virtual ProcessResult runPieces(const QString& program, const QStringList& arguments,
+                                    const std::function<QByteArray()>& nextPiece, int timeoutMs = 60000);
     // Starts a program that goes on by itself.
     virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
 };
@@ -31,6 +37,8 @@ void setProcesses(ProcessRunner* runner);
 class RealProcessRunner : public ProcessRunner {
 public:
     ProcessResult run(const QString& program, const QStringList& arguments, const QByteArray& input, int timeoutMs) override;
+    ProcessResult runPieces(const QString& program, const QStringList& arguments, const std::function<QByteArray()>& nextPiece,
+                            int timeoutMs) override;
     bool startDetached(const QString& program, const QStringList& arguments) override;
 };
 

@@ -216,9 +216,11 @@ TEST(ReceivablesMonthRules, EachKindAndMark)
     }
 }
 
-QString cells(const char* twelve)
+std::array<char, 12> cells(const char* twelve)
 {
-    return QString::fromLatin1(twelve, 12);
+    std::array<char, 12> out;
+    std::copy(twelve, twelve + 12, out.begin());
+    return out;
 }
 
 TEST(ReceivablesMonthRules, RangeAcrossTheYearEndGivesOneLineAYear)
@@ -338,6 +340,20 @@ protected:
     }
     void TearDown() override { sysclock::setNow(QDateTime()); }
 
+    // The report of one employer, chosen by its code as a clerk types it, printed: its one page.
+    textprint::TextPage printedFor(const char* type, qint64 code)
+    {
+        auto* form = openReport(type);
+        child<QLineEdit>(form, "txtCodEmp")->setText(QString::number(code));
+        Q_EMIT child<QLineEdit>(form, "txtCodEmp")->textEdited(QString::number(code));
+        EXPECT_EQ(child<LookupCombo>(form, "lcbPatronal")->key().toLongLong(), code);
+        child<QToolButton>(form, "btnImprime")->click();
+        EXPECT_EQ(form->rpRelatorio.pages().size(), 1);
+        const textprint::TextPage page = form->rpRelatorio.pages().value(0);
+        delete form;
+        return page;
+    }
+
     TformRelGuiasReceber* openReport(const char* type)
     {
         auto* form = forms::make<TformRelGuiasReceber>();
@@ -425,18 +441,23 @@ TEST_F(Receivables, PagesOfBothMarks)
 
 TEST_F(Receivables, PaidMarksOnlyAndOneEmployer)
 {
-    auto* form = openReport("ckPagas");
-    child<QLineEdit>(form, "txtCodEmp")->setText(S("11"));
-    Q_EMIT child<QLineEdit>(form, "txtCodEmp")->textEdited(S("11"));
-    ASSERT_EQ(child<LookupCombo>(form, "lcbPatronal")->key().toLongLong(), 11);
-    child<QToolButton>(form, "btnImprime")->click();
-    ASSERT_EQ(form->rpRelatorio.pages().size(), 1);
-    const textprint::TextPage& page = form->rpRelatorio.pages().first();
+    const textprint::TextPage page = printedFor("ckPagas", 11);
     EXPECT_EQ(page.line(6).trimmed(), S("0011   Beta Comércio de Alimentos          Recife"));
     // The January instalment received; nothing else of Beta was paid.
     EXPECT_EQ(page.line(13).trimmed(), S("Acordo      2024    S"));
     EXPECT_EQ(page.line(14).trimmed(), QString());
-    delete form;
+}
+
+TEST_F(Receivables, CodesOfMoreThanFourDigitsPrintWhole)
+{
+    // "0000" pads a code to four digits; a longer one prints whole (not cut to another's code).
+    run(S("INSERT INTO Escritorios (Escritorio_ID, Nome) VALUES (12345, 'Escritório Grande')"));
+    run(S("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Setor_ID, Categoria_ID, Escritorio_ID, Ativo, Confederativa, "
+          "InicioAtividade) VALUES (54321, 'Delta Logística', 1, 1, 12345, 1, 1, '2020-01-01')"));
+    const textprint::TextPage page = printedFor("ckNaoPagas", 54321);
+    EXPECT_EQ(page.line(6), S(" 54321  Delta Logística"));
+    EXPECT_EQ(page.line(7), QString(65, u' ') + S("Inic:01/01/2020"));
+    EXPECT_EQ(page.line(9), S(" 12345  Escritório Grande"));
 }
 
 TEST_F(Receivables, WrongRangesAndNoOrderStopWithAMessage)
@@ -528,21 +549,6 @@ TEST_F(Receivables, AssociativeCountsMembersFromTheirRegistrationOnTheLastDay)
     s.associativaUltimoDia = false;
     const Dados first = carrega(db::connection(), s);
     EXPECT_EQ(situacao(Associativa, alfa, D(2023, 6), first), Situacao::NaoDevido);
-}
-
-TEST_F(Receivables, PageReportFromTheSameDeclaration)
-{
-    QList<report::Row> lines = LinhasDoRelatorio({{Confederativa, 2024, cells("S N         ")}});
-    const report::Listing l = ListagemGuiasReceber([&lines](const report::Row&) { return lines; });
-    const db::HeldRows held = PatronaisGuiasReceber({D(2024, 2), QVariant(), QVariant(), 10, 0});
-    ASSERT_EQ(held.size(), 1);
-    const QList<report::Row> employers = {held.row(0)};
-    const report::Document doc = l.build(employers);
-    ASSERT_EQ(doc.pages.size(), 1);
-    const QStringList texts = doc.pages.first().texts();
-    for (const char* t : {"RELACAO DE COBRANCA", "0010", "Alfa Transportes Rodoviários de Cargas e Passageiros S/A", "15/06/2023",
-                          "Contrib.", "Confed.", "2024", "S", "N", "12"})
-        EXPECT_TRUE(texts.contains(S(t))) << t;
 }
 
 TEST_F(Receivables, LongReadsFollowIndexes)

@@ -168,6 +168,65 @@ TEST(TextPrintEscp, TextBytesWithAndWithoutAccents)
         }
 }
 
+// A long job is written away page by page (to a temporary file once it passes a megabyte), texts
+// in one byte a character when they fit, in two otherwise: every page reads back with the spans
+// printed on it, in the order printed, whatever the characters; its ESC/P bytes are those of the
+// same pages encoded afresh, and the same whether taken at once or a piece at a time.
+TEST(TextPrintEscp, ALongJobReadsBackAsPrintedWhateverItsCharacters)
+{
+    const QString texts[] = {
+        QStringLiteral("Empresa 00001 Comercio Ltda."), QStringLiteral("São João do Sabugi"), QStringLiteral("Preço 10€"),
+        QStringLiteral("Ωμέγα Ltda"), QStringLiteral("Café 🙂 fim"), QString(), QStringLiteral("ÿ\u00a0º"),
+    };
+    const int styles[] = {Normal, Bold, Compressed17 | Expanded, Compressed20, Underline | Italic};
+    TextReport rp(60, 80);
+    QList<TextPage> expected;
+    rp.onNewPage = [&](int) {
+        TextPage page;
+        page.lines = 60;
+        page.columns = 80;
+        expected.append(page);
+    };
+    rp.open();
+    int n = 0;
+    for (int page = 0; page < 600; ++page) {
+        if (page > 0)
+            rp.newPage();
+        for (int line = 1; line <= 60; line += 1 + page % 3) {
+            for (int k = 0; k < 3; ++k, ++n) {
+                // Spans from the right first on some lines, two at one column on others.
+                const int column = page % 2 ? 61 - 20 * k : 1 + 20 * (k % 2);
+                const Span span{column, texts[n % 7] + QString::number(n), styles[n % 5]};
+                rp.print(line, span.column, span.text, span.style);
+                expected.last().spans[line].append(span);
+            }
+        }
+    }
+    rp.finish();
+    ASSERT_EQ(rp.pageCount(), expected.size());
+    for (int i = 0; i < rp.pageCount(); ++i) {
+        const TextPage got = rp.pageAt(i);
+        ASSERT_EQ(got.lines, 60) << i;
+        ASSERT_EQ(got.columns, 80) << i;
+        ASSERT_EQ(got.spans, expected[i].spans) << "page " << i;
+    }
+    for (const bool strip : {true, false}) {
+        rp.setRemoveAccents(strip);
+        const QByteArray whole = rp.escp();
+        EXPECT_EQ(whole, escpBytes(expected, rp.format(), strip)) << strip;
+        // In pieces of whole pages, each ended by its form feed.
+        const std::function<QByteArray()> next = rp.escpPieces(4096);
+        QByteArray joined;
+        int pieces = 0;
+        for (QByteArray piece = next(); !piece.isEmpty(); piece = next(), ++pieces) {
+            EXPECT_TRUE(piece.endsWith('\x0c'));
+            joined += piece;
+        }
+        EXPECT_GT(pieces, 100);
+        EXPECT_EQ(joined, whole) << strip;
+    }
+}
+
 TEST(TextPrintEscp, GraphicPrintersAndLpFailures)
 {
     testing_support::FakePrompter prompter;
