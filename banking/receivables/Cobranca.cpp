@@ -37,7 +37,6 @@ QString indiceMesSql(const QString& coluna)
     return QStringLiteral("(CAST(substr(%1, 1, 4) AS INTEGER) * 12 + CAST(substr(%1, 6, 2) AS INTEGER) - 1)").arg(coluna);
 }
 
-
 // The month number of a stored date: a "YYYY-MM-DD" text (a time may follow) taken as integers;
 // any other text as the rows read dates. -1: not a date.
 int mesLido(const db::Rows& r, int coluna)
@@ -71,8 +70,7 @@ Mes mesDe(int indice)
     return {indice, mesDoIndice(indice), mesDoIndice(indice + 1)};
 }
 
-template<typename Mapa>
-const typename Mapa::mapped_type* doMapa(const Mapa& mapa, qint64 chave)
+template <typename Mapa> const typename Mapa::mapped_type* doMapa(const Mapa& mapa, qint64 chave)
 {
     const auto it = mapa.constFind(chave);
     return it == mapa.constEnd() ? nullptr : &*it;
@@ -104,8 +102,7 @@ Situacao negocial(const DoPatronal& e, const Mes& mes, const Dados& d)
 
 // The rule of each kind for a month, the kind known where it is called (a range of months goes
 // through one rule).
-template<int Guia>
-Situacao situacaoDe(const DoPatronal& e, const Mes& mes, const Dados& d)
+template <int Guia> Situacao situacaoDe(const DoPatronal& e, const Mes& mes, const Dados& d)
 {
     if constexpr (Guia == Acordo) {
         // Every instalment of the month must have been received for the month to count as paid.
@@ -132,8 +129,7 @@ Situacao situacaoDe(const DoPatronal& e, const Mes& mes, const Dados& d)
 }
 
 // Calls `f` with the kind as a constant (0 for a kind the report does not know).
-template<typename F>
-auto porGuia(int guia, F f)
+template <typename F> auto porGuia(int guia, F f)
 {
     switch (guia) {
     case Sindical:

@@ -76,8 +76,8 @@ private:
     // Codes up to this one find their first word in a table by code; others through a hash.
     static constexpr qint64 kCodigosNaTabela = 1 << 21;
     int m_primeiro = 0;
-    int m_meses = 0;    // months in the range
-    int m_palavras = 0; // 64-bit words of an employer
+    int m_meses = 0;                   // months in the range
+    int m_palavras = 0;                // 64-bit words of an employer
     std::vector<quint32> m_tabela;     // by code: the employer's first word + 1 (0: no receipt)
     QHash<qint64, qsizetype> m_inicio; // the first word of the other codes with a receipt
     std::vector<quint64> m_bits;

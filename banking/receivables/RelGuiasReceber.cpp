@@ -71,23 +71,16 @@ void imprime(textprint::TextReport& rp, int linha, int coluna, QByteArrayView as
         rp.print(linha, coluna, QLatin1StringView(ascii));
 }
 
-// A value as stored, after a label, cut at a width (0: whole); plain ASCII printed as it is held.
+// A value as stored, after a label, cut at a width (0: whole); plain ASCII without a label printed
+// as it is held.
 void imprimeValor(textprint::TextReport& rp, int linha, int coluna, const Valor& v, int largura = 0,
-                  QByteArrayView rotulo = {})
+                  QLatin1StringView rotulo = {})
 {
-    if (v.kind == Valor::Text && ascii(v.bytes)) {
-        if (rotulo.isEmpty()) {
-            imprime(rp, linha, coluna, largura > 0 ? v.bytes.first(std::min<qsizetype>(largura, v.bytes.size())) : v.bytes);
-            return;
-        }
-        QVarLengthArray<char, 128> junto;
-        junto.append(rotulo.data(), rotulo.size());
-        junto.append(v.bytes.data(), v.bytes.size());
-        const qsizetype n = largura > 0 ? std::min<qsizetype>(largura, junto.size()) : junto.size();
-        imprime(rp, linha, coluna, QByteArrayView(junto.data(), n));
+    if (rotulo.isEmpty() && v.kind == Valor::Text && ascii(v.bytes)) {
+        imprime(rp, linha, coluna, largura > 0 ? v.bytes.first(std::min<qsizetype>(largura, v.bytes.size())) : v.bytes);
         return;
     }
-    const QString t = QLatin1StringView(rotulo) + texto(v);
+    const QString t = rotulo + texto(v);
     imprime(rp, linha, coluna, largura > 0 ? t.left(largura) : t);
 }
 
@@ -142,8 +135,7 @@ void imprimeInicio(textprint::TextReport& rp, int linha, int coluna, const Valor
         return;
     }
     const QDate d = v.kind == Valor::Null ? QDate() : QDate::fromString(texto(v).left(10), Qt::ISODate);
-    imprime(rp, linha, coluna, d.isValid() ? QByteArrayView(QByteArray("Inic:") + d.toString(QStringLiteral("dd/MM/yyyy")).toLatin1())
-                                           : QByteArrayView("Inic:"));
+    imprime(rp, linha, coluna, QStringLiteral("Inic:") + (d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString()));
 }
 
 // The columns of the employers' query the block prints, found once by name.
@@ -176,8 +168,8 @@ struct Colunas {
 };
 
 // The first line of the employer or of its office: code, name, town and phone.
-void imprimeIdentificacao(textprint::TextReport& rp, int linha, const std::vector<Valor>& v, int codigo, int nome,
-                          int municipio, int telefone)
+void imprimeIdentificacao(textprint::TextReport& rp, int linha, const std::vector<Valor>& v, int codigo, int nome, int municipio,
+                          int telefone)
 {
     imprimeCodigo(rp, linha, 2, v[size_t(codigo)]);
     imprimeValor(rp, linha, 9, v[size_t(nome)], 35);
@@ -190,8 +182,8 @@ void imprimeBloco(textprint::TextReport& rp, int linha, const std::vector<Valor>
     static const QByteArray regua(80, '=');
     static const QByteArray titulos = "Contrib.    Ano    01   02   03   04   05   06   07   08   09   10   11   12";
     imprime(rp, linha, 1, QByteArrayView(regua));
-    imprimeValor(rp, linha + 1, 2, v[size_t(c.setor)], 23, "SETOR ==> ");
-    imprimeValor(rp, linha + 1, 25, v[size_t(c.grupo)], 0, "GRUPO ==> ");
+    imprimeValor(rp, linha + 1, 2, v[size_t(c.setor)], 23, QLatin1StringView("SETOR ==> "));
+    imprimeValor(rp, linha + 1, 25, v[size_t(c.grupo)], 0, QLatin1StringView("GRUPO ==> "));
     imprimeIdentificacao(rp, linha + 2, v, c.id, c.razao, c.municipio, c.telefone);
     imprimeEndereco(rp, linha + 3, 9, v[size_t(c.rua)], v[size_t(c.numero)]);
     imprimeValor(rp, linha + 3, 45, v[size_t(c.bairro)], 20);
@@ -462,7 +454,8 @@ void TformRelGuiasReceber::GeraRelatorio(char saida)
             : guia == cobranca::Sindical                   ? "Sindical"
             : guia == cobranca::Outras                     ? "Orcamentaria"
                                                            : nullptr;
-        guias.append({guia, cobranca::nomeCurto(guia).toLatin1(), flag ? int(patronais.columns().indexOf(QLatin1String(flag))) : -1});
+        guias.append(
+            {guia, cobranca::nomeCurto(guia).toLatin1(), flag ? int(patronais.columns().indexOf(QLatin1String(flag))) : -1});
     }
     rpRelatorio.open();
     int impressos = 0;

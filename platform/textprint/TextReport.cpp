@@ -426,7 +426,7 @@ qsizetype encodePage(QByteArray& out, const TextPage& page)
     return size;
 }
 
-TextPage decodePage(const QByteArray& bytes)
+TextPage decodePage(QByteArrayView bytes)
 {
     TextPage page;
     qsizetype at = 0;
@@ -485,8 +485,7 @@ public:
     }
 
     // Writes away a page already encoded by `encode(QByteArray&)`.
-    template<typename Encode>
-    std::pair<qint64, qint64> appendEncoded(Encode encode)
+    template <typename Encode> std::pair<qint64, qint64> appendEncoded(Encode encode)
     {
         const qint64 at = m_onFile + m_memory.size();
         const qsizetype before = m_memory.size();
@@ -513,15 +512,6 @@ public:
                 return {};
         }
         return QByteArrayView(m_ahead).sliced(at - m_aheadAt, size);
-    }
-
-    QByteArray read(qint64 at, qint64 size)
-    {
-        if (at >= m_onFile)
-            return m_memory.mid(at - m_onFile, size);
-        if (!m_file->seek(at))
-            return {};
-        return m_file->read(size);
     }
 
     // The bytes written away so far.
@@ -687,21 +677,24 @@ void TextReport::encodeCurrent(QByteArray& out) const
     }
 }
 
-QByteArray TextReport::encodedPage(int index) const
+QByteArrayView TextReport::encodedPage(int index, QByteArray& current) const
 {
-    QByteArray out;
-    if (index == m_count - 1)
-        encodeCurrent(out);
-    else if (index >= 0 && index < m_count && m_spool)
-        out = m_spool->read(m_offsets[size_t(index) * 2], m_offsets[size_t(index) * 2 + 1]);
-    return out;
+    if (index == m_count - 1) {
+        current.resize(0);
+        encodeCurrent(current);
+        return current;
+    }
+    if (index >= 0 && index < m_count && m_spool)
+        return m_spool->readAhead(m_offsets[size_t(index) * 2], m_offsets[size_t(index) * 2 + 1]);
+    return {};
 }
 
 TextPage TextReport::pageAt(int index) const
 {
     if (m_count == 0)
         return TextPage();
-    return decodePage(encodedPage(index));
+    QByteArray current;
+    return decodePage(encodedPage(index, current));
 }
 
 const QList<TextPage>& TextReport::pages() const
@@ -736,16 +729,10 @@ std::function<QByteArray()> TextReport::escpPieces(qsizetype pieceBytes) const
         }
         if (state->page < m_count)
             out.resize(std::max(used, pieceBytes + pieceBytes / 4));
+        QByteArray current;
         for (; state->page < m_count && used < pieceBytes; ++state->page) {
-            const int i = state->page;
-            if (i == m_count - 1) {
-                QByteArray current;
-                encodeCurrent(current);
-                appendEscpPage(out, used, current.constData(), current.size(), m_format, m_removeAccents);
-            } else {
-                const QByteArrayView bytes = m_spool->readAhead(m_offsets[size_t(i) * 2], m_offsets[size_t(i) * 2 + 1]);
-                appendEscpPage(out, used, bytes.data(), bytes.size(), m_format, m_removeAccents);
-            }
+            const QByteArrayView bytes = encodedPage(state->page, current);
+            appendEscpPage(out, used, bytes.data(), bytes.size(), m_format, m_removeAccents);
         }
         out.resize(used);
         return out;

@@ -159,8 +159,9 @@ public:
     QImage pageImage(int index, double dotsPerInch) const;
 
 private:
-    // A page as written away (the page being printed into, encoded now).
-    QByteArray encodedPage(int index) const;
+    // A page as written away (the page being printed into encoded now, into `current`); valid
+    // until the next page is read.
+    QByteArrayView encodedPage(int index, QByteArray& current) const;
     // Adds a span of `length` characters to a line of the page being printed into; returns where
     // its text goes (one byte a character when `latin1`, else two), null off the page.
     char* addSpan(int line, int column, int style, qint32 length, bool latin1);
@@ -179,9 +180,9 @@ private:
     void encodeCurrent(QByteArray& out) const;
     int m_currentLines = 66;
     int m_currentColumns = 80;
-    std::vector<QByteArray> m_lineBytes;  // by line, from 0
-    std::vector<qint32> m_lineSpans;      // spans in each line
-    std::vector<int> m_usedLines;         // lines with spans, in the order first printed
+    std::vector<QByteArray> m_lineBytes; // by line, from 0
+    std::vector<qint32> m_lineSpans;     // spans in each line
+    std::vector<int> m_usedLines;        // lines with spans, in the order first printed
     int m_count = 0;
     std::shared_ptr<PageSpool> m_spool;
     std::vector<qint64> m_offsets;

@@ -20,7 +20,7 @@ void setProcesses(ProcessRunner* runner)
 }
 
 ProcessResult ProcessRunner::runPieces(const QString& program, const QStringList& arguments,
-                                      const std::function<QByteArray()>& nextPiece, int timeoutMs)
+                                       const std::function<QByteArray()>& nextPiece, int timeoutMs)
 {
     QByteArray input;
     for (QByteArray piece = nextPiece(); !piece.isEmpty(); piece = nextPiece())
@@ -43,7 +43,7 @@ ProcessResult RealProcessRunner::run(const QString& program, const QStringList& 
 }
 
 ProcessResult RealProcessRunner::runPieces(const QString& program, const QStringList& arguments,
-                                          const std::function<QByteArray()>& nextPiece, int timeoutMs)
+                                           const std::function<QByteArray()>& nextPiece, int timeoutMs)
 {
     ProcessResult result;
     QProcess process;

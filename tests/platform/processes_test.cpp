@@ -33,8 +33,7 @@ TEST(Processes, PiecesReachTheProgramWholeAndInOrder)
     // The order of the pieces is kept.
     int n = 0;
     const ui::ProcessResult cat = runner.runPieces(
-        QStringLiteral("cat"), {},
-        [&n]() { return n < 3 ? QByteArray::number(++n) + "\n" : QByteArray(); }, 30000);
+        QStringLiteral("cat"), {}, [&n]() { return n < 3 ? QByteArray::number(++n) + "\n" : QByteArray(); }, 30000);
     EXPECT_EQ(cat.output, QByteArray("1\n2\n3\n"));
 
     // The whole input at once goes the same way.
