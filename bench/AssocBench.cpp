@@ -5,6 +5,7 @@
 //   2. the member values of every employer of the month (ValoresSocios: charged dependants, leave,
 //      dental plan), beside a bare loop reading each employer's member rows with no counts.
 // Prints the median of the runs and the ratio. Usage: AssocBench [employers] [members per employer] [runs]
+#include "BenchTiming.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
@@ -15,9 +16,9 @@
 #include "tests/support/Widgets.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -25,12 +26,6 @@
 #include <memory>
 
 namespace {
-
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void dados(int patronais, int porPatronal)
 {
@@ -82,23 +77,18 @@ int main(int argc, char** argv)
     db::open(file);
     dados(patronais, porPatronal);
 
-    QVector<double> lista, listaBare, valores, valoresBare;
+    QList<double> lista, listaBare, valores, valoresBare;
     qint64 total = 0;
     for (int run = 0; run < runs; ++run) {
-        QElapsedTimer t;
         int listados = 0;
         {
             const std::unique_ptr<slips::TformRelAssociativa> form(forms::make<slips::TformRelAssociativa>());
-            t.start();
-            form->CarregaPatronais(form->Ordem);
-            lista << t.elapsed() / 1000.0;
+            lista << bench::ms([&] { form->CarregaPatronais(form->Ordem); });
             listados = testing_support::child<QTreeWidget>(form, "lvPatronal")->topLevelItemCount();
         }
         {
             const std::unique_ptr<slips::TformRelConfederativa> bare(forms::make<slips::TformRelConfederativa>());
-            t.restart();
-            bare->CarregaPatronais(bare->Ordem);
-            listaBare << t.elapsed() / 1000.0;
+            listaBare << bench::ms([&] { bare->CarregaPatronais(bare->Ordem); });
             if (testing_support::child<QTreeWidget>(bare, "lvPatronal")->topLevelItemCount() != listados)
                 return 1;
         }
@@ -107,30 +97,30 @@ int main(int argc, char** argv)
             return 1;
         }
 
-        t.restart();
         total = 0;
-        for (int p = 1; p <= patronais; ++p)
-            total += slips::ValoresSocios(db::connection(), p, QDate(2025, 3, 1)).total;
-        valores << t.elapsed() / 1000.0;
-        t.restart();
+        valores << bench::ms([&] {
+            for (int p = 1; p <= patronais; ++p)
+                total += slips::ValoresSocios(db::connection(), p, QDate(2025, 3, 1)).total;
+        });
         qint64 linhas = 0;
-        for (int p = 1; p <= patronais; ++p) {
-            QSqlQuery q = db::exec(QStringLiteral("SELECT S.Socio_ID, S.Nome, S.Afastado FROM Socios S JOIN PatronalSocio PS"
-                                                  " ON PS.Tipo_ID = S.Tipo_ID AND PS.Socio_ID = S.Socio_ID"
-                                                  " WHERE PS.Patronal_ID = ? ORDER BY S.Nome"),
-                                   {p});
-            while (q.next())
-                ++linhas;
-        }
-        valoresBare << t.elapsed() / 1000.0;
+        valoresBare << bench::ms([&] {
+            for (int p = 1; p <= patronais; ++p) {
+                QSqlQuery q = db::exec(QStringLiteral("SELECT S.Socio_ID, S.Nome, S.Afastado FROM Socios S JOIN PatronalSocio PS"
+                                                      " ON PS.Tipo_ID = S.Tipo_ID AND PS.Socio_ID = S.Socio_ID"
+                                                      " WHERE PS.Patronal_ID = ? ORDER BY S.Nome"),
+                                       {p});
+                while (q.next())
+                    ++linhas;
+            }
+        });
         if (linhas != qint64(patronais) * porPatronal)
             return 1;
     }
     db::close();
-    const double l = median(lista), lb = median(listaBare), v = median(valores), vb = median(valoresBare);
     std::printf("employers: %d, members each: %d, runs: %d (medians); month's total R$ %.2f\n", patronais, porPatronal, runs,
                 total / 100.0);
-    std::printf("employer list        %8.3f s   by flag      %8.3f s   ratio %.2f\n", l, lb, l / lb);
-    std::printf("member values        %8.3f s   bare members %8.3f s   ratio %.2f\n", v, vb, v / vb);
+    QTextStream out(stdout);
+    bench::beside(out, QStringLiteral("employer list (bare: listed by flag)"), bench::median(lista), bench::median(listaBare));
+    bench::beside(out, QStringLiteral("member values (bare: member rows)"), bench::median(valores), bench::median(valoresBare));
     return 0;
 }

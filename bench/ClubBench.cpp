@@ -35,12 +35,7 @@ using bench::ms;
 
 void linha(const QString& medida, double programa, double bare)
 {
-    out << QStringLiteral("%1 %2 ms   bare %3 ms   x%4\n")
-               .arg(medida, -44)
-               .arg(programa, 10, 'f', 1)
-               .arg(bare, 9, 'f', 1)
-               .arg(bare > 0 ? programa / bare : 0, 0, 'f', 2);
-    out.flush();
+    bench::beside(out, medida, programa, bare);
 }
 
 // Answers every box with its first button (the end message is an Ok box).

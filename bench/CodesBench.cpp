@@ -2,11 +2,11 @@
 // check-digit routines a boleto needs (general digit, three typable-line digits, one number digit)
 // over the same count of ready-made digit strings. Prints medians of several runs and their ratio.
 // Usage: CodesBench [count] [runs]
+#include "BenchTiming.h"
 #include "core/helpers/DigitosVerificadores.h"
 #include "slips/engine/Boleto.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTextStream>
 #include <QVector>
 
@@ -33,12 +33,6 @@ ContaBancaria conta(const char* banco, const char* tipo, const char* convenio, b
     c.TipoCobranca = QString::fromLatin1(tipo);
     c.BoletoRegistrado = registrado;
     return c;
-}
-
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace
@@ -92,24 +86,23 @@ int main(int argc, char** argv)
     qint64 checksum = 0;
     int refused = 0;
     for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
         refused = 0;
-        for (const EntradaBoleto& e : entradas) {
-            const CodigoBoleto b = calculaBoleto(e);
-            if (!b.ok())
-                ++refused;
-            else
-                checksum += b.codigoBarras.at(4).unicode();
-        }
-        engineMs << t.nsecsElapsed() / 1e6;
-
-        t.start();
-        for (int i = 0; i < count; ++i)
-            checksum += DigitoCodigoBarras(sem[i]) + Modulo10(c1[i]) + Modulo10(c2[i]) + Modulo10(c3[i]) + Modulo11(numeros[i]);
-        bareMs << t.nsecsElapsed() / 1e6;
+        engineMs << bench::ms([&] {
+            for (const EntradaBoleto& e : entradas) {
+                const CodigoBoleto b = calculaBoleto(e);
+                if (!b.ok())
+                    ++refused;
+                else
+                    checksum += b.codigoBarras.at(4).unicode();
+            }
+        });
+        bareMs << bench::ms([&] {
+            for (int i = 0; i < count; ++i)
+                checksum +=
+                    DigitoCodigoBarras(sem[i]) + Modulo10(c1[i]) + Modulo10(c2[i]) + Modulo10(c3[i]) + Modulo11(numeros[i]);
+        });
     }
-    const double e = median(engineMs), b = median(bareMs);
+    const double e = bench::median(engineMs), b = bench::median(bareMs);
     std::printf("boletos: %d, runs: %d, refused: %d (checksum %lld)\n", count, runs, refused, static_cast<long long>(checksum));
     std::printf("engine (every bank and kind): %.1f ms median, %.0f boletos/s\n", e, count / (e / 1000.0));
     std::printf("bare check-digit routines:    %.1f ms median, %.0f boletos/s\n", b, count / (b / 1000.0));

@@ -40,12 +40,7 @@ constexpr int kRodadas = 7;
 
 void linha(const QString& medida, double programa, double bare)
 {
-    out << QStringLiteral("%1 %2 ms   bare %3 ms   x%4\n")
-               .arg(medida, -52)
-               .arg(programa, 9, 'f', 1)
-               .arg(bare, 8, 'f', 1)
-               .arg(bare > 0 ? programa / bare : 0, 0, 'f', 1);
-    out.flush();
+    bench::beside(out, medida, programa, bare, 52);
 }
 
 // User members registered over the years (some cancelled), every one paying every month of

@@ -2,6 +2,7 @@
 // list with every active member and building the letters of a thousand ticked members, each
 // beside a bare version of the same work in the same run (medians of five, in ms).
 //   MalaDiretaBench <folder> [members]
+#include "BenchTiming.h"
 #include "core/data/UnionRecord.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
@@ -12,33 +13,13 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTextStream>
 #include <QTreeWidget>
-#include <algorithm>
 
 namespace {
 
 QTextStream out(stdout);
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
-template <class F> double measure(F f)
-{
-    QList<double> times;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times << double(t.nsecsElapsed()) / 1e6;
-    }
-    return median(times);
-}
 
 void create(const QString& folder, int members)
 {
@@ -76,11 +57,11 @@ int main(int argc, char** argv)
         create(args.at(1), args.size() > 2 ? args.at(2).toInt() : 200000);
 
         // The list: the form's query into its check list, against the same rows into a bare tree.
-        const double form = measure([] {
+        const double form = bench::medianMs(5, [] {
             auto* f = forms::make<TformMalaDiretaSoc>();
             delete f;
         });
-        const double bare = measure([] {
+        const double bare = bench::medianMs(5, [] {
             QTreeWidget tree;
             QSqlQuery q;
             q.setForwardOnly(true);
@@ -91,7 +72,7 @@ int main(int argc, char** argv)
                 items << new QTreeWidgetItem({q.value(0).toString(), q.value(1).toString()});
             tree.addTopLevelItems(items);
         });
-        out << "list of active members: form " << form << " ms, bare " << bare << " ms, ratio " << form / bare << '\n';
+        bench::beside(out, QStringLiteral("list of active members"), form, bare);
 
         // A thousand letters: addresses of the ticked codes and the page model, against the
         // addresses read by one bare query and the same number of pages of text.
@@ -100,9 +81,9 @@ int main(int argc, char** argv)
             if (i % 10 != 0)
                 codigos << i;
         const QString carta = QStringLiteral("<p>Convidamos todos para a assembleia geral.</p>");
-        const double letters =
-            measure([&] { RelatorioMalaDireta(DestinatariosSoc(0, codigos), carta, registroSindicato(), true).build(); });
-        const double bareLetters = measure([&] {
+        const double letters = bench::medianMs(
+            5, [&] { RelatorioMalaDireta(DestinatariosSoc(0, codigos), carta, registroSindicato(), true).build(); });
+        const double bareLetters = bench::medianMs(5, [&] {
             QSqlQuery q;
             q.setForwardOnly(true);
             q.exec(QStringLiteral("SELECT Socio_ID, Nome, Endereco, Numero, CEP, Bairro FROM Socios WHERE Tipo_ID = 0 "
@@ -117,8 +98,7 @@ int main(int argc, char** argv)
                 doc.pages << mailer << letter;
             }
         });
-        out << "1000 letters (page model): form " << letters << " ms, bare " << bareLetters << " ms, ratio "
-            << letters / bareLetters << '\n';
+        bench::beside(out, QStringLiteral("1000 letters (page model)"), letters, bareLetters);
     } catch (const db::Error& e) {
         QTextStream(stderr) << e.message() << '\n';
         return 1;

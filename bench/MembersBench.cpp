@@ -8,6 +8,7 @@
 //   MembersBench run <folder>                            prints the medians (ms) and the goals
 // The program's start (main window made and shown) is timed in new processes, one per start,
 // so that what it costs in time and memory is what a clerk's start costs.
+#include "BenchTiming.h"
 #include "SilentPrompter.h"
 #include "app/FormWiring.h"
 #include "app/Principal.h"
@@ -35,7 +36,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -200,27 +200,8 @@ int fill(const QString& folder, int members, int photoBytes)
     return 0;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-template <class F> double timeMs(F&& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-template <class F> std::vector<double> timeMsList(int n, F&& f)
-{
-    std::vector<double> v;
-    for (int i = 0; i < n; ++i)
-        v.push_back(timeMs(f));
-    return v;
-}
+using bench::median;
+using bench::ms;
 
 // The same SQL on a bare SQLite connection: prepare, bind, step through every row.
 struct Bare {
@@ -264,13 +245,7 @@ struct Bare {
 
 void line(const char* what, double program, double bare, const char* goal = "")
 {
-    out << QStringLiteral("%1 %2 ms   (SQLite nu: %3 ms, razão %4)  %5\n")
-               .arg(QString::fromUtf8(what), -52)
-               .arg(program, 8, 'f', 2)
-               .arg(bare, 8, 'f', 2)
-               .arg(bare > 0 ? program / bare : 0, 5, 'f', 1)
-               .arg(QString::fromUtf8(goal));
-    out.flush();
+    bench::beside(out, QString::fromUtf8(what), program, bare, 52, 2, QString::fromUtf8(goal));
 }
 
 // Resident memory of the process, in MB.
@@ -327,11 +302,11 @@ int run(const QString& folder, const QString& only)
     const members::SqlPart oneRow{QStringLiteral("SELECT * FROM Socios WHERE Tipo_ID = ? AND Socio_ID = ?"), {0, maxId}};
     const members::SqlPart keys{QStringLiteral("SELECT Socio_ID FROM Socios WHERE Tipo_ID = ? ORDER BY Socio_ID"), {0}};
 
-    std::vector<double> p, b;
+    QList<double> p, b;
     if (want("inicio")) {
         // ---- The program's start, each in a process of its own, beside a bare start.
-        std::vector<double> tempo, memoria, nu, memoriaNu;
-        auto inicio = [&folder](const char* modo, std::vector<double>& t, std::vector<double>& m) {
+        QList<double> tempo, memoria, nu, memoriaNu;
+        auto inicio = [&folder](const char* modo, QList<double>& t, QList<double>& m) {
             QProcess filho;
             filho.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(modo), folder});
             if (!filho.waitForFinished(120000) || filho.exitCode() != 0) {
@@ -359,7 +334,7 @@ int run(const QString& folder, const QString& only)
         auto* f = forms::make<TformCadSocio>(nullptr, 0);
         showAndPaint(f);
         for (int i = 0; i < 3000; ++i)
-            p.push_back(timeMs([&] { f->btnAnteriorClick(); }));
+            p.push_back(ms([&] { f->btnAnteriorClick(); }));
         line("Cadastro de Sócios: anterior (sem pintar)", median(p), 0);
         delete f;
         return 0;
@@ -370,14 +345,14 @@ int run(const QString& folder, const QString& only)
         for (int i = 0; i < 7; ++i) {
             const double antes = residentMb();
             TformCadSocio* f = nullptr;
-            p.push_back(timeMs([&] {
+            p.push_back(ms([&] {
                 f = forms::make<TformCadSocio>(nullptr, 0);
                 showAndPaint(f);
             }));
             memoria = std::max(memoria, residentMb() - antes);
             delete f;
             QApplication::processEvents();
-            b.push_back(timeMs([&] {
+            b.push_back(ms([&] {
                 bare.run(keys);
                 bare.run(oneRow);
             }));
@@ -390,19 +365,19 @@ int run(const QString& folder, const QString& only)
         p.clear();
         b.clear();
         for (int i = 0; i < 50; ++i) {
-            p.push_back(timeMs([&] {
+            p.push_back(ms([&] {
                 form.btnAnteriorClick();
                 form.repaint();
             }));
             const members::SqlPart row{oneRow.sql, {0, maxId - 1 - i}};
-            b.push_back(timeMs([&] { bare.run(row); }));
+            b.push_back(ms([&] { bare.run(row); }));
         }
         line("Cadastro de Sócios: anterior (e pintar)", median(p), median(b), "< 1 ms");
         p.clear();
         b.clear();
         for (int i = 0; i < 50; ++i) {
-            p.push_back(timeMs([&] { form.btnAnteriorClick(); }));
-            b.push_back(timeMs([&] { bare.run({oneRow.sql, {0, maxId - 60 - i}}); }));
+            p.push_back(ms([&] { form.btnAnteriorClick(); }));
+            b.push_back(ms([&] { bare.run({oneRow.sql, {0, maxId - 60 - i}}); }));
         }
         line("Cadastro de Sócios: anterior (sem pintar)", median(p), median(b), "< 1 ms");
         p.clear();
@@ -410,9 +385,9 @@ int run(const QString& folder, const QString& only)
         QRandomGenerator r(7);
         for (int i = 0; i < 50; ++i) {
             const qint64 alvo = 1 + r.bounded(maxId);
-            p.push_back(timeMs([&] { form.qrIndice.locate({alvo}); }));
+            p.push_back(ms([&] { form.qrIndice.locate({alvo}); }));
             const members::SqlPart row{oneRow.sql, {0, alvo}};
-            b.push_back(timeMs([&] { bare.run(row); }));
+            b.push_back(ms([&] { bare.run(row); }));
         }
         line("Cadastro de Sócios: localizar código", median(p), median(b), "< 1 ms");
         p.clear();
@@ -420,9 +395,9 @@ int run(const QString& folder, const QString& only)
         for (int i = 0; i < 20; ++i) {
             form.btnAlteraClick();
             form.qrCadastro->setValue(QStringLiteral("Nome"), QStringLiteral("Nome Alterado %1").arg(i));
-            p.push_back(timeMs([&] { form.gravar(); }));
+            p.push_back(ms([&] { form.gravar(); }));
             const qint64 socio = form.socioAtual();
-            b.push_back(timeMs([&] {
+            b.push_back(ms([&] {
                 sqlite3_exec(bare.handle, "BEGIN", nullptr, nullptr, nullptr);
                 const QByteArray sql = QStringLiteral("UPDATE Socios SET Nome = 'Nome Nu %1' WHERE Tipo_ID = 0 AND Socio_ID = %2")
                                            .arg(i)
@@ -442,14 +417,14 @@ int run(const QString& folder, const QString& only)
         b.clear();
         members::MemberFilter inicial;
         for (int i = 0; i < 7; ++i) {
-            p.push_back(timeMs([&] {
+            p.push_back(ms([&] {
                 forms::create<TFormPesqSocios>(nullptr);
                 forms::instance<TFormPesqSocios>()->Tipo = 0;
                 forms::instance<TFormPesqSocios>()->Pesquisa(QStringLiteral("S.Nome"));
                 showAndPaint(forms::instance<TFormPesqSocios>());
             }));
             delete forms::instance<TFormPesqSocios>();
-            b.push_back(timeMs([&] { bare.run(members::memberSearch(inicial, members::PickerModel::kPageSize, 0)); }));
+            b.push_back(ms([&] { bare.run(members::memberSearch(inicial, members::PickerModel::kPageSize, 0)); }));
         }
         line("Pesquisa de sócios: abrir, 1ª página", median(p), median(b), "< 100 ms");
 
@@ -461,11 +436,11 @@ int run(const QString& folder, const QString& only)
         p.clear();
         b.clear();
         for (int page = 1; page <= 10; ++page) {
-            p.push_back(timeMs([&] {
+            p.push_back(ms([&] {
                 ps.qrPesquisa->fetchMore({});
                 testing_support::child<QTableView>(&ps, "DBGrid1")->viewport()->repaint();
             }));
-            b.push_back(timeMs([&] {
+            b.push_back(ms([&] {
                 bare.run(members::memberSearch(inicial, members::PickerModel::kPageSize, page * members::PickerModel::kPageSize));
             }));
         }
@@ -476,13 +451,13 @@ int run(const QString& folder, const QString& only)
         // bare statement of that order.
         for (int vez = 0; vez < 2; ++vez)
             for (int c = 0; c < ps.qrPesquisa->columnCount(); ++c) {
-                const double m = timeMs([&] {
+                const double m = ms([&] {
                     ps.DBGrid1TitleClick(c);
                     testing_support::child<QTableView>(&ps, "DBGrid1")->viewport()->repaint();
                 });
                 p.push_back(m);
                 members::MemberFilter f = ps.filtro();
-                const double nu = timeMs([&] { bare.run(members::memberSearch(f, members::PickerModel::kPageSize, 0)); });
+                const double nu = ms([&] { bare.run(members::memberSearch(f, members::PickerModel::kPageSize, 0)); });
                 b.push_back(nu);
                 out << QStringLiteral("  ordem %1: %2 ms (SQLite nu: %3 ms)\n")
                            .arg(f.ordem, -16)
@@ -495,14 +470,14 @@ int run(const QString& folder, const QString& only)
         // Keystrokes in one of the picker's boxes, the others empty; the count runs off the
         // interface thread once the typing stops, and is shown here for what it costs there.
         auto digita = [&](QLineEdit* caixa, const QStringList& palavras, const char* rotulo) {
-            std::vector<double> pp, bb, pc, bc;
+            QList<double> pp, bb, pc, bc;
             double pior = 0;
             QString qual;
             for (int rep = 0; rep < 2; ++rep)
                 for (const QString& w : palavras) {
                     clearBox(caixa);
                     for (const QChar c : w) {
-                        const double m = timeMs([&] {
+                        const double m = ms([&] {
                             typeKey(caixa, c);
                             testing_support::child<QTableView>(&ps, "DBGrid1")->viewport()->repaint();
                         });
@@ -515,9 +490,9 @@ int run(const QString& folder, const QString& only)
                         const members::MemberFilter f = ps.filtro();
                         const members::SqlPart pagina = members::memberSearch(f, members::PickerModel::kPageSize, 0);
                         const members::SqlPart contagem = members::memberCount(f);
-                        bb.push_back(timeMs([&] { bare.run(pagina); }));
-                        pc.push_back(timeMs([&] { ps.contaRegistros(); }));
-                        bc.push_back(timeMs([&] { bare.run(contagem); }));
+                        bb.push_back(ms([&] { bare.run(pagina); }));
+                        pc.push_back(ms([&] { ps.contaRegistros(); }));
+                        bc.push_back(ms([&] { bare.run(contagem); }));
                     }
                 }
             clearBox(caixa);
@@ -541,14 +516,14 @@ int run(const QString& folder, const QString& only)
         members::DependantFilter depInicial;
         depInicial.ordem = QStringLiteral("D.Nome");
         for (int i = 0; i < 7; ++i) {
-            p.push_back(timeMs([&] {
+            p.push_back(ms([&] {
                 forms::create<TFormPesqDep>(nullptr);
                 forms::instance<TFormPesqDep>()->Tipo = 0;
                 forms::instance<TFormPesqDep>()->Pesquisa(QStringLiteral("D.Nome"));
                 showAndPaint(forms::instance<TFormPesqDep>());
             }));
             delete forms::instance<TFormPesqDep>();
-            b.push_back(timeMs([&] { bare.run(members::dependantSearch(depInicial, members::PickerModel::kPageSize, 0)); }));
+            b.push_back(ms([&] { bare.run(members::dependantSearch(depInicial, members::PickerModel::kPageSize, 0)); }));
         }
         line("Pesquisa de dependentes: abrir, 1ª página", median(p), median(b), "< 100 ms");
         forms::create<TFormPesqDep>(nullptr);
@@ -557,14 +532,14 @@ int run(const QString& folder, const QString& only)
         pd.Pesquisa(QStringLiteral("D.Nome"));
         showAndPaint(&pd);
         {
-            std::vector<double> pp, bb, pc, bc;
+            QList<double> pp, bb, pc, bc;
             double pior = 0;
             QString qual;
             for (int rep = 0; rep < 2; ++rep)
                 for (const QString& w : {QStringLiteral("jose"), QStringLiteral("maria"), QStringLiteral("cícero")}) {
                     clearBox(testing_support::child<QLineEdit>(&pd, "txtNomeDep"));
                     for (const QChar c : w) {
-                        const double m = timeMs([&] {
+                        const double m = ms([&] {
                             typeKey(testing_support::child<QLineEdit>(&pd, "txtNomeDep"), c);
                             testing_support::child<QTableView>(&pd, "DBGrid1")->viewport()->repaint();
                         });
@@ -574,9 +549,9 @@ int run(const QString& folder, const QString& only)
                             qual = testing_support::child<QLineEdit>(&pd, "txtNomeDep")->text();
                         }
                         const members::DependantFilter f = pd.filtro();
-                        bb.push_back(timeMs([&] { bare.run(members::dependantSearch(f, members::PickerModel::kPageSize, 0)); }));
-                        pc.push_back(timeMs([&] { pd.contaRegistros(); }));
-                        bc.push_back(timeMs([&] { bare.run(members::dependantCount(f)); }));
+                        bb.push_back(ms([&] { bare.run(members::dependantSearch(f, members::PickerModel::kPageSize, 0)); }));
+                        pc.push_back(ms([&] { pd.contaRegistros(); }));
+                        bc.push_back(ms([&] { bare.run(members::dependantCount(f)); }));
                     }
                 }
             line("Pesquisa de dependentes: tecla no dependente", median(pp), median(bb), "< 50 ms");
@@ -605,19 +580,19 @@ int run(const QString& folder, const QString& only)
         b.clear();
         for (int i = 0; i < 7; ++i) {
             TformPesquisa* d = nullptr;
-            p.push_back(timeMs([&] { d = abreLookup(); }));
+            p.push_back(ms([&] { d = abreLookup(); }));
             delete d;
-            b.push_back(timeMs([&] { bare.run(lookupPage); }));
+            b.push_back(ms([&] { bare.run(lookupPage); }));
         }
         line("Pesquisa genérica de sócios: abrir, 1ª página", median(p), median(b), "< 100 ms");
         {
             TformPesquisa* d = abreLookup();
-            std::vector<double> pp, bb;
+            QList<double> pp, bb;
             double pior = 0;
             for (const QString& w : {QStringLiteral("jose"), QStringLiteral("silva"), QStringLiteral("maria")}) {
                 clearBox(testing_support::child<QLineEdit>(d, "Edit1"));
                 for (const QChar c : w) {
-                    const double m = timeMs([&] {
+                    const double m = ms([&] {
                         typeKey(testing_support::child<QLineEdit>(d, "Edit1"), c);
                         (void)d->valorRetorno(); // the search waiting for a pause runs now
                         d->repaint();
@@ -625,7 +600,7 @@ int run(const QString& folder, const QString& only)
                     pp.push_back(m);
                     pior = std::max(pior, m);
                     const QString inicio = db::foldForSearch(testing_support::child<QLineEdit>(d, "Edit1")->text());
-                    bb.push_back(timeMs([&] {
+                    bb.push_back(ms([&] {
                         bare.run({QStringLiteral("SELECT Socio_ID, Nome FROM Socios WHERE Nome IS NOT NULL AND NomeBusca >= ? "
                                                  "AND NomeBusca < ? ORDER BY NomeBusca LIMIT 100"),
                                   {inicio, inicio + QString::fromUcs4(U"\U0010FFFF", 1)}});
@@ -645,13 +620,13 @@ int run(const QString& folder, const QString& only)
         b.clear();
         for (int i = 0; i < 7; ++i) {
             TformCadPatronal* f = nullptr;
-            p.push_back(timeMs([&] {
+            p.push_back(ms([&] {
                 f = forms::make<TformCadPatronal>();
                 showAndPaint(f);
             }));
             delete f;
             QApplication::processEvents();
-            b.push_back(timeMs([&] {
+            b.push_back(ms([&] {
                 bare.run(patKeys);
                 bare.run(patRow);
             }));
@@ -661,24 +636,24 @@ int run(const QString& folder, const QString& only)
         b.clear();
         for (int i = 0; i < 7; ++i) {
             TFormPesqPatronal* f = nullptr;
-            p.push_back(timeMs([&] {
+            p.push_back(ms([&] {
                 f = forms::make<TFormPesqPatronal>();
                 showAndPaint(f);
             }));
             delete f;
             const registros::Consulta c = registros::consultaPatronal({});
-            b.push_back(timeMs([&] { bare.run({c.sql + QStringLiteral(" LIMIT 100"), c.params}); }));
+            b.push_back(ms([&] { bare.run({c.sql + QStringLiteral(" LIMIT 100"), c.params}); }));
         }
         line("Pesquisa de patronais: abrir, 1ª página", median(p), median(b), "< 100 ms");
         {
             auto* pp2 = forms::make<TFormPesqPatronal>();
             showAndPaint(pp2);
-            std::vector<double> pp, bb;
+            QList<double> pp, bb;
             double pior = 0;
             for (const QString& w : {QStringLiteral("metal"), QStringLiteral("transportes s"), QStringLiteral("avícola")}) {
                 clearBox(testing_support::child<QLineEdit>(pp2, "TxtNome"));
                 for (const QChar c : w) {
-                    const double m = timeMs([&] {
+                    const double m = ms([&] {
                         typeKey(testing_support::child<QLineEdit>(pp2, "TxtNome"), c);
                         pp2->repaint();
                     });
@@ -687,7 +662,7 @@ int run(const QString& folder, const QString& only)
                     registros::FiltroPatronal f;
                     f.nome = testing_support::child<QLineEdit>(pp2, "TxtNome")->text();
                     const registros::Consulta c2 = registros::consultaPatronal(f);
-                    bb.push_back(timeMs([&] { bare.run({c2.sql + QStringLiteral(" LIMIT 100"), c2.params}); }));
+                    bb.push_back(ms([&] { bare.run({c2.sql + QStringLiteral(" LIMIT 100"), c2.params}); }));
                 }
             }
             line("Pesquisa de patronais: tecla", median(pp), median(bb), "< 50 ms");
@@ -711,19 +686,19 @@ int run(const QString& folder, const QString& only)
             return f;
         };
         TformRelGuiasReceber* primeiro = nullptr;
-        const double primeira = timeMs([&] { primeiro = abre(); });
+        const double primeira = ms([&] { primeiro = abre(); });
         delete primeiro;
         QApplication::processEvents();
-        const double listaNua = timeMs([&] { bare.run(lista); });
+        const double listaNua = ms([&] { bare.run(lista); });
         line("Contribuições a Receber: abrir (1ª vez, lê a lista)", primeira, listaNua, "< 100 ms");
         p.clear();
         b.clear();
         for (int i = 0; i < 7; ++i) {
             TformRelGuiasReceber* f = nullptr;
-            p.push_back(timeMs([&] { f = abre(); }));
+            p.push_back(ms([&] { f = abre(); }));
             delete f;
             QApplication::processEvents();
-            b.push_back(timeMs([&] { bare.run(lista); }));
+            b.push_back(ms([&] { bare.run(lista); }));
         }
         line("Contribuições a Receber: abrir de novo", median(p), median(b), "< 100 ms");
         if (proprio) {
@@ -747,7 +722,7 @@ int start(const QString& folder, bool nu)
     ui::setPrompter(&silent);
     QTemporaryDir conf;
     settings::setFile(QDir(conf.path()).filePath(QStringLiteral("Vorso.conf")));
-    const double tempo = nu ? timeMs([&] {
+    const double tempo = nu ? ms([&] {
         Bare bare(QDir(folder).filePath(QStringLiteral("Dados.mdb")));
         bare.run({QStringLiteral("SELECT * FROM Sindicato"), {}});
         bare.run({QStringLiteral("SELECT * FROM Controle"), {}});
@@ -760,7 +735,7 @@ int start(const QString& folder, bool nu)
         janela->repaint();
         QApplication::processEvents();
     })
-                            : timeMs([&] {
+                            : ms([&] {
                                   app::wireForms(); // the update check is not asked for here (no network)
                                   forms::setInstance<TdmPrincipal>(new TdmPrincipal(qApp));
                                   forms::instance<TdmPrincipal>()->Banco = folder;

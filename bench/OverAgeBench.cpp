@@ -4,46 +4,29 @@
 //   OverAgeBench [dependants]        (default 100000; photos of 6 KB each)
 // Prints one line per measure: the median in milliseconds of the program and of the bare
 // statement, and their ratio.
+#include "BenchTiming.h"
 #include "platform/db/Database.h"
 #include "registries/members/Idade.h"
 #include "schema/Schema.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
-#include <functional>
 
 namespace {
 
 QTextStream out(stdout);
 const QDate kHoje(2026, 3, 15);
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
-double ms(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
+using bench::median;
+using bench::ms;
 
 void linha(const QString& medida, double programa, double bare)
 {
-    out << QStringLiteral("%1 %2 ms   bare %3 ms   x%4\n")
-               .arg(medida, -40)
-               .arg(programa, 9, 'f', 2)
-               .arg(bare, 8, 'f', 2)
-               .arg(bare > 0 ? programa / bare : 0, 0, 'f', 2);
-    out.flush();
+    bench::beside(out, medida, programa, bare, 40, 2);
 }
 
 void gera(int dependentes)

@@ -3,6 +3,7 @@
 //   PatronaisBench [employers]        (default 20000)
 // Prints one line per measure: the median in milliseconds of the program and of the bare
 // statement, and their ratio.
+#include "BenchTiming.h"
 #include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
@@ -13,7 +14,6 @@
 #include "tests/support/Widgets.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -40,28 +39,12 @@ const QStringList kName = {"São João",  "Santa Luzia", "Ipiranga", "Bandeirant
                            "Itaú",      "José",        "Josefina", "Joaquim",      "Jequitibá", "Jacarandá"};
 const QStringList kSuffix = {"Ltda", "S.A.", "ME", "EPP", "Eireli"};
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
-double ms(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
+using bench::median;
+using bench::ms;
 
 void linha(const QString& medida, double programa, double bare)
 {
-    out << QStringLiteral("%1 %2 ms   bare %3 ms   x%4\n")
-               .arg(medida, -46)
-               .arg(programa, 9, 'f', 2)
-               .arg(bare, 8, 'f', 2)
-               .arg(bare > 0 ? programa / bare : 0, 0, 'f', 1);
-    out.flush();
+    bench::beside(out, medida, programa, bare, 46, 2);
 }
 
 // Runs a statement and reads every row it returns, as a list would.

@@ -5,6 +5,7 @@
 //   RecordBench all <folder>               generates 1,000 / 20,000 / 200,000 members and measures each
 //   RecordBench list                       the list view alone
 //   RecordBench open <file>                opening the member editor alone, ten times
+#include "BenchTiming.h"
 #include "core/data/DataModulePesquisas.h"
 #include "core/forms/HalvoListView.h"
 #include "core/forms/Pesquisa.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -26,9 +26,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <ctime>
-#include <functional>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -169,19 +167,9 @@ void generate(const QString& file, int members)
 
 // ---- measuring
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double ms(const std::function<void()>& f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
+using bench::median;
+using bench::medianMs;
+using bench::ms;
 
 // The processor time of this thread, which a loaded machine inflates less than the clock.
 double threadCpuMs()
@@ -189,14 +177,6 @@ double threadCpuMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double medianMs(int times, const std::function<void()>& f)
-{
-    std::vector<double> v;
-    for (int i = 0; i < times; ++i)
-        v.push_back(ms(f));
-    return median(v);
 }
 
 double rssMb()
@@ -210,13 +190,7 @@ double rssMb()
 
 void line(const char* what, double ours, double bare, const char* target)
 {
-    out << QStringLiteral("  %1 %2 ms   bare %3 ms   ratio %4   (%5)\n")
-               .arg(QString::fromLatin1(what), -44)
-               .arg(ours, 9, 'f', 3)
-               .arg(bare, 9, 'f', 3)
-               .arg(bare > 0 ? ours / bare : 0, 6, 'f', 2)
-               .arg(QString::fromLatin1(target));
-    out.flush();
+    bench::beside(out, QStringLiteral("  ") + QString::fromUtf8(what), ours, bare, 46, 3, QString::fromUtf8(target));
 }
 
 void stepAll(const QString& sql, const QVariantList& params = {})
@@ -265,7 +239,7 @@ void measure(const QString& file)
     const double before = rssMb();
     db::Dataset* editor = nullptr;
     double grown = 0;
-    std::vector<double> opens, opensBare;
+    QList<double> opens, opensBare;
     for (int round = 0; round < 5; ++round) {
         delete editor;
         editor = new db::Dataset;
@@ -331,7 +305,7 @@ void measure(const QString& file)
             ms([&] { stepAll(QStringLiteral("SELECT Socio_ID, Nome FROM Socios ORDER BY NomeBusca LIMIT 100")); });
         line("lookup dialog: first page", first, firstBare, "< 100 ms");
         auto* caixa = testing_support::child<QLineEdit>(&dialog, "Edit1");
-        std::vector<double> keys, keysBare;
+        QList<double> keys, keysBare;
         QString typed;
         for (QChar c : QStringLiteral("jose")) {
             typed += c;
@@ -380,7 +354,7 @@ void listView()
                                 .arg(50 + int(r.bounded(50u)))};
     // Medians of five: a new list each time for the fill; for the sort, another column is
     // sorted between two measured sorts by name, so the names' keys are computed each time.
-    std::vector<double> fills, fillsBare, sorts, sortsBare, fillsCpu, sortsCpu;
+    QList<double> fills, fillsBare, sorts, sortsBare, fillsCpu, sortsCpu;
     for (int round = 0; round < 5; ++round) {
         auto view = std::make_unique<THalvoListView>();
         view->setZebrado(true);

@@ -6,6 +6,7 @@
 //   2. 2,000 one-page PDFs through the slip form's per-employer path (print query, code engine,
 //      page, PDF file), beside a bare loop writing the same ready-made page 2,000 times.
 // Prints the median of the runs and the ratio. Usage: SlipsBench [count] [runs]
+#include "BenchTiming.h"
 #include "platform/db/Database.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Clock.h"
@@ -19,17 +20,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void dados(int count)
 {
@@ -71,7 +67,7 @@ int main(int argc, char** argv)
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     sysclock::setNow(QDateTime(QDate(2025, 3, 1), QTime(9, 0)));
 
-    QVector<double> gera, geraBare, pdf, pdfBare;
+    QList<double> gera, geraBare, pdf, pdfBare;
     for (int run = 0; run < runs; ++run) {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("Dados.mdb"));
@@ -85,7 +81,7 @@ int main(int argc, char** argv)
             QApplication::processEvents();
             slips::GeraBoleto(db::connection(), pedido(i));
         }
-        gera << t.elapsed() / 1000.0;
+        gera << t.nsecsElapsed() / 1e6;
 
         // Bare: the same rows inserted one by one (own numbers, own transactions), on account 2.
         t.restart();
@@ -96,7 +92,7 @@ int main(int argc, char** argv)
                      {QString::number(i).rightJustified(8, u'0'), QStringLiteral("2025-02-01"), i, QStringLiteral("2025-03-01"),
                       QStringLiteral("2025-03-20"), p.instrucoes, p.valor});
         }
-        geraBare << t.elapsed() / 1000.0;
+        geraBare << t.nsecsElapsed() / 1e6;
         db::exec(QStringLiteral("DELETE FROM Boletos WHERE ContaBancaria_ID = 2"));
 
         // PDFs through the form's per-employer path.
@@ -122,19 +118,19 @@ int main(int argc, char** argv)
                 if (i == 1)
                     modelo = doc;
             }
-            pdf << t.elapsed() / 1000.0;
+            pdf << t.nsecsElapsed() / 1e6;
             // Bare: the same page drawn into the same number of files.
             t.restart();
             for (int i = 1; i <= count; ++i)
                 if (!report::writePdf(modelo, saida.filePath(QStringLiteral("b%1.pdf").arg(i))).ok)
                     return 1;
-            pdfBare << t.elapsed() / 1000.0;
+            pdfBare << t.nsecsElapsed() / 1e6;
         }
         db::close();
     }
-    const double g = median(gera), gb = median(geraBare), p = median(pdf), pb = median(pdfBare);
     std::printf("boleto rows: %d, runs: %d (medians)\n", count, runs);
-    std::printf("GeraBoleto batch     %8.3f s   bare inserts %8.3f s   ratio %.2f\n", g, gb, g / gb);
-    std::printf("PDF per employer     %8.3f s   bare drawing %8.3f s   ratio %.2f\n", p, pb, p / pb);
+    QTextStream out(stdout);
+    bench::beside(out, QStringLiteral("GeraBoleto batch (bare: the same inserts)"), bench::median(gera), bench::median(geraBare));
+    bench::beside(out, QStringLiteral("PDF per employer (bare: drawing the page)"), bench::median(pdf), bench::median(pdfBare));
     return 0;
 }

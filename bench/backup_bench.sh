@@ -4,14 +4,14 @@
 # same file in the same run. Targets: backup <= 1.5 x gzip -6, restore <= 1.5 x gunzip.
 # Usage: bench/backup_bench.sh [build-dir] [megabytes]
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$here/build}"
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh" "$@"
 size="${2:-220}"
 
-cmake --build "$build" --target BackupBench >/dev/null
+bench_build BackupBench
 tool="$build/bin/BackupBench"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+bench_scratch
+work="$scratch"
 
 seconds() { # runs a command, prints its wall time in seconds
   local start end

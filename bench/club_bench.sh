@@ -4,7 +4,7 @@
 # beside the bare statements reading the same rows in the same run.
 # Usage: bench/club_bench.sh [build-dir] [members] [dependants] [photo bytes] [runs]
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$here/build}"
-cmake --build "$build" --target ClubBench >/dev/null
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh" "$@"
+bench_build ClubBench
 QT_QPA_PLATFORM=offscreen "$build/bin/ClubBench" "${2:-200000}" "${3:-300000}" "${4:-3000}" "${5:-3}"

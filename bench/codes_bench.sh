@@ -3,7 +3,7 @@
 # loop of the check-digit routines alone over the same count, in the same run (medians of 7 runs).
 # Usage: bench/codes_bench.sh [build-dir] [count]
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$here/build}"
-cmake --build "$build" --target CodesBench >/dev/null
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh" "$@"
+bench_build CodesBench
 "$build/bin/CodesBench" "${2:-100000}" 7

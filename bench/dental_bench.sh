@@ -5,18 +5,12 @@
 # rows. The filled database is kept in /tmp between runs (delete the folder to fill it again).
 # Usage: bench/dental_bench.sh [build-dir] [members] [appointments] [runs]
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$here/build}"
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh" "$@"
 members="${2:-200000}"
 appointments="${3:-2000000}"
 work="/tmp/vorso-dental-bench-$members-$appointments"
 
-cmake --build "$build" --target DentalBench CriaBanco >/dev/null
-if [ ! -f "$work/.cheio" ]; then
-  rm -rf "$work"
-  mkdir -p "$work"
-  "$build/bin/CriaBanco" "$work" >/dev/null
-  QT_QPA_PLATFORM=offscreen "$build/bin/DentalBench" fill "$work" "$members" "$appointments"
-  touch "$work/.cheio"
-fi
+bench_build DentalBench CriaBanco
+bench_filled_database "$work" DentalBench "$members" "$appointments"
 QT_QPA_PLATFORM=offscreen "$build/bin/DentalBench" run "$work" "${4:-21}"

@@ -7,23 +7,16 @@
 # it again).
 # Usage: bench/desks_bench.sh [build-dir] [members] [employers] [rounds]
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$here/build}"
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh" "$@"
 members="${2:-200000}"
 employers="${3:-20000}"
 work="/tmp/vorso-desks-bench-$members-$employers"
 
-cmake --build "$build" --target DesksBench CriaBanco >/dev/null
-if [ ! -f "$work/.cheio" ]; then
-  rm -rf "$work"
-  mkdir -p "$work"
-  "$build/bin/CriaBanco" "$work" >/dev/null
-  QT_QPA_PLATFORM=offscreen "$build/bin/DesksBench" fill "$work" "$members" "$employers"
-  touch "$work/.cheio"
-fi
+bench_build DesksBench CriaBanco
+bench_filled_database "$work" DesksBench "$members" "$employers"
 # The saves leave their rows: each run starts from the filled database.
 cp "$work/Dados.mdb" "$work/Dados.run.mdb"
-run="$(mktemp -d)"
-trap 'rm -rf "$run"' EXIT
-mv "$work/Dados.run.mdb" "$run/Dados.mdb"
-QT_QPA_PLATFORM=offscreen "$build/bin/DesksBench" run "$run" "${4:-15}"
+bench_scratch
+mv "$work/Dados.run.mdb" "$scratch/Dados.mdb"
+QT_QPA_PLATFORM=offscreen "$build/bin/DesksBench" run "$scratch" "${4:-15}"

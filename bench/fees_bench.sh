@@ -4,7 +4,7 @@
 # employers, beside the bare queries of the same reads, in the same run.
 # Usage: bench/fees_bench.sh [build-dir] [user members] [receipts]
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$here/build}"
-cmake --build "$build" -j3 --target FeesBench >/dev/null
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh" "$@"
+bench_build -j3 FeesBench
 QT_QPA_PLATFORM=offscreen "$build/bin/FeesBench" "${2:-5000}" "${3:-1000000}"

@@ -4,7 +4,7 @@
 # same run (medians and ratios).
 # Usage: bench/listing_bench.sh [build-dir] [rows] [runs]
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$here/build}"
-cmake --build "$build" --target ListingBench >/dev/null
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh" "$@"
+bench_build ListingBench
 QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$build/bin/ListingBench" "${2:-20000}" "${3:-3}"

@@ -10,15 +10,14 @@
 # memory), each start in a new process beside a bare start.
 # Usage: bench/members_bench.sh [build-dir] [members] [photo bytes]
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$here/build}"
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh" "$@"
 members="${2:-200000}"
 photo="${3:-20000}"
 
-cmake --build "$build" --target MembersBench CriaBanco >/dev/null
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+bench_build MembersBench CriaBanco
+bench_scratch
 
-"$build/bin/CriaBanco" "$work" >/dev/null
-QT_QPA_PLATFORM=offscreen "$build/bin/MembersBench" fill "$work" "$members" "$photo"
-QT_QPA_PLATFORM=offscreen "$build/bin/MembersBench" run "$work"
+"$build/bin/CriaBanco" "$scratch" >/dev/null
+QT_QPA_PLATFORM=offscreen "$build/bin/MembersBench" fill "$scratch" "$members" "$photo"
+QT_QPA_PLATFORM=offscreen "$build/bin/MembersBench" run "$scratch"

@@ -4,7 +4,7 @@
 # statement reading the same rows in the same run.
 # Usage: bench/overage_bench.sh [build-dir] [dependants]
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$here/build}"
-cmake --build "$build" --target OverAgeBench >/dev/null
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh" "$@"
+bench_build OverAgeBench
 QT_QPA_PLATFORM=offscreen "$build/bin/OverAgeBench" "${2:-100000}"

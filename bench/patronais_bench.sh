@@ -4,7 +4,7 @@
 # bare SQLite statements doing the same work in the same run.
 # Usage: bench/patronais_bench.sh [build-dir] [employers]
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$here/build}"
-cmake --build "$build" --target PatronaisBench >/dev/null
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh" "$@"
+bench_build PatronaisBench
 QT_QPA_PLATFORM=offscreen "$build/bin/PatronaisBench" "${2:-20000}"

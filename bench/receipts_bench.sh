@@ -5,7 +5,7 @@
 # generated database stays in /tmp/vorso_receipts_bench for the next run.
 # Usage: bench/receipts_bench.sh [build-dir] [receipts] [moves] [folder]
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$here/build}"
-cmake --build "$build" --target ReceiptsBench >/dev/null
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh" "$@"
+bench_build ReceiptsBench
 QT_QPA_PLATFORM=offscreen "$build/bin/ReceiptsBench" "${2:-3000000}" "${3:-300}" "${4:-/tmp/vorso_receipts_bench}"

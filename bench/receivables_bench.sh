@@ -6,18 +6,12 @@
 # and the peak memory of each.
 # Usage: bench/receivables_bench.sh [build-dir] [employers] [receipts] [runs]
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$here/build}"
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh" "$@"
 employers="${2:-20000}"
 receipts="${3:-3000000}"
 work="/tmp/vorso-receivables-bench-$employers-$receipts"
 
-cmake --build "$build" -j3 --target ReceivablesBench CriaBanco >/dev/null
-if [ ! -f "$work/.cheio" ]; then
-  rm -rf "$work"
-  mkdir -p "$work"
-  "$build/bin/CriaBanco" "$work" >/dev/null
-  QT_QPA_PLATFORM=offscreen "$build/bin/ReceivablesBench" fill "$work" "$employers" "$receipts"
-  touch "$work/.cheio"
-fi
+bench_build -j3 ReceivablesBench CriaBanco
+bench_filled_database "$work" ReceivablesBench "$employers" "$receipts"
 QT_QPA_PLATFORM=offscreen "$build/bin/ReceivablesBench" run "$work" "${4:-5}"

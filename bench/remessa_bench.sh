@@ -3,7 +3,7 @@
 # rename, stamp), beside the bare UPDATE stamping the same rows, in the same run (medians of 9 runs), the load average and whether the goal is met.
 # Usage: bench/remessa_bench.sh [build-dir] [count]
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$here/build}"
-cmake --build "$build" --target RemessaBench >/dev/null
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh" "$@"
+bench_build RemessaBench
 "$build/bin/RemessaBench" "${2:-10000}" 9

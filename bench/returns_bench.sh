@@ -4,7 +4,7 @@
 # inserts of the same rows in one transaction, in the same run.
 # Usage: bench/returns_bench.sh [build-dir] [payments] [receipts]
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$here/build}"
-cmake --build "$build" --target ReturnsBench >/dev/null
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh" "$@"
+bench_build ReturnsBench
 QT_QPA_PLATFORM=offscreen "$build/bin/ReturnsBench" "${2:-50000}" "${3:-3000000}"

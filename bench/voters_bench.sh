@@ -3,7 +3,7 @@
 # written as PDF on a generated database, beside a bare run of the same rows (medians, ratios).
 # Usage: bench/voters_bench.sh [build-dir] [voters] [employers] [runs]
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$here/build}"
-cmake --build "$build" --target VotersBench >/dev/null
+# shellcheck source=SCRIPTDIR/common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh" "$@"
+bench_build VotersBench
 QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$build/bin/VotersBench" "${2:-5000}" "${3:-20000}" "${4:-3}"

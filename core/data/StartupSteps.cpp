@@ -1,5 +1,7 @@
 #include "core/data/StartupSteps.h"
 
+#include "platform/ui/Seam.h"
+
 namespace {
 
 class NoSteps : public StartupSteps {
@@ -10,17 +12,16 @@ public:
     void configuraSMTP() override { }
 };
 
-StartupSteps* installed = nullptr;
+ui::Seam<StartupSteps, NoSteps> installed;
 
 } // namespace
 
 StartupSteps& startupSteps()
 {
-    static NoSteps none;
-    return installed ? *installed : none;
+    return installed.get();
 }
 
 void setStartupSteps(StartupSteps* steps)
 {
-    installed = steps;
+    installed.install(steps);
 }

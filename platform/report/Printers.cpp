@@ -2,6 +2,7 @@
 
 #include "platform/ui/Processes.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/Seam.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -10,18 +11,17 @@
 namespace report {
 
 namespace {
-Printers* g_printers = nullptr;
+ui::Seam<Printers, SystemPrinters> installed;
 } // namespace
 
 Printers& printers()
 {
-    static SystemPrinters system;
-    return g_printers ? *g_printers : system;
+    return installed.get();
 }
 
 void setPrinters(Printers* p)
 {
-    g_printers = p;
+    installed.install(p);
 }
 
 bool SystemPrinters::setUp(QPrinter& printer, const QString& jobName, bool showDialog, QWidget* parent)

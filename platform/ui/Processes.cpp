@@ -1,22 +1,23 @@
 #include "platform/ui/Processes.h"
 
+#include "platform/ui/Seam.h"
+
 #include <QProcess>
 
 namespace ui {
 
 namespace {
-ProcessRunner* current = nullptr;
+Seam<ProcessRunner, RealProcessRunner> installed;
 }
 
 ProcessRunner& processes()
 {
-    static RealProcessRunner real;
-    return current ? *current : real;
+    return installed.get();
 }
 
 void setProcesses(ProcessRunner* runner)
 {
-    current = runner;
+    installed.install(runner);
 }
 
 ProcessResult ProcessRunner::runPieces(const QString& program, const QStringList& arguments,

@@ -1,5 +1,6 @@
 #include "platform/ui/Prompter.h"
 
+#include "platform/ui/Seam.h"
 #include "platform/ui/WindowTitle.h"
 
 #include <QDialog>
@@ -12,13 +13,7 @@ namespace ui {
 
 namespace {
 
-WidgetPrompter& realPrompter()
-{
-    static WidgetPrompter real;
-    return real;
-}
-
-Prompter* current = nullptr;
+Seam<Prompter, WidgetPrompter> installed;
 
 struct ButtonText {
     Button button;
@@ -37,12 +32,12 @@ const ButtonText kButtons[] = {
 
 Prompter& prompter()
 {
-    return current ? *current : realPrompter();
+    return installed.get();
 }
 
 void setPrompter(Prompter* p)
 {
-    current = p;
+    installed.install(p);
 }
 
 int message(const QString& text, const QString& title, Icon icon, int buttons, QWidget* parent, int defaultButton)

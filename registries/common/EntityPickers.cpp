@@ -1,5 +1,7 @@
 #include "registries/common/EntityPickers.h"
 
+#include "platform/ui/Seam.h"
+
 namespace {
 
 class NoPickers : public EntityPickers {
@@ -8,17 +10,16 @@ public:
     std::optional<qint64> escritorio(QWidget*) override { return std::nullopt; }
 };
 
-EntityPickers* installed = nullptr;
+ui::Seam<EntityPickers, NoPickers> installed;
 
 } // namespace
 
 EntityPickers& entityPickers()
 {
-    static NoPickers none;
-    return installed ? *installed : none;
+    return installed.get();
 }
 
 void setEntityPickers(EntityPickers* pickers)
 {
-    installed = pickers;
+    installed.install(pickers);
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/Layouting.h"
 #include "platform/ui/Processes.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/Seam.h"
 #include "platform/ui/TempFolder.h"
 #include "registries/members/CadDep.h"
 #include "registries/members/Carteirinha.h"
@@ -1146,19 +1147,18 @@ public:
     void carta(TformCadSocio& editor) override { cards::ImprimeCarta(editor); }
 };
 
-ImpressosSocio* instalados = nullptr;
+ui::Seam<ImpressosSocio, ImpressosReais> instalados;
 
 } // namespace
 
 ImpressosSocio& impressosSocio()
 {
-    static ImpressosReais reais;
-    return instalados ? *instalados : reais;
+    return instalados.get();
 }
 
 void setImpressosSocio(ImpressosSocio* impressos)
 {
-    instalados = impressos;
+    instalados.install(impressos);
 }
 
 } // namespace members

@@ -8,7 +8,6 @@
 #include "platform/dbui/HoraEdit.h"
 #include "platform/dbui/StringGrid.h"
 #include "platform/ui/Clock.h"
-#include "registries/members/PesqSocios.h"
 #include "services/dental/AgendaDentista.h"
 #include "services/dental/AgendaPaciente.h"
 #include "services/dental/FolhaDia.h"
@@ -16,6 +15,7 @@
 #include "services/dental/Reservas.h"
 #include "services/dental/SatelliteQueries.h"
 #include "support/FakePrompter.h"
+#include "support/MemberPicker.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
 
@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QCheckBox>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -572,24 +571,6 @@ TEST_F(DentalBooking, ADismissedPatientIsShownWithTheListsLocked)
     EXPECT_TRUE(auditoria().isEmpty());
 }
 
-namespace {
-// The member search as the clerk uses it: "Somente ativos" cleared, a name typed, Enter.
-void pesquisaSocio(FakePrompter& prompter, const QString& nome)
-{
-    prompter.onDialog([nome](QDialog* d) {
-        auto* p = qobject_cast<TFormPesqSocios*>(d);
-        EXPECT_NE(p, nullptr);
-        if (!p)
-            return int(QDialog::Rejected);
-        p->show();
-        child<QCheckBox>(p, "ckAtivos")->setChecked(false);
-        QTest::keyClicks(child<QLineEdit>(p, "TxtNome"), nome);
-        QTest::keyClick(child<QLineEdit>(p, "TxtNome"), Qt::Key_Return);
-        return p->result();
-    });
-}
-} // namespace
-
 TEST_F(DentalBooking, TheMemberSearchAnswersOnlyWithWhomTheDialogMayBook)
 {
     run("UPDATE Sindicato SET SocioUsuarioDentista = 0, SocioUsuarioAgendaEmergencia = 0");
@@ -622,7 +603,8 @@ TEST_F(DentalBooking, TheMemberSearchAnswersOnlyWithWhomTheDialogMayBook)
         QString escolhido;
         dialogo([&](DialogoAgendamento* d) {
             child<dbui::HoraEdit>(d, "dtHora")->setText(QStringLiteral("10:15"));
-            pesquisaSocio(prompter, c.digitado);
+            // "Somente ativos" cleared: a refusal below is the dialog's, not the picker's.
+            testing_support::chooseMember(prompter, c.digitado, true);
             auto* socio = child<dental::PacienteEdit>(d, "lcbSocio");
             socio->setFocus();
             QTest::keyClick(socio, Qt::Key_F2);

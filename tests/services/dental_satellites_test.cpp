@@ -10,7 +10,6 @@
 #include "platform/dbui/StringGrid.h"
 #include "platform/report/Output.h"
 #include "platform/ui/Clock.h"
-#include "registries/members/PesqSocios.h"
 #include "services/dental/AuditoriaAgenda.h"
 #include "services/dental/CadBloqueiosDentista.h"
 #include "services/dental/DiaAgenda.h"
@@ -23,6 +22,7 @@
 #include "services/dental/SatelliteQueries.h"
 #include "services/dental/Satellites.h"
 #include "support/FakePrompter.h"
+#include "support/MemberPicker.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
 
@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 using testing_support::child;
+using testing_support::chooseMember;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -520,21 +521,6 @@ TEST_F(DentalSatellites, AuditReportPages)
 
 namespace {
 
-// Answers the member picker by typing the beginning of a name and choosing the first row.
-void escolhePaciente(FakePrompter& prompter, const QString& nome)
-{
-    prompter.onDialog([nome](QDialog* d) {
-        auto* p = qobject_cast<TFormPesqSocios*>(d);
-        EXPECT_NE(p, nullptr);
-        if (!p)
-            return int(QDialog::Rejected);
-        p->show();
-        QTest::keyClicks(child<QLineEdit>(p, "TxtNome"), nome);
-        QTest::keyClick(child<QLineEdit>(p, "TxtNome"), Qt::Key_Return);
-        return p->result();
-    });
-}
-
 QStringList itens(const QComboBox* combo)
 {
     QStringList out;
@@ -575,7 +561,7 @@ TEST_F(DentalSatellites, BlockEditorNewBlock)
     EXPECT_EQ(prompter.shown().last().icon, ui::Icon::Warning);
     EXPECT_EQ(QApplication::focusWidget(), child<dental::PatientLookup>(form, "lcbSocio"));
 
-    escolhePaciente(prompter, QStringLiteral("ana paula"));
+    chooseMember(prompter, QStringLiteral("ana paula"));
     QTest::keyClick(child<dental::PatientLookup>(form, "lcbSocio"), Qt::Key_F2);
     EXPECT_EQ(child<dental::PatientLookup>(form, "lcbSocio")->currentText(), QStringLiteral("ANA PAULA SOUZA"));
     // The over-age son is not offered.
@@ -624,7 +610,7 @@ TEST_F(DentalSatellites, BlockEditorStoredBlocks)
     EXPECT_EQ(child<dbui::DBLookupCombo>(form, "lcbDependente")->currentText(), QStringLiteral("PEDRO SOUZA"));
 
     // Another patient: the dependant of the first no longer applies.
-    escolhePaciente(prompter, QStringLiteral("jose"));
+    chooseMember(prompter, QStringLiteral("jose"));
     QTest::keyClick(child<dental::PatientLookup>(form, "lcbSocio"), Qt::Key_F2);
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Edit);
     EXPECT_EQ(child<dental::PatientLookup>(form, "lcbSocio")->currentText(), QStringLiteral("JOSÉ ALVES"));
@@ -649,7 +635,7 @@ TEST_F(DentalSatellites, BlockEditorStoredBlocks)
     // A member the picker offers but the block list does not hold is refused with a message.
     run(QStringLiteral("UPDATE Sindicato SET SocioUsuarioDentista = 1"));
     child<QToolButton>(form, "btnAltera")->click();
-    escolhePaciente(prompter, QStringLiteral("alvaro"));
+    chooseMember(prompter, QStringLiteral("alvaro"));
     run(QStringLiteral("UPDATE Socios SET Cancelado = 1 WHERE Tipo_ID = 1 AND Socio_ID = 9"));
     prompter.clear();
     QTest::keyClick(child<dental::PatientLookup>(form, "lcbSocio"), Qt::Key_F2);
@@ -661,7 +647,7 @@ TEST_F(DentalSatellites, BlockEditorStoredBlocks)
     // nothing is stored for him.
     child<QToolButton>(form, "btnPrimeiro")->click();
     child<QToolButton>(form, "btnAltera")->click();
-    escolhePaciente(prompter, QStringLiteral("ana paula"));
+    chooseMember(prompter, QStringLiteral("ana paula"));
     QTest::keyClick(child<dental::PatientLookup>(form, "lcbSocio"), Qt::Key_F2);
     EXPECT_EQ(child<dental::PatientLookup>(form, "lcbSocio")->currentText(), QStringLiteral("ANA PAULA SOUZA"));
     run(QStringLiteral("DELETE FROM PatronalSocio WHERE Tipo_ID = 0 AND Socio_ID = 42"));
@@ -800,7 +786,7 @@ TEST_F(DentalSatellites, BookOpensTheHistory)
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Histórico de Consultas"));
         EXPECT_EQ(child<QLineEdit>(f, "edtDia")->text(), QStringLiteral("14/12/2026"));
         EXPECT_TRUE(f->linhas().isEmpty());
-        escolhePaciente(prompter, QStringLiteral("ana paula"));
+        chooseMember(prompter, QStringLiteral("ana paula"));
         QTest::keyClick(child<dental::PatientLookup>(f, "lcbSocio"), Qt::Key_F2);
         QStringList got;
         for (const TfrmHistoricoPaciente::Linha& l : f->linhas())
