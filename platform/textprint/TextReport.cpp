@@ -210,6 +210,25 @@ QByteArray escpStart(const PageFormat& format)
 
 qsizetype encodePage(QByteArray& out, const TextPage& page);
 
+// Room for a page of `size` bytes at the end of `out`, filled in order by put().
+class PageBytes {
+public:
+    PageBytes(QByteArray& out, qsizetype size)
+    {
+        const qsizetype start = out.size();
+        out.resize(start + size);
+        m_at = out.data() + start;
+    }
+    void put(const void* data, size_t bytes)
+    {
+        std::memcpy(m_at, data, bytes);
+        m_at += bytes;
+    }
+
+private:
+    char* m_at;
+};
+
 // A span as written away: its column, style and text, in one byte a character (Latin-1) when
 // the style carries this mark, else in UTF-16 as held.
 constexpr qint32 kLatin1Text = 1 << 30;
@@ -394,7 +413,8 @@ QByteArray escpBytes(const QList<TextPage>& pages, const PageFormat& format, boo
 namespace {
 
 // A finished page in a compact form: its lines and columns, then each line that holds spans
-// with their column, style and text (UTF-16, as held, so a page reads back exactly as printed).
+// with their column, style and text (in UTF-16 here; the page being printed writes text that
+// fits in one byte a character as Latin-1, marked in its style: see kLatin1Text).
 
 // Appends a page to `out`; returns the number of bytes it takes.
 qsizetype encodePage(QByteArray& out, const TextPage& page)
@@ -405,22 +425,16 @@ qsizetype encodePage(QByteArray& out, const TextPage& page)
         for (const Span& span : it.value())
             size += 12 + span.text.size() * 2;
     }
-    const qsizetype start = out.size();
-    out.resize(start + size);
-    char* at = out.data() + start;
-    const auto put = [&at](const void* data, size_t bytes) {
-        std::memcpy(at, data, bytes);
-        at += bytes;
-    };
+    PageBytes to(out, size);
     const qint32 head[] = {page.lines, page.columns, qint32(page.spans.size())};
-    put(head, sizeof head);
+    to.put(head, sizeof head);
     for (auto it = page.spans.cbegin(); it != page.spans.cend(); ++it) {
         const qint32 line[] = {it.key(), qint32(it.value().size())};
-        put(line, sizeof line);
+        to.put(line, sizeof line);
         for (const Span& span : it.value()) {
             const qint32 spanHead[] = {span.column, span.style, qint32(span.text.size())};
-            put(spanHead, sizeof spanHead);
-            put(span.text.utf16(), size_t(span.text.size()) * 2);
+            to.put(spanHead, sizeof spanHead);
+            to.put(span.text.utf16(), size_t(span.text.size()) * 2);
         }
     }
     return size;
@@ -474,18 +488,9 @@ public:
     // Room for what is kept in memory and a page over it, so appending never moves it.
     PageSpool() { m_memory.reserve(kInMemory + kInMemory / 4); }
 
-    // Writes a page away; returns where it starts and how many bytes it takes.
-    std::pair<qint64, qint64> append(const TextPage& page)
-    {
-        const qint64 at = m_onFile + m_memory.size();
-        const qint64 size = encodePage(m_memory, page);
-        if (m_memory.size() >= kInMemory && !m_noFile)
-            moveToFile();
-        return {at, size};
-    }
-
-    // Writes away a page already encoded by `encode(QByteArray&)`.
-    template <typename Encode> std::pair<qint64, qint64> appendEncoded(Encode encode)
+    // Writes away the page `encode(QByteArray&)` appends; returns where it starts and how many
+    // bytes it takes.
+    template <typename Encode> std::pair<qint64, qint64> append(Encode encode)
     {
         const qint64 at = m_onFile + m_memory.size();
         const qsizetype before = m_memory.size();
@@ -582,7 +587,7 @@ void TextReport::newPage()
     if (m_count > 0) {
         if (!m_spool)
             m_spool = std::make_shared<PageSpool>();
-        const auto [at, size] = m_spool->appendEncoded([this](QByteArray& out) { encodeCurrent(out); });
+        const auto [at, size] = m_spool->append([this](QByteArray& out) { encodeCurrent(out); });
         m_offsets.push_back(at);
         m_offsets.push_back(size);
     }
@@ -661,19 +666,13 @@ void TextReport::encodeCurrent(QByteArray& out) const
     qsizetype size = 12;
     for (int line : lines)
         size += 8 + m_lineBytes[size_t(line)].size();
-    const qsizetype start = out.size();
-    out.resize(start + size);
-    char* at = out.data() + start;
-    const auto put = [&at](const void* data, size_t bytes) {
-        std::memcpy(at, data, bytes);
-        at += bytes;
-    };
+    PageBytes to(out, size);
     const qint32 head[] = {m_currentLines, m_currentColumns, qint32(lines.size())};
-    put(head, sizeof head);
+    to.put(head, sizeof head);
     for (int line : lines) {
         const qint32 lineHead[] = {line + 1, m_lineSpans[size_t(line)]};
-        put(lineHead, sizeof lineHead);
-        put(m_lineBytes[size_t(line)].constData(), size_t(m_lineBytes[size_t(line)].size()));
+        to.put(lineHead, sizeof lineHead);
+        to.put(m_lineBytes[size_t(line)].constData(), size_t(m_lineBytes[size_t(line)].size()));
     }
 }
 
