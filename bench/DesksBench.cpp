@@ -5,8 +5,13 @@
 // members) and leaves its first page shown, more rows to come; desk B (this process) saves a new
 // member in the member editor. Each save is timed with desk A idle and with each window open, in
 // turns, beside a bare SQLite INSERT of a member on a plain connection in the same conditions.
+// One of desk A's windows is the generic lookup searching, again and again, a pasted text of
+// 10,000 characters that no member matches, so that desk B saves while a search is under way.
+// The mode `longos` times that lookup alone: texts of 10 to 10,000 characters pasted into it,
+// each beside a bare SQLite scan of the same rows in the same run.
 //   DesksBench fill <folder> [members] [employers]   fills <folder>/Dados.mdb (made by CriaBanco)
 //   DesksBench run <folder> [rounds]                 prints the medians (ms) and the ratios
+//   DesksBench longos <folder> [times]               the lookup with long texts (medians, ratios)
 //   DesksBench desk <folder>                         desk A, driven by the run through its input
 #include "BenchTiming.h"
 #include "SilentPrompter.h"
@@ -20,17 +25,20 @@
 #include "platform/ui/Prompter.h"
 #include "registries/employers/PesqPatronal.h"
 #include "registries/members/CadSocio.h"
+#include "tests/support/Widgets.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <vector>
@@ -101,6 +109,53 @@ int fill(const QString& folder, int members, int employers)
     return 0;
 }
 
+// The machine's load, printed beside the figures.
+QString carga()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().trimmed()) : QString();
+}
+
+// The generic lookup over the members by name (as the invitations' and the member editor's
+// pickers open it), shown with its first page.
+TformPesquisa* pesquisaSocios()
+{
+    auto* p = forms::make<TformPesquisa>();
+    p->LabelPesquisa = QStringLiteral("Sócio");
+    p->CamposGrid = QStringLiteral("Socio_ID, Nome");
+    p->Tabela = QStringLiteral("Socios");
+    p->Ordem = QStringLiteral("Nome");
+    p->CampoRetorno = QStringLiteral("Socio_ID");
+    p->CampoPesquisa = QStringLiteral("Nome");
+    p->show();
+    p->Edit1Change();
+    p->repaint();
+    return p;
+}
+
+// A text of `length` characters with "%" in it that no member's name matches: a name typed again
+// and again after a leading "%" ("%jose da silva jose..."), or "%" and "a" by turns ("%a%a%a...").
+// Both end in "k", a letter no generated name has.
+QString textoSemSocio(int length, bool alternado)
+{
+    const QString passo = alternado ? QStringLiteral("%a") : QStringLiteral("jose da silva ");
+    QString t = alternado ? QString() : QStringLiteral("%");
+    while (t.size() < length - 1)
+        t += passo;
+    t.truncate(length - 1);
+    return t + u'k';
+}
+
+// The text pasted into the lookup's box, as a clerk pastes it (the search runs, the list is painted).
+void cola(TformPesquisa* p, const QString& texto)
+{
+    auto* edit = testing_support::child<QLineEdit>(p, "Edit1");
+    edit->selectAll();
+    edit->insert(texto);
+    (void)p->valorRetorno(); // a search waiting for a pause in the typing runs now
+    p->repaint();
+}
+
 // Desk A: opens what it is told and leaves it open, its event loop running, until its input ends.
 int desk(const QString& folder)
 {
@@ -133,14 +188,15 @@ int desk(const QString& folder)
                 p->show();
                 lista = p->qrPesquisa;
             } else if (what == "socios") {
-                auto* p = forms::make<TformPesquisa>();
-                p->CamposGrid = QStringLiteral("Socio_ID, Nome");
-                p->Tabela = QStringLiteral("Socios");
-                p->Ordem = QStringLiteral("Nome");
-                p->CampoRetorno = QStringLiteral("Socio_ID");
-                p->CampoPesquisa = QStringLiteral("Nome");
-                p->show();
-                p->Edit1Change();
+                lista = pesquisaSocios()->qrProcura;
+            } else if (what == "longo") {
+                // The long text pasted, then searched again as soon as each search ends, so that
+                // desk B's save finds a search under way.
+                TformPesquisa* p = pesquisaSocios();
+                cola(p, textoSemSocio(10000, false));
+                auto* deNovo = new QTimer(p);
+                QObject::connect(deNovo, &QTimer::timeout, p, [p] { p->Edit1Change(); });
+                deNovo->start(0);
                 lista = p->qrProcura;
             }
             QApplication::processEvents();
@@ -170,10 +226,7 @@ int run(const QString& folder, int rounds)
     out << QStringLiteral("Sócios: %1, patronais: %2; carga da máquina: %3\n")
                .arg(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Socios")).toLongLong())
                .arg(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Patronais")).toLongLong())
-               .arg([] {
-                   QFile f(QStringLiteral("/proc/loadavg"));
-                   return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().trimmed()) : QString();
-               }());
+               .arg(carga());
 
     // Desk A.
     QProcess a;
@@ -237,7 +290,8 @@ int run(const QString& folder, int rounds)
     };
     std::vector<Condicao> condicoes = {{"A sem janela aberta", "nada", {}, {}, 0, {}},
                                        {"A com o seletor de patronais aberto", "patronais", {}, {}, 0, {}},
-                                       {"A com a pesquisa de sócios aberta", "socios", {}, {}, 0, {}}};
+                                       {"A com a pesquisa de sócios aberta", "socios", {}, {}, 0, {}},
+                                       {"A pesquisando 10.000 caracteres", "longo", {}, {}, 0, {}}};
     for (int round = 0; round < rounds; ++round)
         for (Condicao& c : condicoes) {
             c.pagina = deskA(c.janela);
@@ -266,11 +320,69 @@ int run(const QString& folder, int rounds)
                    .arg(c.pagina)
                    .arg(c.falhas > 0 ? QStringLiteral("; %1 gravações falharam").arg(c.falhas) : QString());
     }
-    for (std::size_t i = 1; i < condicoes.size(); ++i)
-        out << QStringLiteral("  %1 / sem janela: x%2 (meta: <= x1,5)\n")
+    for (std::size_t i = 1; i < condicoes.size(); ++i) {
+        // A window left open costs nothing; a search under way, at most its own time.
+        const double mediana = bench::median(condicoes[i].programa);
+        out << QStringLiteral("  %1 / sem janela: x%2 (%3)\n")
                    .arg(QString::fromUtf8(condicoes[i].nome), -40)
-                   .arg(sozinho > 0 ? bench::median(condicoes[i].programa) / sozinho : 0, 0, 'f', 2);
+                   .arg(sozinho > 0 ? mediana / sozinho : 0, 0, 'f', 2)
+                   .arg(condicoes[i].janela == "longo"
+                            ? QStringLiteral("+%1 ms: a pesquisa de A em curso; meta: < 1 s").arg(mediana - sozinho, 0, 'f', 0)
+                            : QStringLiteral("meta: <= x1,5"));
+    }
     out.flush();
+    return 0;
+}
+
+// The generic lookup over the members with long texts pasted into it, each beside a bare SQLite
+// scan of the same rows (the members by their folded name, in its order, none matching a short
+// "%...%" text), both in this run; medians of `times`.
+int longos(const QString& folder, int times)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
+    db::open(file);
+    bench::SilentPrompter silent;
+    ui::setPrompter(&silent);
+    session().NivelUsuario = 9;
+    out << QStringLiteral("Sócios: %1; carga da máquina: %2\n")
+               .arg(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Socios")).toLongLong())
+               .arg(carga());
+    sqlite3* bare = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr);
+    const auto varredura = [bare] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(bare,
+                           "SELECT Socio_ID, Nome FROM Socios WHERE Nome IS NOT NULL AND NomeBusca LIKE '%k%' "
+                           "ORDER BY NomeBusca LIMIT 101",
+                           -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            (void)sqlite3_column_value(st, 1);
+        sqlite3_finalize(st);
+    };
+    TformPesquisa* p = pesquisaSocios();
+    out << QStringLiteral("Pesquisa genérica de sócios: texto colado que nenhum sócio tem, ao lado da varredura nua "
+                          "das mesmas linhas (mediana de %1 vezes)\n")
+               .arg(times);
+    for (const bool alternado : {false, true})
+        for (const int tamanho : {10, 100, 1000, 10000}) {
+            const QString texto = textoSemSocio(tamanho, alternado);
+            QList<double> programa, nu;
+            for (int i = 0; i < times; ++i) {
+                cola(p, QString()); // back to the whole list
+                programa << bench::ms([&] { cola(p, texto); });
+                nu << bench::ms(varredura);
+            }
+            if (p->qrProcura->recordCount() != 0)
+                out << "  (o texto encontrou sócios)\n";
+            bench::beside(out,
+                          QStringLiteral("  %1 caracteres, %2")
+                              .arg(tamanho, 6)
+                              .arg(alternado ? QStringLiteral("\"%a%a...k\"") : QStringLiteral("\"%jose da silva ...k\"")),
+                          bench::median(programa), bench::median(nu), 44, 1, QStringLiteral("meta: <= x5"));
+        }
+    delete p;
+    sqlite3_close(bare);
+    ui::setPrompter(nullptr);
     return 0;
 }
 
@@ -288,10 +400,13 @@ int main(int argc, char** argv)
             return desk(args.at(2));
         if (args.size() >= 3 && args.at(1) == QLatin1String("run"))
             return run(args.at(2), args.size() > 3 ? args.at(3).toInt() : 15);
+        if (args.size() >= 3 && args.at(1) == QLatin1String("longos"))
+            return longos(args.at(2), args.size() > 3 ? args.at(3).toInt() : 5);
     } catch (const db::Error& e) {
         QTextStream(stderr) << e.message() << '\n';
         return 1;
     }
-    QTextStream(stderr) << "Uso: DesksBench fill <pasta> [sócios] [patronais] | run <pasta> [vezes] | desk <pasta>\n";
+    QTextStream(stderr) << "Uso: DesksBench fill <pasta> [sócios] [patronais] | run <pasta> [vezes] | longos <pasta> [vezes] | "
+                           "desk <pasta>\n";
     return 2;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Two desks on one database: a save at desk B (a new member in the member editor) with desk A
-# idle and with desk A showing the first page of a long list (the employer picker, the generic
-# lookup over the members), each beside a bare SQLite INSERT in the same conditions; medians and
-# ratios. The database is made by CriaBanco and filled through the program's schema with 200,000
+# idle, with desk A showing the first page of a long list (the employer picker, the generic
+# lookup over the members) and with desk A's generic lookup searching a pasted text of 10,000
+# characters again and again, each beside a bare SQLite INSERT in the same conditions; medians
+# and ratios. The database is made by CriaBanco and filled through the program's schema with 200,000
 # members and 20,000 employers (by default), kept in /tmp between runs (delete the folder to fill
 # it again).
 # Usage: bench/desks_bench.sh [build-dir] [members] [employers] [rounds]

@@ -8,8 +8,10 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <sqlite3.h>
 #include <vector>
 
@@ -84,24 +86,8 @@ QString argText(sqlite3_value* v)
     return text ? QString::fromUtf8(reinterpret_cast<const char*>(text), sqlite3_value_bytes(v)) : QString();
 }
 
-void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    QChar escape;
-    if (argc == 3) {
-        const QString e = argText(argv[2]);
-        if (e.size() != 1) {
-            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-            return;
-        }
-        escape = e.at(0);
-    }
-    // SQLite calls like(pattern, text).
-    sqlite3_result_int(ctx, likeMatch(argText(argv[0]), argText(argv[1]), escape) ? 1 : 0);
-}
+// SQL's LIKE (defined with the matcher below).
+void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 
 void sqlFold(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -1078,70 +1064,171 @@ namespace {
 
 // One step of a LIKE pattern: a character to match as it is, "_" (any one character) or "%"
 // (any run of characters, consecutive ones taken as one).
-struct LikeToken {
+struct LikeStep {
     enum Kind : quint8 { Char, One, Run } kind;
-    QChar c;
+    char32_t c;
 };
 
-// The steps of a folded pattern; false when the pattern ends in a lone escape character,
-// which nothing matches.
-bool likeTokens(const QString& p, QChar escape, std::vector<LikeToken>& out)
+constexpr char32_t kNoEscape = 0xFFFFFFFF;
+
+// The most characters one byte of UTF-8 can fold into ("½", two bytes, folds to the three of
+// "1⁄2"; a stray byte stands for itself): a text of n bytes has at most n times this many.
+qsizetype foldedPerByteAtMost()
+{
+    static const qsizetype most = [] {
+        qsizetype m = 1;
+        for (char32_t cp = 0x80; cp < kTableEnd; ++cp) {
+            // 0x80-0xFF may also come as one stray byte; nothing at or above the table's end
+            // folds to more than one character.
+            const qsizetype bytes = cp < 0x100 ? 1 : cp < 0x800 ? 2 : 3;
+            m = std::max(m, (qsizetype(foldTable()[cp].count) + bytes - 1) / bytes);
+        }
+        return m;
+    }();
+    return most;
+}
+
+// The folded characters of a UTF-8 text, into `out`.
+void foldUtf8(const unsigned char* p, int bytes, std::vector<char32_t>& out)
 {
     out.clear();
-    out.reserve(size_t(p.size()));
-    for (qsizetype i = 0; i < p.size(); ++i) {
-        const QChar c = p.at(i);
-        if (!escape.isNull() && c == escape) {
-            if (i + 1 >= p.size())
+    FoldedStream folded(p, bytes);
+    for (qint64 c = folded.next(); c >= 0; c = folded.next())
+        out.push_back(char32_t(c));
+}
+
+// A LIKE pattern made ready once, for every text a search compares with it: its folded steps
+// and the fewest characters a text needs to match them. A text shorter than that is refused at
+// once, however long the pattern.
+class LikePattern {
+public:
+    // `escape`: the character that makes the next one plain (kNoEscape: none).
+    LikePattern(const unsigned char* pattern, int bytes, char32_t escape) : m_escape(escape)
+    {
+        std::vector<char32_t> p;
+        foldUtf8(pattern, bytes, p);
+        char32_t foldedEscape = kNoEscape;
+        if (escape != kNoEscape) {
+            char32_t buffer[4];
+            if (foldCodePoint(escape, buffer) > 0)
+                foldedEscape = buffer[0];
+        }
+        m_steps.reserve(p.size());
+        for (size_t i = 0; i < p.size(); ++i) {
+            const char32_t c = p[i];
+            if (c == foldedEscape) {
+                // A lone escape character at the end: nothing matches.
+                if (i + 1 >= p.size()) {
+                    m_valid = false;
+                    return;
+                }
+                m_steps.push_back({LikeStep::Char, p[++i]});
+            } else if (c == u'%') {
+                if (m_steps.empty() || m_steps.back().kind != LikeStep::Run)
+                    m_steps.push_back({LikeStep::Run, c});
+            } else {
+                m_steps.push_back({c == u'_' ? LikeStep::One : LikeStep::Char, c});
+            }
+        }
+        for (const LikeStep& s : m_steps)
+            if (s.kind != LikeStep::Run)
+                ++m_fewest;
+    }
+
+    char32_t escape() const { return m_escape; }
+
+    // A "%" matches any run of characters, so when the steps after the last "%" seen fail, only
+    // that "%" needs to take one character more: no earlier choice is ever revisited. The text is
+    // walked at most once per step of the pattern, never more (no backtracking over several "%").
+    bool matches(const unsigned char* text, int bytes)
+    {
+        if (!m_valid || qsizetype(bytes) * foldedPerByteAtMost() < m_fewest)
+            return false;
+        foldUtf8(text, bytes, m_text);
+        const std::vector<char32_t>& t = m_text;
+        const size_t n = t.size();
+        const size_t m = m_steps.size();
+        if (n < size_t(m_fewest))
+            return false;
+        size_t j = 0;
+        size_t i = 0;
+        size_t runStep = m; // the last "%" met (m: none yet)
+        size_t runFrom = 0; // where the text after it starts for the current try
+        while (i < n) {
+            if (j < m && m_steps[j].kind == LikeStep::Run) {
+                runStep = j++;
+                runFrom = i;
+            } else if (j < m && (m_steps[j].kind == LikeStep::One || m_steps[j].c == t[i])) {
+                ++i;
+                ++j;
+            } else if (runStep < m) {
+                j = runStep + 1;
+                i = ++runFrom;
+            } else {
                 return false;
-            out.push_back({LikeToken::Char, p.at(++i)});
-        } else if (c == u'%') {
-            if (out.empty() || out.back().kind != LikeToken::Run)
-                out.push_back({LikeToken::Run, c});
-        } else if (c == u'_') {
-            out.push_back({LikeToken::One, c});
-        } else {
-            out.push_back({LikeToken::Char, c});
+            }
+        }
+        while (j < m && m_steps[j].kind == LikeStep::Run)
+            ++j;
+        return j == m;
+    }
+
+private:
+    char32_t m_escape;
+    bool m_valid = true;
+    std::vector<LikeStep> m_steps;
+    qsizetype m_fewest = 0;
+    std::vector<char32_t> m_text; // the folded text at hand, its room kept from one text to the next
+};
+
+// like(pattern, text [, escape]), as SQLite calls it for "text LIKE pattern [ESCAPE e]". The
+// pattern is made ready once per statement: SQLite keeps it beside a pattern that stays the same
+// from row to row (a bound value or a literal) and drops it when the pattern changes.
+void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    char32_t escape = kNoEscape;
+    if (argc == 3) {
+        // Exactly one character.
+        const unsigned char* e = sqlite3_value_text(argv[2]);
+        const unsigned char* end = e ? e + sqlite3_value_bytes(argv[2]) : nullptr;
+        if (e && e < end)
+            escape = nextUtf8(e, end);
+        if (escape == kNoEscape || e != end) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
         }
     }
-    return true;
+    const unsigned char* text = sqlite3_value_text(argv[1]);
+    const int bytes = sqlite3_value_bytes(argv[1]);
+    const unsigned char* pattern = sqlite3_value_text(argv[0]);
+    if (!text || !pattern) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    auto* ready = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+    if (ready && ready->escape() == escape) {
+        sqlite3_result_int(ctx, ready->matches(text, bytes) ? 1 : 0);
+        return;
+    }
+    auto made = std::make_unique<LikePattern>(pattern, sqlite3_value_bytes(argv[0]), escape);
+    sqlite3_result_int(ctx, made->matches(text, bytes) ? 1 : 0);
+    // SQLite owns it from here (and may drop it at once).
+    sqlite3_set_auxdata(ctx, 0, made.release(), [](void* p) { delete static_cast<LikePattern*>(p); });
 }
 
 } // namespace
 
-// A "%" matches any run of characters, so when the steps after the last "%" seen fail, only
-// that "%" needs to take one character more: no earlier choice is ever revisited. The text is
-// walked at most once per step of the pattern, never more (no backtracking over several "%").
 bool likeMatch(const QString& pattern, const QString& text, QChar escape)
 {
-    const QChar foldedEscape = escape.isNull() ? QChar() : fold(QString(escape)).front();
-    std::vector<LikeToken> steps;
-    if (!likeTokens(fold(pattern), foldedEscape, steps))
-        return false;
-    const QString t = fold(text);
-    const size_t m = steps.size();
-    const qsizetype n = t.size();
-    size_t j = 0;
-    qsizetype i = 0;
-    size_t runStep = m; // the last "%" met (m: none yet)
-    qsizetype runFrom = 0; // where the text after it starts for the current try
-    while (i < n) {
-        if (j < m && steps[j].kind == LikeToken::Run) {
-            runStep = j++;
-            runFrom = i;
-        } else if (j < m && (steps[j].kind == LikeToken::One || steps[j].c == t.at(i))) {
-            ++i;
-            ++j;
-        } else if (runStep < m) {
-            j = runStep + 1;
-            i = ++runFrom;
-        } else {
-            return false;
-        }
-    }
-    while (j < m && steps[j].kind == LikeToken::Run)
-        ++j;
-    return j == m;
+    const QByteArray p = pattern.toUtf8();
+    const QByteArray t = text.toUtf8();
+    LikePattern ready(reinterpret_cast<const unsigned char*>(p.constData()), int(p.size()),
+                      escape.isNull() ? kNoEscape : char32_t(escape.unicode()));
+    return ready.matches(reinterpret_cast<const unsigned char*>(t.constData()), int(t.size()));
 }
 
 } // namespace db

@@ -188,6 +188,10 @@ TEST_F(Lookups, DialogFindsAccentedAndApostropheInput)
         {QStringLiteral("d'av"), {QStringLiteral("D'Ávila Ltda")}, QStringLiteral("2")},
         {QStringLiteral("dav"), {QStringLiteral("Dávila")}, QStringLiteral("4")},
         {QStringLiteral("x' OR '1'='1"), {}, QStringLiteral("0")},
+        // "%" and "_" typed are LIKE's: any run of characters, any one character.
+        {QStringLiteral("%silva"), {QStringLiteral("José da Silva")}, QStringLiteral("1")},
+        {QStringLiteral("_oana"), {QStringLiteral("Joana")}, QStringLiteral("3")},
+        {QStringLiteral("%avila"), {QStringLiteral("D'Ávila Ltda"), QStringLiteral("Dávila")}, QStringLiteral("2")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 
 using testing_support::TempDatabase;
@@ -101,6 +102,12 @@ TEST(TextComparison, LikeIgnoresAccentsAndCase)
         {"%\\%%", "50% off", true},
         {"%\\%%", "50 off", false},
         {"\\Á%", "ação", true},
+        // A character may fold into more than its bytes: "½" (two bytes) is the three of "1⁄2".
+        {"1_2", "½", true},
+        {"___", "½", true},
+        {"______", "½½", true},
+        {"_______", "½½", false},
+        {"%1⁄2%1⁄2", "½ de ½", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(db::likeMatch(QString::fromUtf8(c.pattern), QString::fromUtf8(c.text), u'\\'), c.match)
@@ -168,6 +175,78 @@ TEST(TextComparison, LikeTimeGrowsWithPatternTimesText)
     EXPECT_FALSE(db::likeMatch(QStringLiteral("%_%_%_%_%_%_%_%_%_%_%b"), longText));
     EXPECT_TRUE(db::likeMatch(QStringLiteral("%a%a%a%a%a%a%a%a%a"), longText));
     EXPECT_LT(clock.elapsed(), 200);
+}
+
+// LIKE in SQL answers as the matcher does when its pattern or escape character is the same for
+// every row (made ready once for the statement) and when either changes from row to row.
+TEST_F(MemoryDb, LikeInSqlWithPatternsAndEscapesPerRow)
+{
+    db::execScript(database, QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, nome TEXT, padrao TEXT, esc TEXT);"));
+    const char* const rows[][3] = {
+        {"José da Silva", "jose%", "\\"}, {"Maria Souza", "%souza", "\\"}, {"a_c", "a\\_c", "\\"},
+        {"abc", "a\\_c", "\\"},           {"a\\bc", "a\\_c", "#"},         {"a_c", "a#_c", "#"},
+        {"Sílvia", "s_lvia", "\\"},
+    };
+    for (const auto& r : rows)
+        db::exec(database, QStringLiteral("INSERT INTO t (nome, padrao, esc) VALUES (?, ?, ?)"),
+                 {QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2])});
+    struct Case {
+        const char* where;
+        QVariantList params;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {"nome LIKE ?", {QStringLiteral("%s%")}, {"1", "2", "7"}},
+        {"nome LIKE ? ESCAPE '\\'", {QStringLiteral("a\\_c")}, {"3", "6"}},
+        {"nome LIKE padrao", {}, {"1", "2", "5", "7"}},
+        {"nome LIKE padrao ESCAPE esc", {}, {"1", "2", "3", "5", "6", "7"}},
+        // One pattern, the escape character of each row: "\" for some rows, "#" for others.
+        {"nome LIKE ? ESCAPE esc", {QStringLiteral("a\\_c")}, {"3", "5"}},
+        {"nome LIKE ? ESCAPE esc", {QStringLiteral("a#_c")}, {"6"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(column(QStringLiteral("SELECT id FROM t WHERE %1 ORDER BY id").arg(QLatin1String(c.where)), c.params), c.ids)
+            << c.where << " " << c.params.value(0).toString().toStdString();
+}
+
+// However long the text searched with LIKE, a search over many rows costs about what a short
+// one costs: the pattern is made ready once, and a text too short to match it is passed over
+// at once. (Each side's fastest of a few runs, so that a busy machine slows both alike.)
+TEST_F(MemoryDb, LongLikePatternsCostAboutWhatAShortOneCosts)
+{
+    db::execScript(database, QStringLiteral("CREATE TABLE t (nome TEXT);"));
+    const QStringList first = {QStringLiteral("José"), QStringLiteral("Maria"), QStringLiteral("Conceição"),
+                               QStringLiteral("Ana")};
+    const QStringList last = {QStringLiteral("da Silva"), QStringLiteral("Souza"), QStringLiteral("Araújo"),
+                              QStringLiteral("Lima")};
+    {
+        db::Transaction tx(database);
+        for (int i = 0; i < 20000; ++i)
+            db::exec(database, QStringLiteral("INSERT INTO t VALUES (?)"),
+                     {first.at(i % 4) + u' ' + last.at(i / 4 % 4) + u' ' + last.at(i / 16 % 4) + u' ' + QString::number(i)});
+        tx.commit();
+    }
+    const auto fastest = [this](const QString& pattern) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_EQ(db::scalar(database, QStringLiteral("SELECT count(*) FROM t WHERE nome LIKE ?"), {pattern}).toInt(), 0);
+            best = std::min(best, clock.nsecsElapsed());
+        }
+        return double(best);
+    };
+    const double shortOne = fastest(QStringLiteral("%k%"));
+    QString names = QStringLiteral("%");
+    QString alternate;
+    while (names.size() < 10000)
+        names += QStringLiteral("jose da silva ");
+    while (alternate.size() < 10000)
+        alternate += QStringLiteral("%a");
+    for (const QString& pattern : {names + u'k', alternate + u'k', QString(10000, u'%') + u'k' + QString(10000, u'_')}) {
+        const double ratio = fastest(pattern) / shortOne;
+        EXPECT_LT(ratio, 3.0) << pattern.left(20).toStdString() << "... (" << pattern.size() << " characters)";
+    }
 }
 
 TEST_F(MemoryDb, OrdersPortugueseNamesIgnoringAccentsAndCase)
