@@ -336,6 +336,9 @@ void TformRecSocioUsuario::FormCreate()
 
 void TformRecSocioUsuario::setSomenteConsulta(bool consulta)
 {
+    if (consulta)
+        ConfirmaEdicao();
+    m_somenteConsulta = consulta;
     Panel5->setEnabled(!consulta);
 }
 
@@ -406,7 +409,7 @@ void TformRecSocioUsuario::MoveLinha(int row)
 
 bool TformRecSocioUsuario::GravaCelula(int row)
 {
-    if (row < 0 || row > 11 || !socio)
+    if (row < 0 || row > 11 || !socio || m_somenteConsulta)
         return true;
     QTableWidgetItem* item = grdMensalidade->item(row, 0);
     const mensalidades::Celula& celula = celulas[row];
@@ -470,7 +473,7 @@ void TformRecSocioUsuario::ConfirmaEdicao()
 
 void TformRecSocioUsuario::ExcluiMes(int row)
 {
-    if (row < 0 || row > 11 || !Panel5->isEnabled() || !celulas[row].recebido())
+    if (row < 0 || row > 11 || m_somenteConsulta || !celulas[row].recebido())
         return;
     if (ui::message(QStringLiteral("Deseja realmente excluir o registro?"), QStringLiteral("Exclusão"), ui::Icon::Question,
                     ui::Yes | ui::No, this)

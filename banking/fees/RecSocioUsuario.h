@@ -61,7 +61,8 @@ public:
     mensalidades::Ano celulas;
 
     void FormCreate();
-    // Panel5 enabled (receipts typed, changed, deleted) or only shown.
+    // Panel5 enabled (receipts typed, changed, deleted) or only shown: then nothing of the grid
+    // writes, whatever calls it. An amount typed before is written first, as a move would.
     void setSomenteConsulta(bool consulta);
     int ano() const;
 
@@ -89,6 +90,7 @@ private:
     void mostraSocio();
     void habilitaNavegacao();
     bool m_executando = false;
+    bool m_somenteConsulta = false;
     bool m_carregando = false;
     bool m_recusado = false;
 

@@ -482,11 +482,11 @@ void TformRecebimentos::aplicaModo(Modo modo)
             g->clearSelection();
         grdMeses->clearSelection();
     }
-    Panel5->setEnabled(modo == Modo::Baixar);
-    if (modo == Modo::Baixar)
-        btnRetorno->setVisible(true);
-    else if (modo == Modo::Consultar)
-        btnRetorno->setVisible(false);
+    m_gradesLiberadas = modo == Modo::Baixar;
+    if (modo != Modo::ConsultarComRetorno)
+        m_retornoLiberado = modo == Modo::Baixar;
+    Panel5->setEnabled(m_gradesLiberadas);
+    ui::showOnBar(btnRetorno, m_retornoLiberado);
     plSep1->setFixedWidth(modo == Modo::Baixar ? 166 : 219);
 }
 
@@ -584,7 +584,7 @@ void TformRecebimentos::GravaCelula(GradeContribuicao* grade)
 
 void TformRecebimentos::celulaEditada(GradeContribuicao* grade, int linha)
 {
-    if (m_gravando || !m_patronal.patronal || linha < 0 || linha > 11)
+    if (m_gravando || !m_gradesLiberadas || !m_patronal.patronal || linha < 0 || linha > 11)
         return;
     m_gravando = true;
     const QScopeGuard fim([this] { m_gravando = false; });
@@ -648,7 +648,7 @@ bool TformRecebimentos::ExcluiRecebimento(qint64 recebimento, qint64 lido)
 void TformRecebimentos::deletePressed(GradeContribuicao* grade)
 {
     const int linha = grade->currentRow();
-    if (linha < 0)
+    if (linha < 0 || !m_gradesLiberadas)
         return;
     const receipts::CelulaMes cel = grade->celula(linha + 1);
     if (cel.celula != receipts::Celula::Recebido || grade->item(linha, 1)->text().isEmpty())
@@ -716,6 +716,8 @@ retornos::RetornoBancario& TformRecebimentos::retorno()
 
 void TformRecebimentos::btnRetornoClick()
 {
+    if (!m_retornoLiberado)
+        return;
     const QSqlRecord sindicato = registroSindicato();
     if (sindicato.value(QStringLiteral("Boletos")).toBool() && sindicato.value(QStringLiteral("PreImpresso")).toBool()) {
         ui::message(QStringLiteral("Em fase de desenvolvimento. Aguarde."), QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok,
@@ -766,6 +768,8 @@ void TformRecebimentos::btnRetornoClick()
 
 void TformRecebimentos::mnuVariosArquivosClick()
 {
+    if (!m_retornoLiberado)
+        return;
     GravaPendentes();
     forms::create<TfrmImportacaoRetornos>(this);
     forms::instance<TfrmImportacaoRetornos>()->setRetorno(&retorno());
@@ -777,7 +781,7 @@ void TformRecebimentos::mnuVariosArquivosClick()
 
 void TformRecebimentos::indicarSocios(GradeContribuicao* grade)
 {
-    if (!grade || !Panel5->isEnabled() || !m_patronal.patronal)
+    if (!grade || !m_gradesLiberadas || !m_patronal.patronal)
         return;
     QString letra, nome;
     switch (grade->guia()) {

@@ -67,7 +67,9 @@ public:
     ~TformRecebimentos() override;
     void FormCreate();
 
-    // How the menu item that opened (or brought back) the form sets it up.
+    // How the menu item that opened (or brought back) the form sets it up. Only "Baixar" lets
+    // the grids be written; "Consultar" also takes "Retorno" away, while "Consultar com
+    // Retorno" leaves it as it was. What is taken away is hidden and refuses to act.
     enum class Modo { Baixar, Consultar, ConsultarComRetorno };
     void aplicaModo(Modo modo);
 
@@ -116,6 +118,8 @@ private:
     receipts::PatronalAno m_patronal;
     std::unique_ptr<retornos::RetornoBancario> m_retorno;
     bool executando = false;
+    bool m_gradesLiberadas = true; // the grids take receipts
+    bool m_retornoLiberado = true; // "Retorno" and its drop-down read return files
     bool m_preenchendo = false;
     bool m_gravando = false;
 

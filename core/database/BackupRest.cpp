@@ -135,6 +135,8 @@ void TformBackupRest::BackupNeedDisk(int disk, bool&)
 
 void TformBackupRest::btnCopiaClick()
 {
+    if (m_restore)
+        return;
     ProgressBar1->setValue(0);
     lbArquivos->clear();
     ListBox1->clear();
@@ -207,6 +209,8 @@ void TformBackupRest::btnCopiaClick()
 
 void TformBackupRest::btnRestauraClick()
 {
+    if (!m_restore)
+        return;
     QString file = ui::prompter().openFile(this, QStringLiteral("Selecione o arquivo de backup"), initialFolder(),
                                            QStringLiteral("Arquivos de Backup (*.bkp);;Todos Arquivos (*)"));
     if (file.isEmpty())
@@ -291,6 +295,7 @@ void TformBackupRest::restoreDatabase(const QString& archive)
 void TformBackupRest::modoRestauracao()
 {
     setWindowTitle(QStringLiteral("Restaurar Backup"));
+    m_restore = true;
     btnCopia->setVisible(false);
     btnRestaura->setVisible(true);
 }

@@ -24,7 +24,8 @@ public:
     QString databaseFile() const;
     // True once a restore was attempted: the program must end and start again on the file.
     bool programMustEnd() const { return m_mustEnd; }
-    // "Restaurar Backup": the restore button instead of the copy button.
+    // "Restaurar Backup": the restore button instead of the copy button. Each button acts only
+    // in its own dialog, however it is pressed.
     void modoRestauracao();
 
     TBackupFile Backup;
@@ -43,6 +44,7 @@ private:
 
     QString m_folder;
     bool m_mustEnd = false;
+    bool m_restore = false;
 
     QPushButton* btnCopia;
     QPushButton* btnRestaura;

@@ -411,8 +411,13 @@ TEST_F(ReceiptsScreen, TheThreeMenuItems)
     };
     for (const Case& c : cases) {
         form->aplicaModo(c.modo);
+        // As the clerk sees it: after the bar has laid its buttons out again.
+        form->resize(form->size() + QSize(40, 0));
+        QCoreApplication::processEvents();
+        form->resize(form->size() - QSize(40, 0));
+        QCoreApplication::processEvents();
         EXPECT_EQ(child<QWidget>(form, "Panel5")->isEnabled(), c.panel);
-        EXPECT_EQ(!child<QToolButton>(form, "btnRetorno")->isHidden(), c.retorno);
+        EXPECT_EQ(child<QToolButton>(form, "btnRetorno")->isVisible(), c.retorno);
         EXPECT_EQ(child<QWidget>(form, "plSep1")->minimumWidth(), c.sep);
         EXPECT_TRUE(child<QToolButton>(form, "btnProximo")->isEnabled());
     }

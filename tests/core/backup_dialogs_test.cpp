@@ -291,6 +291,51 @@ TEST_F(BackupDialogs, RestoreLeavesTheDatabaseUntouchedWhenCancelledOrUnsound)
     }
 }
 
+// Each dialog shows one of the two buttons; the other, hidden there, does nothing when it is
+// pressed anyway (by code): a restore from the backup dialog would replace the database, and
+// neither asks for a file.
+TEST_F(BackupDialogs, EachDialogActsOnlyThroughItsOwnButton)
+{
+    const QString archive = backup();
+    db::open(t.file());
+    addRows(QStringLiteral("Bruno"), 1);
+    db::close();
+    const QByteArray before = readAll(t.file());
+    const QString another = QDir(other.path()).filePath(QStringLiteral("outra.bkp"));
+    struct Case {
+        const char* what;
+        bool restore; // the restore dialog
+        const char* hidden;
+    };
+    const Case cases[] = {
+        {"restore in the backup dialog", false, "btnRestaura"},
+        {"copy in the restore dialog", true, "btnCopia"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompter.clear();
+        const qsizetype requests = prompter.fileRequests().size();
+        prompter.answerFile(c.restore ? another : archive);
+        prompter.answer(ui::Yes);
+        prompter.onDialog([&c](QDialog* dialog) {
+            auto* b = dialog->findChild<QPushButton*>(QLatin1String(c.hidden));
+            EXPECT_TRUE(b && !b->isVisibleTo(dialog));
+            if (b)
+                b->click();
+            return int(QDialog::Rejected);
+        });
+        if (c.restore)
+            EXPECT_FALSE(runRestoreDialog(t.folder()));
+        else
+            runBackupDialog(t.folder());
+        EXPECT_EQ(prompter.fileRequests().size(), requests);
+        EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+        EXPECT_EQ(readAll(t.file()), before);
+        EXPECT_FALSE(QFileInfo::exists(another));
+        EXPECT_TRUE(leftovers().isEmpty());
+    }
+}
+
 TEST_F(BackupDialogs, RestoreAndRepairRefuseWhileAnotherUserHoldsTheDatabase)
 {
     const QString archive = backup();
