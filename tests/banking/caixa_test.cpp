@@ -288,6 +288,67 @@ TEST_F(CashBookForm, MonthTotalsByKindAndEmployersLeftOut)
     EXPECT_EQ(child<QLabel>(form, "Label5")->text(), S("182,84"));
 }
 
+// The employers of the month are told apart by the code their receipts carry: two of one name
+// are two lines, each employer deleted since keeps a line of its own, and leaving one of them
+// out takes only its own receipts off the totals.
+TEST_F(CashBookForm, EmployersOfTheMonthStayApartByTheirCode)
+{
+    // A second "Padaria Central"; employers 88 and 99 deleted since, 99's month adding up to zero.
+    db::exec(S("INSERT INTO Patronais (Patronal_ID, RazaoSocial) VALUES (40, 'Padaria Central')"));
+    db::exec(S("INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia, Valor) VALUES (40, '2026-03-01', 3, 700), "
+               "(88, '2026-03-01', 1, 150), (88, '2026-03-01', 3, 300), (99, '2026-03-01', 3, 0)"));
+    struct Case {
+        caixa::Ordem ordem;
+        QStringList want; // code|name|centavos
+    };
+    const Case cases[] = {
+        {caixa::Ordem::Codigo,
+         {S("10|Padaria Central|12550"), S("20|Auto Peças Brasil|5234"), S("40|Padaria Central|700"), S("77||500"),
+          S("88||450")}},
+        {caixa::Ordem::RazaoSocial,
+         {S("77||500"), S("88||450"), S("20|Auto Peças Brasil|5234"), S("10|Padaria Central|12550"),
+          S("40|Padaria Central|700")}},
+        {caixa::Ordem::Valor,
+         {S("88||450"), S("77||500"), S("40|Padaria Central|700"), S("20|Auto Peças Brasil|5234"),
+          S("10|Padaria Central|12550")}},
+    };
+    for (const Case& c : cases) {
+        QStringList got;
+        for (const caixa::ContribuicaoPatronal& p : caixa::ContribuicoesDoMes(QDate(2026, 3, 1), c.ordem))
+            got << S("%1|%2|%3").arg(p.patronal).arg(p.razaoSocial).arg(p.valor);
+        EXPECT_EQ(got.join(u';').toStdString(), c.want.join(u';').toStdString()) << int(c.ordem);
+    }
+
+    // The month read again shows the new receipts; the clerk leaves out the second "Padaria
+    // Central" and the deleted employer 88: the month is as it was before their receipts.
+    child<QDateEdit>(form, "DateTimePicker1")->setDate(QDate(2026, 2, 1));
+    child<QDateEdit>(form, "DateTimePicker1")->setDate(QDate(2026, 3, 1));
+    EXPECT_EQ(totalsShown(), (QStringList{S("Sindical|106,50"), S("Confederativa|75,50"), S("Outras|12,34")}));
+    prompter.onDialog([this](QDialog* d) {
+        d->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+        QTreeWidget* l = child<QTreeWidget>(d, "ListView1");
+        EXPECT_TRUE(l->isVisible());
+        QStringList rows;
+        for (int i = 0; i < l->topLevelItemCount(); ++i)
+            rows << l->topLevelItem(i)->text(0) + u'|' + l->topLevelItem(i)->text(1) + u'|' + l->topLevelItem(i)->text(2);
+        EXPECT_EQ(rows.join(u';').toStdString(),
+                  S("77||5,00;88||4,50;20|Auto Peças Brasil|52,34;"
+                    "10|Padaria Central|125,50;40|Padaria Central|7,00")
+                      .toStdString());
+        if (rows.size() == 5) {
+            l->topLevelItem(1)->setCheckState(0, Qt::Checked);
+            l->topLevelItem(4)->setCheckState(0, Qt::Checked);
+        }
+        d->accept();
+        return int(QDialog::Accepted);
+    });
+    child<QPushButton>(form, "BitBtn1")->click();
+    EXPECT_EQ(form->Selecionados, (QList<qint64>{88, 40}));
+    EXPECT_EQ(totalsShown(), (QStringList{S("Sindical|105,00"), S("Confederativa|65,50"), S("Outras|12,34")}));
+    EXPECT_EQ(child<QLabel>(form, "Label5")->text(), S("182,84"));
+}
+
 TEST_F(CashBookForm, EntriesAreTypedWithATypeAndAnAmount)
 {
     struct Case {

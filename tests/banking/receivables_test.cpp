@@ -34,6 +34,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -871,6 +872,135 @@ TEST_F(ReceivablesVaried, EveryCellAsAPlainReadingGivesIt)
         EXPECT_EQ(printedLines(form->rpRelatorio).join(u'\n').toStdString(), want.join(u'\n').toStdString()) << r.name;
         delete form;
     }
+}
+
+// ---------------------------------------------------------------- two years, cell by cell
+
+// Three employers from January 2023 to February 2025 (the negotiated kind from 03/2023), with
+// something due, paid or neither in the first and the last month of each range, and receipts of
+// every employer in the last month: the month each cell stands for must be the month the rules
+// give, every month of every year, each employer's months its own.
+class ReceivablesTwoYears : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sysclock::setNow(QDateTime(QDate(2025, 3, 20), QTime(10, 0)));
+        run(S("UPDATE Sindicato SET NomeAbrv = 'SINDTESTE', AssociativaDataAdmissao = 1, RecebeAssociativaMesCadSocio = 0"));
+        run(S("DELETE FROM Setores"));
+        run(S("DELETE FROM Categorias"));
+        run(S("INSERT INTO Setores (Setor_ID, Descricao) VALUES (1, 'Comércio')"));
+        run(S("INSERT INTO Categorias (Categoria_ID, Descricao) VALUES (1, 'Rodoviários'), (2, 'Cargas')"));
+        // Alfa started before the range, Beta in the middle of July 2023, Gama has no start and
+        // no category and owes neither the confederative contribution nor the other slips.
+        run(S("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Setor_ID, Categoria_ID, Ativo, Associativa, Confederativa, "
+              "Negocial, Sindical, Orcamentaria, InicioAtividade) VALUES "
+              "(31, 'Alfa', 1, 1, 1, 1, 1, 1, 1, 1, '2022-12-15'), (32, 'Beta', 1, 2, 1, 1, 1, 1, 1, 1, '2023-07-10'), "
+              "(33, 'Gama', 1, NULL, 1, 1, 0, 1, 1, 0, NULL)"));
+        // Alfa's confederative months of December 2022 and March 2025 lie outside the range; its
+        // receipt of the agreement kind is no receipt of a month.
+        run(S("INSERT INTO Recebimentos (Patronal_ID, Periodo, Guia, Valor) VALUES "
+              "(31, '2022-12-01', 3, 100), (31, '2023-01-01', 3, 100), (31, '2023-12-01', 3, 100), "
+              "(31, '2024-01-01', 3, 100), (31, '2024-12-01', 3, 100), (31, '2025-01-01', 3, 100), "
+              "(31, '2025-03-01', 3, 100), (31, '2023-03-01', 1, 100), (31, '2024-07-01', 1, 100), "
+              "(31, '2024-12-01', 4, 100), (31, '2023-06-01', 5, 100), (31, '2024-12-01', 5, 100), "
+              "(31, '2025-02-01', 5, 100), (31, '2023-03-01', 2, 100), (31, '2023-05-01', 6, 100), "
+              "(32, '2023-01-01', 3, 100), (32, '2024-06-01', 3, 100), (32, '2024-03-01', 1, 100), "
+              "(32, '2024-04-01', 2, 100), (32, '2025-02-01', 5, 100), "
+              "(33, '2023-02-01', 4, 100), (33, '2025-02-01', 2, 100), (33, '2025-02-01', 5, 100)"));
+        // Negotiated periods: one before the negotiated range, one in its last month (Beta's
+        // category) and one just after it; Alfa has agreements in 2024, whose end date is June.
+        run(S("INSERT INTO Periodos (PeriodoRecebimento_ID, Periodo) VALUES (1, '2023-02-01'), (2, '2023-05-01'), "
+              "(3, '2023-11-01'), (4, '2024-05-01'), (5, '2024-12-01'), (6, '2025-02-01'), (7, '2025-03-01')"));
+        run(S("INSERT INTO CategoriasPeriodo (PeriodoRecebimento_ID, Categoria_ID) VALUES (1, 1), (2, 1), (3, 1), (3, 2), "
+              "(4, 1), (5, 1), (6, 2), (7, 1), (7, 2)"));
+        run(S("INSERT INTO Acordos (Patronal_ID, Periodo) VALUES (31, '2024-02-10'), (31, '2024-09-01')"));
+        run(S("INSERT INTO ParamNegocial (Ano, PeriodoIni, PeriodoFim) VALUES (2024, '2024-01-01', '2024-06-30')"));
+        run(S("INSERT INTO PeriodosOrcamentaria (PeriodoOrcamentaria_ID, Periodo) VALUES (1, '2023-04-01'), "
+              "(2, '2023-08-01'), (3, '2024-12-01')"));
+        run(S("INSERT INTO CategPeriodoOrcament (PeriodoOrcamentaria_ID, Categoria_ID) VALUES (1, 1), (1, 2), (2, 2), "
+              "(3, 1), (3, 2)"));
+        // Members counted from their admission on each month's first day; Davi is inactive.
+        run(S("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, DataCadastro) VALUES (0, 1, 'Ana', 1, '2020-01-01'), "
+              "(0, 2, 'Bia', 1, '2020-01-01'), (0, 3, 'Caio', 1, '2020-01-01'), (0, 4, 'Davi', 0, '2020-01-01')"));
+        run(S("INSERT INTO PatronalSocio (Tipo_ID, Socio_ID, Patronal_ID, DataAdmissao, DataDemissao) VALUES "
+              "(0, 1, 31, '2023-03-01', '2024-10-15'), (0, 2, 32, '2023-01-05', NULL), "
+              "(0, 3, 33, '2023-06-01', '2023-09-01'), (0, 4, 33, '2020-01-01', NULL)"));
+        // Gama's agreement: June 2024 with one of two instalments received, July with both, an
+        // open one on the range's last day; its cancelled agreement counts for nothing. Beta's
+        // falls due before its start and after the range.
+        run(S("INSERT INTO GuiasAcordo (GuiaAcordo_ID, Patronal_ID, Data, Cancelado) VALUES (1, 33, '2022-12-01', 0), "
+              "(2, 33, '2023-01-01', 1), (3, 32, '2022-12-01', 0)"));
+        run(S("INSERT INTO ParcGuiasAcordo (GuiaAcordo_ID, Parcela, Vencimento, Valor, DataRecebimento) VALUES "
+              "(1, 1, '2023-01-10', 100, '2023-01-09'), (1, 2, '2024-06-05', 100, '2024-06-05'), "
+              "(1, 3, '2024-06-20', 100, NULL), (1, 4, '2024-07-05', 100, '2024-07-01'), "
+              "(1, 5, '2024-07-25', 100, '2024-07-26'), (1, 6, '2025-02-28', 100, NULL), (2, 1, '2023-03-10', 100, NULL), "
+              "(3, 1, '2023-01-15', 100, NULL), (3, 2, '2025-03-10', 100, NULL)"));
+    }
+    void TearDown() override { sysclock::setNow(QDateTime()); }
+
+    TempDatabase database;
+    testing_support::FakePrompter prompter;
+};
+
+TEST_F(ReceivablesTwoYears, EveryMonthOfEveryKindAndEmployer)
+{
+    // Worked out from the rules by hand: "code|kind|year|January to December" ('S' paid, 'N' due
+    // and not paid), in the report's order of kinds; lines without a mark are not printed.
+    const QStringList want = {
+        S("0031|Assoc.|2023|  NNNNNNNNNN"),  // Ana from March 2023
+        S("0031|Assoc.|2024|NNNNNNNNNN S"),  // dismissed on 15 October 2024; December paid
+        S("0031|Confed.|2023|SNNNNNNNNNNS"), // the range's first month paid
+        S("0031|Confed.|2024|SNNNNNNNNNNS"),
+        S("0031|Confed.|2025|SN          "),
+        S("0031|Negocial|2023|  S N     N "), // March paid; the periods of May and November
+        S("0031|Negocial|2024| N      N  N"), // the agreements; May is before the end date, December after
+                                              // (no 2025: the period of March 2025 is after the range)
+        S("0031|Sindical|2023|  S         "),
+        S("0031|Sindical|2024|  N   S     "), // paid in July
+        S("0031|Outras|2023|   N S      "),
+        S("0031|Outras|2024|           S"),
+        S("0031|Outras|2025| S          "), // the range's last month paid
+        S("0032|Assoc.|2023|       NNNNN"), // from August, the first month after the start
+        S("0032|Assoc.|2024|NNNNNNNNNNNN"),
+        S("0032|Assoc.|2025|NN          "),
+        S("0032|Confed.|2023|S      NNNNN"), // paid before the start
+        S("0032|Confed.|2024|NNNNNSNNNNNN"),
+        S("0032|Confed.|2025|NN          "),
+        S("0032|Negocial|2023|          N "),
+        S("0032|Negocial|2024|   S        "),
+        S("0032|Negocial|2025| N          "), // the period of February 2025, not that of March
+        S("0032|Sindical|2024|  S         "), // March 2023 was before the start
+        S("0032|Outras|2023|       N    "),   // April 2023 was before the start
+        S("0032|Outras|2024|           N"),
+        S("0032|Outras|2025| S          "),
+        S("0032|Acordo|2023|N           "),   // the start plays no part
+        S("0033|Assoc.|2023| S   NNN    "),   // Caio from June to August; Davi is inactive
+        S("0033|Negocial|2025| S          "), // paid in the negotiated range's last month
+        S("0033|Sindical|2023|  N         "),
+        S("0033|Sindical|2024|  N         "),
+        S("0033|Acordo|2023|S           "),
+        S("0033|Acordo|2024|     NS     "),
+        S("0033|Acordo|2025| N          "),
+    };
+    auto* form = forms::make<TformRelGuiasReceber>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    child<QDateEdit>(form, "dtInicio")->setDate(D(2023, 1));
+    child<QDateEdit>(form, "dtFim")->setDate(D(2025, 2));
+    child<QDateEdit>(form, "dtInicio1")->setDate(D(2023, 3));
+    child<QDateEdit>(form, "dtFim1")->setDate(D(2025, 2));
+    child<QRadioButton>(form, "ckAmbas")->setChecked(true);
+    child<QComboBox>(form, "cbOrdem")->setCurrentIndex(2); // by code
+    bool previewed = false;
+    prompter.onDialog([&previewed](QDialog* d) {
+        previewed = d->objectName() == S("TextPreviewDialog");
+        return int(QDialog::Accepted);
+    });
+    child<QToolButton>(form, "ToolButton2")->click();
+    EXPECT_TRUE(previewed);
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+    EXPECT_EQ(printedLines(form->rpRelatorio).join(u'\n').toStdString(), want.join(u'\n').toStdString());
+    delete form;
 }
 
 // ---------------------------------------------------------------- dunning letter

@@ -107,6 +107,18 @@ protected:
         ASSERT_TRUE(child<dental::PacienteEdit>(d, "lcbSocio")->setChave(id));
         Q_EMIT child<dental::PacienteEdit>(d, "lcbSocio")->pacienteEscolhido(id);
     }
+    // The user member Ulisses booked with Dra. Ana on Tuesday morning, as a desk writes it.
+    static dental::Reserva reservaDoUlisses(const QTime& hora)
+    {
+        dental::Reserva r;
+        r.dia = kTerca;
+        r.hora = hora;
+        r.dentista = 1;
+        r.turno = 1;
+        r.tipo = 1;
+        r.socio = 7;
+        return r;
+    }
     QString celula(int linha, int c) const { return child<dbui::StringGrid>(livro, "grdAgenda")->cell(linha, c); }
     static QStringList auditoria() { return coluna("SELECT Descricao FROM AuditoriaAgenda ORDER BY rowid"); }
     TempDatabase database;
@@ -215,13 +227,7 @@ TEST_F(DentalBooking, TwoDesksOnOneSlot)
 {
     const testing_support::DeskConnection outraMesa(database.file());
     const QSqlDatabase outra = outraMesa.connection();
-    dental::Reserva r;
-    r.dia = kTerca;
-    r.hora = QTime(8, 0);
-    r.dentista = 1;
-    r.turno = 1;
-    r.tipo = 1;
-    r.socio = 7;
+    const dental::Reserva r = reservaDoUlisses(QTime(8, 0));
     const dental::Autor beto{QStringLiteral("BETO"), QDateTime(kTerca, QTime(7, 40))};
 
     // The other desk books 08:00 after this book showed it free: this desk's booking is refused,
@@ -319,6 +325,66 @@ TEST_F(DentalBooking, ABookingOnADayTheDentistNoLongerAttendsIsRefused)
         EXPECT_TRUE(auditoria().isEmpty());
         EXPECT_EQ(child<QComboBox>(livro, "lcbDentistas")->count(), 0);
         EXPECT_TRUE(celula(1, 1).isEmpty());
+    }
+}
+
+// A booking this desk read, moved to another shift of its day or to another day: the place it
+// moves to is checked against the dentist's assignments inside the write, as a new booking is,
+// after another desk changed them.
+TEST_F(DentalBooking, ABookingMovedToAShiftOrDayTheDentistNoLongerAttendsIsRefused)
+{
+    const testing_support::DeskConnection outra(database.file());
+    run("INSERT INTO Turnos (TurnoID, Descricao, Emergencia) VALUES (2, 'Tarde', 0)");
+    run("INSERT INTO HorariosTurno (TurnoID, Hora) VALUES (2, '14:00'), (2, '14:30')");
+    struct Caso {
+        const char* what;
+        const char* outraMesa; // empty: the other desk changes nothing
+        QDate dia;
+        int turno;
+        QTime hora;
+        const char* onde; // the appointment afterwards: "DataHora|TurnoID"
+    };
+    const char* const manha = "2026-03-10 09:00:00|1";
+    const Caso casos[] = {
+        {"afternoon, its assignment ended the week before",
+         "UPDATE HorariosDentista SET DataFim = '2026-03-03' WHERE TurnoID = 2", kTerca, 2, QTime(14, 0), manha},
+        {"afternoon, its assignment moved to Wednesdays", "UPDATE HorariosDentista SET DiaSemana = 4 WHERE TurnoID = 2", kTerca,
+         2, QTime(14, 0), manha},
+        {"afternoon, its assignment removed", "DELETE FROM HorariosDentista WHERE TurnoID = 2", kTerca, 2, QTime(14, 30), manha},
+        {"afternoon, still attended", "", kTerca, 2, QTime(14, 30), "2026-03-10 14:30:00|2"},
+        {"next Tuesday's morning, after the assignment's end",
+         "UPDATE HorariosDentista SET DataFim = '2026-03-15' WHERE TurnoID = 1", kTerca.addDays(7), 1, QTime(9, 0), manha},
+        {"next Tuesday's morning, still attended", "", kTerca.addDays(7), 1, QTime(9, 0), "2026-03-17 09:00:00|1"},
+    };
+    const dental::Autor rosa{QStringLiteral("ROSA"), QDateTime(kTerca, QTime(7, 40))};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.what);
+        run("DELETE FROM Agenda");
+        run("DELETE FROM AuditoriaAgenda");
+        run("DELETE FROM HorariosDentista");
+        run("INSERT INTO HorariosDentista (DentistaID, DiaSemana, TurnoID, DataIni) VALUES (1, 3, 1, '2026-01-01'),"
+            " (1, 3, 2, '2026-01-01')");
+        const dental::Reserva r = reservaDoUlisses(QTime(9, 0));
+        ASSERT_EQ(dental::gravaAgendamento(r, std::nullopt, 1, rosa), dental::Resultado::Gravado);
+        // The book shows Tuesday's morning and the appointment at 09:00 as it reads it.
+        livro->mostraAgenda(kTerca, 1, 1);
+        ASSERT_EQ(celula(3, 2), QStringLiteral("Ulisses Sete"));
+        child<dbui::StringGrid>(livro, "grdAgenda")->setCurrentRow(3);
+        const dental::Agendamento lido = *livro->agendamentoAtual();
+
+        if (*c.outraMesa)
+            outra.run(QString::fromUtf8(c.outraMesa));
+        dental::Reserva movida = r;
+        movida.dia = c.dia;
+        movida.turno = c.turno;
+        movida.hora = c.hora;
+        // A refused move leaves the appointment where it was and says why (the dialog's message).
+        const bool fica = QByteArray(c.onde) == manha;
+        EXPECT_EQ(dental::mensagem(dental::gravaAgendamento(movida, lido, 1, rosa)).toStdString(),
+                  fica ? "O dentista não atende mais neste dia e turno." : "");
+        EXPECT_EQ(coluna("SELECT DataHora || '|' || TurnoID FROM Agenda").join(u',').toStdString(), c.onde);
+        // The patient is the same: the inclusion stays the only audit line.
+        EXPECT_EQ(auditoria().size(), 1);
     }
 }
 
