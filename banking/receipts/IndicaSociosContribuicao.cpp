@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace receipts {
 
 QList<Alocacao> leAlocacao(int patronal, const QString& contribuicao, const QDate& periodo, const QSqlDatabase& database)
@@ -117,10 +119,14 @@ TotaisAlocacao totaisAlocacao(const QList<Alocacao>& linhas)
     return t;
 }
 
-qint64 tarifaPercentual(qint64 valor, qint64 centesimos)
+std::optional<qint64> tarifaPercentual(qint64 valor, qint64 centesimos)
 {
-    const qint64 produto = valor * centesimos;
-    return produto >= 0 ? (produto + 5000) / 10000 : -((-produto + 5000) / 10000);
+    // Two 64-bit factors always fit in 128 bits.
+    const __int128 produto = static_cast<__int128>(valor) * centesimos;
+    const __int128 tarifa = produto >= 0 ? (produto + 5000) / 10000 : -((-produto + 5000) / 10000);
+    if (tarifa > std::numeric_limits<qint64>::max() || tarifa < std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    return static_cast<qint64>(tarifa);
 }
 
 } // namespace receipts
@@ -240,7 +246,16 @@ void TformCalculaTarifaSocios::btnConfirmaClick()
     const auto p = receipts::valorDigitado(txtPercTarifa, true, this);
     if (!p)
         return;
-    centesimos = *p;
+    QList<qint64> calculadas;
+    for (const qint64 valor : valores) {
+        const std::optional<qint64> tarifa = receipts::tarifaPercentual(valor, *p);
+        if (!tarifa) {
+            receipts::recusaValor(txtPercTarifa, this);
+            return;
+        }
+        calculadas << *tarifa;
+    }
+    tarifas = calculadas;
     accept();
 }
 
@@ -429,13 +444,15 @@ void TfrmIndicaSociosContribuicao::aplicaTarifa()
 {
     auto* d = new TformCalculaTarifaSocios(this);
     const QScopeGuard libera([d] { delete d; });
+    for (const receipts::Alocacao& a : m_linhas)
+        d->valores << a.valor;
     if (ui::execDialog(d) != QDialog::Accepted)
         return;
     for (int i = 0; i < m_linhas.size(); ++i) {
         receipts::Alocacao& a = m_linhas[i];
         if (!a.alocadoEm.isEmpty())
             continue;
-        a.tarifa = receipts::tarifaPercentual(a.valor, d->centesimos);
+        a.tarifa = d->tarifas.at(i);
         mostraLinha(i);
     }
     totais();
