@@ -6,6 +6,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -146,6 +147,7 @@ QLineEdit* campoValor(QWidget* pai, const char* nome)
     e->setPlaceholderText(QStringLiteral("0,00"));
     // Digits, thousands dots and one decimal comma (or point): letters cannot be typed.
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*[,.]?[0-9]{0,2}")), e));
+    ui::selectOnEntry(e);
     return e;
 }
 
