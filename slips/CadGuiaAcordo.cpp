@@ -13,6 +13,7 @@
 #include "platform/textprint/TextReport.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 #include "platform/ui/TempFolder.h"
 #include "registries/common/EntityPickers.h"
 #include "slips/GeracaoBoletos.h"
@@ -120,6 +121,7 @@ TformCadGuiaAcordo::TformCadGuiaAcordo(QWidget* parent) : TformCadastro(parent)
     txtValor->setObjectName(QStringLiteral("txtValor"));
     txtValor->setMaximumWidth(130);
     txtValor->setAlignment(Qt::AlignRight);
+    ui::selectOnEntry(txtValor);
     btnAdicionar = new QPushButton(QStringLiteral("&Incluir"), plParcelas);
     btnAdicionar->setObjectName(QStringLiteral("btnAdicionar"));
     btnAdicionar->setAutoDefault(false);

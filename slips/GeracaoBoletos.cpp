@@ -7,6 +7,7 @@
 #include "platform/dbui/DataControls.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 #include "registries/common/EntityPickers.h"
 #include "slips/Boletos.h"
 #include "slips/SubstituiTags.h"
@@ -160,6 +161,7 @@ TformGeracaoBoletosInstrucoes::TformGeracaoBoletosInstrucoes(QWidget* parent) : 
     auto* hv = new QVBoxLayout(plValor);
     hv->setContentsMargins(0, 0, 0, 0);
     txtValor = novoEdit(plValor, QStringLiteral("txtValor"));
+    ui::selectOnEntry(txtValor);
     hv->addWidget(new QLabel(QStringLiteral("Valor"), plValor));
     hv->addWidget(txtValor);
     topo->addWidget(plValor, 0, 4, 2, 1);

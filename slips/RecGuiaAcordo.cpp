@@ -9,6 +9,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 #include "registries/common/EntityPickers.h"
 #include "slips/GuiasAcordo.h"
 
@@ -90,8 +91,9 @@ TfrmBaixaBoletoGuiaAcordo::TfrmBaixaBoletoGuiaAcordo(QWidget* parent) : QDialog(
     setObjectName(QStringLiteral("frmBaixaBoletoGuiaAcordo"));
     setWindowTitle(QStringLiteral("Baixa de Boletos - Guias Acordo"));
     auto* barra = new QToolBar(this);
-    btnBaixar = ui::barButton(barra, "btnBaixar", QStringLiteral("   Baixar   "));
-    btnSai = ui::barButton(barra, "btnSai", QStringLiteral("&Sair"));
+    // The buttons leave the keys to the fields: the dialog opens on the date.
+    btnBaixar = ui::barButton(barra, "btnBaixar", QStringLiteral("   Baixar   "), {.takesFocus = false});
+    btnSai = ui::barButton(barra, "btnSai", QStringLiteral("&Sair"), {.takesFocus = false});
     dtData = new dbui::DBDateEdit(nullptr, QString(), this);
     dtData->setObjectName(QStringLiteral("dtData"));
     txtValor = new QLineEdit(this);
@@ -100,6 +102,8 @@ TfrmBaixaBoletoGuiaAcordo::TfrmBaixaBoletoGuiaAcordo(QWidget* parent) : QDialog(
     txtTarifa = new QLineEdit(this);
     txtTarifa->setObjectName(QStringLiteral("txtTarifa"));
     txtTarifa->setAlignment(Qt::AlignRight);
+    ui::selectOnEntry(txtValor);
+    ui::selectOnEntry(txtTarifa);
     auto* campos = new QFormLayout;
     campos->addRow(QStringLiteral("Data Baixa"), dtData);
     campos->addRow(QStringLiteral("Valor"), txtValor);
@@ -144,21 +148,18 @@ void TfrmBaixaBoletoGuiaAcordo::btnBaixarClick()
     bool tarifaOk = true;
     if (!txtTarifa->text().trimmed().isEmpty())
         money::parse(txtTarifa->text(), &tarifaOk);
-    if (!dtData->date().isValid()) {
-        aviso(slips::textoRecebimentoSemData());
-        dtData->setFocus();
-        return;
-    }
-    if (!valorOk || valor() <= 0) {
-        aviso(slips::textoRecebimentoSemValor());
-        txtValor->setFocus();
-        return;
-    }
-    if (!tarifaOk || tarifa() < 0) {
-        aviso(slips::textoTarifaNegativa());
-        txtTarifa->setFocus();
-        return;
-    }
+    // The field refused comes back selected, to be typed over.
+    auto recusa = [](const QString& texto, QLineEdit* campo) {
+        aviso(texto);
+        campo->setFocus();
+        campo->selectAll();
+    };
+    if (!dtData->date().isValid())
+        return recusa(slips::textoRecebimentoSemData(), dtData);
+    if (!valorOk || valor() <= 0)
+        return recusa(slips::textoRecebimentoSemValor(), txtValor);
+    if (!tarifaOk || tarifa() < 0)
+        return recusa(slips::textoTarifaNegativa(), txtTarifa);
     accept();
 }
 

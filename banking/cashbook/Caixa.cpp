@@ -12,6 +12,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -188,6 +189,7 @@ TformCaixa::TformCaixa(QWidget* parent) : QWidget(parent)
     RzNumericEdit1->setAlignment(Qt::AlignRight);
     RzNumericEdit1->setPlaceholderText(QStringLiteral("0.00"));
     RzNumericEdit1->setMaximumWidth(110);
+    ui::selectOnEntry(RzNumericEdit1);
 
     // The sheet's entries, told apart by their row id.
     qrCaixa = new db::Dataset(this);
@@ -341,6 +343,7 @@ void TformCaixa::AdicionaLancamento()
     if (valor == 0) {
         ui::message(QStringLiteral("O valor não pode ser 0 (zero)!"), QStringLiteral("Atenção"), ui::Icon::Information);
         RzNumericEdit1->setFocus();
+        RzNumericEdit1->selectAll();
         return;
     }
     // An entry needs a type: without one it would print in no block and could not be told apart.

@@ -6,6 +6,7 @@
 #include "platform/ui/BarButton.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -92,9 +93,11 @@ TfrmBaixaBoletos::TfrmBaixaBoletos(QWidget* parent) : QWidget(parent)
     txtValor = edit("txtValor", false);
     txtValor->setPlaceholderText(QStringLiteral("0,00"));
     txtValor->setAlignment(Qt::AlignRight);
+    ui::selectOnEntry(txtValor);
     txtTarifa = edit("txtTarifa", false);
     txtTarifa->setPlaceholderText(QStringLiteral("0,00"));
     txtTarifa->setAlignment(Qt::AlignRight);
+    ui::selectOnEntry(txtTarifa);
     txtPatronal = edit("txtPatronal", true);
     txtContribuicao = edit("txtContribuicao", true);
     txtPeriodo = edit("txtPeriodo", true);

@@ -6,6 +6,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -19,6 +20,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace receipts {
 
@@ -117,10 +120,14 @@ TotaisAlocacao totaisAlocacao(const QList<Alocacao>& linhas)
     return t;
 }
 
-qint64 tarifaPercentual(qint64 valor, qint64 centesimos)
+std::optional<qint64> tarifaPercentual(qint64 valor, qint64 centesimos)
 {
-    const qint64 produto = valor * centesimos;
-    return produto >= 0 ? (produto + 5000) / 10000 : -((-produto + 5000) / 10000);
+    // Two 64-bit factors always fit in 128 bits.
+    const __int128 produto = static_cast<__int128>(valor) * centesimos;
+    const __int128 tarifa = produto >= 0 ? (produto + 5000) / 10000 : -((-produto + 5000) / 10000);
+    if (tarifa > std::numeric_limits<qint64>::max() || tarifa < std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    return static_cast<qint64>(tarifa);
 }
 
 } // namespace receipts
@@ -140,6 +147,7 @@ QLineEdit* campoValor(QWidget* pai, const char* nome)
     e->setPlaceholderText(QStringLiteral("0,00"));
     // Digits, thousands dots and one decimal comma (or point): letters cannot be typed.
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*[,.]?[0-9]{0,2}")), e));
+    ui::selectOnEntry(e);
     return e;
 }
 
@@ -240,7 +248,16 @@ void TformCalculaTarifaSocios::btnConfirmaClick()
     const auto p = receipts::valorDigitado(txtPercTarifa, true, this);
     if (!p)
         return;
-    centesimos = *p;
+    QList<qint64> calculadas;
+    for (const qint64 valor : valores) {
+        const std::optional<qint64> tarifa = receipts::tarifaPercentual(valor, *p);
+        if (!tarifa) {
+            receipts::recusaValor(txtPercTarifa, this);
+            return;
+        }
+        calculadas << *tarifa;
+    }
+    tarifas = calculadas;
     accept();
 }
 
@@ -429,13 +446,15 @@ void TfrmIndicaSociosContribuicao::aplicaTarifa()
 {
     auto* d = new TformCalculaTarifaSocios(this);
     const QScopeGuard libera([d] { delete d; });
+    for (const receipts::Alocacao& a : m_linhas)
+        d->valores << a.valor;
     if (ui::execDialog(d) != QDialog::Accepted)
         return;
     for (int i = 0; i < m_linhas.size(); ++i) {
         receipts::Alocacao& a = m_linhas[i];
         if (!a.alocadoEm.isEmpty())
             continue;
-        a.tarifa = receipts::tarifaPercentual(a.valor, d->centesimos);
+        a.tarifa = d->tarifas.at(i);
         mostraLinha(i);
     }
     totais();

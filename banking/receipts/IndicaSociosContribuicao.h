@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -47,8 +49,9 @@ struct TotaisAlocacao {
 };
 TotaisAlocacao totaisAlocacao(const QList<Alocacao>& linhas);
 
-// The fee of a value at a percentage given in hundredths of a per cent (250 = 2,50%), rounded.
-qint64 tarifaPercentual(qint64 valor, qint64 centesimosPercentual);
+// The fee of a value at a percentage given in hundredths of a per cent (250 = 2,50%), rounded
+// half away from zero; nothing when the fee does not fit in 64-bit centavos.
+std::optional<qint64> tarifaPercentual(qint64 valor, qint64 centesimosPercentual);
 
 } // namespace receipts
 
@@ -74,12 +77,14 @@ private:
     QPushButton* btnCancela;
 };
 
-// "Tarifa ": a fee percentage for every line.
+// "Tarifa ": a fee percentage for every line. Given the lines' values, it answers their fees;
+// a percentage that gives some line a fee too large to keep is refused like a malformed one.
 class TformCalculaTarifaSocios : public QDialog {
     Q_OBJECT
 public:
     explicit TformCalculaTarifaSocios(QWidget* parent = nullptr);
-    qint64 centesimos = 0; // the percentage in hundredths
+    QList<qint64> valores; // the lines' values
+    QList<qint64> tarifas; // on "&Confirma": the fee of each value, in the same order
     void btnConfirmaClick();
 
 private:

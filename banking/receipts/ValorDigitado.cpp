@@ -16,11 +16,16 @@ std::optional<qint64> valorDigitado(QLineEdit* edit, bool zeroPermitido, QWidget
     const qint64 valor = money::parse(texto, &ok);
     if (ok && (valor > 0 || (zeroPermitido && valor == 0)))
         return valor;
-    ui::message(u'"' + texto + QStringLiteral("\" não é um valor válido!"), QStringLiteral("Erro"), ui::Icon::Error, ui::Ok,
-                parent);
+    recusaValor(edit, parent);
+    return std::nullopt;
+}
+
+void recusaValor(QLineEdit* edit, QWidget* parent)
+{
+    ui::message(u'"' + edit->text().trimmed() + QStringLiteral("\" não é um valor válido!"), QStringLiteral("Erro"),
+                ui::Icon::Error, ui::Ok, parent);
     edit->setFocus();
     edit->selectAll();
-    return std::nullopt;
 }
 
 } // namespace receipts

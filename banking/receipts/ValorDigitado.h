@@ -12,5 +12,7 @@ class QWidget;
 namespace receipts {
 
 std::optional<qint64> valorDigitado(QLineEdit* edit, bool zeroPermitido, QWidget* parent = nullptr);
+// Refuses the field's text as an amount: the message, and the field selected for typing again.
+void recusaValor(QLineEdit* edit, QWidget* parent = nullptr);
 
 } // namespace receipts

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 
 #include <QBuffer>
 #include <QButtonGroup>
@@ -277,6 +278,7 @@ DBDecimalEdit::DBDecimalEdit(db::Dataset* dataset, const QString& field, Kind ki
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.,]*")), this));
+    ui::selectOnEntry(this);
     bind(this, dataset, field);
     connect(this, &QLineEdit::textEdited, this, &DBDecimalEdit::edited);
     DBDecimalEdit::load();

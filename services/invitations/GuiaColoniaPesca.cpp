@@ -10,6 +10,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 #include "services/invitations/FolhaImpressa.h"
 #include "services/invitations/ListaPessoas.h"
 #include "services/invitations/PesqGuiaColonia.h"
@@ -64,6 +65,7 @@ TfrmGuiaColoniaPesca::TfrmGuiaColoniaPesca(QWidget* parent) : QWidget(parent)
     txtValor = caixa("txtValor", 18);
     txtValor->setPlaceholderText(QStringLiteral("0.00"));
     txtValor->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), txtValor));
+    ui::selectOnEntry(txtValor);
     dtData = new dbui::DBDateEdit(nullptr, QString());
     dtData->setObjectName(QStringLiteral("dtData"));
     lvPessoas = new ListaPessoas({QStringLiteral("Nome")});

@@ -16,6 +16,9 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
@@ -350,4 +353,71 @@ TEST(AllocationFee, RoundsToTheCentavo)
     const Case cases[] = {{15000, 200, 300}, {0, 200, 0}, {12345, 250, 309}, {100, 50, 1}, {99, 50, 0}, {15000, 0, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(receipts::tarifaPercentual(c.valor, c.centesimos), c.tarifa) << c.valor << " " << c.centesimos;
+}
+
+// Value times percentage can pass 64 bits before the division by 100 brings the fee back; the
+// fee is exact then, and refused only when the fee itself does not fit.
+TEST(AllocationFee, LargeValuesAndPercentages)
+{
+    const qint64 maior = std::numeric_limits<qint64>::max();
+    struct Case {
+        const char* what;
+        qint64 valor, centesimos;
+        std::optional<qint64> tarifa;
+    };
+    const Case cases[] = {
+        {"2% of 150,00", 15000, 200, 300},
+        {"1.000,00 at 92.233.720.368.547,75%", 100000, 9223372036854775LL, 92233720368547750LL},
+        {"100.000,00 at 92.233.720.368.547,75%", 10000000, 9223372036854775LL, 9223372036854775000LL},
+        {"1.000.000,00 at 92.233.720.368.547,75%", 100000000, 9223372036854775LL, std::nullopt},
+        {"the largest value at 100%", maior, 10000, maior},
+        {"the largest value at 99,99%", maior, 9999, 9222449699651090329LL},
+        {"the largest value at 100,01%", maior, 10001, std::nullopt},
+        {"the largest value at the largest percentage", maior, maior, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(receipts::tarifaPercentual(c.valor, c.centesimos), c.tarifa) << c.what;
+}
+
+// A percentage whose fee does not fit is refused in its dialog with the text typed, and no line
+// changes; a large percentage whose fees fit is applied exactly and stored.
+TEST_F(Allocation, AFeePercentageWhoseFeeDoesNotFitIsRefused)
+{
+    abre("A");
+    indica(2, "1.000,00", "0");     // Bruno
+    indica(3, "1.000.000,00", "0"); // Carla
+    const QString enorme = S("92.233.720.368.547,75");
+    auto aplica = [this, &enorme](bool aceita) {
+        prompter.onDialog([&enorme, aceita](QDialog* d) {
+            auto* t = qobject_cast<TformCalculaTarifaSocios*>(d);
+            EXPECT_NE(t, nullptr);
+            if (!t)
+                return int(QDialog::Rejected);
+            child<QLineEdit>(t, "txtPercTarifa")->setText(enorme);
+            child<QPushButton>(t, "btnConfirma")->click();
+            EXPECT_EQ(t->result(), aceita ? int(QDialog::Accepted) : int(QDialog::Rejected));
+            if (!aceita)
+                EXPECT_EQ(child<QLineEdit>(t, "txtPercTarifa")->selectedText(), enorme);
+            return t->result();
+        });
+        child<QToolButton>(dlg, "btnTarifa")->click();
+    };
+    aplica(false);
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.lastText(), u'"' + enorme + S("\" não é um valor válido!"));
+    EXPECT_EQ(linha(2), (QStringList{S("00001"), S("Bruno"), S("1.000,00"), S("0,00"), S("1.000,00")}));
+    EXPECT_EQ(linha(3), (QStringList{S("00002"), S("Carla"), S("1.000.000,00"), S("0,00"), S("1.000.000,00")}));
+
+    // Without Carla's value the same percentage gives Bruno a fee of 922.337.203.685.477,50.
+    prompter.clear();
+    prompter.answer(ui::Yes);
+    child<QTreeWidget>(dlg, "lvSocios")->setCurrentItem(child<QTreeWidget>(dlg, "lvSocios")->topLevelItem(3));
+    QTest::keyClick(child<QTreeWidget>(dlg, "lvSocios"), Qt::Key_Delete);
+    aplica(true);
+    EXPECT_EQ(prompter.shown().size(), 1); // the question of the Delete key alone
+    EXPECT_EQ(linha(2).at(3), S("922.337.203.685.477,50"));
+    EXPECT_EQ(linha(3).at(3), S("0,00"));
+    child<QToolButton>(dlg, "btnConfirma")->click();
+    EXPECT_EQ(db::scalar(S("SELECT Tarifa FROM SocioContribuicao WHERE Contribuicao = 'A' AND Socio_ID = 1")).toLongLong(),
+              92233720368547750LL);
 }

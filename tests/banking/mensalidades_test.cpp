@@ -437,6 +437,47 @@ TEST_F(FeeForm, AReceiptChangedAtAnotherDeskIsNeverOverwritten)
     }
 }
 
+// A month stored without an amount (written so by an older program) shows 0,00; the grid
+// changes and deletes it as it shows it, not as a receipt changed at another desk.
+TEST_F(FeeForm, AMonthStoredWithoutAnAmountIsChangedAndDeletedAsShown)
+{
+    struct Case {
+        const char* what;
+        const char* typed;  // empty: Delete, answered Yes
+        const char* stored; // the month's amount afterwards in centavos ("-": no receipt)
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"changed", "55,00", "5500", "55,00"},
+        {"deleted", "", "-", ""},
+    };
+    goTo(8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::exec(S("DELETE FROM RecSocUsuario WHERE Socio_ID = 8 AND Periodo = '2025-05-01'"));
+        db::exec(S("INSERT INTO RecSocUsuario (Socio_ID, Tipo_ID, Periodo, Valor, Tarifa, Usuario) "
+                   "VALUES (8, 1, '2025-05-01', NULL, 0, 'antigo')"));
+        form->CarregaMensalidades();
+        ASSERT_EQ(texts()[4], S("0,00"));
+        prompter.clear();
+        if (*c.typed) {
+            typeIn(5, S(c.typed));
+            EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+        } else {
+            auto* grade = child<GradeMensalidade>(form, "grdMensalidade");
+            grade->setFocus();
+            grade->setCurrentCell(4, 0);
+            prompter.answer(ui::Yes);
+            QTest::keyClick(grade, Qt::Key_Delete);
+            ASSERT_EQ(prompter.shown().size(), 1);
+            EXPECT_EQ(prompter.lastText(), S("Deseja realmente excluir o registro?"));
+        }
+        const QVariant v = stored(8, "2025-05-01");
+        EXPECT_EQ(v.isValid() ? v.toString() : S("-"), S(c.stored));
+        EXPECT_EQ(texts()[4], S(c.shown));
+    }
+}
+
 // The member's year is read through the unique index, never by scanning the receipts.
 TEST_F(FeeForm, YearAndReportReadsUseTheIndex)
 {

@@ -614,6 +614,56 @@ TEST_F(Returns, ASegmentUWithoutItsTCountsInTheTotalWhenItsMovementPosts)
     EXPECT_TRUE(l[0].endsWith(S("10,00  NAO BAIXADO"))) << l[0].toStdString();
 }
 
+// A CNAB 240 segment U carries, besides the amount, interest and fines, discounts, rebates,
+// tax, other expenses and other credits. Banco do Brasil writes off the amount paid (78-92);
+// the other banks the amount credited (93-107) plus the other credits (123-137), and the file
+// total adds the same.
+TEST_F(Returns, ACnab240AmountIsTheCreditedAmountPlusOtherCredits)
+{
+    struct Case {
+        const char* banco;
+        QString cabecalho;
+        QString t;
+        const char* onde; // the row written off
+        qint64 valor;
+    };
+    const Case cases[] = {
+        {"104", header240("104", {59, "123456"}),
+         rec(240, {{1, "104"}, {4, "0001"}, {8, "3"}, {14, "T"}, {40, "24"}, {47, "0033150042"}}),
+         "Recebimentos WHERE Patronal_ID = 42 AND Guia = 3 AND Periodo = '2015-03-01'", 15200},
+        {"033", header240("033", {53, "000012345"}), rec(240, {{1, "033"}, {4, "0001"}, {8, "3"}, {14, "T"}, {46, "3160042"}}),
+         "Recebimentos WHERE Patronal_ID = 42 AND Guia = 3 AND Periodo = '2026-01-01'", 15200},
+        {"001", header240("001", {33, "001234567"}), rec(240, {{1, "001"}, {4, "0001"}, {8, "3"}, {14, "T"}, {45, "0000001234"}}),
+         "RecSocUsuario WHERE Socio_ID = 7 AND Tipo_ID = 1 AND Periodo = '2026-05-01'", 15700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.banco);
+        db::exec(S("DELETE FROM Recebimentos"));
+        db::exec(S("DELETE FROM RecSocUsuario"));
+        retorno.totalRetornos = 0;
+        // Interest and fines 5,00, discount 1,00, rebate 0,70, tax 0,30, paid 157,00, credited
+        // 150,00, other expenses 3,00, other credits 2,00.
+        const QString u = rec(240,
+                              {{1, c.banco},
+                               {4, "0001"},
+                               {8, "3"},
+                               {14, "U"},
+                               {16, "06"},
+                               {18, "000000000000500"},
+                               {33, "000000000000100"},
+                               {48, "000000000000070"},
+                               {63, "000000000000030"},
+                               {78, "000000000015700"},
+                               {93, "000000000015000"},
+                               {108, "000000000000300"},
+                               {123, "000000000000200"}});
+        const QString f = arquivo(S("juros%1.ret").arg(S(c.banco)), {c.cabecalho, lote240(c.banco, "1"), c.t, u});
+        ASSERT_EQ(retorno.TrataRetorno(f, false), RetornoBancario::Lido);
+        EXPECT_EQ(db::scalar(S("SELECT group_concat(Valor) FROM ") + S(c.onde)).toString(), QString::number(c.valor));
+        EXPECT_EQ(retorno.totalRetornos, c.valor);
+    }
+}
+
 // Totals that do not fit in 64 bits: the file is not a valid return file and nothing of it is
 // posted; a file whose total would carry the run's total past that is refused the same way.
 TEST_F(Returns, ATotalThatDoesNotFitMakesTheFileInvalidAndPostsNothing)
