@@ -40,18 +40,23 @@ QList<Alocacao> leAlocacao(int patronal, const QString& contribuicao, const QDat
 bool gravaAlocacao(int patronal, const QString& contribuicao, const QDate& periodo, const QList<Alocacao>& linhas,
                    const QList<Alocacao>& lidas, const QSqlDatabase& database = db::connection());
 
+// The sums of many lines can pass what one amount holds (each line may hold up to the 64-bit
+// limit): they are added in 128 bits.
 struct TotaisAlocacao {
     int socios = 0;   // lines listed, the non-members' line included
     int alocados = 0; // lines with a value above 0
-    qint64 valor = 0;
-    qint64 tarifa = 0; // fees above 0 of the lines counted
-    qint64 liquido() const { return valor - tarifa; }
+    __int128 valor = 0;
+    __int128 tarifa = 0; // fees above 0 of the lines counted
+    __int128 liquido() const { return valor - tarifa; }
 };
 TotaisAlocacao totaisAlocacao(const QList<Alocacao>& linhas);
 
 // The fee of a value at a percentage given in hundredths of a per cent (250 = 2,50%), rounded
 // half away from zero; nothing when the fee does not fit in 64-bit centavos.
 std::optional<qint64> tarifaPercentual(qint64 valor, qint64 centesimosPercentual);
+
+// A total in centavos as the dialog shows it, "1.234,56", however large.
+QString textoTotal(__int128 centavos);
 
 } // namespace receipts
 

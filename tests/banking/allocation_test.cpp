@@ -124,6 +124,18 @@ TEST_F(Allocation, AnEmptyMonthListsEveryMemberAndConfirmWritesThemAll)
               1);
 }
 
+// Each line may hold up to the largest amount: the totals of several such lines are shown
+// whole, never wrapped round to a negative.
+TEST_F(Allocation, TotalsOfTheLargestAmountsAreShownWhole)
+{
+    abre("A");
+    indica(1, "92.233.720.368.547.758,07", "92.233.720.368.547.758,07"); // Ana
+    indica(2, "92.233.720.368.547.758,07", "0");                         // Bruno
+    indica(3, "92.233.720.368.547.758,07", "1,00");                      // Carla
+    EXPECT_EQ(totais(), (QStringList{S("5"), S("3"), S("276.701.161.105.643.274,21"), S("92.233.720.368.547.759,07"),
+                                     S("184.467.440.737.095.515,14")}));
+}
+
 TEST_F(Allocation, DismissedOnTheTenthIsListedThatMonthOnly)
 {
     abre("A", QDate(2026, 4, 1));
