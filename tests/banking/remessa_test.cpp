@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -15,6 +17,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +62,24 @@ protected:
     TempDatabase database;
     QTemporaryDir pasta;
 };
+
+// Makes a connection say, the first time it finds the database held by another, that it waits
+// for it; it then waits as the program's own time-out would, for some thirty seconds at most.
+void avisaQuandoEspera(const QSqlDatabase& c, QSemaphore* esperando)
+{
+    const QVariant v = c.driver()->handle();
+    ASSERT_STREQ(v.typeName(), "sqlite3*");
+    sqlite3* handle = *static_cast<sqlite3* const*>(v.data());
+    sqlite3_busy_handler(
+        handle,
+        [](void* semaforo, int vezes) -> int {
+            if (vezes == 0)
+                static_cast<QSemaphore*>(semaforo)->release();
+            sqlite3_sleep(1);
+            return vezes < 30000 ? 1 : 0;
+        },
+        esperando);
+}
 
 } // namespace
 
@@ -308,30 +329,42 @@ TEST_F(Remessas, TwoDesksGeneratingAtOnceGetConsecutiveNumbers)
     insereBoleto(2, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 10), 1000);
     const QString arquivo = database.file();
 
-    // Both desks saw number 1 free; the first holds its transaction open while the second starts.
+    // Both desks saw number 1 free. The first holds its transaction until the second has found
+    // the database held and waits for it.
+    QSemaphore primeiraSegura, segundaEspera;
     remessa::Resultado r1, r2;
     QString erro1, erro2;
-    auto mesa = [&](const QString& nome, int conta, remessa::Resultado* r, QString* erro, bool espera) {
-        return QThread::create([=, this] {
-            try {
-                {
-                    QSqlDatabase c = db::open(arquivo, nome);
-                    auto devagar = [espera](remessa::Etapa e) {
-                        if (espera && e == remessa::Etapa::Carimbado)
-                            QThread::msleep(300);
-                    };
-                    *r = remessa::gera(c, conta, caminho(1), 1, kHoje, kAgora, devagar);
-                }
-                db::close(nome);
-            } catch (const std::exception& e) {
-                *erro = QString::fromUtf8(e.what());
+    bool segundaEsperou = false;
+    QThread* a = QThread::create([&] {
+        try {
+            {
+                QSqlDatabase c = db::open(arquivo, QStringLiteral("mesa1"));
+                r1 = remessa::gera(c, 1, caminho(1), 1, kHoje, kAgora, [&](remessa::Etapa e) {
+                    if (e != remessa::Etapa::ArquivoGravado)
+                        return;
+                    primeiraSegura.release();
+                    segundaEsperou = segundaEspera.tryAcquire(1, 30000);
+                });
             }
-        });
-    };
-    QThread* a = mesa(QStringLiteral("mesa1"), 1, &r1, &erro1, true);
-    QThread* b = mesa(QStringLiteral("mesa2"), 2, &r2, &erro2, false);
+            db::close(QStringLiteral("mesa1"));
+        } catch (const std::exception& e) {
+            erro1 = QString::fromUtf8(e.what());
+        }
+    });
+    QThread* b = QThread::create([&] {
+        try {
+            {
+                QSqlDatabase c = db::open(arquivo, QStringLiteral("mesa2"));
+                avisaQuandoEspera(c, &segundaEspera);
+                r2 = remessa::gera(c, 2, caminho(1), 1, kHoje, kAgora);
+            }
+            db::close(QStringLiteral("mesa2"));
+        } catch (const std::exception& e) {
+            erro2 = QString::fromUtf8(e.what());
+        }
+    });
     a->start();
-    QThread::msleep(100);
+    ASSERT_TRUE(primeiraSegura.tryAcquire(1, 30000));
     b->start();
     a->wait();
     b->wait();
@@ -339,6 +372,7 @@ TEST_F(Remessas, TwoDesksGeneratingAtOnceGetConsecutiveNumbers)
     delete b;
     ASSERT_TRUE(erro1.isEmpty()) << erro1.toStdString();
     ASSERT_TRUE(erro2.isEmpty()) << erro2.toStdString();
+    EXPECT_TRUE(segundaEsperou);
     EXPECT_EQ(r1.numero, 1);
     EXPECT_EQ(r2.numero, 2);
     EXPECT_EQ(r2.arquivo, caminho(2));
