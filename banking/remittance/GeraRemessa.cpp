@@ -218,16 +218,23 @@ void TformGeraRemessa::mostraResultado(const remessa::Resultado& r)
     for (const remessa::Retido& t : r.retidos)
         retidos << QStringLiteral("Nosso Número %1 - %2: %3").arg(t.nossoNumero, t.pagador, t.motivo);
     const QString listaRetidos = retidos.join(u'\n');
+    const QString foraDoArquivo = retidos.isEmpty() ? QString()
+                                                    : QStringLiteral("\n\nBoletos que o banco não aceitaria, mantidos fora do "
+                                                                     "arquivo (continuam aguardando envio):\n")
+            + listaRetidos;
     switch (r.estado) {
-    case remessa::Resultado::Gravado: {
-        QString texto = QStringLiteral("Arquivo salvo em ") + r.arquivo;
-        if (!retidos.isEmpty())
-            texto += QStringLiteral("\n\nBoletos que o banco não aceitaria, mantidos fora do arquivo "
-                                    "(continuam aguardando envio):\n")
-                + listaRetidos;
-        ui::message(texto, kTitulo, ui::Icon::Information, ui::Ok, this);
+    case remessa::Resultado::Gravado:
+        ui::message(QStringLiteral("Arquivo salvo em ") + r.arquivo + foraDoArquivo, kTitulo, ui::Icon::Information, ui::Ok,
+                    this);
         break;
-    }
+    case remessa::Resultado::NaoNomeado:
+        ui::warning(QStringLiteral("A remessa %1 foi registrada e seus boletos foram marcados como enviados, mas o arquivo "
+                                   "não pôde ser gravado em %2: %3.\n\nPara gravá-lo, abra a página \"Gerados\", "
+                                   "escolha a remessa %1 e clique em \"Gerar Remessa\".")
+                            .arg(QString::number(r.numero), r.arquivo, r.erro)
+                        + foraDoArquivo,
+                    kTitulo, this);
+        break;
     case remessa::Resultado::NadaAEnviar:
         ui::information(QStringLiteral("Não há boletos aguardando envio nesta conta."), kTitulo, this);
         break;

@@ -5,13 +5,16 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Rows.h"
+#include "platform/files/Leftovers.h"
 #include "slips/accounts/ContaBancaria.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
@@ -109,12 +112,14 @@ enum Coluna {
     cPago = cColunas
 };
 
-// The account the file is made for, and its kind of file.
-void leConta(const QSqlDatabase& database, qint64 conta, Remessa& r)
+// The account the file is made for, and its kind of file; answers where its files go.
+DadosConta leConta(const QSqlDatabase& database, qint64 conta, Remessa& r)
 {
     r.conta = slips::LeContaBancaria(database, conta);
     r.conta.Banco_ID = r.conta.Banco_ID.trimmed();
-    r.tipoRemessa = dadosConta(database, conta).tipoRemessa;
+    const DadosConta d = dadosConta(database, conta);
+    r.tipoRemessa = d.tipoRemessa;
+    return d;
 }
 
 // The boletos of a query, one row at a time, straight into the writer's boleto. With `pagos`,
@@ -201,83 +206,102 @@ QString erroDoSistema()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// A file written under a temporary name beside its final name and renamed into place: until
-// publica() no file stands under the final name; a unit that fails after it removes it again.
+// Seconds after which a work file of a remittance left in a folder is surely nobody's: a
+// generation running at another desk writes into its own without a pause that long.
+constexpr qint64 kSobraAntiga = 60 * 60;
+
+// The hidden work file of a remittance of an account, before it takes its name: "." and the
+// file's usual name (whatever name the clerk chose), then QTemporaryFile's six characters.
+QString modeloTemporario(const QString& pasta, qint64 numero, const QString& extensao)
+{
+    return pasta + QStringLiteral("/.") + nomeArquivo(numero, extensao) + QStringLiteral(".XXXXXX");
+}
+
+// Removes what generations of the account's files interrupted before (a power cut, the
+// program killed) left in the folder: work files of any number, older than kSobraAntiga.
+void removeSobras(const QString& pasta, const QString& extensao, const QDateTime& agora)
+{
+    const QString ext = extensao.trimmed();
+    QString nome = QStringLiteral("\\.Remessa [0-9]+");
+    if (!ext.isEmpty())
+        nome += QRegularExpression::escape(u'.' + ext);
+    nome += QStringLiteral("\\.[A-Za-z0-9]{6}");
+    files::removeLeftovers(pasta, nome, agora.addSecs(-kSobraAntiga));
+}
+
+// A file of remittance `numero` written under a temporary name in the folder of its final name,
+// which it takes only at publica(). Until then it goes away with this object.
 class ArquivoNovo {
 public:
-    ArquivoNovo(const QString& final) : m_final(final)
+    ArquivoNovo(const QString& final, qint64 numero, const QString& extensao, const QDateTime& agora) : m_final(final)
     {
-        const QFileInfo fi(final);
-        const QString pasta = fi.path();
+        const QString pasta = QFileInfo(final).path();
         if (!QFileInfo(pasta).isDir())
             throw std::runtime_error(
                 QStringLiteral("A pasta %1 não existe. Nenhum boleto foi marcado como enviado.").arg(pasta).toStdString());
-        m_tmp.setFileTemplate(pasta + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX"));
+        removeSobras(pasta, extensao, agora);
+        m_tmp.setFileTemplate(modeloTemporario(pasta, numero, extensao));
         if (!m_tmp.open())
             throw std::runtime_error(QStringLiteral("Não foi possível criar o arquivo em %1: %2. "
                                                     "Nenhum boleto foi marcado como enviado.")
                                          .arg(pasta, m_tmp.errorString())
                                          .toStdString());
+        // Its temporary name from now on, on a local disk as in a shared folder (where the
+        // system keeps no unnamed files): what a killed generation leaves is found by that name.
+        m_nome = m_tmp.fileName();
         // A temporary file is private; the file the clerk asked for gets the usual permissions.
         const mode_t mascara = ::umask(0);
         ::umask(mascara);
         ::fchmod(m_tmp.handle(), 0666 & ~mascara);
     }
-    ~ArquivoNovo()
-    {
-        if (m_publicado && !m_confirmado)
-            QFile::remove(m_final);
-    }
     // Appends bytes to the temporary file. The disk starts taking them at every megabyte,
-    // while the rest is still being written and the boletos stamped.
+    // while the rest is still being written.
     void acrescenta(const char* dados, qsizetype tamanho)
     {
         if (m_tmp.write(dados, tamanho) != tamanho)
-            throw falhaAoGravar();
+            throw falhaAoGravar(m_tmp.errorString());
         m_naoEnviados += tamanho;
         if (m_naoEnviados >= kEnvioAoDisco) {
             if (!m_tmp.flush())
-                throw falhaAoGravar();
+                throw falhaAoGravar(m_tmp.errorString());
             ::sync_file_range(m_tmp.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
             m_naoEnviados = 0;
         }
     }
-    // Every byte is in the file (the disk may not hold them all yet: publica() waits for it).
+    // Every byte is in the file; the disk starts taking the last ones (guarda() waits for them).
     void fecha()
     {
         if (!m_tmp.flush())
-            throw falhaAoGravar();
+            throw falhaAoGravar(m_tmp.errorString());
         ::sync_file_range(m_tmp.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
     }
-    // The file, on the disk, takes its name.
-    void publica()
+    // Every byte is on the disk.
+    void guarda()
     {
         if (::fsync(m_tmp.handle()) != 0)
-            throw std::runtime_error(QStringLiteral("Erro ao gravar o arquivo %1: %2. Nenhum boleto foi marcado como enviado.")
-                                         .arg(m_final, erroDoSistema())
-                                         .toStdString());
-        const QByteArray de = QFile::encodeName(m_tmp.fileName());
+            throw falhaAoGravar(erroDoSistema());
+    }
+    // The file takes its name (answers why not, or nothing). A file that could not goes away.
+    QString publica()
+    {
+        const QByteArray de = QFile::encodeName(m_nome);
         const QByteArray para = QFile::encodeName(m_final);
         if (::rename(de.constData(), para.constData()) != 0)
-            throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2. "
-                                                    "Nenhum boleto foi marcado como enviado.")
-                                         .arg(m_final, erroDoSistema())
-                                         .toStdString());
+            return erroDoSistema();
         m_tmp.setAutoRemove(false);
-        m_publicado = true;
         const int pasta = ::open(QFile::encodeName(QFileInfo(m_final).path()).constData(), O_RDONLY | O_DIRECTORY);
         if (pasta >= 0) {
             ::fsync(pasta);
             ::close(pasta);
         }
+        return {};
     }
-    void confirma() { m_confirmado = true; }
 
 private:
-    std::runtime_error falhaAoGravar() const
+    std::runtime_error falhaAoGravar(const QString& erro) const
     {
         return std::runtime_error(QStringLiteral("Erro ao gravar o arquivo %1: %2. Nenhum boleto foi marcado como enviado.")
-                                      .arg(m_final, m_tmp.errorString())
+                                      .arg(m_final, erro)
                                       .toStdString());
     }
 
@@ -285,9 +309,8 @@ private:
 
     QString m_final;
     QTemporaryFile m_tmp;
+    QString m_nome;
     qint64 m_naoEnviados = 0;
-    bool m_publicado = false;
-    bool m_confirmado = false;
 };
 
 void avisa(const Observador& o, Etapa e)
@@ -297,15 +320,15 @@ void avisa(const Observador& o, Etapa e)
 }
 
 // Checks the boletos as they are read and writes those the bank can register into a new file
-// under a temporary name beside `caminho`, made when the first bytes are ready (a file the
+// under a temporary name beside `res.arquivo`, made when the first bytes are ready (a file the
 // account refuses, or with nothing to send, makes none); fills the result's state, count and
-// held-back list. The file is returned whole (on the disk) only when the result is Gravado.
-std::unique_ptr<ArquivoNovo> escreve(const Remessa& r, const ProximoTitulo& proximo, const QString& caminho, Resultado& res)
+// held-back list. The file is returned with all its bytes only when the result is Gravado.
+std::unique_ptr<ArquivoNovo> escreve(const Remessa& r, const ProximoTitulo& proximo, const QString& extensao, Resultado& res)
 {
     std::unique_ptr<ArquivoNovo> arquivo;
     SaidaRegistros saida([&](const char* dados, qsizetype tamanho) {
         if (!arquivo)
-            arquivo = std::make_unique<ArquivoNovo>(caminho);
+            arquivo = std::make_unique<ArquivoNovo>(res.arquivo, res.numero, extensao, QDateTime(r.hoje, r.agora));
         arquivo->acrescenta(dados, tamanho);
     });
     const Escrita e = escreveArquivo(
@@ -392,26 +415,24 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
 {
     Resultado res;
     db::Transaction tr(database, db::Transaction::Immediate);
+    Remessa r;
+    r.hoje = hoje;
+    r.agora = agora;
+    leSindicato(database, r);
+    const DadosConta d = leConta(database, conta, r);
     res.numero = proximoNumero(database);
     res.arquivo = caminho;
     if (res.numero != numeroProposto) {
-        const DadosConta d = dadosConta(database, conta);
         const QFileInfo fi(caminho);
         if (fi.fileName() == nomeArquivo(numeroProposto, d.extensao))
             res.arquivo = caminho.left(caminho.size() - fi.fileName().size()) + nomeArquivo(res.numero, d.extensao);
     }
-
-    Remessa r;
-    r.hoje = hoje;
-    r.agora = agora;
-    QStringList foraDoArquivo; // paid, then held back
-    leSindicato(database, r);
-    leConta(database, conta, r);
     r.sequencia = contagemDaConta(database, conta, 0);
+    QStringList foraDoArquivo; // paid, then held back
     std::unique_ptr<ArquivoNovo> arquivo;
     {
         LeitorTitulos titulos(database, sqlCandidatos(), {conta}, &foraDoArquivo);
-        arquivo = escreve(r, std::ref(titulos), res.arquivo, res);
+        arquivo = escreve(r, std::ref(titulos), d.extensao, res);
     }
     if (res.estado != Resultado::Gravado)
         return res;
@@ -435,10 +456,17 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
                                        "gere a remessa novamente."));
     avisa(observador, Etapa::Carimbado);
 
-    arquivo->publica();
-    avisa(observador, Etapa::Renomeado);
+    // The file is whole on the disk before its number counts as sent; only then does it take
+    // its name, so that no file stands under a name whose boletos are not stamped.
+    arquivo->guarda();
     tr.commit();
-    arquivo->confirma();
+    avisa(observador, Etapa::Confirmado);
+    res.erro = arquivo->publica();
+    if (!res.erro.isEmpty()) {
+        res.estado = Resultado::NaoNomeado;
+        return res;
+    }
+    avisa(observador, Etapa::Renomeado);
     return res;
 }
 
@@ -453,20 +481,22 @@ Resultado geraNovamente(const QSqlDatabase& database, qint64 conta, qint64 numer
     r.agora = agora;
     db::Transaction tr(database); // one consistent reading
     leSindicato(database, r);
-    leConta(database, conta, r);
+    const DadosConta d = leConta(database, conta, r);
     r.sequencia = contagemDaConta(database, conta, numero);
     std::unique_ptr<ArquivoNovo> arquivo;
     {
         LeitorTitulos titulos(database, sqlDoArquivo(), {conta, numero});
-        arquivo = escreve(r, std::ref(titulos), caminho, res);
+        arquivo = escreve(r, std::ref(titulos), d.extensao, res);
     }
     tr.commit();
     if (res.estado != Resultado::Gravado)
         return res;
     avisa(observador, Etapa::ArquivoGravado);
-    arquivo->publica();
+    arquivo->guarda();
+    const QString erro = arquivo->publica();
+    if (!erro.isEmpty())
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(caminho, erro).toStdString());
     avisa(observador, Etapa::Renomeado);
-    arquivo->confirma();
     return res;
 }
 

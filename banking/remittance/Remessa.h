@@ -46,7 +46,9 @@ struct Retido {
 
 struct Resultado {
     enum Estado {
-        Gravado,       // file written (and, on a first send, its boletos stamped)
+        Gravado,       // file written under its name (and, on a first send, its boletos stamped)
+        NaoNomeado,    // boletos stamped with the number, but the file could not take its name (erro):
+                       // it is written again from the files generated
         NadaAEnviar,   // no boleto to send
         ContaRecusada, // the account or the union cannot go into a file (problemas)
         TodosRetidos,  // every boleto was held back
@@ -57,20 +59,27 @@ struct Resultado {
     int gravados = 0;
     QList<Retido> retidos;
     QStringList problemas;
+    QString erro; // NaoNomeado: why the file has no name
 };
 
 // Steps of the unit, for whoever must see them happen (tests stop the unit there).
 enum class Etapa {
     ArquivoGravado, // the file is whole under its temporary name
     Carimbado,      // the boletos are stamped, not yet committed
-    Renomeado,      // the file has its name, the stamp is not yet committed
+    Confirmado,     // the stamp is committed, the file has no name yet
+    Renomeado,      // the file has its name
 };
 using Observador = std::function<void(Etapa)>;
 
 // Writes the account's waiting boletos into a file and stamps them with today and the file's
 // number, in one immediate transaction: the number is taken, the boletos read again and checked,
-// the file written under a temporary name, the boletos stamped, the file renamed, and the
-// transaction committed. On any failure nothing is stamped and no file stays under its name.
+// the file written under a temporary name in the file's folder and put on the disk, the boletos
+// stamped and the transaction committed; only then does the file take its name. A failure
+// before the commit stamps nothing and leaves no file under its name; a file that cannot take
+// its name after it (NaoNomeado), or a process killed there, leaves the number stamped, and
+// geraNovamente writes the same file. The temporary files of the account's numbers that
+// interrupted generations left in the folder go first, once an hour old (a younger one may be
+// another desk's generation running now).
 // `caminho` is the file's full name as proposed for `numeroProposto`; when another desk took
 // that number meanwhile, a file named as proposed takes the new number's name.
 Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminho, qint64 numeroProposto, const QDate& hoje,

@@ -5,6 +5,7 @@
 #include "core/config/Settings.h"
 #include "core/data/ProgramEnd.h"
 #include "core/data/StartupSteps.h"
+#include "core/database/DatabaseMaintenance.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
@@ -23,6 +24,8 @@ const QString kSection = QStringLiteral("Dados");
 const QString kKey = QStringLiteral("Banco");
 const QString kDatabaseFile = QStringLiteral("Dados.mdb");
 const QString kAskFolder = QStringLiteral("Informe o caminho onde encontra-se o banco de dados!");
+// Seconds after which a restore's work file left beside the database is surely nobody's.
+constexpr qint64 kRestoreLeftoverAge = 60 * 60;
 
 QString systemSetting()
 {
@@ -221,6 +224,9 @@ bool TdmPrincipal::DataModuleCreate()
     configuraPasta();
     if (!verificaPasta())
         return false;
+    // What a restore interrupted at any desk left beside the database. A younger work file may
+    // belong to a restore running at another desk right now, and stays.
+    maintenance::removeRestoreLeftovers(Banco, sysclock::now().addSecs(-kRestoreLeftoverAge));
 
     try {
         abreConexao();

@@ -246,10 +246,8 @@ void TformBackupRest::restoreDatabase(const QString& archive)
     }
     // What a restore interrupted before (a power cut, the program killed) left beside the
     // database goes now: no other restore runs while this one holds the database.
-    const QDir folder(m_folder);
-    for (const QString& leftover : folder.entryList({QStringLiteral("Dados-??????.tmp")}, QDir::Files | QDir::Hidden))
-        QFile::remove(folder.filePath(leftover));
-    QTemporaryFile temp(folder.filePath(QStringLiteral("Dados-XXXXXX.tmp")));
+    maintenance::removeRestoreLeftovers(m_folder);
+    QTemporaryFile temp(maintenance::restoreWorkFileTemplate(m_folder));
     if (!temp.open()) {
         ui::message(QStringLiteral("Não foi possível criar um arquivo temporário na pasta \"%1\".").arg(m_folder),
                     QStringLiteral("Erro"), ui::Icon::Error, ui::Ok, this);

@@ -1,8 +1,10 @@
 #include "core/database/DatabaseMaintenance.h"
 
 #include "platform/db/Database.h"
+#include "platform/files/Leftovers.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -174,6 +176,17 @@ bool replaceFile(const QString& newFile, const QString& target, QString* error)
     }
     syncPath(QFileInfo(target).absolutePath(), true);
     return true;
+}
+
+QString restoreWorkFileTemplate(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("Dados-XXXXXX.tmp"));
+}
+
+void removeRestoreLeftovers(const QString& folder, const QDateTime& changedBefore)
+{
+    // The six characters QTemporaryFile puts in place of the X's.
+    files::removeLeftovers(folder, QStringLiteral("Dados-[A-Za-z0-9]{6}\\.tmp"), changedBefore);
 }
 
 } // namespace maintenance

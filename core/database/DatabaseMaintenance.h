@@ -2,6 +2,7 @@
 // Work on the database file as a whole: locks that keep other users out while the file is
 // copied or replaced, compaction into a new file, the soundness check and the atomic swap.
 // Every function opens connections of its own; the program's connection is the caller's.
+#include <QDateTime>
 #include <QString>
 
 namespace maintenance {
@@ -40,5 +41,13 @@ bool compactInto(const QString& source, const QString& target, QString* error = 
 bool isSound(const QString& file, QString* error = nullptr);
 // Puts newFile in the place of target in one step (same folder), keeping target's permissions.
 bool replaceFile(const QString& newFile, const QString& target, QString* error = nullptr);
+
+// A restore writes the archive's database into a work file beside Dados.mdb (this template for
+// QTemporaryFile) and renames it into place; a restore interrupted (a power cut, the program
+// killed) leaves the work file behind.
+QString restoreWorkFileTemplate(const QString& folder);
+// Removes such leftovers from the folder: those last changed before `changedBefore`, or all of
+// them when it is invalid. Nothing else of the folder is touched.
+void removeRestoreLeftovers(const QString& folder, const QDateTime& changedBefore = {});
 
 } // namespace maintenance

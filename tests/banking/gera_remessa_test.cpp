@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
@@ -137,6 +138,40 @@ TEST_F(GeraRemessaForm, WithoutAFolderTheDialogAsksAndCancellingDoesNothing)
     prompter.answerFile(escolhido);
     child<QToolButton>(form, "ToolButton4")->click();
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Arquivo salvo em ") + escolhido);
+    EXPECT_EQ(carimbados(), 1);
+}
+
+// The boletos went out under number 1 but the file could not take its name: the clerk is told
+// so, and how to write it, and does as told.
+TEST_F(GeraRemessaForm, AFileThatCouldNotTakeItsNameIsWrittenAgainAsTheClerkIsTold)
+{
+    conta(1, "104", pasta.path());
+    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+    const QString arquivo = pasta.path() + QStringLiteral("/Remessa 1.txt");
+    ASSERT_TRUE(QDir().mkdir(arquivo)); // a folder of that name: no file takes it
+    abre();
+    child<QToolButton>(form, "ToolButton4")->click();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Remessa"));
+    EXPECT_EQ(prompter.shown().at(0).icon, ui::Icon::Warning);
+    const QString texto = prompter.lastText();
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("A remessa 1 foi registrada e seus boletos foram marcados como enviados, "
+                                                "mas o arquivo não pôde ser gravado em ")
+                                 + arquivo + QStringLiteral(": ")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.endsWith(
+        QStringLiteral("Para gravá-lo, abra a página \"Gerados\", escolha a remessa 1 e clique em \"Gerar Remessa\".")))
+        << texto.toStdString();
+    EXPECT_EQ(carimbados(), 1);
+    EXPECT_EQ(child<dbui::DBGrid>(form, "DBGrid1")->datasetModel()->rowCount(), 0);
+
+    ASSERT_TRUE(QDir().rmdir(arquivo));
+    child<QTabWidget>(form, "pcArqRemessa")->setCurrentWidget(child<QWidget>(form, "tsGerados"));
+    EXPECT_EQ(linhasDaGrade(child<dbui::DBGrid>(form, "DBGrid2")), QStringList{QStringLiteral("98765|12/03/2024|1")});
+    prompter.clear();
+    child<QToolButton>(form, "ToolButton4")->click();
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Arquivo salvo em ") + arquivo);
+    EXPECT_TRUE(QFileInfo(arquivo).isFile());
     EXPECT_EQ(carimbados(), 1);
 }
 

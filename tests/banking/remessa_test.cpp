@@ -7,16 +7,21 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace remessa_testing;
 using testing_support::TempDatabase;
@@ -57,6 +62,24 @@ protected:
     TempDatabase database;
     QTemporaryDir pasta;
 };
+
+// Makes a connection say, the first time it finds the database held by another, that it waits
+// for it; it then waits as the program's own time-out would, for some thirty seconds at most.
+void avisaQuandoEspera(const QSqlDatabase& c, QSemaphore* esperando)
+{
+    const QVariant v = c.driver()->handle();
+    ASSERT_STREQ(v.typeName(), "sqlite3*");
+    sqlite3* handle = *static_cast<sqlite3* const*>(v.data());
+    sqlite3_busy_handler(
+        handle,
+        [](void* semaforo, int vezes) -> int {
+            if (vezes == 0)
+                static_cast<QSemaphore*>(semaforo)->release();
+            sqlite3_sleep(1);
+            return vezes < 30000 ? 1 : 0;
+        },
+        esperando);
+}
 
 } // namespace
 
@@ -255,7 +278,7 @@ TEST_F(Remessas, AnAccountOrUnionTheBankWouldRefuseWritesNothing)
 TEST_F(Remessas, AFailureBeforeTheCommitLeavesNoStampAndNoFile)
 {
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
-    for (const remessa::Etapa etapa : {remessa::Etapa::ArquivoGravado, remessa::Etapa::Carimbado, remessa::Etapa::Renomeado}) {
+    for (const remessa::Etapa etapa : {remessa::Etapa::ArquivoGravado, remessa::Etapa::Carimbado}) {
         SCOPED_TRACE(int(etapa));
         auto falha = [etapa](remessa::Etapa e) {
             if (e == etapa)
@@ -306,30 +329,42 @@ TEST_F(Remessas, TwoDesksGeneratingAtOnceGetConsecutiveNumbers)
     insereBoleto(2, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 10), 1000);
     const QString arquivo = database.file();
 
-    // Both desks saw number 1 free; the first holds its transaction open while the second starts.
+    // Both desks saw number 1 free. The first holds its transaction until the second has found
+    // the database held and waits for it.
+    QSemaphore primeiraSegura, segundaEspera;
     remessa::Resultado r1, r2;
     QString erro1, erro2;
-    auto mesa = [&](const QString& nome, int conta, remessa::Resultado* r, QString* erro, bool espera) {
-        return QThread::create([=, this] {
-            try {
-                {
-                    QSqlDatabase c = db::open(arquivo, nome);
-                    auto devagar = [espera](remessa::Etapa e) {
-                        if (espera && e == remessa::Etapa::Carimbado)
-                            QThread::msleep(300);
-                    };
-                    *r = remessa::gera(c, conta, caminho(1), 1, kHoje, kAgora, devagar);
-                }
-                db::close(nome);
-            } catch (const std::exception& e) {
-                *erro = QString::fromUtf8(e.what());
+    bool segundaEsperou = false;
+    QThread* a = QThread::create([&] {
+        try {
+            {
+                QSqlDatabase c = db::open(arquivo, QStringLiteral("mesa1"));
+                r1 = remessa::gera(c, 1, caminho(1), 1, kHoje, kAgora, [&](remessa::Etapa e) {
+                    if (e != remessa::Etapa::ArquivoGravado)
+                        return;
+                    primeiraSegura.release();
+                    segundaEsperou = segundaEspera.tryAcquire(1, 30000);
+                });
             }
-        });
-    };
-    QThread* a = mesa(QStringLiteral("mesa1"), 1, &r1, &erro1, true);
-    QThread* b = mesa(QStringLiteral("mesa2"), 2, &r2, &erro2, false);
+            db::close(QStringLiteral("mesa1"));
+        } catch (const std::exception& e) {
+            erro1 = QString::fromUtf8(e.what());
+        }
+    });
+    QThread* b = QThread::create([&] {
+        try {
+            {
+                QSqlDatabase c = db::open(arquivo, QStringLiteral("mesa2"));
+                avisaQuandoEspera(c, &segundaEspera);
+                r2 = remessa::gera(c, 2, caminho(1), 1, kHoje, kAgora);
+            }
+            db::close(QStringLiteral("mesa2"));
+        } catch (const std::exception& e) {
+            erro2 = QString::fromUtf8(e.what());
+        }
+    });
     a->start();
-    QThread::msleep(100);
+    ASSERT_TRUE(primeiraSegura.tryAcquire(1, 30000));
     b->start();
     a->wait();
     b->wait();
@@ -337,6 +372,7 @@ TEST_F(Remessas, TwoDesksGeneratingAtOnceGetConsecutiveNumbers)
     delete b;
     ASSERT_TRUE(erro1.isEmpty()) << erro1.toStdString();
     ASSERT_TRUE(erro2.isEmpty()) << erro2.toStdString();
+    EXPECT_TRUE(segundaEsperou);
     EXPECT_EQ(r1.numero, 1);
     EXPECT_EQ(r2.numero, 2);
     EXPECT_EQ(r2.arquivo, caminho(2));
@@ -349,37 +385,248 @@ TEST_F(Remessas, TwoDesksGeneratingAtOnceGetConsecutiveNumbers)
               QStringLiteral("1:1 2:2 2:2"));
 }
 
-TEST_F(Remessas, AProcessKilledBeforeItsCommitLeavesNoStampAndNoFile)
+TEST_F(Remessas, AFileThatCannotTakeItsNameAfterTheCommitKeepsItsNumberAndIsWrittenAgain)
 {
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
-    for (const remessa::Etapa etapa : {remessa::Etapa::ArquivoGravado, remessa::Etapa::Carimbado}) {
-        SCOPED_TRACE(int(etapa));
-        const QString arquivo = database.file();
-        const QString destino = caminho(1);
-        const pid_t filho = ::fork();
-        ASSERT_GE(filho, 0);
-        if (filho == 0) {
-            // The child opens its own connection and dies between writing and committing.
-            QSqlDatabase c = db::open(arquivo, QStringLiteral("filho"));
-            remessa::gera(c, 1, destino, 1, kHoje, kAgora, [etapa](remessa::Etapa e) {
-                if (e == etapa)
-                    ::kill(::getpid(), SIGKILL);
-            });
-            ::_exit(3); // not reached
+    insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 10), 2550);
+    // A folder of the file's name: no file can take that name.
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("Remessa 1.txt")));
+    const remessa::Resultado r = remessa::gera(db::connection(), 1, caminho(1), 1, kHoje, kAgora);
+    EXPECT_EQ(r.estado, remessa::Resultado::NaoNomeado);
+    EXPECT_EQ(r.numero, 1);
+    EXPECT_FALSE(r.erro.isEmpty());
+    EXPECT_EQ(carimbados(), 2);
+    EXPECT_TRUE(aguardando().isEmpty());
+    EXPECT_TRUE(arquivos().isEmpty()) << arquivos().join(u' ').toStdString(); // no work file stays either
+
+    QDir(pasta.path()).rmdir(QStringLiteral("Remessa 1.txt"));
+    const remessa::Resultado de_novo = remessa::geraNovamente(db::connection(), 1, 1, caminho(1), kHoje, kAgora);
+    EXPECT_EQ(de_novo.estado, remessa::Resultado::Gravado);
+    EXPECT_EQ(de_novo.gravados, 2);
+    EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 1.txt")});
+    EXPECT_EQ(remessa::proximoNumero(db::connection()), 2);
+}
+
+namespace {
+
+// A desk generating file 1 of account 1 in a process of its own, which stops at a step of the
+// unit and says so through a pipe; the test then kills it there or lets it go on.
+class MesaFilha {
+public:
+    MesaFilha(const QString& banco, const QString& destino, remessa::Etapa etapa)
+    {
+        int aviso[2], segue[2];
+        if (::pipe(aviso) != 0 || ::pipe(segue) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(aviso[0]);
+            ::close(segue[1]);
+            int saida = 2;
+            try {
+                QSqlDatabase c = db::open(banco, QStringLiteral("filho"));
+                const remessa::Resultado r = remessa::gera(c, 1, destino, 1, kHoje, kAgora, [&](remessa::Etapa e) {
+                    if (e != etapa)
+                        return;
+                    const char sinal = 1;
+                    char resposta;
+                    if (::write(aviso[1], &sinal, 1) != 1 || ::read(segue[0], &resposta, 1) != 1)
+                        ::_exit(3);
+                });
+                saida = r.estado == remessa::Resultado::Gravado ? 0 : 1;
+            } catch (...) {
+            }
+            ::_exit(saida);
         }
-        int estado = 0;
-        ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
-        ASSERT_TRUE(WIFSIGNALED(estado));
-        EXPECT_EQ(WTERMSIG(estado), SIGKILL);
-        EXPECT_EQ(carimbados(), 0);
-        EXPECT_FALSE(QFileInfo::exists(destino));
-        EXPECT_EQ(aguardando().size(), 1);
+        ::close(aviso[1]);
+        ::close(segue[0]);
+        m_segue = segue[1];
+        // Until the child reached the step, or ended without it.
+        char sinal = 0;
+        ssize_t n;
+        while ((n = ::read(aviso[0], &sinal, 1)) < 0 && errno == EINTR) { }
+        m_parou = n == 1;
+        ::close(aviso[0]);
     }
-    // What the killed runs left is no file the bank would take; the next run writes file 1.
+    ~MesaFilha()
+    {
+        if (m_segue >= 0)
+            ::close(m_segue);
+        if (m_pid > 0 && !m_fim)
+            espera();
+    }
+    bool parou() const { return m_parou; }
+    // Killed at the step; true when the kill was what ended it.
+    bool mata()
+    {
+        ::kill(m_pid, SIGKILL);
+        const int estado = espera();
+        return WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL;
+    }
+    // Goes on from the step to the end; true when its file was written.
+    bool solta()
+    {
+        const char sinal = 1;
+        if (::write(m_segue, &sinal, 1) != 1)
+            return false;
+        const int estado = espera();
+        return WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+    }
+
+private:
+    int espera()
+    {
+        int estado = 0;
+        ::waitpid(m_pid, &estado, 0);
+        m_fim = true;
+        return estado;
+    }
+    pid_t m_pid = -1;
+    int m_segue = -1;
+    bool m_parou = false;
+    bool m_fim = false;
+};
+
+} // namespace
+
+// Whatever step a generation is killed at, a file under its name has its boletos stamped and
+// boletos not stamped have no file under their number's name.
+TEST_F(Remessas, AProcessKilledAtAnyStepLeavesNoFileUnderItsNameWithoutItsStamp)
+{
+    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+    const struct {
+        remessa::Etapa etapa;
+        const char* nome;
+        bool carimbado;
+        bool nomeado;
+    } casos[] = {
+        {remessa::Etapa::ArquivoGravado, "file written", false, false},
+        {remessa::Etapa::Carimbado, "boletos stamped", false, false},
+        {remessa::Etapa::Confirmado, "stamp committed", true, false},
+        {remessa::Etapa::Renomeado, "file named", true, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db::exec(QStringLiteral("UPDATE Boletos SET DataArqRemessa = NULL, SeqRemessa = NULL"));
+        for (const QString& f : arquivos())
+            QFile::remove(pasta.filePath(f));
+        MesaFilha filha(database.file(), caminho(1), c.etapa);
+        if (!filha.parou()) {
+            ADD_FAILURE() << "the child never reached the step";
+            continue;
+        }
+        EXPECT_TRUE(filha.mata());
+        EXPECT_EQ(carimbados(), c.carimbado ? 1 : 0);
+        EXPECT_EQ(QFileInfo::exists(caminho(1)), c.nomeado);
+        EXPECT_EQ(aguardando().size(), c.carimbado ? 0 : 1);
+    }
+    // The database is sound and the next run writes the next file.
+    EXPECT_EQ(db::scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    insereBoleto(1, QStringLiteral("00000002"), 3, 15, QDate(2024, 4, 10), 1000);
+    const remessa::Resultado r = remessa::gera(db::connection(), 1, caminho(2), 2, kHoje, kAgora);
+    EXPECT_EQ(r.estado, remessa::Resultado::Gravado);
+    EXPECT_EQ(r.numero, 2);
+    EXPECT_TRUE(QFileInfo::exists(caminho(2)));
+}
+
+// Killed after the commit, before its file took its name: the number is sent, listed among the
+// files generated, and written again it gives the very bytes the killed desk had written.
+TEST_F(Remessas, AfterAKillPastTheCommitTheFileIsWrittenAgainAsItWasMade)
+{
+    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+    insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 10), 2550);
+    {
+        MesaFilha filha(database.file(), caminho(1), remessa::Etapa::Confirmado);
+        ASSERT_TRUE(filha.parou()) << "the child never reached the step";
+        ASSERT_TRUE(filha.mata());
+    }
+    EXPECT_FALSE(QFileInfo::exists(caminho(1)));
+    EXPECT_TRUE(aguardando().isEmpty());
+    QSqlQuery gerados = db::exec(remessa::sqlGerados());
+    ASSERT_TRUE(gerados.next());
+    EXPECT_EQ(gerados.value(QStringLiteral("ContaBancaria_ID")).toInt(), 1);
+    EXPECT_EQ(gerados.value(QStringLiteral("SeqRemessa")).toInt(), 1);
+    EXPECT_FALSE(gerados.next());
+    EXPECT_EQ(remessa::proximoNumero(db::connection()), 2);
+
+    // What the killed desk wrote, under the temporary name it never gave up.
+    const QStringList sobras = arquivos();
+    ASSERT_EQ(sobras.size(), 1) << sobras.join(u' ').toStdString();
+    const QByteArray feito = leArquivo(pasta.filePath(sobras.first()));
+    ASSERT_EQ(linhasDe(feito).size(), 2 + 6 + 2);
+    const remessa::Resultado r = remessa::geraNovamente(db::connection(), 1, 1, caminho(1), kHoje, kAgora);
+    EXPECT_EQ(r.estado, remessa::Resultado::Gravado);
+    EXPECT_EQ(leArquivo(caminho(1)), feito);
+}
+
+// The temporary files interrupted generations left in the bank's folder go with the next
+// generation once an hour old; a younger one may be another desk's, being written now, and
+// nothing else of the folder is touched.
+TEST_F(Remessas, TheNextGenerationRemovesWhatInterruptedOnesLeftInTheFolder)
+{
+    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+    {
+        MesaFilha filha(database.file(), caminho(1), remessa::Etapa::Carimbado);
+        ASSERT_TRUE(filha.parou()) << "the child never reached the step";
+        ASSERT_TRUE(filha.mata());
+    }
+    const QStringList morta = arquivos();
+    EXPECT_EQ(morta.size(), 1) << morta.join(u' ').toStdString();
+    const QDateTime agora(kHoje, kAgora);
+    auto escreve = [&](const QString& nome, int minutos) {
+        QFile f(pasta.filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("x");
+        f.flush();
+        ASSERT_TRUE(f.setFileTime(agora.addSecs(-60 * minutos), QFileDevice::FileModificationTime));
+    };
+    struct Caso {
+        QString nome;
+        int minutos;
+        bool removido;
+    };
+    std::vector<Caso> casos = {
+        {QStringLiteral(".Remessa 12.txt.Q1w2E3"), 3 * 24 * 60, true},
+        {QStringLiteral(".Remessa 13.txt.a1b2c3"), 50, false}, // may be another desk's, being written
+        {QStringLiteral("Remessa 9.txt"), 120, false},
+        {QStringLiteral(".Remessa 9.txt"), 120, false},
+        {QStringLiteral("Remessa 9.txt.a1b2c3"), 120, false},
+        {QStringLiteral(".Remessa 9.txt.a1b2c"), 120, false},
+        {QStringLiteral(".Remessa 9.txt.a1b2c3d"), 120, false},
+        {QStringLiteral(".Remessa 9.txt.a1b2c3.bak"), 120, false},
+        {QStringLiteral(".Remessa X.txt.a1b2c3"), 120, false},
+        {QStringLiteral(".Retorno 9.txt.a1b2c3"), 120, false},
+        {QStringLiteral("banco.cfg"), 120, false},
+    };
+    for (const QString& m : morta)
+        casos.push_back({m, 61, true});
+    for (const auto& c : casos)
+        escreve(c.nome, c.minutos);
+
     const remessa::Resultado r = remessa::gera(db::connection(), 1, caminho(1), 1, kHoje, kAgora);
     EXPECT_EQ(r.estado, remessa::Resultado::Gravado);
-    EXPECT_EQ(r.numero, 1);
+    for (const auto& c : casos)
+        EXPECT_EQ(QFileInfo::exists(pasta.filePath(c.nome)), !c.removido) << c.nome.toStdString();
     EXPECT_TRUE(QFileInfo::exists(caminho(1)));
+}
+
+// While a desk writes its file, another desk writing a file again into the same folder leaves
+// the first desk's temporary file alone: both files come out whole under their names.
+TEST_F(Remessas, AWorkFileBeingWrittenAtAnotherDeskStays)
+{
+    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000, {}, 1);
+    insereBoleto(1, QStringLiteral("00000002"), 3, 15, QDate(2024, 4, 10), 1000, {}, 2);
+    insereBoleto(1, QStringLiteral("00000003"), 1, 7, QDate(2024, 4, 10), 2550);
+    MesaFilha outra(database.file(), caminho(3), remessa::Etapa::Carimbado);
+    ASSERT_TRUE(outra.parou()) << "the child never reached the step";
+    ASSERT_EQ(arquivos().size(), 1);
+    // This desk's clock is the real one: the other desk's file is seconds old.
+    const QDateTime agora = QDateTime::currentDateTime();
+    const remessa::Resultado r = remessa::geraNovamente(db::connection(), 1, 2, caminho(2), agora.date(), agora.time());
+    EXPECT_EQ(r.estado, remessa::Resultado::Gravado);
+    EXPECT_TRUE(outra.solta());
+    EXPECT_EQ(arquivos(), (QStringList{QStringLiteral("Remessa 2.txt"), QStringLiteral("Remessa 3.txt")}));
+    EXPECT_EQ(carimbados(), 3);
 }
 
 TEST(RemessaInstrucoes, LineBreaksGoAndEveryMonthTagIsReplaced)

@@ -15,8 +15,10 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMap>
@@ -54,11 +56,14 @@ struct StartupFixture : ::testing::Test {
         sysclock::setNow(QDateTime());
         QLocale::setDefault(QLocale::c());
     }
-    static void writeFile(const QString& path, const QByteArray& content = "x")
+    static void writeFile(const QString& path, const QByteArray& content = "x", const QDateTime& changed = {})
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
+        f.flush();
+        if (changed.isValid())
+            ASSERT_TRUE(f.setFileTime(changed, QFileDevice::FileModificationTime));
     }
     // "com": a folder with Dados.mdb, "sem": one without, "prog": the program's folder.
     QString folder(const QString& token) const
@@ -345,6 +350,37 @@ TEST_F(MainDataModule, DamagedFileIsReportedAndEndsTheStart)
     EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Erro"));
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(program::ending());
+}
+
+// A restore killed at any desk leaves its work file beside the database; the start removes the
+// ones an hour old, when no restore can still be writing them, and nothing else.
+TEST_F(MainDataModule, TheStartRemovesWhatAnInterruptedRestoreLeftBesideTheDatabase)
+{
+    auto file = [this](const char* name, int minutesOld) {
+        const QString path = QDir(dbFolder).filePath(QString::fromLatin1(name));
+        writeFile(path, "SQLite format 3", sysclock::now().addSecs(-60 * minutesOld));
+        return path;
+    };
+    const QStringList removed{
+        file("Dados-k3Xq9Z.tmp", 61),
+        file("Dados-000000.tmp", 3 * 24 * 60),
+    };
+    const QStringList kept{
+        file("Dados-Ab12Cd.tmp", 50), // a restore may be writing it at another desk now
+        file("Dados-Ab12C.tmp", 120),      file("Dados-Ab12Cde.tmp", 120), file("Dados-Ab 2Cd.tmp", 120),
+        file("Dados-Ab12Cd.tmp.bak", 120), file("Copia-Ab12Cd.tmp", 120),  file("Dados-Ab12Cd.new", 120),
+        file(".Dados-Ab12Cd.tmp", 120),
+    };
+    // A folder is no restore's work file, whatever its name.
+    ASSERT_TRUE(QDir(dbFolder).mkdir(QStringLiteral("Dados-Pasta1.tmp")));
+
+    ASSERT_TRUE(dm.DataModuleCreate());
+    for (const QString& f : removed)
+        EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    for (const QString& f : kept)
+        EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_TRUE(QFileInfo(QDir(dbFolder).filePath(QStringLiteral("Dados-Pasta1.tmp"))).isDir());
+    EXPECT_TRUE(dm.conexaoAberta());
 }
 
 TEST_F(MainDataModule, UnionRecordComputedColumns)

@@ -1,6 +1,5 @@
 #include "fake_modem_helpers.h"
 
-#include <QDateTime>
 #include <QRegularExpression>
 
 #include <fcntl.h>
@@ -60,8 +59,20 @@ QList<int> FakeModem::bandejas() const
     return m_bandejas;
 }
 
+void FakeModem::soltaAtrasadas()
+{
+    QList<QByteArray> atrasadas;
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        atrasadas.swap(m_atrasadas);
+    }
+    for (const QByteArray& bytes : std::as_const(atrasadas))
+        escreve(bytes);
+}
+
 void FakeModem::escreve(const QByteArray& bytes)
 {
+    std::lock_guard<std::mutex> l(m_escrita);
     qsizetype feito = 0;
     while (feito < bytes.size()) {
         const ssize_t n = ::write(m_master, bytes.constData() + feito, size_t(bytes.size() - feito));
@@ -73,23 +84,9 @@ void FakeModem::escreve(const QByteArray& bytes)
 
 void FakeModem::roda()
 {
-    struct Atrasada {
-        qint64 quando;
-        QByteArray bytes;
-    };
-    QList<Atrasada> pendentes;
     while (!m_fim) {
         pollfd p{m_master, POLLIN, 0};
         const int r = ::poll(&p, 1, 20);
-        const qint64 agora = QDateTime::currentMSecsSinceEpoch();
-        for (qsizetype i = 0; i < pendentes.size();) {
-            if (pendentes[i].quando <= agora) {
-                escreve(pendentes[i].bytes);
-                pendentes.removeAt(i);
-            } else {
-                ++i;
-            }
-        }
         if (r <= 0 || !(p.revents & POLLIN))
             continue;
         char buf[512];
@@ -128,9 +125,11 @@ void FakeModem::roda()
                     break;
                 case Resposta::Silencio:
                     break;
-                case Resposta::Atrasada:
-                    pendentes << Atrasada{agora + m_atrasoMs, aceite};
+                case Resposta::Atrasada: {
+                    std::lock_guard<std::mutex> l(m_mutex);
+                    m_atrasadas << aceite;
                     break;
+                }
                 }
                 continue;
             }

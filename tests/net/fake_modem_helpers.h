@@ -2,7 +2,7 @@
 // A GSM modem on a pseudo-terminal for the modem tests: the program opens the terminal's
 // device as its serial port and the modem answers AT commands in text mode as a real one
 // does. What it answers to each number is scripted: accepted with a reference, "+CMS ERROR",
-// "ERROR", silence, or an acceptance that comes late.
+// "ERROR", silence, or an acceptance that comes late (when the test lets it go).
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -31,8 +31,8 @@ public:
     void setDoisChips(bool sim) { m_doisChips = sim; }
     // The modem refuses text mode.
     void setRecusaModoTexto(bool sim) { m_recusaTexto = sim; }
-    // How late a late answer comes (ms).
-    void setAtraso(int ms) { m_atrasoMs = ms; }
+    // Writes the late answers held back so far; they are on the terminal when it returns.
+    void soltaAtrasadas();
 
     struct Mensagem {
         QString numero;
@@ -59,7 +59,8 @@ private:
     QHash<QString, Resposta> m_respostas;
     std::atomic<bool> m_doisChips{false};
     std::atomic<bool> m_recusaTexto{false};
-    std::atomic<int> m_atrasoMs{800};
+    std::mutex m_escrita;
+    QList<QByteArray> m_atrasadas; // under m_mutex
     int m_bandeja = 1;
     bool m_textoMensagem = false;
     QString m_numero;

@@ -26,7 +26,6 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -379,8 +378,9 @@ TEST_F(SmsDentista, ModemSilenceAndALateAnswerStopTheRun)
         delete form;
         form = nullptr;
     }
-    // The late answer arrives while nobody listens; the retry is not confused by it.
-    QThread::msleep(900);
+    // The late answer arrives once the run gave up on it, while nobody listens; the retry is not
+    // confused by it.
+    modem.soltaAtrasadas();
     modem.responde(QStringLiteral("+5587999990002"), FakeModem::Resposta::Aceita);
     prompter.clear();
     abre();

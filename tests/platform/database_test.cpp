@@ -3,13 +3,14 @@
 #include "platform/db/Rows.h"
 #include "support/TempDatabase.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
@@ -481,6 +482,17 @@ TEST(OpenDatabase, OpensANewDatabaseWithForeignKeysOn)
     EXPECT_EQ(db::scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2);
 }
 
+namespace {
+
+// Every run has ended in its worker, and whatever answer one sent has been delivered.
+void everyRunAnswered()
+{
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(30000));
+    QCoreApplication::sendPostedEvents();
+}
+
+} // namespace
+
 TEST(BackgroundQuery, AnswersOnTheCallersThreadAndOnlyTheLatestRun)
 {
     TempDatabase database;
@@ -494,7 +506,7 @@ TEST(BackgroundQuery, AnswersOnTheCallersThreadAndOnlyTheLatestRun)
     query.start(QStringLiteral("SELECT COUNT(*) FROM Numeros WHERE N > ?"), {2});
     EXPECT_TRUE(query.isRunning());
     ASSERT_TRUE(finished.wait(5000));
-    QTest::qWait(50); // nothing else comes
+    everyRunAnswered();
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished.at(0).at(0).toInt(), 2);
     EXPECT_FALSE(query.isRunning());
@@ -505,7 +517,7 @@ TEST(BackgroundQuery, AnswersOnTheCallersThreadAndOnlyTheLatestRun)
     // A cancelled run answers nothing.
     query.start(QStringLiteral("SELECT COUNT(*) FROM Numeros"), {});
     query.cancel();
-    QTest::qWait(200);
+    everyRunAnswered();
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(failed.count(), 1);
 }

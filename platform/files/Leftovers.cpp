@@ -1,0 +1,25 @@
+#include "platform/files/Leftovers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace files {
+
+QStringList removeLeftovers(const QString& folder, const QString& name, const QDateTime& changedBefore)
+{
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(name));
+    QStringList removed;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (!whole.match(file.fileName()).hasMatch())
+            continue;
+        if (changedBefore.isValid() && !(file.lastModified() < changedBefore))
+            continue;
+        if (QFile::remove(file.filePath()))
+            removed << file.fileName();
+    }
+    return removed;
+}
+
+} // namespace files
