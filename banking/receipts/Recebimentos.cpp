@@ -752,11 +752,15 @@ void TformRecebimentos::btnRetornoClick()
                     QStringLiteral("Arquivo inválido"), ui::Icon::Error, ui::Ok, this);
         r.RDprint1.finish();
     } else if (!r.motivo.isEmpty()) {
-        // Rolled back, vanished or unreadable: nothing was posted and the file stays where it
-        // is; the report holds its line.
-        ui::message(QStringLiteral("O arquivo %1 não foi importado: %2.\n\nNada foi baixado e o arquivo continua na pasta. "
-                                   "Clique em OK para visualizar o relatório de Baixas.")
-                        .arg(QFileInfo(arquivo).fileName(), r.motivo),
+        // Rolled back, vanished or unreadable: nothing was posted; the report holds its line.
+        // The message says where the file is now: still in its folder, or gone from it (moved
+        // or deleted after it was chosen, perhaps by another desk that imported it).
+        const QString onde = QFileInfo::exists(arquivo)
+            ? QStringLiteral("Nada foi baixado e o arquivo continua na pasta.")
+            : QStringLiteral("Nada foi baixado. O arquivo saiu da pasta depois de escolhido, talvez por outra estação: "
+                             "confira se ele já foi importado.");
+        ui::message(QStringLiteral("O arquivo %1 não foi importado: %2.\n\n%3 Clique em OK para visualizar o relatório de Baixas.")
+                        .arg(QFileInfo(arquivo).fileName(), r.motivo, onde),
                     QStringLiteral("Arquivo não importado"), ui::Icon::Warning, ui::Ok, this);
         r.imprimeTotal();
         r.RDprint1.close();

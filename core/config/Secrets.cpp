@@ -34,7 +34,9 @@ constexpr mode_t kKeyMode = S_IRUSR | S_IWUSR | S_IRGRP;
 // The key an earlier version kept beside one desk's configuration was its owner's alone.
 constexpr mode_t kLegacyMode = S_IRUSR | S_IWUSR;
 
-enum class Read { Ok, Missing, Unreadable };
+// Missing: no file of that name. Unreadable: there, but this desk may not read it (or the
+// reading failed). Damaged: read, but no key: not a plain file, or not of a key's size.
+enum class Read { Ok, Missing, Unreadable, Damaged };
 struct KeyFile {
     Read state = Read::Missing;
     QByteArray key;
@@ -51,12 +53,16 @@ KeyFile readKey(const QString& path, mode_t mode)
         return {errno == ENOENT ? Read::Missing : Read::Unreadable, {}};
     KeyFile k{Read::Unreadable, {}};
     struct stat st { };
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == kKeySize) {
-        if ((st.st_mode & 0777) & ~mode)
-            (void)::fchmod(fd, st.st_mode & mode);
-        QByteArray key(kKeySize, '\0');
-        if (::read(fd, key.data(), kKeySize) == kKeySize)
-            k = {Read::Ok, key};
+    if (::fstat(fd, &st) == 0) {
+        if (!S_ISREG(st.st_mode) || st.st_size != kKeySize) {
+            k.state = Read::Damaged;
+        } else {
+            if ((st.st_mode & 0777) & ~mode)
+                (void)::fchmod(fd, st.st_mode & mode);
+            QByteArray key(kKeySize, '\0');
+            if (::read(fd, key.data(), kKeySize) == kKeySize)
+                k = {Read::Ok, key};
+        }
     }
     ::close(fd);
     return k;
@@ -95,6 +101,19 @@ bool writeKey(const QString& path, const QByteArray& key)
     }
     ::unlink(temp.constData());
     return ok;
+}
+
+// What the start reports of a key file that gave no key.
+KeyState withoutKey(Read state)
+{
+    switch (state) {
+    case Read::Unreadable:
+        return KeyState::Unreadable;
+    case Read::Damaged:
+        return KeyState::Damaged;
+    default:
+        return KeyState::Missing;
+    }
 }
 
 QByteArray randomKey()
@@ -259,8 +278,8 @@ KeyState prepareKey(const QStringList& storedSecrets)
     g_legacy = {};
     const QString path = keyFile();
     const KeyFile there = readKey(path, kKeyMode);
-    if (there.state == Read::Unreadable)
-        return KeyState::Unreadable;
+    if (there.state == Read::Unreadable || there.state == Read::Damaged)
+        return withoutKey(there.state);
     if (there.state == Read::Ok) {
         g_database = {path, there.key};
         return KeyState::Ready;
@@ -285,7 +304,7 @@ KeyState prepareKey(const QStringList& storedSecrets)
         g_database = {path, now.key};
         return made ? madeAs : KeyState::Ready;
     }
-    return now.state == Read::Unreadable ? KeyState::Unreadable : KeyState::Missing;
+    return withoutKey(now.state);
 }
 
 QString unopenedMessage(const QStringList& stored)
@@ -303,6 +322,11 @@ QString unopenedMessage(const QStringList& stored)
         return QStringLiteral("O arquivo de chave %1 não pode ser lido nesta estação (verifique as permissões: o grupo do "
                               "escritório precisa poder lê-lo). As senhas guardadas de e-mail, SMS e proxy ficam em branco "
                               "até que ele possa ser lido.")
+            .arg(shown);
+    case Read::Damaged:
+        return QStringLiteral("O arquivo de chave %1 está danificado (não contém uma chave válida). Substitua-o pela cópia "
+                              "de Dados.key que o escritório guarda à parte. Até lá, as senhas guardadas de e-mail, SMS e "
+                              "proxy ficam em branco.")
             .arg(shown);
     case Read::Ok:
         break;

@@ -37,8 +37,9 @@ enum class KeyState {
     Ready,     // the key file was there and reads
     Created,   // none was there and no secret was sealed yet: a new key was made
     TakenOver, // none was there: the key an earlier version kept beside the configuration became it
-    Missing,   // none is there and sealed secrets exist that no key at hand opens: nothing was made
-    Unreadable // the file is there but this desk cannot read it (permissions, damaged)
+    Missing,    // none is there and sealed secrets exist that no key at hand opens: nothing was made
+    Unreadable, // the file is there but this desk cannot read it (permissions)
+    Damaged     // the file is there but holds no key (not a plain file, not a key's size): left as it is
 };
 // At start, with the sealed values the database holds: uses the key there is, or takes over
 // the earlier key beside the configuration when it opens every one of those values, or makes a
@@ -47,7 +48,7 @@ enum class KeyState {
 KeyState prepareKey(const QStringList& storedSecrets);
 
 // The message for a desk that cannot open some of these stored values, naming the key file
-// (missing, unreadable, or holding another key); empty when every one of them opens.
+// (missing, unreadable, damaged, or holding another key); empty when every one of them opens.
 QString unopenedMessage(const QStringList& stored);
 
 } // namespace secrets

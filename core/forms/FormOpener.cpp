@@ -136,8 +136,11 @@ void showChild(QWidget* form)
         // The whole form shows where the area has room for it, without scroll bars, and never
         // smaller than its layout needs (no caption cut).
         const QSize frame = sub->size() - form->size();
-        sub->resize((wanted.expandedTo(form->minimumSizeHint()) + frame).boundedTo(area));
+        sub->resize(wanted.expandedTo(form->minimumSizeHint()) + frame);
     }
+    // No frame is larger than the area (the area has no scroll bars): its title bar and its
+    // buttons stay in view.
+    sub->resize(sub->size().boundedTo(area));
     switch (placementOf(form)) {
     case Placement::TopLeft:
         sub->move(0, 0);
@@ -148,12 +151,13 @@ void showChild(QWidget* form)
     case Placement::Area:
         break;
     }
-    // A fixed border: the frame keeps the size it opened at (no edge or grip resizes it), so it
-    // opens wholly inside the area, moved up and left where the area placed it too far.
-    if (fixed) {
+    // A fixed border: the frame keeps the size it opened at (no edge or grip resizes it).
+    if (fixed)
         sub->setFixedSize(sub->size());
-        sub->move(qMax(0, qMin(sub->x(), area.width() - sub->width())), qMax(0, qMin(sub->y(), area.height() - sub->height())));
-    }
+    // Every frame opens wholly inside the area. The area placed it at the size the frame had
+    // before it took the form's own, so a frame that grew since is moved up and left where it
+    // would pass the area's edge.
+    sub->move(qMax(0, qMin(sub->x(), area.width() - sub->width())), qMax(0, qMin(sub->y(), area.height() - sub->height())));
     theMdiArea->setActiveSubWindow(sub);
 }
 

@@ -16,7 +16,8 @@
 // are QDialogs and run through the prompter (ui::execDialog), so tests can drive them. A form
 // opened modally that set Qt::WA_DeleteOnClose is destroyed when its dialog returns; others
 // stay the instance of their class until their owner destroys them (the login dialog). An MDI child
-// that was given a size opens at that size (as far as the area allows). A form declares the
+// that was given a size opens at that size (as far as the area allows); every child's frame opens
+// wholly inside the area, no larger than the area. A form declares the
 // frame it lives in with setFrame (the usual sizeable frame unless it says otherwise) and where
 // its frame opens in the area with setPlacement (where the area puts it unless it says
 // otherwise); the form itself never moves inside its frame.

@@ -70,6 +70,7 @@ TformAgendaDentista::TformAgendaDentista(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("formAgendaDentista"));
     setWindowTitle(QStringLiteral("Agendamentos para Consulta com Dentista"));
     forms::setFrame(this, forms::Frame::FixedMinimise);
+    forms::setPlacement(this, forms::Placement::TopLeft);
     setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 

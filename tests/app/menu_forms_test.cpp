@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QSet>
+#include <QTest>
 
 #include <cstdlib>
 #include <cxxabi.h>
@@ -263,6 +264,46 @@ TEST_F(MenuForms, FixedFrameOpensInsideTheArea)
         << book->geometry().x() << "," << book->geometry().y() << " in " << area.width() << "x" << area.height();
 }
 
+// Every frame opens wholly inside the area, also when the area placed it beside other windows
+// before it took its form's own size (the colony slip form, larger than a frame the area makes
+// for a form of no size of its own, opened after three other windows), and when the form is
+// wider than the area (its frame is no wider than the area then, its title bar all in view).
+TEST_F(MenuForms, FramesOpenWhollyInsideTheArea)
+{
+    struct Case {
+        const char* what;
+        QStringList before; // the menu items opened first
+        const char* item;
+    } cases[] = {
+        {"the colony slip form after three other windows",
+         {QStringLiteral("Cargos1"), QStringLiteral("Setores1"), QStringLiteral("Escolaridade1")},
+         "GuiadaColniadePesca1"},
+        {"the receipts screen, whose grids make it wider than the area", {}, "Recebimentos1"},
+    };
+    auto* area = child<QMdiArea>(window, "mdiArea");
+    window->resize(1024, 740);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& item : c.before)
+            window->clica(item);
+        window->clica(QString::fromLatin1(c.item));
+        QApplication::processEvents();
+        QMdiSubWindow* sub = area->activeSubWindow();
+        ASSERT_NE(sub, nullptr);
+        ASSERT_EQ(area->subWindowList().size(), c.before.size() + 1);
+        ASSERT_TRUE(sub->isVisible());
+        const QRect inside = area->viewport()->rect();
+        EXPECT_TRUE(inside.contains(sub->geometry()))
+            << sub->geometry().x() << "," << sub->geometry().y() << " " << sub->width() << "x" << sub->height() << " in "
+            << inside.width() << "x" << inside.height();
+        EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+        area->closeAllSubWindows();
+        flushDeletes();
+    }
+}
+
 // While a sizeable child is maximised, a fixed one still opens at its own size, not maximised,
 // and keeps its fixed frame.
 TEST_F(MenuForms, FixedFrameOpensNormalBesideAMaximisedChild)
@@ -303,6 +344,7 @@ const CornerRow kTopLeft[] = {
     {"BaixarGuiasAcordo1", "TformRecGuiaAcordo"},
     {"GuiaMensalidadeScioUsurio1", "TformRelSocioUsuario"},
     {"Rocas1", "TfrmTrocaPeriodos"},
+    {"Agenda1", "TformAgendaDentista"},
     {"AgendaHomologao1", "TformAgendaHomologacao"},
     {"GeraArquivoparaoClube1", "TformClube"},
     {"otalAtivos1", "TFormTotalAtivos"},

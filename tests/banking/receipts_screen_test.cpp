@@ -486,8 +486,8 @@ TEST_F(ReceiptsScreen, ReturnFileFromTheScreen)
 }
 
 // A return file that is not imported (rolled back, vanished, or that cannot be opened) is
-// named with its reason on the screen that read it, and its report is shown; nothing is posted
-// and the file stays where it was.
+// named with its reason on the screen that read it, and its report is shown; nothing is posted.
+// The message says where the file is: still in its folder, or gone from it since it was chosen.
 TEST_F(ReceiptsScreen, AReturnFileNotImportedIsNamedWithItsReason)
 {
     QTemporaryDir pasta;
@@ -499,11 +499,19 @@ TEST_F(ReceiptsScreen, AReturnFileNotImportedIsNamedWithItsReason)
         QString arquivo;
         const char* gatilho; // makes the posting fail
         const char* motivo;
+        const char* aviso; // the whole message
     } cases[] = {
         {"rolled back", bom,
-         "CREATE TRIGGER falha BEFORE INSERT ON Recebimentos BEGIN SELECT RAISE(ABORT, 'disco cheio'); END", "disco cheio"},
-        {"vanished", pasta.filePath(S("RET0001.RET")), nullptr, "o arquivo não existe mais (foi movido ou excluído)"},
-        {"cannot be opened", pasta.filePath(S("RET0003.RET")), nullptr, "o arquivo não pôde ser aberto"},
+         "CREATE TRIGGER falha BEFORE INSERT ON Recebimentos BEGIN SELECT RAISE(ABORT, 'disco cheio'); END", "disco cheio",
+         "O arquivo RET0002.RET não foi importado: Erro no banco de dados: disco cheio.\n\nNada foi baixado e o arquivo continua na pasta. "
+         "Clique em OK para visualizar o relatório de Baixas."},
+        {"vanished", pasta.filePath(S("RET0001.RET")), nullptr, "o arquivo não existe mais (foi movido ou excluído)",
+         "O arquivo RET0001.RET não foi importado: o arquivo não existe mais (foi movido ou excluído).\n\nNada foi baixado. "
+         "O arquivo saiu da pasta depois de escolhido, talvez por outra estação: confira se ele já foi importado. "
+         "Clique em OK para visualizar o relatório de Baixas."},
+        {"cannot be opened", pasta.filePath(S("RET0003.RET")), nullptr, "o arquivo não pôde ser aberto",
+         "O arquivo RET0003.RET não foi importado: o arquivo não pôde ser aberto.\n\nNada foi baixado e o arquivo continua "
+         "na pasta. Clique em OK para visualizar o relatório de Baixas."},
     };
     abre();
     vaiPara(42);
@@ -527,8 +535,7 @@ TEST_F(ReceiptsScreen, AReturnFileNotImportedIsNamedWithItsReason)
         const Shown& aviso = prompter.shown().at(1);
         EXPECT_EQ(aviso.title, S("Arquivo não importado"));
         EXPECT_EQ(aviso.icon, ui::Icon::Warning);
-        EXPECT_TRUE(aviso.text.startsWith(S("O arquivo ") + nome + S(" não foi importado: "))) << aviso.text.toStdString();
-        EXPECT_TRUE(aviso.text.contains(S(c.motivo))) << aviso.text.toStdString();
+        EXPECT_EQ(aviso.text.toStdString(), std::string(c.aviso));
         EXPECT_TRUE(relatorio.contains(S("ARQUIVO NAO IMPORTADO: ") + nome + S(" - "))) << relatorio.toStdString();
         EXPECT_TRUE(relatorio.contains(S(c.motivo))) << relatorio.toStdString();
         EXPECT_FALSE(form->retorno().RDprint1.isOpen());

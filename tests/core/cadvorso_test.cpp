@@ -1078,7 +1078,9 @@ TEST_F(SharedKey, APasswordSavedOnOneDeskOpensOnAnother)
 TEST_F(SharedKey, EachDeskStartsWithTheKeyItFinds)
 {
     enum class Sealed { Nothing, WithDatabaseKey, WithDeskAEarlierKey, WithDeskBEarlierKey };
-    enum class KeyThere { Sound, Missing, Unreadable, Damaged };
+    // Damaged: cut short (a copy interrupted), Lengthened: a line end added (copied as text),
+    // Emptied: nothing left in it.
+    enum class KeyThere { Sound, Missing, Unreadable, Damaged, Lengthened, Emptied };
     enum class KeyAfter { Unchanged, DeskAEarlierKey, NewKey, None };
     struct Case {
         const char* what;
@@ -1091,6 +1093,9 @@ TEST_F(SharedKey, EachDeskStartsWithTheKeyItFinds)
     };
     const QString missing = QStringLiteral("O arquivo de chave %1 não foi encontrado.");
     const QString unreadable = QStringLiteral("O arquivo de chave %1 não pode ser lido nesta estação");
+    const QString damaged = QStringLiteral("O arquivo de chave %1 está danificado (não contém uma chave válida). Substitua-o "
+                                           "pela cópia de Dados.key que o escritório guarda à parte. Até lá, as senhas "
+                                           "guardadas de e-mail, SMS e proxy ficam em branco.");
     const Case cases[] = {
         {"the database's key", Sealed::WithDatabaseKey, KeyThere::Sound, true, true, "", KeyAfter::Unchanged},
         {"an earlier version's key beside the configuration, taken over", Sealed::WithDeskAEarlierKey, KeyThere::Missing, true,
@@ -1105,7 +1110,12 @@ TEST_F(SharedKey, EachDeskStartsWithTheKeyItFinds)
          false, "missing", KeyAfter::None},
         {"key not readable by this desk (permissions)", Sealed::WithDatabaseKey, KeyThere::Unreadable, true, false, "unreadable",
          KeyAfter::Unchanged},
-        {"key damaged", Sealed::WithDatabaseKey, KeyThere::Damaged, false, false, "unreadable", KeyAfter::Unchanged},
+        {"key cut short", Sealed::WithDatabaseKey, KeyThere::Damaged, false, false, "damaged", KeyAfter::Unchanged},
+        {"key with a line end added", Sealed::WithDatabaseKey, KeyThere::Lengthened, true, false, "damaged",
+         KeyAfter::Unchanged},
+        {"key emptied", Sealed::WithDatabaseKey, KeyThere::Emptied, false, false, "damaged", KeyAfter::Unchanged},
+        {"key damaged, nothing sealed: no message, and no new key over it", Sealed::Nothing, KeyThere::Damaged, false, false,
+         "", KeyAfter::Unchanged},
     };
     const QByteArray databaseKey = contents(keyFile());
     ASSERT_EQ(databaseKey.size(), 32);
@@ -1123,6 +1133,10 @@ TEST_F(SharedKey, EachDeskStartsWithTheKeyItFinds)
             QFile::setPermissions(keyFile(), {}); // another desk's user made it, for himself alone
         if (c.key == KeyThere::Damaged)
             writeFile(keyFile(), databaseKey.left(20), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        if (c.key == KeyThere::Lengthened)
+            writeFile(keyFile(), databaseKey + "\r\n", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        if (c.key == KeyThere::Emptied)
+            writeFile(keyFile(), QByteArray(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         const QByteArray keyBefore = contents(keyFile());
         QString sealed;
         switch (c.sealed) {
@@ -1153,6 +1167,7 @@ TEST_F(SharedKey, EachDeskStartsWithTheKeyItFinds)
 
         const QString expected = QString::fromLatin1(c.warning) == QLatin1String("missing") ? missing.arg(keyFile())
             : QString::fromLatin1(c.warning) == QLatin1String("unreadable")                 ? unreadable.arg(keyFile())
+            : QString::fromLatin1(c.warning) == QLatin1String("damaged")                    ? damaged.arg(keyFile())
                                                                                             : QString();
         if (expected.isEmpty()) {
             EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();

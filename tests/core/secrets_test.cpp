@@ -84,6 +84,51 @@ TEST_F(SecretStore, AKeyOthersMayReadIsNarrowedToOwnerAndGroupAgain)
     EXPECT_EQ(mode(keyPath()), 0640);
 }
 
+// A key file that holds no key (not a key's size, or a folder in its place) is damaged, not
+// unreadable: the start says so, makes no key over it (the office's copy goes back there) and
+// opens nothing with it. A file of a key's size is a key.
+TEST_F(SecretStore, AKeyFileOfTheWrongSizeIsDamagedAndLeftAsItIs)
+{
+    const QString stored = secrets::encrypt(QStringLiteral("segredo"));
+    QFile sound(keyPath());
+    ASSERT_TRUE(sound.open(QIODevice::ReadOnly));
+    const QByteArray key = sound.readAll();
+    sound.close();
+    struct Case {
+        const char* what;
+        QByteArray bytes; // empty with folder: a folder of that name
+        bool folder;
+        secrets::KeyState state;
+    } cases[] = {
+        {"cut short", key.left(31), false, secrets::KeyState::Damaged},
+        {"a line end added", key + "\n", false, secrets::KeyState::Damaged},
+        {"empty", QByteArray(), false, secrets::KeyState::Damaged},
+        {"a folder in its place", QByteArray(), true, secrets::KeyState::Damaged},
+        {"another key of the right size", QByteArray(32, 'k'), false, secrets::KeyState::Ready},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(keyPath());
+        QDir(database.folder()).rmdir(QStringLiteral("Dados.key"));
+        if (c.folder) {
+            ASSERT_TRUE(QDir(database.folder()).mkdir(QStringLiteral("Dados.key")));
+        } else {
+            QFile f(keyPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        }
+        EXPECT_EQ(secrets::prepareKey({stored}), c.state);
+        EXPECT_EQ(secrets::prepareKey({}), c.state) << "nothing sealed: still no new key over it";
+        EXPECT_EQ(QFileInfo(keyPath()).isDir(), c.folder);
+        if (!c.folder) {
+            QFile f(keyPath());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), c.bytes);
+        }
+        EXPECT_FALSE(secrets::opens(stored));
+    }
+}
+
 TEST_F(SecretStore, AlteredValuesOrAnotherKeyGiveNothing)
 {
     const QString stored = secrets::encrypt(QStringLiteral("segredo"));
