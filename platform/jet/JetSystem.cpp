@@ -1,19 +1,42 @@
 #include "JetSystem.h"
 
 #include <array>
+#include <initializer_list>
 
 namespace jet::detail {
 
 namespace {
 
-Column col(const char* name, Type type, int size = 0)
+// The flags Access 2000 gives the columns of the engine's tables: fixed-length values, values
+// kept in the variable part of the row, and the owners' security identifiers.
+constexpr std::uint8_t Fixed = 0x13, Variable = 0x12, Sid = 0x32;
+
+struct SystemColumn {
+    Column column;
+    std::uint8_t flags;
+};
+
+SystemColumn col(const char* name, Type type, std::uint8_t flags, int size = 0)
 {
-    return Column{QString::fromLatin1(name), type, size};
+    return {Column{QString::fromLatin1(name), type, size}, flags};
 }
 
-Index index(const char* name, std::vector<int> columns, bool primary, bool unique)
+SystemTable table(const char* name, std::initializer_list<SystemColumn> columns, std::vector<Index> indexes)
 {
-    return Index{QString::fromLatin1(name), std::move(columns), primary, unique};
+    SystemTable t;
+    t.table.name = QString::fromLatin1(name);
+    for (const SystemColumn& c : columns) {
+        t.table.columns.push_back(c.column);
+        t.columnFlags.push_back(c.flags);
+    }
+    t.indexes = std::move(indexes);
+    return t;
+}
+
+// An index of a system table (Access marks both cascade bytes of each).
+Index index(const char* name, std::vector<int> columns, bool primary, std::uint8_t flags)
+{
+    return Index{QString::fromLatin1(name), std::move(columns), primary, std::uint8_t(IndexAlways | flags), 0x04};
 }
 
 void addUtf16(Bytes& b, const QString& s)
@@ -123,32 +146,39 @@ QByteArray databaseWindowLayout()
 std::vector<SystemTable> systemTables()
 {
     std::vector<SystemTable> t(SystemTableCount);
-    t[Objects].table = {QStringLiteral("MSysObjects"),
-                        {col("Id", Type::Long), col("ParentId", Type::Long), col("Name", Type::Text, 255),
-                         col("Type", Type::Integer), col("DateCreate", Type::DateTime), col("DateUpdate", Type::DateTime),
-                         col("Owner", Type::Binary, 510), col("Flags", Type::Long), col("Database", Type::Memo),
-                         col("Connect", Type::Memo), col("ForeignName", Type::Text, 255), col("RmtInfoShort", Type::Binary, 510),
-                         col("RmtInfoLong", Type::Ole), col("Lv", Type::Ole), col("LvProp", Type::Ole),
-                         col("LvModule", Type::Ole), col("LvExtra", Type::Ole)}};
-    t[Objects].indexes = {index("ParentIdName", {1, 2}, false, true), index("Id", {0}, true, true)};
-    t[Aces].table = {
-        QStringLiteral("MSysACEs"),
-        {col("ObjectId", Type::Long), col("SID", Type::Binary, 510), col("ACM", Type::Long), col("FInheritable", Type::Boolean)}};
-    t[Aces].indexes = {index("ObjectId", {0}, false, false)};
-    t[Queries].table = {QStringLiteral("MSysQueries"),
-                        {col("ObjectId", Type::Long), col("Attribute", Type::Byte), col("Order", Type::Binary, 510),
-                         col("Name1", Type::Text, 255), col("Name2", Type::Text, 255), col("Expression", Type::Memo),
-                         col("Flag", Type::Integer), col("LvExtra", Type::Long)}};
-    t[Queries].indexes = {index("ObjectIdAttribute", {0, 1, 2}, true, true)};
-    t[Relationships].table = {QStringLiteral("MSysRelationships"),
-                              {col("szRelationship", Type::Text, 255), col("grbit", Type::Long), col("ccolumn", Type::Long),
-                               col("icolumn", Type::Long), col("szObject", Type::Text, 255), col("szColumn", Type::Text, 255),
-                               col("szReferencedObject", Type::Text, 255), col("szReferencedColumn", Type::Text, 255)}};
-    t[Relationships].indexes = {index("szRelationship", {0}, false, false), index("szObject", {4}, false, false),
-                                index("szReferencedObject", {6}, false, false)};
-    // Access keeps its own documents here; a database with none has no rows.
-    t[AccessObjects].table = {QStringLiteral("MSysAccessObjects"), {col("ID", Type::Long), col("Data", Type::Binary, 3992)}};
-    t[AccessObjects].indexes = {index("AOIndex", {0}, true, true)};
+    t[Objects] =
+        table("MSysObjects",
+              {col("Id", Type::Long, Fixed), col("ParentId", Type::Long, Fixed), col("Name", Type::Text, Variable, 255),
+               col("Type", Type::Integer, Fixed), col("DateCreate", Type::DateTime, Fixed),
+               col("DateUpdate", Type::DateTime, Fixed), col("Owner", Type::Binary, Sid, 510), col("Flags", Type::Long, Fixed),
+               col("Database", Type::Memo, Variable), col("Connect", Type::Memo, Variable),
+               col("ForeignName", Type::Text, Variable, 255), col("RmtInfoShort", Type::Binary, Variable, 510),
+               col("RmtInfoLong", Type::Ole, Variable), col("Lv", Type::Ole, Variable), col("LvProp", Type::Ole, Variable),
+               col("LvModule", Type::Ole, Variable), col("LvExtra", Type::Ole, Variable)},
+              {index("ParentIdName", {1, 2}, false, IndexUnique), index("Id", {0}, true, IndexUnique)});
+    t[Aces] = table("MSysACEs",
+                    {col("ObjectId", Type::Long, Fixed), col("SID", Type::Binary, Sid, 510), col("ACM", Type::Long, Fixed),
+                     col("FInheritable", Type::Boolean, Fixed)},
+                    {index("ObjectId", {0}, false, IndexRequired)});
+    t[Queries] =
+        table("MSysQueries",
+              {col("ObjectId", Type::Long, Fixed), col("Attribute", Type::Byte, Fixed), col("Order", Type::Binary, Variable, 510),
+               col("Name1", Type::Text, Variable, 255), col("Name2", Type::Text, Variable, 255),
+               col("Expression", Type::Memo, Variable), col("Flag", Type::Integer, Fixed), col("LvExtra", Type::Long, Fixed)},
+              {index("ObjectIdAttribute", {0, 1, 2}, true, IndexUnique)});
+    t[Relationships] =
+        table("MSysRelationships",
+              {col("szRelationship", Type::Text, Variable, 255), col("grbit", Type::Long, Fixed),
+               col("ccolumn", Type::Long, Fixed), col("icolumn", Type::Long, Fixed), col("szObject", Type::Text, Variable, 255),
+               col("szColumn", Type::Text, Variable, 255), col("szReferencedObject", Type::Text, Variable, 255),
+               col("szReferencedColumn", Type::Text, Variable, 255)},
+              {index("szRelationship", {0}, false, IndexIgnoresNulls), index("szObject", {4}, false, IndexIgnoresNulls),
+               index("szReferencedObject", {6}, false, IndexIgnoresNulls)});
+    // Access's own documents; a database with none has no rows. Its block of data comes first and
+    // is kept whole in the fixed part of the row; its number is kept in the variable part.
+    t[AccessObjects] = table("MSysAccessObjects", {col("Data", Type::Block, 0x03, 3992), col("ID", Type::Long, 0x02)},
+                             {index("AOIndex", {1}, true, IndexUnique | IndexRequired)});
+    t[AccessObjects].engine = false;
     return t;
 }
 

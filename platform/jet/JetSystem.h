@@ -26,16 +26,27 @@ inline void append32(Bytes& b, std::uint32_t v)
     append16(b, v >> 16);
 }
 
+// A real index's flags. Every index of an Access 2000 database carries IndexAlways.
+constexpr std::uint8_t IndexUnique = 0x01, IndexIgnoresNulls = 0x02, IndexRequired = 0x08, IndexAlways = 0x80;
+
 struct Index {
     QString name;
     std::vector<int> columns; // positions in the table's columns, all ascending
-    bool primary = false;
-    bool unique = false;
+    bool primary = false;     // the table's primary key
+    std::uint8_t flags = IndexAlways;
+    // The two bytes of its logical index that say, for a relationship's index, whether updates and
+    // deletes cascade; Access gives the indexes of its system tables 0x04 in both.
+    std::uint8_t cascade = 0;
+    bool unique() const { return flags & IndexUnique; }
 };
 
+// A system table as a new database made by Access 2000 defines it: its columns, each with the
+// flags Access gives it (0x01: kept in the fixed part of the row), and its indexes.
 struct SystemTable {
     Table table;
+    std::vector<std::uint8_t> columnFlags;
     std::vector<Index> indexes;
+    bool engine = true; // one of the engine's tables; Access keeps its own (MSysAccessObjects) as a user table
 };
 
 // Positions in systemTables().

@@ -36,11 +36,11 @@ constexpr int MaxNameLength = 64;
 constexpr std::uint8_t LeafPage = 0x04;
 constexpr int IndexMaskAt = 0x1B;
 constexpr int IndexEntriesAt = 0x1E0;
-// A real index's definition starts with this number; its flags: every index of an Access 2000
-// database carries 0x80, a unique one 0x01, a primary key 0x08 as well (its values are required).
+// A real index's definition starts with this number.
 constexpr std::uint32_t RealIndexMark = 1923;
-constexpr std::uint8_t IndexFlagsAlways = 0x80, IndexUnique = 0x01, IndexRequired = 0x08;
 constexpr int IndexColumnSlots = 10;
+// Column flags: the value sits in the fixed part of the row; the second is set on every column.
+constexpr std::uint8_t ColumnFixed = 0x01, ColumnAlways = 0x02;
 
 void put16(std::uint8_t* p, std::uint32_t v)
 {
@@ -62,15 +62,18 @@ bool isFixed(Type t)
     case Type::Integer:
     case Type::Long:
     case Type::DateTime:
+    case Type::Block:
         return true;
     default:
         return false;
     }
 }
 
-int fixedSize(Type t)
+int fixedSize(const Column& c)
 {
-    switch (t) {
+    switch (c.type) {
+    case Type::Block:
+        return c.size;
     case Type::Byte:
         return 1;
     case Type::Integer:
@@ -96,7 +99,7 @@ int declaredLength(const Column& c)
     case Type::Binary:
         return c.size;
     default:
-        return fixedSize(c.type);
+        return fixedSize(c);
     }
 }
 
@@ -161,12 +164,12 @@ void appendKey(Bytes& key, const Column& c, const QVariant& v)
     }
 }
 
-// Text in Jet 4's compressed Unicode form when every character fits one byte and that is shorter,
-// otherwise UTF-16LE.
-Bytes encodeText(const QString& s)
+// Text in Jet 4's compressed Unicode form when the column allows it, every character fits one
+// byte and that is shorter; otherwise UTF-16LE.
+Bytes encodeText(const QString& s, bool compress)
 {
     Bytes out;
-    bool narrow = s.size() > 2;
+    bool narrow = compress && s.size() > 2;
     for (QChar c : s)
         if (c.unicode() == 0 || c.unicode() > 0xFF) {
             narrow = false;
@@ -257,6 +260,9 @@ struct RowPage {
 struct ColumnLayout {
     Column column;
     int number = 0;
+    std::uint8_t flags = 0;
+    bool fixed = false;      // in the fixed part of the row (whatever its type)
+    bool compressed = false; // its texts may be kept in compressed Unicode
     int fixedOffset = 0;
     int varIndex = 0;
 };
@@ -266,11 +272,14 @@ struct IndexState {
     std::uint32_t page = 0;     // its one leaf page
     std::uint32_t usedMap = 0;  // row pointer of its usage map
     std::vector<Bytes> entries; // key, then the row's page (3 bytes, high first) and row number
+    std::uint32_t distinctKeys = 0;
 };
 
 struct TableState {
     Table def;
-    bool system = false;
+    bool system = false;                   // defined as Access defines its system tables
+    bool engine = false;                   // one of the engine's own tables
+    std::vector<std::uint8_t> columnFlags; // a system table's; the others' follow from the types
     std::vector<IndexState> indexes;
     std::vector<ColumnLayout> layout;
     int fixedLength = 0;
@@ -379,13 +388,18 @@ struct Writer::Impl {
     {
         int fixed = 0, var = 0, n = 0;
         for (const Column& c : t.def.columns) {
-            ColumnLayout l{c, n++, 0, 0};
-            if (isFixed(c.type)) {
+            ColumnLayout l{c, n, 0, false, false, 0, 0};
+            l.flags = t.system ? t.columnFlags[std::size_t(n)] : std::uint8_t(ColumnAlways | (isFixed(c.type) ? ColumnFixed : 0));
+            l.fixed = l.flags & ColumnFixed;
+            // Access marks no column of its system tables for compressed Unicode.
+            l.compressed = !t.system && (c.type == Type::Text || c.type == Type::Memo);
+            if (l.fixed) {
                 l.fixedOffset = fixed;
-                fixed += fixedSize(c.type);
+                fixed += fixedSize(c);
             } else
                 l.varIndex = var++;
             t.layout.push_back(l);
+            ++n;
         }
         t.fixedLength = fixed;
         t.varCount = var;
@@ -461,6 +475,54 @@ struct Writer::Impl {
         t.dataOpen = false;
     }
 
+    // A value's bytes as the row keeps them (a long value's reference for memo and OLE).
+    Bytes encodeValue(TableState& t, const ColumnLayout& l, const QVariant& v)
+    {
+        Bytes b;
+        switch (l.column.type) {
+        case Type::Boolean: // yes: the null mask's bit alone
+            break;
+        case Type::Byte:
+            b.push_back(std::uint8_t(v.toInt()));
+            break;
+        case Type::Integer:
+            append16(b, std::uint32_t(v.toInt()));
+            break;
+        case Type::Long:
+            append32(b, std::uint32_t(v.toLongLong()));
+            break;
+        case Type::DateTime: {
+            const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+            const double d = toJetDate(dt);
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &d, 8);
+            append32(b, std::uint32_t(bits));
+            append32(b, std::uint32_t(bits >> 32));
+            break;
+        }
+        case Type::Text:
+            b = encodeText(cutToWidth(v.toString(), l.column.size), l.compressed);
+            break;
+        case Type::Binary:
+        case Type::Block: {
+            const QByteArray raw = v.toByteArray().left(l.column.size);
+            b.assign(raw.begin(), raw.end());
+            if (l.column.type == Type::Block)
+                b.resize(std::size_t(l.column.size), 0);
+            break;
+        }
+        case Type::Memo:
+            b = longValue(t, encodeText(v.toString(), l.compressed));
+            break;
+        case Type::Ole: {
+            const QByteArray raw = v.toByteArray();
+            b = longValue(t, Bytes(raw.begin(), raw.end()));
+            break;
+        }
+        }
+        return b;
+    }
+
     Bytes encodeRow(TableState& t, const std::vector<QVariant>& values)
     {
         if (values.size() != t.layout.size())
@@ -468,54 +530,19 @@ struct Writer::Impl {
         const int n = int(t.layout.size());
         Bytes fixed(std::size_t(t.fixedLength), 0);
         std::vector<Bytes> var(std::size_t(t.varCount));
-        std::vector<bool> present(std::size_t(t.varCount), false);
         Bytes nulls(std::size_t((n + 7) / 8), 0);
         for (const ColumnLayout& l : t.layout) {
             const QVariant& v = values[std::size_t(l.number)];
             if (v.isNull() || !v.isValid() || (l.column.type == Type::Boolean && !v.toBool()))
                 continue;
             nulls[std::size_t(l.number / 8)] |= std::uint8_t(1u << (l.number % 8));
-            std::uint8_t* f = fixed.data() + l.fixedOffset;
-            switch (l.column.type) {
-            case Type::Boolean: // yes: the mask's bit alone
-                break;
-            case Type::Byte:
-                *f = std::uint8_t(v.toInt());
-                break;
-            case Type::Integer:
-                put16(f, std::uint32_t(v.toInt()));
-                break;
-            case Type::Long:
-                put32(f, std::uint32_t(v.toLongLong()));
-                break;
-            case Type::DateTime: {
-                const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
-                const double d = toJetDate(dt);
-                std::uint64_t bits = 0;
-                std::memcpy(&bits, &d, 8);
-                put32(f, std::uint32_t(bits));
-                put32(f + 4, std::uint32_t(bits >> 32));
-                break;
-            }
-            case Type::Text:
-                var[std::size_t(l.varIndex)] = encodeText(cutToWidth(v.toString(), l.column.size));
-                break;
-            case Type::Binary: {
-                const QByteArray b = v.toByteArray().left(l.column.size);
-                var[std::size_t(l.varIndex)] = Bytes(b.begin(), b.end());
-                break;
-            }
-            case Type::Memo:
-                var[std::size_t(l.varIndex)] = longValue(t, encodeText(v.toString()));
-                break;
-            case Type::Ole: {
-                const QByteArray b = v.toByteArray();
-                var[std::size_t(l.varIndex)] = longValue(t, Bytes(b.begin(), b.end()));
-                break;
-            }
-            }
-            if (!isFixed(l.column.type))
-                present[std::size_t(l.varIndex)] = true;
+            Bytes value = encodeValue(t, l, v);
+            if (l.fixed) {
+                if (!value.empty())
+                    std::memcpy(fixed.data() + l.fixedOffset, value.data(),
+                                std::min(value.size(), std::size_t(fixedSize(l.column))));
+            } else
+                var[std::size_t(l.varIndex)] = std::move(value);
         }
         Bytes row;
         append16(row, std::uint32_t(n));
@@ -568,10 +595,15 @@ struct Writer::Impl {
             const int order = n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
             return order < 0 || (order == 0 && a.size() < b.size());
         });
-        for (std::size_t i = 1; index.def.unique && i < index.entries.size(); ++i)
-            if (std::equal(index.entries[i].begin(), index.entries[i].end() - RowPointer, index.entries[i - 1].begin(),
-                           index.entries[i - 1].end() - RowPointer))
+        // The definition keeps how many different keys the index holds.
+        index.distinctKeys = index.entries.empty() ? 0 : 1;
+        for (std::size_t i = 1; i < index.entries.size(); ++i) {
+            if (!std::equal(index.entries[i].begin(), index.entries[i].end() - RowPointer, index.entries[i - 1].begin(),
+                            index.entries[i - 1].end() - RowPointer))
+                ++index.distinctKeys;
+            else if (index.def.unique())
                 throw Error("valor repetido no índice único " + index.def.name.toStdString());
+        }
         Bytes page(P, 0);
         page[0] = LeafPage;
         page[1] = 0x01;
@@ -637,7 +669,7 @@ struct Writer::Impl {
         b.insert(b.end(), 3, 0);
         append32(b, 0);
         b.insert(b.end(), 8, 0);
-        b.push_back(t.system ? 0x53 : 0x4E);
+        b.push_back(t.engine ? 0x53 : 0x4E);
         append16(b, std::uint32_t(t.layout.size()));
         append16(b, std::uint32_t(t.varCount));
         append16(b, std::uint32_t(t.layout.size()));
@@ -645,9 +677,9 @@ struct Writer::Impl {
         append32(b, std::uint32_t(t.indexes.size())); // real indexes, one for each
         append32(b, t.usedMap);
         append32(b, t.freeMap);
-        for (std::size_t i = 0; i < t.indexes.size(); ++i) {
+        for (const IndexState& index : t.indexes) {
             append32(b, 0);
-            append32(b, std::uint32_t(t.rows));
+            append32(b, index.distinctKeys);
             append32(b, 0);
         }
         for (const ColumnLayout& l : t.layout) {
@@ -656,12 +688,13 @@ struct Writer::Impl {
             append32(b, MagicTableNumber);
             append16(b, std::uint32_t(l.number));
             append16(b, std::uint32_t(l.varIndex));
-            append16(b, std::uint32_t(l.number));
+            // Access's system tables repeat no column number here and give every column the sort order.
+            append16(b, t.system ? 0 : std::uint32_t(l.number));
             const bool text = type == Type::Text || type == Type::Memo;
-            append16(b, text ? GeneralSortOrder : 0);
+            append16(b, text || t.system ? GeneralSortOrder : 0);
             append16(b, 0);
-            b.push_back(isFixed(type) ? 0x03 : 0x02);
-            b.push_back(text ? 0x01 : 0x00); // compressed Unicode
+            b.push_back(l.flags);
+            b.push_back(l.compressed ? 0x01 : 0x00);
             append32(b, 0);
             append16(b, std::uint32_t(l.fixedOffset));
             append16(b, std::uint32_t(declaredLength(l.column)));
@@ -680,8 +713,7 @@ struct Writer::Impl {
             append32(b, index.usedMap);
             append32(b, index.page);
             append32(b, 0);
-            b.push_back(
-                std::uint8_t(IndexFlagsAlways | (index.def.unique ? IndexUnique : 0) | (index.def.primary ? IndexRequired : 0)));
+            b.push_back(index.def.flags);
             b.insert(b.end(), 5, 0);
         }
         for (std::size_t i = 0; i < t.indexes.size(); ++i) {
@@ -691,8 +723,8 @@ struct Writer::Impl {
             b.push_back(0);                // no related table
             append32(b, 0xFFFFFFFF);
             append32(b, 0);
-            b.push_back(0); // no cascades
-            b.push_back(0);
+            b.push_back(t.indexes[i].def.cascade);
+            b.push_back(t.indexes[i].def.cascade);
             b.push_back(t.indexes[i].def.primary ? 0x01 : 0x00);
             append32(b, 0);
         }
@@ -758,8 +790,10 @@ Writer::Writer(const QString& path, const std::vector<Table>& tables, const QDat
         TableState t;
         t.def = std::move(s.table);
         t.system = true;
+        t.engine = s.engine;
+        t.columnFlags = std::move(s.columnFlags);
         for (detail::Index& index : s.indexes)
-            t.indexes.push_back(IndexState{std::move(index), 0, 0, {}});
+            t.indexes.push_back(IndexState{std::move(index), 0, 0, {}, 0});
         d->tables.push_back(std::move(t));
     }
     for (const Table& t : tables) {

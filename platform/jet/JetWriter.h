@@ -27,6 +27,7 @@ enum class Type : std::uint8_t {
     Text = 0x0A,
     Ole = 0x0B,
     Memo = 0x0C,
+    Block = 0x11, // binary of the column's whole width, in the fixed part of the row (Access's own table)
 };
 
 struct Column {

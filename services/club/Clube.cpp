@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
@@ -53,13 +52,10 @@ void TThreadClube::run()
         m_contagem = club::geraArquivo(m_opcoes, m_controle, progresso);
         Q_EMIT terminou(true, QString());
     } catch (const club::Cancelado&) {
-        QFile::remove(m_opcoes.destino);
         Q_EMIT terminou(false, QString());
     } catch (const db::Error& e) {
-        QFile::remove(m_opcoes.destino);
         Q_EMIT terminou(false, e.message());
     } catch (const std::exception& e) {
-        QFile::remove(m_opcoes.destino);
         Q_EMIT terminou(false, QString::fromUtf8(e.what()));
     }
 }
@@ -152,11 +148,6 @@ void TformClube::btnSalvarClick()
 {
     if (GeraClube)
         return;
-    if (QFileInfo::exists(Caminho) && !QFile::remove(Caminho)) {
-        ui::message(kTituloErroGeracao + QStringLiteral("não foi possível apagar o arquivo anterior ") + Caminho,
-                    QStringLiteral("Erro"), ui::Icon::Error, ui::Ok, this);
-        return;
-    }
     club::Opcoes opcoes;
     opcoes.banco = db::connection().databaseName();
     opcoes.destino = Caminho;
@@ -252,7 +243,6 @@ void TformClube::paraGeracao()
         return;
     GeraClube->cancela();
     GeraClube->wait();
-    QFile::remove(Caminho);
     GeraClube->disconnect(this);
     delete GeraClube;
     GeraClube = nullptr;

@@ -22,6 +22,8 @@ public:
     void pausa() { m_controle.pausa(); }
     void continua() { m_controle.continua(); }
     void cancela() { m_controle.cancela(); }
+    // True while the build waits at a pause.
+    bool parado() const { return m_controle.parado(); }
     // Rows written by the finished build.
     club::Contagem contagem() const { return m_contagem; }
 
@@ -73,7 +75,7 @@ private:
     void compactando();
     void terminou(bool ok, const QString& erro);
     void mostraAndamento(bool visivel);
-    // Stops a running build and waits for its thread; the partial file is removed.
+    // Stops a running build and waits for its thread; its unfinished file goes with it.
     void paraGeracao();
 
     QTimer* m_pisca;

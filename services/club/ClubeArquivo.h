@@ -27,6 +27,8 @@ public:
     void continua();
     void cancela();
     bool cancelado() const { return m_cancelado; }
+    // True while the build waits at a pause.
+    bool parado() const { return m_parado; }
     // Waits while paused; throws Cancelado when stopped.
     void ponto();
 
@@ -35,6 +37,7 @@ private:
     std::condition_variable m_cond;
     bool m_pausado = false;
     std::atomic<bool> m_cancelado{false};
+    std::atomic<bool> m_parado{false};
 };
 
 class Cancelado : public std::runtime_error {
@@ -66,9 +69,11 @@ struct Opcoes {
     qint64 tamanhoMaximo = 0; // 0: the 2 GB Access allows
 };
 
-// Builds the club file from nothing (an existing file is replaced), then checks the rows each
-// table holds on disk against the rows written. Throws std::exception on failure (Cancelado when
-// stopped); the caller removes the partial file.
+// Builds the club file from nothing under a temporary name beside `destino` (first removing what
+// builds that did not end left there), checks the rows each table holds on disk against the rows
+// written, and only then gives it the name `destino`: a previous club file stays whole until the
+// new one takes its place. Throws std::exception on failure (Cancelado when stopped), after
+// removing its temporary file.
 Contagem geraArquivo(const Opcoes& opcoes, Controle& controle, const Progresso& progresso);
 
 } // namespace club

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -346,9 +347,11 @@ TEST_F(JetWriterTest, HoldsTheSystemTablesOfANewAccessDatabase)
 {
     const Source s = fixture(20);
     write(file(), s);
+    // MSysAccessObjects keeps Access's own type of column, which mdb-reader does not read: its
+    // definition is checked below (SystemTablesAreDefinedAsInANewAccessDatabase).
     const QJsonObject read = mdbReader(file(),
                                        {QStringLiteral("MSysObjects"), QStringLiteral("MSysACEs"), QStringLiteral("MSysQueries"),
-                                        QStringLiteral("MSysRelationships"), QStringLiteral("MSysAccessObjects")});
+                                        QStringLiteral("MSysRelationships")});
     const QJsonObject data = read[QStringLiteral("data")].toObject();
     for (const auto& [table, columns] : kSystemColumns) {
         QStringList got;
@@ -358,7 +361,7 @@ TEST_F(JetWriterTest, HoldsTheSystemTablesOfANewAccessDatabase)
                        .arg(c.toObject()[QStringLiteral("size")].toInt());
         EXPECT_EQ(got.join(u' '), QString::fromLatin1(columns)) << table;
     }
-    for (const char* empty : {"MSysQueries", "MSysRelationships", "MSysAccessObjects"})
+    for (const char* empty : {"MSysQueries", "MSysRelationships"})
         EXPECT_EQ(data[QLatin1String(empty)].toObject()[QStringLiteral("rowCount")].toInt(), 0) << empty;
 
     const auto hex = [](const QJsonValue& v) { return v.isNull() ? QString() : v.toString(); };
@@ -430,6 +433,166 @@ TEST_F(JetWriterTest, HoldsTheSystemTablesOfANewAccessDatabase)
     aces.sort();
     expectedAces.sort();
     EXPECT_EQ(aces, expectedAces);
+}
+
+// The system tables as a new Access 2000 database defines them, transcribed from an empty database
+// made as V2000 by Jackcess (which carries the system tables Access wrote): the table's kind (0x53
+// the engine's own, 0x4e a user table: Access's documents), each column's type and flags, and each
+// index's columns, flags, kind (1: primary key) and its two cascade bytes. Every column of these
+// tables has the general sort order (0x0409) and no compressed Unicode.
+struct NewDefinition {
+    const char* table;
+    const char* definition; // kind | columns in their order | indexes by name
+};
+const NewDefinition kNewDefinitions[] = {
+    {"MSysObjects",
+     "53 | Id 04 13, ParentId 04 13, Name 0a 12, Type 03 13, DateCreate 08 13, DateUpdate 08 13, Owner 09 32, Flags 04 13, "
+     "Database 0c 12, Connect 0c 12, ForeignName 0a 12, RmtInfoShort 09 12, RmtInfoLong 0b 12, Lv 0b 12, LvProp 0b 12, "
+     "LvModule 0b 12, LvExtra 0b 12 | Id (Id) 81 1 04 04, ParentIdName (ParentId Name) 81 0 04 04"},
+    {"MSysACEs", "53 | ObjectId 04 13, SID 09 32, ACM 04 13, FInheritable 01 13 | ObjectId (ObjectId) 88 0 04 04"},
+    {"MSysQueries",
+     "53 | ObjectId 04 13, Attribute 02 13, Order 09 12, Name1 0a 12, Name2 0a 12, Expression 0c 12, Flag 03 13, "
+     "LvExtra 04 13 | ObjectIdAttribute (ObjectId Attribute Order) 81 1 04 04"},
+    {"MSysRelationships",
+     "53 | szRelationship 0a 12, grbit 04 13, ccolumn 04 13, icolumn 04 13, szObject 0a 12, szColumn 0a 12, "
+     "szReferencedObject 0a 12, szReferencedColumn 0a 12 | szObject (szObject) 82 0 04 04, "
+     "szReferencedObject (szReferencedObject) 82 0 04 04, szRelationship (szRelationship) 82 0 04 04"},
+    {"MSysAccessObjects", "4e | Data 11 03, ID 04 02 | AOIndex (ID) 89 1 04 04"},
+};
+
+// A table's definition page, read here on its own: its kind, its columns (with their sort order
+// and extra flags) and its indexes (with the count of keys each keeps).
+struct Definition {
+    struct Column {
+        int number, type, flags, extraFlags, sortOrder;
+        QString name;
+    };
+    struct Index {
+        QString name;
+        QList<int> columns;
+        int flags = 0, kind = 0, cascadeUpdates = 0, cascadeDeletes = 0;
+        qint64 keys = 0;
+    };
+    int kind = 0;
+    QList<Column> columns;
+    QList<Index> indexes;
+
+    Definition(const QByteArray& file, qint64 page)
+    {
+        const QByteArray b = file.mid(page * jet::Writer::PageSize, jet::Writer::PageSize);
+        const auto u8 = [&](int at) { return int(std::uint8_t(b[at])); };
+        const auto u16 = [&](int at) { return u8(at) | (u8(at + 1) << 8); };
+        const auto u32 = [&](int at) { return qint64(quint32(u16(at)) | (quint32(u16(at + 2)) << 16)); };
+        int at = 0;
+        const auto name = [&] {
+            const int length = u16(at);
+            QString n;
+            for (int i = 0; i < length; i += 2)
+                n += QChar(char16_t(u16(at + 2 + i)));
+            at += 2 + length;
+            return n;
+        };
+        kind = u8(40);
+        const int columnCount = u16(45), logicalCount = int(u32(47)), realCount = int(u32(51));
+        at = 63;
+        QList<qint64> keys;
+        for (int i = 0; i < realCount; ++i, at += 12)
+            keys << u32(at + 4);
+        for (int c = 0; c < columnCount; ++c, at += 25)
+            columns << Column{u16(at + 5), u8(at), u8(at + 15), u8(at + 16), u16(at + 11), QString()};
+        for (Column& c : columns)
+            c.name = name();
+        QList<QPair<QList<int>, int>> real; // columns, flags
+        for (int i = 0; i < realCount; ++i, at += 52) {
+            QList<int> cols;
+            for (int slot = 0; slot < 10; ++slot)
+                if (u16(at + 4 + 3 * slot) != 0xFFFF)
+                    cols << u16(at + 4 + 3 * slot);
+            real << qMakePair(cols, u8(at + 46));
+        }
+        for (int i = 0; i < logicalCount; ++i, at += 28) {
+            const int r = int(u32(at + 8));
+            Index index;
+            index.columns = real.value(r).first;
+            index.flags = real.value(r).second;
+            index.kind = u8(at + 23);
+            index.cascadeUpdates = u8(at + 21);
+            index.cascadeDeletes = u8(at + 22);
+            index.keys = keys.value(r, -1);
+            indexes << index;
+        }
+        for (Index& index : indexes)
+            index.name = name();
+        std::sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) { return a.number < b.number; });
+        std::sort(indexes.begin(), indexes.end(), [](const Index& a, const Index& b) { return a.name < b.name; });
+    }
+
+    // As kNewDefinitions writes it.
+    QString text() const
+    {
+        const auto hex = [](int v) { return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')); };
+        QStringList cols, idx;
+        QMap<int, QString> names;
+        for (const Column& c : columns) {
+            cols << QStringLiteral("%1 %2 %3").arg(c.name, hex(c.type), hex(c.flags));
+            names[c.number] = c.name;
+        }
+        for (const Index& i : indexes) {
+            QStringList on;
+            for (int c : i.columns)
+                on << names.value(c);
+            idx << QStringLiteral("%1 (%2) %3 %4 %5 %6")
+                       .arg(i.name, on.join(u' '), hex(i.flags))
+                       .arg(i.kind)
+                       .arg(hex(i.cascadeUpdates), hex(i.cascadeDeletes));
+        }
+        return QStringLiteral("%1 | %2 | %3").arg(hex(kind), cols.join(QStringLiteral(", ")), idx.join(QStringLiteral(", ")));
+    }
+};
+
+// Each system table is defined as in a new Access 2000 database, and each index keeps the count of
+// the different keys it holds (a statistic Access keeps for its optimiser), not the table's rows.
+TEST_F(JetWriterTest, SystemTablesAreDefinedAsInANewAccessDatabase)
+{
+    write(file(), fixture(20));
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+
+    // The keys of the catalog's and the access entries' indexes, from the rows mdb-reader reads.
+    const QJsonObject data =
+        mdbReader(file(), {QStringLiteral("MSysObjects"), QStringLiteral("MSysACEs")})[QStringLiteral("data")].toObject();
+    QMap<QString, qint64> pages;
+    QSet<QString> parentIdName, id, objectId;
+    for (const auto& v : data[QStringLiteral("MSysObjects")].toObject()[QStringLiteral("rows")].toArray()) {
+        const QJsonObject r = v.toObject();
+        const QString name = r[QStringLiteral("Name")].toString();
+        if (r[QStringLiteral("Type")].toInt() == 1)
+            pages[name] = r[QStringLiteral("Id")].toInteger();
+        parentIdName << QString::number(r[QStringLiteral("ParentId")].toInteger()) + u'/' + name.toLower();
+        id << QString::number(r[QStringLiteral("Id")].toInteger());
+    }
+    const QJsonArray aces = data[QStringLiteral("MSysACEs")].toObject()[QStringLiteral("rows")].toArray();
+    for (const auto& v : aces)
+        objectId << QString::number(v.toObject()[QStringLiteral("ObjectId")].toInteger());
+    ASSERT_LT(objectId.size(), aces.size()); // several entries for each object
+    const QMap<QString, qint64> keys{{QStringLiteral("MSysObjects.ParentIdName"), parentIdName.size()},
+                                     {QStringLiteral("MSysObjects.Id"), id.size()},
+                                     {QStringLiteral("MSysACEs.ObjectId"), objectId.size()}};
+
+    for (const NewDefinition& n : kNewDefinitions) {
+        const QString table = QString::fromLatin1(n.table);
+        ASSERT_TRUE(pages.contains(table)) << n.table;
+        const Definition d(bytes, pages[table]);
+        EXPECT_EQ(d.text().toStdString(), n.definition);
+        QStringList otherwise;
+        for (const Definition::Column& c : d.columns)
+            if (c.sortOrder != 0x0409 || c.extraFlags != 0)
+                otherwise << QStringLiteral("%1 %2 %3").arg(c.name).arg(c.sortOrder, 4, 16, QLatin1Char('0')).arg(c.extraFlags);
+        EXPECT_TRUE(otherwise.isEmpty()) << n.table << ": " << otherwise.join(QStringLiteral(", ")).toStdString();
+        for (const Definition::Index& i : d.indexes)
+            EXPECT_EQ(i.keys, keys.value(table + u'.' + i.name, 0)) << n.table << "." << i.name.toStdString();
+    }
 }
 
 // A strict reader (Jackcess) takes the file for an Access 2000 database, finds the system tables

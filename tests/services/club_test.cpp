@@ -19,11 +19,14 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using testing_support::child;
@@ -81,6 +84,15 @@ void manyMembers(int n)
     tx.commit();
 }
 
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The moment of every build in these tests.
+const QDateTime kAgora(QDate(2026, 3, 15), QTime(10, 0));
+
 class ClubFile : public ::testing::Test {
 protected:
     TempDatabase database;
@@ -88,7 +100,7 @@ protected:
     QPointer<TformClube> form;
     QTemporaryDir archiveDir;
 
-    void SetUp() override { sysclock::setNow(QDateTime(QDate(2026, 3, 15), QTime(10, 0))); }
+    void SetUp() override { sysclock::setNow(kAgora); }
     void TearDown() override
     {
         if (form) {
@@ -99,6 +111,15 @@ protected:
         sysclock::setNow({});
     }
     QString clubFile() const { return QDir(database.folder()).filePath(QStringLiteral("Vorso.mdb")); }
+    // Files in the club file's folder other than the database's, the club file and `known`.
+    QStringList others(const QStringList& known = {}) const
+    {
+        QStringList out;
+        for (const QString& name : QDir(database.folder()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (!name.startsWith(QLatin1String("Dados")) && name != u"Vorso.mdb" && !known.contains(name))
+                out << name;
+        return out;
+    }
     TformClube* open()
     {
         form = forms::create<TformClube>(nullptr);
@@ -210,8 +231,8 @@ TEST_F(ClubFile, WritesWhatTheClubNeeds)
     EXPECT_EQ(dependentes[5].value(4), QStringLiteral("2039-01-01 00:00:00"));
 }
 
-// The worker reads in short batches: another desk's saves go through while it runs, and while it
-// is paused halfway.
+// The worker reads in short batches: another desk's saves go through while it copies the members,
+// and while it stands paused halfway.
 TEST_F(ClubFile, ClerksKeepSavingDuringABuild)
 {
     manyMembers(3000);
@@ -219,27 +240,43 @@ TEST_F(ClubFile, ClerksKeepSavingDuringABuild)
     open();
     build();
     int saves = 0;
-    while (form->gerando()) {
+    const auto save = [&saves] {
         db::Transaction tx(db::connection(), db::Transaction::Immediate);
         db::exec(QStringLiteral("UPDATE Socios SET Nome = ? WHERE Tipo_ID = 0 AND Socio_ID = 1"),
-                 {QStringLiteral("Balcão %1").arg(saves)});
+                 {QStringLiteral("Balcão %1").arg(saves++)});
         tx.commit();
-        ++saves;
-        if (saves == 5) {
-            form->GeraClube->pausa();
-            for (int i = 0; i < 5; ++i) {
-                db::Transaction paused(db::connection(), db::Transaction::Immediate);
-                db::exec(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, DataCadastro, EstadoCivil_ID, "
-                                        "Naturalidade_ID) VALUES (2, ?, 'Novo', 0, '2026-03-15', 1, "
-                                        "(SELECT MIN(Municipio_ID) FROM Municipios))"),
-                         {900 + i});
-                paused.commit();
-            }
-            form->GeraClube->continua();
-        }
+    };
+    // Saving until the window shows the worker copying the members.
+    QElapsedTimer t;
+    t.start();
+    const auto* tabela = child<QLabel>(form, "Label2");
+    const auto* registro = child<QLabel>(form, "Label3");
+    while (!(tabela->text() == u"Socios" && !registro->text().isEmpty()) && form->gerando() && t.elapsed() < 60000) {
+        save();
         QTest::qWait(5);
     }
-    EXPECT_GE(saves, 5);
+    ASSERT_TRUE(form->gerando());
+
+    // Paused: once the worker stands at its pause, more saves.
+    form->GeraClube->pausa();
+    while (!form->GeraClube->parado() && t.elapsed() < 60000)
+        QTest::qWait(5);
+    ASSERT_TRUE(form->GeraClube->parado());
+    for (int i = 0; i < 5; ++i) {
+        db::Transaction paused(db::connection(), db::Transaction::Immediate);
+        db::exec(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, DataCadastro, EstadoCivil_ID, "
+                                "Naturalidade_ID) VALUES (2, ?, 'Novo', 0, '2026-03-15', 1, "
+                                "(SELECT MIN(Municipio_ID) FROM Municipios))"),
+                 {900 + i});
+        paused.commit();
+    }
+    form->GeraClube->continua();
+
+    while (form->gerando() && t.elapsed() < 120000) {
+        save();
+        QTest::qWait(5);
+    }
+    EXPECT_FALSE(form->gerando());
     EXPECT_EQ(prompter.texts(), QStringList{kFim});
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Socios WHERE Tipo_ID = 2")).toInt(), 5);
 }
@@ -283,11 +320,17 @@ TEST_F(ClubFile, NoToTheQuestionLetsTheBuildEndAndTheArchiveFollows)
     EXPECT_TRUE(a.readAll() == b.readAll());
 }
 
-// "Sim" stops the build and removes the partial file; no archive is offered.
+// "Sim" stops the build and removes its unfinished file; the club file a build made before stays
+// as it was, and no archive is offered.
 TEST_F(ClubFile, YesToTheQuestionCancelsAndRemovesThePartialFile)
 {
     manyMembers(200);
     open();
+    build();
+    ASSERT_TRUE(waitEnd());
+    const QByteArray before = contents(clubFile());
+    ASSERT_FALSE(before.isEmpty());
+    prompter.clear();
     build();
     form->GeraClube->pausa();
     prompter.answer(ui::Yes);
@@ -296,7 +339,8 @@ TEST_F(ClubFile, YesToTheQuestionCancelsAndRemovesThePartialFile)
     EXPECT_FALSE(form);
     EXPECT_EQ(prompter.texts(), QStringList{kPergunta});
     EXPECT_TRUE(prompter.folderStarts().isEmpty());
-    EXPECT_FALSE(QFile::exists(clubFile()));
+    EXPECT_TRUE(contents(clubFile()) == before);
+    EXPECT_EQ(others().join(u' ').toStdString(), "");
 }
 
 TEST_F(ClubFile, ClosingBeforeABuildAsksNothing)
@@ -309,8 +353,8 @@ TEST_F(ClubFile, ClosingBeforeABuildAsksNothing)
     EXPECT_TRUE(prompter.folderStarts().isEmpty());
 }
 
-// A build that would pass the size limit stops with the error and leaves no file; a cancelled
-// folder choice writes no archive.
+// A build that would pass the size limit stops with the error and leaves no file of its own (the
+// club file of an earlier build stays as it was); a cancelled folder choice writes no archive.
 TEST_F(ClubFile, FailuresLeaveNothingBehind)
 {
     manyMembers(100);
@@ -323,9 +367,23 @@ TEST_F(ClubFile, FailuresLeaveNothingBehind)
         << prompter.lastText().toStdString();
     EXPECT_EQ(prompter.shown().value(0).icon, ui::Icon::Error);
     EXPECT_FALSE(QFile::exists(clubFile()));
+    EXPECT_EQ(others().join(u' ').toStdString(), "");
     EXPECT_FALSE(form->IniciouThread);
 
-    // A good build, then a cancelled folder choice.
+    // A good build; a failing one after it; then a cancelled folder choice.
+    form->TamanhoMaximo = 0;
+    prompter.clear();
+    build();
+    ASSERT_TRUE(waitEnd());
+    const QByteArray good = contents(clubFile());
+    ASSERT_FALSE(good.isEmpty());
+    form->TamanhoMaximo = 40 * 4096;
+    prompter.clear();
+    build();
+    ASSERT_TRUE(waitEnd());
+    EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("Erro na geração do arquivo do clube: ")));
+    EXPECT_TRUE(contents(clubFile()) == good);
+    EXPECT_EQ(others().join(u' ').toStdString(), "");
     form->TamanhoMaximo = 0;
     prompter.clear();
     build();
@@ -337,6 +395,127 @@ TEST_F(ClubFile, FailuresLeaveNothingBehind)
     EXPECT_EQ(prompter.texts(), QStringList{kFim});
     EXPECT_FALSE(QFile::exists(QDir(archiveDir.path()).filePath(QStringLiteral("Vorso.bkp"))));
     EXPECT_TRUE(QFile::exists(clubFile()));
+}
+
+// The other side of AKilledBuildLeavesNoPartialFile: a build in a program of its own that stops at
+// its point (VORSO_CLUBE_PONTO: "linhas", while the members are written; "conferencia", once the
+// file is written and before it is checked), says so on its output and stays there until killed.
+TEST(ClubKill, ChildBuildsUntilItsPoint)
+{
+    const QString banco = qEnvironmentVariable("VORSO_CLUBE_BANCO");
+    if (banco.isEmpty())
+        GTEST_SKIP() << "run by ClubFile.AKilledBuildLeavesNoPartialFile";
+    const QString ponto = qEnvironmentVariable("VORSO_CLUBE_PONTO");
+    const auto stop = [] {
+        std::fputs("\nclube: no ponto\n", stdout);
+        std::fflush(stdout);
+        std::getchar(); // the test kills this program here
+        std::_Exit(3);
+    };
+    club::Opcoes opcoes;
+    opcoes.banco = banco;
+    opcoes.destino = qEnvironmentVariable("VORSO_CLUBE_DESTINO");
+    opcoes.agora = kAgora;
+    QString tabela;
+    club::Progresso progresso;
+    progresso.inicio = [&](const QString& t, qint64) { tabela = t; };
+    progresso.registro = [&](qint64 n, qint64) {
+        if (ponto == u"linhas" && tabela == u"Socios" && n == 100)
+            stop();
+    };
+    progresso.conferencia = [&] {
+        if (ponto == u"conferencia")
+            stop();
+    };
+    club::Controle controle;
+    club::geraArquivo(opcoes, controle, progresso);
+    FAIL() << "the build did not reach its point";
+}
+
+// A build killed part-way (a crash, the power cut) leaves no partial file under the club file's
+// name: the club file of the build before stays whole; another desk that builds meanwhile into the
+// same folder goes through and leaves the live build's file alone; the next build removes what the
+// killed one left, and only that.
+TEST_F(ClubFile, AKilledBuildLeavesNoPartialFile)
+{
+    manyMembers(300);
+    // The club file's members as mdbtools reads them, and those the union has.
+    const auto clubMembers = [this] { return mdbExport(clubFile(), QStringLiteral("Socios")).size() - 1; };
+    const auto members = [] { return db::scalar(QStringLiteral("SELECT COUNT(*) FROM Socios WHERE Ativo = 1")).toInt(); };
+    open();
+    build();
+    ASSERT_TRUE(waitEnd());
+    ASSERT_EQ(prompter.texts(), QStringList{kFim});
+    ASSERT_EQ(clubMembers(), members());
+    // Files of the same beginning that are not a build's stay.
+    const QStringList foreign{QStringLiteral("Vorso.mdb.antigo"), QStringLiteral(".Vorso.mdb.old"),
+                              QStringLiteral(".Vorso.mdb.1234567")};
+    for (const QString& name : foreign) {
+        QFile f(QDir(database.folder()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a build's");
+    }
+
+    struct Case {
+        const char* ponto;
+        const char* when;
+    };
+    const Case cases[] = {{"linhas", "killed while the members are written"},
+                          {"conferencia", "killed once the file is written, before its check"}};
+    int newcomer = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        const QByteArray before = contents(clubFile());
+        // A member more: the killed build's file is not the one before.
+        member(0, 9000 + ++newcomer, QStringLiteral("Recém-chegado"), true);
+        QProcess killed;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VORSO_CLUBE_BANCO"), database.file());
+        env.insert(QStringLiteral("VORSO_CLUBE_DESTINO"), clubFile());
+        env.insert(QStringLiteral("VORSO_CLUBE_PONTO"), QString::fromLatin1(c.ponto));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The child runs its one test whatever shard this run is.
+        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+        killed.setProcessEnvironment(env);
+        killed.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--gtest_filter=ClubKill.ChildBuildsUntilItsPoint")});
+        QByteArray said;
+        QElapsedTimer t;
+        t.start();
+        while (!said.contains("\nclube: no ponto\n") && killed.state() != QProcess::NotRunning && t.elapsed() < 60000) {
+            killed.waitForReadyRead(1000);
+            said += killed.readAllStandardOutput();
+        }
+        ASSERT_TRUE(said.contains("\nclube: no ponto\n")) << said.toStdString() << killed.readAllStandardError().toStdString();
+
+        EXPECT_TRUE(contents(clubFile()) == before);
+        const QStringList building = others(foreign);
+        EXPECT_EQ(building.size(), 1) << building.join(u' ').toStdString();
+
+        // Another desk builds meanwhile.
+        prompter.clear();
+        build();
+        ASSERT_TRUE(waitEnd());
+        EXPECT_EQ(prompter.texts(), QStringList{kFim});
+        EXPECT_EQ(others(foreign).join(u' ').toStdString(), building.join(u' ').toStdString());
+        EXPECT_EQ(clubMembers(), members());
+
+        killed.kill();
+        ASSERT_TRUE(killed.waitForFinished(60000));
+        EXPECT_EQ(killed.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(others(foreign).join(u' ').toStdString(), building.join(u' ').toStdString());
+
+        // The next build removes what the killed one left.
+        prompter.clear();
+        build();
+        ASSERT_TRUE(waitEnd());
+        EXPECT_EQ(prompter.texts(), QStringList{kFim});
+        EXPECT_EQ(others(foreign).join(u' ').toStdString(), "");
+        EXPECT_EQ(clubMembers(), members());
+    }
+    for (const QString& name : foreign)
+        EXPECT_TRUE(QFile::exists(QDir(database.folder()).filePath(name))) << name.toStdString();
 }
 
 // A photo of `n` bytes whose content depends on `seed`.
