@@ -1,4 +1,5 @@
 #include "slips/CadParamNegocial.h"
+#include "platform/ui/FocusExit.h"
 
 #include <QFocusEvent>
 
@@ -70,10 +71,7 @@ void TformCadParamNegocial::dtIniExit()
 
 bool TformCadParamNegocial::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == dtIni && event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            ui::guard([this] { dtIniExit(); });
-    }
+    if (watched == dtIni && ui::leavesControl(event))
+        ui::guard([this] { dtIniExit(); });
     return TformCadastro::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/SelectOnEntry.h"
 #include "registries/common/EntityPickers.h"
 #include "slips/GuiasAcordo.h"
+#include "platform/ui/FocusExit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -427,9 +428,8 @@ void TformRecGuiaAcordo::btnExcluirClick()
 
 bool TformRecGuiaAcordo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && watched == txtCodPat) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !m_validandoCodigo) {
+    if (watched == txtCodPat && ui::leavesControl(event)) {
+        if (!m_validandoCodigo) {
             m_validandoCodigo = true;
             ui::guard([this] { txtCodPatExit(); });
             m_validandoCodigo = false;

@@ -13,6 +13,7 @@
 #include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
 #include "registries/employers/PesqPatronal.h"
+#include "platform/ui/FocusExit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -839,7 +840,10 @@ bool TformRecebimentos::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
-    if (watched == Edit1 && event->type() == QEvent::FocusOut && Edit1->text() != QString::number(m_patronal.patronal))
+    // A dialog opened from the screen (the return file's chooser) or the "Retorno" menu takes the
+    // focus without the clerk leaving the code.
+    if (watched == Edit1 && ui::leavesForAnotherControlOf(this, watched, event)
+        && Edit1->text() != QString::number(m_patronal.patronal))
         ui::guard([this] { Edit1Exit(); }, this);
     return QWidget::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DataControls.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/FocusExit.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -17,19 +18,9 @@ AddressBlock::AddressBlock(QWidget* form, db::Dataset* dataset, QWidget* cepEdit
     m_cep->installEventFilter(this);
 }
 
-bool AddressBlock::leavingForAnotherControl(QWidget* form, QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::FocusOut)
-        return false;
-    const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    QWidget* destino = QApplication::focusWidget();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && destino && form->isAncestorOf(destino)
-        && destino != watched;
-}
-
 bool AddressBlock::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_cep && leavingForAnotherControl(m_form, watched, event))
+    if (watched == m_cep && ui::leavesForAnotherControlOf(m_form, watched, event))
         lookup();
     return QObject::eventFilter(watched, event);
 }

@@ -34,8 +34,6 @@ public:
     // What leaving the CEP box does.
     void lookup();
 
-    // Leaving `watched` for another control of `form` (not the window losing the focus).
-    static bool leavingForAnotherControl(QWidget* form, QObject* watched, QEvent* event);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

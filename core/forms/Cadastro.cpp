@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/BarButton.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/FocusExit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -534,12 +535,9 @@ bool TformCadastro::eventFilter(QObject* watched, QEvent* event)
         return false;
     const QEvent::Type type = event->type();
     if (type == QEvent::FocusOut && watched == m_codigo) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // Only a move to another control of this form leaves the code edit; switching to
         // another window or MDI child does not.
-        QWidget* destino = QApplication::focusWidget();
-        const bool outroControle = destino && destino != m_codigo && isAncestorOf(destino);
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && outroControle && tbCadastro->isOpen())
+        if (ui::leavesForAnotherControlOf(this, watched, event) && tbCadastro->isOpen())
             ui::guard([this] { LocalizaCodigo(*tbCadastro, m_codigo->fieldName(), m_codigo); });
         return false;
     }

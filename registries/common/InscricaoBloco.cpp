@@ -6,6 +6,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 #include "registries/common/Inscricao.h"
+#include "platform/ui/FocusExit.h"
 
 #include <QEvent>
 
@@ -59,7 +60,7 @@ void InscriptionBlock::numberExit()
 
 bool InscriptionBlock::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == m_kind || watched == m_number) && AddressBlock::leavingForAnotherControl(m_form, watched, event)) {
+    if ((watched == m_kind || watched == m_number) && ui::leavesForAnotherControlOf(m_form, watched, event)) {
         if (watched == m_kind)
             ui::guard([this] { kindExit(); });
         else

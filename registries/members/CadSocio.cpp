@@ -23,6 +23,7 @@
 #include "registries/members/Entidades.h"
 #include "registries/members/MemberRules.h"
 #include "registries/members/PesqSocios.h"
+#include "platform/ui/FocusExit.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -1044,21 +1045,14 @@ void TformCadSocio::btnExcDepClick()
 
 // ---- Keyboard and exits
 
-bool TformCadSocio::saindoParaOutroControle(QEvent* event) const
-{
-    const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    QWidget* destino = QApplication::focusWidget();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && destino && isAncestorOf(destino);
-}
-
 bool TformCadSocio::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut && isVisible()) {
-        if (watched == txtCodigo && saindoParaOutroControle(event) && qrCadastro->isOpen()) {
+        if (watched == txtCodigo && ui::leavesForAnotherControlOf(this, watched, event) && qrCadastro->isOpen()) {
             ui::guard([this] { txtCodigoExit(); });
             return false;
         }
-        if (watched == txtCPF && saindoParaOutroControle(event)) {
+        if (watched == txtCPF && ui::leavesForAnotherControlOf(this, watched, event)) {
             ui::guard([this] { txtCPFExit(); });
             return false;
         }

@@ -201,7 +201,6 @@ private:
     void abreDetalhesDoMembro();
     void mostraPatronalAtual();
     void pesquisaCombo(dbui::DBLookupCombo* combo, const Pesquisa& pesquisa);
-    bool saindoParaOutroControle(QEvent* event) const;
     void foca(QWidget* w);
     QString m_cnpjSindicato;
     bool m_avisoSocioRepetido = false;

@@ -13,6 +13,7 @@
 #include "services/dental/PatientRules.h"
 #include "services/dental/Reservas.h"
 #include "services/dental/Schedule.h"
+#include "platform/ui/FocusExit.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -516,9 +517,7 @@ bool TformAgendaDentista::eventFilter(QObject* watched, QEvent* event)
         if ((motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason) && combo->isEnabled() && combo->count() > 0)
             QMetaObject::invokeMethod(combo, &QComboBox::showPopup, Qt::QueuedConnection);
     }
-    if (watched == lcbTurnos && event->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
-        && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason && dentistaEscolhido() != 0) {
+    if (watched == lcbTurnos && ui::leavesControl(event) && dentistaEscolhido() != 0) {
         // Leaving the shift list builds the grid of the shift shown.
         ui::guard([this] { MontaGrid(); }, this);
     }

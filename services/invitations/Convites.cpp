@@ -7,6 +7,7 @@
 #include "platform/ui/Prompter.h"
 #include "services/invitations/RegrasConvites.h"
 #include "services/invitations/RelConvites.h"
+#include "platform/ui/FocusExit.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -380,9 +381,7 @@ bool TformConvites::DBEdit1Exit()
 
 bool TformConvites::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == DBEdit1 && event->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason
-        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+    if (watched == DBEdit1 && ui::leavesControl(event)) {
         // The check runs after the focus has settled, so a click on "Cancelar" is seen.
         QMetaObject::invokeMethod(
             this, [this] { ui::guard([this] { DBEdit1Exit(); }); }, Qt::QueuedConnection);

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -392,6 +393,34 @@ TEST_F(ReceiptsScreen, EmployerByCodeAndYear)
     Q_EMIT child<QComboBox>(form, "DBLookupComboBox1")->activated(0);
     EXPECT_EQ(form->patronal(), 7);
     EXPECT_EQ(child<QLineEdit>(form, "Edit1")->text(), S("7"));
+}
+
+// The return file's chooser and the "Retorno" menu take the focus from the employer's code
+// without the clerk leaving it: an unfinished code is checked only when the clerk moves on.
+TEST_F(ReceiptsScreen, ADialogTakingTheFocusIsNoExitOfTheCode)
+{
+    abre();
+    auto* codigo = child<QLineEdit>(form, "Edit1");
+    codigo->setFocus();
+    codigo->selectAll();
+    QTest::keyClick(codigo, Qt::Key_Delete);
+    ASSERT_TRUE(codigo->text().isEmpty());
+
+    QDialog outra;
+    outra.show();
+    QApplication::setActiveWindow(&outra);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&outra));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+    outra.hide();
+
+    QApplication::setActiveWindow(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    EXPECT_TRUE(codigo->hasFocus());
+    QTest::keyClick(codigo, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.lastText(), S("Digite um número válido no Campo Patronal!"));
 }
 
 TEST_F(ReceiptsScreen, TheThreeMenuItems)
