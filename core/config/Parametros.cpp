@@ -134,9 +134,8 @@ void TfrmParametros::GravaParametros()
     const bool usuario = guarda(txtUsuarioProxy, QStringLiteral("Usuario"));
     const bool senha = guarda(txtSenhaProxy, QStringLiteral("Senha"));
     if (!usuario || !senha)
-        ui::error(QStringLiteral("Não foi possível guardar o usuário e a senha do proxy com segurança: o arquivo de chave %1 "
-                                 "não existe ou não pôde ser lido.")
-                      .arg(secrets::keyFile()));
+        ui::error(QStringLiteral("Não foi possível guardar o usuário e a senha do proxy com segurança: %1.")
+                      .arg(secrets::keyProblem()));
 }
 
 void TfrmParametros::btnOkClick()

@@ -336,4 +336,27 @@ QString unopenedMessage(const QStringList& stored)
         .arg(shown);
 }
 
+QString keyProblem()
+{
+    const QString path = keyFile();
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (readKey(path, kKeyMode).state) {
+    case Read::Missing:
+        return QStringLiteral("o arquivo de chave %1 não foi encontrado").arg(shown);
+    case Read::Unreadable:
+        return QStringLiteral("o arquivo de chave %1 não pode ser lido nesta estação (verifique as permissões: o grupo do "
+                              "escritório precisa poder lê-lo)")
+            .arg(shown);
+    case Read::Damaged:
+        return QStringLiteral("o arquivo de chave %1 está danificado (não contém uma chave válida); substitua-o pela cópia "
+                              "de Dados.key que o escritório guarda à parte")
+            .arg(shown);
+    case Read::Ok:
+        break;
+    }
+    return QStringLiteral("o arquivo de chave %1 não estava disponível quando o programa foi aberto; feche o programa e "
+                          "abra-o novamente")
+        .arg(shown);
+}
+
 } // namespace secrets

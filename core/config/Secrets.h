@@ -51,4 +51,8 @@ KeyState prepareKey(const QStringList& storedSecrets);
 // (missing, unreadable, damaged, or holding another key); empty when every one of them opens.
 QString unopenedMessage(const QStringList& stored);
 
+// Why no secret can be sealed at this desk now, naming the key file (missing, unreadable,
+// damaged, or not there when the program started): the end of a sentence, without its full stop.
+QString keyProblem();
+
 } // namespace secrets

@@ -598,9 +598,7 @@ void TformCadVorso::tbSindicatoAfterOpen()
 void TformCadVorso::tbSindicatoBeforePost()
 {
     if (!encryptSecrets(*tbSindicato, TdmPrincipal::colunasSecretas())) {
-        ui::error(QStringLiteral("Não foi possível guardar as senhas com segurança: o arquivo de chave %1 "
-                                 "não existe ou não pôde ser lido.")
-                      .arg(secrets::keyFile()),
+        ui::error(QStringLiteral("Não foi possível guardar as senhas com segurança: %1.").arg(secrets::keyProblem()),
                   QStringLiteral("Erro"), this);
         throw db::Abort{};
     }

@@ -650,26 +650,49 @@ TEST_F(CadVorsoTest, ClearTextPasswordOfAnOlderRecordIsEncryptedOnSave)
     EXPECT_EQ(secrets::decrypt(column("Senha_SMS").toString()), QStringLiteral("antiga"));
 }
 
+// A key file that cannot be used stops the save, and the message says what is wrong with it.
 TEST_F(CadVorsoTest, UnusableKeyFileStopsTheSaveWithoutStoringInClear)
 {
-    // A folder where the database's key should be.
-    ASSERT_TRUE(QFile::remove(secrets::keyFile()));
-    ASSERT_TRUE(QDir(database.folder()).mkdir(QStringLiteral("Dados.key")));
-    setColumn("TipoEnvio_Email", 1);
-    openForm();
-    type(child<DBSecretEdit>(form, "txtSenhaEmail"), QStringLiteral("s3gredo!"));
-    child<QToolButton>(form, "btnSalvar")->click();
-    settle();
-    ASSERT_FALSE(form.isNull());
-    EXPECT_EQ(form->tbSindicato->state(), db::Dataset::Edit);
-    ASSERT_EQ(prompter.shown().size(), 1);
-    EXPECT_EQ(prompter.lastText(),
-              QStringLiteral("Não foi possível guardar as senhas com segurança: o arquivo de chave %1 "
-                             "não existe ou não pôde ser lido.")
-                  .arg(secrets::keyFile()))
-        << prompter.lastText().toStdString();
-    EXPECT_TRUE(column("Senha_Email").isNull());
-    EXPECT_EQ(child<DBSecretEdit>(form, "txtSenhaEmail")->text(), QStringLiteral("s3gredo!")); // nothing typed is lost
+    const QString danificado = QStringLiteral("Não foi possível guardar as senhas com segurança: o arquivo de chave %1 está "
+                                              "danificado (não contém uma chave válida); substitua-o pela cópia de Dados.key "
+                                              "que o escritório guarda à parte.");
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> breaks;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a folder in its place", [this](const QString&) { ASSERT_TRUE(QDir(database.folder()).mkdir(QStringLiteral("Dados.key"))); },
+         danificado},
+        {"cut short",
+         [](const QString& file) {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(20, 'k'));
+         },
+         danificado},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = secrets::keyFile();
+        QFile::remove(file);
+        ASSERT_FALSE(QFileInfo::exists(file));
+        c.breaks(file);
+        setColumn("TipoEnvio_Email", 1);
+        prompter.clear();
+        openForm();
+        type(child<DBSecretEdit>(form, "txtSenhaEmail"), QStringLiteral("s3gredo!"));
+        child<QToolButton>(form, "btnSalvar")->click();
+        settle();
+        ASSERT_FALSE(form.isNull());
+        EXPECT_EQ(form->tbSindicato->state(), db::Dataset::Edit);
+        ASSERT_EQ(prompter.shown().size(), 1);
+        EXPECT_EQ(prompter.lastText(), c.message.arg(file)) << prompter.lastText().toStdString();
+        EXPECT_TRUE(column("Senha_Email").isNull());
+        EXPECT_EQ(child<DBSecretEdit>(form, "txtSenhaEmail")->text(), QStringLiteral("s3gredo!")); // nothing typed is lost
+        delete form.data();
+        QDir(file).removeRecursively();
+    }
 }
 
 TEST_F(CadVorsoTest, EnterMovesOnAndUpMovesBack)
@@ -1219,7 +1242,7 @@ TEST_F(SharedKey, AMissingKeyIsNeverReplacedByANewOneWhenAPasswordIsRetyped)
     ASSERT_FALSE(form.isNull());
     EXPECT_EQ(prompter.texts(),
               QStringList{QStringLiteral("Não foi possível guardar as senhas com segurança: o arquivo de "
-                                         "chave %1 não existe ou não pôde ser lido.")
+                                         "chave %1 não foi encontrado.")
                               .arg(keyFile())});
     EXPECT_EQ(column("Senha_Email").toString(), sealed);
     EXPECT_FALSE(QFileInfo::exists(keyFile()));
