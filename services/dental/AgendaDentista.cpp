@@ -32,6 +32,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -372,8 +373,31 @@ void TformAgendaDentista::dtDiaChange()
         MontaGrid();
     } else {
         limpaGrades();
-        lcbTurnos->setFocus(Qt::TabFocusReason);
+        entraEmTurnos();
     }
+}
+
+void TformAgendaDentista::entraEmTurnos()
+{
+    lcbTurnos->setFocus(Qt::TabFocusReason);
+    // A book not shown yet gives the list the focus before it appears: the list drops down
+    // once the book is shown, if it still has the focus then.
+    m_listaTurnosAoMostrar = !isVisible();
+}
+
+void TformAgendaDentista::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!std::exchange(m_listaTurnosAoMostrar, false))
+        return;
+    // After the window or frame that shows the book has been made active.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (lcbTurnos->hasFocus() && lcbTurnos->isEnabled() && lcbTurnos->count() > 0)
+                lcbTurnos->showPopup();
+        },
+        Qt::QueuedConnection);
 }
 
 void TformAgendaDentista::lcbDentistasClick()
@@ -385,7 +409,7 @@ void TformAgendaDentista::lcbDentistasClick()
         limpaGrades();
         if (lcbTurnos->count() > 0) {
             lcbTurnos->setCurrentIndex(0);
-            lcbTurnos->setFocus(Qt::TabFocusReason);
+            entraEmTurnos();
         }
     }
 }

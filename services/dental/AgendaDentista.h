@@ -82,9 +82,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void abreDentistas();
+    // The shift list takes the focus and drops its list down (once the book is shown, when it
+    // is not shown yet).
+    void entraEmTurnos();
+    bool m_listaTurnosAoMostrar = false;
     void abreTurnos();
     void limpaGrades();
     // The day field holds no valid date: no dentist, no shift, empty grids, their actions off.

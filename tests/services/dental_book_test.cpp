@@ -11,6 +11,7 @@
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -139,8 +140,11 @@ TEST_F(DentalBook, ADentistWithTwoShiftsWaitsForTheShift)
     EXPECT_EQ(child<dbui::StringGrid>(livro, "grdAgenda")->rowCount(), 1);
     EXPECT_EQ(child<dbui::StringGrid>(livro, "grdAgenda")->columnCount(), 1);
     EXPECT_EQ(child<dbui::StringGrid>(livro, "grdAgenda")->fixedRows(), 0);
-    QApplication::processEvents();
-    EXPECT_TRUE(child<QComboBox>(livro, "lcbTurnos")->hasFocus());
+    // The shift list has the focus and, entered as the book opens, drops its list down.
+    QComboBox* turnos = child<QComboBox>(livro, "lcbTurnos");
+    EXPECT_TRUE(QTest::qWaitFor([turnos] { return turnos->view()->isVisible(); }, 2000));
+    turnos->hidePopup();
+    EXPECT_TRUE(turnos->hasFocus());
 
     // The morning shift keeps two emergency places: the list shows them under its caption.
     run("INSERT INTO Agenda (DataHora, DentistaID, TurnoID, Tipo_ID, Socio_ID, Emergencia) VALUES"
