@@ -5,29 +5,20 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Rows.h"
-#include "platform/files/Leftovers.h"
+#include "platform/files/WorkFile.h"
 #include "slips/accounts/ContaBancaria.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace remessa {
 
@@ -201,116 +192,75 @@ qint64 contagemDaConta(const QSqlDatabase& database, qint64 conta, qint64 antesD
     return n.toLongLong() + 1;
 }
 
-QString erroDoSistema()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// Seconds after which a work file of a remittance left in a folder is surely nobody's: a
-// generation running at another desk writes into its own without a pause that long.
-constexpr qint64 kSobraAntiga = 60 * 60;
-
 // The hidden work file of a remittance of an account, before it takes its name: "." and the
-// file's usual name (whatever name the clerk chose), then QTemporaryFile's six characters.
+// file's usual name (whatever name the clerk chose), then six random characters.
 QString modeloTemporario(const QString& pasta, qint64 numero, const QString& extensao)
 {
     return pasta + QStringLiteral("/.") + nomeArquivo(numero, extensao) + QStringLiteral(".XXXXXX");
 }
 
 // Removes what generations of the account's files interrupted before (a power cut, the
-// program killed) left in the folder: work files of any number, older than kSobraAntiga.
-void removeSobras(const QString& pasta, const QString& extensao, const QDateTime& agora)
+// program killed) left in the folder: work files of any number that no generation holds, so
+// never the file another desk is writing now.
+void removeSobras(const QString& pasta, const QString& extensao)
 {
     const QString ext = extensao.trimmed();
     QString nome = QStringLiteral("\\.Remessa [0-9]+");
     if (!ext.isEmpty())
         nome += QRegularExpression::escape(u'.' + ext);
-    nome += QStringLiteral("\\.[A-Za-z0-9]{6}");
-    files::removeLeftovers(pasta, nome, agora.addSecs(-kSobraAntiga));
+    nome += QStringLiteral("\\.") + QLatin1String(files::kWorkFileRandomPart);
+    files::removeAbandoned(pasta, nome);
 }
 
 // A file of remittance `numero` written under a temporary name in the folder of its final name,
 // which it takes only at publica(). Until then it goes away with this object.
 class ArquivoNovo {
 public:
-    ArquivoNovo(const QString& final, qint64 numero, const QString& extensao, const QDateTime& agora) : m_final(final)
+    ArquivoNovo(const QString& final, qint64 numero, const QString& extensao)
+        : m_final(final), m_tmp(modeloTemporario(QFileInfo(final).path(), numero, extensao))
     {
         const QString pasta = QFileInfo(final).path();
         if (!QFileInfo(pasta).isDir())
             throw std::runtime_error(
                 QStringLiteral("A pasta %1 não existe. Nenhum boleto foi marcado como enviado.").arg(pasta).toStdString());
-        removeSobras(pasta, extensao, agora);
-        m_tmp.setFileTemplate(modeloTemporario(pasta, numero, extensao));
+        removeSobras(pasta, extensao);
         if (!m_tmp.open())
             throw std::runtime_error(QStringLiteral("Não foi possível criar o arquivo em %1: %2. "
                                                     "Nenhum boleto foi marcado como enviado.")
                                          .arg(pasta, m_tmp.errorString())
                                          .toStdString());
-        // Its temporary name from now on, on a local disk as in a shared folder (where the
-        // system keeps no unnamed files): what a killed generation leaves is found by that name.
-        m_nome = m_tmp.fileName();
-        // A temporary file is private; the file the clerk asked for gets the usual permissions.
-        const mode_t mascara = ::umask(0);
-        ::umask(mascara);
-        ::fchmod(m_tmp.handle(), 0666 & ~mascara);
     }
-    // Appends bytes to the temporary file. The disk starts taking them at every megabyte,
-    // while the rest is still being written.
+    // Appends bytes to the temporary file.
     void acrescenta(const char* dados, qsizetype tamanho)
     {
-        if (m_tmp.write(dados, tamanho) != tamanho)
-            throw falhaAoGravar(m_tmp.errorString());
-        m_naoEnviados += tamanho;
-        if (m_naoEnviados >= kEnvioAoDisco) {
-            if (!m_tmp.flush())
-                throw falhaAoGravar(m_tmp.errorString());
-            ::sync_file_range(m_tmp.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
-            m_naoEnviados = 0;
-        }
+        if (!m_tmp.write(dados, tamanho))
+            throw falhaAoGravar();
     }
     // Every byte is in the file; the disk starts taking the last ones (guarda() waits for them).
     void fecha()
     {
         if (!m_tmp.flush())
-            throw falhaAoGravar(m_tmp.errorString());
-        ::sync_file_range(m_tmp.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+            throw falhaAoGravar();
     }
     // Every byte is on the disk.
     void guarda()
     {
-        if (::fsync(m_tmp.handle()) != 0)
-            throw falhaAoGravar(erroDoSistema());
+        if (!m_tmp.sync())
+            throw falhaAoGravar();
     }
     // The file takes its name (answers why not, or nothing). A file that could not goes away.
-    QString publica()
-    {
-        const QByteArray de = QFile::encodeName(m_nome);
-        const QByteArray para = QFile::encodeName(m_final);
-        if (::rename(de.constData(), para.constData()) != 0)
-            return erroDoSistema();
-        m_tmp.setAutoRemove(false);
-        const int pasta = ::open(QFile::encodeName(QFileInfo(m_final).path()).constData(), O_RDONLY | O_DIRECTORY);
-        if (pasta >= 0) {
-            ::fsync(pasta);
-            ::close(pasta);
-        }
-        return {};
-    }
+    QString publica() { return m_tmp.publish(m_final) ? QString() : m_tmp.errorString(); }
 
 private:
-    std::runtime_error falhaAoGravar(const QString& erro) const
+    std::runtime_error falhaAoGravar() const
     {
         return std::runtime_error(QStringLiteral("Erro ao gravar o arquivo %1: %2. Nenhum boleto foi marcado como enviado.")
-                                      .arg(m_final, erro)
+                                      .arg(m_final, m_tmp.errorString())
                                       .toStdString());
     }
 
-    static constexpr qint64 kEnvioAoDisco = 1 << 20;
-
     QString m_final;
-    QTemporaryFile m_tmp;
-    QString m_nome;
-    qint64 m_naoEnviados = 0;
+    files::WorkFile m_tmp;
 };
 
 void avisa(const Observador& o, Etapa e)
@@ -328,7 +278,7 @@ std::unique_ptr<ArquivoNovo> escreve(const Remessa& r, const ProximoTitulo& prox
     std::unique_ptr<ArquivoNovo> arquivo;
     SaidaRegistros saida([&](const char* dados, qsizetype tamanho) {
         if (!arquivo)
-            arquivo = std::make_unique<ArquivoNovo>(res.arquivo, res.numero, extensao, QDateTime(r.hoje, r.agora));
+            arquivo = std::make_unique<ArquivoNovo>(res.arquivo, res.numero, extensao);
         arquivo->acrescenta(dados, tamanho);
     });
     const Escrita e = escreveArquivo(

@@ -2,18 +2,13 @@
 
 #include "platform/db/Database.h"
 #include "platform/files/Leftovers.h"
+#include "platform/files/WorkFile.h"
 
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace maintenance {
 
@@ -29,16 +24,6 @@ void setError(QString* error, const QString& text)
 {
     if (error)
         *error = text;
-}
-
-bool syncPath(const QString& path, bool directory)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), directory ? O_RDONLY | O_DIRECTORY : O_RDWR);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 bool isBusy(const db::Error& e)
@@ -161,20 +146,16 @@ bool isSound(const QString& file, QString* error)
 
 bool replaceFile(const QString& newFile, const QString& target, QString* error)
 {
-    QFile current(target);
-    if (current.exists())
-        QFile::setPermissions(newFile, current.permissions());
-    if (!syncPath(newFile, false)) {
+    files::keepPermissions(newFile, target);
+    if (!files::syncFile(newFile)) {
         setError(error, QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(newFile));
         return false;
     }
-    if (std::rename(QFile::encodeName(newFile).constData(), QFile::encodeName(target).constData()) != 0) {
-        setError(error,
-                 QStringLiteral("Não foi possível substituir o arquivo \"%1\": %2")
-                     .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+    QString reason;
+    if (!files::moveIntoPlace(newFile, target, &reason)) {
+        setError(error, QStringLiteral("Não foi possível substituir o arquivo \"%1\": %2").arg(target, reason));
         return false;
     }
-    syncPath(QFileInfo(target).absolutePath(), true);
     return true;
 }
 

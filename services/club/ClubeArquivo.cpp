@@ -1,24 +1,18 @@
 #include "ClubeArquivo.h"
 
-#include "core/database/DatabaseMaintenance.h"
 #include "platform/db/Database.h"
+#include "platform/files/WorkFile.h"
 #include "platform/jet/JetWriter.h"
 #include "registries/members/MemberRules.h"
 
-#include <QAtomicInteger>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 #include <QUuid>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace club {
 
@@ -92,110 +86,21 @@ QVariant foto(const QVariant& v)
 }
 
 // The club file is built under a hidden name beside its own (".Vorso.mdb.XXXXXX") and takes its
-// name only when whole. A build holds a lock on its file while it lives: a lock of the open file
-// itself, which the closing of another descriptor does not release and which the system drops
-// when the program dies. So a build removes what builds that did not end left in the folder, and
-// never the file of a build that another desk runs into the same folder at the same moment.
-QString nomeTemporario(const QFileInfo& destino, const QString& fim)
+// name only when whole. A build first removes what builds that did not end (a crash, the program
+// killed, the power cut) left there: names of its own pattern that no build holds, so never the
+// file of a build another desk runs into the same folder at the same moment.
+std::unique_ptr<files::WorkFile> arquivoEmObra(const QString& destino)
 {
-    return destino.absoluteDir().filePath(QStringLiteral(".") + destino.fileName() + QStringLiteral(".") + fim);
+    const QFileInfo fi(destino);
+    const QString oculto = QStringLiteral(".") + fi.fileName() + QStringLiteral(".");
+    files::removeAbandoned(fi.absolutePath(), QRegularExpression::escape(oculto) + QLatin1String(files::kWorkFileRandomPart));
+    auto obra = std::make_unique<files::WorkFile>(fi.absoluteDir().filePath(oculto + QStringLiteral("XXXXXX")));
+    if (!obra->open())
+        throw std::runtime_error(QStringLiteral("não foi possível criar um arquivo na pasta %1: %2")
+                                     .arg(fi.absolutePath(), obra->errorString())
+                                     .toStdString());
+    return obra;
 }
-
-// Locks the whole file: F_WRLCK waiting (the build's own file), or F_RDLCK without waiting (to
-// learn whether a build still holds it).
-bool trava(int fd, short tipo, bool espera)
-{
-    struct flock f = {};
-    f.l_type = tipo;
-    f.l_whence = SEEK_SET;
-    int r = 0;
-    do
-        r = ::fcntl(fd, espera ? F_OFD_SETLKW : F_OFD_SETLK, &f);
-    while (r != 0 && errno == EINTR);
-    return r == 0;
-}
-
-// Removes the files that builds which did not end (a crash, the program killed, the power cut)
-// left beside `destino`: only names of the build's own pattern that no build holds.
-void removeSobras(const QFileInfo& destino)
-{
-    const QDir pasta = destino.absoluteDir();
-    const QStringList nomes = pasta.entryList({QFileInfo(nomeTemporario(destino, QStringLiteral("??????"))).fileName()},
-                                              QDir::Files | QDir::Hidden | QDir::CaseSensitive);
-    for (const QString& nome : nomes) {
-        const QByteArray caminho = QFile::encodeName(pasta.filePath(nome));
-        const int fd = ::open(caminho.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        struct stat aberto = {}, nomeado = {};
-        if (trava(fd, F_RDLCK, false) && ::fstat(fd, &aberto) == 0 && ::lstat(caminho.constData(), &nomeado) == 0
-            && aberto.st_dev == nomeado.st_dev && aberto.st_ino == nomeado.st_ino)
-            ::unlink(caminho.constData());
-        ::close(fd);
-    }
-}
-
-// The permissions a new file of the program gets (read without changing the process's mask,
-// which other threads share).
-mode_t permissoesNovas()
-{
-    mode_t mascara = 022;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& linha : status.readAll().split('\n'))
-            if (linha.startsWith("Umask:")) {
-                bool ok = false;
-                const uint m = linha.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    mascara = mode_t(m);
-            }
-    return 0666 & ~mascara;
-}
-
-// The club file while it is built: its temporary file, locked, removed unless it got its name.
-class ArquivoEmObra {
-public:
-    explicit ArquivoEmObra(const QString& destino) : m_destino(destino)
-    {
-        const QFileInfo fi(destino);
-        removeSobras(fi);
-        for (int tentativa = 1;; ++tentativa) {
-            m_arquivo = std::make_unique<QTemporaryFile>(nomeTemporario(fi, QStringLiteral("XXXXXX")));
-            if (tentativa > 10 || !m_arquivo->open())
-                throw std::runtime_error(QStringLiteral("não foi possível criar um arquivo na pasta %1: %2")
-                                             .arg(fi.absolutePath(), m_arquivo->errorString())
-                                             .toStdString());
-            // A folder that cannot lock files leaves the build unlocked; no build removes its file.
-            const bool travado = trava(m_arquivo->handle(), F_WRLCK, true);
-            // The file takes its name (a file made without one gets it only now, already locked).
-            m_arquivo->fileName();
-            if (!travado)
-                break;
-            // Another build that cleared the folder between the making and the lock took it for a
-            // leftover: a new one.
-            struct stat st = {};
-            if (::fstat(m_arquivo->handle(), &st) != 0 || st.st_nlink > 0)
-                break;
-            m_arquivo->setAutoRemove(false);
-        }
-        // Temporary files are private; the club file is not.
-        ::fchmod(m_arquivo->handle(), permissoesNovas());
-    }
-    QString caminho() const { return m_arquivo->fileName(); }
-    // The whole file takes the club file's name, on the disk (a previous club file stays whole
-    // until then).
-    void publica()
-    {
-        QString erro;
-        if (!maintenance::replaceFile(caminho(), m_destino, &erro))
-            throw std::runtime_error(erro.toStdString());
-        m_arquivo->setAutoRemove(false);
-    }
-
-private:
-    QString m_destino;
-    std::unique_ptr<QTemporaryFile> m_arquivo;
-};
 
 class Leitor {
 public:
@@ -260,8 +165,8 @@ Contagem geraArquivo(const Opcoes& opcoes, Controle& controle, const Progresso& 
     std::vector<jet::Table> tabelas;
     for (const char* sql : {kCriaPatronais, kCriaSocios, kCriaDependentes})
         tabelas.push_back(jet::parseCreateTable(QString::fromLatin1(sql)));
-    ArquivoEmObra obra(opcoes.destino);
-    jet::Writer arquivo(obra.caminho(), tabelas, opcoes.agora);
+    const std::unique_ptr<files::WorkFile> obra = arquivoEmObra(opcoes.destino);
+    jet::Writer arquivo(obra->fileName(), tabelas, opcoes.agora);
     if (opcoes.tamanhoMaximo > 0)
         arquivo.setMaxFileSize(opcoes.tamanhoMaximo);
 
@@ -332,10 +237,14 @@ Contagem geraArquivo(const Opcoes& opcoes, Controle& controle, const Progresso& 
     if (progresso.conferencia)
         progresso.conferencia();
     const std::vector<qint64> gravadas =
-        jet::countRows(obra.caminho(), {QStringLiteral("Patronais"), QStringLiteral("Socios"), QStringLiteral("Dependentes")});
+        jet::countRows(obra->fileName(), {QStringLiteral("Patronais"), QStringLiteral("Socios"), QStringLiteral("Dependentes")});
     if (gravadas != std::vector<qint64>{contagem.patronais, contagem.socios, contagem.dependentes})
         throw std::runtime_error("o arquivo gravado não tem todos os registros copiados");
-    obra.publica();
+    // A previous club file stays whole until the new one takes its place.
+    if (!obra->publish(opcoes.destino))
+        throw std::runtime_error(QStringLiteral("Não foi possível substituir o arquivo \"%1\": %2")
+                                     .arg(opcoes.destino, obra->errorString())
+                                     .toStdString());
     return contagem;
 }
 

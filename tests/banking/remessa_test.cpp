@@ -560,8 +560,8 @@ TEST_F(Remessas, AfterAKillPastTheCommitTheFileIsWrittenAgainAsItWasMade)
 }
 
 // The temporary files interrupted generations left in the bank's folder go with the next
-// generation once an hour old; a younger one may be another desk's, being written now, and
-// nothing else of the folder is touched.
+// generation, however young: no generation holds them any more. Nothing else of the folder is
+// touched.
 TEST_F(Remessas, TheNextGenerationRemovesWhatInterruptedOnesLeftInTheFolder)
 {
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
@@ -587,7 +587,7 @@ TEST_F(Remessas, TheNextGenerationRemovesWhatInterruptedOnesLeftInTheFolder)
     };
     std::vector<Caso> casos = {
         {QStringLiteral(".Remessa 12.txt.Q1w2E3"), 3 * 24 * 60, true},
-        {QStringLiteral(".Remessa 13.txt.a1b2c3"), 50, false}, // may be another desk's, being written
+        {QStringLiteral(".Remessa 13.txt.a1b2c3"), 2, true},
         {QStringLiteral("Remessa 9.txt"), 120, false},
         {QStringLiteral(".Remessa 9.txt"), 120, false},
         {QStringLiteral("Remessa 9.txt.a1b2c3"), 120, false},
@@ -595,11 +595,13 @@ TEST_F(Remessas, TheNextGenerationRemovesWhatInterruptedOnesLeftInTheFolder)
         {QStringLiteral(".Remessa 9.txt.a1b2c3d"), 120, false},
         {QStringLiteral(".Remessa 9.txt.a1b2c3.bak"), 120, false},
         {QStringLiteral(".Remessa X.txt.a1b2c3"), 120, false},
+        {QStringLiteral(".Remessa 9.rem.a1b2c3"), 120, false}, // another account's files
         {QStringLiteral(".Retorno 9.txt.a1b2c3"), 120, false},
         {QStringLiteral("banco.cfg"), 120, false},
     };
+    // The killed generation's file, a minute old.
     for (const QString& m : morta)
-        casos.push_back({m, 61, true});
+        casos.push_back({m, 1, true});
     for (const auto& c : casos)
         escreve(c.nome, c.minutos);
 
@@ -611,7 +613,8 @@ TEST_F(Remessas, TheNextGenerationRemovesWhatInterruptedOnesLeftInTheFolder)
 }
 
 // While a desk writes its file, another desk writing a file again into the same folder leaves
-// the first desk's temporary file alone: both files come out whole under their names.
+// the first desk's temporary file alone, however old it looks: both files come out whole under
+// their names.
 TEST_F(Remessas, AWorkFileBeingWrittenAtAnotherDeskStays)
 {
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000, {}, 1);
@@ -619,10 +622,14 @@ TEST_F(Remessas, AWorkFileBeingWrittenAtAnotherDeskStays)
     insereBoleto(1, QStringLiteral("00000003"), 1, 7, QDate(2024, 4, 10), 2550);
     MesaFilha outra(database.file(), caminho(3), remessa::Etapa::Carimbado);
     ASSERT_TRUE(outra.parou()) << "the child never reached the step";
-    ASSERT_EQ(arquivos().size(), 1);
-    // This desk's clock is the real one: the other desk's file is seconds old.
-    const QDateTime agora = QDateTime::currentDateTime();
-    const remessa::Resultado r = remessa::geraNovamente(db::connection(), 1, 2, caminho(2), agora.date(), agora.time());
+    const QStringList escrevendo = arquivos();
+    ASSERT_EQ(escrevendo.size(), 1);
+    // A slow desk, or a clock of its own: its file says it was last changed days ago.
+    QFile viva(pasta.filePath(escrevendo.first()));
+    ASSERT_TRUE(viva.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(viva.setFileTime(QDateTime(kHoje, kAgora).addDays(-3), QFileDevice::FileModificationTime));
+    viva.close();
+    const remessa::Resultado r = remessa::geraNovamente(db::connection(), 1, 2, caminho(2), kHoje, kAgora);
     EXPECT_EQ(r.estado, remessa::Resultado::Gravado);
     EXPECT_TRUE(outra.solta());
     EXPECT_EQ(arquivos(), (QStringList{QStringLiteral("Remessa 2.txt"), QStringLiteral("Remessa 3.txt")}));

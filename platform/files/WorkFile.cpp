@@ -1,0 +1,206 @@
+#include "platform/files/WorkFile.h"
+
+#include "platform/files/Leftovers.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace files {
+
+namespace {
+
+// Bytes written between two starts of the disk's writing.
+constexpr qint64 kWriteback = 1 << 20;
+// Names tried before a work file gives up.
+constexpr int kAttempts = 100;
+constexpr QLatin1String kPlaceholder("XXXXXX");
+
+QString systemError(int error = errno)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Locks the whole file: F_WRLCK waiting (a run's own work file), or F_RDLCK without waiting (to
+// learn whether a run still holds it).
+bool lockWhole(int fd, short type, bool wait)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    int r = 0;
+    do
+        r = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
+    while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
+// True when `path` still names the plain file open as `fd` (no sweep removed it, nobody put
+// another file under its name).
+bool names(int fd, const QByteArray& path)
+{
+    struct stat open = {}, named = {};
+    return ::fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && open.st_nlink > 0 && ::lstat(path.constData(), &named) == 0
+        && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool syncPath(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+WorkFile::WorkFile(const QString& pattern) : m_pattern(pattern) { }
+
+WorkFile::~WorkFile()
+{
+    if (m_name.isEmpty() || m_published)
+        return;
+    // Removed while still locked, so that no sweep finds it unheld meanwhile.
+    const QByteArray path = QFile::encodeName(m_name);
+    if (names(m_file.handle(), path))
+        ::unlink(path.constData());
+    m_file.close();
+}
+
+bool WorkFile::fail(const QString& error)
+{
+    m_error = error;
+    return false;
+}
+
+bool WorkFile::open()
+{
+    const qsizetype at = m_pattern.lastIndexOf(kPlaceholder);
+    if (at < 0 || at < m_pattern.lastIndexOf(u'/'))
+        return fail(QStringLiteral("o nome %1 não tem XXXXXX").arg(m_pattern));
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        QString name = m_pattern;
+        for (qsizetype i = 0; i < kPlaceholder.size(); ++i)
+            name[at + i] = QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+        const QByteArray path = QFile::encodeName(name);
+        // The system takes the process's mask off these permissions, as for any file the
+        // program makes.
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return fail(systemError());
+        }
+        // A folder that cannot lock files leaves the file unlocked, and then no sweep removes it
+        // either. Another run that swept the folder between the making and the lock took the
+        // file for a leftover and removed it: another name.
+        if (lockWhole(fd, F_WRLCK, true) && !names(fd, path)) {
+            ::close(fd);
+            continue;
+        }
+        if (!m_file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+            const QString error = m_file.errorString();
+            ::unlink(path.constData());
+            ::close(fd);
+            return fail(error);
+        }
+        m_name = name;
+        return true;
+    }
+    return fail(systemError(EEXIST));
+}
+
+bool WorkFile::write(const char* data, qsizetype size)
+{
+    m_synced = false;
+    if (m_file.write(data, size) != size)
+        return fail(m_file.errorString());
+    m_unsent += size;
+    return m_unsent < kWriteback || flush();
+}
+
+bool WorkFile::flush()
+{
+    if (!m_file.flush())
+        return fail(m_file.errorString());
+    ::sync_file_range(m_file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    m_unsent = 0;
+    return true;
+}
+
+bool WorkFile::sync()
+{
+    if (!flush())
+        return false;
+    if (::fsync(m_file.handle()) != 0)
+        return fail(systemError());
+    m_synced = true;
+    return true;
+}
+
+bool WorkFile::publish(const QString& target)
+{
+    if (keepPermissions(m_name, target))
+        m_synced = false;
+    // Not flushed twice when sync() came after the last write.
+    if (!m_synced && !sync())
+        return false;
+    QString reason;
+    if (!moveIntoPlace(m_name, target, &reason))
+        return fail(reason);
+    m_published = true;
+    return true;
+}
+
+QStringList removeAbandoned(const QString& folder, const QString& name)
+{
+    QStringList removed;
+    for (const QFileInfo& file : matchingFiles(folder, name)) {
+        const QByteArray path = QFile::encodeName(file.filePath());
+        // No link followed, no wait on anything that is not a plain file.
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        // Removed while the test holds it, and only when the name still points to the file tested.
+        if (lockWhole(fd, F_RDLCK, false) && names(fd, path) && ::unlink(path.constData()) == 0)
+            removed << file.fileName();
+        ::close(fd);
+    }
+    return removed;
+}
+
+bool keepPermissions(const QString& file, const QString& replaced)
+{
+    struct stat old = {}, own = {};
+    const QByteArray path = QFile::encodeName(file);
+    return ::stat(QFile::encodeName(replaced).constData(), &old) == 0 && S_ISREG(old.st_mode)
+        && ::stat(path.constData(), &own) == 0 && (own.st_mode & 0777) != (old.st_mode & 0777)
+        && ::chmod(path.constData(), old.st_mode & 0777) == 0;
+}
+
+bool syncFile(const QString& path)
+{
+    return syncPath(path, O_RDWR);
+}
+
+bool moveIntoPlace(const QString& from, const QString& to, QString* reason)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        if (reason)
+            *reason = systemError();
+        return false;
+    }
+    syncPath(QFileInfo(to).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+} // namespace files

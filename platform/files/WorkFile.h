@@ -1,0 +1,80 @@
+#pragma once
+// A file written under a hidden work name beside the name it is meant to have, which it takes
+// only when whole, so that no run that stops half-way (a crash, the program killed, the power
+// cut) leaves a partial file under that name; and the sweep that removes the work files such runs
+// left behind.
+//
+// A work file is locked while its run lives: a lock of the open file itself (an open file
+// description lock), which the closing of another descriptor of the file does not release, which
+// holds against other threads of the same program as against other desks, and which the system
+// drops when the program dies. The sweep removes only work files nobody holds, so a run never
+// removes the file another desk writes into the same folder at the same moment, and removes what
+// an interrupted run left whatever its age.
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+namespace files {
+
+// The regular expression of the six letters and digits a work file's name has in place of the
+// "XXXXXX" of its pattern.
+inline constexpr char kWorkFileRandomPart[] = "[A-Za-z0-9]{6}";
+
+class WorkFile {
+public:
+    // A work file named `pattern` (a path whose file name holds "XXXXXX", which become six random
+    // letters and digits). Nothing is made before open().
+    explicit WorkFile(const QString& pattern);
+    // Removes the file unless it took its name.
+    ~WorkFile();
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+
+    // Makes the file, with the permissions any new file of the program gets (not a private
+    // temporary file's), and locks it. False, with errorString(), when it cannot.
+    bool open();
+    // The file's path while it is being written (empty before open()).
+    QString fileName() const { return m_name; }
+    QString errorString() const { return m_error; }
+
+    // Appends bytes. The disk starts taking them every megabyte, while the rest is written.
+    bool write(const char* data, qsizetype size);
+    // Every byte written is handed to the system, and the disk starts taking the last ones.
+    bool flush();
+    // Every byte of the file, however written, is on the disk.
+    bool sync();
+    // The whole file takes the name `target` (same folder) in one step: it keeps the permissions
+    // of a file it replaces, reaches the disk, is renamed and the folder reaches the disk. False,
+    // with errorString() (the system's words), when it did not; the work file then goes with
+    // this object.
+    bool publish(const QString& target);
+
+private:
+    bool fail(const QString& error);
+
+    QString m_pattern;
+    QString m_name;
+    QFile m_file;
+    QString m_error;
+    qint64 m_unsent = 0;
+    bool m_synced = false;
+    bool m_published = false;
+};
+
+// Removes, among the plain files of `folder` (hidden ones included; no link, no folder) whose
+// whole name matches the regular expression `name`, those no live work file holds: what runs
+// that did not end left behind. A file that cannot be opened, tested or removed stays (as does
+// every such file in a folder where files cannot be locked). Answers the names removed.
+QStringList removeAbandoned(const QString& folder, const QString& name);
+
+// Gives `file` the permissions of the plain file `replaced`, when one stands there. True when
+// they changed.
+bool keepPermissions(const QString& file, const QString& replaced);
+// Flushes the file at `path` to the disk.
+bool syncFile(const QString& path);
+// Gives the file `from` the name `to` (same folder) in one step, replacing what stood there,
+// and flushes the folder to the disk so that the new name outlives a power cut. False, with
+// `reason` (the system's words), when the rename failed.
+bool moveIntoPlace(const QString& from, const QString& to, QString* reason = nullptr);
+
+} // namespace files

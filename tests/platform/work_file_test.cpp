@@ -1,0 +1,215 @@
+// A file written under a hidden work name takes its final name only when whole, with the
+// permissions of any new file; the sweep removes the work files of runs that ended and never
+// the file of a run still writing, in this program or in another.
+#include "platform/files/WorkFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The name a work file made from "<folder>/.Clube.mdb.XXXXXX" has.
+const QRegularExpression kClubeEmObra(QStringLiteral("^\\.Clube\\.mdb\\.[A-Za-z0-9]{6}$"));
+
+class WorkFiles : public ::testing::Test {
+protected:
+    QString pattern() const { return pasta.filePath(QStringLiteral(".Clube.mdb.XXXXXX")); }
+    QString target() const { return pasta.filePath(QStringLiteral("Clube.mdb")); }
+    QStringList names() const
+    {
+        return QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    static int mode(const QString& path)
+    {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    }
+    static QByteArray contents(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(absent)");
+    }
+    QTemporaryDir pasta;
+};
+
+// A work file of a run in a program of its own: made and locked, its name said through a pipe;
+// the run then waits until it is let go, and ends as a killed program does, leaving its file.
+class OtherRun {
+public:
+    explicit OtherRun(const QString& pattern)
+    {
+        int said[2], go[2];
+        if (::pipe(said) != 0 || ::pipe(go) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(said[0]);
+            ::close(go[1]);
+            files::WorkFile w(pattern);
+            if (!w.open())
+                ::_exit(1);
+            const QByteArray name = QFile::encodeName(w.fileName());
+            char c;
+            if (::write(said[1], name.constData(), size_t(name.size())) != name.size() || ::close(said[1]) != 0
+                || ::read(go[0], &c, 1) < 0)
+                ::_exit(2);
+            ::_exit(0); // no destructor runs: the file stays, as after a crash
+        }
+        ::close(said[1]);
+        ::close(go[0]);
+        m_go = go[1];
+        // Until the child closes its end, having made and locked its file (or failed).
+        QByteArray name;
+        char buffer[256];
+        ssize_t n;
+        while ((n = ::read(said[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0)
+                name.append(buffer, n);
+        ::close(said[0]);
+        m_name = QFile::decodeName(name);
+    }
+    ~OtherRun() { end(); }
+    QString fileName() const { return m_name; }
+    // Lets the run end; true when it ended well.
+    bool end()
+    {
+        if (m_go >= 0) {
+            ::close(m_go);
+            m_go = -1;
+        }
+        if (m_pid <= 0)
+            return false;
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_go = -1;
+    QString m_name;
+};
+
+} // namespace
+
+// The work file has a hidden name of the pattern beside the target, the target appears only
+// when the whole file takes its name, and a file never published goes with its object.
+TEST_F(WorkFiles, TheTargetAppearsOnlyWhenTheWholeFileTakesItsName)
+{
+    QString nome;
+    {
+        files::WorkFile w(pattern());
+        ASSERT_TRUE(w.open()) << w.errorString().toStdString();
+        nome = QFileInfo(w.fileName()).fileName();
+        EXPECT_TRUE(kClubeEmObra.match(nome).hasMatch()) << nome.toStdString();
+        EXPECT_EQ(QFileInfo(w.fileName()).absolutePath(), QFileInfo(pasta.path()).absoluteFilePath());
+        ASSERT_TRUE(w.write("inteiro", 7));
+        EXPECT_EQ(names(), QStringList{nome});
+        ASSERT_TRUE(w.publish(target())) << w.errorString().toStdString();
+        EXPECT_EQ(names(), QStringList{QStringLiteral("Clube.mdb")});
+    }
+    EXPECT_EQ(contents(target()), QByteArray("inteiro"));
+
+    // Not published, or not able to take the name (a folder stands there): nothing stays.
+    {
+        files::WorkFile w(pattern());
+        ASSERT_TRUE(w.open());
+        ASSERT_TRUE(w.write("parte", 5));
+    }
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("Pasta.mdb")));
+    {
+        files::WorkFile w(pattern());
+        ASSERT_TRUE(w.open());
+        ASSERT_TRUE(w.write("parte", 5));
+        EXPECT_FALSE(w.publish(pasta.filePath(QStringLiteral("Pasta.mdb"))));
+        EXPECT_FALSE(w.errorString().isEmpty());
+    }
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Clube.mdb")});
+    EXPECT_EQ(contents(target()), QByteArray("inteiro"));
+}
+
+// A new file has the permissions any file the program makes has (0666 less the mask), not those
+// of a private temporary file; a file that replaces another keeps the other's.
+TEST_F(WorkFiles, PermissionsOfANewFileAndOfAReplacedOne)
+{
+    const struct {
+        mode_t mask;
+        int expected;
+    } cases[] = {{022, 0644}, {027, 0640}, {002, 0664}, {077, 0600}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::number(c.mask, 8).toStdString());
+        QFile::remove(target());
+        const mode_t before = ::umask(c.mask);
+        {
+            files::WorkFile w(pattern());
+            ASSERT_TRUE(w.open());
+            EXPECT_EQ(mode(w.fileName()), c.expected);
+            ASSERT_TRUE(w.publish(target()));
+        }
+        ::umask(before);
+        EXPECT_EQ(mode(target()), c.expected);
+    }
+
+    ASSERT_EQ(::chmod(QFile::encodeName(target()).constData(), 0604), 0);
+    files::WorkFile w(pattern());
+    ASSERT_TRUE(w.open());
+    ASSERT_TRUE(w.write("novo", 4));
+    ASSERT_TRUE(w.publish(target()));
+    EXPECT_EQ(mode(target()), 0604);
+    EXPECT_EQ(contents(target()), QByteArray("novo"));
+}
+
+// The sweep removes the work files no run holds, whatever their age, and only those: not the
+// file of a run still writing in this program or in another, not a name outside the pattern,
+// not a folder, not a link (nor what it points to).
+TEST_F(WorkFiles, TheSweepRemovesOnlyWhatNoLiveRunHolds)
+{
+    const QString padrao = QStringLiteral("\\.Clube\\.mdb\\.") + QLatin1String(files::kWorkFileRandomPart);
+    auto escreve = [this](const QString& nome) {
+        QFile f(pasta.filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    };
+    const struct {
+        const char* nome;
+        bool removido;
+    } soltos[] = {
+        {".Clube.mdb.Ab12Cd", true},      {".Clube.mdb.000000", true},   {"Clube.mdb", false},
+        {".Clube.mdb.Ab12C", false},      {".Clube.mdb.Ab12Cde", false}, {".Clube.mdb.Ab-2Cd", false},
+        {".Clube.mdb.Ab12Cd.bak", false}, {"Clube.mdb.Ab12Cd", false},   {".Clube.mdbxAb12Cd", false},
+    };
+    for (const auto& s : soltos)
+        escreve(QString::fromLatin1(s.nome));
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral(".Clube.mdb.Pasta1")));
+    ASSERT_TRUE(QFile::link(target(), pasta.filePath(QStringLiteral(".Clube.mdb.L1nk00"))));
+
+    files::WorkFile aqui(pattern());
+    ASSERT_TRUE(aqui.open());
+    OtherRun outra(pattern());
+    ASSERT_FALSE(outra.fileName().isEmpty()) << "the other run made no file";
+
+    const QStringList removidos = files::removeAbandoned(pasta.path(), padrao);
+    for (const auto& s : soltos)
+        EXPECT_EQ(removidos.contains(QString::fromLatin1(s.nome)), s.removido) << s.nome;
+    for (const auto& s : soltos)
+        EXPECT_EQ(QFileInfo::exists(pasta.filePath(QString::fromLatin1(s.nome))), !s.removido) << s.nome;
+    EXPECT_TRUE(QFileInfo::exists(aqui.fileName()));
+    EXPECT_TRUE(QFileInfo::exists(outra.fileName()));
+    EXPECT_TRUE(QFileInfo(pasta.filePath(QStringLiteral(".Clube.mdb.Pasta1"))).isDir());
+    EXPECT_TRUE(QFileInfo(pasta.filePath(QStringLiteral(".Clube.mdb.L1nk00"))).isSymLink());
+
+    // Once the other run has ended without removing its file, the next sweep removes it.
+    ASSERT_TRUE(outra.end());
+    EXPECT_EQ(files::removeAbandoned(pasta.path(), padrao), QStringList{QFileInfo(outra.fileName()).fileName()});
+    EXPECT_TRUE(QFileInfo::exists(aqui.fileName()));
+}
