@@ -42,6 +42,7 @@
 #include <functional>
 
 using testing_support::child;
+using testing_support::showActive;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -52,12 +53,6 @@ QString S(const char* text)
     return QString::fromUtf8(text);
 }
 
-void ativa(QWidget* w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    (void)QTest::qWaitForWindowActive(w);
-}
 
 // The clerk's keys go to the widget with the keyboard focus.
 QWidget* foco()
@@ -146,7 +141,7 @@ protected:
         d->Patronal = 42;
         d->Periodo = QDate(2026, 3, 1);
         d->CONTRIBUICAO = S(letra);
-        ativa(d.get());
+        showActive(d.get());
         child<QTreeWidget>(d.get(), "lvSocios")->setFocus();
         return d;
     }
@@ -163,7 +158,7 @@ protected:
         auto d = alocacao(letra);
         prompter.onDialog([caminho](QDialog* v) {
             EXPECT_NE(qobject_cast<TfrmValorContribuicaoSocio*>(v), nullptr);
-            ativa(v);
+            showActive(v);
             caminho();
             return v->result();
         });
@@ -178,7 +173,7 @@ protected:
     {
         db::exec(S("DELETE FROM Caixa"));
         QPointer<TformCaixa> f = forms::create<TformCaixa>();
-        ativa(f);
+        showActive(f);
         QTest::mouseClick(child<QLineEdit>(f, "RzNumericEdit2"), Qt::LeftButton);
         digita("1");
         tecla(Qt::Key_Return);
@@ -191,14 +186,14 @@ protected:
     QString pagamento(int parcela, std::function<void(QDialog*)> caminho)
     {
         QPointer<TformRecGuiaAcordo> f = forms::create<TformRecGuiaAcordo>();
-        ativa(f);
+        showActive(f);
         child<QLineEdit>(f, "txtCodPat")->setText(S("17"));
         f->txtCodPatExit();
         for (int r = 0; r < f->qrGuiasAcordo->recordCount(); ++r)
             if (f->qrGuiasAcordo->valueAt(r, QStringLiteral("Parcela")).toInt() == parcela)
                 f->qrGuiasAcordo->moveTo(r);
         prompter.onDialog([caminho](QDialog* d) {
-            ativa(d);
+            showActive(d);
             caminho(d);
             return d->result();
         });
@@ -254,7 +249,7 @@ TEST_F(AmountFields, TypedOverWhenReachedByTheKeyboard)
                         "VALUES (0, 1, 'S', '2026-03-01', 42, 15000, 0)"));
              auto d = alocacao("S");
              prompter.onDialog([](QDialog* t) {
-                 ativa(t);
+                 showActive(t);
                  EXPECT_TRUE(noCampo("txtPercTarifa"));
                  digita("2");
                  tecla(Qt::Key_Return);
@@ -268,7 +263,7 @@ TEST_F(AmountFields, TypedOverWhenReachedByTheKeyboard)
         {"Baixa de Boletos: the number, Tab, the value, Tab, the fee, Enter",
          [] {
              QPointer<TfrmBaixaBoletos> f = forms::create<TfrmBaixaBoletos>();
-             ativa(f);
+             showActive(f);
              EXPECT_TRUE(noCampo("txtNossoNumero"));
              digita("31150042");
              tecla(Qt::Key_Tab);
@@ -353,7 +348,7 @@ TEST_F(AmountFields, TypedOverWhenReachedByTheKeyboard)
         {"Cadastro de Guias - Acordo: an instalment's value refused, typed over, Enter, Enter",
          [this] {
              QPointer<TformCadGuiaAcordo> f = forms::create<TformCadGuiaAcordo>();
-             ativa(f);
+             showActive(f);
              child<dbui::DBDateEdit>(f, "dtVencto")->setDate(QDate(2026, 7, 10));
              QTest::mouseClick(child<QLineEdit>(f, "txtValor"), Qt::LeftButton);
              digita("-5");
@@ -372,7 +367,7 @@ TEST_F(AmountFields, TypedOverWhenReachedByTheKeyboard)
          [] {
              slips::TformGeracaoBoletosInstrucoes d;
              d.prepara(2, QDate(2026, 7, 1), QString(), 5000);
-             ativa(&d);
+             showActive(&d);
              EXPECT_TRUE(noCampo("dtVencimento"));
              tecla(Qt::Key_Tab);
              tecla(Qt::Key_Tab);
@@ -386,7 +381,7 @@ TEST_F(AmountFields, TypedOverWhenReachedByTheKeyboard)
         {"Guia Colônia de Pesca: a value refused on printing, typed over",
          [this] {
              QPointer<TfrmGuiaColoniaPesca> f = forms::create<TfrmGuiaColoniaPesca>(nullptr);
-             ativa(f);
+             showActive(f);
              QTest::mouseClick(child<QLineEdit>(f, "txtValor"), Qt::LeftButton);
              digita("12.34.5");
              QTest::mouseClick(child<QLineEdit>(f, "dtData"), Qt::LeftButton);
@@ -402,7 +397,7 @@ TEST_F(AmountFields, TypedOverWhenReachedByTheKeyboard)
         {"Parâmetros do Sindicato, Associativa: the value, Enter, the additional value, Save",
          [] {
              QPointer<TformCadVorso> f = forms::create<TformCadVorso>();
-             ativa(f);
+             showActive(f);
              child<QTabWidget>(f, "PageControl1")->setCurrentIndex(2);
              child<QTabWidget>(f, "pcBoletos")->setCurrentIndex(0);
              QTest::mouseClick(child<QLineEdit>(f, "txtValorAssociativa"), Qt::LeftButton);
@@ -419,7 +414,7 @@ TEST_F(AmountFields, TypedOverWhenReachedByTheKeyboard)
         {"Recebimentos, Confederativa: down to a month received, typed over, Enter",
          [] {
              QPointer<TformRecebimentos> f = forms::create<TformRecebimentos>();
-             ativa(f);
+             showActive(f);
              EXPECT_TRUE(f->posicionaPatronal(42));
              auto* g = child<GradeContribuicao>(f, "grdConfederativa");
              QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(0, 0)).center());
@@ -436,7 +431,7 @@ TEST_F(AmountFields, TypedOverWhenReachedByTheKeyboard)
         {"Recebimentos - Mensalidade Sócio/Usuário: down to a month received, typed over, Enter",
          [] {
              QPointer<TformRecSocioUsuario> f = forms::create<TformRecSocioUsuario>();
-             ativa(f);
+             showActive(f);
              auto* g = child<GradeMensalidade>(f, "grdMensalidade");
              QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(0, 0)).center());
              tecla(Qt::Key_Down);

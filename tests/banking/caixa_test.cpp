@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 using testing_support::child;
+using testing_support::showActive;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
@@ -38,12 +39,6 @@ QString S(const char* text)
     return QString::fromUtf8(text);
 }
 
-void showActive(QWidget* form)
-{
-    form->show();
-    QApplication::setActiveWindow(form);
-    (void)QTest::qWaitForWindowActive(form);
-}
 
 void type(QLineEdit* edit, const QString& text)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // A small record editor over the test table CoisasTeste, built as later editors are.
 #include "core/forms/Cadastro.h"
+#include "support/Typing.h"
 #include "support/dataset_helpers.h"
 
 #include <QApplication>
@@ -44,13 +45,11 @@ public:
     }
 };
 
-// Shows a form offscreen as the active window, so focus and keys behave as on a screen.
+// Shows a form offscreen, at the size these tests lay it out in, as the active window.
 inline void showActive(QWidget* form)
 {
     form->resize(600, 450);
-    form->show();
-    QApplication::setActiveWindow(form);
-    (void)QTest::qWaitForWindowActive(form);
+    testing_support::showActive(form);
 }
 
 } // namespace dataset_testing

@@ -26,17 +26,11 @@
 #include <gtest/gtest.h>
 
 using testing_support::child;
+using testing_support::showActive;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
 
 namespace {
-
-void showActive(QWidget* form)
-{
-    form->show();
-    QApplication::setActiveWindow(form);
-    (void)QTest::qWaitForWindowActive(form);
-}
 
 void type(QWidget* widget, const QString& text)
 {

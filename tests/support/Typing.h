@@ -22,6 +22,7 @@ inline void typeText(QWidget* widget, const QString& text)
 
 #include "support/Widgets.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -38,6 +39,14 @@ inline int typeAndChoose(QDialog* picker, const char* box, const QString& text)
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
     return picker->result();
+}
+
+// Shows a form offscreen as the active window, so focus and keys behave as on a screen.
+inline void showActive(QWidget* form)
+{
+    form->show();
+    QApplication::setActiveWindow(form);
+    (void)QTest::qWaitForWindowActive(form);
 }
 
 } // namespace testing_support
