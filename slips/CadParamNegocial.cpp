@@ -1,4 +1,5 @@
 #include "slips/CadParamNegocial.h"
+
 #include "platform/ui/FocusExit.h"
 
 #include <QFocusEvent>

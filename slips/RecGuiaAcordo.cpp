@@ -7,12 +7,12 @@
 #include "platform/dbui/DataControls.h"
 #include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/FocusExit.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/SelectOnEntry.h"
 #include "registries/common/EntityPickers.h"
 #include "slips/GuiasAcordo.h"
-#include "platform/ui/FocusExit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -428,12 +428,10 @@ void TformRecGuiaAcordo::btnExcluirClick()
 
 bool TformRecGuiaAcordo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtCodPat && ui::leavesControl(event)) {
-        if (!m_validandoCodigo) {
-            m_validandoCodigo = true;
-            ui::guard([this] { txtCodPatExit(); });
-            m_validandoCodigo = false;
-        }
+    if (watched == txtCodPat && ui::leavesControl(event) && !m_validandoCodigo) {
+        m_validandoCodigo = true;
+        ui::guard([this] { txtCodPatExit(); });
+        m_validandoCodigo = false;
         return false;
     }
     if (event->type() != QEvent::KeyPress)

@@ -130,23 +130,6 @@ std::optional<qint64> tarifaPercentual(qint64 valor, qint64 centesimos)
     return static_cast<qint64>(tarifa);
 }
 
-QString textoTotal(__int128 centavos)
-{
-    if (centavos >= std::numeric_limits<qint64>::min() && centavos <= std::numeric_limits<qint64>::max())
-        return money::format(static_cast<qint64>(centavos), true);
-    const bool negativo = centavos < 0;
-    unsigned __int128 v = negativo ? static_cast<unsigned __int128>(-(centavos + 1)) + 1 : static_cast<unsigned __int128>(centavos);
-    const int centesimos = int(v % 100);
-    v /= 100;
-    QString inteiro;
-    for (int n = 0; v > 0 || n == 0; ++n, v /= 10) {
-        if (n > 0 && n % 3 == 0)
-            inteiro.prepend(u'.');
-        inteiro.prepend(QChar(u'0' + int(v % 10)));
-    }
-    return (negativo ? QStringLiteral("-") : QString()) + inteiro + u',' + QStringLiteral("%1").arg(centesimos, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace receipts
 
 namespace {
@@ -408,9 +391,9 @@ void TfrmIndicaSociosContribuicao::totais()
     const receipts::TotaisAlocacao t = receipts::totaisAlocacao(m_linhas);
     lblTotalSocios->setText(QString::number(t.socios));
     lblTotalSociosAlocados->setText(QString::number(t.alocados));
-    lblTotalValorAlocado->setText(receipts::textoTotal(t.valor));
-    lblTotalTarifaAlocada->setText(receipts::textoTotal(t.tarifa));
-    lblValorRecebido->setText(receipts::textoTotal(t.liquido()));
+    lblTotalValorAlocado->setText(money::formatWide(t.valor));
+    lblTotalTarifaAlocada->setText(money::formatWide(t.tarifa));
+    lblValorRecebido->setText(money::formatWide(t.liquido()));
 }
 
 void TfrmIndicaSociosContribuicao::setTotal(const QString& total)

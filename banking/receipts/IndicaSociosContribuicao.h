@@ -55,9 +55,6 @@ TotaisAlocacao totaisAlocacao(const QList<Alocacao>& linhas);
 // half away from zero; nothing when the fee does not fit in 64-bit centavos.
 std::optional<qint64> tarifaPercentual(qint64 valor, qint64 centesimosPercentual);
 
-// A total in centavos as the dialog shows it, "1.234,56", however large.
-QString textoTotal(__int128 centavos);
-
 } // namespace receipts
 
 // "Valor da Contribuição": the value and fee of one line.

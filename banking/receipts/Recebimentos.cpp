@@ -9,11 +9,11 @@
 #include "platform/dbui/DataControls.h"
 #include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/FocusExit.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
 #include "registries/employers/PesqPatronal.h"
-#include "platform/ui/FocusExit.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -167,7 +167,8 @@ QString restoreWorkFileTemplate(const QString& folder)
 void removeRestoreLeftovers(const QString& folder, const QDateTime& changedBefore)
 {
     // The six characters QTemporaryFile puts in place of the X's.
-    files::removeLeftovers(folder, QStringLiteral("Dados-[A-Za-z0-9]{6}\\.tmp"), changedBefore);
+    const QString nome = QStringLiteral("Dados-%1\\.tmp").arg(QLatin1String(files::kWorkFileRandomPart));
+    files::removeLeftovers(folder, nome, changedBefore);
 }
 
 } // namespace maintenance

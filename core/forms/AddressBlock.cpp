@@ -3,8 +3,8 @@
 #include "core/forms/CepLookup.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DataControls.h"
-#include "platform/ui/Guarded.h"
 #include "platform/ui/FocusExit.h"
+#include "platform/ui/Guarded.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -5,8 +5,8 @@
 #include "core/forms/TamanhosColunas.h"
 #include "platform/db/Database.h"
 #include "platform/ui/BarButton.h"
-#include "platform/ui/Prompter.h"
 #include "platform/ui/FocusExit.h"
+#include "platform/ui/Prompter.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -1323,6 +1324,24 @@ QString format(qint64 centavos, bool grouping)
         for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
             whole.insert(i, u'.');
     const QString text = whole + u',' + QStringLiteral("%1").arg(v % 100, 2, 10, QLatin1Char('0'));
+    return negative ? u'-' + text : text;
+}
+
+QString formatWide(__int128 centavos, bool grouping)
+{
+    if (centavos >= std::numeric_limits<qint64>::min() && centavos <= std::numeric_limits<qint64>::max())
+        return format(static_cast<qint64>(centavos), grouping);
+    const bool negative = centavos < 0;
+    unsigned __int128 v = negative ? static_cast<unsigned __int128>(-(centavos + 1)) + 1 : static_cast<unsigned __int128>(centavos);
+    const int cents = int(v % 100);
+    v /= 100;
+    QString whole;
+    for (; v > 0; v /= 10)
+        whole.prepend(QChar(u'0' + int(v % 10)));
+    if (grouping)
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, u'.');
+    const QString text = whole + u',' + QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
     return negative ? u'-' + text : text;
 }
 

@@ -151,6 +151,8 @@ namespace money {
 qint64 parse(const QString& text, bool* ok = nullptr);
 // 123456 -> "1.234,56" (with thousands grouping) or "1234,56".
 QString format(qint64 centavos, bool grouping = true);
+// The same for a sum of amounts that may pass what one amount holds (a total of many lines).
+QString formatWide(__int128 centavos, bool grouping = true);
 // 123456 -> "R$ 1.234,56".
 QString formatReais(qint64 centavos);
 // Rounds a real amount in reais to centavos (half away from zero).

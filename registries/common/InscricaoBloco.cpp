@@ -3,10 +3,10 @@
 #include "core/forms/AddressBlock.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DataControls.h"
+#include "platform/ui/FocusExit.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 #include "registries/common/Inscricao.h"
-#include "platform/ui/FocusExit.h"
 
 #include <QEvent>
 

@@ -13,6 +13,7 @@
 #include "platform/dbui/FieldBuilder.h"
 #include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/FocusExit.h"
 #include "platform/ui/Layouting.h"
 #include "platform/ui/Processes.h"
 #include "platform/ui/Prompter.h"
@@ -23,7 +24,6 @@
 #include "registries/members/Entidades.h"
 #include "registries/members/MemberRules.h"
 #include "registries/members/PesqSocios.h"
-#include "platform/ui/FocusExit.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -7,13 +7,13 @@
 #include "platform/report/Output.h"
 #include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/FocusExit.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 #include "services/dental/AgendaPaciente.h"
 #include "services/dental/PatientRules.h"
 #include "services/dental/Reservas.h"
 #include "services/dental/Schedule.h"
-#include "platform/ui/FocusExit.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

@@ -3,11 +3,11 @@
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/FocusExit.h"
 #include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
 #include "services/invitations/RegrasConvites.h"
 #include "services/invitations/RelConvites.h"
-#include "platform/ui/FocusExit.h"
 
 #include <QApplication>
 #include <QGridLayout>
