@@ -1,0 +1,41 @@
+#pragma once
+// A folder on a disk of its own, a few hundred kilobytes large, for the tests of what the program
+// does when the disk fills up: a memory file system of that size, mounted by a process of its own
+// in a mount namespace of its own (no privilege needed where the system lets users make their own
+// namespaces), and reached from the test through that process's view of the files
+// ("/proc/<pid>/root/..."). The disk goes with the object.
+//
+//     testing_support::SmallDisk disk(300 * 1024);
+//     if (!disk.ok())
+//         GTEST_SKIP() << disk.reason().toStdString();
+//     ... the program writes into disk.path() and meets "No space left on device" ...
+#include <QString>
+#include <sys/types.h>
+
+namespace testing_support {
+
+class SmallDisk {
+public:
+    explicit SmallDisk(qint64 bytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    // False when this system does not let the test make such a disk (reason() says why): the test
+    // is then skipped, never passed.
+    bool ok() const { return !m_path.isEmpty(); }
+    QString reason() const { return m_reason; }
+    // The disk's empty folder, as this process reaches it.
+    QString path() const { return m_path; }
+    // Bytes still free on it.
+    qint64 freeBytes() const;
+
+private:
+    pid_t m_pid = -1;
+    int m_go = -1;
+    QString m_mountPoint;
+    QString m_path;
+    QString m_reason;
+};
+
+} // namespace testing_support
