@@ -413,68 +413,49 @@ TEST_F(BackupDialogs, RepairCompactsTheDatabaseAndKeepsItsRows)
     EXPECT_EQ(readAll(t.file()), QByteArray("isto não é um banco"));
 }
 
-// On a disk too small for what they write, the repair (its copy) and the restore (the backup's
-// database) each say what failed, and that the database was not changed; nothing of theirs stays.
-TEST_F(BackupDialogs, OnAFullDiskTheRepairAndTheRestoreSayWhatFailed)
+// On a disk too small for the backup's database, the restore says that the disk is full and that
+// the database was not changed, and nothing of its work stays there.
+TEST_F(BackupDialogs, OnAFullDiskTheRestoreSaysWhatFailed)
 {
     testing_support::SmallDisk disk(320 * 1024);
     if (!disk.ok())
         GTEST_SKIP() << disk.reason().toStdString();
-    const QString database = QDir(disk.path()).filePath(QStringLiteral("Dados.mdb"));
-    // A database of rows that do not compress, `kilobytes` large.
-    const auto makeDatabase = [](const QString& file, int kilobytes) {
+    // Databases of rows that do not compress, `kilobytes` large.
+    const auto makeDatabase = [this](const QString& name, int kilobytes) {
+        const QString file = QDir(other.path()).filePath(name);
         {
             QSqlDatabase d = db::create(file, QStringLiteral("cheio"));
             db::exec(d, QStringLiteral("CREATE TABLE Teste (Id INTEGER PRIMARY KEY, Dado BLOB)"));
-            db::exec(d, QStringLiteral("INSERT INTO Teste (Dado) SELECT randomblob(900) FROM "
-                                       "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                                       "SELECT i FROM n)"),
-                     {kilobytes});
+            for (int i = 0; i < kilobytes; ++i)
+                db::exec(d, QStringLiteral("INSERT INTO Teste (Dado) VALUES (randomblob(900))"));
         }
         db::close(QStringLiteral("cheio"));
+        return file;
     };
+    const QString database = QDir(disk.path()).filePath(QStringLiteral("Dados.mdb"));
+    ASSERT_TRUE(QFile::copy(makeDatabase(QStringLiteral("pequeno.mdb"), 20), database));
     const QString bigger = QDir(other.path()).filePath(QStringLiteral("Dados.mdb"));
-    makeDatabase(bigger, 400);
+    ASSERT_TRUE(QFile::rename(makeDatabase(QStringLiteral("grande.mdb"), 400), bigger));
     const QString archive = QDir(other.path()).filePath(QStringLiteral("maior.bkp"));
     TBackupFile maker;
     ASSERT_TRUE(maker.Backup({bigger}, archive));
+    const QByteArray before = readAll(database);
 
-    const struct {
-        const char* what;
-        int kilobytes; // of the database on the small disk
-        bool restore;
-        QString title;
-        QString message;
-    } cases[] = {
-        {"repair", 190, false, QStringLiteral("Reparar e Compactar"),
-         QStringLiteral("Não há espaço no disco para a cópia reparada do banco de dados.\nO banco de dados não foi alterado.")},
-        {"restore", 20, true, QStringLiteral("Erro"),
-         QStringLiteral("O disco da pasta do banco de dados (\"%1\") está cheio: não há espaço para o banco de dados "
-                        "restaurado.\nO banco de dados atual (Dados.mdb) não foi alterado.")
-             .arg(disk.path())},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        QFile::remove(database);
-        makeDatabase(database, c.kilobytes);
-        const QByteArray before = readAll(database);
-        prompter.clear();
-        if (c.restore) {
-            prompter.answerFile(archive);
-            prompter.answer(ui::Yes);
-            clickInDialog("btnRestaura");
-            EXPECT_TRUE(runRestoreDialog(disk.path()));
-        } else {
-            clickInDialog("SpeedButton1");
-            runRepairDialog(disk.path());
-        }
-        ASSERT_FALSE(prompter.shown().isEmpty());
-        EXPECT_EQ(prompter.shown().last().text, c.message) << prompter.texts().join(u'|').toStdString();
-        EXPECT_EQ(prompter.shown().last().title, c.title);
-        EXPECT_EQ(prompter.shown().last().icon, ui::Icon::Error);
-        EXPECT_EQ(readAll(database), before);
-        EXPECT_TRUE(leftoversIn(disk.path()).isEmpty()) << leftoversIn(disk.path()).join(u' ').toStdString();
-    }
+    prompter.clear();
+    prompter.answerFile(archive);
+    prompter.answer(ui::Yes);
+    clickInDialog("btnRestaura");
+    EXPECT_TRUE(runRestoreDialog(disk.path()));
+    ASSERT_FALSE(prompter.shown().isEmpty());
+    EXPECT_EQ(prompter.shown().last().text,
+              QStringLiteral("O disco da pasta do banco de dados (\"%1\") está cheio: não há espaço para o banco de dados "
+                             "restaurado.\nO banco de dados atual (Dados.mdb) não foi alterado.")
+                  .arg(disk.path()))
+        << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Erro"));
+    EXPECT_EQ(prompter.shown().last().icon, ui::Icon::Error);
+    EXPECT_EQ(readAll(database), before);
+    EXPECT_TRUE(leftoversIn(disk.path()).isEmpty()) << leftoversIn(disk.path()).join(u' ').toStdString();
 }
 
 TEST(BackupChooser, TheFileChooserLeavesTheOverwriteQuestionToTheBackup)

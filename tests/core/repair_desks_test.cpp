@@ -72,14 +72,15 @@ class RepairingDesk : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QSqlDatabase d = db::create(file(), S("prepara"));
-        db::exec(d, S("CREATE TABLE Socios (Socio_ID INTEGER PRIMARY KEY, Nome TEXT)"));
-        db::Transaction t(d);
-        for (int i = 1; i <= 200; ++i)
-            db::exec(d, S("INSERT INTO Socios (Nome) VALUES (?)"), {QStringLiteral("Sócio %1").arg(i)});
-        t.commit();
-        db::exec(d, S("DELETE FROM Socios WHERE Socio_ID > 150")); // room for the compaction to win
-        d = QSqlDatabase();
+        {
+            QSqlDatabase d = db::create(file(), S("prepara"));
+            db::exec(d, S("CREATE TABLE Socios (Socio_ID INTEGER PRIMARY KEY, Nome TEXT)"));
+            db::Transaction t(d);
+            for (int i = 1; i <= 200; ++i)
+                db::exec(d, S("INSERT INTO Socios (Nome) VALUES (?)"), {QStringLiteral("Sócio %1").arg(i)});
+            t.commit();
+            db::exec(d, S("DELETE FROM Socios WHERE Socio_ID > 150")); // room for the compaction to win
+        }
         db::close(S("prepara"));
     }
     QString file() const { return QDir(folder.path()).filePath(S("Dados.mdb")); }

@@ -225,8 +225,10 @@ TEST_F(WorkFiles, ADatabaseInAHeldWorkFileOpensToSqlite)
     {
         QSqlDatabase d = db::create(modelo, QStringLiteral("modelo"));
         db::exec(d, QStringLiteral("CREATE TABLE t (v TEXT)"));
+        db::Transaction t(d);
         for (int i = 0; i < 50; ++i)
             db::exec(d, QStringLiteral("INSERT INTO t VALUES (?)"), {QString(200, QChar(u'a' + i % 26))});
+        t.commit();
     }
     db::close(QStringLiteral("modelo"));
     const QByteArray bytes = contents(modelo);
