@@ -421,8 +421,8 @@ bool TfrmPrincipal::verificaBancoSubstituido()
     if (QApplication::activeModalWidget())
         return false;
     m_reabrindo = true;
-    ui::message(QStringLiteral("O banco de dados foi restaurado em outra estação.\n"
-                               "As janelas abertas serão fechadas e o banco de dados restaurado será aberto."),
+    ui::message(QStringLiteral("O banco de dados foi restaurado ou reparado em outra estação.\n"
+                               "As janelas abertas serão fechadas e o banco de dados novo será aberto."),
                 QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
     // What they hold can no longer be saved: they close without the question.
     const QList<QMdiSubWindow*> children = mdiArea->subWindowList(QMdiArea::CreationOrder);

@@ -24,8 +24,6 @@ const QString kSection = QStringLiteral("Dados");
 const QString kKey = QStringLiteral("Banco");
 const QString kDatabaseFile = QStringLiteral("Dados.mdb");
 const QString kAskFolder = QStringLiteral("Informe o caminho onde encontra-se o banco de dados!");
-// Seconds after which a restore's work file left beside the database is surely nobody's.
-constexpr qint64 kRestoreLeftoverAge = 60 * 60;
 
 QString systemSetting()
 {
@@ -224,9 +222,9 @@ bool TdmPrincipal::DataModuleCreate()
     configuraPasta();
     if (!verificaPasta())
         return false;
-    // What a restore interrupted at any desk left beside the database. A younger work file may
-    // belong to a restore running at another desk right now, and stays.
-    maintenance::removeRestoreLeftovers(Banco, sysclock::now().addSecs(-kRestoreLeftoverAge));
+    // What a restore interrupted at any desk left beside the database; the work file of a
+    // restore running at another desk right now is held by it, and stays.
+    maintenance::removeRestoreLeftovers(Banco);
 
     try {
         abreConexao();

@@ -3,6 +3,7 @@
 #include "core/database/DatabaseMaintenance.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
+#include "platform/files/WorkFile.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
 
@@ -15,8 +16,9 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
+
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -233,61 +235,107 @@ void TformBackupRest::btnRestauraClick()
     QDialog::reject();
 }
 
-// The archive's database goes into a temporary file beside Dados.mdb; only a sound database
-// takes its place, in one rename. Anything else leaves Dados.mdb as it was.
 void TformBackupRest::restoreDatabase(const QString& archive)
 {
-    const QString target = databaseFile();
+    ::restoreDatabase(Backup, archive, m_folder, this, OnStep);
+}
+
+namespace {
+
+// Bytes free for this program on the disk of `folder` (-1 when unknown).
+qint64 freeBytes(const QString& folder)
+{
+    struct statvfs disk = {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
+        return -1;
+    return qint64(disk.f_bavail) * qint64(disk.f_frsize);
+}
+
+} // namespace
+
+bool restoreDatabase(TBackupFile& backup, const QString& archive, const QString& folder, QWidget* parent,
+                     const RestoreObserver& observer)
+{
+    const QString target = QDir(folder).filePath(QString::fromLatin1(kDatabaseName));
+    const QString unchanged = QStringLiteral("O banco de dados atual (Dados.mdb) não foi alterado.");
+    const auto error = [parent](const QString& text) {
+        ui::message(text, QStringLiteral("Erro"), ui::Icon::Error, ui::Ok, parent);
+    };
     maintenance::FileLock lock;
     // A file that is not a database at all (the reason for many restores) needs no lock.
     if (QFileInfo::exists(target) && !lock.exclusive(target) && lock.wasBusy()) {
-        ui::message(QString::fromUtf8(kInUse), QStringLiteral("Restaurar Backup"), ui::Icon::Error, ui::Ok, this);
-        return;
+        ui::message(QString::fromUtf8(kInUse), QStringLiteral("Restaurar Backup"), ui::Icon::Error, ui::Ok, parent);
+        return false;
     }
     // What a restore interrupted before (a power cut, the program killed) left beside the
-    // database goes now: no other restore runs while this one holds the database.
-    maintenance::removeRestoreLeftovers(m_folder);
-    QTemporaryFile temp(maintenance::restoreWorkFileTemplate(m_folder));
-    if (!temp.open()) {
-        ui::message(QStringLiteral("Não foi possível criar um arquivo temporário na pasta \"%1\".").arg(m_folder),
-                    QStringLiteral("Erro"), ui::Icon::Error, ui::Ok, this);
-        return;
+    // database goes now; a restore running at another desk holds its work file, which stays.
+    maintenance::removeRestoreLeftovers(folder);
+    files::WorkFile work(maintenance::restoreWorkFileTemplate(folder));
+    // The archive's database could not be written beside Dados.mdb: a full disk is said as such
+    // (the partial copy removed, the disk still has less room than the database needs).
+    const auto notWritten = [&](qint64 needed) {
+        const qint64 written = work.fileName().isEmpty() ? 0 : QFileInfo(work.fileName()).size();
+        const qint64 free = freeBytes(folder);
+        const bool full = free >= 0 && needed > 0 && free + written < needed;
+        error((full ? QStringLiteral("O disco da pasta do banco de dados (\"%1\") está cheio: não há espaço para o banco de "
+                                     "dados restaurado.")
+                    : QStringLiteral("Não foi possível gravar o banco de dados restaurado na pasta do banco de dados (\"%1\")."))
+                  .arg(QDir::toNativeSeparators(folder))
+              + u'\n' + unchanged);
+    };
+    if (!work.open()) {
+        notWritten(QFileInfo(target).size());
+        return false;
     }
-    const QString tempName = temp.fileName();
-    temp.close();
 
     bool found = false;
-    Backup.OnRestoreFile = [&](QString& name, const QDateTime&, bool& restore) {
-        // Only the database is taken from the archive, and only once.
+    bool writeFailed = false;
+    backup.OnRestoreFile = [&](QString& name, const QDateTime&, bool& restore) {
+        // Only the database is taken from the archive, and only once, into the work file.
         restore = !found && QFileInfo(name).fileName().compare(QLatin1String(kDatabaseName), Qt::CaseInsensitive) == 0;
         if (restore) {
-            name = tempName;
+            name = work.fileName();
             found = true;
         }
     };
-    const bool ok = Backup.Restaurar(archive, m_folder);
-    Backup.OnRestoreFile = nullptr;
-    if (!ok)
-        return;
-    QString why;
-    if (!found) {
-        ui::message(QStringLiteral("O arquivo de backup não contém o banco de dados Dados.mdb.\n"
-                                   "O banco de dados atual não foi alterado."),
-                    QStringLiteral("Erro"), ui::Icon::Error, ui::Ok, this);
-    } else if (!maintenance::isSound(tempName, &why)) {
-        ui::message(QStringLiteral("O banco de dados do backup está danificado e não foi restaurado.\n"
-                                   "O banco de dados atual não foi alterado.\n%1")
-                        .arg(why),
-                    QStringLiteral("Erro"), ui::Icon::Error, ui::Ok, this);
-    } else if (!maintenance::replaceFile(tempName, target, &why)) {
-        ui::message(why + QStringLiteral("\nO banco de dados atual não foi alterado."), QStringLiteral("Erro"), ui::Icon::Error,
-                    ui::Ok, this);
-    } else {
-        lock.release();
-        ui::message(QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as "
-                                   "atualizações produzam efeito!"),
-                    QString(), ui::Icon::Information, ui::Ok, this);
+    backup.OnError = [&](int number, const QString& text) {
+        if (found && number == TBackupFile::ErrReadFile)
+            writeFailed = true;
+        else
+            ui::message(text, QStringLiteral("Erro"), ui::Icon::Error, ui::Ok);
+    };
+    const bool ok = backup.Restaurar(archive, folder);
+    backup.OnRestoreFile = nullptr;
+    backup.OnError = nullptr;
+    if (!ok) {
+        if (writeFailed)
+            notWritten(backup.SizeTotal);
+        return false;
     }
+    if (!found) {
+        error(QStringLiteral("O arquivo de backup não contém o banco de dados Dados.mdb.\n"
+                             "O banco de dados atual não foi alterado."));
+        return false;
+    }
+    if (observer)
+        observer(RestoreStep::Checking);
+    QString why;
+    if (!maintenance::isSound(work.fileName(), &why)) {
+        error(QStringLiteral("O banco de dados do backup está danificado e não foi restaurado.\n"
+                             "O banco de dados atual não foi alterado.\n%1")
+                  .arg(why));
+        return false;
+    }
+    if (!work.publish(target)) {
+        error(QStringLiteral("Não foi possível substituir o arquivo \"%1\": %2").arg(target, work.errorString()) + u'\n'
+              + unchanged);
+        return false;
+    }
+    lock.release();
+    ui::message(QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as "
+                               "atualizações produzam efeito!"),
+                QString(), ui::Icon::Information, ui::Ok, parent);
+    return true;
 }
 
 void TformBackupRest::modoRestauracao()

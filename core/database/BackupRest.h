@@ -8,11 +8,27 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+
+// Steps of a restore, for whoever must see them happen (tests stop the restore there).
+enum class RestoreStep {
+    Checking, // the archive's database is whole in its work file; its soundness is checked next
+};
+using RestoreObserver = std::function<void(RestoreStep)>;
+
+// Restores Dados.mdb from `archive` with `backup` into `folder`, saying what happens in message
+// boxes over `parent`. The database is locked against every other user throughout. The
+// archive's database is written into a work file beside Dados.mdb (".Dados.mdb.XXXXXX": hidden,
+// a name no clerk gives a file, locked while the restore lives, so that no start or restore at
+// another desk takes it for a leftover), checked, and takes the database's place in one rename
+// only when sound; anything else leaves Dados.mdb as it was. True when restored.
+bool restoreDatabase(TBackupFile& backup, const QString& archive, const QString& folder, QWidget* parent = nullptr,
+                     const RestoreObserver& observer = {});
 
 class TformBackupRest : public QDialog {
     Q_OBJECT
@@ -29,6 +45,8 @@ public:
     void modoRestauracao();
 
     TBackupFile Backup;
+    // Told of each step of the restore "Restaurar" runs.
+    RestoreObserver OnStep;
 
 public Q_SLOTS:
     void btnCopiaClick();

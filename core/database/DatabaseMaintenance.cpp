@@ -1,7 +1,6 @@
 #include "core/database/DatabaseMaintenance.h"
 
 #include "platform/db/Database.h"
-#include "platform/files/Leftovers.h"
 #include "platform/files/WorkFile.h"
 
 #include <QAtomicInt>
@@ -9,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 namespace maintenance {
 
@@ -26,6 +26,9 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
+// Attempts at locking the file under the name when each finds another file put there meanwhile.
+constexpr int kReplacedAttempts = 5;
+
 bool isBusy(const db::Error& e)
 {
     const QString text = e.databaseText() + e.message();
@@ -39,26 +42,52 @@ FileLock::~FileLock()
     release();
 }
 
+// How long another user's transaction is waited for, in steps of kWaitStep milliseconds: the
+// caller reports a database still busy after it.
+constexpr int kWaitSteps = 30;
+constexpr int kWaitStep = 10;
+
+int FileLock::waitBriefly(void* self, int attempts)
+{
+    const auto* lock = static_cast<const FileLock*>(self);
+    if (attempts == 0 && lock->m_onWait)
+        lock->m_onWait();
+    if (attempts >= kWaitSteps)
+        return 0;
+    sqlite3_sleep(kWaitStep);
+    return 1;
+}
+
 bool FileLock::begin(const QString& file, const char* statement, QString* error)
 {
     release();
     m_busy = false;
-    const QString name = newConnectionName();
-    try {
-        QSqlDatabase database = db::open(file, name);
-        m_name = name;
-        // Another user's transaction is not waited for long: the caller reports it.
-        db::exec(database, QStringLiteral("PRAGMA busy_timeout = 300"));
-        db::exec(database, QString::fromLatin1(statement));
-        if (qstrcmp(statement, "BEGIN") == 0)
-            db::scalar(database, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        return true;
-    } catch (const db::Error& e) {
-        setError(error, e.message());
-        m_busy = isBusy(e);
+    // Another desk may put a new file under the name (a repair, a restore) between this opening
+    // of the file and its lock, which then holds the old file that nobody uses any more: the
+    // file under the name is locked again.
+    for (int attempt = 0; attempt < kReplacedAttempts; ++attempt) {
+        const QString name = newConnectionName();
+        try {
+            QSqlDatabase database = db::open(file, name);
+            m_name = name;
+            sqlite3_busy_handler(db::handleOf(database), &FileLock::waitBriefly, this);
+            db::exec(database, QString::fromLatin1(statement));
+            if (qstrcmp(statement, "BEGIN") == 0)
+                db::scalar(database, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            if (!db::fileReplaced(database))
+                return true;
+        } catch (const db::Error& e) {
+            setError(error, e.message());
+            m_busy = isBusy(e);
+            release();
+            return false;
+        }
         release();
-        return false;
     }
+    // Replaced each time: another desk is working on the database.
+    setError(error, db::busyMessage());
+    m_busy = true;
+    return false;
 }
 
 bool FileLock::exclusive(const QString& file, QString* error)
@@ -79,12 +108,17 @@ bool FileLock::keepWritersOut(QString* error)
         const QSqlDatabase database = QSqlDatabase::database(m_name, false);
         db::exec(database, QStringLiteral("ROLLBACK"));
         db::exec(database, QStringLiteral("BEGIN IMMEDIATE"));
-        return true;
+        // Between the two another desk may have taken the file and put a new one in its place.
+        if (!db::fileReplaced(database))
+            return true;
+        setError(error, db::busyMessage());
+        m_busy = true;
     } catch (const db::Error& e) {
         setError(error, e.message());
-        release();
-        return false;
+        m_busy = isBusy(e);
     }
+    release();
+    return false;
 }
 
 void FileLock::release()
@@ -102,7 +136,7 @@ void FileLock::release()
     m_name.clear();
 }
 
-bool compactInto(const QString& source, const QString& target, QString* error)
+bool compactInto(const QString& source, const QString& target, QString* error, int* code)
 {
     if (QFileInfo::exists(target)) {
         setError(error, QStringLiteral("O arquivo \"%1\" já existe.").arg(target));
@@ -116,6 +150,8 @@ bool compactInto(const QString& source, const QString& target, QString* error)
         ok = true;
     } catch (const db::Error& e) {
         setError(error, e.message());
+        if (code)
+            *code = e.code();
     }
     db::close(name);
     if (!ok)
@@ -161,14 +197,12 @@ bool replaceFile(const QString& newFile, const QString& target, QString* error)
 
 QString restoreWorkFileTemplate(const QString& folder)
 {
-    return QDir(folder).filePath(QStringLiteral("Dados-XXXXXX.tmp"));
+    return QDir(folder).filePath(QStringLiteral(".Dados.mdb.XXXXXX"));
 }
 
-void removeRestoreLeftovers(const QString& folder, const QDateTime& changedBefore)
+void removeRestoreLeftovers(const QString& folder)
 {
-    // The six characters QTemporaryFile puts in place of the X's.
-    const QString nome = QStringLiteral("Dados-%1\\.tmp").arg(QLatin1String(files::kWorkFileRandomPart));
-    files::removeLeftovers(folder, nome, changedBefore);
+    files::removeAbandoned(folder, QStringLiteral("\\.Dados\\.mdb\\.") + QLatin1String(files::kWorkFileRandomPart));
 }
 
 } // namespace maintenance

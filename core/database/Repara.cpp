@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
+#include <sqlite3.h>
 
 TformReparaCompacta::TformReparaCompacta(QWidget* parent) : QDialog(parent)
 {
@@ -50,40 +51,75 @@ void TformReparaCompacta::runGauge(int from, int to)
     }
 }
 
-// Compacts Dados.mdb into Dados.new with SQLite's VACUUM INTO, checks the new file and puts it
-// in place. Other users are kept out from the check until the file is replaced; when someone
-// holds the database the file is left as it is.
-void TformReparaCompacta::SpeedButton1Click()
+namespace {
+
+const char* const kInUse = "Falha na operação!. Se alguém estiver utilizando o programa, peça para sair e tente novamente!";
+
+RepairResult failed(const QString& what)
 {
-    const QString database = QDir(m_folder).filePath(QStringLiteral("Dados.mdb"));
+    return {RepairResult::Failed, what + QStringLiteral("\nO banco de dados não foi alterado.")};
+}
+
+} // namespace
+
+RepairResult repairDatabase(const QString& folder, const RepairObserver& observer)
+{
+    const auto step = [&observer](RepairStep s) {
+        if (observer)
+            observer(s);
+    };
+    const QString database = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
     const QString work = database.chopped(3) + QStringLiteral("new");
-    QFile::remove(work);
-    Gauge1->setValue(15);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     maintenance::FileLock lock;
-    const bool ok = lock.exclusive(database) && lock.keepWritersOut() && maintenance::compactInto(database, work)
-        && maintenance::isSound(work);
-    if (!ok) {
-        lock.release();
-        QFile::remove(work);
-        runGauge(15, 0);
-        ui::message(QStringLiteral("Falha na operação!. Se alguém estiver utilizando o programa, peça para sair e "
-                                   "tente novamente!"),
-                    QStringLiteral("Reparar e Compactar"), ui::Icon::Error, ui::Ok, this);
-        return;
-    }
-    runGauge(15, 100);
+    lock.onWait([&step] { step(RepairStep::Waiting); });
     QString why;
-    const bool replaced = maintenance::replaceFile(work, database, &why);
-    lock.release();
+    if (!lock.exclusive(database, &why) || !lock.keepWritersOut(&why)) {
+        if (lock.wasBusy())
+            return {RepairResult::Busy, QString::fromUtf8(kInUse)};
+        return failed(why);
+    }
+    step(RepairStep::Locked);
+    // What an interrupted repair left: no other repair can be writing it while this one holds
+    // the database.
     QFile::remove(work);
-    if (!replaced) {
-        ui::message(why, QStringLiteral("Reparar e Compactar"), ui::Icon::Error, ui::Ok, this);
+    int code = 0;
+    if (!maintenance::compactInto(database, work, &why, &code)) {
+        if ((code & 0xFF) == SQLITE_FULL)
+            return failed(QStringLiteral("Não há espaço no disco para a cópia reparada do banco de dados."));
+        return failed(QStringLiteral("Não foi possível gravar a cópia reparada do banco de dados:\n") + why);
+    }
+    if (!maintenance::isSound(work, &why)) {
+        QFile::remove(work);
+        return failed(QStringLiteral("A cópia reparada do banco de dados não ficou íntegra:\n") + why);
+    }
+    step(RepairStep::Compacted);
+    if (!maintenance::replaceFile(work, database, &why)) {
+        QFile::remove(work);
+        return failed(why);
+    }
+    step(RepairStep::Replaced);
+    return {RepairResult::Repaired, QStringLiteral("Banco de dados reparado com sucesso!")};
+}
+
+// Runs the repair with the gauge at 15 during the copy, up to 100 before the copy takes the
+// database's place, down to 0 after a failure.
+void TformReparaCompacta::SpeedButton1Click()
+{
+    Gauge1->setValue(15);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const RepairResult result = repairDatabase(m_folder, [this](RepairStep s) {
+        if (s == RepairStep::Compacted)
+            runGauge(15, 100);
+        if (OnStep)
+            OnStep(s);
+    });
+    if (result.outcome != RepairResult::Repaired) {
+        runGauge(15, 0);
+        ui::message(result.message, QStringLiteral("Reparar e Compactar"), ui::Icon::Error, ui::Ok, this);
         return;
     }
-    ui::message(QStringLiteral("Banco de dados reparado com sucesso!"), QStringLiteral("Reparar e Compactar"),
-                ui::Icon::Information, ui::Ok, this);
+    ui::message(result.message, QStringLiteral("Reparar e Compactar"), ui::Icon::Information, ui::Ok, this);
     accept();
 }
 

@@ -5,9 +5,33 @@
 // program's connection (db::close()), calls runRepairDialog, and opens the connection again.
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QProgressBar;
 class QPushButton;
+
+// Steps of a repair, for whoever must see them happen (tests stop the repair there).
+enum class RepairStep {
+    Waiting,   // another user holds the database: the repair waits a moment for it
+    Locked,    // nobody else writes to the database from now on; nothing is changed yet
+    Compacted, // the repaired copy Dados.new is whole and sound; the database is as it was
+    Replaced,  // the copy took the database's place; the lock is not yet released
+};
+using RepairObserver = std::function<void(RepairStep)>;
+
+struct RepairResult {
+    enum Outcome { Repaired, Busy, Failed };
+    Outcome outcome = Failed;
+    QString message; // what the clerk is told
+};
+
+// Compacts Dados.mdb of `folder` into Dados.new with SQLite's VACUUM INTO, checks the copy and
+// puts it in the database's place. The database is locked first (against writers, and first
+// against readers, so that nobody is in the middle of using it), and stays locked until the
+// copy took its place: another desk's save made meanwhile waits, and then lands in the
+// repaired file or is refused as made in a replaced one. Only the holder of the lock removes
+// a Dados.new (an earlier repair's, interrupted). A failure leaves Dados.mdb as it was.
+RepairResult repairDatabase(const QString& folder, const RepairObserver& observer = {});
 
 class TformReparaCompacta : public QDialog {
     Q_OBJECT
@@ -16,6 +40,8 @@ public:
 
     // Folder of Dados.mdb (the database folder found at start).
     void setDatabaseFolder(const QString& folder) { m_folder = folder; }
+    // Told of each step of the repair "Reparar" runs.
+    RepairObserver OnStep;
 
 public Q_SLOTS:
     void SpeedButton1Click();

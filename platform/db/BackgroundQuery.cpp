@@ -26,14 +26,6 @@ namespace {
 
 QAtomicInteger<quint64> s_serial;
 
-sqlite3* handleOf(const QSqlDatabase& database)
-{
-    const QVariant v = database.driver() ? database.driver()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(v.data());
-}
-
 } // namespace
 
 BackgroundQuery::BackgroundQuery(QObject* parent) : QObject(parent)

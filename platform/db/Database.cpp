@@ -109,14 +109,6 @@ QDate isoDate(const Text& s)
     return leDiaIso(s, d) ? QDate(d.ano, d.mes, d.dia) : QDate();
 }
 
-sqlite3* handleOf(const QSqlDatabase& database)
-{
-    const QVariant v = database.driver() ? database.driver()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(v.data());
-}
-
 void bindAll(QSqlQuery& query, const QVariantList& params)
 {
     for (int i = 0; i < params.size(); ++i)
@@ -151,8 +143,8 @@ QString busyMessage()
 
 QString replacedMessage()
 {
-    return QStringLiteral("O banco de dados foi restaurado em outra estação e nada foi gravado nesta.\n"
-                          "O banco de dados restaurado será aberto.");
+    return QStringLiteral("O banco de dados foi restaurado ou reparado em outra estação e nada foi gravado nesta.\n"
+                          "O banco de dados novo será aberto.");
 }
 
 Error failure(int code, const QString& databaseText, const QSqlDatabase& database)
@@ -172,6 +164,14 @@ Error failure(const QSqlError& error, const QSqlDatabase& database)
     // The driver's own words ("Unable to fetch row") say nothing the code does not.
     const QString text = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
     return failure(ok ? code : 0, text, database);
+}
+
+sqlite3* handleOf(const QSqlDatabase& database)
+{
+    const QVariant v = database.driver() ? database.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.data());
 }
 
 bool fileReplaced(const QSqlDatabase& database)
@@ -205,11 +205,22 @@ QSqlDatabase connection()
 
 bool isSqliteFile(const QString& file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    static const QByteArray magic("SQLite format 3\0", 16);
-    return f.read(16) == magic;
+    // Read through SQLite's own file, never a descriptor of ours: closing any descriptor of a
+    // file drops every lock this process holds on it, the locks of another connection that keeps
+    // other desks out included. SQLite keeps its descriptor of a file another of its connections
+    // holds locked open until that lock goes.
+    static const char magic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    sqlite3* handle = nullptr;
+    bool sqlite = false;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_file* opened = nullptr;
+        char header[sizeof magic] = {};
+        sqlite = sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &opened) == SQLITE_OK && opened
+            && opened->pMethods && opened->pMethods->xRead(opened, header, int(sizeof header), 0) == SQLITE_OK
+            && std::memcmp(header, magic, sizeof magic) == 0;
+    }
+    sqlite3_close(handle);
+    return sqlite;
 }
 
 static QSqlDatabase openConnection(const QString& file, const QString& connectionName)

@@ -12,6 +12,8 @@
 #include <QVector>
 #include <stdexcept>
 
+struct sqlite3;
+
 namespace db {
 
 // A database failure with a message fit to show the user (Portuguese).
@@ -38,7 +40,8 @@ private:
 // What a clerk is told when another desk still holds the database after the wait (nothing of
 // the operation was written).
 QString busyMessage();
-// What a desk is told when its database file was replaced by a restore made at another desk.
+// What a desk is told when its database file was replaced by a restore or a repair made at
+// another desk.
 QString replacedMessage();
 
 // The failure of a statement as the clerk reads it: "Erro no banco de dados: " and the meaning of
@@ -51,6 +54,9 @@ Error failure(const QSqlError& error, const QSqlDatabase& database = QSqlDatabas
 // True when the file the connection has open is no longer the file at its path (another desk
 // restored or repaired the database: the connection still reads the old file and cannot write).
 bool fileReplaced(const QSqlDatabase& database);
+
+// SQLite's own handle of a connection (null when it is not an open SQLite connection).
+sqlite3* handleOf(const QSqlDatabase& database);
 
 // The one connection of the program (Qt's default connection).
 QSqlDatabase connection();
@@ -68,7 +74,8 @@ void close(const QString& connectionName = QLatin1String(QSqlDatabase::defaultCo
 // Pragmas, functions and collations every connection needs; open() and create() call it.
 void configure(QSqlDatabase& database);
 
-// True when the file starts with SQLite's header.
+// True when the file starts with SQLite's header. Read through SQLite, so that a lock another
+// connection of this program holds on the file stays.
 bool isSqliteFile(const QString& file);
 
 // Runs a query with positional ("?") parameters; throws Error on failure.

@@ -27,13 +27,17 @@ QString systemError(int error = errno)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Locks the whole file: F_WRLCK waiting (a run's own work file), or F_RDLCK without waiting (to
-// learn whether a run still holds it).
-bool lockWhole(int fd, short type, bool wait)
+// Locks the file's first byte: F_WRLCK waiting (a run's own work file), or F_RDLCK without
+// waiting (to learn whether a run still holds it). Only that byte: SQLite locks bytes from
+// 0x40000000 on with locks of the process, which conflict with these even within one program, so
+// a work file that is a database stays open to SQLite while its run holds it.
+bool lockFirstByte(int fd, short type, bool wait)
 {
     struct flock lock = {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 1;
     int r = 0;
     do
         r = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
@@ -103,7 +107,7 @@ bool WorkFile::open()
         // A folder that cannot lock files leaves the file unlocked, and then no sweep removes it
         // either. Another run that swept the folder between the making and the lock took the
         // file for a leftover and removed it: another name.
-        if (lockWhole(fd, F_WRLCK, true) && !names(fd, path)) {
+        if (lockFirstByte(fd, F_WRLCK, true) && !names(fd, path)) {
             ::close(fd);
             continue;
         }
@@ -171,7 +175,7 @@ QStringList removeAbandoned(const QString& folder, const QString& name)
         if (fd < 0)
             continue;
         // Removed while the test holds it, and only when the name still points to the file tested.
-        if (lockWhole(fd, F_RDLCK, false) && names(fd, path) && ::unlink(path.constData()) == 0)
+        if (lockFirstByte(fd, F_RDLCK, false) && names(fd, path) && ::unlink(path.constData()) == 0)
             removed << file.fileName();
         ::close(fd);
     }

@@ -7,7 +7,8 @@
 // A work file is locked while its run lives: a lock of the open file itself (an open file
 // description lock), which the closing of another descriptor of the file does not release, which
 // holds against other threads of the same program as against other desks, and which the system
-// drops when the program dies. The sweep removes only work files nobody holds, so a run never
+// drops when the program dies. It covers the first byte only, one SQLite never locks, so a work
+// file that is a database stays open to SQLite while its run holds it. The sweep removes only work files nobody holds, so a run never
 // removes the file another desk writes into the same folder at the same moment, and removes what
 // an interrupted run left whatever its age.
 #include <QFile>

@@ -441,7 +441,7 @@ struct RestoredElsewhere : mainwindow_testing::MainWindowFixture {
         EXPECT_TRUE(maker.Backup({copia}, bkp));
         return bkp;
     }
-    QStringList sobras() const { return QDir(t.folder()).entryList({S("Dados-*.tmp")}, QDir::Files | QDir::Hidden); }
+    QStringList sobras() const { return QDir(t.folder()).entryList({S(".Dados.mdb.*")}, QDir::Files | QDir::Hidden); }
     QTemporaryDir work;
 };
 
@@ -454,7 +454,7 @@ TEST_F(RestoredElsewhere, TheOtherDeskNoticesAndOpensTheRestoredDatabase)
 {
     const QString bkp = arquivo();
     // What a restore killed in the middle left behind.
-    QFile sobra(QDir(t.folder()).filePath(S("Dados-k3Xq9Z.tmp")));
+    QFile sobra(QDir(t.folder()).filePath(S(".Dados.mdb.k3Xq9Z")));
     ASSERT_TRUE(sobra.open(QIODevice::WriteOnly));
     sobra.write("SQLite format 3");
     sobra.close();
@@ -469,13 +469,13 @@ TEST_F(RestoredElsewhere, TheOtherDeskNoticesAndOpensTheRestoredDatabase)
         db::exec(S("INSERT INTO Patronais (Patronal_ID, RazaoSocial) VALUES (778, 'Perdida')"));
         ADD_FAILURE() << "saved into the replaced file";
     } catch (const db::Error& e) {
-        EXPECT_EQ(e.message(), S("O banco de dados foi restaurado em outra estação e nada foi gravado nesta.\n"
-                                 "O banco de dados restaurado será aberto."));
+        EXPECT_EQ(e.message(), S("O banco de dados foi restaurado ou reparado em outra estação e nada foi gravado nesta.\n"
+                                 "O banco de dados novo será aberto."));
     }
 
     // Within a few seconds desk B says so, and reads and writes the restored file.
-    const QString aviso = S("O banco de dados foi restaurado em outra estação.\n"
-                            "As janelas abertas serão fechadas e o banco de dados restaurado será aberto.");
+    const QString aviso = S("O banco de dados foi restaurado ou reparado em outra estação.\n"
+                            "As janelas abertas serão fechadas e o banco de dados novo será aberto.");
     EXPECT_TRUE(QTest::qWaitFor([&] { return prompter.texts().contains(aviso); }, 6000));
     EXPECT_EQ(db::scalar(S("SELECT RazaoSocial FROM Patronais WHERE Patronal_ID = 777")).toString(), S("Restaurada Ltda"));
     db::exec(S("INSERT INTO Patronais (Patronal_ID, RazaoSocial) VALUES (779, 'Depois')"));

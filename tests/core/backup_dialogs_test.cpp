@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
 #include "support/FakePrompter.h"
+#include "support/SmallDisk.h"
 #include "support/TempDatabase.h"
 
 #include <QApplication>
@@ -71,10 +72,15 @@ struct Fixture : ::testing::Test {
         db::close(QStringLiteral("check"));
         return out;
     }
-    QStringList leftovers() const
+    // What a restore or a repair may leave beside the database: its work files (hidden ones
+    // included) and the repair's copy.
+    static QStringList leftoversIn(const QString& folder)
     {
-        return QDir(t.folder()).entryList(QDir::Files).filter(QRegularExpression(QStringLiteral("tmp$|new$")));
+        return QDir(folder)
+            .entryList(QDir::Files | QDir::Hidden)
+            .filter(QRegularExpression(QStringLiteral("tmp$|new$|^\\.Dados\\.mdb\\.")));
     }
+    QStringList leftovers() const { return leftoversIn(t.folder()); }
     // Drives the next modal dialog by clicking one of its buttons.
     void clickInDialog(const char* button, QString* title = nullptr, int* finished = nullptr)
     {
@@ -392,7 +398,8 @@ TEST_F(BackupDialogs, RepairCompactsTheDatabaseAndKeepsItsRows)
     EXPECT_EQ(names(), QStringList{QStringLiteral("José Álvaro")});
     EXPECT_TRUE(leftovers().isEmpty());
 
-    // A file that is not a database is not "repaired" and stays as it was.
+    // A file that is not a database is not "repaired", stays as it was, and is said to be no
+    // database rather than in use.
     QFile f(t.file());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("isto não é um banco");
@@ -400,8 +407,55 @@ TEST_F(BackupDialogs, RepairCompactsTheDatabaseAndKeepsItsRows)
     prompter.clear();
     clickInDialog("SpeedButton1");
     runRepairDialog(t.folder());
-    EXPECT_EQ(prompter.lastText(), kInUse);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("O arquivo \"%1\" não é um banco de dados do sistema.\n"
+                                                  "O banco de dados não foi alterado.")
+                                       .arg(t.file()));
     EXPECT_EQ(readAll(t.file()), QByteArray("isto não é um banco"));
+}
+
+// On a disk too small for the backup's database, the restore says that the disk is full and that
+// the database was not changed, and nothing of its work stays there.
+TEST_F(BackupDialogs, OnAFullDiskTheRestoreSaysWhatFailed)
+{
+    testing_support::SmallDisk disk(320 * 1024);
+    if (!disk.ok())
+        GTEST_SKIP() << disk.reason().toStdString();
+    // Databases of rows that do not compress, `kilobytes` large.
+    const auto makeDatabase = [this](const QString& name, int kilobytes) {
+        const QString file = QDir(other.path()).filePath(name);
+        {
+            QSqlDatabase d = db::create(file, QStringLiteral("cheio"));
+            db::exec(d, QStringLiteral("CREATE TABLE Teste (Id INTEGER PRIMARY KEY, Dado BLOB)"));
+            for (int i = 0; i < kilobytes; ++i)
+                db::exec(d, QStringLiteral("INSERT INTO Teste (Dado) VALUES (randomblob(900))"));
+        }
+        db::close(QStringLiteral("cheio"));
+        return file;
+    };
+    const QString database = QDir(disk.path()).filePath(QStringLiteral("Dados.mdb"));
+    ASSERT_TRUE(QFile::copy(makeDatabase(QStringLiteral("pequeno.mdb"), 20), database));
+    const QString bigger = QDir(other.path()).filePath(QStringLiteral("Dados.mdb"));
+    ASSERT_TRUE(QFile::rename(makeDatabase(QStringLiteral("grande.mdb"), 400), bigger));
+    const QString archive = QDir(other.path()).filePath(QStringLiteral("maior.bkp"));
+    TBackupFile maker;
+    ASSERT_TRUE(maker.Backup({bigger}, archive));
+    const QByteArray before = readAll(database);
+
+    prompter.clear();
+    prompter.answerFile(archive);
+    prompter.answer(ui::Yes);
+    clickInDialog("btnRestaura");
+    EXPECT_TRUE(runRestoreDialog(disk.path()));
+    ASSERT_FALSE(prompter.shown().isEmpty());
+    EXPECT_EQ(prompter.shown().last().text,
+              QStringLiteral("O disco da pasta do banco de dados (\"%1\") está cheio: não há espaço para o banco de dados "
+                             "restaurado.\nO banco de dados atual (Dados.mdb) não foi alterado.")
+                  .arg(disk.path()))
+        << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(prompter.shown().last().title, QStringLiteral("Erro"));
+    EXPECT_EQ(prompter.shown().last().icon, ui::Icon::Error);
+    EXPECT_EQ(readAll(database), before);
+    EXPECT_TRUE(leftoversIn(disk.path()).isEmpty()) << leftoversIn(disk.path()).join(u' ').toStdString();
 }
 
 TEST(BackupChooser, TheFileChooserLeavesTheOverwriteQuestionToTheBackup)

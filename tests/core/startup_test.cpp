@@ -3,6 +3,8 @@
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/DataModulePrincipal.h"
 #include "core/data/ProgramEnd.h"
+#include "core/database/BackupFile.h"
+#include "core/database/BackupRest.h"
 #include "core/forms/FormRegistry.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,8 +30,14 @@
 #include <QSignalSpy>
 #include <QSqlQueryModel>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <optional>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testing_support::child;
 using testing_support::FakePrompter;
@@ -36,6 +45,35 @@ using testing_support::FakePrompter;
 namespace {
 
 const QString kAsk = QStringLiteral("Informe o caminho onde encontra-se o banco de dados!");
+
+// Tells when any process next opens a file (from the moment it is made on).
+class FileOpened {
+public:
+    explicit FileOpened(const QString& path)
+    {
+        m_fd = ::inotify_init1(IN_CLOEXEC);
+        if (m_fd >= 0 && ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FileOpened()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileOpened(const FileOpened&) = delete;
+    FileOpened& operator=(const FileOpened&) = delete;
+    // True once the file was opened; false when it was not within `ms`.
+    bool wait(int ms)
+    {
+        struct pollfd p = {m_fd, POLLIN, 0};
+        return m_fd >= 0 && ::poll(&p, 1, ms) == 1;
+    }
+
+private:
+    int m_fd = -1;
+};
 
 struct StartupFixture : ::testing::Test {
     void SetUp() override
@@ -276,6 +314,16 @@ struct MainDataModule : StartupFixture {
         db::close();
         StartupFixture::TearDown();
     }
+    // The hidden files of the database folder, each cut after ".Dados.mdb." (the restore's work
+    // files, of random names).
+    QStringList hiddenFiles() const
+    {
+        QStringList out;
+        for (const QString& name : QDir(dbFolder).entryList(QDir::Files | QDir::Hidden))
+            if (name.startsWith(u'.'))
+                out << (name.startsWith(QStringLiteral(".Dados.mdb.")) ? QStringLiteral(".Dados.mdb.") : name);
+        return out;
+    }
     QString dbFolder;
     testing_support::FakeStartupSteps steps;
     QStringList& calls = steps.calls;
@@ -353,34 +401,102 @@ TEST_F(MainDataModule, DamagedFileIsReportedAndEndsTheStart)
 }
 
 // A restore killed at any desk leaves its work file beside the database; the start removes the
-// ones an hour old, when no restore can still be writing them, and nothing else.
+// ones no restore holds, however young, and nothing else: not a file a clerk named as the
+// earlier versions named their work files ("Dados-antigo.tmp"), nor one of those.
 TEST_F(MainDataModule, TheStartRemovesWhatAnInterruptedRestoreLeftBesideTheDatabase)
 {
-    auto file = [this](const char* name, int minutesOld) {
-        const QString path = QDir(dbFolder).filePath(QString::fromLatin1(name));
-        writeFile(path, "SQLite format 3", sysclock::now().addSecs(-60 * minutesOld));
-        return path;
+    const struct {
+        const char* name;
+        int minutesOld;
+        bool removed;
+    } files[] = {
+        {".Dados.mdb.k3Xq9Z", 1, true},
+        {".Dados.mdb.000000", 3 * 24 * 60, true},
+        {"Dados-antigo.tmp", 120, false},
+        {"Dados-k3Xq9Z.tmp", 3 * 24 * 60, false},
+        {".Dados.mdb.Ab12C", 120, false},
+        {".Dados.mdb.Ab12Cde", 120, false},
+        {".Dados.mdb.Ab 2Cd", 120, false},
+        {".Dados.mdb.Ab12Cd.bak", 120, false},
+        {"Dados.mdb.Ab12Cd", 120, false},
+        {".Vorso.mdb.Ab12Cd", 120, false},
+        {"Dados.new", 120, false},
     };
-    const QStringList removed{
-        file("Dados-k3Xq9Z.tmp", 61),
-        file("Dados-000000.tmp", 3 * 24 * 60),
-    };
-    const QStringList kept{
-        file("Dados-Ab12Cd.tmp", 50), // a restore may be writing it at another desk now
-        file("Dados-Ab12C.tmp", 120),      file("Dados-Ab12Cde.tmp", 120), file("Dados-Ab 2Cd.tmp", 120),
-        file("Dados-Ab12Cd.tmp.bak", 120), file("Copia-Ab12Cd.tmp", 120),  file("Dados-Ab12Cd.new", 120),
-        file(".Dados-Ab12Cd.tmp", 120),
-    };
+    for (const auto& f : files)
+        writeFile(QDir(dbFolder).filePath(QString::fromLatin1(f.name)), "SQLite format 3",
+                  sysclock::now().addSecs(-60 * f.minutesOld));
     // A folder is no restore's work file, whatever its name.
-    ASSERT_TRUE(QDir(dbFolder).mkdir(QStringLiteral("Dados-Pasta1.tmp")));
+    ASSERT_TRUE(QDir(dbFolder).mkdir(QStringLiteral(".Dados.mdb.Pasta1")));
 
     ASSERT_TRUE(dm.DataModuleCreate());
-    for (const QString& f : removed)
-        EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
-    for (const QString& f : kept)
-        EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
-    EXPECT_TRUE(QFileInfo(QDir(dbFolder).filePath(QStringLiteral("Dados-Pasta1.tmp"))).isDir());
+    for (const auto& f : files)
+        EXPECT_EQ(QFileInfo::exists(QDir(dbFolder).filePath(QString::fromLatin1(f.name))), !f.removed) << f.name;
+    EXPECT_TRUE(QFileInfo(QDir(dbFolder).filePath(QStringLiteral(".Dados.mdb.Pasta1"))).isDir());
     EXPECT_TRUE(dm.conexaoAberta());
+}
+
+// The program starts at another desk while this desk restores a backup made yesterday, the
+// restore stopped at the check of the database it wrote (which carries the archive's date): the
+// start's sweep leaves the restore's work file, the start waits for the database the restore
+// holds, and the restore ends well, with the backup's database in place.
+TEST_F(MainDataModule, AStartDuringARestoreLeavesTheRestoresWorkFile)
+{
+    const QString database = QDir(dbFolder).filePath(QStringLiteral("Dados.mdb"));
+    QTemporaryDir elsewhere;
+    const QString archive = QDir(elsewhere.path()).filePath(QStringLiteral("ontem.bkp"));
+    {
+        const QString copy = QDir(elsewhere.path()).filePath(QStringLiteral("Dados.mdb"));
+        ASSERT_TRUE(QFile::copy(database, copy));
+        {
+            const QSqlDatabase d = db::open(copy, QStringLiteral("copia"));
+            db::exec(d, QStringLiteral("UPDATE Controle SET Nome = 'SINDICATO DO BACKUP'"));
+        }
+        db::close(QStringLiteral("copia"));
+        QFile made(copy);
+        ASSERT_TRUE(made.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(made.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        made.close();
+        TBackupFile maker;
+        ASSERT_TRUE(maker.Backup({copy}, archive));
+    }
+
+    QStringList workFiles;
+    bool pastTheSweep = false;
+    prompter.answerFile(archive);
+    prompter.answer(ui::Yes);
+    prompter.onDialog([&](QDialog* dialog) {
+        auto* form = qobject_cast<TformBackupRest*>(dialog);
+        EXPECT_TRUE(form);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->OnStep = [&](RestoreStep) {
+            workFiles = hiddenFiles();
+            // The other desk's program, started now, is past its sweep once it opens the
+            // database (and waits there for the restore); it is ended when the restore is done.
+            FileOpened opened(database);
+            const pid_t otherDesk = ::fork();
+            if (otherDesk == 0) {
+                dm.DataModuleCreate();
+                ::_exit(0);
+            }
+            pastTheSweep = opened.wait(20000);
+            ::kill(otherDesk, SIGKILL);
+            while (::waitpid(otherDesk, nullptr, 0) < 0 && errno == EINTR) { }
+        };
+        child<QPushButton>(form, "btnRestaura")->click();
+        return form->result();
+    });
+    EXPECT_TRUE(runRestoreDialog(dbFolder));
+    EXPECT_EQ(workFiles, QStringList{QStringLiteral(".Dados.mdb.")}) << workFiles.join(u' ').toStdString();
+    EXPECT_TRUE(pastTheSweep);
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as atualizações produzam efeito!"));
+    EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(u' ').toStdString();
+    {
+        const QSqlDatabase d = db::open(database, QStringLiteral("confere"));
+        EXPECT_EQ(db::scalar(d, QStringLiteral("SELECT Nome FROM Controle")).toString(), QStringLiteral("SINDICATO DO BACKUP"));
+    }
+    db::close(QStringLiteral("confere"));
 }
 
 TEST_F(MainDataModule, UnionRecordComputedColumns)

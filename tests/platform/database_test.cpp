@@ -11,9 +11,11 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
+#include <unistd.h>
 
 using testing_support::TempDatabase;
 
@@ -475,6 +477,49 @@ TEST(OpenDatabase, RefusesFilesThatAreNotDatabases)
     EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("x")));
 }
 
+// A lock one connection holds on a database file stays while another connection of the program
+// opens the same file, checks it and closes it again (as a repair does while it keeps other desks
+// out): the program never opens the file with a descriptor of its own, whose closing would drop
+// every lock of the process on it.
+TEST(OpenDatabase, AnotherOpeningOfTheFileKeepsTheLockAConnectionHolds)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Dados.mdb"));
+    {
+        QSqlDatabase d = db::create(file, QStringLiteral("cria"));
+        db::exec(d, QStringLiteral("CREATE TABLE t (v INTEGER)"));
+    }
+    db::close(QStringLiteral("cria"));
+    // Whether some lock of this process conflicts with a write lock of SQLite's "reserved" byte,
+    // the one a connection that keeps writers out holds. Asked through an open file description
+    // lock, which conflicts with the process's own locks; the descriptor's closing drops them,
+    // so this is asked last.
+    const auto reservedHeld = [&file] {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0x40000001;
+        lock.l_len = 1;
+        const bool asked = fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &lock) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return asked && lock.l_type != F_UNLCK;
+    };
+    {
+        QSqlDatabase holder = db::open(file, QStringLiteral("segura"));
+        db::exec(holder, QStringLiteral("BEGIN IMMEDIATE"));
+        {
+            QSqlDatabase other = db::open(file, QStringLiteral("outra"));
+            EXPECT_EQ(db::scalar(other, QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+        }
+        db::close(QStringLiteral("outra"));
+        EXPECT_TRUE(db::isSqliteFile(file));
+        EXPECT_TRUE(reservedHeld());
+    }
+    db::close(QStringLiteral("segura"));
+}
+
 TEST(OpenDatabase, OpensANewDatabaseWithForeignKeysOn)
 {
     TempDatabase temp;
@@ -593,8 +638,8 @@ TEST(OpenDatabase, KnowsWhenItsFileWasReplaced)
         db::exec(d, QStringLiteral("INSERT INTO t VALUES (1)"));
         ADD_FAILURE() << "written into the replaced file";
     } catch (const db::Error& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("O banco de dados foi restaurado em outra estação e nada foi gravado nesta.\n"
-                                              "O banco de dados restaurado será aberto."));
+        EXPECT_EQ(e.message(), QStringLiteral("O banco de dados foi restaurado ou reparado em outra estação e nada foi "
+                                              "gravado nesta.\nO banco de dados novo será aberto."));
     }
     d = QSqlDatabase();
     db::close(QStringLiteral("troca"));

@@ -1,6 +1,7 @@
 // A file written under a hidden work name takes its final name only when whole, with the
 // permissions of any new file; the sweep removes the work files of runs that ended and never
 // the file of a run still writing, in this program or in another.
+#include "platform/db/Database.h"
 #include "platform/files/WorkFile.h"
 
 #include <QDir>
@@ -212,4 +213,43 @@ TEST_F(WorkFiles, TheSweepRemovesOnlyWhatNoLiveRunHolds)
     ASSERT_TRUE(outra.end());
     EXPECT_EQ(files::removeAbandoned(pasta.path(), padrao), QStringList{QFileInfo(outra.fileName()).fileName()});
     EXPECT_TRUE(QFileInfo::exists(aqui.fileName()));
+}
+
+// A database written into a work file is open to SQLite while its run holds the file (a restore
+// checks the database it wrote before the file takes its name): the run's lock and SQLite's
+// locks are on different bytes of the file. The sweep still leaves the file, and it takes its
+// name whole.
+TEST_F(WorkFiles, ADatabaseInAHeldWorkFileOpensToSqlite)
+{
+    const QString modelo = pasta.filePath(QStringLiteral("modelo.db"));
+    {
+        QSqlDatabase d = db::create(modelo, QStringLiteral("modelo"));
+        db::exec(d, QStringLiteral("CREATE TABLE t (v TEXT)"));
+        db::Transaction t(d);
+        for (int i = 0; i < 50; ++i)
+            db::exec(d, QStringLiteral("INSERT INTO t VALUES (?)"), {QString(200, QChar(u'a' + i % 26))});
+        t.commit();
+    }
+    db::close(QStringLiteral("modelo"));
+    const QByteArray bytes = contents(modelo);
+    ASSERT_TRUE(QFile::remove(modelo));
+
+    files::WorkFile obra(pattern());
+    ASSERT_TRUE(obra.open());
+    ASSERT_TRUE(obra.write(bytes.constData(), bytes.size()));
+    ASSERT_TRUE(obra.flush());
+    {
+        QSqlDatabase d = db::open(obra.fileName(), QStringLiteral("obra"));
+        EXPECT_EQ(db::scalar(d, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        db::exec(d, QStringLiteral("BEGIN"));
+        EXPECT_EQ(db::scalar(d, QStringLiteral("SELECT count(*) FROM t")).toInt(), 50);
+        // Read by SQLite at this moment, and still held by its run.
+        EXPECT_TRUE(files::removeAbandoned(pasta.path(), QStringLiteral("\\.Clube\\.mdb\\.") + QLatin1String(files::kWorkFileRandomPart))
+                        .isEmpty());
+        db::exec(d, QStringLiteral("ROLLBACK"));
+    }
+    db::close(QStringLiteral("obra"));
+    ASSERT_TRUE(obra.publish(target())) << obra.errorString().toStdString();
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Clube.mdb")});
+    EXPECT_EQ(contents(target()), bytes);
 }

@@ -86,7 +86,8 @@ int StoppedRun::letGo()
         return -1;
     const char signal = 1;
     if (m_go >= 0) {
-        if (::write(m_go, &signal, 1) != 1) { }
+        // A child that ended before its step reads nothing: a write would end this program.
+        if (m_stopped && ::write(m_go, &signal, 1) != 1) { }
         ::close(m_go);
         m_go = -1;
     }

@@ -1,0 +1,220 @@
+// A repair of the database at one desk while other desks work on it, each a process of its own:
+// the repair keeps other desks from writing until its copy took the database's place, a save
+// made meanwhile waits and is then refused as made in the file the repair replaced (never
+// acknowledged and lost), and a second repair neither removes the first one's copy nor works on
+// a file the first one replaced.
+#include "core/database/Repara.h"
+#include "platform/db/Database.h"
+#include "support/StoppedRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <set>
+#include <unistd.h>
+
+using testing_support::StoppedRun;
+
+namespace {
+
+QString S(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The names the steps of a repair are stopped at.
+QString stepName(RepairStep step)
+{
+    switch (step) {
+    case RepairStep::Waiting:
+        return S("waiting");
+    case RepairStep::Locked:
+        return S("locked");
+    case RepairStep::Compacted:
+        return S("compacted");
+    case RepairStep::Replaced:
+        return S("replaced");
+    }
+    return {};
+}
+
+// A repair of `folder` in a process of its own; its exit status is the outcome (0 repaired,
+// 1 busy, 2 failed). `atStep` runs in that process at each step, after the step was reached.
+int repairIn(const QString& folder, const StoppedRun::Reached& reached, const std::function<void(RepairStep)>& atStep = {})
+{
+    std::set<RepairStep> seen; // a run is stopped once at its step
+    return repairDatabase(folder, [&](RepairStep step) {
+                       if (!seen.count(step))
+                           reached(stepName(step));
+                       seen.insert(step);
+                       if (atStep)
+                           atStep(step);
+                   })
+        .outcome;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(absent)");
+}
+
+// A database of its own in a folder of its own, closed: no connection of the test program is
+// open on it when a desk's process is forked from it.
+class RepairingDesk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        {
+            QSqlDatabase d = db::create(file(), S("prepara"));
+            db::exec(d, S("CREATE TABLE Socios (Socio_ID INTEGER PRIMARY KEY, Nome TEXT)"));
+            db::Transaction t(d);
+            for (int i = 1; i <= 200; ++i)
+                db::exec(d, S("INSERT INTO Socios (Nome) VALUES (?)"), {QStringLiteral("Sócio %1").arg(i)});
+            t.commit();
+            db::exec(d, S("DELETE FROM Socios WHERE Socio_ID > 150")); // room for the compaction to win
+        }
+        db::close(S("prepara"));
+    }
+    QString file() const { return QDir(folder.path()).filePath(S("Dados.mdb")); }
+    QString copy() const { return QDir(folder.path()).filePath(S("Dados.new")); }
+    // The names of the members in the file now named Dados.mdb, read by a connection of its own;
+    // empty when it is not a sound database.
+    QStringList names() const
+    {
+        QStringList out;
+        {
+            QSqlDatabase c = db::open(file(), S("confere"));
+            if (db::scalar(c, S("PRAGMA integrity_check")).toString() == S("ok")) {
+                QSqlQuery q = db::exec(c, S("SELECT Nome FROM Socios ORDER BY Socio_ID"));
+                while (q.next())
+                    out << q.value(0).toString();
+            }
+        }
+        db::close(S("confere"));
+        return out;
+    }
+    static QStringList members(int count)
+    {
+        QStringList out;
+        for (int i = 1; i <= count; ++i)
+            out << QStringLiteral("Sócio %1").arg(i);
+        return out;
+    }
+    QTemporaryDir folder;
+};
+
+// What a desk's save tells: saved, or refused with the words for a database replaced at another desk.
+enum Saved { SavedHere = 0, ToldReplaced = 1, OtherwiseRefused = 2 };
+
+// A save's wait for a database another desk holds: says "waiting" the first time it waits, then
+// waits for it as the program's own connection does (some seconds at most).
+struct SaveWait {
+    const StoppedRun::Reached* reached;
+    bool said = false;
+};
+int waitingSave(void* context, int attempts)
+{
+    auto* wait = static_cast<SaveWait*>(context);
+    if (!wait->said)
+        (*wait->reached)(S("waiting"));
+    wait->said = true;
+    if (attempts > 2000)
+        return 0;
+    sqlite3_sleep(5);
+    return 1;
+}
+
+} // namespace
+
+// Another desk saves a member while the repair holds the database (its copy made, not yet in
+// place): the save waits; once the repaired file took the name, the save goes on in the file it
+// opened, which no longer is the database, and is refused with the words that say nothing was
+// saved. The repaired database has every member it had, and nothing half-written.
+TEST_F(RepairingDesk, ASaveMadeMeanwhileWaitsAndIsNeverAcknowledgedAndLost)
+{
+    StoppedRun repair(S("compacted"), [&](const StoppedRun::Reached& reached) { return repairIn(folder.path(), reached); });
+    ASSERT_TRUE(repair.stopped());
+
+    StoppedRun save(S("waiting"), [&](const StoppedRun::Reached& reached) {
+        QSqlDatabase c = db::open(file(), S("outra-mesa"));
+        SaveWait wait{&reached};
+        sqlite3_busy_handler(db::handleOf(c), &waitingSave, &wait);
+        try {
+            db::exec(c, S("INSERT INTO Socios (Nome) VALUES ('Salvo durante o reparo')"));
+            return int(SavedHere);
+        } catch (const db::Error& e) {
+            return int(e.message() == db::replacedMessage() ? ToldReplaced : OtherwiseRefused);
+        }
+    });
+    EXPECT_TRUE(save.stopped()) << "the save did not wait for the repair";
+    EXPECT_EQ(repair.letGo(), int(RepairResult::Repaired));
+    EXPECT_EQ(save.letGo(), int(ToldReplaced));
+    EXPECT_EQ(names(), members(150));
+    EXPECT_FALSE(QFileInfo::exists(copy()));
+}
+
+// A second repair pressed while the first one holds the database is told the database is in
+// use, and leaves the first one's copy as it is; the first one then puts it in place.
+TEST_F(RepairingDesk, ASecondRepairMeanwhileIsRefusedAndLeavesTheFirstOnesCopy)
+{
+    StoppedRun first(S("compacted"), [&](const StoppedRun::Reached& reached) { return repairIn(folder.path(), reached); });
+    ASSERT_TRUE(first.stopped());
+    const QByteArray copied = readAll(copy());
+    ASSERT_GT(copied.size(), 0);
+
+    StoppedRun second(S("none"), [&](const StoppedRun::Reached& reached) { return repairIn(folder.path(), reached); });
+    EXPECT_FALSE(second.stopped());
+    EXPECT_EQ(second.letGo(), int(RepairResult::Busy));
+    EXPECT_EQ(readAll(copy()), copied);
+
+    EXPECT_EQ(first.letGo(), int(RepairResult::Repaired));
+    EXPECT_EQ(names(), members(150));
+    EXPECT_EQ(readAll(file()), copied);
+    EXPECT_FALSE(QFileInfo::exists(copy()));
+}
+
+// A second repair that opened the database while the first one held it, and waited, gets the
+// database once the first one has put its copy in place: it then holds the file under the name
+// Dados.mdb (the repaired one), not the file the first repair replaced, which nobody uses.
+TEST_F(RepairingDesk, ARepairThatWaitedHoldsTheFileThatTookTheName)
+{
+    StoppedRun first(S("compacted"), [&](const StoppedRun::Reached& reached) { return repairIn(folder.path(), reached); });
+    ASSERT_TRUE(first.stopped());
+
+    // Held: another process finds SQLite's "reserved" byte of the file now named Dados.mdb locked.
+    const QByteArray path = QFile::encodeName(file());
+    const auto heldByThisDesk = [&path] {
+        const pid_t checker = ::fork();
+        if (checker == 0) {
+            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            struct flock lock = {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_start = 0x40000001;
+            lock.l_len = 1;
+            ::_exit(fd >= 0 && ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK ? 0 : 1);
+        }
+        int status = 0;
+        while (::waitpid(checker, &status, 0) < 0 && errno == EINTR) { }
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    StoppedRun second(S("waiting"), [&](const StoppedRun::Reached& reached) {
+        return repairIn(folder.path(), reached, [&](RepairStep step) {
+            // What the second repair holds once it has the database is all this run asks.
+            if (step == RepairStep::Locked)
+                ::_exit(heldByThisDesk() ? 0 : 3);
+        });
+    });
+    ASSERT_TRUE(second.stopped());
+    EXPECT_EQ(first.letGo(), int(RepairResult::Repaired));
+    EXPECT_EQ(second.letGo(), 0) << "the second repair does not hold the file named Dados.mdb";
+    EXPECT_EQ(names(), members(150));
+}
