@@ -552,12 +552,13 @@ private:
     bool checkOut()
     {
         if (m_out.failed())
-            writeFailed(m_stream || m_volumes.empty() ? QString() : m_volumes.back().file->errorString());
+            writeFailed(Writing, m_stream || m_volumes.empty() ? QString() : m_volumes.back().file->errorString());
         return !m_out.failed();
     }
-    // The current volume could not be made, written or named: the disk is full, or what the
-    // system said.
-    void writeFailed(const QString& systemWords);
+    // What failed with the current volume, for the clerk: the disk is full, or what the system
+    // said.
+    enum Step { Creating, Writing, Naming };
+    void writeFailed(Step step, const QString& systemWords);
     // Says, after a failure, what became of the archive's name.
     void tellWhatWasKept();
 
@@ -632,7 +633,7 @@ bool BackupWriter::openVolume(const QString& name)
     }
     Volume volume{name, std::make_unique<files::WorkFile>(workFilePattern(name)), nullptr};
     if (!volume.file->open()) {
-        writeFailed(volume.file->errorString());
+        writeFailed(Creating, volume.file->errorString());
         return false;
     }
     volume.device = std::make_unique<VolumeDevice>(*volume.file);
@@ -645,7 +646,7 @@ void BackupWriter::closeVolume()
 {
     m_out.flush();
     if (checkOut() && !m_stream && m_out.device() && !m_volumes.back().file->flush())
-        writeFailed(m_volumes.back().file->errorString());
+        writeFailed(Writing, m_volumes.back().file->errorString());
     m_out.attach(nullptr);
 }
 
@@ -654,14 +655,14 @@ bool BackupWriter::publish()
     for (const Volume& volume : m_volumes) {
         if (!volume.file->sync()) {
             m_volumeFile = volume.name;
-            writeFailed(volume.file->errorString());
+            writeFailed(Writing, volume.file->errorString());
             return false;
         }
     }
     for (const Volume& volume : m_volumes) {
         if (!volume.file->publish(volume.name)) {
             m_volumeFile = volume.name;
-            writeFailed(volume.file->errorString());
+            writeFailed(Naming, volume.file->errorString());
             return false;
         }
         ++m_named;
@@ -669,20 +670,22 @@ bool BackupWriter::publish()
     return true;
 }
 
-void BackupWriter::writeFailed(const QString& systemWords)
+void BackupWriter::writeFailed(Step step, const QString& systemWords)
 {
     QString detail = QStringLiteral("Arquivo: %1").arg(m_volumeFile);
-    if (!m_stream) {
-        // What is left free on the volume's disk, as the system counts it for this user.
+    const QString why = systemWords.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(systemWords);
+    if (!m_stream && step == Creating) {
+        detail += QStringLiteral("\nNão foi possível criar o arquivo%1.").arg(why);
+    } else if (!m_stream && step == Naming) {
+        detail += QStringLiteral("\nO arquivo não pôde receber o seu nome%1.").arg(why);
+    } else if (!m_stream) {
+        // A write refused where nothing is left free, as the system counts it for this user: the
+        // disk is full.
         struct statvfs disk = {};
         const bool full = ::statvfs(QFile::encodeName(QFileInfo(m_volumeFile).absolutePath()).constData(), &disk) == 0
             && qint64(disk.f_bavail) * qint64(disk.f_frsize) < kIoBuffer;
-        if (full)
-            detail += QStringLiteral("\nO disco está cheio.");
-        else if (systemWords.isEmpty())
-            detail += QStringLiteral("\nNão foi possível gravar o arquivo.");
-        else
-            detail += QStringLiteral("\nNão foi possível gravar o arquivo (%1).").arg(systemWords);
+        detail +=
+            full ? QStringLiteral("\nO disco está cheio.") : QStringLiteral("\nNão foi possível gravar o arquivo%1.").arg(why);
     }
     m_owner.setError(TBackupFile::ErrWriteArchive, detail);
 }

@@ -220,6 +220,25 @@ TEST_F(BackupOverAnArchive, AFullDiskLeavesEveryVolumeBefore)
     EXPECT_TRUE(hiddenFiles(disk.path()).isEmpty());
 }
 
+// A folder where no file can be made, on a file system that counts nothing free (/proc): the
+// clerk is told the file could not be made there, not that the disk is full.
+TEST_F(BackupOverAnArchive, AFolderWhereNoFileCanBeMadeIsNoFullDisk)
+{
+    const QString source = path(QStringLiteral("Dados.mdb"));
+    writeFile(source, randomBytes(1000, 7));
+    TBackupFile b;
+    QStringList errors;
+    b.OnError = [&](int, const QString& text) { errors << text; };
+    EXPECT_FALSE(b.Backup({source}, QStringLiteral("/proc/copia.bkp")));
+    ASSERT_EQ(errors.size(), 1);
+    const QStringList lines = errors.at(0).split(u'\n');
+    ASSERT_EQ(lines.size(), 4) << errors.at(0).toStdString();
+    EXPECT_EQ(lines.at(0), QStringLiteral("Impossível gravar no arquivo"));
+    EXPECT_EQ(lines.at(1), QStringLiteral("Arquivo: /proc/copia.bkp"));
+    EXPECT_TRUE(lines.at(2).startsWith(QStringLiteral("Não foi possível criar o arquivo"))) << lines.at(2).toStdString();
+    EXPECT_EQ(lines.at(3), QStringLiteral("O backup não foi gravado."));
+}
+
 namespace {
 
 // The backup dialog on a database, closed as the main window leaves it before the dialog opens.
@@ -229,6 +248,14 @@ protected:
     FakePrompter prompter;
 
     void SetUp() override { db::close(); }
+    // A photo in the database, whose pages do not compress: 120 KB more to archive.
+    void addAPhoto()
+    {
+        db::open(database.file());
+        db::exec(QStringLiteral("CREATE TABLE Fotos (Id INTEGER PRIMARY KEY, Foto BLOB)"));
+        db::exec(QStringLiteral("INSERT INTO Fotos (Foto) VALUES (?)"), {randomBytes(120 * 1024, 5)});
+        db::close();
+    }
     // "Gravar Backup" as the clerk runs it: the dialog shows, "Copia", the file `archive`, and
     // `more` with the dialog's own object while the backup runs.
     void backup(const QString& archive, const std::function<void(TformBackupRest*)>& more = {})
@@ -259,13 +286,8 @@ TEST_F(BackupDialogOverAnArchive, AFullDiskIsSaidAndLeavesTheArchiveBefore)
     SmallDisk disk(256 * 1024);
     if (!disk.ok())
         GTEST_SKIP() << disk.reason().toStdString();
-    // A database larger than what will be left free, whose pages do not compress.
-    {
-        db::open(database.file());
-        db::exec(QStringLiteral("CREATE TABLE Fotos (Id INTEGER PRIMARY KEY, Foto BLOB)"));
-        db::exec(QStringLiteral("INSERT INTO Fotos (Foto) VALUES (?)"), {randomBytes(120 * 1024, 5)});
-        db::close();
-    }
+    // The archive needs more than the 40 KB left free below.
+    addAPhoto();
     const QString archive = QDir(disk.path()).filePath(QStringLiteral("Vorso - 01-02-2026.bkp"));
     struct Case {
         const char* what;
@@ -300,6 +322,32 @@ TEST_F(BackupDialogOverAnArchive, AFullDiskIsSaidAndLeavesTheArchiveBefore)
         EXPECT_TRUE(hiddenFiles(disk.path()).isEmpty());
         EXPECT_EQ(forms::instance<TformBackupRest>(), nullptr);
     }
+}
+
+// The clerk closes the dialog while the backup runs: it stops, says nothing, and the archive of
+// that name stays byte for byte, with nothing of the stopped backup beside it.
+TEST_F(BackupDialogOverAnArchive, TheClerksStopLeavesTheArchiveBefore)
+{
+    addAPhoto();
+    QTemporaryDir out;
+    const QString archive = QDir(out.path()).filePath(QStringLiteral("copia.bkp"));
+    writeFile(archive, randomBytes(30 * 1024, 9));
+    const QMap<QString, QByteArray> before = shownFiles(out.path());
+    int blocks = 0;
+    prompter.answer(ui::Yes);
+    backup(archive, [&](TformBackupRest* form) {
+        const auto dialogs = form->Backup.OnProgress;
+        auto* sair = form->findChild<QPushButton*>(QStringLiteral("SpeedButton2"));
+        form->Backup.OnProgress = [&, dialogs, sair](const QString& file, int percent, bool& cont) {
+            dialogs(file, percent, cont);
+            if (!file.isEmpty() && ++blocks == 2 && sair)
+                sair->click();
+        };
+    });
+    EXPECT_EQ(blocks, 2);
+    EXPECT_EQ(prompter.texts(), QStringList{kOverwrite});
+    EXPECT_EQ(shownFiles(out.path()), before);
+    EXPECT_TRUE(hiddenFiles(out.path()).isEmpty());
 }
 
 namespace {
