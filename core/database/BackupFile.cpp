@@ -1,11 +1,13 @@
 #include "core/database/BackupFile.h"
 
+#include "platform/files/WorkFile.h"
 #include "platform/ui/Prompter.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentMap>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <sys/statvfs.h>
 #include <vector>
 
 namespace {
@@ -299,6 +302,38 @@ bool hasWildcards(const QString& s)
     return s.contains(u'*') || s.contains(u'?');
 }
 
+// A volume of the archive while it is written: the bytes go into a work file beside the volume's
+// name, which the work file takes only once the whole archive is written.
+class VolumeDevice : public QIODevice {
+public:
+    explicit VolumeDevice(files::WorkFile& file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override { return m_file.write(data, length) ? length : -1; }
+
+private:
+    files::WorkFile& m_file;
+};
+
+// The work file of a volume: "." and the volume's name, then six random letters and digits.
+QString workFilePattern(const QString& volume)
+{
+    const QFileInfo info(volume);
+    return info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX"));
+}
+
+// The names of the work files that backups which did not end left in an archive's folder: those
+// of the archive's own volumes, and those of any archive of the program's backup extension
+// (whatever day the clerk named it after).
+QString abandonedWorkFiles(const QString& archive)
+{
+    const QString volumes = QFileInfo(TBackupFile::volumeName(archive, 2)).fileName().chopped(3);
+    return QStringLiteral("\\.(%1|%2[0-9]{3}|.+\\.bkp)\\.%3")
+        .arg(QRegularExpression::escape(QFileInfo(archive).fileName()), QRegularExpression::escape(volumes),
+             QString::fromLatin1(files::kWorkFileRandomPart));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -492,11 +527,22 @@ public:
     bool run(const QStringList& fileList);
 
 private:
+    // A volume written so far: its work file, and the name it takes once the whole archive is.
+    struct Volume {
+        QString name;
+        std::unique_ptr<files::WorkFile> file;
+        std::unique_ptr<VolumeDevice> device;
+    };
+
     QStringList expand(const QStringList& fileList) const;
     bool openVolume(const QString& name);
     void closeVolume();
     bool writeEntry(const Entry& entry);
     bool switchVolume();
+    // Every volume reaches the disk, then each takes its name.
+    bool publish();
+    // The device a source is read through: the caller's, when it holds the file open, or `own`.
+    QIODevice* openSource(const QString& path, QFile& own) const;
     void writeAnsi(const QString& text)
     {
         const QByteArray bytes = TBackupFile::toAnsi(text);
@@ -506,15 +552,25 @@ private:
     bool checkOut()
     {
         if (m_out.failed())
-            m_owner.setError(TBackupFile::ErrWriteArchive, QStringLiteral("Arquivo: %1").arg(m_volumeFile));
+            writeFailed(Writing, m_stream || m_volumes.empty() ? QString() : m_volumes.back().file->errorString());
         return !m_out.failed();
     }
+    // What failed with the current volume, for the clerk: the disk is full, or what the system
+    // said.
+    enum Step { Creating, Writing, Naming };
+    void writeFailed(Step step, const QString& systemWords);
+    // Says, after a failure, what became of the archive's name.
+    void tellWhatWasKept();
 
     TBackupFile& m_owner;
     QString m_target;
     bool m_stream = false;
-    QFile m_file;
     QString m_volumeFile;
+    std::vector<Volume> m_volumes;
+    // Volumes that took their name.
+    int m_named = 0;
+    // An archive stood under the target's name before this backup.
+    bool m_replaces = false;
     OutBuffer m_out;
     std::unique_ptr<char[]> m_in;
     std::unique_ptr<char[]> m_packed;
@@ -575,25 +631,74 @@ bool BackupWriter::openVolume(const QString& name)
         m_out.attach(m_owner.OutputStream);
         return true;
     }
-    m_file.setFileName(name);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        m_owner.setError(TBackupFile::ErrWriteArchive, QStringLiteral("Arquivo: %1").arg(name));
+    Volume volume{name, std::make_unique<files::WorkFile>(workFilePattern(name)), nullptr};
+    if (!volume.file->open()) {
+        writeFailed(Creating, volume.file->errorString());
         return false;
     }
-    m_out.attach(&m_file);
+    volume.device = std::make_unique<VolumeDevice>(*volume.file);
+    m_out.attach(volume.device.get());
+    m_volumes.push_back(std::move(volume));
     return true;
 }
 
 void BackupWriter::closeVolume()
 {
     m_out.flush();
-    checkOut();
-    if (!m_stream && m_file.isOpen()) {
-        if (!m_file.flush())
-            m_owner.setError(TBackupFile::ErrWriteArchive, QStringLiteral("Arquivo: %1").arg(m_volumeFile));
-        m_file.close();
-    }
+    if (checkOut() && !m_stream && m_out.device() && !m_volumes.back().file->flush())
+        writeFailed(Writing, m_volumes.back().file->errorString());
     m_out.attach(nullptr);
+}
+
+bool BackupWriter::publish()
+{
+    for (const Volume& volume : m_volumes) {
+        if (!volume.file->sync()) {
+            m_volumeFile = volume.name;
+            writeFailed(Writing, volume.file->errorString());
+            return false;
+        }
+    }
+    for (const Volume& volume : m_volumes) {
+        if (!volume.file->publish(volume.name)) {
+            m_volumeFile = volume.name;
+            writeFailed(Naming, volume.file->errorString());
+            return false;
+        }
+        ++m_named;
+    }
+    return true;
+}
+
+void BackupWriter::writeFailed(Step step, const QString& systemWords)
+{
+    QString detail = QStringLiteral("Arquivo: %1").arg(m_volumeFile);
+    const QString why = systemWords.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(systemWords);
+    if (!m_stream && step == Creating) {
+        detail += QStringLiteral("\nNão foi possível criar o arquivo%1.").arg(why);
+    } else if (!m_stream && step == Naming) {
+        detail += QStringLiteral("\nO arquivo não pôde receber o seu nome%1.").arg(why);
+    } else if (!m_stream) {
+        // A write refused where nothing is left free, as the system counts it for this user: the
+        // disk is full.
+        struct statvfs disk = {};
+        const bool full = ::statvfs(QFile::encodeName(QFileInfo(m_volumeFile).absolutePath()).constData(), &disk) == 0
+            && qint64(disk.f_bavail) * qint64(disk.f_frsize) < kIoBuffer;
+        detail +=
+            full ? QStringLiteral("\nO disco está cheio.") : QStringLiteral("\nNão foi possível gravar o arquivo%1.").arg(why);
+    }
+    m_owner.setError(TBackupFile::ErrWriteArchive, detail);
+}
+
+void BackupWriter::tellWhatWasKept()
+{
+    QString& text = m_owner.m_lastErrorText;
+    if (m_named > 0)
+        text += QStringLiteral("\nO backup não foi gravado por inteiro.");
+    else if (m_replaces)
+        text += QStringLiteral("\nO backup não foi gravado. O backup anterior com este nome foi mantido como estava.");
+    else
+        text += QStringLiteral("\nO backup não foi gravado.");
 }
 
 bool BackupWriter::switchVolume()
@@ -611,11 +716,24 @@ bool BackupWriter::switchVolume()
     return openVolume(TBackupFile::volumeName(m_target, o.m_volume));
 }
 
+QIODevice* BackupWriter::openSource(const QString& path, QFile& own) const
+{
+    for (auto it = m_owner.OpenSources.cbegin(); it != m_owner.OpenSources.cend(); ++it) {
+        if (QDir::cleanPath(QFileInfo(it.key()).absoluteFilePath()) != path)
+            continue;
+        QIODevice* device = it.value();
+        return device && device->isReadable() && device->seek(0) ? device : nullptr;
+    }
+    own.setFileName(path);
+    return own.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ? &own : nullptr;
+}
+
 bool BackupWriter::writeEntry(const Entry& entry)
 {
     TBackupFile& o = m_owner;
-    QFile source(entry.path);
-    if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    QFile own;
+    QIODevice* const source = openSource(entry.path, own);
+    if (!source) {
         o.setError(TBackupFile::ErrReadFile, QStringLiteral("Arquivo: %1").arg(entry.path));
         return false;
     }
@@ -645,7 +763,7 @@ bool BackupWriter::writeEntry(const Entry& entry)
         qint64 got = 0;
         const qint64 want = qint64(kBatchChunks) * TBackupFile::kChunkSize;
         while (got < want) {
-            const qint64 n = source.read(m_in.get() + got, want - got);
+            const qint64 n = source->read(m_in.get() + got, want - got);
             if (n < 0) {
                 o.setError(TBackupFile::ErrWriteArchive, QStringLiteral("Falha ao ler o arquivo %1").arg(entry.path));
                 ok = false;
@@ -759,6 +877,12 @@ bool BackupWriter::run(const QStringList& fileList)
     o.FilesTotal = int(names.size());
 
     bool ok = false;
+    if (!m_stream) {
+        // What backups that did not end (killed, a power cut) left beside their archives goes
+        // now; the work files of backups still running stay.
+        files::removeAbandoned(QFileInfo(m_target).absolutePath(), abandonedWorkFiles(m_target));
+        m_replaces = QFileInfo(m_target).isFile();
+    }
     if (o.m_lastError == TBackupFile::NoError && openVolume(m_target)) {
         m_in.reset(new char[size_t(kBatchChunks) * TBackupFile::kChunkSize]);
         m_packed.reset(new char[size_t(kBatchChunks) * TBackupFile::kChunkSize]);
@@ -783,7 +907,13 @@ bool BackupWriter::run(const QStringList& fileList)
         }
         closeVolume();
         ok = ok && o.m_lastError == TBackupFile::NoError;
+        // The archive takes its name only whole and on the disk; until then the one it replaces
+        // stays as it was, every volume of it.
+        if (ok && !m_stream)
+            ok = publish();
     }
+    if (!m_stream && o.m_lastError != TBackupFile::NoError)
+        tellWhatWasKept();
     o.m_continue = o.m_continue && ok;
     const bool cont = o.m_continue;
     o.progress(QString(), 100);

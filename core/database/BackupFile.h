@@ -12,6 +12,7 @@
 // Chunks hold up to 16384 bytes, each compressed on its own, so memory stays constant and a
 // damaged block loses only its chunk.
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -93,6 +94,11 @@ public:
     // into volumes.
     QIODevice* InputStream = nullptr;
     QIODevice* OutputStream = nullptr;
+    // Files the caller keeps open (not owned), by path: Backup reads each through its device,
+    // from the start, instead of opening the file again, and leaves it open. A file the program
+    // locks through another descriptor (the database while a connection keeps writers out) is
+    // read so: closing any descriptor of a file drops every lock the program holds on it.
+    QHash<QString, QIODevice*> OpenSources;
 
     int FilesTotal = 0;
     qint64 SizeTotal = 0;
@@ -100,7 +106,11 @@ public:
 
     // Archives the files of the list into target (or OutputStream for ":STREAM"). An entry may
     // hold wildcards; an entry ending in " /s" also takes the pattern in every subfolder.
-    // True when the whole archive was written.
+    // Each volume is written under a hidden work file beside its name (".<name>.XXXXXX"), and
+    // the volumes take their names only once the whole archive is written and on the disk: a
+    // backup that does not end (an error, a full disk, Stop, the program killed) leaves the
+    // archive it would replace as it was. Work files that no running backup holds, left by
+    // backups that did not end, are removed first. True when the whole archive took its name.
     bool Backup(const QStringList& fileList, const QString& target);
     // Restores the files of the archive source (or InputStream for ":STREAM") into targetPath
     // (empty: the archive's own folder). Every file goes there under the file part of its

@@ -184,6 +184,10 @@ void TformBackupRest::btnCopiaClick()
     ListBox1->addItem(file);
     lbArquivos->addItem(databaseFile());
     try {
+        // The copy reads the database through this descriptor, opened once the lock is held and
+        // closed only after it is released (it is made before the lock, so it goes after it):
+        // closing any descriptor of the file drops every lock this program holds on it.
+        QFile database(databaseFile());
         // Nobody writes to the database while it is copied, so the copy is a consistent file.
         maintenance::FileLock lock;
         QString why;
@@ -196,7 +200,11 @@ void TformBackupRest::btnCopiaClick()
             QStringList files;
             for (int i = 0; i < lbArquivos->count(); ++i)
                 files << lbArquivos->item(i)->text();
+            Backup.OpenSources.clear();
+            if (database.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+                Backup.OpenSources.insert(database.fileName(), &database);
             const bool ok = Backup.Backup(files, ListBox1->item(0)->text());
+            Backup.OpenSources.clear();
             lock.release();
             if (ok)
                 ui::message(QStringLiteral("Cópia efetuada com Sucesso!"), QStringLiteral("Backup"), ui::Icon::Information,

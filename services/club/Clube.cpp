@@ -1,6 +1,5 @@
 #include "Clube.h"
 
-#include "core/database/BackupFile.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/ui/BarButton.h"
@@ -294,24 +293,17 @@ void TformClube::Salva(const QString& caminho)
     Label1->setText(QStringLiteral("Andamento da geração do arquivo"));
     Label1->show();
     ProgressBar1->show();
-    TBackupFile arquivo;
-    arquivo.setBackupMode(TBackupFile::bmAll);
-    arquivo.setCompressionLevel(TBackupFile::clFastest);
-    arquivo.setSetArchiveFlag(false);
-    arquivo.setSaveFileID(false);
-    arquivo.setMaxSize(0);
-    arquivo.setStoreBareNames(true);
-    arquivo.OnProgress = [this](const QString& nome, int percent, bool& cont) { CompactarProgress(nome, percent, cont); };
-    arquivo.OnError = [](int, const QString&) {};
-    bool ok = false;
+    QString erro;
     {
         forms::WaitCursor espera;
-        ok = QFileInfo(caminho).isFile() && arquivo.Backup({caminho}, QDir(pasta).filePath(QStringLiteral("Vorso.bkp")))
-            && arquivo.LastError() == TBackupFile::NoError;
+        erro = club::arquiva(caminho, pasta, [this](int percent) {
+            bool continua = true;
+            CompactarProgress(QString(), percent, continua);
+        });
     }
-    if (ok)
+    if (erro.isEmpty())
         ui::message(QStringLiteral("Cópia efetuada com Sucesso!"), QStringLiteral("Backup"), ui::Icon::Information, ui::Ok, this);
     else
-        ui::message(QStringLiteral("Erro na Cópia! Tente novamente com outro disco!"), QStringLiteral("Erro"), ui::Icon::Error,
-                    ui::Ok, this);
+        ui::message(QStringLiteral("Erro na Cópia! Tente novamente com outro disco!\n") + erro, QStringLiteral("Erro"),
+                    ui::Icon::Error, ui::Ok, this);
 }

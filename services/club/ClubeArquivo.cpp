@@ -1,5 +1,6 @@
 #include "ClubeArquivo.h"
 
+#include "core/database/BackupFile.h"
 #include "platform/db/Database.h"
 #include "platform/files/WorkFile.h"
 #include "platform/jet/JetWriter.h"
@@ -246,6 +247,28 @@ Contagem geraArquivo(const Opcoes& opcoes, Controle& controle, const Progresso& 
                                      .arg(opcoes.destino, obra->errorString())
                                      .toStdString());
     return contagem;
+}
+
+QString arquiva(const QString& clube, const QString& pasta, const std::function<void(int percent)>& andamento)
+{
+    TBackupFile arquivo;
+    arquivo.setBackupMode(TBackupFile::bmAll);
+    arquivo.setCompressionLevel(TBackupFile::clFastest);
+    arquivo.setSetArchiveFlag(false);
+    arquivo.setSaveFileID(false);
+    arquivo.setMaxSize(0);
+    arquivo.setStoreBareNames(true);
+    arquivo.OnProgress = [&andamento](const QString&, int percent, bool&) {
+        if (andamento)
+            andamento(percent);
+    };
+    // The caller says what failed.
+    arquivo.OnError = [](int, const QString&) {};
+    if (!QFileInfo(clube).isFile())
+        return QStringLiteral("O arquivo do clube %1 não foi encontrado.").arg(clube);
+    if (arquivo.Backup({clube}, QDir(pasta).filePath(QStringLiteral("Vorso.bkp"))) && arquivo.LastError() == TBackupFile::NoError)
+        return {};
+    return arquivo.LastErrorText().isEmpty() ? QStringLiteral("A cópia não terminou.") : arquivo.LastErrorText();
 }
 
 } // namespace club

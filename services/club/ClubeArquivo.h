@@ -76,4 +76,10 @@ struct Opcoes {
 // removing its temporary file.
 Contagem geraArquivo(const Opcoes& opcoes, Controle& controle, const Progresso& progresso);
 
+// Archives the club file `clube` as "Vorso.bkp" in the folder `pasta`, under its bare name, with
+// the fastest compression, in one file, `andamento` following the percent done. The archive
+// takes its name only when whole and on the disk, so one that fails or is cut short leaves the
+// Vorso.bkp there before as it was. Answers what went wrong (empty: the archive took its name).
+QString arquiva(const QString& clube, const QString& pasta, const std::function<void(int percent)>& andamento);
+
 } // namespace club

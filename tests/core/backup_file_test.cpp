@@ -369,7 +369,8 @@ TEST(BackupFileVolumes, WithoutAnEventTheUserIsAskedForTheDiskAndMayCancel)
     EXPECT_EQ(prompter.shown().at(0).text, QStringLiteral("Insira o disco 2 e clique em OK para continuar."));
     EXPECT_EQ(prompter.shown().at(0).buttons, ui::Ok | ui::Cancel);
     EXPECT_TRUE(r.errors.isEmpty());
-    EXPECT_TRUE(readAll(archive).endsWith("NEXT:DISK002"));
+    // A backup that did not end leaves nothing under the archive's name, and no work file.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("dados.mdb")});
 }
 
 namespace {

@@ -8,8 +8,12 @@
 #include "services/club/Clube.h"
 #include "support/AccessReaders.h"
 #include "support/FakePrompter.h"
+#include "support/HiddenFiles.h"
+#include "support/SmallDisk.h"
+#include "support/StoppedRun.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
+#include "support/report_helpers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +28,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 #include <cstdio>
 #include <cstdlib>
@@ -144,6 +149,19 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
+    // The club file built through the form, and a Vorso.bkp of an earlier day (kCopiaAnterior)
+    // in `folder`.
+    void buildBesideAnEarlierCopy(const QString& folder)
+    {
+        manyMembers(300);
+        open();
+        build();
+        ASSERT_TRUE(waitEnd());
+        QFile f(QDir(folder).filePath(QStringLiteral("Vorso.bkp")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(kCopiaAnterior), kCopiaAnterior.size());
+    }
+    static inline const QByteArray kCopiaAnterior = "a copia de ontem";
 };
 
 // Active employers, active members (both keys) with the employer of their latest admission, and
@@ -516,6 +534,71 @@ TEST_F(ClubFile, AKilledBuildLeavesNoPartialFile)
     }
     for (const QString& name : foreign)
         EXPECT_TRUE(QFile::exists(QDir(database.folder()).filePath(name))) << name.toStdString();
+}
+
+// The copy of the club file killed part-way (a crash, the power cut) leaves the Vorso.bkp there
+// before byte for byte, and its own work file hidden beside it; the next copy, on closing the
+// form, removes that file and takes the name with the club file whole.
+TEST_F(ClubFile, AKilledCopyLeavesTheVorsoBkpBefore)
+{
+    ASSERT_NO_FATAL_FAILURE(buildBesideAnEarlierCopy(archiveDir.path()));
+    const QString bkp = QDir(archiveDir.path()).filePath(QStringLiteral("Vorso.bkp"));
+    // The child has none of this process's threads: the workers that compress its chunks are
+    // started anew there.
+    QThreadPool::globalInstance()->waitForDone();
+    int steps = 0;
+    StoppedRun killed(QStringLiteral("copiando"), [&](const StoppedRun::Reached& reached) {
+        const QString erro = club::arquiva(clubFile(), archiveDir.path(), [&](int percent) {
+            if (percent > 0 && percent < 100 && ++steps == 3)
+                reached(QStringLiteral("copiando"));
+        });
+        return erro.isEmpty() ? 0 : 1;
+    });
+    ASSERT_TRUE(killed.stopped());
+    ASSERT_TRUE(killed.kill());
+    EXPECT_TRUE(contents(bkp) == kCopiaAnterior);
+    EXPECT_EQ(hiddenFiles(archiveDir.path()).size(), 1);
+
+    prompter.clear();
+    prompter.answerFile(archiveDir.path());
+    child<QToolButton>(form, "btnSair")->click();
+    flushDeletes();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Cópia efetuada com Sucesso!")});
+    EXPECT_TRUE(hiddenFiles(archiveDir.path()).isEmpty());
+    QTemporaryDir restored;
+    TBackupFile archive;
+    ASSERT_TRUE(archive.Restaurar(bkp, restored.path()));
+    EXPECT_TRUE(contents(QDir(restored.path()).filePath(QStringLiteral("vorso.mdb"))) == contents(clubFile()));
+}
+
+// The copy onto a disk too full for it says so, and that the Vorso.bkp there before was kept; it
+// is there byte for byte, and nothing of the copy is left.
+TEST_F(ClubFile, ACopyOntoAFullDiskIsSaidAndKeepsTheVorsoBkpBefore)
+{
+    SmallDisk disk(256 * 1024);
+    if (!disk.ok())
+        GTEST_SKIP() << disk.reason().toStdString();
+    ASSERT_NO_FATAL_FAILURE(buildBesideAnEarlierCopy(disk.path()));
+    const QString bkp = QDir(disk.path()).filePath(QStringLiteral("Vorso.bkp"));
+    // What is left free is far less than the copy needs.
+    QFile enchimento(QDir(disk.path()).filePath(QStringLiteral("enchimento")));
+    ASSERT_TRUE(enchimento.open(QIODevice::WriteOnly));
+    const QByteArray bytes(disk.freeBytes() - 8 * 1024, 'x');
+    ASSERT_EQ(enchimento.write(bytes), bytes.size());
+    enchimento.close();
+
+    prompter.clear();
+    prompter.answerFile(disk.path());
+    child<QToolButton>(form, "btnSair")->click();
+    flushDeletes();
+    EXPECT_EQ(prompter.texts(),
+              QStringList{
+                  QStringLiteral("Erro na Cópia! Tente novamente com outro disco!\nImpossível gravar no arquivo\nArquivo: ") + bkp
+                  + QStringLiteral("\nO disco está cheio.\nO backup não foi gravado. O backup anterior com este nome foi "
+                                   "mantido como estava.")});
+    EXPECT_EQ(prompter.shown().value(0).title, QStringLiteral("Erro"));
+    EXPECT_TRUE(contents(bkp) == kCopiaAnterior);
+    EXPECT_TRUE(hiddenFiles(disk.path()).isEmpty());
 }
 
 // A photo of `n` bytes whose content depends on `seed`.
