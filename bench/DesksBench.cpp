@@ -8,10 +8,15 @@
 // One of desk A's windows is the generic lookup searching, again and again, a pasted text of
 // 10,000 characters that no member matches, so that desk B saves while a search is under way.
 // The mode `longos` times that lookup alone: texts of 10 to 10,000 characters pasted into it,
-// each beside a bare SQLite scan of the same rows in the same run.
-//   DesksBench fill <folder> [members] [employers]   fills <folder>/Dados.mdb (made by CriaBanco)
+// each beside a bare SQLite scan of the same rows in the same run; the mode `formas` times short
+// texts of every shape "%" and "_" make (a run of "_" after a "%", between letters, at both ends,
+// longer than 64, with accents), over members whose names have 50 to 88 characters.
+//   DesksBench fill <folder> [members] [employers] [longos]
+//                                                    fills <folder>/Dados.mdb (made by CriaBanco);
+//                                                    "longos": names of 50 to 88 characters
 //   DesksBench run <folder> [rounds]                 prints the medians (ms) and the ratios
 //   DesksBench longos <folder> [times]               the lookup with long texts (medians, ratios)
+//   DesksBench formas <folder> [times]               the lookup with texts of each shape (medians, ratios)
 //   DesksBench desk <folder>                         desk A, driven by the run through its input
 #include "BenchTiming.h"
 #include "SilentPrompter.h"
@@ -41,6 +46,7 @@
 #include <QTimer>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,7 +77,27 @@ QString cpf(QRandomGenerator& r)
     return d;
 }
 
-int fill(const QString& folder, int members, int employers)
+// A member's name: a first name and two surnames, or (`longo`) a first name and as many surnames,
+// some joined by "de", "da" or "dos", as make 50 to 88 characters.
+QString nomeSocio(QRandomGenerator& r, bool longo)
+{
+    const auto pick = [&r](const QStringList& l) { return l.at(int(r.bounded(quint32(l.size())))); };
+    QString nome = pick(kFirst) + u' ' + pick(kLast) + u' ' + pick(kLast);
+    if (!longo)
+        return nome;
+    static const QStringList juntas = {QString(), QString(), QStringLiteral("de "), QStringLiteral("da "),
+                                       QStringLiteral("dos ")};
+    const int alvo = 50 + int(r.bounded(39u));
+    for (;;) {
+        const QString mais = u' ' + pick(juntas) + pick(kLast);
+        if (nome.size() >= 50 && nome.size() + mais.size() > alvo)
+            return nome;
+        if (nome.size() + mais.size() <= 88)
+            nome += mais;
+    }
+}
+
+int fill(const QString& folder, int members, int employers, bool longos)
 {
     const QString file = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
     if (!QFile::exists(file))
@@ -96,7 +122,7 @@ int fill(const QString& folder, int members, int employers)
                                "EstadoCivil_ID, Naturalidade_ID, Municipio_ID, CPF, Ativo) VALUES (0, ?, ?, ?, '1970-05-01', "
                                "'2020-01-02', 1, 3550308, 3550308, ?, 1)"));
     for (int i = 1; i <= members; ++i) {
-        const QString nome = pick(kFirst) + u' ' + pick(kLast) + u' ' + pick(kLast);
+        const QString nome = nomeSocio(r, longos);
         soc.addBindValue(i);
         soc.addBindValue(nome);
         soc.addBindValue(db::fold(nome)); // as the member editor keeps it
@@ -334,55 +360,121 @@ int run(const QString& folder, int rounds)
     return 0;
 }
 
-// The generic lookup over the members with long texts pasted into it, each beside a bare SQLite
-// scan of the same rows (the members by their folded name, in its order, none matching a short
-// "%...%" text), both in this run; medians of `times`.
-int longos(const QString& folder, int times)
-{
-    const QString file = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
-    db::open(file);
-    bench::SilentPrompter silent;
-    ui::setPrompter(&silent);
-    session().NivelUsuario = 9;
-    out << QStringLiteral("Sócios: %1; carga da máquina: %2\n")
-               .arg(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Socios")).toLongLong())
-               .arg(carga());
-    sqlite3* bare = nullptr;
-    sqlite3_open_v2(file.toUtf8().constData(), &bare, SQLITE_OPEN_READONLY, nullptr);
-    const auto varredura = [bare] {
+// The generic lookup over the members of a database, shown, and a bare SQLite connection to the
+// same file: each text pasted into the lookup is timed beside a bare scan of the same rows (the
+// members by their folded name, in its order, none matching a short "%...%" text), both in this
+// run; medians of `times`.
+class Bancada {
+public:
+    Bancada(const QString& folder, int times) : m_times(times)
+    {
+        const QString file = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
+        db::open(file);
+        ui::setPrompter(&m_silent);
+        session().NivelUsuario = 9;
+        out << QStringLiteral("Sócios: %1 (nomes de %2 a %3 caracteres); carga da máquina: %4\n")
+                   .arg(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Socios")).toLongLong())
+                   .arg(db::scalar(QStringLiteral("SELECT MIN(LENGTH(Nome)) FROM Socios")).toLongLong())
+                   .arg(db::scalar(QStringLiteral("SELECT MAX(LENGTH(Nome)) FROM Socios")).toLongLong())
+                   .arg(carga());
+        sqlite3_open_v2(file.toUtf8().constData(), &m_bare, SQLITE_OPEN_READONLY, nullptr);
+        m_lookup = pesquisaSocios();
+    }
+    ~Bancada()
+    {
+        delete m_lookup;
+        sqlite3_close(m_bare);
+        ui::setPrompter(nullptr);
+    }
+
+    // The medians of the text pasted into the lookup and of the bare scan (ms); says so when the
+    // text found members.
+    std::pair<double, double> mede(const QString& texto)
+    {
+        QList<double> programa, nu;
+        for (int i = 0; i < m_times; ++i) {
+            cola(m_lookup, QString()); // back to the whole list
+            programa << bench::ms([&] { cola(m_lookup, texto); });
+            nu << bench::ms([this] { varredura(); });
+        }
+        if (m_lookup->qrProcura->recordCount() != 0)
+            out << "  (o texto encontrou sócios)\n";
+        return {bench::median(programa), bench::median(nu)};
+    }
+
+private:
+    void varredura()
+    {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(bare,
+        sqlite3_prepare_v2(m_bare,
                            "SELECT Socio_ID, Nome FROM Socios WHERE Nome IS NOT NULL AND NomeBusca LIKE '%k%' "
                            "ORDER BY NomeBusca LIMIT 101",
                            -1, &st, nullptr);
         while (sqlite3_step(st) == SQLITE_ROW)
             (void)sqlite3_column_value(st, 1);
         sqlite3_finalize(st);
-    };
-    TformPesquisa* p = pesquisaSocios();
+    }
+
+    int m_times;
+    bench::SilentPrompter m_silent;
+    sqlite3* m_bare = nullptr;
+    TformPesquisa* m_lookup = nullptr;
+};
+
+// The lookup with long texts pasted into it (10 to 10,000 characters, with "%" in them, matching
+// no member).
+int longos(const QString& folder, int times)
+{
+    Bancada bancada(folder, times);
     out << QStringLiteral("Pesquisa genérica de sócios: texto colado que nenhum sócio tem, ao lado da varredura nua "
                           "das mesmas linhas (mediana de %1 vezes)\n")
                .arg(times);
     for (const bool alternado : {false, true})
         for (const int tamanho : {10, 100, 1000, 10000}) {
-            const QString texto = textoSemSocio(tamanho, alternado);
-            QList<double> programa, nu;
-            for (int i = 0; i < times; ++i) {
-                cola(p, QString()); // back to the whole list
-                programa << bench::ms([&] { cola(p, texto); });
-                nu << bench::ms(varredura);
-            }
-            if (p->qrProcura->recordCount() != 0)
-                out << "  (o texto encontrou sócios)\n";
+            const auto [programa, nu] = bancada.mede(textoSemSocio(tamanho, alternado));
             bench::beside(out,
                           QStringLiteral("  %1 caracteres, %2")
                               .arg(tamanho, 6)
                               .arg(alternado ? QStringLiteral("\"%a%a...k\"") : QStringLiteral("\"%jose da silva ...k\"")),
-                          bench::median(programa), bench::median(nu), 44, 1, QStringLiteral("meta: <= x5"));
+                          programa, nu, 44, 1, QStringLiteral("meta: <= x5"));
         }
-    delete p;
-    sqlite3_close(bare);
-    ui::setPrompter(nullptr);
+    return 0;
+}
+
+// The lookup with short texts of each shape that "%" and "_" make, none matching a member (no
+// generated name has "k", "w" or "zq"), each beside the bare scan and beside the plain "%k".
+int formas(const QString& folder, int times)
+{
+    Bancada bancada(folder, times);
+    const QString u30(30, u'_');
+    const QStringList textos = {
+        QStringLiteral("%k"),
+        QStringLiteral("%silva%k"),
+        QStringLiteral("%") + u30 + QStringLiteral("zq%"),
+        QStringLiteral("%") + u30 + QStringLiteral("zq"),
+        QStringLiteral("%z") + u30 + QStringLiteral("q%"),
+        QStringLiteral("%a") + u30 + QStringLiteral("k"),
+        QStringLiteral("%a_a_a_a_a_a_a_a_k"),
+        QStringLiteral("_%zq%_"),
+        QStringLiteral("%_%_%_%_%_%k"),
+        QStringLiteral("%") + QString(70, u'_') + u'k',
+        QStringLiteral("%s") + QString(70, u'_') + u'k',
+        QStringLiteral("%CONCEIÇÃO") + QString(20, u'_') + QStringLiteral("W%"),
+        QStringLiteral("%ção%ÇÃO%k"),
+    };
+    out << QStringLiteral("Pesquisa genérica de sócios: textos de cada forma que nenhum sócio tem, ao lado da varredura "
+                          "nua das mesmas linhas e de \"%k\" (mediana de %1 vezes)\n")
+               .arg(times);
+    double simples = 0;
+    for (const QString& texto : textos) {
+        const auto [programa, nu] = bancada.mede(texto);
+        if (simples == 0)
+            simples = programa;
+        const QString mostrado =
+            texto.size() > 24 ? texto.left(10) + QStringLiteral("…(%1)…").arg(texto.size()) + texto.right(4) : texto;
+        bench::beside(out, QStringLiteral("  %1").arg(u'"' + mostrado + u'"', -30), programa, nu, 32, 1,
+                      QStringLiteral("meta: <= x5; / \"%k\": x%1").arg(simples > 0 ? programa / simples : 0, 0, 'f', 2));
+    }
     return 0;
 }
 
@@ -395,18 +487,21 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     try {
         if (args.size() >= 3 && args.at(1) == QLatin1String("fill"))
-            return fill(args.at(2), args.size() > 3 ? args.at(3).toInt() : 200000, args.size() > 4 ? args.at(4).toInt() : 20000);
+            return fill(args.at(2), args.size() > 3 ? args.at(3).toInt() : 200000, args.size() > 4 ? args.at(4).toInt() : 20000,
+                        args.size() > 5 && args.at(5) == QLatin1String("longos"));
         if (args.size() >= 3 && args.at(1) == QLatin1String("desk"))
             return desk(args.at(2));
         if (args.size() >= 3 && args.at(1) == QLatin1String("run"))
             return run(args.at(2), args.size() > 3 ? args.at(3).toInt() : 15);
         if (args.size() >= 3 && args.at(1) == QLatin1String("longos"))
             return longos(args.at(2), args.size() > 3 ? args.at(3).toInt() : 5);
+        if (args.size() >= 3 && args.at(1) == QLatin1String("formas"))
+            return formas(args.at(2), args.size() > 3 ? args.at(3).toInt() : 5);
     } catch (const db::Error& e) {
         QTextStream(stderr) << e.message() << '\n';
         return 1;
     }
-    QTextStream(stderr) << "Uso: DesksBench fill <pasta> [sócios] [patronais] | run <pasta> [vezes] | longos <pasta> [vezes] | "
-                           "desk <pasta>\n";
+    QTextStream(stderr) << "Uso: DesksBench fill <pasta> [sócios] [patronais] [longos] | run <pasta> [vezes] | "
+                           "longos <pasta> [vezes] | formas <pasta> [vezes] | desk <pasta>\n";
     return 2;
 }

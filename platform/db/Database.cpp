@@ -876,7 +876,10 @@ inline int foldCodePoint(char32_t cp, char32_t* out)
     return 1;
 }
 
-// Reads one code point of UTF-8; a stray byte stands for itself.
+// Reads one code point of UTF-8. A byte that does not begin a well-formed sequence stands for
+// itself (the character of its value) and reading goes on at the next byte: a stray continuation
+// byte, a lead byte without all its continuation bytes, and the forms UTF-8 does not allow (an
+// over-long form, a surrogate, a value above U+10FFFF), whose bytes are then read one by one.
 inline char32_t nextUtf8(const unsigned char*& p, const unsigned char* end)
 {
     const unsigned char b = *p++;
@@ -884,15 +887,19 @@ inline char32_t nextUtf8(const unsigned char*& p, const unsigned char* end)
         return b;
     int more = 0;
     char32_t cp = 0;
-    if ((b & 0xE0) == 0xC0) {
+    char32_t least = 0; // the smallest value that needs that many bytes
+    if (b >= 0xC2 && b <= 0xDF) {
         more = 1;
         cp = b & 0x1F;
+        least = 0x80;
     } else if ((b & 0xF0) == 0xE0) {
         more = 2;
         cp = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
+        least = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
         more = 3;
         cp = b & 0x07;
+        least = 0x10000;
     } else {
         return b;
     }
@@ -903,6 +910,8 @@ inline char32_t nextUtf8(const unsigned char*& p, const unsigned char* end)
             return b;
         cp = (cp << 6) | (p[i] & 0x3F);
     }
+    if (cp < least || (cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF)
+        return b;
     p += more;
     return cp;
 }
@@ -1074,10 +1083,10 @@ QString portugueseOrder(const QString& orderBy)
 
 namespace {
 
-// One step of a LIKE pattern: a character to match as it is, "_" (any one character) or "%"
-// (any run of characters, consecutive ones taken as one).
+// One step of a LIKE pattern other than "%" (any run of characters): a character to match as it
+// is or "_" (any one character).
 struct LikeStep {
-    enum Kind : quint8 { Char, One, Run } kind;
+    enum Kind : quint8 { Char, One } kind;
     char32_t c;
 };
 
@@ -1109,9 +1118,89 @@ void foldUtf8(const unsigned char* p, int bytes, std::vector<char32_t>& out)
         out.push_back(char32_t(c));
 }
 
-// A LIKE pattern made ready once, for every text a search compares with it: its folded steps
-// and the fewest characters a text needs to match them. A text shorter than that is refused at
-// once, however long the pattern.
+// Finds where a stretch of steps that take one character each (characters to match as they are
+// and "_") first matches in a text. The characters are read once, in order, each moving every
+// partial match at once (one bit per step, 64 to a word: shift-and), so the cost is that of the
+// characters read times the stretch's words, however many "_" it has and wherever they stand.
+class StretchFinder {
+public:
+    StretchFinder(const LikeStep* steps, size_t count) : m_count(count), m_words((count + 63) / 64)
+    {
+        for (size_t k = 0; k < count; ++k)
+            if (steps[k].kind == LikeStep::Char && steps[k].c >= 0x80)
+                m_wide.push_back(steps[k].c);
+        std::sort(m_wide.begin(), m_wide.end());
+        m_wide.erase(std::unique(m_wide.begin(), m_wide.end()), m_wide.end());
+        // Per kind of character, the steps it may stand at (its own and every "_"): kind 0 for
+        // every character the stretch does not name, then the 128 of ASCII, then `m_wide`.
+        const size_t kinds = 1 + 128 + m_wide.size();
+        m_masks.assign(kinds * m_words, 0);
+        for (size_t k = 0; k < count; ++k) {
+            const quint64 bit = quint64(1) << (k % 64);
+            if (steps[k].kind == LikeStep::One) {
+                for (size_t kind = 0; kind < kinds; ++kind)
+                    m_masks[kind * m_words + k / 64] |= bit;
+            } else {
+                m_masks[kindOf(steps[k].c) * m_words + k / 64] |= bit;
+            }
+        }
+        m_state.assign(m_words, 0);
+    }
+
+    static constexpr size_t npos = size_t(-1);
+
+    // Where the first match that starts at `from` or later ends, if it ends by `limit`; npos if
+    // none does.
+    size_t find(const std::vector<char32_t>& t, size_t from, size_t limit)
+    {
+        if (limit < from || limit - from < m_count)
+            return npos;
+        const quint64 last = quint64(1) << ((m_count - 1) % 64);
+        if (m_words == 1) {
+            quint64 state = 0;
+            for (size_t k = from; k < limit; ++k) {
+                state = ((state << 1) | 1) & *masksOf(t[k]);
+                if (state & last)
+                    return k + 1;
+            }
+            return npos;
+        }
+        std::fill(m_state.begin(), m_state.end(), 0);
+        for (size_t k = from; k < limit; ++k) {
+            const quint64* mask = masksOf(t[k]);
+            quint64 carry = 1; // a match may start at every character
+            for (size_t w = 0; w < m_words; ++w) {
+                const quint64 before = m_state[w];
+                m_state[w] = ((before << 1) | carry) & mask[w];
+                carry = before >> 63;
+            }
+            if (m_state[m_words - 1] & last)
+                return k + 1;
+        }
+        return npos;
+    }
+
+private:
+    size_t kindOf(char32_t c) const
+    {
+        if (c < 0x80)
+            return 1 + c;
+        const auto at = std::lower_bound(m_wide.begin(), m_wide.end(), c);
+        return at != m_wide.end() && *at == c ? 1 + 128 + size_t(at - m_wide.begin()) : 0;
+    }
+
+    const quint64* masksOf(char32_t c) const { return &m_masks[kindOf(c) * m_words]; }
+
+    size_t m_count;
+    size_t m_words;
+    std::vector<char32_t> m_wide; // the stretch's characters beyond ASCII, sorted
+    std::vector<quint64> m_masks; // per kind of character, `m_words` words
+    std::vector<quint64> m_state; // the partial matches at hand
+};
+
+// A LIKE pattern made ready once, for every text a search compares with it: its folded steps, cut
+// at each "%" into stretches, and the fewest characters a text needs to match them. A text
+// shorter than that is refused at once, however long the pattern.
 class LikePattern {
 public:
     // `escape`: the character that makes the next one plain (kNoEscape: none).
@@ -1126,6 +1215,7 @@ public:
                 foldedEscape = buffer[0];
         }
         m_steps.reserve(p.size());
+        m_stretches.push_back({});
         for (size_t i = 0; i < p.size(); ++i) {
             const char32_t c = p[i];
             if (c == foldedEscape) {
@@ -1136,59 +1226,74 @@ public:
                 }
                 m_steps.push_back({LikeStep::Char, p[++i]});
             } else if (c == u'%') {
-                if (m_steps.empty() || m_steps.back().kind != LikeStep::Run)
-                    m_steps.push_back({LikeStep::Run, c});
+                // Consecutive "%" are one.
+                if (m_stretches.size() == 1 || m_steps.size() > m_stretches.back().from)
+                    m_stretches.push_back({m_steps.size(), 0, nullptr});
+                continue;
             } else {
                 m_steps.push_back({c == u'_' ? LikeStep::One : LikeStep::Char, c});
             }
+            ++m_stretches.back().count;
         }
-        for (const LikeStep& s : m_steps)
-            if (s.kind != LikeStep::Run)
-                ++m_fewest;
+        m_fewest = qsizetype(m_steps.size());
     }
 
     char32_t escape() const { return m_escape; }
 
-    // A "%" matches any run of characters, so when the steps after the last "%" seen fail, only
-    // that "%" needs to take one character more: no earlier choice is ever revisited. The text is
-    // walked at most once per step of the pattern, never more (no backtracking over several "%").
+    // The stretch before the first "%" matches at the text's start and the one after the last "%"
+    // at its end. Each stretch between takes the first place after the one before it where it
+    // matches: a "%" takes any run of characters, so a later place would only leave less room to
+    // the stretches after it, and no choice is ever revisited. Each stretch finds its place in
+    // one reading of the characters after the one before it.
     bool matches(const unsigned char* text, int bytes)
     {
         if (!m_valid || qsizetype(bytes) * foldedPerByteAtMost() < m_fewest)
             return false;
         foldUtf8(text, bytes, m_text);
-        const std::vector<char32_t>& t = m_text;
-        const size_t n = t.size();
-        const size_t m = m_steps.size();
+        const size_t n = m_text.size();
         if (n < size_t(m_fewest))
             return false;
-        size_t j = 0;
-        size_t i = 0;
-        size_t runStep = m; // the last "%" met (m: none yet)
-        size_t runFrom = 0; // where the text after it starts for the current try
-        while (i < n) {
-            if (j < m && m_steps[j].kind == LikeStep::Run) {
-                runStep = j++;
-                runFrom = i;
-            } else if (j < m && (m_steps[j].kind == LikeStep::One || m_steps[j].c == t[i])) {
-                ++i;
-                ++j;
-            } else if (runStep < m) {
-                j = runStep + 1;
-                i = ++runFrom;
-            } else {
+        const Stretch& head = m_stretches.front();
+        if (m_stretches.size() == 1)
+            return n == head.count && matchesAt(head, 0);
+        const Stretch& tail = m_stretches.back();
+        if (!matchesAt(head, 0) || !matchesAt(tail, n - tail.count))
+            return false;
+        size_t at = head.count;
+        for (size_t s = 1; s + 1 < m_stretches.size(); ++s) {
+            Stretch& between = m_stretches[s];
+            if (!between.finder)
+                between.finder = std::make_unique<StretchFinder>(&m_steps[between.from], between.count);
+            at = between.finder->find(m_text, at, n - tail.count);
+            if (at == StretchFinder::npos)
                 return false;
-            }
         }
-        while (j < m && m_steps[j].kind == LikeStep::Run)
-            ++j;
-        return j == m;
+        return true;
     }
 
 private:
+    // Steps m_steps[from, from + count), between two "%" or an end of the pattern and a "%".
+    struct Stretch {
+        size_t from = 0;
+        size_t count = 0;
+        std::unique_ptr<StretchFinder> finder; // made when a text first reaches the stretch
+    };
+
+    // Whether the stretch matches the text's characters from `at` on (there are enough of them).
+    bool matchesAt(const Stretch& s, size_t at) const
+    {
+        for (size_t k = 0; k < s.count; ++k) {
+            const LikeStep& step = m_steps[s.from + k];
+            if (step.kind == LikeStep::Char && step.c != m_text[at + k])
+                return false;
+        }
+        return true;
+    }
+
     char32_t m_escape;
     bool m_valid = true;
-    std::vector<LikeStep> m_steps;
+    std::vector<LikeStep> m_steps;    // every step but "%"
+    std::vector<Stretch> m_stretches; // the pattern cut at each "%" (a run of them counts as one)
     qsizetype m_fewest = 0;
     std::vector<char32_t> m_text; // the folded text at hand, its room kept from one text to the next
 };

@@ -6,16 +6,19 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
 #include <unistd.h>
+#include <vector>
 
 using testing_support::TempDatabase;
 
@@ -250,6 +253,252 @@ TEST_F(MemoryDb, LongLikePatternsCostAboutWhatAShortOneCosts)
         const double ratio = fastest(pattern) / shortOne;
         EXPECT_LT(ratio, 3.0) << pattern.left(20).toStdString() << "... (" << pattern.size() << " characters)";
     }
+}
+
+namespace {
+
+// The characters of UTF-8 bytes as Unicode's table of well-formed byte sequences (Unicode 15,
+// table 3-7) reads them; a byte that does not begin a well-formed sequence is the character of
+// its own value, and reading goes on at the byte after it.
+std::vector<char32_t> utf8Characters(const QByteArray& bytes)
+{
+    struct Form {
+        unsigned char firstLow, firstHigh, secondLow, secondHigh;
+        int length;
+    };
+    static const Form forms[] = {
+        {0xC2, 0xDF, 0x80, 0xBF, 2}, {0xE0, 0xE0, 0xA0, 0xBF, 3}, {0xE1, 0xEC, 0x80, 0xBF, 3}, {0xED, 0xED, 0x80, 0x9F, 3},
+        {0xEE, 0xEF, 0x80, 0xBF, 3}, {0xF0, 0xF0, 0x90, 0xBF, 4}, {0xF1, 0xF3, 0x80, 0xBF, 4}, {0xF4, 0xF4, 0x80, 0x8F, 4},
+    };
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    std::vector<char32_t> out;
+    for (qsizetype i = 0; i < n;) {
+        int length = 1;
+        for (const Form& f : forms) {
+            if (b[i] < f.firstLow || b[i] > f.firstHigh || i + f.length > n || b[i + 1] < f.secondLow || b[i + 1] > f.secondHigh)
+                continue;
+            bool whole = true;
+            for (int k = 2; k < f.length; ++k)
+                whole = whole && b[i + k] >= 0x80 && b[i + k] <= 0xBF;
+            if (whole)
+                length = f.length;
+        }
+        out.push_back(length == 1 ? char32_t(b[i]) : QString::fromUtf8(bytes.mid(i, length)).toUcs4().front());
+        i += length;
+    }
+    return out;
+}
+
+// The folded characters of UTF-8 bytes, read as above.
+std::vector<char32_t> foldedCharacters(const QByteArray& bytes)
+{
+    const std::vector<char32_t> read = utf8Characters(bytes);
+    const QList<uint> folded = db::fold(QString::fromUcs4(read.data(), qsizetype(read.size()))).toUcs4();
+    return std::vector<char32_t>(folded.begin(), folded.end());
+}
+
+// LIKE as its definition reads, without any shortcut: the pattern's folded characters ("\"
+// makes the next one plain; a lone one at the end matches nothing), then, for each prefix of
+// the text, which prefixes of the pattern match it.
+bool referenceLike(const QByteArray& pattern, const QByteArray& text)
+{
+    struct Token {
+        enum { Plain, One, Any } kind;
+        char32_t c;
+    };
+    std::vector<Token> tokens;
+    const std::vector<char32_t> p = foldedCharacters(pattern);
+    for (size_t i = 0; i < p.size(); ++i) {
+        if (p[i] == U'\\') {
+            if (++i == p.size())
+                return false;
+            tokens.push_back({Token::Plain, p[i]});
+        } else {
+            tokens.push_back({p[i] == U'%' ? Token::Any : p[i] == U'_' ? Token::One : Token::Plain, p[i]});
+        }
+    }
+    const size_t m = tokens.size();
+    std::vector<bool> matched(m + 1, false); // matched[j]: the first j tokens match the text read so far
+    matched[0] = true;
+    for (size_t j = 1; j <= m && tokens[j - 1].kind == Token::Any; ++j)
+        matched[j] = true;
+    for (const char32_t c : foldedCharacters(text)) {
+        std::vector<bool> next(m + 1, false);
+        for (size_t j = 1; j <= m; ++j) {
+            const Token& t = tokens[j - 1];
+            next[j] = t.kind == Token::Any ? next[j - 1] || matched[j] : matched[j - 1] && (t.kind == Token::One || t.c == c);
+        }
+        matched = next;
+    }
+    return matched[m];
+}
+
+QByteArray underscores(int n)
+{
+    return QByteArray(n, '_');
+}
+
+} // namespace
+
+// Every pattern of a table against every text of another, through SQL's LIKE with the pattern
+// bound once for all rows: the rows found are those a plain reading of LIKE finds, and, where
+// pattern and text are ASCII, those SQLite's own LIKE finds. The patterns have runs of "_" after
+// a "%", between letters, at both ends, around 64 characters, with accents, escapes and bytes
+// that are not UTF-8; the texts have what the patterns look for at each place around their edges.
+TEST_F(MemoryDb, LikeFindsWhatAPlainReadingOfThePatternFinds)
+{
+    const QByteArray u30 = underscores(30);
+    const QByteArray name = "Maria Aparecida da Conceicao Santos de Oliveira Rodrigues"; // 57 characters
+    // clang-format off
+    const QByteArray texts[] = {
+        "", "zq", "q", "z", "_", "%", "\\",
+        // "zq" after 29, 30 and 31 characters; "z" and "q" 30 and 31 apart; runs of "z".
+        QByteArray(29, 'x') + "zq", QByteArray(30, 'x') + "zq", QByteArray(31, 'x') + "zq", QByteArray(30, 'x') + "zqx",
+        QByteArray(31, 'z') + "q", QByteArray(32, 'z') + "q", QByteArray(70, 'z') + "q",
+        "z" + QByteArray(29, 'x') + "q", "z" + QByteArray(30, 'x') + "q", "zq" + QByteArray(30, 'z') + "zq",
+        name, name + " zq", name.left(20) + "zq" + name.mid(20), "zq " + name, name + "zq" + name,
+        // "a" and "b" 63, 64 and 65 apart, and runs of "a" longer than a word of 64.
+        "a" + QByteArray(62, 'x') + "b", "a" + QByteArray(63, 'x') + "b", "a" + QByteArray(64, 'x') + "b",
+        QByteArray(66, 'a') + "b", QByteArray(130, 'a') + "b" + QByteArray(3, 'a'), QByteArray(200, 'a'),
+        // Accents and case; "½" folds to the three characters of "1⁄2"; "%", "_" and "\" as text.
+        "Conceição Aparecida Assunção", "CONCEIÇÃO", "ação", "½ de ½", "½", "100% de _zq_", "a_zq_b", "10%_", "a\\b",
+        // Not UTF-8: an over-long "A" and "/", over-long forms of three and four bytes, surrogates,
+        // values above U+10FFFF, lead bytes without their continuation, stray continuation bytes;
+        // well-formed characters of two, three and four bytes beside them.
+        "\xC1\x81", "\xC0\xAF", "a\xC1\x81z", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xF0\x80\x80\x80", "\xF0\x8F\xBF\xBF",
+        "\xED\xA0\x80", "\xED\xBF\xBF", "\xED\x9F\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xF7\xBF\xBF\xBF",
+        "\xF8\x88\x80\x80\x80", "\xC3", "\xC3z", "\x80", "z\xBF", "\xE2\x82", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF",
+        "\xC3\xA9", "\xC3\x89", "\xC3\xC3\xA9",
+    };
+    const QByteArray patterns[] = {
+        // A run of "_" after a "%", between letters, at both ends.
+        "%" + u30 + "zq%", "%" + u30 + "zq", "%" + u30 + "zq_", "%" + u30 + "%zq%", "%z" + u30 + "q%", "%z" + u30 + "q",
+        "z" + u30 + "q", "%_" + u30 + "q%", "_%zq%_", "_%zq%", "%zq%_", "__%__", "%__", "__%", "%_%_%",
+        "%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%",
+        // Stretches of 64 characters and more.
+        "%a" + underscores(62) + "b%", "%a" + underscores(63) + "b%", "%a" + underscores(64) + "b",
+        "%a" + underscores(64) + "b%", "%" + underscores(70) + "%", "%" + underscores(70) + "q",
+        "%" + QByteArray(64, 'a') + "b%", "%" + QByteArray(65, 'a') + "b%", "%" + QByteArray(66, 'a') + "b",
+        "%aab%aa", "%a%a%a%a%a%a%b",
+        // Accents, case and a character that folds into three.
+        "%ção%", "%c_o%", "%ÇÃO", "conceicao%assuncao", "%c%o%_", "½%", "%1⁄2%1⁄2", "1_2%", "_ de _",
+        // Escapes, a lone one at the end included.
+        "%\\_zq\\_", "%\\%%", "100\\%%", "%\\%\\_%", "a\\\\b", "%zq\\", "\\%",
+        // What bytes that are not UTF-8 read as.
+        "a", "a_", "a_z", "_", "__", "___", "____", "_____", "%\xC1\x81%", "\xC1\x81", "\xC1_", "%\xED\xA0\x80%", "%\x80",
+        "%\xF0\x9F\x98\x80", "e", "%e%", "_\xC3\xA9",
+        "", "%", "%%", "zq", "%zq%",
+    };
+    // clang-format on
+    db::execScript(database, QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, texto BLOB);"));
+    for (const QByteArray& t : texts)
+        db::exec(database, QStringLiteral("INSERT INTO t (texto) VALUES (?)"), {t});
+    // SQLite's own LIKE: a connection without the program's functions.
+    QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
+    plain.setDatabaseName(QStringLiteral(":memory:"));
+    ASSERT_TRUE(plain.open());
+    const auto isAscii = [](const QByteArray& b) {
+        return std::all_of(b.begin(), b.end(), [](char c) { return uchar(c) < 0x80; });
+    };
+    const QString sql = QStringLiteral("SELECT id FROM t WHERE CAST(texto AS TEXT) LIKE CAST(? AS TEXT) ESCAPE '\\' ORDER BY id");
+    for (const QByteArray& p : patterns) {
+        const QStringList found = column(sql, {p});
+        QStringList expected;
+        for (size_t i = 0; i < std::size(texts); ++i) {
+            if (referenceLike(p, texts[i]))
+                expected << QString::number(i + 1);
+            if (isAscii(p) && isAscii(texts[i])) {
+                const bool own =
+                    db::scalar(plain, QStringLiteral("SELECT CAST(? AS TEXT) LIKE CAST(? AS TEXT) ESCAPE '\\'"), {texts[i], p})
+                        .toBool();
+                EXPECT_EQ(own, referenceLike(p, texts[i]))
+                    << "SQLite's own LIKE: " << p.toStdString() << " / " << texts[i].toStdString();
+            }
+        }
+        EXPECT_EQ(found.join(u' ').toStdString(), expected.join(u' ').toStdString())
+            << "ids of the texts found by " << p.toStdString();
+    }
+    plain.close();
+    plain = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+}
+
+// Bytes that are not UTF-8 are each a character of their own value, folded as such: an over-long
+// "A" is not "a", a surrogate or a value above U+10FFFF is as many characters as it has bytes.
+TEST_F(MemoryDb, LikeReadsBytesThatAreNotUtf8OneByOne)
+{
+    struct Case {
+        QByteArray text;
+        const char* pattern;
+        bool match;
+    };
+    const Case cases[] = {
+        {"\xC1\x81", "a", false},         {"\xC1\x81", "a_", true},
+        {"\xC1\x81", "á_", true},         {"\xE0\x80\x80", "_", false},
+        {"\xE0\x80\x80", "___", true},    {"\xED\xA0\x80", "_", false},
+        {"\xED\xA0\x80", "i__", true},    {"\xF4\x90\x80\x80", "____", true},
+        {"\xF4\x90\x80\x80", "_", false}, {"\xF0\x9F\x98\x80", "_", true},
+        {"\xC3\xA9", "e", true},          {"\xC3", "ã", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(db::scalar(database, QStringLiteral("SELECT CAST(? AS TEXT) LIKE ?"), {c.text, QString::fromUtf8(c.pattern)})
+                      .toBool(),
+                  c.match)
+            << c.text.toHex().toStdString() << " LIKE " << c.pattern;
+}
+
+// A run of "_" costs the same wherever it stands: over names of 50 to 88 characters, none matching,
+// each shape costs about what "%k%" costs. (Each side's fastest of a few runs, so that a busy
+// machine slows both alike.)
+TEST_F(MemoryDb, RunsOfUnderscoresCostAboutWhatAPlainSearchCosts)
+{
+    db::execScript(database, QStringLiteral("CREATE TABLE t (nome TEXT);"));
+    const QStringList first = {QStringLiteral("José"), QStringLiteral("Maria"), QStringLiteral("Conceição"),
+                               QStringLiteral("Ana"), QStringLiteral("Antônio")};
+    const QStringList last = {QStringLiteral("da Silva"),  QStringLiteral("Souza"),      QStringLiteral("Araújo"),
+                              QStringLiteral("Lima"),      QStringLiteral("Nascimento"), QStringLiteral("dos Santos"),
+                              QStringLiteral("Magalhães"), QStringLiteral("de Oliveira")};
+    {
+        db::Transaction tx(database);
+        QRandomGenerator random(59);
+        const auto pick = [&random](const QStringList& words) { return words.at(int(random.bounded(quint32(words.size())))); };
+        for (int i = 0; i < 20000; ++i) {
+            const int length = 50 + int(random.bounded(39u));
+            QString nome = pick(first);
+            while (nome.size() < length)
+                nome += u' ' + pick(last);
+            nome.truncate(88);
+            db::exec(database, QStringLiteral("INSERT INTO t VALUES (?)"), {nome});
+        }
+        tx.commit();
+    }
+    const auto fastest = [this](const QString& pattern) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_EQ(db::scalar(database, QStringLiteral("SELECT count(*) FROM t WHERE nome LIKE ?"), {pattern}).toInt(), 0)
+                << pattern.toStdString();
+            best = std::min(best, clock.nsecsElapsed());
+        }
+        return double(best);
+    };
+    const double plain = fastest(QStringLiteral("%k%"));
+    const QString u30(30, u'_');
+    const QString shapes[] = {
+        u'%' + u30 + QStringLiteral("zq%"),
+        u'%' + u30 + QStringLiteral("zq"),
+        QStringLiteral("%z") + u30 + QStringLiteral("q%"),
+        QStringLiteral("%a") + u30 + QStringLiteral("k%"),
+        QStringLiteral("_%zq%_"),
+        QStringLiteral("%_%_%_%_%k%"),
+        u'%' + QString(70, u'_') + QStringLiteral("k"),
+        QStringLiteral("%s") + QString(70, u'_') + QStringLiteral("%k"),
+        QStringLiteral("%ÇÃO") + QString(20, u'_') + QStringLiteral("K%"),
+    };
+    for (const QString& pattern : shapes)
+        EXPECT_LT(fastest(pattern) / plain, 3.0) << pattern.toStdString();
 }
 
 TEST_F(MemoryDb, OrdersPortugueseNamesIgnoringAccentsAndCase)
