@@ -85,7 +85,9 @@ int StoppedRun::letGo()
     if (m_pid <= 0 || m_ended)
         return -1;
     const char signal = 1;
-    if (m_go >= 0) {
+    // A run that ended before its step reads no more: nothing is written to it (the write would
+    // end this program with SIGPIPE).
+    if (m_go >= 0 && m_stopped) {
         if (::write(m_go, &signal, 1) != 1) { }
         ::close(m_go);
         m_go = -1;
