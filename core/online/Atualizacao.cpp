@@ -190,9 +190,8 @@ QString instalaPacote(const QByteArray& pacote, const std::function<void(const Q
     // An update that stopped half-way in this folder is finished, or undone, before another.
     const files::ReplacementEnd anterior = files::finishReplacement(pasta, kTroca);
     if (anterior.state == files::ReplacementEnd::Busy)
-        return QStringLiteral("O programa está sendo atualizado neste momento por outro computador. Tente novamente "
-                              "em alguns minutos.")
-            + mantida;
+        return QStringLiteral("O programa já está sendo atualizado nesta pasta por outro computador (ou por outra "
+                              "janela do programa). A atualização foi cancelada; tente novamente em alguns minutos.");
     if (anterior.state == files::ReplacementEnd::Failed)
         return QStringLiteral("Uma atualização anterior, interrompida, não pôde ser concluída nem desfeita (%1: %2).")
                    .arg(anterior.file, anterior.reason)

@@ -15,7 +15,10 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -325,8 +328,8 @@ TEST_F(InterruptedUpdate, AnUpdateStillRunningElsewhereIsLeftToIt)
         EXPECT_EQ(show(snapshot()), show(during)) << step;
         EXPECT_TRUE(s.ran.isEmpty()) << step;
         EXPECT_EQ(atualizacao::instalaPacote(package),
-                  QStringLiteral("O programa está sendo atualizado neste momento por outro computador. Tente "
-                                 "novamente em alguns minutos. A versão anterior foi mantida."))
+                  QStringLiteral("O programa já está sendo atualizado nesta pasta por outro computador (ou por outra "
+                                 "janela do programa). A atualização foi cancelada; tente novamente em alguns minutos."))
             << step;
         EXPECT_EQ(show(snapshot()), show(during)) << step;
         EXPECT_EQ(run.letGo(), 0) << step;
@@ -366,6 +369,38 @@ TEST_F(InterruptedUpdate, AFullDiskLeavesTheOldProgram)
         EXPECT_EQ(disk.freeBytes(), free) << c.named;
         expectStartLeaves(antes(), c.named);
     }
+}
+
+// Where the old files may not be given a second name (here they belong to another user, and the
+// system refuses such links), the update keeps copies of them instead, and still ends with the
+// old program as "Vorso.ant".
+TEST_F(InterruptedUpdate, WithoutSecondNamesTheReplacedFilesAreKeptAsCopies)
+{
+    if (::geteuid() != 0 || contents(QStringLiteral("/proc/sys/fs/protected_hardlinks")).trimmed() != "1")
+        GTEST_SKIP() << "needs to run as root where the system protects links to other users' files";
+    // The folder belongs to the user who updates; the old files stay root's.
+    const uid_t clerk = 65534;
+    for (const QString& f : {dir.path(), folder, folder + QStringLiteral("/lib")}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0755), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(f).constData(), clerk, clerk), 0);
+    }
+    const QByteArray package = pacote();
+    StoppedRun run(QStringLiteral("-"), [&](const StoppedRun::Reached& reached) {
+        // Not such a place (the folder out of the user's reach, or the link allowed): said apart.
+        const QByteArray link = QFile::encodeName(folder + QStringLiteral("/.segundo-nome"));
+        if (::setgid(clerk) != 0 || ::setuid(clerk) != 0 || ::access(QFile::encodeName(folder).constData(), W_OK) != 0
+            || ::link(QFile::encodeName(program()).constData(), link.constData()) == 0 || errno != EPERM) {
+            ::unlink(link.constData());
+            return 4;
+        }
+        return atualizacao::instalaPacote(package, reached).isEmpty() ? 0 : 1;
+    });
+    const int status = run.letGo();
+    if (status == 4)
+        GTEST_SKIP() << "the test's folder is not such a place here";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(show(snapshot()), show(depois()));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Vorso.ant")).isExecutable());
 }
 
 } // namespace
