@@ -1,5 +1,6 @@
 #include "platform/files/Replacement.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -80,7 +81,18 @@ struct Switch {
     QString target;
     QString backup; // empty: the target is a new file
     QString keepAs;
+    QString digest; // the new file's SHA-256: tells it from the file it replaces
 };
+
+// The SHA-256 of the file under `path`, in hexadecimal ("" when it cannot be read).
+QString digestOf(const QString& path)
+{
+    QFile in(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!in.open(QIODevice::ReadOnly) || !hash.addData(&in))
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
 
 QByteArray field(const QString& text)
 {
@@ -151,7 +163,9 @@ struct Failure {
 };
 
 // Every new file takes its name, in the journal's order; then the files kept to be kept take
-// their names. A new file already switched in (its work file gone, its target there) is passed.
+// their names. A new file already switched in (its work file gone, the new file under its
+// target's name) is passed; a work file gone while the target is not the new file (the file it
+// was to replace, or nothing) fails the switch.
 bool switchIn(const QDir& folder, const QList<Switch>& switches, const StepHook& step, Failure* failure)
 {
     for (const Switch& s : switches) {
@@ -163,7 +177,7 @@ bool switchIn(const QDir& folder, const QList<Switch>& switches, const StepHook&
                 *failure = {s.target, reason};
                 return false;
             }
-        } else if (!exists(target)) {
+        } else if (s.digest.isEmpty() || digestOf(target) != s.digest) {
             *failure = {s.target, QStringLiteral("o arquivo novo não foi encontrado")};
             return false;
         }
@@ -223,8 +237,8 @@ ReplacementEnd finishHeld(const QString& folder, const QString& name, const Step
         if (!readJournal(journal, kSwitchHeader, &lines))
             return {ReplacementEnd::Failed, false, QFileInfo(journal).fileName(), QStringLiteral("o diário da troca está danificado")};
         for (const QStringList& l : lines)
-            if (l.size() == 5 && l[0] == QLatin1String("troca"))
-                switches.append({l[1], l[2], l[3], l[4]});
+            if (l.size() == 6 && l[0] == QLatin1String("troca"))
+                switches.append({l[1], l[2], l[3], l[4], l[5]});
     }
     QString journal = undoing ? undoJournal : switchJournal;
     if (switching) {
@@ -356,6 +370,7 @@ bool Replacement::add(const QString& target, const QByteArray& bytes, QFileDevic
     QFile::setPermissions(work.fileName(), permissions);
     if (!work.write(bytes.constData(), bytes.size()) || !work.sync())
         return fail(target, work.errorString());
+    item.digest = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     m_items.push_back(std::move(item));
     m_step(QStringLiteral("written ") + target);
     return true;
@@ -410,7 +425,8 @@ bool Replacement::commit()
         if (!folders.contains(folder))
             folders << folder;
         text += "troca\t" + field(dir.relativeFilePath(item.work->fileName())) + '\t' + field(item.target) + '\t'
-            + field(item.backup.isEmpty() ? QString() : dir.relativeFilePath(item.backup)) + '\t' + field(item.keepAs) + '\n';
+            + field(item.backup.isEmpty() ? QString() : dir.relativeFilePath(item.backup)) + '\t' + field(item.keepAs) + '\t'
+            + field(item.digest) + '\n';
     }
     // The names of the work files and of the kept files are on the disk before the journal
     // that names them.

@@ -11,7 +11,9 @@
 //   to remove at the end. Alone, it says that the change never reached its switch: what it made
 //   is removed and the old files stay.
 // - ".<name>.trocas", written once every new file is whole and every replaced file kept: the
-//   renames, in order. From then on the change is finished, by this run or the next.
+//   renames, in order, each with the SHA-256 of its new file (a new file whose work file is gone
+//   counts as switched in only when its target holds those bytes). From then on the change is
+//   finished, by this run or the next.
 // - ".<name>.desfazer", the same list under another name once a rename failed: the change is
 //   undone (the kept files take their names back, the new files go).
 // The run that makes the change holds a lock on its journals while it lives (the work file's
@@ -95,6 +97,7 @@ private:
         QString backup;                 // empty: the target did not exist
         std::unique_ptr<WorkFile> copy; // the kept file when it is a copy
         QString keepAs;
+        QString digest; // the SHA-256 of the new file, in hexadecimal
     };
     bool fail(const QString& file, const QString& reason);
     bool keep(Item& item);

@@ -270,22 +270,19 @@ TEST_F(InterruptedUpdate, AStartKilledWhileFinishingIsFinishedByTheNextStart)
     }
 }
 
-// When a new file cannot take its name at the start (here it was removed from the folder
-// meanwhile), the update is undone: the old program is back whole, and the clerk is told. A
-// start killed while undoing is undone by the next.
+// When a new file cannot take its name at the start (here its work file was removed from the
+// folder meanwhile), the update is undone: the old program is back whole, and the clerk is told.
+// A replaced file whose new file is gone is not taken for switched in because it still stands
+// under its name. A start killed while undoing is undone by the next.
 TEST_F(InterruptedUpdate, AnUpdateThatCannotBeFinishedIsUndoneAndSaid)
 {
-    killInstallAt(QStringLiteral("committed"));
-    const Files found = snapshot();
-    const QString interrupted = keepCopy();
-    // The work file of the new model: hidden beside the name it would take.
-    QString work;
-    for (auto it = found.cbegin(); it != found.cend(); ++it)
-        if (it.key().startsWith(QLatin1String("relatorios/.modelo.txt.")))
-            work = it.key();
-    ASSERT_FALSE(work.isEmpty()) << show(found);
-
-    const QString cause = QStringLiteral(" (relatorios/modelo.txt: o arquivo novo não foi encontrado)");
+    struct Loss {
+        const char* killedAt; // the step of the installation where it was killed
+        const char* lost;     // the file whose new version was removed before the next start
+    } losses[] = {{"committed", "relatorios/modelo.txt"},
+                  {"committed", "Vorso"},
+                  {"committed", "lib/libvorso.so.1"},
+                  {"renamed relatorios/modelo.txt", "Vorso"}};
     struct Case {
         const char* killedAt; // a step of the first start, or "" when it runs to its end
         bool told;            // the start that ends the undo says so
@@ -295,19 +292,36 @@ TEST_F(InterruptedUpdate, AnUpdateThatCannotBeFinishedIsUndoneAndSaid)
                  {"restored Vorso", true, false},
                  {"restored lib/libvorso.so.1", true, false},
                  {"settled", false, false}};
-    for (const Case& c : cases) {
-        copyFrom(interrupted);
-        QFile::remove(QDir(folder).filePath(work));
-        if (*c.killedAt)
-            start(QString::fromLatin1(c.killedAt));
-        const QByteArray started = contents(program());
-        const Start s = start();
-        EXPECT_EQ(show(snapshot()), show(antes())) << c.killedAt;
-        EXPECT_TRUE(s.ran.isEmpty()) << c.killedAt;
-        EXPECT_EQ(started, kProgramaAntigo) << c.killedAt;
-        const QString expected = QStringLiteral("A atualização do programa foi interrompida e não pôde ser concluída")
-            + (c.cause ? cause : QString()) + QStringLiteral(". A versão anterior do programa foi mantida.");
-        EXPECT_EQ(s.notice, c.told ? expected : QString()) << c.killedAt;
+    for (const Loss& loss : losses) {
+        const std::string where = std::string(loss.lost) + " lost after " + loss.killedAt;
+        lay(antes());
+        killInstallAt(QString::fromLatin1(loss.killedAt));
+        const Files found = snapshot();
+        const QString interrupted = keepCopy();
+        // The work file of the lost file: hidden beside the name it would take.
+        const QFileInfo lost(QString::fromLatin1(loss.lost));
+        const QString prefix = QString(loss.lost).chopped(lost.fileName().size()) + u'.' + lost.fileName() + u'.';
+        QString work;
+        for (auto it = found.cbegin(); it != found.cend(); ++it)
+            if (it.key().startsWith(prefix) && it.value() != contents(folder + u'/' + lost.filePath()))
+                work = it.key();
+        ASSERT_FALSE(work.isEmpty()) << where << "\n" << show(found);
+
+        const QString cause = QStringLiteral(" (%1: o arquivo novo não foi encontrado)").arg(lost.filePath());
+        for (const Case& c : cases) {
+            copyFrom(interrupted);
+            QFile::remove(QDir(folder).filePath(work));
+            if (*c.killedAt)
+                start(QString::fromLatin1(c.killedAt));
+            const QByteArray started = contents(program());
+            const Start s = start();
+            EXPECT_EQ(show(snapshot()), show(antes())) << where << ", start killed at " << c.killedAt;
+            EXPECT_TRUE(s.ran.isEmpty()) << where << ", start killed at " << c.killedAt;
+            EXPECT_EQ(started, kProgramaAntigo) << where << ", start killed at " << c.killedAt;
+            const QString expected = QStringLiteral("A atualização do programa foi interrompida e não pôde ser concluída")
+                + (c.cause ? cause : QString()) + QStringLiteral(". A versão anterior do programa foi mantida.");
+            EXPECT_EQ(s.notice, c.told ? expected : QString()) << where << ", start killed at " << c.killedAt;
+        }
     }
 }
 
