@@ -235,7 +235,8 @@ ReplacementEnd finishHeld(const QString& folder, const QString& name, const Step
         const QString journal = undoing ? undoJournal : switchJournal;
         QList<QStringList> lines;
         if (!readJournal(journal, kSwitchHeader, &lines))
-            return {ReplacementEnd::Failed, false, QFileInfo(journal).fileName(), QStringLiteral("o diário da troca está danificado")};
+            return {ReplacementEnd::Failed, false, QFileInfo(journal).fileName(),
+                    QStringLiteral("o diário da troca está danificado")};
         for (const QStringList& l : lines)
             if (l.size() == 6 && l[0] == QLatin1String("troca"))
                 switches.append({l[1], l[2], l[3], l[4], l[5]});
@@ -479,7 +480,8 @@ ReplacementEnd finishReplacement(const QString& folder, const QString& name, con
         release();
         return {ReplacementEnd::Busy};
     }
-    const ReplacementEnd end = finishHeld(folder, name, step ? step : [](const QString&) {});
+    const ReplacementEnd end = finishHeld(
+        folder, name, step ? step : [](const QString&) {});
     release();
     return end;
 }

@@ -68,9 +68,9 @@ std::string show(const Files& files)
     std::string text;
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         const QByteArray& bytes = it.value();
-        const QByteArray shown = bytes.size() <= 60
-            ? QByteArray(bytes).replace('\n', "\\n")
-            : QByteArray::number(bytes.size()) + " bytes " + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(12);
+        const QByteArray shown = bytes.size() <= 60 ? QByteArray(bytes).replace('\n', "\\n")
+                                                    : QByteArray::number(bytes.size()) + " bytes "
+                + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(12);
         text += it.key().toStdString() + " = " + shown.toStdString() + "\n";
     }
     return text;
@@ -362,7 +362,7 @@ TEST_F(InterruptedUpdate, AFullDiskLeavesTheOldProgram)
                                         {QStringLiteral("Vorso"), programaGrande},
                                         {QStringLiteral("leiame.txt"), "leiame novo"}});
     struct Case {
-        qint64 freeKb; // free on the disk once the old program is on it
+        qint64 freeKb;     // free on the disk once the old program is on it
         const char* named; // the file the refusal names
     } cases[] = {{4, "atualizacao.zip"}, {100, "lib/libvorso.so.1"}, {300, "Vorso"}};
     for (const Case& c : cases) {
