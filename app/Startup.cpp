@@ -8,6 +8,7 @@
 #include "core/forms/FormOpener.h"
 #include "core/users/Login.h"
 #include "platform/mail/ReportMail.h"
+#include "platform/ui/Prompter.h"
 #include "schema/TableWording.h"
 
 #include <QApplication>
@@ -70,13 +71,15 @@ QIcon programIcon()
     return icon;
 }
 
-int runProgram(QApplication& application)
+int runProgram(QApplication& application, const QString& notice)
 {
     installTranslations(application);
     application.setApplicationName(QStringLiteral("Vorso"));
     application.setOrganizationName(QStringLiteral("Halvorin Sistemas"));
     // The title the desktop shows for the program (taskbar, window switcher).
     application.setApplicationDisplayName(QStringLiteral("Vorso - Quindral"));
+    if (!notice.isEmpty())
+        ui::warning(notice, QStringLiteral("Atualização"));
     wireForms();
     // Refusals of the database name the tables as the users know them.
     schema::installTableWording();

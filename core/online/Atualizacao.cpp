@@ -7,6 +7,7 @@
 #include "core/online/FuncoesRede.h"
 #include "core/online/VerificaInternet.h"
 #include "platform/db/Database.h"
+#include "platform/files/Replacement.h"
 #include "platform/net/Http.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Processes.h"
@@ -23,11 +24,14 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace atualizacao {
@@ -38,6 +42,13 @@ QString g_folder;
 QString g_program;
 std::function<void(const QString&)> g_aoInstalar;
 bool g_instalada = false;
+
+// The name of the change an update makes in the program's folder: its journals are
+// ".atualizacao.pastas", ".atualizacao.trocas" and ".atualizacao.desfazer", its work files
+// ".<file>.atualizacao-XXXXXX".
+const QString kTroca = QStringLiteral("atualizacao");
+// The package as downloaded, beside the program while it is unpacked.
+const QString kPacote = QStringLiteral("atualizacao.zip");
 
 QString shellQuote(const QString& text)
 {
@@ -55,21 +66,55 @@ struct ZipCloser {
     }
 };
 
-// One file the installation touched, and how to undo it.
-struct Change {
-    QString target;
-    QString backup; // empty: the file did not exist before
+// The program file of this run, also before the application object exists.
+QString programaEmExecucao()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                        : QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+}
+
+// Why a file of `bytes` bytes could not be written into the program's folder: a full disk said
+// as such, anything else in the system's words.
+QString motivoGravacao(const QString& reason, qint64 bytes)
+{
+    struct statvfs disk = {};
+    if (::statvfs(QFile::encodeName(pastaPrograma()).constData(), &disk) == 0
+        && qint64(disk.f_bavail) * qint64(disk.f_frsize) < qMax<qint64>(bytes, qint64(disk.f_bsize)))
+        return QStringLiteral("não há espaço livre no disco");
+    return reason;
+}
+
+// An entry of the package: its file, or its folder when the name ends with a slash.
+struct Entrada {
+    zip_uint64_t indice;
+    QString nome; // relative to the program's folder, with forward slashes
+    bool pasta;
 };
 
-void undo(const QList<Change>& changes, const QString& program, const QString& ant)
+bool leEntrada(zip_t* archive, zip_uint64_t index, QByteArray* data)
 {
-    for (auto it = changes.crbegin(); it != changes.crend(); ++it) {
-        QFile::remove(it->target);
-        if (!it->backup.isEmpty())
-            QFile::rename(it->backup, it->target);
-    }
-    if (!QFileInfo::exists(program) && QFileInfo::exists(ant))
-        QFile::rename(ant, program);
+    zip_file_t* entry = zip_fopen_index(archive, index, 0);
+    if (!entry)
+        return false;
+    char buffer[65536];
+    zip_int64_t n;
+    while ((n = zip_fread(entry, buffer, sizeof buffer)) > 0)
+        data->append(buffer, qsizetype(n));
+    zip_fclose(entry);
+    return n == 0;
+}
+
+QFileDevice::Permissions permissoes(zip_t* archive, zip_uint64_t index, bool programa)
+{
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    QFileDevice::Permissions permissions =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const bool executavel = zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) == 0
+        && opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0111);
+    if (executavel || programa)
+        permissions |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    return permissions;
 }
 
 } // namespace
@@ -96,12 +141,12 @@ bool entradaProibida(const QString& name)
 
 QString pastaPrograma()
 {
-    return g_folder.isEmpty() ? QCoreApplication::applicationDirPath() : g_folder;
+    return g_folder.isEmpty() ? QFileInfo(programaEmExecucao()).absolutePath() : g_folder;
 }
 
 QString arquivoPrograma()
 {
-    return g_program.isEmpty() ? QCoreApplication::applicationFilePath() : g_program;
+    return g_program.isEmpty() ? programaEmExecucao() : g_program;
 }
 
 void setPrograma(const QString& folder, const QString& programFile)
@@ -132,27 +177,39 @@ QString digestPublicado(const QByteArray& text)
     return hex.match(first).hasMatch() ? first.toLower() : QString();
 }
 
-QString instalaPacote(const QByteArray& pacote)
+QString instalaPacote(const QByteArray& pacote, const std::function<void(const QString&)>& passo)
 {
-    const QDir folder(pastaPrograma());
+    const QString pasta = pastaPrograma();
+    const QDir folder(pasta);
     const QString program = arquivoPrograma();
-    const QString ant = QFileInfo(program).dir().filePath(QFileInfo(program).completeBaseName() + QStringLiteral(".ant"));
-    const QString zipFile = folder.filePath(QStringLiteral("atualizacao.zip"));
-    {
-        QSaveFile out(zipFile);
-        if (!out.open(QIODevice::WriteOnly) || out.write(pacote) != pacote.size() || !out.commit())
-            return QStringLiteral("Não foi possível gravar o pacote de atualização na pasta do programa (%1).")
-                .arg(folder.path());
-    }
-    struct RemoveZip {
-        QString f;
-        ~RemoveZip() { QFile::remove(f); }
-    } removeZip{zipFile};
+    const QString nomePrograma = folder.relativeFilePath(program);
+    const QString ant = folder.relativeFilePath(
+        QFileInfo(program).dir().filePath(QFileInfo(program).completeBaseName() + QStringLiteral(".ant")));
+    const QString mantida = QStringLiteral(" A versão anterior foi mantida.");
 
-    int err = 0;
-    ZipCloser archive{zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err)};
-    if (!archive.z)
+    // An update that stopped half-way in this folder is finished, or undone, before another.
+    const files::ReplacementEnd anterior = files::finishReplacement(pasta, kTroca);
+    if (anterior.state == files::ReplacementEnd::Busy)
+        return QStringLiteral("O programa já está sendo atualizado nesta pasta por outro computador (ou por outra "
+                              "janela do programa). A atualização foi cancelada; tente novamente em alguns minutos.");
+    if (anterior.state == files::ReplacementEnd::Failed)
+        return QStringLiteral("Uma atualização anterior, interrompida, não pôde ser concluída nem desfeita (%1: %2).")
+                   .arg(anterior.file, anterior.reason)
+            + mantida;
+
+    zip_error_t zipError;
+    zip_error_init(&zipError);
+    zip_source_t* source = zip_source_buffer_create(pacote.constData(), zip_uint64_t(pacote.size()), 0, &zipError);
+    ZipCloser archive{source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zipError) : nullptr};
+    zip_error_fini(&zipError);
+    if (!archive.z) {
+        if (source)
+            zip_source_free(source);
         return QStringLiteral("O pacote de atualização não é um arquivo ZIP válido.");
+    }
+    QList<Entrada> entradas;
+    QStringList pastas{QStringLiteral(".")};
+    bool temPrograma = false;
     const zip_int64_t count = zip_get_num_entries(archive.z, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(archive.z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
@@ -161,77 +218,84 @@ QString instalaPacote(const QByteArray& pacote)
             return QStringLiteral("O pacote de atualização contém um arquivo fora da pasta do programa (%1). "
                                   "A atualização foi cancelada.")
                 .arg(name);
+        const QString nome = QDir::cleanPath(QString(name).replace(u'\\', u'/'));
+        const bool ehPasta = name.endsWith(u'/') || name.endsWith(u'\\');
+        const QString suaPasta = ehPasta ? nome : QFileInfo(nome).path();
+        if (!pastas.contains(suaPasta))
+            pastas << suaPasta;
+        temPrograma = temPrograma || (!ehPasta && nome == nomePrograma);
+        entradas.append({zip_uint64_t(i), nome, ehPasta});
     }
+    if (!temPrograma)
+        return QStringLiteral("O pacote de atualização não contém o programa %1.").arg(QFileInfo(program).fileName()) + mantida;
+    // The program takes its new file last: until then the program under its name is the old one.
+    std::stable_partition(entradas.begin(), entradas.end(), [&](const Entrada& e) { return e.nome != nomePrograma; });
 
-    // Everything checked: from here on each change is recorded so that a failure undoes it.
-    QList<Change> changes;
-    QString failure;
-    if (QFileInfo::exists(program)) {
-        QFile::remove(ant);
-        if (!QFile::rename(program, ant))
-            return QStringLiteral("Não foi possível renomear o programa para %1.").arg(QFileInfo(ant).fileName());
-    }
-    const QString backupDir = folder.filePath(QStringLiteral(".atualizacao-anterior"));
-    QDir(backupDir).removeRecursively();
-    QDir().mkpath(backupDir);
-
-    for (zip_int64_t i = 0; i < count && failure.isEmpty(); ++i) {
-        const QString name = QString::fromUtf8(zip_get_name(archive.z, zip_uint64_t(i), ZIP_FL_ENC_GUESS));
-        const QString target = folder.filePath(QString(name).replace(u'\\', u'/'));
-        if (name.endsWith(u'/') || name.endsWith(u'\\')) {
-            QDir().mkpath(target);
+    // Every new file is written whole beside the one it replaces before any takes its name.
+    files::Replacement troca(pasta, kTroca, passo);
+    const auto naoGravou = [&](qint64 bytes) {
+        const QString arquivo = troca.failedFile() == QLatin1String(".") ? QStringLiteral("a atualização") : troca.failedFile();
+        return QStringLiteral("Não foi possível gravar %1 na pasta do programa (%2): %3.")
+                   .arg(arquivo, pasta, motivoGravacao(troca.reason(), bytes))
+            + mantida;
+    };
+    if (!troca.begin(pastas, {kPacote}))
+        return naoGravou(0);
+    if (!troca.place(kPacote, pacote))
+        return naoGravou(pacote.size());
+    for (const Entrada& e : std::as_const(entradas)) {
+        if (e.pasta) {
+            QDir().mkpath(folder.filePath(e.nome));
             continue;
         }
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        zip_file_t* entry = zip_fopen_index(archive.z, zip_uint64_t(i), 0);
-        if (!entry) {
-            failure = QStringLiteral("Não foi possível ler %1 do pacote de atualização.").arg(name);
-            break;
-        }
         QByteArray data;
-        char buffer[65536];
-        zip_int64_t n;
-        while ((n = zip_fread(entry, buffer, sizeof buffer)) > 0)
-            data.append(buffer, qsizetype(n));
-        zip_fclose(entry);
-        if (n < 0) {
-            failure = QStringLiteral("O arquivo %1 do pacote de atualização está danificado.").arg(name);
-            break;
-        }
-        Change change{target, {}};
-        if (QFileInfo::exists(target)) {
-            change.backup = QDir(backupDir).filePath(QString::number(i));
-            if (!QFile::rename(target, change.backup)) {
-                failure = QStringLiteral("Não foi possível substituir %1 (o arquivo está em uso?).").arg(name);
-                break;
-            }
-        }
-        changes.append(change);
-        QFile out(target);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(data) != data.size() || !out.flush()) {
-            failure = QStringLiteral("Não foi possível gravar %1 na pasta do programa.").arg(name);
-            break;
-        }
-        zip_uint8_t opsys = 0;
-        zip_uint32_t attributes = 0;
-        QFileDevice::Permissions permissions =
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-        if (zip_file_get_external_attributes(archive.z, zip_uint64_t(i), 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX
-            && ((attributes >> 16) & 0111))
-            permissions |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
-        if (QFileInfo(target) == QFileInfo(program))
-            permissions |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
-        out.setPermissions(permissions);
+        if (!leEntrada(archive.z, e.indice, &data))
+            return QStringLiteral("O arquivo %1 do pacote de atualização está danificado.").arg(e.nome) + mantida;
+        if (!troca.add(e.nome, data, permissoes(archive.z, e.indice, e.nome == nomePrograma)))
+            return naoGravou(data.size());
     }
-    if (failure.isEmpty() && !QFileInfo::exists(program))
-        failure = QStringLiteral("O pacote de atualização não contém o programa %1.").arg(QFileInfo(program).fileName());
-    if (!failure.isEmpty()) {
-        undo(changes, program, ant);
-        QDir(backupDir).removeRecursively();
-        return failure + QStringLiteral(" A versão anterior foi mantida.");
+    troca.keepReplaced(nomePrograma, ant);
+    if (!troca.commit())
+        return naoGravou(QFileInfo(folder.filePath(troca.failedFile())).size());
+
+    const files::ReplacementEnd fim = troca.finish();
+    if (fim.state == files::ReplacementEnd::Finished)
+        return {};
+    if (fim.state == files::ReplacementEnd::Undone)
+        return QStringLiteral("Não foi possível substituir %1 na pasta do programa (%2).").arg(fim.file, fim.reason) + mantida;
+    return QStringLiteral("A atualização não pôde ser concluída nem desfeita (%1: %2). Feche o programa e abra-o "
+                          "novamente: ao abrir, ele conclui ou desfaz a atualização.")
+        .arg(fim.file, fim.reason);
+}
+
+QString retomaNaPartida(char* argv[], const std::function<void(const QString&)>& passo)
+{
+    const QByteArray program = QFile::encodeName(arquivoPrograma());
+    struct stat antes = {};
+    const bool havia = ::stat(program.constData(), &antes) == 0;
+    const files::ReplacementEnd fim = files::finishReplacement(pastaPrograma(), kTroca, passo);
+    QString aviso;
+    if (fim.state == files::ReplacementEnd::Undone)
+        aviso = QStringLiteral("A atualização do programa foi interrompida e não pôde ser concluída");
+    else if (fim.state == files::ReplacementEnd::Failed)
+        aviso = QStringLiteral("A atualização do programa foi interrompida e não pôde ser concluída nem desfeita");
+    else if (fim.state != files::ReplacementEnd::Finished)
+        return {};
+    if (!aviso.isEmpty()) {
+        if (!fim.file.isEmpty())
+            aviso += QStringLiteral(" (%1: %2)").arg(fim.file, fim.reason);
+        aviso += fim.state == files::ReplacementEnd::Undone
+            ? QStringLiteral(". A versão anterior do programa foi mantida.")
+            : QStringLiteral(". O programa tentará de novo na próxima vez que for aberto; se não abrir, instale-o "
+                             "novamente.");
     }
-    QDir(backupDir).removeRecursively();
-    return {};
+    // The new program took its name under this run: it starts in this run's place. (An update
+    // undone leaves the program this run was started from: the program takes its new file last.)
+    struct stat depois = {};
+    if (fim.switched && ::stat(program.constData(), &depois) == 0
+        && (!havia || depois.st_ino != antes.st_ino || depois.st_dev != antes.st_dev))
+        ::execv(program.constData(), argv);
+    return aviso;
 }
 
 QString escreveScriptReinicio(qint64 processId)

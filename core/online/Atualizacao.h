@@ -1,8 +1,11 @@
 #pragma once
 // Update check and download from the maker's site. A package is installed only after it was
 // downloaded whole over a verified (https) connection and its SHA-256 digest matches the one
-// published beside it ("<package>.sha256"); entries with absolute paths or ".." are refused;
-// a failure puts the previous program back.
+// published beside it ("<package>.sha256"); entries with absolute paths or ".." are refused.
+// Every file of the package is written whole beside the file it replaces before renames switch
+// them in, the program last; an installation that stops half-way (the program killed, the power
+// cut) is finished at the next start, or undone when it cannot be: the folder holds the whole old
+// program or the whole new one.
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
@@ -23,14 +26,23 @@ std::optional<qint64> numeroVersao(const QString& text);
 // True when a package entry name would land outside the program's folder.
 bool entradaProibida(const QString& name);
 
-// The program's folder and file that an update replaces (tests point them elsewhere).
+// The program's folder and file that an update replaces (tests point them elsewhere); before the
+// application object exists, those of the running program.
 QString pastaPrograma();
 QString arquivoPrograma();
 void setPrograma(const QString& folder, const QString& programFile); // empty = the running program
 
 // Installs a downloaded package into the program's folder: "" on success, otherwise the
-// Portuguese reason (and the folder is as it was).
-QString instalaPacote(const QByteArray& pacote);
+// Portuguese reason (and the folder is as it was). `passo` hears each step of the installation
+// (each file written, each rename; the tests stop it there).
+QString instalaPacote(const QByteArray& pacote, const std::function<void(const QString& passo)>& passo = {});
+
+// The first step of every start, before anything is loaded from the program's folder: an update
+// that stopped half-way there is finished, or undone when it cannot be finished. When that put
+// another file under the program's name, the program under that name is started in this
+// process's place with the same arguments (`argv`, as main() has it) and this never returns.
+// Answers what the clerk must be told ("" when nothing). `passo` hears each of its steps.
+QString retomaNaPartida(char* argv[], const std::function<void(const QString& passo)>& passo = {});
 
 // Writes the restart script beside the program ("Vorso.sh"); returns its path or "".
 QString escreveScriptReinicio(qint64 processId);
