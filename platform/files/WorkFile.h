@@ -35,6 +35,7 @@ public:
     bool open();
     // The file's path while it is being written (empty before open()).
     QString fileName() const { return m_name; }
+    // Why the last step failed, in words that follow a message's colon ("o disco está cheio").
     QString errorString() const { return m_error; }
 
     // Appends bytes. The disk starts taking them every megabyte, while the rest is written.
@@ -45,8 +46,7 @@ public:
     bool sync();
     // The whole file takes the name `target` (same folder) in one step: it keeps the permissions
     // of a file it replaces, reaches the disk, is renamed and the folder reaches the disk. False,
-    // with errorString() (the system's words), when it did not; the work file then goes with
-    // this object.
+    // with errorString(), when it did not; the work file then goes with this object.
     bool publish(const QString& target);
 
 private:
@@ -74,7 +74,7 @@ bool keepPermissions(const QString& file, const QString& replaced);
 bool syncFile(const QString& path);
 // Gives the file `from` the name `to` (same folder) in one step, replacing what stood there,
 // and flushes the folder to the disk so that the new name outlives a power cut. False, with
-// `reason` (the system's words), when the rename failed.
+// `reason` (in the words of WorkFile::errorString()), when the rename failed.
 bool moveIntoPlace(const QString& from, const QString& to, QString* reason = nullptr);
 
 } // namespace files
