@@ -86,7 +86,9 @@ int StoppedRun::letGo()
         return -1;
     const char signal = 1;
     if (m_go >= 0) {
-        if (::write(m_go, &signal, 1) != 1) { }
+        // Only a child waiting at its step reads the pipe: a write to one that ended would end
+        // the test program (SIGPIPE).
+        if (m_stopped && ::write(m_go, &signal, 1) != 1) { }
         ::close(m_go);
         m_go = -1;
     }
