@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+
 namespace files {
 
 namespace {
@@ -209,7 +211,7 @@ bool WorkFile::publish(const QString& target)
     return true;
 }
 
-QStringList removeAbandoned(const QString& folder, const QString& name)
+QStringList removeAbandoned(const QString& folder, const QString& name, const std::function<bool(const QString&)>& removable)
 {
     QStringList removed;
     for (const QFileInfo& file : matchingFiles(folder, name)) {
@@ -218,10 +220,12 @@ QStringList removeAbandoned(const QString& folder, const QString& name)
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
             continue;
+        // Closed however the caller's answer ends.
+        const std::unique_ptr<const int, void (*)(const int*)> closing(&fd, [](const int* f) { ::close(*f); });
         // Removed while the test holds it, and only when the name still points to the file tested.
-        if (lockWhole(fd, F_RDLCK, false) && names(fd, path) && ::unlink(path.constData()) == 0)
+        if (lockWhole(fd, F_RDLCK, false) && names(fd, path) && (!removable || removable(file.filePath()))
+            && ::unlink(path.constData()) == 0)
             removed << file.fileName();
-        ::close(fd);
     }
     return removed;
 }

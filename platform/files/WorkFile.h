@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace files {
 
 // The regular expression of the six letters and digits a work file's name has in place of the
@@ -64,8 +66,11 @@ private:
 // Removes, among the plain files of `folder` (hidden ones included; no link, no folder) whose
 // whole name matches the regular expression `name`, those no live work file holds: what runs
 // that did not end left behind. A file that cannot be opened, tested or removed stays (as does
-// every such file in a folder where files cannot be locked). Answers the names removed.
-QStringList removeAbandoned(const QString& folder, const QString& name);
+// every such file in a folder where files cannot be locked). `removable`, when given, is asked
+// about each such file (its path) while the sweep holds it, so that no run takes it meanwhile:
+// false keeps it; what it throws ends the sweep. Answers the names removed.
+QStringList removeAbandoned(const QString& folder, const QString& name,
+                            const std::function<bool(const QString& path)>& removable = {});
 
 // Gives `file` the permissions of the plain file `replaced`, when one stands there. True when
 // they changed.
