@@ -13,7 +13,6 @@
 #include "support/StoppedRun.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
-#include "support/report_helpers.h" // readable texts in failures
 
 #include <QCoreApplication>
 #include <QDateEdit>

@@ -3,7 +3,6 @@
 // the file of a run still writing, in this program or in another.
 #include "platform/files/WorkFile.h"
 #include "support/SmallDisk.h"
-#include "support/report_helpers.h" // readable texts in failures
 
 #include <QDir>
 #include <QFile>
