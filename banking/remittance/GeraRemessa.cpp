@@ -11,6 +11,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolBar>
@@ -172,7 +173,11 @@ void TformGeraRemessa::geraNaoGerados()
     const remessa::DadosConta d = remessa::dadosConta(db::connection(), conta);
     if (!contaTemEscritor(d))
         return;
+    // A remittance of the account interrupted after its number was recorded is written first,
+    // whether or not boletos wait; where its folder is asked, only along with a new file.
     if (!qrRemessa->isOpen() || qrRemessa->isEmpty()) {
+        if (!d.pasta.isEmpty())
+            concluiInterrompidas(conta, d.pasta);
         ui::information(QStringLiteral("Não há boletos aguardando envio nesta conta."), kTitulo, this);
         return;
     }
@@ -180,6 +185,7 @@ void TformGeraRemessa::geraNaoGerados()
     const QString arquivo = destino(d, numero);
     if (arquivo.isEmpty())
         return;
+    concluiInterrompidas(conta, QFileInfo(arquivo).path());
     remessa::Resultado r;
     {
         forms::WaitCursor espera;
@@ -187,6 +193,17 @@ void TformGeraRemessa::geraNaoGerados()
     }
     lcbContaBancariaClick();
     mostraResultado(r);
+}
+
+void TformGeraRemessa::concluiInterrompidas(qint64 conta, const QString& pasta)
+{
+    QList<remessa::Resultado> feitas;
+    {
+        forms::WaitCursor espera;
+        feitas = remessa::concluiInterrompidas(db::connection(), conta, pasta, sysclock::today(), sysclock::now().time());
+    }
+    for (const remessa::Resultado& r : std::as_const(feitas))
+        ui::information(remessa::avisoDeConcluida(r), kTitulo, this);
 }
 
 void TformGeraRemessa::geraNovamente()

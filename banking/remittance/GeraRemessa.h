@@ -35,6 +35,8 @@ public:
 private:
     void geraNaoGerados();
     void geraNovamente();
+    // Writes and shows the account's remittances interrupted after they were recorded.
+    void concluiInterrompidas(qint64 conta, const QString& pasta);
     // The file's full name: the account's folder, or the save dialog (empty: cancelled).
     QString destino(const remessa::DadosConta& conta, qint64 numero);
     bool contaTemEscritor(const remessa::DadosConta& conta);

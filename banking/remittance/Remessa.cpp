@@ -5,10 +5,12 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Rows.h"
+#include "platform/files/Leftovers.h"
 #include "platform/files/WorkFile.h"
 #include "slips/accounts/ContaBancaria.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -199,36 +201,53 @@ QString modeloTemporario(const QString& pasta, qint64 numero, const QString& ext
     return pasta + QStringLiteral("/.") + nomeArquivo(numero, extensao) + QStringLiteral(".XXXXXX");
 }
 
-// Removes what generations of the account's files interrupted before (a power cut, the
-// program killed) left in the folder: work files of any number that no generation holds, so
-// never the file another desk is writing now.
-void removeSobras(const QString& pasta, const QString& extensao)
+// The names of the work files of an account's remittances ("." and the file's usual name, then
+// the random part), with the file's number as the first group.
+QString padraoSobras(const QString& extensao)
 {
     const QString ext = extensao.trimmed();
-    QString nome = QStringLiteral("\\.Remessa [0-9]+");
+    QString nome = QStringLiteral("\\.Remessa ([0-9]+)");
     if (!ext.isEmpty())
         nome += QRegularExpression::escape(u'.' + ext);
-    nome += QStringLiteral("\\.") + QLatin1String(files::kWorkFileRandomPart);
-    files::removeAbandoned(pasta, nome);
+    return nome + QStringLiteral("\\.") + QLatin1String(files::kWorkFileRandomPart);
 }
 
+// A file that could not be made, written or named: the whole message, and why in a few words.
+class FalhaNoArquivo : public std::runtime_error {
+public:
+    FalhaNoArquivo(const QString& mensagem, const QString& motivo) : std::runtime_error(mensagem.toStdString()), m_motivo(motivo)
+    {
+    }
+    QString motivo() const { return m_motivo; }
+
+private:
+    QString m_motivo;
+};
+
 // A file of remittance `numero` written under a temporary name in the folder of its final name,
-// which it takes only at publica(). Until then it goes away with this object.
+// which it takes only at publica(). Until then it goes away with this object. A folder standing
+// under the final name is refused before anything is written, so before anything is stamped.
 class ArquivoNovo {
 public:
     ArquivoNovo(const QString& final, qint64 numero, const QString& extensao)
         : m_final(final), m_tmp(modeloTemporario(QFileInfo(final).path(), numero, extensao))
     {
-        const QString pasta = QFileInfo(final).path();
+        const QFileInfo alvo(final);
+        const QString pasta = alvo.path();
         if (!QFileInfo(pasta).isDir())
-            throw std::runtime_error(
-                QStringLiteral("A pasta %1 não existe. Nenhum boleto foi marcado como enviado.").arg(pasta).toStdString());
-        removeSobras(pasta, extensao);
+            throw FalhaNoArquivo(QStringLiteral("A pasta %1 não existe. Nenhum boleto foi marcado como enviado.").arg(pasta),
+                                 QStringLiteral("a pasta não existe"));
+        if (alvo.isDir() && !alvo.isSymLink())
+            throw FalhaNoArquivo(QStringLiteral("Na pasta %1 já existe uma pasta chamada \"%2\", o nome que o arquivo da "
+                                                "remessa deve ter. Renomeie ou remova essa pasta e clique em \"Gerar "
+                                                "Remessa\" novamente. Nenhum boleto foi marcado como enviado.")
+                                     .arg(pasta, alvo.fileName()),
+                                 QStringLiteral("já existe uma pasta com esse nome"));
         if (!m_tmp.open())
-            throw std::runtime_error(QStringLiteral("Não foi possível criar o arquivo em %1: %2. "
-                                                    "Nenhum boleto foi marcado como enviado.")
-                                         .arg(pasta, m_tmp.errorString())
-                                         .toStdString());
+            throw FalhaNoArquivo(QStringLiteral("Não foi possível criar o arquivo em %1: %2. "
+                                                "Nenhum boleto foi marcado como enviado.")
+                                     .arg(pasta, m_tmp.errorString()),
+                                 m_tmp.errorString());
     }
     // Appends bytes to the temporary file.
     void acrescenta(const char* dados, qsizetype tamanho)
@@ -252,11 +271,11 @@ public:
     QString publica() { return m_tmp.publish(m_final) ? QString() : m_tmp.errorString(); }
 
 private:
-    std::runtime_error falhaAoGravar() const
+    FalhaNoArquivo falhaAoGravar() const
     {
-        return std::runtime_error(QStringLiteral("Erro ao gravar o arquivo %1: %2. Nenhum boleto foi marcado como enviado.")
-                                      .arg(m_final, m_tmp.errorString())
-                                      .toStdString());
+        return FalhaNoArquivo(QStringLiteral("Erro ao gravar o arquivo %1: %2. Nenhum boleto foi marcado como enviado.")
+                                  .arg(m_final, m_tmp.errorString()),
+                              m_tmp.errorString());
     }
 
     QString m_final;
@@ -308,6 +327,117 @@ std::unique_ptr<ArquivoNovo> escreve(const Remessa& r, const ProximoTitulo& prox
     res.gravados = e.gravados;
     arquivo->fecha();
     return arquivo;
+}
+
+// Reads file `numero` of the account again, its stamped boletos in the order of their numbers
+// with the header count it first carried, into a new file beside `res.arquivo` (see escreve()).
+std::unique_ptr<ArquivoNovo> leDeNovo(const QSqlDatabase& database, qint64 conta, const QDate& hoje, const QTime& agora,
+                                      Resultado& res)
+{
+    Remessa r;
+    r.hoje = hoje;
+    r.agora = agora;
+    leSindicato(database, r);
+    const DadosConta d = leConta(database, conta, r);
+    r.sequencia = contagemDaConta(database, conta, res.numero);
+    LeitorTitulos titulos(database, sqlDoArquivo(), {conta, res.numero});
+    return escreve(r, std::ref(titulos), d.extensao, res);
+}
+
+// A file written again takes its name, whole on the disk.
+void nomeiaDeNovo(ArquivoNovo& arquivo, const Resultado& res, const Observador& observador)
+{
+    avisa(observador, Etapa::ArquivoGravado);
+    arquivo.guarda();
+    const QString erro = arquivo.publica();
+    if (!erro.isEmpty())
+        throw FalhaNoArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(res.arquivo, erro), erro);
+    avisa(observador, Etapa::Renomeado);
+}
+
+bool mesmaPasta(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// The folder of an account's files swept, inside the caller's transaction.
+struct Varredura {
+    QSqlDatabase database;
+    qint64 conta = 0;
+    QString pasta;
+    QString extensao;
+    // When given, a remittance of the account whose number is recorded is written here under its
+    // name (written as "Gerados" writes it, with this day and time) and listed; otherwise its work
+    // file stays for a generation that does.
+    QList<Resultado>* concluidas = nullptr;
+    QDate hoje;
+    QTime agora;
+};
+
+// Whether the work file of remittance `numero`, which no generation holds, goes. A number
+// stamped on no boleto was never sent: its generation stopped before its commit. A number of the
+// account was sent, and its file is never dropped: it goes once the file stands under its name.
+// A number another account sent is that account's when its files may come to this folder (its
+// next generation writes it); otherwise the work file was left by a generation of this folder
+// interrupted before the other account took that number.
+bool sobraRemovivel(const Varredura& v, qint64 numero)
+{
+    QList<qint64> contas;
+    QSqlQuery q =
+        db::exec(v.database, QStringLiteral("SELECT DISTINCT ContaBancaria_ID FROM Boletos WHERE SeqRemessa = ?"), {numero});
+    while (q.next())
+        contas << q.value(0).toLongLong();
+    if (contas.isEmpty())
+        return true;
+    if (!contas.contains(v.conta)) {
+        for (const qint64 outra : std::as_const(contas)) {
+            const DadosConta d = dadosConta(v.database, outra);
+            if (d.extensao == v.extensao && (d.pasta.isEmpty() || mesmaPasta(d.pasta, v.pasta)))
+                return false;
+        }
+        return true;
+    }
+    if (!v.concluidas)
+        return false;
+    Resultado res;
+    res.numero = numero;
+    res.arquivo = QDir(v.pasta).filePath(nomeArquivo(numero, v.extensao));
+    const QFileInfo alvo(res.arquivo);
+    if (alvo.exists() && !alvo.isDir())
+        return true; // written since, from the files generated
+    try {
+        const std::unique_ptr<ArquivoNovo> arquivo = leDeNovo(v.database, v.conta, v.hoje, v.agora, res);
+        if (res.estado == Resultado::ContaRecusada)
+            throw FalhaNoArquivo(QString(), res.problemas.join(QStringLiteral("; ")));
+        if (res.estado != Resultado::Gravado)
+            throw FalhaNoArquivo(QString(), QStringLiteral("nenhum dos seus boletos pode ser aceito pelo banco"));
+        nomeiaDeNovo(*arquivo, res, {});
+    } catch (const FalhaNoArquivo& e) {
+        QString antes;
+        for (const Resultado& feita : std::as_const(*v.concluidas))
+            antes += avisoDeConcluida(feita) + QStringLiteral("\n\n");
+        throw std::runtime_error((antes
+                                  + QStringLiteral("A remessa %1 foi registrada e seus boletos foram marcados como enviados, "
+                                                   "mas a geração foi interrompida antes de o arquivo ser gravado, e não foi "
+                                                   "possível gravá-lo agora em %2: %3.\n\nNenhuma remessa nova foi gerada. "
+                                                   "Corrija o problema e clique em \"Gerar Remessa\" novamente.")
+                                        .arg(QString::number(numero), res.arquivo, e.motivo()))
+                                     .toStdString());
+    }
+    v.concluidas->append(res);
+    return true;
+}
+
+// Sweeps the folder: the work files interrupted generations of the account's files left there
+// and nobody holds go, or are finished, as sobraRemovivel() says.
+void varre(const Varredura& v)
+{
+    const QString padrao = padraoSobras(v.extensao);
+    const QRegularExpression nome(QRegularExpression::anchoredPattern(padrao));
+    files::removeAbandoned(v.pasta, padrao, [&](const QString& caminho) {
+        return sobraRemovivel(v, nome.match(QFileInfo(caminho).fileName()).captured(1).toLongLong());
+    });
 }
 
 } // namespace
@@ -378,6 +508,7 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
             res.arquivo = caminho.left(caminho.size() - fi.fileName().size()) + nomeArquivo(res.numero, d.extensao);
     }
     r.sequencia = contagemDaConta(database, conta, 0);
+    varre({database, conta, QFileInfo(res.arquivo).path(), d.extensao, nullptr, hoje, agora});
     QStringList foraDoArquivo; // paid, then held back
     std::unique_ptr<ArquivoNovo> arquivo;
     {
@@ -426,28 +557,37 @@ Resultado geraNovamente(const QSqlDatabase& database, qint64 conta, qint64 numer
     Resultado res;
     res.numero = numero;
     res.arquivo = caminho;
-    Remessa r;
-    r.hoje = hoje;
-    r.agora = agora;
-    db::Transaction tr(database); // one consistent reading
-    leSindicato(database, r);
-    const DadosConta d = leConta(database, conta, r);
-    r.sequencia = contagemDaConta(database, conta, numero);
     std::unique_ptr<ArquivoNovo> arquivo;
     {
-        LeitorTitulos titulos(database, sqlDoArquivo(), {conta, numero});
-        arquivo = escreve(r, std::ref(titulos), d.extensao, res);
+        db::Transaction tr(database); // one consistent reading
+        varre({database, conta, QFileInfo(caminho).path(), dadosConta(database, conta).extensao, nullptr, hoje, agora});
+        arquivo = leDeNovo(database, conta, hoje, agora, res);
+        tr.commit();
     }
-    tr.commit();
     if (res.estado != Resultado::Gravado)
         return res;
-    avisa(observador, Etapa::ArquivoGravado);
-    arquivo->guarda();
-    const QString erro = arquivo->publica();
-    if (!erro.isEmpty())
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(caminho, erro).toStdString());
-    avisa(observador, Etapa::Renomeado);
+    nomeiaDeNovo(*arquivo, res, observador);
     return res;
+}
+
+QString avisoDeConcluida(const Resultado& r)
+{
+    return QStringLiteral("A remessa %1, interrompida, foi gravada em %2").arg(QString::number(r.numero), r.arquivo);
+}
+
+QList<Resultado> concluiInterrompidas(const QSqlDatabase& database, qint64 conta, const QString& pasta, const QDate& hoje,
+                                      const QTime& agora)
+{
+    const DadosConta d = dadosConta(database, conta);
+    // Most generations find nothing to sweep, and take no lock for it.
+    if (files::matchingFiles(pasta, padraoSobras(d.extensao)).isEmpty())
+        return {};
+    QList<Resultado> concluidas;
+    // One desk at a time finishes a file, so that none is written twice.
+    db::Transaction tr(database, db::Transaction::Immediate);
+    varre({database, conta, pasta, d.extensao, &concluidas, hoje, agora});
+    tr.commit();
+    return concluidas;
 }
 
 } // namespace remessa

@@ -75,11 +75,13 @@ using Observador = std::function<void(Etapa)>;
 // number, in one immediate transaction: the number is taken, the boletos read again and checked,
 // the file written under a temporary name in the file's folder and put on the disk, the boletos
 // stamped and the transaction committed; only then does the file take its name. A failure
-// before the commit stamps nothing and leaves no file under its name; a file that cannot take
-// its name after it (NaoNomeado), or a process killed there, leaves the number stamped, and
-// geraNovamente writes the same file. The temporary files of the account's numbers that
-// interrupted generations left in the folder go first, once an hour old (a younger one may be
-// another desk's generation running now).
+// before the commit stamps nothing and leaves no file under its name (a folder standing under
+// that name is refused before the file is written); a file that cannot take its name after it
+// (NaoNomeado), or a process killed there, leaves the number stamped, and geraNovamente writes
+// the same file. First the folder is swept: the work files that interrupted generations of the
+// account's files left there and no generation holds (a live one, at this desk or another, holds
+// its own) go, whatever their age, unless their number was recorded: those stay for
+// concluiInterrompidas.
 // `caminho` is the file's full name as proposed for `numeroProposto`; when another desk took
 // that number meanwhile, a file named as proposed takes the new number's name.
 Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminho, qint64 numeroProposto, const QDate& hoje,
@@ -89,5 +91,17 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
 // included), with the header count it first carried; stamps nothing.
 Resultado geraNovamente(const QSqlDatabase& database, qint64 conta, qint64 numero, const QString& caminho, const QDate& hoje,
                         const QTime& agora, const Observador& observador = {});
+
+// Finishes the account's remittances whose generation was interrupted after their number was
+// recorded (the boletos stamped) and before their file took its name, as far as `pasta` shows
+// them: each number whose work file no generation holds any more is written under its name
+// ("Remessa N.ext" in `pasta`) as geraNovamente writes it, unless a file stands there already,
+// and its work file goes; the other work files of interrupted generations go as gera() sweeps
+// them. Answers the files written (their number and full name). A file that cannot be
+// written throws, with the number, where and why: its work file stays, and nothing else is done.
+QList<Resultado> concluiInterrompidas(const QSqlDatabase& database, qint64 conta, const QString& pasta, const QDate& hoje,
+                                      const QTime& agora);
+// What the clerk is told of such a file: "A remessa N, interrompida, foi gravada em <file>".
+QString avisoDeConcluida(const Resultado& r);
 
 } // namespace remessa

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
+
 namespace files {
 
 namespace {
@@ -22,9 +24,50 @@ constexpr qint64 kWriteback = 1 << 20;
 constexpr int kAttempts = 100;
 constexpr QLatin1String kPlaceholder("XXXXXX");
 
+// What the system answered, in the words of the messages that quote it ("Não foi possível
+// gravar o arquivo ...: o disco está cheio"); an answer without words of its own keeps the
+// system's, with its number.
 QString systemError(int error = errno)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("o disco está cheio");
+    case EDQUOT:
+        return QStringLiteral("o espaço em disco reservado a este usuário acabou");
+    case EFBIG:
+        return QStringLiteral("o arquivo ficou maior do que o disco permite");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("não há permissão para gravar nesta pasta");
+    case EROFS:
+        return QStringLiteral("o disco só permite leitura");
+    case EIO:
+        return QStringLiteral("houve uma falha de leitura ou gravação no disco");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("a pasta não existe");
+    case EISDIR:
+    case ENOTEMPTY:
+        return QStringLiteral("já existe uma pasta com esse nome");
+    case EEXIST:
+        return QStringLiteral("já existe um arquivo com esse nome");
+    case ENAMETOOLONG:
+        return QStringLiteral("o nome do arquivo é longo demais");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("há arquivos abertos demais");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("o arquivo está em uso");
+    default:
+        return QStringLiteral("erro do sistema %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+// A write the system took only in part and without saying why.
+QString shortWrite()
+{
+    return QStringLiteral("o arquivo não pôde ser gravado por inteiro");
 }
 
 // Locks the file's first byte: F_WRLCK waiting (a run's own work file), or F_RDLCK without
@@ -112,10 +155,9 @@ bool WorkFile::open()
             continue;
         }
         if (!m_file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
-            const QString error = m_file.errorString();
             ::unlink(path.constData());
             ::close(fd);
-            return fail(error);
+            return fail(systemError(EBADF));
         }
         m_name = name;
         return true;
@@ -126,16 +168,24 @@ bool WorkFile::open()
 bool WorkFile::write(const char* data, qsizetype size)
 {
     m_synced = false;
-    if (m_file.write(data, size) != size)
-        return fail(m_file.errorString());
+    // Straight to the system, so that a write it refuses says why (a full disk takes part of a
+    // buffer, then refuses the rest).
+    for (qsizetype done = 0; done < size;) {
+        const ssize_t n = ::write(m_file.handle(), data + done, size_t(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail(systemError());
+        if (n == 0)
+            return fail(shortWrite());
+        done += n;
+    }
     m_unsent += size;
     return m_unsent < kWriteback || flush();
 }
 
 bool WorkFile::flush()
 {
-    if (!m_file.flush())
-        return fail(m_file.errorString());
     ::sync_file_range(m_file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
     m_unsent = 0;
     return true;
@@ -165,7 +215,7 @@ bool WorkFile::publish(const QString& target)
     return true;
 }
 
-QStringList removeAbandoned(const QString& folder, const QString& name)
+QStringList removeAbandoned(const QString& folder, const QString& name, const std::function<bool(const QString&)>& removable)
 {
     QStringList removed;
     for (const QFileInfo& file : matchingFiles(folder, name)) {
@@ -174,10 +224,12 @@ QStringList removeAbandoned(const QString& folder, const QString& name)
         const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
             continue;
+        // Closed however the caller's answer ends.
+        const std::unique_ptr<const int, void (*)(const int*)> closing(&fd, [](const int* f) { ::close(*f); });
         // Removed while the test holds it, and only when the name still points to the file tested.
-        if (lockFirstByte(fd, F_RDLCK, false) && names(fd, path) && ::unlink(path.constData()) == 0)
+        if (lockFirstByte(fd, F_RDLCK, false) && names(fd, path) && (!removable || removable(file.filePath()))
+            && ::unlink(path.constData()) == 0)
             removed << file.fileName();
-        ::close(fd);
     }
     return removed;
 }

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace files {
 
 // The regular expression of the six letters and digits a work file's name has in place of the
@@ -36,6 +38,7 @@ public:
     bool open();
     // The file's path while it is being written (empty before open()).
     QString fileName() const { return m_name; }
+    // Why the last step failed, in words that follow a message's colon ("o disco está cheio").
     QString errorString() const { return m_error; }
 
     // Appends bytes. The disk starts taking them every megabyte, while the rest is written.
@@ -46,8 +49,7 @@ public:
     bool sync();
     // The whole file takes the name `target` (same folder) in one step: it keeps the permissions
     // of a file it replaces, reaches the disk, is renamed and the folder reaches the disk. False,
-    // with errorString() (the system's words), when it did not; the work file then goes with
-    // this object.
+    // with errorString(), when it did not; the work file then goes with this object.
     bool publish(const QString& target);
 
 private:
@@ -65,8 +67,11 @@ private:
 // Removes, among the plain files of `folder` (hidden ones included; no link, no folder) whose
 // whole name matches the regular expression `name`, those no live work file holds: what runs
 // that did not end left behind. A file that cannot be opened, tested or removed stays (as does
-// every such file in a folder where files cannot be locked). Answers the names removed.
-QStringList removeAbandoned(const QString& folder, const QString& name);
+// every such file in a folder where files cannot be locked). `removable`, when given, is asked
+// about each such file (its path) while the sweep holds it, so that no run takes it meanwhile:
+// false keeps it; what it throws ends the sweep. Answers the names removed.
+QStringList removeAbandoned(const QString& folder, const QString& name,
+                            const std::function<bool(const QString& path)>& removable = {});
 
 // Gives `file` the permissions of the plain file `replaced`, when one stands there. True when
 // they changed.
@@ -75,7 +80,7 @@ bool keepPermissions(const QString& file, const QString& replaced);
 bool syncFile(const QString& path);
 // Gives the file `from` the name `to` (same folder) in one step, replacing what stood there,
 // and flushes the folder to the disk so that the new name outlives a power cut. False, with
-// `reason` (the system's words), when the rename failed.
+// `reason` (in the words of WorkFile::errorString()), when the rename failed.
 bool moveIntoPlace(const QString& from, const QString& to, QString* reason = nullptr);
 
 } // namespace files

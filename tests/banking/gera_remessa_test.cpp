@@ -9,6 +9,8 @@
 #include "platform/ui/Clock.h"
 #include "remessa_helpers.h"
 #include "support/FakePrompter.h"
+#include "support/SmallDisk.h"
+#include "support/StoppedRun.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
 
@@ -66,6 +68,31 @@ protected:
         form->show();
     }
     int carimbados() { return db::scalar(QStringLiteral("SELECT COUNT(*) FROM Boletos WHERE SeqRemessa IS NOT NULL")).toInt(); }
+    // Each boleto's number and the file it went in ("-": none yet).
+    QString carimbos()
+    {
+        return db::scalar(QStringLiteral("SELECT group_concat(NossoNumero || ':' || COALESCE(SeqRemessa, '-'), ' ') "
+                                         "FROM (SELECT * FROM Boletos ORDER BY NossoNumero)"))
+            .toString();
+    }
+    // Every file of the folder, hidden ones included.
+    QStringList arquivos() const
+    {
+        return QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    QString caminho(int numero) const { return pasta.filePath(QStringLiteral("Remessa %1.txt").arg(numero)); }
+    // A generation of account 1 in a process of its own, killed at `etapa`: answers the name and
+    // bytes of the work file it left in the folder.
+    std::pair<QString, QByteArray> geracaoMorta(remessa::Etapa etapa)
+    {
+        const auto filha = geracaoParada(database.file(), 1, caminho(1), 1, etapa);
+        if (!filha->stopped() || !filha->kill())
+            return {};
+        const QStringList sobras = arquivos();
+        if (sobras.size() != 1)
+            return {};
+        return {sobras.first(), leArquivo(pasta.filePath(sobras.first()))};
+    }
     TempDatabase database;
     FakePrompter prompter;
     QTemporaryDir pasta;
@@ -148,8 +175,12 @@ TEST_F(GeraRemessaForm, AFileThatCouldNotTakeItsNameIsWrittenAgainAsTheClerkIsTo
     conta(1, "104", pasta.path());
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
     const QString arquivo = pasta.path() + QStringLiteral("/Remessa 1.txt");
-    ASSERT_TRUE(QDir().mkdir(arquivo)); // a folder of that name: no file takes it
     abre();
+    // A folder of that name made by someone else once the stamp is committed: no file takes it.
+    form->observador = [&](remessa::Etapa e) {
+        if (e == remessa::Etapa::Confirmado)
+            ASSERT_TRUE(QDir().mkdir(arquivo));
+    };
     child<QToolButton>(form, "ToolButton4")->click();
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Remessa"));
@@ -240,4 +271,187 @@ TEST_F(GeraRemessaForm, BoletoViewerListsAMonthWhenTheMonthChanges)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(viewer.isNull());
     EXPECT_EQ(forms::instance<TfrmBoletos>(), nullptr);
+}
+
+// A generation killed after its number was recorded, before its file took its name: the next
+// generation of the account, with new boletos or without, first writes that file under its name
+// (the bytes the killed desk wrote) and says so, then goes on. One killed before its commit
+// recorded nothing: its work file goes and its number is used by the next file.
+TEST_F(GeraRemessaForm, TheNextGenerationFirstWritesARemittanceInterruptedAfterItWasRecorded)
+{
+    const struct {
+        const char* nome;
+        remessa::Etapa etapa;
+        bool novo; // a boleto added after the kill
+        QStringList mensagens;
+        QStringList arquivos;
+        QString carimbos;
+    } casos[] = {
+        {"recorded, a new boleto waiting",
+         remessa::Etapa::Confirmado,
+         true,
+         {QStringLiteral("A remessa 1, interrompida, foi gravada em %1/Remessa 1.txt"),
+          QStringLiteral("Arquivo salvo em %1/Remessa 2.txt")},
+         {QStringLiteral("Remessa 1.txt"), QStringLiteral("Remessa 2.txt")},
+         QStringLiteral("00000001:1 00000002:1 00000003:2")},
+        {"recorded, nothing waiting",
+         remessa::Etapa::Confirmado,
+         false,
+         {QStringLiteral("A remessa 1, interrompida, foi gravada em %1/Remessa 1.txt"),
+          QStringLiteral("Não há boletos aguardando envio nesta conta.")},
+         {QStringLiteral("Remessa 1.txt")},
+         QStringLiteral("00000001:1 00000002:1")},
+        {"not recorded",
+         remessa::Etapa::Carimbado,
+         false,
+         {QStringLiteral("Arquivo salvo em %1/Remessa 1.txt")},
+         {QStringLiteral("Remessa 1.txt")},
+         QStringLiteral("00000001:1 00000002:1")},
+    };
+    conta(1, "104", pasta.path());
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        delete form.data();
+        db::exec(QStringLiteral("DELETE FROM Boletos"));
+        for (const QString& f : arquivos())
+            QFile::remove(pasta.filePath(f));
+        insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+        insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
+        const auto [sobra, feito] = geracaoMorta(c.etapa);
+        ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
+        if (c.novo)
+            insereBoleto(1, QStringLiteral("00000003"), 3, 15, QDate(2024, 4, 20), 1500);
+
+        abre();
+        prompter.clear();
+        child<QToolButton>(form, "ToolButton4")->click();
+        QStringList esperadas;
+        for (const QString& m : c.mensagens)
+            esperadas << QString(m).replace(QStringLiteral("%1"), pasta.path());
+        EXPECT_EQ(prompter.texts(), esperadas);
+        for (const testing_support::Shown& m : prompter.shown()) {
+            EXPECT_EQ(m.title, QStringLiteral("Remessa"));
+            EXPECT_EQ(m.icon, ui::Icon::Information);
+        }
+        EXPECT_EQ(arquivos(), c.arquivos);
+        EXPECT_EQ(leArquivo(caminho(1)), feito);
+        EXPECT_EQ(carimbos(), c.carimbos);
+
+        // Once written, it is not written again.
+        prompter.clear();
+        child<QToolButton>(form, "ToolButton4")->click();
+        EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Não há boletos aguardando envio nesta conta.")});
+        EXPECT_EQ(arquivos(), c.arquivos);
+    }
+}
+
+// The work file of a desk that is naming its recorded file right now is that desk's: another
+// desk generating meanwhile, with boletos waiting or without, neither removes nor writes it,
+// and takes the next number.
+TEST_F(GeraRemessaForm, AFileAnotherDeskIsStillNamingIsLeftToIt)
+{
+    conta(1, "104", pasta.path());
+    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+    const auto outra = geracaoParada(database.file(), 1, caminho(1), 1, remessa::Etapa::Confirmado);
+    ASSERT_TRUE(outra->stopped()) << "the other desk never reached the step";
+    const QStringList sobras = arquivos();
+    ASSERT_EQ(sobras.size(), 1);
+    const QByteArray dela = leArquivo(pasta.filePath(sobras.first()));
+
+    abre();
+    child<QToolButton>(form, "ToolButton4")->click();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Não há boletos aguardando envio nesta conta.")});
+    EXPECT_EQ(arquivos(), sobras);
+
+    insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
+    delete form.data();
+    abre();
+    prompter.clear();
+    child<QToolButton>(form, "ToolButton4")->click();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Arquivo salvo em ") + caminho(2)});
+    EXPECT_EQ(arquivos(), (QStringList{sobras.first(), QStringLiteral("Remessa 2.txt")}));
+    EXPECT_EQ(leArquivo(pasta.filePath(sobras.first())), dela);
+
+    EXPECT_EQ(outra->letGo(), 0);
+    EXPECT_EQ(arquivos(), (QStringList{QStringLiteral("Remessa 1.txt"), QStringLiteral("Remessa 2.txt")}));
+    EXPECT_EQ(leArquivo(caminho(1)), dela);
+    EXPECT_EQ(carimbos(), QStringLiteral("00000001:1 00000002:2"));
+}
+
+// A folder standing under the name the file must take is refused before anything is stamped:
+// for a new file, and for the file of a remittance interrupted after it was recorded (then
+// nothing new is generated until that file is written).
+TEST_F(GeraRemessaForm, AFolderUnderTheFilesNameIsRefusedBeforeAnythingIsStamped)
+{
+    conta(1, "104", pasta.path());
+    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("Remessa 1.txt")));
+    abre();
+    child<QToolButton>(form, "ToolButton4")->click();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Erro"));
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("Na pasta %1 já existe uma pasta chamada \"Remessa 1.txt\", o nome que o arquivo da remessa deve "
+                             "ter. Renomeie ou remova essa pasta e clique em \"Gerar Remessa\" novamente. Nenhum boleto foi "
+                             "marcado como enviado.")
+                  .arg(pasta.path()));
+    EXPECT_EQ(carimbos(), QStringLiteral("00000001:-"));
+    EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 1.txt")});
+    EXPECT_EQ(child<dbui::DBGrid>(form, "DBGrid1")->datasetModel()->rowCount(), 1);
+    delete form.data();
+
+    // Remittance 1 recorded by a desk killed before naming its file, whose name a folder takes.
+    ASSERT_TRUE(QDir(pasta.path()).rmdir(QStringLiteral("Remessa 1.txt")));
+    const auto [sobra, feito] = geracaoMorta(remessa::Etapa::Confirmado);
+    ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("Remessa 1.txt")));
+    insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
+    abre();
+    prompter.clear();
+    child<QToolButton>(form, "ToolButton4")->click();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Erro"));
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("A remessa 1 foi registrada e seus boletos foram marcados como enviados, mas a geração foi "
+                             "interrompida antes de o arquivo ser gravado, e não foi possível gravá-lo agora em "
+                             "%1/Remessa 1.txt: já existe uma pasta com esse nome.\n\nNenhuma remessa nova foi gerada. "
+                             "Corrija o problema e clique em \"Gerar Remessa\" novamente.")
+                  .arg(pasta.path()));
+    EXPECT_EQ(carimbos(), QStringLiteral("00000001:1 00000002:-"));
+    EXPECT_EQ(arquivos(), (QStringList{sobra, QStringLiteral("Remessa 1.txt")}));
+
+    ASSERT_TRUE(QDir(pasta.path()).rmdir(QStringLiteral("Remessa 1.txt")));
+    prompter.clear();
+    child<QToolButton>(form, "ToolButton4")->click();
+    EXPECT_EQ(prompter.texts(),
+              (QStringList{QStringLiteral("A remessa 1, interrompida, foi gravada em ") + caminho(1),
+                           QStringLiteral("Arquivo salvo em ") + caminho(2)}));
+    EXPECT_EQ(leArquivo(caminho(1)), feito);
+    EXPECT_EQ(carimbos(), QStringLiteral("00000001:1 00000002:2"));
+}
+
+// A disk that fills up while the file is written: the clerk reads that the disk is full and
+// that no boleto was marked as sent, and no file, whole or partial, stays on the disk.
+TEST_F(GeraRemessaForm, AFullDiskIsSaidAndNothingIsStamped)
+{
+    testing_support::SmallDisk disco(64 * 1024);
+    if (!disco.ok())
+        GTEST_SKIP() << disco.reason().toStdString();
+    conta(1, "104", disco.path());
+    {
+        db::Transaction tr;
+        for (int i = 1; i <= 400; ++i) // some 290 KB of records
+            insereBoleto(1, QString::number(i).rightJustified(8, u'0'), 3, 15, QDate(2024, 4, 10), 1000 + i);
+        tr.commit();
+    }
+    abre();
+    child<QToolButton>(form, "ToolButton4")->click();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Erro"));
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("Erro ao gravar o arquivo %1/Remessa 1.txt: o disco está cheio. "
+                             "Nenhum boleto foi marcado como enviado.")
+                  .arg(disco.path()));
+    EXPECT_EQ(carimbados(), 0);
+    EXPECT_TRUE(QDir(disco.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }

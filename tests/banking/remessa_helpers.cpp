@@ -1,6 +1,7 @@
 #include "remessa_helpers.h"
 
 #include "platform/db/Database.h"
+#include "support/StoppedRun.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -93,6 +94,18 @@ void insereBoleto(int conta, const QString& numero, int guia, int pagador, const
               socio ? QVariant(pagador) : QVariant(), socio ? QVariant(2) : QVariant(), dates::toDb(vencimento),
               observacoes.isNull() ? QVariant() : QVariant(observacoes), valor,
               seqRemessa.isNull() ? QVariant() : QVariant(QStringLiteral("2024-02-01")), seqRemessa});
+}
+
+std::unique_ptr<testing_support::StoppedRun> geracaoParada(const QString& banco, int conta, const QString& destino, qint64 numero,
+                                                           remessa::Etapa etapa)
+{
+    return std::make_unique<testing_support::StoppedRun>(
+        QString::number(int(etapa)), [=](const testing_support::StoppedRun::Reached& chegou) {
+            const QSqlDatabase c = db::open(banco, QStringLiteral("filho"));
+            const remessa::Resultado r = remessa::gera(c, conta, destino, numero, QDate(2024, 3, 12), QTime(9, 0),
+                                                       [&](remessa::Etapa e) { chegou(QString::number(int(e))); });
+            return r.estado == remessa::Resultado::Gravado ? 0 : 1;
+        });
 }
 
 QByteArray leArquivo(const QString& caminho)

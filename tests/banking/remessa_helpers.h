@@ -1,12 +1,19 @@
 #pragma once
 // Shared pieces of the remittance tests: a union, accounts, payers and boletos in a new
 // database, and expected records assembled field by field.
+#include "banking/remittance/Remessa.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
+
+namespace testing_support {
+class StoppedRun;
+}
 
 namespace remessa_testing {
 
@@ -54,6 +61,13 @@ void insereConta(const Conta& c);
 // A boleto; kind 1 is the member's, the others the employer's.
 void insereBoleto(int conta, const QString& numero, int guia, int pagador, const QDate& vencimento, qint64 valor,
                   const QString& observacoes = {}, const QVariant& seqRemessa = {}, const QDate& periodo = QDate(2024, 3, 1));
+
+// A desk generating the first file of account `conta` (proposed as `numero`, at `destino`) in a
+// process of its own on the database file `banco`, on 12/03/2024 at 09:00, stopped at step
+// `etapa` of the unit; the test kills it there or lets it go on (its exit
+// status is then 0 when its file took its name).
+std::unique_ptr<testing_support::StoppedRun> geracaoParada(const QString& banco, int conta, const QString& destino, qint64 numero,
+                                                           remessa::Etapa etapa);
 
 QByteArray leArquivo(const QString& caminho);
 QStringList linhasDe(const QByteArray& bytes); // split at CR LF; the file must end with one

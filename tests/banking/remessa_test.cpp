@@ -3,6 +3,7 @@
 #include "banking/remittance/Remessa.h"
 #include "platform/db/Database.h"
 #include "remessa_helpers.h"
+#include "support/StoppedRun.h"
 #include "support/TempDatabase.h"
 
 #include <QDir>
@@ -15,11 +16,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <csignal>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -303,14 +301,29 @@ TEST_F(Remessas, AFailureBeforeTheCommitLeavesNoStampAndNoFile)
 TEST_F(Remessas, AFolderThatCannotTakeTheFileStampsNothing)
 {
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
-    const QString semPasta = pasta.filePath(QStringLiteral("não existe/Remessa 1.txt"));
-    try {
-        remessa::gera(db::connection(), 1, semPasta, 1, kHoje, kAgora);
-        ADD_FAILURE() << "a missing folder was accepted";
-    } catch (const std::runtime_error& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("não existe"))) << e.what();
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("Remessa 1.txt")));
+    const struct {
+        const char* nome;
+        QString destino;
+        QString mensagem;
+    } casos[] = {
+        {"a missing folder", pasta.filePath(QStringLiteral("não existe/Remessa 1.txt")), QStringLiteral("não existe")},
+        {"a folder under the file's name", caminho(1), QStringLiteral("já existe uma pasta chamada \"Remessa 1.txt\"")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        try {
+            remessa::gera(db::connection(), 1, c.destino, 1, kHoje, kAgora);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            const QString texto = QString::fromUtf8(e.what());
+            EXPECT_TRUE(texto.contains(c.mensagem)) << e.what();
+            EXPECT_TRUE(texto.endsWith(QStringLiteral("Nenhum boleto foi marcado como enviado."))) << e.what();
+        }
+        EXPECT_EQ(carimbados(), 0);
+        EXPECT_TRUE(arquivos().isEmpty()) << arquivos().join(u' ').toStdString();
     }
-    EXPECT_EQ(carimbados(), 0);
+    ASSERT_TRUE(QDir(pasta.path()).rmdir(QStringLiteral("Remessa 1.txt")));
 
     if (::geteuid() != 0) { // the superuser writes into read-only folders
         QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::ExeOwner);
@@ -389,9 +402,12 @@ TEST_F(Remessas, AFileThatCannotTakeItsNameAfterTheCommitKeepsItsNumberAndIsWrit
 {
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
     insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 10), 2550);
-    // A folder of the file's name: no file can take that name.
-    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("Remessa 1.txt")));
-    const remessa::Resultado r = remessa::gera(db::connection(), 1, caminho(1), 1, kHoje, kAgora);
+    // A folder of the file's name, made by someone else once the stamp is committed: no file
+    // can take that name any more.
+    const remessa::Resultado r = remessa::gera(db::connection(), 1, caminho(1), 1, kHoje, kAgora, [this](remessa::Etapa e) {
+        if (e == remessa::Etapa::Confirmado)
+            ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("Remessa 1.txt")));
+    });
     EXPECT_EQ(r.estado, remessa::Resultado::NaoNomeado);
     EXPECT_EQ(r.numero, 1);
     EXPECT_FALSE(r.erro.isEmpty());
@@ -406,88 +422,6 @@ TEST_F(Remessas, AFileThatCannotTakeItsNameAfterTheCommitKeepsItsNumberAndIsWrit
     EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 1.txt")});
     EXPECT_EQ(remessa::proximoNumero(db::connection()), 2);
 }
-
-namespace {
-
-// A desk generating file 1 of account 1 in a process of its own, which stops at a step of the
-// unit and says so through a pipe; the test then kills it there or lets it go on.
-class MesaFilha {
-public:
-    MesaFilha(const QString& banco, const QString& destino, remessa::Etapa etapa)
-    {
-        int aviso[2], segue[2];
-        if (::pipe(aviso) != 0 || ::pipe(segue) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(aviso[0]);
-            ::close(segue[1]);
-            int saida = 2;
-            try {
-                QSqlDatabase c = db::open(banco, QStringLiteral("filho"));
-                const remessa::Resultado r = remessa::gera(c, 1, destino, 1, kHoje, kAgora, [&](remessa::Etapa e) {
-                    if (e != etapa)
-                        return;
-                    const char sinal = 1;
-                    char resposta;
-                    if (::write(aviso[1], &sinal, 1) != 1 || ::read(segue[0], &resposta, 1) != 1)
-                        ::_exit(3);
-                });
-                saida = r.estado == remessa::Resultado::Gravado ? 0 : 1;
-            } catch (...) {
-            }
-            ::_exit(saida);
-        }
-        ::close(aviso[1]);
-        ::close(segue[0]);
-        m_segue = segue[1];
-        // Until the child reached the step, or ended without it.
-        char sinal = 0;
-        ssize_t n;
-        while ((n = ::read(aviso[0], &sinal, 1)) < 0 && errno == EINTR) { }
-        m_parou = n == 1;
-        ::close(aviso[0]);
-    }
-    ~MesaFilha()
-    {
-        if (m_segue >= 0)
-            ::close(m_segue);
-        if (m_pid > 0 && !m_fim)
-            espera();
-    }
-    bool parou() const { return m_parou; }
-    // Killed at the step; true when the kill was what ended it.
-    bool mata()
-    {
-        ::kill(m_pid, SIGKILL);
-        const int estado = espera();
-        return WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL;
-    }
-    // Goes on from the step to the end; true when its file was written.
-    bool solta()
-    {
-        const char sinal = 1;
-        if (::write(m_segue, &sinal, 1) != 1)
-            return false;
-        const int estado = espera();
-        return WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
-    }
-
-private:
-    int espera()
-    {
-        int estado = 0;
-        ::waitpid(m_pid, &estado, 0);
-        m_fim = true;
-        return estado;
-    }
-    pid_t m_pid = -1;
-    int m_segue = -1;
-    bool m_parou = false;
-    bool m_fim = false;
-};
-
-} // namespace
 
 // Whatever step a generation is killed at, a file under its name has its boletos stamped and
 // boletos not stamped have no file under their number's name.
@@ -510,12 +444,12 @@ TEST_F(Remessas, AProcessKilledAtAnyStepLeavesNoFileUnderItsNameWithoutItsStamp)
         db::exec(QStringLiteral("UPDATE Boletos SET DataArqRemessa = NULL, SeqRemessa = NULL"));
         for (const QString& f : arquivos())
             QFile::remove(pasta.filePath(f));
-        MesaFilha filha(database.file(), caminho(1), c.etapa);
-        if (!filha.parou()) {
+        const auto filha = geracaoParada(database.file(), 1, caminho(1), 1, c.etapa);
+        if (!filha->stopped()) {
             ADD_FAILURE() << "the child never reached the step";
             continue;
         }
-        EXPECT_TRUE(filha.mata());
+        EXPECT_TRUE(filha->kill());
         EXPECT_EQ(carimbados(), c.carimbado ? 1 : 0);
         EXPECT_EQ(QFileInfo::exists(caminho(1)), c.nomeado);
         EXPECT_EQ(aguardando().size(), c.carimbado ? 0 : 1);
@@ -536,9 +470,9 @@ TEST_F(Remessas, AfterAKillPastTheCommitTheFileIsWrittenAgainAsItWasMade)
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
     insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 10), 2550);
     {
-        MesaFilha filha(database.file(), caminho(1), remessa::Etapa::Confirmado);
-        ASSERT_TRUE(filha.parou()) << "the child never reached the step";
-        ASSERT_TRUE(filha.mata());
+        const auto filha = geracaoParada(database.file(), 1, caminho(1), 1, remessa::Etapa::Confirmado);
+        ASSERT_TRUE(filha->stopped()) << "the child never reached the step";
+        ASSERT_TRUE(filha->kill());
     }
     EXPECT_FALSE(QFileInfo::exists(caminho(1)));
     EXPECT_TRUE(aguardando().isEmpty());
@@ -566,9 +500,9 @@ TEST_F(Remessas, TheNextGenerationRemovesWhatInterruptedOnesLeftInTheFolder)
 {
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
     {
-        MesaFilha filha(database.file(), caminho(1), remessa::Etapa::Carimbado);
-        ASSERT_TRUE(filha.parou()) << "the child never reached the step";
-        ASSERT_TRUE(filha.mata());
+        const auto filha = geracaoParada(database.file(), 1, caminho(1), 1, remessa::Etapa::Carimbado);
+        ASSERT_TRUE(filha->stopped()) << "the child never reached the step";
+        ASSERT_TRUE(filha->kill());
     }
     const QStringList morta = arquivos();
     EXPECT_EQ(morta.size(), 1) << morta.join(u' ').toStdString();
@@ -612,6 +546,81 @@ TEST_F(Remessas, TheNextGenerationRemovesWhatInterruptedOnesLeftInTheFolder)
     EXPECT_TRUE(QFileInfo::exists(caminho(1)));
 }
 
+// A work file whose number was recorded is a remittance sent without its file: no generation
+// drops it. The account's own are written under their names when its interrupted remittances
+// are finished (once: a file that stands there already is not written again); another
+// account's stay when that account's files may come to this folder, and go when they cannot
+// (that number was taken after a generation here was interrupted before its commit).
+TEST_F(Remessas, WorkFilesOfRecordedNumbersStayUntilTheirAccountWritesThem)
+{
+    QTemporaryDir outraPasta;
+    insereConta(conta(2, "001")); // same folder
+    Conta c3 = conta(3, "001");   // a folder of its own
+    c3.pasta = outraPasta.path();
+    insereConta(c3);
+    Conta c4 = conta(4, "001"); // no folder: the clerk chooses one each time
+    c4.pasta = QString();
+    insereConta(c4);
+    Conta c5 = conta(5, "001"); // same folder, files of another extension
+    c5.extensao = "rem";
+    insereConta(c5);
+    const struct {
+        int conta;
+        int numero;
+    } enviados[] = {{1, 3}, {1, 4}, {2, 5}, {3, 6}, {4, 7}, {5, 9}};
+    for (const auto& e : enviados)
+        insereBoleto(e.conta, QStringLiteral("0000000%1").arg(e.numero), 3, 15, QDate(2024, 4, 10), 1000, {}, e.numero);
+    insereBoleto(1, QStringLiteral("00000010"), 3, 15, QDate(2024, 4, 10), 1000); // waiting
+    // File 3 was written from the files generated since.
+    {
+        QFile f(caminho(3));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("escrito de novo");
+    }
+
+    const struct {
+        const char* nome;
+        bool ficaComGera;    // after a generation of account 1
+        bool ficaAoConcluir; // after its interrupted remittances are finished
+    } sobras[] = {
+        {".Remessa 3.txt.aaaaa3", true, false},  // account 1's, its file there
+        {".Remessa 4.txt.aaaaa4", true, false},  // account 1's: written
+        {".Remessa 5.txt.aaaaa5", true, true},   // account 2's, same folder
+        {".Remessa 6.txt.aaaaa6", false, false}, // account 3 writes elsewhere
+        {".Remessa 7.txt.aaaaa7", true, true},   // account 4's folder may be this one
+        {".Remessa 8.txt.aaaaa8", false, false}, // never recorded
+        {".Remessa 9.txt.aaaaa9", false, false}, // account 5's files end in .rem
+    };
+    auto poe = [&] {
+        for (const auto& o : sobras) {
+            QFile f(pasta.filePath(QString::fromLatin1(o.nome)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("interrompido");
+        }
+    };
+    poe();
+    const remessa::Resultado r = remessa::gera(db::connection(), 1, caminho(10), 10, kHoje, kAgora);
+    ASSERT_EQ(r.estado, remessa::Resultado::Gravado);
+    for (const auto& o : sobras)
+        EXPECT_EQ(QFileInfo::exists(pasta.filePath(QString::fromLatin1(o.nome))), o.ficaComGera) << o.nome;
+    EXPECT_FALSE(QFileInfo::exists(caminho(4)));
+
+    poe();
+    const QList<remessa::Resultado> feitas = remessa::concluiInterrompidas(db::connection(), 1, pasta.path(), kHoje, kAgora);
+    for (const auto& o : sobras)
+        EXPECT_EQ(QFileInfo::exists(pasta.filePath(QString::fromLatin1(o.nome))), o.ficaAoConcluir) << o.nome;
+    ASSERT_EQ(feitas.size(), 1);
+    EXPECT_EQ(feitas.at(0).numero, 4);
+    EXPECT_EQ(feitas.at(0).arquivo, caminho(4));
+    EXPECT_EQ(leArquivo(caminho(3)), QByteArray("escrito de novo"));
+    // File 4 as the files generated write it; nothing stamped.
+    const QString copia = outraPasta.filePath(QStringLiteral("Remessa 4.txt"));
+    ASSERT_EQ(remessa::geraNovamente(db::connection(), 1, 4, copia, kHoje, kAgora).estado, remessa::Resultado::Gravado);
+    EXPECT_EQ(leArquivo(caminho(4)), leArquivo(copia));
+    EXPECT_EQ(carimbados(), 7);
+    EXPECT_TRUE(remessa::concluiInterrompidas(db::connection(), 1, pasta.path(), kHoje, kAgora).isEmpty());
+}
+
 // While a desk writes its file, another desk writing a file again into the same folder leaves
 // the first desk's temporary file alone, however old it looks: both files come out whole under
 // their names.
@@ -620,8 +629,8 @@ TEST_F(Remessas, AWorkFileBeingWrittenAtAnotherDeskStays)
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000, {}, 1);
     insereBoleto(1, QStringLiteral("00000002"), 3, 15, QDate(2024, 4, 10), 1000, {}, 2);
     insereBoleto(1, QStringLiteral("00000003"), 1, 7, QDate(2024, 4, 10), 2550);
-    MesaFilha outra(database.file(), caminho(3), remessa::Etapa::Carimbado);
-    ASSERT_TRUE(outra.parou()) << "the child never reached the step";
+    const auto outra = geracaoParada(database.file(), 1, caminho(3), 3, remessa::Etapa::Carimbado);
+    ASSERT_TRUE(outra->stopped()) << "the child never reached the step";
     const QStringList escrevendo = arquivos();
     ASSERT_EQ(escrevendo.size(), 1);
     // A slow desk, or a clock of its own: its file says it was last changed days ago.
@@ -631,7 +640,7 @@ TEST_F(Remessas, AWorkFileBeingWrittenAtAnotherDeskStays)
     viva.close();
     const remessa::Resultado r = remessa::geraNovamente(db::connection(), 1, 2, caminho(2), kHoje, kAgora);
     EXPECT_EQ(r.estado, remessa::Resultado::Gravado);
-    EXPECT_TRUE(outra.solta());
+    EXPECT_EQ(outra->letGo(), 0);
     EXPECT_EQ(arquivos(), (QStringList{QStringLiteral("Remessa 2.txt"), QStringLiteral("Remessa 3.txt")}));
     EXPECT_EQ(carimbados(), 3);
 }

@@ -3,6 +3,7 @@
 // the file of a run still writing, in this program or in another.
 #include "platform/db/Database.h"
 #include "platform/files/WorkFile.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -252,4 +254,47 @@ TEST_F(WorkFiles, ADatabaseInAHeldWorkFileOpensToSqlite)
     ASSERT_TRUE(obra.publish(target())) << obra.errorString().toStdString();
     EXPECT_EQ(names(), QStringList{QStringLiteral("Clube.mdb")});
     EXPECT_EQ(contents(target()), bytes);
+}
+
+// Why a work file could not be made, written or named, in the words the messages that quote it
+// put after a colon: what the system answered, said in Portuguese.
+TEST_F(WorkFiles, AFailureSaysWhyInPortuguese)
+{
+    const struct {
+        const char* nome;
+        std::function<QString()> falha; // answers the work file's reason (empty: it did not fail)
+        QString motivo;
+    } casos[] = {
+        {"made in a folder that does not exist",
+         [this] {
+             files::WorkFile w(pasta.filePath(QStringLiteral("nenhuma/.Clube.mdb.XXXXXX")));
+             return w.open() ? QString() : w.errorString();
+         },
+         QStringLiteral("a pasta não existe")},
+        {"named where a folder stands",
+         [this] {
+             if (!QDir(pasta.path()).mkpath(QStringLiteral("Pasta.mdb")))
+                 return QStringLiteral("no folder");
+             files::WorkFile w(pattern());
+             if (!w.open() || !w.write("parte", 5))
+                 return QStringLiteral("not written");
+             return w.publish(pasta.filePath(QStringLiteral("Pasta.mdb"))) ? QString() : w.errorString();
+         },
+         QStringLiteral("já existe uma pasta com esse nome")},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(c.falha(), c.motivo) << c.nome;
+}
+
+// A disk that fills up takes part of a write, then refuses the rest: the reason is the full disk.
+TEST_F(WorkFiles, AFullDiskIsSaidSo)
+{
+    testing_support::SmallDisk disco(16 * 1024);
+    if (!disco.ok())
+        GTEST_SKIP() << disco.reason().toStdString();
+    files::WorkFile w(disco.path() + QStringLiteral("/.Clube.mdb.XXXXXX"));
+    ASSERT_TRUE(w.open()) << w.errorString().toStdString();
+    const QByteArray bloco(64 * 1024, 'x');
+    EXPECT_FALSE(w.write(bloco.constData(), bloco.size()) && w.sync());
+    EXPECT_EQ(w.errorString(), QStringLiteral("o disco está cheio"));
 }
