@@ -31,6 +31,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -57,14 +59,14 @@ void leaveFree(const QString& folder, qint64 free)
 }
 
 // The file's bytes as text; of a long one, its beginning and its size.
-QString contents(const QString& path)
+std::string contents(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("(absent)");
+        return "(absent)";
     const QByteArray bytes = f.readAll();
-    return bytes.size() <= 1000 ? QString::fromUtf8(bytes)
-                                : QString::fromUtf8(bytes.left(200)) + QStringLiteral("... (%1 bytes)").arg(bytes.size());
+    return bytes.size() <= 1000 ? bytes.toStdString()
+                                : bytes.left(200).toStdString() + "... (" + std::to_string(bytes.size()) + " bytes)";
 }
 
 // Every plain file on the disk, with its path below `folder`.
@@ -237,7 +239,7 @@ TEST_F(ExportsOnAFullDisk, TheEarlierFileStaysAndTheClerkIsToldTheDiskIsFull)
             EXPECT_EQ(mailsHandedOn, 0);
             continue;
         }
-        EXPECT_EQ(contents(folder + u'/' + c.file), QString::fromUtf8(earlier));
+        EXPECT_EQ(contents(folder + u'/' + c.file), earlier.toStdString());
         EXPECT_EQ(texts, QStringList{full.arg(folder + u'/' + c.file)});
         if (!prompter.shown().isEmpty()) {
             EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Error);
