@@ -222,7 +222,8 @@ TEST_F(ExportsOnAFullDisk, TheEarlierFileStaysAndTheClerkIsToldTheDiskIsFull)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             ASSERT_EQ(file.write(earlier), earlier.size());
         }
-        leaveFree(folder, 4096);
+        // Nothing free: no export fits, not even written in place of the earlier file.
+        leaveFree(folder, 0);
         const QStringList before = filesBelow(folder);
         prompter.clear();
         mailsHandedOn = 0;
