@@ -68,18 +68,7 @@ bool TformRelatorios::SalvaPdf(const QString& nomeArquivo)
     QString nome = nomeArquivo;
     if (!nome.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         nome += QStringLiteral(".pdf");
-    return report::saveInChosenFolder(
-               nome,
-               [this](const QString& caminho) {
-                   report::OutputResult r;
-                   r.file = caminho;
-                   r.ok = rpRelatorio.savePdf(caminho);
-                   if (!r.ok)
-                       r.error = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(caminho);
-                   return r;
-               },
-               this)
-        .ok;
+    return report::saveInChosenFolder(nome, [this](const QString& caminho) { return rpRelatorio.savePdf(caminho); }, this).ok;
 }
 
 bool TformRelatorios::EnviaEmail(const QString& nomeArquivo, const QString& assunto, const QStringList& destinatarios)

@@ -247,7 +247,7 @@ QString EnviaPdfHTML(const report::Document& documento, const QString& anexo, co
     if (!r.ok) {
         if (arquivo)
             *arquivo = true;
-        return r.error;
+        return report::attachmentFailure(r);
     }
     QString erro;
     try {

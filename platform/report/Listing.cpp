@@ -600,14 +600,6 @@ QList<QList<QVariant>> Listing::sheet(const QList<Row>& rows) const
 
 OutputResult Listing::writeSheet(const QList<Row>& rows, const QString& fileName) const
 {
-    OutputResult result;
-    result.file = xlsxFileName(fileName);
-    const QByteArray path = QFile::encodeName(result.file);
-    lxw_workbook* workbook = workbook_new(path.constData());
-    if (!workbook) {
-        result.error = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(result.file);
-        return result;
-    }
     QString sheetName;
     for (QChar c : name.isEmpty() ? title : name)
         if (!QStringLiteral("[]:*?/\\").contains(c))
@@ -615,12 +607,6 @@ OutputResult Listing::writeSheet(const QList<Row>& rows, const QString& fileName
     sheetName = sheetName.trimmed().left(31);
     if (sheetName.isEmpty())
         sheetName = QStringLiteral("Relatório");
-    const QByteArray sheetUtf8 = sheetName.toUtf8();
-    lxw_worksheet* ws = workbook_add_worksheet(workbook, sheetUtf8.constData());
-    lxw_format* bold = workbook_add_format(workbook);
-    format_set_bold(bold);
-    lxw_format* money = workbook_add_format(workbook);
-    format_set_num_format(money, "#,##0.00");
     QList<Format> formats;
     for (const ListGroup& g : groups)
         if (!g.sheetTitle.isEmpty())
@@ -630,25 +616,28 @@ OutputResult Listing::writeSheet(const QList<Row>& rows, const QString& fileName
     for (const ListColumn& col : sub.columns)
         formats << col.format;
     const QList<QList<QVariant>> cells = sheet(rows);
-    for (int r = 0; r < cells.size(); ++r)
-        for (int c = 0; c < cells[r].size(); ++c) {
-            const QVariant& v = cells[r][c];
-            if (v.isNull())
-                continue;
-            const auto type = v.typeId();
-            if (r > 0 && (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double)) {
-                const bool isMoney = formats.value(c) == Format::Money || formats.value(c) == Format::Decimal;
-                worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), v.toDouble(), isMoney ? money : nullptr);
-            } else {
-                const QByteArray text = v.toString().toUtf8();
-                worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), text.constData(), r == 0 ? bold : nullptr);
+    return writeWorkbook(xlsxFileName(fileName), [&](lxw_workbook* workbook) {
+        const QByteArray sheetUtf8 = sheetName.toUtf8();
+        lxw_worksheet* ws = workbook_add_worksheet(workbook, sheetUtf8.constData());
+        lxw_format* bold = workbook_add_format(workbook);
+        format_set_bold(bold);
+        lxw_format* money = workbook_add_format(workbook);
+        format_set_num_format(money, "#,##0.00");
+        for (int r = 0; r < cells.size(); ++r)
+            for (int c = 0; c < cells[r].size(); ++c) {
+                const QVariant& v = cells[r][c];
+                if (v.isNull())
+                    continue;
+                const auto type = v.typeId();
+                if (r > 0 && (type == QMetaType::LongLong || type == QMetaType::Int || type == QMetaType::Double)) {
+                    const bool isMoney = formats.value(c) == Format::Money || formats.value(c) == Format::Decimal;
+                    worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), v.toDouble(), isMoney ? money : nullptr);
+                } else {
+                    const QByteArray text = v.toString().toUtf8();
+                    worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), text.constData(), r == 0 ? bold : nullptr);
+                }
             }
-        }
-    const lxw_error rc = workbook_close(workbook);
-    result.ok = rc == LXW_NO_ERROR;
-    if (!result.ok)
-        result.error = QStringLiteral("Não foi possível gravar o arquivo %1.").arg(result.file);
-    return result;
+    });
 }
 
 } // namespace report

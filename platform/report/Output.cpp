@@ -1,11 +1,13 @@
 #include "platform/report/Output.h"
 
+#include "platform/files/ExportFile.h"
 #include "platform/report/Printers.h"
 #include "platform/report/Render.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/TempFolder.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <QComboBox>
 #include <QDir>
@@ -55,32 +57,49 @@ bool paintPages(QPagedPaintDevice& device, const Document& doc)
     return painter.end();
 }
 
-QString cannotWrite(const QString& fileName)
+// Names the file when it was written whole; otherwise says why not.
+OutputResult finish(OutputResult result, files::ExportFile& file)
 {
-    return QStringLiteral("Não foi possível gravar o arquivo %1.").arg(QDir::toNativeSeparators(fileName));
+    result.ok = file.commit();
+    if (!result.ok) {
+        result.error = file.message();
+        result.reason = file.reason();
+    }
+    return result;
 }
 
 } // namespace
 
 // ---------------------------------------------------------------- PDF
 
-OutputResult writePdf(const Document& doc, const QString& fileName)
+OutputResult writePdfFile(const QString& fileName, const PdfSetup& setup, const std::function<bool(QPagedPaintDevice&)>& paint)
 {
     OutputResult result;
     result.file = fileName;
+    // The PDF writer never reports its own write errors: it writes into a device that sees them.
+    files::ExportFile file(fileName);
+    if (file.open()) {
+        QPdfWriter writer(&file);
+        writer.setTitle(setup.title);
+        writer.setCreator(QStringLiteral("Vorso"));
+        writer.setResolution(setup.resolution);
+        writer.setPageLayout(setup.layout);
+        if (!paint(writer))
+            file.writerFailed(0);
+    }
+    return finish(result, file);
+}
+
+OutputResult writePdf(const Document& doc, const QString& fileName)
+{
     if (doc.pages.isEmpty()) {
+        OutputResult result;
+        result.file = fileName;
         result.error = QStringLiteral("O relatório não tem páginas.");
         return result;
     }
-    QPdfWriter writer(fileName);
-    writer.setTitle(doc.name);
-    writer.setCreator(QStringLiteral("Vorso"));
-    writer.setResolution(1200);
-    writer.setPageLayout(pageLayout(doc.setup));
-    result.ok = paintPages(writer, doc);
-    if (!result.ok)
-        result.error = cannotWrite(fileName);
-    return result;
+    return writePdfFile(fileName, {doc.name, 1200, pageLayout(doc.setup)},
+                        [&doc](QPagedPaintDevice& writer) { return paintPages(writer, doc); });
 }
 
 // ---------------------------------------------------------------- spreadsheet
@@ -167,35 +186,46 @@ QList<QStringList> sheetRows(const Document& doc)
     return out;
 }
 
-OutputResult writeXlsx(const Document& doc, const QString& fileName)
+OutputResult writeWorkbook(const QString& fileName, const std::function<void(lxw_workbook* workbook)>& fill)
 {
     OutputResult result;
-    result.file = xlsxFileName(fileName);
-    const QByteArray path = QFile::encodeName(result.file);
-    lxw_workbook* workbook = workbook_new(path.constData());
-    if (!workbook) {
-        result.error = cannotWrite(result.file);
-        return result;
-    }
-    const QByteArray name = sheetName(doc.name).toUtf8();
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, name.constData());
-    const QList<QList<Cell>> rows = sheetCells(doc);
-    for (int r = 0; r < rows.size(); ++r)
-        for (const Cell& cell : rows[r]) {
-            const auto type = cell.value.typeId();
-            if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double || type == QMetaType::UInt
-                || type == QMetaType::ULongLong) {
-                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(cell.column), cell.value.toDouble(), nullptr);
-            } else {
-                const QByteArray text = cell.text.toUtf8();
-                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(cell.column), text.constData(), nullptr);
-            }
+    result.file = fileName;
+    files::ExportFile file(fileName);
+    if (file.open()) {
+        // The spreadsheet library writes the file by its name, and leaves the system's error
+        // number when that writing fails.
+        const QByteArray path = QFile::encodeName(file.workName());
+        lxw_workbook* workbook = workbook_new(path.constData());
+        if (!workbook) {
+            file.writerFailed(errno);
+        } else {
+            fill(workbook);
+            errno = 0;
+            if (workbook_close(workbook) != LXW_NO_ERROR)
+                file.writerFailed(errno);
         }
-    const lxw_error rc = workbook_close(workbook);
-    result.ok = rc == LXW_NO_ERROR;
-    if (!result.ok)
-        result.error = cannotWrite(result.file);
-    return result;
+    }
+    return finish(result, file);
+}
+
+OutputResult writeXlsx(const Document& doc, const QString& fileName)
+{
+    return writeWorkbook(xlsxFileName(fileName), [&doc](lxw_workbook* workbook) {
+        const QByteArray name = sheetName(doc.name).toUtf8();
+        lxw_worksheet* sheet = workbook_add_worksheet(workbook, name.constData());
+        const QList<QList<Cell>> rows = sheetCells(doc);
+        for (int r = 0; r < rows.size(); ++r)
+            for (const Cell& cell : rows[r]) {
+                const auto type = cell.value.typeId();
+                if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double
+                    || type == QMetaType::UInt || type == QMetaType::ULongLong) {
+                    worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(cell.column), cell.value.toDouble(), nullptr);
+                } else {
+                    const QByteArray text = cell.text.toUtf8();
+                    worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(cell.column), text.constData(), nullptr);
+                }
+            }
+    });
 }
 
 // ---------------------------------------------------------------- printer
@@ -226,6 +256,9 @@ OutputResult print(const Document& doc, bool showDialog, QWidget* parent, int co
     result.error = printers().jobRefusal(printer.printerName());
     if (!result.error.isEmpty())
         return result;
+    // The print dialog's "print to file" is a PDF the clerk asked for, written as any other.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return writePdf(doc, printer.outputFileName());
     result.ok = renderTo(printer, doc);
     if (!result.ok)
         result.error = QStringLiteral("Não foi possível imprimir o relatório.");
@@ -425,7 +458,16 @@ const MailHook& mailHook()
     return hookRef();
 }
 
-OutputResult mailPdf(MailRequest request, const std::function<bool(const QString& path)>& writePdfTo, const QString& defaultName)
+QString attachmentFailure(const OutputResult& written)
+{
+    if (written.reason.isEmpty())
+        return QStringLiteral("O e-mail não foi enviado. ") + written.error;
+    return QStringLiteral("O e-mail não foi enviado: não foi possível gravar o relatório em PDF para anexá-lo (%1).")
+        .arg(written.reason);
+}
+
+OutputResult mailPdf(MailRequest request, const std::function<OutputResult(const QString& path)>& writePdfTo,
+                     const QString& defaultName)
 {
     OutputResult result;
     if (!hookRef()) {
@@ -441,9 +483,10 @@ OutputResult mailPdf(MailRequest request, const std::function<bool(const QString
         result.error = QStringLiteral("Não foi possível criar a pasta temporária.");
         return result;
     }
-    if (!writePdfTo(request.attachment)) {
-        QFile::remove(request.attachment);
-        result.error = cannotWrite(request.attachment);
+    // Written whole or not at all: a mail never goes with a broken attachment.
+    const OutputResult written = writePdfTo(request.attachment);
+    if (!written.ok) {
+        result.error = attachmentFailure(written);
         return result;
     }
     struct Remove {
@@ -459,7 +502,7 @@ OutputResult mailPdf(MailRequest request, const std::function<bool(const QString
 OutputResult mail(const Document& doc, MailRequest request)
 {
     return mailPdf(
-        std::move(request), [&doc](const QString& path) { return writePdf(doc, path).ok; }, doc.name);
+        std::move(request), [&doc](const QString& path) { return writePdf(doc, path); }, doc.name);
 }
 
 // ---------------------------------------------------------------- by name

@@ -10,8 +10,11 @@
 #include "platform/report/PageModel.h"
 
 #include <QDialog>
+#include <QPageLayout>
 #include <functional>
 
+struct lxw_workbook;
+class QPagedPaintDevice;
 class QLabel;
 class QScrollArea;
 class QComboBox;
@@ -31,8 +34,9 @@ struct OutputOptions {
 
 struct OutputResult {
     bool ok = false;
-    QString file;  // the file written (PDF, XLSReport)
-    QString error; // a Portuguese message when it failed
+    QString file;   // the file written (PDF, XLSReport)
+    QString error;  // a Portuguese message when it failed
+    QString reason; // why a file was not written, as the end of a sentence ("o disco está cheio")
 };
 
 OutputResult output(const Document& doc, const OutputOptions& options);
@@ -41,9 +45,22 @@ inline OutputResult output(const Document& doc, const QString& device, const QSt
     return output(doc, OutputOptions{device, fileName, showPrintDialog, nullptr});
 }
 
-// The single devices.
+// The single devices. A file is written whole or not at all: under a work file beside its name,
+// which it takes only when whole and on the disk; a failure leaves a file that had that name as
+// it was, and says so in `error`.
 OutputResult writePdf(const Document& doc, const QString& fileName);
 OutputResult writeXlsx(const Document& doc, const QString& fileName);
+// Any PDF the program writes (page reports, text reports): `paint` paints the pages on the
+// writer it is given (false when it could not begin).
+struct PdfSetup {
+    QString title;
+    int resolution = 1200;
+    QPageLayout layout;
+};
+OutputResult writePdfFile(const QString& fileName, const PdfSetup& setup, const std::function<bool(QPagedPaintDevice&)>& paint);
+// Any spreadsheet the program writes: `fill` adds the sheets to the workbook, which is then
+// written as `fileName` (no ".xlsx" is added here).
+OutputResult writeWorkbook(const QString& fileName, const std::function<void(lxw_workbook* workbook)>& fill);
 // The spreadsheet's file name: a ".xls" ending becomes ".xlsx"; one is added when missing.
 QString xlsxFileName(const QString& fileName);
 // The rows the spreadsheet device writes (also what tests compare).
@@ -71,8 +88,12 @@ using MailHook = std::function<bool(const MailRequest&)>;
 void setMailHook(MailHook hook);
 const MailHook& mailHook();
 OutputResult mail(const Document& doc, MailRequest request);
-// The same for any PDF writer (text reports): `writePdfTo` writes the attachment's path.
-OutputResult mailPdf(MailRequest request, const std::function<bool(const QString& path)>& writePdfTo, const QString& defaultName);
+// The same for any PDF writer (text reports): `writePdfTo` writes the attachment's path. Nothing
+// is handed to the hook when the attachment could not be written whole.
+OutputResult mailPdf(MailRequest request, const std::function<OutputResult(const QString& path)>& writePdfTo,
+                     const QString& defaultName);
+// What the clerk is told when a mail's PDF attachment could not be written (the mail not sent).
+QString attachmentFailure(const OutputResult& written);
 
 // The preview window.
 class PreviewDialog : public QDialog {

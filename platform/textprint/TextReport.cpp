@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -855,14 +854,10 @@ QImage TextReport::pageImage(int index, double dotsPerInch) const
     return image;
 }
 
-bool TextReport::savePdf(const QString& fileName) const
+report::OutputResult TextReport::savePdf(const QString& fileName) const
 {
-    QPdfWriter writer(fileName);
-    writer.setTitle(m_title);
-    writer.setCreator(QStringLiteral("Vorso"));
-    writer.setResolution(600);
-    writer.setPageLayout(pageLayout(m_format));
-    return paintPages(writer, *this);
+    return report::writePdfFile(fileName, {m_title, 600, pageLayout(m_format)},
+                                [this](QPagedPaintDevice& writer) { return paintPages(writer, *this); });
 }
 
 bool TextReport::mail(report::MailRequest request) const
@@ -881,9 +876,9 @@ bool TextReport::printToPrinter(QWidget* parent) const
         return false;
     if (!choice.pdfFile.isEmpty()) {
         // Asked for as a PDF: saved as one, whatever printer the listing was made for.
-        if (!savePdf(choice.pdfFile)) {
-            ui::error(QStringLiteral("Não foi possível salvar o arquivo %1.").arg(choice.pdfFile), QStringLiteral("Erro"),
-                      parent);
+        const report::OutputResult saved = savePdf(choice.pdfFile);
+        if (!saved.ok) {
+            ui::error(saved.error, QStringLiteral("Erro"), parent);
             return false;
         }
         return true;

@@ -144,7 +144,8 @@ public:
     const QList<TextPage>& pages() const;
 
     // ---- devices
-    bool savePdf(const QString& fileName) const;
+    // The job as a PDF file, whole or not at all (report::writePdfFile).
+    report::OutputResult savePdf(const QString& fileName) const;
     // The job as a PDF handed to the mail hook of the report layer (report::setMailHook).
     bool mail(report::MailRequest request) const;
     QByteArray escp() const;

@@ -298,7 +298,8 @@ TEST(TextPrintDevices, ThePrintDialogsPdfEntrySavesAPdfEvenForADotMatrixPrinter)
     } cases[] = {
         {"a folder that exists", dir.filePath("listagem.pdf"), true, QString()},
         {"a folder that does not exist", dir.filePath("nao/existe/listagem.pdf"), false,
-         QStringLiteral("Não foi possível salvar o arquivo %1.").arg(dir.filePath("nao/existe/listagem.pdf"))},
+         QStringLiteral("Não foi possível gravar o arquivo \"%1\": não foi possível criar um arquivo nesta pasta (")
+             .arg(dir.filePath("nao/existe/listagem.pdf"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,10 +309,14 @@ TEST(TextPrintDevices, ThePrintDialogsPdfEntrySavesAPdfEvenForADotMatrixPrinter)
         EXPECT_EQ(rp.close(), c.saved);
         EXPECT_TRUE(processes.runs().isEmpty()); // never sent to the printer
         EXPECT_EQ(QFileInfo::exists(c.file), c.saved);
-        EXPECT_EQ(prompter.lastText(), c.message);
         if (c.saved) {
+            EXPECT_TRUE(prompter.shown().isEmpty());
             EXPECT_EQ(pdfPages(c.file), 2);
             EXPECT_TRUE(pdfText(c.file).contains("Relacao"));
+        } else {
+            // The file named, why (in the system's words), and that no file was made.
+            EXPECT_TRUE(prompter.lastText().startsWith(c.message)) << prompter.lastText().toStdString();
+            EXPECT_TRUE(prompter.lastText().endsWith("\n\nNenhum arquivo foi criado com este nome."));
         }
     }
 }
@@ -330,7 +335,7 @@ TEST(TextPrintDevices, PdfInAFixedPitchFont)
     rp.finish();
     QTemporaryDir dir;
     const QString pdf = dir.filePath("etiquetas.pdf");
-    ASSERT_TRUE(rp.savePdf(pdf));
+    ASSERT_TRUE(rp.savePdf(pdf).ok);
     EXPECT_EQ(pdfPages(pdf), 2);
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains("Relacao de Etiquetas"));

@@ -25,7 +25,12 @@ bool FakePrinters::setUp(QPrinter& printer, const QString& jobName, bool showDia
     job.printer = printer.printerName().isEmpty() ? m_printer : printer.printerName();
     job.dialogShown = showDialog;
     job.copies = printer.copyCount();
-    job.pdfFile = m_dir.filePath(QStringLiteral("job%1.pdf").arg(m_jobs.size() + 1));
+    if (showDialog && !m_file.isEmpty()) {
+        job.pdfFile = m_file;
+        m_file.clear();
+    } else {
+        job.pdfFile = m_dir.filePath(QStringLiteral("job%1.pdf").arg(m_jobs.size() + 1));
+    }
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(job.pdfFile);
     m_jobs.append(job);

@@ -117,4 +117,33 @@ qint64 SmallDisk::freeBytes() const
     return qint64(fs.f_bavail) * qint64(fs.f_frsize);
 }
 
+int SmallDisk::runInside(const std::function<int(const QString& folder)>& body) const
+{
+    if (m_path.isEmpty())
+        return -1;
+    const QByteArray user = "/proc/" + QByteArray::number(m_pid) + "/ns/user";
+    const QByteArray mount = "/proc/" + QByteArray::number(m_pid) + "/ns/mnt";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // The fork has one thread, as entering a user namespace wants; this process owns the
+        // disk's user namespace, so it may enter it and then its mount namespace.
+        const int u = ::open(user.constData(), O_RDONLY | O_CLOEXEC);
+        const int m = ::open(mount.constData(), O_RDONLY | O_CLOEXEC);
+        if (u < 0 || m < 0 || ::setns(u, CLONE_NEWUSER) != 0 || ::setns(m, CLONE_NEWNS) != 0)
+            ::_exit(255);
+        int status = 255;
+        try {
+            status = body(m_mountPoint);
+        } catch (...) {
+        }
+        // No destructor of the test program runs in the child.
+        ::_exit(status);
+    }
+    if (pid < 0)
+        return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
+}
+
 } // namespace testing_support

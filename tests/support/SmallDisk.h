@@ -10,6 +10,7 @@
 //         GTEST_SKIP() << disk.reason().toStdString();
 //     ... the program writes into disk.path() and meets "No space left on device" ...
 #include <QString>
+#include <functional>
 #include <sys/types.h>
 
 namespace testing_support {
@@ -29,6 +30,11 @@ public:
     QString path() const { return m_path; }
     // Bytes still free on it.
     qint64 freeBytes() const;
+    // Runs `body` in a process of its own (a fork of this one) that has entered the disk's
+    // namespaces and so sees the disk at the folder it is mounted on, which `body` is given: for
+    // code that resolves the path of a folder to its real place, as the system's temporary folder
+    // (TMPDIR) is resolved. Answers what `body` answered; -1 when the process could not enter.
+    int runInside(const std::function<int(const QString& folder)>& body) const;
 
 private:
     pid_t m_pid = -1;

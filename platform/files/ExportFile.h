@@ -1,0 +1,81 @@
+#pragma once
+// A file the clerk asked for (a report saved as a PDF, a spreadsheet, an attachment), written
+// whole or not at all. Its bytes go into a work file beside the name the clerk chose (hidden,
+// ".<name>.XXXXXX", locked while the writing lives) and it takes that name only when whole and
+// on the disk. A writing that fails (a full disk, a folder that cannot be written) leaves a file
+// that already had that name as it was, and says so in Portuguese.
+//
+//     files::ExportFile file(target);
+//     if (file.open(QIODevice::WriteOnly)) {
+//         ... write into the device, or have a writer write workName() ...
+//         file.commit();
+//     }
+//     if (!file.committed())
+//         ui::error(file.message());
+//
+// A writing that dies part-way leaves only its hidden work file; the next writing of the same
+// name removes it (never the live work file of another desk writing that name).
+#include "platform/files/WorkFile.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+namespace files {
+
+class ExportFile : public QIODevice {
+public:
+    explicit ExportFile(const QString& target);
+    // Removes the work file unless it took its name.
+    ~ExportFile() override;
+
+    // Removes what interrupted writings of the target left in its folder, makes the work file
+    // and opens this device to write into it (only writing is possible). False, with reason()
+    // and message(), when the work file cannot be made.
+    bool open(OpenMode mode = WriteOnly) override;
+    bool isSequential() const override { return true; }
+
+    // The file the clerk named, and the work file while it is being written: a writer that
+    // opens a file by its name (and not through this device) writes there.
+    QString target() const { return m_target; }
+    QString workName() const { return m_work.fileName(); }
+
+    // Tells that a writer that wrote workName() by itself failed, with the system's error number
+    // when it left one (0 when it did not).
+    void writerFailed(int error);
+
+    // Every byte is written and on the disk, and the work file takes the target's name in one
+    // step. False, with reason() and message(), when any writing failed: the target is then as
+    // it was before.
+    bool commit();
+    bool committed() const { return m_committed; }
+
+    // Why the file was not written, as the end of a sentence ("o disco está cheio"); empty while
+    // nothing failed.
+    QString reason() const { return m_reason; }
+    // What the clerk is told when the file was not written: its name, why, and that a file that
+    // already had that name was left as it was (or that no file was made).
+    QString message() const;
+
+protected:
+    qint64 readData(char* data, qint64 size) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    bool drain();
+    bool fail(int error);
+    bool failWith(const QString& reason);
+
+    QString m_target;
+    WorkFile m_work;
+    int m_fd = -1;
+    QByteArray m_buffer;
+    QString m_reason;
+    bool m_committed = false;
+};
+
+// The reason of a failed writing, as the end of a sentence, from the system's error number
+// ("o disco está cheio" for a full disk; 0: the file could not be written whole).
+QString writeFailure(int error);
+
+} // namespace files

@@ -1,0 +1,252 @@
+// Files the clerk asks for, written onto a disk too full to hold them: a listing saved as a PDF
+// (from its "PDF" button, from its preview's "Salvar como PDF...", from the print dialog's
+// "print to file"), as a dot-matrix text saved as a PDF, as a spreadsheet, and a listing mailed
+// as a PDF attachment. Each export goes over an earlier file of the same name, which must stay
+// byte for byte; no partial file may take the name; the clerk is told that the disk is full and
+// never "Arquivo salvo em"; no mail goes with a broken attachment.
+#include "listagens_helpers.h"
+
+#include "core/forms/FormOpener.h"
+#include "core/online/FuncoesRede.h"
+#include "platform/report/FileOutput.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/TempFolder.h"
+#include "registries/listings/RelVotantes.h"
+#include "support/FakePrinters.h"
+#include "support/FakePrompter.h"
+#include "support/SmallDisk.h"
+#include "support/SmtpRecorder.h"
+#include "support/TempDatabase.h"
+#include "support/Widgets.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using listagens::run;
+using testing_support::child;
+
+namespace {
+
+constexpr int arcoverde = 2601201;
+
+// Fills the disk of `folder` with a file of its own until it is full, then gives back `free`
+// bytes of it.
+void leaveFree(const QString& folder, qint64 free)
+{
+    const int fd = ::open(QFile::encodeName(folder + QStringLiteral("/ocupado.bin")).constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    const QByteArray block(4096, 'x');
+    qint64 size = 0;
+    for (ssize_t n; (n = ::write(fd, block.constData(), size_t(block.size()))) > 0;)
+        size += n;
+    ASSERT_GT(size, free);
+    ASSERT_EQ(::ftruncate(fd, size - free), 0);
+    ::close(fd);
+}
+
+// The file's bytes as text; of a long one, its beginning and its size.
+std::string contents(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "(absent)";
+    const QByteArray bytes = f.readAll();
+    return bytes.size() <= 1000 ? bytes.toStdString()
+                                : bytes.left(200).toStdString() + "... (" + std::to_string(bytes.size()) + " bytes)";
+}
+
+// Every plain file on the disk, with its path below `folder`.
+QStringList filesBelow(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+class ExportsOnAFullDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sysclock::setNow(QDateTime(QDate(2026, 3, 15), QTime(9, 30)));
+        run("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Endereco, Numero, Bairro, Municipio_ID, email) VALUES "
+            "(1, 'Alfa Transportes', 'Av. Central', '100', 'Centro', ?, 'rh@alfa.com.br')",
+            {arcoverde});
+        // Enough voters for listings of more than one page.
+        const QString voters = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) ");
+        run(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, DataCadastro, Municipio_ID) ") + voters
+                + QStringLiteral("SELECT 0, i, printf('Votante Número %03d da Silva', i), 1, '2020-01-01', ? FROM n"),
+            {arcoverde});
+        run(QStringLiteral("INSERT INTO PatronalSocio (Tipo_ID, Socio_ID, Patronal_ID, DataAdmissao) ") + voters
+            + QStringLiteral("SELECT 0, i, 1, '2020-01-01' FROM n"));
+    }
+    void TearDown() override { sysclock::setNow(QDateTime()); }
+
+    // The voters listing of the page report, as the form builds it.
+    static report::Document votersDocument()
+    {
+        QSqlQuery q;
+        EXPECT_TRUE(ConsultaVotantes({QVariant(), QDate(2026, 3, 1), 0, false}).exec(q)) << q.lastError().text().toStdString();
+        OpcoesVotantes o;
+        o.listaVotantes = true;
+        return RelatorioVotantes(report::rowsOf(q), o);
+    }
+
+    TformRelVotantes* voters(bool dotMatrix)
+    {
+        auto* form = forms::make<TformRelVotantes>();
+        child<QDateEdit>(form, "dtDataAssociacao")->setDate(QDate(2026, 3, 1));
+        if (dotMatrix)
+            child<QRadioButton>(form, "ckMatricial")->click();
+        return form;
+    }
+
+    testing_support::TempDatabase database;
+    testing_support::FakePrompter prompter;
+    testing_support::FakePrinters printers;
+};
+
+TEST_F(ExportsOnAFullDisk, TheEarlierFileStaysAndTheClerkIsToldTheDiskIsFull)
+{
+    const QString full = QStringLiteral("Não foi possível gravar o arquivo \"%1\": o disco está cheio.\n\n"
+                                        "O arquivo que já havia com este nome não foi alterado.");
+    const QString mailFailed =
+        QStringLiteral("O e-mail não foi enviado: não foi possível gravar o relatório em PDF para anexá-lo (o disco está cheio).");
+    int mailsHandedOn = 0;
+    QString answered; // what a mail's sending answered
+    // The clerk presses a button of the voters listing (on the ink-jet or the dot-matrix layout)
+    // and answers the folder chooser with the disk's folder, or the print dialog's "print to
+    // file" with the file.
+    auto press = [&](bool dotMatrix, const char* button) {
+        return [=, this](const testing_support::SmallDisk& disk, const QString& target) {
+            std::unique_ptr<TformRelVotantes> form(voters(dotMatrix));
+            if (QLatin1String(button) == QLatin1String("btnImprime"))
+                printers.chooseFile(target);
+            else
+                prompter.answerFile(disk.path()); // "Caminho"
+            child<QToolButton>(form.get(), button)->click();
+        };
+    };
+    struct Case {
+        const char* name;
+        QString file; // the export's name in the chosen folder; empty: a mail's attachment
+        std::function<void(const testing_support::SmallDisk& disk, const QString& target)> clerk;
+    } cases[] = {
+        {"the listing's PDF button", QStringLiteral("ListaVotantes.pdf"), press(false, "btnArquivo")},
+        {"the listing printed to a file", QStringLiteral("impresso.pdf"), press(false, "btnImprime")},
+        {"the listing's spreadsheet", QStringLiteral("ListaVotantes.xlsx"), press(false, "btnemail")},
+        {"the dot-matrix sheet's PDF button", QStringLiteral("ListaVotantes.pdf"), press(true, "btnArquivo")},
+        {"the dot-matrix sheet printed to a file", QStringLiteral("matricial.pdf"), press(true, "btnImprime")},
+        {"the preview's Salvar como PDF", QStringLiteral("Votantes de março.pdf"),
+         [&](const testing_support::SmallDisk&, const QString& target) {
+             std::unique_ptr<TformRelVotantes> form(voters(false));
+             prompter.onDialog([&](QDialog* preview) {
+                 prompter.answerFile(target);
+                 child<QAction>(preview, "actSalvarPDF")->trigger();
+                 return int(QDialog::Accepted);
+             });
+             child<QToolButton>(form.get(), "ToolButton2")->click();
+         }},
+        {"a page report's spreadsheet device", QStringLiteral("Votantes.xlsx"),
+         [&](const testing_support::SmallDisk& disk, const QString&) {
+             prompter.answerFile(disk.path());
+             report::saveInChosenFolder(votersDocument(), QStringLiteral("XLSReport"), QStringLiteral("Votantes.XLS"));
+         }},
+        {"a listing mailed through the mail program", QString(),
+         [&](const testing_support::SmallDisk& disk, const QString&) {
+             // The attachment goes to the program's temporary folder, made on the disk by a
+             // process that sees the disk where TMPDIR names it.
+             const report::Document doc = votersDocument();
+             ui::removePrivateTempFolder();
+             int said[2];
+             ASSERT_EQ(::pipe(said), 0);
+             const int handedOn = disk.runInside([&](const QString& folder) {
+                 ::close(said[0]);
+                 qputenv("TMPDIR", QFile::encodeName(folder));
+                 int calls = 0;
+                 report::setMailHook([&](const report::MailRequest&) { return ++calls > 0; });
+                 report::MailRequest request;
+                 request.subject = QStringLiteral("Votantes");
+                 request.recipients = {QStringLiteral("rh@alfa.com.br")};
+                 const QByteArray error = report::mail(doc, request).error.toUtf8();
+                 return ::write(said[1], error.constData(), size_t(error.size())) == error.size() ? calls : 100;
+             });
+             ::close(said[1]);
+             QFile answer;
+             ASSERT_TRUE(answer.open(said[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+             answered = QString::fromUtf8(answer.readAll());
+             ASSERT_GE(handedOn, 0) << "the process could not enter the disk";
+             mailsHandedOn += handedOn;
+         }},
+        {"a listing mailed through SMTP", QString(),
+         [&](const testing_support::SmallDisk& disk, const QString&) {
+             testing_support::SmtpRecorder server;
+             ASSERT_GT(server.port(), 0);
+             server.configureClient();
+             run("UPDATE Sindicato SET Email_Envio = 'sind@exemplo.test'");
+             bool attachment = false;
+             answered = EnviaPdfHTML(votersDocument(), disk.path() + QStringLiteral("/Alfa Transportes.pdf"),
+                                     QStringLiteral("Votantes"), QStringLiteral("Segue a lista."),
+                                     QStringLiteral("rh@alfa.com.br"), &attachment);
+             EXPECT_TRUE(attachment);
+             mailsHandedOn += int(server.messages().size());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::SmallDisk disk(256 * 1024);
+        if (!disk.ok())
+            GTEST_SKIP() << disk.reason().toStdString();
+        const QString folder = disk.path();
+        QByteArray earlier;
+        if (!c.file.isEmpty()) {
+            for (int i = 0; i < 10; ++i)
+                earlier += "versão anterior, linha " + QByteArray::number(i) + "\n";
+            QFile file(folder + u'/' + c.file);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(earlier), earlier.size());
+        }
+        // Nothing free: no export fits, not even written in place of the earlier file.
+        leaveFree(folder, 0);
+        const QStringList before = filesBelow(folder);
+        prompter.clear();
+        mailsHandedOn = 0;
+        answered.clear();
+
+        c.clerk(disk, folder + u'/' + c.file);
+
+        const QStringList texts = prompter.texts();
+        for (const QString& text : texts)
+            EXPECT_FALSE(text.contains(QStringLiteral("Arquivo salvo em"))) << text.toStdString();
+        EXPECT_EQ(filesBelow(folder), before); // nothing new, no partial file, no work file left
+        if (c.file.isEmpty()) {
+            EXPECT_EQ(answered, mailFailed);
+            EXPECT_EQ(mailsHandedOn, 0);
+            continue;
+        }
+        EXPECT_EQ(contents(folder + u'/' + c.file), earlier.toStdString());
+        EXPECT_EQ(texts, QStringList{full.arg(folder + u'/' + c.file)});
+        if (!prompter.shown().isEmpty()) {
+            EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Error);
+            EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Erro"));
+        }
+    }
+}
+
+} // namespace
