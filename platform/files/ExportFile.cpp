@@ -36,7 +36,7 @@ QString writeFailure(int error)
         return QStringLiteral("o disco está cheio");
     if (error == 0)
         return QStringLiteral("o arquivo não pôde ser gravado por inteiro");
-    return QStringLiteral("o arquivo não pôde ser gravado por inteiro (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
+    return QStringLiteral("o arquivo não pôde ser gravado por inteiro (%1)").arg(systemError(error));
 }
 
 ExportFile::ExportFile(const QString& target) : m_target(target), m_work(workPattern(target)) { }

@@ -27,7 +27,7 @@ constexpr QLatin1String kPlaceholder("XXXXXX");
 // What the system answered, in the words of the messages that quote it ("Não foi possível
 // gravar o arquivo ...: o disco está cheio"); an answer without words of its own keeps the
 // system's, with its number.
-QString systemError(int error = errno)
+QString systemWords(int error)
 {
     switch (error) {
     case ENOSPC:
@@ -109,6 +109,11 @@ bool syncPath(const QString& path, int flags)
 
 } // namespace
 
+QString systemError(int error)
+{
+    return systemWords(error);
+}
+
 WorkFile::WorkFile(const QString& pattern) : m_pattern(pattern) { }
 
 WorkFile::~WorkFile()
@@ -145,7 +150,7 @@ bool WorkFile::open()
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return fail(systemError());
+            return fail(systemError(errno));
         }
         // A folder that cannot lock files leaves the file unlocked, and then no sweep removes it
         // either. Another run that swept the folder between the making and the lock took the
@@ -175,7 +180,7 @@ bool WorkFile::write(const char* data, qsizetype size)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return fail(systemError());
+            return fail(systemError(errno));
         if (n == 0)
             return fail(shortWrite());
         done += n;
@@ -196,7 +201,7 @@ bool WorkFile::sync()
     if (!flush())
         return false;
     if (::fsync(m_file.handle()) != 0)
-        return fail(systemError());
+        return fail(systemError(errno));
     m_synced = true;
     return true;
 }
@@ -252,7 +257,7 @@ bool moveIntoPlace(const QString& from, const QString& to, QString* reason)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
         if (reason)
-            *reason = systemError();
+            *reason = systemError(errno);
         return false;
     }
     syncPath(QFileInfo(to).absolutePath(), O_RDONLY | O_DIRECTORY);

@@ -23,6 +23,10 @@ namespace files {
 // "XXXXXX" of its pattern.
 inline constexpr char kWorkFileRandomPart[] = "[A-Za-z0-9]{6}";
 
+// What the system answered (an errno) in the words of the messages that quote it after a colon
+// ("o disco está cheio").
+QString systemError(int error);
+
 class WorkFile {
 public:
     // A work file named `pattern` (a path whose file name holds "XXXXXX", which become six random
