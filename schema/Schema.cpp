@@ -1,10 +1,13 @@
 #include "schema/Schema.h"
 
 #include "platform/db/Database.h"
+#include "platform/files/WorkFile.h"
 #include "schema/TableWording.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
@@ -114,27 +117,45 @@ void loadReferenceData(const QSqlDatabase& database)
     }
 }
 
-void createDatabase(const QString& file)
+void createDatabase(const QString& file, const std::function<void(CreationStep)>& step)
 {
+    const QFileInfo target(file);
+    if (target.exists())
+        throw db::Error(QStringLiteral("O arquivo \"%1\" já existe e não será substituído.").arg(file));
+    // The database is made whole under a hidden name beside its own and takes that name only
+    // when nothing stands there: a creation that does not finish leaves no file under the
+    // name, and of two creations at once in one folder the second is refused, not the first
+    // one's database removed. What an interrupted creation left (no run holds it) goes now.
+    const QString folder = target.absolutePath();
+    const QString hidden = QLatin1Char('.') + target.fileName() + QStringLiteral(".novo.");
+    for (const QString& left : files::removeAbandoned(folder, QRegularExpression::escape(hidden) + QLatin1String(files::kWorkFileRandomPart)))
+        QFile::remove(QDir(folder).filePath(left + QStringLiteral("-journal")));
+    files::WorkFile work(QDir(folder).filePath(hidden + QStringLiteral("XXXXXX")));
+    if (!work.open())
+        throw db::Error(QStringLiteral("Não foi possível criar o banco de dados na pasta \"%1\": %2")
+                            .arg(QDir::toNativeSeparators(folder), work.errorString()));
     const QString connectionName = QStringLiteral("schema-create");
-    {
-        QSqlDatabase database = db::create(file, connectionName);
-        try {
-            db::Transaction tx(database);
-            createTables(database);
-            loadReferenceData(database);
-            db::exec(database, QStringLiteral("INSERT INTO Controle (Versao) VALUES (?)"), {QString::fromLatin1(kVersion)});
-            db::exec(database, QStringLiteral("INSERT INTO Sindicato DEFAULT VALUES"));
-            tx.commit();
-        } catch (...) {
-            database.close();
-            database = QSqlDatabase();
-            db::close(connectionName);
-            QFile::remove(file);
-            throw;
-        }
+    try {
+        QSqlDatabase database = db::createInEmptyFile(work.fileName(), connectionName);
+        db::Transaction tx(database);
+        createTables(database);
+        loadReferenceData(database);
+        db::exec(database, QStringLiteral("INSERT INTO Controle (Versao) VALUES (?)"), {QString::fromLatin1(kVersion)});
+        db::exec(database, QStringLiteral("INSERT INTO Sindicato DEFAULT VALUES"));
+        tx.commit();
+    } catch (...) {
+        db::close(connectionName);
+        throw;
     }
     db::close(connectionName);
+    if (step)
+        step(CreationStep::Made);
+    bool existed = false;
+    if (!work.publishNew(file, &existed)) {
+        if (existed)
+            throw db::Error(QStringLiteral("O arquivo \"%1\" já existe e não será substituído.").arg(file));
+        throw db::Error(QStringLiteral("Não foi possível gravar o banco de dados \"%1\": %2").arg(file, work.errorString()));
+    }
 }
 
 } // namespace schema

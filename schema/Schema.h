@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace schema {
 
@@ -16,9 +17,13 @@ inline constexpr const char* kDatabaseFile = "Dados.mdb";
 void createTables(const QSqlDatabase& database);
 // Loads the reference tables shipped with the program (states, municipalities, ...).
 void loadReferenceData(const QSqlDatabase& database);
+// The points a creation passes (for the tests of a creation interrupted there).
+enum class CreationStep {
+    Made, // the whole database is written under its work name, not yet under its own
+};
 // Creates a complete new database (tables, reference data, the Controle and Sindicato rows)
-// in a file that must not exist yet. Throws db::Error.
-void createDatabase(const QString& file);
+// in a file that must not exist yet. Throws db::Error. `step` hears each point reached.
+void createDatabase(const QString& file, const std::function<void(CreationStep)>& step = {});
 // Loads one CSV file (first line: column names) into the table of that name.
 void loadCsv(const QSqlDatabase& database, const QString& table, const QString& resourceOrFile);
 

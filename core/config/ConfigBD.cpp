@@ -86,7 +86,8 @@ void TformConfigBD::btnOkClick()
         btProcuraClick();
     const QString folder = txtCaminho->text();
     if (!folder.isEmpty() && QFileInfo(QDir(QDir::fromNativeSeparators(folder)).filePath(QStringLiteral("Dados.mdb"))).isFile()) {
-        settings::setValue(QStringLiteral("Dados"), QStringLiteral("Banco"), folder);
+        if (!settings::setValue(QStringLiteral("Dados"), QStringLiteral("Banco"), folder))
+            ui::message(settings::notSavedMessage(), QStringLiteral("Aviso"), ui::Icon::Error, ui::Ok, this);
         accept();
         return;
     }

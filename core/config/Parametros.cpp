@@ -116,19 +116,19 @@ void TfrmParametros::ckProxyClick()
 
 void TfrmParametros::GravaParametros()
 {
-    settings::setValue(kSection, QStringLiteral("Proxy"), ckProxy->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    settings::setValue(kSection, QStringLiteral("Servidor"), txtServidorProxy->text());
-    settings::setValue(kSection, QStringLiteral("Porta"), txtPortaProxy->text());
+    bool gravado = settings::setValue(kSection, QStringLiteral("Proxy"), ckProxy->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    gravado = settings::setValue(kSection, QStringLiteral("Servidor"), txtServidorProxy->text()) && gravado;
+    gravado = settings::setValue(kSection, QStringLiteral("Porta"), txtPortaProxy->text()) && gravado;
     // A credential this desk could not open shows empty: left untouched, it stays stored as it
     // is. One that cannot be sealed keeps what was stored too: nothing in clear, nothing lost.
-    const auto guarda = [this](QLineEdit* campo, const QString& chave) {
+    const auto guarda = [this, &gravado](QLineEdit* campo, const QString& chave) {
         const QString guardado = settings::text(kSection, chave);
         if (ckProxy->isChecked() && campo->text().isEmpty() && !campo->isModified() && !secrets::opens(guardado))
             return true;
         const QString selado = secrets::encrypt(campo->text());
         if (selado.isEmpty() && !campo->text().isEmpty())
             return false;
-        settings::setValue(kSection, chave, selado);
+        gravado = settings::setValue(kSection, chave, selado) && gravado;
         return true;
     };
     const bool usuario = guarda(txtUsuarioProxy, QStringLiteral("Usuario"));
@@ -136,6 +136,8 @@ void TfrmParametros::GravaParametros()
     if (!usuario || !senha)
         ui::error(QStringLiteral("Não foi possível guardar o usuário e a senha do proxy com segurança: %1.")
                       .arg(secrets::keyProblem()));
+    if (!gravado)
+        ui::error(settings::notSavedMessage());
 }
 
 void TfrmParametros::btnOkClick()

@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <sys/statvfs.h>
 
 namespace settings {
 
@@ -48,11 +51,31 @@ bool flag(const QString& section, const QString& name, bool defaultValue)
     return t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("-1");
 }
 
-void setValue(const QString& section, const QString& name, const QVariant& v)
+bool setValue(const QString& section, const QString& name, const QVariant& v)
 {
     QSettings ini(file(), QSettings::IniFormat);
     ini.setValue(key(section, name), v);
     ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
+QString notSavedMessage()
+{
+    const QFileInfo conf(file());
+    // Room for a configuration file: less than this free means the disk is full.
+    constexpr qint64 kRoom = 64 * 1024;
+    struct statvfs disk = {};
+    QString why;
+    if (::statvfs(QFile::encodeName(conf.absolutePath()).constData(), &disk) == 0
+        && qint64(disk.f_bavail) * qint64(disk.f_frsize) < kRoom)
+        why = QStringLiteral("o disco está cheio");
+    else if (!QFileInfo(conf.absolutePath()).isWritable() || (conf.exists() && !conf.isWritable()))
+        why = QStringLiteral("não há permissão para gravar nele");
+    else
+        why = QStringLiteral("o arquivo não pôde ser gravado");
+    return QStringLiteral("A configuração não foi salva: não foi possível gravar o arquivo \"%1\" (%2).\n"
+                          "A alteração vale somente até o programa ser fechado.")
+        .arg(QDir::toNativeSeparators(conf.absoluteFilePath()), why);
 }
 
 QString installationCnpj()

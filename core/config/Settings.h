@@ -15,7 +15,13 @@ void setFile(const QString& path);
 QVariant value(const QString& section, const QString& key, const QVariant& defaultValue = {});
 QString text(const QString& section, const QString& key, const QString& defaultValue = {});
 bool flag(const QString& section, const QString& key, bool defaultValue = false);
-void setValue(const QString& section, const QString& key, const QVariant& value);
+// Writes the value into the file at once. False when the file could not be written (a full
+// disk, no permission): the value then holds only until the program ends, and
+// notSavedMessage() says so to the clerk.
+bool setValue(const QString& section, const QString& key, const QVariant& value);
+// What the clerk is told when a change of the configuration could not be written: the file,
+// why, and that the change lasts only until the program is closed.
+QString notSavedMessage();
 
 // Registration number (CNPJ as "99.999.999/9999-99") of the one installation whose special
 // rules apply (section "Instalacao", key "CNPJEspecial"). Empty, the default: no installation

@@ -96,20 +96,27 @@ void TdmPrincipal::pedePasta()
     Banco = settings::text(kSection, kKey);
 }
 
+void TdmPrincipal::guardaPasta()
+{
+    // A folder found elsewhere that cannot be written down is used in this run, and said.
+    if (!settings::setValue(kSection, kKey, Banco) && !Banco.isEmpty())
+        ui::error(settings::notSavedMessage());
+}
+
 void TdmPrincipal::configuraPasta()
 {
     Banco = settings::text(kSection, kKey);
     if (Banco.isEmpty()) {
         if (lerBancoSistema)
             Banco = lerBancoSistema();
-        settings::setValue(kSection, kKey, Banco);
+        guardaPasta();
     }
     if (!Banco.isEmpty() && !hasDatabase(Banco))
         pedePasta();
     if (Banco.isEmpty()) {
         if (hasDatabase(pastaPrograma)) {
             Banco = QDir::cleanPath(pastaPrograma);
-            settings::setValue(kSection, kKey, Banco);
+            guardaPasta();
         } else {
             pedePasta();
         }

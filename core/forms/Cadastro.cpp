@@ -15,6 +15,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -258,8 +259,26 @@ void TformCadastro::FormCreate()
     resize(qMax(width(), barBotoes1->sizeHint().width() + 8), height());
     barBotoes1->show();
     barBotoes2->hide();
+    rotulaCampos();
     if (!tbCadastro->isOpen())
         ui::guard([this] { tbCadastro->open(); });
+}
+
+void TformCadastro::rotulaCampos()
+{
+    // A refused save names a field by the caption beside it ("Código"), not by its column.
+    for (const QLabel* rotulo : findChildren<QLabel*>()) {
+        const auto* campo = dynamic_cast<const dbui::DataControl*>(rotulo->buddy());
+        if (!campo || campo->dataset() != tbCadastro)
+            continue;
+        QString texto = rotulo->text();
+        texto.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        texto = texto.trimmed();
+        if (texto.endsWith(u':'))
+            texto.chop(1);
+        if (!texto.isEmpty())
+            tbCadastro->setFieldLabel(campo->fieldName(), texto.trimmed());
+    }
 }
 
 int TformCadastro::executaModal(QWidget* parent)

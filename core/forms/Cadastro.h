@@ -61,6 +61,8 @@ public:
     }
     // A text edit takes no more than its column holds.
     void limitaAoTamanhoDaColuna(dbui::DBEdit* edit);
+    // Tells the table the caption beside each field bound to it (a label whose buddy the field is).
+    void rotulaCampos();
     // F2 in a lookup field: a browsing table goes into edit, the lookup dialog opens and its
     // answer goes into the control's field (as an integer, or as text); "0" when nothing was found.
     void setPesquisaCampo(dbui::DBLookupCombo* combo, const Pesquisa& pesquisa, bool comoTexto = false);

@@ -277,6 +277,14 @@ QSqlDatabase create(const QString& file, const QString& connectionName)
     return openConnection(file, connectionName);
 }
 
+QSqlDatabase createInEmptyFile(const QString& file, const QString& connectionName)
+{
+    const QFileInfo info(file);
+    if (!info.isFile() || info.size() != 0)
+        throw Error(QStringLiteral("O arquivo \"%1\" não está vazio e não será usado.").arg(file));
+    return openConnection(file, connectionName);
+}
+
 void close(const QString& connectionName)
 {
     if (!QSqlDatabase::contains(connectionName))

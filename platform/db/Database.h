@@ -67,6 +67,9 @@ QSqlDatabase open(const QString& file, const QString& connectionName = QLatin1St
 
 // Creates a new, empty database file. Refuses an existing file.
 QSqlDatabase create(const QString& file, const QString& connectionName);
+// Makes a new database in a file already made empty for it (a work file). Refuses a file that
+// holds anything.
+QSqlDatabase createInEmptyFile(const QString& file, const QString& connectionName);
 
 // Closes and forgets the named connection.
 void close(const QString& connectionName = QLatin1String(QSqlDatabase::defaultConnection));

@@ -836,7 +836,7 @@ WriteFailure Dataset::failureOf(const Error& error, bool deleting, const QVarian
         } catch (const Error&) {
         }
     }
-    f.message = refusalMessage(error, m_table, deleting, blocking);
+    f.message = refusalMessage(error, m_table, deleting, blocking, m_labels);
     return f;
 }
 

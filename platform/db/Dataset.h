@@ -162,6 +162,8 @@ public:
     bool isReadOnly() const { return m_table.isEmpty(); }
     QString tableName() const { return m_table; }
     QStringList keyFields() const { return m_keys; }
+    // The caption the clerk sees beside a field, used where a refused write names the field.
+    void setFieldLabel(const QString& field, const QString& label) { m_labels.insert(field.toLower(), label); }
 
     // Position. isFirst()/isLast(): the current record is the first/last one (what the editors'
     // navigation buttons follow). bof()/eof() as in the usual record loops: true after first()/last()
@@ -363,6 +365,7 @@ private:
     QString m_lastError;
     WriteFailure m_lastFailure;
     QString m_connectionName;
+    QHash<QString, QString> m_labels; // field (lower case) -> caption
     UpdateMode m_updateMode = KeyOnly;
     QMetaObject::Connection m_notifierConnection;
 };

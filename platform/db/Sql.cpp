@@ -131,8 +131,14 @@ QStringList referringTables(const QString& table, const QStringList& keyColumns,
     return out;
 }
 
-QString refusalMessage(const Error& error, const QString& table, bool deleting, const QStringList& blocking)
+QString refusalMessage(const Error& error, const QString& table, bool deleting, const QStringList& blocking,
+                       const QHash<QString, QString>& labels)
 {
+    const auto named = [&labels](QStringList columns) {
+        for (QString& column : columns)
+            column = labels.value(column.toLower(), column);
+        return columns;
+    };
     const QString text = error.databaseText().isEmpty() ? error.message() : error.databaseText();
     if (error.isForeignKeyViolation()) {
         if (deleting) {
@@ -152,7 +158,7 @@ QString refusalMessage(const Error& error, const QString& table, bool deleting, 
         return QStringLiteral("O registro não pode ser gravado: um código informado não existe no cadastro a que se refere.");
     }
     if (error.isUniqueViolation()) {
-        const QStringList columns = columnsOf(text, QStringLiteral("UNIQUE constraint failed:"));
+        const QStringList columns = named(columnsOf(text, QStringLiteral("UNIQUE constraint failed:")));
         if (columns.isEmpty())
             return QStringLiteral("Já existe um registro com este código.");
         return QStringLiteral("Já existe um registro com %1 %2.")
@@ -160,7 +166,7 @@ QString refusalMessage(const Error& error, const QString& table, bool deleting, 
                  columns.join(QStringLiteral(", ")));
     }
     if (text.contains(QLatin1String("NOT NULL constraint failed"))) {
-        const QStringList columns = columnsOf(text, QStringLiteral("NOT NULL constraint failed:"));
+        const QStringList columns = named(columnsOf(text, QStringLiteral("NOT NULL constraint failed:")));
         return QStringLiteral("O campo %1 não pode ficar em branco.").arg(columns.value(0));
     }
     if (text.contains(QLatin1String("CHECK constraint failed")))

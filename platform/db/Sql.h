@@ -4,6 +4,7 @@
 // caller's parameter list, never into the text.
 #include "platform/db/Database.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -31,8 +32,11 @@ inline QString todayMark()
 }
 
 // The Portuguese sentence for a refused write. `table` is the table written, `deleting` true
-// for a delete; `blocking` names what still refers to the row (see referringTables).
-QString refusalMessage(const Error& error, const QString& table, bool deleting = false, const QStringList& blocking = {});
+// for a delete; `blocking` names what still refers to the row (see referringTables). A column
+// the sentence names is called by its label in `labels` (column name, any case, to the caption
+// the clerk sees beside its field) when it has one.
+QString refusalMessage(const Error& error, const QString& table, bool deleting = false, const QStringList& blocking = {},
+                       const QHash<QString, QString>& labels = {});
 
 // The tables that still hold rows referring to the row of `table` with the key values
 // (matched on the columns the relation names). Used to say what is in the way of a delete.

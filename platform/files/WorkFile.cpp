@@ -220,6 +220,32 @@ bool WorkFile::publish(const QString& target)
     return true;
 }
 
+bool WorkFile::publishNew(const QString& target, bool* existed)
+{
+    if (existed)
+        *existed = false;
+    if (!m_synced && !sync())
+        return false;
+    const QByteArray from = QFile::encodeName(m_name);
+    const QByteArray to = QFile::encodeName(target);
+    int r = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    if (r != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system that cannot rename without replacing: a second name, which is refused
+        // where one stands, then the work name goes.
+        r = ::link(from.constData(), to.constData());
+        if (r == 0)
+            ::unlink(from.constData());
+    }
+    if (r != 0) {
+        if (existed)
+            *existed = errno == EEXIST;
+        return fail(systemError(errno));
+    }
+    syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
+    m_published = true;
+    return true;
+}
+
 QStringList removeAbandoned(const QString& folder, const QString& name, const std::function<bool(const QString&)>& removable)
 {
     QStringList removed;

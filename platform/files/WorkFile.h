@@ -55,6 +55,9 @@ public:
     // of a file it replaces, reaches the disk, is renamed and the folder reaches the disk. False,
     // with errorString(), when it did not; the work file then goes with this object.
     bool publish(const QString& target);
+    // As publish(), but only while nothing stands under `target`: a file another run put there
+    // meanwhile is never replaced, and then the answer is false with `existed` set.
+    bool publishNew(const QString& target, bool* existed = nullptr);
 
 private:
     bool fail(const QString& error);

@@ -5,6 +5,9 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -121,25 +124,62 @@ int WidgetPrompter::message(const Message& m, QWidget* parent)
     return made.first().second;
 }
 
+namespace {
+
+// The file list of the program's own file dialog dates its files as the rest of the program
+// does (15/12/2026 10:30), whatever language the system's settings name.
+class FileDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == kModifiedColumn)
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
+                return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    // The file system model's columns: name, size, type, date modified.
+    static constexpr int kModifiedColumn = 3;
+};
+
+QString chooseWith(QWidget* parent, const QString& caption, const QString& start, const QString& filter,
+                   QFileDialog::AcceptMode mode, QFileDialog::FileMode files, QFileDialog::Options options = {})
+{
+    QFileDialog dialog(parent, caption, start, filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(files);
+    dialog.setOptions(options);
+    dialog.setProxyModel(new FileDates(&dialog));
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+} // namespace
+
 QString WidgetPrompter::openFile(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    return chooseWith(parent, caption, folder, filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
 }
 
 QString WidgetPrompter::saveFile(QWidget* parent, const QString& caption, const QString& file, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, file, filter);
+    return chooseWith(parent, caption, file, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile);
 }
 
 QString WidgetPrompter::saveFileWithoutOverwriteQuestion(QWidget* parent, const QString& caption, const QString& file,
                                                          const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, file, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+    return chooseWith(parent, caption, file, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile,
+                      QFileDialog::DontConfirmOverwrite);
 }
 
 QString WidgetPrompter::chooseFolder(QWidget* parent, const QString& caption, const QString& folder)
 {
-    return QFileDialog::getExistingDirectory(parent, caption, folder);
+    return chooseWith(parent, caption, folder, QString(), QFileDialog::AcceptOpen, QFileDialog::Directory,
+                      QFileDialog::ShowDirsOnly);
 }
 
 std::optional<QString> WidgetPrompter::inputText(QWidget* parent, const QString& title, const QString& label,

@@ -144,6 +144,14 @@ void TformCadDentistas::tbCadastroAfterScroll()
     botoesTurno();
 }
 
+void TformCadDentistas::tbCadastroAfterPost()
+{
+    TformCadastroNome::tbCadastroAfterPost();
+    // A new dentist has his number only now: his shifts are read by it from here on.
+    reabreTurnos();
+    botoesTurno();
+}
+
 void TformCadDentistas::tbCadastroBeforeDelete()
 {
     // A dentist still booked from today on stays: his assignments are ended instead.

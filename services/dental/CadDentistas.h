@@ -23,6 +23,7 @@ public:
     void FormCreate() override;
     void btnNovoClick() override;
     void tbCadastroAfterScroll() override;
+    void tbCadastroAfterPost() override;
     void tbCadastroAfterDelete() override;
     void tbCadastroBeforeDelete() override;
     void dsCadastroStateChange() override;

@@ -74,23 +74,30 @@ report::Document sumula(const Sumula& s, const QSqlRecord& sindicato)
                         c.text({28, 0, w - 28, 8}, nomeAbrv, report::Font::arial(14, true));
                         c.text({28, 9, w - 28, 6}, presidente, valor);
                         c.box({0, 22, w, 22});
+                        // Each value runs from its caption to the next caption of its line, or to
+                        // the box's edge: never over either.
                         const struct {
                             const char* rotulo;
                             QString texto;
-                            double x, y;
+                            double x, y, largura; // the caption's place and width
                         } campos[] = {
-                            {"Competição:", s.competicao, 2, 23},
-                            {"Horário:", s.horario, 110, 23},
-                            {"Data:", s.data, 150, 23},
-                            {"Árbitro:", s.arbitro, 2, 28},
-                            {"Representante:", s.representante, 110, 28},
-                            {"Campo:", s.campo, 2, 33},
-                            {"Série:", s.serie, 110, 33},
-                            {"Divisão:", s.divisao, 2, 38},
+                            {"Competição:", s.competicao, 2, 23, 24},
+                            {"Horário:", s.horario, 110, 23, 14},
+                            {"Data:", s.data, 150, 23, 9},
+                            {"Árbitro:", s.arbitro, 2, 28, 24},
+                            {"Representante:", s.representante, 110, 28, 24},
+                            {"Campo:", s.campo, 2, 33, 24},
+                            {"Série:", s.serie, 110, 33, 24},
+                            {"Divisão:", s.divisao, 2, 38, 24},
                         };
                         for (const auto& f : campos) {
-                            c.text({f.x, f.y, 24, 5}, QString::fromUtf8(f.rotulo), rotulo);
-                            c.text({f.x + 25, f.y, 60, 5}, f.texto, valor);
+                            double fim = w - 1;
+                            for (const auto& outro : campos)
+                                if (outro.y == f.y && outro.x > f.x)
+                                    fim = qMin(fim, outro.x - 2);
+                            const double inicio = f.x + f.largura + 1;
+                            c.text({f.x, f.y, f.largura, 5}, QString::fromUtf8(f.rotulo), rotulo);
+                            c.text({inicio, f.y, qMin(60.0, fim - inicio), 5}, f.texto, valor);
                         }
                         report::BoxItem a;
                         a.rect = {0, 47, 80, 10};

@@ -223,7 +223,8 @@ TEST_F(RecordEditor, CtrlEnterSkipsTheEditorsChecks)
     // No required-field message: the post ran and the database refused the empty column.
     ASSERT_EQ(prompter.shown().size(), 1);
     EXPECT_FALSE(prompter.lastText().contains(QLatin1String("preenchimento obrigatório")));
-    EXPECT_EQ(prompter.lastText(), QStringLiteral("O campo Descricao não pode ficar em branco."));
+    // The field is named by the caption the clerk sees beside it.
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("O campo Descrição não pode ficar em branco."));
     EXPECT_EQ(form->tbCadastro->state(), db::Dataset::Insert);
 }
 

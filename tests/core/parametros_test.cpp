@@ -5,6 +5,7 @@
 #include "core/config/Sobre.h"
 #include "core/forms/FormOpener.h"
 #include "support/FakePrompter.h"
+#include "support/SmallDisk.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
 
@@ -167,3 +168,40 @@ TEST_F(ParametrosDialog, AnUnusableKeyFileIsReportedAndNothingIsStoredInTheClear
 }
 
 } // namespace
+
+// A configuration that cannot be written (the disk of the program's folder is full) is said to
+// the clerk, never kept in memory without a word; the file on the disk stays as it was.
+TEST_F(ParametrosDialog, ASaveOntoAFullDiskSaysTheConfigurationWasNotSaved)
+{
+    testing_support::SmallDisk disk(64 * 1024);
+    if (!disk.ok())
+        GTEST_SKIP() << disk.reason().toStdString();
+    const QString conf = QDir(disk.path()).filePath(QStringLiteral("Vorso.conf"));
+    {
+        QFile f(conf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Proxy]\nProxy=0\n");
+    }
+    settings::setFile(conf);
+    {
+        // Whatever room is left goes to another file.
+        QFile filler(QDir(disk.path()).filePath(QStringLiteral("cheio")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) { }
+    }
+    testing_support::FakePrompter prompter;
+    const std::unique_ptr<TfrmParametros> form(forms::make<TfrmParametros>());
+    form->show();
+    child<QCheckBox>(form, "ckProxy")->click();
+    child<QLineEdit>(form, "txtServidorProxy")->setText(QStringLiteral("proxy.sindicato.local"));
+    child<QLineEdit>(form, "txtPortaProxy")->setText(QStringLiteral("3128"));
+    child<QPushButton>(form, "btnAplica")->click();
+
+    const QString expected = QStringLiteral("A configuração não foi salva: não foi possível gravar o arquivo \"")
+        + conf + QStringLiteral("\" (o disco está cheio).\nA alteração vale somente até o programa ser fechado.");
+    EXPECT_EQ(prompter.texts().join(u'|').toStdString(), expected.toStdString());
+    QFile f(conf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("[Proxy]\nProxy=0\n"));
+}

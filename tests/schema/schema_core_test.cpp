@@ -2,6 +2,7 @@
 // and the creation of a new database file.
 #include "platform/db/Database.h"
 #include "schema/Schema.h"
+#include "support/StoppedRun.h"
 #include "support/TempDatabase.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 using testing_support::TempDatabase;
 
@@ -595,6 +597,75 @@ TEST(SchemaCoreCreation, CreateDatabaseRefusesAnExistingFileAndLeavesItAlone)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("dados antigos"));
+}
+
+namespace {
+
+// A new database made in a process of its own, stopped once the whole database is written and
+// before it takes its name. Exit status 0 when it was created, 1 when refused.
+std::unique_ptr<testing_support::StoppedRun> creationStoppedWhenMade(const QString& file)
+{
+    return std::make_unique<testing_support::StoppedRun>(
+        QStringLiteral("made"), [file](const testing_support::StoppedRun::Reached& reached) {
+            try {
+                schema::createDatabase(file, [&](schema::CreationStep) { reached(QStringLiteral("made")); });
+                return 0;
+            } catch (const db::Error&) {
+                return 1;
+            }
+        });
+}
+
+QStringList hiddenFiles(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+// A creation killed before its database has its name leaves no file under the name, so the next
+// creation is not refused; that one removes what the killed one left.
+TEST(SchemaCoreCreation, ACreationKilledPartWayLeavesNoDatabaseUnderItsName)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("Dados.mdb"));
+    {
+        const auto killed = creationStoppedWhenMade(file);
+        ASSERT_TRUE(killed->stopped());
+        ASSERT_TRUE(killed->kill());
+    }
+    EXPECT_FALSE(QFileInfo::exists(file));
+    const QStringList left = hiddenFiles(dir.path());
+    ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+    EXPECT_TRUE(left.first().startsWith(QLatin1String(".Dados.mdb.novo."))) << left.first().toStdString();
+
+    schema::createDatabase(file);
+    EXPECT_TRUE(db::isSqliteFile(file));
+    EXPECT_EQ(hiddenFiles(dir.path()), QStringList{QStringLiteral("Dados.mdb")});
+}
+
+// Two creations at once in one folder: the first to finish keeps its database whole; the other is
+// refused, as it is where a database already stands, and takes nothing of the first one's.
+TEST(SchemaCoreCreation, OfTwoCreationsAtOnceTheSecondIsRefusedAndTheFirstsDatabaseKept)
+{
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("Dados.mdb"));
+    const auto first = creationStoppedWhenMade(file);
+    const auto second = creationStoppedWhenMade(file);
+    ASSERT_TRUE(first->stopped());
+    ASSERT_TRUE(second->stopped());
+    EXPECT_EQ(first->letGo(), 0);
+    QFile made(file);
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    const QByteArray bytes = made.readAll();
+    made.close();
+    EXPECT_EQ(second->letGo(), 1);
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    EXPECT_EQ(made.readAll(), bytes);
+    EXPECT_EQ(hiddenFiles(dir.path()), QStringList{QStringLiteral("Dados.mdb")});
+    const QString name = QStringLiteral("segunda");
+    EXPECT_EQ(db::scalar(db::open(file, name), QStringLiteral("SELECT count(*) FROM Sindicato")).toInt(), 1);
+    db::close(name);
 }
 
 TEST(SchemaCoreCreation, CriaBancoCreatesANewDatabaseOnlyWhereNoneExists)

@@ -467,3 +467,43 @@ TEST_F(DentalEditors, NewDentistStartsFeminineAndOpensTheAssignmentsOnceSaved)
     EXPECT_TRUE(child<QPushButton>(dentistas, "btnIncTurno")->isEnabled());
     EXPECT_FALSE(child<QPushButton>(dentistas, "btnAltTurno")->isEnabled());
 }
+
+// A dentist saved a moment ago takes his first shift: it shows in his grid at once, ready to be
+// changed or removed, without moving to another dentist and back.
+TEST_F(DentalAssignments, ANewDentistsFirstShiftShowsInHisGridAtOnce)
+{
+    child<QToolButton>(dentistas, "btnNovo")->click();
+    QTest::keyClicks(child<dbui::DBEdit>(dentistas, "DBEdit1"), QStringLiteral("Dr. Caio"));
+    QTest::keyClick(child<dbui::DBEdit>(dentistas, "DBEdit1"), Qt::Key_Return);
+    ASSERT_EQ(coluna("SELECT DentistaID FROM Dentistas WHERE Nome = 'Dr. Caio'"), QStringList{"2"});
+    dialogo(true, [](TfrmTurnosDentista* d) {
+        escolhe(child<dbui::DBLookupCombo>(d, "lcbDiaSemana"), QStringLiteral("Quarta-Feira"));
+        escolhe(child<dbui::DBLookupCombo>(d, "lcbTurno"), QStringLiteral("Tarde"));
+        digita(child<dbui::DBDateEdit>(d, "dtDataIni"), QStringLiteral("04032026"));
+    });
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+    EXPECT_EQ(coluna("SELECT DentistaID || ' ' || DiaSemana || ' ' || TurnoID FROM HorariosDentista WHERE DentistaID = 2"),
+              QStringList{"2 4 2"});
+    const auto* grade = child<dbui::DBGrid>(dentistas, "DBGrid1");
+    ASSERT_EQ(grade->datasetModel()->rowCount(), 1);
+    EXPECT_EQ(grade->cellText(0, 2), QStringLiteral("Quarta-Feira"));
+    EXPECT_EQ(grade->cellText(0, 3), QStringLiteral("Tarde"));
+    EXPECT_TRUE(child<QPushButton>(dentistas, "btnAltTurno")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(dentistas, "btnExcTurno")->isEnabled());
+}
+
+// Two desks number a new shift alike: the one that saves second is told which field holds the
+// repeated value as the clerk sees it beside the field, not by its column's name.
+TEST_F(DentalEditors, ARepeatedCodeIsNamedByTheCaptionOfItsField)
+{
+    turnos = forms::create<TformCadTurnos>();
+    mostra(turnos.data());
+    child<QToolButton>(turnos, "btnNovo")->click();
+    ASSERT_EQ(turnos->tbCadastro->value(QStringLiteral("TurnoID")).toInt(), 1);
+    QTest::keyClicks(child<dbui::DBEdit>(turnos, "DBEdit1"), QStringLiteral("Noite"));
+    testing_support::DeskConnection outra(database.file());
+    outra.run(QStringLiteral("INSERT INTO Turnos (TurnoID, Descricao, Emergencia) VALUES (1, 'Manhã', 0)"));
+    QTest::keyClick(child<dbui::DBEdit>(turnos, "DBEdit1"), Qt::Key_Return);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Já existe um registro com este valor em Código."));
+    EXPECT_EQ(coluna("SELECT Descricao FROM Turnos"), QStringList{"Manhã"});
+}

@@ -5,6 +5,7 @@
 #include "platform/dbui/DataControls.h"
 #include "platform/dbui/HoraEdit.h"
 #include "platform/report/Output.h"
+#include "platform/report/Render.h"
 #include "registries/members_helpers.h"
 #include "services/invitations/ListaPessoas.h"
 #include "services/invitations/PessoaJogos.h"
@@ -16,6 +17,8 @@
 
 #include <QAction>
 #include <QCompleter>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlField>
@@ -354,6 +357,52 @@ TEST_F(GamesSheet, SheetPageText)
     EXPECT_EQ(textos, esperado);
     // 13 lines per team, each a box.
     EXPECT_EQ(doc.pages.first().itemsOf<report::BoxItem>().size() >= 26, true);
+}
+
+// The header's box as the printed page shows it: every caption and value lies inside the box,
+// none over another, and the captions, the time and the date are not cut.
+TEST(GamesSheetHeader, EveryCaptionAndValueStaysInsideTheBoxUncut)
+{
+    jogos::Sumula s;
+    s.competicao = QStringLiteral("Copa Operária de Futebol Society dos Trabalhadores");
+    s.horario = QStringLiteral("15:30");
+    s.data = QStringLiteral("28/12/2026");
+    s.arbitro = QStringLiteral("Maximiliano Albuquerque de Vasconcelos");
+    s.representante = QStringLiteral("Representante da Federação Estadual");
+    s.campo = QStringLiteral("Campo 2");
+    s.serie = QStringLiteral("Ouro");
+    s.divisao = QStringLiteral("Primeira");
+    const report::Document doc = jogos::sumula(s, QSqlRecord());
+    ASSERT_GE(doc.pageCount(), 1);
+    const report::Page& page = doc.pages.first();
+    QRectF box;
+    for (const report::BoxItem& b : page.itemsOf<report::BoxItem>())
+        if (qAbs(b.rect.height() - 22) < 0.01)
+            box = b.rect;
+    ASSERT_TRUE(box.isValid()) << "the header's box";
+    QList<report::TextItem> inside;
+    for (const report::TextItem& t : page.itemsOf<report::TextItem>())
+        if (t.rect.top() >= box.top() && t.rect.top() < box.bottom())
+            inside << t;
+    ASSERT_EQ(inside.size(), 16);
+    // Ten device units a millimetre.
+    QImage device(10, 10, QImage::Format_RGB32);
+    device.setDotsPerMeterX(10000);
+    device.setDotsPerMeterY(10000);
+    const QStringList whole{QStringLiteral("Competição:"), QStringLiteral("Horário:"), QStringLiteral("Data:"),
+                            QStringLiteral("Árbitro:"), QStringLiteral("Representante:"), QStringLiteral("Campo:"),
+                            QStringLiteral("Série:"), QStringLiteral("Divisão:"), s.horario, s.data};
+    for (int i = 0; i < inside.size(); ++i) {
+        const report::TextItem& t = inside.at(i);
+        SCOPED_TRACE(t.text.toStdString());
+        EXPECT_GE(t.rect.left(), box.left());
+        EXPECT_LE(t.rect.right(), box.right());
+        EXPECT_LE(t.rect.bottom(), box.bottom());
+        for (int j = i + 1; j < inside.size(); ++j)
+            EXPECT_FALSE(t.rect.intersects(inside.at(j).rect)) << "over " << inside.at(j).text.toStdString();
+        if (whole.contains(t.text))
+            EXPECT_LE(QFontMetricsF(report::qtFont(t.font), &device).horizontalAdvance(t.text) / 10.0, t.rect.width());
+    }
 }
 
 TEST_F(GamesSheet, PreviewRefusesAHalfTypedTime)
