@@ -48,11 +48,6 @@ QString hiddenNames(const QString& name)
     return QStringLiteral("\\..*\\.") + QRegularExpression::escape(name) + u'-' + QLatin1String(kWorkFileRandomPart);
 }
 
-QString systemError(int error = errno)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // True when something (a file, a folder, a link) stands under `path`.
 bool exists(const QString& path)
 {
@@ -208,7 +203,7 @@ bool switchBack(const QDir& folder, const QList<Switch>& switches, const StepHoo
             // A second name of the file already under the target's name stays after the rename.
             removeFile(backup);
         } else if (!exists(folder.filePath(it->work)) && !removeFile(target)) {
-            *failure = {it->target, systemError()};
+            *failure = {it->target, systemError(errno)};
             return false;
         }
         step(QStringLiteral("restored ") + it->target);
@@ -389,7 +384,7 @@ bool Replacement::keep(Item& item)
     const QString target = path(item.target);
     struct stat st = {};
     if (::lstat(QFile::encodeName(target).constData(), &st) != 0)
-        return errno == ENOENT || fail(item.target, systemError());
+        return errno == ENOENT || fail(item.target, systemError(errno));
     const QString pattern = hiddenPattern(target, m_name);
     if (linkAside(target, pattern, &item.backup))
         return true;
@@ -433,7 +428,7 @@ bool Replacement::commit()
     // that names them.
     for (const QString& folder : folders)
         if (!syncFolder(folder))
-            return fail(dir.relativeFilePath(folder), systemError());
+            return fail(dir.relativeFilePath(folder), systemError(errno));
     QString reason;
     if (!writeWhole(m_switchJournal, journalPath(m_folder, m_name, kSwitchJournal), m_name, text, &reason))
         return fail(QStringLiteral("."), reason);
