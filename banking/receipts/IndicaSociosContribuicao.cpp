@@ -248,6 +248,11 @@ void TformCalculaTarifaSocios::btnConfirmaClick()
     const auto p = receipts::valorDigitado(txtPercTarifa, true, this);
     if (!p)
         return;
+    // A bank's fee is a part of what was paid: above 100% "Vr. Recebido" would turn negative.
+    if (*p > receipts::kCemPorCento) {
+        receipts::recusaValor(txtPercTarifa, this);
+        return;
+    }
     QList<qint64> calculadas;
     for (const qint64 valor : valores) {
         const std::optional<qint64> tarifa = receipts::tarifaPercentual(valor, *p);
