@@ -387,7 +387,7 @@ TEST_F(AmountFields, TypedOverWhenReachedByTheKeyboard)
              digita("12.34.5");
              QTest::mouseClick(child<QLineEdit>(f, "dtData"), Qt::LeftButton);
              tecla(Qt::Key_Return); // prints: the value is refused first
-             EXPECT_EQ(prompter.lastText().toStdString(), "Valor inválido: digite o valor como 0.00.");
+             EXPECT_EQ(prompter.lastText().toStdString(), "Valor inválido: digite o valor como 0,00.");
              EXPECT_TRUE(noCampo("txtValor"));
              digita("75.00");
              const std::optional<colonia::Guia> g = f->guia();
@@ -722,6 +722,34 @@ TEST_F(AmountFields, StoresWhatIsTypedAfterAClick)
     }
 }
 
+// An empty amount field shows the zero the program writes everywhere: "0,00".
+TEST_F(AmountFields, EmptyAmountFieldsShowZeroWithTheDecimalComma)
+{
+    struct Campo {
+        const char* onde;
+        std::function<QWidget*()> abre; // the window, shown
+        const char* campo;
+    };
+    const Campo campos[] = {
+        {"Caixa", [] { return static_cast<QWidget*>(forms::create<TformCaixa>()); }, "RzNumericEdit1"},
+        {"Guia Colônia de Pesca", [] { return static_cast<QWidget*>(forms::create<TfrmGuiaColoniaPesca>(nullptr)); }, "txtValor"},
+        {"Baixa de Boletos", [] { return static_cast<QWidget*>(forms::create<TfrmBaixaBoletos>()); }, "txtValor"},
+        {"Baixa de Boletos", [] { return static_cast<QWidget*>(forms::create<TfrmBaixaBoletos>()); }, "txtTarifa"},
+        {"Valor da Contribuição", [] { return static_cast<QWidget*>(new TfrmValorContribuicaoSocio); }, "txtValor"},
+        {"Valor da Contribuição", [] { return static_cast<QWidget*>(new TfrmValorContribuicaoSocio); }, "txtVrTarifa"},
+    };
+    for (const Campo& c : campos) {
+        SCOPED_TRACE(std::string(c.onde) + ": " + c.campo);
+        QPointer<QWidget> janela = c.abre();
+        showActive(janela);
+        auto* e = child<QLineEdit>(janela.data(), c.campo);
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_TRUE(e->text().isEmpty());
+        EXPECT_EQ(e->placeholderText(), S("0,00"));
+        delete janela.data();
+    }
+}
+
 // The amount fields whose character rule keeps letters out keep every digit, dot and comma the
 // clerk types, as typed: a second comma or a third decimal stays where the clerk sees it, and
 // the amount is refused, quoted, when the clerk saves; nothing is stored of it.
@@ -799,7 +827,7 @@ TEST_F(AmountFields, EveryDigitAndMarkTypedStaysAndAMalformedAmountIsRefused)
              delete f.data();
              return lido("SELECT COUNT(*) FROM GuiasColonia");
          },
-         "Valor inválido: digite o valor como 0.00.", "0"},
+         "Valor inválido: digite o valor como 0,00.", "0"},
     };
     for (const Campo& c : campos) {
         for (const char* digitado : {"1,5,25", "2,255", "0,001"}) {
