@@ -544,7 +544,7 @@ TEST_F(AmountFields, StoresWhatIsTypedAfterAClick)
             break;
         }
         EXPECT_TRUE(noCampo(e->objectName().toLatin1().constData()));
-        EXPECT_EQ(e->text(), S("30,00"));
+        EXPECT_EQ(e->text().toStdString(), "30,00");
     };
     using NoCampo = std::function<void(QLineEdit*)>;
     struct Campo {
@@ -713,7 +713,7 @@ TEST_F(AmountFields, StoresWhatIsTypedAfterAClick)
             SCOPED_TRACE(std::string(c.onde) + ", " + nome(onde));
             prompter.clear();
             const QString gravado = c.percorre([&](QLineEdit* e) {
-                EXPECT_EQ(e->text(), S(c.mostra));
+                EXPECT_EQ(e->text().toStdString(), c.mostra);
                 digitaApos(e, onde);
             });
             EXPECT_EQ(gravado.toStdString(), c.gravado);
@@ -775,10 +775,10 @@ TEST_F(AmountFields, EveryDigitAndMarkTypedStaysAndAMalformedAmountIsRefused)
             auto* campo = child<QLineEdit>(v, tarifa ? "txtVrTarifa" : "txtValor");
             EXPECT_TRUE(noCampo(campo->objectName().toLatin1().constData()));
             digita(digitado);
-            EXPECT_EQ(campo->text(), S(digitado));
+            EXPECT_EQ(campo->text().toStdString(), digitado);
             QTest::mouseClick(child<QPushButton>(v, "btnGravar"), Qt::LeftButton);
             EXPECT_TRUE(noCampo(campo->objectName().toLatin1().constData()));
-            EXPECT_EQ(campo->selectedText(), S(digitado));
+            EXPECT_EQ(campo->selectedText().toStdString(), digitado);
             QTest::mouseClick(child<QPushButton>(v, "btnCancela"), Qt::LeftButton);
             return v->result();
         });
@@ -803,9 +803,9 @@ TEST_F(AmountFields, EveryDigitAndMarkTypedStaysAndAMalformedAmountIsRefused)
                  auto* campo = child<QLineEdit>(t, "txtPercTarifa");
                  EXPECT_TRUE(noCampo("txtPercTarifa"));
                  digita(digitado);
-                 EXPECT_EQ(campo->text(), S(digitado));
+                 EXPECT_EQ(campo->text().toStdString(), digitado);
                  QTest::mouseClick(child<QPushButton>(t, "btnConfirma"), Qt::LeftButton);
-                 EXPECT_EQ(campo->selectedText(), S(digitado));
+                 EXPECT_EQ(campo->selectedText().toStdString(), digitado);
                  QTest::mouseClick(child<QPushButton>(t, "btnCancela"), Qt::LeftButton);
                  return t->result();
              });
@@ -821,7 +821,7 @@ TEST_F(AmountFields, EveryDigitAndMarkTypedStaysAndAMalformedAmountIsRefused)
              auto* campo = child<QLineEdit>(f, "txtValor");
              QTest::mouseClick(campo, Qt::LeftButton);
              digita(digitado);
-             EXPECT_EQ(campo->text(), S(digitado));
+             EXPECT_EQ(campo->text().toStdString(), digitado);
              QTest::mouseClick(child<QToolButton>(f, "btnImprimir"), Qt::LeftButton);
              EXPECT_TRUE(noCampo("txtValor"));
              delete f.data();

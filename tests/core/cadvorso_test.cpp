@@ -745,13 +745,13 @@ TEST_F(CadVorsoTest, AnAmountIsStoredAsTypedOrRefusedQuotingWhatWasTyped)
         ASSERT_EQ(valor->selectedText(), QStringLiteral("10,00"));
         prompter.clear();
         typeKeys(valor, QString::fromUtf8(c.typed));
-        EXPECT_EQ(valor->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(valor->text().toStdString(), c.shown);
         QTest::keyClick(valor, Qt::Key_Tab);
-        EXPECT_EQ(valor->text(), QString::fromUtf8(c.left));
+        EXPECT_EQ(valor->text().toStdString(), c.left);
         if (*c.refusal) {
-            EXPECT_EQ(prompter.texts(), QStringList{QString::fromUtf8(c.refusal)});
+            EXPECT_EQ(prompter.texts().join(u'|').toStdString(), c.refusal);
             EXPECT_EQ(QApplication::focusWidget(), valor);
-            EXPECT_EQ(valor->selectedText(), QString::fromUtf8(c.shown));
+            EXPECT_EQ(valor->selectedText().toStdString(), c.shown);
         } else {
             EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
         }
