@@ -187,7 +187,7 @@ TformCaixa::TformCaixa(QWidget* parent) : QWidget(parent)
     RzNumericEdit1 = new QLineEdit(this);
     RzNumericEdit1->setObjectName(QStringLiteral("RzNumericEdit1"));
     RzNumericEdit1->setAlignment(Qt::AlignRight);
-    RzNumericEdit1->setPlaceholderText(QStringLiteral("0.00"));
+    RzNumericEdit1->setPlaceholderText(QStringLiteral("0,00"));
     RzNumericEdit1->setMaximumWidth(110);
     ui::selectOnEntry(RzNumericEdit1);
 

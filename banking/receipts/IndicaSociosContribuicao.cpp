@@ -145,8 +145,9 @@ QLineEdit* campoValor(QWidget* pai, const char* nome)
     e->setObjectName(QString::fromLatin1(nome));
     e->setAlignment(Qt::AlignRight);
     e->setPlaceholderText(QStringLiteral("0,00"));
-    // Digits, thousands dots and one decimal comma (or point): letters cannot be typed.
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*[,.]?[0-9]{0,2}")), e));
+    // Digits, dots and commas: letters cannot be typed. Every digit and mark typed stays in the
+    // text, where the clerk sees it; a text that is no amount is refused on saving, never cut.
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), e));
     ui::selectOnEntry(e);
     return e;
 }
@@ -248,6 +249,11 @@ void TformCalculaTarifaSocios::btnConfirmaClick()
     const auto p = receipts::valorDigitado(txtPercTarifa, true, this);
     if (!p)
         return;
+    // A bank's fee is a part of what was paid: above 100% "Vr. Recebido" would turn negative.
+    if (*p > receipts::kCemPorCento) {
+        receipts::recusaValor(txtPercTarifa, this);
+        return;
+    }
     QList<qint64> calculadas;
     for (const qint64 valor : valores) {
         const std::optional<qint64> tarifa = receipts::tarifaPercentual(valor, *p);

@@ -54,6 +54,8 @@ TotaisAlocacao totaisAlocacao(const QList<Alocacao>& linhas);
 // The fee of a value at a percentage given in hundredths of a per cent (250 = 2,50%), rounded
 // half away from zero; nothing when the fee does not fit in 64-bit centavos.
 std::optional<qint64> tarifaPercentual(qint64 valor, qint64 centesimosPercentual);
+// The largest percentage "Aplicar tarifa para todos" takes, in hundredths of a per cent.
+inline constexpr qint64 kCemPorCento = 10000;
 
 } // namespace receipts
 
@@ -80,7 +82,8 @@ private:
 };
 
 // "Tarifa ": a fee percentage for every line. Given the lines' values, it answers their fees;
-// a percentage that gives some line a fee too large to keep is refused like a malformed one.
+// a percentage above 100 (a fee above what was paid), or one that gives some line a fee too
+// large to keep, is refused like a malformed one.
 class TformCalculaTarifaSocios : public QDialog {
     Q_OBJECT
 public:

@@ -1418,10 +1418,12 @@ qint64 parse(const QString& input, bool* ok)
         mark = dot;
     const QString whole = mark >= 0 ? t.left(mark) : t;
     const QString fraction = mark >= 0 ? t.mid(mark + 1) : QString();
-    if (!wellFormedWhole(whole) || !asciiDigits(fraction) || (whole.isEmpty() && fraction.isEmpty()))
+    // Centavos are the smallest amount: a third decimal would have to be dropped or rounded,
+    // and an amount is taken as written or not at all.
+    if (!wellFormedWhole(whole) || !asciiDigits(fraction) || fraction.size() > 2 || (whole.isEmpty() && fraction.isEmpty()))
         return fail();
 
-    // Whole reais and centavos, rounding beyond centavos half away from zero, in 64 bits.
+    // Whole reais and centavos, in 64 bits.
     qint64 value = 0;
     for (QChar c : whole) {
         if (c == u'.')
@@ -1431,7 +1433,7 @@ qint64 parse(const QString& input, bool* ok)
             return fail();
     }
     const qint64 cents = (fraction.size() > 0 ? (fraction.at(0).unicode() - u'0') * 10 : 0)
-        + (fraction.size() > 1 ? fraction.at(1).unicode() - u'0' : 0) + (fraction.size() > 2 && fraction.at(2) >= u'5' ? 1 : 0);
+        + (fraction.size() > 1 ? fraction.at(1).unicode() - u'0' : 0);
     if (__builtin_mul_overflow(value, qint64(100), &value) || __builtin_add_overflow(value, cents, &value))
         return fail();
     if (ok)

@@ -157,7 +157,8 @@ bool likeMatch(const QString& pattern, const QString& text, QChar escape = QChar
 
 // Money as integer centavos, converted only at the edges.
 namespace money {
-// "1.234,56", "1234,56", "1234.56", "R$ 1.234,56", "-3,5" -> centavos; ok=false on bad text.
+// "1.234,56", "1234,56", "1234.56", "R$ 1.234,56", "-3,5" -> centavos; ok=false on bad text,
+// on more than two decimals ("2,345") and on what does not fit in 64 bits.
 qint64 parse(const QString& text, bool* ok = nullptr);
 // 123456 -> "1.234,56" (with thousands grouping) or "1234,56".
 QString format(qint64 centavos, bool grouping = true);

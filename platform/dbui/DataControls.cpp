@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QWidgetAction>
@@ -280,8 +281,66 @@ DBDecimalEdit::DBDecimalEdit(db::Dataset* dataset, const QString& field, Kind ki
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.,]*")), this));
     ui::selectOnEntry(this);
     bind(this, dataset, field);
+    connect(this, &QLineEdit::textChanged, this, &DBDecimalEdit::followTyping);
     connect(this, &QLineEdit::textEdited, this, &DBDecimalEdit::edited);
     DBDecimalEdit::load();
+}
+
+namespace {
+
+// `typed` follows the change of a line edit's text from `before` to `after`, the cursor left at
+// `cursor`: the characters removed go, those put in come from `after` (a "," as "." when
+// `point`). `keyed`: the change is one character a key put in just before the cursor, over the
+// selection if there was one. The cursor also tells where a character pasted or deleted beside
+// an equal one was; only a change it cannot place falls back to comparing the two texts.
+QString followChange(const QString& typed, const QString& before, const QString& after, qsizetype cursor, bool keyed,
+                     bool point)
+{
+    const QStringView was(before);
+    const QStringView is(after);
+    const qsizetype grown = after.size() - before.size();
+    auto fits = [&](qsizetype from, qsizetype removed, qsizetype added) {
+        return from >= 0 && removed >= 0 && added >= 0 && from + added <= is.size() && from + removed <= was.size()
+            && is.left(from) == was.left(from) && is.mid(from + added) == was.mid(from + removed);
+    };
+    qsizetype from = 0;
+    qsizetype removed = 0;
+    qsizetype added = 0;
+    if (keyed && fits(cursor - 1, 1 - grown, 1)) {
+        from = cursor - 1; // a key typed at the cursor, over the selection if there was one
+        removed = 1 - grown;
+        added = 1;
+    } else if (grown > 0 && fits(cursor - grown, 0, grown)) {
+        from = cursor - grown; // put in before the cursor
+        added = grown;
+    } else if (grown < 0 && fits(cursor, -grown, 0)) {
+        from = cursor; // deleted before or after the cursor
+        removed = -grown;
+    } else {
+        const qsizetype shorter = qMin(was.size(), is.size());
+        while (from < shorter && was.at(from) == is.at(from))
+            ++from;
+        qsizetype same = 0;
+        while (same < shorter - from && was.at(was.size() - 1 - same) == is.at(is.size() - 1 - same))
+            ++same;
+        removed = was.size() - from - same;
+        added = is.size() - from - same;
+    }
+    QString put = after.mid(from, added);
+    if (point)
+        put.replace(u',', u'.');
+    return typed.left(from) + put + typed.mid(from + removed);
+}
+
+} // namespace
+
+void DBDecimalEdit::followTyping()
+{
+    if (m_typed.size() == m_followed.size())
+        m_typed = followChange(m_typed, m_followed, text(), cursorPosition(), m_keyTyped, m_pointTyped);
+    else
+        m_typed = text();
+    m_followed = text();
 }
 
 std::optional<double> DBDecimalEdit::parseReal(const QString& text)
@@ -343,14 +402,17 @@ void DBDecimalEdit::load()
         setText(money::format(v.toLongLong()));
     else
         setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v.toDouble(), 'f', m_decimals));
+    m_typed = m_followed = text(); // the program's text, not the clerk's
     m_loading = false;
 }
 
 void DBDecimalEdit::keyPressEvent(QKeyEvent* event)
 {
+    const QScopedValueRollback keyed(m_keyTyped, event->text().size() == 1 && event->text().at(0).isPrint());
     // The decimal mark of the keypad and of the main keyboard alike.
     if (event->text() == QLatin1String(".")) {
         QKeyEvent comma(event->type(), Qt::Key_Comma, event->modifiers(), QStringLiteral(","));
+        const QScopedValueRollback point(m_pointTyped, true);
         QLineEdit::keyPressEvent(&comma);
         event->accept();
         return;
@@ -365,7 +427,7 @@ void DBDecimalEdit::focusOutEvent(QFocusEvent* event)
         return;
     if (!text().trimmed().isEmpty() && !valid(text())) {
         // The text stays for correction; the field holds the value it had.
-        ui::warning(QStringLiteral("\"%1\" não é um valor válido.").arg(text()));
+        ui::warning(QStringLiteral("\"%1\" não é um valor válido.").arg(m_typed));
         if (isVisible()) {
             setFocus(Qt::OtherFocusReason);
             selectAll();

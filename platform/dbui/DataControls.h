@@ -80,7 +80,8 @@ private:
 };
 
 // A decimal edit: money as integer centavos ("1.234,56" on screen) or a real number.
-// A typed "." becomes ",".
+// A typed "." becomes ","; a text that is no amount (money with more than two decimals
+// included) is refused when the clerk leaves the field, quoted as the clerk typed it.
 class DBDecimalEdit : public QLineEdit, public DataControl {
     Q_OBJECT
 public:
@@ -98,10 +99,16 @@ protected:
 
 private:
     void edited(const QString& text);
+    void followTyping();
     bool valid(const QString& text) const;
     Kind m_kind;
     int m_decimals = 2;
     QVariant m_before; // the field's value when the text was last loaded
+    // The text as the clerk typed it: text() with a "." wherever a typed "." became ",".
+    QString m_typed;
+    QString m_followed;          // text() when m_typed last followed it
+    bool m_keyTyped = false;     // the change under way is a key's character
+    bool m_pointTyped = false;   // ... and that key was "."
 };
 
 class DBMemo : public QPlainTextEdit, public DataControl {

@@ -63,7 +63,7 @@ TfrmGuiaColoniaPesca::TfrmGuiaColoniaPesca(QWidget* parent) : QWidget(parent)
     txtSaida = caixa("txtSaida", 50);
     txtApartamento = caixa("txtApartamento", 15);
     txtValor = caixa("txtValor", 18);
-    txtValor->setPlaceholderText(QStringLiteral("0.00"));
+    txtValor->setPlaceholderText(QStringLiteral("0,00"));
     txtValor->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), txtValor));
     ui::selectOnEntry(txtValor);
     dtData = new dbui::DBDateEdit(nullptr, QString());
@@ -144,7 +144,7 @@ std::optional<colonia::Guia> TfrmGuiaColoniaPesca::guia()
         bool ok = false;
         const qint64 centavos = money::parse(valor, &ok);
         if (!ok || centavos < 0) {
-            ui::message(QStringLiteral("Valor inválido: digite o valor como 0.00."), QStringLiteral("Atenção"), ui::Icon::Warning,
+            ui::message(QStringLiteral("Valor inválido: digite o valor como 0,00."), QStringLiteral("Atenção"), ui::Icon::Warning,
                         ui::Ok, this);
             txtValor->setFocus();
             return std::nullopt;
@@ -163,9 +163,7 @@ void TfrmGuiaColoniaPesca::carrega(const colonia::Guia& g)
     txtEntrada->setText(g.entrada);
     txtSaida->setText(g.saida);
     txtApartamento->setText(g.apartamento);
-    txtValor->setText(g.valor
-                          ? QString::number(*g.valor / 100) + u'.' + QStringLiteral("%1").arg(*g.valor % 100, 2, 10, QChar(u'0'))
-                          : QString());
+    txtValor->setText(g.valor ? money::format(*g.valor, false) : QString());
     ckPaga->setChecked(g.pago);
     lvPessoas->limpa();
     for (const QString& nome : g.acompanhantes)

@@ -391,45 +391,62 @@ TEST(AllocationFee, LargeValuesAndPercentages)
         EXPECT_EQ(receipts::tarifaPercentual(c.valor, c.centesimos), c.tarifa) << c.what;
 }
 
-// A percentage whose fee does not fit is refused in its dialog with the text typed, and no line
-// changes; a large percentage whose fees fit is applied exactly and stored.
-TEST_F(Allocation, AFeePercentageWhoseFeeDoesNotFitIsRefused)
+// A fee is a part of what was paid: a percentage above 100 is refused in its dialog with the
+// text typed, whether or not its fees would fit, and no line changes; 100 and less are applied.
+TEST_F(Allocation, AFeePercentageAboveAHundredIsRefused)
 {
     abre("A");
     indica(2, "1.000,00", "0");     // Bruno
     indica(3, "1.000.000,00", "0"); // Carla
-    const QString enorme = S("92.233.720.368.547,75");
-    auto aplica = [this, &enorme](bool aceita) {
-        prompter.onDialog([&enorme, aceita](QDialog* d) {
+    const QStringList bruno{S("00001"), S("Bruno"), S("1.000,00"), S("0,00"), S("1.000,00")};
+    QStringList carla{S("00002"), S("Carla"), S("1.000.000,00"), S("0,00"), S("1.000.000,00")};
+    // Typed in the dialog; answers whether it was accepted.
+    auto aplica = [this](const QString& percentual) {
+        prompter.onDialog([&percentual](QDialog* d) {
             auto* t = qobject_cast<TformCalculaTarifaSocios*>(d);
             EXPECT_NE(t, nullptr);
             if (!t)
                 return int(QDialog::Rejected);
-            child<QLineEdit>(t, "txtPercTarifa")->setText(enorme);
+            d->show();
+            auto* campo = child<QLineEdit>(t, "txtPercTarifa");
+            campo->setFocus();
+            QTest::keyClicks(campo, percentual);
+            EXPECT_EQ(campo->text(), percentual);
             child<QPushButton>(t, "btnConfirma")->click();
-            EXPECT_EQ(t->result(), aceita ? int(QDialog::Accepted) : int(QDialog::Rejected));
-            if (!aceita)
-                EXPECT_EQ(child<QLineEdit>(t, "txtPercTarifa")->selectedText(), enorme);
+            if (t->result() != QDialog::Accepted)
+                EXPECT_EQ(campo->selectedText(), percentual);
             return t->result();
         });
+        prompter.clear();
         child<QToolButton>(dlg, "btnTarifa")->click();
+        return prompter.shown().isEmpty();
     };
-    aplica(false);
-    ASSERT_EQ(prompter.shown().size(), 1);
-    EXPECT_EQ(prompter.lastText(), u'"' + enorme + S("\" não é um valor válido!"));
-    EXPECT_EQ(linha(2), (QStringList{S("00001"), S("Bruno"), S("1.000,00"), S("0,00"), S("1.000,00")}));
-    EXPECT_EQ(linha(3), (QStringList{S("00002"), S("Carla"), S("1.000.000,00"), S("0,00"), S("1.000.000,00")}));
+    struct Case {
+        const char* percentual;
+        bool semCarla; // Carla's value removed first (the largest fee then fits)
+    };
+    const Case recusados[] = {
+        {"100,01", false}, {"101", false}, {"1.000", false}, {"92.233.720.368.547,75", false}, {"92.233.720.368.547,75", true},
+    };
+    for (const Case& c : recusados) {
+        SCOPED_TRACE(c.percentual);
+        if (c.semCarla) {
+            prompter.answer(ui::Yes);
+            child<QTreeWidget>(dlg, "lvSocios")->setCurrentItem(child<QTreeWidget>(dlg, "lvSocios")->topLevelItem(3));
+            QTest::keyClick(child<QTreeWidget>(dlg, "lvSocios"), Qt::Key_Delete);
+            carla = {S("00002"), S("Carla"), S("0,00"), S("0,00"), S("0,00")};
+        }
+        EXPECT_FALSE(aplica(S(c.percentual)));
+        EXPECT_EQ(prompter.texts(), QStringList{u'"' + S(c.percentual) + S("\" não é um valor válido!")});
+        EXPECT_EQ(linha(2), bruno);
+        EXPECT_EQ(linha(3), carla);
+    }
 
-    // Without Carla's value the same percentage gives Bruno a fee of 922.337.203.685.477,50.
-    prompter.clear();
-    prompter.answer(ui::Yes);
-    child<QTreeWidget>(dlg, "lvSocios")->setCurrentItem(child<QTreeWidget>(dlg, "lvSocios")->topLevelItem(3));
-    QTest::keyClick(child<QTreeWidget>(dlg, "lvSocios"), Qt::Key_Delete);
-    aplica(true);
-    EXPECT_EQ(prompter.shown().size(), 1); // the question of the Delete key alone
-    EXPECT_EQ(linha(2).at(3), S("922.337.203.685.477,50"));
-    EXPECT_EQ(linha(3).at(3), S("0,00"));
+    // A hundred per cent: the whole value is the fee.
+    EXPECT_TRUE(aplica(S("100")));
+    EXPECT_EQ(linha(2), (QStringList{S("00001"), S("Bruno"), S("1.000,00"), S("1.000,00"), S("0,00")}));
     child<QToolButton>(dlg, "btnConfirma")->click();
-    EXPECT_EQ(db::scalar(S("SELECT Tarifa FROM SocioContribuicao WHERE Contribuicao = 'A' AND Socio_ID = 1")).toLongLong(),
-              92233720368547750LL);
+    EXPECT_EQ(db::scalar(S("SELECT Valor || ':' || Tarifa FROM SocioContribuicao WHERE Contribuicao = 'A' AND Socio_ID = 1"))
+                  .toString(),
+              S("100000:100000"));
 }

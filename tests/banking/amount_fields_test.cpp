@@ -1,6 +1,6 @@
-// Every amount field of the program that the clerk reaches by the keyboard (Tab, or Enter moving
-// on), driven as the clerk drives it: the keys go where the focus is, the amount is typed over
-// what the field shows, and what is stored is read back.
+// Every amount field of the program, reached as the clerk reaches it (Tab, Enter moving on, a
+// click wherever it falls) and driven as the clerk drives it: the keys go where the focus is,
+// the amount is typed over what the field shows, and what is stored is read back.
 #include "banking/cashbook/Caixa.h"
 #include "banking/fees/RecSocioUsuario.h"
 #include "banking/receipts/BaixaBoletos.h"
@@ -22,6 +22,7 @@
 #include "slips/GeracaoBoletos.h"
 #include "slips/RecGuiaAcordo.h"
 #include "support/FakePrompter.h"
+#include "support/ShowField.h"
 #include "support/TempDatabase.h"
 #include "support/Typing.h"
 #include "support/Widgets.h"
@@ -386,7 +387,7 @@ TEST_F(AmountFields, TypedOverWhenReachedByTheKeyboard)
              digita("12.34.5");
              QTest::mouseClick(child<QLineEdit>(f, "dtData"), Qt::LeftButton);
              tecla(Qt::Key_Return); // prints: the value is refused first
-             EXPECT_EQ(prompter.lastText().toStdString(), "Valor inválido: digite o valor como 0.00.");
+             EXPECT_EQ(prompter.lastText().toStdString(), "Valor inválido: digite o valor como 0,00.");
              EXPECT_TRUE(noCampo("txtValor"));
              digita("75.00");
              const std::optional<colonia::Guia> g = f->guia();
@@ -451,5 +452,389 @@ TEST_F(AmountFields, TypedOverWhenReachedByTheKeyboard)
         SCOPED_TRACE(c.onde);
         prompter.clear();
         EXPECT_EQ(c.percorre().toStdString(), c.gravado);
+    }
+}
+
+namespace {
+
+// Where the clerk clicks into an amount field.
+enum class Clique {
+    ParteVazia,      // the blank part beside the text (left of a right-aligned amount)
+    DentroDoTexto,   // between two of its middle characters
+    NoFim,           // just after its last character
+    JaComFoco,       // inside the text of a field that has the focus already
+    DepoisDeDigitar, // at the end of what the clerk has begun to type there
+};
+
+const char* nome(Clique c)
+{
+    switch (c) {
+    case Clique::ParteVazia:
+        return "a click in the blank part";
+    case Clique::DentroDoTexto:
+        return "a click inside the text";
+    case Clique::NoFim:
+        return "a click at the end of the text";
+    case Clique::JaComFoco:
+        return "a click inside the text of the field with the focus";
+    case Clique::DepoisDeDigitar:
+        return "a click at the end of the clerk's own typing";
+    }
+    return "";
+}
+
+// A point at mid height of the field where the clerk clicks, found through the field's own
+// map from points to cursor positions.
+QPoint ponto(QLineEdit* e, Clique onde)
+{
+    e->repaint(); // the field as the clerk sees it: its text placed where it was last painted
+    const int y = e->height() / 2;
+    const int n = int(e->text().size());
+    const bool aDireita = (e->alignment() & Qt::AlignRight) != 0;
+    if (onde == Clique::ParteVazia) {
+        const QPoint p(aDireita ? 4 : e->width() - 5, y);
+        EXPECT_EQ(e->cursorPositionAt(p), aDireita ? 0 : n) << "not beside the text";
+        return p;
+    }
+    const int alvo = onde == Clique::NoFim ? n : n / 2;
+    QList<int> xs;
+    for (int x = 1; x < e->width() - 1; ++x)
+        if (e->cursorPositionAt({x, y}) == alvo)
+            xs << x;
+    if (xs.isEmpty()) {
+        ADD_FAILURE() << "no point of the field puts the cursor at " << alvo;
+        return {e->width() / 2, y};
+    }
+    return {onde == Clique::NoFim ? xs.first() + 1 : xs.at(xs.size() / 2), y};
+}
+
+void clica(QLineEdit* e, Clique onde)
+{
+    QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, ponto(e, onde));
+}
+
+} // namespace
+
+// Every amount field reached by a click, wherever the click falls, and "30,00" typed there:
+// what the field shows and what is stored is 30,00.
+TEST_F(AmountFields, StoresWhatIsTypedAfterAClick)
+{
+    // The clerk's click and the typing of 30,00 into the field, as `onde` says.
+    const auto digitaApos = [](QLineEdit* e, Clique onde) {
+        EXPECT_TRUE(e->isVisible());
+        switch (onde) {
+        case Clique::ParteVazia:
+        case Clique::DentroDoTexto:
+        case Clique::NoFim:
+            clica(e, onde);
+            digita("30,00");
+            break;
+        case Clique::JaComFoco:
+            if (!e->hasFocus())
+                clica(e, Clique::NoFim);
+            EXPECT_TRUE(e->hasFocus());
+            clica(e, Clique::DentroDoTexto);
+            digita("30,00");
+            break;
+        case Clique::DepoisDeDigitar:
+            clica(e, Clique::NoFim);
+            digita("30");
+            clica(e, Clique::NoFim);
+            digita(",00");
+            break;
+        }
+        EXPECT_TRUE(noCampo(e->objectName().toLatin1().constData()));
+        EXPECT_EQ(e->text().toStdString(), "30,00");
+    };
+    using NoCampo = std::function<void(QLineEdit*)>;
+    struct Campo {
+        const char* onde;   // the window and the field
+        const char* mostra; // the field's text when the clerk reaches it
+        // Opens the window, hands the field over, finishes as the clerk does; answers what was stored.
+        std::function<QString(const NoCampo&)> percorre;
+        const char* gravado;
+    };
+    const auto valorDaContribuicao = [this](const char* campo, const NoCampo& noCampo) {
+        db::exec(S("DELETE FROM SocioContribuicao"));
+        auto d = alocacao("A");
+        prompter.onDialog([&](QDialog* v) {
+            showActive(v);
+            if (QLatin1String(campo) == QLatin1String("txtValor")) {
+                noCampo(child<QLineEdit>(v, "txtValor"));
+                QTest::mouseClick(child<QPushButton>(v, "btnGravar"), Qt::LeftButton);
+            } else {
+                digita("150,00");
+                noCampo(child<QLineEdit>(v, campo));
+                tecla(Qt::Key_Return);
+            }
+            return v->result();
+        });
+        tecla(Qt::Key_Down); // Bruno
+        tecla(Qt::Key_Return);
+        QTest::mouseClick(child<QToolButton>(d.get(), "btnConfirma"), Qt::LeftButton);
+        return alocado("A");
+    };
+    const auto baixaDeBoletos = [](bool valor, const NoCampo& noCampo) {
+        db::exec(S("DELETE FROM Recebimentos WHERE Periodo = '2015-01-01'"));
+        QPointer<TfrmBaixaBoletos> f = forms::create<TfrmBaixaBoletos>();
+        showActive(f);
+        digita("31150042");
+        if (valor) {
+            noCampo(child<QLineEdit>(f, "txtValor"));
+            tecla(Qt::Key_Tab);
+            digita("1,50");
+        } else {
+            tecla(Qt::Key_Tab);
+            digita("150,00");
+            noCampo(child<QLineEdit>(f, "txtTarifa"));
+        }
+        tecla(Qt::Key_Return);
+        delete f.data();
+        return lido("SELECT Valor || ':' || Tarifa FROM Recebimentos WHERE Patronal_ID = 42 AND Guia = 3 "
+                    "AND Periodo = '2015-01-01'");
+    };
+    const auto parcelaPaga = [this](bool valor, const NoCampo& noCampo) {
+        db::exec(S("UPDATE ParcGuiasAcordo SET ValorRecebido = 15000, Tarifa = 150 WHERE GuiaAcordo_ID = 1 AND Parcela = 2"));
+        return pagamento(2, [&](QDialog* d) {
+            tecla(Qt::Key_Return); // the date as it is
+            if (valor) {
+                noCampo(child<QLineEdit>(d, "txtValor"));
+                tecla(Qt::Key_Return);
+                digita("0,50");
+            } else {
+                digita("151,00");
+                tecla(Qt::Key_Return);
+                noCampo(child<QLineEdit>(d, "txtTarifa"));
+            }
+            tecla(Qt::Key_Return);
+        });
+    };
+    // "Parâmetros do Sindicato": its five amounts, each reached and typed in turn, then a click
+    // on "Salva"; the five as stored.
+    const auto sindicato = [](const NoCampo& noCampo) {
+        db::exec(S("UPDATE Sindicato SET ValorAssociativa = 1000, ValorAdicionalAssociativa = 1000, ValorMensalidade = 1000, "
+                   "CobrarPlanoOdontologico = 1, VrPlOdontSocio = 1000, VrPlOdontDependente = 1000"));
+        QPointer<TformCadVorso> f = forms::create<TformCadVorso>();
+        showActive(f);
+        for (const char* campo : {"txtValorAssociativa", "txtValorAdicionalAssociativa", "txtValorMensalidade",
+                                  "txtVrPlOdontSocio", "txtVrPlOdontDependente"}) {
+            SCOPED_TRACE(campo);
+            auto* e = child<QLineEdit>(f, campo);
+            testing_support::bringIntoView(e);
+            noCampo(e);
+        }
+        QTest::mouseClick(child<QToolButton>(f, "btnSalvar"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete f.data();
+        return lido("SELECT ValorAssociativa || ':' || ValorAdicionalAssociativa || ':' || ValorMensalidade || ':' || "
+                    "VrPlOdontSocio || ':' || VrPlOdontDependente FROM Sindicato");
+    };
+    const Campo campos[] = {
+        {"Valor da Contribuição: Valor da Contribuição, then Gravar", "0,00",
+         [&](const NoCampo& noCampo) { return valorDaContribuicao("txtValor", noCampo); }, "3000:0"},
+        {"Valor da Contribuição: Tarifa Bancária after the value, then Enter", "0,00",
+         [&](const NoCampo& noCampo) { return valorDaContribuicao("txtVrTarifa", noCampo); }, "15000:3000"},
+        {"Tarifa : Percentual da Tarifa of a line of 150,00, then Confirma", "",
+         [this](const NoCampo& noCampo) {
+             db::exec(S("DELETE FROM SocioContribuicao"));
+             db::exec(S("INSERT INTO SocioContribuicao (Tipo_ID, Socio_ID, Contribuicao, Periodo, Patronal_ID, Valor, Tarifa) "
+                        "VALUES (0, 1, 'S', '2026-03-01', 42, 15000, 0)"));
+             auto d = alocacao("S");
+             prompter.onDialog([&](QDialog* t) {
+                 showActive(t);
+                 noCampo(child<QLineEdit>(t, "txtPercTarifa"));
+                 QTest::mouseClick(child<QPushButton>(t, "btnConfirma"), Qt::LeftButton);
+                 return t->result();
+             });
+             QTest::mouseClick(child<QToolButton>(d.get(), "btnTarifa"), Qt::LeftButton);
+             QTest::mouseClick(child<QToolButton>(d.get(), "btnConfirma"), Qt::LeftButton);
+             return alocado("S");
+         },
+         "15000:4500"},
+        {"Baixa de Boletos: Valor after the number, then the fee", "",
+         [&](const NoCampo& noCampo) { return baixaDeBoletos(true, noCampo); }, "3000:150"},
+        {"Baixa de Boletos: Tarifa after the number and the value", "",
+         [&](const NoCampo& noCampo) { return baixaDeBoletos(false, noCampo); }, "15000:3000"},
+        {"Caixa: Valor after the type", "",
+         [](const NoCampo& noCampo) {
+             return lancamento([&] {
+                 noCampo(child<QLineEdit>(foco()->window(), "RzNumericEdit1"));
+                 tecla(Qt::Key_Return);
+             });
+         },
+         "3000"},
+        {"Baixa de Boletos - Guias Acordo, a paid instalment: Valor, then the fee", "150,00",
+         [&](const NoCampo& noCampo) { return parcelaPaga(true, noCampo); }, "3000:50"},
+        {"Baixa de Boletos - Guias Acordo, a paid instalment: Tarifa after the value", "1,50",
+         [&](const NoCampo& noCampo) { return parcelaPaga(false, noCampo); }, "15100:3000"},
+        {"Cadastro de Guias - Acordo: the instalment's Valor after its due date, then Incluir", "",
+         [](const NoCampo& noCampo) {
+             db::exec(S("DELETE FROM ParcGuiasAcordo WHERE GuiaAcordo_ID = 1 AND Parcela > 2"));
+             QPointer<TformCadGuiaAcordo> f = forms::create<TformCadGuiaAcordo>();
+             showActive(f);
+             child<dbui::DBDateEdit>(f, "dtVencto")->setDate(QDate(2026, 7, 10));
+             noCampo(child<QLineEdit>(f, "txtValor"));
+             tecla(Qt::Key_Return);
+             tecla(Qt::Key_Return);
+             delete f.data();
+             return lido("SELECT group_concat(Valor) FROM ParcGuiasAcordo WHERE GuiaAcordo_ID = 1 AND Parcela > 2");
+         },
+         "3000"},
+        {"Instruções dos Boletos a serem gerados: Valor, then Confirma", "50,00",
+         [](const NoCampo& noCampo) {
+             slips::TformGeracaoBoletosInstrucoes d;
+             d.prepara(2, QDate(2026, 7, 1), QString(), 5000);
+             showActive(&d);
+             noCampo(child<QLineEdit>(&d, "txtValor"));
+             QTest::mouseClick(child<QPushButton>(&d, "btnConfirma"), Qt::LeftButton);
+             return QString::number(d.valorDigitado());
+         },
+         "3000"},
+        {"Guia Colônia de Pesca: Valor", "",
+         [](const NoCampo& noCampo) {
+             QPointer<TfrmGuiaColoniaPesca> f = forms::create<TfrmGuiaColoniaPesca>(nullptr);
+             showActive(f);
+             noCampo(child<QLineEdit>(f, "txtValor"));
+             const std::optional<colonia::Guia> g = f->guia();
+             delete f.data();
+             return g && g->valor ? QString::number(*g->valor) : QString();
+         },
+         "3000"},
+        {"Parâmetros do Sindicato: Valor da Associativa, Valor Adicional (Pai, Mãe e Namorado(a) ), Valor da Mensalidade, "
+         "the dental plan's Valor Sócio and Valor Dependente, then Salva",
+         "10,00", sindicato, "3000:3000:3000:3000:3000"},
+    };
+    for (const Campo& c : campos) {
+        for (const Clique onde :
+             {Clique::ParteVazia, Clique::DentroDoTexto, Clique::NoFim, Clique::JaComFoco, Clique::DepoisDeDigitar}) {
+            // An empty field has no text to click in or after: its blank part is all of it.
+            if (!*c.mostra && (onde == Clique::DentroDoTexto || onde == Clique::NoFim))
+                continue;
+            SCOPED_TRACE(std::string(c.onde) + ", " + nome(onde));
+            prompter.clear();
+            const QString gravado = c.percorre([&](QLineEdit* e) {
+                EXPECT_EQ(e->text().toStdString(), c.mostra);
+                digitaApos(e, onde);
+            });
+            EXPECT_EQ(gravado.toStdString(), c.gravado);
+            EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+        }
+    }
+}
+
+// An empty amount field shows the zero the program writes everywhere: "0,00".
+TEST_F(AmountFields, EmptyAmountFieldsShowZeroWithTheDecimalComma)
+{
+    struct Campo {
+        const char* onde;
+        std::function<QWidget*()> abre; // the window, shown
+        const char* campo;
+    };
+    const Campo campos[] = {
+        {"Caixa", [] { return static_cast<QWidget*>(forms::create<TformCaixa>()); }, "RzNumericEdit1"},
+        {"Guia Colônia de Pesca", [] { return static_cast<QWidget*>(forms::create<TfrmGuiaColoniaPesca>(nullptr)); }, "txtValor"},
+        {"Baixa de Boletos", [] { return static_cast<QWidget*>(forms::create<TfrmBaixaBoletos>()); }, "txtValor"},
+        {"Baixa de Boletos", [] { return static_cast<QWidget*>(forms::create<TfrmBaixaBoletos>()); }, "txtTarifa"},
+        {"Valor da Contribuição", [] { return static_cast<QWidget*>(new TfrmValorContribuicaoSocio); }, "txtValor"},
+        {"Valor da Contribuição", [] { return static_cast<QWidget*>(new TfrmValorContribuicaoSocio); }, "txtVrTarifa"},
+    };
+    for (const Campo& c : campos) {
+        SCOPED_TRACE(std::string(c.onde) + ": " + c.campo);
+        QPointer<QWidget> janela = c.abre();
+        showActive(janela);
+        auto* e = child<QLineEdit>(janela.data(), c.campo);
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_TRUE(e->text().isEmpty());
+        EXPECT_EQ(e->placeholderText(), S("0,00"));
+        delete janela.data();
+    }
+}
+
+// The amount fields whose character rule keeps letters out keep every digit, dot and comma the
+// clerk types, as typed: a second comma or a third decimal stays where the clerk sees it, and
+// the amount is refused, quoted, when the clerk saves; nothing is stored of it.
+TEST_F(AmountFields, EveryDigitAndMarkTypedStaysAndAMalformedAmountIsRefused)
+{
+    struct Campo {
+        const char* onde;
+        // Opens the window, types `digitado` into the field by the keyboard and saves as the
+        // clerk does; answers what is stored afterwards.
+        std::function<QString(const char* digitado)> percorre;
+        const char* recusa; // the refusal, "%1" for the text typed
+        const char* gravado;
+    };
+    const auto valorDaContribuicao = [this](bool tarifa, const char* digitado) {
+        db::exec(S("DELETE FROM SocioContribuicao"));
+        auto d = alocacao("A");
+        prompter.onDialog([&](QDialog* v) {
+            showActive(v);
+            if (tarifa) {
+                digita("150,00");
+                tecla(Qt::Key_Tab);
+            }
+            auto* campo = child<QLineEdit>(v, tarifa ? "txtVrTarifa" : "txtValor");
+            EXPECT_TRUE(noCampo(campo->objectName().toLatin1().constData()));
+            digita(digitado);
+            EXPECT_EQ(campo->text().toStdString(), digitado);
+            QTest::mouseClick(child<QPushButton>(v, "btnGravar"), Qt::LeftButton);
+            EXPECT_TRUE(noCampo(campo->objectName().toLatin1().constData()));
+            EXPECT_EQ(campo->selectedText().toStdString(), digitado);
+            QTest::mouseClick(child<QPushButton>(v, "btnCancela"), Qt::LeftButton);
+            return v->result();
+        });
+        tecla(Qt::Key_Down); // Bruno
+        tecla(Qt::Key_Return);
+        QTest::mouseClick(child<QToolButton>(d.get(), "btnConfirma"), Qt::LeftButton);
+        return alocado("A");
+    };
+    const Campo campos[] = {
+        {"Valor da Contribuição: Valor da Contribuição",
+         [&](const char* digitado) { return valorDaContribuicao(false, digitado); }, "\"%1\" não é um valor válido!", "0:0"},
+        {"Valor da Contribuição: Tarifa Bancária",
+         [&](const char* digitado) { return valorDaContribuicao(true, digitado); }, "\"%1\" não é um valor válido!", "0:0"},
+        {"Tarifa : Percentual da Tarifa",
+         [this](const char* digitado) {
+             db::exec(S("DELETE FROM SocioContribuicao"));
+             db::exec(S("INSERT INTO SocioContribuicao (Tipo_ID, Socio_ID, Contribuicao, Periodo, Patronal_ID, Valor, Tarifa) "
+                        "VALUES (0, 1, 'S', '2026-03-01', 42, 15000, 0)"));
+             auto d = alocacao("S");
+             prompter.onDialog([&](QDialog* t) {
+                 showActive(t);
+                 auto* campo = child<QLineEdit>(t, "txtPercTarifa");
+                 EXPECT_TRUE(noCampo("txtPercTarifa"));
+                 digita(digitado);
+                 EXPECT_EQ(campo->text().toStdString(), digitado);
+                 QTest::mouseClick(child<QPushButton>(t, "btnConfirma"), Qt::LeftButton);
+                 EXPECT_EQ(campo->selectedText().toStdString(), digitado);
+                 QTest::mouseClick(child<QPushButton>(t, "btnCancela"), Qt::LeftButton);
+                 return t->result();
+             });
+             QTest::mouseClick(child<QToolButton>(d.get(), "btnTarifa"), Qt::LeftButton);
+             QTest::mouseClick(child<QToolButton>(d.get(), "btnConfirma"), Qt::LeftButton);
+             return alocado("S");
+         },
+         "\"%1\" não é um valor válido!", "15000:0"},
+        {"Guia Colônia de Pesca: Valor, then Imprimir",
+         [](const char* digitado) {
+             QPointer<TfrmGuiaColoniaPesca> f = forms::create<TfrmGuiaColoniaPesca>(nullptr);
+             showActive(f);
+             auto* campo = child<QLineEdit>(f, "txtValor");
+             QTest::mouseClick(campo, Qt::LeftButton);
+             digita(digitado);
+             EXPECT_EQ(campo->text().toStdString(), digitado);
+             QTest::mouseClick(child<QToolButton>(f, "btnImprimir"), Qt::LeftButton);
+             EXPECT_TRUE(noCampo("txtValor"));
+             delete f.data();
+             return lido("SELECT COUNT(*) FROM GuiasColonia");
+         },
+         "Valor inválido: digite o valor como 0,00.", "0"},
+    };
+    for (const Campo& c : campos) {
+        for (const char* digitado : {"1,5,25", "2,255", "0,001"}) {
+            SCOPED_TRACE(std::string(c.onde) + ": " + digitado);
+            prompter.clear();
+            EXPECT_EQ(c.percorre(digitado).toStdString(), c.gravado);
+            EXPECT_EQ(prompter.texts(), QStringList{S(c.recusa).replace(QLatin1String("%1"), S(digitado))});
+        }
     }
 }

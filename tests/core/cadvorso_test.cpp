@@ -15,6 +15,7 @@
 #include "platform/net/Smtp.h"
 #include "support/FakePrompter.h"
 #include "support/ReplyServer.h"
+#include "support/ShowField.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
 
@@ -709,6 +710,55 @@ TEST_F(CadVorsoTest, EnterMovesOnAndUpMovesBack)
     QTest::keyClick(child<dbui::DBMemo>(form, "txtNomeCompleto"), Qt::Key_Return);
     EXPECT_EQ(child<dbui::DBMemo>(form, "txtNomeCompleto")->toPlainText(), QStringLiteral("Nome"));
     EXPECT_EQ(QApplication::focusWidget(), child<dbui::DBEdit>(form, "txtNomeAbrv"));
+}
+
+// An amount typed in the dental plan's "Valor Sócio" (a typed "." becomes ",") is stored as
+// typed or refused on leaving the field, the refusal quoting the keys the clerk pressed; a
+// refused amount leaves the stored one as it was.
+TEST_F(CadVorsoTest, AnAmountIsStoredAsTypedOrRefusedQuotingWhatWasTyped)
+{
+    struct Case {
+        const char* typed;
+        const char* shown;   // the field as the typing leaves it
+        const char* refusal; // on leaving the field; empty: none
+        const char* left;    // the field once left
+        qint64 stored;
+    };
+    const Case cases[] = {
+        {"1.234", "1,234", "\"1.234\" não é um valor válido.", "1,234", 1000},
+        {"1.234,56", "1,234,56", "\"1.234,56\" não é um valor válido.", "1,234,56", 1000},
+        {"12,345", "12,345", "\"12,345\" não é um valor válido.", "12,345", 1000},
+        {"0.005", "0,005", "\"0.005\" não é um valor válido.", "0,005", 1000},
+        {"1,2.3", "1,2,3", "\"1,2.3\" não é um valor válido.", "1,2,3", 1000},
+        {"1.5", "1,5", "", "1,50", 150},
+        {"12,34", "12,34", "", "12,34", 1234},
+        {"1234", "1234", "", "1.234,00", 123400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        setColumn("CobrarPlanoOdontologico", 1);
+        setColumn("VrPlOdontSocio", 1000);
+        openForm();
+        auto* valor = find<QLineEdit>("txtVrPlOdontSocio");
+        testing_support::bringIntoView(valor);
+        QTest::mouseClick(valor, Qt::LeftButton);
+        ASSERT_EQ(valor->selectedText(), QStringLiteral("10,00"));
+        prompter.clear();
+        typeKeys(valor, QString::fromUtf8(c.typed));
+        EXPECT_EQ(valor->text().toStdString(), c.shown);
+        QTest::keyClick(valor, Qt::Key_Tab);
+        EXPECT_EQ(valor->text().toStdString(), c.left);
+        if (*c.refusal) {
+            EXPECT_EQ(prompter.texts().join(u'|').toStdString(), c.refusal);
+            EXPECT_EQ(QApplication::focusWidget(), valor);
+            EXPECT_EQ(valor->selectedText().toStdString(), c.shown);
+        } else {
+            EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+        }
+        child<QToolButton>(form, "btnSalvar")->click();
+        settle();
+        EXPECT_EQ(column("VrPlOdontSocio").toLongLong(), c.stored);
+    }
 }
 
 TEST_F(CadVorsoTest, OpenedThroughTheFormOpenerAsAnMdiChild)

@@ -568,7 +568,7 @@ TEST(Money, ParsesAndFormatsCentavos)
         {"1234.56", true, 123456},  {"R$ 1.234,5", true, 123450},
         {"0,01", true, 1},          {"-3,5", true, -350},
         {"12", true, 1200},         {"1.234.567", true, 123456700},
-        {"2,345", true, 235},       {"", false, 0},
+        {"2,345", false, 0},        {"", false, 0},
         {"abc", false, 0},          {"1,2,3", false, 0},
     };
     for (const Case& c : cases) {
@@ -603,7 +603,7 @@ TEST(Money, RefusesWhatIsNotAnAmountOrDoesNotFit)
         {"92233720368547758,08", false, 0},
         {"92.233.720.368.547.758,07", true, 9223372036854775807LL},
         {"-92233720368547758,07", true, -9223372036854775807LL},
-        {"92233720368547758,075", false, 0}, // rounds past the largest
+        {"92233720368547758,075", false, 0}, // a third decimal
         {"1.2.3", false, 0},
         {"12.34.567", false, 0},
         {"1234.567.890", false, 0},
@@ -623,7 +623,10 @@ TEST(Money, RefusesWhatIsNotAnAmountOrDoesNotFit)
         {"9.876,54", true, 987654},
         {"12.345.678,9", true, 1234567890},
         {",5", true, 50},
-        {"0,005", true, 1},
+        {"0,005", false, 0}, // centavos are the smallest amount: nothing is rounded
+        {"1,230", false, 0},
+        {"1.234.567,891", false, 0},
+        {"1.234", true, 123400}, // three digits after a lone "." are thousands
         {" 7,10 ", true, 710},
     };
     for (const Case& c : cases) {

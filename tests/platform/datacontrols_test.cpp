@@ -11,6 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace dataset_testing;
 using testing_support::FakePrompter;
 using testing_support::TempDatabase;
@@ -225,6 +227,8 @@ TEST_F(DataAwareControls, DecimalEditsStoreNothingOfATextThatIsNoAmount)
         {dbui::DBDecimalEdit::Money, "Valor", "92233720368547758,08", "92233720368547758,08", false, before},
         {dbui::DBDecimalEdit::Money, "Valor", "9876,54", "9876,54", true, qint64(987654)},
         {dbui::DBDecimalEdit::Money, "Valor", "12,3", "12,3", true, qint64(1230)},
+        {dbui::DBDecimalEdit::Money, "Valor", "1.234", "1,234", false, before}, // no third decimal is cut
+        {dbui::DBDecimalEdit::Money, "Valor", "12,345", "12,345", false, before},
         {dbui::DBDecimalEdit::Real, "Obs", "1.234,5", "1,234,5", false, QVariant()},
         {dbui::DBDecimalEdit::Real, "Obs", "3,25", "3,25", true, 3.25},
     };
@@ -243,7 +247,8 @@ TEST_F(DataAwareControls, DecimalEditsStoreNothingOfATextThatIsNoAmount)
         if (c.valid) {
             EXPECT_TRUE(prompter.shown().isEmpty());
         } else {
-            EXPECT_EQ(prompter.lastText(), QStringLiteral("\"%1\" não é um valor válido.").arg(QString::fromLatin1(c.shown)));
+            // Quoted as the clerk typed it, the "." where it was typed.
+            EXPECT_EQ(prompter.lastText(), QStringLiteral("\"%1\" não é um valor válido.").arg(QString::fromLatin1(c.typed)));
             // The text stays for correction, never a part of it.
             EXPECT_EQ(valor.text(), QString::fromLatin1(c.shown));
         }
@@ -265,6 +270,50 @@ TEST_F(DataAwareControls, DecimalEditsStoreNothingOfATextThatIsNoAmount)
             db::exec(QStringLiteral("UPDATE CoisasTeste SET Valor = 100, Obs = NULL WHERE Coisa_ID = 10"));
             ds.refresh();
         }
+    }
+}
+
+// The refusal quotes the keys as the clerk pressed them, wherever the cursor put them: each
+// "." typed stays a "." in the quote, each "," typed a ",", through deletions and moves.
+TEST_F(DataAwareControls, ARefusedAmountIsQuotedAsTyped)
+{
+    struct Key {
+        Qt::Key key = Qt::Key_unknown;
+        const char* text = ""; // typed one character at a time
+    };
+    struct Case {
+        std::vector<Key> keys;
+        const char* shown;
+        const char* quoted;
+    };
+    const Case cases[] = {
+        {{{.text = "12.3"}, {.key = Qt::Key_Home}, {.text = "1."}}, "1,12,3", "1.12.3"},
+        {{{.text = "1."}, {.key = Qt::Key_Left}, {.text = ","}}, "1,,", "1,."},
+        {{{.text = "1,"}, {.key = Qt::Key_Left}, {.text = "."}}, "1,,", "1.,"},
+        {{{.text = "5.5.5"}, {.key = Qt::Key_Home}, {.key = Qt::Key_Delete}}, ",5,5", ".5.5"},
+        {{{.text = "1.2,3.4"}, {.key = Qt::Key_Left}, {.key = Qt::Key_Backspace}}, "1,2,34", "1.2,34"},
+        {{{.text = "9,9"}, {.key = Qt::Key_Home}, {.key = Qt::Key_Right}, {.key = Qt::Key_Right}, {.key = Qt::Key_Backspace},
+          {.text = ".,"}},
+         "9,,9", "9.,9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quoted);
+        ds.cancel();
+        ds.first();
+        prompter.clear();
+        dbui::DBDecimalEdit valor(&ds, QStringLiteral("Valor"));
+        valor.setFocus();
+        valor.selectAll();
+        for (const Key& k : c.keys) {
+            if (k.key != Qt::Key_unknown)
+                QTest::keyClick(&valor, k.key);
+            for (const char* t = k.text; *t; ++t)
+                QTest::keyClicks(&valor, QString(QLatin1Char(*t)));
+        }
+        EXPECT_EQ(valor.text(), QString::fromLatin1(c.shown));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&valor, &out);
+        EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("\"%1\" não é um valor válido.").arg(QLatin1String(c.quoted))});
     }
 }
 

@@ -202,7 +202,7 @@ TEST_F(ColonySlips, AmountThatIsNotANumberStopsBeforeStoring)
     child<QToolButton>(f, "btnImprimir")->click();
     EXPECT_EQ(guias(), 0);
     EXPECT_TRUE(printers.jobs().isEmpty());
-    EXPECT_EQ(prompter.lastText(), QStringLiteral("Valor inválido: digite o valor como 0.00."));
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Valor inválido: digite o valor como 0,00."));
 }
 
 // Two desks storing slips at the same time, each on its own connection to the same file.
@@ -337,7 +337,7 @@ TEST_F(ColonySlips, SearchDialogDeletesAndChoosesASlip)
     child<QToolButton>(f, "btnPesquisar")->click();
     EXPECT_EQ(child<QLineEdit>(f, "txtNomeSocio")->text(), QStringLiteral("Segundo"));
     EXPECT_EQ(child<QLineEdit>(f, "txtEntrada")->text(), QStringLiteral("sexta"));
-    EXPECT_EQ(child<QLineEdit>(f, "txtValor")->text(), QStringLiteral("50.00"));
+    EXPECT_EQ(child<QLineEdit>(f, "txtValor")->text(), QStringLiteral("50,00"));
     EXPECT_EQ(child<dbui::DBDateEdit>(f, "dtData")->date(), QDate(2026, 6, 1));
     EXPECT_EQ(child<ListaPessoas>(f, "lvPessoas")->coluna(0), QStringList{QStringLiteral("Acomp Segundo")});
     child<QToolButton>(f, "btnImprimir")->click();
