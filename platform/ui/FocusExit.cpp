@@ -1,17 +1,26 @@
 #include "platform/ui/FocusExit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QWidget>
 
 namespace ui {
 
+namespace {
+const char* const kCancela = "vorsoCancela";
+}
+
 bool leavesControl(const QEvent* event)
 {
     if (event->type() != QEvent::FocusOut)
         return false;
     const auto reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return false;
+    // The focus going to the control that has it now (it is set before the control left hears).
+    const QWidget* destino = QApplication::focusWidget();
+    return !(reason == Qt::MouseFocusReason && destino && destino->property(kCancela).toBool());
 }
 
 bool leavesForAnotherControlOf(const QWidget* form, const QObject* watched, const QEvent* event)
@@ -20,6 +29,71 @@ bool leavesForAnotherControlOf(const QWidget* form, const QObject* watched, cons
         return false;
     const QWidget* destino = QApplication::focusWidget();
     return destino && destino != watched && form->isAncestorOf(destino);
+}
+
+void setCancels(QAbstractButton* button)
+{
+    button->setProperty(kCancela, true);
+}
+
+// ---- SaveExit
+
+SaveExit::SaveExit(QWidget* form, QAbstractButton* button) : QObject(form), m_form(form), m_button(button)
+{
+    qApp->installEventFilter(this);
+}
+
+SaveExit::~SaveExit()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool SaveExit::inForm(const QObject* object) const
+{
+    const auto* w = qobject_cast<const QWidget*>(object);
+    return w && (w == m_form || m_form->isAncestorOf(w));
+}
+
+bool SaveExit::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::FocusOut:
+        // Seen before the control's own exit runs: what the form shows now is what the exit found.
+        if (watched != m_button && inForm(watched) && QApplication::focusWidget() == m_button)
+            m_left = Left{static_cast<QWidget*>(watched), m_moves};
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+        // The clerk acts elsewhere in the form (a shortcut is first offered to the control with
+        // the focus): a control left for the button earlier is no longer this save's business.
+        if (watched != m_button && inForm(watched))
+            m_left.reset();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool SaveExit::leave()
+{
+    QWidget* foco = QApplication::focusWidget();
+    if (m_left) {
+        const Left left = *m_left;
+        m_left.reset();
+        // Left when the button was pressed (or reached by the keyboard): the exit kept the clerk
+        // in the control, or showed another record, or let the clerk go.
+        if (left.control && foco == left.control)
+            return false;
+        return left.moves == m_moves;
+    }
+    if (!foco || foco == m_button || !m_form->isAncestorOf(foco))
+        return true;
+    const quint64 antes = m_moves;
+    m_button->setFocus(Qt::OtherFocusReason);
+    m_left.reset();
+    return QApplication::focusWidget() != foco && m_moves == antes;
 }
 
 } // namespace ui
