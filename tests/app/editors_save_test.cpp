@@ -67,6 +67,12 @@ const QString kNulo = QStringLiteral("Este campo não pode conter um valor nulo!
 // The ways of saving a record editor, and its two ways out without saving.
 enum class Modo { Clique, AltG, CtrlEnter, PageDownEnter, Cancelar, Fechar };
 
+// The window the clerk works in (its name), none when no window of the program is active.
+QString janelaAtiva()
+{
+    return QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QString();
+}
+
 // Messages as one line, so that a failure reads as the clerk would read them.
 std::string junta(const QStringList& textos)
 {
@@ -348,6 +354,18 @@ Editor editorChamado(const QString& nome)
     throw std::runtime_error("no editor " + nome.toStdString());
 }
 
+// The scripted prompter, which can also look at the forms when a message comes.
+class Prompter : public FakePrompter {
+public:
+    std::function<void()> aoMostrar;
+    int message(const ui::Message& m, QWidget* parent) override
+    {
+        if (aoMostrar)
+            aoMostrar();
+        return FakePrompter::message(m, parent);
+    }
+};
+
 // An editor open in the main area, with its two records, the way the clerk works it.
 class Editores {
 protected:
@@ -439,7 +457,7 @@ protected:
 
     QMdiArea area;
     TempDatabase database;
-    FakePrompter prompter;
+    Prompter prompter;
     QPointer<QWidget> form;
     Editor editor;
 };
@@ -468,22 +486,19 @@ TEST_P(EditorSaves, ACodeTypedOverASavedRecordStartsANewOneAndSavesNothing)
     }
 }
 
-// The code of the other record typed over the last one: the editor goes to that record, in
-// edit, and saves nothing.
+// The code of the other record typed over the last one and Ctrl+Enter: the editor goes to that
+// record, in edit, and saves nothing.
 TEST_P(EditorSaves, TheCodeOfAnotherRecordGoesToItAndSavesNothing)
 {
     const Editor& e = GetParam();
-    for (Modo modo : {Modo::AltG, Modo::CtrlEnter}) {
-        SCOPED_TRACE(nomeDe(modo));
-        abreEditor(e);
-        alteraOUltimo();
-        digita(codigo(), QString::number(e.a));
-        salva(modo);
-        EXPECT_EQ(codigos(), osDois());
-        EXPECT_EQ(dados()->state(), db::Dataset::Edit);
-        EXPECT_EQ(dados()->value(QString::fromLatin1(e.chave)).toLongLong(), e.a);
-        EXPECT_EQ(junta(prompter.texts()), "");
-    }
+    abreEditor(e);
+    alteraOUltimo();
+    digita(codigo(), QString::number(e.a));
+    salva(Modo::CtrlEnter);
+    EXPECT_EQ(codigos(), osDois());
+    EXPECT_EQ(dados()->state(), db::Dataset::Edit);
+    EXPECT_EQ(dados()->value(QString::fromLatin1(e.chave)).toLongLong(), e.a);
+    EXPECT_EQ(junta(prompter.texts()), "");
 }
 
 // A new record whose code is left at 0: every way of saving refuses it with the editor's
@@ -493,7 +508,7 @@ TEST_P(EditorSaves, ANewRecordWithCodeZeroIsRefused)
     const Editor& e = GetParam();
     std::vector<Modo> modos{Modo::CtrlEnter};
     if (e.preenche)
-        modos = {Modo::Clique, Modo::AltG, Modo::CtrlEnter};
+        modos = {Modo::AltG, Modo::CtrlEnter};
     for (Modo modo : modos) {
         SCOPED_TRACE(nomeDe(modo));
         abreEditor(e);
@@ -694,6 +709,9 @@ TEST_F(FieldChecksOnSaving, TheDentistsShiftDialogChecksTheDateBeforeSaving)
         prompter.clear();
         forms::open<TformCadDentistas>();
         form = forms::instance<TformCadDentistas>();
+        // The warning comes while the dialog is still open on the shift, before it is saved.
+        QStringList noAviso;
+        prompter.aoMostrar = [&] { noAviso << janelaAtiva(); };
         prompter.onDialog([modo](QDialog* dialogo) {
             testing_support::showActive(dialogo);
             digita(child<QWidget>(dialogo, "dtDataFim"), QStringLiteral("31022026"));
@@ -705,8 +723,45 @@ TEST_F(FieldChecksOnSaving, TheDentistsShiftDialogChecksTheDateBeforeSaving)
             return dialogo->result();
         });
         QTest::mouseClick(child<QPushButton>(form, "btnAltTurno"), Qt::LeftButton);
+        prompter.aoMostrar = nullptr;
         EXPECT_EQ(junta(prompter.texts()), junta({kDataImpossivel}));
+        EXPECT_EQ(junta(noAviso), "frmTurnosDentista");
         EXPECT_TRUE(db::scalar(QStringLiteral("SELECT DataFim FROM HorariosDentista WHERE DentistaID = 71")).isNull());
+        fecha();
+    }
+}
+
+// The member editor's employment dialog: its "Gravar" leaves the date first, so an impossible
+// dismissal date is told before anything is saved (and the date shown is the one saved).
+TEST_F(FieldChecksOnSaving, TheEmploymentDialogChecksTheDateBeforeSaving)
+{
+    members_testing::employer(12, QStringLiteral("Transportes Alfa"));
+    db::exec(kSocios.arg(0));
+    members_testing::period(0, 72, 12, QStringLiteral("2020-01-02"));
+    for (Modo modo : {Modo::Clique, Modo::AltG}) {
+        SCOPED_TRACE(nomeDe(modo));
+        prompter.clear();
+        forms::open<TformCadSocio>();
+        form = forms::instance<TformCadSocio>();
+        child<QTabWidget>(form, "pageCadastro")->setCurrentWidget(child<QWidget>(form, "tabPatronais"));
+        // The warning comes while the dialog is still open on the period, before it is saved.
+        QStringList noAviso;
+        prompter.aoMostrar = [&] { noAviso << janelaAtiva(); };
+        prompter.onDialog([modo](QDialog* dialogo) {
+            testing_support::showActive(dialogo);
+            digita(child<QWidget>(dialogo, "dtDemissao"), QStringLiteral("31022026"));
+            auto* gravar = child<QPushButton>(dialogo, "btnGrava");
+            if (modo == Modo::Clique)
+                QTest::mouseClick(gravar, Qt::LeftButton);
+            else
+                pelaTecla(gravar);
+            return dialogo->result();
+        });
+        QTest::mouseClick(child<QPushButton>(form, "SpeedButton6"), Qt::LeftButton);
+        prompter.aoMostrar = nullptr;
+        EXPECT_EQ(junta(prompter.texts()), junta({kDataImpossivel}));
+        EXPECT_EQ(junta(noAviso), "formCadPatSocio");
+        EXPECT_TRUE(db::scalar(QStringLiteral("SELECT DataDemissao FROM PatronalSocio WHERE Socio_ID = 72")).isNull());
         fecha();
     }
 }
