@@ -76,9 +76,17 @@ bool SaveExit::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+QWidget* SaveExit::focused() const
+{
+    // The window's own focus: after a message box its window may not be active again yet, and the
+    // control an exit gave the focus back to gets it when it is.
+    QWidget* w = m_form->window()->focusWidget();
+    return w && (w == m_form || m_form->isAncestorOf(w)) ? w : nullptr;
+}
+
 bool SaveExit::leave()
 {
-    QWidget* foco = QApplication::focusWidget();
+    QWidget* foco = focused();
     if (m_left) {
         const Left left = *m_left;
         m_left.reset();
@@ -88,12 +96,13 @@ bool SaveExit::leave()
             return false;
         return left.moves == m_moves;
     }
-    if (!foco || foco == m_button || !m_form->isAncestorOf(foco))
+    // Only a control of the active window is left (a form driven while not shown saves as it is).
+    if (!foco || foco == m_button || QApplication::focusWidget() != foco)
         return true;
     const quint64 antes = m_moves;
     m_button->setFocus(Qt::OtherFocusReason);
     m_left.reset();
-    return QApplication::focusWidget() != foco && m_moves == antes;
+    return focused() != foco && m_moves == antes;
 }
 
 } // namespace ui

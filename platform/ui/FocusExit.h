@@ -51,6 +51,8 @@ private:
         quint64 moves = 0;
     };
     bool inForm(const QObject* object) const;
+    // The control of the form that has (or gets back) the focus of its window.
+    QWidget* focused() const;
     QWidget* m_form;
     QAbstractButton* m_button;
     quint64 m_moves = 0;
