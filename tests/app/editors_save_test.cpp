@@ -23,6 +23,7 @@
 #include "registries/lookups/CadCategoria.h"
 #include "registries/lookups/CadEscolaridade.h"
 #include "registries/lookups/CadOperadoraCel.h"
+#include "registries/members/CadDep.h"
 #include "registries/members/CadFuncionarios.h"
 #include "registries/members/CadSocio.h"
 #include "registries/members/CadSociosUsuarios.h"
@@ -337,6 +338,22 @@ std::vector<Editor> outrosEditores()
          71,
          71,
          75},
+        // A dependant, kept by its member: the member's number is part of the dependant's code.
+        {"Dependentes",
+         abre<TformCadDep>(),
+         instancia<TformCadDep>(),
+         "Dependentes",
+         "Socio_ID",
+         "lcbSocio",
+         {QStringLiteral("DELETE FROM Dependentes WHERE Tipo_ID = 0"), QStringLiteral("DELETE FROM Socios WHERE Tipo_ID = 0"),
+          kSocios.arg(0), QStringLiteral("INSERT OR IGNORE INTO Parentescos (Parentesco_ID, Descricao) VALUES (11, 'Filho')"),
+          QStringLiteral("INSERT INTO Dependentes (Tipo_ID, Socio_ID, Dependente_ID, Nome, NomeBusca, Parentesco_ID) "
+                         "VALUES (0, 71, 1, 'Caio', 'caio', 11)")},
+         71,
+         71,
+         75,
+         {},
+         "Tipo_ID = 0"},
     };
 }
 
@@ -589,6 +606,7 @@ TEST_F(FieldChecksOnSaving, TheFieldIsCheckedBeforeTheSave)
     const char* cpfDaSocia = "SELECT IFNULL(CPF, '-') FROM Socios WHERE Tipo_ID = 0 AND Socio_ID = 72";
     const char* anoNovo = "SELECT PeriodoIni || ' a ' || IFNULL(PeriodoFim, '') FROM ParamNegocial WHERE Ano = 2037";
     const char* convites = "SELECT group_concat(Socio_ID) FROM Convites";
+    const char* dependentes = "SELECT group_concat(Socio_ID || '/' || Dependente_ID) FROM Dependentes WHERE Tipo_ID = 0";
     const QString prazo = QStringLiteral("Campo Início em branco.");
     // clang-format off
     const Verificado casos[] = {
@@ -628,6 +646,8 @@ TEST_F(FieldChecksOnSaving, TheFieldIsCheckedBeforeTheSave)
          true},
         {"another member's number: the invitation keeps its member", "Convites", nullptr, "DBEdit1", "72", Modo::AltG, 0,
          {kChaveFixa}, convites, "71", true},
+        {"another member's number: the dependant keeps its member", "Dependentes", nullptr, "lcbSocio", "72", Modo::AltG, 0,
+         {kChaveFixa}, dependentes, "71/1", true},
     };
     // clang-format on
     for (const Verificado& c : casos) {
