@@ -790,6 +790,7 @@ void DBDateEdit::focusOutEvent(QFocusEvent* event)
             load();
         else
             clearDate();
+        ui::refuseLeaving();
     }
 }
 

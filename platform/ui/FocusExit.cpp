@@ -9,7 +9,9 @@ namespace ui {
 
 namespace {
 const char* const kCancela = "vorsoCancela";
-}
+// How many exits have refused what was typed (refuseLeaving), for SaveExit to see one happen.
+quint64 recusas = 0;
+} // namespace
 
 bool leavesControl(const QEvent* event)
 {
@@ -36,6 +38,11 @@ void setCancels(QAbstractButton* button)
     button->setProperty(kCancela, true);
 }
 
+void refuseLeaving()
+{
+    ++recusas;
+}
+
 // ---- SaveExit
 
 SaveExit::SaveExit(QWidget* form, QAbstractButton* button) : QObject(form), m_form(form), m_button(button)
@@ -60,7 +67,7 @@ bool SaveExit::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut:
         // Seen before the control's own exit runs: what the form shows now is what the exit found.
         if (watched != m_button && inForm(watched) && QApplication::focusWidget() == m_button)
-            m_left = Left{static_cast<QWidget*>(watched), m_moves};
+            m_left = Left{static_cast<QWidget*>(watched), m_moves, recusas};
         break;
     case QEvent::MouseButtonPress:
     case QEvent::KeyPress:
@@ -86,23 +93,34 @@ QWidget* SaveExit::focused() const
 
 bool SaveExit::leave()
 {
-    QWidget* foco = focused();
     if (m_left) {
+        // Left when the button was pressed (or reached by the keyboard): its exit has run.
         const Left left = *m_left;
         m_left.reset();
-        // Left when the button was pressed (or reached by the keyboard): the exit kept the clerk
-        // in the control, or showed another record, or let the clerk go.
-        if (left.control && foco == left.control)
-            return false;
-        return left.moves == m_moves;
+        return wentOn(left);
     }
+    QWidget* foco = focused();
     // Only a control of the active window is left (a form driven while not shown saves as it is).
     if (!foco || foco == m_button || QApplication::focusWidget() != foco)
         return true;
-    const quint64 antes = m_moves;
+    const Left left{foco, m_moves, recusas};
     m_button->setFocus(Qt::OtherFocusReason);
     m_left.reset();
-    return focused() != foco && m_moves == antes;
+    return wentOn(left);
+}
+
+bool SaveExit::wentOn(const Left& left) const
+{
+    // The exit showed another record, or kept the clerk in the control.
+    if (left.moves != m_moves || (left.control && focused() == left.control))
+        return false;
+    if (recusas != left.refusals) {
+        // It refused what was typed and put the value before back: the clerk is taken back there.
+        if (left.control)
+            left.control->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
 }
 
 } // namespace ui

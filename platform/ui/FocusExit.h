@@ -26,11 +26,17 @@ bool leavesForAnotherControlOf(const QWidget* form, const QObject* watched, cons
 // `button` cancels what the clerk typed: the focus going to it by a click leaves no control.
 void setCancels(QAbstractButton* button);
 
+// Said by the exit of a control that refused what the clerk typed and let the clerk go with the
+// value the control held before (the clerk was told): a save that left the control stops there,
+// with the clerk back in the control.
+void refuseLeaving();
+
 // The way out of the control that has the focus, taken first by every way of saving a form: its
 // save button clicked, the button's Alt shortcut, a key or a call that saves. The control is left
 // for the save button, as a click on the button leaves it, so the control's exit runs as on any
 // leaving; the save goes on only when that exit let the clerk go (the focus did not come back to
-// the control) and the form shows the record it showed (see moved()). A click on the button has
+// the control) without refusing what was typed (refuseLeaving) and the form shows the record it
+// showed (see moved()). A click on the button has
 // already moved the focus when pressed: its exit ran then, and the click's save reads how it ended.
 class SaveExit : public QObject {
 public:
@@ -49,7 +55,10 @@ private:
     struct Left {
         QPointer<QWidget> control;
         quint64 moves = 0;
+        quint64 refusals = 0;
     };
+    // After the exit of `left`: true when it let the clerk go on (see leave()).
+    bool wentOn(const Left& left) const;
     bool inForm(const QObject* object) const;
     // The control of the form that has (or gets back) the focus of its window.
     QWidget* focused() const;

@@ -607,7 +607,6 @@ TEST_F(FieldChecksOnSaving, TheFieldIsCheckedBeforeTheSave)
     const char* anoNovo = "SELECT PeriodoIni || ' a ' || IFNULL(PeriodoFim, '') FROM ParamNegocial WHERE Ano = 2037";
     const char* convites = "SELECT group_concat(Socio_ID) FROM Convites";
     const char* dependentes = "SELECT group_concat(Socio_ID || '/' || Dependente_ID) FROM Dependentes WHERE Tipo_ID = 0";
-    const QString prazo = QStringLiteral("Campo Início em branco.");
     // clang-format off
     const Verificado casos[] = {
         {"CNPJ refused", "Patronais", nullptr, "DBEdit9", "12345678000100", Modo::AltG, ui::No, {kCnpj},
@@ -626,8 +625,10 @@ TEST_F(FieldChecksOnSaving, TheFieldIsCheckedBeforeTheSave)
          cnpjDoEscritorio, "11.444.777/0001-61", true},
         {"office CNPJ not asked on a cancel", "Escritorios", nullptr, "DBEdit9", "12345678000100", Modo::Cancelar, 0, {},
          cnpjDoEscritorio, "11.444.777/0001-61", false},
-        {"impossible date told first, the date then blank", "Patronais", nullptr, "DBEdit11", "31022026", Modo::AltG, 0,
-         {kDataImpossivel, prazo}, inicioDaBeta, "2020-01-01", true},
+        {"impossible date refused, the clerk back in it", "Patronais", nullptr, "DBEdit11", "31022026",
+         Modo::AltG, 0, {kDataImpossivel}, inicioDaBeta, "2020-01-01", true},
+        {"impossible date refused, the clerk back in it", "Patronais", nullptr, "DBEdit11", "31022026",
+         Modo::Clique, 0, {kDataImpossivel}, inicioDaBeta, "2020-01-01", true},
         {"impossible date not told on a cancel", "Patronais", nullptr, "DBEdit11", "31022026", Modo::Cancelar, 0, {},
          inicioDaBeta, "2020-01-01", false},
         {"CPF refused", "Socios", nullptr, "txtCPF", "11111111112", Modo::AltG, 0, {kCpf}, cpfDaSocia, "-", true},
@@ -716,73 +717,79 @@ TEST_F(FieldChecksOnSaving, TheUnionRecordSavesOnlyWhatItsFieldTakes)
     settings::setFile(QString());
 }
 
-// The dentist editor's shift dialog: its "Gravar" leaves the date first, so an impossible end
-// date is told before anything is saved (and the date shown is the one saved).
-TEST_F(FieldChecksOnSaving, TheDentistsShiftDialogChecksTheDateBeforeSaving)
-{
-    db::exec(QStringLiteral("INSERT INTO Dentistas (DentistaID, Nome, Sexo) VALUES (71, 'Dra. Ana', 1)"));
-    db::exec(QStringLiteral("INSERT INTO Turnos (TurnoID, Descricao, Emergencia) VALUES (1, 'Manhã', 0)"));
-    db::exec(QStringLiteral("INSERT INTO HorariosDentista (DentistaID, DiaSemana, TurnoID, DataIni) VALUES (71, 2, 1, "
-                            "'2026-01-05')"));
-    for (Modo modo : {Modo::Clique, Modo::AltG}) {
-        SCOPED_TRACE(nomeDe(modo));
-        prompter.clear();
-        forms::open<TformCadDentistas>();
-        form = forms::instance<TformCadDentistas>();
-        // The warning comes while the dialog is still open on the shift, before it is saved.
-        QStringList noAviso;
-        prompter.aoMostrar = [&] { noAviso << janelaAtiva(); };
-        prompter.onDialog([modo](QDialog* dialogo) {
-            testing_support::showActive(dialogo);
-            digita(child<QWidget>(dialogo, "dtDataFim"), QStringLiteral("31022026"));
-            auto* gravar = child<QPushButton>(dialogo, "btnGrava");
-            if (modo == Modo::Clique)
-                QTest::mouseClick(gravar, Qt::LeftButton);
-            else
-                pelaTecla(gravar);
-            return dialogo->result();
-        });
-        QTest::mouseClick(child<QPushButton>(form, "btnAltTurno"), Qt::LeftButton);
-        prompter.aoMostrar = nullptr;
-        EXPECT_EQ(junta(prompter.texts()), junta({kDataImpossivel}));
-        EXPECT_EQ(junta(noAviso), "frmTurnosDentista");
-        EXPECT_TRUE(db::scalar(QStringLiteral("SELECT DataFim FROM HorariosDentista WHERE DentistaID = 71")).isNull());
-        fecha();
-    }
-}
+// The dialogs an editor opens on one of its rows (the dentist's shifts, the member's
+// employments): their "Gravar", clicked or by Alt+G, leaves the date first. An impossible date is
+// told while the dialog is still open on the row; the dialog stays open with the clerk back in the
+// date to correct it, and nothing is saved.
+struct DialogoDeLinha {
+    const char* nome;
+    std::function<void()> semeia;  // the rows
+    std::function<void()> abre;    // the editor opened on them
+    const char* abreDialogo;       // the editor's button that opens the dialog on the row
+    const char* janela;            // the dialog's name
+    const char* data;              // the date typed into
+    const char* leitura;           // the date as the database holds it
+};
 
-// The member editor's employment dialog: its "Gravar" leaves the date first, so an impossible
-// dismissal date is told before anything is saved (and the date shown is the one saved).
-TEST_F(FieldChecksOnSaving, TheEmploymentDialogChecksTheDateBeforeSaving)
+TEST_F(FieldChecksOnSaving, TheRowDialogsCheckTheDateBeforeSaving)
 {
-    members_testing::employer(12, QStringLiteral("Transportes Alfa"));
-    db::exec(kSocios.arg(0));
-    members_testing::period(0, 72, 12, QStringLiteral("2020-01-02"));
-    for (Modo modo : {Modo::Clique, Modo::AltG}) {
-        SCOPED_TRACE(nomeDe(modo));
-        prompter.clear();
-        forms::open<TformCadSocio>();
-        form = forms::instance<TformCadSocio>();
-        child<QTabWidget>(form, "pageCadastro")->setCurrentWidget(child<QWidget>(form, "tabPatronais"));
-        // The warning comes while the dialog is still open on the period, before it is saved.
-        QStringList noAviso;
-        prompter.aoMostrar = [&] { noAviso << janelaAtiva(); };
-        prompter.onDialog([modo](QDialog* dialogo) {
-            testing_support::showActive(dialogo);
-            digita(child<QWidget>(dialogo, "dtDemissao"), QStringLiteral("31022026"));
-            auto* gravar = child<QPushButton>(dialogo, "btnGrava");
-            if (modo == Modo::Clique)
-                QTest::mouseClick(gravar, Qt::LeftButton);
-            else
-                pelaTecla(gravar);
-            return dialogo->result();
-        });
-        QTest::mouseClick(child<QPushButton>(form, "SpeedButton6"), Qt::LeftButton);
-        prompter.aoMostrar = nullptr;
-        EXPECT_EQ(junta(prompter.texts()), junta({kDataImpossivel}));
-        EXPECT_EQ(junta(noAviso), "formCadPatSocio");
-        EXPECT_TRUE(db::scalar(QStringLiteral("SELECT DataDemissao FROM PatronalSocio WHERE Socio_ID = 72")).isNull());
-        fecha();
+    const DialogoDeLinha dialogos[] = {
+        {"dentist's shift",
+         [] {
+             db::exec(QStringLiteral("INSERT INTO Dentistas (DentistaID, Nome, Sexo) VALUES (71, 'Dra. Ana', 1)"));
+             db::exec(QStringLiteral("INSERT INTO Turnos (TurnoID, Descricao, Emergencia) VALUES (1, 'Manhã', 0)"));
+             db::exec(QStringLiteral("INSERT INTO HorariosDentista (DentistaID, DiaSemana, TurnoID, DataIni) "
+                                     "VALUES (71, 2, 1, '2026-01-05')"));
+         },
+         [this] {
+             forms::open<TformCadDentistas>();
+             form = forms::instance<TformCadDentistas>();
+         },
+         "btnAltTurno", "frmTurnosDentista", "dtDataFim", "SELECT DataFim FROM HorariosDentista WHERE DentistaID = 71"},
+        {"member's employment",
+         [] {
+             members_testing::employer(12, QStringLiteral("Transportes Alfa"));
+             db::exec(kSocios.arg(0));
+             members_testing::period(0, 72, 12, QStringLiteral("2020-01-02"));
+         },
+         [this] {
+             forms::open<TformCadSocio>();
+             form = forms::instance<TformCadSocio>();
+             child<QTabWidget>(form, "pageCadastro")->setCurrentWidget(child<QWidget>(form, "tabPatronais"));
+         },
+         "SpeedButton6", "formCadPatSocio", "dtDemissao", "SELECT DataDemissao FROM PatronalSocio WHERE Socio_ID = 72"},
+    };
+    for (const DialogoDeLinha& d : dialogos) {
+        d.semeia();
+        for (Modo modo : {Modo::Clique, Modo::AltG}) {
+            SCOPED_TRACE(std::string(d.nome) + ", " + nomeDe(modo));
+            prompter.clear();
+            d.abre();
+            QStringList noAviso;
+            prompter.aoMostrar = [&] { noAviso << janelaAtiva(); };
+            bool abertoNaData = false;
+            prompter.onDialog([&](QDialog* dialogo) {
+                testing_support::showActive(dialogo);
+                QWidget* data = child<QWidget>(dialogo, QString::fromLatin1(d.data));
+                digita(data, QStringLiteral("31022026"));
+                auto* gravar = child<QPushButton>(dialogo, "btnGrava");
+                if (modo == Modo::Clique)
+                    QTest::mouseClick(gravar, Qt::LeftButton);
+                else
+                    pelaTecla(gravar);
+                abertoNaData = dialogo->isVisible() && dialogo->result() != QDialog::Accepted
+                               && QApplication::focusWidget() == data;
+                QTest::mouseClick(child<QPushButton>(dialogo, "btnCancela"), Qt::LeftButton);
+                return dialogo->result();
+            });
+            QTest::mouseClick(child<QPushButton>(form, d.abreDialogo), Qt::LeftButton);
+            prompter.aoMostrar = nullptr;
+            EXPECT_EQ(junta(prompter.texts()), junta({kDataImpossivel}));
+            EXPECT_EQ(junta(noAviso), d.janela);
+            EXPECT_TRUE(abertoNaData);
+            EXPECT_TRUE(db::scalar(QString::fromLatin1(d.leitura)).isNull());
+            fecha();
+        }
     }
 }
 
