@@ -790,7 +790,7 @@ void DBDateEdit::focusOutEvent(QFocusEvent* event)
             load();
         else
             clearDate();
-        ui::refuseLeaving();
+        ui::refuseLeaving(this);
     }
 }
 

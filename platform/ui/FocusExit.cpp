@@ -9,8 +9,7 @@ namespace ui {
 
 namespace {
 const char* const kCancela = "vorsoCancela";
-// How many exits have refused what was typed (refuseLeaving), for SaveExit to see one happen.
-quint64 recusas = 0;
+const char* const kGrava = "vorsoGrava";
 } // namespace
 
 bool leavesControl(const QEvent* event)
@@ -38,15 +37,19 @@ void setCancels(QAbstractButton* button)
     button->setProperty(kCancela, true);
 }
 
-void refuseLeaving()
+void refuseLeaving(QWidget* control)
 {
-    ++recusas;
+    // The window's own focus: after the message its window may not be active again yet.
+    const QWidget* destino = control->window()->focusWidget();
+    if (destino && destino != control && destino->property(kGrava).toBool())
+        control->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- SaveExit
 
 SaveExit::SaveExit(QWidget* form, QAbstractButton* button) : QObject(form), m_form(form), m_button(button)
 {
+    m_button->setProperty(kGrava, true);
     qApp->installEventFilter(this);
 }
 
@@ -67,7 +70,7 @@ bool SaveExit::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut:
         // Seen before the control's own exit runs: what the form shows now is what the exit found.
         if (watched != m_button && inForm(watched) && QApplication::focusWidget() == m_button)
-            m_left = Left{static_cast<QWidget*>(watched), m_moves, recusas};
+            m_left = Left{static_cast<QWidget*>(watched), m_moves};
         break;
     case QEvent::MouseButtonPress:
     case QEvent::KeyPress:
@@ -103,7 +106,7 @@ bool SaveExit::leave()
     // Only a control of the active window is left (a form driven while not shown saves as it is).
     if (!foco || foco == m_button || QApplication::focusWidget() != foco)
         return true;
-    const Left left{foco, m_moves, recusas};
+    const Left left{foco, m_moves};
     m_button->setFocus(Qt::OtherFocusReason);
     m_left.reset();
     return wentOn(left);
@@ -111,16 +114,8 @@ bool SaveExit::leave()
 
 bool SaveExit::wentOn(const Left& left) const
 {
-    // The exit showed another record, or kept the clerk in the control.
-    if (left.moves != m_moves || (left.control && focused() == left.control))
-        return false;
-    if (recusas != left.refusals) {
-        // It refused what was typed and put the value before back: the clerk is taken back there.
-        if (left.control)
-            left.control->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    return true;
+    // The exit showed another record, or kept the clerk in the control (or took the clerk back).
+    return left.moves == m_moves && !(left.control && focused() == left.control);
 }
 
 } // namespace ui

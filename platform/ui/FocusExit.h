@@ -26,17 +26,18 @@ bool leavesForAnotherControlOf(const QWidget* form, const QObject* watched, cons
 // `button` cancels what the clerk typed: the focus going to it by a click leaves no control.
 void setCancels(QAbstractButton* button);
 
-// Said by the exit of a control that refused what the clerk typed and let the clerk go with the
-// value the control held before (the clerk was told): a save that left the control stops there,
-// with the clerk back in the control.
-void refuseLeaving();
+// Said by the exit of `control` when it refused what the clerk typed (the clerk was told) and put
+// back the value it held: when the clerk was leaving it for a form's save button, the clerk is
+// taken back to it to correct the value, so the save stops there. Leaving it for any other control
+// goes on as it was.
+void refuseLeaving(QWidget* control);
 
 // The way out of the control that has the focus, taken first by every way of saving a form: its
 // save button clicked, the button's Alt shortcut, a key or a call that saves. The control is left
 // for the save button, as a click on the button leaves it, so the control's exit runs as on any
 // leaving; the save goes on only when that exit let the clerk go (the focus did not come back to
-// the control) without refusing what was typed (refuseLeaving) and the form shows the record it
-// showed (see moved()). A click on the button has
+// the control, as it does when the exit refuses what was typed: refuseLeaving) and the form shows
+// the record it showed (see moved()). A click on the button has
 // already moved the focus when pressed: its exit ran then, and the click's save reads how it ended.
 class SaveExit : public QObject {
 public:
@@ -55,7 +56,6 @@ private:
     struct Left {
         QPointer<QWidget> control;
         quint64 moves = 0;
-        quint64 refusals = 0;
     };
     // After the exit of `left`: true when it let the clerk go on (see leave()).
     bool wentOn(const Left& left) const;
