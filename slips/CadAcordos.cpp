@@ -53,6 +53,9 @@ TformCadAcordos::TformCadAcordos(QWidget* parent) : TformCadastro(parent)
     resize(600, 260);
     tbCadastro->setTable(QStringLiteral("Acordos"), {QStringLiteral("Patronal_ID"), QStringLiteral("Periodo")},
                          QStringLiteral("Periodo, Patronal_ID"));
+    // An agreement is nothing but its employer and month, and no other row points to it:
+    // changing either is how the clerk corrects one.
+    tbCadastro->setKeyFixed(false);
     setSemImpressao();
 
     qrPatronalLookup = new db::Dataset(this);

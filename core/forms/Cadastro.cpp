@@ -118,6 +118,7 @@ TformCadastro::TformCadastro(QWidget* parent) : QWidget(parent)
     connect(btnSai, &QToolButton::clicked, this, [this] { btnSaiClick(); });
     connect(btnGrava, &QPushButton::clicked, this, [this] { ui::guard([this] { gravar(); }); });
     connect(btnCancela, &QPushButton::clicked, this, [this] { ui::guard([this] { btnCancelaClick(); }); });
+    ui::setCancels(btnCancela);
 
     tbCadastro->OnNewRecord = [this](db::Dataset&) { tbCadastroNewRecord(); };
     tbCadastro->AfterScroll = [this](db::Dataset&) { tbCadastroAfterScroll(); };
@@ -138,18 +139,29 @@ TformCadastro::TformCadastro(QWidget* parent) : QWidget(parent)
         return !ds.isEditing();
     };
     connect(tbCadastro, &db::Dataset::stateChanged, this, [this] { dsCadastroStateChange(); });
+    // A saved record keeps its key: a code typed over it moves to that code's record or starts
+    // a new one (LocalizaCodigo), and a save never renumbers what other rows point to.
+    tbCadastro->setKeyFixed(true);
     connect(tbCadastro, &db::Dataset::fieldChanged, this,
             [this](const QString& campo) { ui::guard([&] { dsCadastroDataChange(campo); }); });
     connect(tbCadastro, &db::Dataset::recordChanged, this, [this] { ui::guard([this] { dsCadastroDataChange({}); }); });
 
     // The form sees every key first, whichever of its controls has the focus.
     qApp->installEventFilter(this);
+    // Every way of saving leaves the field the clerk is in first (a cancel checks no field). Made
+    // after the form's own filter so that it sees the focus leave a field before the field's
+    // exit runs.
+    m_saida = new ui::SaveExit(this, btnGrava);
+    connect(tbCadastro, &db::Dataset::stateChanged, m_saida, &ui::SaveExit::moved);
+    connect(tbCadastro, &db::Dataset::recordChanged, m_saida, &ui::SaveExit::moved);
 }
 
 TformCadastro::~TformCadastro()
 {
     m_fechando = true;
     qApp->removeEventFilter(this);
+    delete m_saida;
+    m_saida = nullptr;
     // Handlers must not run on a half-destroyed form.
     tbCadastro->OnNewRecord = nullptr;
     tbCadastro->AfterScroll = nullptr;
@@ -355,9 +367,14 @@ void TformCadastro::btnSaiClick()
     close();
 }
 
+bool TformCadastro::saiDoCampo()
+{
+    return m_saida->leave();
+}
+
 void TformCadastro::gravar()
 {
-    if (!temNivelGravacao() || !camposObrigatoriosPreenchidos())
+    if (!saiDoCampo() || !temNivelGravacao() || !camposObrigatoriosPreenchidos())
         return;
     btnGravaClick();
 }
@@ -634,8 +651,9 @@ bool TformCadastro::teclaSolta(QKeyEvent* key)
         return false;
     if (eEnter(key)) {
         if (editando) {
-            // Ctrl+Enter saves without the editor's checks, but never past the save level.
-            if (temNivelGravacao())
+            // Ctrl+Enter saves without the editor's checks, but not without the check of the
+            // field the clerk is in, and never past the save level.
+            if (saiDoCampo() && temNivelGravacao())
                 tbCadastro->post();
         } else if (btnAltera->isEnabled()) {
             tbCadastro->edit();
@@ -666,4 +684,3 @@ void TformCadastro::closeEvent(QCloseEvent* event)
     }
     QWidget::closeEvent(event);
 }
-

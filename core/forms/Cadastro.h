@@ -27,6 +27,9 @@
 
 class QDialog;
 class QFormLayout;
+namespace ui {
+class SaveExit;
+}
 class QTabWidget;
 class QToolBar;
 
@@ -130,8 +133,13 @@ public:
     virtual void campoCodigoF2();
     virtual void FormClose() { }
 
-    // The whole save path of btnGrava: level, required fields, btnGravaClick.
+    // The whole save path of btnGrava: the exit of the field with the focus, level, required
+    // fields, btnGravaClick.
     void gravar();
+    // Leaves the field that has the focus as the clerk leaving it would (its exit runs): false when
+    // that exit kept the clerk there, or moved the editor to another record or a new one; then
+    // nothing may be saved. Every way of saving runs it first.
+    bool saiDoCampo();
     // False (after "Sem acesso para gravar os dados!") when the user's level is too low.
     bool temNivelGravacao();
     // False (after the message, focus on the field) when a declared required field is empty.
@@ -171,6 +179,7 @@ private:
     bool m_gravando = false;
     QDialog* m_modal = nullptr;
     bool* m_gravouModal = nullptr;
+    ui::SaveExit* m_saida = nullptr;
 
 protected:
     // Navigation bar.

@@ -11,6 +11,7 @@
 #include "core/union/ControlesDados.h"
 #include "platform/dbui/FieldBuilder.h"
 #include "platform/ui/BarButton.h"
+#include "platform/ui/FocusExit.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 
@@ -78,6 +79,12 @@ TformCadVorso::TformCadVorso(QWidget* parent) : QWidget(parent)
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     btnSalvar = ui::barButton(ToolBar1, "btnSalvar", QStringLiteral("&Salva"));
     btnCancelar = ui::barButton(ToolBar1, "btnCancelar", QStringLiteral("&Cancela"));
+    // A click on either takes the focus, as the buttons of a dialog do: the field the clerk is in
+    // is left for "Salva" (its check runs before the save), and a cancel checks nothing.
+    btnSalvar->setFocusPolicy(Qt::StrongFocus);
+    btnCancelar->setFocusPolicy(Qt::StrongFocus);
+    m_saida = new ui::SaveExit(this, btnSalvar);
+    ui::setCancels(btnCancelar);
     connect(btnSalvar, &QToolButton::clicked, this, [this] { btnSalvarClick(); });
     connect(btnCancelar, &QToolButton::clicked, this, [this] { btnCancelarClick(); });
 
@@ -613,6 +620,8 @@ void TformCadVorso::tbSindicatoAfterPost()
 
 void TformCadVorso::btnSalvarClick()
 {
+    if (!m_saida->leave())
+        return;
     bool posted = false;
     ui::guard([&] { posted = tbSindicato->post(); }, this);
     if (!posted)
@@ -674,7 +683,6 @@ void TformCadVorso::gbTipoEnvioEmailChange()
     for (QWidget* w : m_camposSmtp)
         w->setEnabled(smtp);
 }
-
 
 bool TformCadVorso::eventFilter(QObject* watched, QEvent* event)
 {

@@ -16,6 +16,9 @@ class QTabWidget;
 class QToolBar;
 class QToolButton;
 class DBSpinEdit;
+namespace ui {
+class SaveExit;
+}
 class DBSecretEdit;
 
 class TformCadVorso : public QWidget {
@@ -91,6 +94,7 @@ private:
     QToolBar* ToolBar1;
     QToolButton* btnSalvar;
     QToolButton* btnCancelar;
+    ui::SaveExit* m_saida;
     // Page "Sindicato".
     dbui::DBMemo* txtNomeCompleto;
     dbui::DBEdit* txtNomeAbrv;

@@ -1122,6 +1122,14 @@ bool Dataset::write()
                 m_editKey << (v.isNull() && m_keys.size() == 1 ? q.lastInsertId() : v);
             }
         } else if (!columns.isEmpty()) {
+            if (m_keyFixed && keyChanged()) {
+                WriteFailure f;
+                f.kind = WriteFailure::KeyChanged;
+                f.message = QStringLiteral("O código de um registro já gravado não pode ser mudado: nada foi gravado. "
+                                           "Para um registro com outro código, use \"Novo\".");
+                fail(f);
+                return false;
+            }
             QStringList sets;
             for (const QString& c : columns)
                 sets << quoted(c) + QStringLiteral(" = ?");
@@ -1144,6 +1152,16 @@ bool Dataset::write()
         return false;
     }
     return true;
+}
+
+bool Dataset::keyChanged() const
+{
+    for (int i = 0; i < m_keys.size() && i < m_editKey.size(); ++i) {
+        const int c = fieldIndex(m_keys[i]);
+        if (c >= 0 && m_assigned[c] && !sameValue(m_buffer[c], m_editKey[i]))
+            return true;
+    }
+    return false;
 }
 
 QVariantList Dataset::orderValues(const QVariantList& key) const

@@ -47,6 +47,7 @@ struct WriteFailure {
         Unique,     // a unique key already holds the values (e.g. a slot booked meanwhile)
         ForeignKey, // a code that does not exist, or rows that still refer to the row
         RowChanged, // the UPDATE or DELETE reached no row: deleted or changed by another desk
+        KeyChanged, // a row that keeps its key (setKeyFixed) was to be written under another key
         Other,
     };
     Kind kind = Other;
@@ -122,6 +123,10 @@ public:
     enum UpdateMode { KeyOnly, Changed, All };
     void setUpdateMode(UpdateMode mode) { m_updateMode = mode; }
     UpdateMode updateMode() const { return m_updateMode; }
+    // A row read keeps its key: saving it with a key column changed is refused (KeyChanged) and
+    // writes nothing. Rows of other tables that point to it by that key stay pointing to it.
+    void setKeyFixed(bool on) { m_keyFixed = on; }
+    bool keyFixed() const { return m_keyFixed; }
     // Query mode: any SELECT, read-only.
     void setQuery(const QString& sql, const QVariantList& params = {});
     QString query() const { return m_sql; }
@@ -276,6 +281,8 @@ private:
     void scrolled();
     bool runHandler(const Handler& handler);
     bool write();
+    // An edited row's key column holds another value than the key it was read with.
+    bool keyChanged() const;
     void report(const QString& message);
     void fail(const WriteFailure& failure);
     WriteFailure failureOf(const Error& error, bool deleting, const QVariantList& key) const;
@@ -306,6 +313,7 @@ private:
     QVariantList m_params;
     QString m_sql;
     bool m_autoIncrement = false;
+    bool m_keyFixed = false;
     QStringList m_tableColumns;
     // What the table's description was read for (connection, table, order, keys given) and the
     // schema cookie then: a dataset reopened on the same table reads it only after a change.

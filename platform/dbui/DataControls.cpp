@@ -1,6 +1,7 @@
 #include "platform/dbui/DataControls.h"
 
 #include "platform/ui/Clock.h"
+#include "platform/ui/FocusExit.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/SelectOnEntry.h"
 
@@ -842,12 +843,16 @@ void DBDateEdit::load()
 void DBDateEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    // Checked when the clerk leaves it: not when its window loses the focus, nor on a cancel.
+    if (!ui::leavesControl(event))
+        return;
     if (!isBlank() && !date().isValid()) {
         ui::warning(QStringLiteral("\"%1\" não é uma data válida.").arg(displayText()));
         if (m_dataset)
             load();
         else
             clearDate();
+        ui::refuseLeaving(this);
     }
 }
 

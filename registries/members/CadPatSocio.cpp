@@ -4,6 +4,7 @@
 #include "core/forms/FormRegistry.h"
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DataControls.h"
+#include "platform/ui/FocusExit.h"
 #include "platform/ui/Prompter.h"
 #include "registries/common/EntityPickers.h"
 #include "registries/members/MemberRules.h"
@@ -56,7 +57,12 @@ TformCadPatSocio::TformCadPatSocio(QWidget* parent, members::HistoricoEmprego& h
     layout->addLayout(form);
     layout->addLayout(botoes);
 
-    connect(btnGrava, &QPushButton::clicked, this, [this] {
+    // Saving leaves the field the clerk is in first (its check runs); cancelling checks nothing.
+    auto* saida = new ui::SaveExit(this, btnGrava);
+    ui::setCancels(btnCancela);
+    connect(btnGrava, &QPushButton::clicked, this, [this, saida] {
+        if (!saida->leave())
+            return;
         try {
             btnGravaClick();
         } catch (const db::Error& e) {

@@ -3,6 +3,7 @@
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/FocusExit.h"
 #include "platform/ui/Prompter.h"
 #include "services/dental/Schedule.h"
 
@@ -344,7 +345,16 @@ TfrmTurnosDentista::TfrmTurnosDentista(TformCadDentistas* editor, QWidget* paren
     coluna->addLayout(campos);
     setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
 
-    connect(btnGrava, &QPushButton::clicked, this, ui::guarded([this] { btnGravaClick(); }, this));
+    // Saving leaves the field the clerk is in first (its check runs); cancelling checks nothing.
+    auto* saida = new ui::SaveExit(this, btnGrava);
+    ui::setCancels(btnCancela);
+    connect(btnGrava, &QPushButton::clicked, this,
+            ui::guarded(
+                [this, saida] {
+                    if (saida->leave())
+                        btnGravaClick();
+                },
+                this));
     connect(btnCancela, &QPushButton::clicked, this, [this] { btnCancelaClick(); });
 }
 

@@ -59,7 +59,6 @@ TformConvites::TformConvites(QWidget* parent) : TformCadastro(parent)
     DBEdit1->setDigitsOnly(true);
     DBEdit1->setMaxLength(5);
     DBEdit1->setMaximumWidth(90);
-    DBEdit1->installEventFilter(this);
     lblNomeSocio = new QLabel;
     lblNomeSocio->setObjectName(QStringLiteral("lblNomeSocio"));
     lblEmpresa = new QLabel(QStringLiteral("Empresa  :"));
@@ -381,11 +380,10 @@ bool TformConvites::DBEdit1Exit()
 
 bool TformConvites::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == DBEdit1 && ui::leavesControl(event)) {
-        // The check runs after the focus has settled, so a click on "Cancelar" is seen.
-        QMetaObject::invokeMethod(
-            this, [this] { ui::guard([this] { DBEdit1Exit(); }); }, Qt::QueuedConnection);
-    }
+    // Leaving the number checks it (a click on "Cancelar" is not leaving it); a save leaves it
+    // first, so the check runs before anything is written.
+    if (watched == DBEdit1 && ui::leavesControl(event))
+        ui::guard([this] { DBEdit1Exit(); });
     if (watched == grdDependentes && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         ui::guard([this] { desmarcaRetirado(); });

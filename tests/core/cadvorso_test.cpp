@@ -663,8 +663,8 @@ TEST_F(CadVorsoTest, UnusableKeyFileStopsTheSaveWithoutStoringInClear)
         QString message;
     };
     const Case cases[] = {
-        {"a folder in its place", [this](const QString&) { ASSERT_TRUE(QDir(database.folder()).mkdir(QStringLiteral("Dados.key"))); },
-         danificado},
+        {"a folder in its place",
+         [this](const QString&) { ASSERT_TRUE(QDir(database.folder()).mkdir(QStringLiteral("Dados.key"))); }, danificado},
         {"cut short",
          [](const QString& file) {
              QFile f(file);
@@ -975,15 +975,16 @@ TEST_F(CadVorsoTest, EveryColumnHasOneControlOfItsKind)
     }
 }
 
-// The postal-code lookup runs when the CEP is left for another control of the form, not when
-// the form closes (Salva or Cancela pressed while the CEP still has the focus).
-TEST_F(CadVorsoTest, ClosingTheFormFromTheCepDoesNotLookItUp)
+// The postal-code lookup runs when the CEP is left for another control of the form. "Salva"
+// leaves the CEP first, so the address found is saved with it; "Cancela" looks nothing up.
+TEST_F(CadVorsoTest, SalvaLooksTheCepUpFirstCancelaDoesNot)
 {
     ReplyServer server(QStringLiteral("1|Rua A, Centro, São Paulo, SP, 0").toUtf8());
     settings::setValue(QStringLiteral("CEP"), QStringLiteral("Endereco"), server.url());
     setColumn("BuscaCEP", 1);
     for (const char* button : {"btnSalvar", "btnCancelar"}) {
         SCOPED_TRACE(button);
+        const bool salva = QString::fromLatin1(button) == QLatin1String("btnSalvar");
         server.clear();
         setColumn("Endereco", QStringLiteral("Antiga"));
         setColumn("CEP", QVariant());
@@ -999,12 +1000,11 @@ TEST_F(CadVorsoTest, ClosingTheFormFromTheCepDoesNotLookItUp)
         form->findChild<QToolButton*>(QLatin1String(button))->click();
         settle();
         EXPECT_TRUE(form.isNull());
-        EXPECT_EQ(checks, 0);
-        EXPECT_TRUE(server.requests().isEmpty());
+        EXPECT_EQ(checks, salva ? 1 : 0);
+        EXPECT_EQ(server.requests().isEmpty(), !salva);
         EXPECT_EQ(prompter.shown().size(), before.size());
-        EXPECT_EQ(column("Endereco").toString(), QStringLiteral("Antiga"));
-        EXPECT_EQ(column("CEP").toString(),
-                  QString::fromLatin1(button) == QLatin1String("btnSalvar") ? QStringLiteral("12345-678") : QString());
+        EXPECT_EQ(column("Endereco").toString(), salva ? QStringLiteral("Rua A") : QStringLiteral("Antiga"));
+        EXPECT_EQ(column("CEP").toString(), salva ? QStringLiteral("12345-678") : QString());
     }
 }
 
@@ -1184,11 +1184,10 @@ TEST_F(SharedKey, EachDeskStartsWithTheKeyItFinds)
         {"key not readable by this desk (permissions)", Sealed::WithDatabaseKey, KeyThere::Unreadable, true, false, "unreadable",
          KeyAfter::Unchanged},
         {"key cut short", Sealed::WithDatabaseKey, KeyThere::Damaged, false, false, "damaged", KeyAfter::Unchanged},
-        {"key with a line end added", Sealed::WithDatabaseKey, KeyThere::Lengthened, true, false, "damaged",
-         KeyAfter::Unchanged},
+        {"key with a line end added", Sealed::WithDatabaseKey, KeyThere::Lengthened, true, false, "damaged", KeyAfter::Unchanged},
         {"key emptied", Sealed::WithDatabaseKey, KeyThere::Emptied, false, false, "damaged", KeyAfter::Unchanged},
-        {"key damaged, nothing sealed: no message, and no new key over it", Sealed::Nothing, KeyThere::Damaged, false, false,
-         "", KeyAfter::Unchanged},
+        {"key damaged, nothing sealed: no message, and no new key over it", Sealed::Nothing, KeyThere::Damaged, false, false, "",
+         KeyAfter::Unchanged},
     };
     const QByteArray databaseKey = contents(keyFile());
     ASSERT_EQ(databaseKey.size(), 32);

@@ -128,9 +128,9 @@ TEST_F(Negotiated, YearlyWindowEndsElevenMonthsLater)
     EXPECT_EQ(child<dbui::DBDateEdit>(parametros, "dtIni")->text(), QStringLiteral("05/2023"));
     child<QPushButton>(parametros, "btnCancela")->click();
 
-    // No year: refused.
+    // No year: refused by the year's own check, which the save runs first as leaving it would.
     child<QToolButton>(parametros, "btnNovo")->click();
     child<QPushButton>(parametros, "btnGrava")->click();
-    EXPECT_EQ(prompter.lastText(), QStringLiteral("O campo Ano é de preenchimento obrigatório!"));
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Este campo não pode conter um valor nulo!"));
     EXPECT_EQ(parametros->tbCadastro->state(), db::Dataset::Insert);
 }
