@@ -49,6 +49,20 @@ struct MemoryDb : ::testing::Test {
             out << q.value(0).toString();
         return out;
     }
+    // The fastest of a few runs of a search over table t that matches no row, in nanoseconds (so
+    // that a busy machine slows the sides compared alike).
+    double fastestEmptySearch(const QString& pattern)
+    {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_EQ(db::scalar(database, QStringLiteral("SELECT count(*) FROM t WHERE nome LIKE ?"), {pattern}).toInt(), 0)
+                << pattern.left(40).toStdString();
+            best = std::min(best, clock.nsecsElapsed());
+        }
+        return double(best);
+    }
     QSqlDatabase database;
 };
 
@@ -232,17 +246,7 @@ TEST_F(MemoryDb, LongLikePatternsCostAboutWhatAShortOneCosts)
                      {first.at(i % 4) + u' ' + last.at(i / 4 % 4) + u' ' + last.at(i / 16 % 4) + u' ' + QString::number(i)});
         tx.commit();
     }
-    const auto fastest = [this](const QString& pattern) {
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int i = 0; i < 5; ++i) {
-            QElapsedTimer clock;
-            clock.start();
-            EXPECT_EQ(db::scalar(database, QStringLiteral("SELECT count(*) FROM t WHERE nome LIKE ?"), {pattern}).toInt(), 0);
-            best = std::min(best, clock.nsecsElapsed());
-        }
-        return double(best);
-    };
-    const double shortOne = fastest(QStringLiteral("%k%"));
+    const double shortOne = fastestEmptySearch(QStringLiteral("%k%"));
     QString names = QStringLiteral("%");
     QString alternate;
     while (names.size() < 10000)
@@ -250,7 +254,7 @@ TEST_F(MemoryDb, LongLikePatternsCostAboutWhatAShortOneCosts)
     while (alternate.size() < 10000)
         alternate += QStringLiteral("%a");
     for (const QString& pattern : {names + u'k', alternate + u'k', QString(10000, u'%') + u'k' + QString(10000, u'_')}) {
-        const double ratio = fastest(pattern) / shortOne;
+        const double ratio = fastestEmptySearch(pattern) / shortOne;
         EXPECT_LT(ratio, 3.0) << pattern.left(20).toStdString() << "... (" << pattern.size() << " characters)";
     }
 }
@@ -449,8 +453,7 @@ TEST_F(MemoryDb, LikeReadsBytesThatAreNotUtf8OneByOne)
 }
 
 // A run of "_" costs the same wherever it stands: over names of 50 to 88 characters, none matching,
-// each shape costs about what "%k%" costs. (Each side's fastest of a few runs, so that a busy
-// machine slows both alike.)
+// each shape costs about what "%k%" costs. (Each side's fastest of a few runs.)
 TEST_F(MemoryDb, RunsOfUnderscoresCostAboutWhatAPlainSearchCosts)
 {
     db::execScript(database, QStringLiteral("CREATE TABLE t (nome TEXT);"));
@@ -473,18 +476,7 @@ TEST_F(MemoryDb, RunsOfUnderscoresCostAboutWhatAPlainSearchCosts)
         }
         tx.commit();
     }
-    const auto fastest = [this](const QString& pattern) {
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int i = 0; i < 5; ++i) {
-            QElapsedTimer clock;
-            clock.start();
-            EXPECT_EQ(db::scalar(database, QStringLiteral("SELECT count(*) FROM t WHERE nome LIKE ?"), {pattern}).toInt(), 0)
-                << pattern.toStdString();
-            best = std::min(best, clock.nsecsElapsed());
-        }
-        return double(best);
-    };
-    const double plain = fastest(QStringLiteral("%k%"));
+    const double plain = fastestEmptySearch(QStringLiteral("%k%"));
     const QString u30(30, u'_');
     const QString shapes[] = {
         u'%' + u30 + QStringLiteral("zq%"),
@@ -498,7 +490,7 @@ TEST_F(MemoryDb, RunsOfUnderscoresCostAboutWhatAPlainSearchCosts)
         QStringLiteral("%ÇÃO") + QString(20, u'_') + QStringLiteral("K%"),
     };
     for (const QString& pattern : shapes)
-        EXPECT_LT(fastest(pattern) / plain, 3.0) << pattern.toStdString();
+        EXPECT_LT(fastestEmptySearch(pattern) / plain, 3.0) << pattern.toStdString();
 }
 
 TEST_F(MemoryDb, OrdersPortugueseNamesIgnoringAccentsAndCase)
