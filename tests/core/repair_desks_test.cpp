@@ -5,6 +5,7 @@
 // a file the first one replaced.
 #include "core/database/Repara.h"
 #include "platform/db/Database.h"
+#include "support/SmallDisk.h"
 #include "support/StoppedRun.h"
 
 #include <QDir>
@@ -217,4 +218,49 @@ TEST_F(RepairingDesk, ARepairThatWaitedHoldsTheFileThatTookTheName)
     EXPECT_EQ(first.letGo(), int(RepairResult::Repaired));
     EXPECT_EQ(second.letGo(), 0) << "the second repair does not hold the file named Dados.mdb";
     EXPECT_EQ(names(), members(150));
+}
+
+// A repair on a disk with no room for its copy says that the disk is full, not that someone may be
+// using the program, and leaves the database byte for byte as it was, with no copy beside it. Run
+// where the small disk is mounted, since SQLite finds a database's file by its real place.
+TEST(RepairOnAFullDisk, SaysTheDiskIsFullAndLeavesTheDatabase)
+{
+    const testing_support::SmallDisk disk(512 * 1024);
+    if (!disk.ok())
+        GTEST_SKIP() << disk.reason().toStdString();
+    enum { Done = 0, NotMade = 10, NotFilled, NotFailed, OtherMessage, Changed, CopyLeft };
+    const int status = disk.runInside([](const QString& folder) {
+        const QString file = QDir(folder).filePath(S("Dados.mdb"));
+        {
+            QSqlDatabase d = db::create(file, S("cheio"));
+            db::exec(d, S("CREATE TABLE Socios (Socio_ID INTEGER PRIMARY KEY, Nome TEXT)"));
+            db::Transaction t(d);
+            for (int i = 1; i <= 300; ++i)
+                db::exec(d, S("INSERT INTO Socios (Nome) VALUES (?)"), {QString(200, QChar(u'a' + i % 26))});
+            t.commit();
+        }
+        db::close(S("cheio"));
+        const QByteArray before = readAll(file);
+        if (before.size() < 60 * 1024)
+            return int(NotMade);
+        // Whatever room the disk has left goes to another file.
+        QFile filler(QDir(folder).filePath(S("outro")));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return int(NotFilled);
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) { }
+        filler.close();
+
+        const RepairResult result = repairDatabase(folder);
+        if (result.outcome != RepairResult::Failed)
+            return int(NotFailed);
+        if (result.message != S("Não há espaço no disco para a cópia reparada do banco de dados.\nO banco de dados não foi alterado."))
+            return int(OtherMessage);
+        if (readAll(file) != before)
+            return int(Changed);
+        if (QFileInfo::exists(QDir(folder).filePath(S("Dados.new"))))
+            return int(CopyLeft);
+        return int(Done);
+    });
+    EXPECT_EQ(status, int(Done)) << "10 not made, 11 not filled, 12 not refused, 13 other message, 14 database changed, 15 copy left";
 }
