@@ -1,12 +1,12 @@
 #include "core/config/Settings.h"
 
+#include "platform/files/WorkFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-
-#include <sys/statvfs.h>
 
 namespace settings {
 
@@ -64,10 +64,9 @@ QString notSavedMessage()
     const QFileInfo conf(file());
     // Room for a configuration file: less than this free means the disk is full.
     constexpr qint64 kRoom = 64 * 1024;
-    struct statvfs disk = {};
+    const qint64 free = files::freeBytes(conf.absolutePath());
     QString why;
-    if (::statvfs(QFile::encodeName(conf.absolutePath()).constData(), &disk) == 0
-        && qint64(disk.f_bavail) * qint64(disk.f_frsize) < kRoom)
+    if (free >= 0 && free < kRoom)
         why = QStringLiteral("o disco está cheio");
     else if (!QFileInfo(conf.absolutePath()).isWritable() || (conf.exists() && !conf.isWritable()))
         why = QStringLiteral("não há permissão para gravar nele");

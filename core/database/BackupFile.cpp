@@ -18,7 +18,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <sys/statvfs.h>
 #include <vector>
 
 namespace {
@@ -681,9 +680,8 @@ void BackupWriter::writeFailed(Step step, const QString& systemWords)
     } else if (!m_stream) {
         // A write refused where nothing is left free, as the system counts it for this user: the
         // disk is full.
-        struct statvfs disk = {};
-        const bool full = ::statvfs(QFile::encodeName(QFileInfo(m_volumeFile).absolutePath()).constData(), &disk) == 0
-            && qint64(disk.f_bavail) * qint64(disk.f_frsize) < kIoBuffer;
+        const qint64 free = files::freeBytes(QFileInfo(m_volumeFile).absolutePath());
+        const bool full = free >= 0 && free < kIoBuffer;
         detail +=
             full ? QStringLiteral("\nO disco está cheio.") : QStringLiteral("\nNão foi possível gravar o arquivo%1.").arg(why);
     }

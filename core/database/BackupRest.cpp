@@ -18,14 +18,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <sys/statvfs.h>
-
 namespace {
 
 const char* const kDatabaseName = "Dados.mdb";
 // Volume size of a backup to floppy disks.
 constexpr qint64 kFloppyVolume = 1450000;
-const char* const kInUse = "Falha na operação!. Se alguém estiver utilizando o programa, peça para sair e tente novamente!";
 
 // Size of the medium in drive A; -1 when there is no drive or no disk (this system has no
 // drive letters, so a path on drive A never has a medium).
@@ -195,7 +192,7 @@ void TformBackupRest::btnCopiaClick()
             ui::message(QStringLiteral("O banco de dados \"%1\" não foi encontrado.").arg(databaseFile()), QStringLiteral("Erro"),
                         ui::Icon::Error, ui::Ok, this);
         } else if (!lock.shared(databaseFile(), &why) && lock.wasBusy()) {
-            ui::message(QString::fromUtf8(kInUse), QStringLiteral("Backup"), ui::Icon::Error, ui::Ok, this);
+            ui::message(QString::fromUtf8(maintenance::kInUse), QStringLiteral("Backup"), ui::Icon::Error, ui::Ok, this);
         } else {
             QStringList files;
             for (int i = 0; i < lbArquivos->count(); ++i)
@@ -248,19 +245,6 @@ void TformBackupRest::restoreDatabase(const QString& archive)
     ::restoreDatabase(Backup, archive, m_folder, this, OnStep);
 }
 
-namespace {
-
-// Bytes free for this program on the disk of `folder` (-1 when unknown).
-qint64 freeBytes(const QString& folder)
-{
-    struct statvfs disk = {};
-    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
-        return -1;
-    return qint64(disk.f_bavail) * qint64(disk.f_frsize);
-}
-
-} // namespace
-
 bool restoreDatabase(TBackupFile& backup, const QString& archive, const QString& folder, QWidget* parent,
                      const RestoreObserver& observer)
 {
@@ -272,7 +256,7 @@ bool restoreDatabase(TBackupFile& backup, const QString& archive, const QString&
     maintenance::FileLock lock;
     // A file that is not a database at all (the reason for many restores) needs no lock.
     if (QFileInfo::exists(target) && !lock.exclusive(target) && lock.wasBusy()) {
-        ui::message(QString::fromUtf8(kInUse), QStringLiteral("Restaurar Backup"), ui::Icon::Error, ui::Ok, parent);
+        ui::message(QString::fromUtf8(maintenance::kInUse), QStringLiteral("Restaurar Backup"), ui::Icon::Error, ui::Ok, parent);
         return false;
     }
     // What a restore interrupted before (a power cut, the program killed) left beside the
@@ -283,7 +267,7 @@ bool restoreDatabase(TBackupFile& backup, const QString& archive, const QString&
     // (the partial copy removed, the disk still has less room than the database needs).
     const auto notWritten = [&](qint64 needed) {
         const qint64 written = work.fileName().isEmpty() ? 0 : QFileInfo(work.fileName()).size();
-        const qint64 free = freeBytes(folder);
+        const qint64 free = files::freeBytes(folder);
         const bool full = free >= 0 && needed > 0 && free + written < needed;
         error((full ? QStringLiteral("O disco da pasta do banco de dados (\"%1\") está cheio: não há espaço para o banco de "
                                      "dados restaurado.")

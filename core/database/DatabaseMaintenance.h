@@ -7,6 +7,10 @@
 
 namespace maintenance {
 
+// What the clerk is told when another desk holds the database a maintenance step needs alone.
+inline constexpr char kInUse[] =
+    "Falha na operação!. Se alguém estiver utilizando o programa, peça para sair e tente novamente!";
+
 // A connection of its own that holds a lock on a database file until released or destroyed:
 // on the file under the name when the lock was taken, never an older one another desk replaced
 // meanwhile. SQLite's locks of a process go whenever any descriptor of the file is closed, so

@@ -53,8 +53,6 @@ void TformReparaCompacta::runGauge(int from, int to)
 
 namespace {
 
-const char* const kInUse = "Falha na operação!. Se alguém estiver utilizando o programa, peça para sair e tente novamente!";
-
 RepairResult failed(const QString& what)
 {
     return {RepairResult::Failed, what + QStringLiteral("\nO banco de dados não foi alterado.")};
@@ -76,7 +74,7 @@ RepairResult repairDatabase(const QString& folder, const RepairObserver& observe
     QString why;
     if (!lock.exclusive(database, &why) || !lock.keepWritersOut(&why)) {
         if (lock.wasBusy())
-            return {RepairResult::Busy, QString::fromUtf8(kInUse)};
+            return {RepairResult::Busy, QString::fromUtf8(maintenance::kInUse)};
         return failed(why);
     }
     step(RepairStep::Locked);

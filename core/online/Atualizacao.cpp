@@ -30,7 +30,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -77,9 +76,8 @@ QString programaEmExecucao()
 // as such, anything else in the system's words.
 QString motivoGravacao(const QString& reason, qint64 bytes)
 {
-    struct statvfs disk = {};
-    if (::statvfs(QFile::encodeName(pastaPrograma()).constData(), &disk) == 0
-        && qint64(disk.f_bavail) * qint64(disk.f_frsize) < qMax<qint64>(bytes, qint64(disk.f_bsize)))
+    const qint64 free = files::freeBytes(pastaPrograma());
+    if (free >= 0 && free < qMax<qint64>(bytes, 4096))
         return QStringLiteral("não há espaço livre no disco");
     return reason;
 }

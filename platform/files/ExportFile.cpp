@@ -5,9 +5,6 @@
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace files {
 
@@ -28,24 +25,22 @@ QString workPattern(const QString& target)
     return fi.absoluteDir().filePath(hiddenPrefix(target) + QStringLiteral("XXXXXX"));
 }
 
-} // namespace
-
+// The reason of a failed writing, as the end of a sentence, from the system's error number
+// ("o disco está cheio" for a full disk; 0: the file could not be written whole).
 QString writeFailure(int error)
 {
     if (error == ENOSPC)
-        return QStringLiteral("o disco está cheio");
+        return systemError(error);
     if (error == 0)
         return QStringLiteral("o arquivo não pôde ser gravado por inteiro");
     return QStringLiteral("o arquivo não pôde ser gravado por inteiro (%1)").arg(systemError(error));
 }
 
+} // namespace
+
 ExportFile::ExportFile(const QString& target) : m_target(target), m_work(workPattern(target)) { }
 
-ExportFile::~ExportFile()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
+ExportFile::~ExportFile() = default;
 
 bool ExportFile::open(OpenMode mode)
 {
@@ -55,11 +50,6 @@ bool ExportFile::open(OpenMode mode)
     removeAbandoned(fi.absolutePath(), QRegularExpression::escape(hiddenPrefix(m_target)) + QLatin1String(kWorkFileRandomPart));
     if (!m_work.open())
         return failWith(QStringLiteral("não foi possível criar um arquivo nesta pasta (%1)").arg(m_work.errorString()));
-    // A descriptor of our own, whose errors we see one by one; the work file keeps its lock
-    // whatever happens to this one.
-    m_fd = ::open(QFile::encodeName(m_work.fileName()).constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (m_fd < 0)
-        return fail(errno);
     return QIODevice::open(WriteOnly | Unbuffered);
 }
 
@@ -80,18 +70,8 @@ qint64 ExportFile::writeData(const char* data, qint64 size)
 
 bool ExportFile::drain()
 {
-    const char* at = m_buffer.constData();
-    qsizetype left = m_buffer.size();
-    while (left > 0) {
-        const ssize_t n = ::write(m_fd, at, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        // A write that takes nothing and says nothing still leaves the file short.
-        if (n <= 0)
-            return fail(n < 0 ? errno : 0);
-        at += n;
-        left -= n;
-    }
+    if (!m_buffer.isEmpty() && !m_work.write(m_buffer.constData(), m_buffer.size()))
+        return failWith(m_work.errorString());
     m_buffer.resize(0);
     return true;
 }
@@ -120,13 +100,10 @@ bool ExportFile::commit()
 {
     if (m_committed)
         return true;
-    if (m_fd < 0)
+    if (m_work.fileName().isEmpty())
         return failWith(writeFailure(0));
-    if (m_reason.isEmpty() && drain() && ::fsync(m_fd) != 0)
-        fail(errno);
-    if (::close(m_fd) != 0 && m_reason.isEmpty())
-        fail(errno);
-    m_fd = -1;
+    if (m_reason.isEmpty() && drain() && !m_work.sync())
+        failWith(m_work.errorString());
     QIODevice::close();
     if (!m_reason.isEmpty())
         return false;

@@ -26,7 +26,7 @@ namespace files {
 class ExportFile : public QIODevice {
 public:
     explicit ExportFile(const QString& target);
-    // Removes the work file unless it took its name.
+    // The work file goes unless it took its name.
     ~ExportFile() override;
 
     // Removes what interrupted writings of the target left in its folder, makes the work file
@@ -68,14 +68,9 @@ private:
 
     QString m_target;
     WorkFile m_work;
-    int m_fd = -1;
     QByteArray m_buffer;
     QString m_reason;
     bool m_committed = false;
 };
-
-// The reason of a failed writing, as the end of a sentence, from the system's error number
-// ("o disco está cheio" for a full disk; 0: the file could not be written whole).
-QString writeFailure(int error);
 
 } // namespace files

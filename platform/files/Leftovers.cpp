@@ -1,7 +1,6 @@
 #include "platform/files/Leftovers.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -15,18 +14,6 @@ QFileInfoList matchingFiles(const QString& folder, const QString& name)
         if (whole.match(file.fileName()).hasMatch())
             matching << file;
     return matching;
-}
-
-QStringList removeLeftovers(const QString& folder, const QString& name, const QDateTime& changedBefore)
-{
-    QStringList removed;
-    for (const QFileInfo& file : matchingFiles(folder, name)) {
-        if (changedBefore.isValid() && !(file.lastModified() < changedBefore))
-            continue;
-        if (QFile::remove(file.filePath()))
-            removed << file.fileName();
-    }
-    return removed;
 }
 
 } // namespace files

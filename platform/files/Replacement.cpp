@@ -60,16 +60,6 @@ bool removeFile(const QString& path)
     return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
 }
 
-bool syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 // One rename of the change, as its journal holds it (paths relative to the change's folder).
 struct Switch {
     QString work;
@@ -459,14 +449,7 @@ ReplacementEnd finishReplacement(const QString& folder, const QString& name, con
         if (fd < 0)
             continue;
         held << fd;
-        struct flock lock = {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        int r = 0;
-        do
-            r = ::fcntl(fd, F_OFD_SETLK, &lock);
-        while (r != 0 && errno == EINTR);
-        if (r != 0 && (errno == EAGAIN || errno == EACCES)) {
+        if (!lockWorkFile(fd, F_WRLCK, false) && (errno == EAGAIN || errno == EACCES)) {
             busy = true;
             break;
         }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <memory>
@@ -24,10 +25,37 @@ constexpr qint64 kWriteback = 1 << 20;
 constexpr int kAttempts = 100;
 constexpr QLatin1String kPlaceholder("XXXXXX");
 
+// A write the system took only in part and without saying why.
+QString shortWrite()
+{
+    return QStringLiteral("o arquivo não pôde ser gravado por inteiro");
+}
+
+// True when `path` still names the plain file open as `fd` (no sweep removed it, nobody put
+// another file under its name).
+bool names(int fd, const QByteArray& path)
+{
+    struct stat open = {}, named = {};
+    return ::fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && open.st_nlink > 0 && ::lstat(path.constData(), &named) == 0
+        && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool syncPath(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
 // What the system answered, in the words of the messages that quote it ("Não foi possível
 // gravar o arquivo ...: o disco está cheio"); an answer without words of its own keeps the
 // system's, with its number.
-QString systemWords(int error)
+QString systemError(int error)
 {
     switch (error) {
     case ENOSPC:
@@ -64,17 +92,11 @@ QString systemWords(int error)
     }
 }
 
-// A write the system took only in part and without saying why.
-QString shortWrite()
-{
-    return QStringLiteral("o arquivo não pôde ser gravado por inteiro");
-}
-
 // Locks the file's first byte: F_WRLCK waiting (a run's own work file), or F_RDLCK without
 // waiting (to learn whether a run still holds it). Only that byte: SQLite locks bytes from
 // 0x40000000 on with locks of the process, which conflict with these even within one program, so
 // a work file that is a database stays open to SQLite while its run holds it.
-bool lockFirstByte(int fd, short type, bool wait)
+bool lockWorkFile(int fd, short type, bool wait)
 {
     struct flock lock = {};
     lock.l_type = type;
@@ -88,30 +110,12 @@ bool lockFirstByte(int fd, short type, bool wait)
     return r == 0;
 }
 
-// True when `path` still names the plain file open as `fd` (no sweep removed it, nobody put
-// another file under its name).
-bool names(int fd, const QByteArray& path)
+qint64 freeBytes(const QString& folder)
 {
-    struct stat open = {}, named = {};
-    return ::fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && open.st_nlink > 0 && ::lstat(path.constData(), &named) == 0
-        && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
-bool syncPath(const QString& path, int flags)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-} // namespace
-
-QString systemError(int error)
-{
-    return systemWords(error);
+    struct statvfs disk = {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
+        return -1;
+    return qint64(disk.f_bavail) * qint64(disk.f_frsize);
 }
 
 WorkFile::WorkFile(const QString& pattern) : m_pattern(pattern) { }
@@ -155,7 +159,7 @@ bool WorkFile::open()
         // A folder that cannot lock files leaves the file unlocked, and then no sweep removes it
         // either. Another run that swept the folder between the making and the lock took the
         // file for a leftover and removed it: another name.
-        if (lockFirstByte(fd, F_WRLCK, true) && !names(fd, path)) {
+        if (lockWorkFile(fd, F_WRLCK, true) && !names(fd, path)) {
             ::close(fd);
             continue;
         }
@@ -241,7 +245,7 @@ bool WorkFile::publishNew(const QString& target, bool* existed)
             *existed = errno == EEXIST;
         return fail(systemError(errno));
     }
-    syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
+    syncFolder(QFileInfo(target).absolutePath());
     m_published = true;
     return true;
 }
@@ -258,7 +262,7 @@ QStringList removeAbandoned(const QString& folder, const QString& name, const st
         // Closed however the caller's answer ends.
         const std::unique_ptr<const int, void (*)(const int*)> closing(&fd, [](const int* f) { ::close(*f); });
         // Removed while the test holds it, and only when the name still points to the file tested.
-        if (lockFirstByte(fd, F_RDLCK, false) && names(fd, path) && (!removable || removable(file.filePath()))
+        if (lockWorkFile(fd, F_RDLCK, false) && names(fd, path) && (!removable || removable(file.filePath()))
             && ::unlink(path.constData()) == 0)
             removed << file.fileName();
     }
@@ -279,6 +283,11 @@ bool syncFile(const QString& path)
     return syncPath(path, O_RDWR);
 }
 
+bool syncFolder(const QString& folder)
+{
+    return syncPath(folder, O_RDONLY | O_DIRECTORY);
+}
+
 bool moveIntoPlace(const QString& from, const QString& to, QString* reason)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
@@ -286,7 +295,7 @@ bool moveIntoPlace(const QString& from, const QString& to, QString* reason)
             *reason = systemError(errno);
         return false;
     }
-    syncPath(QFileInfo(to).absolutePath(), O_RDONLY | O_DIRECTORY);
+    syncFolder(QFileInfo(to).absolutePath());
     return true;
 }
 

@@ -8,9 +8,9 @@
 // description lock), which the closing of another descriptor of the file does not release, which
 // holds against other threads of the same program as against other desks, and which the system
 // drops when the program dies. It covers the first byte only, one SQLite never locks, so a work
-// file that is a database stays open to SQLite while its run holds it. The sweep removes only work files nobody holds, so a run never
-// removes the file another desk writes into the same folder at the same moment, and removes what
-// an interrupted run left whatever its age.
+// file that is a database stays open to SQLite while its run holds it. The sweep removes only
+// work files nobody holds, so a run never removes the file another desk writes into the same
+// folder at the same moment, and removes what an interrupted run left whatever its age.
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -26,6 +26,12 @@ inline constexpr char kWorkFileRandomPart[] = "[A-Za-z0-9]{6}";
 // What the system answered (an errno) in the words of the messages that quote it after a colon
 // ("o disco está cheio").
 QString systemError(int error);
+// Takes the lock a run holds on its work file (open as `fd`): F_WRLCK, waiting, for a run's own
+// file; F_RDLCK or F_WRLCK without waiting to learn whether a run still holds it (false, with
+// errno EAGAIN or EACCES, when one does).
+bool lockWorkFile(int fd, short type, bool wait);
+// Bytes free for this program on the disk of `folder` (-1 when unknown).
+qint64 freeBytes(const QString& folder);
 
 class WorkFile {
 public:
@@ -85,6 +91,8 @@ QStringList removeAbandoned(const QString& folder, const QString& name,
 bool keepPermissions(const QString& file, const QString& replaced);
 // Flushes the file at `path` to the disk.
 bool syncFile(const QString& path);
+// Flushes a folder's names (a file made, renamed or removed in it) to the disk.
+bool syncFolder(const QString& folder);
 // Gives the file `from` the name `to` (same folder) in one step, replacing what stood there,
 // and flushes the folder to the disk so that the new name outlives a power cut. False, with
 // `reason` (in the words of WorkFile::errorString()), when the rename failed.

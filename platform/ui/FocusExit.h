@@ -37,8 +37,8 @@ void refuseLeaving(QWidget* control);
 // for the save button, as a click on the button leaves it, so the control's exit runs as on any
 // leaving; the save goes on only when that exit let the clerk go (the focus did not come back to
 // the control, as it does when the exit refuses what was typed: refuseLeaving) and the form shows
-// the record it showed (see moved()). A click on the button has
-// already moved the focus when pressed: its exit ran then, and the click's save reads how it ended.
+// the record it showed (see moved()). A click on the button has already moved the focus when
+// pressed: its exit ran then, and the click's save reads how it ended.
 class SaveExit : public QObject {
 public:
     SaveExit(QWidget* form, QAbstractButton* button);
