@@ -116,7 +116,8 @@ void TfrmParametros::ckProxyClick()
 
 void TfrmParametros::GravaParametros()
 {
-    bool gravado = settings::setValue(kSection, QStringLiteral("Proxy"), ckProxy->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    bool gravado =
+        settings::setValue(kSection, QStringLiteral("Proxy"), ckProxy->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     gravado = settings::setValue(kSection, QStringLiteral("Servidor"), txtServidorProxy->text()) && gravado;
     gravado = settings::setValue(kSection, QStringLiteral("Porta"), txtPortaProxy->text()) && gravado;
     // A credential this desk could not open shows empty: left untouched, it stays stored as it
