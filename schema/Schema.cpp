@@ -128,7 +128,7 @@ void createDatabase(const QString& file, const std::function<void(CreationStep)>
     // one's database removed. What an interrupted creation left (no run holds it) goes now.
     const QString folder = target.absolutePath();
     const QString hidden = QLatin1Char('.') + target.fileName() + QStringLiteral(".novo.");
-    const QString leftovers = QRegularExpression::escape(hidden) + QLatin1String(files::kWorkFileRandomPart);
+    const QString leftovers = QRegularExpression::escape(hidden) + QLatin1String(files::kWorkFileEnding);
     for (const QString& left : files::removeAbandoned(folder, leftovers))
         QFile::remove(QDir(folder).filePath(left + QStringLiteral("-journal")));
     files::WorkFile work(QDir(folder).filePath(hidden + QStringLiteral("XXXXXX")));

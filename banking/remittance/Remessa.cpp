@@ -195,7 +195,8 @@ qint64 contagemDaConta(const QSqlDatabase& database, qint64 conta, qint64 antesD
 }
 
 // The hidden work file of a remittance of an account, before it takes its name: "." and the
-// file's usual name (whatever name the clerk chose), then six random characters.
+// file's usual name (whatever name the clerk chose), then the work
+// files' mark and six random characters.
 QString modeloTemporario(const QString& pasta, qint64 numero, const QString& extensao)
 {
     return pasta + QStringLiteral("/.") + nomeArquivo(numero, extensao) + QStringLiteral(".XXXXXX");
@@ -209,7 +210,7 @@ QString padraoSobras(const QString& extensao)
     QString nome = QStringLiteral("\\.Remessa ([0-9]+)");
     if (!ext.isEmpty())
         nome += QRegularExpression::escape(u'.' + ext);
-    return nome + QStringLiteral("\\.") + QLatin1String(files::kWorkFileRandomPart);
+    return nome + QStringLiteral("\\.") + QLatin1String(files::kWorkFileEnding);
 }
 
 // A file that could not be made, written or named: the whole message, and why in a few words.

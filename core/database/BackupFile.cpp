@@ -315,7 +315,8 @@ private:
     files::WorkFile& m_file;
 };
 
-// The work file of a volume: "." and the volume's name, then six random letters and digits.
+// The work file of a volume: "." and the volume's name, then the work files' mark and
+// six random letters and digits.
 QString workFilePattern(const QString& volume)
 {
     const QFileInfo info(volume);
@@ -330,7 +331,7 @@ QString abandonedWorkFiles(const QString& archive)
     const QString volumes = QFileInfo(TBackupFile::volumeName(archive, 2)).fileName().chopped(3);
     return QStringLiteral("\\.(%1|%2[0-9]{3}|.+\\.bkp)\\.%3")
         .arg(QRegularExpression::escape(QFileInfo(archive).fileName()), QRegularExpression::escape(volumes),
-             QString::fromLatin1(files::kWorkFileRandomPart));
+             QString::fromLatin1(files::kWorkFileEnding));
 }
 
 } // namespace

@@ -202,7 +202,7 @@ QString restoreWorkFileTemplate(const QString& folder)
 
 void removeRestoreLeftovers(const QString& folder)
 {
-    files::removeAbandoned(folder, QStringLiteral("\\.Dados\\.mdb\\.") + QLatin1String(files::kWorkFileRandomPart));
+    files::removeAbandoned(folder, QStringLiteral("\\.Dados\\.mdb\\.") + QLatin1String(files::kWorkFileEnding));
 }
 
 } // namespace maintenance

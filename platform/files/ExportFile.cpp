@@ -47,7 +47,7 @@ bool ExportFile::open(OpenMode mode)
     if (isOpen() || !m_work.fileName().isEmpty() || (mode & ReadOnly))
         return false;
     const QFileInfo fi(m_target);
-    removeAbandoned(fi.absolutePath(), QRegularExpression::escape(hiddenPrefix(m_target)) + QLatin1String(kWorkFileRandomPart));
+    removeAbandoned(fi.absolutePath(), QRegularExpression::escape(hiddenPrefix(m_target)) + QLatin1String(kWorkFileEnding));
     if (!m_work.open())
         return failWith(QStringLiteral("não foi possível criar um arquivo nesta pasta (%1)").arg(m_work.errorString()));
     return QIODevice::open(WriteOnly | Unbuffered);

@@ -45,7 +45,7 @@ QString hiddenPattern(const QString& file, const QString& name)
 // The whole names hiddenPattern() gives, as a regular expression.
 QString hiddenNames(const QString& name)
 {
-    return QStringLiteral("\\..*\\.") + QRegularExpression::escape(name) + u'-' + QLatin1String(kWorkFileRandomPart);
+    return QStringLiteral("\\..*\\.") + QRegularExpression::escape(name) + u'-' + QLatin1String(kWorkFileEnding);
 }
 
 // True when something (a file, a folder, a link) stands under `path`.

@@ -31,14 +31,16 @@ QString shortWrite()
     return QStringLiteral("o arquivo não pôde ser gravado por inteiro");
 }
 
-// True when `path` still names the plain file open as `fd` (no sweep removed it, nobody put
-// another file under its name).
-bool names(int fd, const QByteArray& path)
+} // namespace
+
+bool stillNamed(int fd, const QByteArray& path)
 {
     struct stat open = {}, named = {};
     return ::fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && open.st_nlink > 0 && ::lstat(path.constData(), &named) == 0
         && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
+
+namespace {
 
 bool syncPath(const QString& path, int flags)
 {
@@ -126,7 +128,7 @@ WorkFile::~WorkFile()
         return;
     // Removed while still locked, so that no sweep finds it unheld meanwhile.
     const QByteArray path = QFile::encodeName(m_name);
-    if (names(m_file.handle(), path))
+    if (stillNamed(m_file.handle(), path))
         ::unlink(path.constData());
     m_file.close();
 }
@@ -144,9 +146,11 @@ bool WorkFile::open()
         return fail(QStringLiteral("o nome %1 não tem XXXXXX").arg(m_pattern));
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        QString random(kPlaceholder.size(), u'0');
+        for (QChar& c : random)
+            c = QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
         QString name = m_pattern;
-        for (qsizetype i = 0; i < kPlaceholder.size(); ++i)
-            name[at + i] = QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+        name.replace(at, kPlaceholder.size(), QLatin1String(kWorkFileMark) + random);
         const QByteArray path = QFile::encodeName(name);
         // The system takes the process's mask off these permissions, as for any file the
         // program makes.
@@ -159,7 +163,7 @@ bool WorkFile::open()
         // A folder that cannot lock files leaves the file unlocked, and then no sweep removes it
         // either. Another run that swept the folder between the making and the lock took the
         // file for a leftover and removed it: another name.
-        if (lockWorkFile(fd, F_WRLCK, true) && !names(fd, path)) {
+        if (lockWorkFile(fd, F_WRLCK, true) && !stillNamed(fd, path)) {
             ::close(fd);
             continue;
         }
@@ -262,7 +266,7 @@ QStringList removeAbandoned(const QString& folder, const QString& name, const st
         // Closed however the caller's answer ends.
         const std::unique_ptr<const int, void (*)(const int*)> closing(&fd, [](const int* f) { ::close(*f); });
         // Removed while the test holds it, and only when the name still points to the file tested.
-        if (lockWorkFile(fd, F_RDLCK, false) && names(fd, path) && (!removable || removable(file.filePath()))
+        if (lockWorkFile(fd, F_RDLCK, false) && stillNamed(fd, path) && (!removable || removable(file.filePath()))
             && ::unlink(path.constData()) == 0)
             removed << file.fileName();
     }

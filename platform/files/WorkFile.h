@@ -19,9 +19,13 @@
 
 namespace files {
 
-// The regular expression of the six letters and digits a work file's name has in place of the
-// "XXXXXX" of its pattern.
-inline constexpr char kWorkFileRandomPart[] = "[A-Za-z0-9]{6}";
+// What a work file's name has in place of the "XXXXXX" of its pattern: this mark, which no person
+// gives a file, then six random letters and digits. A sweep removes only names that carry it, so
+// that a clerk's own ".Dados.mdb.antigo" or ".Relatório.pdf.backup" is never taken for a
+// leftover.
+inline constexpr char kWorkFileMark[] = "#vorso#";
+// The same as a regular expression.
+inline constexpr char kWorkFileEnding[] = "#vorso#[A-Za-z0-9]{6}";
 
 // What the system answered (an errno) in the words of the messages that quote it after a colon
 // ("o disco está cheio").
@@ -30,13 +34,16 @@ QString systemError(int error);
 // file; F_RDLCK or F_WRLCK without waiting to learn whether a run still holds it (false, with
 // errno EAGAIN or EACCES, when one does).
 bool lockWorkFile(int fd, short type, bool wait);
+// True when `path` still names the plain file open as `fd`: nobody removed it or put another file
+// under its name since it was opened.
+bool stillNamed(int fd, const QByteArray& path);
 // Bytes free for this program on the disk of `folder` (-1 when unknown).
 qint64 freeBytes(const QString& folder);
 
 class WorkFile {
 public:
-    // A work file named `pattern` (a path whose file name holds "XXXXXX", which become six random
-    // letters and digits). Nothing is made before open().
+    // A work file named `pattern` (a path whose file name holds "XXXXXX", which become the mark
+    // and six random letters and digits). Nothing is made before open().
     explicit WorkFile(const QString& pattern);
     // Removes the file unless it took its name.
     ~WorkFile();

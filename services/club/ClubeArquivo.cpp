@@ -94,7 +94,7 @@ std::unique_ptr<files::WorkFile> arquivoEmObra(const QString& destino)
 {
     const QFileInfo fi(destino);
     const QString oculto = QStringLiteral(".") + fi.fileName() + QStringLiteral(".");
-    files::removeAbandoned(fi.absolutePath(), QRegularExpression::escape(oculto) + QLatin1String(files::kWorkFileRandomPart));
+    files::removeAbandoned(fi.absolutePath(), QRegularExpression::escape(oculto) + QLatin1String(files::kWorkFileEnding));
     auto obra = std::make_unique<files::WorkFile>(fi.absoluteDir().filePath(oculto + QStringLiteral("XXXXXX")));
     if (!obra->open())
         throw std::runtime_error(QStringLiteral("não foi possível criar um arquivo na pasta %1: %2")

@@ -454,7 +454,7 @@ TEST_F(RestoredElsewhere, TheOtherDeskNoticesAndOpensTheRestoredDatabase)
 {
     const QString bkp = arquivo();
     // What a restore killed in the middle left behind.
-    QFile sobra(QDir(t.folder()).filePath(S(".Dados.mdb.k3Xq9Z")));
+    QFile sobra(QDir(t.folder()).filePath(S(".Dados.mdb.#vorso#k3Xq9Z")));
     ASSERT_TRUE(sobra.open(QIODevice::WriteOnly));
     sobra.write("SQLite format 3");
     sobra.close();

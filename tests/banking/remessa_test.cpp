@@ -520,17 +520,18 @@ TEST_F(Remessas, TheNextGenerationRemovesWhatInterruptedOnesLeftInTheFolder)
         bool removido;
     };
     std::vector<Caso> casos = {
-        {QStringLiteral(".Remessa 12.txt.Q1w2E3"), 3 * 24 * 60, true},
-        {QStringLiteral(".Remessa 13.txt.a1b2c3"), 2, true},
+        {QStringLiteral(".Remessa 12.txt.#vorso#Q1w2E3"), 3 * 24 * 60, true},
+        {QStringLiteral(".Remessa 13.txt.#vorso#a1b2c3"), 2, true},
         {QStringLiteral("Remessa 9.txt"), 120, false},
         {QStringLiteral(".Remessa 9.txt"), 120, false},
-        {QStringLiteral("Remessa 9.txt.a1b2c3"), 120, false},
-        {QStringLiteral(".Remessa 9.txt.a1b2c"), 120, false},
-        {QStringLiteral(".Remessa 9.txt.a1b2c3d"), 120, false},
-        {QStringLiteral(".Remessa 9.txt.a1b2c3.bak"), 120, false},
-        {QStringLiteral(".Remessa X.txt.a1b2c3"), 120, false},
-        {QStringLiteral(".Remessa 9.rem.a1b2c3"), 120, false}, // another account's files
-        {QStringLiteral(".Retorno 9.txt.a1b2c3"), 120, false},
+        {QStringLiteral("Remessa 9.txt.#vorso#a1b2c3"), 120, false},
+        {QStringLiteral(".Remessa 9.txt.a1b2c3"), 120, false}, // a name of the clerk's
+        {QStringLiteral(".Remessa 9.txt.#vorso#a1b2c"), 120, false},
+        {QStringLiteral(".Remessa 9.txt.#vorso#a1b2c3d"), 120, false},
+        {QStringLiteral(".Remessa 9.txt.#vorso#a1b2c3.bak"), 120, false},
+        {QStringLiteral(".Remessa X.txt.#vorso#a1b2c3"), 120, false},
+        {QStringLiteral(".Remessa 9.rem.#vorso#a1b2c3"), 120, false}, // another account's files
+        {QStringLiteral(".Retorno 9.txt.#vorso#a1b2c3"), 120, false},
         {QStringLiteral("banco.cfg"), 120, false},
     };
     // The killed generation's file, a minute old.
@@ -583,13 +584,13 @@ TEST_F(Remessas, WorkFilesOfRecordedNumbersStayUntilTheirAccountWritesThem)
         bool ficaComGera;    // after a generation of account 1
         bool ficaAoConcluir; // after its interrupted remittances are finished
     } sobras[] = {
-        {".Remessa 3.txt.aaaaa3", true, false},  // account 1's, its file there
-        {".Remessa 4.txt.aaaaa4", true, false},  // account 1's: written
-        {".Remessa 5.txt.aaaaa5", true, true},   // account 2's, same folder
-        {".Remessa 6.txt.aaaaa6", false, false}, // account 3 writes elsewhere
-        {".Remessa 7.txt.aaaaa7", true, true},   // account 4's folder may be this one
-        {".Remessa 8.txt.aaaaa8", false, false}, // never recorded
-        {".Remessa 9.txt.aaaaa9", false, false}, // account 5's files end in .rem
+        {".Remessa 3.txt.#vorso#aaaaa3", true, false},  // account 1's, its file there
+        {".Remessa 4.txt.#vorso#aaaaa4", true, false},  // account 1's: written
+        {".Remessa 5.txt.#vorso#aaaaa5", true, true},   // account 2's, same folder
+        {".Remessa 6.txt.#vorso#aaaaa6", false, false}, // account 3 writes elsewhere
+        {".Remessa 7.txt.#vorso#aaaaa7", true, true},   // account 4's folder may be this one
+        {".Remessa 8.txt.#vorso#aaaaa8", false, false}, // never recorded
+        {".Remessa 9.txt.#vorso#aaaaa9", false, false}, // account 5's files end in .rem
     };
     auto poe = [&] {
         for (const auto& o : sobras) {

@@ -401,8 +401,9 @@ TEST_F(MainDataModule, DamagedFileIsReportedAndEndsTheStart)
 }
 
 // A restore killed at any desk leaves its work file beside the database; the start removes the
-// ones no restore holds, however young, and nothing else: not a file a clerk named as the
-// earlier versions named their work files ("Dados-antigo.tmp"), nor one of those.
+// ones no restore holds, however young, and nothing else: not a hidden copy a clerk keeps beside
+// it (".Dados.mdb.antigo"), not a file a clerk named as the earlier versions named their work
+// files ("Dados-antigo.tmp"), nor one of those.
 TEST_F(MainDataModule, TheStartRemovesWhatAnInterruptedRestoreLeftBesideTheDatabase)
 {
     const struct {
@@ -410,8 +411,14 @@ TEST_F(MainDataModule, TheStartRemovesWhatAnInterruptedRestoreLeftBesideTheDatab
         int minutesOld;
         bool removed;
     } files[] = {
-        {".Dados.mdb.k3Xq9Z", 1, true},
-        {".Dados.mdb.000000", 3 * 24 * 60, true},
+        {".Dados.mdb.#vorso#k3Xq9Z", 1, true},
+        {".Dados.mdb.#vorso#000000", 3 * 24 * 60, true},
+        // Copies of the database a careful office keeps, and notes, under names of its own.
+        {".Dados.mdb.backup", 120, false},
+        {".Dados.mdb.antigo", 3 * 24 * 60, false},
+        {".Dados.mdb.notas1", 120, false},
+        {".Dados.mdb.k3Xq9Z", 120, false},
+        {".Dados.mdb.#vorso#Ab12C", 120, false},
         {"Dados-antigo.tmp", 120, false},
         {"Dados-k3Xq9Z.tmp", 3 * 24 * 60, false},
         {".Dados.mdb.Ab12C", 120, false},
@@ -426,12 +433,12 @@ TEST_F(MainDataModule, TheStartRemovesWhatAnInterruptedRestoreLeftBesideTheDatab
         writeFile(QDir(dbFolder).filePath(QString::fromLatin1(f.name)), "SQLite format 3",
                   sysclock::now().addSecs(-60 * f.minutesOld));
     // A folder is no restore's work file, whatever its name.
-    ASSERT_TRUE(QDir(dbFolder).mkdir(QStringLiteral(".Dados.mdb.Pasta1")));
+    ASSERT_TRUE(QDir(dbFolder).mkdir(QStringLiteral(".Dados.mdb.#vorso#Pasta1")));
 
     ASSERT_TRUE(dm.DataModuleCreate());
     for (const auto& f : files)
         EXPECT_EQ(QFileInfo::exists(QDir(dbFolder).filePath(QString::fromLatin1(f.name))), !f.removed) << f.name;
-    EXPECT_TRUE(QFileInfo(QDir(dbFolder).filePath(QStringLiteral(".Dados.mdb.Pasta1"))).isDir());
+    EXPECT_TRUE(QFileInfo(QDir(dbFolder).filePath(QStringLiteral(".Dados.mdb.#vorso#Pasta1"))).isDir());
     EXPECT_TRUE(dm.conexaoAberta());
 }
 

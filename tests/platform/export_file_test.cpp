@@ -23,7 +23,7 @@ QByteArray contents(const QString& path)
 // The sizes of the work files of "Relatório.pdf" in the folder.
 QList<qint64> workFiles(const QString& folder)
 {
-    static const QRegularExpression name(QStringLiteral("^\\.Relatório\\.pdf\\.[A-Za-z0-9]{6}$"));
+    static const QRegularExpression name(QStringLiteral("^\\.Relatório\\.pdf\\.#vorso#[A-Za-z0-9]{6}$"));
     QList<qint64> sizes;
     for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         if (name.match(file.fileName()).hasMatch())

@@ -21,7 +21,7 @@
 namespace {
 
 // The name a work file made from "<folder>/.Clube.mdb.XXXXXX" has.
-const QRegularExpression kClubeEmObra(QStringLiteral("^\\.Clube\\.mdb\\.[A-Za-z0-9]{6}$"));
+const QRegularExpression kClubeEmObra(QStringLiteral("^\\.Clube\\.mdb\\.#vorso#[A-Za-z0-9]{6}$"));
 
 class WorkFiles : public ::testing::Test {
 protected:
@@ -177,7 +177,7 @@ TEST_F(WorkFiles, PermissionsOfANewFileAndOfAReplacedOne)
 // not a folder, not a link (nor what it points to).
 TEST_F(WorkFiles, TheSweepRemovesOnlyWhatNoLiveRunHolds)
 {
-    const QString padrao = QStringLiteral("\\.Clube\\.mdb\\.") + QLatin1String(files::kWorkFileRandomPart);
+    const QString padrao = QStringLiteral("\\.Clube\\.mdb\\.") + QLatin1String(files::kWorkFileEnding);
     auto escreve = [this](const QString& nome) {
         QFile f(pasta.filePath(nome));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -187,14 +187,25 @@ TEST_F(WorkFiles, TheSweepRemovesOnlyWhatNoLiveRunHolds)
         const char* nome;
         bool removido;
     } soltos[] = {
-        {".Clube.mdb.Ab12Cd", true},      {".Clube.mdb.000000", true},   {"Clube.mdb", false},
-        {".Clube.mdb.Ab12C", false},      {".Clube.mdb.Ab12Cde", false}, {".Clube.mdb.Ab-2Cd", false},
-        {".Clube.mdb.Ab12Cd.bak", false}, {"Clube.mdb.Ab12Cd", false},   {".Clube.mdbxAb12Cd", false},
+        {".Clube.mdb.#vorso#Ab12Cd", true},
+        {".Clube.mdb.#vorso#000000", true},
+        {"Clube.mdb", false},
+        // A person's names: a hidden copy of the file, or one that merely has six letters or digits.
+        {".Clube.mdb.antigo", false},
+        {".Clube.mdb.backup", false},
+        {".Clube.mdb.Ab12Cd", false},
+        {".Clube.mdb.#vorso#Ab12C", false},
+        {".Clube.mdb.#vorso#Ab12Cde", false},
+        {".Clube.mdb.#vorso#Ab-2Cd", false},
+        {".Clube.mdb.#vorso#Ab12Cd.bak", false},
+        {"Clube.mdb.#vorso#Ab12Cd", false},
+        {".Clube.mdbx#vorso#Ab12Cd", false},
+        {".Clube.mdb.vorsoAb12Cd", false},
     };
     for (const auto& s : soltos)
         escreve(QString::fromLatin1(s.nome));
-    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral(".Clube.mdb.Pasta1")));
-    ASSERT_TRUE(QFile::link(target(), pasta.filePath(QStringLiteral(".Clube.mdb.L1nk00"))));
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral(".Clube.mdb.#vorso#Pasta1")));
+    ASSERT_TRUE(QFile::link(target(), pasta.filePath(QStringLiteral(".Clube.mdb.#vorso#L1nk00"))));
 
     files::WorkFile aqui(pattern());
     ASSERT_TRUE(aqui.open());
@@ -208,8 +219,8 @@ TEST_F(WorkFiles, TheSweepRemovesOnlyWhatNoLiveRunHolds)
         EXPECT_EQ(QFileInfo::exists(pasta.filePath(QString::fromLatin1(s.nome))), !s.removido) << s.nome;
     EXPECT_TRUE(QFileInfo::exists(aqui.fileName()));
     EXPECT_TRUE(QFileInfo::exists(outra.fileName()));
-    EXPECT_TRUE(QFileInfo(pasta.filePath(QStringLiteral(".Clube.mdb.Pasta1"))).isDir());
-    EXPECT_TRUE(QFileInfo(pasta.filePath(QStringLiteral(".Clube.mdb.L1nk00"))).isSymLink());
+    EXPECT_TRUE(QFileInfo(pasta.filePath(QStringLiteral(".Clube.mdb.#vorso#Pasta1"))).isDir());
+    EXPECT_TRUE(QFileInfo(pasta.filePath(QStringLiteral(".Clube.mdb.#vorso#L1nk00"))).isSymLink());
 
     // Once the other run has ended without removing its file, the next sweep removes it.
     ASSERT_TRUE(outra.end());
@@ -246,7 +257,7 @@ TEST_F(WorkFiles, ADatabaseInAHeldWorkFileOpensToSqlite)
         db::exec(d, QStringLiteral("BEGIN"));
         EXPECT_EQ(db::scalar(d, QStringLiteral("SELECT count(*) FROM t")).toInt(), 50);
         // Read by SQLite at this moment, and still held by its run.
-        EXPECT_TRUE(files::removeAbandoned(pasta.path(), QStringLiteral("\\.Clube\\.mdb\\.") + QLatin1String(files::kWorkFileRandomPart))
+        EXPECT_TRUE(files::removeAbandoned(pasta.path(), QStringLiteral("\\.Clube\\.mdb\\.") + QLatin1String(files::kWorkFileEnding))
                         .isEmpty());
         db::exec(d, QStringLiteral("ROLLBACK"));
     }
