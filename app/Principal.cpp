@@ -456,6 +456,8 @@ void TfrmPrincipal::reabreBanco()
 {
     if (forms::instance<TdmPrincipal>()) {
         forms::instance<TdmPrincipal>()->abreConexao();
+        if (program::ending())
+            return;
         // Another file may hold another union record.
         forms::instance<TdmPrincipal>()->abreSindicato();
         forms::instance<TdmPrincipal>()->abreControle();

@@ -6,6 +6,7 @@
 #include "core/data/ProgramEnd.h"
 #include "core/data/StartupSteps.h"
 #include "core/database/DatabaseMaintenance.h"
+#include "core/database/MaintenanceWait.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
@@ -83,8 +84,19 @@ void TdmPrincipal::fechaConexao()
     Q_EMIT conexaoFechada();
 }
 
+bool TdmPrincipal::marcaBanco()
+{
+    if (markDatabase(arquivoBanco()))
+        return true;
+    program::end(0);
+    return false;
+}
+
 void TdmPrincipal::abreConexao()
 {
+    // Nothing is opened while another desk repairs or restores the database.
+    if (!marcaBanco())
+        return;
     db::open(arquivoBanco());
     Q_EMIT conexaoAberta_();
 }
@@ -229,12 +241,18 @@ bool TdmPrincipal::DataModuleCreate()
     configuraPasta();
     if (!verificaPasta())
         return false;
+    // From here to its end the program marks the database as open at this desk; while another
+    // desk repairs or restores it, the start waits and touches nothing.
+    if (!marcaBanco())
+        return false;
     // What a restore interrupted at any desk left beside the database; the work file of a
     // restore running at another desk right now is held by it, and stays.
     maintenance::removeRestoreLeftovers(Banco);
 
     try {
         abreConexao();
+        if (program::ending())
+            return false;
         if (!startupSteps().atualizaEstruturaBanco()) {
             program::end(1);
             return false;

@@ -34,6 +34,9 @@ public:
     // The program's connection.
     QSqlDatabase conexao() const;
     // Closes the connection (backup, restore and repair work on the file) and opens it again.
+    // The opening first marks the database as open at this desk, waiting while another desk
+    // repairs or restores it; when the clerk leaves instead, nothing is opened and the program
+    // ends.
     void fechaConexao();
     void abreConexao();
     bool conexaoAberta() const;
@@ -63,6 +66,7 @@ public:
     void guardaPasta();    // writes Banco into the configuration, saying so when it cannot
     void configuraPasta(); // finds Banco (configuration, system setting, program folder, dialog)
     bool verificaPasta();  // fills Retorno; shows it and returns false when start-up must stop
+    bool marcaBanco();     // marks the database as open here, waiting for a repair or restore
     static bool somenteLeitura(const QString& folder);
 
 Q_SIGNALS:

@@ -253,9 +253,13 @@ bool restoreDatabase(TBackupFile& backup, const QString& archive, const QString&
     const auto error = [parent](const QString& text) {
         ui::message(text, QStringLiteral("Erro"), ui::Icon::Error, ui::Ok, parent);
     };
+    // No other desk's program may have the database open while it is replaced: each holds its
+    // mark from its start to its end. Declared before the lock, so that it goes after it.
+    const maintenance::DeskMark::Alone alone(target);
     maintenance::FileLock lock;
     // A file that is not a database at all (the reason for many restores) needs no lock.
-    if (QFileInfo::exists(target) && !lock.exclusive(target) && lock.wasBusy()) {
+    if (alone.outcome() == maintenance::DeskMark::Busy
+        || (QFileInfo::exists(target) && !lock.exclusive(target) && lock.wasBusy())) {
         ui::message(QString::fromUtf8(maintenance::kInUse), QStringLiteral("Restaurar Backup"), ui::Icon::Error, ui::Ok, parent);
         return false;
     }

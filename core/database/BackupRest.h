@@ -22,7 +22,9 @@ enum class RestoreStep {
 using RestoreObserver = std::function<void(RestoreStep)>;
 
 // Restores Dados.mdb from `archive` with `backup` into `folder`, saying what happens in message
-// boxes over `parent`. The database is locked against every other user throughout. The
+// boxes over `parent`. Only while no other desk's program has the database open: this program's
+// mark on it is taken alone first (the database is in use, and nothing changes, while another
+// desk holds its own). The database is locked against every other user throughout. The
 // archive's database is written into a work file beside Dados.mdb (".Dados.mdb.XXXXXX": hidden,
 // a name no clerk gives a file, locked while the restore lives, so that no start or restore at
 // another desk takes it for a leftover), checked, and takes the database's place in one rename

@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <cerrno>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace maintenance {
 
@@ -134,6 +137,147 @@ void FileLock::release()
     }
     db::close(m_name);
     m_name.clear();
+}
+
+namespace {
+
+// The byte of Dados.mdb the marks of running programs lock: one below SQLite's own locks and apart
+// from the first byte, which a restore's work file keeps locked while it takes the name.
+constexpr off_t kMarkByte = 1;
+
+// Sets the lock `type` (F_RDLCK, F_WRLCK, F_UNLCK) of the mark on the open file `fd`, without
+// waiting. False with errno when the system refused it.
+bool setMark(int fd, short type)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kMarkByte;
+    lock.l_len = 1;
+    int r = 0;
+    do
+        r = ::fcntl(fd, F_OFD_SETLK, &lock);
+    while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
+DeskMark::Outcome refusal()
+{
+    return errno == EAGAIN || errno == EACCES ? DeskMark::Busy : DeskMark::Unavailable;
+}
+
+void closeFile(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// Opens the file under the name `file` and locks the mark there as `type`: the descriptor, or -1
+// with `outcome` set. A file put under the name meanwhile is opened again.
+int openMarked(const QString& file, short type, DeskMark::Outcome* outcome)
+{
+    const QByteArray path = QFile::encodeName(file);
+    for (int attempt = 0; attempt < kReplacedAttempts; ++attempt) {
+        int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        // A desk that may only read the database marks it all the same.
+        if (fd < 0 && (errno == EACCES || errno == EROFS) && type == F_RDLCK)
+            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            *outcome = DeskMark::Unavailable;
+            return -1;
+        }
+        if (!setMark(fd, type)) {
+            *outcome = refusal();
+            ::close(fd);
+            return -1;
+        }
+        if (files::stillNamed(fd, path)) {
+            *outcome = DeskMark::Taken;
+            return fd;
+        }
+        ::close(fd);
+    }
+    *outcome = DeskMark::Busy;
+    return -1;
+}
+
+} // namespace
+
+DeskMark& DeskMark::program()
+{
+    static DeskMark mark;
+    return mark;
+}
+
+DeskMark::~DeskMark()
+{
+    release();
+}
+
+DeskMark::Outcome DeskMark::share(const QString& file)
+{
+    if (m_fd >= 0 && !m_alone && m_file == file && files::stillNamed(m_fd, QFile::encodeName(file)))
+        return Taken;
+    Outcome outcome = Unavailable;
+    const int fd = openMarked(file, F_RDLCK, &outcome);
+    if (fd < 0)
+        return outcome;
+    // The mark of the file this desk used before goes only now: its connection was closed before
+    // it opens the file that carries the name now.
+    closeFile(m_fd);
+    m_fd = fd;
+    m_file = file;
+    m_alone = false;
+    return Taken;
+}
+
+DeskMark::Outcome DeskMark::takeAlone(const QString& file)
+{
+    if (m_alone || m_aloneFd >= 0)
+        return Busy;
+    if (m_fd >= 0 && files::stillNamed(m_fd, QFile::encodeName(file))) {
+        // This desk's own mark: from shared to alone, which fails (and stays shared) while
+        // another desk's program shares it.
+        if (!setMark(m_fd, F_WRLCK))
+            return refusal();
+        m_alone = true;
+        return Taken;
+    }
+    Outcome outcome = Unavailable;
+    m_aloneFd = openMarked(file, F_WRLCK, &outcome);
+    if (m_aloneFd >= 0)
+        m_file = file;
+    return outcome;
+}
+
+void DeskMark::endAlone()
+{
+    if (m_aloneFd >= 0) {
+        closeFile(m_aloneFd);
+        return;
+    }
+    if (!m_alone)
+        return;
+    if (files::stillNamed(m_fd, QFile::encodeName(m_file))) {
+        setMark(m_fd, F_RDLCK);
+        m_alone = false;
+        return;
+    }
+    // The work put a new file under the name: this desk marks that one now. The old file's lone
+    // mark is let go in any case, so that no desk waits for a file nobody uses any more.
+    Outcome outcome = Unavailable;
+    const int fd = openMarked(m_file, F_RDLCK, &outcome);
+    closeFile(m_fd);
+    m_fd = fd;
+    m_alone = false;
+}
+
+void DeskMark::release()
+{
+    closeFile(m_aloneFd);
+    closeFile(m_fd);
+    m_alone = false;
 }
 
 bool compactInto(const QString& source, const QString& target, QString* error, int* code)

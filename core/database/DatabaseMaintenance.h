@@ -45,6 +45,72 @@ private:
     std::function<void()> m_onWait;
 };
 
+// The mark a running program keeps on its database from its start to its end, so that no repair
+// or restore at another desk puts a new file in the database's place while this desk has the old
+// one open (a desk left on a replaced file takes the new file's live journal for a crashed
+// write's and rolls it into the old file). Each desk's program holds the mark shared; a repair or
+// a restore takes it alone, and only while no other desk holds it.
+//
+// The mark is a lock of an open file description on one byte of Dados.mdb that SQLite never locks
+// (its locks lie at 1 GiB and beyond): held by the description itself, it goes neither when
+// another descriptor of the file closes (as SQLite's own locks of the process do) nor before the
+// program ends, and the system drops it when the program dies. It is taken on the file that
+// carries the name when it is taken, never on one another desk replaced meanwhile.
+class DeskMark {
+public:
+    enum Outcome {
+        Taken,
+        Busy,       // held the other way by another desk: alone by a repair or a restore, or
+                    // shared by a desk's program when this desk wanted it alone
+        Unavailable // the file cannot be opened or locked (no such file, locks not supported)
+    };
+
+    // The mark of this program.
+    static DeskMark& program();
+
+    DeskMark() = default;
+    ~DeskMark();
+    DeskMark(const DeskMark&) = delete;
+    DeskMark& operator=(const DeskMark&) = delete;
+
+    // The shared mark on the file now under the name `file`, at once (no wait). Nothing changes
+    // when this mark already holds that file.
+    Outcome share(const QString& file);
+    // The mark alone on the file now under the name `file`, at once: Busy while the program of
+    // any other desk holds its own. This desk's shared mark, when it holds that file, becomes the
+    // lone one.
+    Outcome takeAlone(const QString& file);
+    // Ends what takeAlone() took: the mark held shared before it is shared again, on the file
+    // that carries the name now (the repaired one); one taken only for the work goes.
+    void endAlone();
+    // Lets the mark go.
+    void release();
+    bool held() const { return m_fd >= 0; }
+
+    // Holds the program's mark alone for as long as it lives (taken() says whether it could).
+    class Alone {
+    public:
+        explicit Alone(const QString& file) : m_outcome(program().takeAlone(file)) { }
+        ~Alone()
+        {
+            if (m_outcome == Taken)
+                program().endAlone();
+        }
+        Alone(const Alone&) = delete;
+        Alone& operator=(const Alone&) = delete;
+        Outcome outcome() const { return m_outcome; }
+
+    private:
+        Outcome m_outcome;
+    };
+
+private:
+    int m_fd = -1;      // the shared mark (or the lone one it became)
+    int m_aloneFd = -1; // a lone mark taken where no shared one was held
+    QString m_file;
+    bool m_alone = false;
+};
+
 // Copies the database into a new file with SQLite's VACUUM INTO (compacted, indexes rebuilt).
 // The target must not exist. A failure gives SQLite's result code in `code` (0 when none).
 bool compactInto(const QString& source, const QString& target, QString* error = nullptr, int* code = nullptr);

@@ -69,6 +69,12 @@ RepairResult repairDatabase(const QString& folder, const RepairObserver& observe
     const QString database = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
     const QString work = database.chopped(3) + QStringLiteral("new");
 
+    // No other desk's program may have the database open while it is replaced: each holds its
+    // mark from its start to its end. Declared before the lock, so that it goes after it.
+    const maintenance::DeskMark::Alone alone(database);
+    if (alone.outcome() == maintenance::DeskMark::Busy)
+        return {RepairResult::Busy, QString::fromUtf8(maintenance::kInUse)};
+    // A program without the mark (or a tool) may still be in the middle of using the file.
     maintenance::FileLock lock;
     lock.onWait([&step] { step(RepairStep::Waiting); });
     QString why;

@@ -26,7 +26,9 @@ struct RepairResult {
 };
 
 // Compacts Dados.mdb of `folder` into Dados.new with SQLite's VACUUM INTO, checks the copy and
-// puts it in the database's place. The database is locked first (against writers, and first
+// puts it in the database's place. Only while no other desk's program has the database open:
+// this program's mark on it is taken alone first (Busy, and nothing changed, while another desk
+// holds its own), and shared again on the repaired file at the end. The database is locked first (against writers, and first
 // against readers, so that nobody is in the middle of using it), and stays locked until the
 // copy took its place: another desk's save made meanwhile waits, and then lands in the
 // repaired file or is refused as made in a replaced one. Only the holder of the lock removes

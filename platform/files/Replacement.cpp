@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -126,12 +125,8 @@ bool writeWhole(std::unique_ptr<WorkFile>& file, const QString& target, const QS
 // A second name for `target` beside it, under the change's hidden names.
 bool linkAside(const QString& target, const QString& pattern, QString* made)
 {
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    const qsizetype at = pattern.size() - 6;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        QString name = pattern;
-        for (qsizetype i = 0; i < 6; ++i)
-            name[at + i] = QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+        const QString name = workFileName(pattern);
         if (::link(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()) == 0) {
             *made = name;
             return true;

@@ -139,18 +139,24 @@ bool WorkFile::fail(const QString& error)
     return false;
 }
 
+QString workFileName(const QString& pattern)
+{
+    const qsizetype at = pattern.lastIndexOf(kPlaceholder);
+    if (at < 0 || at < pattern.lastIndexOf(u'/'))
+        return {};
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString random(kPlaceholder.size(), u'0');
+    for (QChar& c : random)
+        c = QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+    return QString(pattern).replace(at, kPlaceholder.size(), QLatin1String(kWorkFileMark) + random);
+}
+
 bool WorkFile::open()
 {
-    const qsizetype at = m_pattern.lastIndexOf(kPlaceholder);
-    if (at < 0 || at < m_pattern.lastIndexOf(u'/'))
+    if (workFileName(m_pattern).isEmpty())
         return fail(QStringLiteral("o nome %1 não tem XXXXXX").arg(m_pattern));
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        QString random(kPlaceholder.size(), u'0');
-        for (QChar& c : random)
-            c = QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
-        QString name = m_pattern;
-        name.replace(at, kPlaceholder.size(), QLatin1String(kWorkFileMark) + random);
+        const QString name = workFileName(m_pattern);
         const QByteArray path = QFile::encodeName(name);
         // The system takes the process's mask off these permissions, as for any file the
         // program makes.

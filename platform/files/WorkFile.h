@@ -34,6 +34,10 @@ QString systemError(int error);
 // file; F_RDLCK or F_WRLCK without waiting to learn whether a run still holds it (false, with
 // errno EAGAIN or EACCES, when one does).
 bool lockWorkFile(int fd, short type, bool wait);
+// A name made from `pattern` (a path whose file name holds "XXXXXX") as a work file's name is
+// made: the mark and six random letters and digits in place of the "XXXXXX" (empty when it has
+// none). Each call gives another.
+QString workFileName(const QString& pattern);
 // True when `path` still names the plain file open as `fd`: nobody removed it or put another file
 // under its name since it was opened.
 bool stillNamed(int fd, const QByteArray& path);

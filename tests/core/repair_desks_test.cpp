@@ -1,8 +1,9 @@
 // A repair of the database at one desk while other desks work on it, each a process of its own:
 // the repair keeps other desks from writing until its copy took the database's place, a save
 // made meanwhile waits and is then refused as made in the file the repair replaced (never
-// acknowledged and lost), and a second repair neither removes the first one's copy nor works on
-// a file the first one replaced.
+// acknowledged and lost), a second repair is refused and leaves the first one's copy, and a lock
+// that waited for the repair never works on the file it replaced.
+#include "core/database/DatabaseMaintenance.h"
 #include "core/database/Repara.h"
 #include "platform/db/Database.h"
 #include "support/SmallDisk.h"
@@ -182,10 +183,10 @@ TEST_F(RepairingDesk, ASecondRepairMeanwhileIsRefusedAndLeavesTheFirstOnesCopy)
     EXPECT_FALSE(QFileInfo::exists(copy()));
 }
 
-// A second repair that opened the database while the first one held it, and waited, gets the
-// database once the first one has put its copy in place: it then holds the file under the name
-// Dados.mdb (the repaired one), not the file the first repair replaced, which nobody uses.
-TEST_F(RepairingDesk, ARepairThatWaitedHoldsTheFileThatTookTheName)
+// A lock on the database (what a backup takes) that opened the file while a repair held it, and
+// waited, gets the database once the repair has put its copy in place: it then holds the file
+// under the name Dados.mdb (the repaired one), not the file the repair replaced, which nobody uses.
+TEST_F(RepairingDesk, ALockThatWaitedHoldsTheFileThatTookTheName)
 {
     StoppedRun first(S("compacted"), [&](const StoppedRun::Reached& reached) { return repairIn(folder.path(), reached); });
     ASSERT_TRUE(first.stopped());
@@ -208,15 +209,15 @@ TEST_F(RepairingDesk, ARepairThatWaitedHoldsTheFileThatTookTheName)
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     };
     StoppedRun second(S("waiting"), [&](const StoppedRun::Reached& reached) {
-        return repairIn(folder.path(), reached, [&](RepairStep step) {
-            // What the second repair holds once it has the database is all this run asks.
-            if (step == RepairStep::Locked)
-                ::_exit(heldByThisDesk() ? 0 : 3);
-        });
+        maintenance::FileLock lock;
+        lock.onWait([&] { reached(S("waiting")); });
+        if (!lock.exclusive(file()))
+            return 4;
+        return heldByThisDesk() ? 0 : 3;
     });
     ASSERT_TRUE(second.stopped());
     EXPECT_EQ(first.letGo(), int(RepairResult::Repaired));
-    EXPECT_EQ(second.letGo(), 0) << "the second repair does not hold the file named Dados.mdb";
+    EXPECT_EQ(second.letGo(), 0) << "the lock does not hold the file named Dados.mdb";
     EXPECT_EQ(names(), members(150));
 }
 

@@ -5,6 +5,8 @@
 #include "core/data/ProgramEnd.h"
 #include "core/database/BackupFile.h"
 #include "core/database/BackupRest.h"
+#include "core/database/DatabaseMaintenance.h"
+#include "core/database/Repara.h"
 #include "core/forms/FormRegistry.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -12,6 +14,7 @@
 #include "support/CoreTables.h"
 #include "support/FakePrompter.h"
 #include "support/FakeStartupSteps.h"
+#include "support/StoppedRun.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
 
@@ -22,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMap>
@@ -33,47 +37,19 @@
 #include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
-#include <poll.h>
-#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using testing_support::child;
 using testing_support::FakePrompter;
+using testing_support::StoppedRun;
 
 namespace {
 
 const QString kAsk = QStringLiteral("Informe o caminho onde encontra-se o banco de dados!");
-
-// Tells when any process next opens a file (from the moment it is made on).
-class FileOpened {
-public:
-    explicit FileOpened(const QString& path)
-    {
-        m_fd = ::inotify_init1(IN_CLOEXEC);
-        if (m_fd >= 0 && ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN) < 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~FileOpened()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileOpened(const FileOpened&) = delete;
-    FileOpened& operator=(const FileOpened&) = delete;
-    // True once the file was opened; false when it was not within `ms`.
-    bool wait(int ms)
-    {
-        struct pollfd p = {m_fd, POLLIN, 0};
-        return m_fd >= 0 && ::poll(&p, 1, ms) == 1;
-    }
-
-private:
-    int m_fd = -1;
-};
 
 struct StartupFixture : ::testing::Test {
     void SetUp() override
@@ -442,68 +418,208 @@ TEST_F(MainDataModule, TheStartRemovesWhatAnInterruptedRestoreLeftBesideTheDatab
     EXPECT_TRUE(dm.conexaoAberta());
 }
 
-// The program starts at another desk while this desk restores a backup made yesterday, the
-// restore stopped at the check of the database it wrote (which carries the archive's date): the
-// start's sweep leaves the restore's work file, the start waits for the database the restore
-// holds, and the restore ends well, with the backup's database in place.
-TEST_F(MainDataModule, AStartDuringARestoreLeavesTheRestoresWorkFile)
-{
-    const QString database = QDir(dbFolder).filePath(QStringLiteral("Dados.mdb"));
-    QTemporaryDir elsewhere;
-    const QString archive = QDir(elsewhere.path()).filePath(QStringLiteral("ontem.bkp"));
+// Desks of one office on one database, each the program's own start in a process of its own: no
+// repair or restore replaces the database while another desk's program has it open, and a desk
+// that starts while one runs waits, opening nothing, until it ends.
+struct DesksAndMaintenance : MainDataModule {
+    QString database() const { return QDir(dbFolder).filePath(QStringLiteral("Dados.mdb")); }
+    // The database as it stands now: its file's identity and its bytes.
+    QPair<quint64, QByteArray> snapshot() const
+    {
+        QFile f(database());
+        struct stat st = {};
+        ::stat(QFile::encodeName(database()).constData(), &st);
+        return {quint64(st.st_ino), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()};
+    }
+    // A backup of the database whose union is named `nome`.
+    QString backupNamed(const QString& nome)
     {
         const QString copy = QDir(elsewhere.path()).filePath(QStringLiteral("Dados.mdb"));
-        ASSERT_TRUE(QFile::copy(database, copy));
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(database(), copy));
         {
             const QSqlDatabase d = db::open(copy, QStringLiteral("copia"));
-            db::exec(d, QStringLiteral("UPDATE Controle SET Nome = 'SINDICATO DO BACKUP'"));
+            db::exec(d, QStringLiteral("UPDATE Controle SET Nome = ?"), {nome});
         }
         db::close(QStringLiteral("copia"));
-        QFile made(copy);
-        ASSERT_TRUE(made.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(made.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
-        made.close();
+        const QString archive = QDir(elsewhere.path()).filePath(nome + QStringLiteral(".bkp"));
         TBackupFile maker;
-        ASSERT_TRUE(maker.Backup({copy}, archive));
+        EXPECT_TRUE(maker.Backup({copy}, archive));
+        return archive;
     }
+    // The union's name in the file now under the name Dados.mdb.
+    QString unionName() const
+    {
+        QString nome;
+        {
+            const QSqlDatabase d = db::open(database(), QStringLiteral("confere"));
+            nome = db::scalar(d, QStringLiteral("SELECT Nome FROM Controle")).toString();
+        }
+        db::close(QStringLiteral("confere"));
+        return nome;
+    }
+    // Runs the repair dialog and presses "Reparar".
+    void repairThroughTheDialog()
+    {
+        prompter.onDialog([](QDialog* dialog) {
+            child<QPushButton>(dialog, "SpeedButton1")->click();
+            return dialog->result();
+        });
+        runRepairDialog(dbFolder);
+    }
+    // Runs the restore dialog on `archive`, answering "Sim"; `atCheck` runs while the restore
+    // checks the database it wrote.
+    void restoreThroughTheDialog(const QString& archive, const std::function<void()>& atCheck = {})
+    {
+        prompter.answerFile(archive);
+        prompter.answer(ui::Yes);
+        prompter.onDialog([&](QDialog* dialog) {
+            auto* form = qobject_cast<TformBackupRest*>(dialog);
+            if (atCheck)
+                form->OnStep = [&](RestoreStep) { atCheck(); };
+            child<QPushButton>(form, "btnRestaura")->click();
+            return form->result();
+        });
+        runRestoreDialog(dbFolder);
+    }
+    // The program starting at another desk, stopped where it tells the clerk that it waits for a
+    // repair or a restore (the step "told", reached only when the waiting window shows that, laid
+    // out); then it waits there as the clerk would. Its answer: 0 when it started on the file that
+    // then carries the name, 1 when it started otherwise, 4 when it did not start.
+    std::unique_ptr<StoppedRun> deskStartingNow()
+    {
+        return std::make_unique<StoppedRun>(QStringLiteral("told"), [this](const StoppedRun::Reached& reached) {
+            prompter.onDialog([&](QDialog* dialog) {
+                dialog->show();
+                QCoreApplication::processEvents();
+                const auto* aviso = dialog->findChild<QLabel*>(QStringLiteral("lblAviso"));
+                if (aviso && aviso->isVisible() && dialog->windowTitle() == QStringLiteral("Aguarde")
+                    && aviso->text()
+                        == QStringLiteral("O banco de dados está sendo reparado ou restaurado em outra estação.\n"
+                                          "O programa continuará assim que a operação terminar."))
+                    reached(QStringLiteral("told"));
+                // The window's own loop, as exec() runs it (an earlier case's end of the program
+                // keeps exec() from starting a loop in this process).
+                while (dialog->isVisible())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                return dialog->result();
+            });
+            if (!dm.DataModuleCreate())
+                return 4;
+            return db::fileReplaced(db::connection()) ? 1 : 0;
+        });
+    }
+    QTemporaryDir elsewhere;
+    // What an interrupted restore left beside the database: a start that goes on sweeps it.
+    const QString leftover = QStringLiteral(".Dados.mdb.#vorso#k3Xq9Z");
+    void leaveLeftover() { writeFile(QDir(dbFolder).filePath(leftover), "SQLite format 3"); }
+    bool leftoverStays() const { return QFileInfo::exists(QDir(dbFolder).filePath(leftover)); }
+};
 
-    QStringList workFiles;
-    bool pastTheSweep = false;
-    prompter.answerFile(archive);
-    prompter.answer(ui::Yes);
-    prompter.onDialog([&](QDialog* dialog) {
-        auto* form = qobject_cast<TformBackupRest*>(dialog);
-        EXPECT_TRUE(form);
-        if (!form)
-            return int(QDialog::Rejected);
-        form->OnStep = [&](RestoreStep) {
-            workFiles = hiddenFiles();
-            // The other desk's program, started now, is past its sweep once it opens the
-            // database (and waits there for the restore); it is ended when the restore is done.
-            FileOpened opened(database);
-            const pid_t otherDesk = ::fork();
-            if (otherDesk == 0) {
-                dm.DataModuleCreate();
-                ::_exit(0);
-            }
-            pastTheSweep = opened.wait(20000);
-            ::kill(otherDesk, SIGKILL);
-            while (::waitpid(otherDesk, nullptr, 0) < 0 && errno == EINTR) { }
-        };
-        child<QPushButton>(form, "btnRestaura")->click();
-        return form->result();
+// Desk S started and left at its login: a repair or a restore at this desk changes nothing and
+// says the database is in use, each under its own title; once S ended, both work.
+TEST_F(DesksAndMaintenance, AnOpenDeskKeepsTheRepairAndTheRestoreFromReplacingTheDatabase)
+{
+    const QString archive = backupNamed(QStringLiteral("SINDICATO DO BACKUP"));
+    const QString emUso =
+        QStringLiteral("Falha na operação!. Se alguém estiver utilizando o programa, peça para sair e tente novamente!");
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        const char* title;
+    } cases[] = {
+        {"repair", [&] { repairThroughTheDialog(); }, "Reparar e Compactar"},
+        {"restore", [&] { restoreThroughTheDialog(archive); }, "Restaurar Backup"},
+    };
+    StoppedRun deskS(QStringLiteral("started"), [this](const StoppedRun::Reached& reached) {
+        if (!dm.DataModuleCreate())
+            return 4;
+        reached(QStringLiteral("started"));
+        return 0;
     });
-    EXPECT_TRUE(runRestoreDialog(dbFolder));
-    EXPECT_EQ(workFiles, QStringList{QStringLiteral(".Dados.mdb.")}) << workFiles.join(u' ').toStdString();
-    EXPECT_TRUE(pastTheSweep);
+    ASSERT_TRUE(deskS.stopped()) << "the other desk did not start";
+    const auto before = snapshot();
+    for (const auto& c : cases) {
+        prompter.clear();
+        c.run();
+        ASSERT_FALSE(prompter.shown().isEmpty()) << c.what;
+        EXPECT_EQ(prompter.shown().last().text, emUso) << c.what;
+        EXPECT_EQ(prompter.shown().last().title, QString::fromUtf8(c.title)) << c.what;
+        EXPECT_EQ(snapshot(), before) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(QDir(dbFolder).filePath(QStringLiteral("Dados.new")))) << c.what;
+        EXPECT_TRUE(hiddenFiles().isEmpty()) << c.what << ": " << hiddenFiles().join(u' ').toStdString();
+    }
+    EXPECT_EQ(deskS.letGo(), 0);
+
+    prompter.clear();
+    repairThroughTheDialog();
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Banco de dados reparado com sucesso!"));
+    EXPECT_NE(snapshot().first, before.first);
+    restoreThroughTheDialog(archive);
     EXPECT_EQ(prompter.lastText(),
               QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as atualizações produzam efeito!"));
+    EXPECT_EQ(unionName(), QStringLiteral("SINDICATO DO BACKUP"));
+}
+
+// A desk starts while a repair at another desk holds the database: it is told, touches nothing
+// (not even the leftovers its start sweeps) until the repair ends, and then opens the repaired
+// file, never the one the repair replaced.
+TEST_F(DesksAndMaintenance, ADeskThatStartsDuringARepairWaitsAndOpensTheRepairedDatabase)
+{
+    leaveLeftover();
+    StoppedRun repair(QStringLiteral("compacted"), [this](const StoppedRun::Reached& reached) {
+        return int(repairDatabase(dbFolder,
+                                  [&](RepairStep s) {
+                                      if (s == RepairStep::Compacted)
+                                          reached(QStringLiteral("compacted"));
+                                  })
+                       .outcome);
+    });
+    ASSERT_TRUE(repair.stopped());
+    const auto desk = deskStartingNow();
+    ASSERT_TRUE(desk->stopped()) << "the starting desk was not told that it waits";
+    EXPECT_TRUE(leftoverStays());
+    EXPECT_EQ(repair.letGo(), int(RepairResult::Repaired));
+    EXPECT_EQ(desk->letGo(), 0);
+    EXPECT_FALSE(leftoverStays());
+}
+
+// The same while a restore at this desk checks the database it wrote: the desk that starts then
+// waits, and opens the restored database.
+TEST_F(DesksAndMaintenance, ADeskThatStartsDuringARestoreWaitsAndOpensTheRestoredDatabase)
+{
+    const QString archive = backupNamed(QStringLiteral("SINDICATO DO BACKUP"));
+    std::unique_ptr<StoppedRun> desk;
+    QStringList workFiles;
+    restoreThroughTheDialog(archive, [&] {
+        desk = deskStartingNow();
+        // The desk told to wait left the restore's work file.
+        workFiles = hiddenFiles();
+    });
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as atualizações produzam efeito!"));
+    ASSERT_TRUE(desk && desk->stopped()) << "the starting desk was not told that it waits";
+    EXPECT_EQ(workFiles, QStringList{QStringLiteral(".Dados.mdb.")}) << workFiles.join(u' ').toStdString();
+    EXPECT_EQ(desk->letGo(), 0);
     EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(u' ').toStdString();
-    {
-        const QSqlDatabase d = db::open(database, QStringLiteral("confere"));
-        EXPECT_EQ(db::scalar(d, QStringLiteral("SELECT Nome FROM Controle")).toString(), QStringLiteral("SINDICATO DO BACKUP"));
-    }
-    db::close(QStringLiteral("confere"));
+    EXPECT_EQ(unionName(), QStringLiteral("SINDICATO DO BACKUP"));
+}
+
+// This desk repairs the database it has open, alone: its program then marks the repaired file,
+// so a repair at another desk is refused while this desk's program runs.
+TEST_F(DesksAndMaintenance, TheRepairingDeskMarksTheRepairedDatabase)
+{
+    ASSERT_TRUE(dm.DataModuleCreate());
+    dm.fechaConexao();
+    repairThroughTheDialog();
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Banco de dados reparado com sucesso!"));
+    dm.abreConexao();
+    EXPECT_FALSE(db::fileReplaced(db::connection()));
+    StoppedRun other(QStringLiteral("none"), [this](const StoppedRun::Reached&) {
+        maintenance::DeskMark::program().release(); // a desk of its own
+        return int(repairDatabase(dbFolder).outcome);
+    });
+    EXPECT_EQ(other.letGo(), int(RepairResult::Busy));
 }
 
 TEST_F(MainDataModule, UnionRecordComputedColumns)
