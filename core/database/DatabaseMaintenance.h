@@ -120,8 +120,9 @@ bool isSound(const QString& file, QString* error = nullptr);
 bool replaceFile(const QString& newFile, const QString& target, QString* error = nullptr);
 
 // A restore writes the archive's database into a work file beside Dados.mdb (this pattern for
-// files::WorkFile: ".Dados.mdb.XXXXXX", hidden, its ending the mark no clerk gives a file) and renames it into
-// place; a restore interrupted (a power cut, the program killed) leaves the work file behind.
+// files::WorkFile: ".Dados.mdb.XXXXXX", hidden, its ending the mark no clerk gives a file) and
+// renames it into place; a restore interrupted (a power cut, the program killed) leaves the work
+// file behind.
 // Files named as earlier versions named theirs ("Dados-XXXXXX.tmp") are a clerk's as much as
 // a leftover ("Dados-antigo.tmp"), and stay.
 QString restoreWorkFileTemplate(const QString& folder);
