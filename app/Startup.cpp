@@ -86,14 +86,14 @@ int runProgram(QApplication& application, const QString& notice)
     // Reports asked for by e-mail go to the user's default mail program.
     mail::installReportMailHook();
 
+    // Every window, the inner ones included and those of the start, carries the program's icon.
+    application.setWindowIcon(programIcon());
+
     // The main data module does all database work before any window shows.
     forms::setInstance<TdmPrincipal>(new TdmPrincipal(&application));
     if (!forms::instance<TdmPrincipal>()->DataModuleCreate() || program::ending())
         return program::ending() ? program::exitCode() : 1;
     forms::setInstance<TdmPesquisas>(new TdmPesquisas(&application));
-
-    // Every window, the inner ones included, carries the program's icon.
-    application.setWindowIcon(programIcon());
 
     AbreFormulario<TfrmLogin>(true);
     if (program::ending() || !forms::instance<TfrmLogin>() || !forms::instance<TfrmLogin>()->fecha) {
