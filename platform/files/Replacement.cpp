@@ -128,14 +128,16 @@ bool writeWhole(std::unique_ptr<WorkFile>& file, const QString& target, const QS
 }
 
 // A second name for `target` beside it, under the change's hidden names.
+// (Its name carries the work files' mark, as every hidden name of the change does, so that the
+// finish that no longer needs it finds it.)
 bool linkAside(const QString& target, const QString& pattern, QString* made)
 {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    const qsizetype at = pattern.size() - 6;
+    const QString marked = pattern.chopped(6) + QLatin1String(kWorkFileMark);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        QString name = pattern;
+        QString name = marked;
         for (qsizetype i = 0; i < 6; ++i)
-            name[at + i] = QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+            name += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
         if (::link(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()) == 0) {
             *made = name;
             return true;
