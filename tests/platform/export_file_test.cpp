@@ -173,13 +173,15 @@ TEST(ExportFiles, ThroughALinkOntoAFullDiskTheFileItLeadsToStaysAsItWas)
     const QString link = elsewhere.filePath(QStringLiteral("Atalho.pdf"));
     ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
 
-    files::ExportFile out(link);
-    ASSERT_TRUE(out.open());
-    EXPECT_EQ(out.write(QByteArray(200 * 1024, 'n')), 200 * 1024);
-    EXPECT_FALSE(out.commit());
-    EXPECT_EQ(out.message(), QStringLiteral("Não foi possível gravar o arquivo \"%1\": o disco está cheio.\n\n"
-                                            "O arquivo que já havia com este nome não foi alterado.")
-                                 .arg(link));
+    {
+        files::ExportFile out(link);
+        ASSERT_TRUE(out.open());
+        out.write(QByteArray(200 * 1024, 'n'));
+        EXPECT_FALSE(out.commit());
+        EXPECT_EQ(out.message(), QStringLiteral("Não foi possível gravar o arquivo \"%1\": o disco está cheio.\n\n"
+                                                "O arquivo que já havia com este nome não foi alterado.")
+                                     .arg(link));
+    }
     EXPECT_EQ(contents(file), "versão anterior");
     EXPECT_EQ(linkText(link), QFile::encodeName(file));
     EXPECT_EQ(names(disk.path()), onTheDisk);

@@ -783,19 +783,19 @@ TEST(SchemaCoreCreation, KeyMaterialOfAKilledKeyMakingIsRemovedByWhoeverComesNex
     for (const Case& c : cases) {
         SCOPED_TRACE(c.who);
         TempDatabase database;
+        const auto running = keyMakingStoppedWhenWritten(database.file());
+        ASSERT_TRUE(running->stopped());
+        const QMap<QString, qint64> live = keyWorkFiles(database.folder());
+        ASSERT_EQ(live.size(), 1);
         {
             const auto killed = keyMakingStoppedWhenWritten(database.file());
             ASSERT_TRUE(killed->stopped());
             ASSERT_TRUE(killed->kill());
         }
-        const QMap<QString, qint64> left = keyWorkFiles(database.folder());
+        QMap<QString, qint64> left = keyWorkFiles(database.folder());
+        left.remove(live.firstKey());
         ASSERT_EQ(left.size(), 1);
         EXPECT_EQ(left.first(), 32);
-        const auto running = keyMakingStoppedWhenWritten(database.file());
-        ASSERT_TRUE(running->stopped());
-        QMap<QString, qint64> live = keyWorkFiles(database.folder());
-        live.remove(left.firstKey());
-        ASSERT_EQ(live.size(), 1);
 
         c.comes(database);
         EXPECT_EQ(keyWorkFiles(database.folder()), live);
