@@ -27,6 +27,9 @@ int main(int argc, char* argv[])
         return 1;
     }
     const QString file = folder.absoluteFilePath(QString::fromLatin1(schema::kDatabaseFile));
+    // A creation killed while it made the key left key material beside the database: it goes
+    // whatever this run does.
+    secrets::removeKeyLeftovers(file);
     if (QFileInfo::exists(file)) {
         err << "O arquivo \"" << QDir::toNativeSeparators(file) << "\" já existe e não será substituído.\n";
         return 1;

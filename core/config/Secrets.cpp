@@ -2,17 +2,20 @@
 
 #include "core/config/Settings.h"
 #include "platform/db/Database.h"
+#include "platform/files/WorkFile.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QtDebug>
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <iterator>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -73,33 +76,53 @@ bool writeAll(int fd, const QByteArray& key)
     return ::fchmod(fd, kKeyMode) == 0 && ::write(fd, key.constData(), size_t(key.size())) == key.size() && ::fsync(fd) == 0;
 }
 
+// The work files of the key file `path` beside it: ".Dados.key-", the work files' mark and six
+// letters or digits.
+QString keyWorkFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(u'.' + info.fileName() + QStringLiteral("-XXXXXX"));
+}
+
+// Removes the work files of the key file `path` that makings of the key which did not end (killed,
+// a power cut) left: they hold key material. The work file of a making still running stays.
+void removeKeyWorkFiles(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    files::removeAbandoned(info.absolutePath(), QRegularExpression::escape(u'.' + info.fileName() + u'-')
+                                                    + QLatin1String(files::kWorkFileEnding));
+}
+
 // Writes a key file whole under its name, never over one that is there (another desk may have
-// made it a moment before): written under a temporary name, then linked to its own.
-bool writeKey(const QString& path, const QByteArray& key)
+// made it a moment before): written under a work file, then named only where no file stands.
+bool writeKey(const QString& path, const QByteArray& key, const std::function<void()>& written = {})
 {
     if (path.isEmpty() || key.size() != kKeySize)
         return false;
-    const QByteArray target = QFile::encodeName(path);
-    QByteArray temp = QFile::encodeName(QFileInfo(path).dir().filePath(QStringLiteral(".Dados.key-XXXXXX")));
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
+    removeKeyWorkFiles(path);
+    files::WorkFile work(keyWorkFile(path));
+    // Narrowed to the key's permissions before the key goes in.
+    if (!work.open() || ::chmod(QFile::encodeName(work.fileName()).constData(), kKeyMode) != 0
+        || !work.write(key.constData(), key.size()) || !work.sync())
         return false;
-    bool ok = writeAll(fd, key);
-    ::close(fd);
-    if (ok && ::link(temp.constData(), target.constData()) != 0) {
-        ok = false;
-        if (errno != EEXIST) {
-            // A shared folder without hard links: the key is created in place, only if absent.
-            const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kKeyMode);
-            if (out >= 0) {
-                ok = writeAll(out, key);
-                ::close(out);
-                if (!ok)
-                    ::unlink(target.constData());
-            }
-        }
-    }
-    ::unlink(temp.constData());
+    if (written)
+        written();
+    bool existed = false;
+    if (work.publishNew(path, &existed))
+        return true;
+    if (existed)
+        return false;
+    // A shared folder without hard links: the key is created in place, only if absent.
+    const QByteArray target = QFile::encodeName(path);
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kKeyMode);
+    if (out < 0)
+        return false;
+    const bool ok = writeAll(out, key);
+    ::close(out);
+    if (!ok)
+        ::unlink(target.constData());
     return ok;
 }
 
@@ -266,9 +289,14 @@ bool opens(const QString& stored)
     return openSealed(stored).has_value();
 }
 
-bool createKey(const QString& databaseFile)
+bool createKey(const QString& databaseFile, const std::function<void()>& written)
 {
-    return writeKey(keyFileOf(databaseFile), randomKey());
+    return writeKey(keyFileOf(databaseFile), randomKey(), written);
+}
+
+void removeKeyLeftovers(const QString& databaseFile)
+{
+    removeKeyWorkFiles(keyFileOf(databaseFile));
 }
 
 KeyState prepareKey(const QStringList& storedSecrets)
@@ -277,6 +305,8 @@ KeyState prepareKey(const QStringList& storedSecrets)
     g_database = {};
     g_legacy = {};
     const QString path = keyFile();
+    // Key material a making of the key killed part-way left beside the database goes at start.
+    removeKeyWorkFiles(path);
     const KeyFile there = readKey(path, kKeyMode);
     if (there.state == Read::Unreadable || there.state == Read::Damaged)
         return withoutKey(there.state);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace secrets {
 
 // Stored form of a secret ("" stays ""), sealed with the database's key; "" when the key file
@@ -30,7 +32,13 @@ QString keyFileOf(const QString& databaseFile);
 QString keyFile();
 
 // Makes the key of a new database. False when it cannot be written or one is already there.
-bool createKey(const QString& databaseFile);
+// The key is written whole under a hidden work file beside its name, which it takes only when
+// no key stands there; `written` hears when it is whole and not yet named (the tests stop there).
+bool createKey(const QString& databaseFile, const std::function<void()>& written = {});
+// Removes what makings of the database's key that did not end (killed, a power cut) left beside
+// it: work files that hold key material. A making still running keeps its own. Every making of a
+// key and every start does it too.
+void removeKeyLeftovers(const QString& databaseFile);
 
 // What the start found of the open database's key.
 enum class KeyState {

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentMap>
 #include <zlib.h>
 
@@ -323,6 +324,18 @@ QString workFilePattern(const QString& volume)
     return info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX"));
 }
 
+// The journal of the naming of an archive's volumes, beside it: ".", the archive's name, ".nomes."
+// and the work files' mark with six letters or digits. It lists the volumes' work files in the
+// order they take their names; its first line says what it is, its last that it is whole.
+constexpr char kNamingHeader[] = "nomes 1";
+constexpr char kNamingEnd[] = "fim";
+
+QString namingJournalPattern(const QString& archive)
+{
+    const QFileInfo info(archive);
+    return info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".nomes.XXXXXX"));
+}
+
 // The names of the work files that backups which did not end left in an archive's folder: those
 // of the archive's own volumes, and those of any archive of the program's backup extension
 // (whatever day the clerk named it after).
@@ -438,6 +451,42 @@ bool TBackupFile::askForDisk(int disk)
     return cont;
 }
 
+QStringList TBackupFile::finishInterruptedNaming(const QString& folder)
+{
+    static const QRegularExpression workName(QStringLiteral("^\\.(.+)\\.") + QLatin1String(files::kWorkFileEnding)
+                                             + QLatin1Char('$'));
+    const QDir dir(folder);
+    QStringList unfinished;
+    const QString journals = QStringLiteral("\\..+\\.nomes\\.") + QLatin1String(files::kWorkFileEnding);
+    files::removeAbandoned(folder, journals, [&](const QString& journal) {
+        QFile in(journal);
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        const QList<QByteArray> lines = in.readAll().split('\n');
+        // Not written to its end: its backup stopped before any volume took its name.
+        if (lines.size() < 4 || lines.first() != kNamingHeader || lines.at(lines.size() - 2) != kNamingEnd
+            || !lines.last().isEmpty())
+            return true;
+        QStringList volumes;
+        bool named = true;
+        for (qsizetype i = 1; i < lines.size() - 2; ++i) {
+            const QString work = QString::fromUtf8(QByteArray::fromPercentEncoding(lines.at(i)));
+            const QRegularExpressionMatch m = workName.match(work);
+            if (!m.hasMatch() || work.contains(u'/'))
+                continue;
+            volumes << m.captured(1);
+            // A volume whose work file is gone took its name already.
+            const QString from = dir.filePath(work);
+            if (QFileInfo::exists(from) && !files::moveIntoPlace(from, dir.filePath(m.captured(1))) && QFileInfo::exists(from))
+                named = false;
+        }
+        if (!named)
+            unfinished << volumes;
+        return named;
+    });
+    return unfinished;
+}
+
 QString TBackupFile::volumeName(const QString& archive, int volume)
 {
     const QString number = QStringLiteral("%1").arg(volume, 3, 10, QLatin1Char('0'));
@@ -541,6 +590,8 @@ private:
     bool switchVolume();
     // Every volume reaches the disk, then each takes its name.
     bool publish();
+    // The journal of the naming, whole and on the disk.
+    bool writeNamingJournal(std::unique_ptr<files::WorkFile>& journal);
     // The device a source is read through: the caller's, when it holds the file open, or `own`.
     QIODevice* openSource(const QString& path, QFile& own) const;
     void writeAnsi(const QString& text)
@@ -659,6 +710,11 @@ bool BackupWriter::publish()
             return false;
         }
     }
+    // The volumes take their names one after the other: the journal that lists them is on the
+    // disk first, so that a backup stopped between two of them is finished by whoever comes next.
+    std::unique_ptr<files::WorkFile> journal;
+    if (m_volumes.size() > 1 && !writeNamingJournal(journal))
+        return false;
     for (const Volume& volume : m_volumes) {
         if (!volume.file->publish(volume.name)) {
             m_volumeFile = volume.name;
@@ -666,6 +722,29 @@ bool BackupWriter::publish()
             return false;
         }
         ++m_named;
+        if (m_owner.OnStep)
+            m_owner.OnStep(QStringLiteral("named ") + QFileInfo(volume.name).fileName());
+    }
+    // Each name reached the disk with its rename; the journal goes now.
+    return true;
+}
+
+bool BackupWriter::writeNamingJournal(std::unique_ptr<files::WorkFile>& journal)
+{
+    QByteArray text = QByteArray(kNamingHeader) + '\n';
+    for (const Volume& volume : m_volumes)
+        text += QUrl::toPercentEncoding(QFileInfo(volume.file->fileName()).fileName()) + '\n';
+    text += QByteArray(kNamingEnd) + '\n';
+    journal = std::make_unique<files::WorkFile>(namingJournalPattern(m_target));
+    m_volumeFile = m_target;
+    if (!journal->open()) {
+        writeFailed(Creating, journal->errorString());
+        return false;
+    }
+    if (!journal->write(text.constData(), text.size()) || !journal->sync()
+        || !files::syncFolder(QFileInfo(m_target).absolutePath())) {
+        writeFailed(Writing, journal->errorString());
+        return false;
     }
     return true;
 }
@@ -878,7 +957,9 @@ bool BackupWriter::run(const QStringList& fileList)
     bool ok = false;
     if (!m_stream) {
         // What backups that did not end (killed, a power cut) left beside their archives goes
-        // now; the work files of backups still running stay.
+        // now, once the volumes of a backup stopped while naming them have their names; the work
+        // files of backups still running stay.
+        TBackupFile::finishInterruptedNaming(QFileInfo(m_target).absolutePath());
         files::removeAbandoned(QFileInfo(m_target).absolutePath(), abandonedWorkFiles(m_target));
         m_replaces = QFileInfo(m_target).isFile();
     }
@@ -1367,6 +1448,15 @@ bool TBackupFile::Restaurar(const QString& source, const QString& targetPath)
     m_lastError = NoError;
     m_lastErrorText.clear();
     const bool stream = source.compare(QLatin1String(kStreamName), Qt::CaseInsensitive) == 0;
+    // A backup stopped while its volumes took their names: they take them now, so that the
+    // archive is read whole, never a new volume followed by old ones.
+    if (!stream && finishInterruptedNaming(QFileInfo(source).absolutePath()).contains(QFileInfo(source).fileName())) {
+        setError(ErrReadArchive, QStringLiteral("Os volumes do backup \"%1\" não receberam todos os seus nomes quando ele "
+                                                "foi gravado e não puderam recebê-los agora.")
+                                     .arg(source));
+        reportError();
+        return false;
+    }
     if (!stream && !QFileInfo(source).isFile())
         return false;
     QString folder = targetPath;

@@ -89,6 +89,9 @@ public:
     std::function<void(const QString& fileName, QIODevice& file)> OnFileRestored;
     // Instead of the error message box.
     std::function<void(int number, const QString& text)> OnError;
+    // Told after each step of the naming of an archive in volumes ("named <volume's file name>"):
+    // the tests stop a backup there.
+    std::function<void(const QString& step)> OnStep;
 
     // Streams used when the archive name is ":STREAM" (not owned). A stream is never split
     // into volumes.
@@ -109,13 +112,18 @@ public:
     // Each volume is written under a hidden work file beside its name (".<name>.XXXXXX"), and
     // the volumes take their names only once the whole archive is written and on the disk: a
     // backup that does not end (an error, a full disk, Stop, the program killed) leaves the
-    // archive it would replace as it was. Work files that no running backup holds, left by
-    // backups that did not end, are removed first. True when the whole archive took its name.
+    // archive it would replace as it was. Volumes take their names one after the other, after a
+    // journal that lists them reached the disk (".<name>.nomes.XXXXXX"): a backup stopped between
+    // two of them is finished by the next restore or backup that finds the journal, so that no
+    // new volume stands for long beside old ones. Work files that no running backup holds, left
+    // by backups that did not end, are removed first. True when the whole archive took its name.
     bool Backup(const QStringList& fileList, const QString& target);
     // Restores the files of the archive source (or InputStream for ":STREAM") into targetPath
     // (empty: the archive's own folder). Every file goes there under the file part of its
-    // stored name; names that are not a plain file name are refused. True when it ended
-    // without error and was not stopped.
+    // stored name; names that are not a plain file name are refused. The volumes a backup
+    // stopped while naming them left under their work names take their names first; an archive
+    // whose naming cannot be finished is refused. True when it ended without error and was not
+    // stopped.
     bool Restaurar(const QString& source, const QString& targetPath);
     // 100 - round(compressed bytes written * 100 / SizeTotal); 0 when SizeTotal is 0.
     int CompressionRate() const;
@@ -130,6 +138,10 @@ public:
 
     // Name of volume n (2, 3, ...) of an archive: its extension replaced by three digits.
     static QString volumeName(const QString& archive, int volume);
+    // Gives their names to the volumes of the archives whose backups stopped while naming them in
+    // `folder` (never those of a backup still running). Answers the archives whose naming could
+    // not be finished (file names).
+    static QStringList finishInterruptedNaming(const QString& folder);
     // Windows-1252 bytes of a text ('?' for what it cannot hold), and back.
     static QByteArray toAnsi(const QString& text);
     static QString fromAnsi(const QByteArray& bytes);

@@ -65,6 +65,21 @@ struct ZipCloser {
     }
 };
 
+// The restart script beside the program ("Vorso.sh").
+QString scriptReinicio()
+{
+    const QFileInfo program(arquivoPrograma());
+    return program.dir().filePath(program.completeBaseName() + QStringLiteral(".sh"));
+}
+
+// Removes the work files of the restart script that runs killed while they wrote it left.
+void removeAbandonedScript()
+{
+    const QFileInfo script(scriptReinicio());
+    files::removeAbandoned(script.absolutePath(), QRegularExpression::escape(u'.' + script.fileName() + u'.')
+                                                      + QLatin1String(files::kWorkFileEnding));
+}
+
 // The program file of this run, also before the application object exists.
 QString programaEmExecucao()
 {
@@ -272,6 +287,7 @@ QString retomaNaPartida(char* argv[], const std::function<void(const QString&)>&
     struct stat antes = {};
     const bool havia = ::stat(program.constData(), &antes) == 0;
     const files::ReplacementEnd fim = files::finishReplacement(pastaPrograma(), kTroca, passo);
+    removeAbandonedScript();
     QString aviso;
     if (fim.state == files::ReplacementEnd::Undone)
         aviso = QStringLiteral("A atualização do programa foi interrompida e não pôde ser concluída");
@@ -296,21 +312,27 @@ QString retomaNaPartida(char* argv[], const std::function<void(const QString&)>&
     return aviso;
 }
 
-QString escreveScriptReinicio(qint64 processId)
+QString escreveScriptReinicio(qint64 processId, const std::function<void(const QString&)>& passo)
 {
     const QString program = arquivoPrograma();
-    const QString script = QFileInfo(program).dir().filePath(QFileInfo(program).completeBaseName() + QStringLiteral(".sh"));
-    QFile out(script);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return {};
+    const QString script = scriptReinicio();
+    // What a run killed while it wrote the script left goes first.
+    removeAbandonedScript();
     QString text = QStringLiteral("#!/bin/sh\n");
     text += QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 1; done\n").arg(processId);
     text += QStringLiteral("rm -f -- %1\n").arg(shellQuote(script));
     text += QStringLiteral("cd %1 && exec %2\n").arg(shellQuote(QFileInfo(program).absolutePath()), shellQuote(program));
-    out.write(text.toUtf8());
-    out.close();
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return script;
+    const QByteArray bytes = text.toUtf8();
+    // Whole or not at all: a script killed half-way never stands under its name.
+    const QFileInfo place(script);
+    files::WorkFile out(place.dir().filePath(u'.' + place.fileName() + QStringLiteral(".XXXXXX")));
+    if (!out.open()
+        || !QFile::setPermissions(out.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
+        || !out.write(bytes.constData(), bytes.size()))
+        return {};
+    if (passo)
+        passo(QStringLiteral("writing ") + place.fileName());
+    return out.publish(script) ? script : QString();
 }
 
 } // namespace atualizacao

@@ -44,8 +44,9 @@ QString instalaPacote(const QByteArray& pacote, const std::function<void(const Q
 // Answers what the clerk must be told ("" when nothing). `passo` hears each of its steps.
 QString retomaNaPartida(char* argv[], const std::function<void(const QString& passo)>& passo = {});
 
-// Writes the restart script beside the program ("Vorso.sh"); returns its path or "".
-QString escreveScriptReinicio(qint64 processId);
+// Writes the restart script beside the program ("Vorso.sh"), whole under a work file before it
+// takes its name; returns its path or "". `passo` hears when it is written and not yet named.
+QString escreveScriptReinicio(qint64 processId, const std::function<void(const QString& passo)>& passo = {});
 
 // What happens once a package is installed: by default the program ends and the restart
 // script starts the new one. Tests replace it.

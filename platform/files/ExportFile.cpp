@@ -5,6 +5,9 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace files {
 
@@ -25,6 +28,22 @@ QString workPattern(const QString& target)
     return fi.absoluteDir().filePath(hiddenPrefix(target) + QStringLiteral("XXXXXX"));
 }
 
+// Links followed before a name is taken as it stands (a loop of links).
+constexpr int kMaxLinks = 40;
+
+// The file that `target` names once its symbolic links are followed (it need not exist yet).
+QString followLinks(const QString& target)
+{
+    QString at = QFileInfo(target).absoluteFilePath();
+    for (int i = 0; i < kMaxLinks; ++i) {
+        const QFileInfo info(at);
+        if (!info.isSymLink())
+            return at;
+        at = QDir::cleanPath(info.symLinkTarget());
+    }
+    return QFileInfo(target).absoluteFilePath();
+}
+
 // The reason of a failed writing, as the end of a sentence, from the system's error number
 // ("o disco está cheio" for a full disk; 0: the file could not be written whole).
 QString writeFailure(int error)
@@ -38,19 +57,40 @@ QString writeFailure(int error)
 
 } // namespace
 
-ExportFile::ExportFile(const QString& target) : m_target(target), m_work(workPattern(target)) { }
+ExportFile::ExportFile(const QString& target)
+    : m_target(target), m_final(followLinks(target)), m_work(workPattern(m_final))
+{
+}
 
-ExportFile::~ExportFile() = default;
+ExportFile::~ExportFile()
+{
+    if (m_inPlace >= 0)
+        ::close(m_inPlace);
+}
 
 bool ExportFile::open(OpenMode mode)
 {
-    if (isOpen() || !m_work.fileName().isEmpty() || (mode & ReadOnly))
+    if (isOpen() || !m_work.fileName().isEmpty() || m_inPlace >= 0 || (mode & ReadOnly))
         return false;
-    const QFileInfo fi(m_target);
-    removeAbandoned(fi.absolutePath(), QRegularExpression::escape(hiddenPrefix(m_target)) + QLatin1String(kWorkFileEnding));
-    if (!m_work.open())
-        return failWith(QStringLiteral("não foi possível criar um arquivo nesta pasta (%1)").arg(m_work.errorString()));
+    const QFileInfo fi(m_final);
+    removeAbandoned(fi.absolutePath(), QRegularExpression::escape(hiddenPrefix(m_final)) + QLatin1String(kWorkFileEnding));
+    if (!m_work.open()) {
+        // A folder that takes no new file from this user: the file there is written in place.
+        const int why = m_work.openError();
+        if (!((why == EACCES || why == EPERM) && openInPlace()))
+            return failWith(QStringLiteral("não foi possível criar um arquivo nesta pasta (%1)").arg(m_work.errorString()));
+    }
     return QIODevice::open(WriteOnly | Unbuffered);
+}
+
+bool ExportFile::openInPlace()
+{
+    const QByteArray path = QFile::encodeName(m_final);
+    struct stat st = {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    m_inPlace = ::open(path.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+    return m_inPlace >= 0;
 }
 
 qint64 ExportFile::readData(char*, qint64)
@@ -70,7 +110,10 @@ qint64 ExportFile::writeData(const char* data, qint64 size)
 
 bool ExportFile::drain()
 {
-    if (!m_buffer.isEmpty() && !m_work.write(m_buffer.constData(), m_buffer.size()))
+    QString reason;
+    if (m_inPlace >= 0 && !writeFully(m_inPlace, m_buffer.constData(), m_buffer.size(), &reason))
+        return failWith(reason);
+    if (m_inPlace < 0 && !m_buffer.isEmpty() && !m_work.write(m_buffer.constData(), m_buffer.size()))
         return failWith(m_work.errorString());
     m_buffer.resize(0);
     return true;
@@ -100,6 +143,13 @@ bool ExportFile::commit()
 {
     if (m_committed)
         return true;
+    if (m_inPlace >= 0) {
+        if (m_reason.isEmpty() && drain() && ::fsync(m_inPlace) != 0)
+            failWith(systemError(errno));
+        QIODevice::close();
+        m_committed = m_reason.isEmpty();
+        return m_committed;
+    }
     if (m_work.fileName().isEmpty())
         return failWith(writeFailure(0));
     if (m_reason.isEmpty() && drain() && !m_work.sync())
@@ -107,7 +157,7 @@ bool ExportFile::commit()
     QIODevice::close();
     if (!m_reason.isEmpty())
         return false;
-    if (!m_work.publish(m_target))
+    if (!m_work.publish(m_final))
         return failWith(QStringLiteral("o arquivo não pôde receber o nome escolhido (%1)").arg(m_work.errorString()));
     m_committed = true;
     return true;
@@ -115,10 +165,14 @@ bool ExportFile::commit()
 
 QString ExportFile::message() const
 {
+    const QString failed = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
+                               .arg(QDir::toNativeSeparators(m_target), m_reason.isEmpty() ? writeFailure(0) : m_reason);
+    // Written in place, the file of that name was not kept as it was.
+    if (m_inPlace >= 0)
+        return failed;
     const QString earlier = QFileInfo::exists(m_target) ? QStringLiteral("O arquivo que já havia com este nome não foi alterado.")
                                                         : QStringLiteral("Nenhum arquivo foi criado com este nome.");
-    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.\n\n%3")
-        .arg(QDir::toNativeSeparators(m_target), m_reason.isEmpty() ? writeFailure(0) : m_reason, earlier);
+    return failed + QStringLiteral("\n\n") + earlier;
 }
 
 } // namespace files

@@ -5,6 +5,12 @@
 // on the disk. A writing that fails (a full disk, a folder that cannot be written) leaves a file
 // that already had that name as it was, and says so in Portuguese.
 //
+// A name that is a symbolic link is written through: the work file goes beside the file the link
+// leads to and takes that file's name, and the link stays a link. Where no new file can be made
+// beside that file (a folder the clerk may not add files to) but the file itself may be written,
+// the file is written in place, as a program without work files writes it; a writing that then
+// fails may leave it incomplete, and the message does not say that it was kept.
+//
 //     files::ExportFile file(target);
 //     if (file.open(QIODevice::WriteOnly)) {
 //         ... write into the device, or have a writer write workName() ...
@@ -35,10 +41,11 @@ public:
     bool open(OpenMode mode = WriteOnly) override;
     bool isSequential() const override { return true; }
 
-    // The file the clerk named, and the work file while it is being written: a writer that
-    // opens a file by its name (and not through this device) writes there.
+    // The file the clerk named, and the file being written: the work file, or the file itself
+    // when it is written in place. A writer that opens a file by its name (and not through this
+    // device) writes there.
     QString target() const { return m_target; }
-    QString workName() const { return m_work.fileName(); }
+    QString workName() const { return m_inPlace >= 0 ? m_final : m_work.fileName(); }
 
     // Tells that a writer that wrote workName() by itself failed, with the system's error number
     // when it left one (0 when it did not).
@@ -62,12 +69,17 @@ protected:
     qint64 writeData(const char* data, qint64 size) override;
 
 private:
+    bool openInPlace();
     bool drain();
     bool fail(int error);
     bool failWith(const QString& reason);
 
     QString m_target;
+    // The file written: the target, or the file its links lead to.
+    QString m_final;
     WorkFile m_work;
+    // The final file, open to be written in place (-1 while it is written under a work file).
+    int m_inPlace = -1;
     QByteArray m_buffer;
     QString m_reason;
     bool m_committed = false;

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -112,17 +113,22 @@ bool readJournal(const QString& file, const char* header, QList<QStringList>* li
 // Writes a file under its work name and gives it its name once whole and on the disk. A journal's
 // work file stays open in `file`, so that its lock says that this run still makes the change.
 bool writeWhole(std::unique_ptr<WorkFile>& file, const QString& target, const QString& name, const QByteArray& bytes,
-                QString* reason)
+                QString* reason, const StepHook& step)
 {
     file = std::make_unique<WorkFile>(hiddenPattern(target, name));
-    if (file->open() && file->write(bytes.constData(), bytes.size()) && file->publish(target))
-        return true;
+    if (file->open() && file->write(bytes.constData(), bytes.size())) {
+        step(QStringLiteral("writing ") + QFileInfo(target).fileName());
+        if (file->publish(target))
+            return true;
+    }
     *reason = file->errorString();
     file.reset();
     return false;
 }
 
 // A second name for `target` beside it, under the change's hidden names.
+// (Its name carries the work files' mark, as every hidden name of the change does, so that the
+// finish that no longer needs it finds it.)
 bool linkAside(const QString& target, const QString& pattern, QString* made)
 {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -135,6 +141,15 @@ bool linkAside(const QString& target, const QString& pattern, QString* made)
             return false;
     }
     return false;
+}
+
+// Removes the folders the change made (relative to `folder`) that hold nothing, the deepest first.
+void removeMadeFolders(const QDir& folder, QStringList made)
+{
+    std::sort(made.begin(), made.end(), [](const QString& a, const QString& b) { return a.count(u'/') > b.count(u'/'); });
+    for (const QString& f : std::as_const(made))
+        if (!f.isEmpty() && !f.startsWith(u'/') && !f.split(u'/').contains(QStringLiteral("..")))
+            ::rmdir(QFile::encodeName(folder.filePath(f)).constData());
 }
 
 struct Failure {
@@ -205,8 +220,12 @@ ReplacementEnd finishHeld(const QString& folder, const QString& name, const Step
     const QString undoJournal = journalPath(folder, name, kUndoJournal);
     const bool undoing = exists(undoJournal);
     const bool switching = !undoing && exists(switchJournal);
-    if (!undoing && !switching && !exists(foldersJournal))
+    if (!undoing && !switching && !exists(foldersJournal)) {
+        // No change is journaled: a work file of the change that nobody holds was left by a run
+        // stopped while it wrote its first journal.
+        removeAbandoned(folder, hiddenNames(name));
         return {};
+    }
 
     ReplacementEnd end;
     end.state = ReplacementEnd::Finished;
@@ -260,15 +279,21 @@ ReplacementEnd finishHeld(const QString& folder, const QString& name, const Step
                 removeFile(dir.filePath(s.backup));
         }
     }
-    // What a run stopped before its switch left, and the files to remove at the end.
+    // What a run stopped before its switch left, and the files to remove at the end; a change
+    // that did not switch in leaves none of the folders it made.
     QList<QStringList> lines;
     if (readJournal(foldersJournal, kFoldersHeader, &lines)) {
+        QStringList made;
         for (const QStringList& l : lines) {
             if (l.size() == 2 && l[0] == QLatin1String("pasta"))
                 removeAbandoned(dir.filePath(l[1]), hiddenNames(name));
             else if (l.size() == 2 && l[0] == QLatin1String("remover"))
                 removeFile(dir.filePath(l[1]));
+            else if (l.size() == 2 && l[0] == QLatin1String("nova"))
+                made << l[1];
         }
+        if (!end.switched)
+            removeMadeFolders(dir, made);
     }
     removeFile(foldersJournal);
     syncFolder(folder);
@@ -292,7 +317,10 @@ Replacement::~Replacement()
             removeFile(item.backup);
     for (const QString& file : std::as_const(m_removeAtEnd))
         removeFile(path(file));
-    // The work files and copies go with their objects; the journal while this run still holds it.
+    // The work files and copies go with their objects, then the folders the change made; the
+    // journal while this run still holds it.
+    m_items.clear();
+    removeMadeFolders(QDir(m_folder), m_madeFolders);
     if (m_foldersJournal)
         removeFile(journalPath(m_folder, m_name, kFoldersJournal));
 }
@@ -316,10 +344,21 @@ bool Replacement::begin(const QStringList& folders, const QStringList& removeAtE
         text += "pasta\t" + field(f) + '\n';
     for (const QString& f : removeAtEnd)
         text += "remover\t" + field(f) + '\n';
+    // The folders missing now are the change's own: an update that does not switch in leaves
+    // none of them behind.
+    QStringList made;
+    for (const QString& f : folders)
+        for (QString at = QDir::cleanPath(f); at != QLatin1String(".") && !at.isEmpty() && !exists(path(at));
+             at = QFileInfo(at).path())
+            if (!made.contains(at))
+                made << at;
+    for (const QString& f : std::as_const(made))
+        text += "nova\t" + field(f) + '\n';
     QString reason;
-    if (!writeWhole(m_foldersJournal, journalPath(m_folder, m_name, kFoldersJournal), m_name, text, &reason))
+    if (!writeWhole(m_foldersJournal, journalPath(m_folder, m_name, kFoldersJournal), m_name, text, &reason, m_step))
         return fail(QStringLiteral("."), reason);
     m_removeAtEnd = removeAtEnd;
+    m_madeFolders = made;
     m_step(QStringLiteral("begun"));
     return true;
 }
@@ -328,7 +367,7 @@ bool Replacement::place(const QString& file, const QByteArray& bytes)
 {
     std::unique_ptr<WorkFile> placed;
     QString reason;
-    if (!writeWhole(placed, path(file), m_name, bytes, &reason))
+    if (!writeWhole(placed, path(file), m_name, bytes, &reason, m_step))
         return fail(file, reason);
     m_step(QStringLiteral("placed ") + file);
     return true;
@@ -415,7 +454,7 @@ bool Replacement::commit()
         if (!syncFolder(folder))
             return fail(dir.relativeFilePath(folder), systemError(errno));
     QString reason;
-    if (!writeWhole(m_switchJournal, journalPath(m_folder, m_name, kSwitchJournal), m_name, text, &reason))
+    if (!writeWhole(m_switchJournal, journalPath(m_folder, m_name, kSwitchJournal), m_name, text, &reason, m_step))
         return fail(QStringLiteral("."), reason);
     m_committed = true;
     m_step(QStringLiteral("committed"));

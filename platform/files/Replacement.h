@@ -7,15 +7,18 @@
 // finished: the folder then holds all the old files or all the new ones, never some of each.
 //
 // The journals are hidden files in the folder, named after the change (`name`):
-// - ".<name>.pastas", written before any new file: the folders that get work files and the files
-//   to remove at the end. Alone, it says that the change never reached its switch: what it made
-//   is removed and the old files stay.
+// - ".<name>.pastas", written before any new file: the folders that get work files, those of them
+//   that the change makes, and the files to remove at the end. Alone, it says that the change
+//   never reached its switch: what it made is removed (the folders it made too, when empty) and
+//   the old files stay.
 // - ".<name>.trocas", written once every new file is whole and every replaced file kept: the
 //   renames, in order, each with the SHA-256 of its new file (a new file whose work file is gone
 //   counts as switched in only when its target holds those bytes). From then on the change is
 //   finished, by this run or the next.
 // - ".<name>.desfazer", the same list under another name once a rename failed: the change is
-//   undone (the kept files take their names back, the new files go).
+//   undone (the kept files take their names back, the new files go, and the folders it made).
+// Without any journal, a work file of the change that no run holds is what a run stopped while it
+// wrote its first journal left: the next finish removes it.
 // The run that makes the change holds a lock on its journals while it lives (the work file's
 // lock), so that a finish never touches a change that another program is still making.
 //
@@ -110,6 +113,8 @@ private:
     std::unique_ptr<WorkFile> m_foldersJournal;
     std::unique_ptr<WorkFile> m_switchJournal;
     QStringList m_removeAtEnd;
+    // The folders that did not exist when the change began (relative), the change's own.
+    QStringList m_madeFolders;
     bool m_committed = false;
     QString m_failedFile;
     QString m_reason;

@@ -112,6 +112,23 @@ bool lockWorkFile(int fd, short type, bool wait)
     return r == 0;
 }
 
+bool writeFully(int fd, const char* data, qsizetype size, QString* reason)
+{
+    // Straight to the system, so that a write it refuses says why (a full disk takes part of a
+    // buffer, then refuses the rest).
+    for (qsizetype done = 0; done < size;) {
+        const ssize_t n = ::write(fd, data + done, size_t(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *reason = n < 0 ? systemError(errno) : shortWrite();
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
 qint64 freeBytes(const QString& folder)
 {
     struct statvfs disk = {};
@@ -164,7 +181,8 @@ bool WorkFile::open()
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return fail(systemError(errno));
+            m_openError = errno;
+            return fail(systemError(m_openError));
         }
         // A folder that cannot lock files leaves the file unlocked, and then no sweep removes it
         // either. Another run that swept the folder between the making and the lock took the
@@ -176,29 +194,22 @@ bool WorkFile::open()
         if (!m_file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
             ::unlink(path.constData());
             ::close(fd);
-            return fail(systemError(EBADF));
+            m_openError = EBADF;
+            return fail(systemError(m_openError));
         }
         m_name = name;
         return true;
     }
-    return fail(systemError(EEXIST));
+    m_openError = EEXIST;
+    return fail(systemError(m_openError));
 }
 
 bool WorkFile::write(const char* data, qsizetype size)
 {
     m_synced = false;
-    // Straight to the system, so that a write it refuses says why (a full disk takes part of a
-    // buffer, then refuses the rest).
-    for (qsizetype done = 0; done < size;) {
-        const ssize_t n = ::write(m_file.handle(), data + done, size_t(size - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return fail(systemError(errno));
-        if (n == 0)
-            return fail(shortWrite());
-        done += n;
-    }
+    QString reason;
+    if (!writeFully(m_file.handle(), data, size, &reason))
+        return fail(reason);
     m_unsent += size;
     return m_unsent < kWriteback || flush();
 }

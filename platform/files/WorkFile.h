@@ -43,6 +43,9 @@ QString workFileName(const QString& pattern);
 bool stillNamed(int fd, const QByteArray& path);
 // Bytes free for this program on the disk of `folder` (-1 when unknown).
 qint64 freeBytes(const QString& folder);
+// Hands every byte to the system, the rest again after a write it took only in part. False, with
+// `reason` in the words of systemError(), when it refuses.
+bool writeFully(int fd, const char* data, qsizetype size, QString* reason);
 
 class WorkFile {
 public:
@@ -61,6 +64,8 @@ public:
     QString fileName() const { return m_name; }
     // Why the last step failed, in words that follow a message's colon ("o disco está cheio").
     QString errorString() const { return m_error; }
+    // What the system answered when open() failed (an errno; 0 when it did not fail).
+    int openError() const { return m_openError; }
 
     // Appends bytes. The disk starts taking them every megabyte, while the rest is written.
     bool write(const char* data, qsizetype size);
@@ -83,6 +88,7 @@ private:
     QString m_name;
     QFile m_file;
     QString m_error;
+    int m_openError = 0;
     qint64 m_unsent = 0;
     bool m_synced = false;
     bool m_published = false;

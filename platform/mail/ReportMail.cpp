@@ -1,12 +1,40 @@
 #include "platform/mail/ReportMail.h"
 
+#include "platform/files/WorkFile.h"
 #include "platform/ui/Processes.h"
 #include "platform/ui/TempFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace mail {
+
+namespace {
+
+// A copy of `file` under `kept`, whole or not at all. Where it cannot be written, `reason` says
+// why ("o disco está cheio").
+bool keepCopy(const QString& file, const QString& kept, QString* reason)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QFileInfo place(kept);
+    files::WorkFile copy(place.dir().filePath(u'.' + place.fileName() + QStringLiteral(".XXXXXX")));
+    bool ok = copy.open();
+    while (ok && !in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty())
+            return false;
+        ok = copy.write(chunk.constData(), chunk.size());
+    }
+    if (ok && copy.publish(kept))
+        return true;
+    *reason = copy.errorString();
+    return false;
+}
+
+} // namespace
 
 bool composeReport(const report::MailRequest& request)
 {
@@ -19,8 +47,10 @@ bool composeReport(const report::MailRequest& request)
         // The mail program reads the file after xdg-email returns: a copy that stays in the
         // private temporary folder until the program ends.
         const QString folder = ui::newPrivateTempSubfolder();
-        const QString kept = folder.isEmpty() ? QString() : folder + u'/' + QFileInfo(request.attachment).fileName();
-        if (kept.isEmpty() || !QFile::copy(request.attachment, kept))
+        if (folder.isEmpty())
+            return false;
+        const QString kept = folder + u'/' + QFileInfo(request.attachment).fileName();
+        if (!keepCopy(request.attachment, kept, &request.attachmentError))
             return false;
         arguments << QStringLiteral("--attach") << kept;
     }

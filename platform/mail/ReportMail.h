@@ -8,7 +8,8 @@
 namespace mail {
 
 // Opens the mail program's compose window with the attachment; false when xdg-email could
-// not be run or reported a failure.
+// not be run or reported a failure, or when the copy of the attachment could not be written
+// (the request's attachmentError then says why).
 bool composeReport(const report::MailRequest& request);
 // Makes composeReport the report layer's mail hook (the program does it at start).
 void installReportMailHook();

@@ -494,8 +494,13 @@ OutputResult mailPdf(MailRequest request, const std::function<OutputResult(const
         ~Remove() { QFile::remove(file); }
     } remove{request.attachment};
     result.ok = hookRef()(request);
-    if (!result.ok)
+    if (!result.ok && !request.attachmentError.isEmpty()) {
+        OutputResult copy;
+        copy.reason = request.attachmentError;
+        result.error = attachmentFailure(copy);
+    } else if (!result.ok) {
         result.error = QStringLiteral("Não foi possível enviar o e-mail.");
+    }
     return result;
 }
 

@@ -80,6 +80,9 @@ struct MailRequest {
     QStringList recipients;
     QString body;
     QString attachment; // filled by mail(): the PDF in the private temporary folder
+    // A hook that could not keep its own copy of the attachment says why here, as the end of a
+    // sentence ("o disco está cheio").
+    mutable QString attachmentError;
 };
 // The mail layer sets the hook; it sends (or hands to the mail program) and returns whether
 // it went. The attachment, in the program's private temporary folder, is removed when the

@@ -83,7 +83,8 @@ constexpr qint64 kSmallVolume = TBackupFile::kVolumeMargin + 20000;
 
 // A backup of `source` into `archive` in a process of its own, which stops at a step: "bloco N"
 // after the N-th block written, "disco N" when volume N is asked for, "tudo escrito" after the
-// last block (the whole archive written and nothing named yet).
+// last block (the whole archive written and nothing named yet), "named <file>" once that volume
+// took its name.
 std::unique_ptr<StoppedRun> backupStoppedAt(const QString& step, const QString& source, const QString& archive, qint64 maxSize)
 {
     // The child has none of this process's threads: the workers that compress its chunks are
@@ -101,6 +102,7 @@ std::unique_ptr<StoppedRun> backupStoppedAt(const QString& step, const QString& 
                 reached(QStringLiteral("tudo escrito"));
         };
         b.OnNeedDisk = [&](int disk, bool&) { reached(QStringLiteral("disco %1").arg(disk)); };
+        b.OnStep = reached;
         return b.Backup({source}, archive) ? 0 : 1;
     });
 }
@@ -183,6 +185,70 @@ TEST_F(BackupOverAnArchive, KilledAtAStepLeavesThePreviousArchive)
         EXPECT_EQ(running->letGo(), 0);
         EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty());
         EXPECT_EQ(restored(archive), (QMap<QString, QByteArray>{{QStringLiteral("dados.mdb"), data}}));
+    }
+}
+
+// Killed while its volumes take their names one after the other, the new first volumes standing
+// beside the old later ones: the next restore of the archive, or the next backup in its folder,
+// first gives the remaining new volumes their names, so the archive restores whole as the backup
+// that was killed, never as new volumes followed by old ones.
+TEST_F(BackupOverAnArchive, KilledBetweenTheNamesOfTwoVolumesTheNextRestoreOrBackupFinishesTheSet)
+{
+    const QString source = path(QStringLiteral("Dados.mdb"));
+    const QByteArray data = randomBytes(13 * TBackupFile::kChunkSize - 1000, 7);
+    writeFile(source, data);
+    const QString archive = path(QStringLiteral("copia.bkp"));
+    const QMap<QString, QByteArray> whole{{QStringLiteral("dados.mdb"), data}};
+    struct Case {
+        const char* what;
+        const char* step;
+        bool restoreFirst; // the restore comes next; otherwise a backup of another name in the folder
+    } cases[] = {
+        {"after the first name, then a restore", "named copia.bkp", true},
+        {"after the second name, then a restore", "named copia.002", true},
+        {"after the first name, then another backup in its folder", "named copia.bkp", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+            if (name != QLatin1String("Dados.mdb"))
+                QFile::remove(path(name));
+        archiveOf(archive, 5 * TBackupFile::kChunkSize, 3, kSmallVolume);
+        ASSERT_EQ(shownFiles(folder.path()).size(), 4);
+
+        auto killed = backupStoppedAt(QString::fromLatin1(c.step), source, archive, kSmallVolume);
+        ASSERT_TRUE(killed->stopped());
+        ASSERT_TRUE(killed->kill());
+        killed.reset();
+        // The same backup again under another name: the volumes the killed one would have.
+        const auto sameAgain = [&] {
+            TBackupFile again;
+            again.setMaxSize(kSmallVolume);
+            again.OnNeedDisk = [](int, bool&) {};
+            EXPECT_TRUE(again.Backup({source}, path(QStringLiteral("igual.bkp"))));
+        };
+        // Every volume of the archive the folder shows is one of the killed backup's.
+        const auto everyVolumeIsNew = [&] {
+            const QMap<QString, QByteArray> shown = shownFiles(folder.path());
+            int volumes = 0;
+            for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+                if (!it.key().startsWith(QLatin1String("copia.")))
+                    continue;
+                ++volumes;
+                EXPECT_EQ(shown.value(QStringLiteral("igual.") + it.key().mid(6)), it.value()) << it.key().toStdString();
+            }
+            EXPECT_GT(volumes, 3);
+        };
+        if (c.restoreFirst) {
+            EXPECT_EQ(restored(archive), whole);
+            sameAgain();
+        } else {
+            sameAgain();
+            everyVolumeIsNew();
+            EXPECT_EQ(restored(archive), whole);
+        }
+        everyVolumeIsNew();
+        EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty()) << hiddenFiles(folder.path()).join(u' ').toStdString();
     }
 }
 

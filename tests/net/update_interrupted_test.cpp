@@ -129,22 +129,41 @@ protected:
         folder = mine;
         return kept;
     }
-    // Every file under the folder, hidden ones included.
+    // Every file under the folder, hidden ones included, and every empty folder (its name with a
+    // slash).
     Files snapshot() const
     {
         Files files;
-        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            files.insert(QDir(folder).relativeFilePath(path), contents(path));
+            const QString name = QDir(folder).relativeFilePath(path);
+            if (!it.fileInfo().isDir())
+                files.insert(name, contents(path));
+            else if (QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                files.insert(name + u'/', "(pasta vazia)");
         }
         return files;
     }
+    // The installation as the download window makes it: the package, then the script that starts
+    // the new program once this one ended. "" when both were written.
+    static QString install(const QByteArray& package, const std::function<void(const QString&)>& step)
+    {
+        const QString failed = atualizacao::instalaPacote(package, step);
+        if (!failed.isEmpty())
+            return failed;
+        return atualizacao::escreveScriptReinicio(::getpid(), step).isEmpty() ? QStringLiteral("sem script") : QString();
+    }
+    QString script() const { return folder + QStringLiteral("/Vorso.sh"); }
     // The steps of a whole installation, in order, from a run on a folder laid out as before.
     QStringList installSteps()
     {
         QStringList steps;
-        EXPECT_EQ(atualizacao::instalaPacote(pacote(), [&](const QString& s) { steps << s; }), QString());
+        EXPECT_EQ(install(pacote(), [&](const QString& s) { steps << s; }), QString());
+        // The script, whole, stands beside the program until it runs.
+        EXPECT_TRUE(contents(script()).contains("exec "));
+        QFile::remove(script());
         EXPECT_EQ(show(snapshot()), show(depois()));
         lay(antes());
         return steps;
@@ -153,9 +172,7 @@ protected:
     void killInstallAt(const QString& step)
     {
         const QByteArray package = pacote();
-        StoppedRun run(step, [&](const StoppedRun::Reached& reached) {
-            return atualizacao::instalaPacote(package, reached).isEmpty() ? 0 : 1;
-        });
+        StoppedRun run(step, [&](const StoppedRun::Reached& reached) { return install(package, reached).isEmpty() ? 0 : 1; });
         ASSERT_TRUE(run.stopped()) << step.toStdString();
         ASSERT_TRUE(run.kill());
     }
@@ -235,6 +252,10 @@ TEST_F(InterruptedUpdate, KilledAtEachStepTheNextStartLeavesTheWholeOldOrTheWhol
         EXPECT_TRUE(steps.contains(QStringLiteral("renamed ") + file)) << file.toStdString();
     }
     EXPECT_TRUE(steps.contains(QStringLiteral("placed atualizacao.zip")));
+    // Its journals and the script are written whole before they take their names too.
+    EXPECT_EQ(steps.first(), QStringLiteral("writing .atualizacao.pastas"));
+    EXPECT_TRUE(steps.contains(QStringLiteral("writing .atualizacao.trocas")));
+    EXPECT_EQ(steps.last(), QStringLiteral("writing Vorso.sh"));
     const qsizetype committed = steps.indexOf(QStringLiteral("committed"));
     ASSERT_GT(committed, 0);
     // The program is the last file to take its name.
@@ -352,13 +373,14 @@ TEST_F(InterruptedUpdate, AnUpdateStillRunningElsewhereIsLeftToIt)
 }
 
 // On a disk that fills up during the update, the update is refused with what happened, the old
-// program stays whole and nothing of the update is left on the disk.
+// program stays whole and nothing of the update is left on the disk, not even the folder it made.
 TEST_F(InterruptedUpdate, AFullDiskLeavesTheOldProgram)
 {
     // The new program and library are large but compress well: the package fits where they do not.
     const QByteArray programaGrande = kProgramaNovo + QByteArray(200 * 1024, '#');
     const QByteArray bibliotecaGrande(200 * 1024, 'b');
-    const QByteArray package = makeZip({{QStringLiteral("lib/libvorso.so.1"), bibliotecaGrande},
+    const QByteArray package = makeZip({{QStringLiteral("relatorios/modelo.txt"), "modelo"},
+                                        {QStringLiteral("lib/libvorso.so.1"), bibliotecaGrande},
                                         {QStringLiteral("Vorso"), programaGrande},
                                         {QStringLiteral("leiame.txt"), "leiame novo"}});
     struct Case {

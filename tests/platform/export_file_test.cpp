@@ -2,6 +2,7 @@
 // earlier file of its name as it was and only a hidden work file, which the next export of that
 // name removes (never the work file of an export another desk is still writing).
 #include "platform/files/ExportFile.h"
+#include "support/SmallDisk.h"
 #include "support/StoppedRun.h"
 
 #include <QDir>
@@ -11,6 +12,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -73,6 +78,189 @@ TEST(ExportFiles, AnExportKilledPartWayLeavesTheEarlierFileAndTheNextOneRemovesW
     ASSERT_TRUE(other.commit());
     EXPECT_EQ(contents(target), "outro");
     EXPECT_TRUE(workFiles(folder.path()).isEmpty());
+}
+
+// What a symbolic link holds, as it was written.
+QByteArray linkText(const QString& path)
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
+    return n < 0 ? QByteArray("(no link)") : QByteArray(buffer, n);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The names a folder holds, hidden ones included.
+QStringList names(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// An export over a name that is a symbolic link writes the file the link leads to, in its own
+// folder, and leaves the link as it was; nothing else is left in either folder.
+TEST(ExportFiles, ANameThatIsALinkIsWrittenThroughToTheFileItLeadsTo)
+{
+    struct Link {
+        const char* name; // below the test's folder
+        const char* to;   // as the link holds it; "@" stands for the test's folder
+    };
+    struct Case {
+        const char* what;
+        QList<Link> links; // the first one is the name the clerk chose
+        const char* file;  // where the links lead
+        bool existed;
+    } cases[] = {
+        {"a link into another folder", {{"pasta/Relatório.pdf", "../outra/real.pdf"}}, "outra/real.pdf", true},
+        {"a link by its whole path", {{"pasta/Relatório.pdf", "@/outra/real.pdf"}}, "outra/real.pdf", true},
+        {"a link to a link",
+         {{"pasta/Relatório.pdf", "meio.pdf"}, {"pasta/meio.pdf", "../outra/real.pdf"}},
+         "outra/real.pdf",
+         true},
+        {"a link to a file not made yet", {{"pasta/Relatório.pdf", "../outra/novo.pdf"}}, "outra/novo.pdf", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        const QDir at(root.path());
+        QDir().mkpath(at.filePath(QStringLiteral("pasta")));
+        QDir().mkpath(at.filePath(QStringLiteral("outra")));
+        if (c.existed)
+            writeFile(at.filePath(QString::fromUtf8(c.file)), "versão anterior");
+        for (const Link& link : c.links) {
+            const QString to = QString::fromUtf8(link.to).replace(QStringLiteral("@"), root.path());
+            ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at.filePath(QString::fromUtf8(link.name))).constData()),
+                      0);
+        }
+        const QStringList before = names(at.filePath(QStringLiteral("pasta")));
+
+        files::ExportFile file(at.filePath(QString::fromUtf8(c.links.first().name)));
+        ASSERT_TRUE(file.open());
+        ASSERT_EQ(file.write("novo"), 4);
+        ASSERT_TRUE(file.commit()) << file.reason().toStdString();
+
+        EXPECT_EQ(contents(at.filePath(QString::fromUtf8(c.file))), "novo");
+        for (const Link& link : c.links)
+            EXPECT_EQ(linkText(at.filePath(QString::fromUtf8(link.name))),
+                      QFile::encodeName(QString::fromUtf8(link.to).replace(QStringLiteral("@"), root.path())));
+        EXPECT_EQ(names(at.filePath(QStringLiteral("pasta"))), before);
+        EXPECT_EQ(names(at.filePath(QStringLiteral("outra"))), QStringList{QFileInfo(QString::fromUtf8(c.file)).fileName()});
+    }
+}
+
+// Through a link to a file on a full disk: the export is refused as the disk being full, the file
+// the link leads to keeps its bytes, the link stays, and nothing is left on either side.
+TEST(ExportFiles, ThroughALinkOntoAFullDiskTheFileItLeadsToStaysAsItWas)
+{
+    testing_support::SmallDisk disk(256 * 1024);
+    if (!disk.ok())
+        GTEST_SKIP() << disk.reason().toStdString();
+    const QString file = disk.path() + QStringLiteral("/Relatório.pdf");
+    writeFile(file, "versão anterior");
+    // Nothing left free on the disk.
+    const int fd = ::open(QFile::encodeName(disk.path() + QStringLiteral("/ocupado.bin")).constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    const QByteArray block(4096, 'x');
+    while (::write(fd, block.constData(), size_t(block.size())) > 0) { }
+    ::close(fd);
+    const QStringList onTheDisk = names(disk.path());
+    QTemporaryDir elsewhere;
+    const QString link = elsewhere.filePath(QStringLiteral("Atalho.pdf"));
+    ASSERT_EQ(::symlink(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
+
+    {
+        files::ExportFile out(link);
+        ASSERT_TRUE(out.open());
+        out.write(QByteArray(200 * 1024, 'n'));
+        EXPECT_FALSE(out.commit());
+        EXPECT_EQ(out.message(), QStringLiteral("Não foi possível gravar o arquivo \"%1\": o disco está cheio.\n\n"
+                                                "O arquivo que já havia com este nome não foi alterado.")
+                                     .arg(link));
+    }
+    EXPECT_EQ(contents(file), "versão anterior");
+    EXPECT_EQ(linkText(link), QFile::encodeName(file));
+    EXPECT_EQ(names(disk.path()), onTheDisk);
+    EXPECT_EQ(names(elsewhere.path()), QStringList{QStringLiteral("Atalho.pdf")});
+}
+
+// In a folder where the clerk may not add a file but may write the file already there (and
+// through a link into such a folder), the export writes that file in place, as it always did,
+// says nothing of it and leaves nothing else in the folder. Where neither can be done it is
+// refused in the program's words.
+TEST(ExportFiles, WhereNoFileCanBeMadeTheFileOfThatNameIsWrittenInPlace)
+{
+    QTemporaryDir root;
+    const QDir at(root.path());
+    const QString closed = at.filePath(QStringLiteral("fechada"));
+    const QString open = at.filePath(QStringLiteral("aberta"));
+    writeFile(closed + QStringLiteral("/Relatório.pdf"), "versão anterior");
+    writeFile(closed + QStringLiteral("/Protegido.pdf"), "versão anterior");
+    QDir().mkpath(open);
+    ASSERT_EQ(::symlink("../fechada/Relatório.pdf", QFile::encodeName(open + QStringLiteral("/Atalho.pdf")).constData()), 0);
+    const QString answers = at.filePath(QStringLiteral("respostas"));
+    QDir().mkpath(answers);
+    const auto mode = [](const QString& path, mode_t bits) { return ::chmod(QFile::encodeName(path).constData(), bits); };
+    // The test runs as the clerk: as another user than the files' owner when it runs as root,
+    // which no permission stops.
+    const bool asRoot = ::geteuid() == 0;
+    ASSERT_EQ(mode(root.path(), 0755), 0);
+    ASSERT_EQ(mode(answers, 0777), 0);
+    ASSERT_EQ(mode(closed + QStringLiteral("/Relatório.pdf"), 0666), 0);
+    ASSERT_EQ(mode(closed + QStringLiteral("/Protegido.pdf"), 0444), 0);
+    ASSERT_EQ(mode(closed, 0555), 0);
+
+    struct Case {
+        const char* what;
+        QString name;
+        QByteArray text;
+        bool saved;
+        QString file; // the file that holds what was written
+        QString refusal;
+    } cases[] = {
+        {"the file itself", closed + QStringLiteral("/Relatório.pdf"), "novo", true, closed + QStringLiteral("/Relatório.pdf"), {}},
+        {"a link from another folder", open + QStringLiteral("/Atalho.pdf"), "pelo atalho", true,
+         closed + QStringLiteral("/Relatório.pdf"), {}},
+        {"a file the clerk may not write", closed + QStringLiteral("/Protegido.pdf"), "novo", false,
+         closed + QStringLiteral("/Protegido.pdf"),
+         QStringLiteral("Não foi possível gravar o arquivo \"%1\": não foi possível criar um arquivo nesta pasta (não há "
+                        "permissão para gravar nesta pasta).\n\nO arquivo que já havia com este nome não foi alterado.")
+             .arg(closed + QStringLiteral("/Protegido.pdf"))},
+        {"a new file", closed + QStringLiteral("/Novo.pdf"), "novo", false, closed + QStringLiteral("/Novo.pdf"),
+         QStringLiteral("Não foi possível gravar o arquivo \"%1\": não foi possível criar um arquivo nesta pasta (não há "
+                        "permissão para gravar nesta pasta).\n\nNenhum arquivo foi criado com este nome.")
+             .arg(closed + QStringLiteral("/Novo.pdf"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString said = answers + QStringLiteral("/said");
+        QFile::remove(said);
+        const QByteArray before = contents(c.file);
+        testing_support::StoppedRun run(QStringLiteral("-"), [&](const testing_support::StoppedRun::Reached&) {
+            if ((asRoot && (::setgid(65534) != 0 || ::setuid(65534) != 0)) || ::access(QFile::encodeName(answers).constData(), W_OK) != 0)
+                return 4;
+            files::ExportFile file(c.name);
+            const bool written = file.open() && file.write(c.text) == c.text.size() && file.commit();
+            QFile out(said);
+            if (!out.open(QIODevice::WriteOnly) || out.write((written ? QString() : file.message()).toUtf8()) < 0)
+                return 4;
+            return written ? 0 : 1;
+        });
+        const int status = run.letGo();
+        if (status == 4)
+            GTEST_SKIP() << "the test cannot act as a clerk here";
+        EXPECT_EQ(status, c.saved ? 0 : 1);
+        EXPECT_EQ(QString::fromUtf8(contents(said)), c.refusal);
+        EXPECT_EQ(contents(c.file), c.saved ? c.text : before);
+        EXPECT_EQ(names(closed), (QStringList{QStringLiteral("Protegido.pdf"), QStringLiteral("Relatório.pdf")}));
+        EXPECT_EQ(names(open), QStringList{QStringLiteral("Atalho.pdf")});
+        EXPECT_EQ(linkText(open + QStringLiteral("/Atalho.pdf")), "../fechada/Relatório.pdf");
+    }
+    mode(closed, 0755);
 }
 
 } // namespace

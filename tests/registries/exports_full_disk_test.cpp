@@ -8,6 +8,7 @@
 
 #include "core/forms/FormOpener.h"
 #include "core/online/FuncoesRede.h"
+#include "platform/mail/ReportMail.h"
 #include "platform/report/FileOutput.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/TempFolder.h"
@@ -28,6 +29,7 @@
 #include <QRadioButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -143,10 +145,21 @@ TEST_F(ExportsOnAFullDisk, TheEarlierFileStaysAndTheClerkIsToldTheDiskIsFull)
             child<QToolButton>(form.get(), button)->click();
         };
     };
+    // The program's own mail hook on a disk with room for the attachment and not for the copy the
+    // hook keeps for the mail program: the room of one attachment, in whole pages.
+    qint64 oneAttachment = 0;
+    {
+        QTemporaryDir sizing;
+        const QString pdf = sizing.filePath(QStringLiteral("Votantes.pdf"));
+        ASSERT_TRUE(report::writePdf(votersDocument(), pdf).ok);
+        oneAttachment = (QFileInfo(pdf).size() + 4095) / 4096 * 4096;
+        ASSERT_GT(oneAttachment, 4096);
+    }
     struct Case {
         const char* name;
         QString file; // the export's name in the chosen folder; empty: a mail's attachment
         std::function<void(const testing_support::SmallDisk& disk, const QString& target)> clerk;
+        qint64 room = 0; // bytes left free on the disk
     } cases[] = {
         {"the listing's PDF button", QStringLiteral("ListaVotantes.pdf"), press(false, "btnArquivo")},
         {"the listing printed to a file", QStringLiteral("impresso.pdf"), press(false, "btnImprime")},
@@ -194,6 +207,32 @@ TEST_F(ExportsOnAFullDisk, TheEarlierFileStaysAndTheClerkIsToldTheDiskIsFull)
              ASSERT_GE(handedOn, 0) << "the process could not enter the disk";
              mailsHandedOn += handedOn;
          }},
+        {"a listing mailed through the program's mail hook", QString(),
+         [&](const testing_support::SmallDisk& disk, const QString&) {
+             const report::Document doc = votersDocument();
+             ui::removePrivateTempFolder();
+             int said[2];
+             ASSERT_EQ(::pipe(said), 0);
+             const int handedOn = disk.runInside([&](const QString& folder) {
+                 ::close(said[0]);
+                 qputenv("TMPDIR", QFile::encodeName(folder));
+                 testing_support::CapturingProcesses mailProgram;
+                 mail::installReportMailHook();
+                 report::MailRequest request;
+                 request.subject = QStringLiteral("Votantes");
+                 request.recipients = {QStringLiteral("rh@alfa.com.br")};
+                 const QByteArray error = report::mail(doc, request).error.toUtf8();
+                 const int runs = int(mailProgram.runs().size());
+                 return ::write(said[1], error.constData(), size_t(error.size())) == error.size() ? runs : 100;
+             });
+             ::close(said[1]);
+             QFile answer;
+             ASSERT_TRUE(answer.open(said[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+             answered = QString::fromUtf8(answer.readAll());
+             ASSERT_GE(handedOn, 0) << "the process could not enter the disk";
+             mailsHandedOn += handedOn;
+         },
+         oneAttachment + 4096},
         {"a listing mailed through SMTP", QString(),
          [&](const testing_support::SmallDisk& disk, const QString&) {
              testing_support::SmtpRecorder server;
@@ -223,7 +262,7 @@ TEST_F(ExportsOnAFullDisk, TheEarlierFileStaysAndTheClerkIsToldTheDiskIsFull)
             ASSERT_EQ(file.write(earlier), earlier.size());
         }
         // Nothing free: no export fits, not even written in place of the earlier file.
-        leaveFree(folder, 0);
+        leaveFree(folder, c.room);
         const QStringList before = filesBelow(folder);
         prompter.clear();
         mailsHandedOn = 0;

@@ -1,5 +1,6 @@
 // The core and registry tables of a new database: columns, keys, relations, reference data,
 // and the creation of a new database file.
+#include "core/config/Secrets.h"
 #include "platform/db/Database.h"
 #include "schema/Schema.h"
 #include "support/StoppedRun.h"
@@ -9,11 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using testing_support::TempDatabase;
@@ -723,4 +727,80 @@ TEST(SchemaCoreCreation, CriaBancoCreatesANewDatabaseOnlyWhereNoneExists)
     ASSERT_TRUE(missing.waitForFinished(120000));
     EXPECT_EQ(missing.exitCode(), 1);
     EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("nao-existe"))));
+}
+
+namespace {
+
+// A making of the database's key in a process of its own, stopped once the key is whole under
+// its work file and not yet named. Exit status 0 when the key took its name, 1 when not.
+std::unique_ptr<testing_support::StoppedRun> keyMakingStoppedWhenWritten(const QString& file)
+{
+    return std::make_unique<testing_support::StoppedRun>(
+        QStringLiteral("written"), [file](const testing_support::StoppedRun::Reached& reached) {
+            return secrets::createKey(file, [&] { reached(QStringLiteral("written")); }) ? 0 : 1;
+        });
+}
+
+// The work files of the key in a folder, with their sizes.
+QMap<QString, qint64> keyWorkFiles(const QString& folder)
+{
+    static const QRegularExpression name(QStringLiteral("^\\.Dados\\.key-#vorso#[A-Za-z0-9]{6}$"));
+    QMap<QString, qint64> found;
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.match(f.fileName()).hasMatch())
+            found.insert(f.fileName(), f.size());
+    return found;
+}
+
+} // namespace
+
+// A making of the key killed before the key took its name (as CriaBanco killed between naming
+// Dados.mdb and making Dados.key) leaves the key under a hidden work file; the next making of a
+// key, the next CriaBanco in that folder and the next start remove it, and never the work file
+// of a making that still runs, which takes nothing when it ends beside a key already there.
+TEST(SchemaCoreCreation, KeyMaterialOfAKilledKeyMakingIsRemovedByWhoeverComesNext)
+{
+    const QString program = toolPath(QStringLiteral("CriaBanco"));
+    ASSERT_TRUE(QFileInfo::exists(program)) << program.toStdString();
+    struct Case {
+        const char* who;
+        std::function<void(const TempDatabase& database)> comes;
+    } cases[] = {
+        {"the next making of a key",
+         [](const TempDatabase& database) {
+             ASSERT_TRUE(QFile::remove(secrets::keyFileOf(database.file())));
+             EXPECT_TRUE(secrets::createKey(database.file()));
+         }},
+        {"the next CriaBanco",
+         [&](const TempDatabase& database) {
+             QProcess criaBanco;
+             criaBanco.start(program, {database.folder()});
+             ASSERT_TRUE(criaBanco.waitForFinished(120000));
+             EXPECT_EQ(criaBanco.exitCode(), 1); // the database is there
+         }},
+        {"the next start", [](const TempDatabase&) { EXPECT_EQ(secrets::prepareKey({}), secrets::KeyState::Ready); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        TempDatabase database;
+        const auto running = keyMakingStoppedWhenWritten(database.file());
+        ASSERT_TRUE(running->stopped());
+        const QMap<QString, qint64> live = keyWorkFiles(database.folder());
+        ASSERT_EQ(live.size(), 1);
+        {
+            const auto killed = keyMakingStoppedWhenWritten(database.file());
+            ASSERT_TRUE(killed->stopped());
+            ASSERT_TRUE(killed->kill());
+        }
+        QMap<QString, qint64> left = keyWorkFiles(database.folder());
+        left.remove(live.firstKey());
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_EQ(left.first(), 32);
+
+        c.comes(database);
+        EXPECT_EQ(keyWorkFiles(database.folder()), live);
+        EXPECT_EQ(running->letGo(), 1);
+        EXPECT_TRUE(keyWorkFiles(database.folder()).isEmpty());
+        EXPECT_EQ(QFileInfo(secrets::keyFileOf(database.file())).size(), 32);
+    }
 }
