@@ -11,7 +11,6 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolBar>
@@ -173,11 +172,10 @@ void TformGeraRemessa::geraNaoGerados()
     const remessa::DadosConta d = remessa::dadosConta(db::connection(), conta);
     if (!contaTemEscritor(d))
         return;
-    // A remittance of the account interrupted after its number was recorded is written first,
-    // whether or not boletos wait; where its folder is asked, only along with a new file.
+    // The account's remittances interrupted after their number was recorded are named first,
+    // where they were recorded, whether or not boletos wait.
+    concluiInterrompidas(conta);
     if (!qrRemessa->isOpen() || qrRemessa->isEmpty()) {
-        if (!d.pasta.isEmpty())
-            concluiInterrompidas(conta, d.pasta);
         ui::information(QStringLiteral("Não há boletos aguardando envio nesta conta."), kTitulo, this);
         return;
     }
@@ -185,7 +183,6 @@ void TformGeraRemessa::geraNaoGerados()
     const QString arquivo = destino(d, numero);
     if (arquivo.isEmpty())
         return;
-    concluiInterrompidas(conta, QFileInfo(arquivo).path());
     remessa::Resultado r;
     {
         forms::WaitCursor espera;
@@ -195,15 +192,17 @@ void TformGeraRemessa::geraNaoGerados()
     mostraResultado(r);
 }
 
-void TformGeraRemessa::concluiInterrompidas(qint64 conta, const QString& pasta)
+void TformGeraRemessa::concluiInterrompidas(qint64 conta)
 {
-    QList<remessa::Resultado> feitas;
+    remessa::Interrompidas feitas;
     {
         forms::WaitCursor espera;
-        feitas = remessa::concluiInterrompidas(db::connection(), conta, pasta, sysclock::today(), sysclock::now().time());
+        feitas = remessa::concluiInterrompidas(db::connection(), conta);
     }
-    for (const remessa::Resultado& r : std::as_const(feitas))
+    for (const remessa::Resultado& r : std::as_const(feitas.gravadas))
         ui::information(remessa::avisoDeConcluida(r), kTitulo, this);
+    for (const remessa::Resultado& r : std::as_const(feitas.semArquivo))
+        ui::warning(remessa::avisoSemArquivo(r), kTitulo, this);
 }
 
 void TformGeraRemessa::geraNovamente()

@@ -35,8 +35,9 @@ public:
 private:
     void geraNaoGerados();
     void geraNovamente();
-    // Writes and shows the account's remittances interrupted after they were recorded.
-    void concluiInterrompidas(qint64 conta, const QString& pasta);
+    // Names the account's remittances interrupted after they were recorded, and says what became
+    // of each.
+    void concluiInterrompidas(qint64 conta);
     // The file's full name: the account's folder, or the save dialog (empty: cancelled).
     QString destino(const remessa::DadosConta& conta, qint64 numero);
     bool contaTemEscritor(const remessa::DadosConta& conta);

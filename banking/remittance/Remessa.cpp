@@ -5,16 +5,15 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Rows.h"
-#include "platform/files/Leftovers.h"
 #include "platform/files/WorkFile.h"
 #include "slips/accounts/ContaBancaria.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -203,11 +202,11 @@ QString modeloTemporario(const QString& pasta, qint64 numero, const QString& ext
 }
 
 // The names of the work files of an account's remittances ("." and the file's usual name, then
-// the random part), with the file's number as the first group.
+// the random part).
 QString padraoSobras(const QString& extensao)
 {
     const QString ext = extensao.trimmed();
-    QString nome = QStringLiteral("\\.Remessa ([0-9]+)");
+    QString nome = QStringLiteral("\\.Remessa [0-9]+");
     if (!ext.isEmpty())
         nome += QRegularExpression::escape(u'.' + ext);
     return nome + QStringLiteral("\\.") + QLatin1String(files::kWorkFileEnding);
@@ -268,8 +267,12 @@ public:
         if (!m_tmp.sync())
             throw falhaAoGravar();
     }
-    // The file takes its name (answers why not, or nothing). A file that could not goes away.
+    // The file takes its name (answers why not, or nothing).
     QString publica() { return m_tmp.publish(m_final) ? QString() : m_tmp.errorString(); }
+    // The file stays under its work name, as it stands, for a later run to name.
+    void mantem() { m_tmp.keep(); }
+    // Its full name while it is being written.
+    QString nomeDeTrabalho() const { return QFileInfo(m_tmp.fileName()).absoluteFilePath(); }
 
 private:
     FalhaNoArquivo falhaAoGravar() const
@@ -356,89 +359,26 @@ void nomeiaDeNovo(ArquivoNovo& arquivo, const Resultado& res, const Observador& 
     avisa(observador, Etapa::Renomeado);
 }
 
-bool mesmaPasta(const QString& a, const QString& b)
+// The remittance `numero` has its file under its name: it waits no more.
+void esquece(const QSqlDatabase& database, qint64 numero)
 {
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+    db::exec(database, QStringLiteral("DELETE FROM RemessasPendentes WHERE SeqRemessa = ?"), {numero});
 }
 
-// The folder of an account's files swept, inside the caller's transaction.
-struct Varredura {
-    QSqlDatabase database;
-    qint64 conta = 0;
-    QString pasta;
-    QString extensao;
-    // When given, a remittance of the account whose number is recorded is written here under its
-    // name (written as "Gerados" writes it, with this day and time) and listed; otherwise its work
-    // file stays for a generation that does.
-    QList<Resultado>* concluidas = nullptr;
-    QDate hoje;
-    QTime agora;
-};
-
-// Whether the work file of remittance `numero`, which no generation holds, goes. A number
-// stamped on no boleto was never sent: its generation stopped before its commit. A number of the
-// account was sent, and its file is never dropped: it goes once the file stands under its name.
-// A number another account sent is that account's when its files may come to this folder (its
-// next generation writes it); otherwise the work file was left by a generation of this folder
-// interrupted before the other account took that number.
-bool sobraRemovivel(const Varredura& v, qint64 numero)
+// Sweeps the folder of an account's files, inside the caller's transaction: the work files that
+// generations interrupted before their commit left there, which no generation holds, go. A
+// recorded remittance's work file stays, whatever account it is of and wherever that account's
+// files go now: it is that remittance's file, which no one may drop. It is known by its name,
+// which its random part makes its own, so that a desk that reaches the folder by another path
+// knows it too.
+void varre(const QSqlDatabase& database, const QString& pasta, const QString& extensao)
 {
-    QList<qint64> contas;
-    QSqlQuery q =
-        db::exec(v.database, QStringLiteral("SELECT DISTINCT ContaBancaria_ID FROM Boletos WHERE SeqRemessa = ?"), {numero});
+    QSet<QString> registrados;
+    QSqlQuery q = db::exec(database, QStringLiteral("SELECT ArquivoTrabalho FROM RemessasPendentes"));
     while (q.next())
-        contas << q.value(0).toLongLong();
-    if (contas.isEmpty())
-        return true;
-    if (!contas.contains(v.conta)) {
-        for (const qint64 outra : std::as_const(contas)) {
-            const DadosConta d = dadosConta(v.database, outra);
-            if (d.extensao == v.extensao && (d.pasta.isEmpty() || mesmaPasta(d.pasta, v.pasta)))
-                return false;
-        }
-        return true;
-    }
-    if (!v.concluidas)
-        return false;
-    Resultado res;
-    res.numero = numero;
-    res.arquivo = QDir(v.pasta).filePath(nomeArquivo(numero, v.extensao));
-    const QFileInfo alvo(res.arquivo);
-    if (alvo.exists() && !alvo.isDir())
-        return true; // written since, from the files generated
-    try {
-        const std::unique_ptr<ArquivoNovo> arquivo = leDeNovo(v.database, v.conta, v.hoje, v.agora, res);
-        if (res.estado == Resultado::ContaRecusada)
-            throw FalhaNoArquivo(QString(), res.problemas.join(QStringLiteral("; ")));
-        if (res.estado != Resultado::Gravado)
-            throw FalhaNoArquivo(QString(), QStringLiteral("nenhum dos seus boletos pode ser aceito pelo banco"));
-        nomeiaDeNovo(*arquivo, res, {});
-    } catch (const FalhaNoArquivo& e) {
-        QString antes;
-        for (const Resultado& feita : std::as_const(*v.concluidas))
-            antes += avisoDeConcluida(feita) + QStringLiteral("\n\n");
-        throw std::runtime_error((antes
-                                  + QStringLiteral("A remessa %1 foi registrada e seus boletos foram marcados como enviados, "
-                                                   "mas a geração foi interrompida antes de o arquivo ser gravado, e não foi "
-                                                   "possível gravá-lo agora em %2: %3.\n\nNenhuma remessa nova foi gerada. "
-                                                   "Corrija o problema e clique em \"Gerar Remessa\" novamente.")
-                                        .arg(QString::number(numero), res.arquivo, e.motivo()))
-                                     .toStdString());
-    }
-    v.concluidas->append(res);
-    return true;
-}
-
-// Sweeps the folder: the work files interrupted generations of the account's files left there
-// and nobody holds go, or are finished, as sobraRemovivel() says.
-void varre(const Varredura& v)
-{
-    const QString padrao = padraoSobras(v.extensao);
-    const QRegularExpression nome(QRegularExpression::anchoredPattern(padrao));
-    files::removeAbandoned(v.pasta, padrao, [&](const QString& caminho) {
-        return sobraRemovivel(v, nome.match(QFileInfo(caminho).fileName()).captured(1).toLongLong());
-    });
+        registrados.insert(QFileInfo(q.value(0).toString()).fileName());
+    files::removeAbandoned(pasta, padraoSobras(extensao),
+                           [&](const QString& caminho) { return !registrados.contains(QFileInfo(caminho).fileName()); });
 }
 
 } // namespace
@@ -509,7 +449,7 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
             res.arquivo = caminho.left(caminho.size() - fi.fileName().size()) + nomeArquivo(res.numero, d.extensao);
     }
     r.sequencia = contagemDaConta(database, conta, 0);
-    varre({database, conta, QFileInfo(res.arquivo).path(), d.extensao, nullptr, hoje, agora});
+    varre(database, QFileInfo(res.arquivo).path(), d.extensao);
     QStringList foraDoArquivo; // paid, then held back
     std::unique_ptr<ArquivoNovo> arquivo;
     {
@@ -536,6 +476,11 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
     if (u.numRowsAffected() != res.gravados)
         throw db::Error(QStringLiteral("Os boletos mudaram durante a geração da remessa. Nada foi gravado; "
                                        "gere a remessa novamente."));
+    // With the stamp, the number waits for its file to take its name, and where that file is.
+    db::exec(database,
+             QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho) "
+                            "VALUES (?, ?, ?, ?)"),
+             {res.numero, conta, QFileInfo(res.arquivo).absoluteFilePath(), arquivo->nomeDeTrabalho()});
     avisa(observador, Etapa::Carimbado);
 
     // The file is whole on the disk before its number counts as sent; only then does it take
@@ -545,10 +490,18 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
     avisa(observador, Etapa::Confirmado);
     res.erro = arquivo->publica();
     if (!res.erro.isEmpty()) {
+        // Recorded, whole: the account's next generation names it.
+        arquivo->mantem();
         res.estado = Resultado::NaoNomeado;
         return res;
     }
     avisa(observador, Etapa::Renomeado);
+    try {
+        esquece(database, res.numero);
+    } catch (const db::Error&) {
+        // The file has its name, as the clerk is told; the record left behind is dropped by the
+        // account's next generation, which finds the file under that name.
+    }
     return res;
 }
 
@@ -561,13 +514,26 @@ Resultado geraNovamente(const QSqlDatabase& database, qint64 conta, qint64 numer
     std::unique_ptr<ArquivoNovo> arquivo;
     {
         db::Transaction tr(database); // one consistent reading
-        varre({database, conta, QFileInfo(caminho).path(), dadosConta(database, conta).extensao, nullptr, hoje, agora});
+        varre(database, QFileInfo(caminho).path(), dadosConta(database, conta).extensao);
         arquivo = leDeNovo(database, conta, hoje, agora, res);
         tr.commit();
     }
     if (res.estado != Resultado::Gravado)
         return res;
     nomeiaDeNovo(*arquivo, res, observador);
+
+    // Written: the number waits no more, and the work file an interrupted generation left goes
+    // (after the record, so that a stop in between leaves only a file the next sweep removes).
+    const QString trabalho = db::scalar(database,
+                                        QStringLiteral("SELECT ArquivoTrabalho FROM RemessasPendentes "
+                                                       "WHERE SeqRemessa = ? AND ContaBancaria_ID = ?"),
+                                        {numero, conta})
+                                 .toString();
+    if (!trabalho.isEmpty()) {
+        esquece(database, numero);
+        const QFileInfo t(trabalho);
+        files::removeAbandoned(t.path(), QRegularExpression::escape(t.fileName()));
+    }
     return res;
 }
 
@@ -576,19 +542,76 @@ QString avisoDeConcluida(const Resultado& r)
     return QStringLiteral("A remessa %1, interrompida, foi gravada em %2").arg(QString::number(r.numero), r.arquivo);
 }
 
-QList<Resultado> concluiInterrompidas(const QSqlDatabase& database, qint64 conta, const QString& pasta, const QDate& hoje,
-                                      const QTime& agora)
+QString avisoSemArquivo(const Resultado& r)
 {
-    const DadosConta d = dadosConta(database, conta);
-    // Most generations find nothing to sweep, and take no lock for it.
-    if (files::matchingFiles(pasta, padraoSobras(d.extensao)).isEmpty())
+    return QStringLiteral("A remessa %1 foi registrada e seus boletos foram marcados como enviados, mas a geração foi "
+                          "interrompida antes de o arquivo %2 ser gravado, e o que ela havia escrito não foi encontrado. "
+                          "Se a remessa %1 ainda não foi enviada ao banco, grave-a: abra a página \"Gerados\", escolha a "
+                          "remessa %1 e clique em \"Gerar Remessa\". Este aviso se repete até que isso seja feito.")
+        .arg(QString::number(r.numero), r.arquivo);
+}
+
+Interrompidas concluiInterrompidas(const QSqlDatabase& database, qint64 conta)
+{
+    const QString sql = QStringLiteral("SELECT SeqRemessa, Arquivo, ArquivoTrabalho FROM RemessasPendentes "
+                                       "WHERE ContaBancaria_ID = ? ORDER BY SeqRemessa");
+    // Most generations find nothing recorded, and take no lock for it.
+    if (!db::exec(database, sql, {conta}).next())
         return {};
-    QList<Resultado> concluidas;
-    // One desk at a time finishes a file, so that none is written twice.
+    Interrompidas feitas;
+    // One desk at a time names a file.
     db::Transaction tr(database, db::Transaction::Immediate);
-    varre({database, conta, pasta, d.extensao, &concluidas, hoje, agora});
+    struct Pendente {
+        Resultado res;
+        QString trabalho;
+    };
+    QList<Pendente> pendentes;
+    {
+        QSqlQuery q = db::exec(database, sql, {conta});
+        while (q.next()) {
+            Pendente p;
+            p.res.estado = Resultado::Gravado;
+            p.res.numero = q.value(0).toLongLong();
+            p.res.arquivo = q.value(1).toString();
+            p.trabalho = q.value(2).toString();
+            pendentes << p;
+        }
+    }
+    for (const Pendente& p : std::as_const(pendentes)) {
+        QString motivo;
+        switch (files::adoptAbandoned(p.trabalho, p.res.arquivo, &motivo)) {
+        case files::Adoption::Named:
+            esquece(database, p.res.numero);
+            feitas.gravadas << p.res;
+            break;
+        case files::Adoption::Held: // its generation lives on, at this desk or another, and names it
+            break;
+        case files::Adoption::Missing:
+            // Looked for in this order, so that a file its generation named meanwhile is found
+            // under one name or the other.
+            if (QFileInfo(p.res.arquivo).isFile())
+                esquece(database, p.res.numero); // named by its generation, stopped before it could say so
+            else
+                feitas.semArquivo << p.res;
+            break;
+        case files::Adoption::Failed: {
+            QString antes;
+            for (const Resultado& feita : std::as_const(feitas.gravadas))
+                antes += avisoDeConcluida(feita) + QStringLiteral("\n\n");
+            tr.commit(); // what was named stays named
+            throw std::runtime_error(
+                (antes
+                 + QStringLiteral("A remessa %1 foi registrada e seus boletos foram marcados como enviados, mas a geração "
+                                  "foi interrompida antes de o arquivo ser gravado, e não foi possível gravá-lo agora em "
+                                  "%2: %3.\n\nNenhuma remessa nova foi gerada. Corrija o problema e clique em \"Gerar "
+                                  "Remessa\" novamente.")
+                       .arg(QString::number(p.res.numero), p.res.arquivo, motivo))
+                    .toStdString());
+        }
+        }
+    }
     tr.commit();
-    return concluidas;
+    return feitas;
 }
 
 } // namespace remessa

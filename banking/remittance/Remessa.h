@@ -48,7 +48,7 @@ struct Resultado {
     enum Estado {
         Gravado,       // file written under its name (and, on a first send, its boletos stamped)
         NaoNomeado,    // boletos stamped with the number, but the file could not take its name (erro):
-                       // it is written again from the files generated
+                       // the account's next generation names it, or "Gerados" writes it again
         NadaAEnviar,   // no boleto to send
         ContaRecusada, // the account or the union cannot go into a file (problemas)
         TodosRetidos,  // every boleto was held back
@@ -65,43 +65,53 @@ struct Resultado {
 // Steps of the unit, for whoever must see them happen (tests stop the unit there).
 enum class Etapa {
     ArquivoGravado, // the file is whole under its temporary name
-    Carimbado,      // the boletos are stamped, not yet committed
+    Carimbado,      // the boletos are stamped and the number recorded, not yet committed
     Confirmado,     // the stamp is committed, the file has no name yet
-    Renomeado,      // the file has its name
+    Renomeado,      // the file has its name, its record not yet gone
 };
 using Observador = std::function<void(Etapa)>;
 
 // Writes the account's waiting boletos into a file and stamps them with today and the file's
 // number, in one immediate transaction: the number is taken, the boletos read again and checked,
 // the file written under a temporary name in the file's folder and put on the disk, the boletos
-// stamped and the transaction committed; only then does the file take its name. A failure
-// before the commit stamps nothing and leaves no file under its name (a folder standing under
-// that name is refused before the file is written); a file that cannot take its name after it
-// (NaoNomeado), or a process killed there, leaves the number stamped, and geraNovamente writes
-// the same file. First the folder is swept: the work files that interrupted generations of the
-// account's files left there and no generation holds (a live one, at this desk or another, holds
-// its own) go, whatever their age, unless their number was recorded: those stay for
-// concluiInterrompidas.
+// stamped and the number recorded as waiting for its file (RemessasPendentes: the name the file
+// must take and the work file that holds it), and the transaction committed; only then does the
+// file take its name, and the record goes. A failure before the commit stamps nothing and leaves
+// no file under its name (a folder standing under that name is refused before the file is
+// written); a file that cannot take its name after it (NaoNomeado) stays whole under its work
+// name, recorded, as does the file of a process killed there: concluiInterrompidas names it, and
+// geraNovamente writes the same file. First the folder is swept: the work files that generations
+// interrupted before their commit left there and no generation holds (a live one, at this desk or
+// another, holds its own) go, whatever their age; a recorded number's work file stays.
 // `caminho` is the file's full name as proposed for `numeroProposto`; when another desk took
 // that number meanwhile, a file named as proposed takes the new number's name.
 Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminho, qint64 numeroProposto, const QDate& hoje,
                const QTime& agora, const Observador& observador = {});
 
 // Writes file `numero` of the account again, from its stamped boletos (cancelled and paid ones
-// included), with the header count it first carried; stamps nothing.
+// included), with the header count it first carried; stamps nothing. Once it has its name, the
+// number waits no more: its record and the work file an interrupted generation left go, so that
+// it is never named again nor called interrupted.
 Resultado geraNovamente(const QSqlDatabase& database, qint64 conta, qint64 numero, const QString& caminho, const QDate& hoje,
                         const QTime& agora, const Observador& observador = {});
 
-// Finishes the account's remittances whose generation was interrupted after their number was
-// recorded (the boletos stamped) and before their file took its name, as far as `pasta` shows
-// them: each number whose work file no generation holds any more is written under its name
-// ("Remessa N.ext" in `pasta`) as geraNovamente writes it, unless a file stands there already,
-// and its work file goes; the other work files of interrupted generations go as gera() sweeps
-// them. Answers the files written (their number and full name). A file that cannot be
-// written throws, with the number, where and why: its work file stays, and nothing else is done.
-QList<Resultado> concluiInterrompidas(const QSqlDatabase& database, qint64 conta, const QString& pasta, const QDate& hoje,
-                                      const QTime& agora);
+// The account's remittances whose generation was interrupted after their number was recorded.
+struct Interrompidas {
+    QList<Resultado> gravadas;   // their work file took its recorded name (numero, arquivo)
+    QList<Resultado> semArquivo; // their work file is gone: written only from the files generated
+};
+// Finishes the account's remittances recorded as waiting for their file: each whose work file no
+// generation holds any more (a live one, at this desk or another, names its own) takes the
+// recorded name as it is, the very file its generation wrote and put on the disk before the
+// commit, wherever the account's files go now, and its record goes. A work file that is gone
+// leaves the number recorded and said (semArquivo), until "Gerados" writes it; one whose file
+// stands under its name already (its generation stopped right after naming it) waits no more.
+// A file that cannot take its name throws, with the number, where and why (and the files named
+// before it): its work file stays, and nothing else is done.
+Interrompidas concluiInterrompidas(const QSqlDatabase& database, qint64 conta);
 // What the clerk is told of such a file: "A remessa N, interrompida, foi gravada em <file>".
 QString avisoDeConcluida(const Resultado& r);
+// ... and of a number whose work file is gone: by number, with "Gerados" as the way to write it.
+QString avisoSemArquivo(const Resultado& r);
 
 } // namespace remessa

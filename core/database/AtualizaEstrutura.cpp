@@ -943,6 +943,14 @@ const QList<Step>& allSteps()
         s << Step{QStringLiteral("8.0.1.4"),
                   0,
                   {QStringLiteral("CREATE INDEX IF NOT EXISTS GuiasColonia_Data ON GuiasColonia (Data, GuiaColonia_ID)")}};
+        // Remittance files recorded with their stamp until they have their name.
+        s << Step{QStringLiteral("8.0.1.5"), 0, {QStringLiteral(R"(CREATE TABLE RemessasPendentes (
+    SeqRemessa        INTEGER NOT NULL,
+    ContaBancaria_ID  INTEGER NOT NULL,
+    Arquivo           TEXT NOT NULL,
+    ArquivoTrabalho   TEXT NOT NULL,
+    CONSTRAINT PK_RemessasPendentes PRIMARY KEY (SeqRemessa)
+))")}};
         return s;
     }();
     return list;

@@ -141,7 +141,7 @@ WorkFile::WorkFile(const QString& pattern) : m_pattern(pattern) { }
 
 WorkFile::~WorkFile()
 {
-    if (m_name.isEmpty() || m_published)
+    if (m_name.isEmpty() || m_published || m_kept)
         return;
     // Removed while still locked, so that no sweep finds it unheld meanwhile.
     const QByteArray path = QFile::encodeName(m_name);
@@ -288,6 +288,22 @@ QStringList removeAbandoned(const QString& folder, const QString& name, const st
             removed << file.fileName();
     }
     return removed;
+}
+
+Adoption adoptAbandoned(const QString& from, const QString& to, QString* reason)
+{
+    const QByteArray path = QFile::encodeName(from);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return Adoption::Missing;
+    const std::unique_ptr<const int, void (*)(const int*)> closing(&fd, [](const int* f) { ::close(*f); });
+    // A folder that cannot lock files had its work files made without a lock: none is held.
+    if (!lockWorkFile(fd, F_RDLCK, false) && (errno == EAGAIN || errno == EACCES))
+        return Adoption::Held;
+    // Named or removed by its run, or another file put there, since it was opened.
+    if (!stillNamed(fd, path))
+        return Adoption::Missing;
+    return moveIntoPlace(from, to, reason) ? Adoption::Named : Adoption::Failed;
 }
 
 bool keepPermissions(const QString& file, const QString& replaced)

@@ -80,6 +80,9 @@ public:
     // As publish(), but only while nothing stands under `target`: a file another run put there
     // meanwhile is never replaced, and then the answer is false with `existed` set.
     bool publishNew(const QString& target, bool* existed = nullptr);
+    // Leaves the file under its work name, as it stands, for a later run to name (its lock goes
+    // with this object, so that run can take it).
+    void keep() { m_kept = true; }
 
 private:
     bool fail(const QString& error);
@@ -92,6 +95,7 @@ private:
     qint64 m_unsent = 0;
     bool m_synced = false;
     bool m_published = false;
+    bool m_kept = false;
 };
 
 // Removes, among the plain files of `folder` (hidden ones included; no link, no folder) whose
@@ -102,6 +106,18 @@ private:
 // false keeps it; what it throws ends the sweep. Answers the names removed.
 QStringList removeAbandoned(const QString& folder, const QString& name,
                             const std::function<bool(const QString& path)>& removable = {});
+
+// What became of a work file another run left, asked to take its name.
+enum class Adoption {
+    Named,   // it has the name
+    Held,    // a live run still holds it: left to that run
+    Missing, // no plain file stands under the work name
+    Failed,  // the rename failed
+};
+// Gives the work file `from`, which a run that did not end left whole, the name `to` (same folder)
+// as it is, replacing what stood there, and flushes the folder; only while no live run holds it,
+// and holding it meanwhile as the sweep does. `reason` says why it Failed.
+Adoption adoptAbandoned(const QString& from, const QString& to, QString* reason = nullptr);
 
 // Gives `file` the permissions of the plain file `replaced`, when one stands there. True when
 // they changed.

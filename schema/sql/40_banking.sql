@@ -29,6 +29,18 @@ CREATE TABLE ContasBancarias (
 );
 CREATE INDEX IX_ContasBancarias_Convenio ON ContasBancarias (Convenio);
 
+-- Remittance files whose boletos are stamped with their number while the file has not yet taken
+-- its name: written with the stamp, in its transaction, and removed once the file has its name
+-- (or was written again from the files generated). Arquivo is the name the file must take,
+-- ArquivoTrabalho the hidden work file that holds it, whole, meanwhile (full paths).
+CREATE TABLE RemessasPendentes (
+    SeqRemessa        INTEGER NOT NULL,
+    ContaBancaria_ID  INTEGER NOT NULL,
+    Arquivo           TEXT NOT NULL,
+    ArquivoTrabalho   TEXT NOT NULL,
+    CONSTRAINT PK_RemessasPendentes PRIMARY KEY (SeqRemessa)
+);
+
 -- Receipts of employer contributions: one per employer, month and kind.
 -- Guia: 1 sindical, 2 negocial, 3 confederativa, 4 associativa, 5 outras guias,
 -- 6 agreement instalment paid through a registered boleto.

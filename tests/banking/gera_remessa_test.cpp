@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -454,4 +455,195 @@ TEST_F(GeraRemessaForm, AFullDiskIsSaidAndNothingIsStamped)
                   .arg(disco.path()));
     EXPECT_EQ(carimbados(), 0);
     EXPECT_TRUE(QDir(disco.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A generation killed after its number was recorded, and then the payers or the account changed
+// before the account's next "Gerar Remessa": the file that generation wrote, with every boleto
+// stamped with the number, takes its name where it was recorded, as it is, and the clerk is told
+// so; the account's folder, changed or unset (the dialog asks where the new file goes), does not
+// decide where it is looked for.
+TEST_F(GeraRemessaForm, ARecordedRemittanceIsNamedAsItWasWrittenWhateverChangedSince)
+{
+    QTemporaryDir outra;
+    const QString interrompida = QStringLiteral("A remessa 1, interrompida, foi gravada em %1/Remessa 1.txt");
+    const QString nada = QStringLiteral("Não há boletos aguardando envio nesta conta.");
+    const QString salvo = QStringLiteral("Arquivo salvo em %2/Remessa 2.txt");
+    const struct {
+        const char* nome;
+        QStringList mudancas;  // after the kill; %1: another folder
+        bool novo;             // a boleto added after the kill
+        bool perguntado;       // the dialog asks where the new file goes
+        QStringList mensagens; // %1: the account's first folder; %2: the other folder
+    } casos[] = {
+        {"an employer's CEP cleared",
+         {QStringLiteral("UPDATE Patronais SET CEP = NULL WHERE Patronal_ID = 15")},
+         false,
+         false,
+         {interrompida, nada}},
+        {"every payer's CEP cleared",
+         {QStringLiteral("UPDATE Patronais SET CEP = NULL"), QStringLiteral("UPDATE Socios SET CEP = '00000-000'")},
+         false,
+         false,
+         {interrompida, nada}},
+        {"the account's folder changed",
+         {QStringLiteral("UPDATE ContasBancarias SET CaminhoRemessa = '%1'")},
+         true,
+         false,
+         {interrompida, salvo}},
+        {"the account's folder unset, nothing waiting",
+         {QStringLiteral("UPDATE ContasBancarias SET CaminhoRemessa = NULL")},
+         false,
+         false,
+         {interrompida, nada}},
+        {"the account's folder unset, the new file put elsewhere",
+         {QStringLiteral("UPDATE ContasBancarias SET CaminhoRemessa = NULL")},
+         true,
+         true,
+         {interrompida, salvo}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        delete form.data();
+        for (const char* tabela : {"Boletos", "ContasBancarias", "Patronais", "Socios"})
+            db::exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+        preparaPagadores();
+        conta(1, "104", pasta.path());
+        for (const QString& p : {pasta.path(), outra.path()})
+            for (const QString& f : QDir(p).entryList(QDir::Files | QDir::Hidden))
+                QFile::remove(QDir(p).filePath(f));
+        insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+        insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
+        const auto [sobra, feito] = geracaoMorta(remessa::Etapa::Confirmado);
+        ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
+        ASSERT_EQ(linhasDe(feito).size(), 2 + 2 * 3 + 2); // both boletos, as stamped
+        for (const QString& m : c.mudancas)
+            db::exec(QString(m).replace(QStringLiteral("%1"), outra.path()));
+        if (c.novo)
+            insereBoleto(1, QStringLiteral("00000003"), 1, 7, QDate(2024, 4, 20), 1500);
+        if (c.perguntado)
+            prompter.answerFile(outra.filePath(QStringLiteral("Remessa 2.txt")));
+
+        abre();
+        prompter.clear();
+        child<QToolButton>(form, "ToolButton4")->click();
+        QStringList esperadas;
+        for (const QString& m : c.mensagens)
+            esperadas << QString(m).replace(QStringLiteral("%1"), pasta.path()).replace(QStringLiteral("%2"), outra.path());
+        EXPECT_EQ(prompter.texts(), esperadas);
+        EXPECT_EQ(prompter.fileRequests().size(), c.perguntado ? 1 : 0);
+        EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 1.txt")});
+        EXPECT_EQ(leArquivo(caminho(1)), feito);
+        EXPECT_EQ(carimbos(),
+                  c.novo ? QStringLiteral("00000001:1 00000002:1 00000003:2") : QStringLiteral("00000001:1 00000002:1"));
+    }
+}
+
+// "Gerados" writes a remittance interrupted after it was recorded: that number waits no more.
+// The clerk sends the file (takes it out of the folder), and the next generation writes the
+// next number only, never number 1 again.
+TEST_F(GeraRemessaForm, OnceGeradosWroteARecordedRemittanceItIsNeverWrittenAgain)
+{
+    conta(1, "104", pasta.path());
+    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+    insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
+    const auto [sobra, feito] = geracaoMorta(remessa::Etapa::Confirmado);
+    ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
+
+    abre();
+    child<QTabWidget>(form, "pcArqRemessa")->setCurrentWidget(child<QWidget>(form, "tsGerados"));
+    prompter.clear();
+    child<QToolButton>(form, "ToolButton4")->click();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Arquivo salvo em ") + caminho(1)});
+    EXPECT_EQ(leArquivo(caminho(1)), feito);
+    EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 1.txt")});
+
+    QTemporaryDir enviados;
+    ASSERT_TRUE(QFile::rename(caminho(1), enviados.filePath(QStringLiteral("Remessa 1.txt"))));
+    insereBoleto(1, QStringLiteral("00000003"), 3, 15, QDate(2024, 4, 20), 1500);
+    delete form.data();
+    abre();
+    prompter.clear();
+    child<QToolButton>(form, "ToolButton4")->click();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Arquivo salvo em ") + caminho(2)});
+    EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 2.txt")});
+    EXPECT_EQ(carimbos(), QStringLiteral("00000001:1 00000002:1 00000003:2"));
+}
+
+// Account 1's generation killed after its number was recorded; then its files were sent to
+// another folder, and account 2, whose files go to the first folder, generates there: the
+// recorded work file stays, and account 1's next generation names it where it was recorded.
+TEST_F(GeraRemessaForm, AnotherAccountsGenerationInTheSameFolderLeavesARecordedFileAlone)
+{
+    QTemporaryDir nova;
+    conta(1, "104", pasta.path());
+    conta(2, "104", pasta.path());
+    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+    insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
+    const auto [sobra, feito] = geracaoMorta(remessa::Etapa::Confirmado);
+    ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
+    db::exec(QStringLiteral("UPDATE ContasBancarias SET CaminhoRemessa = ? WHERE ContaBancaria_ID = 1"), {nova.path()});
+    insereBoleto(2, QStringLiteral("00000001"), 1, 7, QDate(2024, 4, 15), 2550);
+
+    abre();
+    child<LookupCombo>(form, "lcbContaBancaria")->setKey(2);
+    child<QToolButton>(form, "ToolButton4")->click();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Arquivo salvo em ") + caminho(2)});
+    EXPECT_EQ(arquivos(), (QStringList{sobra, QStringLiteral("Remessa 2.txt")}));
+
+    child<LookupCombo>(form, "lcbContaBancaria")->setKey(1);
+    prompter.clear();
+    child<QToolButton>(form, "ToolButton4")->click();
+    EXPECT_EQ(prompter.texts(),
+              (QStringList{QStringLiteral("A remessa 1, interrompida, foi gravada em ") + caminho(1),
+                           QStringLiteral("Não há boletos aguardando envio nesta conta.")}));
+    EXPECT_EQ(arquivos(), (QStringList{QStringLiteral("Remessa 1.txt"), QStringLiteral("Remessa 2.txt")}));
+    EXPECT_EQ(leArquivo(caminho(1)), feito);
+    EXPECT_TRUE(QDir(nova.path()).isEmpty());
+}
+
+// The work file of a remittance interrupted after it was recorded is gone (removed by hand): the
+// clerk is told the number and how to write it at every generation of the account, which goes
+// on meanwhile, until "Gerados" writes that number.
+TEST_F(GeraRemessaForm, ARecordedRemittanceWhoseFileIsGoneIsSaidUntilGeradosWritesIt)
+{
+    conta(1, "104", pasta.path());
+    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+    insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
+    const auto [sobra, feito] = geracaoMorta(remessa::Etapa::Confirmado);
+    ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
+    ASSERT_TRUE(QFile::remove(pasta.filePath(sobra)));
+    insereBoleto(1, QStringLiteral("00000003"), 3, 15, QDate(2024, 4, 20), 1500);
+    const QString aviso =
+        QStringLiteral("A remessa 1 foi registrada e seus boletos foram marcados como enviados, mas a geração foi "
+                       "interrompida antes de o arquivo %1 ser gravado, e o que ela havia escrito não foi encontrado. Se a "
+                       "remessa 1 ainda não foi enviada ao banco, grave-a: abra a página \"Gerados\", escolha a remessa 1 "
+                       "e clique em \"Gerar Remessa\". Este aviso se repete até que isso seja feito.")
+            .arg(caminho(1));
+
+    abre();
+    child<QToolButton>(form, "ToolButton4")->click();
+    EXPECT_EQ(prompter.texts(), (QStringList{aviso, QStringLiteral("Arquivo salvo em ") + caminho(2)}));
+    ASSERT_EQ(prompter.shown().size(), 2);
+    EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Remessa"));
+    EXPECT_EQ(prompter.shown().at(0).icon, ui::Icon::Warning);
+    EXPECT_EQ(carimbos(), QStringLiteral("00000001:1 00000002:1 00000003:2"));
+    prompter.clear();
+    child<QToolButton>(form, "ToolButton4")->click();
+    EXPECT_EQ(prompter.texts(), (QStringList{aviso, QStringLiteral("Não há boletos aguardando envio nesta conta.")}));
+
+    // "Gerados": the clerk picks remittance 1 (the second line, under the newest) and writes it.
+    child<QTabWidget>(form, "pcArqRemessa")->setCurrentWidget(child<QWidget>(form, "tsGerados"));
+    auto* grade = child<dbui::DBGrid>(form, "DBGrid2");
+    ASSERT_EQ(linhasDaGrade(grade), (QStringList{QStringLiteral("98765|12/03/2024|2"), QStringLiteral("98765|12/03/2024|1")}));
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(grade->model()->index(1, 0)).center());
+    prompter.clear();
+    child<QToolButton>(form, "ToolButton4")->click();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Arquivo salvo em ") + caminho(1)});
+    EXPECT_EQ(leArquivo(caminho(1)), feito);
+
+    child<QTabWidget>(form, "pcArqRemessa")->setCurrentWidget(child<QWidget>(form, "tsNaoGerados"));
+    prompter.clear();
+    child<QToolButton>(form, "ToolButton4")->click();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Não há boletos aguardando envio nesta conta.")});
+    EXPECT_EQ(arquivos(), (QStringList{QStringLiteral("Remessa 1.txt"), QStringLiteral("Remessa 2.txt")}));
 }

@@ -413,7 +413,10 @@ TEST_F(Remessas, AFileThatCannotTakeItsNameAfterTheCommitKeepsItsNumberAndIsWrit
     EXPECT_FALSE(r.erro.isEmpty());
     EXPECT_EQ(carimbados(), 2);
     EXPECT_TRUE(aguardando().isEmpty());
-    EXPECT_TRUE(arquivos().isEmpty()) << arquivos().join(u' ').toStdString(); // no work file stays either
+    // The file stays whole under its work name, for the next generation to name.
+    const QStringList sobras = arquivos();
+    ASSERT_EQ(sobras.size(), 1) << sobras.join(u' ').toStdString();
+    EXPECT_EQ(linhasDe(leArquivo(pasta.filePath(sobras.first()))).size(), 2 + 6 + 2);
 
     QDir(pasta.path()).rmdir(QStringLiteral("Remessa 1.txt"));
     const remessa::Resultado de_novo = remessa::geraNovamente(db::connection(), 1, 1, caminho(1), kHoje, kAgora);
@@ -424,7 +427,8 @@ TEST_F(Remessas, AFileThatCannotTakeItsNameAfterTheCommitKeepsItsNumberAndIsWrit
 }
 
 // Whatever step a generation is killed at, a file under its name has its boletos stamped and
-// boletos not stamped have no file under their number's name.
+// boletos not stamped have no file under their number's name; a number stamped and not yet named
+// is named by the account's next finishing, and one named already is not said again.
 TEST_F(Remessas, AProcessKilledAtAnyStepLeavesNoFileUnderItsNameWithoutItsStamp)
 {
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
@@ -433,11 +437,12 @@ TEST_F(Remessas, AProcessKilledAtAnyStepLeavesNoFileUnderItsNameWithoutItsStamp)
         const char* nome;
         bool carimbado;
         bool nomeado;
+        bool concluido; // named by the finishing that follows
     } casos[] = {
-        {remessa::Etapa::ArquivoGravado, "file written", false, false},
-        {remessa::Etapa::Carimbado, "boletos stamped", false, false},
-        {remessa::Etapa::Confirmado, "stamp committed", true, false},
-        {remessa::Etapa::Renomeado, "file named", true, true},
+        {remessa::Etapa::ArquivoGravado, "file written", false, false, false},
+        {remessa::Etapa::Carimbado, "boletos stamped", false, false, false},
+        {remessa::Etapa::Confirmado, "stamp committed", true, false, true},
+        {remessa::Etapa::Renomeado, "file named", true, true, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -453,6 +458,13 @@ TEST_F(Remessas, AProcessKilledAtAnyStepLeavesNoFileUnderItsNameWithoutItsStamp)
         EXPECT_EQ(carimbados(), c.carimbado ? 1 : 0);
         EXPECT_EQ(QFileInfo::exists(caminho(1)), c.nomeado);
         EXPECT_EQ(aguardando().size(), c.carimbado ? 0 : 1);
+
+        const remessa::Interrompidas feitas = remessa::concluiInterrompidas(db::connection(), 1);
+        EXPECT_EQ(feitas.gravadas.size(), c.concluido ? 1 : 0);
+        EXPECT_TRUE(feitas.semArquivo.isEmpty());
+        EXPECT_EQ(QFileInfo::exists(caminho(1)), c.carimbado);
+        const remessa::Interrompidas depois = remessa::concluiInterrompidas(db::connection(), 1);
+        EXPECT_TRUE(depois.gravadas.isEmpty() && depois.semArquivo.isEmpty());
     }
     // The database is sound and the next run writes the next file.
     EXPECT_EQ(db::scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
@@ -491,6 +503,14 @@ TEST_F(Remessas, AfterAKillPastTheCommitTheFileIsWrittenAgainAsItWasMade)
     const remessa::Resultado r = remessa::geraNovamente(db::connection(), 1, 1, caminho(1), kHoje, kAgora);
     EXPECT_EQ(r.estado, remessa::Resultado::Gravado);
     EXPECT_EQ(leArquivo(caminho(1)), feito);
+    // Written, it waits no more: its work file goes, and the clerk may send the file and take it
+    // out of the folder without the next generation writing number 1 again.
+    EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 1.txt")});
+    ASSERT_TRUE(QFile::remove(caminho(1)));
+    const remessa::Interrompidas feitas = remessa::concluiInterrompidas(db::connection(), 1);
+    EXPECT_TRUE(feitas.gravadas.isEmpty());
+    EXPECT_TRUE(feitas.semArquivo.isEmpty());
+    EXPECT_TRUE(arquivos().isEmpty());
 }
 
 // The temporary files interrupted generations left in the bank's folder go with the next
@@ -547,79 +567,105 @@ TEST_F(Remessas, TheNextGenerationRemovesWhatInterruptedOnesLeftInTheFolder)
     EXPECT_TRUE(QFileInfo::exists(caminho(1)));
 }
 
-// A work file whose number was recorded is a remittance sent without its file: no generation
-// drops it. The account's own are written under their names when its interrupted remittances
-// are finished (once: a file that stands there already is not written again); another
-// account's stay when that account's files may come to this folder, and go when they cannot
-// (that number was taken after a generation here was interrupted before its commit).
-TEST_F(Remessas, WorkFilesOfRecordedNumbersStayUntilTheirAccountWritesThem)
+// A work file recorded with its number's stamp holds a remittance sent without its file: no sweep
+// drops it, whatever account's generation sweeps the folder and wherever the account that
+// recorded it sends its files now. A work file no record names was left by a generation stopped
+// before its commit and goes, even when its number was taken since. The account's finishing names
+// its own recorded files as they are, where they were recorded; says each time a number whose
+// work file is gone, until that number is written again; and forgets one whose file has its name.
+TEST_F(Remessas, OnlyRecordedWorkFilesOutliveTheSweepAndEachAccountNamesItsOwn)
 {
     QTemporaryDir outraPasta;
     insereConta(conta(2, "001")); // same folder
-    Conta c3 = conta(3, "001");   // a folder of its own
+    Conta c3 = conta(3, "001");   // its files go elsewhere now
     c3.pasta = outraPasta.path();
     insereConta(c3);
     Conta c4 = conta(4, "001"); // no folder: the clerk chooses one each time
     c4.pasta = QString();
     insereConta(c4);
-    Conta c5 = conta(5, "001"); // same folder, files of another extension
-    c5.extensao = "rem";
-    insereConta(c5);
     const struct {
         int conta;
         int numero;
-    } enviados[] = {{1, 3}, {1, 4}, {2, 5}, {3, 6}, {4, 7}, {5, 9}};
+    } enviados[] = {{1, 3}, {1, 4}, {2, 5}, {3, 6}, {4, 7}, {2, 8}, {1, 9}};
     for (const auto& e : enviados)
         insereBoleto(e.conta, QStringLiteral("0000000%1").arg(e.numero), 3, 15, QDate(2024, 4, 10), 1000, {}, e.numero);
     insereBoleto(1, QStringLiteral("00000010"), 3, 15, QDate(2024, 4, 10), 1000); // waiting
-    // File 3 was written from the files generated since.
-    {
-        QFile f(caminho(3));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("escrito de novo");
-    }
 
     const struct {
         const char* nome;
-        bool ficaComGera;    // after a generation of account 1
-        bool ficaAoConcluir; // after its interrupted remittances are finished
+        int numero; // recorded under this number (0: not recorded)
+        int conta;
+        bool fica; // after a generation of account 1 in the folder
     } sobras[] = {
-        {".Remessa 3.txt.#vorso#aaaaa3", true, false},  // account 1's, its file there
-        {".Remessa 4.txt.#vorso#aaaaa4", true, false},  // account 1's: written
-        {".Remessa 5.txt.#vorso#aaaaa5", true, true},   // account 2's, same folder
-        {".Remessa 6.txt.#vorso#aaaaa6", false, false}, // account 3 writes elsewhere
-        {".Remessa 7.txt.#vorso#aaaaa7", true, true},   // account 4's folder may be this one
-        {".Remessa 8.txt.#vorso#aaaaa8", false, false}, // never recorded
-        {".Remessa 9.txt.#vorso#aaaaa9", false, false}, // account 5's files end in .rem
+        {".Remessa 3.txt.#vorso#aaaaa3", 3, 1, true},   // the generating account's
+        {".Remessa 5.txt.#vorso#aaaaa5", 5, 2, true},   // another account's, same folder
+        {".Remessa 6.txt.#vorso#aaaaa6", 6, 3, true},   // an account whose files go elsewhere now
+        {".Remessa 7.txt.#vorso#aaaaa7", 7, 4, true},   // an account without a folder
+        {".Remessa 8.txt.#vorso#bbbbb8", 0, 0, false},  // number 8 was taken after it stopped
+        {".Remessa 12.txt.#vorso#aaaa12", 0, 0, false}, // number 12 was never taken
+        {".Remessa 5.rem.#vorso#aaaaa5", 0, 0, true},   // not a work file of files ending in .txt
     };
-    auto poe = [&] {
-        for (const auto& o : sobras) {
-            QFile f(pasta.filePath(QString::fromLatin1(o.nome)));
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("interrompido");
-        }
+    auto registra = [&](int numero, int c, const QString& trabalho) {
+        db::exec(QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho) "
+                                "VALUES (?, ?, ?, ?)"),
+                 {numero, c, caminho(numero), pasta.filePath(trabalho)});
     };
-    poe();
+    for (const auto& o : sobras) {
+        QFile f(pasta.filePath(QString::fromLatin1(o.nome)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("interrompido ");
+        f.write(o.nome);
+        if (o.numero)
+            registra(o.numero, o.conta, QString::fromLatin1(o.nome));
+    }
+    registra(4, 1, QStringLiteral(".Remessa 4.txt.#vorso#aaaaa4")); // its work file is gone
+    registra(9, 1, QStringLiteral(".Remessa 9.txt.#vorso#aaaaa9")); // its file took its name
+    {
+        QFile f(caminho(9));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("nomeado");
+    }
+    auto registrados = [] {
+        return db::scalar(QStringLiteral("SELECT group_concat(SeqRemessa, ' ') FROM "
+                                         "(SELECT SeqRemessa FROM RemessasPendentes ORDER BY SeqRemessa)"))
+            .toString();
+    };
+
     const remessa::Resultado r = remessa::gera(db::connection(), 1, caminho(10), 10, kHoje, kAgora);
     ASSERT_EQ(r.estado, remessa::Resultado::Gravado);
     for (const auto& o : sobras)
-        EXPECT_EQ(QFileInfo::exists(pasta.filePath(QString::fromLatin1(o.nome))), o.ficaComGera) << o.nome;
+        EXPECT_EQ(QFileInfo::exists(pasta.filePath(QString::fromLatin1(o.nome))), o.fica) << o.nome;
+    EXPECT_EQ(registrados(), QStringLiteral("3 4 5 6 7 9"));
+
+    remessa::Interrompidas feitas = remessa::concluiInterrompidas(db::connection(), 1);
+    ASSERT_EQ(feitas.gravadas.size(), 1);
+    EXPECT_EQ(feitas.gravadas.at(0).numero, 3);
+    EXPECT_EQ(feitas.gravadas.at(0).arquivo, caminho(3));
+    EXPECT_EQ(leArquivo(caminho(3)), QByteArray("interrompido .Remessa 3.txt.#vorso#aaaaa3"));
+    EXPECT_FALSE(QFileInfo::exists(pasta.filePath(QStringLiteral(".Remessa 3.txt.#vorso#aaaaa3"))));
+    ASSERT_EQ(feitas.semArquivo.size(), 1);
+    EXPECT_EQ(feitas.semArquivo.at(0).numero, 4);
+    EXPECT_EQ(leArquivo(caminho(9)), QByteArray("nomeado"));
+    EXPECT_EQ(registrados(), QStringLiteral("4 5 6 7"));
     EXPECT_FALSE(QFileInfo::exists(caminho(4)));
 
-    poe();
-    const QList<remessa::Resultado> feitas = remessa::concluiInterrompidas(db::connection(), 1, pasta.path(), kHoje, kAgora);
-    for (const auto& o : sobras)
-        EXPECT_EQ(QFileInfo::exists(pasta.filePath(QString::fromLatin1(o.nome))), o.ficaAoConcluir) << o.nome;
-    ASSERT_EQ(feitas.size(), 1);
-    EXPECT_EQ(feitas.at(0).numero, 4);
-    EXPECT_EQ(feitas.at(0).arquivo, caminho(4));
-    EXPECT_EQ(leArquivo(caminho(3)), QByteArray("escrito de novo"));
-    // File 4 as the files generated write it; nothing stamped.
-    const QString copia = outraPasta.filePath(QStringLiteral("Remessa 4.txt"));
-    ASSERT_EQ(remessa::geraNovamente(db::connection(), 1, 4, copia, kHoje, kAgora).estado, remessa::Resultado::Gravado);
-    EXPECT_EQ(leArquivo(caminho(4)), leArquivo(copia));
-    EXPECT_EQ(carimbados(), 7);
-    EXPECT_TRUE(remessa::concluiInterrompidas(db::connection(), 1, pasta.path(), kHoje, kAgora).isEmpty());
+    // Number 4 is said again, until it is written from the files generated.
+    feitas = remessa::concluiInterrompidas(db::connection(), 1);
+    EXPECT_TRUE(feitas.gravadas.isEmpty());
+    ASSERT_EQ(feitas.semArquivo.size(), 1);
+    EXPECT_EQ(feitas.semArquivo.at(0).numero, 4);
+    ASSERT_EQ(remessa::geraNovamente(db::connection(), 1, 4, caminho(4), kHoje, kAgora).estado, remessa::Resultado::Gravado);
+    feitas = remessa::concluiInterrompidas(db::connection(), 1);
+    EXPECT_TRUE(feitas.gravadas.isEmpty());
+    EXPECT_TRUE(feitas.semArquivo.isEmpty());
+
+    // Account 3 sends its files elsewhere now: its number 6 is named where it was recorded.
+    feitas = remessa::concluiInterrompidas(db::connection(), 3);
+    ASSERT_EQ(feitas.gravadas.size(), 1);
+    EXPECT_EQ(feitas.gravadas.at(0).arquivo, caminho(6));
+    EXPECT_EQ(leArquivo(caminho(6)), QByteArray("interrompido .Remessa 6.txt.#vorso#aaaaa6"));
+    EXPECT_EQ(registrados(), QStringLiteral("5 7"));
+    EXPECT_EQ(carimbados(), 8);
 }
 
 // While a desk writes its file, another desk writing a file again into the same folder leaves

@@ -228,6 +228,62 @@ TEST_F(WorkFiles, TheSweepRemovesOnlyWhatNoLiveRunHolds)
     EXPECT_TRUE(QFileInfo::exists(aqui.fileName()));
 }
 
+// A whole work file a run left behind on purpose (kept) or by dying takes its name as it is, once
+// no live run holds it; a run's own file, here or in another program, is left to that run; a
+// name that holds no plain file is said missing; a rename refused says why and leaves the file.
+TEST_F(WorkFiles, AnAbandonedWorkFileTakesItsNameAsItIsOnceNoRunHoldsIt)
+{
+    QString deixado;
+    {
+        files::WorkFile w(pattern());
+        ASSERT_TRUE(w.open());
+        ASSERT_TRUE(w.write("inteiro", 7));
+        ASSERT_TRUE(w.sync());
+        w.keep();
+        deixado = w.fileName();
+    }
+    ASSERT_TRUE(QFileInfo::exists(deixado));
+    files::WorkFile aqui(pattern());
+    ASSERT_TRUE(aqui.open());
+    OtherRun outra(pattern());
+    ASSERT_FALSE(outra.fileName().isEmpty()) << "the other run made no file";
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral(".Clube.mdb.#vorso#Pasta1")));
+    ASSERT_TRUE(QFile::link(deixado, pasta.filePath(QStringLiteral(".Clube.mdb.#vorso#L1nk00"))));
+
+    const struct {
+        const char* nome;
+        QString de;
+        files::Adoption resposta;
+    } casos[] = {
+        {"held at this desk", aqui.fileName(), files::Adoption::Held},
+        {"held by another program", outra.fileName(), files::Adoption::Held},
+        {"gone", pasta.filePath(QStringLiteral(".Clube.mdb.#vorso#Sumiu0")), files::Adoption::Missing},
+        {"a folder", pasta.filePath(QStringLiteral(".Clube.mdb.#vorso#Pasta1")), files::Adoption::Missing},
+        {"a link", pasta.filePath(QStringLiteral(".Clube.mdb.#vorso#L1nk00")), files::Adoption::Missing},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(files::adoptAbandoned(c.de, target()), c.resposta);
+        EXPECT_FALSE(QFileInfo::exists(target()));
+    }
+
+    // A folder under the name: refused, with the reason, the file left as it was.
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("Clube.mdb")));
+    QString motivo;
+    EXPECT_EQ(files::adoptAbandoned(deixado, target(), &motivo), files::Adoption::Failed);
+    EXPECT_EQ(motivo, QStringLiteral("já existe uma pasta com esse nome"));
+    EXPECT_EQ(contents(deixado), QByteArray("inteiro"));
+    ASSERT_TRUE(QDir(pasta.path()).rmdir(QStringLiteral("Clube.mdb")));
+
+    EXPECT_EQ(files::adoptAbandoned(deixado, target()), files::Adoption::Named);
+    EXPECT_EQ(contents(target()), QByteArray("inteiro"));
+    EXPECT_FALSE(QFileInfo::exists(deixado));
+    // The other program ends, leaving its file: now that file is free to take the name.
+    ASSERT_TRUE(outra.end());
+    EXPECT_EQ(files::adoptAbandoned(outra.fileName(), target()), files::Adoption::Named);
+    EXPECT_FALSE(QFileInfo::exists(outra.fileName()));
+}
+
 // A database written into a work file is open to SQLite while its run holds the file (a restore
 // checks the database it wrote before the file takes its name): the run's lock and SQLite's
 // locks are on different bytes of the file. The sweep still leaves the file, and it takes its
