@@ -94,6 +94,15 @@ protected:
             return {};
         return {sobras.first(), leArquivo(pasta.filePath(sobras.first()))};
     }
+    // Two boletos of account 1 (its files in the folder, its other accounts made before), and its
+    // generation killed after it recorded their remittance, before the file took its name.
+    std::pair<QString, QByteArray> interrompidaDepoisDoRegistro()
+    {
+        conta(1, "104", pasta.path());
+        insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+        insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
+        return geracaoMorta(remessa::Etapa::Confirmado);
+    }
     TempDatabase database;
     FakePrompter prompter;
     QTemporaryDir pasta;
@@ -543,10 +552,7 @@ TEST_F(GeraRemessaForm, ARecordedRemittanceIsNamedAsItWasWrittenWhateverChangedS
 // next number only, never number 1 again.
 TEST_F(GeraRemessaForm, OnceGeradosWroteARecordedRemittanceItIsNeverWrittenAgain)
 {
-    conta(1, "104", pasta.path());
-    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
-    insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
-    const auto [sobra, feito] = geracaoMorta(remessa::Etapa::Confirmado);
+    const auto [sobra, feito] = interrompidaDepoisDoRegistro();
     ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
 
     abre();
@@ -575,11 +581,8 @@ TEST_F(GeraRemessaForm, OnceGeradosWroteARecordedRemittanceItIsNeverWrittenAgain
 TEST_F(GeraRemessaForm, AnotherAccountsGenerationInTheSameFolderLeavesARecordedFileAlone)
 {
     QTemporaryDir nova;
-    conta(1, "104", pasta.path());
     conta(2, "104", pasta.path());
-    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
-    insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
-    const auto [sobra, feito] = geracaoMorta(remessa::Etapa::Confirmado);
+    const auto [sobra, feito] = interrompidaDepoisDoRegistro();
     ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
     db::exec(QStringLiteral("UPDATE ContasBancarias SET CaminhoRemessa = ? WHERE ContaBancaria_ID = 1"), {nova.path()});
     insereBoleto(2, QStringLiteral("00000001"), 1, 7, QDate(2024, 4, 15), 2550);
@@ -606,10 +609,7 @@ TEST_F(GeraRemessaForm, AnotherAccountsGenerationInTheSameFolderLeavesARecordedF
 // on meanwhile, until "Gerados" writes that number.
 TEST_F(GeraRemessaForm, ARecordedRemittanceWhoseFileIsGoneIsSaidUntilGeradosWritesIt)
 {
-    conta(1, "104", pasta.path());
-    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
-    insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
-    const auto [sobra, feito] = geracaoMorta(remessa::Etapa::Confirmado);
+    const auto [sobra, feito] = interrompidaDepoisDoRegistro();
     ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
     ASSERT_TRUE(QFile::remove(pasta.filePath(sobra)));
     insereBoleto(1, QStringLiteral("00000003"), 3, 15, QDate(2024, 4, 20), 1500);
