@@ -334,18 +334,31 @@ void TformCadGuiaAcordo::btnAdicionarClick()
     const qint64 acordo = acordoAtual();
     if (acordo <= 0)
         return;
+    const QString digitado = txtValor->text().trimmed();
     bool ok = false;
-    const qint64 valor = txtValor->text().trimmed().isEmpty() ? 0 : money::parse(txtValor->text(), &ok);
+    const qint64 valor = digitado.isEmpty() ? 0 : money::parse(digitado, &ok);
     QString recusa;
-    if (!dtVencto->date().isValid())
+    bool noValor = true; // the refusal is the amount's: the clerk goes back to it
+    if (!dtVencto->date().isValid()) {
         recusa = slips::textoParcelaSemVencimento();
-    else if (!ok || valor <= 0)
+        noValor = false;
+    } else if (!digitado.isEmpty() && !ok) {
+        // What was typed is no amount (a third decimal, a second comma): quoted as typed.
+        recusa = QStringLiteral("\"%1\" não é um valor válido!").arg(digitado);
+    } else if (valor <= 0) {
         recusa = slips::textoParcelaSemValor();
-    else
+    } else {
         recusa = slips::AdicionaParcela(db::connection(), acordo, dtVencto->date(), valor);
+        noValor = recusa == slips::textoParcelaSemValor();
+    }
     if (!recusa.isEmpty()) {
         aviso(recusa);
-        (recusa == slips::textoParcelaSemValor() ? static_cast<QWidget*>(txtValor) : dtVencto)->setFocus();
+        if (noValor) {
+            txtValor->setFocus();
+            txtValor->selectAll();
+        } else {
+            dtVencto->setFocus();
+        }
         return;
     }
     dtVencto->clearDate();

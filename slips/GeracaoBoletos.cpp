@@ -51,6 +51,7 @@ QDateEdit* novaData(QWidget* parent, const QString& nome, bool opcional)
     d->setObjectName(nome);
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setCalendarPopup(true);
+    ui::selectOnEntry(d);
     if (opcional) {
         d->setMinimumDate(kVazia);
         d->setSpecialValueText(QStringLiteral(" "));

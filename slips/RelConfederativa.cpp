@@ -19,6 +19,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 #include "registries/common/EntityPickers.h"
 #include "slips/Boletos.h"
 #include "slips/GeracaoBoletos.h"
@@ -236,12 +237,14 @@ TformRelConfederativa::TformRelConfederativa(const ConfigFormaGuia& cfg, QWidget
     dtVencimento->setObjectName(QStringLiteral("dtVencimento"));
     dtVencimento->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     dtVencimento->setCalendarPopup(true);
+    ui::selectOnEntry(dtVencimento);
     Label4 = new QLabel(QStringLiteral("Competência"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
     dtCompetencia = new QDateEdit(this);
     dtCompetencia->setObjectName(QStringLiteral("dtCompetencia"));
     dtCompetencia->setDisplayFormat(QStringLiteral("MM/yyyy"));
     dtCompetencia->setCalendarPopup(true);
+    ui::selectOnEntry(dtCompetencia);
     datas->addWidget(lblVencimento);
     datas->addWidget(dtVencimento);
     datas->addSpacing(20);

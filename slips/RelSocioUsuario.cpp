@@ -10,6 +10,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 #include "slips/GeracaoBoletos.h"
 #include "slips/LayoutsGuia.h"
 #include "slips/PaginaMm.h"
@@ -124,7 +125,7 @@ report::Document guiaMensalidade(const QList<LinhaSocio>& linhas, const QSqlReco
     doc.name = QStringLiteral("Guia Mensalidade Sócio/Usuário");
     doc.setup = report::PageSetup::a4().withMargins(0, 0, 0, 0);
     const DadosSindicato ds = dadosSindicato(s);
-    const QString valor = QString::number(s.value(QStringLiteral("ValorMensalidade")).toLongLong() / 100.0, 'f', 2);
+    const QString valor = money::format(s.value(QStringLiteral("ValorMensalidade")).toLongLong());
     const QString venc = vencimento.toString(QStringLiteral("dd/MM/yyyy"));
     const QString ref = competencia.toString(QStringLiteral("MM/yyyy"));
     for (const LinhaSocio& l : linhas) {
@@ -208,10 +209,12 @@ TformRelSocioUsuario::TformRelSocioUsuario(QWidget* parent) : QWidget(parent)
     dtVencimento->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     dtVencimento->setCalendarPopup(true);
     dtVencimento->setDate(sysclock::today());
+    ui::selectOnEntry(dtVencimento);
     dtCompetencia = new QDateEdit(config);
     dtCompetencia->setObjectName(QStringLiteral("dtCompetencia"));
     dtCompetencia->setDisplayFormat(QStringLiteral("MM/yyyy"));
     dtCompetencia->setDate(dates::monthStart(sysclock::today()).addMonths(-1));
+    ui::selectOnEntry(dtCompetencia);
     lblVencimento->setVisible(!boletoRegistrado);
     dtVencimento->setVisible(!boletoRegistrado);
     auto* cfg = new QHBoxLayout(config);

@@ -153,6 +153,7 @@ TformCaixa::TformCaixa(QWidget* parent) : QWidget(parent)
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setDisplayFormat(QStringLiteral("MM/yyyy"));
     DateTimePicker1->setMinimumDate(QDate(1900, 1, 1));
+    ui::selectOnEntry(DateTimePicker1);
 
     DBGrid1 = new QTableWidget(0, 2, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 #include "registries/listings/RelRecebimentos.h"
 #include "registries/members/PesqSocios.h"
 
@@ -50,9 +51,11 @@ TformRelGuiasSocUsuario::TformRelGuiasSocUsuario(QWidget* parent) : TformRelator
     dtInicio = new QDateEdit(QDate(1999, 1, 1), Panel1);
     dtInicio->setObjectName(QStringLiteral("dtInicio"));
     dtInicio->setDisplayFormat(QStringLiteral("MM/yyyy"));
+    ui::selectOnEntry(dtInicio);
     dtFim = new QDateEdit(Panel1);
     dtFim->setObjectName(QStringLiteral("dtFim"));
     dtFim->setDisplayFormat(QStringLiteral("MM/yyyy"));
+    ui::selectOnEntry(dtFim);
 
     lcbSetor = new LookupCombo(Panel1);
     lcbSetor->setObjectName(QStringLiteral("lcbSetor"));

@@ -13,6 +13,7 @@
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Layouting.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 #include "registries/employers/PesqPatronal.h"
 
 #include <QAction>
@@ -253,6 +254,7 @@ TformRecebimentos::TformRecebimentos(QWidget* parent) : QWidget(parent)
     dtAno->setObjectName(QStringLiteral("dtAno"));
     dtAno->setDisplayFormat(QStringLiteral("yyyy"));
     dtAno->setCurrentSection(QDateTimeEdit::YearSection);
+    ui::selectOnEntry(dtAno);
     dtAno->setFixedWidth(70);
     edCategoria = somenteLeitura(this, "edCategoria");
     edInicioAtividade = somenteLeitura(this, "edInicioAtividade");

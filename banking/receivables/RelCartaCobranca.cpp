@@ -13,6 +13,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 #include "registries/listings/RelRecebimentos.h"
 #include "registries/listings/TextoListagem.h"
 #include "registries/offices/PesqEsc.h"
@@ -140,6 +141,7 @@ TformRelCartaCobranca::TformRelCartaCobranca(QWidget* parent) : QWidget(parent)
         d->setObjectName(QLatin1String(nome));
         d->setDisplayFormat(QStringLiteral("MM/yyyy"));
         d->setCalendarPopup(true);
+        ui::selectOnEntry(d);
         pl->addWidget(new QLabel(rotulo, periodo));
         pl->addWidget(d);
     };

@@ -8,6 +8,7 @@
 #include "platform/db/SqlText.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 #include "registries/listings/RelEmpSoc1.h"
 #include "registries/listings/RelRecebimentos.h"
 
@@ -266,6 +267,7 @@ QDateEdit* mesAno(QWidget* pai, const char* nome, const QString& rotulo)
     d->setObjectName(QLatin1String(nome));
     d->setDisplayFormat(QStringLiteral("MM/yyyy"));
     d->setCalendarPopup(true);
+    ui::selectOnEntry(d);
     pai->layout()->addWidget(new QLabel(rotulo, pai));
     pai->layout()->addWidget(d);
     return d;

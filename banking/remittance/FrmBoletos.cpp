@@ -8,6 +8,7 @@
 #include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/SelectOnEntry.h"
 #include "registries/listings/RelRecebimentos.h"
 
 #include <QDateEdit>
@@ -37,6 +38,7 @@ TfrmBoletos::TfrmBoletos(QWidget* parent) : QWidget(parent)
     dtCompetencia = new QDateEdit(filtros);
     dtCompetencia->setObjectName(QStringLiteral("dtCompetencia"));
     dtCompetencia->setDisplayFormat(QStringLiteral("MM/yyyy"));
+    ui::selectOnEntry(dtCompetencia);
     txtCodPat = new QLineEdit(filtros);
     txtCodPat->setObjectName(QStringLiteral("txtCodPat"));
     lcbPatronal = new LookupCombo(filtros);

@@ -1,5 +1,6 @@
 #include "core/config/Settings.h"
 
+#include "platform/db/Database.h"
 #include "platform/files/WorkFile.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,12 @@ void setFile(const QString& path)
 QVariant value(const QString& section, const QString& name, const QVariant& defaultValue)
 {
     QSettings ini(file(), QSettings::IniFormat);
-    return ini.value(key(section, name), defaultValue);
+    const QVariant v = ini.value(key(section, name), defaultValue);
+    // A value with commas that earlier versions wrote without quotes ("PrecoConvidado=12,50") is
+    // read by the INI reader as a list: it is one value, commas and all.
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(u',');
+    return v;
 }
 
 QString text(const QString& section, const QString& name, const QString& defaultValue)
@@ -51,9 +57,22 @@ bool flag(const QString& section, const QString& name, bool defaultValue)
     return t == QLatin1String("1") || t == QLatin1String("true") || t == QLatin1String("-1");
 }
 
+qint64 amount(const QString& section, const QString& name, qint64 defaultValue)
+{
+    const QVariant v = value(section, name);
+    if (!v.isValid())
+        return defaultValue;
+    bool ok = false;
+    const qint64 centavos = money::parseStored(v.toString(), &ok);
+    return ok ? centavos : defaultValue;
+}
+
 bool setValue(const QString& section, const QString& name, const QVariant& v)
 {
     QSettings ini(file(), QSettings::IniFormat);
+    // A value the file holds already is nothing new to keep: the file is not written again.
+    if (ini.contains(key(section, name)) && value(section, name).toString() == v.toString())
+        return true;
     ini.setValue(key(section, name), v);
     ini.sync();
     return ini.status() == QSettings::NoError;

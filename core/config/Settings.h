@@ -12,12 +12,17 @@ QString file();
 // Points the configuration at another file (tests); an empty path goes back to the default.
 void setFile(const QString& path);
 
+// A value as the file holds it, commas included where earlier versions wrote it without quotes.
 QVariant value(const QString& section, const QString& key, const QVariant& defaultValue = {});
 QString text(const QString& section, const QString& key, const QString& defaultValue = {});
 bool flag(const QString& section, const QString& key, bool defaultValue = false);
-// Writes the value into the file at once. False when the file could not be written (a full
-// disk, no permission): the value then holds only until the program ends, and
-// notSavedMessage() says so to the clerk.
+// A setting that holds an amount ("20,00"), in centavos: `defaultValue` when it is absent or no
+// amount. A value with decimals past the centavos, as earlier versions accepted it, is read as they
+// read it (rounded half away from zero), never taken for the default.
+qint64 amount(const QString& section, const QString& key, qint64 defaultValue);
+// Writes the value into the file at once (a value the file holds already is not written again).
+// False when the file could not be written (a full disk, no permission): the value then holds
+// only until the program ends, and notSavedMessage() says so to the clerk who changed it.
 bool setValue(const QString& section, const QString& key, const QVariant& value);
 // What the clerk is told when a change of the configuration could not be written: the file,
 // why, and that the change lasts only until the program is closed.

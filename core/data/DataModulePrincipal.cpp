@@ -110,9 +110,10 @@ void TdmPrincipal::pedePasta()
 
 void TdmPrincipal::guardaPasta()
 {
-    // A folder found elsewhere that cannot be written down is used in this run, and said.
-    if (!settings::setValue(kSection, kKey, Banco) && !Banco.isEmpty())
-        ui::error(settings::notSavedMessage());
+    // A folder the start found elsewhere is written down for the next start. Where the file
+    // cannot be written, the folder is used in this run and found again at the next: no change of
+    // the clerk's is lost, so nothing is said.
+    settings::setValue(kSection, kKey, Banco);
 }
 
 void TdmPrincipal::configuraPasta()

@@ -63,7 +63,7 @@ public:
     void preparaChave();
 
     // The steps of DataModuleCreate, one by one (tests run them alone).
-    void guardaPasta();    // writes Banco into the configuration, saying so when it cannot
+    void guardaPasta();    // writes Banco into the configuration (for the next start)
     void configuraPasta(); // finds Banco (configuration, system setting, program folder, dialog)
     bool verificaPasta();  // fills Retorno; shows it and returns false when start-up must stop
     bool marcaBanco();     // marks the database as open here, waiting for a repair or restore

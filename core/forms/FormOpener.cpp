@@ -1,5 +1,6 @@
 #include "core/forms/FormOpener.h"
 
+#include "platform/ui/OwnMnemonics.h"
 #include "platform/ui/Prompter.h"
 
 #include <QApplication>
@@ -112,6 +113,8 @@ void showChild(QWidget* form)
     const QSize wanted = form->size();
     const bool fixed = frameOf(form) == Frame::FixedMinimise;
     QMdiSubWindow* sub = theMdiArea->addSubWindow(form, fixed ? kFixedMinimiseFlags : Qt::WindowFlags());
+    // The child's buttons keep their Alt letters from the main window's menu and toolbar.
+    ui::ownMnemonics(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(form->windowIcon());
     // A form that closes itself takes its frame with it.

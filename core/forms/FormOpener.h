@@ -73,7 +73,9 @@ Placement placementOf(const QWidget* form);
 // Parent for a modal form: the active window or the main window.
 QWidget* dialogParent();
 // Shows a newly created non-modal form as an MDI child of the main window (as a window of its
-// own when there is no MDI area); the form frees itself when closed.
+// own when there is no MDI area); the form frees itself when closed. While the clerk works in it,
+// Alt and a letter of one of its buttons press that button, though the main window's menu or
+// toolbar has the letter too.
 void showChild(QWidget* form);
 // Brings an open non-modal form back: normal size when minimised or maximised, to the front.
 void bringBack(QWidget* form);

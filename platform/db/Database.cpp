@@ -1441,6 +1441,35 @@ qint64 parse(const QString& input, bool* ok)
     return negative ? -value : value;
 }
 
+qint64 parseStored(const QString& input, bool* ok)
+{
+    bool parsed = false;
+    const qint64 exact = parse(input, &parsed);
+    const QString t = input.trimmed();
+    const qsizetype comma = t.indexOf(u',');
+    if (parsed || comma < 0) {
+        if (ok)
+            *ok = parsed;
+        return exact;
+    }
+    if (ok)
+        *ok = false;
+    // The centavos as written, then the first decimal past them rounds them.
+    const QStringView past = QStringView(t).mid(comma + 3);
+    if (past.isEmpty() || !asciiDigits(past))
+        return 0;
+    const qint64 centavos = parse(t.left(comma + 3), &parsed);
+    if (!parsed)
+        return 0;
+    const bool negative = t.left(comma).contains(u'-');
+    qint64 magnitude = centavos < 0 ? -centavos : centavos;
+    if (past.at(0) >= u'5' && __builtin_add_overflow(magnitude, qint64(1), &magnitude))
+        return 0;
+    if (ok)
+        *ok = true;
+    return negative ? -magnitude : magnitude;
+}
+
 QString format(qint64 centavos, bool grouping)
 {
     const bool negative = centavos < 0;

@@ -160,6 +160,11 @@ namespace money {
 // "1.234,56", "1234,56", "1234.56", "R$ 1.234,56", "-3,5" -> centavos; ok=false on bad text,
 // on more than two decimals ("2,345") and on what does not fit in 64 bits.
 qint64 parse(const QString& text, bool* ok = nullptr);
+// An amount as the program's earlier versions kept it (a setting of the configuration file): as
+// parse, but decimals past the centavos, which those versions accepted, round the centavos half
+// away from zero as they did ("12,345" -> 1235, "12,344" -> 1234). What a clerk types is read
+// with parse, which refuses them.
+qint64 parseStored(const QString& text, bool* ok = nullptr);
 // 123456 -> "1.234,56" (with thousands grouping) or "1234,56".
 QString format(qint64 centavos, bool grouping = true);
 // The same for a sum of amounts that may pass what one amount holds (a total of many lines).

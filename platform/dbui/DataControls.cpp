@@ -1,5 +1,6 @@
 #include "platform/dbui/DataControls.h"
 
+#include "platform/ui/AmountPaste.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/FocusExit.h"
 #include "platform/ui/Prompter.h"
@@ -281,6 +282,7 @@ DBDecimalEdit::DBDecimalEdit(db::Dataset* dataset, const QString& field, Kind ki
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.,]*")), this));
     ui::selectOnEntry(this);
+    ui::pastesAmounts(this, QStringLiteral("\"%1\" não é um valor válido."));
     bind(this, dataset, field);
     connect(this, &QLineEdit::textChanged, this, &DBDecimalEdit::followTyping);
     connect(this, &QLineEdit::textEdited, this, &DBDecimalEdit::edited);
@@ -424,7 +426,8 @@ void DBDecimalEdit::keyPressEvent(QKeyEvent* event)
 void DBDecimalEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason) // the context menu
+    // Checked when the clerk leaves it: not for the context menu, another window, nor a cancel.
+    if (!ui::leavesControl(event))
         return;
     if (!text().trimmed().isEmpty() && !valid(text())) {
         // The text stays for correction; the field holds the value it had.
@@ -766,6 +769,7 @@ DBDateEdit::DBDateEdit(db::Dataset* dataset, const QString& field, QWidget* pare
     : QLineEdit(parent), m_format(format)
 {
     setInputMask(format == Day ? QStringLiteral("99/99/9999;_") : QStringLiteral("99/9999;_"));
+    ui::selectOnEntry(this);
     bind(this, dataset, field);
     connect(this, &QLineEdit::textEdited, this, &DBDateEdit::edited);
     QAction* calendar = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
@@ -815,6 +819,12 @@ void DBDateEdit::edited()
 {
     if (m_loading)
         return;
+    // A record that may not be changed keeps its date however the clerk types (a date half typed
+    // over is no change the record could take later either).
+    if (m_dataset && !beginEdit()) {
+        load();
+        return;
+    }
     const QDate d = date();
     if (isBlank()) {
         if (m_dataset)

@@ -81,7 +81,9 @@ private:
 
 // A decimal edit: money as integer centavos ("1.234,56" on screen) or a real number.
 // A typed "." becomes ","; a text that is no amount (money with more than two decimals
-// included) is refused when the clerk leaves the field, quoted as the clerk typed it.
+// included) is refused when the clerk leaves the field, quoted as the clerk typed it (a cancel
+// checks nothing). A pasted "R$ 10,00" goes in as 10,00; a pasted text that is no amount is
+// refused as it is pasted.
 class DBDecimalEdit : public QLineEdit, public DataControl {
     Q_OBJECT
 public:
@@ -219,6 +221,7 @@ private:
 
 // A date that can be empty, typed as dd/MM/yyyy (or MM/yyyy for months), with a calendar
 // and the buttons "Hoje" and "Limpar". Works bound to a field or on its own (dataset null).
+// Reached by a click while the clerk has not changed it, its whole date is typed over.
 class DBDateEdit : public QLineEdit, public DataControl {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "platform/ui/FocusExit.h"
 
+#include "platform/ui/Prompter.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
@@ -70,9 +72,18 @@ bool SaveExit::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut:
         // Seen before the control's own exit runs: what the form shows now is what the exit found.
         if (watched != m_button && inForm(watched) && QApplication::focusWidget() == m_button)
-            m_left = Left{static_cast<QWidget*>(watched), m_moves};
+            m_left = Left{static_cast<QWidget*>(watched), m_moves,
+                          static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason, boxesShown()};
         break;
     case QEvent::MouseButtonPress:
+        if (watched == m_button && m_left && m_left->byPress && m_left->boxes != boxesShown()) {
+            // The press moved the focus, and the exit of the control it left put a box before the
+            // clerk: the box had the release. The click is done here, its save reading how the
+            // exit ended.
+            m_button->click();
+            return true;
+        }
+        [[fallthrough]];
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
         // The clerk acts elsewhere in the form (a shortcut is first offered to the control with

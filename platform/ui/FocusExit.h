@@ -38,7 +38,10 @@ void refuseLeaving(QWidget* control);
 // leaving; the save goes on only when that exit let the clerk go (the focus did not come back to
 // the control, as it does when the exit refuses what was typed: refuseLeaving) and the form shows
 // the record it showed (see moved()). A click on the button has already moved the focus when
-// pressed: its exit ran then, and the click's save reads how it ended.
+// pressed: its exit ran then, and the click's save reads how it ended. Where that exit put a box
+// before the clerk (a question, a refusal), the box took the mouse and the button will never hear
+// its release: the button is not drawn down, and the click's save goes on at once, as the
+// shortcut's does after the same box.
 class SaveExit : public QObject {
 public:
     SaveExit(QWidget* form, QAbstractButton* button);
@@ -56,6 +59,8 @@ private:
     struct Left {
         QPointer<QWidget> control;
         quint64 moves = 0;
+        bool byPress = false; // left as the button went down under the mouse
+        quint64 boxes = 0;    // the prompter's boxes when the control was left
     };
     // After the exit of `left`: true when it let the clerk go on (see leave()).
     bool wentOn(const Left& left) const;

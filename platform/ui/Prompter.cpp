@@ -17,6 +17,7 @@ namespace ui {
 namespace {
 
 Seam<Prompter, WidgetPrompter> installed;
+quint64 handedOver = 0;
 
 struct ButtonText {
     Button button;
@@ -35,7 +36,13 @@ const ButtonText kButtons[] = {
 
 Prompter& prompter()
 {
+    ++handedOver;
     return installed.get();
+}
+
+quint64 boxesShown()
+{
+    return handedOver;
 }
 
 void setPrompter(Prompter* p)

@@ -56,6 +56,9 @@ public:
 
 // The prompter in force (the real one unless a test installed another).
 Prompter& prompter();
+// How many times the prompter was called on to put something before the clerk so far: a step
+// that reads it before and after knows whether a box came up (and had the mouse) meanwhile.
+quint64 boxesShown();
 // Installs a prompter; nullptr goes back to the real one. The caller keeps ownership.
 void setPrompter(Prompter* prompter);
 

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -391,6 +392,7 @@ TformRelRecebimentos::TformRelRecebimentos(QWidget* parent) : TformRelatorioPagi
         d->setObjectName(QLatin1String(nome));
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         d->setCalendarPopup(true);
+        ui::selectOnEntry(d);
         pl->addWidget(new QLabel(rotulo, periodo));
         pl->addWidget(d);
     };
@@ -473,6 +475,7 @@ TfrmRelConferenciaAssociativa::TfrmRelConferenciaAssociativa(QWidget* parent) : 
     dtInicio = new QDateEdit(QDate(hoje().year(), hoje().month(), 1), Panel1);
     dtInicio->setObjectName(QStringLiteral("dtInicio"));
     dtInicio->setDisplayFormat(QStringLiteral("MM/yyyy"));
+    ui::selectOnEntry(dtInicio);
     grid->addWidget(grupo(QStringLiteral("Período "), dtInicio, Panel1), 0, 0);
     cbOrdem = criaOrdem({QStringLiteral("Código"), QStringLiteral("Nome")}, 0);
     grid->addWidget(grupo(QStringLiteral("Ordenar por"), cbOrdem, Panel1), 0, 1);

@@ -7,6 +7,7 @@
 #include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 #include "registries/listings/RelRecebimentos.h"
 
 #include <QCheckBox>
@@ -343,6 +344,7 @@ TformRelSocContribuicoes::TformRelSocContribuicoes(QWidget* parent) : TformRelat
     dtAnoContribuicoes = new QDateEdit(QDate(sysclock::today().year(), 1, 1), ga);
     dtAnoContribuicoes->setObjectName(QStringLiteral("dtAnoContribuicoes"));
     dtAnoContribuicoes->setDisplayFormat(QStringLiteral("yyyy"));
+    ui::selectOnEntry(dtAnoContribuicoes);
     gal->addWidget(dtAnoContribuicoes);
     grid->addWidget(ga, 3, 1);
     ckAgruparPatronal = new QCheckBox(QStringLiteral("Agrupado por Patronal"), Panel1);

@@ -5,6 +5,7 @@
 #include "platform/textprint/ListingText.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 #include "registries/listings/TextoListagem.h"
 #include "registries/members/RegrasSocio.h"
 
@@ -342,6 +343,7 @@ TformRelSocDemitidos::TformRelSocDemitidos(QWidget* parent) : TformRelSocEvento(
         d->setObjectName(QLatin1String(nome));
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         d->setCalendarPopup(true);
+        ui::selectOnEntry(d);
     }
     grid->addWidget(caixa(QStringLiteral("Período"), Panel1,
                           {new QLabel(QStringLiteral("De")), dtIni, new QLabel(QStringLiteral("Até")), dtFim}),

@@ -6,6 +6,7 @@
 #include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 #include "registries/listings/RelRecebimentos.h"
 #include "registries/members/RegrasSocio.h"
 
@@ -218,6 +219,7 @@ TformRelSociosBase::TformRelSociosBase(ListaSocios lista, QWidget* parent) : Tfo
         dtDataAssociacao->setObjectName(QStringLiteral("dtDataAssociacao"));
         dtDataAssociacao->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         dtDataAssociacao->setCalendarPopup(true);
+        ui::selectOnEntry(dtDataAssociacao);
         grid->addWidget(dtDataAssociacao, 2, 1);
         grid->addWidget(new QLabel(QStringLiteral("Título do relatório"), Panel1), 3, 0, 1, 2);
         txtTitulo = new QLineEdit(QStringLiteral("Sócios Agrupados por Município e Empresa"), Panel1);

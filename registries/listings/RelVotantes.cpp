@@ -9,6 +9,7 @@
 #include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 #include "registries/listings/TextoListagem.h"
 
 #include <QCheckBox>
@@ -528,6 +529,7 @@ QDateEdit* campoData(QWidget* parent)
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setCalendarPopup(true);
     d->setDate(sysclock::today());
+    ui::selectOnEntry(d);
     return d;
 }
 } // namespace

@@ -41,10 +41,7 @@ std::optional<double> idade(const QString& texto)
 
 qint64 precoConvidado()
 {
-    bool ok = false;
-    const qint64 v =
-        money::parse(settings::text(QStringLiteral("Clube"), QStringLiteral("PrecoConvidado"), QStringLiteral("20,00")), &ok);
-    return ok ? v : 2000;
+    return settings::amount(QStringLiteral("Clube"), QStringLiteral("PrecoConvidado"), 2000);
 }
 
 double idadeGratis()

@@ -13,6 +13,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 #include "registries/mailings/EnviaSMSSocios.h"
 #include "services/dental/AgendaDias.h"
 #include "services/dental/Satellites.h"
@@ -188,6 +189,7 @@ TfrmEnviaSMSDentista::TfrmEnviaSMSDentista(QWidget* parent) : QDialog(parent)
         d->setObjectName(QLatin1String(nome));
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         d->setCalendarPopup(true);
+        ui::selectOnEntry(d);
         filtros->addWidget(new QLabel(rotulo, this), 0, coluna);
         filtros->addWidget(d, 0, coluna + 1);
     };

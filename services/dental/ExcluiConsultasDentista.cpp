@@ -6,6 +6,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 #include "services/dental/AgendaDias.h"
 
 #include <QDateEdit>
@@ -55,6 +56,7 @@ TformExcluiConsultasDentista::TformExcluiConsultasDentista(QWidget* parent) : QD
     dtData->setObjectName(QStringLiteral("dtData"));
     dtData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     dtData->setCalendarPopup(true);
+    ui::selectOnEntry(dtData);
     linha->addWidget(dtData);
     linha->addStretch(1);
     v->addLayout(linha);

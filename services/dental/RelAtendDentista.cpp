@@ -10,6 +10,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 #include "platform/ui/TempFolder.h"
 #include "registries/labels/RelEtiqSoc.h"
 #include "services/dental/AgendaDias.h"
@@ -92,6 +93,7 @@ void PeriodoDentista::monta(QWidget* pai, QGridLayout* grade, int linha)
         d->setObjectName(QLatin1String(nome));
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         d->setCalendarPopup(true);
+        ui::selectOnEntry(d);
         pl->addWidget(new QLabel(rotulo, periodo));
         pl->addWidget(d);
     };

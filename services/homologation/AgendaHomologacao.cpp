@@ -15,6 +15,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
 #include "platform/ui/Prompter.h"
+#include "platform/ui/SelectOnEntry.h"
 #include "services/homologation/FolhaHomologacao.h"
 #include "services/homologation/Satellites.h"
 
@@ -77,6 +78,7 @@ TformAgendaHomologacao::TformAgendaHomologacao(QWidget* parent) : QWidget(parent
     dtDia->setObjectName(QStringLiteral("dtDia"));
     dtDia->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     dtDia->setCalendarPopup(true);
+    ui::selectOnEntry(dtDia);
     // The day changes when typing ends, not at every digit of it.
     dtDia->setKeyboardTracking(false);
     dtDia->installEventFilter(this);

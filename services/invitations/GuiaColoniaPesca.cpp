@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/dbui/DataControls.h"
 #include "platform/report/Output.h"
+#include "platform/ui/AmountPaste.h"
 #include "platform/ui/BarButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Guarded.h"
@@ -27,6 +28,8 @@
 #include <QVBoxLayout>
 
 namespace {
+const QString kValorInvalido = QStringLiteral("Valor inválido: digite o valor como 0,00.");
+
 QLineEdit* caixa(const char* nome, int limite)
 {
     auto* e = new QLineEdit;
@@ -66,6 +69,7 @@ TfrmGuiaColoniaPesca::TfrmGuiaColoniaPesca(QWidget* parent) : QWidget(parent)
     txtValor->setPlaceholderText(QStringLiteral("0,00"));
     txtValor->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), txtValor));
     ui::selectOnEntry(txtValor);
+    ui::pastesAmounts(txtValor, kValorInvalido);
     dtData = new dbui::DBDateEdit(nullptr, QString());
     dtData->setObjectName(QStringLiteral("dtData"));
     lvPessoas = new ListaPessoas({QStringLiteral("Nome")});
@@ -144,8 +148,7 @@ std::optional<colonia::Guia> TfrmGuiaColoniaPesca::guia()
         bool ok = false;
         const qint64 centavos = money::parse(valor, &ok);
         if (!ok || centavos < 0) {
-            ui::message(QStringLiteral("Valor inválido: digite o valor como 0,00."), QStringLiteral("Atenção"), ui::Icon::Warning,
-                        ui::Ok, this);
+            ui::message(kValorInvalido, QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
             txtValor->setFocus();
             return std::nullopt;
         }

@@ -434,11 +434,25 @@ protected:
         ASSERT_EQ(dados()->state(), db::Dataset::Edit);
     }
 
+    // A click of the clerk's hand on a button. A message box that comes up while the button is down
+    // takes the mouse: the release goes to the box, and the button never hears it.
+    void clicaComAMao(QAbstractButton* botao)
+    {
+        const qsizetype antes = prompter.shown().size();
+        QTest::mousePress(botao, Qt::LeftButton);
+        if (prompter.shown().size() == antes) {
+            QTest::mouseRelease(botao, Qt::LeftButton);
+            return;
+        }
+        QLineEdit caixa; // the message box the button came up over
+        QTest::mouseRelease(&caixa, Qt::LeftButton);
+    }
+
     void salva(Modo modo)
     {
         switch (modo) {
         case Modo::Clique:
-            QTest::mouseClick(grava(), Qt::LeftButton);
+            clicaComAMao(grava());
             break;
         case Modo::AltG:
             pelaTecla(grava());
@@ -451,7 +465,7 @@ protected:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             break;
         case Modo::Cancelar:
-            QTest::mouseClick(child<QPushButton>(form, "btnCancela"), Qt::LeftButton);
+            clicaComAMao(child<QPushButton>(form, "btnCancela"));
             break;
         case Modo::Fechar:
             form->parentWidget()->close();
@@ -617,6 +631,8 @@ TEST_F(FieldChecksOnSaving, TheFieldIsCheckedBeforeTheSave)
          cnpjDaBeta, "11.444.777/0001-61", true},
         {"CNPJ kept on Sim", "Patronais", nullptr, "DBEdit9", "12345678000100", Modo::AltG, ui::Yes, {kCnpj},
          cnpjDaBeta, "12.345.678/0001-00", false},
+        {"CNPJ kept on Sim", "Patronais", nullptr, "DBEdit9", "12345678000100", Modo::Clique, ui::Yes, {kCnpj},
+         cnpjDaBeta, "12.345.678/0001-00", false},
         {"CNPJ not asked on a cancel", "Patronais", nullptr, "DBEdit9", "12345678000100", Modo::Cancelar, 0, {},
          cnpjDaBeta, "11.444.777/0001-61", false},
         {"CNPJ not asked on closing", "Patronais", nullptr, "DBEdit9", "12345678000100", Modo::Fechar, 0, {},
@@ -676,11 +692,13 @@ TEST_F(FieldChecksOnSaving, TheFieldIsCheckedBeforeTheSave)
         EXPECT_EQ(dados()->isEditing(), c.emEdicao);
         if (c.emEdicao && c.mensagens.size() == 1 && c.mensagens != QStringList{kChaveFixa})
             EXPECT_EQ(QApplication::focusWidget(), campo);
+        EXPECT_FALSE(grava()->isDown()) << "\"Gravar\" is still drawn pressed";
     }
 }
 
 // The union record: "Salva" (a click or Alt+S) leaves the field first, so an amount the field
-// refuses keeps the record unsaved and the editor open, the clerk told what was refused.
+// refuses ("1,234") keeps the record unsaved and the editor open, the clerk told what was refused.
+// "Cancela" checks nothing, says nothing and saves nothing, and the record closes.
 TEST_F(FieldChecksOnSaving, TheUnionRecordSavesOnlyWhatItsFieldTakes)
 {
     QTemporaryDir configuracao;
@@ -688,7 +706,7 @@ TEST_F(FieldChecksOnSaving, TheUnionRecordSavesOnlyWhatItsFieldTakes)
     TdmPrincipal dm;
     forms::setInstance<TdmPrincipal>(&dm);
     dm.abreSindicato();
-    for (Modo modo : {Modo::Clique, Modo::AltG}) {
+    for (Modo modo : {Modo::Clique, Modo::AltG, Modo::Cancelar}) {
         SCOPED_TRACE(nomeDe(modo));
         db::exec(QStringLiteral("UPDATE Sindicato SET ValorAssociativa = 1500"));
         prompter.clear();
@@ -699,17 +717,24 @@ TEST_F(FieldChecksOnSaving, TheUnionRecordSavesOnlyWhatItsFieldTakes)
         for (int i = 0; i < paginas->count(); ++i)
             if (paginas->widget(i)->isAncestorOf(valor))
                 paginas->setCurrentIndex(i);
-        digita(valor, QStringLiteral(","));
+        digita(valor, QStringLiteral("1,234"));
         auto* salvar = child<QToolButton>(form, "btnSalvar");
         if (modo == Modo::Clique)
-            QTest::mouseClick(salvar, Qt::LeftButton);
-        else
+            clicaComAMao(salvar);
+        else if (modo == Modo::AltG)
             pelaTecla(salvar);
+        else
+            clicaComAMao(child<QToolButton>(form, "btnCancelar"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(db::scalar(QStringLiteral("SELECT ValorAssociativa FROM Sindicato")).toLongLong(), 1500);
+        if (modo == Modo::Cancelar) {
+            EXPECT_TRUE(form.isNull());
+            EXPECT_EQ(junta(prompter.texts()), "");
+            continue;
+        }
         ASSERT_FALSE(form.isNull());
         ASSERT_EQ(prompter.shown().size(), 1);
-        EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("\",\"")));
-        EXPECT_EQ(db::scalar(QStringLiteral("SELECT ValorAssociativa FROM Sindicato")).toLongLong(), 1500);
+        EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("\"1,234\"")));
         EXPECT_EQ(QApplication::focusWidget(), valor);
         fecha();
     }

@@ -7,21 +7,36 @@
 #include "app/FormWiring.h"
 #include "banking/MenuForms.h"
 #include "core/MenuForms.h"
+#include "core/forms/Cadastro.h"
+#include "platform/dbui/DataControls.h"
 #include "registries/MenuForms.h"
 #include "services/MenuForms.h"
 #include "slips/MenuForms.h"
+#include "support/DateBoxes.h"
+#include "support/Typing.h"
 #include "support/Widgets.h"
 
+#include <QAbstractButton>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QHash>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
 
 using testing_support::child;
+using testing_support::DateEntry;
+using testing_support::dateFormat;
+using testing_support::dateHeld;
+using testing_support::dateLine;
+using testing_support::describe;
+using testing_support::showDate;
+using testing_support::typeDate;
 
 using namespace mainwindow_testing;
 
@@ -373,4 +388,133 @@ TEST_F(MenuForms, WindowsPlacedAtTheTopLeftOpenThere)
         area->closeAllSubWindows();
         flushDeletes();
     }
+}
+
+// A form of the menu that saves by a button of its own saves by that button's Alt shortcut from a
+// field the clerk typed in, inside the main window: the union record's "&Salva" though the main
+// toolbar has "&Sócios" and "&Sair", a record editor's "&Gravar".
+TEST_F(MenuForms, EachSaveSavesByItsAltShortcutInTheMainWindow)
+{
+    testing_support::showActive(window.get());
+    const auto digita = [](QWidget* form, const char* campo, const QString& texto) {
+        auto* e = child<QLineEdit>(form, QString::fromLatin1(campo));
+        QTest::mouseClick(e, Qt::LeftButton);
+        e->selectAll();
+        testing_support::typeText(e, texto);
+    };
+    const struct {
+        const char* item; // the menu item that opens the form
+        std::function<void(QWidget*)> altera;
+        const char* botao;
+        const char* leitura;
+        const char* gravado;
+    } casos[] = {
+        {"Sindicato1", [&](QWidget* f) { digita(f, "txtNomeAbrv", QStringLiteral("SIND NOVO")); }, "btnSalvar",
+         "SELECT NomeAbrv FROM Sindicato", "SIND NOVO"},
+        {"Setores1",
+         [&](QWidget* f) {
+             child<QAbstractButton>(f, "btnNovo")->click();
+             digita(f, "DBEdit1", QStringLiteral("Serviços Gerais"));
+         },
+         "btnGrava", "SELECT COUNT(*) FROM Setores WHERE Descricao = 'Serviços Gerais'", "1"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.item);
+        prompter.clear();
+        window->clica(QString::fromLatin1(c.item));
+        QWidget* form = activeChild();
+        ASSERT_NE(form, nullptr);
+        c.altera(form);
+        auto* botao = child<QAbstractButton>(form, QString::fromLatin1(c.botao));
+        const QKeyCombination atalho = QKeySequence::mnemonic(botao->text())[0];
+        ASSERT_EQ(atalho.keyboardModifiers(), Qt::AltModifier);
+        QSignalSpy clicou(botao, &QAbstractButton::clicked);
+        QTest::keyClick(QApplication::focusWidget(), atalho.key(), Qt::AltModifier);
+        // A shortcut clicks its button once the press has been shown on it.
+        QTimer limite;
+        limite.setSingleShot(true);
+        limite.start(3000);
+        while (clicou.isEmpty() && limite.isActive())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        EXPECT_EQ(clicou.size(), 1);
+        EXPECT_EQ(db::scalar(QString::fromUtf8(c.leitura)).toString().toStdString(), c.gravado);
+        EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+        child<QMdiArea>(window, "mdiArea")->closeAllSubWindows();
+        flushDeletes();
+    }
+}
+
+namespace {
+
+// The date boxes of a window the clerk can type into, shown and enabled: the date edits with
+// their sections and the masked date boxes.
+QList<QWidget*> caixasDeData(const QWidget* janela)
+{
+    QList<QWidget*> out;
+    for (QDateTimeEdit* d : janela->findChildren<QDateTimeEdit*>())
+        if (d->isVisible() && d->isEnabled() && !d->isReadOnly())
+            out << d;
+    for (dbui::DBDateEdit* d : janela->findChildren<dbui::DBDateEdit*>())
+        if (d->isVisible() && d->isEnabled() && !d->isReadOnly())
+            out << d;
+    return out;
+}
+
+} // namespace
+
+// Every date box of every form the menu opens: a new date typed after a click just after the
+// day's digits, after a click at the start, after a click and Ctrl+A, or into the box left empty,
+// is the date the box shows and holds, never a mix of the typed digits and the date it showed.
+TEST_F(MenuForms, EveryDateBoxTakesTheDateTypedAfterAClick)
+{
+    testing_support::showActive(window.get());
+    const QDate antes(2026, 12, 15);
+    const QDate nova(2027, 1, 20);
+    QStringList vistas;
+    const auto percorre = [&](const QString& item, QWidget* janela) {
+        for (QWidget* caixa : caixasDeData(janela)) {
+            vistas << item + u'/' + caixa->objectName();
+            auto* secoes = qobject_cast<QDateTimeEdit*>(caixa);
+            QList<DateEntry> entradas{DateEntry::AfterFirstPart, DateEntry::AtStart, DateEntry::ClickCtrlA};
+            if (secoes && !secoes->specialValueText().isEmpty())
+                entradas << DateEntry::Empty;
+            for (DateEntry entrada : entradas) {
+                SCOPED_TRACE(item.toStdString() + ", " + caixa->objectName().toStdString() + ", " + describe(entrada));
+                showDate(caixa, entrada == DateEntry::Empty ? QDate() : antes);
+                typeDate(caixa, entrada, nova);
+                const QString esperada = nova.toString(dateFormat(caixa));
+                EXPECT_EQ(dateLine(caixa)->displayText().toStdString(), esperada.toStdString());
+                const QString guardada = dateHeld(caixa);
+                if (!guardada.isEmpty())
+                    EXPECT_EQ(guardada.toStdString(), esperada.toStdString());
+            }
+        }
+        // What the sweep typed into a record editor is not kept.
+        if (auto* editor = dynamic_cast<TformCadastro*>(janela); editor && editor->tbCadastro->isEditing())
+            editor->tbCadastro->cancel();
+    };
+    const QHash<QString, Expected> expected = transcription();
+    for (const MenuItemDef& def : TfrmPrincipal::menuDefs()) {
+        const QString name = QString::fromLatin1(def.name);
+        if (def.submenu || !menu_registry::has(name) || kOwnWork.contains(name))
+            continue;
+        prompter.clear();
+        const bool modal = expected.value(name).modal;
+        if (modal)
+            prompter.onDialog([&](QDialog* d) {
+                testing_support::showActive(d);
+                percorre(name, d);
+                return int(QDialog::Rejected);
+            });
+        window->clica(name);
+        if (!modal)
+            if (QWidget* filho = activeChild())
+                percorre(name, filho);
+        child<QMdiArea>(window, "mdiArea")->closeAllSubWindows();
+        flushDeletes();
+    }
+    qWarning("VISTAS %d: %s", int(vistas.size()), qPrintable(vistas.join(u' ')));
+    // The boxes the clerk found mixing the dates: the fee slip's and the associative slip's due dates.
+    EXPECT_TRUE(vistas.contains(QStringLiteral("GuiaMensalidadeScioUsurio1/dtVencimento"))) << vistas.join(u' ').toStdString();
+    EXPECT_TRUE(vistas.contains(QStringLiteral("GuiaAssociativa1/dtVencimento"))) << vistas.join(u' ').toStdString();
 }

@@ -28,6 +28,7 @@
 #include "support/Widgets.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
@@ -464,6 +465,7 @@ enum class Clique {
     NoFim,           // just after its last character
     JaComFoco,       // inside the text of a field that has the focus already
     DepoisDeDigitar, // at the end of what the clerk has begun to type there
+    ComTremor,       // in the blank part near the top, the pointer moving two pixels while the button is down
 };
 
 const char* nome(Clique c)
@@ -479,6 +481,8 @@ const char* nome(Clique c)
         return "a click inside the text of the field with the focus";
     case Clique::DepoisDeDigitar:
         return "a click at the end of the clerk's own typing";
+    case Clique::ComTremor:
+        return "a click in the blank part whose pointer moves while the button is down";
     }
     return "";
 }
@@ -510,7 +514,19 @@ QPoint ponto(QLineEdit* e, Clique onde)
 
 void clica(QLineEdit* e, Clique onde)
 {
-    QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, ponto(e, onde));
+    if (onde != Clique::ComTremor) {
+        QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, ponto(e, onde));
+        return;
+    }
+    // A hand on a mouse or a touchpad: the pointer moves a little while the button is down, less
+    // than the system's drag distance, and the button comes up near the top of the field.
+    ASSERT_GT(QApplication::startDragDistance(), 4);
+    const QPoint p(ponto(e, Clique::ParteVazia).x(), 5);
+    const QPoint solta(p.x() + 2, 3);
+    QTest::mousePress(e, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseMove(e, QPoint(p.x() + 1, 4));
+    QTest::mouseMove(e, solta);
+    QTest::mouseRelease(e, Qt::LeftButton, Qt::NoModifier, solta);
 }
 
 } // namespace
@@ -526,6 +542,7 @@ TEST_F(AmountFields, StoresWhatIsTypedAfterAClick)
         case Clique::ParteVazia:
         case Clique::DentroDoTexto:
         case Clique::NoFim:
+        case Clique::ComTremor:
             clica(e, onde);
             digita("30,00");
             break;
@@ -705,8 +722,8 @@ TEST_F(AmountFields, StoresWhatIsTypedAfterAClick)
          "10,00", sindicato, "3000:3000:3000:3000:3000"},
     };
     for (const Campo& c : campos) {
-        for (const Clique onde :
-             {Clique::ParteVazia, Clique::DentroDoTexto, Clique::NoFim, Clique::JaComFoco, Clique::DepoisDeDigitar}) {
+        for (const Clique onde : {Clique::ParteVazia, Clique::DentroDoTexto, Clique::NoFim, Clique::JaComFoco,
+                                  Clique::DepoisDeDigitar, Clique::ComTremor}) {
             // An empty field has no text to click in or after: its blank part is all of it.
             if (!*c.mostra && (onde == Clique::DentroDoTexto || onde == Clique::NoFim))
                 continue;
@@ -828,6 +845,23 @@ TEST_F(AmountFields, EveryDigitAndMarkTypedStaysAndAMalformedAmountIsRefused)
              return lido("SELECT COUNT(*) FROM GuiasColonia");
          },
          "Valor inválido: digite o valor como 0,00.", "0"},
+        {"Cadastro de Guias - Acordo: an instalment's Valor, then Enter on Adicionar",
+         [](const char* digitado) {
+             QPointer<TformCadGuiaAcordo> f = forms::create<TformCadGuiaAcordo>();
+             showActive(f);
+             child<dbui::DBDateEdit>(f, "dtVencto")->setDate(QDate(2026, 7, 10));
+             auto* campo = child<QLineEdit>(f, "txtValor");
+             QTest::mouseClick(campo, Qt::LeftButton);
+             digita(digitado);
+             tecla(Qt::Key_Return);
+             EXPECT_TRUE(noCampo("btnAdicionar"));
+             tecla(Qt::Key_Return);
+             EXPECT_TRUE(noCampo("txtValor"));
+             EXPECT_EQ(campo->selectedText().toStdString(), digitado);
+             delete f.data();
+             return lido("SELECT COUNT(*) FROM ParcGuiasAcordo WHERE GuiaAcordo_ID = 1");
+         },
+         "\"%1\" não é um valor válido!", "2"},
     };
     for (const Campo& c : campos) {
         for (const char* digitado : {"1,5,25", "2,255", "0,001"}) {
@@ -837,4 +871,64 @@ TEST_F(AmountFields, EveryDigitAndMarkTypedStaysAndAMalformedAmountIsRefused)
             EXPECT_EQ(prompter.texts(), QStringList{S(c.recusa).replace(QLatin1String("%1"), S(digitado))});
         }
     }
+}
+
+// An amount pasted as it is written elsewhere ("R$ 10,00", " 10,00 ") into the amount fields whose
+// character rule keeps letters and spaces out goes in as that amount, as the other amount fields
+// take it; a pasted text that is no amount is refused as it is pasted, and the field keeps its value.
+TEST_F(AmountFields, APastedAmountIsTakenAsTheOtherAmountFieldsTakeIt)
+{
+    // A click into the field, then Ctrl+V.
+    const auto cola = [](QLineEdit* e, const QString& colado) {
+        QApplication::clipboard()->setText(colado);
+        QTest::mouseClick(e, Qt::LeftButton);
+        QTest::keyClick(foco(), Qt::Key_V, Qt::ControlModifier);
+    };
+    struct Campo {
+        const char* onde;
+        // Opens the window, pastes into the field and finishes as the clerk does; answers what is stored.
+        std::function<QString(const QString& colado)> percorre;
+        const char* recusa; // "%1" for the text pasted
+        const char* semNada; // what is stored when the paste was refused
+    };
+    const Campo campos[] = {
+        {"Guia Colônia de Pesca: Valor",
+         [&](const QString& colado) {
+             QPointer<TfrmGuiaColoniaPesca> f = forms::create<TfrmGuiaColoniaPesca>(nullptr);
+             showActive(f);
+             cola(child<QLineEdit>(f, "txtValor"), colado);
+             const std::optional<colonia::Guia> g = f->guia();
+             delete f.data();
+             return g && g->valor ? QString::number(*g->valor) : QStringLiteral("nenhum");
+         },
+         "Valor inválido: digite o valor como 0,00.", "nenhum"},
+        {"Parâmetros do Sindicato: Valor da Mensalidade, then Salva",
+         [&](const QString& colado) {
+             db::exec(S("UPDATE Sindicato SET ValorMensalidade = 2500"));
+             QPointer<TformCadVorso> f = forms::create<TformCadVorso>();
+             showActive(f);
+             auto* e = child<QLineEdit>(f, "txtValorMensalidade");
+             testing_support::bringIntoView(e);
+             cola(e, colado);
+             QTest::mouseClick(child<QToolButton>(f, "btnSalvar"), Qt::LeftButton);
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+             delete f.data();
+             return lido("SELECT ValorMensalidade FROM Sindicato");
+         },
+         "\"%1\" não é um valor válido.", "2500"},
+    };
+    const struct {
+        const char* colado;
+        const char* gravado; // none: refused
+    } colagens[] = {{"R$ 10,00", "1000"}, {" 10,00 ", "1000"}, {"R$ 1.234,56", "123456"}, {"dez reais", nullptr}};
+    for (const Campo& c : campos)
+        for (const auto& colagem : colagens) {
+            SCOPED_TRACE(std::string(c.onde) + ": \"" + colagem.colado + "\"");
+            prompter.clear();
+            EXPECT_EQ(c.percorre(S(colagem.colado)).toStdString(), colagem.gravado ? colagem.gravado : c.semNada);
+            const QStringList dito = colagem.gravado
+                ? QStringList()
+                : QStringList{S(c.recusa).replace(QLatin1String("%1"), S(colagem.colado).trimmed())};
+            EXPECT_EQ(prompter.texts(), dito);
+        }
 }

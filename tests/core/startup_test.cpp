@@ -200,6 +200,27 @@ TEST_F(StartupFolderResolution, ProgramFolderIsWrittenWithoutTrailingSeparator)
     EXPECT_EQ(iniKey().value_or(QString()), folder("prog"));
 }
 
+// A configuration file that cannot be written (its folder cannot be made) costs nothing at a start
+// that finds the database by itself: the start uses the folder it found and says nothing, start
+// after start. A folder the clerk gives in the dialog that cannot be written down is said.
+TEST_F(StartupFolderResolution, OnlyTheClerksChangeThatCannotBeWrittenIsSaid)
+{
+    writeFile(QDir(root.path()).filePath(QStringLiteral("arquivo")));
+    settings::setFile(QDir(root.path()).filePath(QStringLiteral("arquivo/Vorso.conf")));
+    writeFile(QDir(folder("prog")).filePath(QStringLiteral("Dados.mdb")));
+    for (int inicio = 1; inicio <= 2; ++inicio) {
+        SCOPED_TRACE(inicio);
+        dm.Banco.clear();
+        dm.configuraPasta();
+        EXPECT_EQ(dm.Banco, folder("prog"));
+        EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+    }
+    TformConfigBD dialog;
+    child<QLineEdit>(&dialog, "txtCaminho")->setText(folder("com"));
+    child<QPushButton>(&dialog, "btnOk")->click();
+    EXPECT_EQ(prompter.texts(), QStringList{settings::notSavedMessage()});
+}
+
 TEST_F(StartupFolderResolution, ReadOnlyLocationStopsTheStart)
 {
     dm.Banco = folder("com");

@@ -1,10 +1,13 @@
 #include "platform/dbui/DataControls.h"
+#include "platform/ui/SelectOnEntry.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Typing.h"
 #include "support/dataset_helpers.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -37,6 +40,65 @@ TEST(DataAwareMasks, TranslatesTheOriginalMaskSyntax)
         bool keep = !c.keep;
         EXPECT_EQ(dbui::qtInputMask(QString::fromUtf8(c.delphi), &keep), QString::fromUtf8(c.qt)) << c.delphi;
         EXPECT_EQ(keep, c.keep) << c.delphi;
+    }
+}
+
+// A click into an amount the clerk has not changed selects all of it though the pointer moves a
+// little while the button is down (a hand on a mouse or a touchpad), and though the click is the
+// first of a double-click; only a drag past the system's drag distance selects part of it, from
+// where the button went down to where the pointer is.
+TEST(SelectOnEntry, AClickSelectsTheWholeAmountAndOnlyADragSelectsPart)
+{
+    QWidget janela;
+    auto* antes = new QLineEdit(&janela);
+    auto* valor = new QLineEdit(&janela);
+    auto* linha = new QHBoxLayout(&janela);
+    linha->addWidget(antes);
+    linha->addWidget(valor);
+    valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui::selectOnEntry(valor);
+    testing_support::showActive(&janela);
+    const int quase = QApplication::startDragDistance() - 1;
+    ASSERT_GT(quase, 2);
+    const struct {
+        const char* caso;
+        QPoint movido; // where the pointer goes from the press, the button down
+        bool duplo;    // the click is the first of a double-click
+        bool parte;    // a part of the amount is selected, from the press to the pointer
+    } casos[] = {
+        {"a still click", {0, 0}, false, false},
+        {"a click whose pointer moves up", {1, 2 - quase}, false, false},
+        {"a click whose pointer moves along", {quase, 0}, false, false},
+        {"a double-click", {0, 0}, true, false},
+        {"a drag", {}, false, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        antes->setFocus();
+        valor->setText(QStringLiteral("1.234,56"));
+        valor->repaint();
+        const int y = valor->height() / 2;
+        // The press just after the "1"; the drag ends just after the ",".
+        auto em = [&](int posicao) {
+            for (int x = 1; x < valor->width() - 1; ++x)
+                if (valor->cursorPositionAt({x, y}) == posicao)
+                    return QPoint(x + 1, y);
+            ADD_FAILURE() << "no point puts the cursor at " << posicao;
+            return QPoint(1, y);
+        };
+        const QPoint p = em(1);
+        const QPoint fim = c.parte ? em(6) : p + c.movido;
+        QTest::mousePress(valor, Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseMove(valor, p + (fim - p) / 2);
+        QTest::mouseMove(valor, fim);
+        QTest::mouseRelease(valor, Qt::LeftButton, Qt::NoModifier, fim);
+        if (c.duplo) {
+            QTest::mousePress(valor, Qt::LeftButton, Qt::NoModifier, p);
+            QTest::mouseDClick(valor, Qt::LeftButton, Qt::NoModifier, p);
+            QTest::mouseRelease(valor, Qt::LeftButton, Qt::NoModifier, p);
+        }
+        EXPECT_TRUE(valor->hasFocus());
+        EXPECT_EQ(valor->selectedText().toStdString(), c.parte ? ".234," : "1.234,56");
     }
 }
 

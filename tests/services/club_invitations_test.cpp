@@ -14,6 +14,7 @@
 #include "support/Widgets.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlField>
@@ -68,13 +69,28 @@ TEST_F(ClubInvitations, PriceOfTheGuestsOverTheFreeAge)
          QStringLiteral("10"),
          {QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("6")},
          QStringLiteral("R$ 25,50")},
+        // A price with a third decimal, as earlier versions kept it: rounded as they rounded it.
+        {"a third decimal rounds up from 5", QStringLiteral("12,345"), {}, {QStringLiteral("30")}, QStringLiteral("R$ 12,35")},
+        {"a third decimal rounds down below 5", QStringLiteral("12,344"), {}, {QStringLiteral("30")}, QStringLiteral("R$ 12,34")},
+        {"decimals past the third", QStringLiteral("12,3449"), {}, {QStringLiteral("30"), QStringLiteral("40")},
+         QStringLiteral("R$ 24,68")},
+        {"the centavos carry into the reais", QStringLiteral("1.999,995"), {}, {QStringLiteral("30")},
+         QStringLiteral("R$ 2.000,00")},
     };
+    int n = 0;
     for (const PrecoCase& c : casos) {
-        QFile::remove(settings::file());
+        // The settings as the office keeps them in the file, written by hand or by earlier
+        // versions: no quotes around a value with a comma. A file of its own per case, since
+        // two files of one size written within a second look alike to the settings' cache.
+        settings::setFile(dir.filePath(QStringLiteral("Vorso%1.conf").arg(++n)));
+        QFile conf(settings::file());
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        conf.write("[Clube]\n");
         if (!c.preco.isEmpty())
-            settings::setValue(QStringLiteral("Clube"), QStringLiteral("PrecoConvidado"), c.preco);
+            conf.write("PrecoConvidado=" + c.preco.toUtf8() + "\n");
         if (!c.gratis.isEmpty())
-            settings::setValue(QStringLiteral("Clube"), QStringLiteral("IdadeGratis"), c.gratis);
+            conf.write("IdadeGratis=" + c.gratis.toUtf8() + "\n");
+        conf.close();
         EXPECT_EQ(money::formatReais(clube::total(c.idades)), c.total) << c.caso;
     }
 }

@@ -151,7 +151,10 @@ TEST_F(Agreements, LifecycleWithItsLocks)
         {QDate(2025, 4, 10), "", "O valor da parcela deve ser maior que zero!"},
         {QDate(2025, 4, 10), "0,00", "O valor da parcela deve ser maior que zero!"},
         {QDate(2025, 4, 10), "-5,00", "O valor da parcela deve ser maior que zero!"},
-        {QDate(2025, 4, 10), "abc", "O valor da parcela deve ser maior que zero!"},
+        // What is no amount is quoted as typed, as every amount field quotes it.
+        {QDate(2025, 4, 10), "abc", "\"abc\" não é um valor válido!"},
+        {QDate(2025, 4, 10), "1,234", "\"1,234\" não é um valor válido!"},
+        {QDate(2025, 4, 10), "1,5,25", "\"1,5,25\" não é um valor válido!"},
     };
     for (const auto& r : recusadas) {
         SCOPED_TRACE(r.recusa);
@@ -220,7 +223,7 @@ TEST_F(Agreements, LifecycleWithItsLocks)
     child<dbui::DBGrid>(editor, "DBGrid2")->setFocus();
     editor->qrParcelasGuiaAcordo->moveTo(1);
     QTest::keyClick(child<dbui::DBGrid>(editor, "DBGrid2"), Qt::Key_Delete);
-    ASSERT_EQ(prompter.shown().size(), 1);
+    ASSERT_EQ(prompter.shown().size(), 1) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(prompter.shown().first().title, QStringLiteral("Exclusão de parcelas"));
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Este boleto não pode ser excluído pois já foi impresso!"));
     EXPECT_EQ(parcelas(42).size(), 3);

@@ -8,10 +8,13 @@
 #include "slips/RelSocioUsuario.h"
 #include "slips/engine/Boleto.h"
 #include "slips_helpers.h"
+#include "support/DateBoxes.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Typing.h"
 #include "support/Widgets.h"
+#include "support/report_helpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -254,4 +257,46 @@ TEST_F(FeeSlips, ARunHoldsTheFormUntilItEnds)
     EXPECT_EQ(dialogos, 1);
     EXPECT_TRUE(child<QToolBar>(form, "barBotoes1")->isEnabled());
     EXPECT_TRUE(form->close());
+}
+
+// The union's own fee guide (no bank boletos) shows the fee as every amount of the program is
+// shown.
+TEST_F(FeeSlips, TheFeeGuideShowsTheFeeAsMoney)
+{
+    const struct {
+        qint64 valor;
+        const char* mostrado;
+    } casos[] = {{123456, "1.234,56"}, {0, "0,00"}, {2550, "25,50"}};
+    slips::LinhaSocio ana;
+    ana.Socio_ID = 12;
+    ana.Socio = QStringLiteral("0012 - Ana Souza");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mostrado);
+        db::exec(QStringLiteral("UPDATE Sindicato SET ValorMensalidade = ?"), {c.valor});
+        const report::Document doc = slips::guiaMensalidade({ana}, registroSindicato(), QDate(2025, 3, 20), QDate(2025, 2, 1));
+        ASSERT_EQ(doc.pages.size(), 1);
+        EXPECT_TRUE(doc.pages.first().hasText(QString::fromLatin1(c.mostrado)))
+            << doc.pages.first().texts().join(u'|').toStdString();
+    }
+}
+
+// "Guia Mensalidade Sócio/Usuário": the due date typed after a click into its box, wherever the
+// click falls, is the date the printed guide carries.
+TEST_F(FeeSlips, TheGuideCarriesTheDueDateTypedAfterAClick)
+{
+    db::exec(QStringLiteral("UPDATE Sindicato SET Boletos = 0"));
+    using testing_support::DateEntry;
+    for (DateEntry entrada : {DateEntry::AfterFirstPart, DateEntry::AtStart, DateEntry::ClickCtrlA}) {
+        SCOPED_TRACE(testing_support::describe(entrada));
+        abre(1);
+        testing_support::showActive(form);
+        testing_support::typeDate(child<QDateEdit>(form, "dtVencimento"), entrada, QDate(2027, 1, 20));
+        child<QCheckBox>(form, "CheckBox1")->click();
+        const qsizetype antes = printers.jobs().size();
+        child<QToolButton>(form, "btnImprime")->click();
+        ASSERT_EQ(printers.jobs().size(), antes + 1);
+        const QString impresso = report_testing::pdfText(printers.jobs().last().pdfFile);
+        EXPECT_TRUE(impresso.contains(QStringLiteral("20/01/2027"))) << impresso.toStdString();
+        EXPECT_FALSE(impresso.contains(QStringLiteral("14/03/2025"))) << impresso.toStdString();
+    }
 }

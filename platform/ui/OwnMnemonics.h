@@ -1,0 +1,14 @@
+#pragma once
+// The Alt shortcuts of a form's own buttons ("&Salva", "&Gravar", "&Sair") while the clerk works in
+// the form. A form shown inside a larger window (a child of the main window) shares its letters
+// with that window's menu and toolbar; where both name the same letter, Alt and the letter would
+// answer neither. While the keyboard focus is inside the form, the form's button wins: Alt and its
+// letter click it as its shortcut does, when exactly one shown and enabled button of the form has
+// that letter. Other letters stay the window's.
+class QWidget;
+
+namespace ui {
+
+void ownMnemonics(QWidget* form);
+
+} // namespace ui

@@ -1,0 +1,94 @@
+#pragma once
+// Date boxes as the clerk types into them: the date edits with sections (day, month, year) and
+// the masked date boxes of the record editors, reached by a click and typed over with the new
+// date's digits ("20012027").
+#include "platform/dbui/DataControls.h"
+
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QTest>
+
+namespace testing_support {
+
+// How the clerk gets into a date box before typing.
+enum class DateEntry {
+    AfterFirstPart, // a click just after the first part of the date (the day's digits)
+    AtStart,        // a click before the first digit
+    ClickCtrlA,     // a click inside, then Ctrl+A
+    Empty,          // a click into the box left empty (a box that can be empty)
+};
+
+inline const char* describe(DateEntry entry)
+{
+    switch (entry) {
+    case DateEntry::AfterFirstPart:
+        return "a click after the first part of the date";
+    case DateEntry::AtStart:
+        return "a click at the start";
+    case DateEntry::ClickCtrlA:
+        return "a click, then Ctrl+A";
+    case DateEntry::Empty:
+        return "a click into the empty box";
+    }
+    return "";
+}
+
+// The line of text the clerk clicks and types into.
+inline QLineEdit* dateLine(QWidget* box)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(box))
+        return e;
+    return box->findChild<QLineEdit*>();
+}
+
+inline QString dateFormat(const QWidget* box)
+{
+    if (const auto* d = qobject_cast<const QDateTimeEdit*>(box))
+        return d->displayFormat();
+    return static_cast<const QLineEdit*>(box)->inputMask().startsWith(QLatin1String("99/99/")) ? QStringLiteral("dd/MM/yyyy")
+                                                                                              : QStringLiteral("MM/yyyy");
+}
+
+// The date the box holds, in its own format; empty for a box that takes what is typed only when
+// the clerk leaves it.
+inline QString dateHeld(const QWidget* box)
+{
+    if (const auto* d = qobject_cast<const QDateTimeEdit*>(box))
+        return d->keyboardTracking() ? d->date().toString(d->displayFormat()) : QString();
+    return static_cast<const dbui::DBDateEdit*>(box)->date().toString(dateFormat(box));
+}
+
+// Shows `date` in the box as the program does (invalid: the box left empty).
+inline void showDate(QWidget* box, const QDate& date)
+{
+    if (auto* d = qobject_cast<QDateTimeEdit*>(box))
+        d->setDate(date.isValid() ? date : d->minimumDate());
+    else
+        static_cast<dbui::DBDateEdit*>(box)->setDate(date);
+}
+
+// The clerk's way into the box, then the digits of `date` typed.
+inline void typeDate(QWidget* box, DateEntry entry, const QDate& date)
+{
+    QLineEdit* e = dateLine(box);
+    e->repaint(); // the text placed where the clerk sees it
+    const int y = e->height() / 2;
+    int x = 3;
+    if (entry == DateEntry::AfterFirstPart || entry == DateEntry::ClickCtrlA) {
+        const QString shown = e->displayText();
+        const qsizetype part = shown.indexOf(u'/') < 0 ? shown.size() : shown.indexOf(u'/');
+        const qsizetype wanted = entry == DateEntry::ClickCtrlA ? part + 1 : part;
+        for (int i = 1; i < e->width() - 1; ++i)
+            if (e->cursorPositionAt({i, y}) == wanted) {
+                x = i + 1;
+                break;
+            }
+    }
+    QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    if (entry == DateEntry::ClickCtrlA)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), date.toString(dateFormat(box)).remove(u'/'));
+}
+
+} // namespace testing_support
