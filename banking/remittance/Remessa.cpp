@@ -198,7 +198,7 @@ qint64 contagemDaConta(const QSqlDatabase& database, qint64 conta, qint64 antesD
 // files' mark and six random characters.
 QString modeloTemporario(const QString& pasta, qint64 numero, const QString& extensao)
 {
-    return pasta + QStringLiteral("/.") + nomeArquivo(numero, extensao) + QStringLiteral(".XXXXXX");
+    return files::workPatternBeside(pasta + u'/' + nomeArquivo(numero, extensao));
 }
 
 // The names of the work files of an account's remittances ("." and the file's usual name, then

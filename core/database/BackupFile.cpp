@@ -316,14 +316,6 @@ private:
     files::WorkFile& m_file;
 };
 
-// The work file of a volume: "." and the volume's name, then the work files' mark and
-// six random letters and digits.
-QString workFilePattern(const QString& volume)
-{
-    const QFileInfo info(volume);
-    return info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX"));
-}
-
 // The journal of the naming of an archive's volumes, beside it: ".", the archive's name, ".nomes."
 // and the work files' mark with six letters or digits. It lists the volumes' work files in the
 // order they take their names; its first line says what it is, its last that it is whole.
@@ -682,7 +674,7 @@ bool BackupWriter::openVolume(const QString& name)
         m_out.attach(m_owner.OutputStream);
         return true;
     }
-    Volume volume{name, std::make_unique<files::WorkFile>(workFilePattern(name)), nullptr};
+    Volume volume{name, std::make_unique<files::WorkFile>(files::workPatternBeside(name)), nullptr};
     if (!volume.file->open()) {
         writeFailed(Creating, volume.file->errorString());
         return false;

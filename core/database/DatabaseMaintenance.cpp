@@ -246,8 +246,6 @@ DeskMark::Outcome DeskMark::takeAlone(const QString& file)
     }
     Outcome outcome = Unavailable;
     m_aloneFd = openMarked(file, F_WRLCK, &outcome);
-    if (m_aloneFd >= 0)
-        m_file = file;
     return outcome;
 }
 
@@ -341,12 +339,12 @@ bool replaceFile(const QString& newFile, const QString& target, QString* error)
 
 QString restoreWorkFileTemplate(const QString& folder)
 {
-    return QDir(folder).filePath(QStringLiteral(".Dados.mdb.XXXXXX"));
+    return files::workPatternBeside(QDir(folder).filePath(QStringLiteral("Dados.mdb")));
 }
 
 void removeRestoreLeftovers(const QString& folder)
 {
-    files::removeAbandoned(folder, QStringLiteral("\\.Dados\\.mdb\\.") + QLatin1String(files::kWorkFileEnding));
+    files::removeAbandoned(folder, files::workNamesBeside(QStringLiteral("Dados.mdb")));
 }
 
 } // namespace maintenance

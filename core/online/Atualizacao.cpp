@@ -75,9 +75,8 @@ QString scriptReinicio()
 // Removes the work files of the restart script that runs killed while they wrote it left.
 void removeAbandonedScript()
 {
-    const QFileInfo script(scriptReinicio());
-    files::removeAbandoned(script.absolutePath(), QRegularExpression::escape(u'.' + script.fileName() + u'.')
-                                                      + QLatin1String(files::kWorkFileEnding));
+    const QString script = scriptReinicio();
+    files::removeAbandoned(QFileInfo(script).absolutePath(), files::workNamesBeside(script));
 }
 
 // The program file of this run, also before the application object exists.
@@ -324,14 +323,13 @@ QString escreveScriptReinicio(qint64 processId, const std::function<void(const Q
     text += QStringLiteral("cd %1 && exec %2\n").arg(shellQuote(QFileInfo(program).absolutePath()), shellQuote(program));
     const QByteArray bytes = text.toUtf8();
     // Whole or not at all: a script killed half-way never stands under its name.
-    const QFileInfo place(script);
-    files::WorkFile out(place.dir().filePath(u'.' + place.fileName() + QStringLiteral(".XXXXXX")));
+    files::WorkFile out(files::workPatternBeside(script));
     if (!out.open()
         || !QFile::setPermissions(out.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
         || !out.write(bytes.constData(), bytes.size()))
         return {};
     if (passo)
-        passo(QStringLiteral("writing ") + place.fileName());
+        passo(QStringLiteral("writing ") + QFileInfo(script).fileName());
     return out.publish(script) ? script : QString();
 }
 

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -16,17 +15,6 @@ namespace {
 // Bytes gathered before they are handed to the system: writers (the PDF writer above all) write
 // a few bytes at a time.
 constexpr qsizetype kChunk = 64 * 1024;
-
-QString hiddenPrefix(const QString& target)
-{
-    return QStringLiteral(".") + QFileInfo(target).fileName() + QStringLiteral(".");
-}
-
-QString workPattern(const QString& target)
-{
-    const QFileInfo fi(target);
-    return fi.absoluteDir().filePath(hiddenPrefix(target) + QStringLiteral("XXXXXX"));
-}
 
 // Links followed before a name is taken as it stands (a loop of links).
 constexpr int kMaxLinks = 40;
@@ -58,7 +46,7 @@ QString writeFailure(int error)
 } // namespace
 
 ExportFile::ExportFile(const QString& target)
-    : m_target(target), m_final(followLinks(target)), m_work(workPattern(m_final))
+    : m_target(target), m_final(followLinks(target)), m_work(workPatternBeside(m_final))
 {
 }
 
@@ -72,8 +60,7 @@ bool ExportFile::open(OpenMode mode)
 {
     if (isOpen() || !m_work.fileName().isEmpty() || m_inPlace >= 0 || (mode & ReadOnly))
         return false;
-    const QFileInfo fi(m_final);
-    removeAbandoned(fi.absolutePath(), QRegularExpression::escape(hiddenPrefix(m_final)) + QLatin1String(kWorkFileEnding));
+    removeAbandoned(QFileInfo(m_final).absolutePath(), workNamesBeside(m_final));
     if (!m_work.open()) {
         // A folder that takes no new file from this user: the file there is written in place.
         const int why = m_work.openError();

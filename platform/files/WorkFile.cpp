@@ -2,8 +2,10 @@
 
 #include "platform/files/Leftovers.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -154,6 +156,17 @@ bool WorkFile::fail(const QString& error)
 {
     m_error = error;
     return false;
+}
+
+QString workPatternBeside(const QString& target)
+{
+    const QFileInfo info(target);
+    return info.absoluteDir().filePath(u'.' + info.fileName() + u'.' + kPlaceholder);
+}
+
+QString workNamesBeside(const QString& target)
+{
+    return QRegularExpression::escape(u'.' + QFileInfo(target).fileName() + u'.') + QLatin1String(kWorkFileEnding);
 }
 
 QString workFileName(const QString& pattern)

@@ -38,6 +38,11 @@ bool lockWorkFile(int fd, short type, bool wait);
 // made: the mark and six random letters and digits in place of the "XXXXXX" (empty when it has
 // none). Each call gives another.
 QString workFileName(const QString& pattern);
+// The pattern of the work files of the file `target`, beside it: "." and its name, ".", then the
+// "XXXXXX" a WorkFile fills (".Relatório.pdf.#vorso#Ab12Cd").
+QString workPatternBeside(const QString& target);
+// The whole names such work files have, as a regular expression for removeAbandoned().
+QString workNamesBeside(const QString& target);
 // True when `path` still names the plain file open as `fd`: nobody removed it or put another file
 // under its name since it was opened.
 bool stillNamed(int fd, const QByteArray& path);

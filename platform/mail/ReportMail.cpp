@@ -19,8 +19,7 @@ bool keepCopy(const QString& file, const QString& kept, QString* reason)
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    const QFileInfo place(kept);
-    files::WorkFile copy(place.dir().filePath(u'.' + place.fileName() + QStringLiteral(".XXXXXX")));
+    files::WorkFile copy(files::workPatternBeside(kept));
     bool ok = copy.open();
     while (ok && !in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -93,9 +92,8 @@ QVariant foto(const QVariant& v)
 std::unique_ptr<files::WorkFile> arquivoEmObra(const QString& destino)
 {
     const QFileInfo fi(destino);
-    const QString oculto = QStringLiteral(".") + fi.fileName() + QStringLiteral(".");
-    files::removeAbandoned(fi.absolutePath(), QRegularExpression::escape(oculto) + QLatin1String(files::kWorkFileEnding));
-    auto obra = std::make_unique<files::WorkFile>(fi.absoluteDir().filePath(oculto + QStringLiteral("XXXXXX")));
+    files::removeAbandoned(fi.absolutePath(), files::workNamesBeside(destino));
+    auto obra = std::make_unique<files::WorkFile>(files::workPatternBeside(destino));
     if (!obra->open())
         throw std::runtime_error(QStringLiteral("não foi possível criar um arquivo na pasta %1: %2")
                                      .arg(fi.absolutePath(), obra->errorString())
