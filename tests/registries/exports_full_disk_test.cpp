@@ -155,6 +155,32 @@ TEST_F(ExportsOnAFullDisk, TheEarlierFileStaysAndTheClerkIsToldTheDiskIsFull)
         oneAttachment = (QFileInfo(pdf).size() + 4095) / 4096 * 4096;
         ASSERT_GT(oneAttachment, 4096);
     }
+    // A listing mailed by a process that sees the disk where TMPDIR names it, so that the
+    // attachment goes to the program's temporary folder made there: `hook` installs the mail hook
+    // in that process and gives what counts the mails it handed on. What the clerk was told goes to
+    // `answered`, the mails to `mailsHandedOn`.
+    const auto mailInside = [&](const testing_support::SmallDisk& disk, const std::function<std::function<int()>()>& hook) {
+        const report::Document doc = votersDocument();
+        ui::removePrivateTempFolder();
+        int said[2];
+        ASSERT_EQ(::pipe(said), 0);
+        const int handedOn = disk.runInside([&](const QString& folder) {
+            ::close(said[0]);
+            qputenv("TMPDIR", QFile::encodeName(folder));
+            const std::function<int()> mails = hook();
+            report::MailRequest request;
+            request.subject = QStringLiteral("Votantes");
+            request.recipients = {QStringLiteral("rh@alfa.com.br")};
+            const QByteArray error = report::mail(doc, request).error.toUtf8();
+            return ::write(said[1], error.constData(), size_t(error.size())) == error.size() ? mails() : 100;
+        });
+        ::close(said[1]);
+        QFile answer;
+        ASSERT_TRUE(answer.open(said[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+        answered = QString::fromUtf8(answer.readAll());
+        ASSERT_GE(handedOn, 0) << "the process could not enter the disk";
+        mailsHandedOn += handedOn;
+    };
     struct Case {
         const char* name;
         QString file; // the export's name in the chosen folder; empty: a mail's attachment
@@ -183,54 +209,19 @@ TEST_F(ExportsOnAFullDisk, TheEarlierFileStaysAndTheClerkIsToldTheDiskIsFull)
          }},
         {"a listing mailed through the mail program", QString(),
          [&](const testing_support::SmallDisk& disk, const QString&) {
-             // The attachment goes to the program's temporary folder, made on the disk by a
-             // process that sees the disk where TMPDIR names it.
-             const report::Document doc = votersDocument();
-             ui::removePrivateTempFolder();
-             int said[2];
-             ASSERT_EQ(::pipe(said), 0);
-             const int handedOn = disk.runInside([&](const QString& folder) {
-                 ::close(said[0]);
-                 qputenv("TMPDIR", QFile::encodeName(folder));
-                 int calls = 0;
-                 report::setMailHook([&](const report::MailRequest&) { return ++calls > 0; });
-                 report::MailRequest request;
-                 request.subject = QStringLiteral("Votantes");
-                 request.recipients = {QStringLiteral("rh@alfa.com.br")};
-                 const QByteArray error = report::mail(doc, request).error.toUtf8();
-                 return ::write(said[1], error.constData(), size_t(error.size())) == error.size() ? calls : 100;
+             mailInside(disk, [] {
+                 auto calls = std::make_shared<int>(0);
+                 report::setMailHook([calls](const report::MailRequest&) { return ++*calls > 0; });
+                 return std::function<int()>([calls] { return *calls; });
              });
-             ::close(said[1]);
-             QFile answer;
-             ASSERT_TRUE(answer.open(said[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
-             answered = QString::fromUtf8(answer.readAll());
-             ASSERT_GE(handedOn, 0) << "the process could not enter the disk";
-             mailsHandedOn += handedOn;
          }},
         {"a listing mailed through the program's mail hook", QString(),
          [&](const testing_support::SmallDisk& disk, const QString&) {
-             const report::Document doc = votersDocument();
-             ui::removePrivateTempFolder();
-             int said[2];
-             ASSERT_EQ(::pipe(said), 0);
-             const int handedOn = disk.runInside([&](const QString& folder) {
-                 ::close(said[0]);
-                 qputenv("TMPDIR", QFile::encodeName(folder));
-                 testing_support::CapturingProcesses mailProgram;
+             mailInside(disk, [] {
+                 auto mailProgram = std::make_shared<testing_support::CapturingProcesses>();
                  mail::installReportMailHook();
-                 report::MailRequest request;
-                 request.subject = QStringLiteral("Votantes");
-                 request.recipients = {QStringLiteral("rh@alfa.com.br")};
-                 const QByteArray error = report::mail(doc, request).error.toUtf8();
-                 const int runs = int(mailProgram.runs().size());
-                 return ::write(said[1], error.constData(), size_t(error.size())) == error.size() ? runs : 100;
+                 return std::function<int()>([mailProgram] { return int(mailProgram->runs().size()); });
              });
-             ::close(said[1]);
-             QFile answer;
-             ASSERT_TRUE(answer.open(said[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
-             answered = QString::fromUtf8(answer.readAll());
-             ASSERT_GE(handedOn, 0) << "the process could not enter the disk";
-             mailsHandedOn += handedOn;
          },
          oneAttachment + 4096},
         {"a listing mailed through SMTP", QString(),
