@@ -117,6 +117,25 @@ void loadReferenceData(const QSqlDatabase& database)
     }
 }
 
+namespace {
+
+// The start of the hidden name a new database is made under, beside its own.
+QString hiddenName(const QFileInfo& target)
+{
+    return QLatin1Char('.') + target.fileName() + QStringLiteral(".novo.");
+}
+
+} // namespace
+
+void removeCreationLeftovers(const QString& file)
+{
+    const QFileInfo target(file);
+    const QString folder = target.absolutePath();
+    const QString leftovers = QRegularExpression::escape(hiddenName(target)) + QLatin1String(files::kWorkFileEnding);
+    for (const QString& left : files::removeAbandoned(folder, leftovers))
+        QFile::remove(QDir(folder).filePath(left + QStringLiteral("-journal")));
+}
+
 void createDatabase(const QString& file, const std::function<void(CreationStep)>& step)
 {
     const QFileInfo target(file);
@@ -127,11 +146,8 @@ void createDatabase(const QString& file, const std::function<void(CreationStep)>
     // name, and of two creations at once in one folder the second is refused, not the first
     // one's database removed. What an interrupted creation left (no run holds it) goes now.
     const QString folder = target.absolutePath();
-    const QString hidden = QLatin1Char('.') + target.fileName() + QStringLiteral(".novo.");
-    const QString leftovers = QRegularExpression::escape(hidden) + QLatin1String(files::kWorkFileEnding);
-    for (const QString& left : files::removeAbandoned(folder, leftovers))
-        QFile::remove(QDir(folder).filePath(left + QStringLiteral("-journal")));
-    files::WorkFile work(QDir(folder).filePath(hidden + QStringLiteral("XXXXXX")));
+    removeCreationLeftovers(file);
+    files::WorkFile work(QDir(folder).filePath(hiddenName(target) + QStringLiteral("XXXXXX")));
     if (!work.open())
         throw db::Error(QStringLiteral("Não foi possível criar o banco de dados na pasta \"%1\": %2")
                             .arg(QDir::toNativeSeparators(folder), work.errorString()));

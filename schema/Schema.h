@@ -24,6 +24,9 @@ enum class CreationStep {
 // Creates a complete new database (tables, reference data, the Controle and Sindicato rows)
 // in a file that must not exist yet. Throws db::Error. `step` hears each point reached.
 void createDatabase(const QString& file, const std::function<void(CreationStep)>& step = {});
+// Removes what creations of `file` that did not end left beside it (their hidden database and its
+// journal), but never what a creation running now holds.
+void removeCreationLeftovers(const QString& file);
 // Loads one CSV file (first line: column names) into the table of that name.
 void loadCsv(const QSqlDatabase& database, const QString& table, const QString& resourceOrFile);
 

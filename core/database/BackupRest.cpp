@@ -248,14 +248,23 @@ void TformBackupRest::restoreDatabase(const QString& archive)
 bool restoreDatabase(TBackupFile& backup, const QString& archive, const QString& folder, QWidget* parent,
                      const RestoreObserver& observer)
 {
-    const QString target = QDir(folder).filePath(QString::fromLatin1(kDatabaseName));
+    const QString name = QDir(folder).filePath(QString::fromLatin1(kDatabaseName));
     const QString unchanged = QStringLiteral("O banco de dados atual (Dados.mdb) não foi alterado.");
     const auto error = [parent](const QString& text) {
         ui::message(text, QStringLiteral("Erro"), ui::Icon::Error, ui::Ok, parent);
     };
     // No other desk's program may have the database open while it is replaced: each holds its
     // mark from its start to its end. Declared before the lock, so that it goes after it.
-    const maintenance::DeskMark::Alone alone(target);
+    // Where the mark cannot be taken at all, nobody can tell whether another desk has the file
+    // open: nothing is replaced.
+    const maintenance::DeskMark::Alone alone(name);
+    if (alone.outcome() == maintenance::DeskMark::Unavailable) {
+        ui::message(maintenance::unmarkedMessage(alone.reason()), QStringLiteral("Restaurar Backup"), ui::Icon::Error, ui::Ok,
+                    parent);
+        return false;
+    }
+    // A Dados.mdb that is a link is restored where it leads, and stays a link.
+    const QString target = maintenance::databaseTarget(name);
     maintenance::FileLock lock;
     // A file that is not a database at all (the reason for many restores) needs no lock.
     if (alone.outcome() == maintenance::DeskMark::Busy
@@ -271,7 +280,7 @@ bool restoreDatabase(TBackupFile& backup, const QString& archive, const QString&
     // (the partial copy removed, the disk still has less room than the database needs).
     const auto notWritten = [&](qint64 needed) {
         const qint64 written = work.fileName().isEmpty() ? 0 : QFileInfo(work.fileName()).size();
-        const qint64 free = files::freeBytes(folder);
+        const qint64 free = files::freeBytes(QFileInfo(target).absolutePath());
         const bool full = free >= 0 && needed > 0 && free + written < needed;
         error((full ? QStringLiteral("O disco da pasta do banco de dados (\"%1\") está cheio: não há espaço para o banco de "
                                      "dados restaurado.")

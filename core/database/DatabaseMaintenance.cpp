@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/files/WorkFile.h"
+#include "schema/Schema.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -141,10 +143,6 @@ void FileLock::release()
 
 namespace {
 
-// The byte of Dados.mdb the marks of running programs lock: one below SQLite's own locks and apart
-// from the first byte, which a restore's work file keeps locked while it takes the name.
-constexpr off_t kMarkByte = 1;
-
 // Sets the lock `type` (F_RDLCK, F_WRLCK, F_UNLCK) of the mark on the open file `fd`, without
 // waiting. False with errno when the system refused it.
 bool setMark(int fd, short type)
@@ -152,18 +150,13 @@ bool setMark(int fd, short type)
     struct flock lock = {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    lock.l_start = kMarkByte;
+    lock.l_start = kDeskMarkOffset;
     lock.l_len = 1;
     int r = 0;
     do
         r = ::fcntl(fd, F_OFD_SETLK, &lock);
     while (r != 0 && errno == EINTR);
     return r == 0;
-}
-
-DeskMark::Outcome refusal()
-{
-    return errno == EAGAIN || errno == EACCES ? DeskMark::Busy : DeskMark::Unavailable;
 }
 
 void closeFile(int& fd)
@@ -173,36 +166,105 @@ void closeFile(int& fd)
     fd = -1;
 }
 
-// Opens the file under the name `file` and locks the mark there as `type`: the descriptor, or -1
-// with `outcome` set. A file put under the name meanwhile is opened again.
-int openMarked(const QString& file, short type, DeskMark::Outcome* outcome)
+// The size of the pages of the database open as `fd`, from its header (0 when the file is no
+// SQLite database, or is empty: SQLite then makes pages of its own size, never the smallest).
+int pageSize(int fd)
 {
-    const QByteArray path = QFile::encodeName(file);
+    static constexpr char kMagic[] = "SQLite format 3";
+    unsigned char header[18] = {};
+    ssize_t n = 0;
+    do
+        n = ::pread(fd, header, sizeof header, 0);
+    while (n < 0 && errno == EINTR);
+    if (n != ssize_t(sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+        return 0;
+    const int size = header[16] << 8 | header[17];
+    return size == 1 ? 65536 : size;
+}
+
+// Why a file could not be opened or marked (an errno), in the words of the messages.
+QString whyUnmarked(int error)
+{
+    switch (error) {
+    case ENOLCK:
+    case EINVAL:
+    case EOPNOTSUPP:
+    case ENOSYS:
+        return QStringLiteral("a pasta do banco de dados não permite travar arquivos");
+    case ELOOP:
+    case EISDIR:
+        return QStringLiteral("o nome Dados.mdb não leva a um arquivo");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("não há permissão para abrir o arquivo do banco de dados");
+    default:
+        return files::systemError(error);
+    }
+}
+
+} // namespace
+
+QString databaseTarget(const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.isSymLink())
+        return file;
+    const QString target = info.canonicalFilePath();
+    return target.isEmpty() ? file : target;
+}
+
+QString unmarkedMessage(const QString& reason)
+{
+    return QStringLiteral("Não foi possível confirmar que o programa não está aberto em outra estação: %1.\n"
+                          "O banco de dados não foi alterado.")
+        .arg(reason);
+}
+
+// Opens the file the name `file` leads to and locks the mark there as `type`: the descriptor, or
+// -1 with the outcome set. A file put under the name meanwhile is opened again.
+int DeskMark::openMarked(const QString& file, short type, Outcome* outcome)
+{
     for (int attempt = 0; attempt < kReplacedAttempts; ++attempt) {
+        const QByteArray path = QFile::encodeName(databaseTarget(file));
         int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         // A desk that may only read the database marks it all the same.
         if (fd < 0 && (errno == EACCES || errno == EROFS) && type == F_RDLCK)
             fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) {
-            *outcome = DeskMark::Unavailable;
+            *outcome = errno == ENOENT ? Absent : Unavailable;
+            m_reason = whyUnmarked(errno);
+            return -1;
+        }
+        // The mark must lie in the lock-byte page: pages of 512 bytes leave it no room there.
+        const int size = pageSize(fd);
+        if (size > 0 && size <= kDeskMarkOffset - kLockBytePage) {
+            ::close(fd);
+            *outcome = Unavailable;
+            m_reason = QStringLiteral("as páginas do banco de dados (%1 bytes) são pequenas demais para a marca das "
+                                      "estações")
+                           .arg(size);
             return -1;
         }
         if (!setMark(fd, type)) {
-            *outcome = refusal();
+            const int error = errno;
             ::close(fd);
+            if (error == EAGAIN || error == EACCES) {
+                *outcome = Busy;
+            } else {
+                *outcome = Unavailable;
+                m_reason = whyUnmarked(error);
+            }
             return -1;
         }
         if (files::stillNamed(fd, path)) {
-            *outcome = DeskMark::Taken;
+            *outcome = Taken;
             return fd;
         }
         ::close(fd);
     }
-    *outcome = DeskMark::Busy;
+    *outcome = Busy;
     return -1;
 }
-
-} // namespace
 
 DeskMark& DeskMark::program()
 {
@@ -215,9 +277,14 @@ DeskMark::~DeskMark()
     release();
 }
 
+bool DeskMark::holds(int fd, const QString& file)
+{
+    return fd >= 0 && files::stillNamed(fd, QFile::encodeName(databaseTarget(file)));
+}
+
 DeskMark::Outcome DeskMark::share(const QString& file)
 {
-    if (m_fd >= 0 && !m_alone && m_file == file && files::stillNamed(m_fd, QFile::encodeName(file)))
+    if (!m_alone && m_file == file && holds(m_fd, file))
         return Taken;
     Outcome outcome = Unavailable;
     const int fd = openMarked(file, F_RDLCK, &outcome);
@@ -236,11 +303,15 @@ DeskMark::Outcome DeskMark::takeAlone(const QString& file)
 {
     if (m_alone || m_aloneFd >= 0)
         return Busy;
-    if (m_fd >= 0 && files::stillNamed(m_fd, QFile::encodeName(file))) {
+    if (holds(m_fd, file)) {
         // This desk's own mark: from shared to alone, which fails (and stays shared) while
         // another desk's program shares it.
-        if (!setMark(m_fd, F_WRLCK))
-            return refusal();
+        if (!setMark(m_fd, F_WRLCK)) {
+            if (errno == EAGAIN || errno == EACCES)
+                return Busy;
+            m_reason = whyUnmarked(errno);
+            return Unavailable;
+        }
         m_alone = true;
         return Taken;
     }
@@ -257,7 +328,7 @@ void DeskMark::endAlone()
     }
     if (!m_alone)
         return;
-    if (files::stillNamed(m_fd, QFile::encodeName(m_file))) {
+    if (holds(m_fd, m_file)) {
         setMark(m_fd, F_RDLCK);
         m_alone = false;
         return;
@@ -278,12 +349,8 @@ void DeskMark::release()
     m_alone = false;
 }
 
-bool compactInto(const QString& source, const QString& target, QString* error, int* code)
+bool vacuumInto(const QString& source, const QString& target, QString* error, int* code)
 {
-    if (QFileInfo::exists(target)) {
-        setError(error, QStringLiteral("O arquivo \"%1\" já existe.").arg(target));
-        return false;
-    }
     const QString name = newConnectionName();
     bool ok = false;
     try {
@@ -296,6 +363,16 @@ bool compactInto(const QString& source, const QString& target, QString* error, i
             *code = e.code();
     }
     db::close(name);
+    return ok;
+}
+
+bool compactInto(const QString& source, const QString& target, QString* error, int* code)
+{
+    if (QFileInfo::exists(target)) {
+        setError(error, QStringLiteral("O arquivo \"%1\" já existe.").arg(target));
+        return false;
+    }
+    const bool ok = vacuumInto(source, target, error, code);
     if (!ok)
         QFile::remove(target);
     return ok;
@@ -322,29 +399,17 @@ bool isSound(const QString& file, QString* error)
     return ok;
 }
 
-bool replaceFile(const QString& newFile, const QString& target, QString* error)
-{
-    files::keepPermissions(newFile, target);
-    if (!files::syncFile(newFile)) {
-        setError(error, QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(newFile));
-        return false;
-    }
-    QString reason;
-    if (!files::moveIntoPlace(newFile, target, &reason)) {
-        setError(error, QStringLiteral("Não foi possível substituir o arquivo \"%1\": %2").arg(target, reason));
-        return false;
-    }
-    return true;
-}
-
 QString restoreWorkFileTemplate(const QString& folder)
 {
-    return files::workPatternBeside(QDir(folder).filePath(QStringLiteral("Dados.mdb")));
+    return files::workPatternBeside(databaseTarget(QDir(folder).filePath(QStringLiteral("Dados.mdb"))));
 }
 
 void removeRestoreLeftovers(const QString& folder)
 {
-    files::removeAbandoned(folder, files::workNamesBeside(QStringLiteral("Dados.mdb")));
+    const QString name = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
+    const QString target = databaseTarget(name);
+    files::removeAbandoned(QFileInfo(target).absolutePath(), files::workNamesBeside(target));
+    schema::removeCreationLeftovers(name);
 }
 
 } // namespace maintenance

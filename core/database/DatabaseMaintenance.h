@@ -51,18 +51,23 @@ private:
 // write's and rolls it into the old file). Each desk's program holds the mark shared; a repair or
 // a restore takes it alone, and only while no other desk holds it.
 //
-// The mark is a lock of an open file description on one byte of Dados.mdb that SQLite never locks
-// (its locks lie at 1 GiB and beyond): held by the description itself, it goes neither when
-// another descriptor of the file closes (as SQLite's own locks of the process do) nor before the
-// program ends, and the system drops it when the program dies. It is taken on the file that
-// carries the name when it is taken, never on one another desk replaced meanwhile.
+// The mark is a lock of an open file description on one byte of Dados.mdb in SQLite's lock-byte
+// page (the page at 1 GiB, where SQLite stores nothing), past the bytes SQLite locks there itself:
+// a byte SQLite never reads nor writes, so that the mark stands in the way of no read or write even
+// where the system enforces locks (a shared folder of a Windows server, or Samba, mounted by the
+// Linux client). Held by the description itself, it goes neither when another descriptor of the
+// file closes (as SQLite's own locks of the process do) nor before the program ends, and the
+// system drops it when the program dies. It is taken on the file that carries the name when it is
+// taken, never on one another desk replaced meanwhile; a Dados.mdb that is a symbolic link marks
+// the file the link leads to.
 class DeskMark {
 public:
     enum Outcome {
         Taken,
         Busy,       // held the other way by another desk: alone by a repair or a restore, or
                     // shared by a desk's program when this desk wanted it alone
-        Unavailable // the file cannot be opened or locked (no such file, locks not supported)
+        Absent,     // no file under the name: nobody can have it open
+        Unavailable // the file cannot be opened or marked (see reason())
     };
 
     // The mark of this program.
@@ -86,6 +91,8 @@ public:
     // Lets the mark go.
     void release();
     bool held() const { return m_fd >= 0; }
+    // Why the last attempt was Unavailable, in words that follow a message's colon.
+    QString reason() const { return m_reason; }
 
     // Holds the program's mark alone for as long as it lives (taken() says whether it could).
     class Alone {
@@ -99,35 +106,58 @@ public:
         Alone(const Alone&) = delete;
         Alone& operator=(const Alone&) = delete;
         Outcome outcome() const { return m_outcome; }
+        // Why it was Unavailable.
+        QString reason() const { return program().reason(); }
 
     private:
         Outcome m_outcome;
     };
 
 private:
+    // Opens the file the name leads to and marks it as `type` (F_RDLCK, F_WRLCK): the descriptor,
+    // or -1 with `outcome` (and reason()) set.
+    int openMarked(const QString& file, short type, Outcome* outcome);
+    // True when `fd` is open on the file the name `file` leads to now.
+    static bool holds(int fd, const QString& file);
+
     int m_fd = -1;      // the shared mark (or the lone one it became)
     int m_aloneFd = -1; // a lone mark taken where no shared one was held
     QString m_file;
+    QString m_reason;
     bool m_alone = false;
 };
+
+// Where the mark lies in the file: the first byte of SQLite's lock-byte page that SQLite does not
+// lock itself (it locks the first 512). A database whose pages are no larger cannot be marked.
+inline constexpr qint64 kLockBytePage = 0x40000000;
+inline constexpr qint64 kDeskMarkOffset = kLockBytePage + 512;
+
+// The file the name `file` leads to: the name itself, or where a symbolic link standing under it
+// leads (links followed to their end). A link that leads nowhere gives the name itself.
+QString databaseTarget(const QString& file);
+// What the clerk is told when a repair or a restore cannot take the mark alone at all: nothing
+// changed, and why.
+QString unmarkedMessage(const QString& reason);
 
 // Copies the database into a new file with SQLite's VACUUM INTO (compacted, indexes rebuilt).
 // The target must not exist. A failure gives SQLite's result code in `code` (0 when none).
 bool compactInto(const QString& source, const QString& target, QString* error = nullptr, int* code = nullptr);
+// The same into a file that may stand there empty (a work file), left as it is after a failure.
+bool vacuumInto(const QString& source, const QString& target, QString* error = nullptr, int* code = nullptr);
 // True when the file is an SQLite database that passes "PRAGMA integrity_check".
 bool isSound(const QString& file, QString* error = nullptr);
-// Puts newFile in the place of target in one step (same folder), keeping target's permissions.
-bool replaceFile(const QString& newFile, const QString& target, QString* error = nullptr);
 
-// A restore writes the archive's database into a work file beside Dados.mdb (this pattern for
+// A restore writes the archive's database into a work file beside the file Dados.mdb leads to
+// (this pattern for
 // files::WorkFile: ".Dados.mdb.XXXXXX", hidden, its ending the mark no clerk gives a file) and
 // renames it into place; a restore interrupted (a power cut, the program killed) leaves the work
 // file behind.
 // Files named as earlier versions named theirs ("Dados-XXXXXX.tmp") are a clerk's as much as
 // a leftover ("Dados-antigo.tmp"), and stay.
 QString restoreWorkFileTemplate(const QString& folder);
-// Removes such leftovers from the folder: the work files no running restore holds (at this
-// desk or another), whatever their age. Nothing else of the folder is touched.
+// Removes such leftovers from the folder: the work files no running restore or repair holds (at
+// this desk or another), whatever their age, beside the file Dados.mdb leads to, and what a
+// creation of the database that did not end left beside its name. Nothing else is touched.
 void removeRestoreLeftovers(const QString& folder);
 
 } // namespace maintenance

@@ -2,6 +2,7 @@
 
 #include "core/database/DatabaseMaintenance.h"
 #include "core/forms/FormOpener.h"
+#include "platform/files/WorkFile.h"
 #include "platform/ui/Prompter.h"
 
 #include <QCoreApplication>
@@ -66,14 +67,19 @@ RepairResult repairDatabase(const QString& folder, const RepairObserver& observe
         if (observer)
             observer(s);
     };
-    const QString database = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
-    const QString work = database.chopped(3) + QStringLiteral("new");
+    const QString name = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
 
     // No other desk's program may have the database open while it is replaced: each holds its
-    // mark from its start to its end. Declared before the lock, so that it goes after it.
-    const maintenance::DeskMark::Alone alone(database);
+    // mark from its start to its end. Declared before the lock, so that it goes after it. Where
+    // the mark cannot be taken at all, nobody can tell whether another desk has the file open:
+    // nothing is replaced.
+    const maintenance::DeskMark::Alone alone(name);
     if (alone.outcome() == maintenance::DeskMark::Busy)
         return {RepairResult::Busy, QString::fromUtf8(maintenance::kInUse)};
+    if (alone.outcome() == maintenance::DeskMark::Unavailable)
+        return {RepairResult::Failed, maintenance::unmarkedMessage(alone.reason())};
+    // A Dados.mdb that is a link is repaired where it leads, and stays a link.
+    const QString database = maintenance::databaseTarget(name);
     // A program without the mark (or a tool) may still be in the middle of using the file.
     maintenance::FileLock lock;
     lock.onWait([&step] { step(RepairStep::Waiting); });
@@ -84,24 +90,22 @@ RepairResult repairDatabase(const QString& folder, const RepairObserver& observe
         return failed(why);
     }
     step(RepairStep::Locked);
-    // What an interrupted repair left: no other repair can be writing it while this one holds
-    // the database.
-    QFile::remove(work);
+    // The copy is a work file beside the database: a repair that does not end leaves it to the
+    // next start's sweep.
+    files::WorkFile work(files::workPatternBeside(database));
+    if (!work.open())
+        return failed(QStringLiteral("Não foi possível gravar a cópia reparada do banco de dados:\n") + work.errorString());
     int code = 0;
-    if (!maintenance::compactInto(database, work, &why, &code)) {
+    if (!maintenance::vacuumInto(database, work.fileName(), &why, &code)) {
         if ((code & 0xFF) == SQLITE_FULL)
             return failed(QStringLiteral("Não há espaço no disco para a cópia reparada do banco de dados."));
         return failed(QStringLiteral("Não foi possível gravar a cópia reparada do banco de dados:\n") + why);
     }
-    if (!maintenance::isSound(work, &why)) {
-        QFile::remove(work);
+    if (!maintenance::isSound(work.fileName(), &why))
         return failed(QStringLiteral("A cópia reparada do banco de dados não ficou íntegra:\n") + why);
-    }
     step(RepairStep::Compacted);
-    if (!maintenance::replaceFile(work, database, &why)) {
-        QFile::remove(work);
-        return failed(why);
-    }
+    if (!work.publish(database))
+        return failed(QStringLiteral("Não foi possível substituir o arquivo \"%1\": %2").arg(database, work.errorString()));
     step(RepairStep::Replaced);
     return {RepairResult::Repaired, QStringLiteral("Banco de dados reparado com sucesso!")};
 }

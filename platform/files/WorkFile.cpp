@@ -96,16 +96,17 @@ QString systemError(int error)
     }
 }
 
-// Locks the file's first byte: F_WRLCK waiting (a run's own work file), or F_RDLCK without
-// waiting (to learn whether a run still holds it). Only that byte: SQLite locks bytes from
-// 0x40000000 on with locks of the process, which conflict with these even within one program, so
-// a work file that is a database stays open to SQLite while its run holds it.
+// Locks one byte far past the end of any file (at 4 EiB): F_WRLCK waiting (a run's own work
+// file), or F_RDLCK without waiting (to learn whether a run still holds it). No byte a file
+// holds: on a shared folder of a Windows server (or Samba) a lock is enforced, and a lock on a
+// byte the file holds would refuse every write of that byte through another handle, SQLite's
+// writing of a work file that is a database, or a restore's writing of the copy, among them.
 bool lockWorkFile(int fd, short type, bool wait)
 {
     struct flock lock = {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
+    lock.l_start = kWorkFileLockOffset;
     lock.l_len = 1;
     int r = 0;
     do

@@ -7,8 +7,9 @@
 // A work file is locked while its run lives: a lock of the open file itself (an open file
 // description lock), which the closing of another descriptor of the file does not release, which
 // holds against other threads of the same program as against other desks, and which the system
-// drops when the program dies. It covers the first byte only, one SQLite never locks, so a work
-// file that is a database stays open to SQLite while its run holds it. The sweep removes only
+// drops when the program dies. It covers one byte far past the end of any file, so that it never
+// stands in the way of a write, nor of SQLite when the work file is a database, even where the
+// system enforces locks (a Windows share). The sweep removes only
 // work files nobody holds, so a run never removes the file another desk writes into the same
 // folder at the same moment, and removes what an interrupted run left whatever its age.
 #include <QFile>
@@ -26,6 +27,9 @@ namespace files {
 inline constexpr char kWorkFileMark[] = "#vorso#";
 // The same as a regular expression.
 inline constexpr char kWorkFileEnding[] = "#vorso#[A-Za-z0-9]{6}";
+
+// Where the lock of a live work file lies: past any byte a file can hold.
+inline constexpr qint64 kWorkFileLockOffset = qint64(1) << 62;
 
 // What the system answered (an errno) in the words of the messages that quote it after a colon
 // ("o disco está cheio").

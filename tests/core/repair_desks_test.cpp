@@ -62,6 +62,15 @@ int repairIn(const QString& folder, const StoppedRun::Reached& reached, const st
         .outcome;
 }
 
+// The work file of a repair beside the database in `folder` (a name that exists nowhere when
+// there is none).
+QString repairCopy(const QString& folder)
+{
+    const QStringList copies =
+        QDir(folder).entryList({S(".Dados.mdb.#vorso#??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    return QDir(folder).filePath(copies.size() == 1 ? copies.first() : S("(sem cópia)"));
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile f(path);
@@ -86,7 +95,8 @@ protected:
         db::close(S("prepara"));
     }
     QString file() const { return QDir(folder.path()).filePath(S("Dados.mdb")); }
-    QString copy() const { return QDir(folder.path()).filePath(S("Dados.new")); }
+    // The repair's copy: the work file beside the database (a name that exists nowhere when none).
+    QString copy() const { return repairCopy(folder.path()); }
     // The names of the members in the file now named Dados.mdb, read by a connection of its own;
     // empty when it is not a sound database.
     QStringList names() const
@@ -259,7 +269,7 @@ TEST(RepairOnAFullDisk, SaysTheDiskIsFullAndLeavesTheDatabase)
             return int(OtherMessage);
         if (readAll(file) != before)
             return int(Changed);
-        if (QFileInfo::exists(QDir(folder).filePath(S("Dados.new"))))
+        if (QFileInfo::exists(repairCopy(folder)))
             return int(CopyLeft);
         return int(Done);
     });

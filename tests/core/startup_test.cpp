@@ -410,6 +410,11 @@ TEST_F(MainDataModule, TheStartRemovesWhatAnInterruptedRestoreLeftBesideTheDatab
     } files[] = {
         {".Dados.mdb.#vorso#k3Xq9Z", 1, true},
         {".Dados.mdb.#vorso#000000", 3 * 24 * 60, true},
+        // What a creation of the database killed part-way left (the hidden database and its
+        // journal), and a name a clerk may give a file.
+        {".Dados.mdb.novo.#vorso#Ab12Cd", 1, true},
+        {".Dados.mdb.novo.#vorso#Ab12Cd-journal", 1, true},
+        {".Dados.mdb.novo.backup", 120, false},
         // Copies of the database a careful office keeps, and notes, under names of its own.
         {".Dados.mdb.backup", 120, false},
         {".Dados.mdb.antigo", 3 * 24 * 60, false},
@@ -624,6 +629,210 @@ TEST_F(DesksAndMaintenance, ADeskThatStartsDuringARestoreWaitsAndOpensTheRestore
     EXPECT_EQ(desk->letGo(), 0);
     EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(u' ').toStdString();
     EXPECT_EQ(unionName(), QStringLiteral("SINDICATO DO BACKUP"));
+}
+
+// The locks held on a file now, from the system's own table (/proc/locks): each with its kind
+// ("READ", "WRITE") and the first and last byte it covers.
+struct HeldLock {
+    QString kind;
+    qint64 first = 0;
+    qint64 last = 0;
+};
+QList<HeldLock> locksOn(const QString& path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    QFile table(QStringLiteral("/proc/locks"));
+    if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QList<HeldLock> out;
+    // "1: OFDLCK  ADVISORY  READ  -1 fd:01:5251 1073742336 1073742336"
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 8 || f.at(1) == "->")
+            continue;
+        const QList<QByteArray> id = f.at(5).split(':');
+        if (id.size() != 3 || id.at(2).toULongLong() != quint64(st.st_ino))
+            continue;
+        out.append({QString::fromLatin1(f.at(3)), f.at(6).toLongLong(), f.at(7) == "EOF" ? -1 : f.at(7).toLongLong()});
+    }
+    return out;
+}
+
+// SQLite keeps no data in the page that starts at 1 GiB and locks its first 512 bytes itself; on a
+// shared folder of a Windows server a lock is enforced, so a desk's mark anywhere else would refuse
+// the reads and writes of that byte to every desk.
+constexpr qint64 kLockPage = 0x40000000;
+
+// The page size of a database, as SQLite reports it.
+int pageSizeOf(const QString& file)
+{
+    int size = 0;
+    {
+        const QSqlDatabase d = db::open(file, QStringLiteral("pagina"));
+        size = db::scalar(d, QStringLiteral("PRAGMA page_size")).toInt();
+    }
+    db::close(QStringLiteral("pagina"));
+    return size;
+}
+
+// A desk at its login holds its mark, a repair its lone mark and its copy's lock: none covers a
+// byte SQLite reads or writes, nor a byte SQLite locks. The mark lies in the database's lock-byte
+// page, past SQLite's own locks and within the page; the copy's lock lies past every byte the copy
+// holds.
+TEST_F(DesksAndMaintenance, TheMarksCoverNoByteThatSQLiteReadsWritesOrLocks)
+{
+    const int page = pageSizeOf(database());
+    ASSERT_GT(page, 512);
+    const auto inTheLockPage = [&](const HeldLock& l) {
+        return l.first >= kLockPage + 512 && l.last >= l.first && l.last < kLockPage + page;
+    };
+    {
+        StoppedRun desk(QStringLiteral("started"), [this](const StoppedRun::Reached& reached) {
+            if (!dm.DataModuleCreate())
+                return 4;
+            reached(QStringLiteral("started"));
+            return 0;
+        });
+        ASSERT_TRUE(desk.stopped());
+        const QList<HeldLock> held = locksOn(database());
+        ASSERT_EQ(held.size(), 1);
+        EXPECT_EQ(held.first().kind, QStringLiteral("READ"));
+        EXPECT_TRUE(inTheLockPage(held.first())) << held.first().first << "-" << held.first().last;
+        EXPECT_EQ(desk.letGo(), 0);
+    }
+    StoppedRun repair(QStringLiteral("compacted"), [this](const StoppedRun::Reached& reached) {
+        return int(repairDatabase(dbFolder,
+                                  [&](RepairStep s) {
+                                      if (s == RepairStep::Compacted)
+                                          reached(QStringLiteral("compacted"));
+                                  })
+                       .outcome);
+    });
+    ASSERT_TRUE(repair.stopped());
+    int marks = 0;
+    for (const HeldLock& l : locksOn(database())) {
+        // SQLite's own locks of the repair's connection lie in the first 512 bytes of the page.
+        if (l.first >= kLockPage && l.last < kLockPage + 512)
+            continue;
+        ++marks;
+        EXPECT_EQ(l.kind, QStringLiteral("WRITE"));
+        EXPECT_TRUE(inTheLockPage(l)) << l.first << "-" << l.last;
+    }
+    EXPECT_EQ(marks, 1);
+    const QStringList copies = QDir(dbFolder).entryList({QStringLiteral(".Dados.mdb.#vorso#??????")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(copies.size(), 1);
+    const QString copy = QDir(dbFolder).filePath(copies.first());
+    const QList<HeldLock> copyLocks = locksOn(copy);
+    ASSERT_EQ(copyLocks.size(), 1);
+    EXPECT_GE(copyLocks.first().first, QFileInfo(copy).size());
+    EXPECT_GE(copyLocks.first().first, kLockPage + page);
+    EXPECT_EQ(repair.letGo(), int(RepairResult::Repaired));
+}
+
+// Dados.mdb is a symbolic link to a file in another folder: a desk started through the link marks
+// that file, so a repair or a restore at another desk is refused while it runs and neither puts a
+// file in the link's place; once it ended, both work where the link leads and the link stays a
+// link to the same place.
+TEST_F(DesksAndMaintenance, ADatabaseReachedThroughALinkIsMarkedRepairedAndRestoredWhereItLeads)
+{
+    const QString archive = backupNamed(QStringLiteral("SINDICATO DO BACKUP"));
+    const QString realFolder = QDir(elsewhere.path()).filePath(QStringLiteral("servidor"));
+    ASSERT_TRUE(QDir().mkpath(realFolder));
+    const QString real = QDir(realFolder).filePath(QStringLiteral("Base.mdb"));
+    ASSERT_TRUE(QFile::rename(database(), real));
+    ASSERT_TRUE(QFile::link(real, database()));
+    const auto stillALink = [&] { return QFileInfo(database()).symLinkTarget() == real; };
+
+    StoppedRun deskS(QStringLiteral("started"), [this](const StoppedRun::Reached& reached) {
+        if (!dm.DataModuleCreate())
+            return 4;
+        reached(QStringLiteral("started"));
+        return 0;
+    });
+    ASSERT_TRUE(deskS.stopped()) << "the other desk did not start";
+    const auto before = snapshot();
+    const QString emUso =
+        QStringLiteral("Falha na operação!. Se alguém estiver utilizando o programa, peça para sair e tente novamente!");
+    prompter.clear();
+    repairThroughTheDialog();
+    EXPECT_EQ(prompter.lastText(), emUso);
+    restoreThroughTheDialog(archive);
+    EXPECT_EQ(prompter.lastText(), emUso);
+    EXPECT_TRUE(stillALink());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(deskS.letGo(), 0);
+
+    prompter.clear();
+    repairThroughTheDialog();
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Banco de dados reparado com sucesso!"));
+    EXPECT_TRUE(stillALink());
+    EXPECT_NE(snapshot().first, before.first);
+    restoreThroughTheDialog(archive);
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as atualizações produzam efeito!"));
+    EXPECT_TRUE(stillALink());
+    EXPECT_EQ(unionName(), QStringLiteral("SINDICATO DO BACKUP"));
+    EXPECT_TRUE(QDir(realFolder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("#vorso#")).isEmpty());
+    EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(u' ').toStdString();
+}
+
+// A database whose pages (512 bytes) leave no room for the mark beside SQLite's own locks: no desk
+// can mark it, so neither the repair nor the restore can know that no other desk has it open, and
+// both change nothing and say why, each under its own title.
+TEST_F(DesksAndMaintenance, WithoutTheMarkNeitherTheRepairNorTheRestoreReplacesTheDatabase)
+{
+    const QString archive = backupNamed(QStringLiteral("SINDICATO DO BACKUP"));
+    {
+        const QSqlDatabase d = db::open(database(), QStringLiteral("paginas"));
+        db::exec(d, QStringLiteral("PRAGMA page_size = 512"));
+        db::exec(d, QStringLiteral("VACUUM"));
+    }
+    db::close(QStringLiteral("paginas"));
+    ASSERT_EQ(pageSizeOf(database()), 512);
+    const auto before = snapshot();
+    const QString why =
+        QStringLiteral("Não foi possível confirmar que o programa não está aberto em outra estação: as páginas do banco de "
+                       "dados (512 bytes) são pequenas demais para a marca das estações.\nO banco de dados não foi alterado.");
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        const char* title;
+    } cases[] = {
+        {"repair", [&] { repairThroughTheDialog(); }, "Reparar e Compactar"},
+        {"restore", [&] { restoreThroughTheDialog(archive); }, "Restaurar Backup"},
+    };
+    for (const auto& c : cases) {
+        prompter.clear();
+        c.run();
+        ASSERT_FALSE(prompter.shown().isEmpty()) << c.what;
+        EXPECT_EQ(prompter.shown().last().text, why) << c.what;
+        EXPECT_EQ(prompter.shown().last().title, QString::fromUtf8(c.title)) << c.what;
+        EXPECT_EQ(snapshot(), before) << c.what;
+        EXPECT_TRUE(hiddenFiles().isEmpty()) << c.what << ": " << hiddenFiles().join(u' ').toStdString();
+    }
+}
+
+// A repair killed once its copy is made leaves the copy beside the database; the next start
+// removes it.
+TEST_F(DesksAndMaintenance, WhatAKilledRepairLeftIsRemovedByTheNextStart)
+{
+    StoppedRun repair(QStringLiteral("compacted"), [this](const StoppedRun::Reached& reached) {
+        return int(repairDatabase(dbFolder,
+                                  [&](RepairStep s) {
+                                      if (s == RepairStep::Compacted)
+                                          reached(QStringLiteral("compacted"));
+                                  })
+                       .outcome);
+    });
+    ASSERT_TRUE(repair.stopped());
+    ASSERT_TRUE(repair.kill());
+    ASSERT_EQ(hiddenFiles(), QStringList{QStringLiteral(".Dados.mdb.")});
+    ASSERT_TRUE(dm.DataModuleCreate());
+    EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(u' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(dbFolder).filePath(QStringLiteral("Dados.new"))));
+    EXPECT_EQ(unionName(), QStringLiteral("SINDICATO TESTE"));
 }
 
 // This desk repairs the database it has open, alone: its program then marks the repaired file,
