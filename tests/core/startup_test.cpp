@@ -535,6 +535,53 @@ struct DesksAndMaintenance : MainDataModule {
             return db::fileReplaced(db::connection()) ? 1 : 0;
         });
     }
+    // A repair and a restore (of `archive`) through their dialogs, each refused with `text` under
+    // its own title, the database left as it was and nothing beside it.
+    void bothRefusedWith(const QString& archive, const QString& text)
+    {
+        const auto before = snapshot();
+        const struct {
+            const char* what;
+            std::function<void()> run;
+            const char* title;
+        } cases[] = {
+            {"repair", [&] { repairThroughTheDialog(); }, "Reparar e Compactar"},
+            {"restore", [&] { restoreThroughTheDialog(archive); }, "Restaurar Backup"},
+        };
+        for (const auto& c : cases) {
+            prompter.clear();
+            c.run();
+            ASSERT_FALSE(prompter.shown().isEmpty()) << c.what;
+            EXPECT_EQ(prompter.shown().last().text, text) << c.what;
+            EXPECT_EQ(prompter.shown().last().title, QString::fromUtf8(c.title)) << c.what;
+            EXPECT_EQ(snapshot(), before) << c.what;
+            EXPECT_TRUE(hiddenFiles().isEmpty()) << c.what << ": " << hiddenFiles().join(u' ').toStdString();
+        }
+    }
+    // The program started at another desk, stopped at its login (it answers 0 once let go, 4 when
+    // it did not start).
+    std::unique_ptr<StoppedRun> deskAtItsLogin()
+    {
+        return std::make_unique<StoppedRun>(QStringLiteral("started"), [this](const StoppedRun::Reached& reached) {
+            if (!dm.DataModuleCreate())
+                return 4;
+            reached(QStringLiteral("started"));
+            return 0;
+        });
+    }
+    // A repair at another desk, stopped once its copy is made and checked, before the copy takes
+    // the database's name; let go, it answers its RepairResult::Outcome.
+    std::unique_ptr<StoppedRun> repairStoppedAtItsCopy()
+    {
+        return std::make_unique<StoppedRun>(QStringLiteral("compacted"), [this](const StoppedRun::Reached& reached) {
+            return int(repairDatabase(dbFolder,
+                                      [&](RepairStep s) {
+                                          if (s == RepairStep::Compacted)
+                                              reached(QStringLiteral("compacted"));
+                                      })
+                           .outcome);
+        });
+    }
     QTemporaryDir elsewhere;
     // What an interrupted restore left beside the database: a start that goes on sweeps it.
     const QString leftover = QStringLiteral(".Dados.mdb.#vorso#k3Xq9Z");
@@ -549,33 +596,12 @@ TEST_F(DesksAndMaintenance, AnOpenDeskKeepsTheRepairAndTheRestoreFromReplacingTh
     const QString archive = backupNamed(QStringLiteral("SINDICATO DO BACKUP"));
     const QString emUso =
         QStringLiteral("Falha na operação!. Se alguém estiver utilizando o programa, peça para sair e tente novamente!");
-    const struct {
-        const char* what;
-        std::function<void()> run;
-        const char* title;
-    } cases[] = {
-        {"repair", [&] { repairThroughTheDialog(); }, "Reparar e Compactar"},
-        {"restore", [&] { restoreThroughTheDialog(archive); }, "Restaurar Backup"},
-    };
-    StoppedRun deskS(QStringLiteral("started"), [this](const StoppedRun::Reached& reached) {
-        if (!dm.DataModuleCreate())
-            return 4;
-        reached(QStringLiteral("started"));
-        return 0;
-    });
-    ASSERT_TRUE(deskS.stopped()) << "the other desk did not start";
+    const auto deskS = deskAtItsLogin();
+    ASSERT_TRUE(deskS->stopped()) << "the other desk did not start";
     const auto before = snapshot();
-    for (const auto& c : cases) {
-        prompter.clear();
-        c.run();
-        ASSERT_FALSE(prompter.shown().isEmpty()) << c.what;
-        EXPECT_EQ(prompter.shown().last().text, emUso) << c.what;
-        EXPECT_EQ(prompter.shown().last().title, QString::fromUtf8(c.title)) << c.what;
-        EXPECT_EQ(snapshot(), before) << c.what;
-        EXPECT_FALSE(QFileInfo::exists(QDir(dbFolder).filePath(QStringLiteral("Dados.new")))) << c.what;
-        EXPECT_TRUE(hiddenFiles().isEmpty()) << c.what << ": " << hiddenFiles().join(u' ').toStdString();
-    }
-    EXPECT_EQ(deskS.letGo(), 0);
+    bothRefusedWith(archive, emUso);
+    EXPECT_FALSE(QFileInfo::exists(QDir(dbFolder).filePath(QStringLiteral("Dados.new"))));
+    EXPECT_EQ(deskS->letGo(), 0);
 
     prompter.clear();
     repairThroughTheDialog();
@@ -593,19 +619,12 @@ TEST_F(DesksAndMaintenance, AnOpenDeskKeepsTheRepairAndTheRestoreFromReplacingTh
 TEST_F(DesksAndMaintenance, ADeskThatStartsDuringARepairWaitsAndOpensTheRepairedDatabase)
 {
     leaveLeftover();
-    StoppedRun repair(QStringLiteral("compacted"), [this](const StoppedRun::Reached& reached) {
-        return int(repairDatabase(dbFolder,
-                                  [&](RepairStep s) {
-                                      if (s == RepairStep::Compacted)
-                                          reached(QStringLiteral("compacted"));
-                                  })
-                       .outcome);
-    });
-    ASSERT_TRUE(repair.stopped());
+    const auto repair = repairStoppedAtItsCopy();
+    ASSERT_TRUE(repair->stopped());
     const auto desk = deskStartingNow();
     ASSERT_TRUE(desk->stopped()) << "the starting desk was not told that it waits";
     EXPECT_TRUE(leftoverStays());
-    EXPECT_EQ(repair.letGo(), int(RepairResult::Repaired));
+    EXPECT_EQ(repair->letGo(), int(RepairResult::Repaired));
     EXPECT_EQ(desk->letGo(), 0);
     EXPECT_FALSE(leftoverStays());
 }
@@ -689,28 +708,16 @@ TEST_F(DesksAndMaintenance, TheMarksCoverNoByteThatSQLiteReadsWritesOrLocks)
         return l.first >= kLockPage + 512 && l.last >= l.first && l.last < kLockPage + page;
     };
     {
-        StoppedRun desk(QStringLiteral("started"), [this](const StoppedRun::Reached& reached) {
-            if (!dm.DataModuleCreate())
-                return 4;
-            reached(QStringLiteral("started"));
-            return 0;
-        });
-        ASSERT_TRUE(desk.stopped());
+        const auto desk = deskAtItsLogin();
+        ASSERT_TRUE(desk->stopped());
         const QList<HeldLock> held = locksOn(database());
         ASSERT_EQ(held.size(), 1);
         EXPECT_EQ(held.first().kind, QStringLiteral("READ"));
         EXPECT_TRUE(inTheLockPage(held.first())) << held.first().first << "-" << held.first().last;
-        EXPECT_EQ(desk.letGo(), 0);
+        EXPECT_EQ(desk->letGo(), 0);
     }
-    StoppedRun repair(QStringLiteral("compacted"), [this](const StoppedRun::Reached& reached) {
-        return int(repairDatabase(dbFolder,
-                                  [&](RepairStep s) {
-                                      if (s == RepairStep::Compacted)
-                                          reached(QStringLiteral("compacted"));
-                                  })
-                       .outcome);
-    });
-    ASSERT_TRUE(repair.stopped());
+    const auto repair = repairStoppedAtItsCopy();
+    ASSERT_TRUE(repair->stopped());
     int marks = 0;
     for (const HeldLock& l : locksOn(database())) {
         // SQLite's own locks of the repair's connection lie in the first 512 bytes of the page.
@@ -728,7 +735,7 @@ TEST_F(DesksAndMaintenance, TheMarksCoverNoByteThatSQLiteReadsWritesOrLocks)
     ASSERT_EQ(copyLocks.size(), 1);
     EXPECT_GE(copyLocks.first().first, QFileInfo(copy).size());
     EXPECT_GE(copyLocks.first().first, kLockPage + page);
-    EXPECT_EQ(repair.letGo(), int(RepairResult::Repaired));
+    EXPECT_EQ(repair->letGo(), int(RepairResult::Repaired));
 }
 
 // Dados.mdb is a symbolic link to a file in another folder: a desk started through the link marks
@@ -745,24 +752,14 @@ TEST_F(DesksAndMaintenance, ADatabaseReachedThroughALinkIsMarkedRepairedAndResto
     ASSERT_TRUE(QFile::link(real, database()));
     const auto stillALink = [&] { return QFileInfo(database()).symLinkTarget() == real; };
 
-    StoppedRun deskS(QStringLiteral("started"), [this](const StoppedRun::Reached& reached) {
-        if (!dm.DataModuleCreate())
-            return 4;
-        reached(QStringLiteral("started"));
-        return 0;
-    });
-    ASSERT_TRUE(deskS.stopped()) << "the other desk did not start";
+    const auto deskS = deskAtItsLogin();
+    ASSERT_TRUE(deskS->stopped()) << "the other desk did not start";
     const auto before = snapshot();
-    const QString emUso =
-        QStringLiteral("Falha na operação!. Se alguém estiver utilizando o programa, peça para sair e tente novamente!");
-    prompter.clear();
-    repairThroughTheDialog();
-    EXPECT_EQ(prompter.lastText(), emUso);
-    restoreThroughTheDialog(archive);
-    EXPECT_EQ(prompter.lastText(), emUso);
+    bothRefusedWith(archive,
+                    QStringLiteral(
+                        "Falha na operação!. Se alguém estiver utilizando o programa, peça para sair e tente novamente!"));
     EXPECT_TRUE(stillALink());
-    EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(deskS.letGo(), 0);
+    EXPECT_EQ(deskS->letGo(), 0);
 
     prompter.clear();
     repairThroughTheDialog();
@@ -791,43 +788,19 @@ TEST_F(DesksAndMaintenance, WithoutTheMarkNeitherTheRepairNorTheRestoreReplacesT
     }
     db::close(QStringLiteral("paginas"));
     ASSERT_EQ(pageSizeOf(database()), 512);
-    const auto before = snapshot();
-    const QString why =
-        QStringLiteral("Não foi possível confirmar que o programa não está aberto em outra estação: as páginas do banco de "
-                       "dados (512 bytes) são pequenas demais para a marca das estações.\nO banco de dados não foi alterado.");
-    const struct {
-        const char* what;
-        std::function<void()> run;
-        const char* title;
-    } cases[] = {
-        {"repair", [&] { repairThroughTheDialog(); }, "Reparar e Compactar"},
-        {"restore", [&] { restoreThroughTheDialog(archive); }, "Restaurar Backup"},
-    };
-    for (const auto& c : cases) {
-        prompter.clear();
-        c.run();
-        ASSERT_FALSE(prompter.shown().isEmpty()) << c.what;
-        EXPECT_EQ(prompter.shown().last().text, why) << c.what;
-        EXPECT_EQ(prompter.shown().last().title, QString::fromUtf8(c.title)) << c.what;
-        EXPECT_EQ(snapshot(), before) << c.what;
-        EXPECT_TRUE(hiddenFiles().isEmpty()) << c.what << ": " << hiddenFiles().join(u' ').toStdString();
-    }
+    bothRefusedWith(archive,
+                    QStringLiteral("Não foi possível confirmar que o programa não está aberto em outra estação: as páginas "
+                                   "do banco de dados (512 bytes) são pequenas demais para a marca das estações.\nO banco "
+                                   "de dados não foi alterado."));
 }
 
 // A repair killed once its copy is made leaves the copy beside the database; the next start
 // removes it.
 TEST_F(DesksAndMaintenance, WhatAKilledRepairLeftIsRemovedByTheNextStart)
 {
-    StoppedRun repair(QStringLiteral("compacted"), [this](const StoppedRun::Reached& reached) {
-        return int(repairDatabase(dbFolder,
-                                  [&](RepairStep s) {
-                                      if (s == RepairStep::Compacted)
-                                          reached(QStringLiteral("compacted"));
-                                  })
-                       .outcome);
-    });
-    ASSERT_TRUE(repair.stopped());
-    ASSERT_TRUE(repair.kill());
+    const auto repair = repairStoppedAtItsCopy();
+    ASSERT_TRUE(repair->stopped());
+    ASSERT_TRUE(repair->kill());
     ASSERT_EQ(hiddenFiles(), QStringList{QStringLiteral(".Dados.mdb.")});
     ASSERT_TRUE(dm.DataModuleCreate());
     EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(u' ').toStdString();
