@@ -29,6 +29,9 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 using namespace testing_support;
 
 namespace {
@@ -250,6 +253,111 @@ TEST_F(BackupOverAnArchive, KilledBetweenTheNamesOfTwoVolumesTheNextRestoreOrBac
         everyVolumeIsNew();
         EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty()) << hiddenFiles(folder.path()).join(u' ').toStdString();
     }
+}
+
+// While a backup gives the volumes of an archive their names, another run on that archive never
+// names them too nor reads them half-named: a second backup to that name is refused and names
+// none, a restore waits for the naming to end. The first one then ends, and the archive restores
+// whole as the first backup's.
+TEST_F(BackupOverAnArchive, WhileABackupNamesTheVolumesNoOtherRunNamesOrReadsThem)
+{
+    const QString source = path(QStringLiteral("Dados.mdb"));
+    const QByteArray data = randomBytes(13 * TBackupFile::kChunkSize - 1000, 7);
+    writeFile(source, data);
+    QTemporaryDir elsewhere;
+    const QString other = QDir(elsewhere.path()).filePath(QStringLiteral("Dados.mdb"));
+    writeFile(other, randomBytes(13 * TBackupFile::kChunkSize - 1000, 11));
+    const QString archive = path(QStringLiteral("copia.bkp"));
+    const QMap<QString, QByteArray> whole{{QStringLiteral("dados.mdb"), data}};
+    struct Case {
+        const char* what;
+        // What the other run does while the first stands between two names; it lets the first go
+        // on when it must wait for it.
+        std::function<void(const std::function<void()>& letFirstGo)> meanwhile;
+    } cases[] = {
+        {"a second backup to that name",
+         [&](const std::function<void()>&) {
+             TBackupFile second;
+             second.setMaxSize(kSmallVolume);
+             second.OnNeedDisk = [](int, bool&) {};
+             QStringList errors;
+             second.OnError = [&](int, const QString& text) { errors << text; };
+             EXPECT_FALSE(second.Backup({other}, archive));
+             EXPECT_EQ(errors,
+                       QStringList{QStringLiteral("Impossível gravar no arquivo\nArquivo: %1\nOutro backup está gravando "
+                                                  "este mesmo arquivo neste momento.\nO backup não foi gravado. Tente "
+                                                  "novamente quando o outro terminar.")
+                                       .arg(archive)});
+         }},
+        {"a restore",
+         [&](const std::function<void()>& letFirstGo) {
+             TBackupFile reader;
+             reader.OnNeedDisk = [](int, bool&) {};
+             reader.OnError = [](int, const QString& text) { ADD_FAILURE() << text.toStdString(); };
+             QStringList steps;
+             reader.OnStep = [&](const QString& step) {
+                 steps << step;
+                 letFirstGo();
+             };
+             QTemporaryDir out;
+             EXPECT_TRUE(reader.Restaurar(archive, out.path()));
+             EXPECT_EQ(steps, QStringList{QStringLiteral("waiting for the naming of copia.bkp")});
+             EXPECT_EQ(shownFiles(out.path()), whole);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+            if (name != QLatin1String("Dados.mdb"))
+                QFile::remove(path(name));
+        archiveOf(archive, 5 * TBackupFile::kChunkSize, 3, kSmallVolume);
+        auto first = backupStoppedAt(QStringLiteral("named copia.bkp"), source, archive, kSmallVolume);
+        ASSERT_TRUE(first->stopped());
+        int firstEnded = -2;
+        const auto letFirstGo = [&] {
+            if (firstEnded == -2)
+                firstEnded = first->letGo();
+        };
+        c.meanwhile(letFirstGo);
+        letFirstGo();
+        EXPECT_EQ(firstEnded, 0);
+        EXPECT_EQ(restored(archive), whole);
+        EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty()) << hiddenFiles(folder.path()).join(u' ').toStdString();
+    }
+}
+
+// A backup that gives the volumes their names while a restore reads them (here between the
+// restore's first and second volume): the restore is refused at the next volume rather than
+// reading the first volume of one archive and the rest of another, and the archive, read again,
+// restores whole as the new backup's.
+TEST_F(BackupOverAnArchive, ARestoreWhoseVolumesAreNamedAgainWhileItReadsIsRefused)
+{
+    const QString archive = path(QStringLiteral("copia.bkp"));
+    archiveOf(archive, 5 * TBackupFile::kChunkSize, 3, kSmallVolume);
+    const QString source = path(QStringLiteral("Dados.mdb"));
+    const QByteArray data = randomBytes(13 * TBackupFile::kChunkSize - 1000, 7);
+    writeFile(source, data);
+
+    TBackupFile reader;
+    bool backedUp = false;
+    reader.OnNeedDisk = [&](int, bool&) {
+        if (std::exchange(backedUp, true))
+            return;
+        TBackupFile backup;
+        backup.setMaxSize(kSmallVolume);
+        backup.OnNeedDisk = [](int, bool&) {};
+        EXPECT_TRUE(backup.Backup({source}, archive));
+    };
+    QStringList errors;
+    reader.OnError = [&](int, const QString& text) { errors << text; };
+    QTemporaryDir out;
+    EXPECT_FALSE(reader.Restaurar(archive, out.path()));
+    EXPECT_TRUE(backedUp);
+    EXPECT_EQ(errors,
+              QStringList{QStringLiteral("Impossível ler o arquivo\nO backup \"%1\" foi gravado de novo enquanto era "
+                                         "lido e não foi restaurado. Restaure-o novamente.")
+                              .arg(archive)});
+    EXPECT_EQ(restored(archive), (QMap<QString, QByteArray>{{QStringLiteral("dados.mdb"), data}}));
 }
 
 // A backup onto a disk too full for it, over an archive in volumes: every volume before stays as
