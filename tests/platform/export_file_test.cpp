@@ -8,13 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include <fcntl.h>
@@ -289,22 +289,24 @@ TEST(ExportFiles, WhereNoFileCanBeMadeTheFileOfThatNameIsWrittenInPlace)
     mode(closed, 0755);
 }
 
-// What stands under each name of a folder, hidden ones included: a link and where it leads, a
-// folder, or a file with its permissions and bytes.
-QMap<QString, QByteArray> standing(const QString& folder)
+// What stands under each name of a folder, hidden ones included, a line each: a link and where
+// it leads, a folder, or a file with its permissions and bytes.
+std::string standing(const QString& folder)
 {
-    QMap<QString, QByteArray> found;
+    std::string found;
     for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         const QString path = QDir(folder).filePath(name);
         struct stat st = {};
+        QByteArray what;
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-            found.insert(name, "(gone)");
+            what = "(gone)";
         else if (S_ISLNK(st.st_mode))
-            found.insert(name, "link to " + linkText(path));
+            what = "link to " + linkText(path);
         else if (S_ISDIR(st.st_mode))
-            found.insert(name, "folder");
+            what = "folder";
         else
-            found.insert(name, QByteArray::number(st.st_mode & 0777, 8) + ' ' + contents(path));
+            what = QByteArray::number(st.st_mode & 0777, 8) + ' ' + contents(path);
+        found += name.toStdString() + ": " + what.toStdString() + '\n';
     }
     return found;
 }
@@ -346,7 +348,7 @@ TEST(ExportFiles, ANameThatMayNotBeWrittenIsRefusedAndLeavesWhatStoodThere)
     for (const auto& [path, bits] :
          {std::pair{root.path(), 0755}, {folder, 0777}, {folder + QStringLiteral("/Protegido.pdf"), 0444}})
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(bits)), 0);
-    const QMap<QString, QByteArray> before = standing(folder);
+    const std::string before = standing(folder);
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -355,9 +357,10 @@ TEST(ExportFiles, ANameThatMayNotBeWrittenIsRefusedAndLeavesWhatStoodThere)
         if (!done)
             GTEST_SKIP() << "the test cannot act as a clerk here";
         EXPECT_FALSE(done->written);
-        EXPECT_EQ(done->said,
+        EXPECT_EQ(done->said.toStdString(),
                   QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.\n\n%3")
-                      .arg(name, QString::fromUtf8(c.reason), QString::fromUtf8(c.earlier)));
+                      .arg(name, QString::fromUtf8(c.reason), QString::fromUtf8(c.earlier))
+                      .toStdString());
         EXPECT_EQ(standing(folder), before);
     }
 }
