@@ -69,13 +69,15 @@ QMap<QString, QByteArray> shownFiles(const QString& folder)
     return files;
 }
 
-// What a restore of the archive gives, file by file (names as stored, in small letters).
-QMap<QString, QByteArray> restored(const QString& archive)
+// What a restore of the archive gives, file by file (names as stored, in small letters). `step`,
+// when given, hears the restore's steps.
+QMap<QString, QByteArray> restored(const QString& archive, const std::function<void(const QString&)>& step = {})
 {
     QTemporaryDir out;
     TBackupFile reader;
     reader.OnNeedDisk = [](int, bool&) {};
     reader.OnError = [](int, const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    reader.OnStep = step;
     if (!reader.Restaurar(archive, out.path()))
         return {};
     return shownFiles(out.path());
@@ -83,6 +85,18 @@ QMap<QString, QByteArray> restored(const QString& archive)
 
 // A volume as small as the archive allows: a few chunks each.
 constexpr qint64 kSmallVolume = TBackupFile::kVolumeMargin + 20000;
+
+// A backup of `source` into `archive` in volumes of `maxSize` (0: one file), with no one to ask
+// for a disk: true when the archive took its name. What it says goes into `errors` when given.
+bool backUp(const QString& source, const QString& archive, qint64 maxSize, QStringList* errors = nullptr)
+{
+    TBackupFile b;
+    b.setMaxSize(maxSize);
+    b.OnNeedDisk = [](int, bool&) {};
+    if (errors)
+        b.OnError = [errors](int, const QString& text) { *errors << text; };
+    return b.Backup({source}, archive);
+}
 
 // A backup of `source` into `archive` in a process of its own, which stops at a step: "bloco N"
 // after the N-th block written, "disco N" when volume N is asked for, "tudo escrito" after the
@@ -127,6 +141,15 @@ protected:
         b.OnNeedDisk = [](int, bool&) {};
         b.setStoreBareNames(true);
         ASSERT_TRUE(b.Backup({file}, archive));
+    }
+    // The folder as a case begins: the database alone, and `archive` in volumes, as a backup of
+    // another database left it.
+    void besideAnArchiveInVolumes(const QString& archive)
+    {
+        for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+            if (name != QLatin1String("Dados.mdb"))
+                QFile::remove(path(name));
+        archiveOf(archive, 5 * TBackupFile::kChunkSize, 3, kSmallVolume);
     }
 };
 
@@ -178,10 +201,7 @@ TEST_F(BackupOverAnArchive, KilledAtAStepLeavesThePreviousArchive)
         EXPECT_FALSE(left.contains(runningFiles.at(0)));
         EXPECT_EQ(shownFiles(folder.path()), before);
 
-        TBackupFile here;
-        here.setMaxSize(c.maxSize);
-        here.OnNeedDisk = [](int, bool&) {};
-        ASSERT_TRUE(here.Backup({source}, archive));
+        ASSERT_TRUE(backUp(source, archive, c.maxSize));
         EXPECT_EQ(hiddenFiles(folder.path()), runningFiles);
         EXPECT_EQ(restored(archive), (QMap<QString, QByteArray>{{QStringLiteral("dados.mdb"), data}}));
 
@@ -213,10 +233,7 @@ TEST_F(BackupOverAnArchive, KilledBetweenTheNamesOfTwoVolumesTheNextRestoreOrBac
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
-            if (name != QLatin1String("Dados.mdb"))
-                QFile::remove(path(name));
-        archiveOf(archive, 5 * TBackupFile::kChunkSize, 3, kSmallVolume);
+        besideAnArchiveInVolumes(archive);
         ASSERT_EQ(shownFiles(folder.path()).size(), 4);
 
         auto killed = backupStoppedAt(QString::fromLatin1(c.step), source, archive, kSmallVolume);
@@ -224,12 +241,7 @@ TEST_F(BackupOverAnArchive, KilledBetweenTheNamesOfTwoVolumesTheNextRestoreOrBac
         ASSERT_TRUE(killed->kill());
         killed.reset();
         // The same backup again under another name: the volumes the killed one would have.
-        const auto sameAgain = [&] {
-            TBackupFile again;
-            again.setMaxSize(kSmallVolume);
-            again.OnNeedDisk = [](int, bool&) {};
-            EXPECT_TRUE(again.Backup({source}, path(QStringLiteral("igual.bkp"))));
-        };
+        const auto sameAgain = [&] { EXPECT_TRUE(backUp(source, path(QStringLiteral("igual.bkp")), kSmallVolume)); };
         // Every volume of the archive the folder shows is one of the killed backup's.
         const auto everyVolumeIsNew = [&] {
             const QMap<QString, QByteArray> shown = shownFiles(folder.path());
@@ -277,12 +289,8 @@ TEST_F(BackupOverAnArchive, WhileABackupNamesTheVolumesNoOtherRunNamesOrReadsThe
     } cases[] = {
         {"a second backup to that name",
          [&](const std::function<void()>&) {
-             TBackupFile second;
-             second.setMaxSize(kSmallVolume);
-             second.OnNeedDisk = [](int, bool&) {};
              QStringList errors;
-             second.OnError = [&](int, const QString& text) { errors << text; };
-             EXPECT_FALSE(second.Backup({other}, archive));
+             EXPECT_FALSE(backUp(other, archive, kSmallVolume, &errors));
              EXPECT_EQ(errors,
                        QStringList{QStringLiteral("Impossível gravar no arquivo\nArquivo: %1\nOutro backup está gravando "
                                                   "este mesmo arquivo neste momento.\nO backup não foi gravado. Tente "
@@ -291,26 +299,19 @@ TEST_F(BackupOverAnArchive, WhileABackupNamesTheVolumesNoOtherRunNamesOrReadsThe
          }},
         {"a restore",
          [&](const std::function<void()>& letFirstGo) {
-             TBackupFile reader;
-             reader.OnNeedDisk = [](int, bool&) {};
-             reader.OnError = [](int, const QString& text) { ADD_FAILURE() << text.toStdString(); };
              QStringList steps;
-             reader.OnStep = [&](const QString& step) {
-                 steps << step;
-                 letFirstGo();
-             };
-             QTemporaryDir out;
-             EXPECT_TRUE(reader.Restaurar(archive, out.path()));
+             EXPECT_EQ(restored(archive,
+                                [&](const QString& step) {
+                                    steps << step;
+                                    letFirstGo();
+                                }),
+                       whole);
              EXPECT_EQ(steps, QStringList{QStringLiteral("waiting for the naming of copia.bkp")});
-             EXPECT_EQ(shownFiles(out.path()), whole);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
-            if (name != QLatin1String("Dados.mdb"))
-                QFile::remove(path(name));
-        archiveOf(archive, 5 * TBackupFile::kChunkSize, 3, kSmallVolume);
+        besideAnArchiveInVolumes(archive);
         auto first = backupStoppedAt(QStringLiteral("named copia.bkp"), source, archive, kSmallVolume);
         ASSERT_TRUE(first->stopped());
         int firstEnded = -2;
@@ -343,10 +344,7 @@ TEST_F(BackupOverAnArchive, ARestoreWhoseVolumesAreNamedAgainWhileItReadsIsRefus
     reader.OnNeedDisk = [&](int, bool&) {
         if (std::exchange(backedUp, true))
             return;
-        TBackupFile backup;
-        backup.setMaxSize(kSmallVolume);
-        backup.OnNeedDisk = [](int, bool&) {};
-        EXPECT_TRUE(backup.Backup({source}, archive));
+        EXPECT_TRUE(backUp(source, archive, kSmallVolume));
     };
     QStringList errors;
     reader.OnError = [&](int, const QString& text) { errors << text; };
@@ -377,12 +375,8 @@ TEST_F(BackupOverAnArchive, AFullDiskLeavesEveryVolumeBefore)
 
     const QString source = path(QStringLiteral("Dados.mdb"));
     writeFile(source, randomBytes(13 * TBackupFile::kChunkSize, 7));
-    TBackupFile b;
-    b.setMaxSize(kSmallVolume);
-    b.OnNeedDisk = [](int, bool&) {};
     QStringList errors;
-    b.OnError = [&](int, const QString& text) { errors << text; };
-    EXPECT_FALSE(b.Backup({source}, archive));
+    EXPECT_FALSE(backUp(source, archive, kSmallVolume, &errors));
     ASSERT_EQ(errors.size(), 1);
     const QStringList lines = errors.at(0).split(u'\n');
     ASSERT_EQ(lines.size(), 4) << errors.at(0).toStdString();
