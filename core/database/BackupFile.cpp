@@ -1,5 +1,6 @@
 #include "core/database/BackupFile.h"
 
+#include "platform/files/Leftovers.h"
 #include "platform/files/WorkFile.h"
 #include "platform/ui/Prompter.h"
 
@@ -15,10 +16,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -318,7 +323,10 @@ private:
 
 // The journal of the naming of an archive's volumes, beside it: ".", the archive's name, ".nomes."
 // and the work files' mark with six letters or digits. It lists the volumes' work files in the
-// order they take their names; its first line says what it is, its last that it is whole.
+// order they take their names; its first line says what it is, its last that it is whole. Only a
+// whole journal names volumes: its backup completes it once no other run names the archive's
+// volumes, right before the first name. The backup holds it (the work file's lock) until the
+// last volume has its name.
 constexpr char kNamingHeader[] = "nomes 1";
 constexpr char kNamingEnd[] = "fim";
 
@@ -326,6 +334,58 @@ QString namingJournalPattern(const QString& archive)
 {
     const QFileInfo info(archive);
     return info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".nomes.XXXXXX"));
+}
+
+// The whole names of the journals of the naming of `archive`'s volumes, as a regular expression.
+QString namingJournals(const QString& archive)
+{
+    return QRegularExpression::escape(QLatin1Char('.') + QFileInfo(archive).fileName() + QStringLiteral(".nomes."))
+        + QLatin1String(files::kWorkFileEnding);
+}
+
+// The work files (file names) a naming journal lists, from its bytes; false when it was not
+// completed.
+bool readNamingJournal(const QByteArray& text, QStringList* works)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.size() < 4 || lines.first() != kNamingHeader || lines.at(lines.size() - 2) != kNamingEnd || !lines.last().isEmpty())
+        return false;
+    for (qsizetype i = 1; i < lines.size() - 2; ++i)
+        *works << QString::fromUtf8(QByteArray::fromPercentEncoding(lines.at(i)));
+    return true;
+}
+
+// True when a whole journal of the naming of `archive`'s volumes stands beside it: a backup is
+// giving them their names, or was stopped while it did.
+bool namingUnderWay(const QString& archive)
+{
+    QStringList works;
+    for (const QFileInfo& journal : files::matchingFiles(QFileInfo(archive).absolutePath(), namingJournals(archive))) {
+        QFile in(journal.filePath());
+        if (in.open(QIODevice::ReadOnly) && readNamingJournal(in.readAll(), &works))
+            return true;
+    }
+    return false;
+}
+
+// Waits for every backup that is giving the volumes of `archive` their names (that holds a journal
+// of their naming) to end it; `step` hears when a wait begins. True when it waited.
+bool waitForNaming(const QString& archive, const std::function<void(const QString&)>& step)
+{
+    bool waited = false;
+    for (const QFileInfo& journal : files::matchingFiles(QFileInfo(archive).absolutePath(), namingJournals(archive))) {
+        const int fd = ::open(QFile::encodeName(journal.filePath()).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        if (!files::lockWorkFile(fd, F_RDLCK, false) && (errno == EAGAIN || errno == EACCES)) {
+            if (step)
+                step(QStringLiteral("waiting for the naming of ") + QFileInfo(archive).fileName());
+            files::lockWorkFile(fd, F_RDLCK, true);
+            waited = true;
+        }
+        ::close(fd);
+    }
+    return waited;
 }
 
 // The names of the work files that backups which did not end left in an archive's folder: those
@@ -454,15 +514,13 @@ QStringList TBackupFile::finishInterruptedNaming(const QString& folder)
         QFile in(journal);
         if (!in.open(QIODevice::ReadOnly))
             return false;
-        const QList<QByteArray> lines = in.readAll().split('\n');
-        // Not written to its end: its backup stopped before any volume took its name.
-        if (lines.size() < 4 || lines.first() != kNamingHeader || lines.at(lines.size() - 2) != kNamingEnd
-            || !lines.last().isEmpty())
+        QStringList works;
+        // Not completed: its backup stopped before any volume took its name.
+        if (!readNamingJournal(in.readAll(), &works))
             return true;
         QStringList volumes;
         bool named = true;
-        for (qsizetype i = 1; i < lines.size() - 2; ++i) {
-            const QString work = QString::fromUtf8(QByteArray::fromPercentEncoding(lines.at(i)));
+        for (const QString& work : std::as_const(works)) {
             const QRegularExpressionMatch m = workName.match(work);
             if (!m.hasMatch() || work.contains(u'/'))
                 continue;
@@ -582,8 +640,9 @@ private:
     bool switchVolume();
     // Every volume reaches the disk, then each takes its name.
     bool publish();
-    // The journal of the naming, whole and on the disk.
-    bool writeNamingJournal(std::unique_ptr<files::WorkFile>& journal);
+    // The journal of the naming, whole and on the disk, once no other run names the archive's
+    // volumes (false, and the backup refused, while one does).
+    bool claimNaming(std::unique_ptr<files::WorkFile>& journal);
     // The device a source is read through: the caller's, when it holds the file open, or `own`.
     QIODevice* openSource(const QString& path, QFile& own) const;
     void writeAnsi(const QString& text)
@@ -600,7 +659,7 @@ private:
     }
     // What failed with the current volume, for the clerk: the disk is full, or what the system
     // said.
-    enum Step { Creating, Writing, Naming };
+    enum Step { Creating, Writing, Naming, Busy };
     void writeFailed(Step step, const QString& systemWords);
     // Says, after a failure, what became of the archive's name.
     void tellWhatWasKept();
@@ -614,6 +673,8 @@ private:
     int m_named = 0;
     // An archive stood under the target's name before this backup.
     bool m_replaces = false;
+    // Another backup was naming the same archive's volumes: this one named none.
+    bool m_gaveWay = false;
     OutBuffer m_out;
     std::unique_ptr<char[]> m_in;
     std::unique_ptr<char[]> m_packed;
@@ -703,9 +764,10 @@ bool BackupWriter::publish()
         }
     }
     // The volumes take their names one after the other: the journal that lists them is on the
-    // disk first, so that a backup stopped between two of them is finished by whoever comes next.
+    // disk first, so that a backup stopped between two of them is finished by whoever comes next,
+    // and no other run names them meanwhile.
     std::unique_ptr<files::WorkFile> journal;
-    if (m_volumes.size() > 1 && !writeNamingJournal(journal))
+    if (m_volumes.size() > 1 && !claimNaming(journal))
         return false;
     for (const Volume& volume : m_volumes) {
         if (!volume.file->publish(volume.name)) {
@@ -721,20 +783,34 @@ bool BackupWriter::publish()
     return true;
 }
 
-bool BackupWriter::writeNamingJournal(std::unique_ptr<files::WorkFile>& journal)
+bool BackupWriter::claimNaming(std::unique_ptr<files::WorkFile>& journal)
 {
+    const QString folder = QFileInfo(m_target).absolutePath();
     QByteArray text = QByteArray(kNamingHeader) + '\n';
     for (const Volume& volume : m_volumes)
         text += QUrl::toPercentEncoding(QFileInfo(volume.file->fileName()).fileName()) + '\n';
-    text += QByteArray(kNamingEnd) + '\n';
     journal = std::make_unique<files::WorkFile>(namingJournalPattern(m_target));
     m_volumeFile = m_target;
     if (!journal->open()) {
         writeFailed(Creating, journal->errorString());
         return false;
     }
-    if (!journal->write(text.constData(), text.size()) || !journal->sync()
-        || !files::syncFolder(QFileInfo(m_target).absolutePath())) {
+    if (!journal->write(text.constData(), text.size()) || !journal->sync() || !files::syncFolder(folder)) {
+        writeFailed(Writing, journal->errorString());
+        return false;
+    }
+    // A naming another backup left half-done (killed) ends first; then any other journal of this
+    // archive is a backup naming its volumes now, or about to: this one gives way (two that meet
+    // both give way, and neither names anything).
+    TBackupFile::finishInterruptedNaming(folder);
+    for (const QFileInfo& other : files::matchingFiles(folder, namingJournals(m_target))) {
+        if (other.absoluteFilePath() != QFileInfo(journal->fileName()).absoluteFilePath()) {
+            writeFailed(Busy, {});
+            return false;
+        }
+    }
+    const QByteArray end = QByteArray(kNamingEnd) + '\n';
+    if (!journal->write(end.constData(), end.size()) || !journal->sync()) {
         writeFailed(Writing, journal->errorString());
         return false;
     }
@@ -745,7 +821,10 @@ void BackupWriter::writeFailed(Step step, const QString& systemWords)
 {
     QString detail = QStringLiteral("Arquivo: %1").arg(m_volumeFile);
     const QString why = systemWords.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(systemWords);
-    if (!m_stream && step == Creating) {
+    if (step == Busy) {
+        detail += QStringLiteral("\nOutro backup está gravando este mesmo arquivo neste momento.");
+        m_gaveWay = true;
+    } else if (!m_stream && step == Creating) {
         detail += QStringLiteral("\nNão foi possível criar o arquivo%1.").arg(why);
     } else if (!m_stream && step == Naming) {
         detail += QStringLiteral("\nO arquivo não pôde receber o seu nome%1.").arg(why);
@@ -763,7 +842,9 @@ void BackupWriter::writeFailed(Step step, const QString& systemWords)
 void BackupWriter::tellWhatWasKept()
 {
     QString& text = m_owner.m_lastErrorText;
-    if (m_named > 0)
+    if (m_gaveWay)
+        text += QStringLiteral("\nO backup não foi gravado. Tente novamente quando o outro terminar.");
+    else if (m_named > 0)
         text += QStringLiteral("\nO backup não foi gravado por inteiro.");
     else if (m_replaces)
         text += QStringLiteral("\nO backup não foi gravado. O backup anterior com este nome foi mantido como estava.");
@@ -1025,6 +1106,9 @@ public:
 
 private:
     bool openVolume(const QString& name);
+    // True when a volume read so far no longer stands under its name, or a backup is naming the
+    // archive's volumes: what is read next may belong to another archive.
+    bool archiveChanged() const;
     bool readHeader();
     bool readName(QString& name);
     bool nextVolume(const QString& record);
@@ -1058,6 +1142,13 @@ private:
     bool m_stream = false;
     QFile m_archive;
     QString m_volumeFile;
+    // The volumes opened so far, each with the file it was then (device and inode).
+    struct Opened {
+        QByteArray path;
+        dev_t device;
+        ino_t inode;
+    };
+    std::vector<Opened> m_opened;
     InBuffer m_in;
     Inflater m_inflater;
     bool m_inEntry = false; // an entry's data is being read (a volume switch continues it)
@@ -1094,8 +1185,21 @@ bool BackupReader::openVolume(const QString& name)
         m_owner.setError(TBackupFile::ErrReadArchive, QStringLiteral("Arquivo: %1").arg(name));
         return false;
     }
+    struct stat st = {};
+    if (::fstat(m_archive.handle(), &st) == 0)
+        m_opened.push_back({QFile::encodeName(name), st.st_dev, st.st_ino});
     m_in.attach(&m_archive);
     return true;
+}
+
+bool BackupReader::archiveChanged() const
+{
+    for (const Opened& volume : m_opened) {
+        struct stat st = {};
+        if (::stat(volume.path.constData(), &st) != 0 || st.st_dev != volume.device || st.st_ino != volume.inode)
+            return true;
+    }
+    return namingUnderWay(m_source);
 }
 
 bool BackupReader::readHeader()
@@ -1153,7 +1257,18 @@ bool BackupReader::nextVolume(const QString& record)
             return false;
         if (QFileInfo(next).isFile()) {
             o.m_volume = volume;
-            return openVolume(next);
+            if (!openVolume(next))
+                return false;
+            // A backup that gave the volumes their names since the first one was opened: the
+            // volumes read and the ones to read may be of two archives.
+            if (archiveChanged()) {
+                o.setError(TBackupFile::ErrReadArchive,
+                           QStringLiteral("O backup \"%1\" foi gravado de novo enquanto era lido e não foi restaurado. "
+                                          "Restaure-o novamente.")
+                               .arg(m_source));
+                return false;
+            }
+            return true;
         }
     }
     o.setError(TBackupFile::ErrReadArchive, QStringLiteral("O volume \"%1\" do backup não foi encontrado.").arg(next));
@@ -1441,13 +1556,19 @@ bool TBackupFile::Restaurar(const QString& source, const QString& targetPath)
     m_lastErrorText.clear();
     const bool stream = source.compare(QLatin1String(kStreamName), Qt::CaseInsensitive) == 0;
     // A backup stopped while its volumes took their names: they take them now, so that the
-    // archive is read whole, never a new volume followed by old ones.
-    if (!stream && finishInterruptedNaming(QFileInfo(source).absolutePath()).contains(QFileInfo(source).fileName())) {
-        setError(ErrReadArchive, QStringLiteral("Os volumes do backup \"%1\" não receberam todos os seus nomes quando ele "
-                                                "foi gravado e não puderam recebê-los agora.")
-                                     .arg(source));
-        reportError();
-        return false;
+    // archive is read whole, never a new volume followed by old ones; a backup giving them their
+    // names now is waited for (and what it leaves, should it die meanwhile, finished).
+    while (!stream) {
+        if (finishInterruptedNaming(QFileInfo(source).absolutePath()).contains(QFileInfo(source).fileName())) {
+            setError(ErrReadArchive,
+                     QStringLiteral("Os volumes do backup \"%1\" não receberam todos os seus nomes quando "
+                                    "ele foi gravado e não puderam recebê-los agora.")
+                         .arg(source));
+            reportError();
+            return false;
+        }
+        if (!waitForNaming(source, OnStep))
+            break;
     }
     if (!stream && !QFileInfo(source).isFile())
         return false;

@@ -89,8 +89,9 @@ public:
     std::function<void(const QString& fileName, QIODevice& file)> OnFileRestored;
     // Instead of the error message box.
     std::function<void(int number, const QString& text)> OnError;
-    // Told after each step of the naming of an archive in volumes ("named <volume's file name>"):
-    // the tests stop a backup there.
+    // Told after each step of the naming of an archive in volumes ("named <volume's file name>"),
+    // and when a restore begins to wait for a backup naming the volumes of its archive ("waiting
+    // for the naming of <archive's file name>"): the tests stop a backup or a restore there.
     std::function<void(const QString& step)> OnStep;
 
     // Streams used when the archive name is ":STREAM" (not owned). A stream is never split
@@ -115,15 +116,19 @@ public:
     // archive it would replace as it was. Volumes take their names one after the other, after a
     // journal that lists them reached the disk (".<name>.nomes.XXXXXX"): a backup stopped between
     // two of them is finished by the next restore or backup that finds the journal, so that no
-    // new volume stands for long beside old ones. Work files that no running backup holds, left
-    // by backups that did not end, are removed first. True when the whole archive took its name.
+    // new volume stands for long beside old ones. Two backups never name one archive's volumes
+    // at once: one that finds another naming them is refused (ErrWriteArchive) and names none.
+    // Work files that no running backup holds, left by backups that did not end, are removed
+    // first. True when the whole archive took its name.
     bool Backup(const QStringList& fileList, const QString& target);
     // Restores the files of the archive source (or InputStream for ":STREAM") into targetPath
     // (empty: the archive's own folder). Every file goes there under the file part of its
     // stored name; names that are not a plain file name are refused. The volumes a backup
     // stopped while naming them left under their work names take their names first; an archive
-    // whose naming cannot be finished is refused. True when it ended without error and was not
-    // stopped.
+    // whose naming cannot be finished is refused. A backup naming the archive's volumes is waited
+    // for; one that names them while they are read refuses the restore (ErrReadArchive) at the
+    // next volume, so that no archive is read as the volumes of two. True when it ended without
+    // error and was not stopped.
     bool Restaurar(const QString& source, const QString& targetPath);
     // 100 - round(compressed bytes written * 100 / SizeTotal); 0 when SizeTotal is 0.
     int CompressionRate() const;

@@ -29,6 +29,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -72,11 +73,43 @@ QString scriptReinicio()
     return program.dir().filePath(program.completeBaseName() + QStringLiteral(".sh"));
 }
 
-// Removes the work files of the restart script that runs killed while they wrote it left.
+// The restart script as this program writes it for the run `processId`: it waits for that run to
+// end, removes itself and starts the program.
+QByteArray textoScript(qint64 processId)
+{
+    const QString program = arquivoPrograma();
+    QString text = QStringLiteral("#!/bin/sh\n");
+    text += QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 1; done\n").arg(processId);
+    text += QStringLiteral("rm -f -- %1\n").arg(shellQuote(scriptReinicio()));
+    text += QStringLiteral("cd %1 && exec %2\n").arg(shellQuote(QFileInfo(program).absolutePath()), shellQuote(program));
+    return text.toUtf8();
+}
+
+// True when `bytes` are the restart script this program writes, for whatever run.
+bool ehScriptReinicio(const QByteArray& bytes)
+{
+    static const QRegularExpression run(QStringLiteral("^while kill -0 ([0-9]{1,18}) "), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = run.match(QString::fromUtf8(bytes));
+    return m.hasMatch() && bytes == textoScript(m.captured(1).toLongLong());
+}
+
+// The restart script this run wrote, held until the run ends: its lock tells every start meanwhile
+// that the script still has a run to restart.
+std::unique_ptr<files::WorkFile> g_script;
+
+// Removes what runs that ended left of the restart script: the work files of a writing killed
+// half-way, and the script of a run that ended (killed) before it started it, which would restart
+// nothing; never the script of a run still alive (which holds it), nor a file of that name that
+// this program did not write.
 void removeAbandonedScript()
 {
     const QString script = scriptReinicio();
-    files::removeAbandoned(QFileInfo(script).absolutePath(), files::workNamesBeside(script));
+    const QString folder = QFileInfo(script).absolutePath();
+    files::removeAbandoned(folder, files::workNamesBeside(script));
+    files::removeAbandoned(folder, QRegularExpression::escape(QFileInfo(script).fileName()), [](const QString& path) {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) && ehScriptReinicio(in.readAll());
+    });
 }
 
 // The program file of this run, also before the application object exists.
@@ -313,24 +346,24 @@ QString retomaNaPartida(char* argv[], const std::function<void(const QString&)>&
 
 QString escreveScriptReinicio(qint64 processId, const std::function<void(const QString&)>& passo)
 {
-    const QString program = arquivoPrograma();
     const QString script = scriptReinicio();
     // What a run killed while it wrote the script left goes first.
     removeAbandonedScript();
-    QString text = QStringLiteral("#!/bin/sh\n");
-    text += QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 1; done\n").arg(processId);
-    text += QStringLiteral("rm -f -- %1\n").arg(shellQuote(script));
-    text += QStringLiteral("cd %1 && exec %2\n").arg(shellQuote(QFileInfo(program).absolutePath()), shellQuote(program));
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = textoScript(processId);
     // Whole or not at all: a script killed half-way never stands under its name.
-    files::WorkFile out(files::workPatternBeside(script));
-    if (!out.open()
-        || !QFile::setPermissions(out.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
-        || !out.write(bytes.constData(), bytes.size()))
+    auto out = std::make_unique<files::WorkFile>(files::workPatternBeside(script));
+    if (!out->open()
+        || !QFile::setPermissions(out->fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
+        || !out->write(bytes.constData(), bytes.size()))
         return {};
     if (passo)
         passo(QStringLiteral("writing ") + QFileInfo(script).fileName());
-    return out.publish(script) ? script : QString();
+    if (!out->publish(script))
+        return {};
+    g_script = std::move(out);
+    if (passo)
+        passo(QStringLiteral("named ") + QFileInfo(script).fileName());
+    return script;
 }
 
 } // namespace atualizacao

@@ -42,10 +42,14 @@ QString instalaPacote(const QByteArray& pacote, const std::function<void(const Q
 // another file under the program's name, the program under that name is started in this
 // process's place with the same arguments (`argv`, as main() has it) and this never returns.
 // Answers what the clerk must be told ("" when nothing). `passo` hears each of its steps.
+// A restart script that a run ended without starting (killed once the script had its name) is
+// removed too: the program it would start is the one this start runs.
 QString retomaNaPartida(char* argv[], const std::function<void(const QString& passo)>& passo = {});
 
 // Writes the restart script beside the program ("Vorso.sh"), whole under a work file before it
-// takes its name; returns its path or "". `passo` hears when it is written and not yet named.
+// takes its name; returns its path or "". This run holds the script until it ends, so that no
+// start meanwhile takes it for one a run left. `passo` hears when it is written and not yet
+// named, and when it is named.
 QString escreveScriptReinicio(qint64 processId, const std::function<void(const QString& passo)>& passo = {});
 
 // What happens once a package is installed: by default the program ends and the restart

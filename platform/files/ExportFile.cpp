@@ -16,10 +16,11 @@ namespace {
 // a few bytes at a time.
 constexpr qsizetype kChunk = 64 * 1024;
 
-// Links followed before a name is taken as it stands (a loop of links).
+// Links followed before a name is taken for links that lead round in a loop (as the system counts).
 constexpr int kMaxLinks = 40;
 
-// The file that `target` names once its symbolic links are followed (it need not exist yet).
+// The file that `target` names once its symbolic links are followed (it need not exist yet);
+// empty when the links lead round in a loop and never to a name that is not a link.
 QString followLinks(const QString& target)
 {
     QString at = QFileInfo(target).absoluteFilePath();
@@ -29,7 +30,34 @@ QString followLinks(const QString& target)
             return at;
         at = QDir::cleanPath(info.symLinkTarget());
     }
-    return QFileInfo(target).absoluteFilePath();
+    return {};
+}
+
+// True when `path` names a symbolic link.
+bool isLink(const QString& path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Why nothing may be written under the name the clerk chose, said before anything is made: a
+// folder stands there, or links that lead to a folder or round in a loop, or a file this user may
+// not write (left as it is, never replaced by a new file). Empty when nothing stands in the way.
+// `file` is where the links of `target` lead (empty for a loop).
+QString refusal(const QString& target, const QString& file)
+{
+    if (file.isEmpty())
+        return QStringLiteral("o atalho com este nome leva a outros atalhos em círculo e a nenhum arquivo");
+    struct stat st = {};
+    const QByteArray path = QFile::encodeName(file);
+    if (::stat(path.constData(), &st) != 0)
+        return {};
+    if (S_ISDIR(st.st_mode))
+        return isLink(target) ? QStringLiteral("o atalho com este nome leva a uma pasta, não a um arquivo") : systemError(EISDIR);
+    if (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0
+        && (errno == EACCES || errno == EPERM))
+        return QStringLiteral("o arquivo que já existe com este nome só permite leitura");
+    return {};
 }
 
 // The reason of a failed writing, as the end of a sentence, from the system's error number
@@ -46,7 +74,7 @@ QString writeFailure(int error)
 } // namespace
 
 ExportFile::ExportFile(const QString& target)
-    : m_target(target), m_final(followLinks(target)), m_work(workPatternBeside(m_final))
+    : m_target(target), m_final(followLinks(target)), m_work(workPatternBeside(m_final.isEmpty() ? target : m_final))
 {
 }
 
@@ -60,6 +88,8 @@ bool ExportFile::open(OpenMode mode)
 {
     if (isOpen() || !m_work.fileName().isEmpty() || m_inPlace >= 0 || (mode & ReadOnly))
         return false;
+    if (const QString why = refusal(m_target, m_final); !why.isEmpty())
+        return failWith(why);
     removeAbandoned(QFileInfo(m_final).absolutePath(), workNamesBeside(m_final));
     if (!m_work.open()) {
         // A folder that takes no new file from this user: the file there is written in place.
@@ -157,8 +187,11 @@ QString ExportFile::message() const
     // Written in place, the file of that name was not kept as it was.
     if (m_inPlace >= 0)
         return failed;
-    const QString earlier = QFileInfo::exists(m_target) ? QStringLiteral("O arquivo que já havia com este nome não foi alterado.")
-                                                        : QStringLiteral("Nenhum arquivo foi criado com este nome.");
+    QString earlier = QStringLiteral("Nenhum arquivo foi criado com este nome.");
+    if (QFileInfo(m_final).isFile())
+        earlier = QStringLiteral("O arquivo que já havia com este nome não foi alterado.");
+    else if (isLink(m_target) && (m_final.isEmpty() || QFileInfo(m_final).isDir()))
+        earlier = QStringLiteral("O atalho que já havia com este nome não foi alterado.");
     return failed + QStringLiteral("\n\n") + earlier;
 }
 

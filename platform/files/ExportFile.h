@@ -11,6 +11,10 @@
 // the file is written in place, as a program without work files writes it; a writing that then
 // fails may leave it incomplete, and the message does not say that it was kept.
 //
+// Nothing is written, and the clerk is told why, where the name leads to a folder (itself or
+// through links), where its links lead round in a loop, or where the file of that name is one
+// this user may not write: such a file is never replaced by a new one.
+//
 //     files::ExportFile file(target);
 //     if (file.open(QIODevice::WriteOnly)) {
 //         ... write into the device, or have a writer write workName() ...
@@ -37,7 +41,8 @@ public:
 
     // Removes what interrupted writings of the target left in its folder, makes the work file
     // and opens this device to write into it (only writing is possible). False, with reason()
-    // and message(), when the work file cannot be made.
+    // and message(), when the name may not be written (see above) or the work file cannot be
+    // made.
     bool open(OpenMode mode = WriteOnly) override;
     bool isSequential() const override { return true; }
 
@@ -60,8 +65,8 @@ public:
     // Why the file was not written, as the end of a sentence ("o disco está cheio"); empty while
     // nothing failed.
     QString reason() const { return m_reason; }
-    // What the clerk is told when the file was not written: its name, why, and that a file that
-    // already had that name was left as it was (or that no file was made).
+    // What the clerk is told when the file was not written: its name, why, and that a file (or a
+    // link) that already had that name was left as it was, or that no file was made.
     QString message() const;
 
 protected:

@@ -29,6 +29,9 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 using namespace testing_support;
 
 namespace {
@@ -66,13 +69,15 @@ QMap<QString, QByteArray> shownFiles(const QString& folder)
     return files;
 }
 
-// What a restore of the archive gives, file by file (names as stored, in small letters).
-QMap<QString, QByteArray> restored(const QString& archive)
+// What a restore of the archive gives, file by file (names as stored, in small letters). `step`,
+// when given, hears the restore's steps.
+QMap<QString, QByteArray> restored(const QString& archive, const std::function<void(const QString&)>& step = {})
 {
     QTemporaryDir out;
     TBackupFile reader;
     reader.OnNeedDisk = [](int, bool&) {};
     reader.OnError = [](int, const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    reader.OnStep = step;
     if (!reader.Restaurar(archive, out.path()))
         return {};
     return shownFiles(out.path());
@@ -80,6 +85,18 @@ QMap<QString, QByteArray> restored(const QString& archive)
 
 // A volume as small as the archive allows: a few chunks each.
 constexpr qint64 kSmallVolume = TBackupFile::kVolumeMargin + 20000;
+
+// A backup of `source` into `archive` in volumes of `maxSize` (0: one file), with no one to ask
+// for a disk: true when the archive took its name. What it says goes into `errors` when given.
+bool backUp(const QString& source, const QString& archive, qint64 maxSize, QStringList* errors = nullptr)
+{
+    TBackupFile b;
+    b.setMaxSize(maxSize);
+    b.OnNeedDisk = [](int, bool&) {};
+    if (errors)
+        b.OnError = [errors](int, const QString& text) { *errors << text; };
+    return b.Backup({source}, archive);
+}
 
 // A backup of `source` into `archive` in a process of its own, which stops at a step: "bloco N"
 // after the N-th block written, "disco N" when volume N is asked for, "tudo escrito" after the
@@ -124,6 +141,15 @@ protected:
         b.OnNeedDisk = [](int, bool&) {};
         b.setStoreBareNames(true);
         ASSERT_TRUE(b.Backup({file}, archive));
+    }
+    // The folder as a case begins: the database alone, and `archive` in volumes, as a backup of
+    // another database left it.
+    void besideAnArchiveInVolumes(const QString& archive)
+    {
+        for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+            if (name != QLatin1String("Dados.mdb"))
+                QFile::remove(path(name));
+        archiveOf(archive, 5 * TBackupFile::kChunkSize, 3, kSmallVolume);
     }
 };
 
@@ -175,10 +201,7 @@ TEST_F(BackupOverAnArchive, KilledAtAStepLeavesThePreviousArchive)
         EXPECT_FALSE(left.contains(runningFiles.at(0)));
         EXPECT_EQ(shownFiles(folder.path()), before);
 
-        TBackupFile here;
-        here.setMaxSize(c.maxSize);
-        here.OnNeedDisk = [](int, bool&) {};
-        ASSERT_TRUE(here.Backup({source}, archive));
+        ASSERT_TRUE(backUp(source, archive, c.maxSize));
         EXPECT_EQ(hiddenFiles(folder.path()), runningFiles);
         EXPECT_EQ(restored(archive), (QMap<QString, QByteArray>{{QStringLiteral("dados.mdb"), data}}));
 
@@ -210,10 +233,7 @@ TEST_F(BackupOverAnArchive, KilledBetweenTheNamesOfTwoVolumesTheNextRestoreOrBac
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
-            if (name != QLatin1String("Dados.mdb"))
-                QFile::remove(path(name));
-        archiveOf(archive, 5 * TBackupFile::kChunkSize, 3, kSmallVolume);
+        besideAnArchiveInVolumes(archive);
         ASSERT_EQ(shownFiles(folder.path()).size(), 4);
 
         auto killed = backupStoppedAt(QString::fromLatin1(c.step), source, archive, kSmallVolume);
@@ -221,12 +241,7 @@ TEST_F(BackupOverAnArchive, KilledBetweenTheNamesOfTwoVolumesTheNextRestoreOrBac
         ASSERT_TRUE(killed->kill());
         killed.reset();
         // The same backup again under another name: the volumes the killed one would have.
-        const auto sameAgain = [&] {
-            TBackupFile again;
-            again.setMaxSize(kSmallVolume);
-            again.OnNeedDisk = [](int, bool&) {};
-            EXPECT_TRUE(again.Backup({source}, path(QStringLiteral("igual.bkp"))));
-        };
+        const auto sameAgain = [&] { EXPECT_TRUE(backUp(source, path(QStringLiteral("igual.bkp")), kSmallVolume)); };
         // Every volume of the archive the folder shows is one of the killed backup's.
         const auto everyVolumeIsNew = [&] {
             const QMap<QString, QByteArray> shown = shownFiles(folder.path());
@@ -252,6 +267,97 @@ TEST_F(BackupOverAnArchive, KilledBetweenTheNamesOfTwoVolumesTheNextRestoreOrBac
     }
 }
 
+// While a backup gives the volumes of an archive their names, another run on that archive never
+// names them too nor reads them half-named: a second backup to that name is refused and names
+// none, a restore waits for the naming to end. The first one then ends, and the archive restores
+// whole as the first backup's.
+TEST_F(BackupOverAnArchive, WhileABackupNamesTheVolumesNoOtherRunNamesOrReadsThem)
+{
+    const QString source = path(QStringLiteral("Dados.mdb"));
+    const QByteArray data = randomBytes(13 * TBackupFile::kChunkSize - 1000, 7);
+    writeFile(source, data);
+    QTemporaryDir elsewhere;
+    const QString other = QDir(elsewhere.path()).filePath(QStringLiteral("Dados.mdb"));
+    writeFile(other, randomBytes(13 * TBackupFile::kChunkSize - 1000, 11));
+    const QString archive = path(QStringLiteral("copia.bkp"));
+    const QMap<QString, QByteArray> whole{{QStringLiteral("dados.mdb"), data}};
+    struct Case {
+        const char* what;
+        // What the other run does while the first stands between two names; it lets the first go
+        // on when it must wait for it.
+        std::function<void(const std::function<void()>& letFirstGo)> meanwhile;
+    } cases[] = {
+        {"a second backup to that name",
+         [&](const std::function<void()>&) {
+             QStringList errors;
+             EXPECT_FALSE(backUp(other, archive, kSmallVolume, &errors));
+             EXPECT_EQ(errors,
+                       QStringList{QStringLiteral("Impossível gravar no arquivo\nArquivo: %1\nOutro backup está gravando "
+                                                  "este mesmo arquivo neste momento.\nO backup não foi gravado. Tente "
+                                                  "novamente quando o outro terminar.")
+                                       .arg(archive)});
+         }},
+        {"a restore",
+         [&](const std::function<void()>& letFirstGo) {
+             QStringList steps;
+             EXPECT_EQ(restored(archive,
+                                [&](const QString& step) {
+                                    steps << step;
+                                    letFirstGo();
+                                }),
+                       whole);
+             EXPECT_EQ(steps, QStringList{QStringLiteral("waiting for the naming of copia.bkp")});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        besideAnArchiveInVolumes(archive);
+        auto first = backupStoppedAt(QStringLiteral("named copia.bkp"), source, archive, kSmallVolume);
+        ASSERT_TRUE(first->stopped());
+        int firstEnded = -2;
+        const auto letFirstGo = [&] {
+            if (firstEnded == -2)
+                firstEnded = first->letGo();
+        };
+        c.meanwhile(letFirstGo);
+        letFirstGo();
+        EXPECT_EQ(firstEnded, 0);
+        EXPECT_EQ(restored(archive), whole);
+        EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty()) << hiddenFiles(folder.path()).join(u' ').toStdString();
+    }
+}
+
+// A backup that gives the volumes their names while a restore reads them (here between the
+// restore's first and second volume): the restore is refused at the next volume rather than
+// reading the first volume of one archive and the rest of another, and the archive, read again,
+// restores whole as the new backup's.
+TEST_F(BackupOverAnArchive, ARestoreWhoseVolumesAreNamedAgainWhileItReadsIsRefused)
+{
+    const QString archive = path(QStringLiteral("copia.bkp"));
+    archiveOf(archive, 5 * TBackupFile::kChunkSize, 3, kSmallVolume);
+    const QString source = path(QStringLiteral("Dados.mdb"));
+    const QByteArray data = randomBytes(13 * TBackupFile::kChunkSize - 1000, 7);
+    writeFile(source, data);
+
+    TBackupFile reader;
+    bool backedUp = false;
+    reader.OnNeedDisk = [&](int, bool&) {
+        if (std::exchange(backedUp, true))
+            return;
+        EXPECT_TRUE(backUp(source, archive, kSmallVolume));
+    };
+    QStringList errors;
+    reader.OnError = [&](int, const QString& text) { errors << text; };
+    QTemporaryDir out;
+    EXPECT_FALSE(reader.Restaurar(archive, out.path()));
+    EXPECT_TRUE(backedUp);
+    EXPECT_EQ(errors,
+              QStringList{QStringLiteral("Impossível ler o arquivo\nO backup \"%1\" foi gravado de novo enquanto era "
+                                         "lido e não foi restaurado. Restaure-o novamente.")
+                              .arg(archive)});
+    EXPECT_EQ(restored(archive), (QMap<QString, QByteArray>{{QStringLiteral("dados.mdb"), data}}));
+}
+
 // A backup onto a disk too full for it, over an archive in volumes: every volume before stays as
 // it was, nothing of the new one is left, and the error says the disk is full and the backup
 // before was kept.
@@ -269,12 +375,8 @@ TEST_F(BackupOverAnArchive, AFullDiskLeavesEveryVolumeBefore)
 
     const QString source = path(QStringLiteral("Dados.mdb"));
     writeFile(source, randomBytes(13 * TBackupFile::kChunkSize, 7));
-    TBackupFile b;
-    b.setMaxSize(kSmallVolume);
-    b.OnNeedDisk = [](int, bool&) {};
     QStringList errors;
-    b.OnError = [&](int, const QString& text) { errors << text; };
-    EXPECT_FALSE(b.Backup({source}, archive));
+    EXPECT_FALSE(backUp(source, archive, kSmallVolume, &errors));
     ASSERT_EQ(errors.size(), 1);
     const QStringList lines = errors.at(0).split(u'\n');
     ASSERT_EQ(lines.size(), 4) << errors.at(0).toStdString();

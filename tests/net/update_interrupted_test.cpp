@@ -255,7 +255,9 @@ TEST_F(InterruptedUpdate, KilledAtEachStepTheNextStartLeavesTheWholeOldOrTheWhol
     // Its journals and the script are written whole before they take their names too.
     EXPECT_EQ(steps.first(), QStringLiteral("writing .atualizacao.pastas"));
     EXPECT_TRUE(steps.contains(QStringLiteral("writing .atualizacao.trocas")));
-    EXPECT_EQ(steps.last(), QStringLiteral("writing Vorso.sh"));
+    EXPECT_TRUE(steps.contains(QStringLiteral("writing Vorso.sh")));
+    // Killed once the script has its name, the run never starts it: the next start removes it.
+    EXPECT_EQ(steps.last(), QStringLiteral("named Vorso.sh"));
     const qsizetype committed = steps.indexOf(QStringLiteral("committed"));
     ASSERT_GT(committed, 0);
     // The program is the last file to take its name.
@@ -370,6 +372,29 @@ TEST_F(InterruptedUpdate, AnUpdateStillRunningElsewhereIsLeftToIt)
         EXPECT_EQ(run.letGo(), 0) << step;
         EXPECT_EQ(show(snapshot()), show(depois())) << step;
     }
+}
+
+// A start while the run that installed an update still lives, its restart script named and not
+// yet started, leaves that script to it; once that run ended without starting it, the next start
+// removes it. A file of that name that the program did not write (the clerk's own) stays.
+TEST_F(InterruptedUpdate, TheRestartScriptStaysWhileItsRunLivesAndOnlyWhenTheProgramWroteIt)
+{
+    const QByteArray package = pacote();
+    {
+        StoppedRun run(QStringLiteral("named Vorso.sh"),
+                       [&](const StoppedRun::Reached& reached) { return install(package, reached).isEmpty() ? 0 : 1; });
+        ASSERT_TRUE(run.stopped());
+        const Files during = snapshot();
+        ASSERT_TRUE(during.contains(QStringLiteral("Vorso.sh"))) << show(during);
+        expectStartLeaves(during, "while the run that wrote the script lives");
+        EXPECT_EQ(run.letGo(), 0);
+    }
+    expectStartLeaves(depois(), "once that run ended");
+
+    Files own = depois();
+    own.insert(QStringLiteral("Vorso.sh"), "#!/bin/sh\ncd /opt/vorso && exec ./Vorso\n");
+    lay(own);
+    expectStartLeaves(own, "a script of the clerk's own");
 }
 
 // On a disk that fills up during the update, the update is refused with what happened, the old

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,6 +104,37 @@ void writeFile(const QString& path, const QByteArray& bytes)
 QStringList names(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// What an export of `text` under `name` gives the clerk: whether it was written, and what the
+// clerk was told ("" when it was written). It runs in a process of its own, as another user than
+// the files' owner when the test runs as root, whom no permission stops; nullopt when the test
+// cannot act as a clerk here.
+struct ClerksExport {
+    bool written;
+    QString said;
+};
+std::optional<ClerksExport> exportAsClerk(const QString& name, const QByteArray& text)
+{
+    QTemporaryDir answers;
+    const QString said = answers.filePath(QStringLiteral("said"));
+    if (::chmod(QFile::encodeName(answers.path()).constData(), 0777) != 0)
+        return std::nullopt;
+    testing_support::StoppedRun run(QStringLiteral("-"), [&](const testing_support::StoppedRun::Reached&) {
+        if ((::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            || ::access(QFile::encodeName(answers.path()).constData(), W_OK) != 0)
+            return 4;
+        files::ExportFile file(name);
+        const bool written = file.open() && file.write(text) == text.size() && file.commit();
+        QFile out(said);
+        if (!out.open(QIODevice::WriteOnly) || out.write((written ? QString() : file.message()).toUtf8()) < 0)
+            return 4;
+        return written ? 0 : 1;
+    });
+    const int status = run.letGo();
+    if (status != 0 && status != 1)
+        return std::nullopt;
+    return ClerksExport{status == 0, QString::fromUtf8(contents(said))};
 }
 
 // An export over a name that is a symbolic link writes the file the link leads to, in its own
@@ -202,14 +237,8 @@ TEST(ExportFiles, WhereNoFileCanBeMadeTheFileOfThatNameIsWrittenInPlace)
     writeFile(closed + QStringLiteral("/Protegido.pdf"), "versão anterior");
     QDir().mkpath(open);
     ASSERT_EQ(::symlink("../fechada/Relatório.pdf", QFile::encodeName(open + QStringLiteral("/Atalho.pdf")).constData()), 0);
-    const QString answers = at.filePath(QStringLiteral("respostas"));
-    QDir().mkpath(answers);
     const auto mode = [](const QString& path, mode_t bits) { return ::chmod(QFile::encodeName(path).constData(), bits); };
-    // The test runs as the clerk: as another user than the files' owner when it runs as root,
-    // which no permission stops.
-    const bool asRoot = ::geteuid() == 0;
     ASSERT_EQ(mode(root.path(), 0755), 0);
-    ASSERT_EQ(mode(answers, 0777), 0);
     ASSERT_EQ(mode(closed + QStringLiteral("/Relatório.pdf"), 0666), 0);
     ASSERT_EQ(mode(closed + QStringLiteral("/Protegido.pdf"), 0444), 0);
     ASSERT_EQ(mode(closed, 0555), 0);
@@ -222,13 +251,22 @@ TEST(ExportFiles, WhereNoFileCanBeMadeTheFileOfThatNameIsWrittenInPlace)
         QString file; // the file that holds what was written
         QString refusal;
     } cases[] = {
-        {"the file itself", closed + QStringLiteral("/Relatório.pdf"), "novo", true, closed + QStringLiteral("/Relatório.pdf"), {}},
-        {"a link from another folder", open + QStringLiteral("/Atalho.pdf"), "pelo atalho", true,
-         closed + QStringLiteral("/Relatório.pdf"), {}},
+        {"the file itself",
+         closed + QStringLiteral("/Relatório.pdf"),
+         "novo",
+         true,
+         closed + QStringLiteral("/Relatório.pdf"),
+         {}},
+        {"a link from another folder",
+         open + QStringLiteral("/Atalho.pdf"),
+         "pelo atalho",
+         true,
+         closed + QStringLiteral("/Relatório.pdf"),
+         {}},
         {"a file the clerk may not write", closed + QStringLiteral("/Protegido.pdf"), "novo", false,
          closed + QStringLiteral("/Protegido.pdf"),
-         QStringLiteral("Não foi possível gravar o arquivo \"%1\": não foi possível criar um arquivo nesta pasta (não há "
-                        "permissão para gravar nesta pasta).\n\nO arquivo que já havia com este nome não foi alterado.")
+         QStringLiteral("Não foi possível gravar o arquivo \"%1\": o arquivo que já existe com este nome só permite "
+                        "leitura.\n\nO arquivo que já havia com este nome não foi alterado.")
              .arg(closed + QStringLiteral("/Protegido.pdf"))},
         {"a new file", closed + QStringLiteral("/Novo.pdf"), "novo", false, closed + QStringLiteral("/Novo.pdf"),
          QStringLiteral("Não foi possível gravar o arquivo \"%1\": não foi possível criar um arquivo nesta pasta (não há "
@@ -237,30 +275,94 @@ TEST(ExportFiles, WhereNoFileCanBeMadeTheFileOfThatNameIsWrittenInPlace)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString said = answers + QStringLiteral("/said");
-        QFile::remove(said);
         const QByteArray before = contents(c.file);
-        testing_support::StoppedRun run(QStringLiteral("-"), [&](const testing_support::StoppedRun::Reached&) {
-            if ((asRoot && (::setgid(65534) != 0 || ::setuid(65534) != 0)) || ::access(QFile::encodeName(answers).constData(), W_OK) != 0)
-                return 4;
-            files::ExportFile file(c.name);
-            const bool written = file.open() && file.write(c.text) == c.text.size() && file.commit();
-            QFile out(said);
-            if (!out.open(QIODevice::WriteOnly) || out.write((written ? QString() : file.message()).toUtf8()) < 0)
-                return 4;
-            return written ? 0 : 1;
-        });
-        const int status = run.letGo();
-        if (status == 4)
+        const std::optional<ClerksExport> done = exportAsClerk(c.name, c.text);
+        if (!done)
             GTEST_SKIP() << "the test cannot act as a clerk here";
-        EXPECT_EQ(status, c.saved ? 0 : 1);
-        EXPECT_EQ(QString::fromUtf8(contents(said)), c.refusal);
+        EXPECT_EQ(done->written, c.saved);
+        EXPECT_EQ(done->said, c.refusal);
         EXPECT_EQ(contents(c.file), c.saved ? c.text : before);
         EXPECT_EQ(names(closed), (QStringList{QStringLiteral("Protegido.pdf"), QStringLiteral("Relatório.pdf")}));
         EXPECT_EQ(names(open), QStringList{QStringLiteral("Atalho.pdf")});
         EXPECT_EQ(linkText(open + QStringLiteral("/Atalho.pdf")), "../fechada/Relatório.pdf");
     }
     mode(closed, 0755);
+}
+
+// What stands under each name of a folder, hidden ones included, a line each: a link and where
+// it leads, a folder, or a file with its permissions and bytes.
+std::string standing(const QString& folder)
+{
+    std::string found;
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString path = QDir(folder).filePath(name);
+        struct stat st = {};
+        QByteArray what;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            what = "(gone)";
+        else if (S_ISLNK(st.st_mode))
+            what = "link to " + linkText(path);
+        else if (S_ISDIR(st.st_mode))
+            what = "folder";
+        else
+            what = QByteArray::number(st.st_mode & 0777, 8) + ' ' + contents(path);
+        found += name.toStdString() + ": " + what.toStdString() + '\n';
+    }
+    return found;
+}
+
+// A name the export may not write: a file the clerk may not write (even in a folder where new
+// files can be made), a folder, links that lead to a folder or round in a loop. Nothing is
+// written, everything in the folder stays as it was (the file, the folder, the links) with
+// nothing beside it, and the clerk is told why.
+TEST(ExportFiles, ANameThatMayNotBeWrittenIsRefusedAndLeavesWhatStoodThere)
+{
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* reason;
+        const char* earlier;
+    } cases[] = {
+        {"a file the clerk may not write", "Protegido.pdf", "o arquivo que já existe com este nome só permite leitura",
+         "O arquivo que já havia com este nome não foi alterado."},
+        {"a link to a file the clerk may not write", "AtalhoProtegido.pdf",
+         "o arquivo que já existe com este nome só permite leitura", "O arquivo que já havia com este nome não foi alterado."},
+        {"a folder", "Pasta.pdf", "já existe uma pasta com esse nome", "Nenhum arquivo foi criado com este nome."},
+        {"a link to a folder", "AtalhoPasta.pdf", "o atalho com este nome leva a uma pasta, não a um arquivo",
+         "O atalho que já havia com este nome não foi alterado."},
+        {"links round in a loop", "Ida.pdf", "o atalho com este nome leva a outros atalhos em círculo e a nenhum arquivo",
+         "O atalho que já havia com este nome não foi alterado."},
+        {"a link to itself", "Circulo.pdf", "o atalho com este nome leva a outros atalhos em círculo e a nenhum arquivo",
+         "O atalho que já havia com este nome não foi alterado."},
+    };
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("pasta"));
+    writeFile(folder + QStringLiteral("/Protegido.pdf"), "versão anterior");
+    QDir().mkpath(folder + QStringLiteral("/Pasta.pdf"));
+    for (const auto& [link, to] : {std::pair{"AtalhoProtegido.pdf", "Protegido.pdf"},
+                                   {"AtalhoPasta.pdf", "Pasta.pdf"},
+                                   {"Ida.pdf", "Volta.pdf"},
+                                   {"Volta.pdf", "Ida.pdf"},
+                                   {"Circulo.pdf", "Circulo.pdf"}})
+        ASSERT_EQ(::symlink(to, QFile::encodeName(folder + u'/' + QLatin1String(link)).constData()), 0);
+    for (const auto& [path, bits] :
+         {std::pair{root.path(), 0755}, {folder, 0777}, {folder + QStringLiteral("/Protegido.pdf"), 0444}})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(bits)), 0);
+    const std::string before = standing(folder);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = folder + u'/' + QLatin1String(c.name);
+        const std::optional<ClerksExport> done = exportAsClerk(name, "novo");
+        if (!done)
+            GTEST_SKIP() << "the test cannot act as a clerk here";
+        EXPECT_FALSE(done->written);
+        EXPECT_EQ(done->said.toStdString(),
+                  QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.\n\n%3")
+                      .arg(name, QString::fromUtf8(c.reason), QString::fromUtf8(c.earlier))
+                      .toStdString());
+        EXPECT_EQ(standing(folder), before);
+    }
 }
 
 } // namespace
