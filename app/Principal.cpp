@@ -14,6 +14,7 @@
 #include "core/users/TrocaSenha.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Guarded.h"
+#include "platform/ui/OwnMnemonics.h"
 #include "platform/ui/Processes.h"
 #include "platform/ui/Prompter.h"
 #include "registries/members/ExclusaoSocios.h"
@@ -28,8 +29,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStyle>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -109,6 +110,9 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
 
     criaMenu();
     criaBarra();
+    // The toolbar's "&Receber" and "&Etiquetas" share the letters of "&Relatórios" and "&Editar":
+    // Alt and the letter open the menu.
+    ui::menusOwnTheirLetters(this);
 
     painelUsuario = new QLabel;
     painelUsuario->setObjectName(QStringLiteral("StatusBar1Panel0"));

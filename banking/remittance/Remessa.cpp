@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace remessa {
@@ -348,21 +349,41 @@ std::unique_ptr<ArquivoNovo> leDeNovo(const QSqlDatabase& database, qint64 conta
     return escreve(r, std::ref(titulos), d.extensao, res);
 }
 
-// A file written again takes its name, whole on the disk.
-void nomeiaDeNovo(ArquivoNovo& arquivo, const Resultado& res, const Observador& observador)
-{
-    avisa(observador, Etapa::ArquivoGravado);
-    arquivo.guarda();
-    const QString erro = arquivo.publica();
-    if (!erro.isEmpty())
-        throw FalhaNoArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(res.arquivo, erro), erro);
-    avisa(observador, Etapa::Renomeado);
-}
-
 // The remittance `numero` has its file under its name: it waits no more.
 void esquece(const QSqlDatabase& database, qint64 numero)
 {
     db::exec(database, QStringLiteral("DELETE FROM RemessasPendentes WHERE SeqRemessa = ?"), {numero});
+}
+
+// What the database keeps of a remittance of an account waiting for its file.
+struct Espera {
+    QString arquivo;  // the name its file must take
+    QString trabalho; // the work file its generation left
+};
+
+// Ends the wait of remittance `numero` of the account: answers what was kept of it (nothing when
+// it did not wait). A number that does not wait, as most do not, takes no lock for it.
+std::optional<Espera> encerraEspera(const QSqlDatabase& database, qint64 conta, qint64 numero)
+{
+    QSqlQuery q = db::exec(database,
+                           QStringLiteral("SELECT Arquivo, ArquivoTrabalho FROM RemessasPendentes "
+                                          "WHERE SeqRemessa = ? AND ContaBancaria_ID = ?"),
+                           {numero, conta});
+    if (!q.next())
+        return std::nullopt;
+    const Espera espera{q.value(0).toString(), q.value(1).toString()};
+    q.finish();
+    esquece(database, numero);
+    return espera;
+}
+
+// Remittance `numero` of the account waits for its file again, as it did.
+void retomaEspera(const QSqlDatabase& database, qint64 conta, qint64 numero, const Espera& espera)
+{
+    db::exec(database,
+             QStringLiteral("INSERT OR IGNORE INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho) "
+                            "VALUES (?, ?, ?, ?)"),
+             {numero, conta, espera.arquivo, espera.trabalho});
 }
 
 // Sweeps the folder of an account's files, inside the caller's transaction: the work files that
@@ -520,18 +541,34 @@ Resultado geraNovamente(const QSqlDatabase& database, qint64 conta, qint64 numer
     }
     if (res.estado != Resultado::Gravado)
         return res;
-    nomeiaDeNovo(*arquivo, res, observador);
+    avisa(observador, Etapa::ArquivoGravado);
+    arquivo->guarda();
 
-    // Written: the number waits no more, and the work file an interrupted generation left goes
-    // (after the record, so that a stop in between leaves only a file the next sweep removes).
-    const QString trabalho = db::scalar(database,
-                                        QStringLiteral("SELECT ArquivoTrabalho FROM RemessasPendentes "
-                                                       "WHERE SeqRemessa = ? AND ContaBancaria_ID = ?"),
-                                        {numero, conta})
-                                 .toString();
-    if (!trabalho.isEmpty()) {
-        esquece(database, numero);
-        const QFileInfo t(trabalho);
+    // The file is whole on the disk. The number waits no more before the file takes its name, so
+    // that a run stopped at any step never leaves the interrupted generation's work file to be
+    // named by the next "Gerar Remessa", nor the number called interrupted, over a file the clerk
+    // may have sent already: stopped before the file has its name, it leaves the number written
+    // nowhere and waiting for nothing, to be written again from here.
+    const std::optional<Espera> espera = encerraEspera(database, conta, numero);
+    avisa(observador, Etapa::EsperaEncerrada);
+    const QString erro = arquivo->publica();
+    if (!erro.isEmpty()) {
+        // Not written: the number waits as it did, for the next generation to name its work file.
+        if (espera) {
+            try {
+                retomaEspera(database, conta, numero, *espera);
+            } catch (const db::Error&) {
+                // The clerk is told the file was not written, and "Gerados" writes it again.
+            }
+        }
+        throw FalhaNoArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(res.arquivo, erro), erro);
+    }
+    avisa(observador, Etapa::Renomeado);
+
+    // The work file the interrupted generation left goes; a stop before this leaves it to the
+    // sweep, which keeps only the work files of numbers that wait.
+    if (espera && !espera->trabalho.isEmpty()) {
+        const QFileInfo t(espera->trabalho);
         files::removeAbandoned(t.path(), QRegularExpression::escape(t.fileName()));
     }
     return res;
@@ -589,10 +626,13 @@ Interrompidas concluiInterrompidas(const QSqlDatabase& database, qint64 conta)
         case files::Adoption::Missing:
             // Looked for in this order, so that a file its generation named meanwhile is found
             // under one name or the other.
-            if (QFileInfo(p.res.arquivo).isFile())
-                esquece(database, p.res.numero); // named by its generation, stopped before it could say so
-            else
+            if (QFileInfo(p.res.arquivo).isFile()) {
+                // Named by its generation, stopped before it could say so: said now, once.
+                esquece(database, p.res.numero);
+                feitas.gravadas << p.res;
+            } else {
                 feitas.semArquivo << p.res;
+            }
             break;
         case files::Adoption::Failed: {
             QString antes;

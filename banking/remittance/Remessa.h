@@ -64,10 +64,12 @@ struct Resultado {
 
 // Steps of the unit, for whoever must see them happen (tests stop the unit there).
 enum class Etapa {
-    ArquivoGravado, // the file is whole under its temporary name
-    Carimbado,      // the boletos are stamped and the number recorded, not yet committed
-    Confirmado,     // the stamp is committed, the file has no name yet
-    Renomeado,      // the file has its name, its record not yet gone
+    ArquivoGravado,  // the file is whole under its temporary name
+    Carimbado,       // the boletos are stamped and the number recorded, not yet committed
+    Confirmado,      // the stamp is committed, the file has no name yet
+    EsperaEncerrada, // a file written again: its number waits no more, the file has no name yet
+    Renomeado,       // the file has its name: a new one's record not yet gone; one written again, the
+                     // work file an interrupted generation left not yet gone
 };
 using Observador = std::function<void(Etapa)>;
 
@@ -89,9 +91,11 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
                const QTime& agora, const Observador& observador = {});
 
 // Writes file `numero` of the account again, from its stamped boletos (cancelled and paid ones
-// included), with the header count it first carried; stamps nothing. Once it has its name, the
-// number waits no more: its record and the work file an interrupted generation left go, so that
-// it is never named again nor called interrupted.
+// included), with the header count it first carried; stamps nothing. Once the file is whole on
+// the disk, and before it takes its name, the number waits no more (its record goes), so that,
+// wherever the run stops, it is never named again nor called interrupted over a file the clerk
+// may have sent; once it has its name, the work file an interrupted generation left goes. A file
+// that cannot take its name throws, and the number waits again as it did.
 Resultado geraNovamente(const QSqlDatabase& database, qint64 conta, qint64 numero, const QString& caminho, const QDate& hoje,
                         const QTime& agora, const Observador& observador = {});
 
@@ -105,7 +109,8 @@ struct Interrompidas {
 // recorded name as it is, the very file its generation wrote and put on the disk before the
 // commit, wherever the account's files go now, and its record goes. A work file that is gone
 // leaves the number recorded and said (semArquivo), until "Gerados" writes it; one whose file
-// stands under its name already (its generation stopped right after naming it) waits no more.
+// stands under its name already (its generation stopped right after naming it) waits no more and
+// is said as named (gravadas), once.
 // A file that cannot take its name throws, with the number, where and why (and the files named
 // before it): its work file stays, and nothing else is done.
 Interrompidas concluiInterrompidas(const QSqlDatabase& database, qint64 conta);

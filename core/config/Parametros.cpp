@@ -116,20 +116,30 @@ void TfrmParametros::ckProxyClick()
 
 void TfrmParametros::GravaParametros()
 {
-    bool gravado =
-        settings::setValue(kSection, QStringLiteral("Proxy"), ckProxy->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    gravado = settings::setValue(kSection, QStringLiteral("Servidor"), txtServidorProxy->text()) && gravado;
-    gravado = settings::setValue(kSection, QStringLiteral("Porta"), txtPortaProxy->text()) && gravado;
+    // A value that cannot be written is said only where it is the clerk's change: one the file
+    // already gives (holds, or gives by lacking the key) is nothing lost.
+    bool gravado = true;
+    const auto grava = [&gravado](const QString& chave, const QString& valor, bool comoEstava) {
+        gravado = (settings::setValue(kSection, chave, valor) || comoEstava) && gravado;
+    };
+    grava(QStringLiteral("Proxy"), ckProxy->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
+          ckProxy->isChecked() == settings::flag(kSection, QStringLiteral("Proxy"), false));
+    for (const auto& [campo, chave] :
+         {std::pair{txtServidorProxy, QStringLiteral("Servidor")}, std::pair{txtPortaProxy, QStringLiteral("Porta")}})
+        grava(chave, campo->text(), campo->text() == settings::text(kSection, chave));
     // A credential this desk could not open shows empty: left untouched, it stays stored as it
     // is. One that cannot be sealed keeps what was stored too: nothing in clear, nothing lost.
-    const auto guarda = [this, &gravado](QLineEdit* campo, const QString& chave) {
+    // Sealed anew, a credential the file holds is no change of the clerk's.
+    const auto guarda = [this, &grava](QLineEdit* campo, const QString& chave) {
         const QString guardado = settings::text(kSection, chave);
         if (ckProxy->isChecked() && campo->text().isEmpty() && !campo->isModified() && !secrets::opens(guardado))
             return true;
         const QString selado = secrets::encrypt(campo->text());
         if (selado.isEmpty() && !campo->text().isEmpty())
             return false;
-        gravado = settings::setValue(kSection, chave, selado) && gravado;
+        grava(chave, selado,
+              guardado.isEmpty() ? campo->text().isEmpty()
+                                 : secrets::opens(guardado) && secrets::decrypt(guardado) == campo->text());
         return true;
     };
     const bool usuario = guarda(txtUsuarioProxy, QStringLiteral("Usuario"));

@@ -4,58 +4,115 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace ui {
 
 namespace {
 
-class OwnsMnemonics : public QObject {
+// The shown, enabled buttons of `form` whose caption gives Alt and `key`.
+QList<QAbstractButton*> buttonsWithLetter(const QWidget* form, int key)
+{
+    const QKeySequence wanted(QKeyCombination(Qt::AltModifier, Qt::Key(key)));
+    QList<QAbstractButton*> found;
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == wanted)
+            found << b;
+    return found;
+}
+
+// Alt and a letter or digit, as it reaches the control with the keyboard focus (or the window,
+// when nothing in it has the focus), inside `area`. The one who takes it accepts the override, so
+// that the key comes as a key and not as the window's shortcut, and acts on the press.
+class LetterFilter : public QObject {
 public:
-    explicit OwnsMnemonics(QWidget* form) : QObject(form), m_form(form) { qApp->installEventFilter(this); }
+    explicit LetterFilter(QWidget* area) : QObject(area), m_area(area) { qApp->installEventFilter(this); }
 
 protected:
+    // Whether the letter `key` is taken here, with the focus at `focus`; act() then does it.
+    virtual bool takes(QWidget* focus, int key) = 0;
+    virtual void act() = 0;
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
             return false;
-        // The key as it reaches the control with the focus, inside the form.
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || widget != QApplication::focusWidget() || !(widget == m_form || m_form->isAncestorOf(widget)))
+        QWidget* focus = QApplication::focusWidget();
+        if (!widget || widget != (focus ? focus : widget->window()) || !(widget == m_area || m_area->isAncestorOf(widget)))
             return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const int key = keyEvent->key();
+        if ((keyEvent->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier || key < Qt::Key_0 || key > Qt::Key_Z
+            || !takes(widget, key))
             return false;
-        QAbstractButton* button = buttonOf(key->key());
-        if (!button)
-            return false;
-        if (event->type() == QEvent::ShortcutOverride) {
-            // The key comes to the form as a key, not as the window's shortcut.
+        if (event->type() == QEvent::ShortcutOverride)
             event->accept();
-            return true;
-        }
-        button->animateClick();
+        else
+            act();
         return true;
     }
 
-private:
-    // The one shown, enabled button of the form whose caption gives Alt and `key`.
-    QAbstractButton* buttonOf(int key) const
+    QWidget* m_area;
+};
+
+class OwnsMnemonics : public LetterFilter {
+public:
+    using LetterFilter::LetterFilter;
+
+protected:
+    bool takes(QWidget*, int key) override
     {
-        if (key < Qt::Key_0 || key > Qt::Key_Z)
-            return nullptr;
+        m_button = nullptr;
+        const QList<QAbstractButton*> buttons = buttonsWithLetter(m_area, key);
+        // Two of the form's own: Qt's own turn-taking stands.
+        if (buttons.size() == 1)
+            m_button = buttons.first();
+        return m_button != nullptr;
+    }
+    void act() override { m_button->animateClick(); }
+
+private:
+    QAbstractButton* m_button = nullptr;
+};
+
+class MenusOwnLetters : public LetterFilter {
+public:
+    explicit MenusOwnLetters(QMainWindow* window) : LetterFilter(window), m_window(window) { }
+
+protected:
+    bool takes(QWidget* focus, int key) override
+    {
+        m_menu = nullptr;
+        // A form of the window (a sub-window) with the focus keeps its own buttons' letters.
+        for (QWidget* w = focus; w && w != m_window; w = w->parentWidget())
+            if (w->windowType() == Qt::SubWindow && !buttonsWithLetter(w, key).isEmpty())
+                return false;
         const QKeySequence wanted(QKeyCombination(Qt::AltModifier, Qt::Key(key)));
-        QAbstractButton* found = nullptr;
-        for (QAbstractButton* b : m_form->findChildren<QAbstractButton*>()) {
-            if (!b->isVisible() || !b->isEnabled() || QKeySequence::mnemonic(b->text()) != wanted)
-                continue;
-            if (found)
-                return nullptr; // two of the form's own: Qt's own turn-taking stands
-            found = b;
+        for (QAction* a : m_window->menuBar()->actions())
+            if (a->menu() && a->isVisible() && a->isEnabled() && QKeySequence::mnemonic(a->text()) == wanted) {
+                m_menu = a;
+                break;
+            }
+        return m_menu != nullptr;
+    }
+    // Opens the menu with its first item ready, as the letter's own shortcut does: the key that
+    // goes down a menu takes its first item, never opening the item's sub-menu.
+    void act() override
+    {
+        m_window->menuBar()->setActiveAction(m_menu);
+        QMenu* menu = m_menu->menu();
+        if (menu->isVisible() && !menu->activeAction()) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(menu, &down);
         }
-        return found;
     }
 
-    QWidget* m_form;
+private:
+    QMainWindow* m_window;
+    QAction* m_menu = nullptr;
 };
 
 } // namespace
@@ -63,6 +120,11 @@ private:
 void ownMnemonics(QWidget* form)
 {
     new OwnsMnemonics(form);
+}
+
+void menusOwnTheirLetters(QMainWindow* window)
+{
+    new MenusOwnLetters(window);
 }
 
 } // namespace ui

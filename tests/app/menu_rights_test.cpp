@@ -1,16 +1,20 @@
 #include "mainwindow_helpers.h"
 
 #include "core/users/TrocaSenha.h"
+#include "support/Typing.h"
 #include "support/Widgets.h"
 
 #include <QFile>
 #include <QHash>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using testing_support::child;
 
@@ -115,6 +119,57 @@ TEST_F(MainMenu, EveryItemWithItsNameCaptionAndPlace)
                            QStringLiteral("Convites"), QStringLiteral("Sóc/Us..."), QStringLiteral("Suporte"),
                            QStringLiteral("&Sair")}));
     EXPECT_EQ(child<QMenu>(window, "pmEtiquetas")->actions().size(), 6);
+}
+
+// A child form with a field for the clerk to type in and no button.
+struct ComCampo : JanelaTeste {
+    explicit ComCampo(QWidget* parent = nullptr) : JanelaTeste(parent)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLineEdit(this));
+    }
+};
+
+// In the main window shown, Alt and the letter of each top menu open that menu, with its first item
+// ready, though a toolbar button has the letter ("&Receber", "&Etiquetas"): no button is clicked,
+// no form opens. So with the focus in a child form that has no button of that letter.
+TEST_F(MainMenu, AltAndATopMenusLetterOpenThatMenuThoughAToolbarButtonSharesIt)
+{
+    wireEveryForm();
+    registerForm(QStringLiteral("Categoria1"), [] { AbreFormulario<ComCampo>(); });
+    openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
+    testing_support::showActive(window.get());
+    QStringList tops;
+    for (const MenuRow& row : menuTranscription())
+        if (row.parent.isEmpty())
+            tops << row.caption;
+    ASSERT_EQ(tops.size(), 5) << "main_menu.tsv could not be read";
+    for (const bool inForm : {false, true}) {
+        SCOPED_TRACE(inForm ? "focus in a child form" : "focus in the main window");
+        if (inForm) {
+            item("Categoria1")->trigger();
+            ASSERT_EQ(children(), 1);
+            auto* field = forms::instance<ComCampo>()->findChild<QLineEdit*>();
+            field->setFocus();
+            ASSERT_TRUE(field->hasFocus());
+        }
+        for (const QString& caption : tops) {
+            SCOPED_TRACE(caption.toStdString());
+            const QKeyCombination letter = QKeySequence::mnemonic(caption)[0];
+            ASSERT_EQ(letter.keyboardModifiers(), Qt::AltModifier);
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : window.get(), letter.key(), Qt::AltModifier);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr) << "no menu opened";
+            EXPECT_EQ(menu->title(), caption);
+            EXPECT_TRUE(menu->isVisible());
+            EXPECT_NE(menu->activeAction(), nullptr);
+            QTest::keyClick(menu, Qt::Key_Escape);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+        }
+    }
+    EXPECT_EQ(children(), 1);
 }
 
 TEST_F(MainMenu, CaptionStatusBarAndMaximisedWindow)

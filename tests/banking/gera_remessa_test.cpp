@@ -82,6 +82,22 @@ protected:
         return QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
     QString caminho(int numero) const { return pasta.filePath(QStringLiteral("Remessa %1.txt").arg(numero)); }
+    // The form opened anew and "Gerar Remessa" clicked: what the clerk is told.
+    QStringList geraNoFormNovo()
+    {
+        abre();
+        prompter.clear();
+        child<QToolButton>(form, "ToolButton4")->click();
+        return prompter.texts();
+    }
+    // Texts as the clerk reads them: %1 is the folder, %2 `outra`.
+    QStringList naPasta(const QStringList& textos, const QString& outra = {}) const
+    {
+        QStringList r;
+        for (const QString& t : textos)
+            r << QString(t).replace(QStringLiteral("%1"), pasta.path()).replace(QStringLiteral("%2"), outra);
+        return r;
+    }
     // A generation of account 1 in a process of its own, killed at `etapa`: answers the name and
     // bytes of the work file it left in the folder.
     std::pair<QString, QByteArray> geracaoMorta(remessa::Etapa etapa)
@@ -93,6 +109,19 @@ protected:
         if (sobras.size() != 1)
             return {};
         return {sobras.first(), leArquivo(pasta.filePath(sobras.first()))};
+    }
+    // Account 1's two boletos anew, with nothing else sent or waiting and an empty folder, and their
+    // generation killed at `etapa` (see geracaoMorta()).
+    std::pair<QString, QByteArray> denovoMorta(remessa::Etapa etapa)
+    {
+        delete form.data();
+        for (const char* tabela : {"Boletos", "RemessasPendentes"})
+            db::exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+        for (const QString& f : arquivos())
+            QFile::remove(pasta.filePath(f));
+        insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+        insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
+        return geracaoMorta(etapa);
     }
     // Two boletos of account 1 (its files in the folder, its other accounts made before), and its
     // generation killed after it recorded their remittance, before the file took its name.
@@ -285,8 +314,9 @@ TEST_F(GeraRemessaForm, BoletoViewerListsAMonthWhenTheMonthChanges)
 
 // A generation killed after its number was recorded, before its file took its name: the next
 // generation of the account, with new boletos or without, first writes that file under its name
-// (the bytes the killed desk wrote) and says so, then goes on. One killed before its commit
-// recorded nothing: its work file goes and its number is used by the next file.
+// (the bytes the killed desk wrote) and says so, then goes on; one killed once its file had its
+// name, before it could say so, is said once. One killed before its commit recorded nothing: its
+// work file goes and its number is used by the next file.
 TEST_F(GeraRemessaForm, TheNextGenerationFirstWritesARemittanceInterruptedAfterItWasRecorded)
 {
     const struct {
@@ -311,6 +341,13 @@ TEST_F(GeraRemessaForm, TheNextGenerationFirstWritesARemittanceInterruptedAfterI
           QStringLiteral("Não há boletos aguardando envio nesta conta.")},
          {QStringLiteral("Remessa 1.txt")},
          QStringLiteral("00000001:1 00000002:1")},
+        {"named, not yet said",
+         remessa::Etapa::Renomeado,
+         false,
+         {QStringLiteral("A remessa 1, interrompida, foi gravada em %1/Remessa 1.txt"),
+          QStringLiteral("Não há boletos aguardando envio nesta conta.")},
+         {QStringLiteral("Remessa 1.txt")},
+         QStringLiteral("00000001:1 00000002:1")},
         {"not recorded",
          remessa::Etapa::Carimbado,
          false,
@@ -321,24 +358,12 @@ TEST_F(GeraRemessaForm, TheNextGenerationFirstWritesARemittanceInterruptedAfterI
     conta(1, "104", pasta.path());
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        delete form.data();
-        db::exec(QStringLiteral("DELETE FROM Boletos"));
-        for (const QString& f : arquivos())
-            QFile::remove(pasta.filePath(f));
-        insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
-        insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
-        const auto [sobra, feito] = geracaoMorta(c.etapa);
+        const auto [sobra, feito] = denovoMorta(c.etapa);
         ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
         if (c.novo)
             insereBoleto(1, QStringLiteral("00000003"), 3, 15, QDate(2024, 4, 20), 1500);
 
-        abre();
-        prompter.clear();
-        child<QToolButton>(form, "ToolButton4")->click();
-        QStringList esperadas;
-        for (const QString& m : c.mensagens)
-            esperadas << QString(m).replace(QStringLiteral("%1"), pasta.path());
-        EXPECT_EQ(prompter.texts(), esperadas);
+        EXPECT_EQ(geraNoFormNovo(), naPasta(c.mensagens));
         for (const testing_support::Shown& m : prompter.shown()) {
             EXPECT_EQ(m.title, QStringLiteral("Remessa"));
             EXPECT_EQ(m.icon, ui::Icon::Information);
@@ -532,13 +557,7 @@ TEST_F(GeraRemessaForm, ARecordedRemittanceIsNamedAsItWasWrittenWhateverChangedS
         if (c.perguntado)
             prompter.answerFile(outra.filePath(QStringLiteral("Remessa 2.txt")));
 
-        abre();
-        prompter.clear();
-        child<QToolButton>(form, "ToolButton4")->click();
-        QStringList esperadas;
-        for (const QString& m : c.mensagens)
-            esperadas << QString(m).replace(QStringLiteral("%1"), pasta.path()).replace(QStringLiteral("%2"), outra.path());
-        EXPECT_EQ(prompter.texts(), esperadas);
+        EXPECT_EQ(geraNoFormNovo(), naPasta(c.mensagens, outra.path()));
         EXPECT_EQ(prompter.fileRequests().size(), c.perguntado ? 1 : 0);
         EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 1.txt")});
         EXPECT_EQ(leArquivo(caminho(1)), feito);
@@ -573,6 +592,97 @@ TEST_F(GeraRemessaForm, OnceGeradosWroteARecordedRemittanceItIsNeverWrittenAgain
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Arquivo salvo em ") + caminho(2)});
     EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 2.txt")});
     EXPECT_EQ(carimbos(), QStringLiteral("00000001:1 00000002:1 00000003:2"));
+}
+
+// "Gerados" writing a remittance interrupted after it was recorded, killed at each of its steps;
+// the clerk sends what it wrote, if it wrote anything, and a boleto waits. The next generation
+// names the interrupted file only where "Gerados" wrote none: remittance 1 never reaches the bank
+// twice, nor is it called interrupted after the clerk had its file.
+TEST_F(GeraRemessaForm, AGeradosKilledAtAnyStepNeverLeavesItsNumberToBeWrittenAgain)
+{
+    const QString interrompida = QStringLiteral("A remessa 1, interrompida, foi gravada em %1/Remessa 1.txt");
+    const QString salvo = QStringLiteral("Arquivo salvo em %1/Remessa 2.txt");
+    const struct {
+        const char* nome;
+        remessa::Etapa etapa;
+        bool enviada;          // "Gerados" gave the file its name, and the clerk sent it
+        QStringList mensagens; // of the next generation; %1: the folder
+        QStringList arquivos;  // the folder's files after it
+    } casos[] = {
+        {"its file written, the number still waiting",
+         remessa::Etapa::ArquivoGravado,
+         false,
+         {interrompida, salvo},
+         {QStringLiteral("Remessa 1.txt"), QStringLiteral("Remessa 2.txt")}},
+        {"the number no longer waiting, its file not named",
+         remessa::Etapa::EsperaEncerrada,
+         false,
+         {salvo},
+         {QStringLiteral("Remessa 2.txt")}},
+        {"its file named", remessa::Etapa::Renomeado, true, {salvo}, {QStringLiteral("Remessa 2.txt")}},
+    };
+    conta(1, "104", pasta.path());
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto [sobra, feito] = denovoMorta(remessa::Etapa::Confirmado);
+        ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
+
+        {
+            const auto gerados = reescritaParada(database.file(), 1, 1, caminho(1), c.etapa);
+            ASSERT_TRUE(gerados->stopped()) << "\"Gerados\" never reached the step";
+            ASSERT_TRUE(gerados->kill());
+        }
+        QTemporaryDir enviados;
+        EXPECT_EQ(QFileInfo::exists(caminho(1)), c.enviada);
+        if (c.enviada) {
+            ASSERT_TRUE(QFile::rename(caminho(1), enviados.filePath(QStringLiteral("Remessa 1.txt"))));
+            EXPECT_EQ(leArquivo(enviados.filePath(QStringLiteral("Remessa 1.txt"))), feito);
+        }
+        insereBoleto(1, QStringLiteral("00000003"), 3, 15, QDate(2024, 4, 20), 1500);
+
+        EXPECT_EQ(geraNoFormNovo(), naPasta(c.mensagens));
+        EXPECT_EQ(arquivos(), c.arquivos);
+        if (QFileInfo::exists(caminho(1)))
+            EXPECT_EQ(leArquivo(caminho(1)), feito);
+        EXPECT_EQ(carimbos(), QStringLiteral("00000001:1 00000002:1 00000003:2"));
+
+        // And never afterwards.
+        prompter.clear();
+        child<QToolButton>(form, "ToolButton4")->click();
+        EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Não há boletos aguardando envio nesta conta.")});
+        EXPECT_EQ(arquivos(), c.arquivos);
+    }
+}
+
+// "Gerados" whose file cannot take its name (a folder made under that name meanwhile) wrote
+// nothing: the interrupted remittance waits as it did, and the next generation names its file.
+TEST_F(GeraRemessaForm, AGeradosThatCouldNotNameItsFileLeavesTheRemittanceWaiting)
+{
+    const auto [sobra, feito] = interrompidaDepoisDoRegistro();
+    ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
+    abre();
+    form->observador = [&](remessa::Etapa e) {
+        if (e == remessa::Etapa::EsperaEncerrada)
+            ASSERT_TRUE(QDir().mkdir(caminho(1)));
+    };
+    child<QTabWidget>(form, "pcArqRemessa")->setCurrentWidget(child<QWidget>(form, "tsGerados"));
+    child<QToolButton>(form, "ToolButton4")->click();
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Erro"));
+    EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("Não foi possível gravar o arquivo ") + caminho(1)))
+        << prompter.lastText().toStdString();
+    EXPECT_EQ(arquivos(), (QStringList{sobra, QStringLiteral("Remessa 1.txt")}));
+
+    ASSERT_TRUE(QDir().rmdir(caminho(1)));
+    form->observador = {};
+    child<QTabWidget>(form, "pcArqRemessa")->setCurrentWidget(child<QWidget>(form, "tsNaoGerados"));
+    prompter.clear();
+    child<QToolButton>(form, "ToolButton4")->click();
+    EXPECT_EQ(prompter.texts(),
+              (QStringList{QStringLiteral("A remessa 1, interrompida, foi gravada em ") + caminho(1),
+                           QStringLiteral("Não há boletos aguardando envio nesta conta.")}));
+    EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 1.txt")});
+    EXPECT_EQ(leArquivo(caminho(1)), feito);
 }
 
 // Account 1's generation killed after its number was recorded; then its files were sent to

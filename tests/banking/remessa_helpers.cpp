@@ -6,6 +6,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace remessa_testing {
 
 QString sp(int n)
@@ -96,16 +98,41 @@ void insereBoleto(int conta, const QString& numero, int guia, int pagador, const
               seqRemessa.isNull() ? QVariant() : QVariant(QStringLiteral("2024-02-01")), seqRemessa});
 }
 
-std::unique_ptr<testing_support::StoppedRun> geracaoParada(const QString& banco, int conta, const QString& destino, qint64 numero,
-                                                           remessa::Etapa etapa)
+namespace {
+
+// A run of the unit (given the child's connection and the observer of its steps) in a process of
+// its own, stopped at `etapa`.
+std::unique_ptr<testing_support::StoppedRun>
+paradaEm(const QString& banco, remessa::Etapa etapa,
+         const std::function<remessa::Resultado(const QSqlDatabase&, const remessa::Observador&)>& unidade)
 {
     return std::make_unique<testing_support::StoppedRun>(
         QString::number(int(etapa)), [=](const testing_support::StoppedRun::Reached& chegou) {
             const QSqlDatabase c = db::open(banco, QStringLiteral("filho"));
-            const remessa::Resultado r = remessa::gera(c, conta, destino, numero, QDate(2024, 3, 12), QTime(9, 0),
-                                                       [&](remessa::Etapa e) { chegou(QString::number(int(e))); });
+            const remessa::Resultado r = unidade(c, [&](remessa::Etapa e) { chegou(QString::number(int(e))); });
             return r.estado == remessa::Resultado::Gravado ? 0 : 1;
         });
+}
+
+const QDate kDia(2024, 3, 12);
+const QTime kHora(9, 0);
+
+} // namespace
+
+std::unique_ptr<testing_support::StoppedRun> geracaoParada(const QString& banco, int conta, const QString& destino, qint64 numero,
+                                                           remessa::Etapa etapa)
+{
+    return paradaEm(banco, etapa, [=](const QSqlDatabase& c, const remessa::Observador& o) {
+        return remessa::gera(c, conta, destino, numero, kDia, kHora, o);
+    });
+}
+
+std::unique_ptr<testing_support::StoppedRun> reescritaParada(const QString& banco, int conta, qint64 numero,
+                                                             const QString& destino, remessa::Etapa etapa)
+{
+    return paradaEm(banco, etapa, [=](const QSqlDatabase& c, const remessa::Observador& o) {
+        return remessa::geraNovamente(c, conta, numero, destino, kDia, kHora, o);
+    });
 }
 
 QByteArray leArquivo(const QString& caminho)

@@ -69,6 +69,10 @@ void insereBoleto(int conta, const QString& numero, int guia, int pagador, const
 std::unique_ptr<testing_support::StoppedRun> geracaoParada(const QString& banco, int conta, const QString& destino, qint64 numero,
                                                            remessa::Etapa etapa);
 
+// The same of "Gerados" writing file `numero` of account `conta` again at `destino`.
+std::unique_ptr<testing_support::StoppedRun> reescritaParada(const QString& banco, int conta, qint64 numero,
+                                                             const QString& destino, remessa::Etapa etapa);
+
 QByteArray leArquivo(const QString& caminho);
 QStringList linhasDe(const QByteArray& bytes); // split at CR LF; the file must end with one
 

@@ -427,8 +427,8 @@ TEST_F(Remessas, AFileThatCannotTakeItsNameAfterTheCommitKeepsItsNumberAndIsWrit
 }
 
 // Whatever step a generation is killed at, a file under its name has its boletos stamped and
-// boletos not stamped have no file under their number's name; a number stamped and not yet named
-// is named by the account's next finishing, and one named already is not said again.
+// boletos not stamped have no file under their number's name; a number stamped is finished by the
+// account's next finishing (named, or found named by its generation), and is not said again.
 TEST_F(Remessas, AProcessKilledAtAnyStepLeavesNoFileUnderItsNameWithoutItsStamp)
 {
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
@@ -437,12 +437,12 @@ TEST_F(Remessas, AProcessKilledAtAnyStepLeavesNoFileUnderItsNameWithoutItsStamp)
         const char* nome;
         bool carimbado;
         bool nomeado;
-        bool concluido; // named by the finishing that follows
+        bool concluido; // said as named by the finishing that follows
     } casos[] = {
         {remessa::Etapa::ArquivoGravado, "file written", false, false, false},
         {remessa::Etapa::Carimbado, "boletos stamped", false, false, false},
         {remessa::Etapa::Confirmado, "stamp committed", true, false, true},
-        {remessa::Etapa::Renomeado, "file named", true, true, false},
+        {remessa::Etapa::Renomeado, "file named", true, true, true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -572,7 +572,8 @@ TEST_F(Remessas, TheNextGenerationRemovesWhatInterruptedOnesLeftInTheFolder)
 // recorded it sends its files now. A work file no record names was left by a generation stopped
 // before its commit and goes, even when its number was taken since. The account's finishing names
 // its own recorded files as they are, where they were recorded; says each time a number whose
-// work file is gone, until that number is written again; and forgets one whose file has its name.
+// work file is gone, until that number is written again; and forgets one whose file has its name,
+// saying it once.
 TEST_F(Remessas, OnlyRecordedWorkFilesOutliveTheSweepAndEachAccountNamesItsOwn)
 {
     QTemporaryDir outraPasta;
@@ -638,9 +639,11 @@ TEST_F(Remessas, OnlyRecordedWorkFilesOutliveTheSweepAndEachAccountNamesItsOwn)
     EXPECT_EQ(registrados(), QStringLiteral("3 4 5 6 7 9"));
 
     remessa::Interrompidas feitas = remessa::concluiInterrompidas(db::connection(), 1);
-    ASSERT_EQ(feitas.gravadas.size(), 1);
+    ASSERT_EQ(feitas.gravadas.size(), 2);
     EXPECT_EQ(feitas.gravadas.at(0).numero, 3);
     EXPECT_EQ(feitas.gravadas.at(0).arquivo, caminho(3));
+    EXPECT_EQ(feitas.gravadas.at(1).numero, 9); // named by its generation, said now
+    EXPECT_EQ(feitas.gravadas.at(1).arquivo, caminho(9));
     EXPECT_EQ(leArquivo(caminho(3)), QByteArray("interrompido .Remessa 3.txt.#vorso#aaaaa3"));
     EXPECT_FALSE(QFileInfo::exists(pasta.filePath(QStringLiteral(".Remessa 3.txt.#vorso#aaaaa3"))));
     ASSERT_EQ(feitas.semArquivo.size(), 1);

@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -35,6 +36,14 @@ struct ParametrosDialog : ::testing::Test {
     QString raw(const QString& key) const
     {
         return QSettings(settings::file(), QSettings::IniFormat).value(QStringLiteral("Proxy/") + key).toString();
+    }
+    // Whatever room is left on the disk goes to another file.
+    static void fill(const testing_support::SmallDisk& disk)
+    {
+        QFile filler(QDir(disk.path()).filePath(QStringLiteral("cheio")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) { }
     }
 };
 
@@ -183,13 +192,7 @@ TEST_F(ParametrosDialog, ASaveOntoAFullDiskSaysTheConfigurationWasNotSaved)
         f.write("[Proxy]\nProxy=0\n");
     }
     settings::setFile(conf);
-    {
-        // Whatever room is left goes to another file.
-        QFile filler(QDir(disk.path()).filePath(QStringLiteral("cheio")));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) { }
-    }
+    fill(disk);
     testing_support::FakePrompter prompter;
     const std::unique_ptr<TfrmParametros> form(forms::make<TfrmParametros>());
     form->show();
@@ -204,4 +207,67 @@ TEST_F(ParametrosDialog, ASaveOntoAFullDiskSaysTheConfigurationWasNotSaved)
     QFile f(conf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("[Proxy]\nProxy=0\n"));
+}
+
+// On a configuration file that cannot be written, OK says that the configuration was not saved
+// only where the clerk set a value the file neither holds nor gives by lacking its key: a file
+// without the proxy's keys, or one holding the proxy and its sealed credentials, confirmed as
+// shown, says nothing. The file stays as it was.
+TEST_F(ParametrosDialog, OnAFileThatCannotBeWrittenOnlyTheClerksChangeIsSaidNotSaved)
+{
+    testing_support::SmallDisk disk(64 * 1024);
+    if (!disk.ok())
+        GTEST_SKIP() << disk.reason().toStdString();
+    const std::function<void(TfrmParametros*)> nada = [](TfrmParametros*) {};
+    const struct {
+        const char* name;
+        bool proxy; // the file holds the proxy and its credentials (else other keys only)
+        std::function<void(TfrmParametros*)> change;
+        bool said;
+    } cases[] = {
+        {"no proxy key, nothing changed", false, nada, false},
+        {"the proxy and its credentials, nothing changed", true, nada, false},
+        {"no proxy key, the proxy ticked", false,
+         [](TfrmParametros* f) {
+             child<QCheckBox>(f, "ckProxy")->click();
+             child<QLineEdit>(f, "txtServidorProxy")->setText(QStringLiteral("proxy.sindicato.local"));
+         },
+         true},
+        {"the proxy and its credentials, the password changed", true,
+         [](TfrmParametros* f) { child<QLineEdit>(f, "txtSenhaProxy")->setText(QStringLiteral("outra")); }, true},
+    };
+    // A file of its own for each case, all written before the disk is full.
+    QStringList confs;
+    QList<QByteArray> bytes;
+    for (const auto& c : cases) {
+        confs << QDir(disk.path()).filePath(QStringLiteral("Vorso%1.conf").arg(confs.size()));
+        settings::setFile(confs.last());
+        ASSERT_TRUE(settings::setValue(QStringLiteral("Outra"), QStringLiteral("Chave"), QStringLiteral("1")));
+        if (c.proxy)
+            for (const auto& [key, value] : {std::pair{QStringLiteral("Proxy"), QStringLiteral("1")},
+                                             std::pair{QStringLiteral("Servidor"), QStringLiteral("proxy.sindicato.local")},
+                                             std::pair{QStringLiteral("Porta"), QStringLiteral("3128")},
+                                             std::pair{QStringLiteral("Usuario"), secrets::encrypt(QStringLiteral("joão"))},
+                                             std::pair{QStringLiteral("Senha"), secrets::encrypt(QStringLiteral("s3nh@"))}})
+                ASSERT_TRUE(settings::setValue(QStringLiteral("Proxy"), key, value));
+        QFile f(confs.last());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        bytes << f.readAll();
+    }
+    fill(disk);
+    for (qsizetype i = 0; i < confs.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        settings::setFile(confs[i]);
+        testing_support::FakePrompter prompter;
+        const std::unique_ptr<TfrmParametros> form(forms::make<TfrmParametros>());
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        form->show();
+        c.change(form.get());
+        child<QPushButton>(form, "btnOk")->click();
+        EXPECT_EQ(prompter.texts(), c.said ? QStringList{settings::notSavedMessage()} : QStringList{});
+        QFile f(confs[i]);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes[i]);
+    }
 }
