@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 
 namespace ui {
 
@@ -86,6 +87,7 @@ protected:
     bool takes(QWidget* focus, int key) override
     {
         m_menu = nullptr;
+        m_button = nullptr;
         // A form of the window (a sub-window) with the focus keeps its own buttons' letters.
         for (QWidget* w = focus; w && w != m_window; w = w->parentWidget())
             if (w->windowType() == Qt::SubWindow && !buttonsWithLetter(w, key).isEmpty())
@@ -94,14 +96,35 @@ protected:
         for (QAction* a : m_window->menuBar()->actions())
             if (a->menu() && a->isVisible() && a->isEnabled() && QKeySequence::mnemonic(a->text()) == wanted) {
                 m_menu = a;
-                break;
+                return true;
             }
-        return m_menu != nullptr;
+        m_button = firstOfSharedToolbarLetter(wanted);
+        return m_button != nullptr;
+    }
+    // Where no menu has the letter and several buttons of the window's toolbar share it ("&Sócios"
+    // and "&Sair"), the first of them, left to right, takes it, as a toolbar does where a letter
+    // is named twice; nullptr otherwise (one button alone has the letter as its own shortcut).
+    QAbstractButton* firstOfSharedToolbarLetter(const QKeySequence& wanted) const
+    {
+        for (QToolBar* bar : m_window->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+            QList<QAbstractButton*> sharing;
+            for (QAction* a : bar->actions())
+                if (auto* b = qobject_cast<QAbstractButton*>(bar->widgetForAction(a));
+                    b && b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == wanted)
+                    sharing << b;
+            if (sharing.size() > 1)
+                return sharing.first();
+        }
+        return nullptr;
     }
     // Opens the menu with its first item ready, as the letter's own shortcut does: the key that
     // goes down a menu takes its first item, never opening the item's sub-menu.
     void act() override
     {
+        if (!m_menu) {
+            m_button->animateClick();
+            return;
+        }
         m_window->menuBar()->setActiveAction(m_menu);
         QMenu* menu = m_menu->menu();
         if (menu->isVisible() && !menu->activeAction()) {
@@ -113,6 +136,7 @@ protected:
 private:
     QMainWindow* m_window;
     QAction* m_menu = nullptr;
+    QAbstractButton* m_button = nullptr;
 };
 
 } // namespace

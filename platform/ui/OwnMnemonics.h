@@ -16,7 +16,8 @@ void ownMnemonics(QWidget* form);
 // that menu, as they do where nothing else has the letter, though a button of the window's
 // toolbar ("&Etiquetas", "&Receber") shares it. Only a top menu shown and enabled takes its
 // letter; while the focus is inside a form of the window that has a shown, enabled button of its
-// own with the letter, the form keeps it.
+// own with the letter, the form keeps it. A letter no top menu has and two buttons of the toolbar
+// share ("&Sócios", "&Sair") clicks the first of them.
 void menusOwnTheirLetters(QMainWindow* window);
 
 } // namespace ui

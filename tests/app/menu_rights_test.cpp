@@ -172,6 +172,21 @@ TEST_F(MainMenu, AltAndATopMenusLetterOpenThatMenuThoughAToolbarButtonSharesIt)
     EXPECT_EQ(children(), 1);
 }
 
+// No top menu has the S that the toolbar's "&Sócios" and "&Sair" share: Alt+S clicks the first of
+// them, which opens the members, and the program goes on.
+TEST_F(MainMenu, AltAndALetterTwoToolbarButtonsShareClicksTheFirstOfThem)
+{
+    wireEveryForm();
+    openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
+    testing_support::showActive(window.get());
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : window.get(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 2000));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Scios1")});
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(program::ending());
+}
+
 TEST_F(MainMenu, CaptionStatusBarAndMaximisedWindow)
 {
     const int id = addUser(QStringLiteral("Maria"), QStringLiteral("m"), 9);
