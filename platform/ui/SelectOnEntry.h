@@ -17,8 +17,10 @@
 // its date selects the whole date as it does an amount, and a digit typed over the whole date
 // selected (by that click or by Ctrl+A) starts the date again from its first section, so
 // "20012027" typed is 20/01/2027 whatever the box showed; an empty box (its blank special value)
-// starts from today's date under the typing. The keyboard reaches a date box as the box itself
-// does (Tab selects its first section).
+// starts from today's date under the typing. The selection is for typing only: after such a
+// click the arrow keys, Page Up and Page Down, the wheel and the spin buttons step the part of
+// the date under the click, as they do in a plain date box. The keyboard reaches a date box as the
+// box itself does (Tab selects its first section).
 class QDateTimeEdit;
 class QLineEdit;
 
