@@ -438,7 +438,11 @@ void DBDecimalEdit::focusOutEvent(QFocusEvent* event)
         }
         return;
     }
+    // The amount in the field's own form; typed by the clerk, it stays the clerk's until the
+    // record is saved or another one is shown.
+    const bool typed = isModified();
     load();
+    setModified(typed);
 }
 
 // ---- DBMemo
@@ -847,6 +851,9 @@ void DBDateEdit::load()
         d.isValid() ? d.toString(m_format == Day ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("MM/yyyy")) : QString();
     if (t != displayText() || t.isEmpty())
         setText(t);
+    // The record's date, shown or saved: what the clerk typed before is no longer the clerk's
+    // change, even where the text stayed the same.
+    setModified(false);
     m_loading = false;
 }
 

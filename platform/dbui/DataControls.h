@@ -83,7 +83,9 @@ private:
 // A typed "." becomes ","; a text that is no amount (money with more than two decimals
 // included) is refused when the clerk leaves the field, quoted as the clerk typed it (a cancel
 // checks nothing). A pasted "R$ 10,00" goes in as 10,00; a pasted text that is no amount is
-// refused as it is pasted.
+// refused as it is pasted. An amount the clerk typed stays the clerk's when left, written in the
+// field's own form ("1234" shown as "1.234,00"): a click into it places the cursor, until the
+// record is saved or another one is shown.
 class DBDecimalEdit : public QLineEdit, public DataControl {
     Q_OBJECT
 public:
@@ -221,7 +223,9 @@ private:
 
 // A date that can be empty, typed as dd/MM/yyyy (or MM/yyyy for months), with a calendar
 // and the buttons "Hoje" and "Limpar". Works bound to a field or on its own (dataset null).
-// Reached by a click while the clerk has not changed it, its whole date is typed over.
+// Reached by a click while the clerk has not changed it since the record was shown or last
+// saved, its whole date is typed over; a date the clerk typed, left or not, takes a click as the
+// place to mend a digit.
 class DBDateEdit : public QLineEdit, public DataControl {
     Q_OBJECT
 public:

@@ -10,8 +10,10 @@
 // sees none of the press it answered with the selection (its moves, its release, the double-click
 // it ends in); only a drag past the system's drag distance is the field's own again, and selects
 // from where the press was to where the pointer is. Once the clerk has typed in it, a click puts
-// the cursor where it falls, so a click to mend a digit never throws the typing away. Coming
-// back from another window or a message leaves the text as it was.
+// the cursor where it falls, so a click to mend a digit never throws the typing away: the text is
+// the program's while the line edit is not marked modified (setText clears the mark; a field that
+// writes the clerk's amount again in its own form when left keeps it). Coming back from another
+// window or a message leaves the text as it was.
 //
 // A date box with sections (day, month, year): a click into it while the clerk has not changed
 // its date selects the whole date as it does an amount, and a digit typed over the whole date

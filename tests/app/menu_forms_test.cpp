@@ -626,3 +626,54 @@ TEST_F(MenuForms, EveryDateBoxStepsThePartOfTheDateUnderAClick)
          {"GuiaMensalidadeScioUsurio1/dtVencimento", "GuiaAssociativa1/dtVencimento", "GuiaAssociativa1/dtCompetencia"})
         EXPECT_TRUE(vistas.contains(QString::fromLatin1(caixa))) << vistas.join(u' ').toStdString();
 }
+
+namespace {
+
+// A record in each table whose editor the sweep below takes through a record: those whose date the
+// clerk found changed after a save.
+void umRegistroPorEditor()
+{
+    for (const char* sql :
+         {"INSERT INTO Patronais (Patronal_ID, RazaoSocial, RazaoSocialBusca, InicioAtividade) "
+          "VALUES (42, 'Padaria Central', 'padaria central', '2026-12-15')",
+          "INSERT INTO GuiasAcordo (GuiaAcordo_ID, Patronal_ID, Data, Cancelado) VALUES (1, 42, '2026-12-15', 0)",
+          "INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, NomeBusca, Ativo, DataCadastro) "
+          "VALUES (0, 1, 'SOCIO UM', 'socio um', 1, '2026-12-15')"})
+        db::exec(QString::fromUtf8(sql));
+}
+
+} // namespace
+
+// Every date box of a record editor of the menu: a date typed after a click and saved, then
+// corrected by a click just after the day and the new date typed, is the new date, shown and
+// held: the save made the box the record's again, and the click takes the whole date.
+TEST_F(MenuForms, EveryDateOfARecordIsTypedOverAgainOnceSaved)
+{
+    umRegistroPorEditor();
+    const QDate primeira(2027, 1, 20);
+    const QDate segunda(2027, 1, 21);
+    QStringList vistas;
+    cadaFormulario([&](const QString& item, QWidget* janela) {
+        auto* editor = dynamic_cast<TformCadastro*>(janela);
+        if (!editor || !editor->tbCadastro->isOpen() || editor->tbCadastro->isEmpty())
+            return;
+        for (auto* caixa : janela->findChildren<dbui::DBDateEdit*>()) {
+            if (caixa->dataset() != editor->tbCadastro || !caixa->isVisible() || !caixa->isEnabled() || caixa->isReadOnly())
+                continue;
+            SCOPED_TRACE(item.toStdString() + ", " + caixa->objectName().toStdString());
+            vistas << item + u'/' + caixa->objectName();
+            typeDate(caixa, DateEntry::AfterFirstPart, primeira);
+            ASSERT_TRUE(editor->tbCadastro->post()) << prompter.texts().join(u'|').toStdString();
+            typeDate(caixa, DateEntry::AfterFirstPart, segunda);
+            const QString esperada = segunda.toString(dateFormat(caixa));
+            EXPECT_EQ(caixa->displayText().toStdString(), esperada.toStdString());
+            EXPECT_EQ(dateHeld(caixa).toStdString(), esperada.toStdString());
+        }
+    });
+    qWarning("VISTAS %d: %s", int(vistas.size()), qPrintable(vistas.join(u' ')));
+    // The boxes the clerk found storing another date: the member's "Data Cadastro", the
+    // agreement's "Data", the timetable's "Data de Início", the employer's "Início".
+    for (const char* caixa :
+         {"Scios1/dtCadastro", "GuiaAcordo1/RzDBDateTimeEdit1", "HorriodeHomologao1/dtDataIni", "Patronal1/DBEdit11"})
+        EXPECT_TRUE(vistas.contains(QString::fromLatin1(caixa))) << vistas.join(u' ').toStdString();
+}
