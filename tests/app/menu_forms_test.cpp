@@ -20,6 +20,7 @@
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QHash>
+#include <QPlainTextEdit>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStyle>
@@ -629,12 +630,16 @@ TEST_F(MenuForms, EveryDateBoxStepsThePartOfTheDateUnderAClick)
 
 namespace {
 
-// A record in each table whose editor the sweep below takes through a record: those whose date the
-// clerk found changed after a save.
+// A record in each table whose editor the sweeps below take through a record: the editors whose
+// start of an edit moves the focus, and those whose date the clerk found changed after a save.
 void umRegistroPorEditor()
 {
     for (const char* sql :
-         {"INSERT INTO Patronais (Patronal_ID, RazaoSocial, RazaoSocialBusca, InicioAtividade) "
+         {"INSERT INTO Desligamentos (Desligamento_ID, Funcionario, Empresa, DataDesligamento) "
+          "VALUES (1, 'FUNC UM', 'EMPRESA UM', '2026-12-15')",
+          "INSERT INTO ParamNegocial (Ano, PeriodoIni, PeriodoFim) VALUES (2026, '2026-01-01', '2026-12-01')",
+          "INSERT INTO Cargos (Cargo_ID, Descricao) VALUES (1, 'AUXILIAR')",
+          "INSERT INTO Patronais (Patronal_ID, RazaoSocial, RazaoSocialBusca, InicioAtividade) "
           "VALUES (42, 'Padaria Central', 'padaria central', '2026-12-15')",
           "INSERT INTO GuiasAcordo (GuiaAcordo_ID, Patronal_ID, Data, Cancelado) VALUES (1, 42, '2026-12-15', 0)",
           "INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, NomeBusca, Ativo, DataCadastro) "
@@ -676,4 +681,82 @@ TEST_F(MenuForms, EveryDateOfARecordIsTypedOverAgainOnceSaved)
     for (const char* caixa :
          {"Scios1/dtCadastro", "GuiaAcordo1/RzDBDateTimeEdit1", "HorriodeHomologao1/dtDataIni", "Patronal1/DBEdit11"})
         EXPECT_TRUE(vistas.contains(QString::fromLatin1(caixa))) << vistas.join(u' ').toStdString();
+}
+
+namespace {
+
+// The fields of a record editor bound to its table that take typed text, shown and open to the
+// clerk's clicks, but its code.
+QList<QWidget*> camposDeTexto(TformCadastro* editor)
+{
+    QList<QWidget*> out;
+    for (QWidget* w : editor->findChildren<QWidget*>()) {
+        const auto* campo = dynamic_cast<const dbui::DataControl*>(w);
+        if (!campo || campo->dataset() != editor->tbCadastro || w == editor->campoCodigo() || !w->isVisible() || !w->isEnabled()
+            || !(w->focusPolicy() & Qt::ClickFocus))
+            continue;
+        if (const auto* linha = qobject_cast<const QLineEdit*>(w); linha && !linha->isReadOnly())
+            out << w;
+        else if (const auto* memo = qobject_cast<const QPlainTextEdit*>(w); memo && !memo->isReadOnly())
+            out << w;
+    }
+    return out;
+}
+
+QString textoDe(const QWidget* campo)
+{
+    if (const auto* linha = qobject_cast<const QLineEdit*>(campo))
+        return linha->displayText();
+    return static_cast<const QPlainTextEdit*>(campo)->toPlainText();
+}
+
+} // namespace
+
+// Every record editor of the menu, on the record it shows or on an empty table: a click into a
+// field, Ctrl+A and a text typed there start the edit (of that record, or of a new one), and the
+// keys all stay in that field, the first one too, though the start of an edit takes the focus to
+// another field in some editors (the name, the year).
+TEST_F(MenuForms, EveryKeyTypedIntoABrowsingEditorStaysInItsField)
+{
+    umRegistroPorEditor();
+    QStringList vistos;
+    QStringList vazios;
+    cadaFormulario([&](const QString& item, QWidget* janela) {
+        auto* editor = dynamic_cast<TformCadastro*>(janela);
+        if (!editor || !editor->tbCadastro->isOpen())
+            return;
+        (editor->tbCadastro->isEmpty() ? vazios : vistos) << item;
+        for (QWidget* campo : camposDeTexto(editor)) {
+            SCOPED_TRACE(item.toStdString() + ", " + campo->objectName().toStdString());
+            if (editor->tbCadastro->isEditing())
+                editor->tbCadastro->cancel();
+            const QString antes = textoDe(campo);
+            const bool data = dynamic_cast<dbui::DBDateEdit*>(campo) != nullptr;
+            const QString dataDigitada = data ? QDate(2027, 1, 20).toString(dateFormat(campo)) : QString();
+            QTest::mouseClick(campo, Qt::LeftButton, Qt::NoModifier, QPoint(4, campo->height() / 2));
+            ASSERT_EQ(QApplication::focusWidget(), campo);
+            QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+            testing_support::typeText(QApplication::focusWidget(),
+                                      data ? QString(dataDigitada).remove(u'/') : QStringLiteral("12"));
+            EXPECT_TRUE(editor->tbCadastro->isEditing());
+            EXPECT_EQ(QApplication::focusWidget(), campo)
+                << "the keys went to "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+            const QString depois = textoDe(campo);
+            // As much of "12" as the field holds (a check digit takes one).
+            const auto* linha = qobject_cast<const QLineEdit*>(campo);
+            const QString digitado = QStringLiteral("12").left(linha ? linha->maxLength() : 2);
+            if (data)
+                EXPECT_EQ(depois.toStdString(), dataDigitada.toStdString());
+            else
+                EXPECT_TRUE(depois.contains(digitado) && depois != antes) << depois.toStdString();
+        }
+    });
+    qWarning("EDITORES %d: %s; SEM REGISTRO %d: %s", int(vistos.size()), qPrintable(vistos.join(u' ')), int(vazios.size()),
+             qPrintable(vazios.join(u' ')));
+    // The editors whose start of an edit moves the focus, on a record.
+    for (const char* item :
+         {"Desligamentos1", "ParmetrosAcordoNegocial1", "urnos1", "Dentista2", "HorriodeHomologao1", "Cargos1"})
+        EXPECT_TRUE(vistos.contains(QString::fromLatin1(item))) << item;
+    EXPECT_FALSE(vazios.isEmpty());
 }
