@@ -42,7 +42,7 @@ void TformCadParamNegocial::tbCadastroNewRecord()
 
 void TformCadParamNegocial::tbCadastroAfterEdit()
 {
-    focaAno();
+    focaAoEditar(DBEdit2);
 }
 
 void TformCadParamNegocial::tbCadastroAfterPost()

@@ -565,6 +565,13 @@ void TformCadastro::focaProximo(bool avancar, bool pulaCombos)
     }
 }
 
+void TformCadastro::focaAoEditar(QWidget* campo)
+{
+    if (!campo || dbui::DataControl::typingStartsEdit(tbCadastro) || !isVisible() || !campo->isEnabled())
+        return;
+    campo->setFocus(Qt::OtherFocusReason);
+}
+
 bool TformCadastro::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_fechando)

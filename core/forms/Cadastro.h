@@ -125,6 +125,8 @@ public:
     virtual void tbCadastroNewRecord();
     virtual void tbCadastroAfterScroll();
     virtual void tbCadastroAfterOpen();
+    // An editor whose start of an edit (or of a new record) moves the focus does it through
+    // focaAoEditar.
     virtual void tbCadastroAfterEdit() { }
     virtual void tbCadastroAfterPost();
     virtual void tbCadastroBeforeDelete();
@@ -154,6 +156,10 @@ protected:
     void habilitaNavegacao(bool enabled);
     // Next/previous control in tab order inside the form.
     void focaProximo(bool avancar, bool pulaCombos);
+    // The start of an edit moves the focus to `campo` (from tbCadastroAfterEdit, or from
+    // tbCadastroNewRecord for a new record), unless a key the clerk typed into a field started it:
+    // that key and the ones after it stay in that field.
+    void focaAoEditar(QWidget* campo);
 
 private:
     bool teclaPressionada(QObject* watched, QKeyEvent* event);

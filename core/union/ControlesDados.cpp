@@ -23,6 +23,12 @@ void DBSpinEdit::load()
     m_loading = false;
 }
 
+bool DBSpinEdit::event(QEvent* event)
+{
+    const Delivery delivery(this, event);
+    return QSpinBox::event(event);
+}
+
 // ---- DBSecretEdit
 
 DBSecretEdit::DBSecretEdit(db::Dataset* dataset, const QString& field, QWidget* parent) : QLineEdit(parent)
@@ -43,6 +49,12 @@ void DBSecretEdit::load()
     if (shown != text())
         setText(shown);
     m_loading = false;
+}
+
+bool DBSecretEdit::event(QEvent* event)
+{
+    const Delivery delivery(this, event);
+    return QLineEdit::event(event);
 }
 
 bool encryptSecrets(db::Dataset& dataset, const QStringList& fields)

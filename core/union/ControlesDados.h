@@ -13,6 +13,9 @@ public:
     DBSpinEdit(db::Dataset* dataset, const QString& field, QWidget* parent = nullptr);
     bool isBlank() const override { return !hasValue() || fieldValue().isNull(); }
     void load() override;
+
+protected:
+    bool event(QEvent* event) override;
 };
 
 // A secret (a password the program must send on): shown masked, read from its stored,
@@ -24,6 +27,9 @@ public:
     DBSecretEdit(db::Dataset* dataset, const QString& field, QWidget* parent = nullptr);
     bool isBlank() const override { return text().isEmpty(); }
     void load() override;
+
+protected:
+    bool event(QEvent* event) override;
 };
 
 // Turns the clear-text secrets of the record being edited into their stored form. Values

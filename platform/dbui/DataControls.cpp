@@ -149,15 +149,44 @@ QString qtInputMask(const QString& delphiMask, bool* keepLiterals)
 
 // ---- DataControl
 
+const DataControl* DataControl::s_keyed = nullptr;
+const db::Dataset* DataControl::s_typingStarts = nullptr;
+
+DataControl::Delivery::Delivery(const DataControl* control, const QEvent* event) : m_before(s_keyed)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: // a check box's space, a button's
+    case QEvent::InputMethod:
+        s_keyed = control;
+        break;
+    default:
+        break;
+    }
+}
+
+DataControl::Delivery::~Delivery()
+{
+    s_keyed = m_before;
+}
+
+bool DataControl::typingStartsEdit(const db::Dataset* dataset)
+{
+    return dataset && s_typingStarts == dataset;
+}
+
 void DataControl::bind(QWidget* self, db::Dataset* dataset, const QString& field)
 {
     m_dataset = dataset;
     m_field = field;
     if (!dataset)
         return;
-    QObject::connect(dataset, &db::Dataset::recordChanged, self, [this] { load(); });
+    QObject::connect(dataset, &db::Dataset::recordChanged, self, [this] {
+        if (!m_starting)
+            load();
+    });
     QObject::connect(dataset, &db::Dataset::fieldChanged, self, [this](const QString& name) {
-        if (!m_storing && name.compare(m_field, Qt::CaseInsensitive) == 0)
+        if (!m_storing && !m_starting && name.compare(m_field, Qt::CaseInsensitive) == 0)
             load();
     });
 }
@@ -168,7 +197,18 @@ bool DataControl::beginEdit()
         return false;
     if (m_dataset->isEditing())
         return true;
-    return m_dataset->edit();
+    const QScopedValueRollback typing(s_typingStarts, s_keyed == this ? m_dataset.data() : s_typingStarts);
+    // The clerk's change here starts the edit. What the start does to the record shown (a new
+    // record, when the table had none, read into the controls; a field selected to be typed over)
+    // leaves this control as the clerk has it, the cursor where the typing left it; the change is
+    // stored once the edit is on.
+    const QScopedValueRollback starting(m_starting, true);
+    auto* line = dynamic_cast<QLineEdit*>(this);
+    const int cursor = line ? line->cursorPosition() : 0;
+    const bool started = m_dataset->edit();
+    if (line && (line->hasSelectedText() || line->cursorPosition() != cursor))
+        line->setCursorPosition(cursor);
+    return started;
 }
 
 void DataControl::store(const QVariant& value)
@@ -262,6 +302,12 @@ void DBEdit::load()
         setCursorPosition(qMin(pos, int(text().size())));
     setReadOnly(hasValue() && (m_dataset->isReadOnly() || field().isCalculated()));
     m_loading = false;
+}
+
+bool DBEdit::event(QEvent* event)
+{
+    const Delivery delivery(this, event);
+    return QLineEdit::event(event);
 }
 
 void DBEdit::keyPressEvent(QKeyEvent* event)
@@ -409,6 +455,12 @@ void DBDecimalEdit::load()
     m_loading = false;
 }
 
+bool DBDecimalEdit::event(QEvent* event)
+{
+    const Delivery delivery(this, event);
+    return QLineEdit::event(event);
+}
+
 void DBDecimalEdit::keyPressEvent(QKeyEvent* event)
 {
     const QScopedValueRollback keyed(m_keyTyped, event->text().size() == 1 && event->text().at(0).isPrint());
@@ -438,7 +490,11 @@ void DBDecimalEdit::focusOutEvent(QFocusEvent* event)
         }
         return;
     }
+    // The amount in the field's own form; typed by the clerk, it stays the clerk's until the
+    // record is saved or another one is shown.
+    const bool typed = isModified();
     load();
+    setModified(typed);
 }
 
 // ---- DBMemo
@@ -460,6 +516,12 @@ void DBMemo::load()
     if (t != toPlainText())
         setPlainText(t);
     m_loading = false;
+}
+
+bool DBMemo::event(QEvent* event)
+{
+    const Delivery delivery(this, event);
+    return QPlainTextEdit::event(event);
 }
 
 // ---- DBCheckBox
@@ -486,7 +548,33 @@ void DBCheckBox::load()
     m_loading = false;
 }
 
+bool DBCheckBox::event(QEvent* event)
+{
+    const Delivery delivery(this, event);
+    return QCheckBox::event(event);
+}
+
 // ---- DBRadioGroup
+
+namespace {
+
+// An item of a radio group: the clerk's keys on it are typed into the group.
+class RadioItem : public QRadioButton {
+public:
+    RadioItem(const QString& caption, DBRadioGroup* group) : QRadioButton(caption, group), m_group(group) { }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        const DataControl::Delivery delivery(m_group, event);
+        return QRadioButton::event(event);
+    }
+
+private:
+    const DBRadioGroup* m_group;
+};
+
+} // namespace
 
 DBRadioGroup::DBRadioGroup(const QString& caption, db::Dataset* dataset, const QString& field, QWidget* parent)
     : QGroupBox(caption, parent), m_group(new QButtonGroup(this))
@@ -498,7 +586,7 @@ DBRadioGroup::DBRadioGroup(const QString& caption, db::Dataset* dataset, const Q
 
 void DBRadioGroup::addItem(const QString& caption, const QVariant& value)
 {
-    auto* button = new QRadioButton(caption, this);
+    auto* button = new RadioItem(caption, this);
     const int id = int(m_values.size());
     m_values << value;
     m_group->addButton(button, id);
@@ -747,6 +835,12 @@ void DBLookupCombo::chosen(int index)
     store(itemData(index));
 }
 
+bool DBLookupCombo::event(QEvent* event)
+{
+    const Delivery delivery(this, event);
+    return QComboBox::event(event);
+}
+
 void DBLookupCombo::keyPressEvent(QKeyEvent* event)
 {
     if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Delete) {
@@ -847,7 +941,16 @@ void DBDateEdit::load()
         d.isValid() ? d.toString(m_format == Day ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("MM/yyyy")) : QString();
     if (t != displayText() || t.isEmpty())
         setText(t);
+    // The record's date, shown or saved: what the clerk typed before is no longer the clerk's
+    // change, even where the text stayed the same.
+    setModified(false);
     m_loading = false;
+}
+
+bool DBDateEdit::event(QEvent* event)
+{
+    const Delivery delivery(this, event);
+    return QLineEdit::event(event);
 }
 
 void DBDateEdit::focusOutEvent(QFocusEvent* event)

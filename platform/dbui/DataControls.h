@@ -33,6 +33,23 @@ public:
     // Reads the field into the control again.
     virtual void load() = 0;
 
+    // The edit of `dataset` starting now was started by a key the clerk typed into one of its
+    // controls (the key changed the control's value): a record editor leaves the focus there.
+    static bool typingStartsEdit(const db::Dataset* dataset);
+
+    // Held by a control's event() (or a part's, for the control) while it takes an event: while
+    // that is one of the clerk's keys, an edit the control starts is one typed into it.
+    class Delivery {
+    public:
+        Delivery(const DataControl* control, const QEvent* event);
+        ~Delivery();
+        Delivery(const Delivery&) = delete;
+        Delivery& operator=(const Delivery&) = delete;
+
+    private:
+        const DataControl* m_before;
+    };
+
 protected:
     // Connects the control to the dataset; `self` is the widget (owner of the connections).
     void bind(QWidget* self, db::Dataset* dataset, const QString& field);
@@ -48,6 +65,11 @@ protected:
     QString m_field;
     bool m_loading = false;
     bool m_storing = false;
+    bool m_starting = false; // the control's change is starting the edit
+
+private:
+    static const DataControl* s_keyed;        // the control a key of the clerk's is delivered to
+    static const db::Dataset* s_typingStarts; // the dataset whose edit that key is starting
 };
 
 // A text edit, with an optional edit mask, a case rule and a digits-only rule for codes.
@@ -69,6 +91,7 @@ Q_SIGNALS:
     void searchRequested();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -83,7 +106,9 @@ private:
 // A typed "." becomes ","; a text that is no amount (money with more than two decimals
 // included) is refused when the clerk leaves the field, quoted as the clerk typed it (a cancel
 // checks nothing). A pasted "R$ 10,00" goes in as 10,00; a pasted text that is no amount is
-// refused as it is pasted.
+// refused as it is pasted. An amount the clerk typed stays the clerk's when left, written in the
+// field's own form ("1234" shown as "1.234,00"): a click into it places the cursor, until the
+// record is saved or another one is shown.
 class DBDecimalEdit : public QLineEdit, public DataControl {
     Q_OBJECT
 public:
@@ -96,6 +121,7 @@ public:
     static std::optional<double> parseReal(const QString& text);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -119,6 +145,9 @@ public:
     DBMemo(db::Dataset* dataset, const QString& field, QWidget* parent = nullptr);
     bool isBlank() const override { return toPlainText().trimmed().isEmpty(); }
     void load() override;
+
+protected:
+    bool event(QEvent* event) override;
 };
 
 // A check box storing 1 / 0 (or the values given).
@@ -129,6 +158,9 @@ public:
     void setValues(const QVariant& checked, const QVariant& unchecked);
     bool isBlank() const override { return !isChecked(); }
     void load() override;
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     QVariant m_checked = 1, m_unchecked = 0;
@@ -206,6 +238,7 @@ Q_SIGNALS:
     void searchRequested();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // A list marked stale by a change of its table is read again when it is opened.
     void showPopup() override;
@@ -221,7 +254,9 @@ private:
 
 // A date that can be empty, typed as dd/MM/yyyy (or MM/yyyy for months), with a calendar
 // and the buttons "Hoje" and "Limpar". Works bound to a field or on its own (dataset null).
-// Reached by a click while the clerk has not changed it, its whole date is typed over.
+// Reached by a click while the clerk has not changed it since the record was shown or last
+// saved, its whole date is typed over; a date the clerk typed, left or not, takes a click as the
+// place to mend a digit.
 class DBDateEdit : public QLineEdit, public DataControl {
     Q_OBJECT
 public:
@@ -239,6 +274,7 @@ Q_SIGNALS:
     void dateChanged(const QDate& date);
 
 protected:
+    bool event(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:

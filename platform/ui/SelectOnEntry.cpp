@@ -54,7 +54,7 @@ protected:
             if (!m_held)
                 return false;
             m_pressedAt = mouse->position().toPoint();
-            m_edit->selectAll();
+            selectWhole(m_pressedAt);
             return true;
         }
         case QEvent::MouseMove: {
@@ -82,40 +82,107 @@ protected:
         }
     }
 
-private:
+    // Answers a click at `at` (in the edit) with the whole text selected.
+    virtual void selectWhole(const QPoint& at)
+    {
+        Q_UNUSED(at);
+        m_edit->selectAll();
+    }
+
     QLineEdit* m_edit;
+
+private:
     bool m_keyboard;
     bool m_held = false;       // the left button went down here and its press was answered by the selection
     bool m_forwarding = false; // the press of a drag, handed to the edit
     QPoint m_pressedAt;
 };
 
-// A digit typed over the whole date of a date box starts the date again from its first section.
-class RetypesDate : public QObject {
+// A date box with sections. Selecting the whole date on a click is for typing only: the arrow
+// keys, Page Up and Page Down, the wheel and the spin buttons step the part of the date under the
+// click (a plain box steps the part the cursor is in; with the whole date selected the cursor is
+// at its end, in the year). A digit typed over the whole date starts the date again from its
+// first section.
+class SelectsWholeDate : public SelectsOnClick {
 public:
-    RetypesDate(QDateTimeEdit* box, QLineEdit* edit) : QObject(box), m_box(box), m_edit(edit) { }
+    SelectsWholeDate(QDateTimeEdit* box, QLineEdit* edit) : SelectsOnClick(edit, false), m_box(box)
+    {
+        box->installEventFilter(this);
+    }
 
 protected:
+    void selectWhole(const QPoint& at) override
+    {
+        // The part under the click is the one a plain box would step: the box takes it from the
+        // cursor put there.
+        m_clicked = -1;
+        if (!showsBlank()) {
+            m_edit->setCursorPosition(m_edit->cursorPositionAt(at));
+            m_clicked = m_box->currentSectionIndex();
+        }
+        m_edit->selectAll();
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_box || event->type() != QEvent::KeyPress || m_box->isReadOnly())
+        if (watched != m_box)
+            return SelectsOnClick::eventFilter(watched, event);
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            if (m_box->isReadOnly())
+                return false;
+            const auto* key = static_cast<QKeyEvent*>(event);
+            switch (key->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                aimSteps();
+                return false;
+            default:
+                break;
+            }
+            m_clicked = -1;
+            const QString typed = key->text();
+            if (typed.size() == 1 && typed.at(0).isDigit() && wholeSelected())
+                retype();
             return false;
-        const QString typed = static_cast<QKeyEvent*>(event)->text();
-        if (typed.size() != 1 || !typed.at(0).isDigit() || m_edit->text().isEmpty()
-            || m_edit->selectedText().size() != m_edit->text().size())
+        }
+        case QEvent::Wheel:
+        case QEvent::MouseButtonPress: // on the spin buttons (a press in the text is the edit's)
+            aimSteps();
             return false;
-        // An empty box shows its blank text in place of the sections: today's date gives it
-        // sections to type over.
-        if (!m_box->specialValueText().isEmpty() && m_box->dateTime() == m_box->minimumDateTime())
-            m_box->setDate(sysclock::today());
-        m_box->setCurrentSectionIndex(0);
-        m_box->setSelectedSection(m_box->sectionAt(0));
-        return false;
+        case QEvent::FocusOut:
+            m_clicked = -1;
+            return false;
+        default:
+            return false;
+        }
     }
 
 private:
+    // An empty box shows its blank text in place of the sections.
+    bool showsBlank() const { return !m_box->specialValueText().isEmpty() && m_box->dateTime() == m_box->minimumDateTime(); }
+    bool wholeSelected() const { return !m_edit->text().isEmpty() && m_edit->selectedText().size() == m_edit->text().size(); }
+    // A step about to be taken: the part the click fell in, while the whole date it selected is
+    // still selected.
+    void aimSteps()
+    {
+        if (m_clicked >= 0 && wholeSelected())
+            m_box->setCurrentSectionIndex(m_clicked);
+        m_clicked = -1;
+    }
+    void retype()
+    {
+        // Today's date gives an empty box sections to type over.
+        if (showsBlank())
+            m_box->setDate(sysclock::today());
+        m_box->setCurrentSectionIndex(0);
+        m_box->setSelectedSection(m_box->sectionAt(0));
+    }
+
     QDateTimeEdit* m_box;
-    QLineEdit* m_edit;
+    int m_clicked = -1; // the section under the click that selected the whole date
 };
 
 } // namespace
@@ -130,8 +197,7 @@ void selectOnEntry(QDateTimeEdit* box)
     auto* edit = box->findChild<QLineEdit*>();
     if (!edit)
         return;
-    edit->installEventFilter(new SelectsOnClick(edit, false));
-    box->installEventFilter(new RetypesDate(box, edit));
+    edit->installEventFilter(new SelectsWholeDate(box, edit));
 }
 
 } // namespace ui

@@ -10,15 +10,19 @@
 // sees none of the press it answered with the selection (its moves, its release, the double-click
 // it ends in); only a drag past the system's drag distance is the field's own again, and selects
 // from where the press was to where the pointer is. Once the clerk has typed in it, a click puts
-// the cursor where it falls, so a click to mend a digit never throws the typing away. Coming
-// back from another window or a message leaves the text as it was.
+// the cursor where it falls, so a click to mend a digit never throws the typing away: the text is
+// the program's while the line edit is not marked modified (setText clears the mark; a field that
+// writes the clerk's amount again in its own form when left keeps it). Coming back from another
+// window or a message leaves the text as it was.
 //
 // A date box with sections (day, month, year): a click into it while the clerk has not changed
 // its date selects the whole date as it does an amount, and a digit typed over the whole date
 // selected (by that click or by Ctrl+A) starts the date again from its first section, so
 // "20012027" typed is 20/01/2027 whatever the box showed; an empty box (its blank special value)
-// starts from today's date under the typing. The keyboard reaches a date box as the box itself
-// does (Tab selects its first section).
+// starts from today's date under the typing. The selection is for typing only: after such a
+// click the arrow keys, Page Up and Page Down, the wheel and the spin buttons step the part of
+// the date under the click, as they do in a plain date box. The keyboard reaches a date box as the
+// box itself does (Tab selects its first section).
 class QDateTimeEdit;
 class QLineEdit;
 

@@ -27,5 +27,5 @@ TformCadSetor::TformCadSetor(QWidget* parent) : TformCadTabelaAuxiliar(parent)
 void TformCadSetor::tbCadastroNewRecord()
 {
     TformCadTabelaAuxiliar::tbCadastroNewRecord();
-    focaDescricao();
+    focaAoEditar(DBEdit1);
 }

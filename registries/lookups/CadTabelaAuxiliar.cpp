@@ -49,7 +49,7 @@ void TformCadTabelaAuxiliar::tbCadastroAfterEdit()
 {
     TformCadastro::tbCadastroAfterEdit();
     if (m_tabela.focaAposAlterar)
-        focaDescricao();
+        focaAoEditar(DBEdit1);
 }
 
 void TformCadTabelaAuxiliar::tbCadastroAfterPost()

@@ -53,7 +53,7 @@ void TformCadDesligamentos::btnAlteraClick()
 
 void TformCadDesligamentos::tbCadastroAfterEdit()
 {
-    focaFuncionario();
+    focaAoEditar(txtFuncionario);
 }
 
 void TformCadDesligamentos::tbCadastroAfterPost()

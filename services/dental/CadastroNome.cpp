@@ -41,7 +41,7 @@ void TformCadastroNome::btnAlteraClick()
 void TformCadastroNome::tbCadastroAfterEdit()
 {
     TformCadastro::tbCadastroAfterEdit();
-    focaNome();
+    focaAoEditar(DBEdit1);
 }
 
 void TformCadastroNome::tbCadastroAfterPost()

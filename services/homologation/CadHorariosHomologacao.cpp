@@ -111,7 +111,7 @@ void TformCadHorariosHomologacao::btnAlteraClick()
 void TformCadHorariosHomologacao::tbCadastroAfterEdit()
 {
     TformCadastro::tbCadastroAfterEdit();
-    focaDataIni();
+    focaAoEditar(dtDataIni);
 }
 
 void TformCadHorariosHomologacao::tbCadastroAfterPost()

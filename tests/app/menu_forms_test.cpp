@@ -20,13 +20,18 @@
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QHash>
+#include <QPlainTextEdit>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cstdlib>
 #include <cxxabi.h>
+#include <functional>
 #include <typeinfo>
 
 using testing_support::child;
@@ -111,6 +116,38 @@ struct MenuForms : MainWindowFixture {
     {
         QMdiSubWindow* sub = child<QMdiArea>(window, "mdiArea")->activeSubWindow();
         return sub ? sub->widget() : nullptr;
+    }
+    // Opens every form of the menu in turn, as its item opens it, and hands it shown to `percorre`
+    // with the item's name (a modal dialog while it runs); what `percorre` left in a record editor
+    // is cancelled.
+    void cadaFormulario(const std::function<void(const QString& item, QWidget* janela)>& percorre)
+    {
+        testing_support::showActive(window.get());
+        const auto ve = [&](const QString& item, QWidget* janela) {
+            percorre(item, janela);
+            if (auto* editor = dynamic_cast<TformCadastro*>(janela); editor && editor->tbCadastro->isEditing())
+                editor->tbCadastro->cancel();
+        };
+        const QHash<QString, Expected> expected = transcription();
+        for (const MenuItemDef& def : TfrmPrincipal::menuDefs()) {
+            const QString name = QString::fromLatin1(def.name);
+            if (def.submenu || !menu_registry::has(name) || kOwnWork.contains(name))
+                continue;
+            prompter.clear();
+            const bool modal = expected.value(name).modal;
+            if (modal)
+                prompter.onDialog([&](QDialog* d) {
+                    testing_support::showActive(d);
+                    ve(name, d);
+                    return int(QDialog::Rejected);
+                });
+            window->clica(name);
+            if (!modal)
+                if (QWidget* filho = activeChild())
+                    ve(name, filho);
+            child<QMdiArea>(window, "mdiArea")->closeAllSubWindows();
+            flushDeletes();
+        }
     }
 };
 
@@ -467,11 +504,10 @@ QList<QWidget*> caixasDeData(const QWidget* janela)
 // is the date the box shows and holds, never a mix of the typed digits and the date it showed.
 TEST_F(MenuForms, EveryDateBoxTakesTheDateTypedAfterAClick)
 {
-    testing_support::showActive(window.get());
     const QDate antes(2026, 12, 15);
     const QDate nova(2027, 1, 20);
     QStringList vistas;
-    const auto percorre = [&](const QString& item, QWidget* janela) {
+    cadaFormulario([&](const QString& item, QWidget* janela) {
         for (QWidget* caixa : caixasDeData(janela)) {
             vistas << item + u'/' + caixa->objectName();
             auto* secoes = qobject_cast<QDateTimeEdit*>(caixa);
@@ -489,32 +525,238 @@ TEST_F(MenuForms, EveryDateBoxTakesTheDateTypedAfterAClick)
                     EXPECT_EQ(guardada.toStdString(), esperada.toStdString());
             }
         }
-        // What the sweep typed into a record editor is not kept.
-        if (auto* editor = dynamic_cast<TformCadastro*>(janela); editor && editor->tbCadastro->isEditing())
-            editor->tbCadastro->cancel();
-    };
-    const QHash<QString, Expected> expected = transcription();
-    for (const MenuItemDef& def : TfrmPrincipal::menuDefs()) {
-        const QString name = QString::fromLatin1(def.name);
-        if (def.submenu || !menu_registry::has(name) || kOwnWork.contains(name))
-            continue;
-        prompter.clear();
-        const bool modal = expected.value(name).modal;
-        if (modal)
-            prompter.onDialog([&](QDialog* d) {
-                testing_support::showActive(d);
-                percorre(name, d);
-                return int(QDialog::Rejected);
-            });
-        window->clica(name);
-        if (!modal)
-            if (QWidget* filho = activeChild())
-                percorre(name, filho);
-        child<QMdiArea>(window, "mdiArea")->closeAllSubWindows();
-        flushDeletes();
-    }
+    });
     qWarning("VISTAS %d: %s", int(vistas.size()), qPrintable(vistas.join(u' ')));
     // The boxes the clerk found mixing the dates: the fee slip's and the associative slip's due dates.
     EXPECT_TRUE(vistas.contains(QStringLiteral("GuiaMensalidadeScioUsurio1/dtVencimento"))) << vistas.join(u' ').toStdString();
     EXPECT_TRUE(vistas.contains(QStringLiteral("GuiaAssociativa1/dtVencimento"))) << vistas.join(u' ').toStdString();
+}
+
+namespace {
+
+// A step the clerk takes in a date box: a key, a turn of the wheel over it, a click on a spin
+// button; `sentido` is +1 up, -1 down.
+struct Passo {
+    const char* nome;
+    int sentido;
+    std::function<void(QDateTimeEdit*)> da;
+};
+
+void roda(QDateTimeEdit* caixa, int sentido)
+{
+    // Turned over the text, the wheel reaches the box (the text passes it on).
+    const QPointF ponto = QRectF(caixa->rect()).center();
+    QWheelEvent evento(ponto, caixa->mapToGlobal(ponto), QPoint(), QPoint(0, 120 * sentido), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+    QApplication::sendEvent(caixa, &evento);
+}
+
+void botao(QDateTimeEdit* caixa, QStyle::SubControl qual)
+{
+    QStyleOptionSpinBox opcao;
+    opcao.initFrom(caixa);
+    opcao.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+    opcao.buttonSymbols = caixa->buttonSymbols();
+    opcao.frame = caixa->hasFrame();
+    opcao.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QRect onde = caixa->style()->subControlRect(QStyle::CC_SpinBox, &opcao, qual, caixa);
+    QTest::mouseClick(caixa, Qt::LeftButton, Qt::NoModifier, onde.center());
+}
+
+// `data` with its part `secao` stepped by `sentido`.
+QDate passada(const QDate& data, QDateTimeEdit::Section secao, int sentido)
+{
+    switch (secao) {
+    case QDateTimeEdit::DaySection:
+        return data.addDays(sentido);
+    case QDateTimeEdit::MonthSection:
+        return data.addMonths(sentido);
+    case QDateTimeEdit::YearSection:
+        return data.addYears(sentido);
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+// Every date box with parts (day, month, year) of every form the menu opens: after a click inside
+// any part of its date, the arrow keys, the wheel and the spin buttons step that part, as in a
+// plain date box (the click selects the whole date for typing only).
+TEST_F(MenuForms, EveryDateBoxStepsThePartOfTheDateUnderAClick)
+{
+    const QDate antes(2026, 6, 15);
+    const Passo passos[] = {
+        {"Up", +1, [](QDateTimeEdit*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up); }},
+        {"Down", -1, [](QDateTimeEdit*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); }},
+        {"the wheel turned up", +1, [](QDateTimeEdit* c) { roda(c, +1); }},
+        {"the wheel turned down", -1, [](QDateTimeEdit* c) { roda(c, -1); }},
+        {"the upper spin button", +1, [](QDateTimeEdit* c) { botao(c, QStyle::SC_SpinBoxUp); }},
+        {"the lower spin button", -1, [](QDateTimeEdit* c) { botao(c, QStyle::SC_SpinBoxDown); }},
+    };
+    QStringList vistas;
+    cadaFormulario([&](const QString& item, QWidget* janela) {
+        for (QDateTimeEdit* caixa : janela->findChildren<QDateTimeEdit*>()) {
+            if (!caixa->isVisible() || !caixa->isEnabled() || caixa->isReadOnly())
+                continue;
+            vistas << item + u'/' + caixa->objectName();
+            const bool botoes = !caixa->calendarPopup() && caixa->buttonSymbols() != QAbstractSpinBox::NoButtons;
+            for (int parte = 0; parte < caixa->sectionCount(); ++parte) {
+                for (const Passo& passo : passos) {
+                    if (!botoes && QByteArray(passo.nome).contains("button"))
+                        continue;
+                    SCOPED_TRACE(item.toStdString() + ", " + caixa->objectName().toStdString() + ", a click inside part "
+                                 + std::to_string(parte + 1) + ", then " + passo.nome);
+                    showDate(caixa, antes);
+                    QLineEdit* linha = dateLine(caixa);
+                    // Between the first two digits of the part.
+                    const QStringList partes = linha->displayText().split(u'/');
+                    qsizetype inicio = 0;
+                    for (int antes = 0; antes < parte; ++antes)
+                        inicio += partes.at(antes).size() + 1;
+                    QTest::mouseClick(linha, Qt::LeftButton, Qt::NoModifier, testing_support::pointAt(linha, inicio + 1));
+                    passo.da(caixa);
+                    const QDate esperada = passada(antes, caixa->sectionAt(parte), passo.sentido);
+                    EXPECT_EQ(caixa->date().toString(Qt::ISODate).toStdString(), esperada.toString(Qt::ISODate).toStdString());
+                }
+            }
+        }
+    });
+    qWarning("VISTAS %d: %s", int(vistas.size()), qPrintable(vistas.join(u' ')));
+    for (const char* caixa :
+         {"GuiaMensalidadeScioUsurio1/dtVencimento", "GuiaAssociativa1/dtVencimento", "GuiaAssociativa1/dtCompetencia"})
+        EXPECT_TRUE(vistas.contains(QString::fromLatin1(caixa))) << vistas.join(u' ').toStdString();
+}
+
+namespace {
+
+// A record in each table whose editor the sweeps below take through a record: the editors whose
+// start of an edit moves the focus, and those whose date the clerk found changed after a save.
+void umRegistroPorEditor()
+{
+    for (const char* sql :
+         {"INSERT INTO Desligamentos (Desligamento_ID, Funcionario, Empresa, DataDesligamento) "
+          "VALUES (1, 'FUNC UM', 'EMPRESA UM', '2026-12-15')",
+          "INSERT INTO ParamNegocial (Ano, PeriodoIni, PeriodoFim) VALUES (2026, '2026-01-01', '2026-12-01')",
+          "INSERT INTO Cargos (Cargo_ID, Descricao) VALUES (1, 'AUXILIAR')",
+          "INSERT INTO Patronais (Patronal_ID, RazaoSocial, RazaoSocialBusca, InicioAtividade) "
+          "VALUES (42, 'Padaria Central', 'padaria central', '2026-12-15')",
+          "INSERT INTO GuiasAcordo (GuiaAcordo_ID, Patronal_ID, Data, Cancelado) VALUES (1, 42, '2026-12-15', 0)",
+          "INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, NomeBusca, Ativo, DataCadastro) "
+          "VALUES (0, 1, 'SOCIO UM', 'socio um', 1, '2026-12-15')"})
+        db::exec(QString::fromUtf8(sql));
+}
+
+} // namespace
+
+// Every date box of a record editor of the menu: a date typed after a click and saved, then
+// corrected by a click just after the day and the new date typed, is the new date, shown and
+// held: the save made the box the record's again, and the click takes the whole date.
+TEST_F(MenuForms, EveryDateOfARecordIsTypedOverAgainOnceSaved)
+{
+    umRegistroPorEditor();
+    const QDate primeira(2027, 1, 20);
+    const QDate segunda(2027, 1, 21);
+    QStringList vistas;
+    cadaFormulario([&](const QString& item, QWidget* janela) {
+        auto* editor = dynamic_cast<TformCadastro*>(janela);
+        if (!editor || !editor->tbCadastro->isOpen() || editor->tbCadastro->isEmpty())
+            return;
+        for (auto* caixa : janela->findChildren<dbui::DBDateEdit*>()) {
+            if (caixa->dataset() != editor->tbCadastro || !caixa->isVisible() || !caixa->isEnabled() || caixa->isReadOnly())
+                continue;
+            SCOPED_TRACE(item.toStdString() + ", " + caixa->objectName().toStdString());
+            vistas << item + u'/' + caixa->objectName();
+            typeDate(caixa, DateEntry::AfterFirstPart, primeira);
+            ASSERT_TRUE(editor->tbCadastro->post()) << prompter.texts().join(u'|').toStdString();
+            typeDate(caixa, DateEntry::AfterFirstPart, segunda);
+            const QString esperada = segunda.toString(dateFormat(caixa));
+            EXPECT_EQ(caixa->displayText().toStdString(), esperada.toStdString());
+            EXPECT_EQ(dateHeld(caixa).toStdString(), esperada.toStdString());
+        }
+    });
+    qWarning("VISTAS %d: %s", int(vistas.size()), qPrintable(vistas.join(u' ')));
+    // The boxes the clerk found storing another date: the member's "Data Cadastro", the
+    // agreement's "Data", the timetable's "Data de Início", the employer's "Início".
+    for (const char* caixa :
+         {"Scios1/dtCadastro", "GuiaAcordo1/RzDBDateTimeEdit1", "HorriodeHomologao1/dtDataIni", "Patronal1/DBEdit11"})
+        EXPECT_TRUE(vistas.contains(QString::fromLatin1(caixa))) << vistas.join(u' ').toStdString();
+}
+
+namespace {
+
+// The fields of a record editor bound to its table that take typed text, shown and open to the
+// clerk's clicks, but its code.
+QList<QWidget*> camposDeTexto(TformCadastro* editor)
+{
+    QList<QWidget*> out;
+    for (QWidget* w : editor->findChildren<QWidget*>()) {
+        const auto* campo = dynamic_cast<const dbui::DataControl*>(w);
+        if (!campo || campo->dataset() != editor->tbCadastro || w == editor->campoCodigo() || !w->isVisible() || !w->isEnabled()
+            || !(w->focusPolicy() & Qt::ClickFocus))
+            continue;
+        if (const auto* linha = qobject_cast<const QLineEdit*>(w); linha && !linha->isReadOnly())
+            out << w;
+        else if (const auto* memo = qobject_cast<const QPlainTextEdit*>(w); memo && !memo->isReadOnly())
+            out << w;
+    }
+    return out;
+}
+
+QString textoDe(const QWidget* campo)
+{
+    if (const auto* linha = qobject_cast<const QLineEdit*>(campo))
+        return linha->displayText();
+    return static_cast<const QPlainTextEdit*>(campo)->toPlainText();
+}
+
+} // namespace
+
+// Every record editor of the menu, on the record it shows or on an empty table: a click into a
+// field, Ctrl+A and a text typed there start the edit (of that record, or of a new one), and the
+// keys all stay in that field, the first one too, though the start of an edit takes the focus to
+// another field in some editors (the name, the year).
+TEST_F(MenuForms, EveryKeyTypedIntoABrowsingEditorStaysInItsField)
+{
+    umRegistroPorEditor();
+    QStringList vistos;
+    QStringList vazios;
+    cadaFormulario([&](const QString& item, QWidget* janela) {
+        auto* editor = dynamic_cast<TformCadastro*>(janela);
+        if (!editor || !editor->tbCadastro->isOpen())
+            return;
+        (editor->tbCadastro->isEmpty() ? vazios : vistos) << item;
+        for (QWidget* campo : camposDeTexto(editor)) {
+            SCOPED_TRACE(item.toStdString() + ", " + campo->objectName().toStdString());
+            if (editor->tbCadastro->isEditing())
+                editor->tbCadastro->cancel();
+            const QString antes = textoDe(campo);
+            const bool data = dynamic_cast<dbui::DBDateEdit*>(campo) != nullptr;
+            const QString dataDigitada = data ? QDate(2027, 1, 20).toString(dateFormat(campo)) : QString();
+            QTest::mouseClick(campo, Qt::LeftButton, Qt::NoModifier, QPoint(4, campo->height() / 2));
+            ASSERT_EQ(QApplication::focusWidget(), campo);
+            QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+            testing_support::typeText(QApplication::focusWidget(),
+                                      data ? QString(dataDigitada).remove(u'/') : QStringLiteral("12"));
+            EXPECT_TRUE(editor->tbCadastro->isEditing());
+            EXPECT_EQ(QApplication::focusWidget(), campo)
+                << "the keys went to "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+            const QString depois = textoDe(campo);
+            // As much of "12" as the field holds (a check digit takes one).
+            const auto* linha = qobject_cast<const QLineEdit*>(campo);
+            const QString digitado = QStringLiteral("12").left(linha ? linha->maxLength() : 2);
+            if (data)
+                EXPECT_EQ(depois.toStdString(), dataDigitada.toStdString());
+            else
+                EXPECT_TRUE(depois.contains(digitado) && depois != antes) << depois.toStdString();
+        }
+    });
+    qWarning("EDITORES %d: %s; SEM REGISTRO %d: %s", int(vistos.size()), qPrintable(vistos.join(u' ')), int(vazios.size()),
+             qPrintable(vazios.join(u' ')));
+    // The editors whose start of an edit moves the focus, on a record.
+    for (const char* item :
+         {"Desligamentos1", "ParmetrosAcordoNegocial1", "urnos1", "Dentista2", "HorriodeHomologao1", "Cargos1"})
+        EXPECT_TRUE(vistos.contains(QString::fromLatin1(item))) << item;
+    EXPECT_FALSE(vazios.isEmpty());
 }

@@ -466,6 +466,7 @@ enum class Clique {
     JaComFoco,       // inside the text of a field that has the focus already
     DepoisDeDigitar, // at the end of what the clerk has begun to type there
     ComTremor,       // in the blank part near the top, the pointer moving two pixels while the button is down
+    DepoisDeSair,    // just after the first digit of what the clerk typed there and left
 };
 
 const char* nome(Clique c)
@@ -483,6 +484,8 @@ const char* nome(Clique c)
         return "a click at the end of the clerk's own typing";
     case Clique::ComTremor:
         return "a click in the blank part whose pointer moves while the button is down";
+    case Clique::DepoisDeSair:
+        return "a click just after the first digit of the clerk's own typing, left and come back to";
     }
     return "";
 }
@@ -558,6 +561,16 @@ TEST_F(AmountFields, StoresWhatIsTypedAfterAClick)
             digita("30");
             clica(e, Clique::NoFim);
             digita(",00");
+            break;
+        case Clique::DepoisDeSair:
+            // The amount the clerk typed stays the clerk's, in whatever form the field shows it
+            // once left: the click places the cursor to mend a digit.
+            clica(e, Clique::NoFim);
+            digita("3,00");
+            tecla(Qt::Key_Tab);
+            EXPECT_FALSE(e->hasFocus());
+            QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, testing_support::pointAt(e, 1));
+            digita("0");
             break;
         }
         EXPECT_TRUE(noCampo(e->objectName().toLatin1().constData()));
@@ -723,7 +736,7 @@ TEST_F(AmountFields, StoresWhatIsTypedAfterAClick)
     };
     for (const Campo& c : campos) {
         for (const Clique onde : {Clique::ParteVazia, Clique::DentroDoTexto, Clique::NoFim, Clique::JaComFoco,
-                                  Clique::DepoisDeDigitar, Clique::ComTremor}) {
+                                  Clique::DepoisDeDigitar, Clique::ComTremor, Clique::DepoisDeSair}) {
             // An empty field has no text to click in or after: its blank part is all of it.
             if (!*c.mostra && (onde == Clique::DentroDoTexto || onde == Clique::NoFim))
                 continue;

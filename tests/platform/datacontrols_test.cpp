@@ -1,5 +1,6 @@
 #include "platform/dbui/DataControls.h"
 #include "platform/ui/SelectOnEntry.h"
+#include "support/DateBoxes.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
 #include "support/Typing.h"
@@ -178,6 +179,78 @@ TEST_F(DataAwareControls, CheckBoxRadioGroupAndDates)
     mes.clearDate();
     EXPECT_TRUE(mes.isBlank());
     EXPECT_FALSE(mes.date().isValid());
+}
+
+// What the clerk typed into a date or an amount is the clerk's until the record is saved or
+// another record is shown: left and reached again by a click, it takes the click as the place to
+// mend a digit. Saved, or another record shown (its text the same as what was typed or not), a
+// click takes the whole of it again, and what is typed then is what is stored.
+TEST_F(DataAwareControls, AClickMendsWhatTheClerkTypedUntilTheRecordIsSavedOrAnotherShown)
+{
+    db::exec(QStringLiteral("UPDATE CoisasTeste SET Data = '2026-12-15', Valor = 100 WHERE Coisa_ID = 10"));
+    db::exec(QStringLiteral("INSERT INTO CoisasTeste (Coisa_ID, Descricao, Valor, Data) VALUES (20, 'Outra', 123400, "
+                            "'2027-01-20')"));
+    ds.refresh();
+    QWidget janela;
+    auto* data = new dbui::DBDateEdit(&ds, QStringLiteral("Data"), &janela);
+    auto* valor = new dbui::DBDecimalEdit(&ds, QStringLiteral("Valor"), dbui::DBDecimalEdit::Money, &janela);
+    auto* outro = new QLineEdit(&janela);
+    auto* linha = new QHBoxLayout(&janela);
+    for (QWidget* w : {static_cast<QWidget*>(data), static_cast<QWidget*>(valor), static_cast<QWidget*>(outro)})
+        linha->addWidget(w);
+    testing_support::showActive(&janela);
+    enum class Entre { Sai, Grava, MudaDeRegistro };
+    const struct {
+        const char* caso;
+        QLineEdit* campo;
+        const char* primeiro; // typed after a click just after the first part (the day, the units)
+        Entre entre;
+        int posicao;          // where the second click puts the cursor, if it places it
+        bool apaga;           // Delete pressed after the second click
+        const char* segundo;  // typed after the second click (and the Delete)
+        const char* mostrado; // once left
+        const char* gravado;  // the field of the record shown, once saved
+    } casos[] = {
+        {"a date typed and left", data, "20012027", Entre::Sai, 1, true, "1", "21/01/2027", "2027-01-21"},
+        {"a date typed and saved", data, "20012027", Entre::Grava, 2, false, "21012027", "21/01/2027", "2027-01-21"},
+        {"a date typed, then a record with that date", data, "20012027", Entre::MudaDeRegistro, 2, false, "21012027",
+         "21/01/2027", "2027-01-21"},
+        {"an amount typed and left", valor, "1234", Entre::Sai, 1, false, "9", "19.234,00", "1923400"},
+        {"an amount typed and saved", valor, "1234", Entre::Grava, 1, false, "9", "9,00", "900"},
+        {"an amount typed, then a record with that amount", valor, "1234", Entre::MudaDeRegistro, 1, false, "9", "9,00", "900"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ds.cancel();
+        ds.first();
+        QTest::mouseClick(c.campo, Qt::LeftButton, Qt::NoModifier,
+                          testing_support::pointAt(c.campo, c.campo == data ? testing_support::firstPart(data) : 1));
+        QTest::keyClicks(c.campo, QString::fromLatin1(c.primeiro));
+        switch (c.entre) {
+        case Entre::Sai:
+            QTest::keyClick(c.campo, Qt::Key_Tab);
+            ASSERT_FALSE(c.campo->hasFocus());
+            break;
+        case Entre::Grava:
+            ASSERT_TRUE(ds.post());
+            break;
+        case Entre::MudaDeRegistro:
+            ds.next(); // saves the record, then shows the one whose date and amount are what was typed
+            ASSERT_EQ(ds.value("Coisa_ID").toInt(), 20);
+            break;
+        }
+        QTest::mouseClick(c.campo, Qt::LeftButton, Qt::NoModifier, testing_support::pointAt(c.campo, c.posicao));
+        if (c.apaga)
+            QTest::keyClick(c.campo, Qt::Key_Delete);
+        QTest::keyClicks(c.campo, QString::fromLatin1(c.segundo));
+        QTest::keyClick(c.campo, Qt::Key_Tab); // an amount shown in its own form
+        EXPECT_EQ(c.campo->displayText().toStdString(), c.mostrado);
+        ASSERT_TRUE(ds.post());
+        EXPECT_EQ(ds.value(c.campo == data ? "Data" : "Valor").toString().toStdString(), c.gravado);
+        db::exec(QStringLiteral("UPDATE CoisasTeste SET Data = '2026-12-15', Valor = 100 WHERE Coisa_ID = 10"));
+        db::exec(QStringLiteral("UPDATE CoisasTeste SET Data = '2027-01-20', Valor = 123400 WHERE Coisa_ID = 20"));
+        ds.refresh();
+    }
 }
 
 TEST_F(DataAwareControls, ImageIsShownAtTheSizeOfItsBoxAndFollowsItsResizing)

@@ -3,6 +3,7 @@
 // the masked date boxes of the record editors, reached by a click and typed over with the new
 // date's digits ("20012027").
 #include "platform/dbui/DataControls.h"
+#include "support/ShowField.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -68,24 +69,21 @@ inline void showDate(QWidget* box, const QDate& date)
         static_cast<dbui::DBDateEdit*>(box)->setDate(date);
 }
 
+// The length of the first part of the date the box shows (the day's digits, or the month's).
+inline qsizetype firstPart(QLineEdit* e)
+{
+    const QString shown = e->displayText();
+    return shown.indexOf(u'/') < 0 ? shown.size() : shown.indexOf(u'/');
+}
+
 // The clerk's way into the box, then the digits of `date` typed.
 inline void typeDate(QWidget* box, DateEntry entry, const QDate& date)
 {
     QLineEdit* e = dateLine(box);
-    e->repaint(); // the text placed where the clerk sees it
-    const int y = e->height() / 2;
-    int x = 3;
-    if (entry == DateEntry::AfterFirstPart || entry == DateEntry::ClickCtrlA) {
-        const QString shown = e->displayText();
-        const qsizetype part = shown.indexOf(u'/') < 0 ? shown.size() : shown.indexOf(u'/');
-        const qsizetype wanted = entry == DateEntry::ClickCtrlA ? part + 1 : part;
-        for (int i = 1; i < e->width() - 1; ++i)
-            if (e->cursorPositionAt({i, y}) == wanted) {
-                x = i + 1;
-                break;
-            }
-    }
-    QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    QPoint at(3, e->height() / 2);
+    if (entry == DateEntry::AfterFirstPart || entry == DateEntry::ClickCtrlA)
+        at = pointAt(e, entry == DateEntry::ClickCtrlA ? firstPart(e) + 1 : firstPart(e));
+    QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, at);
     if (entry == DateEntry::ClickCtrlA)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), date.toString(dateFormat(box)).remove(u'/'));
