@@ -206,10 +206,9 @@ QString whyUnmarked(int error)
 
 QString databaseTarget(const QString& file)
 {
-    const QFileInfo info(file);
-    if (!info.isSymLink())
+    if (!QFileInfo(file).isSymLink())
         return file;
-    const QString target = info.canonicalFilePath();
+    const QString target = files::followLinks(file);
     return target.isEmpty() ? file : target;
 }
 

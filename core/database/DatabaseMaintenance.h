@@ -133,7 +133,8 @@ inline constexpr qint64 kLockBytePage = 0x40000000;
 inline constexpr qint64 kDeskMarkOffset = kLockBytePage + 512;
 
 // The file the name `file` leads to: the name itself, or where a symbolic link standing under it
-// leads (links followed to their end). A link that leads nowhere gives the name itself.
+// leads (links followed to their end, whether a file stands there or not). Links round in a loop
+// give the name itself, which no mark can then be taken on.
 QString databaseTarget(const QString& file);
 // What the clerk is told when a repair or a restore cannot take the mark alone at all: nothing
 // changed, and why.
@@ -148,10 +149,9 @@ bool vacuumInto(const QString& source, const QString& target, QString* error = n
 bool isSound(const QString& file, QString* error = nullptr);
 
 // A restore writes the archive's database into a work file beside the file Dados.mdb leads to
-// (this pattern for
-// files::WorkFile: ".Dados.mdb.XXXXXX", hidden, its ending the mark no clerk gives a file) and
-// renames it into place; a restore interrupted (a power cut, the program killed) leaves the work
-// file behind.
+// (this pattern for files::WorkFile: ".Dados.mdb.XXXXXX", hidden, its ending the mark no clerk
+// gives a file) and renames it into place; a restore interrupted (a power cut, the program
+// killed) leaves the work file behind.
 // Files named as earlier versions named theirs ("Dados-XXXXXX.tmp") are a clerk's as much as
 // a leftover ("Dados-antigo.tmp"), and stay.
 QString restoreWorkFileTemplate(const QString& folder);

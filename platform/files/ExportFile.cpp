@@ -16,23 +16,6 @@ namespace {
 // a few bytes at a time.
 constexpr qsizetype kChunk = 64 * 1024;
 
-// Links followed before a name is taken for links that lead round in a loop (as the system counts).
-constexpr int kMaxLinks = 40;
-
-// The file that `target` names once its symbolic links are followed (it need not exist yet);
-// empty when the links lead round in a loop and never to a name that is not a link.
-QString followLinks(const QString& target)
-{
-    QString at = QFileInfo(target).absoluteFilePath();
-    for (int i = 0; i < kMaxLinks; ++i) {
-        const QFileInfo info(at);
-        if (!info.isSymLink())
-            return at;
-        at = QDir::cleanPath(info.symLinkTarget());
-    }
-    return {};
-}
-
 // True when `path` names a symbolic link.
 bool isLink(const QString& path)
 {

@@ -35,6 +35,25 @@ QString shortWrite()
 
 } // namespace
 
+namespace {
+
+// Links followed before a name is taken for links that lead round in a loop (as the system counts).
+constexpr int kMaxLinks = 40;
+
+} // namespace
+
+QString followLinks(const QString& target)
+{
+    QString at = QFileInfo(target).absoluteFilePath();
+    for (int i = 0; i < kMaxLinks; ++i) {
+        const QFileInfo info(at);
+        if (!info.isSymLink())
+            return at;
+        at = QDir::cleanPath(info.symLinkTarget());
+    }
+    return {};
+}
+
 bool stillNamed(int fd, const QByteArray& path)
 {
     struct stat open = {}, named = {};

@@ -47,6 +47,9 @@ QString workFileName(const QString& pattern);
 QString workPatternBeside(const QString& target);
 // The whole names such work files have, as a regular expression for removeAbandoned().
 QString workNamesBeside(const QString& target);
+// The file that `target` names once its symbolic links are followed (it need not exist yet);
+// empty when the links lead round in a loop and never to a name that is not a link.
+QString followLinks(const QString& target);
 // True when `path` still names the plain file open as `fd`: nobody removed it or put another file
 // under its name since it was opened.
 bool stillNamed(int fd, const QByteArray& path);
