@@ -275,9 +275,8 @@ TformGeracaoBoletosInstrucoes::TformGeracaoBoletosInstrucoes(QWidget* parent) : 
         Ordem = ordemPagadores(Guia, coluna);
         CarregaPagadores();
     });
-    for (QWidget* w :
-         {static_cast<QWidget*>(txtCodEsc), static_cast<QWidget*>(lcbEscritorio), static_cast<QWidget*>(txtCodPat),
-          static_cast<QWidget*>(lcbPatronal), static_cast<QWidget*>(lcbCategoria), static_cast<QWidget*>(dtVencimento)})
+    for (QWidget* w : {static_cast<QWidget*>(txtCodEsc), static_cast<QWidget*>(lcbEscritorio), static_cast<QWidget*>(txtCodPat),
+                       static_cast<QWidget*>(lcbPatronal), static_cast<QWidget*>(lcbCategoria)})
         w->installEventFilter(this);
 }
 
@@ -353,13 +352,6 @@ bool TformGeracaoBoletosInstrucoes::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);
-    // The empty due date takes a typed date: the first digit starts from today, day first.
-    if (watched == dtVencimento && vencimentoVazio() && !k->text().isEmpty() && k->text().at(0).isDigit()) {
-        dtVencimento->setDate(sysclock::today());
-        dtVencimento->setCurrentSection(QDateTimeEdit::DaySection);
-        dtVencimento->setSelectedSection(QDateTimeEdit::DaySection);
-        return false;
-    }
     const bool esc = watched == txtCodEsc || watched == lcbEscritorio;
     const bool pat = watched == txtCodPat || watched == lcbPatronal;
     if (k->key() == Qt::Key_F2 && (esc || pat)) {

@@ -23,7 +23,7 @@ bool leavesControl(const QEvent* event)
         return false;
     // The focus going to the control that has it now (it is set before the control left hears).
     const QWidget* destino = QApplication::focusWidget();
-    return !(reason == Qt::MouseFocusReason && destino && destino->property(kCancela).toBool());
+    return !(reason == Qt::MouseFocusReason && cancels(destino));
 }
 
 bool leavesForAnotherControlOf(const QWidget* form, const QObject* watched, const QEvent* event)
@@ -37,6 +37,11 @@ bool leavesForAnotherControlOf(const QWidget* form, const QObject* watched, cons
 void setCancels(QAbstractButton* button)
 {
     button->setProperty(kCancela, true);
+}
+
+bool cancels(const QObject* widget)
+{
+    return widget && widget->property(kCancela).toBool();
 }
 
 void refuseLeaving(QWidget* control)

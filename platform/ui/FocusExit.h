@@ -25,6 +25,8 @@ bool leavesForAnotherControlOf(const QWidget* form, const QObject* watched, cons
 
 // `button` cancels what the clerk typed: the focus going to it by a click leaves no control.
 void setCancels(QAbstractButton* button);
+// `widget` is such a button.
+bool cancels(const QObject* widget);
 
 // Said by the exit of `control` when it refused what the clerk typed (the clerk was told) and put
 // back the value it held: when the clerk was leaving it for a form's save button, the clerk is

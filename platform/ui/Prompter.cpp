@@ -3,6 +3,7 @@
 #include "platform/ui/Seam.h"
 #include "platform/ui/WindowTitle.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -18,6 +19,7 @@ namespace {
 
 Seam<Prompter, WidgetPrompter> installed;
 quint64 handedOver = 0;
+quint64 beeps = 0;
 
 struct ButtonText {
     Button button;
@@ -43,6 +45,17 @@ Prompter& prompter()
 quint64 boxesShown()
 {
     return handedOver;
+}
+
+void beep()
+{
+    ++beeps;
+    QApplication::beep();
+}
+
+quint64 beepsGiven()
+{
+    return beeps;
 }
 
 void setPrompter(Prompter* p)

@@ -59,6 +59,10 @@ Prompter& prompter();
 // How many times the prompter was called on to put something before the clerk so far: a step
 // that reads it before and after knows whether a box came up (and had the mouse) meanwhile.
 quint64 boxesShown();
+// A refusal without words (a key a box cannot take): the system's beep. Counted, so that a step
+// (or a test) that reads the count before and after knows whether the clerk heard one.
+void beep();
+quint64 beepsGiven();
 // Installs a prompter; nullptr goes back to the real one. The caller keeps ownership.
 void setPrompter(Prompter* prompter);
 

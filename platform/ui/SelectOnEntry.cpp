@@ -1,6 +1,6 @@
 #include "platform/ui/SelectOnEntry.h"
 
-#include "platform/ui/Clock.h"
+#include "platform/ui/DateTyping.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -101,8 +101,7 @@ private:
 // A date box with sections. Selecting the whole date on a click is for typing only: the arrow
 // keys, Page Up and Page Down, the wheel and the spin buttons step the part of the date under the
 // click (a plain box steps the part the cursor is in; with the whole date selected the cursor is
-// at its end, in the year). A digit typed over the whole date starts the date again from its
-// first section.
+// at its end, in the year). What is typed is the date typing's (DateTyping).
 class SelectsWholeDate : public SelectsOnClick {
 public:
     SelectsWholeDate(QDateTimeEdit* box, QLineEdit* edit) : SelectsOnClick(edit, false), m_box(box)
@@ -143,9 +142,6 @@ protected:
                 break;
             }
             m_clicked = -1;
-            const QString typed = key->text();
-            if (typed.size() == 1 && typed.at(0).isDigit() && wholeSelected())
-                retype();
             return false;
         }
         case QEvent::Wheel:
@@ -172,14 +168,6 @@ private:
             m_box->setCurrentSectionIndex(m_clicked);
         m_clicked = -1;
     }
-    void retype()
-    {
-        // Today's date gives an empty box sections to type over.
-        if (showsBlank())
-            m_box->setDate(sysclock::today());
-        m_box->setCurrentSectionIndex(0);
-        m_box->setSelectedSection(m_box->sectionAt(0));
-    }
 
     QDateTimeEdit* m_box;
     int m_clicked = -1; // the section under the click that selected the whole date
@@ -198,6 +186,13 @@ void selectOnEntry(QDateTimeEdit* box)
     if (!edit)
         return;
     edit->installEventFilter(new SelectsWholeDate(box, edit));
+    // No step goes past the dates a box takes.
+    if (box->minimumDate() < datetyping::earliest())
+        box->setMinimumDate(datetyping::earliest());
+    if (box->maximumDate() > datetyping::latest())
+        box->setMaximumDate(datetyping::latest());
+    // Installed last, the typing sees the box's keys first.
+    typesDates(box);
 }
 
 } // namespace ui

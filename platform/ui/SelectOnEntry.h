@@ -16,13 +16,13 @@
 // window or a message leaves the text as it was.
 //
 // A date box with sections (day, month, year): a click into it while the clerk has not changed
-// its date selects the whole date as it does an amount, and a digit typed over the whole date
-// selected (by that click or by Ctrl+A) starts the date again from its first section, so
-// "20012027" typed is 20/01/2027 whatever the box showed; an empty box (its blank special value)
-// starts from today's date under the typing. The selection is for typing only: after such a
-// click the arrow keys, Page Up and Page Down, the wheel and the spin buttons step the part of
-// the date under the click, as they do in a plain date box. The keyboard reaches a date box as the
-// box itself does (Tab selects its first section).
+// its date selects the whole date as it does an amount, so that "20012027" typed is 20/01/2027
+// whatever the box showed; once the clerk has typed into it, a click puts the cursor where it
+// falls, and what is typed lands there (ui::DateTyping, the typing of every date box, which this
+// installs). The selection is for typing only: after such a click the arrow keys, Page Up and Page
+// Down, the wheel and the spin buttons step the part of the date under the click, as they do in a
+// plain date box. The keyboard reaches a date box as the box itself does (Tab selects its first
+// section). No step goes before 1900 nor past 2099.
 class QDateTimeEdit;
 class QLineEdit;
 

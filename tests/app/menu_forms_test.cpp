@@ -27,7 +27,6 @@
 #include <QStyleOptionSpinBox>
 #include <QTest>
 #include <QTimer>
-#include <QWheelEvent>
 
 #include <cstdlib>
 #include <cxxabi.h>
@@ -41,6 +40,7 @@ using testing_support::dateHeld;
 using testing_support::dateLine;
 using testing_support::describe;
 using testing_support::showDate;
+using testing_support::turnWheel;
 using testing_support::typeDate;
 
 using namespace mainwindow_testing;
@@ -542,15 +542,6 @@ struct Passo {
     std::function<void(QDateTimeEdit*)> da;
 };
 
-void roda(QDateTimeEdit* caixa, int sentido)
-{
-    // Turned over the text, the wheel reaches the box (the text passes it on).
-    const QPointF ponto = QRectF(caixa->rect()).center();
-    QWheelEvent evento(ponto, caixa->mapToGlobal(ponto), QPoint(), QPoint(0, 120 * sentido), Qt::NoButton, Qt::NoModifier,
-                       Qt::NoScrollPhase, false);
-    QApplication::sendEvent(caixa, &evento);
-}
-
 void botao(QDateTimeEdit* caixa, QStyle::SubControl qual)
 {
     QStyleOptionSpinBox opcao;
@@ -589,8 +580,8 @@ TEST_F(MenuForms, EveryDateBoxStepsThePartOfTheDateUnderAClick)
     const Passo passos[] = {
         {"Up", +1, [](QDateTimeEdit*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up); }},
         {"Down", -1, [](QDateTimeEdit*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); }},
-        {"the wheel turned up", +1, [](QDateTimeEdit* c) { roda(c, +1); }},
-        {"the wheel turned down", -1, [](QDateTimeEdit* c) { roda(c, -1); }},
+        {"the wheel turned up", +1, [](QDateTimeEdit* c) { turnWheel(c, +1); }},
+        {"the wheel turned down", -1, [](QDateTimeEdit* c) { turnWheel(c, -1); }},
         {"the upper spin button", +1, [](QDateTimeEdit* c) { botao(c, QStyle::SC_SpinBoxUp); }},
         {"the lower spin button", -1, [](QDateTimeEdit* c) { botao(c, QStyle::SC_SpinBoxDown); }},
     };

@@ -1,4 +1,5 @@
 #include "platform/dbui/DataControls.h"
+#include "platform/ui/Prompter.h"
 #include "platform/ui/SelectOnEntry.h"
 #include "support/DateBoxes.h"
 #include "support/FakePrompter.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QRadioButton>
@@ -100,6 +102,55 @@ TEST(SelectOnEntry, AClickSelectsTheWholeAmountAndOnlyADragSelectsPart)
         }
         EXPECT_TRUE(valor->hasFocus());
         EXPECT_EQ(valor->selectedText().toStdString(), c.parte ? ".234," : "1.234,56");
+    }
+}
+
+// A dialog's date edit once the clerk has typed into it: a step (an arrow key, the wheel) takes the
+// date typed and steps the part the cursor stands in; over a text that is no date the step is
+// refused with a beep, and the text stays for mending.
+TEST(SelectOnEntry, AStepAfterTypingStepsThePartTheCursorStandsIn)
+{
+    FakePrompter prompter;
+    QWidget janela;
+    auto* data = new QDateEdit(&janela);
+    data->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    ui::selectOnEntry(data);
+    auto* outro = new QLineEdit(&janela);
+    auto* linha = new QHBoxLayout(&janela);
+    linha->addWidget(data);
+    linha->addWidget(outro);
+    testing_support::showActive(&janela);
+    QLineEdit* texto = testing_support::dateLine(data);
+    // After 22/01/2027 typed over the date shown, a click and keys.
+    const struct {
+        const char* caso;
+        int posicao;
+        const char* teclas;
+        int passo; // +1 Up, -1 the wheel turned down
+        const char* mostrado;
+        int bipes;
+    } casos[] = {
+        {"the day typed, then Up: its month steps", 0, "23", +1, "23/02/2027", 0},
+        {"the year typed, then the wheel: the year steps", 6, "2030", -1, "22/01/2029", 0},
+        {"a day that is none, then Up", 0, "3", +1, "32/01/2027", 1},
+        {"a day that is none, then the wheel", 0, "3", -1, "32/01/2027", 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        data->setDate(QDate(2026, 12, 15));
+        outro->setFocus();
+        testing_support::typeDate(data, testing_support::DateEntry::AfterFirstPart, QDate(2027, 1, 22));
+        testing_support::typeAt(data, c.posicao, QString::fromLatin1(c.teclas));
+        const quint64 bipes = ui::beepsGiven();
+        if (c.passo > 0)
+            QTest::keyClick(data, Qt::Key_Up);
+        else
+            testing_support::turnWheel(data, c.passo);
+        EXPECT_EQ(texto->displayText().toStdString(), c.mostrado);
+        EXPECT_EQ(ui::beepsGiven() - bipes, quint64(c.bipes));
+        EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(u'|').toStdString();
+        if (!c.bipes)
+            EXPECT_EQ(data->date().toString(QStringLiteral("dd/MM/yyyy")).toStdString(), c.mostrado);
     }
 }
 

@@ -7,11 +7,14 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
 #include "services/dental/ExcluiConsultasDentista.h"
+#include "support/DateBoxes.h"
 #include "support/FakePrompter.h"
 #include "support/TempDatabase.h"
+#include "support/Typing.h"
 #include "support/Widgets.h"
 
 #include <QDateEdit>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -122,6 +125,47 @@ TEST_F(ExcluiConsultas, NoAndAFutureDayChangeNothing)
     EXPECT_EQ(dentaltest::consultas(), consultas);
     EXPECT_EQ(dentaltest::auditorias(), auditorias);
     delete form;
+}
+
+// The day the clerk typed, then mended by a click at the start of its day and the day (or a whole
+// date) typed over, is the day the purge takes; mended into no date, it is refused with a word as
+// the clerk goes for "Excluir", and nothing is asked nor purged.
+TEST_F(ExcluiConsultas, PurgesUpToTheDayAsTheClerkMendedIt)
+{
+    const QStringList todas = dentaltest::consultas();
+    const QStringList depoisDo14{"2026-07-15 07:00:00/1", "2026-07-15 07:00:00/2", "2026-07-15 18:00:00/1",
+                                 "2026-07-16 08:00:00/1", "2026-07-22 09:00:00/1"};
+    const struct {
+        const char* caso;
+        const char* teclas; // typed from the start of the day of 10/07/2026
+        const char* aviso;  // "" : the purge's question, answered "Sim"
+        QStringList consultas;
+    } casos[] = {
+        {"mended to the 5th: nothing that early", "05", "", todas},
+        {"a whole date typed over: the 5th", "05072026", "", todas},
+        {"mended to the 14th", "14", "", depoisDo14},
+        {"a whole date typed over: the 14th", "14072026", "", depoisDo14},
+        {"mended into no date", "32", "\"32/07/2026\" não é uma data válida.", todas},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        livro();
+        auto* form = abre();
+        testing_support::showActive(form);
+        auto* data = child<QDateEdit>(form, "dtData");
+        testing_support::typeDate(data, testing_support::DateEntry::AfterFirstPart, QDate(2026, 7, 10));
+        testing_support::typeAt(data, 0, QString::fromLatin1(c.teclas));
+        prompter.clear();
+        prompter.answer(ui::Yes);
+        QTest::mouseClick(child<QToolButton>(form, "btnExclui"), Qt::LeftButton);
+        ASSERT_EQ(prompter.shown().size(), 1);
+        if (*c.aviso)
+            EXPECT_EQ(prompter.lastText().toStdString(), c.aviso);
+        else
+            EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("Deseja continuar?"))) << prompter.lastText().toStdString();
+        EXPECT_EQ(dentaltest::consultas().join(u' ').toStdString(), c.consultas.join(u' ').toStdString());
+        delete form;
+    }
 }
 
 TEST_F(ExcluiConsultas, AllOrNothing)

@@ -300,3 +300,43 @@ TEST_F(FeeSlips, TheGuideCarriesTheDueDateTypedAfterAClick)
         EXPECT_FALSE(impresso.contains(QStringLiteral("14/03/2025"))) << impresso.toStdString();
     }
 }
+
+// "Guia Mensalidade Sócio/Usuário": a due date the clerk typed, then mended by a click at the start
+// of its day and the day (or a whole date) typed over, is the date the printed guide carries;
+// mended into no date, it is refused with a word as the clerk goes for "Imprimir" (which leaves
+// the box the focus), and nothing is printed.
+TEST_F(FeeSlips, TheGuideCarriesTheDueDateAsTheClerkMendedIt)
+{
+    db::exec(QStringLiteral("UPDATE Sindicato SET Boletos = 0"));
+    const struct {
+        const char* caso;
+        const char* teclas;   // typed from the start of the day of 20/01/2027
+        const char* impresso; // the due date printed; "" : nothing printed
+        const char* aviso;
+    } casos[] = {
+        {"mended to the 23rd", "23", "23/01/2027", ""},
+        {"a whole date typed over", "25022028", "25/02/2028", ""},
+        {"mended into no date", "32", "", "\"32/01/2027\" não é uma data válida."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        abre(1);
+        testing_support::showActive(form);
+        auto* vencimento = child<QDateEdit>(form, "dtVencimento");
+        testing_support::typeDate(vencimento, testing_support::DateEntry::AfterFirstPart, QDate(2027, 1, 20));
+        testing_support::typeAt(vencimento, 0, QString::fromLatin1(c.teclas));
+        child<QCheckBox>(form, "CheckBox1")->click();
+        prompter.clear();
+        const qsizetype antes = printers.jobs().size();
+        QTest::mouseClick(child<QToolButton>(form, "btnImprime"), Qt::LeftButton);
+        EXPECT_EQ(prompter.texts().join(u'|').toStdString(), c.aviso);
+        if (!*c.impresso) {
+            EXPECT_EQ(printers.jobs().size(), antes);
+            continue;
+        }
+        ASSERT_EQ(printers.jobs().size(), antes + 1);
+        const QString impresso = report_testing::pdfText(printers.jobs().last().pdfFile);
+        EXPECT_TRUE(impresso.contains(QString::fromLatin1(c.impresso))) << impresso.toStdString();
+        EXPECT_FALSE(impresso.contains(QStringLiteral("20/01/2027"))) << impresso.toStdString();
+    }
+}

@@ -9,6 +9,7 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace testing_support {
 
@@ -87,6 +88,25 @@ inline void typeDate(QWidget* box, DateEntry entry, const QDate& date)
     if (entry == DateEntry::ClickCtrlA)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), date.toString(dateFormat(box)).remove(u'/'));
+}
+
+// A click into the date a box shows, putting the cursor at `position`, then `keys` typed there (a
+// box the clerk has typed into takes the click as the place to mend a digit).
+inline void typeAt(QWidget* box, qsizetype position, const QString& keys)
+{
+    QLineEdit* e = dateLine(box);
+    QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, pointAt(e, position));
+    QTest::keyClicks(QApplication::focusWidget(), keys);
+}
+
+// The wheel turned over the text of a date box with parts (the text passes it on to the box):
+// `direction` +1 up, -1 down.
+inline void turnWheel(QDateTimeEdit* box, int direction)
+{
+    const QPointF at = QRectF(box->rect()).center();
+    QWheelEvent event(at, box->mapToGlobal(at), QPoint(), QPoint(0, 120 * direction), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box, &event);
 }
 
 } // namespace testing_support
