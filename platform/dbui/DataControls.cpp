@@ -2,6 +2,7 @@
 
 #include "platform/ui/AmountPaste.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/DateTyping.h"
 #include "platform/ui/FocusExit.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/SelectOnEntry.h"
@@ -859,17 +860,65 @@ void DBLookupCombo::keyPressEvent(QKeyEvent* event)
 
 // ---- DBDateEdit
 
+// The date box as the typing sees it: the typing writes its whole text, in the layout of the
+// box's format, a blank standing for each digit not typed.
+class DBDateEdit::Box : public ui::DateBox {
+public:
+    explicit Box(DBDateEdit* edit) : m_edit(edit) { }
+    QWidget* widget() const override { return m_edit; }
+    QLineEdit* line() const override { return m_edit; }
+    QString format() const override { return m_edit->format(); }
+    bool blankAllowed() const override { return true; }
+    QDate held() const override { return m_edit->m_held; }
+    // A record keeps the date it had until a date is typed; a form's own box holds none.
+    QDate whileNoDate(const QDate& before) const override { return m_edit->m_dataset ? before : QDate(); }
+    void show(const QString& text, int cursor) override
+    {
+        // A record that may not be changed keeps its date however the clerk types.
+        if (m_edit->m_dataset && !m_edit->beginEdit()) {
+            m_edit->load();
+            return;
+        }
+        const QScopedValueRollback loading(m_edit->m_loading, true);
+        m_edit->setText(text);
+        m_edit->setCursorPosition(cursor);
+        m_edit->setModified(true);
+    }
+    void take(const QDate& date) override { m_edit->hold(date); }
+    void put(const QDate& date) override { m_edit->setDate(date); }
+
+private:
+    DBDateEdit* m_edit;
+};
+
 DBDateEdit::DBDateEdit(db::Dataset* dataset, const QString& field, QWidget* parent, Format format)
     : QLineEdit(parent), m_format(format)
 {
-    setInputMask(format == Day ? QStringLiteral("99/99/9999;_") : QStringLiteral("99/9999;_"));
     ui::selectOnEntry(this);
+    m_typing = new ui::DateTyping(std::make_unique<Box>(this), false);
     bind(this, dataset, field);
     connect(this, &QLineEdit::textEdited, this, &DBDateEdit::edited);
     QAction* calendar = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     calendar->setToolTip(QStringLiteral("Calendário"));
     connect(calendar, &QAction::triggered, this, &DBDateEdit::showCalendar);
+    showDate(QDate());
     DBDateEdit::load();
+}
+
+void DBDateEdit::edited()
+{
+    if (!m_loading)
+        m_typing->changed();
+}
+
+QDate DBDateEdit::date() const
+{
+    return m_held;
+}
+
+QString DBDateEdit::format() const
+{
+    return m_format == Day ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("MM/yyyy");
 }
 
 QString DBDateEdit::digits() const
@@ -886,22 +935,33 @@ bool DBDateEdit::isBlank() const
     return digits().isEmpty();
 }
 
-QDate DBDateEdit::date() const
+QString DBDateEdit::textOf(const QDate& date) const
 {
-    if (m_format == Day)
-        return dates::fromBr(displayText());
-    return QDate::fromString(QStringLiteral("01/") + displayText(), QStringLiteral("dd/MM/yyyy"));
+    if (date.isValid())
+        return date.toString(format());
+    QString blank = format();
+    for (QChar& c : blank)
+        if (c.isLetter())
+            c = u'_';
+    return blank;
+}
+
+void DBDateEdit::showDate(const QDate& date)
+{
+    m_loading = true;
+    setText(textOf(date));
+    m_loading = false;
 }
 
 void DBDateEdit::setDate(const QDate& date)
 {
-    m_loading = true;
-    if (!date.isValid())
-        setText(QString());
-    else
-        setText(date.toString(m_format == Day ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("MM/yyyy")));
-    m_loading = false;
-    edited();
+    m_typing->reset();
+    showDate(date);
+    if (m_dataset && !beginEdit()) {
+        load();
+        return;
+    }
+    hold(date);
 }
 
 void DBDateEdit::setToday()
@@ -909,37 +969,24 @@ void DBDateEdit::setToday()
     setDate(sysclock::today());
 }
 
-void DBDateEdit::edited()
+void DBDateEdit::hold(const QDate& date)
 {
-    if (m_loading)
-        return;
-    // A record that may not be changed keeps its date however the clerk types (a date half typed
-    // over is no change the record could take later either).
-    if (m_dataset && !beginEdit()) {
-        load();
-        return;
-    }
-    const QDate d = date();
-    if (isBlank()) {
-        if (m_dataset)
-            store(QVariant(QMetaType(QMetaType::QString)));
-        Q_EMIT dateChanged(QDate());
-    } else if (d.isValid()) {
-        if (m_dataset)
-            store(dates::toDb(m_format == Day ? d : dates::monthStart(d)));
-        Q_EMIT dateChanged(d);
-    }
+    m_held = date.isValid() && m_format == Month ? dates::monthStart(date) : date;
+    if (m_dataset)
+        store(m_held.isValid() ? dates::toDb(m_held) : QVariant(QMetaType(QMetaType::QString)));
+    Q_EMIT dateChanged(m_held);
 }
 
 void DBDateEdit::load()
 {
+    m_typing->reset();
     if (!m_dataset)
         return;
     m_loading = true;
     const QDate d = dates::fromDb(fieldValue());
-    const QString t =
-        d.isValid() ? d.toString(m_format == Day ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("MM/yyyy")) : QString();
-    if (t != displayText() || t.isEmpty())
+    m_held = d.isValid() && m_format == Month ? dates::monthStart(d) : d;
+    const QString t = textOf(d);
+    if (t != displayText())
         setText(t);
     // The record's date, shown or saved: what the clerk typed before is no longer the clerk's
     // change, even where the text stayed the same.
@@ -950,6 +997,9 @@ void DBDateEdit::load()
 bool DBDateEdit::event(QEvent* event)
 {
     const Delivery delivery(this, event);
+    // Leaving is checked once the line has let go of the focus.
+    if (event->type() != QEvent::FocusOut && m_typing->handle(event))
+        return true;
     return QLineEdit::event(event);
 }
 
@@ -957,16 +1007,7 @@ void DBDateEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     // Checked when the clerk leaves it: not when its window loses the focus, nor on a cancel.
-    if (!ui::leavesControl(event))
-        return;
-    if (!isBlank() && !date().isValid()) {
-        ui::warning(QStringLiteral("\"%1\" não é uma data válida.").arg(displayText()));
-        if (m_dataset)
-            load();
-        else
-            clearDate();
-        ui::refuseLeaving(this);
-    }
+    m_typing->handle(event);
 }
 
 void DBDateEdit::showCalendar()

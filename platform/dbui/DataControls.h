@@ -16,6 +16,10 @@
 
 class QButtonGroup;
 
+namespace ui {
+class DateTyping;
+}
+
 namespace dbui {
 
 // Translates an edit mask of the original program ("(99) 99999-9999;1; ") into Qt's
@@ -256,7 +260,9 @@ private:
 // and the buttons "Hoje" and "Limpar". Works bound to a field or on its own (dataset null).
 // Reached by a click while the clerk has not changed it since the record was shown or last
 // saved, its whole date is typed over; a date the clerk typed, left or not, takes a click as the
-// place to mend a digit.
+// place to mend a digit. Typed as every date box is (ui::DateTyping): the field (and date())
+// holds each real date typed, or the date it had while what is typed is no date; a text that is
+// no date, or a year before 1900 or after 2099, is refused when the clerk leaves the box.
 class DBDateEdit : public QLineEdit, public DataControl {
     Q_OBJECT
 public:
@@ -278,10 +284,20 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    class Box;
+    // What the context menu's paste, cut or undo left.
     void edited();
+    QString format() const;
+    // The date as the box shows it: blanks where there is none.
+    QString textOf(const QDate& date) const;
+    void showDate(const QDate& date);
+    // Holds `date` for the form and the field.
+    void hold(const QDate& date);
     void showCalendar();
     QString digits() const;
     Format m_format;
+    QDate m_held;
+    ui::DateTyping* m_typing = nullptr;
 };
 
 // A picture kept in a blob field (BMP or JPEG bytes as they came from the file).

@@ -594,6 +594,7 @@ const QString kCnpj = QStringLiteral("CNPJ inválido! Deseja continuar?");
 const QString kCpf = QStringLiteral("CPF inválido!");
 const QString kSemSocio = QStringLiteral("Sócio não cadastrado!");
 const QString kDataImpossivel = QStringLiteral("\"31/02/2026\" não é uma data válida.");
+const QString kAnoForaDaFaixa = QStringLiteral("\"22/10/1202\" não é uma data válida: o ano deve estar entre 1900 e 2099.");
 const QString kChaveFixa = QStringLiteral(
     "O código de um registro já gravado não pode ser mudado: nada foi gravado. Para um registro com outro código, use "
     "\"Novo\".");
@@ -647,6 +648,10 @@ TEST_F(FieldChecksOnSaving, TheFieldIsCheckedBeforeTheSave)
          Modo::Clique, 0, {kDataImpossivel}, inicioDaBeta, "2020-01-01", true},
         {"impossible date not told on a cancel", "Patronais", nullptr, "DBEdit11", "31022026", Modo::Cancelar, 0, {},
          inicioDaBeta, "2020-01-01", false},
+        {"a year before 1900 refused, the clerk back in it", "Patronais", nullptr, "DBEdit11", "22101202", Modo::AltG, 0,
+         {kAnoForaDaFaixa}, inicioDaBeta, "2020-01-01", true},
+        {"a year before 1900 refused, the clerk back in it", "Patronais", nullptr, "DBEdit11", "22101202", Modo::Clique, 0,
+         {kAnoForaDaFaixa}, inicioDaBeta, "2020-01-01", true},
         {"CPF refused", "Socios", nullptr, "txtCPF", "11111111112", Modo::AltG, 0, {kCpf}, cpfDaSocia, "-", true},
         {"CPF refused", "Socios", nullptr, "txtCPF", "11111111112", Modo::CtrlEnter, 0, {kCpf}, cpfDaSocia, "-", true},
         {"CPF not told on a cancel", "Socios", nullptr, "txtCPF", "11111111112", Modo::Cancelar, 0, {}, cpfDaSocia, "-",

@@ -9,6 +9,7 @@
 #include "core/MenuForms.h"
 #include "core/forms/Cadastro.h"
 #include "platform/dbui/DataControls.h"
+#include "platform/ui/Prompter.h"
 #include "registries/MenuForms.h"
 #include "services/MenuForms.h"
 #include "slips/MenuForms.h"
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <functional>
@@ -530,6 +532,97 @@ TEST_F(MenuForms, EveryDateBoxTakesTheDateTypedAfterAClick)
     // The boxes the clerk found mixing the dates: the fee slip's and the associative slip's due dates.
     EXPECT_TRUE(vistas.contains(QStringLiteral("GuiaMensalidadeScioUsurio1/dtVencimento"))) << vistas.join(u' ').toStdString();
     EXPECT_TRUE(vistas.contains(QStringLiteral("GuiaAssociativa1/dtVencimento"))) << vistas.join(u' ').toStdString();
+}
+
+namespace {
+
+// A click and keys after the clerk typed 20/01/2027 (or 01/2027, 2027) over 15/12/2026 (or
+// 12/2026, 2026) in a date box with the layout `formato`.
+struct Emenda {
+    const char* formato;
+    const char* caso;
+    int posicao;          // where the click puts the cursor
+    const char* teclas;   // typed then
+    const char* mostrado; // the box shows
+    int bipes;            // keys refused
+    const char* aviso;    // said when the clerk leaves the box
+    const char* final;    // shown and held once left
+};
+
+const Emenda kEmendas[] = {
+    {"dd/MM/yyyy", "23 at the start of the day", 0, "23", "23/01/2027", 0, "", "23/01/2027"},
+    {"dd/MM/yyyy", "a whole date from the start of the day", 0, "25022028", "25/02/2028", 0, "", "25/02/2028"},
+    {"dd/MM/yyyy", "a whole date after the day", 2, "22102027", "20/22/1020", 2, "\"20/22/1020\" não é uma data válida.",
+     "20/01/2027"},
+    {"dd/MM/yyyy", "a year before 1900 at the start of the year", 6, "1202", "20/01/1202", 0,
+     "\"20/01/1202\" não é uma data válida: o ano deve estar entre 1900 e 2099.", "20/01/2027"},
+    {"MM/yyyy", "03 at the start of the month", 0, "03", "03/2027", 0, "", "03/2027"},
+    {"MM/yyyy", "a whole month from the start", 0, "022028", "02/2028", 0, "", "02/2028"},
+    {"MM/yyyy", "a whole month after the month", 2, "102027", "01/1020", 2,
+     "\"01/1020\" não é uma data válida: o ano deve estar entre 1900 e 2099.", "01/2027"},
+    {"MM/yyyy", "a month that is none", 0, "13", "13/2027", 0, "\"13/2027\" não é uma data válida.", "01/2027"},
+    {"yyyy", "a year typed over", 0, "2030", "2030", 0, "", "2030"},
+    {"yyyy", "its last two digits", 2, "31", "2031", 0, "", "2031"},
+    {"yyyy", "a digit past the end", 4, "5", "2027", 1, "", "2027"},
+    {"yyyy", "a year before 1900", 0, "1899", "1899", 0, "\"1899\" não é uma data válida: o ano deve estar entre 1900 e 2099.",
+     "2027"},
+};
+
+// The date a box holds, in its own layout (for a dialog's box that takes what is typed only when
+// the clerk leaves it, too).
+QString dataGuardada(const QWidget* caixa)
+{
+    if (const auto* d = qobject_cast<const QDateTimeEdit*>(caixa))
+        return d->date().toString(d->displayFormat());
+    return static_cast<const dbui::DBDateEdit*>(caixa)->date().toString(dateFormat(caixa));
+}
+
+} // namespace
+
+// Every date box of every form the menu opens, the dialogs' and the record editors' alike: once
+// the clerk has typed a date, a click puts the cursor where it falls and each digit typed lands
+// there, over the digit there; a key with no digit to land on is refused with a beep, and a text
+// that is no date (or a year outside 1900-2099) is refused with a word when the clerk leaves the
+// box, which shows and holds again the date it showed before the click.
+TEST_F(MenuForms, EveryDateBoxTakesEachDigitWhereTheCursorStands)
+{
+    QStringList vistas;
+    QSet<QString> formatos;
+    cadaFormulario([&](const QString& item, QWidget* janela) {
+        for (QWidget* caixa : caixasDeData(janela)) {
+            vistas << item + u'/' + caixa->objectName();
+            const QString formato = dateFormat(caixa);
+            formatos << formato;
+            QLineEdit* linha = dateLine(caixa);
+            for (const Emenda& c : kEmendas) {
+                if (formato != QLatin1String(c.formato))
+                    continue;
+                SCOPED_TRACE(item.toStdString() + ", " + caixa->objectName().toStdString() + ", " + c.caso);
+                showDate(caixa, QDate(2026, 12, 15));
+                typeDate(caixa, DateEntry::AfterFirstPart, QDate(2027, 1, 20));
+                ASSERT_EQ(linha->displayText().toStdString(), QDate(2027, 1, 20).toString(formato).toStdString());
+                prompter.clear();
+                const quint64 bipes = ui::beepsGiven();
+                testing_support::typeAt(caixa, c.posicao, QString::fromLatin1(c.teclas));
+                EXPECT_EQ(linha->displayText().toStdString(), c.mostrado);
+                EXPECT_EQ(ui::beepsGiven() - bipes, quint64(c.bipes));
+                QApplication::focusWidget()->clearFocus(); // the clerk leaves the box
+                EXPECT_EQ(prompter.texts().join(u'|').toStdString(), c.aviso);
+                EXPECT_EQ(linha->displayText().toStdString(), c.final);
+                EXPECT_EQ(dataGuardada(caixa).toStdString(), c.final);
+            }
+        }
+    });
+    qWarning("VISTAS %d: %s", int(vistas.size()), qPrintable(vistas.join(u' ')));
+    // The boxes the clerk found keeping their date or storing another: the fee slip's due date,
+    // the dental book's purge, the dismissals' date; and every layout has its cases.
+    for (const char* caixa :
+         {"GuiaMensalidadeScioUsurio1/dtVencimento", "ExcluirAgendadentista1/dtData", "Desligamentos1/dtDataCancelamento"})
+        EXPECT_TRUE(vistas.contains(QString::fromLatin1(caixa))) << vistas.join(u' ').toStdString();
+    for (const QString& formato : formatos)
+        EXPECT_TRUE(std::any_of(std::begin(kEmendas), std::end(kEmendas), [&](const Emenda& c) {
+            return formato == QLatin1String(c.formato);
+        })) << formato.toStdString();
 }
 
 namespace {

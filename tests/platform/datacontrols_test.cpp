@@ -1,3 +1,4 @@
+#include "platform/db/Database.h"
 #include "platform/dbui/DataControls.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/SelectOnEntry.h"
@@ -301,6 +302,92 @@ TEST_F(DataAwareControls, AClickMendsWhatTheClerkTypedUntilTheRecordIsSavedOrAno
         db::exec(QStringLiteral("UPDATE CoisasTeste SET Data = '2026-12-15', Valor = 100 WHERE Coisa_ID = 10"));
         db::exec(QStringLiteral("UPDATE CoisasTeste SET Data = '2027-01-20', Valor = 123400 WHERE Coisa_ID = 20"));
         ds.refresh();
+    }
+}
+
+// Both kinds of date box, a dialog's date edit (with its parts) and a record's date box, take
+// what the clerk types after a click into a date the clerk typed where the cursor stands, over
+// the digit there: a key that cannot land there is refused with a beep, and a text that is no
+// date (or a year outside 1900-2099) is refused with a word when the clerk leaves the box, which
+// then holds and shows again the date it showed when the clerk clicked to mend it. Meanwhile the
+// box holds no date but the one it shows or that one.
+TEST_F(DataAwareControls, EveryDigitTypedAfterAClickLandsWhereTheCursorStands)
+{
+    db::exec(QStringLiteral("UPDATE CoisasTeste SET Data = '2026-12-15' WHERE Coisa_ID = 10"));
+    ds.refresh();
+    QWidget janela;
+    auto* dialogo = new QDateEdit(&janela);
+    dialogo->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dialogo->setCalendarPopup(true);
+    ui::selectOnEntry(dialogo);
+    auto* registro = new dbui::DBDateEdit(&ds, QStringLiteral("Data"), &janela);
+    auto* outro = new QLineEdit(&janela);
+    auto* linha = new QHBoxLayout(&janela);
+    for (QWidget* w : {static_cast<QWidget*>(dialogo), static_cast<QWidget*>(registro), static_cast<QWidget*>(outro)})
+        linha->addWidget(w);
+    testing_support::showActive(&janela);
+    // The clerk typed 22/01/2027 over the date shown (15/12/2026), then clicks and types again.
+    const struct {
+        const char* caso;
+        int posicao;          // where the click puts the cursor
+        bool apaga;           // Backspace pressed after the click
+        const char* teclas;   // then typed
+        const char* mostrado; // the box shows
+        const char* guardado; // and holds (none: the date shown before the click)
+        int bipes;            // keys refused
+        const char* aviso;    // said when the clerk leaves the box
+        const char* final;    // shown and held once left
+    } casos[] = {
+        {"23 at the start of the day", 0, false, "23", "23/01/2027", "23/01/2027", 0, "", "23/01/2027"},
+        {"3 between the digits of the day", 1, false, "3", "23/01/2027", "23/01/2027", 0, "", "23/01/2027"},
+        {"a whole date from the start of the day", 0, false, "25022028", "25/02/2028", "25/02/2028", 0, "", "25/02/2028"},
+        {"a whole date with its separators", 0, false, "25/02/2028", "25/02/2028", "25/02/2028", 0, "", "25/02/2028"},
+        {"a whole date after the day", 2, false, "22102027", "22/22/1020", nullptr, 2, "\"22/22/1020\" não é uma data válida.",
+         "22/01/2027"},
+        {"a year before 1900", 6, false, "1202", "22/01/1202", nullptr, 0,
+         "\"22/01/1202\" não é uma data válida: o ano deve estar entre 1900 e 2099.", "22/01/2027"},
+        {"a year after 2099", 6, false, "2100", "22/01/2100", nullptr, 0,
+         "\"22/01/2100\" não é uma data válida: o ano deve estar entre 1900 e 2099.", "22/01/2027"},
+        {"a day its month does not have", 0, false, "3102", "31/02/2027", nullptr, 0, "\"31/02/2027\" não é uma data válida.",
+         "22/01/2027"},
+        {"a letter", 0, false, "x", "22/01/2027", "22/01/2027", 1, "", "22/01/2027"},
+        {"a digit past the end", 10, false, "5", "22/01/2027", "22/01/2027", 1, "", "22/01/2027"},
+        {"Backspace after the day, then a digit", 2, true, "5", "25/01/2027", "25/01/2027", 0, "", "25/01/2027"},
+        {"Backspace after the day, then nothing", 2, true, "", "2_/01/2027", nullptr, 0, "\"2_/01/2027\" não é uma data válida.",
+         "22/01/2027"},
+    };
+    const auto guardada = [&](QWidget* caixa) {
+        if (caixa == dialogo)
+            return dialogo->date().toString(QStringLiteral("dd/MM/yyyy"));
+        // The record's date box holds its date in the field.
+        const QString doRegistro = dates::fromDb(ds.value("Data")).toString(QStringLiteral("dd/MM/yyyy"));
+        EXPECT_EQ(registro->date().toString(QStringLiteral("dd/MM/yyyy")).toStdString(), doRegistro.toStdString());
+        return doRegistro;
+    };
+    for (QWidget* caixa : {static_cast<QWidget*>(dialogo), static_cast<QWidget*>(registro)}) {
+        QLineEdit* texto = testing_support::dateLine(caixa);
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(caixa == dialogo ? "a dialog's date edit, " : "a record's date box, ") + c.caso);
+            ds.cancel();
+            testing_support::showDate(caixa, QDate(2026, 12, 15));
+            outro->setFocus();
+            prompter.clear();
+            testing_support::typeDate(caixa, testing_support::DateEntry::AfterFirstPart, QDate(2027, 1, 22));
+            ASSERT_EQ(texto->displayText(), QStringLiteral("22/01/2027"));
+            const quint64 bipes = ui::beepsGiven();
+            QTest::mouseClick(texto, Qt::LeftButton, Qt::NoModifier, testing_support::pointAt(texto, c.posicao));
+            ASSERT_EQ(texto->cursorPosition(), c.posicao);
+            if (c.apaga)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.teclas));
+            EXPECT_EQ(texto->displayText().toStdString(), c.mostrado);
+            EXPECT_EQ(guardada(caixa).toStdString(), c.guardado ? c.guardado : "22/01/2027");
+            EXPECT_EQ(ui::beepsGiven() - bipes, quint64(c.bipes));
+            QTest::mouseClick(outro, Qt::LeftButton);
+            EXPECT_EQ(prompter.texts().join(u'|').toStdString(), c.aviso);
+            EXPECT_EQ(texto->displayText().toStdString(), c.final);
+            EXPECT_EQ(guardada(caixa).toStdString(), c.final);
+        }
     }
 }
 

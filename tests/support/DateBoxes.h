@@ -48,8 +48,9 @@ inline QString dateFormat(const QWidget* box)
 {
     if (const auto* d = qobject_cast<const QDateTimeEdit*>(box))
         return d->displayFormat();
-    return static_cast<const QLineEdit*>(box)->inputMask().startsWith(QLatin1String("99/99/")) ? QStringLiteral("dd/MM/yyyy")
-                                                                                              : QStringLiteral("MM/yyyy");
+    // A record's date box shows its layout, with blanks where there is no date.
+    return static_cast<const QLineEdit*>(box)->displayText().size() == 10 ? QStringLiteral("dd/MM/yyyy")
+                                                                          : QStringLiteral("MM/yyyy");
 }
 
 // The date the box holds, in its own format; empty for a box that takes what is typed only when
