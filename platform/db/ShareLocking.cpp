@@ -106,13 +106,19 @@ sqlite3_file* systemFile(sqlite3_file* file)
     return self(file)->system;
 }
 
-int setLock(int fd, short type, off_t start, off_t length)
+struct flock bytes(short type, off_t start, off_t length)
 {
     struct flock lock = {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = start;
     lock.l_len = length;
+    return lock;
+}
+
+int setLock(int fd, short type, off_t start, off_t length)
+{
+    struct flock lock = bytes(type, start, length);
     int r = 0;
     do
         r = ::fcntl(fd, F_OFD_SETLK, &lock);
@@ -129,11 +135,7 @@ void letGo(int fd, off_t start, off_t length)
 // `type` on the range.
 bool heldElsewhere(int fd, short type, off_t start, off_t length)
 {
-    struct flock lock = {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = start;
-    lock.l_len = length;
+    struct flock lock = bytes(type, start, length);
     if (::fcntl(fd, F_OFD_GETLK, &lock) != 0)
         return true; // cannot tell: taken for another desk's, which is waited for
     return lock.l_type != F_UNLCK;
@@ -243,11 +245,7 @@ int checkReserved(sqlite3_file* file, int* held)
     }
     if (f->lockFd < 0)
         return SQLITE_OK;
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = kReservedByte;
-    lock.l_len = 1;
+    struct flock lock = bytes(F_WRLCK, kReservedByte, 1);
     if (::fcntl(f->lockFd, F_OFD_GETLK, &lock) != 0)
         return SQLITE_IOERR_CHECKRESERVEDLOCK;
     *held = lock.l_type != F_UNLCK;
