@@ -2,6 +2,7 @@
 // earlier file of its name as it was and only a hidden work file, which the next export of that
 // name removes (never the work file of an export another desk is still writing).
 #include "platform/files/ExportFile.h"
+#include "support/AsClerk.h"
 #include "support/SmallDisk.h"
 #include "support/StoppedRun.h"
 
@@ -116,25 +117,14 @@ struct ClerksExport {
 };
 std::optional<ClerksExport> exportAsClerk(const QString& name, const QByteArray& text)
 {
-    QTemporaryDir answers;
-    const QString said = answers.filePath(QStringLiteral("said"));
-    if (::chmod(QFile::encodeName(answers.path()).constData(), 0777) != 0)
-        return std::nullopt;
-    testing_support::StoppedRun run(QStringLiteral("-"), [&](const testing_support::StoppedRun::Reached&) {
-        if ((::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            || ::access(QFile::encodeName(answers.path()).constData(), W_OK) != 0)
-            return 4;
+    const std::optional<QString> said = testing_support::asClerk([&] {
         files::ExportFile file(name);
         const bool written = file.open() && file.write(text) == text.size() && file.commit();
-        QFile out(said);
-        if (!out.open(QIODevice::WriteOnly) || out.write((written ? QString() : file.message()).toUtf8()) < 0)
-            return 4;
-        return written ? 0 : 1;
+        return written ? QString() : file.message();
     });
-    const int status = run.letGo();
-    if (status != 0 && status != 1)
+    if (!said)
         return std::nullopt;
-    return ClerksExport{status == 0, QString::fromUtf8(contents(said))};
+    return ClerksExport{said->isEmpty(), *said};
 }
 
 // An export over a name that is a symbolic link writes the file the link leads to, in its own
@@ -169,7 +159,8 @@ TEST(ExportFiles, ANameThatIsALinkIsWrittenThroughToTheFileItLeadsTo)
             writeFile(at.filePath(QString::fromUtf8(c.file)), "versão anterior");
         for (const Link& link : c.links) {
             const QString to = QString::fromUtf8(link.to).replace(QStringLiteral("@"), root.path());
-            ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at.filePath(QString::fromUtf8(link.name))).constData()),
+            ASSERT_EQ(::symlink(QFile::encodeName(to).constData(),
+                                QFile::encodeName(at.filePath(QString::fromUtf8(link.name))).constData()),
                       0);
         }
         const QStringList before = names(at.filePath(QStringLiteral("pasta")));
@@ -213,9 +204,10 @@ TEST(ExportFiles, ThroughALinkOntoAFullDiskTheFileItLeadsToStaysAsItWas)
         ASSERT_TRUE(out.open());
         out.write(QByteArray(200 * 1024, 'n'));
         EXPECT_FALSE(out.commit());
-        EXPECT_EQ(out.message(), QStringLiteral("Não foi possível gravar o arquivo \"%1\": o disco está cheio.\n\n"
-                                                "O arquivo que já havia com este nome não foi alterado.")
-                                     .arg(link));
+        EXPECT_EQ(out.message(),
+                  QStringLiteral("Não foi possível gravar o arquivo \"%1\": o disco está cheio.\n\n"
+                                 "O arquivo que já havia com este nome não foi alterado.")
+                      .arg(link));
     }
     EXPECT_EQ(contents(file), "versão anterior");
     EXPECT_EQ(linkText(link), QFile::encodeName(file));
