@@ -150,8 +150,9 @@ void TformBackupRest::btnCopiaClick()
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".bkp");
 
-    // Writing the archive over the database itself would destroy the database before it is read.
-    if (QFileInfo(file).absoluteFilePath() == QFileInfo(databaseFile()).absoluteFilePath()) {
+    // Writing the archive over the database itself would destroy the database before it is read,
+    // whatever names (links) lead the two to the one file.
+    if (files::followLinks(file) == maintenance::databaseTarget(databaseFile())) {
         ui::message(QStringLiteral("O backup não pode ser gravado sobre o próprio banco de dados.\n"
                                    "Escolha outro nome de arquivo."),
                     QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
