@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/net/Smtp.h"
 #include "support/FakePrompter.h"
+#include "support/FilePermissions.h"
 #include "support/ReplyServer.h"
 #include "support/ShowField.h"
 #include "support/TempDatabase.h"
@@ -41,16 +42,15 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <memory>
 #include <openssl/evp.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::ReplyServer;
 using testing_support::TempDatabase;
+using testing_support::UnderFilePermissions;
 
 namespace {
 
@@ -1068,32 +1068,6 @@ int mode(const QString& path)
         | (p & QFile::ReadGroup ? 040 : 0) | (p & QFile::WriteGroup ? 020 : 0) | (p & QFile::ExeGroup ? 010 : 0)
         | (p & QFile::ReadOther ? 04 : 0) | (p & QFile::WriteOther ? 02 : 0) | (p & QFile::ExeOther ? 01 : 0);
 }
-
-// While it lives, file permissions bind this thread as they bind any user's desk, even when the
-// tests run as the superuser (whose override of them is set aside meanwhile).
-class UnderFilePermissions {
-public:
-    UnderFilePermissions()
-    {
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
-    }
-    ~UnderFilePermissions()
-    {
-        if (m_lowered)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-    UnderFilePermissions(const UnderFilePermissions&) = delete;
-    UnderFilePermissions& operator=(const UnderFilePermissions&) = delete;
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_lowered = false;
-};
 
 // Several desks on one database: a desk here is its own configuration file and its own start
 // of the program on the one database file (made with its key, as a new installation has it).

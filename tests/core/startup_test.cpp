@@ -14,6 +14,7 @@
 #include "support/CoreTables.h"
 #include "support/FakePrompter.h"
 #include "support/FakeStartupSteps.h"
+#include "support/FilePermissions.h"
 #include "support/StoppedRun.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
@@ -853,6 +854,55 @@ TEST_F(ClimbingLinks, TheDeskIsMarkedAndTheRestoreWritesWhereTheSystemOpens)
         QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as atualizações produzam efeito!"));
     EXPECT_EQ(realUnionName(), QStringLiteral("SINDICATO DO BACKUP"));
     linksAsTheyWere();
+}
+
+// The start and the restore ask the folder the database really stands in (where SQLite writes its
+// journal and the restore its work file), not the one of the link: a read-only folder of the
+// link alone stops neither, and the message of a restore that could not write names the folder
+// that refused.
+TEST_F(ClimbingLinks, TheFolderThatRefusesIsTheOneTheDatabaseStandsIn)
+{
+    const QString archive = backupNamed(QStringLiteral("SINDICATO DO BACKUP"));
+    const QString before = realUnionName();
+    const struct {
+        const char* what;
+        QString readOnly; // the folder without write permission
+        bool startStops;
+        QString restoreSays;
+    } cases[] = {
+        {"the database's own folder", realFolder, true,
+         QStringLiteral("Não foi possível gravar o banco de dados restaurado na pasta do banco de dados (\"%1\").\n"
+                        "O banco de dados atual (Dados.mdb) não foi alterado.")
+             .arg(realFolder)},
+        {"the folder of the link Dados.mdb", linkFolder, false,
+         QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as atualizações produzam efeito!")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFile::setPermissions(c.readOnly,
+                                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                              | QFile::ReadOther | QFile::ExeOther));
+        program::resetEnding();
+        prompter.clear();
+        dm.Banco = dbFolder;
+        EXPECT_EQ(dm.verificaPasta(), !c.startStops);
+        EXPECT_EQ(prompter.texts(),
+                  c.startStops ? QStringList{QStringLiteral(
+                      "Erro - O banco de dados está atribuído para somente leitura! Processo interrompido!")}
+                               : QStringList());
+        program::resetEnding();
+        prompter.clear();
+        {
+            const testing_support::UnderFilePermissions asAnyDesk;
+            restoreThroughTheDialog(archive);
+        }
+        EXPECT_EQ(prompter.lastText(), c.restoreSays);
+        EXPECT_EQ(realUnionName(), c.startStops ? before : QStringLiteral("SINDICATO DO BACKUP"));
+        ASSERT_TRUE(QFile::setPermissions(c.readOnly,
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        linksAsTheyWere();
+    }
 }
 
 // A database whose pages (512 bytes) leave no room for the mark beside SQLite's own locks: no desk
