@@ -13,6 +13,7 @@
 #include "platform/ui/Clock.h"
 #include "support/CoreTables.h"
 #include "support/FakePrompter.h"
+#include "support/FakeMountTable.h"
 #include "support/FakeStartupSteps.h"
 #include "support/FilePermissions.h"
 #include "support/StoppedRun.h"
@@ -905,23 +906,92 @@ TEST_F(ClimbingLinks, TheFolderThatRefusesIsTheOneTheDatabaseStandsIn)
     }
 }
 
-// A database whose pages (512 bytes) leave no room for the mark beside SQLite's own locks: no desk
-// can mark it, so neither the repair nor the restore can know that no other desk has it open, and
-// both change nothing and say why, each under its own title.
-TEST_F(DesksAndMaintenance, WithoutTheMarkNeitherTheRepairNorTheRestoreReplacesTheDatabase)
+// A database whose header is damaged (its page size unreadable, "SQLite format 3" intact) is
+// marked all the same: while a desk holds its mark the repair and the restore are refused, and
+// once it ended the restore, the remedy for a damaged database, puts the archive in its place.
+TEST_F(DesksAndMaintenance, ADamagedHeaderNeitherUnmarksTheDatabaseNorStopsItsRestore)
 {
     const QString archive = backupNamed(QStringLiteral("SINDICATO DO BACKUP"));
     {
-        const QSqlDatabase d = db::open(database(), QStringLiteral("paginas"));
-        db::exec(d, QStringLiteral("PRAGMA page_size = 512"));
-        db::exec(d, QStringLiteral("VACUUM"));
+        QFile f(database());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(16));
+        ASSERT_EQ(f.write(QByteArray("\x01\x00", 2)), 2);
     }
-    db::close(QStringLiteral("paginas"));
-    ASSERT_EQ(pageSizeOf(database()), 512);
+    // A desk that had the database open before it was damaged.
+    StoppedRun desk(QStringLiteral("marked"), [this](const StoppedRun::Reached& reached) {
+        maintenance::DeskMark::program().release(); // a desk of its own
+        if (maintenance::DeskMark::program().share(database()) != maintenance::DeskMark::Taken)
+            return 4;
+        reached(QStringLiteral("marked"));
+        return 0;
+    });
+    ASSERT_TRUE(desk.stopped()) << "the other desk could not mark the database";
     bothRefusedWith(archive,
-                    QStringLiteral("Não foi possível confirmar que o programa não está aberto em outra estação: as páginas "
-                                   "do banco de dados (512 bytes) são pequenas demais para a marca das estações.\nO banco "
-                                   "de dados não foi alterado."));
+                    QStringLiteral(
+                        "Falha na operação!. Se alguém estiver utilizando o programa, peça para sair e tente novamente!"));
+    EXPECT_EQ(desk.letGo(), 0);
+    prompter.clear();
+    restoreThroughTheDialog(archive);
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as atualizações produzam efeito!"));
+    EXPECT_EQ(unionName(), QStringLiteral("SINDICATO DO BACKUP"));
+}
+
+// The database's folder mounted so that every lock stays on this desk (cifs "nobrl", NFS
+// "nolock" or "local_lock=all"): each start says so in words the office can act on and goes on,
+// and the repair and the restore change nothing and say why. Mounted as shares carry locks,
+// nothing is said.
+TEST_F(DesksAndMaintenance, AFolderWhoseLocksStayOnTheDeskIsSaidAtEachStartAndKeepsTheRepairAndRestoreOut)
+{
+    const QString archive = backupNamed(QStringLiteral("SINDICATO DO BACKUP"));
+    const QByteArray real = QFile::encodeName(QFileInfo(dbFolder).canonicalFilePath());
+    const struct {
+        const char* type;
+        const char* options;
+        const char* option; // "" where the locks reach the other desks
+    } cases[] = {
+        {"cifs", "rw,vers=3.1.1,cache=strict,nobrl,uid=1000", "nobrl"},
+        {"nfs", "rw,vers=3,nolock,proto=tcp", "nolock"},
+        {"nfs4", "rw,vers=4.2,local_lock=all", "local_lock=all"},
+        {"cifs", "rw,vers=3.1.1,cache=strict,uid=1000", ""},
+        {"nfs4", "rw,vers=4.2,local_lock=none", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.options);
+        const testing_support::FakeMountTable mounts("22 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n"
+                                                     "40 22 0:50 / " + real + " rw,relatime - " + c.type
+                                                     + " //servidor/dados " + c.options + "\n");
+        prompter.clear();
+        ASSERT_TRUE(dm.DataModuleCreate());
+        const QString option = QString::fromLatin1(c.option);
+        if (option.isEmpty()) {
+            EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+        } else {
+            ASSERT_EQ(prompter.shown().size(), 1);
+            EXPECT_EQ(prompter.shown().first().title, QStringLiteral("Atenção"));
+            EXPECT_EQ(prompter.shown().first().text,
+                      QStringLiteral("A pasta do banco de dados (%1) está montada nesta estação com a opção \"%2\", que "
+                                     "deixa as travas dos arquivos só nesta estação: as outras estações não as veem.\n"
+                                     "Com o programa aberto em mais de uma estação, duas gravações ao mesmo tempo podem "
+                                     "danificar o banco de dados, e \"Reparar e Compactar\" e \"Restaurar Backup\" não "
+                                     "serão feitos.\nPeça ao responsável pela rede que monte a pasta sem a opção \"%2\".")
+                          .arg(dbFolder, option));
+        }
+        dm.fechaConexao();
+        if (!option.isEmpty())
+            bothRefusedWith(archive,
+                            QStringLiteral("Não foi possível confirmar que o programa não está aberto em outra estação: a "
+                                           "pasta do banco de dados está montada nesta estação com a opção \"%1\", que "
+                                           "deixa as travas dos arquivos só nesta estação.\nO banco de dados não foi "
+                                           "alterado.")
+                                .arg(option));
+        maintenance::DeskMark::program().release();
+    }
+    // Mounted as it should be, the repair goes on.
+    prompter.clear();
+    repairThroughTheDialog();
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Banco de dados reparado com sucesso!"));
 }
 
 // A repair killed once its copy is made leaves the copy beside the database; the next start
