@@ -146,8 +146,10 @@ bool TdmPrincipal::somenteLeitura(const QString& folder)
         const QFile::Permissions write = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
         return !info.isWritable() || !(info.permissions() & write);
     };
-    // SQLite writes its journal beside the file, so the folder must be writable too.
-    return readOnly(folder) || readOnly(QDir(folder).filePath(kDatabaseFile));
+    // SQLite writes its journal beside the file, so the folder must be writable too: the folder
+    // of the file Dados.mdb leads to, where the system (and SQLite) really writes.
+    const QString file = maintenance::databaseTarget(QDir(folder).filePath(kDatabaseFile));
+    return readOnly(QFileInfo(file).absolutePath()) || readOnly(file);
 }
 
 bool TdmPrincipal::verificaPasta()

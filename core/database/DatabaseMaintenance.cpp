@@ -196,8 +196,6 @@ QString whyUnmarked(int error)
 
 QString databaseTarget(const QString& file)
 {
-    if (!QFileInfo(file).isSymLink())
-        return file;
     const QString target = files::followLinks(file);
     return target.isEmpty() ? file : target;
 }

@@ -153,9 +153,10 @@ inline constexpr qint64 kDeskGateOffset = kDeskMarkOffset + 1;
 // lock stays on this machine (the mount option named); empty where the locks reach the other desks.
 QString localLocksWarning(const QString& file);
 
-// The file the name `file` leads to: the name itself, or where a symbolic link standing under it
-// leads (links followed to their end, whether a file stands there or not). Links round in a loop
-// give the name itself, which no mark can then be taken on.
+// The file the name `file` leads to, as the system (and SQLite) opens it: every symbolic link on
+// the way followed from the folder it really stands in, to its end, whether a file stands there
+// or not (files::followLinks). Links round in a loop give the name itself, which no mark can then
+// be taken on.
 QString databaseTarget(const QString& file);
 // What the clerk is told when a repair or a restore cannot take the mark alone at all: nothing
 // changed, and why.
