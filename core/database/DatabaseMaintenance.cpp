@@ -207,17 +207,29 @@ QString unmarkedMessage(const QString& reason)
         .arg(reason);
 }
 
+namespace {
+
+// How a mount that keeps the locks on this desk is said, after "A pasta do banco de dados".
+QString mountedWith(const QString& option)
+{
+    return QStringLiteral("está montada nesta estação com a opção \"%1\", que deixa as travas dos arquivos só nesta "
+                          "estação")
+        .arg(option);
+}
+
+} // namespace
+
 QString localLocksWarning(const QString& file)
 {
-    const QString option = files::localLockOption(databaseTarget(file));
+    const QString target = databaseTarget(file);
+    const QString option = files::localLockOption(target);
     if (option.isEmpty())
         return {};
-    return QStringLiteral("A pasta do banco de dados (%1) está montada nesta estação com a opção \"%2\", que deixa as "
-                          "travas dos arquivos só nesta estação: as outras estações não as veem.\n"
+    return QStringLiteral("A pasta do banco de dados (%1) %2: as outras estações não as veem.\n"
                           "Com o programa aberto em mais de uma estação, duas gravações ao mesmo tempo podem danificar o "
                           "banco de dados, e \"Reparar e Compactar\" e \"Restaurar Backup\" não serão feitos.\n"
-                          "Peça ao responsável pela rede que monte a pasta sem a opção \"%2\".")
-        .arg(QDir::toNativeSeparators(QFileInfo(databaseTarget(file)).absolutePath()), option);
+                          "Peça ao responsável pela rede que monte a pasta sem a opção \"%3\".")
+        .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()), mountedWith(option), option);
 }
 
 int DeskMark::openFile(const QByteArray& path, short type, Outcome* outcome)
@@ -305,9 +317,7 @@ bool DeskMark::locksStayHere(const QString& file)
     const QString option = files::localLockOption(databaseTarget(file));
     if (option.isEmpty())
         return false;
-    m_reason = QStringLiteral("a pasta do banco de dados está montada nesta estação com a opção \"%1\", que deixa as "
-                              "travas dos arquivos só nesta estação")
-                   .arg(option);
+    m_reason = QStringLiteral("a pasta do banco de dados ") + mountedWith(option);
     return true;
 }
 
