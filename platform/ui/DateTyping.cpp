@@ -583,14 +583,17 @@ void DateTyping::mend()
     if (!m_typing)
         return;
     const Verdict v = verdict(m_box->line()->displayText());
-    if (v.ok)
+    if (v.ok) {
         m_before = v.date;
+        m_beforeTyped = true;
+    }
 }
 
 void DateTyping::begin()
 {
     m_typing = true;
     m_before = m_box->held();
+    m_beforeTyped = m_box->line()->isModified();
     QWidget* widget = m_box->widget();
     // Made while a key of the box is taken: no filter of the box is running past this one.
     m_elsewhere = new Watch(this, widget, Watch::Elsewhere, [this](QEvent*) {
@@ -669,6 +672,8 @@ void DateTyping::refuse()
     const Verdict v = verdict(m_box->line()->displayText());
     end();
     m_box->put(m_before);
+    // The date the clerk typed stays the clerk's: a click there places the cursor to mend it.
+    m_box->line()->setModified(m_beforeTyped);
     warning(v.refusal);
 }
 

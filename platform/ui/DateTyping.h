@@ -17,9 +17,10 @@
 //   word when the clerk leaves the box, presses Enter, takes a shortcut or clicks elsewhere in its
 //   window; the box then holds and shows the date it had when the clerk began typing (or the
 //   date typed when the clerk last clicked into the text to mend it), and the click or key that
-//   would have acted on it does not. Meanwhile the box holds the real date typed, where it takes
-//   each date as it is typed, or else that date. A step of a date edit (arrow keys, wheel, spin buttons) over a typed text
-//   that is no date is refused with a beep.
+//   would have acted on it does not. A date the clerk typed stays the clerk's there: a click into
+//   it places the cursor to mend a digit. Meanwhile the box holds the real date typed, where it
+//   takes each date as it is typed, or else that date. A step of a date edit (arrow keys, wheel,
+//   spin buttons) over a typed text that is no date is refused with a beep.
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -159,6 +160,7 @@ private:
     bool m_typing = false; // the clerk is typing: what is shown may not be the date held
     // The date held when the typing began, or the date typed when the clerk last clicked into it.
     QDate m_before;
+    bool m_beforeTyped = false; // that date is one the clerk typed (and a click there mends it)
     int m_swallow = 0; // a key whose shortcut a refusal stopped: its press goes nowhere
     // While the clerk types: the presses elsewhere, and the box's events ahead of other filters.
     QObject* m_elsewhere = nullptr;

@@ -309,8 +309,8 @@ TEST_F(DataAwareControls, AClickMendsWhatTheClerkTypedUntilTheRecordIsSavedOrAno
 // what the clerk types after a click into a date the clerk typed where the cursor stands, over
 // the digit there: a key that cannot land there is refused with a beep, and a text that is no
 // date (or a year outside 1900-2099) is refused with a word when the clerk leaves the box, which
-// then holds and shows again the date it showed when the clerk clicked to mend it. Meanwhile the
-// box holds no date but the one it shows or that one.
+// then holds and shows again the date it showed when the clerk clicked to mend it, still the
+// clerk's to mend. Meanwhile the box holds no date but the one it shows or that one.
 TEST_F(DataAwareControls, EveryDigitTypedAfterAClickLandsWhereTheCursorStands)
 {
     db::exec(QStringLiteral("UPDATE CoisasTeste SET Data = '2026-12-15' WHERE Coisa_ID = 10"));
@@ -387,6 +387,9 @@ TEST_F(DataAwareControls, EveryDigitTypedAfterAClickLandsWhereTheCursorStands)
             EXPECT_EQ(prompter.texts().join(u'|').toStdString(), c.aviso);
             EXPECT_EQ(texto->displayText().toStdString(), c.final);
             EXPECT_EQ(guardada(caixa).toStdString(), c.final);
+            // The date the clerk typed, shown again, is still the clerk's: a click there mends it.
+            testing_support::typeAt(caixa, 0, QStringLiteral("23"));
+            EXPECT_EQ(texto->displayText().toStdString(), "23" + std::string(c.final).substr(2));
         }
     }
 }
