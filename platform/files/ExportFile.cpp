@@ -43,6 +43,16 @@ QString refusal(const QString& target, const QString& file)
     return {};
 }
 
+} // namespace
+
+ExportTarget judgeExportTarget(const QString& name)
+{
+    const QString file = followLinks(name);
+    return {file, refusal(name, file)};
+}
+
+namespace {
+
 // The reason of a failed writing, as the end of a sentence, from the system's error number
 // ("o disco está cheio" for a full disk; 0: the file could not be written whole).
 QString writeFailure(int error)

@@ -33,6 +33,19 @@
 
 namespace files {
 
+// What the rules above make of a name a file is to be written under, for writers that make their
+// work files themselves (the backup's volumes): the file its links lead to, and why nothing may be
+// written there.
+struct ExportTarget {
+    // The file the name's links lead to, the name itself when it is no link (empty for links that
+    // lead round in a loop).
+    QString file;
+    // Why nothing may be written under the name (a folder, a link to a folder, a loop, a file this
+    // user may not write), as the end of a sentence; empty when the file may be written.
+    QString refusal;
+};
+ExportTarget judgeExportTarget(const QString& name);
+
 class ExportFile : public QIODevice {
 public:
     explicit ExportFile(const QString& target);

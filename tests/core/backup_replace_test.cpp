@@ -327,6 +327,36 @@ TEST_F(BackupOverAnArchive, WhileABackupNamesTheVolumesNoOtherRunNamesOrReadsThe
     }
 }
 
+// Volume names that are links into another folder are written through: each volume goes where its
+// link leads, beside that file until it takes its name, and the links stay. A backup killed between
+// the names of its volumes is finished there too by the next restore, which restores it whole.
+TEST_F(BackupOverAnArchive, VolumesNamedByLinksAreWrittenThroughAndFinishedWhereTheyLead)
+{
+    const QString source = path(QStringLiteral("Dados.mdb"));
+    const QByteArray data = randomBytes(13 * TBackupFile::kChunkSize - 1000, 7);
+    writeFile(source, data);
+    QTemporaryDir other;
+    const QString archive = path(QStringLiteral("copia.bkp"));
+    const QStringList linked{QStringLiteral("copia.bkp"), QStringLiteral("copia.002")};
+    for (const QString& name : linked)
+        ASSERT_TRUE(QFile::link(QDir(other.path()).filePath(name), path(name)));
+
+    auto killed = backupStoppedAt(QStringLiteral("named copia.bkp"), source, archive, kSmallVolume);
+    ASSERT_TRUE(killed->stopped());
+    ASSERT_TRUE(killed->kill());
+    killed.reset();
+    // The second volume waits under its work name beside the file its link leads to.
+    EXPECT_EQ(hiddenFiles(other.path()).size(), 1);
+
+    EXPECT_EQ(restored(archive), (QMap<QString, QByteArray>{{QStringLiteral("dados.mdb"), data}}));
+    for (const QString& name : linked) {
+        EXPECT_TRUE(QFileInfo(path(name)).isSymLink()) << name.toStdString();
+        EXPECT_TRUE(QFileInfo(QDir(other.path()).filePath(name)).isFile()) << name.toStdString();
+    }
+    EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty()) << hiddenFiles(folder.path()).join(u' ').toStdString();
+    EXPECT_TRUE(hiddenFiles(other.path()).isEmpty()) << hiddenFiles(other.path()).join(u' ').toStdString();
+}
+
 // A backup that gives the volumes their names while a restore reads them (here between the
 // restore's first and second volume): the restore is refused at the next volume rather than
 // reading the first volume of one archive and the rest of another, and the archive, read again,

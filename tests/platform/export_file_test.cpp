@@ -2,7 +2,9 @@
 // earlier file of its name as it was and only a hidden work file, which the next export of that
 // name removes (never the work file of an export another desk is still writing).
 #include "platform/files/ExportFile.h"
+#include "support/AsClerk.h"
 #include "support/SmallDisk.h"
+#include "support/Standing.h"
 #include "support/StoppedRun.h"
 
 #include <QDir>
@@ -20,6 +22,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using testing_support::linkText;
+using testing_support::standing;
 
 namespace {
 
@@ -84,14 +89,6 @@ TEST(ExportFiles, AnExportKilledPartWayLeavesTheEarlierFileAndTheNextOneRemovesW
     EXPECT_TRUE(workFiles(folder.path()).isEmpty());
 }
 
-// What a symbolic link holds, as it was written.
-QByteArray linkText(const QString& path)
-{
-    char buffer[4096];
-    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
-    return n < 0 ? QByteArray("(no link)") : QByteArray(buffer, n);
-}
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -107,34 +104,16 @@ QStringList names(const QString& folder)
 }
 
 // What an export of `text` under `name` gives the clerk: whether it was written, and what the
-// clerk was told ("" when it was written). It runs in a process of its own, as another user than
-// the files' owner when the test runs as root, whom no permission stops; nullopt when the test
-// cannot act as a clerk here.
-struct ClerksExport {
-    bool written;
-    QString said;
-};
-std::optional<ClerksExport> exportAsClerk(const QString& name, const QByteArray& text)
+// clerk was told ("" when it was written); nullopt when the test cannot act as a clerk here.
+std::optional<testing_support::ClerksRun> exportAsClerk(const QString& name, const QByteArray& text)
 {
-    QTemporaryDir answers;
-    const QString said = answers.filePath(QStringLiteral("said"));
-    if (::chmod(QFile::encodeName(answers.path()).constData(), 0777) != 0)
-        return std::nullopt;
-    testing_support::StoppedRun run(QStringLiteral("-"), [&](const testing_support::StoppedRun::Reached&) {
-        if ((::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            || ::access(QFile::encodeName(answers.path()).constData(), W_OK) != 0)
-            return 4;
+    return testing_support::runAsClerk([&](QString* said) {
         files::ExportFile file(name);
         const bool written = file.open() && file.write(text) == text.size() && file.commit();
-        QFile out(said);
-        if (!out.open(QIODevice::WriteOnly) || out.write((written ? QString() : file.message()).toUtf8()) < 0)
-            return 4;
-        return written ? 0 : 1;
+        if (!written)
+            *said = file.message();
+        return written;
     });
-    const int status = run.letGo();
-    if (status != 0 && status != 1)
-        return std::nullopt;
-    return ClerksExport{status == 0, QString::fromUtf8(contents(said))};
 }
 
 // An export over a name that is a symbolic link writes the file the link leads to, in its own
@@ -276,10 +255,10 @@ TEST(ExportFiles, WhereNoFileCanBeMadeTheFileOfThatNameIsWrittenInPlace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray before = contents(c.file);
-        const std::optional<ClerksExport> done = exportAsClerk(c.name, c.text);
+        const std::optional<testing_support::ClerksRun> done = exportAsClerk(c.name, c.text);
         if (!done)
             GTEST_SKIP() << "the test cannot act as a clerk here";
-        EXPECT_EQ(done->written, c.saved);
+        EXPECT_EQ(done->done, c.saved);
         EXPECT_EQ(done->said, c.refusal);
         EXPECT_EQ(contents(c.file), c.saved ? c.text : before);
         EXPECT_EQ(names(closed), (QStringList{QStringLiteral("Protegido.pdf"), QStringLiteral("Relatório.pdf")}));
@@ -287,28 +266,6 @@ TEST(ExportFiles, WhereNoFileCanBeMadeTheFileOfThatNameIsWrittenInPlace)
         EXPECT_EQ(linkText(open + QStringLiteral("/Atalho.pdf")), "../fechada/Relatório.pdf");
     }
     mode(closed, 0755);
-}
-
-// What stands under each name of a folder, hidden ones included, a line each: a link and where
-// it leads, a folder, or a file with its permissions and bytes.
-std::string standing(const QString& folder)
-{
-    std::string found;
-    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        const QString path = QDir(folder).filePath(name);
-        struct stat st = {};
-        QByteArray what;
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-            what = "(gone)";
-        else if (S_ISLNK(st.st_mode))
-            what = "link to " + linkText(path);
-        else if (S_ISDIR(st.st_mode))
-            what = "folder";
-        else
-            what = QByteArray::number(st.st_mode & 0777, 8) + ' ' + contents(path);
-        found += name.toStdString() + ": " + what.toStdString() + '\n';
-    }
-    return found;
 }
 
 // A name the export may not write: a file the clerk may not write (even in a folder where new
@@ -353,10 +310,10 @@ TEST(ExportFiles, ANameThatMayNotBeWrittenIsRefusedAndLeavesWhatStoodThere)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString name = folder + u'/' + QLatin1String(c.name);
-        const std::optional<ClerksExport> done = exportAsClerk(name, "novo");
+        const std::optional<testing_support::ClerksRun> done = exportAsClerk(name, "novo");
         if (!done)
             GTEST_SKIP() << "the test cannot act as a clerk here";
-        EXPECT_FALSE(done->written);
+        EXPECT_FALSE(done->done);
         EXPECT_EQ(done->said.toStdString(),
                   QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.\n\n%3")
                       .arg(name, QString::fromUtf8(c.reason), QString::fromUtf8(c.earlier))
