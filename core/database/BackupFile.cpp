@@ -370,24 +370,39 @@ bool namingUnderWay(const QString& archive)
     return false;
 }
 
-// Waits for every backup that is giving the volumes of `archive` their names (that holds a journal
-// of their naming) to end it; `step` hears when a wait begins. True when it waited.
-bool waitForNaming(const QString& archive, const std::function<void(const QString&)>& step)
+// Opens each journal of the naming of `archive`'s volumes in turn and hands it (`fd`) to `test`,
+// until one answers true; true when one did.
+bool anyNamingJournal(const QString& archive, const std::function<bool(int fd)>& test)
 {
-    bool waited = false;
     for (const QFileInfo& journal : files::matchingFiles(QFileInfo(archive).absolutePath(), namingJournals(archive))) {
         const int fd = ::open(QFile::encodeName(journal.filePath()).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
             continue;
-        if (!files::lockWorkFile(fd, F_RDLCK, false) && (errno == EAGAIN || errno == EACCES)) {
-            if (step)
-                step(QStringLiteral("waiting for the naming of ") + QFileInfo(archive).fileName());
-            files::lockWorkFile(fd, F_RDLCK, true);
-            waited = true;
-        }
+        const bool found = test(fd);
         ::close(fd);
+        if (found)
+            return true;
     }
-    return waited;
+    return false;
+}
+
+// True when a live run holds a journal of the naming of `archive`'s volumes: a backup is giving
+// them their names, or is about to.
+bool namingHeld(const QString& archive)
+{
+    return anyNamingJournal(archive, [](int fd) {
+        return !files::lockWorkFile(fd, F_RDLCK, false) && (errno == EAGAIN || errno == EACCES);
+    });
+}
+
+// Waits for every backup that is giving the volumes of `archive` their names (that holds a journal
+// of their naming) to end it.
+void waitForNaming(const QString& archive)
+{
+    anyNamingJournal(archive, [](int fd) {
+        files::lockWorkFile(fd, F_RDLCK, true);
+        return false;
+    });
 }
 
 // The names of the work files that backups which did not end left in an archive's folder: those
@@ -1594,8 +1609,14 @@ bool TBackupFile::Restaurar(const QString& source, const QString& targetPath)
             reportError();
             return false;
         }
-        if (!waitForNaming(source, OnStep))
+        if (!namingHeld(source))
             break;
+        if (OnStep)
+            OnStep(QStringLiteral("waiting for the naming of ") + QFileInfo(source).fileName());
+        if (!OnNamingWait)
+            waitForNaming(source);
+        else if (!OnNamingWait([&source] { return namingHeld(source); }))
+            return false;
     }
     if (!stream && !QFileInfo(source).isFile())
         return false;
