@@ -13,12 +13,20 @@
 # CASES_PER_SHARD). The entries' temporary files go to a folder in memory (/dev/shm) when there
 # is one, or to $VORSO_TEST_TMPDIR when ctest starts with it set.
 #
-#   vorso_add_suites(tests_core PREFIX core CASES_PER_SHARD 6 TIMEOUT 300)
+# The suites listed in tests/windows_share_suites.txt run once more, in entries of their own named
+# "winshare.<prefix>.<Suite>" (label `winshare`), with the library WINDOWS_LOCKS loaded first: the
+# temporary files then follow the lock rules of a Windows or Samba share.
+#
+#   vorso_add_suites(tests_core PREFIX core CASES_PER_SHARD 6 TIMEOUT 300 WINDOWS_LOCKS vorso_windows_locks)
 
 function(vorso_add_suites target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;CASES_PER_SHARD;TIMEOUT;SHARD_SECONDS" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;CASES_PER_SHARD;TIMEOUT;SHARD_SECONDS;WINDOWS_LOCKS" "")
   if(NOT arg_SHARD_SECONDS)
     set(arg_SHARD_SECONDS 3)
+  endif()
+  set(windows_locks "")
+  if(arg_WINDOWS_LOCKS)
+    set(windows_locks "$<TARGET_FILE:${arg_WINDOWS_LOCKS}>")
   endif()
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
@@ -29,6 +37,8 @@ set(prefix [==[${arg_PREFIX}]==])
 set(per_shard ${arg_CASES_PER_SHARD})
 set(shard_seconds ${arg_SHARD_SECONDS})
 set(costs_file [==[${CMAKE_CURRENT_FUNCTION_LIST_DIR}/suite_costs.txt]==])
+set(windows_suites_file [==[${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows_share_suites.txt]==])
+set(windows_locks [==[${windows_locks}]==])
 set(settings_file [==[${include_file}]==])
 set(timeout ${arg_TIMEOUT})
 set(workdir [==[${CMAKE_CURRENT_BINARY_DIR}]==])

@@ -194,15 +194,13 @@ void TformGeraRemessa::geraNaoGerados()
 
 void TformGeraRemessa::concluiInterrompidas(qint64 conta)
 {
-    remessa::Interrompidas feitas;
+    QList<remessa::Resultado> feitas;
     {
         forms::WaitCursor espera;
         feitas = remessa::concluiInterrompidas(db::connection(), conta);
     }
-    for (const remessa::Resultado& r : std::as_const(feitas.gravadas))
+    for (const remessa::Resultado& r : std::as_const(feitas))
         ui::information(remessa::avisoDeConcluida(r), kTitulo, this);
-    for (const remessa::Resultado& r : std::as_const(feitas.semArquivo))
-        ui::warning(remessa::avisoSemArquivo(r), kTitulo, this);
 }
 
 void TformGeraRemessa::geraNovamente()

@@ -35,8 +35,8 @@ public:
 private:
     void geraNaoGerados();
     void geraNovamente();
-    // Names the account's remittances interrupted after they were recorded, and says what became
-    // of each.
+    // Names the account's remittances interrupted after they were recorded, and says once where
+    // each was written.
     void concluiInterrompidas(qint64 conta);
     // The file's full name: the account's folder, or the save dialog (empty: cancelled).
     QString destino(const remessa::DadosConta& conta, qint64 numero);

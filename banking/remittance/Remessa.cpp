@@ -5,6 +5,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Rows.h"
+#include "platform/files/ExportFile.h"
 #include "platform/files/WorkFile.h"
 #include "slips/accounts/ContaBancaria.h"
 
@@ -17,10 +18,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace remessa {
 
@@ -52,7 +55,9 @@ QString selecao()
     // The names are the fixed captions of the kinds, written into the statement as literals.
     QString tipo = QStringLiteral(", CASE B.Guia");
     for (int guia = 1; guia <= 6; ++guia)
-        tipo += QStringLiteral(" WHEN %1 THEN '%2'").arg(guia).arg(guias::nome(guia, guias::Boleto::Remessa).replace(u'\'', QStringLiteral("''")));
+        tipo += QStringLiteral(" WHEN %1 THEN '%2'")
+                    .arg(guia)
+                    .arg(guias::nome(guia, guias::Boleto::Remessa).replace(u'\'', QStringLiteral("''")));
     return QStringLiteral("SELECT B.*, ") + QString::fromUtf8(kColunasConta) + QString::fromUtf8(kColunasPagador) + tipo
         + QStringLiteral(" ELSE '' END AS TipoGuia ");
 }
@@ -194,14 +199,6 @@ qint64 contagemDaConta(const QSqlDatabase& database, qint64 conta, qint64 antesD
     return n.toLongLong() + 1;
 }
 
-// The hidden work file of a remittance of an account, before it takes its name: "." and the
-// file's usual name (whatever name the clerk chose), then the work
-// files' mark and six random characters.
-QString modeloTemporario(const QString& pasta, qint64 numero, const QString& extensao)
-{
-    return files::workPatternBeside(pasta + u'/' + nomeArquivo(numero, extensao));
-}
-
 // The names of the work files of an account's remittances ("." and the file's usual name, then
 // the random part).
 QString padraoSobras(const QString& extensao)
@@ -225,67 +222,81 @@ private:
     QString m_motivo;
 };
 
-// A file of remittance `numero` written under a temporary name in the folder of its final name,
-// which it takes only at publica(). Until then it goes away with this object. A folder standing
-// under the final name is refused before anything is written, so before anything is stamped.
+// The work files recorded as waiting to take their remittance's name, by their names (their
+// random part makes them their own, so that a desk that reaches the folder by another path knows
+// them too).
+QSet<QString> trabalhosRegistrados(const QSqlDatabase& database)
+{
+    QSet<QString> registrados;
+    QSqlQuery q = db::exec(database, QStringLiteral("SELECT ArquivoTrabalho FROM RemessasPendentes"));
+    while (q.next())
+        registrados.insert(QFileInfo(q.value(0).toString()).fileName());
+    return registrados;
+}
+
+// What the clerk reads after a failure that leaves a new remittance's boletos as they were.
+const QString kNadaMarcado = QStringLiteral(" Nenhum boleto foi marcado como enviado.");
+
+// A file of a remittance, written by the export rules under a work name beside the file it is to
+// be (where the links of its name lead), which takes that file's name only at publica(). Until
+// then it goes away with this object. What stands in the way (a missing folder, a folder under
+// the name, a file the clerk may not write, links that lead to a folder or round in a loop) is
+// refused before anything is written, so before anything is stamped; `depois` ends each message
+// (what became of the boletos). Of the earlier work files of that name, those recorded
+// (`registrados`) stay.
 class ArquivoNovo {
 public:
-    ArquivoNovo(const QString& final, qint64 numero, const QString& extensao)
-        : m_final(final), m_tmp(modeloTemporario(QFileInfo(final).path(), numero, extensao))
+    ArquivoNovo(const QString& final, const QSet<QString>& registrados, const QString& depois)
+        : m_final(final), m_depois(depois),
+          m_arquivo(final, [registrados](const QString& caminho) { return !registrados.contains(QFileInfo(caminho).fileName()); })
     {
         const QFileInfo alvo(final);
         const QString pasta = alvo.path();
         if (!QFileInfo(pasta).isDir())
-            throw FalhaNoArquivo(QStringLiteral("A pasta %1 não existe. Nenhum boleto foi marcado como enviado.").arg(pasta),
+            throw FalhaNoArquivo(QStringLiteral("A pasta %1 não existe.").arg(pasta) + depois,
                                  QStringLiteral("a pasta não existe"));
         if (alvo.isDir() && !alvo.isSymLink())
             throw FalhaNoArquivo(QStringLiteral("Na pasta %1 já existe uma pasta chamada \"%2\", o nome que o arquivo da "
                                                 "remessa deve ter. Renomeie ou remova essa pasta e clique em \"Gerar "
-                                                "Remessa\" novamente. Nenhum boleto foi marcado como enviado.")
-                                     .arg(pasta, alvo.fileName()),
+                                                "Remessa\" novamente.")
+                                         .arg(pasta, alvo.fileName())
+                                     + depois,
                                  QStringLiteral("já existe uma pasta com esse nome"));
-        if (!m_tmp.open())
-            throw FalhaNoArquivo(QStringLiteral("Não foi possível criar o arquivo em %1: %2. "
-                                                "Nenhum boleto foi marcado como enviado.")
-                                     .arg(pasta, m_tmp.errorString()),
-                                 m_tmp.errorString());
+        if (!m_arquivo.open())
+            throw FalhaNoArquivo(m_arquivo.message() + depois, m_arquivo.reason());
     }
-    // Appends bytes to the temporary file.
+    // Appends bytes to the work file.
     void acrescenta(const char* dados, qsizetype tamanho)
     {
-        if (!m_tmp.write(dados, tamanho))
-            throw falhaAoGravar();
-    }
-    // Every byte is in the file; the disk starts taking the last ones (guarda() waits for them).
-    void fecha()
-    {
-        if (!m_tmp.flush())
+        if (m_arquivo.write(dados, tamanho) != tamanho)
             throw falhaAoGravar();
     }
     // Every byte is on the disk.
     void guarda()
     {
-        if (!m_tmp.sync())
+        if (!m_arquivo.onDisk())
             throw falhaAoGravar();
     }
     // The file takes its name (answers why not, or nothing).
-    QString publica() { return m_tmp.publish(m_final) ? QString() : m_tmp.errorString(); }
+    QString publica() { return m_arquivo.commit() ? QString() : m_arquivo.reason(); }
     // The file stays under its work name, as it stands, for a later run to name.
-    void mantem() { m_tmp.keep(); }
-    // Its full name while it is being written.
-    QString nomeDeTrabalho() const { return QFileInfo(m_tmp.fileName()).absoluteFilePath(); }
+    void mantem() { m_arquivo.keep(); }
+    // Its full name while it is being written, and the name it takes.
+    QString nomeDeTrabalho() const { return QFileInfo(m_arquivo.workName()).absoluteFilePath(); }
+    QString nomeFinal() const { return m_arquivo.file(); }
 
 private:
     FalhaNoArquivo falhaAoGravar() const
     {
-        return FalhaNoArquivo(QStringLiteral("Erro ao gravar o arquivo %1: %2. Nenhum boleto foi marcado como enviado.")
-                                  .arg(m_final, m_tmp.errorString()),
-                              m_tmp.errorString());
+        return FalhaNoArquivo(QStringLiteral("Erro ao gravar o arquivo %1: %2.").arg(m_final, m_arquivo.reason()) + m_depois,
+                              m_arquivo.reason());
     }
 
     QString m_final;
-    files::WorkFile m_tmp;
+    QString m_depois;
+    files::ExportFile m_arquivo;
 };
+using AbreArquivo = std::function<std::unique_ptr<ArquivoNovo>()>;
 
 void avisa(const Observador& o, Etapa e)
 {
@@ -294,15 +305,15 @@ void avisa(const Observador& o, Etapa e)
 }
 
 // Checks the boletos as they are read and writes those the bank can register into a new file
-// under a temporary name beside `res.arquivo`, made when the first bytes are ready (a file the
-// account refuses, or with nothing to send, makes none); fills the result's state, count and
-// held-back list. The file is returned with all its bytes only when the result is Gravado.
-std::unique_ptr<ArquivoNovo> escreve(const Remessa& r, const ProximoTitulo& proximo, const QString& extensao, Resultado& res)
+// (made by `abre` when the first bytes are ready: a file the account refuses, or with nothing to
+// send, makes none); fills the result's state, count and held-back list. The file is returned
+// with all its bytes only when the result is Gravado.
+std::unique_ptr<ArquivoNovo> escreve(const Remessa& r, const ProximoTitulo& proximo, const AbreArquivo& abre, Resultado& res)
 {
     std::unique_ptr<ArquivoNovo> arquivo;
     SaidaRegistros saida([&](const char* dados, qsizetype tamanho) {
         if (!arquivo)
-            arquivo = std::make_unique<ArquivoNovo>(res.arquivo, res.numero, extensao);
+            arquivo = abre();
         arquivo->acrescenta(dados, tamanho);
     });
     const Escrita e = escreveArquivo(
@@ -330,14 +341,13 @@ std::unique_ptr<ArquivoNovo> escreve(const Remessa& r, const ProximoTitulo& prox
         throw std::logic_error("remessa gravada sem arquivo");
     res.estado = Resultado::Gravado;
     res.gravados = e.gravados;
-    arquivo->fecha();
     return arquivo;
 }
 
 // Reads file `numero` of the account again, its stamped boletos in the order of their numbers
-// with the header count it first carried, into a new file beside `res.arquivo` (see escreve()).
+// with the header count it first carried, into a new file for `res.arquivo` (see escreve()).
 std::unique_ptr<ArquivoNovo> leDeNovo(const QSqlDatabase& database, qint64 conta, const QDate& hoje, const QTime& agora,
-                                      Resultado& res)
+                                      const QSet<QString>& registrados, Resultado& res)
 {
     Remessa r;
     r.hoje = hoje;
@@ -346,7 +356,8 @@ std::unique_ptr<ArquivoNovo> leDeNovo(const QSqlDatabase& database, qint64 conta
     const DadosConta d = leConta(database, conta, r);
     r.sequencia = contagemDaConta(database, conta, res.numero);
     LeitorTitulos titulos(database, sqlDoArquivo(), {conta, res.numero});
-    return escreve(r, std::ref(titulos), d.extensao, res);
+    return escreve(
+        r, std::ref(titulos), [&] { return std::make_unique<ArquivoNovo>(res.arquivo, registrados, QString()); }, res);
 }
 
 // The remittance `numero` has its file under its name: it waits no more.
@@ -358,12 +369,11 @@ void esquece(const QSqlDatabase& database, qint64 numero)
 // What the database keeps of a remittance of an account waiting for its file.
 struct Espera {
     QString arquivo;  // the name its file must take
-    QString trabalho; // the work file its generation left
+    QString trabalho; // the work file that holds it, whole
 };
 
-// Ends the wait of remittance `numero` of the account: answers what was kept of it (nothing when
-// it did not wait). A number that does not wait, as most do not, takes no lock for it.
-std::optional<Espera> encerraEspera(const QSqlDatabase& database, qint64 conta, qint64 numero)
+// What is kept of remittance `numero` of the account while it waits (nothing when it does not).
+std::optional<Espera> espera(const QSqlDatabase& database, qint64 conta, qint64 numero)
 {
     QSqlQuery q = db::exec(database,
                            QStringLiteral("SELECT Arquivo, ArquivoTrabalho FROM RemessasPendentes "
@@ -371,35 +381,47 @@ std::optional<Espera> encerraEspera(const QSqlDatabase& database, qint64 conta, 
                            {numero, conta});
     if (!q.next())
         return std::nullopt;
-    const Espera espera{q.value(0).toString(), q.value(1).toString()};
-    q.finish();
-    esquece(database, numero);
-    return espera;
+    return Espera{q.value(0).toString(), q.value(1).toString()};
 }
 
-// Remittance `numero` of the account waits for its file again, as it did.
-void retomaEspera(const QSqlDatabase& database, qint64 conta, qint64 numero, const Espera& espera)
+// Remittance `numero` of the account, if it still waits, waits for `nova` from now on: answers
+// what it waited for before (nothing when it waits no more).
+std::optional<Espera> passaAEsperar(const QSqlDatabase& database, qint64 conta, qint64 numero, const Espera& nova)
 {
-    db::exec(database,
-             QStringLiteral("INSERT OR IGNORE INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho) "
-                            "VALUES (?, ?, ?, ?)"),
-             {numero, conta, espera.arquivo, espera.trabalho});
+    db::Transaction tr(database, db::Transaction::Immediate);
+    const std::optional<Espera> anterior = espera(database, conta, numero);
+    if (!anterior)
+        return std::nullopt;
+    db::exec(database, QStringLiteral("UPDATE RemessasPendentes SET Arquivo = ?, ArquivoTrabalho = ? WHERE SeqRemessa = ?"),
+             {nova.arquivo, nova.trabalho, numero});
+    tr.commit();
+    return anterior;
 }
 
 // Sweeps the folder of an account's files, inside the caller's transaction: the work files that
 // generations interrupted before their commit left there, which no generation holds, go. A
-// recorded remittance's work file stays, whatever account it is of and wherever that account's
-// files go now: it is that remittance's file, which no one may drop. It is known by its name,
-// which its random part makes its own, so that a desk that reaches the folder by another path
-// knows it too.
-void varre(const QSqlDatabase& database, const QString& pasta, const QString& extensao)
+// recorded remittance's work file (in `registrados`) stays, whatever account it is of and
+// wherever that account's files go now: it is that remittance's file, which no one may drop.
+void varre(const QString& pasta, const QString& extensao, const QSet<QString>& registrados)
 {
-    QSet<QString> registrados;
-    QSqlQuery q = db::exec(database, QStringLiteral("SELECT ArquivoTrabalho FROM RemessasPendentes"));
-    while (q.next())
-        registrados.insert(QFileInfo(q.value(0).toString()).fileName());
     files::removeAbandoned(pasta, padraoSobras(extensao),
                            [&](const QString& caminho) { return !registrados.contains(QFileInfo(caminho).fileName()); });
+}
+
+// True when nothing stands under the name `caminho` in a folder that is there; otherwise
+// `motivo` says why that cannot be told.
+bool sumiu(const QString& caminho, QString* motivo)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(caminho).constData(), &st) == 0) {
+        *motivo = QStringLiteral("o arquivo que ela havia escrito (%1) não pôde ser lido").arg(caminho);
+        return false;
+    }
+    const int erro = errno;
+    if (erro == ENOENT && QFileInfo(QFileInfo(caminho).path()).isDir())
+        return true;
+    *motivo = files::systemError(erro);
+    return false;
 }
 
 } // namespace
@@ -470,15 +492,20 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
             res.arquivo = caminho.left(caminho.size() - fi.fileName().size()) + nomeArquivo(res.numero, d.extensao);
     }
     r.sequencia = contagemDaConta(database, conta, 0);
-    varre(database, QFileInfo(res.arquivo).path(), d.extensao);
+    const QSet<QString> registrados = trabalhosRegistrados(database);
+    varre(QFileInfo(res.arquivo).path(), d.extensao, registrados);
     QStringList foraDoArquivo; // paid, then held back
     std::unique_ptr<ArquivoNovo> arquivo;
     {
         LeitorTitulos titulos(database, sqlCandidatos(), {conta}, &foraDoArquivo);
-        arquivo = escreve(r, std::ref(titulos), d.extensao, res);
+        arquivo = escreve(
+            r, std::ref(titulos), [&] { return std::make_unique<ArquivoNovo>(res.arquivo, registrados, kNadaMarcado); }, res);
     }
     if (res.estado != Resultado::Gravado)
         return res;
+    // The file is whole on the disk before its number counts as sent; only then does it take
+    // its name, so that no file stands under a name whose boletos are not stamped.
+    arquivo->guarda();
     avisa(observador, Etapa::ArquivoGravado);
 
     // The stamp reaches the account's boletos not sent and not cancelled, but those left out of
@@ -501,12 +528,8 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
     db::exec(database,
              QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho) "
                             "VALUES (?, ?, ?, ?)"),
-             {res.numero, conta, QFileInfo(res.arquivo).absoluteFilePath(), arquivo->nomeDeTrabalho()});
+             {res.numero, conta, arquivo->nomeFinal(), arquivo->nomeDeTrabalho()});
     avisa(observador, Etapa::Carimbado);
-
-    // The file is whole on the disk before its number counts as sent; only then does it take
-    // its name, so that no file stands under a name whose boletos are not stamped.
-    arquivo->guarda();
     tr.commit();
     avisa(observador, Etapa::Confirmado);
     res.erro = arquivo->publica();
@@ -533,44 +556,52 @@ Resultado geraNovamente(const QSqlDatabase& database, qint64 conta, qint64 numer
     res.numero = numero;
     res.arquivo = caminho;
     std::unique_ptr<ArquivoNovo> arquivo;
+    bool esperava = false;
     {
         db::Transaction tr(database); // one consistent reading
-        varre(database, QFileInfo(caminho).path(), dadosConta(database, conta).extensao);
-        arquivo = leDeNovo(database, conta, hoje, agora, res);
+        const QSet<QString> registrados = trabalhosRegistrados(database);
+        varre(QFileInfo(caminho).path(), dadosConta(database, conta).extensao, registrados);
+        // A number that does not wait, as most do not, takes no lock for it below.
+        esperava = espera(database, conta, numero).has_value();
+        arquivo = leDeNovo(database, conta, hoje, agora, registrados, res);
         tr.commit();
     }
     if (res.estado != Resultado::Gravado)
         return res;
-    avisa(observador, Etapa::ArquivoGravado);
     arquivo->guarda();
+    avisa(observador, Etapa::ArquivoGravado);
 
-    // The file is whole on the disk. The number waits no more before the file takes its name, so
-    // that a run stopped at any step never leaves the interrupted generation's work file to be
-    // named by the next "Gerar Remessa", nor the number called interrupted, over a file the clerk
-    // may have sent already: stopped before the file has its name, it leaves the number written
-    // nowhere and waiting for nothing, to be written again from here.
-    const std::optional<Espera> espera = encerraEspera(database, conta, numero);
-    avisa(observador, Etapa::EsperaEncerrada);
+    // A waiting number waits until this file has its name: first this file, whole, becomes the
+    // number's recorded work file, then the earlier one goes. A recorded work file thus leaves its
+    // place only by taking the number's name, and a run stopped before the name leaves a whole
+    // file for the next generation to name.
+    std::optional<Espera> anterior;
+    if (esperava)
+        anterior = passaAEsperar(database, conta, numero, {arquivo->nomeFinal(), arquivo->nomeDeTrabalho()});
+    avisa(observador, Etapa::TrabalhoRegistrado);
+    if (anterior && !anterior->trabalho.isEmpty()) {
+        // Unless its generation lives on and names it itself.
+        const QFileInfo t(anterior->trabalho);
+        files::removeAbandoned(t.path(), QRegularExpression::escape(t.fileName()));
+    }
+    avisa(observador, Etapa::AnteriorRemovido);
     const QString erro = arquivo->publica();
     if (!erro.isEmpty()) {
-        // Not written: the number waits as it did, for the next generation to name its work file.
-        if (espera) {
-            try {
-                retomaEspera(database, conta, numero, *espera);
-            } catch (const db::Error&) {
-                // The clerk is told the file was not written, and "Gerados" writes it again.
-            }
-        }
+        // Recorded, whole: the account's next generation names it.
+        if (anterior)
+            arquivo->mantem();
         throw FalhaNoArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(res.arquivo, erro), erro);
     }
     avisa(observador, Etapa::Renomeado);
-
-    // The work file the interrupted generation left goes; a stop before this leaves it to the
-    // sweep, which keeps only the work files of numbers that wait.
-    if (espera && !espera->trabalho.isEmpty()) {
-        const QFileInfo t(espera->trabalho);
-        files::removeAbandoned(t.path(), QRegularExpression::escape(t.fileName()));
+    if (anterior) {
+        try {
+            esquece(database, numero);
+        } catch (const db::Error&) {
+            // The file has its name, as the clerk is told; the account's next generation finds
+            // its work file gone, and says once that it was written.
+        }
     }
+    avisa(observador, Etapa::EsperaEncerrada);
     return res;
 }
 
@@ -579,23 +610,14 @@ QString avisoDeConcluida(const Resultado& r)
     return QStringLiteral("A remessa %1, interrompida, foi gravada em %2").arg(QString::number(r.numero), r.arquivo);
 }
 
-QString avisoSemArquivo(const Resultado& r)
-{
-    return QStringLiteral("A remessa %1 foi registrada e seus boletos foram marcados como enviados, mas a geração foi "
-                          "interrompida antes de o arquivo %2 ser gravado, e o que ela havia escrito não foi encontrado. "
-                          "Se a remessa %1 ainda não foi enviada ao banco, grave-a: abra a página \"Gerados\", escolha a "
-                          "remessa %1 e clique em \"Gerar Remessa\". Este aviso se repete até que isso seja feito.")
-        .arg(QString::number(r.numero), r.arquivo);
-}
-
-Interrompidas concluiInterrompidas(const QSqlDatabase& database, qint64 conta)
+QList<Resultado> concluiInterrompidas(const QSqlDatabase& database, qint64 conta)
 {
     const QString sql = QStringLiteral("SELECT SeqRemessa, Arquivo, ArquivoTrabalho FROM RemessasPendentes "
                                        "WHERE ContaBancaria_ID = ? ORDER BY SeqRemessa");
     // Most generations find nothing recorded, and take no lock for it.
     if (!db::exec(database, sql, {conta}).next())
         return {};
-    Interrompidas feitas;
+    QList<Resultado> feitas;
     // One desk at a time names a file.
     db::Transaction tr(database, db::Transaction::Immediate);
     struct Pendente {
@@ -616,27 +638,26 @@ Interrompidas concluiInterrompidas(const QSqlDatabase& database, qint64 conta)
     }
     for (const Pendente& p : std::as_const(pendentes)) {
         QString motivo;
-        switch (files::adoptAbandoned(p.trabalho, p.res.arquivo, &motivo)) {
+        files::Adoption a = files::Adoption::Missing;
+        if (QFileInfo::exists(p.trabalho) && !(motivo = files::exportRefusal(p.res.arquivo)).isEmpty())
+            a = files::Adoption::Failed;
+        else
+            a = files::adoptAbandoned(p.trabalho, files::followLinks(p.res.arquivo), &motivo);
+        // Gone from a folder that is there: it took its name (a recorded work file leaves its
+        // place only so), whether or not its file is still there, the clerk may have sent it.
+        if (a == files::Adoption::Missing && !sumiu(p.trabalho, &motivo))
+            a = files::Adoption::Failed;
+        switch (a) {
         case files::Adoption::Named:
+        case files::Adoption::Missing:
             esquece(database, p.res.numero);
-            feitas.gravadas << p.res;
+            feitas << p.res;
             break;
         case files::Adoption::Held: // its generation lives on, at this desk or another, and names it
             break;
-        case files::Adoption::Missing:
-            // Looked for in this order, so that a file its generation named meanwhile is found
-            // under one name or the other.
-            if (QFileInfo(p.res.arquivo).isFile()) {
-                // Named by its generation, stopped before it could say so: said now, once.
-                esquece(database, p.res.numero);
-                feitas.gravadas << p.res;
-            } else {
-                feitas.semArquivo << p.res;
-            }
-            break;
         case files::Adoption::Failed: {
             QString antes;
-            for (const Resultado& feita : std::as_const(feitas.gravadas))
+            for (const Resultado& feita : std::as_const(feitas))
                 antes += avisoDeConcluida(feita) + QStringLiteral("\n\n");
             tr.commit(); // what was named stays named
             throw std::runtime_error(

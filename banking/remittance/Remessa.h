@@ -64,23 +64,27 @@ struct Resultado {
 
 // Steps of the unit, for whoever must see them happen (tests stop the unit there).
 enum class Etapa {
-    ArquivoGravado,  // the file is whole under its temporary name
-    Carimbado,       // the boletos are stamped and the number recorded, not yet committed
-    Confirmado,      // the stamp is committed, the file has no name yet
-    EsperaEncerrada, // a file written again: its number waits no more, the file has no name yet
-    Renomeado,       // the file has its name: a new one's record not yet gone; one written again, the
-                     // work file an interrupted generation left not yet gone
+    ArquivoGravado,     // the file is whole on the disk under its work name
+    Carimbado,          // the boletos are stamped and the number recorded, not yet committed
+    Confirmado,         // the stamp is committed, the file has no name yet
+    TrabalhoRegistrado, // a file written again is whole on the disk and its waiting number's
+                        // recorded work file; the work file an interrupted generation left is still there
+    AnteriorRemovido,   // ... that earlier work file is gone; the file has no name yet
+    Renomeado,          // the file has its name; its number still waits (a new one's record, or that
+                        // of a file written again, not yet gone)
+    EsperaEncerrada,    // a file written again has its name and its number waits no more
 };
 using Observador = std::function<void(Etapa)>;
 
 // Writes the account's waiting boletos into a file and stamps them with today and the file's
 // number, in one immediate transaction: the number is taken, the boletos read again and checked,
-// the file written under a temporary name in the file's folder and put on the disk, the boletos
+// the file written under a work name in the file's folder and put on the disk, the boletos
 // stamped and the number recorded as waiting for its file (RemessasPendentes: the name the file
 // must take and the work file that holds it), and the transaction committed; only then does the
 // file take its name, and the record goes. A failure before the commit stamps nothing and leaves
-// no file under its name (a folder standing under that name is refused before the file is
-// written); a file that cannot take its name after it (NaoNomeado) stays whole under its work
+// no file under its name (what the export rules refuse, a folder under that name among them, is
+// refused before the file is written; a name that is a link is written through, and the link
+// stays); a file that cannot take its name after it (NaoNomeado) stays whole under its work
 // name, recorded, as does the file of a process killed there: concluiInterrompidas names it, and
 // geraNovamente writes the same file. First the folder is swept: the work files that generations
 // interrupted before their commit left there and no generation holds (a live one, at this desk or
@@ -91,32 +95,30 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
                const QTime& agora, const Observador& observador = {});
 
 // Writes file `numero` of the account again, from its stamped boletos (cancelled and paid ones
-// included), with the header count it first carried; stamps nothing. Once the file is whole on
-// the disk, and before it takes its name, the number waits no more (its record goes), so that,
-// wherever the run stops, it is never named again nor called interrupted over a file the clerk
-// may have sent; once it has its name, the work file an interrupted generation left goes. A file
-// that cannot take its name throws, and the number waits again as it did.
+// included), with the header count it first carried; stamps nothing. When the number waits for
+// its file, that wait lasts until this file has its name: once the file is whole on the disk, it
+// becomes the number's recorded work file (with the name it is to take), then the work file the
+// interrupted generation left goes, then the file takes its name, and only then does the number
+// wait no more. A recorded work file thus leaves its place only by taking the number's name, and
+// a run stopped at any step leaves either a whole work file that the clerk never got, which the
+// account's next generation names, or a named file that generation says once. A file that
+// cannot take its name throws; a waiting number's file then stays recorded, for that generation
+// to name.
 Resultado geraNovamente(const QSqlDatabase& database, qint64 conta, qint64 numero, const QString& caminho, const QDate& hoje,
                         const QTime& agora, const Observador& observador = {});
 
-// The account's remittances whose generation was interrupted after their number was recorded.
-struct Interrompidas {
-    QList<Resultado> gravadas;   // their work file took its recorded name (numero, arquivo)
-    QList<Resultado> semArquivo; // their work file is gone: written only from the files generated
-};
-// Finishes the account's remittances recorded as waiting for their file: each whose work file no
-// generation holds any more (a live one, at this desk or another, names its own) takes the
-// recorded name as it is, the very file its generation wrote and put on the disk before the
-// commit, wherever the account's files go now, and its record goes. A work file that is gone
-// leaves the number recorded and said (semArquivo), until "Gerados" writes it; one whose file
-// stands under its name already (its generation stopped right after naming it) waits no more and
-// is said as named (gravadas), once.
-// A file that cannot take its name throws, with the number, where and why (and the files named
-// before it): its work file stays, and nothing else is done.
-Interrompidas concluiInterrompidas(const QSqlDatabase& database, qint64 conta);
+// Finishes the account's remittances recorded as waiting for their file, and answers those that
+// have their file under its name now (numero, arquivo): each whose work file no generation holds
+// any more (a live one, at this desk or another, names its own) takes the recorded name as it
+// is, the very file its generation wrote and put on the disk, wherever the account's files go
+// now, by the export rules; one whose work file is gone from its folder took its name (a
+// recorded work file leaves its place only so), whether or not that file is still there (the
+// clerk may have sent it). Either way the record goes, so each is answered once.
+// A work file that cannot be named or looked for (a folder this desk does not reach) throws,
+// with the number, where and why (and the files named before it): the record stays, and nothing
+// else is done.
+QList<Resultado> concluiInterrompidas(const QSqlDatabase& database, qint64 conta);
 // What the clerk is told of such a file: "A remessa N, interrompida, foi gravada em <file>".
 QString avisoDeConcluida(const Resultado& r);
-// ... and of a number whose work file is gone: by number, with "Gerados" as the way to write it.
-QString avisoSemArquivo(const Resultado& r);
 
 } // namespace remessa

@@ -147,6 +147,24 @@ QByteArray randomKey()
     return key;
 }
 
+// Where earlier versions looked for the database's key: beside the name the desk gave the
+// database, so that a desk whose Dados.mdb is a link to a file in another folder kept a key of its
+// own beside the link. Empty when that is where the key lies now (no link, or a link within the
+// folder, or only the folders on the way are links).
+QString keyFileBesideName(const QString& databaseFile)
+{
+    if (databaseFile.isEmpty())
+        return {};
+    const QString there = QFileInfo(databaseFile).absoluteDir().filePath(kKeyName);
+    return files::followLinks(there) == keyFileOf(databaseFile) ? QString() : there;
+}
+
+// The name the program opened its database by (empty when none is open).
+QString openDatabaseName()
+{
+    return QSqlDatabase::contains() ? db::connection().databaseName() : QString();
+}
+
 // The file an earlier version kept the key in: the configuration file's name with ".key".
 QString legacyKeyFile()
 {
@@ -162,6 +180,7 @@ struct Cached {
     QByteArray key;
 };
 Cached g_database;
+Cached g_besideName;
 Cached g_legacy;
 
 QByteArray cachedKey(Cached& cache, const QString& path, mode_t mode)
@@ -175,6 +194,12 @@ QByteArray databaseKey()
 {
     QMutexLocker lock(&g_mutex);
     return cachedKey(g_database, keyFile(), kKeyMode);
+}
+
+QByteArray keyBesideName()
+{
+    QMutexLocker lock(&g_mutex);
+    return cachedKey(g_besideName, keyFileBesideName(openDatabaseName()), kKeyMode);
 }
 
 QByteArray legacyKey()
@@ -243,6 +268,10 @@ std::optional<QString> openSealed(const QString& stored)
         return stored;
     if (auto secret = unseal(databaseKey(), stored))
         return secret;
+    // What this desk sealed before the key moved beside the file the name leads to, or before
+    // it moved beside the database at all.
+    if (auto secret = unseal(keyBesideName(), stored))
+        return secret;
     return unseal(legacyKey(), stored);
 }
 
@@ -252,14 +281,13 @@ QString keyFileOf(const QString& databaseFile)
 {
     if (databaseFile.isEmpty())
         return {};
-    return QFileInfo(databaseFile).absoluteDir().filePath(kKeyName);
+    const QString file = files::followLinks(databaseFile);
+    return QFileInfo(file.isEmpty() ? databaseFile : file).absoluteDir().filePath(kKeyName);
 }
 
 QString keyFile()
 {
-    if (!QSqlDatabase::contains())
-        return {};
-    return keyFileOf(db::connection().databaseName());
+    return keyFileOf(openDatabaseName());
 }
 
 bool isEncrypted(const QString& stored)
@@ -303,6 +331,7 @@ KeyState prepareKey(const QStringList& storedSecrets)
 {
     QMutexLocker lock(&g_mutex);
     g_database = {};
+    g_besideName = {};
     g_legacy = {};
     const QString path = keyFile();
     // Key material a making of the key killed part-way left beside the database goes at start.
@@ -316,14 +345,19 @@ KeyState prepareKey(const QStringList& storedSecrets)
     }
     QStringList sealed;
     std::copy_if(storedSecrets.begin(), storedSecrets.end(), std::back_inserter(sealed), isEncrypted);
-    // The earlier key becomes the database's only when it opens what the database holds: a desk
-    // whose own key sealed none of it must not make the secrets of the others unreadable.
-    const KeyFile earlier = readKey(legacyKeyFile(), kLegacyMode);
+    // An earlier key of this desk becomes the database's only when it opens what the database
+    // holds: a desk whose own key sealed none of it must not make the secrets of the others
+    // unreadable. The one beside the name this desk gives the database first (an earlier version
+    // kept it there when the name was a link), then the one beside its configuration.
+    const KeyFile earlier[] = {readKey(keyFileBesideName(openDatabaseName()), kKeyMode), readKey(legacyKeyFile(), kLegacyMode)};
+    const auto opensAll = [&](const KeyFile& k) {
+        return k.state == Read::Ok
+            && std::all_of(sealed.begin(), sealed.end(), [&](const QString& s) { return unseal(k.key, s).has_value(); });
+    };
     bool made = false;
     KeyState madeAs = KeyState::Created;
-    if (earlier.state == Read::Ok
-        && std::all_of(sealed.begin(), sealed.end(), [&](const QString& s) { return unseal(earlier.key, s).has_value(); })) {
-        made = writeKey(path, earlier.key);
+    if (const auto* found = std::find_if(std::begin(earlier), std::end(earlier), opensAll); found != std::end(earlier)) {
+        made = writeKey(path, found->key);
         madeAs = KeyState::TakenOver;
     } else if (sealed.isEmpty()) {
         made = writeKey(path, randomKey());

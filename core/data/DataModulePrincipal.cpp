@@ -146,8 +146,10 @@ bool TdmPrincipal::somenteLeitura(const QString& folder)
         const QFile::Permissions write = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
         return !info.isWritable() || !(info.permissions() & write);
     };
-    // SQLite writes its journal beside the file, so the folder must be writable too.
-    return readOnly(folder) || readOnly(QDir(folder).filePath(kDatabaseFile));
+    // SQLite writes its journal beside the file, so the folder must be writable too: the folder
+    // of the file Dados.mdb leads to, where the system (and SQLite) really writes.
+    const QString file = maintenance::databaseTarget(QDir(folder).filePath(kDatabaseFile));
+    return readOnly(QFileInfo(file).absolutePath()) || readOnly(file);
 }
 
 bool TdmPrincipal::verificaPasta()
@@ -246,6 +248,11 @@ bool TdmPrincipal::DataModuleCreate()
     // desk repairs or restores it, the start waits and touches nothing.
     if (!marcaBanco())
         return false;
+    // A folder whose locks stay on this desk keeps no desk from another's saves: said at every
+    // start, so that the office has it mounted as it should be.
+    const QString travasLocais = maintenance::localLocksWarning(arquivoBanco());
+    if (!travasLocais.isEmpty())
+        ui::message(travasLocais, QStringLiteral("Atenção"), ui::Icon::Warning);
     // What a restore interrupted at any desk left beside the database; the work file of a
     // restore running at another desk right now is held by it, and stays.
     maintenance::removeRestoreLeftovers(Banco);

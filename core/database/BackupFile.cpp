@@ -763,15 +763,15 @@ bool BackupWriter::openVolume(const QString& name)
     // read-only file, a folder, a link to a folder or round in a loop) is refused and left as it
     // is; one that is a link is written through to the file it leads to, which the volume's work
     // file stands beside and whose name it takes, and the link stays.
-    const files::ExportTarget judged = files::judgeExportTarget(name);
-    if (!judged.refusal.isEmpty()) {
-        writeFailed(Refused, judged.refusal);
+    if (const QString refusal = files::exportRefusal(name); !refusal.isEmpty()) {
+        writeFailed(Refused, refusal);
         return false;
     }
+    const QString target = files::followLinks(name);
     // What backups that did not end left beside a file in another folder goes as it does here.
-    if (QFileInfo(judged.file).absolutePath() != QFileInfo(m_target).absolutePath())
-        files::removeAbandoned(QFileInfo(judged.file).absolutePath(), files::workNamesBeside(judged.file));
-    Volume volume{name, judged.file, std::make_unique<files::WorkFile>(files::workPatternBeside(judged.file)), nullptr};
+    if (QFileInfo(target).absolutePath() != QFileInfo(m_target).absolutePath())
+        files::removeAbandoned(QFileInfo(target).absolutePath(), files::workNamesBeside(target));
+    Volume volume{name, target, std::make_unique<files::WorkFile>(files::workPatternBeside(target)), nullptr};
     if (!volume.file->open()) {
         writeFailed(Creating, volume.file->errorString());
         return false;

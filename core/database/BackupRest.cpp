@@ -158,8 +158,9 @@ void TformBackupRest::btnCopiaClick()
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".bkp");
 
-    // Writing the archive over the database itself would destroy the database before it is read.
-    if (QFileInfo(file).absoluteFilePath() == QFileInfo(databaseFile()).absoluteFilePath()) {
+    // Writing the archive over the database itself would destroy the database before it is read,
+    // whatever names (links) lead the two to the one file.
+    if (files::followLinks(file) == maintenance::databaseTarget(databaseFile())) {
         ui::message(QStringLiteral("O backup não pode ser gravado sobre o próprio banco de dados.\n"
                                    "Escolha outro nome de arquivo."),
                     QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok, this);
@@ -284,16 +285,18 @@ bool restoreDatabase(TBackupFile& backup, const QString& archive, const QString&
     // database goes now; a restore running at another desk holds its work file, which stays.
     maintenance::removeRestoreLeftovers(folder);
     files::WorkFile work(maintenance::restoreWorkFileTemplate(folder));
-    // The archive's database could not be written beside Dados.mdb: a full disk is said as such
-    // (the partial copy removed, the disk still has less room than the database needs).
+    // The archive's database could not be written beside the file Dados.mdb leads to: the
+    // message names that folder, the one that refused, and a full disk is said as such (the
+    // partial copy removed, the disk still has less room than the database needs).
     const auto notWritten = [&](qint64 needed) {
+        const QString targetFolder = QFileInfo(target).absolutePath();
         const qint64 written = work.fileName().isEmpty() ? 0 : QFileInfo(work.fileName()).size();
-        const qint64 free = files::freeBytes(QFileInfo(target).absolutePath());
+        const qint64 free = files::freeBytes(targetFolder);
         const bool full = free >= 0 && needed > 0 && free + written < needed;
         error((full ? QStringLiteral("O disco da pasta do banco de dados (\"%1\") está cheio: não há espaço para o banco de "
                                      "dados restaurado.")
                     : QStringLiteral("Não foi possível gravar o banco de dados restaurado na pasta do banco de dados (\"%1\")."))
-                  .arg(QDir::toNativeSeparators(folder))
+                  .arg(QDir::toNativeSeparators(targetFolder))
               + u'\n' + unchanged);
     };
     if (!work.open()) {

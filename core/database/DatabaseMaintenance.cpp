@@ -1,6 +1,7 @@
 #include "core/database/DatabaseMaintenance.h"
 
 #include "platform/db/Database.h"
+#include "platform/files/Mounts.h"
 #include "platform/files/WorkFile.h"
 #include "schema/Schema.h"
 
@@ -144,14 +145,14 @@ void FileLock::release()
 
 namespace {
 
-// Sets the lock `type` (F_RDLCK, F_WRLCK, F_UNLCK) of the mark on the open file `fd`, without
-// waiting. False with errno when the system refused it.
-bool setMark(int fd, short type)
+// Sets the lock `type` (F_RDLCK, F_WRLCK, F_UNLCK) on the byte `offset` of the open file `fd`,
+// without waiting. False with errno when the system refused it.
+bool setLock(int fd, short type, qint64 offset = kDeskMarkOffset)
 {
     struct flock lock = {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    lock.l_start = kDeskMarkOffset;
+    lock.l_start = offset;
     lock.l_len = 1;
     int r = 0;
     do
@@ -160,27 +161,16 @@ bool setMark(int fd, short type)
     return r == 0;
 }
 
+bool refusedByAnother(int error)
+{
+    return error == EAGAIN || error == EACCES;
+}
+
 void closeFile(int& fd)
 {
     if (fd >= 0)
         ::close(fd);
     fd = -1;
-}
-
-// The size of the pages of the database open as `fd`, from its header (0 when the file is no
-// SQLite database, or is empty: SQLite then makes pages of its own size, never the smallest).
-int pageSize(int fd)
-{
-    static constexpr char kMagic[] = "SQLite format 3";
-    unsigned char header[18] = {};
-    ssize_t n = 0;
-    do
-        n = ::pread(fd, header, sizeof header, 0);
-    while (n < 0 && errno == EINTR);
-    if (n != ssize_t(sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
-        return 0;
-    const int size = header[16] << 8 | header[17];
-    return size == 1 ? 65536 : size;
 }
 
 // Why a file could not be opened or marked (an errno), in the words of the messages.
@@ -207,8 +197,6 @@ QString whyUnmarked(int error)
 
 QString databaseTarget(const QString& file)
 {
-    if (!QFileInfo(file).isSymLink())
-        return file;
     const QString target = files::followLinks(file);
     return target.isEmpty() ? file : target;
 }
@@ -220,46 +208,77 @@ QString unmarkedMessage(const QString& reason)
         .arg(reason);
 }
 
-// Opens the file the name `file` leads to and locks the mark there as `type`: the descriptor, or
-// -1 with the outcome set. A file put under the name meanwhile is opened again.
+QString localLocksWarning(const QString& file)
+{
+    const QString option = files::localLockOption(databaseTarget(file));
+    if (option.isEmpty())
+        return {};
+    return QStringLiteral("A pasta do banco de dados (%1) está montada nesta estação com a opção \"%2\", que deixa as "
+                          "travas dos arquivos só nesta estação: as outras estações não as veem.\n"
+                          "Com o programa aberto em mais de uma estação, duas gravações ao mesmo tempo podem danificar o "
+                          "banco de dados, e \"Reparar e Compactar\" e \"Restaurar Backup\" não serão feitos.\n"
+                          "Peça ao responsável pela rede que monte a pasta sem a opção \"%2\".")
+        .arg(QDir::toNativeSeparators(QFileInfo(databaseTarget(file)).absolutePath()), option);
+}
+
+int DeskMark::openFile(const QByteArray& path, short type, Outcome* outcome)
+{
+    int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    // A desk that may only read the database marks it all the same.
+    if (fd < 0 && (errno == EACCES || errno == EROFS) && type == F_RDLCK)
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        *outcome = errno == ENOENT ? Absent : Unavailable;
+        m_reason = whyUnmarked(errno);
+    }
+    return fd;
+}
+
+DeskMark::Outcome DeskMark::goAlone(int fd, bool shared)
+{
+    if (shared)
+        setLock(fd, F_UNLCK);
+    if (setLock(fd, F_WRLCK))
+        return Taken;
+    const int error = errno;
+    if (shared)
+        setLock(fd, F_RDLCK); // nobody can hold it alone while this desk holds the gate
+    setLock(fd, F_UNLCK, kDeskGateOffset);
+    if (refusedByAnother(error))
+        return Busy;
+    m_reason = whyUnmarked(error);
+    return Unavailable;
+}
+
+// Opens the file the name `file` leads to and marks it: the descriptor, or -1 with the outcome
+// set. A file put under the name meanwhile is opened again.
 int DeskMark::openMarked(const QString& file, short type, Outcome* outcome)
 {
     for (int attempt = 0; attempt < kReplacedAttempts; ++attempt) {
         const QByteArray path = QFile::encodeName(databaseTarget(file));
-        int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-        // A desk that may only read the database marks it all the same.
-        if (fd < 0 && (errno == EACCES || errno == EROFS) && type == F_RDLCK)
-            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0) {
-            *outcome = errno == ENOENT ? Absent : Unavailable;
-            m_reason = whyUnmarked(errno);
+        int fd = openFile(path, type, outcome);
+        if (fd < 0)
             return -1;
-        }
-        // The mark must lie in the lock-byte page: pages of 512 bytes leave it no room there.
-        const int size = pageSize(fd);
-        if (size > 0 && size <= kDeskMarkOffset - kLockBytePage) {
-            ::close(fd);
-            *outcome = Unavailable;
-            m_reason = QStringLiteral("as páginas do banco de dados (%1 bytes) são pequenas demais para a marca das "
-                                      "estações")
-                           .arg(size);
-            return -1;
-        }
-        if (!setMark(fd, type)) {
-            const int error = errno;
-            ::close(fd);
-            if (error == EAGAIN || error == EACCES) {
-                *outcome = Busy;
-            } else {
-                *outcome = Unavailable;
+        *outcome = Taken;
+        if (type == F_WRLCK) {
+            if (!setLock(fd, F_WRLCK, kDeskGateOffset)) {
+                const int error = errno;
+                *outcome = refusedByAnother(error) ? Busy : Unavailable;
                 m_reason = whyUnmarked(error);
+            } else {
+                *outcome = goAlone(fd, false);
             }
+        } else if (!setLock(fd, F_RDLCK)) {
+            const int error = errno;
+            *outcome = refusedByAnother(error) ? Busy : Unavailable;
+            m_reason = whyUnmarked(error);
+        }
+        if (*outcome != Taken) {
+            ::close(fd);
             return -1;
         }
-        if (files::stillNamed(fd, path)) {
-            *outcome = Taken;
+        if (files::stillNamed(fd, path))
             return fd;
-        }
         ::close(fd);
     }
     *outcome = Busy;
@@ -280,6 +299,17 @@ DeskMark::~DeskMark()
 bool DeskMark::holds(int fd, const QString& file)
 {
     return fd >= 0 && files::stillNamed(fd, QFile::encodeName(databaseTarget(file)));
+}
+
+bool DeskMark::locksStayHere(const QString& file)
+{
+    const QString option = files::localLockOption(databaseTarget(file));
+    if (option.isEmpty())
+        return false;
+    m_reason = QStringLiteral("a pasta do banco de dados está montada nesta estação com a opção \"%1\", que deixa as "
+                              "travas dos arquivos só nesta estação")
+                   .arg(option);
+    return true;
 }
 
 DeskMark::Outcome DeskMark::share(const QString& file)
@@ -303,17 +333,21 @@ DeskMark::Outcome DeskMark::takeAlone(const QString& file)
 {
     if (m_alone || m_aloneFd >= 0)
         return Busy;
+    // Where no other desk sees this desk's locks, no mark can say that nobody else is in.
+    if (locksStayHere(file))
+        return Unavailable;
     if (holds(m_fd, file)) {
-        // This desk's own mark: from shared to alone, which fails (and stays shared) while
-        // another desk's program shares it.
-        if (!setMark(m_fd, F_WRLCK)) {
-            if (errno == EAGAIN || errno == EACCES)
+        // This desk's own mark goes alone, which fails (and leaves it shared) while another
+        // desk's program shares it.
+        if (!setLock(m_fd, F_WRLCK, kDeskGateOffset)) {
+            if (refusedByAnother(errno))
                 return Busy;
             m_reason = whyUnmarked(errno);
             return Unavailable;
         }
-        m_alone = true;
-        return Taken;
+        const Outcome outcome = goAlone(m_fd, true);
+        m_alone = outcome == Taken;
+        return outcome;
     }
     Outcome outcome = Unavailable;
     m_aloneFd = openMarked(file, F_WRLCK, &outcome);
@@ -329,7 +363,11 @@ void DeskMark::endAlone()
     if (!m_alone)
         return;
     if (holds(m_fd, m_file)) {
-        setMark(m_fd, F_RDLCK);
+        // Shared again: the lone mark goes first (never asked for over its own), while the gate
+        // keeps any other desk from taking it alone in between.
+        setLock(m_fd, F_UNLCK);
+        setLock(m_fd, F_RDLCK);
+        setLock(m_fd, F_UNLCK, kDeskGateOffset);
         m_alone = false;
         return;
     }

@@ -55,11 +55,18 @@ private:
 // page (the page at 1 GiB, where SQLite stores nothing), past the bytes SQLite locks there itself:
 // a byte SQLite never reads nor writes, so that the mark stands in the way of no read or write even
 // where the system enforces locks (a shared folder of a Windows server, or Samba, mounted by the
-// Linux client). Held by the description itself, it goes neither when another descriptor of the
-// file closes (as SQLite's own locks of the process do) nor before the program ends, and the
-// system drops it when the program dies. It is taken on the file that carries the name when it is
-// taken, never on one another desk replaced meanwhile; a Dados.mdb that is a symbolic link marks
-// the file the link leads to.
+// Linux client). It lies there whatever the file holds (a damaged header included). Held by the
+// description itself, it goes neither when another descriptor of the file closes nor before the
+// program ends, and the system drops it when the program dies. It is taken on the file that
+// carries the name when it is taken, never on one another desk replaced meanwhile; a Dados.mdb
+// that is a symbolic link marks the file the link leads to.
+//
+// A shared folder of Windows or Samba never turns a lock into another in place: a lock asked over
+// one of the asker's own is refused. So the mark is never converted: going alone, a desk lets its
+// shared mark go and then asks for the lone one, and takes the shared one back when refused; going
+// back, it lets the lone one go and asks for the shared one. Meanwhile it holds the gate, the byte
+// after the mark, alone: whoever takes the mark alone holds the gate first, so no other desk can
+// take it alone in between and leave this one without its mark.
 class DeskMark {
 public:
     enum Outcome {
@@ -83,7 +90,8 @@ public:
     Outcome share(const QString& file);
     // The mark alone on the file now under the name `file`, at once: Busy while the program of
     // any other desk holds its own. This desk's shared mark, when it holds that file, becomes the
-    // lone one.
+    // lone one (and stays shared when refused). Unavailable where the folder keeps its locks on
+    // this machine (no other desk would see them).
     Outcome takeAlone(const QString& file);
     // Ends what takeAlone() took: the mark held shared before it is shared again, on the file
     // that carries the name now (the repaired one); one taken only for the work goes.
@@ -114,11 +122,19 @@ public:
     };
 
 private:
-    // Opens the file the name leads to and marks it as `type` (F_RDLCK, F_WRLCK): the descriptor,
-    // or -1 with `outcome` (and reason()) set.
+    // Opens the file the name leads to: the descriptor, or -1 with `outcome` (and reason()) set.
+    int openFile(const QByteArray& path, short type, Outcome* outcome);
+    // Opens the file the name `file` leads to and marks it shared (F_RDLCK) or alone (F_WRLCK,
+    // the gate first): the descriptor, or -1 with `outcome` (and reason()) set. A file put under
+    // the name meanwhile is opened again.
     int openMarked(const QString& file, short type, Outcome* outcome);
+    // On the open file `fd` that holds the gate: the shared mark let go, the lone one asked for,
+    // the shared one back when refused. Busy (with the gate let go) or Taken.
+    Outcome goAlone(int fd, bool shared);
     // True when `fd` is open on the file the name `file` leads to now.
     static bool holds(int fd, const QString& file);
+    // Unavailable, with the reason, when the folder of `file` keeps its locks on this machine.
+    bool locksStayHere(const QString& file);
 
     int m_fd = -1;      // the shared mark (or the lone one it became)
     int m_aloneFd = -1; // a lone mark taken where no shared one was held
@@ -128,13 +144,19 @@ private:
 };
 
 // Where the mark lies in the file: the first byte of SQLite's lock-byte page that SQLite does not
-// lock itself (it locks the first 512). A database whose pages are no larger cannot be marked.
+// lock itself (it locks the first 512), and the gate of the lone mark just after it.
 inline constexpr qint64 kLockBytePage = 0x40000000;
 inline constexpr qint64 kDeskMarkOffset = kLockBytePage + 512;
+inline constexpr qint64 kDeskGateOffset = kDeskMarkOffset + 1;
 
-// The file the name `file` leads to: the name itself, or where a symbolic link standing under it
-// leads (links followed to their end, whether a file stands there or not). Links round in a loop
-// give the name itself, which no mark can then be taken on.
+// What a desk is told at its start when the folder of the database `file` is mounted so that every
+// lock stays on this machine (the mount option named); empty where the locks reach the other desks.
+QString localLocksWarning(const QString& file);
+
+// The file the name `file` leads to, as the system (and SQLite) opens it: every symbolic link on
+// the way followed from the folder it really stands in, to its end, whether a file stands there
+// or not (files::followLinks). Links round in a loop give the name itself, which no mark can then
+// be taken on.
 QString databaseTarget(const QString& file);
 // What the clerk is told when a repair or a restore cannot take the mark alone at all: nothing
 // changed, and why.

@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/IsoDate.h"
 #include "platform/db/Rows.h"
+#include "platform/db/ShareLocking.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -141,6 +142,14 @@ QString busyMessage()
     return QStringLiteral("O banco de dados está em uso por outra estação. Tente novamente em alguns instantes.");
 }
 
+QString lockRefusedMessage()
+{
+    return QStringLiteral("A pasta do banco de dados recusou a trava do arquivo de que a operação precisa, sem que outra "
+                          "estação a esteja usando. Nada foi gravado.\n"
+                          "Peça ao responsável pela rede que verifique como a pasta compartilhada está montada nesta "
+                          "estação.");
+}
+
 QString replacedMessage()
 {
     return QStringLiteral("O banco de dados foi restaurado ou reparado em outra estação e nada foi gravado nesta.\n"
@@ -152,6 +161,8 @@ Error failure(int code, const QString& databaseText, const QSqlDatabase& databas
     const int primary = code & 0xFF;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return Error(busyMessage(), databaseText, code);
+    if (code == SQLITE_IOERR_LOCK)
+        return Error(lockRefusedMessage(), databaseText, code);
     if (primary == SQLITE_READONLY && database.isValid() && fileReplaced(database))
         return Error(replacedMessage(), databaseText, code);
     return Error(QStringLiteral("Erro no banco de dados: ") + meaning(code, databaseText), databaseText, code);
@@ -212,6 +223,7 @@ bool isSqliteFile(const QString& file)
     static const char magic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     sqlite3* handle = nullptr;
     bool sqlite = false;
+    installShareLocking();
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_file* opened = nullptr;
         char header[sizeof magic] = {};
@@ -227,6 +239,8 @@ static QSqlDatabase openConnection(const QString& file, const QString& connectio
 {
     if (QSqlDatabase::contains(connectionName))
         close(connectionName);
+    // Every database of the program is locked as a shared folder of another system allows.
+    installShareLocking();
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     database.setDatabaseName(file);
     if (!database.open()) {

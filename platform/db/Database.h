@@ -40,6 +40,9 @@ private:
 // What a clerk is told when another desk still holds the database after the wait (nothing of
 // the operation was written).
 QString busyMessage();
+// What a clerk is told when the shared folder itself refused a lock the operation needed, with
+// no other desk holding the database (nothing was written).
+QString lockRefusedMessage();
 // What a desk is told when its database file was replaced by a restore or a repair made at
 // another desk.
 QString replacedMessage();

@@ -43,16 +43,6 @@ QString refusal(const QString& target, const QString& file)
     return {};
 }
 
-} // namespace
-
-ExportTarget judgeExportTarget(const QString& name)
-{
-    const QString file = followLinks(name);
-    return {file, refusal(name, file)};
-}
-
-namespace {
-
 // The reason of a failed writing, as the end of a sentence, from the system's error number
 // ("o disco está cheio" for a full disk; 0: the file could not be written whole).
 QString writeFailure(int error)
@@ -66,9 +56,19 @@ QString writeFailure(int error)
 
 } // namespace
 
+QString exportRefusal(const QString& target)
+{
+    return refusal(target, followLinks(target));
+}
+
 ExportFile::ExportFile(const QString& target)
     : m_target(target), m_final(followLinks(target)), m_work(workPatternBeside(m_final.isEmpty() ? target : m_final))
 {
+}
+
+ExportFile::ExportFile(const QString& target, const std::function<bool(const QString& path)>& removable) : ExportFile(target)
+{
+    m_removable = removable;
 }
 
 ExportFile::~ExportFile()
@@ -83,11 +83,11 @@ bool ExportFile::open(OpenMode mode)
         return false;
     if (const QString why = refusal(m_target, m_final); !why.isEmpty())
         return failWith(why);
-    removeAbandoned(QFileInfo(m_final).absolutePath(), workNamesBeside(m_final));
+    removeAbandoned(QFileInfo(m_final).absolutePath(), workNamesBeside(m_final), m_removable);
     if (!m_work.open()) {
         // A folder that takes no new file from this user: the file there is written in place.
         const int why = m_work.openError();
-        if (!((why == EACCES || why == EPERM) && openInPlace()))
+        if (!((why == EACCES || why == EPERM) && !m_removable && openInPlace()))
             return failWith(QStringLiteral("não foi possível criar um arquivo nesta pasta (%1)").arg(m_work.errorString()));
     }
     return QIODevice::open(WriteOnly | Unbuffered);
@@ -149,24 +149,32 @@ bool ExportFile::failWith(const QString& reason)
     return false;
 }
 
+bool ExportFile::onDisk()
+{
+    if (m_inPlace < 0 && m_work.fileName().isEmpty())
+        return failWith(writeFailure(0));
+    if (isOpen()) {
+        if (m_inPlace >= 0) {
+            if (m_reason.isEmpty() && drain() && ::fsync(m_inPlace) != 0)
+                failWith(systemError(errno));
+        } else if (m_reason.isEmpty() && drain() && !m_work.sync()) {
+            failWith(m_work.errorString());
+        }
+        QIODevice::close();
+    }
+    return m_reason.isEmpty();
+}
+
 bool ExportFile::commit()
 {
     if (m_committed)
         return true;
-    if (m_inPlace >= 0) {
-        if (m_reason.isEmpty() && drain() && ::fsync(m_inPlace) != 0)
-            failWith(systemError(errno));
-        QIODevice::close();
-        m_committed = m_reason.isEmpty();
-        return m_committed;
-    }
-    if (m_work.fileName().isEmpty())
-        return failWith(writeFailure(0));
-    if (m_reason.isEmpty() && drain() && !m_work.sync())
-        failWith(m_work.errorString());
-    QIODevice::close();
-    if (!m_reason.isEmpty())
+    if (!onDisk())
         return false;
+    if (m_inPlace >= 0) {
+        m_committed = true;
+        return true;
+    }
     if (!m_work.publish(m_final))
         return failWith(QStringLiteral("o arquivo não pôde receber o nome escolhido (%1)").arg(m_work.errorString()));
     m_committed = true;

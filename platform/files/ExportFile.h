@@ -25,30 +25,33 @@
 //
 // A writing that dies part-way leaves only its hidden work file; the next writing of the same
 // name removes it (never the live work file of another desk writing that name).
+//
+// A file whose work file a later run may have to name (a remittance whose boletos are marked as
+// sent before its file has its name) is written the same way, split in its steps: onDisk(), then
+// commit(), and keep() where it must wait for that run. It is never written in place, and the
+// sweep of open() spares the work files its owner says must stay.
 #include "platform/files/WorkFile.h"
 
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
 
+#include <functional>
+
 namespace files {
 
-// What the rules above make of a name a file is to be written under, for writers that make their
-// work files themselves (the backup's volumes): the file its links lead to, and why nothing may be
-// written there.
-struct ExportTarget {
-    // The file the name's links lead to, the name itself when it is no link (empty for links that
-    // lead round in a loop).
-    QString file;
-    // Why nothing may be written under the name (a folder, a link to a folder, a loop, a file this
-    // user may not write), as the end of a sentence; empty when the file may be written.
-    QString refusal;
-};
-ExportTarget judgeExportTarget(const QString& name);
+// Why nothing may be written under `target` by the rules above (a folder, links that lead to a
+// folder or round in a loop, a file this user may not write), as the end of a sentence ("o
+// arquivo que já existe com este nome só permite leitura"); empty when nothing stands in the way.
+QString exportRefusal(const QString& target);
 
 class ExportFile : public QIODevice {
 public:
     explicit ExportFile(const QString& target);
+    // A file whose work file a later run may have to name: always written under a work file, and
+    // open() removes only the earlier work files of the name that `removable` (asked as
+    // removeAbandoned() asks) lets go.
+    ExportFile(const QString& target, const std::function<bool(const QString& path)>& removable);
     // The work file goes unless it took its name.
     ~ExportFile() override;
 
@@ -64,16 +67,25 @@ public:
     // device) writes there.
     QString target() const { return m_target; }
     QString workName() const { return m_inPlace >= 0 ? m_final : m_work.fileName(); }
+    // The file that takes the work file's name: the target, or the file its links lead to (empty
+    // when they lead round in a loop).
+    QString file() const { return m_final; }
 
     // Tells that a writer that wrote workName() by itself failed, with the system's error number
     // when it left one (0 when it did not).
     void writerFailed(int error);
 
+    // Every byte is written and on the disk, under the work name; nothing more can be written.
+    // False, with reason() and message(), when any writing failed.
+    bool onDisk();
     // Every byte is written and on the disk, and the work file takes the target's name in one
     // step. False, with reason() and message(), when any writing failed: the target is then as
     // it was before.
     bool commit();
     bool committed() const { return m_committed; }
+    // Leaves the work file under its work name as it stands, for a later run to name, however
+    // this writing ends (a failed commit() included).
+    void keep() { m_work.keep(); }
 
     // Why the file was not written, as the end of a sentence ("o disco está cheio"); empty while
     // nothing failed.
@@ -101,6 +113,9 @@ private:
     QByteArray m_buffer;
     QString m_reason;
     bool m_committed = false;
+    // Given to the sweep of open(); set only for a file a later run may have to name, which is
+    // never written in place.
+    std::function<bool(const QString& path)> m_removable;
 };
 
 } // namespace files

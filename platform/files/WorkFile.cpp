@@ -11,10 +11,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace files {
@@ -40,18 +44,63 @@ namespace {
 // Links followed before a name is taken for links that lead round in a loop (as the system counts).
 constexpr int kMaxLinks = 40;
 
+// True when `folder` ("" for the root) lies on the processes' file system (/proc).
+bool onProcessFileSystem(const QString& folder)
+{
+    struct statfs fs = {};
+    return ::statfs(folder.isEmpty() ? "/" : QFile::encodeName(folder).constData(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
 } // namespace
 
 QString followLinks(const QString& target)
 {
-    QString at = QFileInfo(target).absoluteFilePath();
-    for (int i = 0; i < kMaxLinks; ++i) {
-        const QFileInfo info(at);
-        if (!info.isSymLink())
-            return at;
-        at = QDir::cleanPath(info.symLinkTarget());
+    // The parts of the name still to walk, and the folder reached so far: a real one, with no link
+    // on its way, so that its ".." is its real parent, as the system takes it.
+    QString name = target;
+    if (!name.startsWith(u'/'))
+        name = QDir::currentPath() + u'/' + name;
+    QStringList rest = name.split(u'/', Qt::SkipEmptyParts);
+    QString at;
+    int links = 0;
+    while (!rest.isEmpty()) {
+        const QString part = rest.takeFirst();
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            at.truncate(std::max<qsizetype>(at.lastIndexOf(u'/'), 0));
+            continue;
+        }
+        const QString next = at + u'/' + part;
+        const QByteArray path = QFile::encodeName(next);
+        struct stat st = {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            // A file or a folder, or a name nothing stands under yet (a file to be made there).
+            at = next;
+            continue;
+        }
+        if (++links > kMaxLinks)
+            return {};
+        // A link of the processes' file system (another process's root or working folder, an
+        // open file) is no text to read: the system goes to what it stands for, which may be in
+        // another process's view of the disks, and so does this name.
+        if (onProcessFileSystem(at)) {
+            at = next;
+            continue;
+        }
+        QByteArray to(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.constData(), to.data(), size_t(to.size()));
+        if (n <= 0) {
+            at = next;
+            continue;
+        }
+        to.truncate(n);
+        // Read from the folder the link really stands in (`at`), or from the root.
+        if (to.startsWith('/'))
+            at.clear();
+        rest = QFile::decodeName(to).split(u'/', Qt::SkipEmptyParts) + rest;
     }
-    return {};
+    return at.isEmpty() ? QStringLiteral("/") : at;
 }
 
 bool stillNamed(int fd, const QByteArray& path)

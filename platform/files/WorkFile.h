@@ -47,8 +47,12 @@ QString workFileName(const QString& pattern);
 QString workPatternBeside(const QString& target);
 // The whole names such work files have, as a regular expression for removeAbandoned().
 QString workNamesBeside(const QString& target);
-// The file that `target` names once its symbolic links are followed (it need not exist yet);
-// empty when the links lead round in a loop and never to a name that is not a link.
+// The file that `target` names once its symbolic links are followed as the system follows them:
+// every link on the way, the folders' as the file's, each read from the folder it really stands
+// in (a ".." after a link to a folder is that folder's real parent, never the link's own). The
+// answer holds no link, ".." or "." (but the links of /proc, which stand for what a process
+// sees, not for a text); a file that does not exist yet still has its name. Empty when the links
+// lead round in a loop (more links than the system follows in one name).
 QString followLinks(const QString& target);
 // True when `path` still names the plain file open as `fd`: nobody removed it or put another file
 // under its name since it was opened.

@@ -30,9 +30,10 @@ CREATE TABLE ContasBancarias (
 CREATE INDEX IX_ContasBancarias_Convenio ON ContasBancarias (Convenio);
 
 -- Remittance files whose boletos are stamped with their number while the file has not yet taken
--- its name: written with the stamp, in its transaction, and removed once the file has its name
--- (or was written again from the files generated). Arquivo is the name the file must take,
--- ArquivoTrabalho the hidden work file that holds it, whole, meanwhile (full paths).
+-- its name: written with the stamp, in its transaction, and removed once the file has its name.
+-- Arquivo is the name the file must take, ArquivoTrabalho the hidden work file that holds it,
+-- whole, meanwhile (full paths); a file written again from the files generated puts its own
+-- there before the earlier one goes.
 CREATE TABLE RemessasPendentes (
     SeqRemessa        INTEGER NOT NULL,
     ContaBancaria_ID  INTEGER NOT NULL,

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <sqlite3.h>
 
 using testing_support::child;
 using testing_support::FakePrompter;
@@ -132,6 +133,19 @@ const testing_support::DeskActions& deskActions()
         {S("solta"),
          [](const QStringList&) {
              db::exec(S("ROLLBACK"));
+             return QString();
+         }},
+        // A desk in the middle of saving a member (number, name): its write begun, and ended
+        // only by "conclui".
+        {S("comeca-socio"),
+         [](const QStringList& words) {
+             db::exec(S("BEGIN IMMEDIATE"));
+             members_testing::member(0, words.at(0).toLongLong(), words.at(1));
+             return QString();
+         }},
+        {S("conclui"),
+         [](const QStringList&) {
+             db::exec(S("COMMIT"));
              return QString();
          }},
         // "Restaurar Backup" as the menu runs it (the connection closed around it): the archive
@@ -394,6 +408,39 @@ TEST_F(SeveralDesks, ABusyDatabaseIsSaidInPortugueseAndNothingIsWritten)
     }
     deskA.ask(S("solta"));
     EXPECT_TRUE(salvaSocio(++n).gravou);
+}
+
+// Two desks save at the same moment: desk B's save waits while desk A's is under way, A's ends
+// meanwhile, and both members are kept, B's clerk told nothing.
+TEST_F(SeveralDesks, TwoDesksSavingAtOnceBothKeepWhatTheySaved)
+{
+    OtherDesk deskA(database.file(), kDeskCase);
+    deskA.ask(S("comeca-socio"), {S("950"), S("Sócio da Mesa A")});
+    // B's wait, as the program's own wait for another desk, that tells A to end its save once B
+    // is waiting.
+    struct Espera {
+        OtherDesk* a;
+        int vezes = 0;
+    } espera{&deskA};
+    sqlite3* handle = db::handleOf(db::connection());
+    sqlite3_busy_handler(
+        handle,
+        [](void* data, int) {
+            auto* e = static_cast<Espera*>(data);
+            if (e->vezes++ == 0)
+                e->a->tell(S("conclui"));
+            sqlite3_sleep(10);
+            return e->vezes < 1000 ? 1 : 0;
+        },
+        &espera);
+    prompter.clear();
+    salvaSocio(951);
+    sqlite3_busy_timeout(handle, 10000);
+    EXPECT_EQ(deskA.answer(S("conclui")), QString());
+    EXPECT_GE(espera.vezes, 1) << "desk B never waited for desk A";
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM Socios WHERE Socio_ID = 950 AND Nome = 'Sócio da Mesa A'")), 1);
+    EXPECT_EQ(count(S("SELECT COUNT(*) FROM Socios WHERE Nome = 'Novo Sócio 951'")), 1);
 }
 
 // A name typed with many "%" over a page of names is answered as fast as a plain one, and finds

@@ -315,14 +315,18 @@ TEST_F(GeraRemessaForm, BoletoViewerListsAMonthWhenTheMonthChanges)
 // A generation killed after its number was recorded, before its file took its name: the next
 // generation of the account, with new boletos or without, first writes that file under its name
 // (the bytes the killed desk wrote) and says so, then goes on; one killed once its file had its
-// name, before it could say so, is said once. One killed before its commit recorded nothing: its
-// work file goes and its number is used by the next file.
+// name, before it could say so, is said once, whether or not the clerk has sent that file since.
+// One killed before its commit recorded nothing: its work file goes and its number is used by the
+// next file.
 TEST_F(GeraRemessaForm, TheNextGenerationFirstWritesARemittanceInterruptedAfterItWasRecorded)
 {
+    const QString interrompida = QStringLiteral("A remessa 1, interrompida, foi gravada em %1/Remessa 1.txt");
+    const QString nada = QStringLiteral("Não há boletos aguardando envio nesta conta.");
     const struct {
         const char* nome;
         remessa::Etapa etapa;
-        bool novo; // a boleto added after the kill
+        bool novo;    // a boleto added after the kill
+        bool enviada; // the clerk sends the named file (takes it out of the folder) after the kill
         QStringList mensagens;
         QStringList arquivos;
         QString carimbos;
@@ -330,26 +334,34 @@ TEST_F(GeraRemessaForm, TheNextGenerationFirstWritesARemittanceInterruptedAfterI
         {"recorded, a new boleto waiting",
          remessa::Etapa::Confirmado,
          true,
-         {QStringLiteral("A remessa 1, interrompida, foi gravada em %1/Remessa 1.txt"),
-          QStringLiteral("Arquivo salvo em %1/Remessa 2.txt")},
+         false,
+         {interrompida, QStringLiteral("Arquivo salvo em %1/Remessa 2.txt")},
          {QStringLiteral("Remessa 1.txt"), QStringLiteral("Remessa 2.txt")},
          QStringLiteral("00000001:1 00000002:1 00000003:2")},
         {"recorded, nothing waiting",
          remessa::Etapa::Confirmado,
          false,
-         {QStringLiteral("A remessa 1, interrompida, foi gravada em %1/Remessa 1.txt"),
-          QStringLiteral("Não há boletos aguardando envio nesta conta.")},
+         false,
+         {interrompida, nada},
          {QStringLiteral("Remessa 1.txt")},
          QStringLiteral("00000001:1 00000002:1")},
         {"named, not yet said",
          remessa::Etapa::Renomeado,
          false,
-         {QStringLiteral("A remessa 1, interrompida, foi gravada em %1/Remessa 1.txt"),
-          QStringLiteral("Não há boletos aguardando envio nesta conta.")},
+         false,
+         {interrompida, nada},
          {QStringLiteral("Remessa 1.txt")},
          QStringLiteral("00000001:1 00000002:1")},
+        {"named, not yet said, then sent",
+         remessa::Etapa::Renomeado,
+         true,
+         true,
+         {interrompida, QStringLiteral("Arquivo salvo em %1/Remessa 2.txt")},
+         {QStringLiteral("Remessa 2.txt")},
+         QStringLiteral("00000001:1 00000002:1 00000003:2")},
         {"not recorded",
          remessa::Etapa::Carimbado,
+         false,
          false,
          {QStringLiteral("Arquivo salvo em %1/Remessa 1.txt")},
          {QStringLiteral("Remessa 1.txt")},
@@ -360,6 +372,9 @@ TEST_F(GeraRemessaForm, TheNextGenerationFirstWritesARemittanceInterruptedAfterI
         SCOPED_TRACE(c.nome);
         const auto [sobra, feito] = denovoMorta(c.etapa);
         ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
+        QTemporaryDir banco;
+        if (c.enviada)
+            ASSERT_TRUE(QFile::rename(caminho(1), banco.filePath(QStringLiteral("Remessa 1.txt"))));
         if (c.novo)
             insereBoleto(1, QStringLiteral("00000003"), 3, 15, QDate(2024, 4, 20), 1500);
 
@@ -369,13 +384,13 @@ TEST_F(GeraRemessaForm, TheNextGenerationFirstWritesARemittanceInterruptedAfterI
             EXPECT_EQ(m.icon, ui::Icon::Information);
         }
         EXPECT_EQ(arquivos(), c.arquivos);
-        EXPECT_EQ(leArquivo(caminho(1)), feito);
+        EXPECT_EQ(leArquivo(c.enviada ? banco.filePath(QStringLiteral("Remessa 1.txt")) : caminho(1)), feito);
         EXPECT_EQ(carimbos(), c.carimbos);
 
-        // Once written, it is not written again.
+        // Once written, it is neither written nor said again.
         prompter.clear();
         child<QToolButton>(form, "ToolButton4")->click();
-        EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Não há boletos aguardando envio nesta conta.")});
+        EXPECT_EQ(prompter.texts(), QStringList{nada});
         EXPECT_EQ(arquivos(), c.arquivos);
     }
 }
@@ -594,32 +609,35 @@ TEST_F(GeraRemessaForm, OnceGeradosWroteARecordedRemittanceItIsNeverWrittenAgain
     EXPECT_EQ(carimbos(), QStringLiteral("00000001:1 00000002:1 00000003:2"));
 }
 
-// "Gerados" writing a remittance interrupted after it was recorded, killed at each of its steps;
-// the clerk sends what it wrote, if it wrote anything, and a boleto waits. The next generation
-// names the interrupted file only where "Gerados" wrote none: remittance 1 never reaches the bank
-// twice, nor is it called interrupted after the clerk had its file.
-TEST_F(GeraRemessaForm, AGeradosKilledAtAnyStepNeverLeavesItsNumberToBeWrittenAgain)
+// "Gerados" writing a remittance interrupted after it was recorded, stopped at each of its steps:
+// killed there (the clerk then sends what it named, if it named anything), or left running while
+// another desk generates. The next generation names the interrupted remittance's whole work file
+// (the interrupted generation's, or the one "Gerados" made its own) where "Gerados" named none,
+// and says once that it was written where it did: remittance 1 never reaches the bank twice,
+// never waits for a file that is gone, and is never left without its file and without a word.
+TEST_F(GeraRemessaForm, AGeradosStoppedAtAnyStepLeavesAWholeFileOrANamedOneSaidOnce)
 {
     const QString interrompida = QStringLiteral("A remessa 1, interrompida, foi gravada em %1/Remessa 1.txt");
     const QString salvo = QStringLiteral("Arquivo salvo em %1/Remessa 2.txt");
+    const QStringList ambos{QStringLiteral("Remessa 1.txt"), QStringLiteral("Remessa 2.txt")};
+    const QStringList segundo{QStringLiteral("Remessa 2.txt")};
     const struct {
         const char* nome;
         remessa::Etapa etapa;
-        bool enviada;          // "Gerados" gave the file its name, and the clerk sent it
+        bool viva;             // "Gerados" goes on once the other desk generated
+        bool enviada;          // "Gerados" was killed once it named its file, and the clerk sent it
         QStringList mensagens; // of the next generation; %1: the folder
-        QStringList arquivos;  // the folder's files after it
+        QStringList arquivos;  // the folder's files after it (and after "Gerados" went on)
     } casos[] = {
-        {"its file written, the number still waiting",
-         remessa::Etapa::ArquivoGravado,
-         false,
-         {interrompida, salvo},
-         {QStringLiteral("Remessa 1.txt"), QStringLiteral("Remessa 2.txt")}},
-        {"the number no longer waiting, its file not named",
-         remessa::Etapa::EsperaEncerrada,
-         false,
-         {salvo},
-         {QStringLiteral("Remessa 2.txt")}},
-        {"its file named", remessa::Etapa::Renomeado, true, {salvo}, {QStringLiteral("Remessa 2.txt")}},
+        {"killed, its file written", remessa::Etapa::ArquivoGravado, false, false, {interrompida, salvo}, ambos},
+        {"killed, its file the recorded one", remessa::Etapa::TrabalhoRegistrado, false, false, {interrompida, salvo}, ambos},
+        {"killed, the earlier file removed", remessa::Etapa::AnteriorRemovido, false, false, {interrompida, salvo}, ambos},
+        {"killed, its file named", remessa::Etapa::Renomeado, false, false, {interrompida, salvo}, ambos},
+        {"killed, its file named and sent", remessa::Etapa::Renomeado, false, true, {interrompida, salvo}, segundo},
+        {"killed at its end", remessa::Etapa::EsperaEncerrada, false, false, {salvo}, ambos},
+        {"running, its file written", remessa::Etapa::ArquivoGravado, true, false, {interrompida, salvo}, ambos},
+        {"running, its file the recorded one", remessa::Etapa::TrabalhoRegistrado, true, false, {salvo}, ambos},
+        {"running, its file named", remessa::Etapa::Renomeado, true, false, {interrompida, salvo}, ambos},
     };
     conta(1, "104", pasta.path());
     for (const auto& c : casos) {
@@ -627,22 +645,22 @@ TEST_F(GeraRemessaForm, AGeradosKilledAtAnyStepNeverLeavesItsNumberToBeWrittenAg
         const auto [sobra, feito] = denovoMorta(remessa::Etapa::Confirmado);
         ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
 
-        {
-            const auto gerados = reescritaParada(database.file(), 1, 1, caminho(1), c.etapa);
-            ASSERT_TRUE(gerados->stopped()) << "\"Gerados\" never reached the step";
+        const auto gerados = reescritaParada(database.file(), 1, 1, caminho(1), c.etapa);
+        ASSERT_TRUE(gerados->stopped()) << "\"Gerados\" never reached the step";
+        if (!c.viva)
             ASSERT_TRUE(gerados->kill());
-        }
-        QTemporaryDir enviados;
-        EXPECT_EQ(QFileInfo::exists(caminho(1)), c.enviada);
+        QTemporaryDir banco;
         if (c.enviada) {
-            ASSERT_TRUE(QFile::rename(caminho(1), enviados.filePath(QStringLiteral("Remessa 1.txt"))));
-            EXPECT_EQ(leArquivo(enviados.filePath(QStringLiteral("Remessa 1.txt"))), feito);
+            ASSERT_TRUE(QFile::rename(caminho(1), banco.filePath(QStringLiteral("Remessa 1.txt"))));
+            EXPECT_EQ(leArquivo(banco.filePath(QStringLiteral("Remessa 1.txt"))), feito);
         }
         insereBoleto(1, QStringLiteral("00000003"), 3, 15, QDate(2024, 4, 20), 1500);
 
         EXPECT_EQ(geraNoFormNovo(), naPasta(c.mensagens));
+        if (c.viva)
+            EXPECT_EQ(gerados->letGo(), 0);
         EXPECT_EQ(arquivos(), c.arquivos);
-        if (QFileInfo::exists(caminho(1)))
+        if (!c.enviada)
             EXPECT_EQ(leArquivo(caminho(1)), feito);
         EXPECT_EQ(carimbos(), QStringLiteral("00000001:1 00000002:1 00000003:2"));
 
@@ -655,14 +673,15 @@ TEST_F(GeraRemessaForm, AGeradosKilledAtAnyStepNeverLeavesItsNumberToBeWrittenAg
 }
 
 // "Gerados" whose file cannot take its name (a folder made under that name meanwhile) wrote
-// nothing: the interrupted remittance waits as it did, and the next generation names its file.
+// nothing: the interrupted remittance waits for the whole file "Gerados" made its own, which the
+// next generation names.
 TEST_F(GeraRemessaForm, AGeradosThatCouldNotNameItsFileLeavesTheRemittanceWaiting)
 {
     const auto [sobra, feito] = interrompidaDepoisDoRegistro();
     ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
     abre();
     form->observador = [&](remessa::Etapa e) {
-        if (e == remessa::Etapa::EsperaEncerrada)
+        if (e == remessa::Etapa::AnteriorRemovido)
             ASSERT_TRUE(QDir().mkdir(caminho(1)));
     };
     child<QTabWidget>(form, "pcArqRemessa")->setCurrentWidget(child<QWidget>(form, "tsGerados"));
@@ -671,7 +690,11 @@ TEST_F(GeraRemessaForm, AGeradosThatCouldNotNameItsFileLeavesTheRemittanceWaitin
     EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Erro"));
     EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("Não foi possível gravar o arquivo ") + caminho(1)))
         << prompter.lastText().toStdString();
-    EXPECT_EQ(arquivos(), (QStringList{sobra, QStringLiteral("Remessa 1.txt")}));
+    const QStringList ficou = arquivos();
+    ASSERT_EQ(ficou.size(), 2) << ficou.join(u' ').toStdString();
+    EXPECT_EQ(ficou.at(1), QStringLiteral("Remessa 1.txt"));
+    EXPECT_NE(ficou.at(0), sobra);
+    EXPECT_EQ(leArquivo(pasta.filePath(ficou.at(0))), feito);
 
     ASSERT_TRUE(QDir().rmdir(caminho(1)));
     form->observador = {};
@@ -714,46 +737,29 @@ TEST_F(GeraRemessaForm, AnotherAccountsGenerationInTheSameFolderLeavesARecordedF
     EXPECT_TRUE(QDir(nova.path()).isEmpty());
 }
 
-// The work file of a remittance interrupted after it was recorded is gone (removed by hand): the
-// clerk is told the number and how to write it at every generation of the account, which goes
-// on meanwhile, until "Gerados" writes that number.
-TEST_F(GeraRemessaForm, ARecordedRemittanceWhoseFileIsGoneIsSaidUntilGeradosWritesIt)
+// The work file of a remittance interrupted after it was recorded is gone: a recorded work file
+// leaves its place only by taking its number's name, so the next generation of the account says
+// once that it was written there, though the file is not in the folder (the clerk sent it), and
+// goes on; it never asks for the number to be written again, nor says it again.
+TEST_F(GeraRemessaForm, ARecordedRemittanceWhoseWorkFileIsGoneIsSaidOnceAsWritten)
 {
     const auto [sobra, feito] = interrompidaDepoisDoRegistro();
     ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
     ASSERT_TRUE(QFile::remove(pasta.filePath(sobra)));
     insereBoleto(1, QStringLiteral("00000003"), 3, 15, QDate(2024, 4, 20), 1500);
-    const QString aviso =
-        QStringLiteral("A remessa 1 foi registrada e seus boletos foram marcados como enviados, mas a geração foi "
-                       "interrompida antes de o arquivo %1 ser gravado, e o que ela havia escrito não foi encontrado. Se a "
-                       "remessa 1 ainda não foi enviada ao banco, grave-a: abra a página \"Gerados\", escolha a remessa 1 "
-                       "e clique em \"Gerar Remessa\". Este aviso se repete até que isso seja feito.")
-            .arg(caminho(1));
 
     abre();
     child<QToolButton>(form, "ToolButton4")->click();
-    EXPECT_EQ(prompter.texts(), (QStringList{aviso, QStringLiteral("Arquivo salvo em ") + caminho(2)}));
+    EXPECT_EQ(prompter.texts(),
+              (QStringList{QStringLiteral("A remessa 1, interrompida, foi gravada em ") + caminho(1),
+                           QStringLiteral("Arquivo salvo em ") + caminho(2)}));
     ASSERT_EQ(prompter.shown().size(), 2);
     EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Remessa"));
-    EXPECT_EQ(prompter.shown().at(0).icon, ui::Icon::Warning);
+    EXPECT_EQ(prompter.shown().at(0).icon, ui::Icon::Information);
     EXPECT_EQ(carimbos(), QStringLiteral("00000001:1 00000002:1 00000003:2"));
-    prompter.clear();
-    child<QToolButton>(form, "ToolButton4")->click();
-    EXPECT_EQ(prompter.texts(), (QStringList{aviso, QStringLiteral("Não há boletos aguardando envio nesta conta.")}));
-
-    // "Gerados": the clerk picks remittance 1 (the second line, under the newest) and writes it.
-    child<QTabWidget>(form, "pcArqRemessa")->setCurrentWidget(child<QWidget>(form, "tsGerados"));
-    auto* grade = child<dbui::DBGrid>(form, "DBGrid2");
-    ASSERT_EQ(linhasDaGrade(grade), (QStringList{QStringLiteral("98765|12/03/2024|2"), QStringLiteral("98765|12/03/2024|1")}));
-    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(grade->model()->index(1, 0)).center());
-    prompter.clear();
-    child<QToolButton>(form, "ToolButton4")->click();
-    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Arquivo salvo em ") + caminho(1)});
-    EXPECT_EQ(leArquivo(caminho(1)), feito);
-
-    child<QTabWidget>(form, "pcArqRemessa")->setCurrentWidget(child<QWidget>(form, "tsNaoGerados"));
+    EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 2.txt")});
     prompter.clear();
     child<QToolButton>(form, "ToolButton4")->click();
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Não há boletos aguardando envio nesta conta.")});
-    EXPECT_EQ(arquivos(), (QStringList{QStringLiteral("Remessa 1.txt"), QStringLiteral("Remessa 2.txt")}));
+    EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 2.txt")});
 }

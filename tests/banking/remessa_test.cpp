@@ -3,6 +3,7 @@
 #include "banking/remittance/Remessa.h"
 #include "platform/db/Database.h"
 #include "remessa_helpers.h"
+#include "support/AsClerk.h"
 #include "support/StoppedRun.h"
 #include "support/TempDatabase.h"
 
@@ -19,6 +20,10 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace remessa_testing;
@@ -77,6 +82,53 @@ void avisaQuandoEspera(const QSqlDatabase& c, QSemaphore* esperando)
             return vezes < 30000 ? 1 : 0;
         },
         esperando);
+}
+
+// Empties a folder: files, links and folders.
+void esvazia(const QString& pasta)
+{
+    for (const QFileInfo& f : QDir(pasta).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (f.isDir() && !f.isSymLink())
+            QDir(f.filePath()).removeRecursively();
+        else
+            QFile::remove(f.filePath());
+    }
+}
+
+// What stands under each name of a folder, hidden ones included, a line each: a link and where
+// it leads, a folder, or a file with its permissions and bytes.
+std::string conteudo(const QString& pasta)
+{
+    std::string r;
+    for (const QFileInfo& f :
+         QDir(pasta).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        r += f.fileName().toStdString() + ": ";
+        if (f.isSymLink())
+            r += "link to " + f.symLinkTarget().toStdString();
+        else if (f.isDir())
+            r += "folder";
+        else
+            r += QByteArray::number(int(f.permissions() & (QFile::ReadOwner | QFile::WriteOwner)), 16).toStdString() + ' '
+                + leArquivo(f.filePath()).toStdString();
+        r += '\n';
+    }
+    return r;
+}
+
+// A unit of the remittances run as a clerk (see AsClerk.h) on the database file `banco`: what it
+// said (empty when its file was written, the message it threw otherwise), or nullopt when the test
+// cannot act as a clerk here.
+std::optional<QString> comoEscriturario(const QString& banco,
+                                        const std::function<remessa::Resultado(const QSqlDatabase&)>& unidade)
+{
+    return testing_support::asClerk([&] {
+        try {
+            const remessa::Resultado r = unidade(db::open(banco, QStringLiteral("escriturario")));
+            return r.estado == remessa::Resultado::Gravado ? QString() : QStringLiteral("estado %1").arg(int(r.estado));
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+    });
 }
 
 } // namespace
@@ -428,7 +480,8 @@ TEST_F(Remessas, AFileThatCannotTakeItsNameAfterTheCommitKeepsItsNumberAndIsWrit
 
 // Whatever step a generation is killed at, a file under its name has its boletos stamped and
 // boletos not stamped have no file under their number's name; a number stamped is finished by the
-// account's next finishing (named, or found named by its generation), and is not said again.
+// account's next finishing (named, or found named by its generation, whether or not the clerk has
+// sent that file since), and is not said again.
 TEST_F(Remessas, AProcessKilledAtAnyStepLeavesNoFileUnderItsNameWithoutItsStamp)
 {
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
@@ -437,12 +490,14 @@ TEST_F(Remessas, AProcessKilledAtAnyStepLeavesNoFileUnderItsNameWithoutItsStamp)
         const char* nome;
         bool carimbado;
         bool nomeado;
+        bool enviado;   // the clerk takes the named file out of the folder before the finishing
         bool concluido; // said as named by the finishing that follows
     } casos[] = {
-        {remessa::Etapa::ArquivoGravado, "file written", false, false, false},
-        {remessa::Etapa::Carimbado, "boletos stamped", false, false, false},
-        {remessa::Etapa::Confirmado, "stamp committed", true, false, true},
-        {remessa::Etapa::Renomeado, "file named", true, true, true},
+        {remessa::Etapa::ArquivoGravado, "file written", false, false, false, false},
+        {remessa::Etapa::Carimbado, "boletos stamped", false, false, false, false},
+        {remessa::Etapa::Confirmado, "stamp committed", true, false, false, true},
+        {remessa::Etapa::Renomeado, "file named", true, true, false, true},
+        {remessa::Etapa::Renomeado, "file named, then sent", true, true, true, true},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -458,13 +513,18 @@ TEST_F(Remessas, AProcessKilledAtAnyStepLeavesNoFileUnderItsNameWithoutItsStamp)
         EXPECT_EQ(carimbados(), c.carimbado ? 1 : 0);
         EXPECT_EQ(QFileInfo::exists(caminho(1)), c.nomeado);
         EXPECT_EQ(aguardando().size(), c.carimbado ? 0 : 1);
+        QTemporaryDir banco;
+        if (c.enviado)
+            ASSERT_TRUE(QFile::rename(caminho(1), banco.filePath(QStringLiteral("Remessa 1.txt"))));
 
-        const remessa::Interrompidas feitas = remessa::concluiInterrompidas(db::connection(), 1);
-        EXPECT_EQ(feitas.gravadas.size(), c.concluido ? 1 : 0);
-        EXPECT_TRUE(feitas.semArquivo.isEmpty());
-        EXPECT_EQ(QFileInfo::exists(caminho(1)), c.carimbado);
-        const remessa::Interrompidas depois = remessa::concluiInterrompidas(db::connection(), 1);
-        EXPECT_TRUE(depois.gravadas.isEmpty() && depois.semArquivo.isEmpty());
+        const QList<remessa::Resultado> feitas = remessa::concluiInterrompidas(db::connection(), 1);
+        ASSERT_EQ(feitas.size(), c.concluido ? 1 : 0);
+        if (c.concluido) {
+            EXPECT_EQ(feitas.at(0).numero, 1);
+            EXPECT_EQ(feitas.at(0).arquivo, caminho(1));
+        }
+        EXPECT_EQ(QFileInfo::exists(caminho(1)), c.carimbado && !c.enviado);
+        EXPECT_TRUE(remessa::concluiInterrompidas(db::connection(), 1).isEmpty());
     }
     // The database is sound and the next run writes the next file.
     EXPECT_EQ(db::scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
@@ -507,9 +567,7 @@ TEST_F(Remessas, AfterAKillPastTheCommitTheFileIsWrittenAgainAsItWasMade)
     // out of the folder without the next generation writing number 1 again.
     EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 1.txt")});
     ASSERT_TRUE(QFile::remove(caminho(1)));
-    const remessa::Interrompidas feitas = remessa::concluiInterrompidas(db::connection(), 1);
-    EXPECT_TRUE(feitas.gravadas.isEmpty());
-    EXPECT_TRUE(feitas.semArquivo.isEmpty());
+    EXPECT_TRUE(remessa::concluiInterrompidas(db::connection(), 1).isEmpty());
     EXPECT_TRUE(arquivos().isEmpty());
 }
 
@@ -571,9 +629,8 @@ TEST_F(Remessas, TheNextGenerationRemovesWhatInterruptedOnesLeftInTheFolder)
 // drops it, whatever account's generation sweeps the folder and wherever the account that
 // recorded it sends its files now. A work file no record names was left by a generation stopped
 // before its commit and goes, even when its number was taken since. The account's finishing names
-// its own recorded files as they are, where they were recorded; says each time a number whose
-// work file is gone, until that number is written again; and forgets one whose file has its name,
-// saying it once.
+// its own recorded files as they are, where they were recorded; and says once, and forgets, a
+// number whose work file is gone, which took its name whether or not its file is still there.
 TEST_F(Remessas, OnlyRecordedWorkFilesOutliveTheSweepAndEachAccountNamesItsOwn)
 {
     QTemporaryDir outraPasta;
@@ -638,37 +695,199 @@ TEST_F(Remessas, OnlyRecordedWorkFilesOutliveTheSweepAndEachAccountNamesItsOwn)
         EXPECT_EQ(QFileInfo::exists(pasta.filePath(QString::fromLatin1(o.nome))), o.fica) << o.nome;
     EXPECT_EQ(registrados(), QStringLiteral("3 4 5 6 7 9"));
 
-    remessa::Interrompidas feitas = remessa::concluiInterrompidas(db::connection(), 1);
-    ASSERT_EQ(feitas.gravadas.size(), 2);
-    EXPECT_EQ(feitas.gravadas.at(0).numero, 3);
-    EXPECT_EQ(feitas.gravadas.at(0).arquivo, caminho(3));
-    EXPECT_EQ(feitas.gravadas.at(1).numero, 9); // named by its generation, said now
-    EXPECT_EQ(feitas.gravadas.at(1).arquivo, caminho(9));
+    QList<remessa::Resultado> feitas = remessa::concluiInterrompidas(db::connection(), 1);
+    ASSERT_EQ(feitas.size(), 3);
+    EXPECT_EQ(feitas.at(0).numero, 3);
+    EXPECT_EQ(feitas.at(0).arquivo, caminho(3));
+    EXPECT_EQ(feitas.at(1).numero, 4); // its work file gone: named, and sent since
+    EXPECT_EQ(feitas.at(1).arquivo, caminho(4));
+    EXPECT_EQ(feitas.at(2).numero, 9); // named by its generation, said now
+    EXPECT_EQ(feitas.at(2).arquivo, caminho(9));
     EXPECT_EQ(leArquivo(caminho(3)), QByteArray("interrompido .Remessa 3.txt.#vorso#aaaaa3"));
     EXPECT_FALSE(QFileInfo::exists(pasta.filePath(QStringLiteral(".Remessa 3.txt.#vorso#aaaaa3"))));
-    ASSERT_EQ(feitas.semArquivo.size(), 1);
-    EXPECT_EQ(feitas.semArquivo.at(0).numero, 4);
     EXPECT_EQ(leArquivo(caminho(9)), QByteArray("nomeado"));
-    EXPECT_EQ(registrados(), QStringLiteral("4 5 6 7"));
+    EXPECT_EQ(registrados(), QStringLiteral("5 6 7"));
     EXPECT_FALSE(QFileInfo::exists(caminho(4)));
-
-    // Number 4 is said again, until it is written from the files generated.
-    feitas = remessa::concluiInterrompidas(db::connection(), 1);
-    EXPECT_TRUE(feitas.gravadas.isEmpty());
-    ASSERT_EQ(feitas.semArquivo.size(), 1);
-    EXPECT_EQ(feitas.semArquivo.at(0).numero, 4);
-    ASSERT_EQ(remessa::geraNovamente(db::connection(), 1, 4, caminho(4), kHoje, kAgora).estado, remessa::Resultado::Gravado);
-    feitas = remessa::concluiInterrompidas(db::connection(), 1);
-    EXPECT_TRUE(feitas.gravadas.isEmpty());
-    EXPECT_TRUE(feitas.semArquivo.isEmpty());
+    // Each is said once.
+    EXPECT_TRUE(remessa::concluiInterrompidas(db::connection(), 1).isEmpty());
 
     // Account 3 sends its files elsewhere now: its number 6 is named where it was recorded.
     feitas = remessa::concluiInterrompidas(db::connection(), 3);
-    ASSERT_EQ(feitas.gravadas.size(), 1);
-    EXPECT_EQ(feitas.gravadas.at(0).arquivo, caminho(6));
+    ASSERT_EQ(feitas.size(), 1);
+    EXPECT_EQ(feitas.at(0).arquivo, caminho(6));
     EXPECT_EQ(leArquivo(caminho(6)), QByteArray("interrompido .Remessa 6.txt.#vorso#aaaaa6"));
     EXPECT_EQ(registrados(), QStringLiteral("5 7"));
     EXPECT_EQ(carimbados(), 8);
+}
+
+// A remittance file is written by the export rules, for a new remittance as for one written again
+// from "Gerados": a name that is a link is written through to the file it leads to and stays a
+// link; a file the clerk may not write, a link to a folder or links round in a loop are refused
+// with a word and left as they were, before any boleto is marked.
+TEST_F(Remessas, ARemittanceFileIsWrittenByTheExportRules)
+{
+    QTemporaryDir outra;
+    const QString real = outra.filePath(QStringLiteral("real.txt"));
+    const QString leitura = QStringLiteral("o arquivo que já existe com este nome só permite leitura");
+    const QString arquivoMantido = QStringLiteral("O arquivo que já havia com este nome não foi alterado.");
+    const QString atalhoMantido = QStringLiteral("O atalho que já havia com este nome não foi alterado.");
+    const std::function<remessa::Resultado(const QSqlDatabase&)> geraRemessa = [this](const QSqlDatabase& c) {
+        return remessa::gera(c, 1, caminho(1), 1, kHoje, kAgora);
+    };
+    const std::function<remessa::Resultado(const QSqlDatabase&)> gerados = [this](const QSqlDatabase& c) {
+        return remessa::geraNovamente(c, 1, 1, caminho(1), kHoje, kAgora);
+    };
+    const struct {
+        const char* nome;
+        bool novo;      // "Gerar Remessa"; otherwise "Gerados" writes number 1, sent before, again
+        QString atalho; // what the name links to (empty: "Remessa 1.txt" is a read-only file)
+        QString motivo; // empty: written through
+        QString mantido;
+    } casos[] = {
+        {"Gerar Remessa, a file the clerk may not write", true, {}, leitura, arquivoMantido},
+        {"Gerar Remessa, a link to a file in another folder", true, real, {}, {}},
+        {"Gerar Remessa, a link to a folder", true, outra.path(),
+         QStringLiteral("o atalho com este nome leva a uma pasta, não a um arquivo"), atalhoMantido},
+        {"Gerados, a file the clerk may not write", false, {}, leitura, arquivoMantido},
+        {"Gerados, a link to a file in another folder", false, real, {}, {}},
+        {"Gerados, a link to itself", false, QStringLiteral("Remessa 1.txt"),
+         QStringLiteral("o atalho com este nome leva a outros atalhos em círculo e a nenhum arquivo"), atalhoMantido},
+    };
+    for (const QString& p : {database.folder(), pasta.path(), outra.path()})
+        ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(database.file()).constData(), 0666), 0);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db::exec(QStringLiteral("DELETE FROM Boletos"));
+        insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000, {}, c.novo ? QVariant() : QVariant(1));
+        esvazia(pasta.path());
+        esvazia(outra.path());
+        {
+            QFile f(c.atalho.isEmpty() ? caminho(1) : real);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("anterior");
+            f.close();
+            ASSERT_TRUE(f.setPermissions(c.atalho.isEmpty() ? QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther
+                                                            : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                 | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+        }
+        if (!c.atalho.isEmpty())
+            ASSERT_EQ(::symlink(QFile::encodeName(c.atalho).constData(), QFile::encodeName(caminho(1)).constData()), 0);
+        const std::string antes = conteudo(pasta.path()), antesOutra = conteudo(outra.path());
+
+        const std::optional<QString> dito = comoEscriturario(database.file(), c.novo ? geraRemessa : gerados);
+        if (!dito)
+            GTEST_SKIP() << "the test cannot act as a clerk here";
+        if (c.motivo.isEmpty()) {
+            EXPECT_EQ(dito->toStdString(), "");
+            EXPECT_EQ(conteudo(pasta.path()), antes); // the link, and nothing beside it
+            EXPECT_EQ(QDir(outra.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{QStringLiteral("real.txt")});
+            EXPECT_EQ(linhasDe(leArquivo(real)).size(), 2 + 3 + 2);
+        } else {
+            EXPECT_EQ(dito->toStdString(),
+                      QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.\n\n%3%4")
+                          .arg(caminho(1), c.motivo, c.mantido,
+                               c.novo ? QStringLiteral(" Nenhum boleto foi marcado como enviado.") : QString())
+                          .toStdString());
+            EXPECT_EQ(conteudo(pasta.path()), antes);
+            EXPECT_EQ(conteudo(outra.path()), antesOutra);
+        }
+        EXPECT_EQ(carimbados(), c.novo && !c.motivo.isEmpty() ? 0 : 1);
+        EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM RemessasPendentes")).toInt(), 0);
+    }
+}
+
+// The finishing names a recorded work file by the export rules: through a link, which stays. A
+// name that leads to a folder or round in a loop is refused, and so is a work file that cannot be
+// looked for (its folder is not there at this desk, something else stands under its name): the
+// clerk reads why, the number waits on with its work file, and nothing is taken for named. Only a
+// work file gone from a folder that is there took its name, and is said so.
+TEST_F(Remessas, ARecordedFileIsNamedByTheExportRulesOrSaysWhyNot)
+{
+    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000, {}, 1);
+    QTemporaryDir outra;
+    const QString real = outra.filePath(QStringLiteral("real.txt"));
+    const QString trabalho = pasta.filePath(QStringLiteral(".Remessa 1.txt.#vorso#aaaaa1"));
+    const QString longe = pasta.filePath(QStringLiteral("ausente/.Remessa 1.txt.#vorso#aaaaa1"));
+    enum Trabalho { Sumido, Arquivo, Pasta };
+    const struct {
+        const char* nome;
+        QString trabalho; // recorded
+        Trabalho oQueHa;  // under the work name
+        QString atalho;   // what "Remessa 1.txt" links to (empty: nothing stands there)
+        QString motivo;   // empty: named
+    } casos[] = {
+        {"its work file gone", trabalho, Sumido, {}, {}},
+        {"its work file gone, its name a link round in a loop", trabalho, Sumido, QStringLiteral("Remessa 1.txt"), {}},
+        {"its name a link to a file in another folder", trabalho, Arquivo, real, {}},
+        {"its name a link to a folder", trabalho, Arquivo, outra.path(),
+         QStringLiteral("o atalho com este nome leva a uma pasta, não a um arquivo")},
+        {"its name a link to itself", trabalho, Arquivo, QStringLiteral("Remessa 1.txt"),
+         QStringLiteral("o atalho com este nome leva a outros atalhos em círculo e a nenhum arquivo")},
+        {"its folder not there at this desk", longe, Sumido, {}, QStringLiteral("a pasta não existe")},
+        {"a folder under its work name",
+         trabalho,
+         Pasta,
+         {},
+         QStringLiteral("o arquivo que ela havia escrito (%1) não pôde ser lido").arg(trabalho)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        esvazia(pasta.path());
+        esvazia(outra.path());
+        db::exec(QStringLiteral("DELETE FROM RemessasPendentes"));
+        db::exec(QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho) "
+                                "VALUES (1, 1, ?, ?)"),
+                 {QFileInfo(c.trabalho).dir().filePath(QStringLiteral("Remessa 1.txt")), c.trabalho});
+        if (c.oQueHa == Arquivo) {
+            QFile f(c.trabalho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("interrompido");
+        } else if (c.oQueHa == Pasta) {
+            ASSERT_TRUE(QDir().mkdir(c.trabalho));
+        }
+        if (c.atalho == real) {
+            QFile f(real);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("anterior");
+        }
+        if (!c.atalho.isEmpty())
+            ASSERT_EQ(::symlink(QFile::encodeName(c.atalho).constData(), QFile::encodeName(caminho(1)).constData()), 0);
+        const std::string antes = conteudo(pasta.path()), antesOutra = conteudo(outra.path());
+
+        if (c.motivo.isEmpty()) {
+            const QList<remessa::Resultado> feitas = remessa::concluiInterrompidas(db::connection(), 1);
+            ASSERT_EQ(feitas.size(), 1);
+            EXPECT_EQ(feitas.at(0).numero, 1);
+            EXPECT_EQ(remessa::avisoDeConcluida(feitas.at(0)),
+                      QStringLiteral("A remessa 1, interrompida, foi gravada em ") + caminho(1));
+            EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM RemessasPendentes")).toInt(), 0);
+            // Nothing is made where the work file is gone; the link stays a link.
+            EXPECT_EQ(QFileInfo(caminho(1)).isSymLink(), !c.atalho.isEmpty());
+            EXPECT_EQ(leArquivo(real), c.oQueHa == Arquivo ? QByteArray("interrompido") : QByteArray());
+            EXPECT_EQ(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                      c.atalho.isEmpty() ? QStringList() : QStringList{QStringLiteral("Remessa 1.txt")});
+            EXPECT_TRUE(remessa::concluiInterrompidas(db::connection(), 1).isEmpty());
+        } else {
+            try {
+                remessa::concluiInterrompidas(db::connection(), 1);
+                ADD_FAILURE() << "taken for named";
+            } catch (const std::runtime_error& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          QStringLiteral("A remessa 1 foi registrada e seus boletos foram marcados como enviados, mas a "
+                                         "geração foi interrompida antes de o arquivo ser gravado, e não foi possível "
+                                         "gravá-lo agora em %1: %2.\n\nNenhuma remessa nova foi gerada. Corrija o "
+                                         "problema e clique em \"Gerar Remessa\" novamente.")
+                              .arg(QFileInfo(c.trabalho).dir().filePath(QStringLiteral("Remessa 1.txt")), c.motivo)
+                              .toStdString());
+            }
+            EXPECT_EQ(db::scalar(QStringLiteral("SELECT ArquivoTrabalho FROM RemessasPendentes WHERE SeqRemessa = 1")).toString(),
+                      c.trabalho);
+            EXPECT_EQ(conteudo(pasta.path()), antes);
+            EXPECT_EQ(conteudo(outra.path()), antesOutra);
+        }
+    }
 }
 
 // While a desk writes its file, another desk writing a file again into the same folder leaves

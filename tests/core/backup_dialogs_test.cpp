@@ -189,6 +189,49 @@ TEST_F(BackupDialogs, CancelOverwriteAndFloppyPaths)
     EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Atenção"));
 }
 
+// The database is never the archive, whatever name leads the one to the other: a link to the
+// database, its folder reached through a link, or the file a Dados.mdb that is a link leads to.
+// Refused, the window stays open, the database and the links stay as they were.
+TEST_F(BackupDialogs, TheDatabaseIsNeverTheArchiveByAnyNameThatLeadsToIt)
+{
+    const QDir at(other.path());
+    ASSERT_TRUE(at.mkdir(QStringLiteral("escritorio")));
+    const struct {
+        const char* name;
+        const char* to;
+    } links[] = {{"atalho.bkp", "@db"}, {"pasta", "@folder"}, {"escritorio/Dados.mdb", "@db"}};
+    const auto target = [&](const char* to) { return qstrcmp(to, "@db") == 0 ? t.file() : t.folder(); };
+    for (const auto& l : links)
+        ASSERT_TRUE(QFile::link(target(l.to), at.filePath(QString::fromLatin1(l.name)))) << l.name;
+    const struct {
+        const char* what;
+        QString folder; // the database's folder as the program has it
+        QString chosen; // the archive's name
+    } cases[] = {
+        {"the database's own name", t.folder(), t.file()},
+        {"a link to the database", t.folder(), at.filePath(QStringLiteral("atalho.bkp"))},
+        {"the database's folder through a link", t.folder(), at.filePath(QStringLiteral("pasta/Dados.mdb"))},
+        {"the file a Dados.mdb that is a link leads to", at.filePath(QStringLiteral("escritorio")), t.file()},
+    };
+    const QByteArray database = readAll(t.file());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompter.clear();
+        prompter.answerFile(c.chosen);
+        int finished = -1;
+        clickInDialog("btnCopia", nullptr, &finished);
+        runBackupDialog(c.folder);
+        EXPECT_EQ(finished, 0);
+        EXPECT_EQ(prompter.texts(),
+                  QStringList{QStringLiteral("O backup não pode ser gravado sobre o próprio banco de dados.\n"
+                                             "Escolha outro nome de arquivo.")});
+        EXPECT_EQ(readAll(t.file()), database);
+        for (const auto& l : links)
+            EXPECT_EQ(QFileInfo(at.filePath(QString::fromLatin1(l.name))).symLinkTarget(), target(l.to)) << l.name;
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
+    }
+}
+
 TEST_F(BackupDialogs, RestoreReplacesTheDatabaseAndEndsTheProgram)
 {
     const QString archive = backup();

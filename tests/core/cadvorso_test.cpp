@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/net/Smtp.h"
 #include "support/FakePrompter.h"
+#include "support/FilePermissions.h"
 #include "support/ReplyServer.h"
 #include "support/ShowField.h"
 #include "support/TempDatabase.h"
@@ -22,6 +23,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -41,16 +43,15 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <memory>
 #include <openssl/evp.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using testing_support::child;
 using testing_support::FakePrompter;
 using testing_support::ReplyServer;
 using testing_support::TempDatabase;
+using testing_support::UnderFilePermissions;
 
 namespace {
 
@@ -1069,32 +1070,6 @@ int mode(const QString& path)
         | (p & QFile::ReadOther ? 04 : 0) | (p & QFile::WriteOther ? 02 : 0) | (p & QFile::ExeOther ? 01 : 0);
 }
 
-// While it lives, file permissions bind this thread as they bind any user's desk, even when the
-// tests run as the superuser (whose override of them is set aside meanwhile).
-class UnderFilePermissions {
-public:
-    UnderFilePermissions()
-    {
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
-    }
-    ~UnderFilePermissions()
-    {
-        if (m_lowered)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-    UnderFilePermissions(const UnderFilePermissions&) = delete;
-    UnderFilePermissions& operator=(const UnderFilePermissions&) = delete;
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_lowered = false;
-};
-
 // Several desks on one database: a desk here is its own configuration file and its own start
 // of the program on the one database file (made with its key, as a new installation has it).
 class SharedKey : public CadVorsoTest {
@@ -1111,10 +1086,35 @@ protected:
         dm.abreSindicato();
         dm.preparaChave();
     }
+    // The program's connection opened by the name `name` (a link, or a name through linked
+    // folders).
+    static void reachesBy(const QString& name)
+    {
+        if (db::connection().databaseName() != name) {
+            db::close();
+            db::open(name);
+        }
+    }
+    // A desk that reaches the database by the name `name` starts the program.
+    void startsBy(const QTemporaryDir& desk, const QString& name)
+    {
+        reachesBy(name);
+        starts(desk);
+    }
     void saveUnionEditor()
     {
         child<QToolButton>(form, "btnSalvar")->click();
         settle();
+    }
+    // The files named Dados.key below `folder`, links to folders not followed.
+    static QStringList keyFilesBelow(const QString& folder)
+    {
+        QStringList found;
+        for (QDirIterator it(folder, {QStringLiteral("Dados.key")}, QDir::Files | QDir::Hidden | QDir::System,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            found << it.next();
+        return found;
     }
 
     QTemporaryDir deskA, deskB;
@@ -1274,6 +1274,137 @@ TEST_F(SharedKey, EachDeskStartsWithTheKeyItFinds)
                   QFileInfo::exists(keyFile()) ? QStringList{QStringLiteral("Dados.key")} : QStringList());
         QFile::setPermissions(keyFile(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     }
+}
+
+// Desks reach the database by different names: its own, a link to it in another folder, and a
+// linked folder whose Dados.mdb is a link that climbs out of it (x/office leads to
+// ../srv/a/office, Dados.mdb there to ../data/Dados.mdb, and srv/a/data is the database's
+// folder; read as text, that link would lead to x/data). Each uses the one key beside the
+// database: a password saved at any desk opens at every other, and no key is made elsewhere.
+TEST_F(SharedKey, DesksReachingTheDatabaseByDifferentNamesShareItsKey)
+{
+    QTemporaryDir elsewhere;
+    const QDir at(elsewhere.path());
+    for (const char* folder : {"outra", "x/data", "srv/a/office"})
+        ASSERT_TRUE(at.mkpath(QString::fromLatin1(folder)));
+    const std::pair<const char*, QString> links[] = {{"outra/Dados.mdb", database.file()},
+                                                     {"x/office", QStringLiteral("../srv/a/office")},
+                                                     {"srv/a/office/Dados.mdb", QStringLiteral("../data/Dados.mdb")},
+                                                     {"srv/a/data", database.folder()}};
+    for (const auto& [name, to] : links)
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at.filePath(QString::fromLatin1(name))).constData()),
+            0)
+            << name;
+    const struct {
+        const char* what;
+        QString name;
+    } desks[] = {
+        {"by the database's own name", database.file()},
+        {"by a link in another folder", at.filePath(QStringLiteral("outra/Dados.mdb"))},
+        {"by links that climb out of a linked folder", at.filePath(QStringLiteral("x/office/Dados.mdb"))},
+    };
+    QTemporaryDir configurations[std::size(desks)];
+    const QByteArray key = contents(keyFile());
+    for (size_t saver = 0; saver < std::size(desks); ++saver) {
+        SCOPED_TRACE(desks[saver].what);
+        const QString senha = QStringLiteral("sms-%1").arg(saver);
+        startsBy(configurations[saver], desks[saver].name);
+        openForm();
+        type(child<DBSecretEdit>(form, "txtSenhaSMS"), senha);
+        saveUnionEditor();
+        ASSERT_TRUE(form.isNull());
+        for (size_t reader = 0; reader < std::size(desks); ++reader) {
+            SCOPED_TRACE(desks[reader].what);
+            prompter.clear();
+            startsBy(configurations[reader], desks[reader].name);
+            openForm();
+            EXPECT_EQ(child<DBSecretEdit>(form, "txtSenhaSMS")->text(), senha);
+            EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+            delete form.data();
+        }
+    }
+    EXPECT_EQ(contents(keyFile()), key);
+    EXPECT_EQ(keyFilesBelow(elsewhere.path()), QStringList());
+    startsBy(deskA, database.file());
+}
+
+// An office upgrading: desk L reached the database through a link in another folder, and an
+// earlier version kept L's key beside that link; L's proxy password (in its own configuration)
+// and maybe the SMS password of the database are sealed with it. L keeps opening what it opened,
+// the key beside the database stays the database's (or L's becomes it where there was none and
+// it opens what the database holds), and what L seals now every desk opens.
+TEST_F(SharedKey, AnEarlierKeyBesideALinkIsTakenOverAndStillOpensWhatItSealed)
+{
+    enum class Sms { SealedByL, SealedByAnother };
+    enum class KeyAfter { TheDatabases, DeskLs, None };
+    const struct {
+        const char* what;
+        bool keyBesideTheDatabase;
+        Sms sms;
+        KeyAfter after;
+        bool smsOpens;
+        bool warned; // the start names the missing key beside the database
+    } cases[] = {
+        {"desks by the real name made the database's key", true, Sms::SealedByL, KeyAfter::TheDatabases, true, false},
+        {"no key beside the database: L's becomes it", false, Sms::SealedByL, KeyAfter::DeskLs, true, false},
+        {"no key beside the database, and L's opens nothing of it: none is made", false, Sms::SealedByAnother, KeyAfter::None,
+         false, true},
+    };
+    QTemporaryDir elsewhere;
+    const QString link = QDir(elsewhere.path()).filePath(QStringLiteral("Dados.mdb"));
+    ASSERT_TRUE(QFile::link(database.file(), link));
+    const QString besideTheLink = QDir(elsewhere.path()).filePath(QStringLiteral("Dados.key"));
+    const QByteArray databaseKey = contents(keyFile());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete form.data();
+        const QByteArray keyL = newKey();
+        writeFile(besideTheLink, keyL, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        QFile::remove(keyFile());
+        if (c.keyBesideTheDatabase)
+            writeFile(keyFile(), databaseKey, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        reachesBy(database.file());
+        setColumn("Senha_SMS", sealedWith(c.sms == Sms::SealedByL ? keyL : newKey(), QStringLiteral("sms-senha")));
+        QTemporaryDir deskL;
+        settings::setFile(configuration(deskL));
+        settings::setValue(QStringLiteral("Proxy"), QStringLiteral("Senha"), sealedWith(keyL, QStringLiteral("proxy-l")));
+        prompter.clear();
+
+        startsBy(deskL, link);
+        EXPECT_EQ(prompter.texts().size(), c.warned ? 1 : 0) << prompter.texts().join(u'|').toStdString();
+        if (c.warned)
+            EXPECT_TRUE(
+                prompter.lastText().startsWith(QStringLiteral("O arquivo de chave %1 não foi encontrado.").arg(keyFile())))
+                << prompter.lastText().toStdString();
+        EXPECT_EQ(QFileInfo::exists(keyFile()), c.after != KeyAfter::None);
+        EXPECT_EQ(contents(keyFile()),
+                  c.after == KeyAfter::TheDatabases ? databaseKey
+                      : c.after == KeyAfter::DeskLs ? keyL
+                                                    : QByteArray());
+        if (c.after == KeyAfter::DeskLs)
+            EXPECT_EQ(mode(keyFile()), 0640);
+        EXPECT_EQ(contents(besideTheLink), keyL);
+        prompter.clear();
+        openForm();
+        EXPECT_EQ(child<DBSecretEdit>(form, "txtSenhaSMS")->text(), c.smsOpens ? QStringLiteral("sms-senha") : QString());
+        {
+            const std::unique_ptr<TfrmParametros> parametros(forms::make<TfrmParametros>());
+            EXPECT_EQ(child<QLineEdit>(parametros, "txtSenhaProxy")->text(), QStringLiteral("proxy-l"));
+        }
+        if (c.after == KeyAfter::None)
+            continue;
+        // What L seals now, a desk by the database's own name opens.
+        type(child<DBSecretEdit>(form, "txtSenhaSMS"), QStringLiteral("nova"));
+        saveUnionEditor();
+        ASSERT_TRUE(form.isNull());
+        prompter.clear();
+        startsBy(deskA, database.file());
+        openForm();
+        EXPECT_EQ(child<DBSecretEdit>(form, "txtSenhaSMS")->text(), QStringLiteral("nova"));
+        EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.lastText().toStdString();
+    }
+    startsBy(deskA, database.file());
 }
 
 TEST_F(SharedKey, AMissingKeyIsNeverReplacedByANewOneWhenAPasswordIsRetyped)

@@ -13,7 +13,9 @@
 #include "platform/ui/Clock.h"
 #include "support/CoreTables.h"
 #include "support/FakePrompter.h"
+#include "support/FakeMountTable.h"
 #include "support/FakeStartupSteps.h"
+#include "support/FilePermissions.h"
 #include "support/StoppedRun.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
@@ -776,23 +778,221 @@ TEST_F(DesksAndMaintenance, ADatabaseReachedThroughALinkIsMarkedRepairedAndResto
     EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(u' ').toStdString();
 }
 
-// A database whose pages (512 bytes) leave no room for the mark beside SQLite's own locks: no desk
-// can mark it, so neither the repair nor the restore can know that no other desk has it open, and
-// both change nothing and say why, each under its own title.
-TEST_F(DesksAndMaintenance, WithoutTheMarkNeitherTheRepairNorTheRestoreReplacesTheDatabase)
+// The database reached through links whose targets climb out of linked folders: the configured
+// folder x/office is a link to ../srv/a/office, and Dados.mdb there a link to ../data/Dados.mdb.
+// The system opens srv/a/data/Dados.mdb (the ".." of srv/a/office is srv/a); the links read as
+// text would lead to x/data/Dados.mdb, and x/data is a folder of its own here.
+struct ClimbingLinks : DesksAndMaintenance {
+    void SetUp() override
+    {
+        DesksAndMaintenance::SetUp();
+        const QDir at(root.path());
+        for (const char* folder : {"x/data", "srv/a/office", "srv/a/data"})
+            ASSERT_TRUE(at.mkpath(QString::fromLatin1(folder)));
+        realFolder = at.filePath(QStringLiteral("srv/a/data"));
+        linkFolder = at.filePath(QStringLiteral("srv/a/office"));
+        ASSERT_TRUE(QFile::rename(database(), QDir(realFolder).filePath(QStringLiteral("Dados.mdb"))));
+        for (const auto& [name, to] : links)
+            ASSERT_EQ(::symlink(to, QFile::encodeName(at.filePath(QString::fromLatin1(name))).constData()), 0) << name;
+        dbFolder = at.filePath(QStringLiteral("x/office"));
+        settings::setValue(QStringLiteral("Dados"), QStringLiteral("Banco"), dbFolder);
+    }
+    // Each link holds what it held, and nothing else stands in a folder the links would lead to
+    // if read as text, nor a work file beside the database.
+    void linksAsTheyWere() const
+    {
+        for (const auto& [name, to] : links) {
+            char held[256] = {};
+            const ssize_t n = ::readlink(QFile::encodeName(QDir(root.path()).filePath(QString::fromLatin1(name))).constData(),
+                                         held, sizeof held - 1);
+            EXPECT_EQ(QByteArray(held, n < 0 ? 0 : int(n)), QByteArray(to)) << name;
+        }
+        EXPECT_EQ(QDir(QDir(root.path()).filePath(QStringLiteral("x/data")))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+        EXPECT_TRUE(QDir(realFolder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("#vorso#")).isEmpty())
+            << QDir(realFolder).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+    }
+    // The union's name in the file the system opens.
+    QString realUnionName() const
+    {
+        QString nome;
+        {
+            const QSqlDatabase d = db::open(QDir(realFolder).filePath(QStringLiteral("Dados.mdb")), QStringLiteral("real"));
+            nome = db::scalar(d, QStringLiteral("SELECT Nome FROM Controle")).toString();
+        }
+        db::close(QStringLiteral("real"));
+        return nome;
+    }
+    static constexpr std::pair<const char*, const char*> links[] = {{"x/office", "../srv/a/office"},
+                                                                    {"srv/a/office/Dados.mdb", "../data/Dados.mdb"}};
+    QString realFolder, linkFolder;
+};
+
+// A desk started through the links marks the file the system opens: neither through the links
+// nor by the real folder does a repair or a restore replace it meanwhile. Once it ended, the
+// restore through the links writes that file, and nothing where the links read as text lead.
+TEST_F(ClimbingLinks, TheDeskIsMarkedAndTheRestoreWritesWhereTheSystemOpens)
+{
+    const QString archive = backupNamed(QStringLiteral("SINDICATO DO BACKUP"));
+    const QString throughLinks = dbFolder;
+    const auto deskS = deskAtItsLogin();
+    ASSERT_TRUE(deskS->stopped()) << "the other desk did not start";
+    for (const QString& folder : {throughLinks, realFolder}) {
+        SCOPED_TRACE(folder.toStdString());
+        dbFolder = folder;
+        bothRefusedWith(
+            archive,
+            QStringLiteral("Falha na operação!. Se alguém estiver utilizando o programa, peça para sair e tente novamente!"));
+    }
+    EXPECT_EQ(deskS->letGo(), 0);
+    linksAsTheyWere();
+
+    dbFolder = throughLinks;
+    prompter.clear();
+    restoreThroughTheDialog(archive);
+    EXPECT_EQ(
+        prompter.lastText(),
+        QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as atualizações produzam efeito!"));
+    EXPECT_EQ(realUnionName(), QStringLiteral("SINDICATO DO BACKUP"));
+    linksAsTheyWere();
+}
+
+// The start and the restore ask the folder the database really stands in (where SQLite writes its
+// journal and the restore its work file), not the one of the link: a read-only folder of the
+// link alone stops neither, and the message of a restore that could not write names the folder
+// that refused.
+TEST_F(ClimbingLinks, TheFolderThatRefusesIsTheOneTheDatabaseStandsIn)
+{
+    const QString archive = backupNamed(QStringLiteral("SINDICATO DO BACKUP"));
+    const QString before = realUnionName();
+    const struct {
+        const char* what;
+        QString readOnly; // the folder without write permission
+        bool startStops;
+        QString restoreSays;
+    } cases[] = {
+        {"the database's own folder", realFolder, true,
+         QStringLiteral("Não foi possível gravar o banco de dados restaurado na pasta do banco de dados (\"%1\").\n"
+                        "O banco de dados atual (Dados.mdb) não foi alterado.")
+             .arg(realFolder)},
+        {"the folder of the link Dados.mdb", linkFolder, false,
+         QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as atualizações produzam efeito!")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFile::setPermissions(c.readOnly,
+                                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                              | QFile::ReadOther | QFile::ExeOther));
+        program::resetEnding();
+        prompter.clear();
+        dm.Banco = dbFolder;
+        EXPECT_EQ(dm.verificaPasta(), !c.startStops);
+        EXPECT_EQ(prompter.texts(),
+                  c.startStops ? QStringList{QStringLiteral(
+                      "Erro - O banco de dados está atribuído para somente leitura! Processo interrompido!")}
+                               : QStringList());
+        program::resetEnding();
+        prompter.clear();
+        {
+            const testing_support::UnderFilePermissions asAnyDesk;
+            restoreThroughTheDialog(archive);
+        }
+        EXPECT_EQ(prompter.lastText(), c.restoreSays);
+        EXPECT_EQ(realUnionName(), c.startStops ? before : QStringLiteral("SINDICATO DO BACKUP"));
+        ASSERT_TRUE(QFile::setPermissions(c.readOnly,
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        linksAsTheyWere();
+    }
+}
+
+// A database whose header is damaged (its page size unreadable, "SQLite format 3" intact) is
+// marked all the same: while a desk holds its mark the repair and the restore are refused, and
+// once it ended the restore, the remedy for a damaged database, puts the archive in its place.
+TEST_F(DesksAndMaintenance, ADamagedHeaderNeitherUnmarksTheDatabaseNorStopsItsRestore)
 {
     const QString archive = backupNamed(QStringLiteral("SINDICATO DO BACKUP"));
     {
-        const QSqlDatabase d = db::open(database(), QStringLiteral("paginas"));
-        db::exec(d, QStringLiteral("PRAGMA page_size = 512"));
-        db::exec(d, QStringLiteral("VACUUM"));
+        QFile f(database());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(16));
+        ASSERT_EQ(f.write(QByteArray("\x01\x00", 2)), 2);
     }
-    db::close(QStringLiteral("paginas"));
-    ASSERT_EQ(pageSizeOf(database()), 512);
+    // A desk that had the database open before it was damaged.
+    StoppedRun desk(QStringLiteral("marked"), [this](const StoppedRun::Reached& reached) {
+        maintenance::DeskMark::program().release(); // a desk of its own
+        if (maintenance::DeskMark::program().share(database()) != maintenance::DeskMark::Taken)
+            return 4;
+        reached(QStringLiteral("marked"));
+        return 0;
+    });
+    ASSERT_TRUE(desk.stopped()) << "the other desk could not mark the database";
     bothRefusedWith(archive,
-                    QStringLiteral("Não foi possível confirmar que o programa não está aberto em outra estação: as páginas "
-                                   "do banco de dados (512 bytes) são pequenas demais para a marca das estações.\nO banco "
-                                   "de dados não foi alterado."));
+                    QStringLiteral(
+                        "Falha na operação!. Se alguém estiver utilizando o programa, peça para sair e tente novamente!"));
+    EXPECT_EQ(desk.letGo(), 0);
+    prompter.clear();
+    restoreThroughTheDialog(archive);
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as atualizações produzam efeito!"));
+    EXPECT_EQ(unionName(), QStringLiteral("SINDICATO DO BACKUP"));
+}
+
+// The database's folder mounted so that every lock stays on this desk (cifs "nobrl", NFS
+// "nolock" or "local_lock=all"): each start says so in words the office can act on and goes on,
+// and the repair and the restore change nothing and say why. Mounted as shares carry locks,
+// nothing is said.
+TEST_F(DesksAndMaintenance, AFolderWhoseLocksStayOnTheDeskIsSaidAtEachStartAndKeepsTheRepairAndRestoreOut)
+{
+    const QString archive = backupNamed(QStringLiteral("SINDICATO DO BACKUP"));
+    const QByteArray real = QFile::encodeName(QFileInfo(dbFolder).canonicalFilePath());
+    const struct {
+        const char* type;
+        const char* options;
+        const char* option; // "" where the locks reach the other desks
+    } cases[] = {
+        {"cifs", "rw,vers=3.1.1,cache=strict,nobrl,uid=1000", "nobrl"},
+        {"nfs", "rw,vers=3,nolock,proto=tcp", "nolock"},
+        {"nfs4", "rw,vers=4.2,local_lock=all", "local_lock=all"},
+        {"cifs", "rw,vers=3.1.1,cache=strict,uid=1000", ""},
+        {"nfs4", "rw,vers=4.2,local_lock=none", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.options);
+        const testing_support::FakeMountTable mounts("22 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n"
+                                                     "40 22 0:50 / " + real + " rw,relatime - " + c.type
+                                                     + " //servidor/dados " + c.options + "\n");
+        prompter.clear();
+        ASSERT_TRUE(dm.DataModuleCreate());
+        const QString option = QString::fromLatin1(c.option);
+        if (option.isEmpty()) {
+            EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+        } else {
+            ASSERT_EQ(prompter.shown().size(), 1);
+            EXPECT_EQ(prompter.shown().first().title, QStringLiteral("Atenção"));
+            EXPECT_EQ(prompter.shown().first().text,
+                      QStringLiteral("A pasta do banco de dados (%1) está montada nesta estação com a opção \"%2\", que "
+                                     "deixa as travas dos arquivos só nesta estação: as outras estações não as veem.\n"
+                                     "Com o programa aberto em mais de uma estação, duas gravações ao mesmo tempo podem "
+                                     "danificar o banco de dados, e \"Reparar e Compactar\" e \"Restaurar Backup\" não "
+                                     "serão feitos.\nPeça ao responsável pela rede que monte a pasta sem a opção \"%2\".")
+                          .arg(dbFolder, option));
+        }
+        dm.fechaConexao();
+        if (!option.isEmpty())
+            bothRefusedWith(archive,
+                            QStringLiteral("Não foi possível confirmar que o programa não está aberto em outra estação: a "
+                                           "pasta do banco de dados está montada nesta estação com a opção \"%1\", que "
+                                           "deixa as travas dos arquivos só nesta estação.\nO banco de dados não foi "
+                                           "alterado.")
+                                .arg(option));
+        maintenance::DeskMark::program().release();
+    }
+    // Mounted as it should be, the repair goes on.
+    prompter.clear();
+    repairThroughTheDialog();
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Banco de dados reparado com sucesso!"));
 }
 
 // A repair killed once its copy is made leaves the copy beside the database; the next start

@@ -8,6 +8,7 @@
 #include "support/StoppedRun.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -103,27 +104,57 @@ QStringList names(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// What an export of `text` under `name` gives the clerk: whether it was written, and what the
-// clerk was told ("" when it was written); nullopt when the test cannot act as a clerk here.
-std::optional<testing_support::ClerksRun> exportAsClerk(const QString& name, const QByteArray& text)
+// A symbolic link a test makes.
+struct Link {
+    const char* name; // below the test's folder
+    const char* to;   // as the link holds it; "@" stands for the test's folder
+};
+// What `link` holds, in the test's folder `root`.
+QByteArray heldBy(const Link& link, const QString& root)
 {
-    return testing_support::runAsClerk([&](QString* said) {
+    return QFile::encodeName(QString::fromUtf8(link.to).replace(QStringLiteral("@"), root));
+}
+// Makes the links in the test's folder `root`: true when every one was made.
+bool makeLinks(const QList<Link>& links, const QString& root)
+{
+    for (const Link& link : links)
+        if (::symlink(heldBy(link, root).constData(),
+                      QFile::encodeName(QDir(root).filePath(QString::fromUtf8(link.name))).constData())
+            != 0)
+            return false;
+    return true;
+}
+// Each link still holds what it was made with.
+void linksAsTheyWere(const QList<Link>& links, const QString& root)
+{
+    for (const Link& link : links)
+        EXPECT_EQ(linkText(QDir(root).filePath(QString::fromUtf8(link.name))), heldBy(link, root)) << link.name;
+}
+
+// What an export of `text` under `name` gives the clerk: whether it was written, and what the
+// clerk was told ("" when it was written). It runs in a process of its own, as another user than
+// the files' owner when the test runs as root, whom no permission stops; nullopt when the test
+// cannot act as a clerk here.
+struct ClerksExport {
+    bool written;
+    QString said;
+};
+std::optional<ClerksExport> exportAsClerk(const QString& name, const QByteArray& text)
+{
+    const std::optional<QString> said = testing_support::asClerk([&] {
         files::ExportFile file(name);
         const bool written = file.open() && file.write(text) == text.size() && file.commit();
-        if (!written)
-            *said = file.message();
-        return written;
+        return written ? QString() : file.message();
     });
+    if (!said)
+        return std::nullopt;
+    return ClerksExport{said->isEmpty(), *said};
 }
 
 // An export over a name that is a symbolic link writes the file the link leads to, in its own
 // folder, and leaves the link as it was; nothing else is left in either folder.
 TEST(ExportFiles, ANameThatIsALinkIsWrittenThroughToTheFileItLeadsTo)
 {
-    struct Link {
-        const char* name; // below the test's folder
-        const char* to;   // as the link holds it; "@" stands for the test's folder
-    };
     struct Case {
         const char* what;
         QList<Link> links; // the first one is the name the clerk chose
@@ -146,11 +177,7 @@ TEST(ExportFiles, ANameThatIsALinkIsWrittenThroughToTheFileItLeadsTo)
         QDir().mkpath(at.filePath(QStringLiteral("outra")));
         if (c.existed)
             writeFile(at.filePath(QString::fromUtf8(c.file)), "versão anterior");
-        for (const Link& link : c.links) {
-            const QString to = QString::fromUtf8(link.to).replace(QStringLiteral("@"), root.path());
-            ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at.filePath(QString::fromUtf8(link.name))).constData()),
-                      0);
-        }
+        ASSERT_TRUE(makeLinks(c.links, root.path()));
         const QStringList before = names(at.filePath(QStringLiteral("pasta")));
 
         files::ExportFile file(at.filePath(QString::fromUtf8(c.links.first().name)));
@@ -159,11 +186,82 @@ TEST(ExportFiles, ANameThatIsALinkIsWrittenThroughToTheFileItLeadsTo)
         ASSERT_TRUE(file.commit()) << file.reason().toStdString();
 
         EXPECT_EQ(contents(at.filePath(QString::fromUtf8(c.file))), "novo");
-        for (const Link& link : c.links)
-            EXPECT_EQ(linkText(at.filePath(QString::fromUtf8(link.name))),
-                      QFile::encodeName(QString::fromUtf8(link.to).replace(QStringLiteral("@"), root.path())));
+        linksAsTheyWere(c.links, root.path());
         EXPECT_EQ(names(at.filePath(QStringLiteral("pasta"))), before);
         EXPECT_EQ(names(at.filePath(QStringLiteral("outra"))), QStringList{QFileInfo(QString::fromUtf8(c.file)).fileName()});
+    }
+}
+
+// A link's target is read from the folder the link really stands in, as the system reads it: a
+// ".." after a link to a folder climbs from the folder it leads to, never from the link's own.
+// The export writes the file the system opens under the clerk's name, a file nobody named stays
+// as it was, every link stays as it was, and no work file is left anywhere.
+TEST(ExportFiles, ALinkIsFollowedFromTheFolderItReallyStandsIn)
+{
+    struct Case {
+        const char* what;
+        QList<Link> links;
+        const char* name;      // what the clerk chose, below the test's folder
+        const char* file;      // where the system writes under that name
+        const char* untouched; // where the text of the links, read as text, would lead
+        bool existed;          // the file was there before
+    } cases[] = {
+        {"a link that climbs out of a linked folder",
+         {{"A/r.txt", "dl/../x.txt"}, {"A/dl", "../B/sub"}},
+         "A/r.txt",
+         "B/x.txt",
+         "A/x.txt",
+         true},
+        {"the same, to a file not made yet",
+         {{"A/r.txt", "dl/../x.txt"}, {"A/dl", "../B/sub"}},
+         "A/r.txt",
+         "B/x.txt",
+         "A/x.txt",
+         false},
+        {"a name through a linked folder, to a link that climbs",
+         {{"A/dl", "../B/sub"}, {"B/sub/r.txt", "../x.txt"}},
+         "A/dl/r.txt",
+         "B/x.txt",
+         "A/x.txt",
+         true},
+        {"a link that climbs twice out of a folder linked two levels down",
+         {{"A/r.txt", "dl/../../x.txt"}, {"A/dl", "../B/sub/fundo"}},
+         "A/r.txt",
+         "B/x.txt",
+         "x.txt",
+         true},
+        {"a link by its whole path through a linked folder",
+         {{"A/r.txt", "@/A/dl/../x.txt"}, {"A/dl", "../B/sub"}},
+         "A/r.txt",
+         "B/x.txt",
+         "A/x.txt",
+         true},
+        {"a name that climbs out of a linked folder itself", {{"A/dl", "../B/sub"}}, "A/dl/../x.txt", "B/x.txt", "A/x.txt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        const QDir at(root.path());
+        QDir().mkpath(at.filePath(QStringLiteral("A")));
+        QDir().mkpath(at.filePath(QStringLiteral("B/sub/fundo")));
+        if (c.existed)
+            writeFile(at.filePath(QString::fromUtf8(c.file)), "versão anterior");
+        writeFile(at.filePath(QString::fromUtf8(c.untouched)), "de outro");
+        ASSERT_TRUE(makeLinks(c.links, root.path()));
+
+        files::ExportFile file(at.filePath(QString::fromUtf8(c.name)));
+        ASSERT_TRUE(file.open());
+        ASSERT_EQ(file.write("novo"), 4);
+        ASSERT_TRUE(file.commit()) << file.reason().toStdString();
+
+        EXPECT_EQ(contents(at.filePath(QString::fromUtf8(c.file))), "novo");
+        EXPECT_EQ(contents(at.filePath(QString::fromUtf8(c.untouched))), "de outro");
+        linksAsTheyWere(c.links, root.path());
+        QStringList workFiles;
+        for (QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories); it.hasNext();)
+            if (const QString name = it.next(); name.contains(QLatin1String("#vorso#")))
+                workFiles << name;
+        EXPECT_TRUE(workFiles.isEmpty()) << workFiles.join(u' ').toStdString();
     }
 }
 
@@ -192,9 +290,10 @@ TEST(ExportFiles, ThroughALinkOntoAFullDiskTheFileItLeadsToStaysAsItWas)
         ASSERT_TRUE(out.open());
         out.write(QByteArray(200 * 1024, 'n'));
         EXPECT_FALSE(out.commit());
-        EXPECT_EQ(out.message(), QStringLiteral("Não foi possível gravar o arquivo \"%1\": o disco está cheio.\n\n"
-                                                "O arquivo que já havia com este nome não foi alterado.")
-                                     .arg(link));
+        EXPECT_EQ(out.message(),
+                  QStringLiteral("Não foi possível gravar o arquivo \"%1\": o disco está cheio.\n\n"
+                                 "O arquivo que já havia com este nome não foi alterado.")
+                      .arg(link));
     }
     EXPECT_EQ(contents(file), "versão anterior");
     EXPECT_EQ(linkText(link), QFile::encodeName(file));
@@ -255,10 +354,10 @@ TEST(ExportFiles, WhereNoFileCanBeMadeTheFileOfThatNameIsWrittenInPlace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray before = contents(c.file);
-        const std::optional<testing_support::ClerksRun> done = exportAsClerk(c.name, c.text);
+        const std::optional<ClerksExport> done = exportAsClerk(c.name, c.text);
         if (!done)
             GTEST_SKIP() << "the test cannot act as a clerk here";
-        EXPECT_EQ(done->done, c.saved);
+        EXPECT_EQ(done->written, c.saved);
         EXPECT_EQ(done->said, c.refusal);
         EXPECT_EQ(contents(c.file), c.saved ? c.text : before);
         EXPECT_EQ(names(closed), (QStringList{QStringLiteral("Protegido.pdf"), QStringLiteral("Relatório.pdf")}));
@@ -310,10 +409,10 @@ TEST(ExportFiles, ANameThatMayNotBeWrittenIsRefusedAndLeavesWhatStoodThere)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString name = folder + u'/' + QLatin1String(c.name);
-        const std::optional<testing_support::ClerksRun> done = exportAsClerk(name, "novo");
+        const std::optional<ClerksExport> done = exportAsClerk(name, "novo");
         if (!done)
             GTEST_SKIP() << "the test cannot act as a clerk here";
-        EXPECT_FALSE(done->done);
+        EXPECT_FALSE(done->written);
         EXPECT_EQ(done->said.toStdString(),
                   QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.\n\n%3")
                       .arg(name, QString::fromUtf8(c.reason), QString::fromUtf8(c.earlier))

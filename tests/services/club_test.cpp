@@ -704,27 +704,25 @@ TEST_F(ClubFile, TheClubFileAndItsCopyAreWrittenAsEveryFileForTheOffice)
             // The child has none of this process's threads: the workers that compress the copy's
             // chunks are started anew there.
             QThreadPool::globalInstance()->waitForDone();
-            const std::optional<ClerksRun> run = runAsClerk([&](QString* said) {
-                if (copy) {
-                    *said = club::arquiva(feito, pasta, {});
-                    return said->isEmpty();
-                }
+            // What the clerk is told: nothing when the file was written.
+            const std::optional<QString> said = asClerk([&] {
+                if (copy)
+                    return club::arquiva(feito, pasta, {});
                 club::Opcoes o = opcoes;
                 o.destino = target;
                 club::Controle k;
                 try {
                     club::geraArquivo(o, k, {});
                 } catch (const std::exception& e) {
-                    *said = QString::fromUtf8(e.what());
-                    return false;
+                    return QString::fromUtf8(e.what());
                 }
-                return true;
+                return QString();
             });
-            if (!run)
+            if (!said)
                 GTEST_SKIP() << "the test cannot act as a clerk here";
 
             if (QByteArray(c.reason).isEmpty()) {
-                EXPECT_TRUE(run->done) << run->said.toStdString();
+                EXPECT_EQ(said->toStdString(), "");
                 // Through the link: the file it leads to holds the new file, and the link stays.
                 EXPECT_EQ(standing(pasta), pastaAntes);
                 EXPECT_EQ(QDir(outra).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -745,8 +743,7 @@ TEST_F(ClubFile, TheClubFileAndItsCopyAreWrittenAsEveryFileForTheOffice)
                            .arg(target, reason.left(1).toUpper() + reason.mid(1), QString::fromUtf8(c.copyWas))
                      : QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.\n\n%3")
                            .arg(target, reason, QString::fromUtf8(c.clubFileWas));
-            EXPECT_FALSE(run->done);
-            EXPECT_EQ(run->said.toStdString(), expected.toStdString());
+            EXPECT_EQ(said->toStdString(), expected.toStdString());
             EXPECT_EQ(standing(pasta), pastaAntes);
             EXPECT_EQ(standing(outra), outraAntes);
         }

@@ -10,32 +10,33 @@
 
 namespace testing_support {
 
-std::optional<ClerksRun> runAsClerk(const std::function<bool(QString* said)>& body)
+namespace {
+
+// The user a test that runs as root works as: nobody.
+constexpr uid_t kClerk = 65534;
+
+} // namespace
+
+std::optional<QString> asClerk(const std::function<QString()>& work)
 {
-    // What the run said comes back through a file in a folder the clerk may write.
     QTemporaryDir answers;
-    const QString saidFile = answers.filePath(QStringLiteral("said"));
+    const QString said = answers.filePath(QStringLiteral("said"));
     if (!answers.isValid() || ::chmod(QFile::encodeName(answers.path()).constData(), 0777) != 0)
         return std::nullopt;
     StoppedRun run(QStringLiteral("-"), [&](const StoppedRun::Reached&) {
-        // The user "nobody".
-        if ((::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if ((::geteuid() == 0 && (::setgid(kClerk) != 0 || ::setuid(kClerk) != 0))
             || ::access(QFile::encodeName(answers.path()).constData(), W_OK) != 0)
             return 4;
-        QString said;
-        const bool done = body(&said);
-        QFile out(saidFile);
-        if (!out.open(QIODevice::WriteOnly) || out.write(said.toUtf8()) < 0)
-            return 4;
-        return done ? 0 : 1;
+        const QByteArray text = work().toUtf8();
+        QFile out(said);
+        return out.open(QIODevice::WriteOnly) && out.write(text) == text.size() ? 0 : 4;
     });
-    const int status = run.letGo();
-    if (status != 0 && status != 1)
+    if (run.letGo() != 0)
         return std::nullopt;
-    QFile in(saidFile);
+    QFile in(said);
     if (!in.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return ClerksRun{status == 0, QString::fromUtf8(in.readAll())};
+    return QString::fromUtf8(in.readAll());
 }
 
 } // namespace testing_support

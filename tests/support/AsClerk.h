@@ -1,7 +1,14 @@
 #pragma once
-// A run of the program's own code as a clerk would run it: in a process of its own (a fork of the
-// test program, see StoppedRun.h), as another user than the files' owner when the test runs as
-// root, whom no permission stops. A test of what a clerk may not write runs its writer so.
+// Work done as a clerk does it: in a process of its own (a fork of the test program, see
+// StoppedRun.h), as another user than the owner of the test's files when the test runs as root,
+// whom no permission stops. A file the clerk may not write then refuses the clerk as it would at
+// the office.
+//
+//     const std::optional<QString> said = testing_support::asClerk([&] { return doTheWork(); });
+//     if (!said)
+//         GTEST_SKIP() << "the test cannot act as a clerk here";
+//
+// What the work reaches (folders, the database file and its folder) must let that user in.
 #include <QString>
 
 #include <functional>
@@ -9,13 +16,8 @@
 
 namespace testing_support {
 
-struct ClerksRun {
-    bool done;   // what the body answered
-    QString said; // what it said (a message), as it set it
-};
-
-// Runs `body` as a clerk: it answers whether it did its work and may set what it said. nullopt
-// when the test cannot act as a clerk here.
-std::optional<ClerksRun> runAsClerk(const std::function<bool(QString* said)>& body);
+// Runs `work` as a clerk and answers the text it answered; nullopt when the test cannot act as a
+// clerk here (nor learn the answer).
+std::optional<QString> asClerk(const std::function<QString()>& work);
 
 } // namespace testing_support

@@ -126,9 +126,9 @@ void closeWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-OtherDesk::OtherDesk(const QString& databaseFile, const QString& deskCase)
+OtherDesk::OtherDesk(const QString& databaseFile, const QString& deskCase, const QProcessEnvironment& environment)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = environment;
     env.insert(QString::fromLatin1(kDatabaseVariable), databaseFile);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // The desk runs its one case whatever shard of the suite this process is.
@@ -156,10 +156,21 @@ OtherDesk::~OtherDesk()
 
 QString OtherDesk::ask(const QString& action, const QStringList& words, int timeoutMs)
 {
+    tell(action, words);
+    return answer(action, timeoutMs);
+}
+
+void OtherDesk::tell(const QString& action, const QStringList& words)
+{
     QByteArray line = escaped(action);
     for (const QString& w : words)
         line += '\t' + escaped(w);
     m_process.write(line + '\n');
+    m_process.waitForBytesWritten(1000);
+}
+
+QString OtherDesk::answer(const QString& action, int timeoutMs)
+{
     QElapsedTimer clock;
     clock.start();
     for (;;) {

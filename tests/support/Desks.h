@@ -20,6 +20,7 @@
 //     ... desk B (this process) saves ...
 #include <QHash>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -46,8 +47,10 @@ void closeWindows();
 class OtherDesk {
 public:
     // Starts the other desk on `databaseFile`, running the case `deskCase` ("Suite.Case") of this
-    // test program. The test fails when it does not start.
-    OtherDesk(const QString& databaseFile, const QString& deskCase);
+    // test program, in `environment` (this process's by default). The test fails when it does
+    // not start.
+    OtherDesk(const QString& databaseFile, const QString& deskCase,
+              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
     ~OtherDesk();
     OtherDesk(const OtherDesk&) = delete;
     OtherDesk& operator=(const OtherDesk&) = delete;
@@ -55,6 +58,12 @@ public:
     // Runs `action` with `words` at the other desk and returns its answer. An error answered, or
     // no answer within `timeoutMs`, fails the test (and returns an empty text).
     QString ask(const QString& action, const QStringList& words = {}, int timeoutMs = 60000);
+    // Asks the other desk to run `action` and goes on at once, without waiting for it: for a
+    // request this desk cannot wait for, being itself held up (in the middle of a save the
+    // other desk keeps waiting). answer() collects what it answered.
+    void tell(const QString& action, const QStringList& words = {});
+    // What the other desk answered to the request told last (as ask() answers).
+    QString answer(const QString& action, int timeoutMs = 60000);
 
 private:
     QProcess m_process;

@@ -1,8 +1,11 @@
 // Every test program runs inside a QApplication on Qt's offscreen platform.
+#include "support/WindowsShare.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <sys/resource.h>
 
 namespace {
@@ -52,6 +55,12 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Started to run under a share's lock rules, a process that is not under them would pass
+    // its cases for nothing.
+    if (!qEnvironmentVariableIsEmpty("VORSO_WINDOWS_LOCKS_DIR") && !testing_support::underWindowsLockRules()) {
+        std::fprintf(stderr, "VORSO_WINDOWS_LOCKS_DIR is set, but the library of the share's lock rules is not loaded\n");
+        return 1;
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     if (const QString costs = qEnvironmentVariable("VORSO_TEST_COSTS"); !costs.isEmpty())

@@ -1,0 +1,39 @@
+#pragma once
+// How the program locks its database files, so that several desks can share one on an office's
+// shared folder, a Windows or Samba share among them.
+//
+// SQLite keeps its locks on the bytes of the page at 1 GiB of the file (in which it stores
+// nothing): one byte that a writer takes first ("pending", no new reader comes in while it is
+// held), one that says a writer is at work ("reserved") and a range that every reader shares and
+// a writer takes alone. SQLite's own Linux locking turns a reader's lock on that range into the
+// writer's one in place. A Linux desk that mounts a Windows or Samba share (the cifs client,
+// without "nobrl") sends its locks to the server as Windows locks, and Windows never changes a
+// lock in place: a lock asked over any other lock, the asker's own included, is refused. There
+// every save would fail, with no other desk anywhere.
+//
+// The program therefore takes these locks itself, over SQLite's own reading and writing, in the
+// order a Windows program of SQLite takes them, on the same bytes: to write it holds "reserved"
+// and "pending", lets go of its lock on the readers' range and only then asks for that range
+// alone; refused, it takes its reader's lock back and waits as SQLite waits. It never asks for a
+// lock over one of its own. The locks belong to the connection's own descriptor of the file (an
+// open file description lock), so two connections of the program exclude each other as two
+// desks do, closing any other descriptor of the file drops none of them, and a copy of the
+// process made by fork() takes none of them along (its own locks are its own). A program of
+// SQLite's own locking (the sqlite3 command, another desk) on a local disk or NFS excludes it and
+// is excluded by it, since both lock the same bytes.
+#include <QString>
+
+namespace db {
+
+// Makes this locking the one of every database the program opens from now on (the first
+// connection calls it; calling it again does nothing).
+void installShareLocking();
+
+// The name under which the locking is registered with SQLite.
+inline constexpr char kShareLockingName[] = "vorso-share";
+
+// Why the last lock of this thread was refused by the folder itself rather than by another
+// connection holding the database (an errno; 0 when none was).
+int lastLockRefusal();
+
+} // namespace db
