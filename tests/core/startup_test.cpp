@@ -995,8 +995,6 @@ TEST_F(DesksAndMaintenance, AFolderWhoseLocksStayOnTheDeskIsSaidAtEachStartAndKe
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Banco de dados reparado com sucesso!"));
 }
 
-// A repair killed once its copy is made leaves the copy beside the database; the next start
-// removes it.
 // A repair killed while SQLite writes its copy (the copy's journal beside it) or once the copy is
 // whole: the next start removes the copy and its journal, and opens the database as it was.
 TEST_F(DesksAndMaintenance, WhatAKilledRepairLeftIsRemovedByTheNextStart)
