@@ -132,8 +132,7 @@ void removeCreationLeftovers(const QString& file)
     const QFileInfo target(file);
     const QString folder = target.absolutePath();
     const QString leftovers = QRegularExpression::escape(hiddenName(target)) + QLatin1String(files::kWorkFileEnding);
-    for (const QString& left : files::removeAbandoned(folder, leftovers))
-        QFile::remove(QDir(folder).filePath(left + QStringLiteral("-journal")));
+    files::removeAbandoned(folder, leftovers);
 }
 
 void createDatabase(const QString& file, const std::function<void(CreationStep)>& step)

@@ -1,5 +1,6 @@
 #include "core/database/BackupFile.h"
 
+#include "platform/files/ExportFile.h"
 #include "platform/files/Leftovers.h"
 #include "platform/files/WorkFile.h"
 #include "platform/ui/Prompter.h"
@@ -323,7 +324,8 @@ private:
 
 // The journal of the naming of an archive's volumes, beside it: ".", the archive's name, ".nomes."
 // and the work files' mark with six letters or digits. It lists the volumes' work files in the
-// order they take their names; its first line says what it is, its last that it is whole. Only a
+// order they take their names (by name when beside the archive, by whole path when a volume's
+// name is a link into another folder); its first line says what it is, its last that it is whole. Only a
 // whole journal names volumes: its backup completes it once no other run names the archive's
 // volumes, right before the first name. The backup holds it (the work file's lock) until the
 // last volume has its name.
@@ -368,24 +370,39 @@ bool namingUnderWay(const QString& archive)
     return false;
 }
 
-// Waits for every backup that is giving the volumes of `archive` their names (that holds a journal
-// of their naming) to end it; `step` hears when a wait begins. True when it waited.
-bool waitForNaming(const QString& archive, const std::function<void(const QString&)>& step)
+// Opens each journal of the naming of `archive`'s volumes in turn and hands it (`fd`) to `test`,
+// until one answers true; true when one did.
+bool anyNamingJournal(const QString& archive, const std::function<bool(int fd)>& test)
 {
-    bool waited = false;
     for (const QFileInfo& journal : files::matchingFiles(QFileInfo(archive).absolutePath(), namingJournals(archive))) {
         const int fd = ::open(QFile::encodeName(journal.filePath()).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
             continue;
-        if (!files::lockWorkFile(fd, F_RDLCK, false) && (errno == EAGAIN || errno == EACCES)) {
-            if (step)
-                step(QStringLiteral("waiting for the naming of ") + QFileInfo(archive).fileName());
-            files::lockWorkFile(fd, F_RDLCK, true);
-            waited = true;
-        }
+        const bool found = test(fd);
         ::close(fd);
+        if (found)
+            return true;
     }
-    return waited;
+    return false;
+}
+
+// True when a live run holds a journal of the naming of `archive`'s volumes: a backup is giving
+// them their names, or is about to.
+bool namingHeld(const QString& archive)
+{
+    return anyNamingJournal(archive, [](int fd) {
+        return !files::lockWorkFile(fd, F_RDLCK, false) && (errno == EAGAIN || errno == EACCES);
+    });
+}
+
+// Waits for every backup that is giving the volumes of `archive` their names (that holds a journal
+// of their naming) to end it.
+void waitForNaming(const QString& archive)
+{
+    anyNamingJournal(archive, [](int fd) {
+        files::lockWorkFile(fd, F_RDLCK, true);
+        return false;
+    });
 }
 
 // The names of the work files that backups which did not end left in an archive's folder: those
@@ -521,13 +538,18 @@ QStringList TBackupFile::finishInterruptedNaming(const QString& folder)
         QStringList volumes;
         bool named = true;
         for (const QString& work : std::as_const(works)) {
-            const QRegularExpressionMatch m = workName.match(work);
-            if (!m.hasMatch() || work.contains(u'/'))
+            // Beside the archive, or (a volume's name that is a link) beside the file it leads to.
+            if (work.contains(u'/') && !QDir::isAbsolutePath(work))
+                continue;
+            const qsizetype slash = work.lastIndexOf(u'/');
+            const QRegularExpressionMatch m = workName.match(work.mid(slash + 1));
+            if (!m.hasMatch())
                 continue;
             volumes << m.captured(1);
             // A volume whose work file is gone took its name already.
             const QString from = dir.filePath(work);
-            if (QFileInfo::exists(from) && !files::moveIntoPlace(from, dir.filePath(m.captured(1))) && QFileInfo::exists(from))
+            const QString to = from.left(from.lastIndexOf(u'/') + 1) + m.captured(1);
+            if (QFileInfo::exists(from) && !files::moveIntoPlace(from, to) && QFileInfo::exists(from))
                 named = false;
         }
         if (!named)
@@ -626,9 +648,11 @@ public:
     bool run(const QStringList& fileList);
 
 private:
-    // A volume written so far: its work file, and the name it takes once the whole archive is.
+    // A volume written so far: its name, the file that name leads to (itself, or where its links
+    // lead), which takes the work file once the whole archive is written, and the work file.
     struct Volume {
         QString name;
+        QString target;
         std::unique_ptr<files::WorkFile> file;
         std::unique_ptr<VolumeDevice> device;
     };
@@ -659,7 +683,7 @@ private:
     }
     // What failed with the current volume, for the clerk: the disk is full, or what the system
     // said.
-    enum Step { Creating, Writing, Naming, Busy };
+    enum Step { Refused, Creating, Writing, Naming, Busy };
     void writeFailed(Step step, const QString& systemWords);
     // Says, after a failure, what became of the archive's name.
     void tellWhatWasKept();
@@ -735,7 +759,19 @@ bool BackupWriter::openVolume(const QString& name)
         m_out.attach(m_owner.OutputStream);
         return true;
     }
-    Volume volume{name, std::make_unique<files::WorkFile>(files::workPatternBeside(name)), nullptr};
+    // A volume is written as every file for the office is: a name that may not be written (a
+    // read-only file, a folder, a link to a folder or round in a loop) is refused and left as it
+    // is; one that is a link is written through to the file it leads to, which the volume's work
+    // file stands beside and whose name it takes, and the link stays.
+    if (const QString refusal = files::exportRefusal(name); !refusal.isEmpty()) {
+        writeFailed(Refused, refusal);
+        return false;
+    }
+    const QString target = files::followLinks(name);
+    // What backups that did not end left beside a file in another folder goes as it does here.
+    if (QFileInfo(target).absolutePath() != QFileInfo(m_target).absolutePath())
+        files::removeAbandoned(QFileInfo(target).absolutePath(), files::workNamesBeside(target));
+    Volume volume{name, target, std::make_unique<files::WorkFile>(files::workPatternBeside(target)), nullptr};
     if (!volume.file->open()) {
         writeFailed(Creating, volume.file->errorString());
         return false;
@@ -770,7 +806,7 @@ bool BackupWriter::publish()
     if (m_volumes.size() > 1 && !claimNaming(journal))
         return false;
     for (const Volume& volume : m_volumes) {
-        if (!volume.file->publish(volume.name)) {
+        if (!volume.file->publish(volume.target)) {
             m_volumeFile = volume.name;
             writeFailed(Naming, volume.file->errorString());
             return false;
@@ -787,8 +823,10 @@ bool BackupWriter::claimNaming(std::unique_ptr<files::WorkFile>& journal)
 {
     const QString folder = QFileInfo(m_target).absolutePath();
     QByteArray text = QByteArray(kNamingHeader) + '\n';
-    for (const Volume& volume : m_volumes)
-        text += QUrl::toPercentEncoding(QFileInfo(volume.file->fileName()).fileName()) + '\n';
+    for (const Volume& volume : m_volumes) {
+        const QFileInfo work(volume.file->fileName());
+        text += QUrl::toPercentEncoding(work.absolutePath() == folder ? work.fileName() : work.absoluteFilePath()) + '\n';
+    }
     journal = std::make_unique<files::WorkFile>(namingJournalPattern(m_target));
     m_volumeFile = m_target;
     if (!journal->open()) {
@@ -824,6 +862,9 @@ void BackupWriter::writeFailed(Step step, const QString& systemWords)
     if (step == Busy) {
         detail += QStringLiteral("\nOutro backup está gravando este mesmo arquivo neste momento.");
         m_gaveWay = true;
+    } else if (step == Refused) {
+        // The rule's words end a sentence: here they make one.
+        detail += u'\n' + systemWords.left(1).toUpper() + systemWords.mid(1) + u'.';
     } else if (!m_stream && step == Creating) {
         detail += QStringLiteral("\nNão foi possível criar o arquivo%1.").arg(why);
     } else if (!m_stream && step == Naming) {
@@ -831,7 +872,8 @@ void BackupWriter::writeFailed(Step step, const QString& systemWords)
     } else if (!m_stream) {
         // A write refused where nothing is left free, as the system counts it for this user: the
         // disk is full.
-        const qint64 free = files::freeBytes(QFileInfo(m_volumeFile).absolutePath());
+        const QString written = files::followLinks(m_volumeFile);
+        const qint64 free = files::freeBytes(QFileInfo(written.isEmpty() ? m_volumeFile : written).absolutePath());
         const bool full = free >= 0 && free < kIoBuffer;
         detail +=
             full ? QStringLiteral("\nO disco está cheio.") : QStringLiteral("\nNão foi possível gravar o arquivo%1.").arg(why);
@@ -1567,8 +1609,14 @@ bool TBackupFile::Restaurar(const QString& source, const QString& targetPath)
             reportError();
             return false;
         }
-        if (!waitForNaming(source, OnStep))
+        if (!namingHeld(source))
             break;
+        if (OnStep)
+            OnStep(QStringLiteral("waiting for the naming of ") + QFileInfo(source).fileName());
+        if (!OnNamingWait)
+            waitForNaming(source);
+        else if (!OnNamingWait([&source] { return namingHeld(source); }))
+            return false;
     }
     if (!stream && !QFileInfo(source).isFile())
         return false;

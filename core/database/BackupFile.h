@@ -93,6 +93,11 @@ public:
     // and when a restore begins to wait for a backup naming the volumes of its archive ("waiting
     // for the naming of <archive's file name>"): the tests stop a backup or a restore there.
     std::function<void(const QString& step)> OnStep;
+    // How a restore waits for a backup that is giving the volumes of its archive their names:
+    // called with a test that answers whether that naming still goes on, it answers true once it
+    // ended and false when the clerk would rather not wait (the restore then stops and restores
+    // nothing). Unset, the restore waits as long as it takes.
+    std::function<bool(const std::function<bool()>& naming)> OnNamingWait;
 
     // Streams used when the archive name is ":STREAM" (not owned). A stream is never split
     // into volumes.
@@ -126,9 +131,9 @@ public:
     // stored name; names that are not a plain file name are refused. The volumes a backup
     // stopped while naming them left under their work names take their names first; an archive
     // whose naming cannot be finished is refused. A backup naming the archive's volumes is waited
-    // for; one that names them while they are read refuses the restore (ErrReadArchive) at the
-    // next volume, so that no archive is read as the volumes of two. True when it ended without
-    // error and was not stopped.
+    // for (OnNamingWait); one that names them while they are read refuses the restore
+    // (ErrReadArchive) at the next volume, so that no archive is read as the volumes of two. True
+    // when it ended without error and was not stopped.
     bool Restaurar(const QString& source, const QString& targetPath);
     // 100 - round(compressed bytes written * 100 / SizeTotal); 0 when SizeTotal is 0.
     int CompressionRate() const;

@@ -1,6 +1,7 @@
 #include "core/database/BackupRest.h"
 
 #include "core/database/DatabaseMaintenance.h"
+#include "core/database/MaintenanceWait.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/files/WorkFile.h"
@@ -98,6 +99,13 @@ TformBackupRest::TformBackupRest(QWidget* parent) : QDialog(parent)
     Backup.setSaveFileID(false);
     Backup.OnProgress = [this](const QString& f, int p, bool& c) { BackupProgress(f, p, c); };
     Backup.OnNeedDisk = [this](int d, bool& c) { BackupNeedDisk(d, c); };
+    // A restore whose archive another backup is writing waits for it in a window of its own, which
+    // the clerk may leave (the restore then changes nothing).
+    Backup.OnNamingWait = [this](const std::function<bool()>& naming) {
+        return waitWhile(QStringLiteral("Outro backup está gravando este mesmo arquivo neste momento.\n"
+                                        "A restauração continuará assim que ele terminar."),
+                         naming, this);
+    };
 
     connect(btnCopia, &QPushButton::clicked, this, &TformBackupRest::btnCopiaClick);
     connect(btnRestaura, &QPushButton::clicked, this, &TformBackupRest::btnRestauraClick);

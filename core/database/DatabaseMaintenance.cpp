@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <utility>
 
 namespace maintenance {
 
@@ -396,12 +397,27 @@ void DeskMark::release()
     m_alone = false;
 }
 
-bool vacuumInto(const QString& source, const QString& target, QString* error, int* code)
+bool vacuumInto(const QString& source, const QString& target, QString* error, int* code, const std::function<void()>& copying)
 {
     const QString name = newConnectionName();
     bool ok = false;
     try {
         const QSqlDatabase database = db::open(source, name);
+        // Told once, from SQLite's progress callback, while the statement writes the copy.
+        struct Told {
+            const std::function<void()>& copying;
+            bool told = false;
+        } told{copying};
+        if (copying)
+            sqlite3_progress_handler(
+                db::handleOf(database), 1000,
+                [](void* context) {
+                    auto* t = static_cast<Told*>(context);
+                    if (!std::exchange(t->told, true))
+                        t->copying();
+                    return 0;
+                },
+                &told);
         db::exec(database, QStringLiteral("VACUUM INTO ?"), {target});
         ok = true;
     } catch (const db::Error& e) {

@@ -166,7 +166,10 @@ QString unmarkedMessage(const QString& reason);
 // The target must not exist. A failure gives SQLite's result code in `code` (0 when none).
 bool compactInto(const QString& source, const QString& target, QString* error = nullptr, int* code = nullptr);
 // The same into a file that may stand there empty (a work file), left as it is after a failure.
-bool vacuumInto(const QString& source, const QString& target, QString* error = nullptr, int* code = nullptr);
+// `copying`, when given, is told once while the copy is being written (SQLite's journal of the
+// copy beside it); it must not throw.
+bool vacuumInto(const QString& source, const QString& target, QString* error = nullptr, int* code = nullptr,
+                const std::function<void()>& copying = {});
 // True when the file is an SQLite database that passes "PRAGMA integrity_check".
 bool isSound(const QString& file, QString* error = nullptr);
 
@@ -178,7 +181,8 @@ bool isSound(const QString& file, QString* error = nullptr);
 // a leftover ("Dados-antigo.tmp"), and stay.
 QString restoreWorkFileTemplate(const QString& folder);
 // Removes such leftovers from the folder: the work files no running restore or repair holds (at
-// this desk or another), whatever their age, beside the file Dados.mdb leads to, and what a
+// this desk or another), whatever their age, beside the file Dados.mdb leads to (each with the
+// SQLite journal a repair killed while writing its copy left beside it), and what a
 // creation of the database that did not end left beside its name. Nothing else is touched.
 void removeRestoreLeftovers(const QString& folder);
 

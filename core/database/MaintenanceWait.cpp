@@ -9,21 +9,22 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
-// How often the mark is tried again while the other desk works.
+// How often the work is looked at again while it goes on.
 constexpr int kRetryMs = 250;
 
 } // namespace
 
-MaintenanceWait::MaintenanceWait(const QString& databaseFile, QWidget* parent) : QDialog(parent), m_file(databaseFile)
+MaintenanceWait::MaintenanceWait(const QString& text, std::function<bool()> busy, QWidget* parent)
+    : QDialog(parent), m_busy(std::move(busy))
 {
     setObjectName(QStringLiteral("formAguardaManutencao"));
     setWindowTitle(QStringLiteral("Aguarde"));
     setWindowModality(Qt::ApplicationModal);
-    lblAviso = new QLabel(QStringLiteral("O banco de dados está sendo reparado ou restaurado em outra estação.\n"
-                                         "O programa continuará assim que a operação terminar."),
-                          this);
+    lblAviso = new QLabel(text, this);
     lblAviso->setObjectName(QStringLiteral("lblAviso"));
     btnSair = new QPushButton(QStringLiteral("&Sair"), this);
     btnSair->setObjectName(QStringLiteral("btnSair"));
@@ -43,17 +44,25 @@ MaintenanceWait::MaintenanceWait(const QString& databaseFile, QWidget* parent) :
 
 void MaintenanceWait::tryAgain()
 {
-    // A file that cannot be marked at all goes on to the opening, which says what is wrong.
-    if (maintenance::DeskMark::program().share(m_file) != maintenance::DeskMark::Busy) {
+    if (!m_busy()) {
         m_timer->stop();
         accept();
     }
 }
 
+bool waitWhile(const QString& text, const std::function<bool()>& busy, QWidget* parent)
+{
+    if (!busy())
+        return true;
+    MaintenanceWait wait(text, busy, parent);
+    return ui::execDialog(&wait) == QDialog::Accepted;
+}
+
 bool markDatabase(const QString& databaseFile, QWidget* parent)
 {
-    if (maintenance::DeskMark::program().share(databaseFile) != maintenance::DeskMark::Busy)
-        return true;
-    MaintenanceWait wait(databaseFile, parent);
-    return ui::execDialog(&wait) == QDialog::Accepted;
+    // A file that cannot be marked at all goes on to the opening, which says what is wrong.
+    return waitWhile(QStringLiteral("O banco de dados está sendo reparado ou restaurado em outra estação.\n"
+                                    "O programa continuará assim que a operação terminar."),
+                     [&databaseFile] { return maintenance::DeskMark::program().share(databaseFile) == maintenance::DeskMark::Busy; },
+                     parent);
 }

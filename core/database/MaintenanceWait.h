@@ -1,10 +1,14 @@
 #pragma once
-// What a desk shows when it starts, or opens its database again, while a repair or a restore at
-// another desk has the database to itself: it says so and opens nothing until that work ends and
-// this desk's program can hold its mark on the database again (the file the work left under the
-// name); the clerk may leave instead.
+// A window that tells the clerk why the program waits for work at another desk or in another run,
+// waits until that work ends and then goes on by itself; the clerk may leave instead ("Sair").
+//
+// A desk that starts, or opens its database again, while a repair or a restore at another desk has
+// the database to itself says so and opens nothing until that work ends and this desk's program
+// can hold its mark on the database again (the file the work left under the name).
 #include <QDialog>
 #include <QString>
+
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -13,17 +17,23 @@ class QTimer;
 class MaintenanceWait : public QDialog {
     Q_OBJECT
 public:
-    explicit MaintenanceWait(const QString& databaseFile, QWidget* parent = nullptr);
+    // Says `text` while `busy` answers true (asked again every quarter of a second); accepted once
+    // it answers false, rejected by "Sair".
+    MaintenanceWait(const QString& text, std::function<bool()> busy, QWidget* parent = nullptr);
 
     QLabel* lblAviso = nullptr;
     QPushButton* btnSair = nullptr;
 
 private:
     void tryAgain();
-    QString m_file;
+    std::function<bool()> m_busy;
     QTimer* m_timer = nullptr;
 };
 
-// Holds this program's mark on `databaseFile` (DeskMark::program()), waiting with the dialog above
+// Waits with the window above, over `parent`, while `busy` answers true. True once it answers
+// false (at once when it does so now), false when the clerk chose to leave.
+bool waitWhile(const QString& text, const std::function<bool()>& busy, QWidget* parent = nullptr);
+
+// Holds this program's mark on `databaseFile` (DeskMark::program()), waiting with the window above
 // while another desk repairs or restores the database. False when the clerk chose to leave.
 bool markDatabase(const QString& databaseFile, QWidget* parent = nullptr);

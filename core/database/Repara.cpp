@@ -96,7 +96,7 @@ RepairResult repairDatabase(const QString& folder, const RepairObserver& observe
     if (!work.open())
         return failed(QStringLiteral("Não foi possível gravar a cópia reparada do banco de dados:\n") + work.errorString());
     int code = 0;
-    if (!maintenance::vacuumInto(database, work.fileName(), &why, &code)) {
+    if (!maintenance::vacuumInto(database, work.fileName(), &why, &code, [&step] { step(RepairStep::Copying); })) {
         if ((code & 0xFF) == SQLITE_FULL)
             return failed(QStringLiteral("Não há espaço no disco para a cópia reparada do banco de dados."));
         return failed(QStringLiteral("Não foi possível gravar a cópia reparada do banco de dados:\n") + why);

@@ -14,6 +14,8 @@ class QPushButton;
 enum class RepairStep {
     Waiting,   // another user holds the database: the repair waits a moment for it
     Locked,    // nobody else writes to the database from now on; nothing is changed yet
+    Copying,   // the repaired copy is being written (a work file beside the database, SQLite's
+               // journal of the copy beside it); the database is as it was
     Compacted, // the repaired copy Dados.new is whole and sound; the database is as it was
     Replaced,  // the copy took the database's place; the lock is not yet released
 };

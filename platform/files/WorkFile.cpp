@@ -112,6 +112,14 @@ bool stillNamed(int fd, const QByteArray& path)
 
 namespace {
 
+// Removes the plain file at `path`, never a link, a folder or anything else standing there.
+void removePlainFile(const QByteArray& path)
+{
+    struct stat st = {};
+    if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        ::unlink(path.constData());
+}
+
 bool syncPath(const QString& path, int flags)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
@@ -214,10 +222,13 @@ WorkFile::~WorkFile()
 {
     if (m_name.isEmpty() || m_published || m_kept)
         return;
-    // Removed while still locked, so that no sweep finds it unheld meanwhile.
+    // Removed while still locked, so that no sweep finds it unheld meanwhile, with the journal a
+    // database written into it may have left.
     const QByteArray path = QFile::encodeName(m_name);
-    if (stillNamed(m_file.handle(), path))
+    if (stillNamed(m_file.handle(), path)) {
+        removePlainFile(path + "-journal");
         ::unlink(path.constData());
+    }
     m_file.close();
 }
 
@@ -355,6 +366,7 @@ bool WorkFile::publishNew(const QString& target, bool* existed)
 
 QStringList removeAbandoned(const QString& folder, const QString& name, const std::function<bool(const QString&)>& removable)
 {
+    static const QRegularExpression workEnding(QLatin1String(kWorkFileEnding) + QLatin1Char('$'));
     QStringList removed;
     for (const QFileInfo& file : matchingFiles(folder, name)) {
         const QByteArray path = QFile::encodeName(file.filePath());
@@ -365,8 +377,13 @@ QStringList removeAbandoned(const QString& folder, const QString& name, const st
         // Closed however the caller's answer ends.
         const std::unique_ptr<const int, void (*)(const int*)> closing(&fd, [](const int* f) { ::close(*f); });
         // Removed while the test holds it, and only when the name still points to the file tested.
-        if (lockWorkFile(fd, F_RDLCK, false) && stillNamed(fd, path) && (!removable || removable(file.filePath()))
-            && ::unlink(path.constData()) == 0)
+        if (!(lockWorkFile(fd, F_RDLCK, false) && stillNamed(fd, path) && (!removable || removable(file.filePath()))))
+            continue;
+        // A work file that was a database leaves SQLite's journal beside it: it goes first, so that
+        // a sweep that dies between the two leaves the work file for the next one.
+        if (workEnding.match(file.fileName()).hasMatch())
+            removePlainFile(path + "-journal");
+        if (::unlink(path.constData()) == 0)
             removed << file.fileName();
     }
     return removed;

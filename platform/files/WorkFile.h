@@ -116,8 +116,9 @@ private:
 
 // Removes, among the plain files of `folder` (hidden ones included; no link, no folder) whose
 // whole name matches the regular expression `name`, those no live work file holds: what runs
-// that did not end left behind. A file that cannot be opened, tested or removed stays (as does
-// every such file in a folder where files cannot be locked). `removable`, when given, is asked
+// that did not end left behind. A work file goes with the SQLite journal a database written into
+// it left beside it ("<work file>-journal"). A file that cannot be opened, tested or removed stays
+// (as does every such file in a folder where files cannot be locked). `removable`, when given, is asked
 // about each such file (its path) while the sweep holds it, so that no run takes it meanwhile:
 // false keeps it; what it throws ends the sweep. Answers the names removed.
 QStringList removeAbandoned(const QString& folder, const QString& name,

@@ -2,7 +2,7 @@
 
 #include "core/database/BackupFile.h"
 #include "platform/db/Database.h"
-#include "platform/files/WorkFile.h"
+#include "platform/files/ExportFile.h"
 #include "platform/jet/JetWriter.h"
 #include "registries/members/MemberRules.h"
 
@@ -85,19 +85,17 @@ QVariant foto(const QVariant& v)
     return b.isEmpty() ? QVariant() : QVariant(b);
 }
 
-// The club file is built under a hidden name beside its own (".Vorso.mdb.XXXXXX") and takes its
-// name only when whole. A build first removes what builds that did not end (a crash, the program
-// killed, the power cut) left there: names of its own pattern that no build holds, so never the
-// file of a build another desk runs into the same folder at the same moment.
-std::unique_ptr<files::WorkFile> arquivoEmObra(const QString& destino)
+// The club file is written as every file for the office is (files::ExportFile): built under a
+// hidden name beside its own (".Vorso.mdb.XXXXXX"), it takes its name only when whole; a build
+// first removes what builds that did not end (a crash, the program killed, the power cut) left
+// there, never the file of a build another desk runs into the same folder at the same moment. A
+// name that is a link is written through to the file it leads to; a read-only file, a folder, a
+// link to a folder or links round in a loop are refused before anything is read.
+std::unique_ptr<files::ExportFile> arquivoEmObra(const QString& destino)
 {
-    const QFileInfo fi(destino);
-    files::removeAbandoned(fi.absolutePath(), files::workNamesBeside(destino));
-    auto obra = std::make_unique<files::WorkFile>(files::workPatternBeside(destino));
+    auto obra = std::make_unique<files::ExportFile>(destino);
     if (!obra->open())
-        throw std::runtime_error(QStringLiteral("não foi possível criar um arquivo na pasta %1: %2")
-                                     .arg(fi.absolutePath(), obra->errorString())
-                                     .toStdString());
+        throw std::runtime_error(obra->message().toStdString());
     return obra;
 }
 
@@ -164,8 +162,8 @@ Contagem geraArquivo(const Opcoes& opcoes, Controle& controle, const Progresso& 
     std::vector<jet::Table> tabelas;
     for (const char* sql : {kCriaPatronais, kCriaSocios, kCriaDependentes})
         tabelas.push_back(jet::parseCreateTable(QString::fromLatin1(sql)));
-    const std::unique_ptr<files::WorkFile> obra = arquivoEmObra(opcoes.destino);
-    jet::Writer arquivo(obra->fileName(), tabelas, opcoes.agora);
+    const std::unique_ptr<files::ExportFile> obra = arquivoEmObra(opcoes.destino);
+    jet::Writer arquivo(obra->workName(), tabelas, opcoes.agora);
     if (opcoes.tamanhoMaximo > 0)
         arquivo.setMaxFileSize(opcoes.tamanhoMaximo);
 
@@ -236,14 +234,12 @@ Contagem geraArquivo(const Opcoes& opcoes, Controle& controle, const Progresso& 
     if (progresso.conferencia)
         progresso.conferencia();
     const std::vector<qint64> gravadas =
-        jet::countRows(obra->fileName(), {QStringLiteral("Patronais"), QStringLiteral("Socios"), QStringLiteral("Dependentes")});
+        jet::countRows(obra->workName(), {QStringLiteral("Patronais"), QStringLiteral("Socios"), QStringLiteral("Dependentes")});
     if (gravadas != std::vector<qint64>{contagem.patronais, contagem.socios, contagem.dependentes})
         throw std::runtime_error("o arquivo gravado não tem todos os registros copiados");
     // A previous club file stays whole until the new one takes its place.
-    if (!obra->publish(opcoes.destino))
-        throw std::runtime_error(QStringLiteral("Não foi possível substituir o arquivo \"%1\": %2")
-                                     .arg(opcoes.destino, obra->errorString())
-                                     .toStdString());
+    if (!obra->commit())
+        throw std::runtime_error(obra->message().toStdString());
     return contagem;
 }
 

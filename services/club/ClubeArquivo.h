@@ -72,14 +72,19 @@ struct Opcoes {
 // Builds the club file from nothing under a temporary name beside `destino` (first removing what
 // builds that did not end left there), checks the rows each table holds on disk against the rows
 // written, and only then gives it the name `destino`: a previous club file stays whole until the
-// new one takes its place. Throws std::exception on failure (Cancelado when stopped), after
-// removing its temporary file.
+// new one takes its place. `destino` is written as every file for the office is
+// (files::ExportFile): a link is written through to the file it leads to and stays a link; a
+// read-only file, a folder, a link to a folder or links round in a loop are refused and left as
+// they were. Throws std::exception on failure (Cancelado when stopped), after removing its
+// temporary file.
 Contagem geraArquivo(const Opcoes& opcoes, Controle& controle, const Progresso& progresso);
 
 // Archives the club file `clube` as "Vorso.bkp" in the folder `pasta`, under its bare name, with
 // the fastest compression, in one file, `andamento` following the percent done. The archive
 // takes its name only when whole and on the disk, so one that fails or is cut short leaves the
-// Vorso.bkp there before as it was. Answers what went wrong (empty: the archive took its name).
+// Vorso.bkp there before as it was; a Vorso.bkp that may not be written (read-only, a folder, a
+// link to a folder or round in a loop) is refused as the backup's archives are, and one that is a
+// link is written through. Answers what went wrong (empty: the archive took its name).
 QString arquiva(const QString& clube, const QString& pasta, const std::function<void(int percent)>& andamento);
 
 } // namespace club

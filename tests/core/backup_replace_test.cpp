@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -327,6 +328,36 @@ TEST_F(BackupOverAnArchive, WhileABackupNamesTheVolumesNoOtherRunNamesOrReadsThe
     }
 }
 
+// Volume names that are links into another folder are written through: each volume goes where its
+// link leads, beside that file until it takes its name, and the links stay. A backup killed between
+// the names of its volumes is finished there too by the next restore, which restores it whole.
+TEST_F(BackupOverAnArchive, VolumesNamedByLinksAreWrittenThroughAndFinishedWhereTheyLead)
+{
+    const QString source = path(QStringLiteral("Dados.mdb"));
+    const QByteArray data = randomBytes(13 * TBackupFile::kChunkSize - 1000, 7);
+    writeFile(source, data);
+    QTemporaryDir other;
+    const QString archive = path(QStringLiteral("copia.bkp"));
+    const QStringList linked{QStringLiteral("copia.bkp"), QStringLiteral("copia.002")};
+    for (const QString& name : linked)
+        ASSERT_TRUE(QFile::link(QDir(other.path()).filePath(name), path(name)));
+
+    auto killed = backupStoppedAt(QStringLiteral("named copia.bkp"), source, archive, kSmallVolume);
+    ASSERT_TRUE(killed->stopped());
+    ASSERT_TRUE(killed->kill());
+    killed.reset();
+    // The second volume waits under its work name beside the file its link leads to.
+    EXPECT_EQ(hiddenFiles(other.path()).size(), 1);
+
+    EXPECT_EQ(restored(archive), (QMap<QString, QByteArray>{{QStringLiteral("dados.mdb"), data}}));
+    for (const QString& name : linked) {
+        EXPECT_TRUE(QFileInfo(path(name)).isSymLink()) << name.toStdString();
+        EXPECT_TRUE(QFileInfo(QDir(other.path()).filePath(name)).isFile()) << name.toStdString();
+    }
+    EXPECT_TRUE(hiddenFiles(folder.path()).isEmpty()) << hiddenFiles(folder.path()).join(u' ').toStdString();
+    EXPECT_TRUE(hiddenFiles(other.path()).isEmpty()) << hiddenFiles(other.path()).join(u' ').toStdString();
+}
+
 // A backup that gives the volumes their names while a restore reads them (here between the
 // restore's first and second volume): the restore is refused at the next volume rather than
 // reading the first volume of one archive and the rest of another, and the archive, read again,
@@ -577,4 +608,91 @@ TEST_F(BackupDialogOverAnArchive, AnotherDeskCannotSaveUntilTheBackupLetsTheData
     EXPECT_EQ(atTheEnd, QStringList{QStringLiteral("ocupado")});
     EXPECT_TRUE(restored(archive).value(QStringLiteral("dados.mdb")) == readAll(database.file()));
     EXPECT_EQ(desk.ask(QStringLiteral("grava")), QStringLiteral("gravou"));
+}
+
+// A restore whose archive a backup at another desk is giving its volumes their names waits in a
+// window the clerk sees, never frozen: "Aguarde", what it waits for, and "Sair". "Sair" ends the
+// wait and the restore changes nothing; left alone, the window goes by itself once the naming
+// ends, and the restore goes on.
+TEST_F(BackupDialogOverAnArchive, ARestoreWaitsForTheNamingOfItsArchiveInAWindowTheClerkMayLeave)
+{
+    // The archive's database: this one, with a table of its own.
+    QTemporaryDir elsewhere;
+    const QString source = QDir(elsewhere.path()).filePath(QStringLiteral("Dados.mdb"));
+    ASSERT_TRUE(QFile::copy(database.file(), source));
+    db::exec(db::open(source, QStringLiteral("origem")), QStringLiteral("CREATE TABLE DoBackup (Id INTEGER)"));
+    db::close(QStringLiteral("origem"));
+    QTemporaryDir archives;
+    const QString archive = QDir(archives.path()).filePath(QStringLiteral("copia.bkp"));
+    const auto restoredTable = [this] {
+        const bool has = db::scalar(db::open(database.file(), QStringLiteral("conferencia")),
+                                    QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'DoBackup'"))
+                             .toInt()
+            == 1;
+        db::close(QStringLiteral("conferencia"));
+        return has;
+    };
+    const QString question =
+        QStringLiteral("Este processo restaura os arquivos de um\n   \"backup\" para o seu disco rígido,\n    Deseja continuar?");
+
+    const struct {
+        const char* what;
+        bool leave; // "Sair"; otherwise the naming ends
+    } cases[] = {{"Sair", true}, {"the naming ends", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = readAll(database.file());
+        // The backup at the other desk, between the names of its first and second volume.
+        auto naming = backupStoppedAt(QStringLiteral("named copia.bkp"), source, archive, kSmallVolume);
+        ASSERT_TRUE(naming->stopped());
+        int namingEnded = -2;
+
+        prompter.clear();
+        prompter.answerFile(archive);
+        prompter.answer(ui::Yes);
+        prompter.onDialog([](QDialog* dialog) {
+            dialog->findChild<QPushButton*>(QStringLiteral("btnRestaura"))->click();
+            return dialog->result();
+        });
+        QString title, text;
+        bool laidOut = false;
+        prompter.onDialog([&](QDialog* wait) {
+            wait->show();
+            QApplication::processEvents();
+            title = wait->windowTitle();
+            const auto* aviso = wait->findChild<QLabel*>(QStringLiteral("lblAviso"));
+            auto* sair = wait->findChild<QPushButton*>(QStringLiteral("btnSair"));
+            text = aviso && aviso->isVisible() ? aviso->text() : QString();
+            laidOut = sair && sair->isVisible() && sair->text() == QStringLiteral("&Sair") && !sair->geometry().isEmpty()
+                && wait->rect().contains(sair->geometry());
+            if (c.leave && sair) {
+                sair->click();
+            } else {
+                namingEnded = naming->letGo();
+                // The window's own loop, as exec() runs it.
+                while (wait->isVisible())
+                    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
+            return wait->result();
+        });
+        EXPECT_TRUE(runRestoreDialog(database.folder()));
+        EXPECT_EQ(title, QStringLiteral("Aguarde"));
+        EXPECT_EQ(text, QStringLiteral("Outro backup está gravando este mesmo arquivo neste momento.\n"
+                                       "A restauração continuará assim que ele terminar."));
+        EXPECT_TRUE(laidOut);
+        if (c.leave) {
+            EXPECT_EQ(prompter.texts(), QStringList{question});
+            EXPECT_TRUE(readAll(database.file()) == before);
+            namingEnded = naming->letGo();
+        } else {
+            // Between them the dialog asks for each volume, as it does for disks.
+            EXPECT_EQ(prompter.texts().value(0), question);
+            EXPECT_EQ(prompter.lastText(), QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para "
+                                                          "que as atualizações produzam efeito!"));
+            EXPECT_TRUE(restoredTable());
+        }
+        EXPECT_EQ(namingEnded, 0);
+        EXPECT_TRUE(hiddenFiles(database.folder()).isEmpty()) << hiddenFiles(database.folder()).join(u' ').toStdString();
+        EXPECT_TRUE(hiddenFiles(archives.path()).isEmpty()) << hiddenFiles(archives.path()).join(u' ').toStdString();
+    }
 }

@@ -39,6 +39,8 @@ QString stepName(RepairStep step)
         return S("waiting");
     case RepairStep::Locked:
         return S("locked");
+    case RepairStep::Copying:
+        return S("copying");
     case RepairStep::Compacted:
         return S("compacted");
     case RepairStep::Replaced:

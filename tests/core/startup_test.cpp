@@ -32,6 +32,7 @@
 #include <QLocale>
 #include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSqlQueryModel>
@@ -571,15 +572,15 @@ struct DesksAndMaintenance : MainDataModule {
             return 0;
         });
     }
-    // A repair at another desk, stopped once its copy is made and checked, before the copy takes
-    // the database's name; let go, it answers its RepairResult::Outcome.
-    std::unique_ptr<StoppedRun> repairStoppedAtItsCopy()
+    // A repair at another desk, stopped at `at` of its copy: by default once the copy is made and
+    // checked, before it takes the database's name; let go, it answers its RepairResult::Outcome.
+    std::unique_ptr<StoppedRun> repairStoppedAtItsCopy(RepairStep at = RepairStep::Compacted)
     {
-        return std::make_unique<StoppedRun>(QStringLiteral("compacted"), [this](const StoppedRun::Reached& reached) {
+        return std::make_unique<StoppedRun>(QStringLiteral("stopped"), [this, at](const StoppedRun::Reached& reached) {
             return int(repairDatabase(dbFolder,
                                       [&](RepairStep s) {
-                                          if (s == RepairStep::Compacted)
-                                              reached(QStringLiteral("compacted"));
+                                          if (s == at)
+                                              reached(QStringLiteral("stopped"));
                                       })
                            .outcome);
         });
@@ -994,18 +995,38 @@ TEST_F(DesksAndMaintenance, AFolderWhoseLocksStayOnTheDeskIsSaidAtEachStartAndKe
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Banco de dados reparado com sucesso!"));
 }
 
-// A repair killed once its copy is made leaves the copy beside the database; the next start
-// removes it.
+// A repair killed while SQLite writes its copy (the copy's journal beside it) or once the copy is
+// whole: the next start removes the copy and its journal, and opens the database as it was.
 TEST_F(DesksAndMaintenance, WhatAKilledRepairLeftIsRemovedByTheNextStart)
 {
-    const auto repair = repairStoppedAtItsCopy();
-    ASSERT_TRUE(repair->stopped());
-    ASSERT_TRUE(repair->kill());
-    ASSERT_EQ(hiddenFiles(), QStringList{QStringLiteral(".Dados.mdb.")});
-    ASSERT_TRUE(dm.DataModuleCreate());
-    EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(u' ').toStdString();
-    EXPECT_FALSE(QFileInfo::exists(QDir(dbFolder).filePath(QStringLiteral("Dados.new"))));
-    EXPECT_EQ(unionName(), QStringLiteral("SINDICATO TESTE"));
+    const struct {
+        const char* what;
+        RepairStep at;
+        QStringList left; // the hidden files the killed repair left, their random letters as XXXXXX
+    } cases[] = {
+        {"while the copy is written", RepairStep::Copying,
+         {QStringLiteral(".Dados.mdb.#vorso#XXXXXX"), QStringLiteral(".Dados.mdb.#vorso#XXXXXX-journal")}},
+        {"once the copy is whole", RepairStep::Compacted, {QStringLiteral(".Dados.mdb.#vorso#XXXXXX")}},
+    };
+    static const QRegularExpression random(QStringLiteral("#vorso#[A-Za-z0-9]{6}"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto repair = repairStoppedAtItsCopy(c.at);
+        ASSERT_TRUE(repair->stopped());
+        ASSERT_TRUE(repair->kill());
+        QStringList left;
+        for (const QString& name : QDir(dbFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+            if (name.startsWith(u'.'))
+                left << QString(name).replace(random, QStringLiteral("#vorso#XXXXXX"));
+        ASSERT_EQ(left.join(u' ').toStdString(), c.left.join(u' ').toStdString());
+        ASSERT_TRUE(dm.DataModuleCreate());
+        EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(u' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(dbFolder).filePath(QStringLiteral("Dados.new"))));
+        EXPECT_EQ(unionName(), QStringLiteral("SINDICATO TESTE"));
+        // This desk's program ends, as the next case begins.
+        dm.fechaConexao();
+        maintenance::DeskMark::program().release();
+    }
 }
 
 // This desk repairs the database it has open, alone: its program then marks the repaired file,

@@ -4,6 +4,7 @@
 #include "platform/files/ExportFile.h"
 #include "support/AsClerk.h"
 #include "support/SmallDisk.h"
+#include "support/Standing.h"
 #include "support/StoppedRun.h"
 
 #include <QDir>
@@ -22,6 +23,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using testing_support::linkText;
+using testing_support::standing;
 
 namespace {
 
@@ -84,14 +88,6 @@ TEST(ExportFiles, AnExportKilledPartWayLeavesTheEarlierFileAndTheNextOneRemovesW
     ASSERT_TRUE(other.commit());
     EXPECT_EQ(contents(target), "outro");
     EXPECT_TRUE(workFiles(folder.path()).isEmpty());
-}
-
-// What a symbolic link holds, as it was written.
-QByteArray linkText(const QString& path)
-{
-    char buffer[4096];
-    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
-    return n < 0 ? QByteArray("(no link)") : QByteArray(buffer, n);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -369,28 +365,6 @@ TEST(ExportFiles, WhereNoFileCanBeMadeTheFileOfThatNameIsWrittenInPlace)
         EXPECT_EQ(linkText(open + QStringLiteral("/Atalho.pdf")), "../fechada/Relatório.pdf");
     }
     mode(closed, 0755);
-}
-
-// What stands under each name of a folder, hidden ones included, a line each: a link and where
-// it leads, a folder, or a file with its permissions and bytes.
-std::string standing(const QString& folder)
-{
-    std::string found;
-    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        const QString path = QDir(folder).filePath(name);
-        struct stat st = {};
-        QByteArray what;
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-            what = "(gone)";
-        else if (S_ISLNK(st.st_mode))
-            what = "link to " + linkText(path);
-        else if (S_ISDIR(st.st_mode))
-            what = "folder";
-        else
-            what = QByteArray::number(st.st_mode & 0777, 8) + ' ' + contents(path);
-        found += name.toStdString() + ": " + what.toStdString() + '\n';
-    }
-    return found;
 }
 
 // A name the export may not write: a file the clerk may not write (even in a folder where new

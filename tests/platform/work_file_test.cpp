@@ -228,6 +228,71 @@ TEST_F(WorkFiles, TheSweepRemovesOnlyWhatNoLiveRunHolds)
     EXPECT_TRUE(QFileInfo::exists(aqui.fileName()));
 }
 
+// A work file that held a database leaves SQLite's journal beside it when its run dies mid-write:
+// the sweep removes the journal with its work file, and only then: never beside a work file a live
+// run holds (here or in another program), never a journal whose file is not a work file (a sweep
+// may be asked to remove a file of a plain name), never a folder or a link under a journal's name.
+TEST_F(WorkFiles, TheSweepRemovesAWorkFilesJournalWithIt)
+{
+    const QString padrao = QStringLiteral("\\.Clube\\.mdb\\.") + QLatin1String(files::kWorkFileEnding);
+    const auto escreve = [this](const QString& nome) {
+        QFile f(pasta.filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << nome.toStdString();
+        f.write("x");
+    };
+    files::WorkFile aqui(pattern());
+    ASSERT_TRUE(aqui.open());
+    OtherRun outra(pattern());
+    ASSERT_FALSE(outra.fileName().isEmpty()) << "the other run made no file";
+    escreve(QFileInfo(aqui.fileName()).fileName() + QStringLiteral("-journal"));
+    escreve(QFileInfo(outra.fileName()).fileName() + QStringLiteral("-journal"));
+    const QStringList abandonados{QStringLiteral(".Clube.mdb.#vorso#Ab12Cd"), QStringLiteral(".Clube.mdb.#vorso#Pasta0"),
+                                  QStringLiteral(".Clube.mdb.#vorso#L1nk00"), QStringLiteral("Clube.mdb")};
+    for (const QString& nome : abandonados)
+        escreve(nome);
+    escreve(QStringLiteral(".Clube.mdb.#vorso#Ab12Cd-journal"));
+    escreve(QStringLiteral("Clube.mdb-journal"));
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral(".Clube.mdb.#vorso#Pasta0-journal")));
+    ASSERT_TRUE(QFile::link(target(), pasta.filePath(QStringLiteral(".Clube.mdb.#vorso#L1nk00-journal"))));
+
+    const struct {
+        const char* what;
+        QString pattern;
+        QStringList removed;
+        QStringList left;
+    } casos[] = {
+        {"work files",
+         padrao,
+         {QStringLiteral(".Clube.mdb.#vorso#Ab12Cd"), QStringLiteral(".Clube.mdb.#vorso#L1nk00"),
+          QStringLiteral(".Clube.mdb.#vorso#Pasta0")},
+         {QFileInfo(aqui.fileName()).fileName(), QFileInfo(aqui.fileName()).fileName() + QStringLiteral("-journal"),
+          QFileInfo(outra.fileName()).fileName(), QFileInfo(outra.fileName()).fileName() + QStringLiteral("-journal"),
+          QStringLiteral(".Clube.mdb.#vorso#L1nk00-journal"), QStringLiteral(".Clube.mdb.#vorso#Pasta0-journal"),
+          QStringLiteral("Clube.mdb"), QStringLiteral("Clube.mdb-journal")}},
+        {"a file of a plain name", QStringLiteral("Clube\\.mdb"), {QStringLiteral("Clube.mdb")}, {QStringLiteral("Clube.mdb-journal")}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.what);
+        QStringList removidos = files::removeAbandoned(pasta.path(), c.pattern);
+        removidos.sort();
+        EXPECT_EQ(removidos.join(u' ').toStdString(), c.removed.join(u' ').toStdString());
+        for (const QString& nome : c.removed)
+            EXPECT_FALSE(QFileInfo(pasta.filePath(nome)).exists()) << nome.toStdString();
+        for (const QString& nome : c.left)
+            EXPECT_TRUE(QFileInfo(pasta.filePath(nome)).exists() || QFileInfo(pasta.filePath(nome)).isSymLink()) << nome.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(pasta.filePath(QStringLiteral(".Clube.mdb.#vorso#Ab12Cd-journal"))));
+    EXPECT_TRUE(QFileInfo(pasta.filePath(QStringLiteral(".Clube.mdb.#vorso#Pasta0-journal"))).isDir());
+    EXPECT_TRUE(QFileInfo(pasta.filePath(QStringLiteral(".Clube.mdb.#vorso#L1nk00-journal"))).isSymLink());
+
+    // Once the other program has ended without removing its file, the next sweep removes the file
+    // and its journal; this run's stay.
+    ASSERT_TRUE(outra.end());
+    EXPECT_EQ(files::removeAbandoned(pasta.path(), padrao), QStringList{QFileInfo(outra.fileName()).fileName()});
+    EXPECT_FALSE(QFileInfo::exists(outra.fileName() + QStringLiteral("-journal")));
+    EXPECT_TRUE(QFileInfo::exists(aqui.fileName() + QStringLiteral("-journal")));
+}
+
 // A whole work file a run left behind on purpose (kept) or by dying takes its name as it is, once
 // no live run holds it; a run's own file, here or in another program, is left to that run; a
 // name that holds no plain file is said missing; a rename refused says why and leaves the file.

@@ -7,9 +7,11 @@
 #include "platform/ui/Clock.h"
 #include "services/club/Clube.h"
 #include "support/AccessReaders.h"
+#include "support/AsClerk.h"
 #include "support/FakePrompter.h"
 #include "support/HiddenFiles.h"
 #include "support/SmallDisk.h"
+#include "support/Standing.h"
 #include "support/StoppedRun.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
@@ -33,6 +35,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
 
 using testing_support::child;
 
@@ -599,6 +605,185 @@ TEST_F(ClubFile, ACopyOntoAFullDiskIsSaidAndKeepsTheVorsoBkpBefore)
     EXPECT_EQ(prompter.shown().value(0).title, QStringLiteral("Erro"));
     EXPECT_TRUE(contents(bkp) == kCopiaAnterior);
     EXPECT_TRUE(hiddenFiles(disk.path()).isEmpty());
+}
+
+// The club file and its copy are written as every file for the office: a name that is a link is
+// written through (the file it leads to gets the new club file or copy, the link stays); a file
+// the clerk may not write, a folder, a link to a folder and links round in a loop are refused with
+// a word, and everything in both folders stays as it was, nothing beside it. Each writing runs as
+// a clerk (not as root, whom no permission stops).
+TEST_F(ClubFile, TheClubFileAndItsCopyAreWrittenAsEveryFileForTheOffice)
+{
+    manyMembers(20);
+    QTemporaryDir root;
+    ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
+    // The union database and a club file built from it, where the clerk may read them.
+    const QString banco = root.filePath(QStringLiteral("banco"));
+    ASSERT_TRUE(QDir().mkpath(banco));
+    const QString uniao = QDir(banco).filePath(QStringLiteral("Dados.mdb"));
+    ASSERT_TRUE(QFile::copy(database.file(), uniao));
+    const QString feito = QDir(banco).filePath(QStringLiteral("Vorso.mdb"));
+    club::Opcoes opcoes;
+    opcoes.banco = uniao;
+    opcoes.destino = feito;
+    opcoes.agora = kAgora;
+    club::Controle controle;
+    club::geraArquivo(opcoes, controle, {});
+    for (const auto& [path, bits] : {std::pair{banco, 0777}, {uniao, 0666}, {feito, 0644}})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(bits)), 0);
+
+    enum Standing { ReadOnly, Link, Folder, LinkToFolder, Loop, LinkToItself };
+    struct Case {
+        const char* what;
+        Standing standing;
+        const char* reason;      // empty: written
+        const char* clubFileWas; // the club file's last words about what stood there
+        const char* copyWas;     // the copy's
+    } cases[] = {
+        {"a file the clerk may not write", ReadOnly, "o arquivo que já existe com este nome só permite leitura",
+         "O arquivo que já havia com este nome não foi alterado.",
+         "O backup não foi gravado. O backup anterior com este nome foi mantido como estava."},
+        {"a link to a file", Link, "", "", ""},
+        {"a folder", Folder, "já existe uma pasta com esse nome", "Nenhum arquivo foi criado com este nome.",
+         "O backup não foi gravado."},
+        {"a link to a folder", LinkToFolder, "o atalho com este nome leva a uma pasta, não a um arquivo",
+         "O atalho que já havia com este nome não foi alterado.", "O backup não foi gravado."},
+        {"links round in a loop", Loop, "o atalho com este nome leva a outros atalhos em círculo e a nenhum arquivo",
+         "O atalho que já havia com este nome não foi alterado.", "O backup não foi gravado."},
+        {"a link to itself", LinkToItself, "o atalho com este nome leva a outros atalhos em círculo e a nenhum arquivo",
+         "O atalho que já havia com este nome não foi alterado.", "O backup não foi gravado."},
+    };
+    int n = 0;
+    for (const bool copy : {false, true}) {
+        const QString name = copy ? QStringLiteral("Vorso.bkp") : QStringLiteral("Vorso.mdb");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(name.toStdString() + ": " + c.what);
+            // The chosen folder, and another one the links may lead to.
+            const QString pasta = root.filePath(QStringLiteral("pasta%1").arg(++n));
+            const QString outra = root.filePath(QStringLiteral("outra%1").arg(n));
+            const QString real = QDir(outra).filePath(QStringLiteral("real"));
+            const QString target = QDir(pasta).filePath(name);
+            const QByteArray antes = "versão anterior";
+            ASSERT_TRUE(QDir().mkpath(pasta));
+            ASSERT_TRUE(QDir().mkpath(outra));
+            {
+                QFile f(real);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                ASSERT_EQ(f.write(antes), antes.size());
+            }
+            const auto link = [](const QString& to, const QString& at) {
+                return ::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()) == 0;
+            };
+            switch (c.standing) {
+            case ReadOnly:
+                ASSERT_TRUE(QFile::copy(real, target));
+                ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+                break;
+            case Link:
+                ASSERT_TRUE(link(QStringLiteral("../outra%1/real").arg(n), target));
+                break;
+            case Folder:
+                ASSERT_TRUE(QDir().mkpath(target));
+                break;
+            case LinkToFolder:
+                ASSERT_TRUE(link(QStringLiteral("../outra%1").arg(n), target));
+                break;
+            case Loop:
+                ASSERT_TRUE(link(QStringLiteral("Volta"), target));
+                ASSERT_TRUE(link(name, QDir(pasta).filePath(QStringLiteral("Volta"))));
+                break;
+            case LinkToItself:
+                ASSERT_TRUE(link(name, target));
+                break;
+            }
+            for (const QString& folder : {pasta, outra})
+                ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0666), 0);
+            const std::string pastaAntes = standing(pasta), outraAntes = standing(outra);
+
+            // The child has none of this process's threads: the workers that compress the copy's
+            // chunks are started anew there.
+            QThreadPool::globalInstance()->waitForDone();
+            // What the clerk is told: nothing when the file was written.
+            const std::optional<QString> said = asClerk([&] {
+                if (copy)
+                    return club::arquiva(feito, pasta, {});
+                club::Opcoes o = opcoes;
+                o.destino = target;
+                club::Controle k;
+                try {
+                    club::geraArquivo(o, k, {});
+                } catch (const std::exception& e) {
+                    return QString::fromUtf8(e.what());
+                }
+                return QString();
+            });
+            if (!said)
+                GTEST_SKIP() << "the test cannot act as a clerk here";
+
+            if (QByteArray(c.reason).isEmpty()) {
+                EXPECT_EQ(said->toStdString(), "");
+                // Through the link: the file it leads to holds the new file, and the link stays.
+                EXPECT_EQ(standing(pasta), pastaAntes);
+                EXPECT_EQ(QDir(outra).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                          QStringList{QStringLiteral("real")});
+                if (copy) {
+                    QTemporaryDir restored;
+                    TBackupFile archive;
+                    ASSERT_TRUE(archive.Restaurar(real, restored.path()));
+                    EXPECT_TRUE(contents(QDir(restored.path()).filePath(QStringLiteral("vorso.mdb"))) == contents(feito));
+                } else {
+                    EXPECT_EQ(mdbExport(real, QStringLiteral("Socios")), mdbExport(feito, QStringLiteral("Socios")));
+                }
+                continue;
+            }
+            const QString reason = QString::fromUtf8(c.reason);
+            const QString expected =
+                copy ? QStringLiteral("Impossível gravar no arquivo\nArquivo: %1\n%2.\n%3")
+                           .arg(target, reason.left(1).toUpper() + reason.mid(1), QString::fromUtf8(c.copyWas))
+                     : QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.\n\n%3")
+                           .arg(target, reason, QString::fromUtf8(c.clubFileWas));
+            EXPECT_EQ(said->toStdString(), expected.toStdString());
+            EXPECT_EQ(standing(pasta), pastaAntes);
+            EXPECT_EQ(standing(outra), outraAntes);
+        }
+    }
+}
+
+// Through the form, as the clerk sees it: a club file refused says why and offers no copy; a copy
+// refused says why in the copy's own words.
+TEST_F(ClubFile, TheFormSaysWhyTheClubFileOrItsCopyWasNotWritten)
+{
+    manyMembers(20);
+    ASSERT_TRUE(QDir().mkpath(clubFile()));
+    open();
+    build();
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Erro na geração do arquivo do clube: Não foi possível gravar o "
+                                                           "arquivo \"%1\": já existe uma pasta com esse nome.\n\n"
+                                                           "Nenhum arquivo foi criado com este nome.")
+                                                .arg(clubFile())});
+    EXPECT_EQ(prompter.shown().value(0).title, QStringLiteral("Erro"));
+    EXPECT_TRUE(QFileInfo(clubFile()).isDir());
+    EXPECT_EQ(others().join(u' ').toStdString(), "");
+
+    ASSERT_TRUE(QDir(clubFile()).removeRecursively());
+    prompter.clear();
+    build();
+    ASSERT_TRUE(waitEnd());
+    ASSERT_EQ(prompter.texts(), QStringList{kFim});
+    const QString bkp = QDir(archiveDir.path()).filePath(QStringLiteral("Vorso.bkp"));
+    ASSERT_TRUE(QDir().mkpath(bkp));
+    prompter.clear();
+    prompter.answerFile(archiveDir.path());
+    child<QToolButton>(form, "btnSair")->click();
+    flushDeletes();
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("Erro na Cópia! Tente novamente com outro disco!\nImpossível gravar no arquivo\n"
+                                         "Arquivo: %1\nJá existe uma pasta com esse nome.\nO backup não foi gravado.")
+                              .arg(bkp)});
+    EXPECT_TRUE(QFileInfo(bkp).isDir());
+    EXPECT_TRUE(hiddenFiles(archiveDir.path()).isEmpty());
 }
 
 // A photo of `n` bytes whose content depends on `seed`.
