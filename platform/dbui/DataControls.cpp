@@ -937,13 +937,7 @@ bool DBDateEdit::isBlank() const
 
 QString DBDateEdit::textOf(const QDate& date) const
 {
-    if (date.isValid())
-        return date.toString(format());
-    QString blank = format();
-    for (QChar& c : blank)
-        if (c.isLetter())
-            c = u'_';
-    return blank;
+    return date.isValid() ? date.toString(format()) : ui::datetyping::blankOf(format());
 }
 
 void DBDateEdit::showDate(const QDate& date)

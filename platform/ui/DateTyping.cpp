@@ -107,6 +107,11 @@ QString shapeOf(const QString& format)
     return out;
 }
 
+QString blankOf(const QString& format)
+{
+    return blank(shapeOf(format));
+}
+
 std::optional<Typed> typeKey(const QString& shape, const Shown& shown, QChar key)
 {
     Typed out = startOf(shape, shown);

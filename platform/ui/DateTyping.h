@@ -41,6 +41,8 @@ namespace datetyping {
 // The layout of a box's text from its display format: '9' for a digit, any other character a
 // separator ("dd/MM/yyyy" gives "99/99/9999").
 QString shapeOf(const QString& format);
+// The text of a box with `format` that holds no date: a blank where each digit goes.
+QString blankOf(const QString& format);
 
 // A box's text as the clerk sees it: the cursor, and the selection (none: length 0).
 struct Shown {
