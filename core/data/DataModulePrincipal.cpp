@@ -269,7 +269,10 @@ bool TdmPrincipal::DataModuleCreate()
         abreControle();
         preparaChave();
     } catch (const db::Error& e) {
-        ui::error(e.message(), QStringLiteral("Erro"));
+        // A file no desk can open the program on is mended from outside it: said how.
+        ui::error(maintenance::isDamaged(e) ? e.message() + QStringLiteral("\n\n") + maintenance::damagedAdvice(arquivoBanco())
+                                            : e.message(),
+                  QStringLiteral("Erro"));
         program::end(1);
         return false;
     } catch (const std::exception& e) {

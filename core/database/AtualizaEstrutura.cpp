@@ -4,6 +4,7 @@
 
 #include "core/config/Settings.h"
 #include "core/database/AguardeAgenda.h"
+#include "core/database/DatabaseMaintenance.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Prompter.h"
 #include "schema/Schema.h"
@@ -1018,9 +1019,12 @@ bool runStep(const QSqlDatabase& database, const Step& step)
     } catch (const db::Error& e) {
         // The database's own words, for the support; the clerk reads the Portuguese.
         qWarning("Atualização %s: %s", qPrintable(step.version), qPrintable(e.databaseText()));
-        ui::error(QStringLiteral("Erro ao atualizar a estrutura do banco de dados para a versão %1:\n%2\n"
-                                 "A atualização será tentada novamente na próxima vez que o sistema for aberto.")
-                      .arg(step.version, e.message()));
+        const QString failed =
+            QStringLiteral("Erro ao atualizar a estrutura do banco de dados para a versão %1:\n%2\n").arg(step.version, e.message());
+        // A damaged file is not mended by trying again.
+        ui::error(maintenance::isDamaged(e)
+                      ? failed + QStringLiteral("\n") + maintenance::damagedAdvice(database.databaseName())
+                      : failed + QStringLiteral("A atualização será tentada novamente na próxima vez que o sistema for aberto."));
         return false;
     }
 }
@@ -1031,7 +1035,10 @@ bool run(const QSqlDatabase& database, const QString& lastVersion)
     try {
         current = versionNumber(storedVersion(database));
     } catch (const db::Error& e) {
-        ui::error(QStringLiteral("Erro ao ler a versão do banco de dados:\n%1").arg(e.message()));
+        QString said = QStringLiteral("Erro ao ler a versão do banco de dados:\n%1").arg(e.message());
+        if (maintenance::isDamaged(e))
+            said += QStringLiteral("\n\n") + maintenance::damagedAdvice(database.databaseName());
+        ui::error(said);
         return false;
     }
     for (const Step& step : allSteps()) {

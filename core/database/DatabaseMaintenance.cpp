@@ -1,11 +1,13 @@
 #include "core/database/DatabaseMaintenance.h"
 
+#include "core/config/Secrets.h"
 #include "platform/db/Database.h"
 #include "platform/files/Mounts.h"
 #include "platform/files/WorkFile.h"
 #include "schema/Schema.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +40,9 @@ constexpr int kReplacedAttempts = 5;
 
 bool isBusy(const db::Error& e)
 {
+    // A lock the folder itself refused is no other desk's doing.
+    if (e.code() == SQLITE_IOERR_LOCK)
+        return false;
     const QString text = e.databaseText() + e.message();
     return text.contains(QLatin1String("database is locked")) || text.contains(QLatin1String("database table is locked"));
 }
@@ -473,6 +478,30 @@ void removeRestoreLeftovers(const QString& folder)
     const QString target = databaseTarget(name);
     files::removeAbandoned(QFileInfo(target).absolutePath(), files::workNamesBeside(target));
     schema::removeCreationLeftovers(name);
+}
+
+bool isDamaged(const db::Error& failure)
+{
+    const int primary = failure.code() & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+QString damagedAdvice(const QString& file)
+{
+    const QString damaged = QDir::toNativeSeparators(databaseTarget(file));
+    const QString folder = QDir::toNativeSeparators(QFileInfo(damaged).absolutePath());
+    const QString creator = QDir::toNativeSeparators(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("CriaBanco")));
+    return QStringLiteral("Para voltar a trabalhar, restaure o último backup:\n"
+                          "1. Feche o programa em todas as estações.\n"
+                          "2. Mova o arquivo danificado \"%1\" (e \"%1-journal\", se existir) para outra pasta, onde "
+                          "ele fica guardado.\n"
+                          "3. Deixe o arquivo de chave \"%2\" onde está, sem alterá-lo: é ele que abre as senhas "
+                          "guardadas no backup.\n"
+                          "4. Crie um banco de dados novo numa pasta vazia com o comando %3 <pasta vazia> e copie de "
+                          "lá somente o arquivo Dados.mdb para a pasta \"%4\".\n"
+                          "5. Abra o programa, entre com o usuário de serviço e use \"Ferramentas\" > \"Restaurar "
+                          "Backup\".")
+        .arg(damaged, QDir::toNativeSeparators(secrets::keyFileOf(file)), creator, folder);
 }
 
 } // namespace maintenance

@@ -5,6 +5,10 @@
 #include <QString>
 #include <functional>
 
+namespace db {
+class Error;
+}
+
 namespace maintenance {
 
 // What the clerk is told when another desk holds the database a maintenance step needs alone.
@@ -172,6 +176,16 @@ bool vacuumInto(const QString& source, const QString& target, QString* error = n
                 const std::function<void()>& copying = {});
 // True when the file is an SQLite database that passes "PRAGMA integrity_check".
 bool isSound(const QString& file, QString* error = nullptr);
+
+// True when the failure says that the database file is damaged: no database of the program at
+// all, or pages SQLite cannot read.
+bool isDamaged(const db::Error& failure);
+// How an office puts its last backup in the place of the damaged database `file` (Dados.mdb as
+// the start opened it), with what the program has, when no desk can open the program on it: the
+// damaged file moved aside, a new database made by CriaBanco put in its place, the service login,
+// then "Restaurar Backup". The key file stays as it is, so that the passwords sealed in the backup
+// still open.
+QString damagedAdvice(const QString& file);
 
 // A restore writes the archive's database into a work file beside the file Dados.mdb leads to
 // (this pattern for files::WorkFile: ".Dados.mdb.XXXXXX", hidden, its ending the mark no clerk

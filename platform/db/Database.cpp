@@ -159,6 +159,9 @@ QString replacedMessage()
 Error failure(int code, const QString& databaseText, const QSqlDatabase& database)
 {
     const int primary = code & 0xFF;
+    // A wait for a lock that nobody else was ever seen holding: the folder refused it.
+    if (code == SQLITE_BUSY && lockWaitSawNoHolder())
+        return Error(lockRefusedMessage(), databaseText, SQLITE_IOERR_LOCK);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return Error(busyMessage(), databaseText, code);
     if (code == SQLITE_IOERR_LOCK)
@@ -267,7 +270,7 @@ QSqlDatabase open(const QString& file, const QString& connectionName)
     if (!info.exists() || !info.isFile())
         throw Error(QStringLiteral("O banco de dados \"%1\" não foi encontrado.").arg(file));
     if (!isSqliteFile(file))
-        throw Error(QStringLiteral("O arquivo \"%1\" não é um banco de dados do sistema.").arg(file));
+        throw Error(QStringLiteral("O arquivo \"%1\" não é um banco de dados do sistema.").arg(file), QString(), SQLITE_NOTADB);
     QSqlDatabase database = openConnection(file, connectionName);
     // The header can lie; reading the schema proves the file is sound enough to use.
     QSqlQuery probe(database);

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -19,12 +21,29 @@ constexpr off_t kPendingByte = 0x40000000;
 constexpr off_t kReservedByte = kPendingByte + 1;
 constexpr off_t kSharedFirst = kPendingByte + 2;
 constexpr off_t kSharedSize = 510;
+// Every byte SQLite locks.
+constexpr off_t kLockBytes = kSharedFirst + kSharedSize - kPendingByte;
 
 // Times the descriptor of the locks is opened again when the file under the name changed
 // between SQLite's opening and this one (a restore or a repair at another desk).
 constexpr int kOpenAttempts = 3;
 
 thread_local int t_lastRefusal = 0;
+
+// A wait for a lock, as this thread's connection goes through it: from a refusal until the
+// connection gets a lock at least as strong as the one it waited for. SQLite's wait asks the
+// same lock again and again, a few milliseconds apart, and between two asks may take and let go
+// weaker ones; refusals further apart than kWaitGap belong to different waits. One thread waits
+// for one lock at a time.
+using Clock = std::chrono::steady_clock;
+constexpr auto kWaitGap = std::chrono::seconds(5);
+struct Wait {
+    const void* file = nullptr; // whose lock is waited for; none when null
+    int level = SQLITE_LOCK_NONE; // the strongest level refused in this wait
+    bool holderSeen = false;      // another connection's lock was seen at one of the looks
+    Clock::time_point last;       // the last refusal
+};
+thread_local Wait t_wait;
 
 sqlite3_vfs* g_system = nullptr; // SQLite's own, which reads and writes
 sqlite3_vfs g_share;
@@ -131,34 +150,46 @@ void letGo(int fd, off_t start, off_t length)
     setLock(fd, F_UNLCK, start, length);
 }
 
-// True when a lock of another connection (of this program or another) stands in the way of
-// `type` on the range.
-bool heldElsewhere(int fd, short type, off_t start, off_t length)
+// True when another connection (of this program or another) holds any of SQLite's locks on the
+// file. A reader holds "pending" only for the instant in which it takes its lock on the readers'
+// range, and keeps that one while it reads: a look at the refused byte alone misses most readers.
+bool anotherHolder(int fd)
 {
-    struct flock lock = bytes(type, start, length);
+    struct flock lock = bytes(F_WRLCK, kPendingByte, kLockBytes);
     if (::fcntl(fd, F_OFD_GETLK, &lock) != 0)
         return true; // cannot tell: taken for another desk's, which is waited for
     return lock.l_type != F_UNLCK;
 }
 
-// Takes `type` on the range, without waiting: SQLITE_BUSY while another connection holds a lock
-// in the way (SQLite waits and asks again), SQLITE_IOERR_LOCK when the folder itself refused it.
-int take(int fd, short type, off_t start, off_t length)
+// Takes `type` on the range, toward `level`, without waiting: SQLITE_BUSY when refused (SQLite
+// waits and asks again, whoever holds it or whether anybody does: the holder of an instant may
+// have let go before a look), SQLITE_IOERR_LOCK when the system cannot lock the file at all.
+int take(const ShareFile* f, int level, short type, off_t start, off_t length)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const int error = setLock(fd, type, start, length);
-        if (error == 0)
-            return SQLITE_OK;
-        if (error != EAGAIN && error != EACCES) {
-            t_lastRefusal = error;
-            return SQLITE_IOERR_LOCK;
-        }
-        if (heldElsewhere(fd, type, start, length))
-            return SQLITE_BUSY;
-        // Nobody holds it now: let go of in between, or refused by the folder. Once more.
+    const int error = setLock(f->lockFd, type, start, length);
+    if (error == 0)
+        return SQLITE_OK;
+    if (error != EAGAIN && error != EACCES) {
+        t_lastRefusal = error;
+        return SQLITE_IOERR_LOCK;
     }
-    t_lastRefusal = EACCES;
-    return SQLITE_IOERR_LOCK;
+    const Clock::time_point now = Clock::now();
+    if (t_wait.file != f || now - t_wait.last > kWaitGap)
+        t_wait = Wait{f, level, false, now};
+    t_wait.level = std::max(t_wait.level, level);
+    t_wait.last = now;
+    if (!t_wait.holderSeen)
+        t_wait.holderSeen = anotherHolder(f->lockFd);
+    return SQLITE_BUSY;
+}
+
+// The connection holds `level` now: a wait for it, or for a weaker one, is over.
+int granted(ShareFile* f, int level)
+{
+    f->level = level;
+    if (t_wait.file == f && level >= t_wait.level)
+        t_wait = Wait{};
+    return SQLITE_OK;
 }
 
 int lock(sqlite3_file* file, int level)
@@ -174,24 +205,20 @@ int lock(sqlite3_file* file, int level)
     const int fd = f->lockFd;
     if (level == SQLITE_LOCK_SHARED) {
         // "Pending", shared for a moment: no reader comes in while a writer holds it.
-        int rc = take(fd, F_RDLCK, kPendingByte, 1);
+        int rc = take(f, level, F_RDLCK, kPendingByte, 1);
         if (rc != SQLITE_OK)
             return rc;
-        rc = take(fd, F_RDLCK, kSharedFirst, kSharedSize);
+        rc = take(f, level, F_RDLCK, kSharedFirst, kSharedSize);
         letGo(fd, kPendingByte, 1);
-        if (rc == SQLITE_OK)
-            f->level = SQLITE_LOCK_SHARED;
-        return rc;
+        return rc == SQLITE_OK ? granted(f, SQLITE_LOCK_SHARED) : rc;
     }
     if (level == SQLITE_LOCK_RESERVED) {
-        const int rc = take(fd, F_WRLCK, kReservedByte, 1);
-        if (rc == SQLITE_OK)
-            f->level = SQLITE_LOCK_RESERVED;
-        return rc;
+        const int rc = take(f, level, F_WRLCK, kReservedByte, 1);
+        return rc == SQLITE_OK ? granted(f, SQLITE_LOCK_RESERVED) : rc;
     }
     // Exclusive. "Pending" first: from then on no new reader comes in.
     if (f->level < SQLITE_LOCK_PENDING) {
-        const int rc = take(fd, F_WRLCK, kPendingByte, 1);
+        const int rc = take(f, level, F_WRLCK, kPendingByte, 1);
         if (rc != SQLITE_OK)
             return rc;
         f->level = SQLITE_LOCK_PENDING;
@@ -199,15 +226,16 @@ int lock(sqlite3_file* file, int level)
     // This connection's own reader's lock goes before the range is asked for alone: a lock is
     // never asked for over one of this connection's own.
     letGo(fd, kSharedFirst, kSharedSize);
-    const int rc = take(fd, F_WRLCK, kSharedFirst, kSharedSize);
-    if (rc == SQLITE_OK) {
-        f->level = SQLITE_LOCK_EXCLUSIVE;
-        return SQLITE_OK;
-    }
+    const int rc = take(f, level, F_WRLCK, kSharedFirst, kSharedSize);
+    if (rc == SQLITE_OK)
+        return granted(f, SQLITE_LOCK_EXCLUSIVE);
     // Readers are still at work: this connection reads on as before and asks again later. While
     // it holds "pending" nobody can take the range alone, so its reader's lock comes back.
-    const int back = take(fd, F_RDLCK, kSharedFirst, kSharedSize);
-    return back == SQLITE_OK ? rc : SQLITE_IOERR_LOCK;
+    const int back = setLock(fd, F_RDLCK, kSharedFirst, kSharedSize);
+    if (back == 0)
+        return rc;
+    t_lastRefusal = back;
+    return SQLITE_IOERR_LOCK;
 }
 
 int unlock(sqlite3_file* file, int level)
@@ -224,7 +252,7 @@ int unlock(sqlite3_file* file, int level)
     if (f->level == SQLITE_LOCK_EXCLUSIVE) {
         // The range alone goes, then the reader's lock is asked for anew (never over its own).
         letGo(fd, kSharedFirst, kSharedSize);
-        if (level == SQLITE_LOCK_SHARED && take(fd, F_RDLCK, kSharedFirst, kSharedSize) != SQLITE_OK)
+        if (level == SQLITE_LOCK_SHARED && setLock(fd, F_RDLCK, kSharedFirst, kSharedSize) != 0)
             rc = SQLITE_IOERR_UNLOCK;
     } else if (level == SQLITE_LOCK_NONE) {
         letGo(fd, kSharedFirst, kSharedSize);
@@ -260,6 +288,8 @@ int closeFile(sqlite3_file* file)
         delist(f);
         ::close(f->lockFd);
     }
+    if (t_wait.file == f)
+        t_wait = Wait{};
     f->lockFd = -1;
     f->level = SQLITE_LOCK_NONE;
     sqlite3_file* system = f->system;
@@ -519,6 +549,11 @@ void installShareLocking()
 int lastLockRefusal()
 {
     return t_lastRefusal;
+}
+
+bool lockWaitSawNoHolder()
+{
+    return t_wait.file && !t_wait.holderSeen && Clock::now() - t_wait.last <= kWaitGap;
 }
 
 } // namespace db

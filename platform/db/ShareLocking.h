@@ -36,4 +36,10 @@ inline constexpr char kShareLockingName[] = "vorso-share";
 // connection holding the database (an errno; 0 when none was).
 int lastLockRefusal();
 
+// A refused lock is waited for as SQLite waits, whether or not another holder is seen at the
+// moment (a reader holds SQLite's "pending" byte only for an instant at a time). True when this
+// thread's latest wait, which has just ended without the lock, never saw another connection
+// holding any of SQLite's locks on the file: the folder itself refused it all along.
+bool lockWaitSawNoHolder();
+
 } // namespace db

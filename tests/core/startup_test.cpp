@@ -1,4 +1,5 @@
 #include "core/config/ConfigBD.h"
+#include "core/config/Secrets.h"
 #include "core/config/Settings.h"
 #include "core/data/DataModulePesquisas.h"
 #include "core/data/DataModulePrincipal.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMap>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -390,14 +392,63 @@ TEST_F(MainDataModule, UpgradeThatReportedItsOwnFailureEndsTheStart)
     EXPECT_TRUE(program::ending());
 }
 
-TEST_F(MainDataModule, DamagedFileIsReportedAndEndsTheStart)
+// What the start tells an office whose database no desk can open, after what is wrong: how it
+// puts its last backup in its place with what it has.
+QString restoreAdvice(const QString& folder)
 {
-    writeFile(QDir(dbFolder).filePath(QStringLiteral("Dados.mdb")), "não é um banco de dados");
-    EXPECT_FALSE(dm.DataModuleCreate());
-    ASSERT_EQ(prompter.shown().size(), 1);
-    EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Erro"));
-    EXPECT_TRUE(calls.isEmpty());
-    EXPECT_TRUE(program::ending());
+    const QString file = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
+    return QStringLiteral("Para voltar a trabalhar, restaure o último backup:\n"
+                          "1. Feche o programa em todas as estações.\n"
+                          "2. Mova o arquivo danificado \"%1\" (e \"%1-journal\", se existir) para outra pasta, onde ele "
+                          "fica guardado.\n"
+                          "3. Deixe o arquivo de chave \"%2/Dados.key\" onde está, sem alterá-lo: é ele que abre as "
+                          "senhas guardadas no backup.\n"
+                          "4. Crie um banco de dados novo numa pasta vazia com o comando %3/CriaBanco <pasta vazia> e "
+                          "copie de lá somente o arquivo Dados.mdb para a pasta \"%2\".\n"
+                          "5. Abra o programa, entre com o usuário de serviço e use \"Ferramentas\" > \"Restaurar "
+                          "Backup\".")
+        .arg(file, folder, QCoreApplication::applicationDirPath());
+}
+
+// A file that is no database of the program, or one whose header is damaged: the start says what
+// is wrong and how the office restores its last backup, and ends, having run nothing more.
+TEST_F(MainDataModule, ADamagedFileIsSaidWithHowToRestoreItAndEndsTheStart)
+{
+    const QString file = QDir(dbFolder).filePath(QStringLiteral("Dados.mdb"));
+    const QString sound = QDir(root.path()).filePath(QStringLiteral("sound.mdb"));
+    ASSERT_TRUE(QFile::copy(file, sound));
+    const struct {
+        const char* what;
+        std::function<void()> damage;
+        QString said;
+    } cases[] = {
+        {"not a database",
+         [&] { writeFile(file, "não é um banco de dados"); },
+         QStringLiteral("O arquivo \"%1\" não é um banco de dados do sistema.").arg(file)},
+        {"page size unreadable",
+         [&] {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.seek(16));
+             ASSERT_EQ(f.write(QByteArray("\x01\x00", 2)), 2);
+         },
+         QStringLiteral("Erro no banco de dados: o arquivo do banco de dados está danificado.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(sound, file));
+        c.damage();
+        prompter.clear();
+        calls.clear();
+        program::resetEnding();
+        EXPECT_FALSE(dm.DataModuleCreate());
+        ASSERT_EQ(prompter.shown().size(), 1);
+        EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Erro"));
+        EXPECT_EQ(prompter.shown().at(0).text, c.said + QStringLiteral("\n\n") + restoreAdvice(dbFolder));
+        EXPECT_TRUE(calls.isEmpty());
+        EXPECT_TRUE(program::ending());
+    }
 }
 
 // A restore killed at any desk leaves its work file beside the database; the start removes the
@@ -937,6 +988,64 @@ TEST_F(DesksAndMaintenance, ADamagedHeaderNeitherUnmarksTheDatabaseNorStopsItsRe
     EXPECT_EQ(prompter.lastText(),
               QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as atualizações produzam efeito!"));
     EXPECT_EQ(unionName(), QStringLiteral("SINDICATO DO BACKUP"));
+}
+
+// A database no desk can open, restored as the start says: the damaged file moved aside, a new
+// database made by CriaBanco in an empty folder and only its Dados.mdb put in its place, a start,
+// then "Restaurar Backup". The key stays byte for byte as it was, and the password the backup
+// carries opens with it.
+TEST_F(DesksAndMaintenance, ADamagedDatabaseRestoredAsTheStartSaysKeepsItsKeyAndItsPasswords)
+{
+    // The office at work: its key made at its first start, a password sealed with it.
+    ASSERT_TRUE(dm.DataModuleCreate());
+    const QString sealed = secrets::encrypt(QStringLiteral("senha do e-mail"));
+    ASSERT_FALSE(sealed.isEmpty());
+    db::exec(QStringLiteral("UPDATE Sindicato SET Senha_Email = ?"), {sealed});
+    dm.fechaConexao();
+    const QString archive = backupNamed(QStringLiteral("SINDICATO DO BACKUP"));
+    const QString key = QDir(dbFolder).filePath(QStringLiteral("Dados.key"));
+    const auto bytesOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray keyBefore = bytesOf(key);
+    ASSERT_FALSE(keyBefore.isEmpty());
+    {
+        QFile f(database());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(16));
+        ASSERT_EQ(f.write(QByteArray("\x01\x00", 2)), 2);
+    }
+    program::resetEnding();
+    prompter.clear();
+    EXPECT_FALSE(dm.DataModuleCreate());
+    ASSERT_FALSE(prompter.shown().isEmpty());
+    EXPECT_TRUE(prompter.lastText().endsWith(restoreAdvice(dbFolder))) << prompter.lastText().toStdString();
+
+    ASSERT_TRUE(QFile::rename(database(), QDir(elsewhere.path()).filePath(QStringLiteral("Dados.danificado.mdb"))));
+    QTemporaryDir empty;
+    QProcess criaBanco;
+    criaBanco.start(QStringLiteral(VORSO_CRIABANCO), {empty.path()});
+    ASSERT_TRUE(criaBanco.waitForFinished(60000));
+    ASSERT_EQ(criaBanco.exitCode(), 0) << criaBanco.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::copy(QDir(empty.path()).filePath(QStringLiteral("Dados.mdb")), database()));
+
+    program::resetEnding();
+    prompter.clear();
+    ASSERT_TRUE(dm.DataModuleCreate()) << prompter.texts().join(u'|').toStdString();
+    dm.fechaConexao();
+    restoreThroughTheDialog(archive);
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as atualizações produzam efeito!"));
+    EXPECT_EQ(bytesOf(key), keyBefore);
+
+    // The next start opens the restored database, and its password.
+    program::resetEnding();
+    prompter.clear();
+    ASSERT_TRUE(dm.DataModuleCreate()) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(dm.Controle(QStringLiteral("Nome")).toString(), QStringLiteral("SINDICATO DO BACKUP"));
+    EXPECT_EQ(secrets::decrypt(dm.Sindicato(QStringLiteral("Senha_Email")).toString()), QStringLiteral("senha do e-mail"));
+    EXPECT_EQ(bytesOf(key), keyBefore);
 }
 
 // The database's folder mounted so that every lock stays on this desk (cifs "nobrl", NFS

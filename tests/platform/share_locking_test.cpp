@@ -12,7 +12,12 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <atomic>
+#include <fcntl.h>
+#include <unistd.h>
 #include <functional>
+#include <thread>
+#include <vector>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -235,13 +240,17 @@ TEST(ShareLocking, WhileAWriteWaitsForTheReadersNoNewReaderComesIn)
 
 namespace {
 
-// What the other desk of these cases can do: a write of its own, answered with what the clerk
-// would be told and how long it took.
+// What the other desk of these cases can do: a write of its own, answered with how long it took
+// (within the wait it was given, in milliseconds, or the program's own) and what the clerk would
+// be told.
 const testing_support::DeskActions& deskActions()
 {
     static const testing_support::DeskActions actions = {
         {S("grava"),
-         [](const QStringList&) {
+         [](const QStringList& words) {
+             const int wait = words.value(0).toInt();
+             if (wait > 0)
+                 sqlite3_busy_timeout(db::handleOf(db::connection()), wait);
              QElapsedTimer clock;
              clock.start();
              QString said;
@@ -250,7 +259,8 @@ const testing_support::DeskActions& deskActions()
              } catch (const db::Error& e) {
                  said = e.message();
              }
-             return QStringLiteral("%1|%2").arg(clock.elapsed() < 5000 ? S("logo") : S("demorou"), said);
+             const qint64 took = clock.elapsed();
+             return QStringLiteral("%1|%2").arg(wait > 0 && took < wait ? S("sem esperar") : S("esperou"), said);
          }},
     };
     return actions;
@@ -264,18 +274,111 @@ TEST(ShareLockingDesk, Serves)
 }
 
 // A share that refuses a lock with no other desk holding the database (a rule of its own): the
-// save is not made and the clerk is told so at once, in words that blame no other desk and say
-// what to look at.
-TEST(ShareLocking, ALockTheShareItselfRefusesIsSaidAsSuchAndNotWaitedFor)
+// save waits as for another desk, is not made, and the clerk is told so in words that blame no
+// other desk and say what to look at.
+TEST(ShareLocking, ALockTheShareItselfRefusesAllAlongIsSaidAsSuch)
 {
     SmallDatabase database;
     OtherDesk desk(database.file(), S("ShareLockingDesk.Serves"),
                    testing_support::windowsLockEnvironment(database.dir.path(), true));
-    EXPECT_EQ(desk.ask(S("grava")),
-              S("logo|A pasta do banco de dados recusou a trava do arquivo de que a operação precisa, sem que outra "
+    EXPECT_EQ(desk.ask(S("grava"), {S("300")}),
+              S("esperou|A pasta do banco de dados recusou a trava do arquivo de que a operação precisa, sem que outra "
                 "estação a esteja usando. Nada foi gravado.\nPeça ao responsável pela rede que verifique como a pasta "
                 "compartilhada está montada nesta estação."));
     EXPECT_EQ(db::scalar(db::open(database.file(), S("conta")), S("SELECT count(*) FROM t")).toInt(), 0);
+    db::close(S("conta"));
+}
+
+// Desks that only read, beside desks that save, all at once. Each read begins as SQLite's own
+// begins it: "pending" taken shared, then the readers' range, then "pending" let go, an instant
+// later. So a save keeps finding "pending" taken by one reader or the next, each gone a moment
+// later. Every save is made, or waits and says that another desk is using the database; none is
+// said to be refused by the folder, which refuses nothing here.
+TEST(ShareLocking, ASaveBesideDesksThatOnlyReadIsNeverSaidToBeRefusedByTheFolder)
+{
+    SmallDatabase database;
+    const QByteArray file = database.file().toUtf8();
+    const auto lockBytes = [](int fd, short type, off_t start, off_t length) {
+        struct flock lock = {};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = start;
+        lock.l_len = length;
+        return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+    };
+    constexpr off_t kPending = 0x40000000;
+    constexpr off_t kReaders = kPending + 2;
+    constexpr off_t kReadersSize = 510;
+    std::atomic<bool> stop{false};
+    std::atomic<int> reads{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i)
+        readers.emplace_back([&] {
+            const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+            char page[4096];
+            while (!stop) {
+                if (lockBytes(fd, F_RDLCK, kPending, 1)) {
+                    const bool reading = lockBytes(fd, F_RDLCK, kReaders, kReadersSize);
+                    lockBytes(fd, F_UNLCK, kPending, 1);
+                    if (reading && ::pread(fd, page, sizeof page, 0) > 0)
+                        ++reads;
+                    lockBytes(fd, F_UNLCK, kReaders, kReadersSize);
+                }
+                std::this_thread::yield();
+            }
+            ::close(fd);
+        });
+    while (reads < 100)
+        std::this_thread::yield();
+
+    constexpr int kSaves = 1000;
+    struct Writer {
+        int made = 0;
+        QStringList said;
+    };
+    Writer results[2];
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 2; ++w)
+        writers.emplace_back([&, w] {
+            const QString name = QStringLiteral("gravadora%1").arg(w);
+            QElapsedTimer clock;
+            {
+                QSqlDatabase c = db::open(database.file(), name);
+                db::exec(c, S("PRAGMA synchronous = OFF")); // the locks are what is tried, not the disk
+                // Each wait asks again at once rather than a few milliseconds later, for up to the
+                // program's 10 s: many asks, each a chance to meet a reader's instant.
+                sqlite3_busy_handler(
+                    db::handleOf(c),
+                    [](void* started, int) {
+                        std::this_thread::yield();
+                        return static_cast<QElapsedTimer*>(started)->elapsed() < 10000 ? 1 : 0;
+                    },
+                    &clock);
+                for (int i = 0; i < kSaves; ++i) {
+                    try {
+                        clock.start();
+                        db::exec(c, S("INSERT INTO t VALUES (1)"));
+                        ++results[w].made;
+                    } catch (const db::Error& e) {
+                        results[w].said << e.message();
+                    }
+                }
+            }
+            db::close(name);
+        });
+    for (std::thread& t : writers)
+        t.join();
+    stop = true;
+    for (std::thread& t : readers)
+        t.join();
+
+    int made = 0;
+    for (const Writer& w : results) {
+        made += w.made;
+        for (const QString& said : w.said)
+            EXPECT_EQ(said, db::busyMessage());
+    }
+    EXPECT_EQ(db::scalar(db::open(database.file(), S("conta")), S("SELECT count(*) FROM t")).toInt(), made);
     db::close(S("conta"));
 }
 
