@@ -173,7 +173,7 @@ void TformGeraRemessa::geraNaoGerados()
     if (!contaTemEscritor(d))
         return;
     // The account's remittances interrupted after their number was recorded are named first,
-    // where they were recorded, whether or not boletos wait.
+    // where they were recorded, whether or not boletos wait; those waiting at another desk are said.
     concluiInterrompidas(conta);
     if (!qrRemessa->isOpen() || qrRemessa->isEmpty()) {
         ui::information(QStringLiteral("Não há boletos aguardando envio nesta conta."), kTitulo, this);
@@ -194,13 +194,19 @@ void TformGeraRemessa::geraNaoGerados()
 
 void TformGeraRemessa::concluiInterrompidas(qint64 conta)
 {
-    QList<remessa::Resultado> feitas;
+    QList<remessa::Interrompida> ditas;
     {
         forms::WaitCursor espera;
-        feitas = remessa::concluiInterrompidas(db::connection(), conta);
+        ditas = remessa::concluiInterrompidas(db::connection(), conta);
     }
-    for (const remessa::Resultado& r : std::as_const(feitas))
-        ui::information(remessa::avisoDeConcluida(r), kTitulo, this);
+    // One still waiting at another desk is said at every generation until it has its file; the
+    // generation goes on, as its boletos are not those of that remittance.
+    for (const remessa::Interrompida& r : std::as_const(ditas)) {
+        if (r.gravada)
+            ui::information(remessa::avisoDeInterrompida(r), kTitulo, this);
+        else
+            ui::warning(remessa::avisoDeInterrompida(r), kTitulo, this);
+    }
 }
 
 void TformGeraRemessa::geraNovamente()

@@ -36,7 +36,7 @@ private:
     void geraNaoGerados();
     void geraNovamente();
     // Names the account's remittances interrupted after they were recorded, and says once where
-    // each was written.
+    // each was written, or where and at which desk one still waits.
     void concluiInterrompidas(qint64 conta);
     // The file's full name: the account's folder, or the save dialog (empty: cancelled).
     QString destino(const remessa::DadosConta& conta, qint64 numero);

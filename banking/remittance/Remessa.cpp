@@ -7,6 +7,7 @@
 #include "platform/db/Rows.h"
 #include "platform/files/ExportFile.h"
 #include "platform/files/WorkFile.h"
+#include "platform/ui/Desk.h"
 #include "slips/accounts/ContaBancaria.h"
 
 #include <QDateTime>
@@ -384,16 +385,18 @@ std::optional<Espera> espera(const QSqlDatabase& database, qint64 conta, qint64 
     return Espera{q.value(0).toString(), q.value(1).toString()};
 }
 
-// Remittance `numero` of the account, if it still waits, waits for `nova` from now on: answers
-// what it waited for before (nothing when it waits no more).
+// Remittance `numero` of the account, if it still waits, waits for `nova`, made at this desk,
+// from now on: answers what it waited for before (nothing when it waits no more).
 std::optional<Espera> passaAEsperar(const QSqlDatabase& database, qint64 conta, qint64 numero, const Espera& nova)
 {
     db::Transaction tr(database, db::Transaction::Immediate);
     const std::optional<Espera> anterior = espera(database, conta, numero);
     if (!anterior)
         return std::nullopt;
-    db::exec(database, QStringLiteral("UPDATE RemessasPendentes SET Arquivo = ?, ArquivoTrabalho = ? WHERE SeqRemessa = ?"),
-             {nova.arquivo, nova.trabalho, numero});
+    db::exec(database,
+             QStringLiteral("UPDATE RemessasPendentes SET Arquivo = ?, ArquivoTrabalho = ?, Estacao = ?, IdEstacao = ? "
+                            "WHERE SeqRemessa = ?"),
+             {nova.arquivo, nova.trabalho, ui::desk().name(), ui::desk().id(), numero});
     tr.commit();
     return anterior;
 }
@@ -408,20 +411,25 @@ void varre(const QString& pasta, const QString& extensao, const QSet<QString>& r
                            [&](const QString& caminho) { return !registrados.contains(QFileInfo(caminho).fileName()); });
 }
 
-// True when nothing stands under the name `caminho` in a folder that is there; otherwise
-// `motivo` says why that cannot be told.
-bool sumiu(const QString& caminho, QString* motivo)
+// What this desk sees under the name of a work file it could not open.
+enum class Visto {
+    Algo,       // something stands there, which could not be read
+    Nada,       // nothing, in a folder that is there
+    NaoAlcanca, // the folder cannot be looked into
+};
+// `motivo` says why, but for Nada.
+Visto procura(const QString& caminho, QString* motivo)
 {
     struct stat st = {};
     if (::lstat(QFile::encodeName(caminho).constData(), &st) == 0) {
         *motivo = QStringLiteral("o arquivo que ela havia escrito (%1) não pôde ser lido").arg(caminho);
-        return false;
+        return Visto::Algo;
     }
     const int erro = errno;
     if (erro == ENOENT && QFileInfo(QFileInfo(caminho).path()).isDir())
-        return true;
+        return Visto::Nada;
     *motivo = files::systemError(erro);
-    return false;
+    return Visto::NaoAlcanca;
 }
 
 } // namespace
@@ -524,11 +532,12 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
     if (u.numRowsAffected() != res.gravados)
         throw db::Error(QStringLiteral("Os boletos mudaram durante a geração da remessa. Nada foi gravado; "
                                        "gere a remessa novamente."));
-    // With the stamp, the number waits for its file to take its name, and where that file is.
+    // With the stamp, the number waits for its file to take its name, and where that file is: in
+    // which folder, and at which desk (the same path may lead to another folder at another desk).
     db::exec(database,
-             QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho) "
-                            "VALUES (?, ?, ?, ?)"),
-             {res.numero, conta, arquivo->nomeFinal(), arquivo->nomeDeTrabalho()});
+             QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho, "
+                            "Estacao, IdEstacao) VALUES (?, ?, ?, ?, ?, ?)"),
+             {res.numero, conta, arquivo->nomeFinal(), arquivo->nomeDeTrabalho(), ui::desk().name(), ui::desk().id()});
     avisa(observador, Etapa::Carimbado);
     tr.commit();
     avisa(observador, Etapa::Confirmado);
@@ -580,7 +589,8 @@ Resultado geraNovamente(const QSqlDatabase& database, qint64 conta, qint64 numer
         anterior = passaAEsperar(database, conta, numero, {arquivo->nomeFinal(), arquivo->nomeDeTrabalho()});
     avisa(observador, Etapa::TrabalhoRegistrado);
     if (anterior && !anterior->trabalho.isEmpty()) {
-        // Unless its generation lives on and names it itself.
+        // Unless its generation lives on and names it itself. One made at another desk is not in
+        // this desk's folder of that path: recorded no more, it goes at that desk's next sweep.
         const QFileInfo t(anterior->trabalho);
         files::removeAbandoned(t.path(), QRegularExpression::escape(t.fileName()));
     }
@@ -605,60 +615,96 @@ Resultado geraNovamente(const QSqlDatabase& database, qint64 conta, qint64 numer
     return res;
 }
 
-QString avisoDeConcluida(const Resultado& r)
+QString avisoDeInterrompida(const Interrompida& r)
 {
-    return QStringLiteral("A remessa %1, interrompida, foi gravada em %2").arg(QString::number(r.numero), r.arquivo);
+    const QString numero = QString::number(r.numero);
+    if (r.gravada)
+        return QStringLiteral("A remessa %1, interrompida, foi gravada em %2").arg(numero, r.arquivo);
+    const QString estacao = r.estacao.isEmpty() ? QStringLiteral("da estação em que ela foi gerada")
+                                                : QStringLiteral("da estação \"%1\"").arg(r.estacao);
+    return QStringLiteral("A remessa %1 foi registrada e seus boletos foram marcados como enviados, mas a geração foi "
+                          "interrompida antes de o arquivo ser gravado. O arquivo aguarda na pasta %2 %3 e será gravado "
+                          "com o nome \"%4\" quando a remessa desta conta for gerada naquela estação.\n\nPara gravá-lo "
+                          "nesta estação, abra a página \"Gerados\", escolha a remessa %1 e clique em \"Gerar Remessa\".")
+        .arg(numero, r.pasta, estacao, QFileInfo(r.arquivo).fileName());
 }
 
-QList<Resultado> concluiInterrompidas(const QSqlDatabase& database, qint64 conta)
+QList<Interrompida> concluiInterrompidas(const QSqlDatabase& database, qint64 conta)
 {
-    const QString sql = QStringLiteral("SELECT SeqRemessa, Arquivo, ArquivoTrabalho FROM RemessasPendentes "
-                                       "WHERE ContaBancaria_ID = ? ORDER BY SeqRemessa");
+    const QString sql = QStringLiteral("SELECT SeqRemessa, Arquivo, ArquivoTrabalho, Estacao, IdEstacao "
+                                       "FROM RemessasPendentes WHERE ContaBancaria_ID = ? ORDER BY SeqRemessa");
     // Most generations find nothing recorded, and take no lock for it.
     if (!db::exec(database, sql, {conta}).next())
         return {};
-    QList<Resultado> feitas;
+    QList<Interrompida> ditas;
     // One desk at a time names a file.
     db::Transaction tr(database, db::Transaction::Immediate);
     struct Pendente {
-        Resultado res;
+        Interrompida r;
         QString trabalho;
+        bool daqui = false; // its work file was made at this desk
     };
     QList<Pendente> pendentes;
     {
+        const QString aqui = ui::desk().id();
         QSqlQuery q = db::exec(database, sql, {conta});
         while (q.next()) {
             Pendente p;
-            p.res.estado = Resultado::Gravado;
-            p.res.numero = q.value(0).toLongLong();
-            p.res.arquivo = q.value(1).toString();
+            p.r.numero = q.value(0).toLongLong();
+            p.r.arquivo = q.value(1).toString();
             p.trabalho = q.value(2).toString();
+            p.r.estacao = q.value(3).toString();
+            p.daqui = !q.value(4).toString().isEmpty() && q.value(4).toString() == aqui;
             pendentes << p;
         }
     }
-    for (const Pendente& p : std::as_const(pendentes)) {
+    for (Pendente& p : pendentes) {
         QString motivo;
         files::Adoption a = files::Adoption::Missing;
-        if (QFileInfo::exists(p.trabalho) && !(motivo = files::exportRefusal(p.res.arquivo)).isEmpty())
+        if (QFileInfo::exists(p.trabalho) && !(motivo = files::exportRefusal(p.r.arquivo)).isEmpty())
             a = files::Adoption::Failed;
         else
-            a = files::adoptAbandoned(p.trabalho, files::followLinks(p.res.arquivo), &motivo);
-        // Gone from a folder that is there: it took its name (a recorded work file leaves its
-        // place only so), whether or not its file is still there, the clerk may have sent it.
-        if (a == files::Adoption::Missing && !sumiu(p.trabalho, &motivo))
-            a = files::Adoption::Failed;
+            a = files::adoptAbandoned(p.trabalho, files::followLinks(p.r.arquivo), &motivo);
+        bool aguarda = false;
+        if (a == files::Adoption::Missing) {
+            switch (procura(p.trabalho, &motivo)) {
+            case Visto::Algo:
+                a = files::Adoption::Failed;
+                break;
+            case Visto::Nada:
+                // Gone from the folder where it was made: it took its name (a recorded work file
+                // leaves its place only so), whether or not its file is still there, the clerk may
+                // have sent it. Only the desk that made it knows that it looks into that folder.
+                aguarda = !p.daqui;
+                break;
+            case Visto::NaoAlcanca:
+                // Another desk's folder of that path may be nowhere here (a share mounted at
+                // another place): the file waits there.
+                if (p.daqui)
+                    a = files::Adoption::Failed;
+                else
+                    aguarda = true;
+                break;
+            }
+        }
+        if (aguarda) {
+            p.r.pasta = QFileInfo(p.trabalho).path();
+            ditas << p.r;
+            continue;
+        }
         switch (a) {
         case files::Adoption::Named:
         case files::Adoption::Missing:
-            esquece(database, p.res.numero);
-            feitas << p.res;
+            esquece(database, p.r.numero);
+            p.r.gravada = true;
+            ditas << p.r;
             break;
         case files::Adoption::Held: // its generation lives on, at this desk or another, and names it
             break;
         case files::Adoption::Failed: {
             QString antes;
-            for (const Resultado& feita : std::as_const(feitas))
-                antes += avisoDeConcluida(feita) + QStringLiteral("\n\n");
+            for (const Interrompida& dita : std::as_const(ditas))
+                antes += avisoDeInterrompida(dita) + QStringLiteral("\n\n");
             tr.commit(); // what was named stays named
             throw std::runtime_error(
                 (antes
@@ -666,13 +712,13 @@ QList<Resultado> concluiInterrompidas(const QSqlDatabase& database, qint64 conta
                                   "foi interrompida antes de o arquivo ser gravado, e não foi possível gravá-lo agora em "
                                   "%2: %3.\n\nNenhuma remessa nova foi gerada. Corrija o problema e clique em \"Gerar "
                                   "Remessa\" novamente.")
-                       .arg(QString::number(p.res.numero), p.res.arquivo, motivo))
+                       .arg(QString::number(p.r.numero), p.r.arquivo, motivo))
                     .toStdString());
         }
         }
     }
     tr.commit();
-    return feitas;
+    return ditas;
 }
 
 } // namespace remessa

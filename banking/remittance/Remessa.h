@@ -78,47 +78,65 @@ using Observador = std::function<void(Etapa)>;
 
 // Writes the account's waiting boletos into a file and stamps them with today and the file's
 // number, in one immediate transaction: the number is taken, the boletos read again and checked,
-// the file written under a work name in the file's folder and put on the disk, the boletos
-// stamped and the number recorded as waiting for its file (RemessasPendentes: the name the file
-// must take and the work file that holds it), and the transaction committed; only then does the
-// file take its name, and the record goes. A failure before the commit stamps nothing and leaves
-// no file under its name (what the export rules refuse, a folder under that name among them, is
-// refused before the file is written; a name that is a link is written through, and the link
-// stays); a file that cannot take its name after it (NaoNomeado) stays whole under its work
-// name, recorded, as does the file of a process killed there: concluiInterrompidas names it, and
-// geraNovamente writes the same file. First the folder is swept: the work files that generations
-// interrupted before their commit left there and no generation holds (a live one, at this desk or
-// another, holds its own) go, whatever their age; a recorded number's work file stays.
-// `caminho` is the file's full name as proposed for `numeroProposto`; when another desk took
-// that number meanwhile, a file named as proposed takes the new number's name.
+// the file written under a work name in the file's folder and put on the disk, the boletos stamped
+// and the number recorded as waiting for its file (RemessasPendentes: the name the file must take,
+// the work file that holds it and this desk, where it was made), and the transaction committed;
+// only then does the file take its name, and the record goes. A failure before the commit stamps
+// nothing and leaves no file under its name (what the export rules refuse, a folder under that name
+// among them, is refused before the file is written; a name that is a link is written through, and
+// the link stays); a file that cannot take its name after it (NaoNomeado) stays whole under its
+// work name, recorded, as does the file of a process killed there: concluiInterrompidas names it,
+// and geraNovamente writes the same file. First the folder is swept: the work files that
+// generations interrupted before their commit left there and no generation holds (a live one, at
+// this desk or another, holds its own) go, whatever their age; a recorded number's work file stays.
+// `caminho` is the file's full name as proposed for `numeroProposto`; when another desk took that
+// number meanwhile, a file named as proposed takes the new number's name.
 Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminho, qint64 numeroProposto, const QDate& hoje,
                const QTime& agora, const Observador& observador = {});
 
 // Writes file `numero` of the account again, from its stamped boletos (cancelled and paid ones
-// included), with the header count it first carried; stamps nothing. When the number waits for
-// its file, that wait lasts until this file has its name: once the file is whole on the disk, it
-// becomes the number's recorded work file (with the name it is to take), then the work file the
-// interrupted generation left goes, then the file takes its name, and only then does the number
-// wait no more. A recorded work file thus leaves its place only by taking the number's name, and
-// a run stopped at any step leaves either a whole work file that the clerk never got, which the
-// account's next generation names, or a named file that generation says once. A file that
-// cannot take its name throws; a waiting number's file then stays recorded, for that generation
-// to name.
+// included), with the header count it first carried; stamps nothing. When the number waits for its
+// file, that wait lasts until this file has its name: once the file is whole on the disk, it
+// becomes the number's recorded work file (with the name it is to take, made at this desk), then
+// the work file the interrupted generation left goes, then the file takes its name, and only then
+// does the number wait no more. A recorded work file thus leaves its place only by taking the
+// number's name, and a run stopped at any step leaves either a whole work file that the clerk never
+// got, which the account's next generation names, or a named file that generation says once. A file
+// that cannot take its name throws; a waiting number's file then stays recorded, for that
+// generation to name.
 Resultado geraNovamente(const QSqlDatabase& database, qint64 conta, qint64 numero, const QString& caminho, const QDate& hoje,
                         const QTime& agora, const Observador& observador = {});
 
-// Finishes the account's remittances recorded as waiting for their file, and answers those that
-// have their file under its name now (numero, arquivo): each whose work file no generation holds
-// any more (a live one, at this desk or another, names its own) takes the recorded name as it
-// is, the very file its generation wrote and put on the disk, wherever the account's files go
-// now, by the export rules; one whose work file is gone from its folder took its name (a
-// recorded work file leaves its place only so), whether or not that file is still there (the
-// clerk may have sent it). Either way the record goes, so each is answered once.
-// A work file that cannot be named or looked for (a folder this desk does not reach) throws,
-// with the number, where and why (and the files named before it): the record stays, and nothing
-// else is done.
-QList<Resultado> concluiInterrompidas(const QSqlDatabase& database, qint64 conta);
-// What the clerk is told of such a file: "A remessa N, interrompida, foi gravada em <file>".
-QString avisoDeConcluida(const Resultado& r);
+// A remittance of an account recorded as waiting for its file, as the account's next generation
+// leaves it.
+struct Interrompida {
+    qint64 numero = 0;
+    QString arquivo;      // the name its file takes
+    bool gravada = false; // its file has that name now; otherwise it still waits, at another desk
+    QString pasta;        // still waiting: the folder where its work file is, at that desk
+    QString estacao;      // ... and that desk's name (empty when an earlier version recorded it)
+};
+
+// Finishes the account's remittances recorded as waiting for their file, and answers each. One
+// whose work file no generation holds any more (a live one, at this desk or another, names its
+// own) and that this desk finds takes the recorded name as it is, the very file its generation
+// wrote and put on the disk, wherever the account's files go now, by the export rules: a work
+// file found shows that this desk looks into the folder where it was made. One whose work file is
+// gone from that folder took its name (a recorded work file leaves its place only so), whether or
+// not that file is still there (the clerk may have sent it); but only the desk where the work
+// file was made knows that it looks into that folder: at another desk a folder of the same path
+// may be another folder (one on each desk's own disk, a share mounted at another place). So a
+// work file this desk made and does not find took its name, while one made at another desk (or
+// recorded by an earlier version, which kept no desk) that this desk does not find still waits
+// where it was made: its record stays, and it is answered as waiting, with that desk and folder,
+// at every generation, until that desk's next generation names it or "Gerados" writes it again.
+// The records of the files named go, so each of these is answered once.
+// A work file that is found but cannot be named, or that this desk made and cannot look for (a
+// folder this desk does not reach), throws, with the number, where and why (and what was answered
+// before it): its record stays, and nothing else is done.
+QList<Interrompida> concluiInterrompidas(const QSqlDatabase& database, qint64 conta);
+// What the clerk is told of each: "A remessa N, interrompida, foi gravada em <file>", or where and
+// at which desk it waits, and how to write it at this desk.
+QString avisoDeInterrompida(const Interrompida& r);
 
 } // namespace remessa

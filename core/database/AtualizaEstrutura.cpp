@@ -952,6 +952,9 @@ const QList<Step>& allSteps()
     ArquivoTrabalho   TEXT NOT NULL,
     CONSTRAINT PK_RemessasPendentes PRIMARY KEY (SeqRemessa)
 ))")}};
+        // A waiting remittance's work file with the desk that made it.
+        s << Step{QStringLiteral("8.0.1.6"), 0,
+                  add(QStringLiteral("RemessasPendentes"), {QStringLiteral("Estacao TEXT"), QStringLiteral("IdEstacao TEXT")})};
         return s;
     }();
     return list;

@@ -33,12 +33,17 @@ CREATE INDEX IX_ContasBancarias_Convenio ON ContasBancarias (Convenio);
 -- its name: written with the stamp, in its transaction, and removed once the file has its name.
 -- Arquivo is the name the file must take, ArquivoTrabalho the hidden work file that holds it,
 -- whole, meanwhile (full paths); a file written again from the files generated puts its own
--- there before the earlier one goes.
+-- there before the earlier one goes. Estacao and IdEstacao name the desk where that work file was
+-- made (its host name, and what tells that machine from the others): a folder of one path may be
+-- another folder at another desk, so only that desk takes the work file's absence for its naming.
+-- Both are NULL in the rows an earlier version recorded.
 CREATE TABLE RemessasPendentes (
     SeqRemessa        INTEGER NOT NULL,
     ContaBancaria_ID  INTEGER NOT NULL,
     Arquivo           TEXT NOT NULL,
     ArquivoTrabalho   TEXT NOT NULL,
+    Estacao           TEXT,
+    IdEstacao         TEXT,
     CONSTRAINT PK_RemessasPendentes PRIMARY KEY (SeqRemessa)
 );
 

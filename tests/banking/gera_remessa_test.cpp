@@ -8,6 +8,7 @@
 #include "platform/dbui/DBGrid.h"
 #include "platform/ui/Clock.h"
 #include "remessa_helpers.h"
+#include "support/FakeDesk.h"
 #include "support/FakePrompter.h"
 #include "support/SmallDisk.h"
 #include "support/StoppedRun.h"
@@ -46,6 +47,18 @@ QStringList linhasDaGrade(dbui::DBGrid* grade)
     return r;
 }
 
+// What a desk's clerk reads of remittance N, interrupted at another desk (`estacao`) after it was
+// recorded, whose work file waits in that desk's folder `pasta`.
+QString aguardaEm(int numero, const QString& pasta, const QString& estacao)
+{
+    return QStringLiteral("A remessa %1 foi registrada e seus boletos foram marcados como enviados, mas a geração foi "
+                          "interrompida antes de o arquivo ser gravado. O arquivo aguarda na pasta %2 da estação \"%3\" e "
+                          "será gravado com o nome \"Remessa %1.txt\" quando a remessa desta conta for gerada naquela "
+                          "estação.\n\nPara gravá-lo nesta estação, abra a página \"Gerados\", escolha a remessa %1 e "
+                          "clique em \"Gerar Remessa\".")
+        .arg(QString::number(numero), pasta, estacao);
+}
+
 class GeraRemessaForm : public ::testing::Test {
 protected:
     void SetUp() override
@@ -53,11 +66,13 @@ protected:
         sysclock::setNow(QDateTime(QDate(2024, 3, 12), QTime(9, 0)));
         preparaSindicato();
         preparaPagadores();
+        diretorio = QDir::currentPath();
     }
     void TearDown() override
     {
         delete form.data();
         sysclock::setNow(QDateTime());
+        QDir::setCurrent(diretorio);
     }
     void conta(int id, const char* banco, const QString& destino)
     {
@@ -68,6 +83,8 @@ protected:
         form = forms::create<TformGeraRemessa>();
         form->show();
     }
+    // How many remittances wait for their file.
+    int registradas() { return db::scalar(QStringLiteral("SELECT COUNT(*) FROM RemessasPendentes")).toInt(); }
     int carimbados() { return db::scalar(QStringLiteral("SELECT COUNT(*) FROM Boletos WHERE SeqRemessa IS NOT NULL")).toInt(); }
     // Each boleto's number and the file it went in ("-": none yet).
     QString carimbos()
@@ -85,6 +102,7 @@ protected:
     // The form opened anew and "Gerar Remessa" clicked: what the clerk is told.
     QStringList geraNoFormNovo()
     {
+        delete form.data();
         abre();
         prompter.clear();
         child<QToolButton>(form, "ToolButton4")->click();
@@ -132,10 +150,64 @@ protected:
         insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
         return geracaoMorta(remessa::Etapa::Confirmado);
     }
+    // The office's two desks: 1 "financeiro", 2 "recepcao". Makes this process (and the processes
+    // it forks from then on) desk `n`.
+    void comoEstacao(int n)
+    {
+        const QString id = QStringLiteral("estacao-%1").arg(n);
+        const QString nome = n == 1 ? QStringLiteral("financeiro") : QStringLiteral("recepcao");
+        if (!mesa)
+            mesa = std::make_unique<testing_support::FakeDesk>(id, nome);
+        else
+            mesa->become(id, nome);
+    }
+    // The folder that the account's path kRemessas leads to at each desk is that desk's own: the
+    // path goes through /proc/self/cwd, which the system reads in the working folder of the
+    // process that looks, as each machine reads a path on its own disk. Makes this process desk
+    // `n` in its own folders.
+    static inline const QString kRemessas = QStringLiteral("/proc/self/cwd/Remessas");
+    void naEstacao(int n)
+    {
+        comoEstacao(n);
+        const QDir raiz(raizes[n - 1].path());
+        ASSERT_TRUE(raiz.mkpath(QStringLiteral("Remessas")));
+        ASSERT_TRUE(QDir::setCurrent(raiz.path()));
+    }
+    QString remessa(int numero) const { return kRemessas + QStringLiteral("/Remessa %1.txt").arg(numero); }
+    // Every file of desk n's folder, hidden ones included, and the bytes of one of them.
+    QStringList arquivosDa(int n) const
+    {
+        return QDir(raizes[n - 1].filePath(QStringLiteral("Remessas")))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    QByteArray daEstacao(int n, int numero) const
+    {
+        return leArquivo(raizes[n - 1].filePath(QStringLiteral("Remessas/Remessa %1.txt").arg(numero)));
+    }
+    // Account 1's boletos 1 and 2 sent as remittance 1 by desk 1, killed after it recorded them,
+    // before their file took its name, and then boleto 3 waiting; then desk 2 generates: answers
+    // what its clerk read, and the bytes of desk 1's work file.
+    std::pair<QStringList, QByteArray> interrompidaNaPrimeiraEGeraNaSegunda()
+    {
+        conta(1, "104", kRemessas);
+        insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+        insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
+        naEstacao(1);
+        const auto filha = geracaoParada(database.file(), 1, remessa(1), 1, remessa::Etapa::Confirmado);
+        if (!filha->stopped() || !filha->kill() || arquivosDa(1).size() != 1)
+            return {};
+        const QByteArray feito = leArquivo(raizes[0].filePath(QStringLiteral("Remessas/") + arquivosDa(1).first()));
+        insereBoleto(1, QStringLiteral("00000003"), 3, 15, QDate(2024, 4, 20), 1500);
+        naEstacao(2);
+        return {geraNoFormNovo(), feito};
+    }
     TempDatabase database;
     FakePrompter prompter;
     QTemporaryDir pasta;
     QPointer<TformGeraRemessa> form;
+    std::unique_ptr<testing_support::FakeDesk> mesa;
+    QTemporaryDir raizes[2];
+    QString diretorio;
 };
 
 } // namespace
@@ -737,29 +809,127 @@ TEST_F(GeraRemessaForm, AnotherAccountsGenerationInTheSameFolderLeavesARecordedF
     EXPECT_TRUE(QDir(nova.path()).isEmpty());
 }
 
-// The work file of a remittance interrupted after it was recorded is gone: a recorded work file
-// leaves its place only by taking its number's name, so the next generation of the account says
-// once that it was written there, though the file is not in the folder (the clerk sent it), and
-// goes on; it never asks for the number to be written again, nor says it again.
-TEST_F(GeraRemessaForm, ARecordedRemittanceWhoseWorkFileIsGoneIsSaidOnceAsWritten)
+// The work file of a remittance interrupted after it was recorded is gone. At the desk that made
+// it, that desk's folder is the one it was made in, and a recorded work file leaves its place only
+// by taking its number's name: the next generation says once that it was written there, though
+// the file is not in the folder (the clerk sent it), and goes on; it never asks for the number to
+// be written again, nor says it again. Another desk does not know that it looks into that folder:
+// it says where the file waits and at which desk, keeps the number waiting, and goes on.
+TEST_F(GeraRemessaForm, ARecordedRemittanceWhoseWorkFileIsGoneIsSaidAsWrittenOnlyAtTheDeskThatMadeIt)
 {
-    const auto [sobra, feito] = interrompidaDepoisDoRegistro();
-    ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
-    ASSERT_TRUE(QFile::remove(pasta.filePath(sobra)));
-    insereBoleto(1, QStringLiteral("00000003"), 3, 15, QDate(2024, 4, 20), 1500);
+    const QString interrompida = QStringLiteral("A remessa 1, interrompida, foi gravada em %1/Remessa 1.txt");
+    const QString aguarda = aguardaEm(1, QStringLiteral("%1"), QStringLiteral("financeiro"));
+    const QString salvo = QStringLiteral("Arquivo salvo em %1/Remessa 2.txt");
+    const QString nada = QStringLiteral("Não há boletos aguardando envio nesta conta.");
+    const struct {
+        const char* nome;
+        int estacao; // the desk that generates next
+        ui::Icon icone;
+        QStringList mensagens; // %1: the folder
+        QStringList depois;    // of the generation after it
+        int registradas;
+    } casos[] = {
+        {"at the desk that made it", 1, ui::Icon::Information, {interrompida, salvo}, {nada}, 0},
+        {"at another desk", 2, ui::Icon::Warning, {aguarda, salvo}, {aguarda, nada}, 1},
+    };
+    conta(1, "104", pasta.path());
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        comoEstacao(1);
+        const auto [sobra, feito] = denovoMorta(remessa::Etapa::Confirmado);
+        ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
+        ASSERT_TRUE(QFile::remove(pasta.filePath(sobra)));
+        insereBoleto(1, QStringLiteral("00000003"), 3, 15, QDate(2024, 4, 20), 1500);
 
-    abre();
-    child<QToolButton>(form, "ToolButton4")->click();
-    EXPECT_EQ(prompter.texts(),
-              (QStringList{QStringLiteral("A remessa 1, interrompida, foi gravada em ") + caminho(1),
-                           QStringLiteral("Arquivo salvo em ") + caminho(2)}));
+        comoEstacao(c.estacao);
+        EXPECT_EQ(geraNoFormNovo(), naPasta(c.mensagens));
+        ASSERT_EQ(prompter.shown().size(), 2);
+        EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Remessa"));
+        EXPECT_EQ(prompter.shown().at(0).icon, c.icone);
+        EXPECT_EQ(carimbos(), QStringLiteral("00000001:1 00000002:1 00000003:2"));
+        EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 2.txt")});
+        prompter.clear();
+        child<QToolButton>(form, "ToolButton4")->click();
+        EXPECT_EQ(prompter.texts(), naPasta(c.depois));
+        EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 2.txt")});
+        EXPECT_EQ(registradas(), c.registradas);
+    }
+}
+
+// Remittance 1 of the account, interrupted at desk 1 ("financeiro") after it was recorded, waits
+// there in its work file; the account's folder is one path, which at each desk leads to a folder
+// of that desk's own. Desk 2 ("recepcao") does not find it in its folder, and cannot tell that it
+// was written: at each generation its clerk reads where remittance 1 waits and at which desk, and
+// desk 2 sends its own boletos on. Desk 1's next generation names remittance 1 there, as its
+// generation wrote it, and says so once; then neither desk says it again. Every boleto is in the
+// file of one desk, once.
+TEST_F(GeraRemessaForm, ARemittanceInterruptedAtAnotherDeskIsSaidThereUntilThatDeskNamesIt)
+{
+    const auto [ditas, feito] = interrompidaNaPrimeiraEGeraNaSegunda();
+    ASSERT_FALSE(feito.isEmpty()) << "desk 1 left no work file";
+    const QString aguarda = aguardaEm(1, kRemessas, QStringLiteral("financeiro"));
+    const QString nada = QStringLiteral("Não há boletos aguardando envio nesta conta.");
+    EXPECT_EQ(ditas, (QStringList{aguarda, QStringLiteral("Arquivo salvo em ") + remessa(2)}));
     ASSERT_EQ(prompter.shown().size(), 2);
     EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Remessa"));
-    EXPECT_EQ(prompter.shown().at(0).icon, ui::Icon::Information);
+    EXPECT_EQ(prompter.shown().at(0).icon, ui::Icon::Warning);
+    EXPECT_EQ(arquivosDa(2), QStringList{QStringLiteral("Remessa 2.txt")});
+    ASSERT_EQ(arquivosDa(1).size(), 1);
+    EXPECT_TRUE(arquivosDa(1).first().startsWith(QStringLiteral(".Remessa 1.txt.")));
     EXPECT_EQ(carimbos(), QStringLiteral("00000001:1 00000002:1 00000003:2"));
-    EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 2.txt")});
     prompter.clear();
     child<QToolButton>(form, "ToolButton4")->click();
-    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Não há boletos aguardando envio nesta conta.")});
-    EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 2.txt")});
+    EXPECT_EQ(prompter.texts(), (QStringList{aguarda, nada}));
+
+    naEstacao(1);
+    EXPECT_EQ(geraNoFormNovo(), (QStringList{QStringLiteral("A remessa 1, interrompida, foi gravada em ") + remessa(1), nada}));
+    EXPECT_EQ(arquivosDa(1), QStringList{QStringLiteral("Remessa 1.txt")});
+    EXPECT_EQ(daEstacao(1, 1), feito);
+
+    for (int estacao : {2, 1}) {
+        SCOPED_TRACE(estacao);
+        naEstacao(estacao);
+        EXPECT_EQ(geraNoFormNovo(), QStringList{nada});
+    }
+    EXPECT_EQ(arquivosDa(1), QStringList{QStringLiteral("Remessa 1.txt")});
+    EXPECT_EQ(arquivosDa(2), QStringList{QStringLiteral("Remessa 2.txt")});
+    EXPECT_EQ(carimbos(), QStringLiteral("00000001:1 00000002:1 00000003:2"));
+}
+
+// The clerk at desk 2, told that remittance 1 waits at desk 1, writes it again at desk 2 through
+// "Gerados", as told: its file is written in desk 2's folder, as desk 1's generation wrote it, and
+// remittance 1 waits no more, at any desk. Desk 1's work file, no longer recorded, goes at desk 1's
+// next generation, which never names it as remittance 1: remittance 1 reaches the bank once.
+TEST_F(GeraRemessaForm, GeradosAtAnotherDeskEndsTheWaitAndTheEarlierWorkFileGoesAtItsOwnDesk)
+{
+    const auto [ditas, feito] = interrompidaNaPrimeiraEGeraNaSegunda();
+    ASSERT_FALSE(feito.isEmpty()) << "desk 1 left no work file";
+    ASSERT_EQ(ditas.size(), 2);
+    EXPECT_EQ(registradas(), 1);
+    const QString sobra = arquivosDa(1).value(0);
+
+    child<QTabWidget>(form, "pcArqRemessa")->setCurrentWidget(child<QWidget>(form, "tsGerados"));
+    auto* grade = child<dbui::DBGrid>(form, "DBGrid2");
+    ASSERT_EQ(linhasDaGrade(grade), (QStringList{QStringLiteral("98765|12/03/2024|2"), QStringLiteral("98765|12/03/2024|1")}));
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(grade->model()->index(1, 0)).center());
+    prompter.clear();
+    child<QToolButton>(form, "ToolButton4")->click();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Arquivo salvo em ") + remessa(1)});
+    EXPECT_EQ(arquivosDa(2), (QStringList{QStringLiteral("Remessa 1.txt"), QStringLiteral("Remessa 2.txt")}));
+    EXPECT_EQ(daEstacao(2, 1), feito);
+    EXPECT_EQ(arquivosDa(1), QStringList{sobra});
+    EXPECT_EQ(registradas(), 0);
+
+    const QString nada = QStringLiteral("Não há boletos aguardando envio nesta conta.");
+    child<QTabWidget>(form, "pcArqRemessa")->setCurrentWidget(child<QWidget>(form, "tsNaoGerados"));
+    prompter.clear();
+    child<QToolButton>(form, "ToolButton4")->click();
+    EXPECT_EQ(prompter.texts(), QStringList{nada});
+
+    insereBoleto(1, QStringLiteral("00000004"), 1, 7, QDate(2024, 4, 25), 2550);
+    naEstacao(1);
+    EXPECT_EQ(geraNoFormNovo(), QStringList{QStringLiteral("Arquivo salvo em ") + remessa(3)});
+    EXPECT_EQ(arquivosDa(1), QStringList{QStringLiteral("Remessa 3.txt")});
+    EXPECT_EQ(arquivosDa(2), (QStringList{QStringLiteral("Remessa 1.txt"), QStringLiteral("Remessa 2.txt")}));
+    EXPECT_EQ(carimbos(), QStringLiteral("00000001:1 00000002:1 00000003:2 00000004:3"));
 }

@@ -1,6 +1,7 @@
 #include "remessa_helpers.h"
 
 #include "platform/db/Database.h"
+#include "platform/ui/Desk.h"
 #include "support/StoppedRun.h"
 
 #include <QFile>
@@ -96,6 +97,18 @@ void insereBoleto(int conta, const QString& numero, int guia, int pagador, const
               socio ? QVariant(pagador) : QVariant(), socio ? QVariant(2) : QVariant(), dates::toDb(vencimento),
               observacoes.isNull() ? QVariant() : QVariant(observacoes), valor,
               seqRemessa.isNull() ? QVariant() : QVariant(QStringLiteral("2024-02-01")), seqRemessa});
+}
+
+Estacao estaEstacao()
+{
+    return {ui::desk().name(), ui::desk().id()};
+}
+
+void registraEspera(qint64 numero, int conta, const QString& arquivo, const QString& trabalho, const Estacao& estacao)
+{
+    db::exec(QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho, "
+                            "Estacao, IdEstacao) VALUES (?, ?, ?, ?, ?, ?)"),
+             {numero, conta, arquivo, trabalho, estacao.nome, estacao.id});
 }
 
 namespace {

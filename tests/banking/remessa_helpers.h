@@ -62,6 +62,19 @@ void insereConta(const Conta& c);
 void insereBoleto(int conta, const QString& numero, int guia, int pagador, const QDate& vencimento, qint64 valor,
                   const QString& observacoes = {}, const QVariant& seqRemessa = {}, const QDate& periodo = QDate(2024, 3, 1));
 
+// A desk of the office as a record of a waiting remittance names it: its name and what tells it
+// from the others (both null: recorded by an earlier version, which kept no desk).
+struct Estacao {
+    QVariant nome;
+    QVariant id;
+};
+// This desk, as the program knows it now.
+Estacao estaEstacao();
+// Records remittance `numero` of account `conta` as waiting for its file `arquivo`, whose work file
+// `trabalho` was made at `estacao`, as a generation interrupted after its commit leaves it.
+void registraEspera(qint64 numero, int conta, const QString& arquivo, const QString& trabalho,
+                    const Estacao& estacao = estaEstacao());
+
 // A desk generating the first file of account `conta` (proposed as `numero`, at `destino`) in a
 // process of its own on the database file `banco`, on 12/03/2024 at 09:00, stopped at step
 // `etapa` of the unit; the test kills it there or lets it go on (its exit

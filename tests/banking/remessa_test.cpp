@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "remessa_helpers.h"
 #include "support/AsClerk.h"
+#include "support/FakeDesk.h"
 #include "support/StoppedRun.h"
 #include "support/TempDatabase.h"
 
@@ -517,7 +518,7 @@ TEST_F(Remessas, AProcessKilledAtAnyStepLeavesNoFileUnderItsNameWithoutItsStamp)
         if (c.enviado)
             ASSERT_TRUE(QFile::rename(caminho(1), banco.filePath(QStringLiteral("Remessa 1.txt"))));
 
-        const QList<remessa::Resultado> feitas = remessa::concluiInterrompidas(db::connection(), 1);
+        const QList<remessa::Interrompida> feitas = remessa::concluiInterrompidas(db::connection(), 1);
         ASSERT_EQ(feitas.size(), c.concluido ? 1 : 0);
         if (c.concluido) {
             EXPECT_EQ(feitas.at(0).numero, 1);
@@ -664,9 +665,7 @@ TEST_F(Remessas, OnlyRecordedWorkFilesOutliveTheSweepAndEachAccountNamesItsOwn)
         {".Remessa 5.rem.#vorso#aaaaa5", 0, 0, true},   // not a work file of files ending in .txt
     };
     auto registra = [&](int numero, int c, const QString& trabalho) {
-        db::exec(QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho) "
-                                "VALUES (?, ?, ?, ?)"),
-                 {numero, c, caminho(numero), pasta.filePath(trabalho)});
+        registraEspera(numero, c, caminho(numero), pasta.filePath(trabalho));
     };
     for (const auto& o : sobras) {
         QFile f(pasta.filePath(QString::fromLatin1(o.nome)));
@@ -695,7 +694,7 @@ TEST_F(Remessas, OnlyRecordedWorkFilesOutliveTheSweepAndEachAccountNamesItsOwn)
         EXPECT_EQ(QFileInfo::exists(pasta.filePath(QString::fromLatin1(o.nome))), o.fica) << o.nome;
     EXPECT_EQ(registrados(), QStringLiteral("3 4 5 6 7 9"));
 
-    QList<remessa::Resultado> feitas = remessa::concluiInterrompidas(db::connection(), 1);
+    QList<remessa::Interrompida> feitas = remessa::concluiInterrompidas(db::connection(), 1);
     ASSERT_EQ(feitas.size(), 3);
     EXPECT_EQ(feitas.at(0).numero, 3);
     EXPECT_EQ(feitas.at(0).arquivo, caminho(3));
@@ -798,11 +797,11 @@ TEST_F(Remessas, ARemittanceFileIsWrittenByTheExportRules)
     }
 }
 
-// The finishing names a recorded work file by the export rules: through a link, which stays. A
-// name that leads to a folder or round in a loop is refused, and so is a work file that cannot be
-// looked for (its folder is not there at this desk, something else stands under its name): the
-// clerk reads why, the number waits on with its work file, and nothing is taken for named. Only a
-// work file gone from a folder that is there took its name, and is said so.
+// The finishing names a work file recorded at this desk by the export rules: through a link,
+// which stays. A name that leads to a folder or round in a loop is refused, and so is a work file
+// that cannot be looked for (its folder is not there at this desk, something else stands under its
+// name): the clerk reads why, the number waits on with its work file, and nothing is taken for
+// named. Only a work file gone from a folder that is there took its name, and is said so.
 TEST_F(Remessas, ARecordedFileIsNamedByTheExportRulesOrSaysWhyNot)
 {
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000, {}, 1);
@@ -837,9 +836,7 @@ TEST_F(Remessas, ARecordedFileIsNamedByTheExportRulesOrSaysWhyNot)
         esvazia(pasta.path());
         esvazia(outra.path());
         db::exec(QStringLiteral("DELETE FROM RemessasPendentes"));
-        db::exec(QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho) "
-                                "VALUES (1, 1, ?, ?)"),
-                 {QFileInfo(c.trabalho).dir().filePath(QStringLiteral("Remessa 1.txt")), c.trabalho});
+        registraEspera(1, 1, QFileInfo(c.trabalho).dir().filePath(QStringLiteral("Remessa 1.txt")), c.trabalho);
         if (c.oQueHa == Arquivo) {
             QFile f(c.trabalho);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -857,10 +854,10 @@ TEST_F(Remessas, ARecordedFileIsNamedByTheExportRulesOrSaysWhyNot)
         const std::string antes = conteudo(pasta.path()), antesOutra = conteudo(outra.path());
 
         if (c.motivo.isEmpty()) {
-            const QList<remessa::Resultado> feitas = remessa::concluiInterrompidas(db::connection(), 1);
+            const QList<remessa::Interrompida> feitas = remessa::concluiInterrompidas(db::connection(), 1);
             ASSERT_EQ(feitas.size(), 1);
             EXPECT_EQ(feitas.at(0).numero, 1);
-            EXPECT_EQ(remessa::avisoDeConcluida(feitas.at(0)),
+            EXPECT_EQ(remessa::avisoDeInterrompida(feitas.at(0)),
                       QStringLiteral("A remessa 1, interrompida, foi gravada em ") + caminho(1));
             EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM RemessasPendentes")).toInt(), 0);
             // Nothing is made where the work file is gone; the link stays a link.
@@ -887,6 +884,91 @@ TEST_F(Remessas, ARecordedFileIsNamedByTheExportRulesOrSaysWhyNot)
             EXPECT_EQ(conteudo(pasta.path()), antes);
             EXPECT_EQ(conteudo(outra.path()), antesOutra);
         }
+    }
+}
+
+// A work file found is named at any desk: the desk looks into the folder where it was made. One
+// not found took its name only at the desk that made it, which looks into that folder; elsewhere
+// (a folder of the same path on this desk's own disk, or none here, where another desk mounts its
+// share) it waits where it was made, its record kept, and each finishing says where and at which
+// desk. A record an earlier version made names no desk: its work file is named where it is found
+// and waits where it is not.
+TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyAtTheDeskThatMadeIt)
+{
+    testing_support::FakeDesk mesa(QStringLiteral("estacao-recepcao"), QStringLiteral("recepcao"));
+    const Estacao aqui{QStringLiteral("recepcao"), QStringLiteral("estacao-recepcao")};
+    const Estacao outra{QStringLiteral("financeiro"), QStringLiteral("estacao-financeiro")};
+    const Estacao antiga{};
+    // Same name, another machine: the office's two desks installed alike.
+    const Estacao homonima{QStringLiteral("recepcao"), QStringLiteral("estacao-copia")};
+    const QString trabalho = pasta.filePath(QStringLiteral(".Remessa 1.txt.#vorso#aaaaa1"));
+    const QString longe = pasta.filePath(QStringLiteral("ausente/.Remessa 1.txt.#vorso#aaaaa1"));
+    enum Fim { Gravada, Aguarda, Recusada };
+    const struct {
+        const char* nome;
+        Estacao estacao;
+        QString trabalho;
+        bool encontrado; // the work file is in the folder
+        Fim fim;
+        QString estacaoDita; // Aguarda: the desk said
+    } casos[] = {
+        {"made here, found", aqui, trabalho, true, Gravada, {}},
+        {"made here, gone", aqui, trabalho, false, Gravada, {}},
+        {"made here, its folder not here", aqui, longe, false, Recusada, {}},
+        {"made at another desk, found here", outra, trabalho, true, Gravada, {}},
+        {"made at another desk, not here", outra, trabalho, false, Aguarda, QStringLiteral("da estação \"financeiro\"")},
+        {"made at another desk, its folder not here", outra, longe, false, Aguarda, QStringLiteral("da estação \"financeiro\"")},
+        {"made at another desk of the same name, not here", homonima, trabalho, false, Aguarda,
+         QStringLiteral("da estação \"recepcao\"")},
+        {"recorded by an earlier version, found", antiga, trabalho, true, Gravada, {}},
+        {"recorded by an earlier version, not here", antiga, trabalho, false, Aguarda,
+         QStringLiteral("da estação em que ela foi gerada")},
+    };
+    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000, {}, 1);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        esvazia(pasta.path());
+        db::exec(QStringLiteral("DELETE FROM RemessasPendentes"));
+        const QString arquivo = QFileInfo(c.trabalho).dir().filePath(QStringLiteral("Remessa 1.txt"));
+        registraEspera(1, 1, arquivo, c.trabalho, c.estacao);
+        if (c.encontrado) {
+            QFile f(c.trabalho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("interrompido");
+        }
+        auto registrada = [] { return db::scalar(QStringLiteral("SELECT COUNT(*) FROM RemessasPendentes")).toInt() == 1; };
+
+        if (c.fim == Recusada) {
+            EXPECT_THROW(remessa::concluiInterrompidas(db::connection(), 1), std::runtime_error);
+            EXPECT_TRUE(registrada());
+            continue;
+        }
+        const QList<remessa::Interrompida> ditas = remessa::concluiInterrompidas(db::connection(), 1);
+        ASSERT_EQ(ditas.size(), 1);
+        EXPECT_EQ(ditas.at(0).numero, 1);
+        EXPECT_EQ(ditas.at(0).gravada, c.fim == Gravada);
+        EXPECT_EQ(leArquivo(caminho(1)), c.encontrado ? QByteArray("interrompido") : QByteArray());
+        if (c.fim == Gravada) {
+            EXPECT_EQ(remessa::avisoDeInterrompida(ditas.at(0)),
+                      QStringLiteral("A remessa 1, interrompida, foi gravada em ") + caminho(1));
+            EXPECT_FALSE(registrada());
+            EXPECT_TRUE(remessa::concluiInterrompidas(db::connection(), 1).isEmpty());
+            continue;
+        }
+        const QString aviso =
+            QStringLiteral("A remessa 1 foi registrada e seus boletos foram marcados como enviados, mas a geração foi "
+                           "interrompida antes de o arquivo ser gravado. O arquivo aguarda na pasta %1 %2 e será gravado "
+                           "com o nome \"Remessa 1.txt\" quando a remessa desta conta for gerada naquela estação.\n\n"
+                           "Para gravá-lo nesta estação, abra a página \"Gerados\", escolha a remessa 1 e clique em "
+                           "\"Gerar Remessa\".")
+                .arg(QFileInfo(c.trabalho).path(), c.estacaoDita);
+        EXPECT_EQ(remessa::avisoDeInterrompida(ditas.at(0)), aviso);
+        EXPECT_TRUE(registrada());
+        EXPECT_EQ(db::scalar(QStringLiteral("SELECT ArquivoTrabalho FROM RemessasPendentes")).toString(), c.trabalho);
+        // Said again at the next finishing, until that desk names it.
+        const QList<remessa::Interrompida> denovo = remessa::concluiInterrompidas(db::connection(), 1);
+        ASSERT_EQ(denovo.size(), 1);
+        EXPECT_EQ(remessa::avisoDeInterrompida(denovo.at(0)), aviso);
     }
 }
 

@@ -89,7 +89,7 @@ TEST(UpgradeVersion, StepsRunWhenTheStoredVersionIsBelowTheirThreshold)
         return v;
     }();
     ASSERT_EQ(all.first(), QStringLiteral("4.5.0.0"));
-    ASSERT_EQ(all.last(), QStringLiteral("8.0.1.5"));
+    ASSERT_EQ(all.last(), QStringLiteral("8.0.1.6"));
 
     struct Case {
         QString stored;
@@ -105,19 +105,20 @@ TEST(UpgradeVersion, StepsRunWhenTheStoredVersionIsBelowTheirThreshold)
         {QStringLiteral("4.8.0.6"), QStringLiteral("5.0.0.1"), int(n - 3)}, // 4.8.0.7's threshold is 4806
         {QStringLiteral("4.8.0.7"), QStringLiteral("5.0.0.1"), int(n - 3)},
         {QStringLiteral("7.5.9.5"), QStringLiteral("7.5.9.6"), int(n - all.indexOf(QStringLiteral("7.5.9.6")))},
-        {QStringLiteral("7.6.0.7"), QStringLiteral("8.0.0.0"), 12},
-        {QStringLiteral("8.0.0.0"), QStringLiteral("8.0.0.1"), 11},
-        {QStringLiteral("8.0.0.1"), QStringLiteral("8.0.0.2"), 10},
-        {QStringLiteral("8.0.0.2"), QStringLiteral("8.0.0.3"), 9},
-        {QStringLiteral("8.0.0.3"), QStringLiteral("8.0.0.4"), 8},
-        {QStringLiteral("8.0.0.4"), QStringLiteral("8.0.0.6"), 7},
-        {QStringLiteral("8.0.0.6"), QStringLiteral("8.0.0.8"), 6},
-        {QStringLiteral("8.0.0.8"), QStringLiteral("8.0.0.9"), 5},
-        {QStringLiteral("8.0.0.9"), QStringLiteral("8.0.1.2"), 4},
-        {QStringLiteral("8.0.1.2"), QStringLiteral("8.0.1.3"), 3},
-        {QStringLiteral("8.0.1.3"), QStringLiteral("8.0.1.4"), 2},
-        {QStringLiteral("8.0.1.4"), QStringLiteral("8.0.1.5"), 1},
-        {QStringLiteral("8.0.1.5"), QString(), 0},
+        {QStringLiteral("7.6.0.7"), QStringLiteral("8.0.0.0"), 13},
+        {QStringLiteral("8.0.0.0"), QStringLiteral("8.0.0.1"), 12},
+        {QStringLiteral("8.0.0.1"), QStringLiteral("8.0.0.2"), 11},
+        {QStringLiteral("8.0.0.2"), QStringLiteral("8.0.0.3"), 10},
+        {QStringLiteral("8.0.0.3"), QStringLiteral("8.0.0.4"), 9},
+        {QStringLiteral("8.0.0.4"), QStringLiteral("8.0.0.6"), 8},
+        {QStringLiteral("8.0.0.6"), QStringLiteral("8.0.0.8"), 7},
+        {QStringLiteral("8.0.0.8"), QStringLiteral("8.0.0.9"), 6},
+        {QStringLiteral("8.0.0.9"), QStringLiteral("8.0.1.2"), 5},
+        {QStringLiteral("8.0.1.2"), QStringLiteral("8.0.1.3"), 4},
+        {QStringLiteral("8.0.1.3"), QStringLiteral("8.0.1.4"), 3},
+        {QStringLiteral("8.0.1.4"), QStringLiteral("8.0.1.5"), 2},
+        {QStringLiteral("8.0.1.5"), QStringLiteral("8.0.1.6"), 1},
+        {QStringLiteral("8.0.1.6"), QString(), 0},
         {QStringLiteral("80.0.0.0"), QString(), 0}, // five digits: newer than every step
     };
     for (const Case& c : cases) {
@@ -167,7 +168,7 @@ TEST(UpgradeVersion, CurrentDatabaseRunsNothing)
     EXPECT_TRUE(AtualizaEstruturaBanco(db::connection()));
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_EQ(upgrade_testing::schemaLines(db::connection()), before);
-    EXPECT_EQ(value(QStringLiteral("SELECT Versao FROM Controle")).toString(), QStringLiteral("8.0.1.5"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Versao FROM Controle")).toString(), QStringLiteral("8.0.1.6"));
     db::close();
 }
 
@@ -183,7 +184,7 @@ TEST(UpgradeSchema, OldestSchemaThroughEveryStepEqualsANewDatabase)
         FakePrompter prompter;
         ASSERT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.shown().isEmpty());
-        EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.5"));
+        EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.6"));
         const QStringList actual = upgrade_testing::schemaLines(db::connection());
         EXPECT_TRUE(actual == expected) << upgrade_testing::schemaDifference(expected, actual).toStdString();
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_check")).toInt(), 0);
@@ -632,16 +633,39 @@ TEST(UpgradeSteps, RemittancesWaitingForTheirFileGetTheirTable)
                         "VALUES (1, '00000001', 3, '2024-03-12', 4)"));
     FakePrompter prompter;
     ASSERT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
-    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.5"));
+    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.6"));
     EXPECT_EQ(columnsOf(db::connection(), QStringLiteral("RemessasPendentes")),
               (QStringList{QStringLiteral("SeqRemessa"), QStringLiteral("ContaBancaria_ID"), QStringLiteral("Arquivo"),
-                           QStringLiteral("ArquivoTrabalho")}));
+                           QStringLiteral("ArquivoTrabalho"), QStringLiteral("Estacao"), QStringLiteral("IdEstacao")}));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM RemessasPendentes")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT SeqRemessa FROM Boletos")).toInt(), 4);
     const QString grava = QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho) "
                                          "VALUES (5, 1, '/r/Remessa 5.txt', '/r/.Remessa 5.txt.#vorso#a1b2c3')");
     exec(grava);
     EXPECT_THROW(exec(grava), db::Error);
+}
+
+// A remittance recorded as waiting by the release before keeps its record through the upgrade,
+// with no desk: the columns of the desk that made its work file come empty.
+TEST(UpgradeSteps, WaitingRemittancesGetTheDeskOfTheirWorkFile)
+{
+    OldDatabase old;
+    old.bringTo(QStringLiteral("8.0.1.5"));
+    EXPECT_FALSE(columnsOf(db::connection(), QStringLiteral("RemessasPendentes")).contains(QStringLiteral("IdEstacao")));
+    exec(QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho) "
+                        "VALUES (5, 1, '/r/Remessa 5.txt', '/r/.Remessa 5.txt.#vorso#a1b2c3')"));
+    FakePrompter prompter;
+    ASSERT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.6"));
+    EXPECT_EQ(value(QStringLiteral("SELECT SeqRemessa || '|' || ContaBancaria_ID || '|' || Arquivo || '|' || ArquivoTrabalho "
+                                   "|| '|' || COALESCE(Estacao, 'null') || '|' || COALESCE(IdEstacao, 'null') "
+                                   "FROM RemessasPendentes"))
+                  .toString(),
+              QStringLiteral("5|1|/r/Remessa 5.txt|/r/.Remessa 5.txt.#vorso#a1b2c3|null|null"));
+    exec(QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho, Estacao, "
+                        "IdEstacao) VALUES (6, 1, '/r/Remessa 6.txt', '/r/.Remessa 6.txt.#vorso#d4e5f6', 'recepcao', 'a1')"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Estacao || '|' || IdEstacao FROM RemessasPendentes WHERE SeqRemessa = 6")).toString(),
+              QStringLiteral("recepcao|a1"));
 }
 
 TEST(UpgradeFailure, FailedStepLeavesNothingAndRunsAgainAtTheNextStart)
@@ -678,7 +702,7 @@ TEST(UpgradeFailure, FailedStepLeavesNothingAndRunsAgainAtTheNextStart)
     FakePrompter prompter;
     EXPECT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
     EXPECT_TRUE(prompter.shown().isEmpty());
-    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.5"));
+    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.6"));
     EXPECT_EQ(value(QStringLiteral("SELECT Banco_ID || '/' || Agencia FROM ContasBancarias WHERE ContaBancaria_ID = "
                                    "(SELECT ContaAssociativa_ID FROM Sindicato)"))
                   .toString(),
@@ -716,7 +740,7 @@ TEST(UpgradeFailure, StepsWhoseObjectsAreAlreadyThereCountAsDone)
         FakePrompter prompter;
         EXPECT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.shown().isEmpty());
-        EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.5"));
+        EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.6"));
         EXPECT_TRUE(columnsOf(db::connection(), QString::fromLatin1(c.table)).contains(QString::fromLatin1(c.column)));
     }
 }

@@ -1,0 +1,29 @@
+#pragma once
+// A desk of the test's own in place of the machine (see platform/ui/Desk.h): installs itself,
+// goes away with the test. become() makes this process another desk, so that one process (and
+// the processes it forks, which keep it) plays several desks of the office in turn.
+#include "platform/ui/Desk.h"
+
+namespace testing_support {
+
+class FakeDesk : public ui::Desk {
+public:
+    FakeDesk(const QString& id, const QString& name) : m_id(id), m_name(name) { ui::setDesk(this); }
+    ~FakeDesk() override { ui::setDesk(nullptr); }
+    FakeDesk(const FakeDesk&) = delete;
+    FakeDesk& operator=(const FakeDesk&) = delete;
+
+    void become(const QString& id, const QString& name)
+    {
+        m_id = id;
+        m_name = name;
+    }
+    QString id() const override { return m_id; }
+    QString name() const override { return m_name; }
+
+private:
+    QString m_id;
+    QString m_name;
+};
+
+} // namespace testing_support
