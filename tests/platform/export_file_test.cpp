@@ -22,7 +22,6 @@
 #include <utility>
 
 #include <csignal>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -278,11 +277,7 @@ TEST(ExportFiles, ThroughALinkOntoAFullDiskTheFileItLeadsToStaysAsItWas)
     const QString file = disk.path() + QStringLiteral("/Relatório.pdf");
     writeFile(file, "versão anterior");
     // Nothing left free on the disk.
-    const int fd = ::open(QFile::encodeName(disk.path() + QStringLiteral("/ocupado.bin")).constData(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(fd, 0);
-    const QByteArray block(4096, 'x');
-    while (::write(fd, block.constData(), size_t(block.size())) > 0) { }
-    ::close(fd);
+    ASSERT_TRUE(disk.leaveFree(0));
     const QStringList onTheDisk = names(disk.path());
     QTemporaryDir elsewhere;
     const QString link = elsewhere.filePath(QStringLiteral("Atalho.pdf"));
@@ -478,13 +473,7 @@ TEST(ExportFiles, WrittenInPlaceACopyThatCannotEndSaysWhatBecameOfTheFile)
         const QString folder = disk.path() + QStringLiteral("/fechada");
         ASSERT_TRUE(closedFolder(folder));
         // What is left free is far less than the new bytes need.
-        const int fd =
-            ::open(QFile::encodeName(disk.path() + QStringLiteral("/ocupado.bin")).constData(), O_WRONLY | O_CREAT, 0644);
-        ASSERT_GE(fd, 0);
-        const QByteArray block(4096, 'x');
-        while (::write(fd, block.constData(), size_t(block.size())) > 0) { }
-        ASSERT_EQ(::ftruncate(fd, ::lseek(fd, 0, SEEK_CUR) - 64 * 1024), 0);
-        ::close(fd);
+        ASSERT_TRUE(disk.leaveFree(64 * 1024));
         const std::string before = standing(folder);
         const QString name = folder + QStringLiteral("/Relatório.pdf");
         {

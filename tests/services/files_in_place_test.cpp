@@ -29,7 +29,6 @@
 
 #include <xlsxwriter.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,16 +111,6 @@ QByteArray contents(const QString& path)
 QStringList names(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
-// Fills the disk of `folder` to its last byte.
-void fill(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder + QStringLiteral("/ocupado.bin")).constData(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(fd, 0);
-    const QByteArray block(4096, 'x');
-    while (::write(fd, block.constData(), size_t(block.size())) > 0) { }
-    ::close(fd);
 }
 
 // Runs `write` in a process that sees `disk` where TMPDIR names it, so that the program's
@@ -268,7 +257,7 @@ TEST_F(FilesWrittenInPlace, TheFileIsWrittenIntoOnlyOnceItsNewContentIsWhole)
             testing_support::SmallDisk disk(256 * 1024);
             if (!disk.ok())
                 GTEST_SKIP() << disk.reason().toStdString();
-            ASSERT_NO_FATAL_FAILURE(fill(disk.path()));
+            ASSERT_TRUE(disk.leaveFree(0));
             said = withTemporaryFolderOn(disk, [&] { return w.write(target, c.ending, [] {}); });
             ASSERT_TRUE(said) << "the writer could not run with its temporary folder on the small disk";
         } else {
