@@ -8,8 +8,12 @@
 // A name that is a symbolic link is written through: the work file goes beside the file the link
 // leads to and takes that file's name, and the link stays a link. Where no new file can be made
 // beside that file (a folder the clerk may not add files to) but the file itself may be written,
-// the file is written in place, as a program without work files writes it; a writing that then
-// fails may leave it incomplete, and the message does not say that it was kept.
+// the file is written in place: its new content is built whole first in a work file of the
+// program's private temporary folder (ui::privateTempFolder), and only commit() copies it into
+// the file, which keeps its place, its permissions and its links. A writing cancelled or failed
+// before that copy (the temporary folder's disk full among the failures) leaves the file byte for
+// byte as it was; only a copy that fails part-way can leave it incomplete, and the message then
+// says so. The temporary copy goes with this object, however the writing ends.
 //
 // Nothing is written, and the clerk is told why, where the name leads to a folder (itself or
 // through links), where its links lead round in a loop, or where the file of that name is one
@@ -37,6 +41,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace files {
 
@@ -62,11 +67,11 @@ public:
     bool open(OpenMode mode = WriteOnly) override;
     bool isSequential() const override { return true; }
 
-    // The file the clerk named, and the file being written: the work file, or the file itself
-    // when it is written in place. A writer that opens a file by its name (and not through this
-    // device) writes there.
+    // The file the clerk named, and the file being written: the work file beside it, or the one
+    // in the temporary folder when the file is written in place. A writer that opens a file by
+    // its name (and not through this device) writes there.
     QString target() const { return m_target; }
-    QString workName() const { return m_inPlace >= 0 ? m_final : m_work.fileName(); }
+    QString workName() const { return work().fileName(); }
     // The file that takes the work file's name: the target, or the file its links lead to (empty
     // when they lead round in a loop).
     QString file() const { return m_final; }
@@ -79,8 +84,9 @@ public:
     // False, with reason() and message(), when any writing failed.
     bool onDisk();
     // Every byte is written and on the disk, and the work file takes the target's name in one
-    // step. False, with reason() and message(), when any writing failed: the target is then as
-    // it was before.
+    // step (written in place: is copied into the file, which then reaches the disk). False, with
+    // reason() and message(), when any writing failed: the target is then as it was before, but
+    // after a copy in place that failed part-way.
     bool commit();
     bool committed() const { return m_committed; }
     // Leaves the work file under its work name as it stands, for a later run to name, however
@@ -91,7 +97,8 @@ public:
     // nothing failed.
     QString reason() const { return m_reason; }
     // What the clerk is told when the file was not written: its name, why, and that a file (or a
-    // link) that already had that name was left as it was, or that no file was made.
+    // link) that already had that name was left as it was, or that no file was made, or that the
+    // file written in place may have been left incomplete.
     QString message() const;
 
 protected:
@@ -100,16 +107,26 @@ protected:
 
 private:
     bool openInPlace();
+    bool copyInPlace();
     bool drain();
     bool fail(int error);
+    // A failure while the new content of a file written in place is built in the temporary folder.
+    bool failStaging(const QString& systemWords);
     bool failWith(const QString& reason);
+    // What is being written: the work file beside the file, or the temporary one.
+    const WorkFile& work() const { return m_staged ? *m_staged : m_work; }
+    WorkFile& work() { return m_staged ? *m_staged : m_work; }
 
     QString m_target;
     // The file written: the target, or the file its links lead to.
     QString m_final;
     WorkFile m_work;
-    // The final file, open to be written in place (-1 while it is written under a work file).
-    int m_inPlace = -1;
+    // Written in place: the new content, built whole in the private temporary folder before
+    // commit() copies it into the file.
+    std::unique_ptr<WorkFile> m_staged;
+    QString m_stagingFolder;
+    // The copy into the file written in place has begun: the file is no longer as it was.
+    bool m_touched = false;
     QByteArray m_buffer;
     QString m_reason;
     bool m_committed = false;

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <unistd.h>
@@ -373,15 +374,26 @@ struct Writer::Impl {
 
     void writePage(std::uint32_t number, const std::uint8_t* bytes)
     {
+        errno = 0;
         if (!file.seek(qint64(number) * P) || file.write(reinterpret_cast<const char*>(bytes), P) != P)
-            throw Error("falha ao gravar " + file.fileName().toStdString() + ": " + file.errorString().toStdString());
+            writeFailed(true);
         // A long file is pushed to the disk as it grows: a large backlog of unwritten pages would
         // make every other program's synchronous write on the same disk wait for all of it.
         if (++unsynced >= SyncEveryPages) {
             unsynced = 0;
             if (!file.flush() || ::fdatasync(file.handle()) != 0)
-                throw Error("falha ao gravar " + file.fileName().toStdString());
+                writeFailed(false);
         }
+    }
+
+    // Throws what the system answered (its errno, taken before anything else can change it) to
+    // the write that just failed, with the file's own words about it when `said`.
+    [[noreturn]] void writeFailed(bool said) const
+    {
+        const int error = errno;
+        throw WriteFailed("falha ao gravar " + file.fileName().toStdString()
+                              + (said ? ": " + file.errorString().toStdString() : std::string()),
+                          error);
     }
 
     void layOut(TableState& t)
@@ -783,8 +795,11 @@ Writer::Writer(const QString& path, const std::vector<Table>& tables, const QDat
 
     d->created = created;
     d->file.setFileName(path);
-    if (!d->file.open(QIODevice::ReadWrite | QIODevice::Truncate))
-        throw Error("não foi possível criar " + path.toStdString() + ": " + d->file.errorString().toStdString());
+    errno = 0;
+    if (!d->file.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+        const int error = errno;
+        throw WriteFailed("não foi possível criar " + path.toStdString() + ": " + d->file.errorString().toStdString(), error);
+    }
 
     for (detail::SystemTable& s : system) {
         TableState t;
@@ -875,8 +890,9 @@ void Writer::finish()
         d->writeDefinition(t);
     d->writeGlobalMap();
     d->writeHeader();
+    errno = 0;
     if (!d->file.flush())
-        throw Error("falha ao gravar " + d->file.fileName().toStdString());
+        d->writeFailed(false);
     d->file.close();
     d->finished = true;
 }

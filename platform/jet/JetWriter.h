@@ -56,6 +56,17 @@ public:
     using Error::Error;
 };
 
+// Thrown when the system refused to make or write the file: error() is its error number (an
+// errno; 0 when it gave none), for the caller to say in its own words.
+class WriteFailed : public Error {
+public:
+    WriteFailed(const std::string& what, int error) : Error(what), m_error(error) { }
+    int error() const { return m_error; }
+
+private:
+    int m_error;
+};
+
 // Days since 1899-12-30 as Jet stores a date-time (before that day the time part still counts forward).
 double toJetDate(const QDateTime& value);
 

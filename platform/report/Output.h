@@ -46,8 +46,9 @@ inline OutputResult output(const Document& doc, const QString& device, const QSt
 }
 
 // The single devices. A file is written whole or not at all: under a work file beside its name,
-// which it takes only when whole and on the disk; a failure leaves a file that had that name as
-// it was, and says so in `error`.
+// which it takes only when whole and on the disk (where the folder takes no new file, built whole
+// in the program's temporary folder and only then copied into the file of that name); a failure
+// leaves a file that had that name as it was, and says so in `error`.
 OutputResult writePdf(const Document& doc, const QString& fileName);
 OutputResult writeXlsx(const Document& doc, const QString& fileName);
 // Any PDF the program writes (page reports, text reports): `paint` paints the pages on the

@@ -2,10 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace ui {
 
@@ -17,8 +21,16 @@ std::unique_ptr<QTemporaryDir>& folder()
     return dir;
 }
 
+// The folder is asked for from worker threads too (a file built there while the window works).
+QMutex& folderLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
 void removeAtExit()
 {
+    const QMutexLocker locked(&folderLock());
     folder().reset();
 }
 
@@ -37,8 +49,12 @@ QString safeName(QString name)
 
 QString privateTempFolder()
 {
+    const QMutexLocker locked(&folderLock());
     auto& dir = folder();
-    if (!dir || !dir->isValid() || !QFileInfo::exists(dir->path())) {
+    // A folder removed meanwhile is made again; so is one this process may not write into (made
+    // by the process it was forked from before it took another user's identity).
+    if (!dir || !dir->isValid() || !QFileInfo::exists(dir->path())
+        || ::access(QFile::encodeName(dir->path()).constData(), W_OK | X_OK) != 0) {
         const QString app =
             QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Vorso") : QCoreApplication::applicationName();
         dir = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(app + QStringLiteral("-XXXXXX")));
@@ -88,6 +104,7 @@ QString newPrivateTempSubfolder()
 
 void removePrivateTempFolder()
 {
+    const QMutexLocker locked(&folderLock());
     folder().reset();
 }
 

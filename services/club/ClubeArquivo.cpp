@@ -90,7 +90,9 @@ QVariant foto(const QVariant& v)
 // first removes what builds that did not end (a crash, the program killed, the power cut) left
 // there, never the file of a build another desk runs into the same folder at the same moment. A
 // name that is a link is written through to the file it leads to; a read-only file, a folder, a
-// link to a folder or links round in a loop are refused before anything is read.
+// link to a folder or links round in a loop are refused before anything is read. In a folder that
+// takes no new file the club file there is written in place, from a whole copy built first in the
+// program's temporary folder (workName() names that copy).
 std::unique_ptr<files::ExportFile> arquivoEmObra(const QString& destino)
 {
     auto obra = std::make_unique<files::ExportFile>(destino);
@@ -163,74 +165,81 @@ Contagem geraArquivo(const Opcoes& opcoes, Controle& controle, const Progresso& 
     for (const char* sql : {kCriaPatronais, kCriaSocios, kCriaDependentes})
         tabelas.push_back(jet::parseCreateTable(QString::fromLatin1(sql)));
     const std::unique_ptr<files::ExportFile> obra = arquivoEmObra(opcoes.destino);
-    jet::Writer arquivo(obra->workName(), tabelas, opcoes.agora);
-    if (opcoes.tamanhoMaximo > 0)
-        arquivo.setMaxFileSize(opcoes.tamanhoMaximo);
-
     Contagem contagem;
-    qint64* contados[] = {&contagem.patronais, &contagem.socios, &contagem.dependentes};
-    for (const Fonte& fonte : fontes) {
-        const QVariantList paramsIdade = fonte.tabela == 2 ? idade.params : QVariantList();
-        // Counted in ranges of rowids, each a short read, so no save waits for the whole count.
-        qint64 total = 0;
-        const qint64 ultimo =
-            db::scalar(conexao, QStringLiteral("SELECT MAX(rowid) FROM %1").arg(QLatin1String(fonte.origem))).toLongLong();
-        for (qint64 de = 0; de < ultimo; de += kFaixaContagem) {
-            controle.ponto();
-            total += db::scalar(conexao, fonte.contagem, paramsIdade + QVariantList{de, de + kFaixaContagem}).toLongLong();
-        }
-        if (progresso.inicio)
-            progresso.inicio(QString::fromLatin1(fonte.nome), total);
-        QVariantList chave(fonte.colunasChave, QVariant(qint64(-1)));
-        qint64 n = 0;
-        for (;;) {
-            controle.ponto();
-            std::vector<std::vector<QVariant>> linhas;
-            {
-                // One short read per batch: no lock is held between batches.
-                QSqlQuery q = db::exec(conexao, fonte.lote, paramsIdade + chave);
-                while (q.next()) {
-                    std::vector<QVariant> v;
-                    switch (fonte.tabela) {
-                    case 0:
-                        v = {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()};
-                        break;
-                    case 1:
-                        v = {q.value(1).toLongLong(), q.value(0).toInt(), texto(q.value(2)),
-                             q.value(3).isNull() ? qint64(0) : q.value(3).toLongLong(), foto(q.value(4))};
-                        break;
-                    default: {
-                        const QDate nascimento = dates::fromDb(q.value(4));
-                        v = {q.value(2).toLongLong(),
-                             q.value(1).toLongLong(),
-                             q.value(0).toInt(),
-                             texto(q.value(3)),
-                             nascimento.isValid() ? QVariant(nascimento) : QVariant(),
-                             texto(q.value(5)),
-                             foto(q.value(6))};
-                    }
-                    }
-                    for (int i = 0; i < fonte.colunasChave; ++i)
-                        chave[i] = q.value(i);
-                    linhas.push_back(std::move(v));
-                }
-            }
-            if (linhas.empty())
-                break;
-            for (const auto& linha : linhas) {
+    // What the system refused while the file was written is said as for every file for the
+    // office: why, and that the club file there before was left as it was.
+    try {
+        jet::Writer arquivo(obra->workName(), tabelas, opcoes.agora);
+        if (opcoes.tamanhoMaximo > 0)
+            arquivo.setMaxFileSize(opcoes.tamanhoMaximo);
+
+        qint64* contados[] = {&contagem.patronais, &contagem.socios, &contagem.dependentes};
+        for (const Fonte& fonte : fontes) {
+            const QVariantList paramsIdade = fonte.tabela == 2 ? idade.params : QVariantList();
+            // Counted in ranges of rowids, each a short read, so no save waits for the whole count.
+            qint64 total = 0;
+            const qint64 ultimo =
+                db::scalar(conexao, QStringLiteral("SELECT MAX(rowid) FROM %1").arg(QLatin1String(fonte.origem))).toLongLong();
+            for (qint64 de = 0; de < ultimo; de += kFaixaContagem) {
                 controle.ponto();
-                arquivo.append(fonte.tabela, linha);
-                ++n;
-                if (progresso.registro)
-                    progresso.registro(n, std::max(total, n));
+                total += db::scalar(conexao, fonte.contagem, paramsIdade + QVariantList{de, de + kFaixaContagem}).toLongLong();
             }
-            if (int(linhas.size()) < kLote)
-                break;
+            if (progresso.inicio)
+                progresso.inicio(QString::fromLatin1(fonte.nome), total);
+            QVariantList chave(fonte.colunasChave, QVariant(qint64(-1)));
+            qint64 n = 0;
+            for (;;) {
+                controle.ponto();
+                std::vector<std::vector<QVariant>> linhas;
+                {
+                    // One short read per batch: no lock is held between batches.
+                    QSqlQuery q = db::exec(conexao, fonte.lote, paramsIdade + chave);
+                    while (q.next()) {
+                        std::vector<QVariant> v;
+                        switch (fonte.tabela) {
+                        case 0:
+                            v = {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()};
+                            break;
+                        case 1:
+                            v = {q.value(1).toLongLong(), q.value(0).toInt(), texto(q.value(2)),
+                                 q.value(3).isNull() ? qint64(0) : q.value(3).toLongLong(), foto(q.value(4))};
+                            break;
+                        default: {
+                            const QDate nascimento = dates::fromDb(q.value(4));
+                            v = {q.value(2).toLongLong(),
+                                 q.value(1).toLongLong(),
+                                 q.value(0).toInt(),
+                                 texto(q.value(3)),
+                                 nascimento.isValid() ? QVariant(nascimento) : QVariant(),
+                                 texto(q.value(5)),
+                                 foto(q.value(6))};
+                        }
+                        }
+                        for (int i = 0; i < fonte.colunasChave; ++i)
+                            chave[i] = q.value(i);
+                        linhas.push_back(std::move(v));
+                    }
+                }
+                if (linhas.empty())
+                    break;
+                for (const auto& linha : linhas) {
+                    controle.ponto();
+                    arquivo.append(fonte.tabela, linha);
+                    ++n;
+                    if (progresso.registro)
+                        progresso.registro(n, std::max(total, n));
+                }
+                if (int(linhas.size()) < kLote)
+                    break;
+            }
+            *contados[fonte.tabela] = n;
         }
-        *contados[fonte.tabela] = n;
+        controle.ponto();
+        arquivo.finish();
+    } catch (const jet::WriteFailed& e) {
+        obra->writerFailed(e.error());
+        throw std::runtime_error(obra->message().toStdString());
     }
-    controle.ponto();
-    arquivo.finish();
     if (progresso.conferencia)
         progresso.conferencia();
     const std::vector<qint64> gravadas =

@@ -75,8 +75,9 @@ struct Opcoes {
 // new one takes its place. `destino` is written as every file for the office is
 // (files::ExportFile): a link is written through to the file it leads to and stays a link; a
 // read-only file, a folder, a link to a folder or links round in a loop are refused and left as
-// they were. Throws std::exception on failure (Cancelado when stopped), after removing its
-// temporary file.
+// they were; in a folder that takes no new file, the club file there is built whole in the
+// program's temporary folder and only then copied into it. Throws std::exception on failure
+// (Cancelado when stopped), after removing its temporary file.
 Contagem geraArquivo(const Opcoes& opcoes, Controle& controle, const Progresso& progresso);
 
 // Archives the club file `clube` as "Vorso.bkp" in the folder `pasta`, under its bare name, with

@@ -3,6 +3,7 @@
 // name removes (never the work file of an export another desk is still writing).
 #include "platform/files/ExportFile.h"
 #include "support/AsClerk.h"
+#include "support/FilePermissions.h"
 #include "support/SmallDisk.h"
 #include "support/Standing.h"
 #include "support/StoppedRun.h"
@@ -20,7 +21,8 @@
 #include <string>
 #include <utility>
 
-#include <fcntl.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -275,11 +277,7 @@ TEST(ExportFiles, ThroughALinkOntoAFullDiskTheFileItLeadsToStaysAsItWas)
     const QString file = disk.path() + QStringLiteral("/Relatório.pdf");
     writeFile(file, "versão anterior");
     // Nothing left free on the disk.
-    const int fd = ::open(QFile::encodeName(disk.path() + QStringLiteral("/ocupado.bin")).constData(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(fd, 0);
-    const QByteArray block(4096, 'x');
-    while (::write(fd, block.constData(), size_t(block.size())) > 0) { }
-    ::close(fd);
+    ASSERT_TRUE(disk.leaveFree(0));
     const QStringList onTheDisk = names(disk.path());
     QTemporaryDir elsewhere;
     const QString link = elsewhere.filePath(QStringLiteral("Atalho.pdf"));
@@ -365,6 +363,162 @@ TEST(ExportFiles, WhereNoFileCanBeMadeTheFileOfThatNameIsWrittenInPlace)
         EXPECT_EQ(linkText(open + QStringLiteral("/Atalho.pdf")), "../fechada/Relatório.pdf");
     }
     mode(closed, 0755);
+}
+
+// Where the folder takes no new file, the file there is written into only once its new content is
+// whole: that content is built first in the program's private temporary folder (a folder only
+// this user may enter), and a writing that stops or fails before its end leaves the file byte for
+// byte as it was, with a word that says so. A whole one leaves exactly the new bytes, shorter or
+// longer than the old ones (in several pieces), through a link too, which stays a link; the
+// temporary copy goes however the writing ends.
+TEST(ExportFiles, WrittenInPlaceTheFileIsTouchedOnlyOnceItsNewContentIsWhole)
+{
+    QTemporaryDir root;
+    const QDir at(root.path());
+    const QString closed = at.filePath(QStringLiteral("fechada"));
+    const QString open = at.filePath(QStringLiteral("aberta"));
+    const QString file = closed + QStringLiteral("/Relatório.pdf");
+    const QString link = open + QStringLiteral("/Atalho.pdf");
+    QDir().mkpath(closed);
+    QDir().mkpath(open);
+    ASSERT_EQ(::symlink("../fechada/Relatório.pdf", QFile::encodeName(link).constData()), 0);
+    QByteArray earlier;
+    for (int i = 0; earlier.size() < 300 * 1024; ++i)
+        earlier += "versão anterior, linha " + QByteArray::number(i) + "\n";
+    QByteArray large; // more than one piece of the copy
+    for (int i = 0; large.size() < 3 * 1024 * 1024; ++i)
+        large += "versão nova, linha " + QByteArray::number(i) + "\n";
+    const QString notWritten =
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\": o arquivo não pôde ser gravado por inteiro."
+                       "\n\nO arquivo que já havia com este nome não foi alterado.");
+
+    enum Ending { Whole, Dropped, WriterFailed };
+    struct Case {
+        const char* what;
+        QString name;
+        QByteArray text;
+        Ending ending;
+        QString said; // empty: written
+    } cases[] = {
+        {"shorter than the file", file, "novo", Whole, {}},
+        {"longer than the file", file, large, Whole, {}},
+        {"through a link", link, "pelo atalho", Whole, {}},
+        {"dropped before its end (a cancel)", file, large, Dropped, {}},
+        {"its writer failed", file, large, WriterFailed, notWritten.arg(file)},
+        {"its writer failed, through a link", link, "pelo atalho", WriterFailed, notWritten.arg(link)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0755), 0);
+        writeFile(file, earlier);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0555), 0);
+        const std::string before = standing(closed);
+        QString staged;
+        {
+            const testing_support::UnderFilePermissions asAnyDesk;
+            files::ExportFile out(c.name);
+            ASSERT_TRUE(out.open()) << out.message().toStdString();
+            ASSERT_EQ(out.write(c.text), c.text.size());
+            // Everything written, nothing yet in the file: the new bytes wait elsewhere, where
+            // only this user may look.
+            staged = out.workName();
+            struct stat folder = {};
+            ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(staged).absolutePath()).constData(), &folder), 0);
+            EXPECT_EQ(folder.st_mode & 0077, 0u) << staged.toStdString();
+            EXPECT_EQ(folder.st_uid, ::geteuid());
+            EXPECT_FALSE(staged.startsWith(root.path())) << staged.toStdString();
+            EXPECT_EQ(standing(closed), before);
+            if (c.ending == WriterFailed)
+                out.writerFailed(0);
+            if (c.ending != Dropped) {
+                EXPECT_EQ(out.commit(), c.ending == Whole);
+                EXPECT_EQ(out.committed() ? QString() : out.message(), c.said);
+            }
+        }
+        EXPECT_FALSE(QFileInfo::exists(staged)) << staged.toStdString();
+        if (c.ending == Whole)
+            EXPECT_TRUE(contents(file) == c.text);
+        else
+            EXPECT_EQ(standing(closed), before);
+        EXPECT_EQ(names(closed), QStringList{QStringLiteral("Relatório.pdf")});
+        EXPECT_EQ(names(open), QStringList{QStringLiteral("Atalho.pdf")});
+        EXPECT_EQ(linkText(link), "../fechada/Relatório.pdf");
+    }
+    ::chmod(QFile::encodeName(closed).constData(), 0755);
+}
+
+// Written in place, only the copy into the file can leave it otherwise than whole, and the clerk
+// is told what became of it: a copy that surely cannot fit on the file's disk is never begun (the
+// file is as it was, and the message says so); one that the system stops part-way (here at a
+// size this program may not pass) says that the file may have been left incomplete, never that it
+// was kept.
+TEST(ExportFiles, WrittenInPlaceACopyThatCannotEndSaysWhatBecameOfTheFile)
+{
+    const QByteArray earlier(64 * 1024, 'v');
+    const QByteArray text(2 * 1024 * 1024, 'n');
+    // Makes `folder` a folder that takes no new file, holding "Relatório.pdf" with `earlier`.
+    const auto closedFolder = [&](const QString& folder) {
+        QDir().mkpath(folder);
+        writeFile(folder + QStringLiteral("/Relatório.pdf"), earlier);
+        ::chmod(QFile::encodeName(folder + QStringLiteral("/Relatório.pdf")).constData(), 0666);
+        return ::chmod(QFile::encodeName(folder).constData(), 0555) == 0;
+    };
+
+    {
+        SCOPED_TRACE("no room on the file's disk");
+        testing_support::SmallDisk disk(1024 * 1024);
+        if (!disk.ok())
+            GTEST_SKIP() << disk.reason().toStdString();
+        const QString folder = disk.path() + QStringLiteral("/fechada");
+        ASSERT_TRUE(closedFolder(folder));
+        // What is left free is far less than the new bytes need.
+        ASSERT_TRUE(disk.leaveFree(64 * 1024));
+        const std::string before = standing(folder);
+        const QString name = folder + QStringLiteral("/Relatório.pdf");
+        {
+            const testing_support::UnderFilePermissions asAnyDesk;
+            files::ExportFile out(name);
+            ASSERT_TRUE(out.open()) << out.message().toStdString();
+            ASSERT_EQ(out.write(text), text.size());
+            EXPECT_FALSE(out.commit());
+            EXPECT_EQ(out.message(),
+                      QStringLiteral("Não foi possível gravar o arquivo \"%1\": o disco está cheio.\n\n"
+                                     "O arquivo que já havia com este nome não foi alterado.")
+                          .arg(name));
+        }
+        EXPECT_EQ(standing(folder), before);
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
+    {
+        SCOPED_TRACE("the copy stopped part-way");
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("fechada"));
+        ASSERT_TRUE(closedFolder(folder));
+        const QString name = folder + QStringLiteral("/Relatório.pdf");
+        const testing_support::UnderFilePermissions asAnyDesk;
+        files::ExportFile out(name);
+        ASSERT_TRUE(out.open()) << out.message().toStdString();
+        ASSERT_EQ(out.write(text), text.size());
+        ASSERT_TRUE(out.onDisk()) << out.message().toStdString();
+        EXPECT_TRUE(contents(name) == earlier);
+        // From here on this program may write no file past 1 MB: the copy is refused there.
+        struct rlimit limit = {}, lowered = {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        lowered = limit;
+        lowered.rlim_cur = 1024 * 1024;
+        const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
+        const bool committed = out.commit();
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, signal);
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(out.message(),
+                  QStringLiteral("Não foi possível gravar o arquivo \"%1\": o arquivo ficou maior do que o disco "
+                                 "permite.\n\nO arquivo que já havia com este nome pode ter ficado incompleto.")
+                      .arg(name));
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
 }
 
 // A name the export may not write: a file the clerk may not write (even in a folder where new

@@ -35,7 +35,6 @@
 
 #include <string>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 using listagens::run;
@@ -44,21 +43,6 @@ using testing_support::child;
 namespace {
 
 constexpr int arcoverde = 2601201;
-
-// Fills the disk of `folder` with a file of its own until it is full, then gives back `free`
-// bytes of it.
-void leaveFree(const QString& folder, qint64 free)
-{
-    const int fd = ::open(QFile::encodeName(folder + QStringLiteral("/ocupado.bin")).constData(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(fd, 0);
-    const QByteArray block(4096, 'x');
-    qint64 size = 0;
-    for (ssize_t n; (n = ::write(fd, block.constData(), size_t(block.size()))) > 0;)
-        size += n;
-    ASSERT_GT(size, free);
-    ASSERT_EQ(::ftruncate(fd, size - free), 0);
-    ::close(fd);
-}
 
 // The file's bytes as text; of a long one, its beginning and its size.
 std::string contents(const QString& path)
@@ -253,7 +237,7 @@ TEST_F(ExportsOnAFullDisk, TheEarlierFileStaysAndTheClerkIsToldTheDiskIsFull)
             ASSERT_EQ(file.write(earlier), earlier.size());
         }
         // Nothing free: no export fits, not even written in place of the earlier file.
-        leaveFree(folder, c.room);
+        ASSERT_TRUE(disk.leaveFree(c.room));
         const QStringList before = filesBelow(folder);
         prompter.clear();
         mailsHandedOn = 0;

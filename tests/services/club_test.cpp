@@ -5,10 +5,12 @@
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/TempFolder.h"
 #include "services/club/Clube.h"
 #include "support/AccessReaders.h"
 #include "support/AsClerk.h"
 #include "support/FakePrompter.h"
+#include "support/FilePermissions.h"
 #include "support/HiddenFiles.h"
 #include "support/SmallDisk.h"
 #include "support/Standing.h"
@@ -32,6 +34,7 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -784,6 +787,89 @@ TEST_F(ClubFile, TheFormSaysWhyTheClubFileOrItsCopyWasNotWritten)
                               .arg(bkp)});
     EXPECT_TRUE(QFileInfo(bkp).isDir());
     EXPECT_TRUE(hiddenFiles(archiveDir.path()).isEmpty());
+}
+
+// Where the union database's folder takes no new file, the club file there is written into only
+// once the new one is whole. Through the form, as any desk's user: the clerk's cancel once the
+// first row is written and a build that fails leave it byte for byte (the failure says why); a
+// build that ends puts the new club file in it. Nothing is left beside it, nor in the program's
+// temporary folder, where the new file is built.
+TEST_F(ClubFile, InAFolderThatTakesNoNewFileTheClubFileChangesOnlyOnceTheNewOneIsWhole)
+{
+    manyMembers(300);
+    // Its one row is the first the build writes, and the window shows it.
+    employer(1, QStringLiteral("Única Ltda"), true);
+    open();
+    build();
+    ASSERT_TRUE(waitEnd());
+    ASSERT_EQ(prompter.texts(), QStringList{kFim});
+    const QByteArray before = contents(clubFile());
+    ASSERT_FALSE(before.isEmpty());
+    // The next club file holds one member more.
+    member(0, 9001, QStringLiteral("Recém-chegado"), true);
+    const QByteArray folder = QFile::encodeName(database.folder());
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    const std::unique_ptr<const QByteArray, void (*)(const QByteArray*)> reopened(
+        &folder, [](const QByteArray* f) { ::chmod(f->constData(), 0755); });
+    const auto leftovers = [] {
+        return QDir(ui::privateTempFolder())
+            .entryList({QStringLiteral(".Vorso.mdb.*")}, QDir::Files | QDir::Hidden | QDir::System)
+            .join(u' ')
+            .toStdString();
+    };
+    // The build's worker is started under these permissions, and keeps them.
+    const UnderFilePermissions asAnyDesk;
+
+    // The clerk cancels once the first row is written: the worker stops itself at the first row
+    // the window is told of, and the clerk closes the window and answers "Sim".
+    prompter.clear();
+    build();
+    TThreadClube* worker = form->GeraClube;
+    worker->pausa();
+    QElapsedTimer t;
+    t.start();
+    while (!worker->parado() && t.elapsed() < 60000)
+        QTest::qWait(5);
+    ASSERT_TRUE(worker->parado());
+    QObject::connect(
+        worker, &TThreadClube::registro, worker, [worker](qint64, qint64) { worker->pausa(); }, Qt::DirectConnection);
+    worker->continua();
+    while (!(worker->parado() && !child<QLabel>(form, "Label3")->text().isEmpty()) && form->gerando() && t.elapsed() < 60000)
+        QTest::qWait(5);
+    ASSERT_TRUE(form->gerando());
+    EXPECT_TRUE(child<QLabel>(form, "Label3")->text().startsWith(QStringLiteral("Registro ")))
+        << child<QLabel>(form, "Label3")->text().toStdString();
+    prompter.answer(ui::Yes);
+    form->close();
+    flushDeletes();
+    EXPECT_FALSE(form);
+    EXPECT_EQ(prompter.texts(), QStringList{kPergunta});
+    EXPECT_TRUE(contents(clubFile()) == before);
+    EXPECT_EQ(others().join(u' ').toStdString(), "");
+    EXPECT_EQ(leftovers(), "");
+
+    // A build that fails says why, and leaves it as it was.
+    open();
+    form->TamanhoMaximo = 40 * 4096;
+    prompter.clear();
+    build();
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Erro na geração do arquivo do clube: o arquivo passaria de 163840 bytes")});
+    EXPECT_TRUE(contents(clubFile()) == before);
+    EXPECT_EQ(others().join(u' ').toStdString(), "");
+    EXPECT_EQ(leftovers(), "");
+
+    // A build that ends: the new club file, in the file that was there.
+    form->TamanhoMaximo = 0;
+    prompter.clear();
+    build();
+    ASSERT_TRUE(waitEnd());
+    EXPECT_EQ(prompter.texts(), QStringList{kFim});
+    const QList<QStringList> socios = mdbExport(clubFile(), QStringLiteral("Socios"));
+    EXPECT_EQ(socios.size() - 1, db::scalar(QStringLiteral("SELECT COUNT(*) FROM Socios WHERE Ativo = 1")).toInt());
+    EXPECT_TRUE(std::any_of(socios.begin(), socios.end(), [](const QStringList& row) { return row.value(2) == u"Recém-chegado"; }));
+    EXPECT_EQ(others().join(u' ').toStdString(), "");
+    EXPECT_EQ(leftovers(), "");
 }
 
 // A photo of `n` bytes whose content depends on `seed`.

@@ -24,6 +24,8 @@ std::optional<QString> asClerk(const std::function<QString()>& work)
     if (!answers.isValid() || ::chmod(QFile::encodeName(answers.path()).constData(), 0777) != 0)
         return std::nullopt;
     StoppedRun run(QStringLiteral("-"), [&](const StoppedRun::Reached&) {
+        // The clerk's own temporary folder, as every user of a desk has one.
+        qputenv("TMPDIR", QFile::encodeName(answers.path()));
         if ((::geteuid() == 0 && (::setgid(kClerk) != 0 || ::setuid(kClerk) != 0))
             || ::access(QFile::encodeName(answers.path()).constData(), W_OK) != 0)
             return 4;

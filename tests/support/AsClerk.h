@@ -8,7 +8,8 @@
 //     if (!said)
 //         GTEST_SKIP() << "the test cannot act as a clerk here";
 //
-// What the work reaches (folders, the database file and its folder) must let that user in.
+// What the work reaches (folders, the database file and its folder) must let that user in; the
+// clerk's temporary folder (TMPDIR) is one of its own.
 #include <QString>
 
 #include <functional>

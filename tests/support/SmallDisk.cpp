@@ -117,6 +117,21 @@ qint64 SmallDisk::freeBytes() const
     return qint64(fs.f_bavail) * qint64(fs.f_frsize);
 }
 
+bool SmallDisk::leaveFree(qint64 free) const
+{
+    const int fd =
+        ::open(QFile::encodeName(m_path + QStringLiteral("/ocupado.bin")).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const QByteArray block(4096, 'x');
+    qint64 size = 0;
+    for (ssize_t n; (n = ::write(fd, block.constData(), size_t(block.size()))) > 0;)
+        size += n;
+    const bool ok = size >= free && ::ftruncate(fd, size - free) == 0;
+    ::close(fd);
+    return ok;
+}
+
 int SmallDisk::runInside(const std::function<int(const QString& folder)>& body) const
 {
     if (m_path.isEmpty())

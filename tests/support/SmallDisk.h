@@ -30,6 +30,9 @@ public:
     QString path() const { return m_path; }
     // Bytes still free on it.
     qint64 freeBytes() const;
+    // Fills it with a file of its own ("ocupado.bin") up to its last byte, then gives `free` bytes
+    // of it back. False when it could not.
+    bool leaveFree(qint64 free) const;
     // Runs `body` in a process of its own (a fork of this one) that has entered the disk's
     // namespaces and so sees the disk at the folder it is mounted on, which `body` is given: for
     // code that resolves the path of a folder to its real place, as the system's temporary folder
