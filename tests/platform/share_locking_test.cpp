@@ -312,26 +312,28 @@ TEST(ShareLocking, ASaveBesideDesksThatOnlyReadIsNeverSaidToBeRefusedByTheFolder
     std::atomic<bool> stop{false};
     std::atomic<int> reads{0};
     std::vector<std::thread> readers;
+    // One reader reads again at once, keeping a processor of its own busy; the others let the
+    // savers run between two reads, as desks at their own pace.
     for (int i = 0; i < 3; ++i)
-        readers.emplace_back([&] {
+        readers.emplace_back([&, i] {
             const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
-            char page[4096];
             while (!stop) {
                 if (lockBytes(fd, F_RDLCK, kPending, 1)) {
                     const bool reading = lockBytes(fd, F_RDLCK, kReaders, kReadersSize);
                     lockBytes(fd, F_UNLCK, kPending, 1);
-                    if (reading && ::pread(fd, page, sizeof page, 0) > 0)
+                    if (reading)
                         ++reads;
                     lockBytes(fd, F_UNLCK, kReaders, kReadersSize);
                 }
-                std::this_thread::yield();
+                if (i > 0)
+                    std::this_thread::yield();
             }
             ::close(fd);
         });
     while (reads < 100)
         std::this_thread::yield();
 
-    constexpr int kSaves = 1000;
+    constexpr int kSaves = 2000;
     struct Writer {
         int made = 0;
         QStringList said;
