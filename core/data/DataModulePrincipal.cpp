@@ -270,9 +270,7 @@ bool TdmPrincipal::DataModuleCreate()
         preparaChave();
     } catch (const db::Error& e) {
         // A file no desk can open the program on is mended from outside it: said how.
-        ui::error(maintenance::isDamaged(e) ? e.message() + QStringLiteral("\n\n") + maintenance::damagedAdvice(arquivoBanco())
-                                            : e.message(),
-                  QStringLiteral("Erro"));
+        ui::error(e.message() + maintenance::damagedAdvice(e, arquivoBanco()), QStringLiteral("Erro"));
         program::end(1);
         return false;
     } catch (const std::exception& e) {

@@ -1022,12 +1022,13 @@ bool runStep(const QSqlDatabase& database, const Step& step)
     } catch (const db::Error& e) {
         // The database's own words, for the support; the clerk reads the Portuguese.
         qWarning("Atualização %s: %s", qPrintable(step.version), qPrintable(e.databaseText()));
-        const QString failed =
-            QStringLiteral("Erro ao atualizar a estrutura do banco de dados para a versão %1:\n%2\n").arg(step.version, e.message());
         // A damaged file is not mended by trying again.
-        ui::error(maintenance::isDamaged(e)
-                      ? failed + QStringLiteral("\n") + maintenance::damagedAdvice(database.databaseName())
-                      : failed + QStringLiteral("A atualização será tentada novamente na próxima vez que o sistema for aberto."));
+        const QString advice = maintenance::damagedAdvice(e, database.databaseName());
+        ui::error(
+            QStringLiteral("Erro ao atualizar a estrutura do banco de dados para a versão %1:\n%2").arg(step.version, e.message())
+            + (advice.isEmpty()
+                   ? QStringLiteral("\nA atualização será tentada novamente na próxima vez que o sistema for aberto.")
+                   : advice));
         return false;
     }
 }
@@ -1038,10 +1039,8 @@ bool run(const QSqlDatabase& database, const QString& lastVersion)
     try {
         current = versionNumber(storedVersion(database));
     } catch (const db::Error& e) {
-        QString said = QStringLiteral("Erro ao ler a versão do banco de dados:\n%1").arg(e.message());
-        if (maintenance::isDamaged(e))
-            said += QStringLiteral("\n\n") + maintenance::damagedAdvice(database.databaseName());
-        ui::error(said);
+        ui::error(QStringLiteral("Erro ao ler a versão do banco de dados:\n%1").arg(e.message())
+                  + maintenance::damagedAdvice(e, database.databaseName()));
         return false;
     }
     for (const Step& step : allSteps()) {

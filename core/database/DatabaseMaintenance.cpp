@@ -480,18 +480,16 @@ void removeRestoreLeftovers(const QString& folder)
     schema::removeCreationLeftovers(name);
 }
 
-bool isDamaged(const db::Error& failure)
+QString damagedAdvice(const db::Error& failure, const QString& file)
 {
     const int primary = failure.code() & 0xFF;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-QString damagedAdvice(const QString& file)
-{
+    if (primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB)
+        return {};
     const QString damaged = QDir::toNativeSeparators(databaseTarget(file));
     const QString folder = QDir::toNativeSeparators(QFileInfo(damaged).absolutePath());
-    const QString creator = QDir::toNativeSeparators(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("CriaBanco")));
-    return QStringLiteral("Para voltar a trabalhar, restaure o último backup:\n"
+    const QString creator =
+        QDir::toNativeSeparators(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("CriaBanco")));
+    return QStringLiteral("\n\nPara voltar a trabalhar, restaure o último backup:\n"
                           "1. Feche o programa em todas as estações.\n"
                           "2. Mova o arquivo danificado \"%1\" (e \"%1-journal\", se existir) para outra pasta, onde "
                           "ele fica guardado.\n"

@@ -1,9 +1,9 @@
 #include "platform/db/ShareLocking.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -38,7 +38,7 @@ thread_local int t_lastRefusal = 0;
 using Clock = std::chrono::steady_clock;
 constexpr auto kWaitGap = std::chrono::seconds(5);
 struct Wait {
-    const void* file = nullptr; // whose lock is waited for; none when null
+    const void* file = nullptr;   // whose lock is waited for; none when null
     int level = SQLITE_LOCK_NONE; // the strongest level refused in this wait
     bool holderSeen = false;      // another connection's lock was seen at one of the looks
     Clock::time_point last;       // the last refusal
