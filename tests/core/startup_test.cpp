@@ -45,6 +45,7 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -720,13 +721,18 @@ QList<HeldLock> locksOn(const QString& path)
     if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     QList<HeldLock> out;
-    // "1: OFDLCK  ADVISORY  READ  -1 fd:01:5251 1073742336 1073742336"
+    // "1: OFDLCK  ADVISORY  READ  -1 fd:01:5251 1073742336 1073742336": the file is its device's
+    // major and minor numbers (hexadecimal) and its inode number. The table holds the
+    // open-file-description locks of every process of the machine, those of other containers
+    // included (such a lock belongs to no process), and every file system numbers its own files
+    // (each memory file system from 1): the same number on another device is another file.
     for (const QByteArray& line : table.readAll().split('\n')) {
         const QList<QByteArray> f = line.simplified().split(' ');
         if (f.size() < 8 || f.at(1) == "->")
             continue;
         const QList<QByteArray> id = f.at(5).split(':');
-        if (id.size() != 3 || id.at(2).toULongLong() != quint64(st.st_ino))
+        if (id.size() != 3 || id.at(0).toUInt(nullptr, 16) != major(st.st_dev) || id.at(1).toUInt(nullptr, 16) != minor(st.st_dev)
+            || id.at(2).toULongLong() != quint64(st.st_ino))
             continue;
         out.append({QString::fromLatin1(f.at(3)), f.at(6).toLongLong(), f.at(7) == "EOF" ? -1 : f.at(7).toLongLong()});
     }
