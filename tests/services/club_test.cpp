@@ -29,14 +29,18 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 #include <QToolButton>
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -106,6 +110,37 @@ QByteArray contents(const QString& path)
 
 // The moment of every build in these tests.
 const QDateTime kAgora(QDate(2026, 3, 15), QTime(10, 0));
+
+// A row where a build stands, on its own thread, until the test lets it go.
+class HeldRow {
+public:
+    // On the build's thread: stands here until let go.
+    void stand()
+    {
+        std::unique_lock lock(m_mutex);
+        m_standing = true;
+        m_changed.wait(lock, [this] { return m_goes; });
+    }
+    bool standing()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_standing;
+    }
+    void letGo()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_goes = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_standing = false;
+    bool m_goes = false;
+};
 
 class ClubFile : public ::testing::Test {
 protected:
@@ -265,6 +300,13 @@ TEST_F(ClubFile, ClerksKeepSavingDuringABuild)
     manyMembers(3000);
     member(0, 1, QStringLiteral("Balcão"), true);
     open();
+    // The build stands at a member in the middle of its copy until the test lets it go.
+    const auto held = std::make_shared<HeldRow>();
+    form->OnRegistro = [held](const QString& tabela, qint64 n) {
+        if (tabela == u"Socios" && n == 1500)
+            held->stand();
+    };
+    const auto letGo = qScopeGuard([held] { held->letGo(); });
     build();
     int saves = 0;
     const auto save = [&saves] {
@@ -273,19 +315,26 @@ TEST_F(ClubFile, ClerksKeepSavingDuringABuild)
                  {QStringLiteral("Balcão %1").arg(saves++)});
         tx.commit();
     };
-    // Saving until the window shows the worker copying the members.
+    // Saving until the build stands at that member; there, the window shows it copying the members,
+    // and more saves.
     QElapsedTimer t;
     t.start();
-    const auto* tabela = child<QLabel>(form, "Label2");
-    const auto* registro = child<QLabel>(form, "Label3");
-    while (!(tabela->text() == u"Socios" && !registro->text().isEmpty()) && form->gerando() && t.elapsed() < 60000) {
+    while (!held->standing() && form->gerando() && t.elapsed() < 60000) {
         save();
         QTest::qWait(5);
     }
+    ASSERT_TRUE(held->standing());
+    const auto* tabela = child<QLabel>(form, "Label2");
+    while (tabela->text() != u"Socios" && t.elapsed() < 60000)
+        QTest::qWait(5);
+    EXPECT_EQ(tabela->text(), QStringLiteral("Socios"));
+    for (int i = 0; i < 5; ++i)
+        save();
     ASSERT_TRUE(form->gerando());
 
     // Paused: once the worker stands at its pause, more saves.
     form->GeraClube->pausa();
+    held->letGo();
     while (!form->GeraClube->parado() && t.elapsed() < 60000)
         QTest::qWait(5);
     ASSERT_TRUE(form->GeraClube->parado());
