@@ -150,8 +150,8 @@ protected:
         insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
         return geracaoMorta(remessa::Etapa::Confirmado);
     }
-    // The office's two desks: 1 "financeiro", 2 "recepcao". Makes this process (and the processes
-    // it forks from then on) desk `n`.
+    // The office's two desks: 1 "financeiro", 2 "recepcao". Makes this process (and the generations
+    // it starts from then on) desk `n`.
     void comoEstacao(int n)
     {
         const QString id = QStringLiteral("estacao-%1").arg(n);

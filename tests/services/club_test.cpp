@@ -33,15 +33,14 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 #include <QToolButton>
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
-#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -594,6 +593,17 @@ TEST_F(ClubFile, AKilledBuildLeavesNoPartialFile)
         EXPECT_TRUE(QFile::exists(QDir(database.folder()).filePath(name))) << name.toStdString();
 }
 
+// The copy of the club file given first into the folder given second, which stops at its third
+// step between the first and the last ("copiando").
+const StoppedRun::Body copying("copying", [](const QStringList& args, const StoppedRun::Reached& reached) {
+    int steps = 0;
+    const QString erro = club::arquiva(args.at(0), args.at(1), [&](int percent) {
+        if (percent > 0 && percent < 100 && ++steps == 3)
+            reached(QStringLiteral("copiando"));
+    });
+    return erro.isEmpty() ? 0 : 1;
+});
+
 // The copy of the club file killed part-way (a crash, the power cut) leaves the Vorso.bkp there
 // before byte for byte, and its own work file hidden beside it; the next copy, on closing the
 // form, removes that file and takes the name with the club file whole.
@@ -601,17 +611,7 @@ TEST_F(ClubFile, AKilledCopyLeavesTheVorsoBkpBefore)
 {
     ASSERT_NO_FATAL_FAILURE(buildBesideAnEarlierCopy(archiveDir.path()));
     const QString bkp = QDir(archiveDir.path()).filePath(QStringLiteral("Vorso.bkp"));
-    // The child has none of this process's threads: the workers that compress its chunks are
-    // started anew there.
-    QThreadPool::globalInstance()->waitForDone();
-    int steps = 0;
-    StoppedRun killed(QStringLiteral("copiando"), [&](const StoppedRun::Reached& reached) {
-        const QString erro = club::arquiva(clubFile(), archiveDir.path(), [&](int percent) {
-            if (percent > 0 && percent < 100 && ++steps == 3)
-                reached(QStringLiteral("copiando"));
-        });
-        return erro.isEmpty() ? 0 : 1;
-    });
+    StoppedRun killed(QStringLiteral("copiando"), copying, {clubFile(), archiveDir.path()});
     ASSERT_TRUE(killed.stopped());
     ASSERT_TRUE(killed.kill());
     EXPECT_TRUE(contents(bkp) == kCopiaAnterior);
@@ -658,6 +658,24 @@ TEST_F(ClubFile, ACopyOntoAFullDiskIsSaidAndKeepsTheVorsoBkpBefore)
     EXPECT_TRUE(contents(bkp) == kCopiaAnterior);
     EXPECT_TRUE(hiddenFiles(disk.path()).isEmpty());
 }
+
+// The club file built from the union database given first under the name given second, and its
+// copy of the club file given first into the folder given second: what the clerk is told ("" when
+// written).
+const ClerksWork building("building", [](const QStringList& args) {
+    club::Opcoes opcoes;
+    opcoes.banco = args.at(0);
+    opcoes.destino = args.at(1);
+    opcoes.agora = kAgora;
+    club::Controle controle;
+    try {
+        club::geraArquivo(opcoes, controle, {});
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+});
+const ClerksWork copyingTo("copyingTo", [](const QStringList& args) { return club::arquiva(args.at(0), args.at(1), {}); });
 
 // The club file and its copy are written as every file for the office: a name that is a link is
 // written through (the file it leads to gets the new club file or copy, the link stays); a file
@@ -753,23 +771,8 @@ TEST_F(ClubFile, TheClubFileAndItsCopyAreWrittenAsEveryFileForTheOffice)
             ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0666), 0);
             const std::string pastaAntes = standing(pasta), outraAntes = standing(outra);
 
-            // The child has none of this process's threads: the workers that compress the copy's
-            // chunks are started anew there.
-            QThreadPool::globalInstance()->waitForDone();
             // What the clerk is told: nothing when the file was written.
-            const std::optional<QString> said = asClerk([&] {
-                if (copy)
-                    return club::arquiva(feito, pasta, {});
-                club::Opcoes o = opcoes;
-                o.destino = target;
-                club::Controle k;
-                try {
-                    club::geraArquivo(o, k, {});
-                } catch (const std::exception& e) {
-                    return QString::fromUtf8(e.what());
-                }
-                return QString();
-            });
+            const std::optional<QString> said = copy ? asClerk(copyingTo, {feito, pasta}) : asClerk(building, {uniao, target});
             if (!said)
                 GTEST_SKIP() << "the test cannot act as a clerk here";
 
