@@ -9,6 +9,7 @@
 #include "core/database/MaintenanceWait.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
+#include "platform/files/ExportFile.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
 
@@ -256,6 +257,9 @@ bool TdmPrincipal::DataModuleCreate()
     // What a restore interrupted at any desk left beside the database; the work file of a
     // restore running at another desk right now is held by it, and stays.
     maintenance::removeRestoreLeftovers(Banco);
+    // What writings in place left in the temporary folders of this user's runs killed before
+    // (a copy as large as the file written); those of runs still going are held, and stay.
+    files::removeAbandonedCopies();
 
     try {
         abreConexao();

@@ -11,10 +11,11 @@
 #include "core/forms/FormRegistry.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/files/WorkFile.h"
 #include "platform/ui/Clock.h"
 #include "support/CoreTables.h"
-#include "support/FakePrompter.h"
 #include "support/FakeMountTable.h"
+#include "support/FakePrompter.h"
 #include "support/FakeStartupSteps.h"
 #include "support/FilePermissions.h"
 #include "support/StoppedRun.h"
@@ -495,6 +496,75 @@ TEST_F(MainDataModule, TheStartRemovesWhatAnInterruptedRestoreLeftBesideTheDatab
     for (const auto& f : files)
         EXPECT_EQ(QFileInfo::exists(QDir(dbFolder).filePath(QString::fromLatin1(f.name))), !f.removed) << f.name;
     EXPECT_TRUE(QFileInfo(QDir(dbFolder).filePath(QStringLiteral(".Dados.mdb.#vorso#Pasta1"))).isDir());
+    EXPECT_TRUE(dm.conexaoAberta());
+}
+
+// What writings in place killed in earlier runs left in the temporary folders of this user's runs
+// of the program (each the program's name, "-privada-" and six letters, under the system's
+// temporary folder): the start removes the work files there that no running writing holds, and
+// nothing else: not the copy of a writing under way, not a file handed to another program, not
+// what lies in another program's folder, in another user's, in a temporary folder named as any
+// is by default (the program's name, "-" and six letters), or behind a link named like a run's
+// folder.
+TEST_F(MainDataModule, TheStartRemovesTheCopiesThatKilledWritingsInPlaceLeft)
+{
+    QTemporaryDir temp;
+    const QByteArray systemTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const std::unique_ptr<const QByteArray, void (*)(const QByteArray*)> restored(&systemTemp, [](const QByteArray* t) {
+        if (t->isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", *t);
+    });
+    const QString run = QCoreApplication::applicationName() + QStringLiteral("-privada-");
+    const QDir at(temp.path());
+    const struct {
+        const char* path; // "RUN-": the program's name and "-privada-"; "DEFAULT-": its name and "-"
+        bool removed;
+    } files[] = {
+        {"RUN-k3Xq9Z/.Vorso.mdb.#vorso#Ab12Cd", true},
+        {"RUN-k3Xq9Z/.Relatório.pdf.#vorso#Zz9Yy8", true},
+        {"RUN-QwErTy/.Vorso.mdb.#vorso#Cd34Ef", true},
+        // A PDF handed to the mail program, and a name without the work files' mark.
+        {"RUN-k3Xq9Z/Relatório.pdf", false},
+        {"RUN-k3Xq9Z/.Vorso.mdb.Ab12Cd", false},
+        // Not the folder of a run of this program: another program's, a name a letter longer, a
+        // temporary folder named as by default (those any part of the program makes, with files
+        // of their own), the folder a link named like a run's leads to, another user's.
+        {"Outro-privada-k3Xq9Z/.Vorso.mdb.#vorso#Ab12Cd", false},
+        {"RUN-k3Xq9Z0/.Vorso.mdb.#vorso#Ab12Cd", false},
+        {"DEFAULT-k3Xq9Z/.Remessa 1.txt.#vorso#Ab12Cd", false},
+        {"alheia/.Vorso.mdb.#vorso#Ab12Cd", false},
+        {"RUN-Outro1/.Vorso.mdb.#vorso#Ab12Cd", false},
+    };
+    const auto pathOf = [&](const char* path) {
+        return QString::fromUtf8(path)
+            .replace(QStringLiteral("RUN-"), run)
+            .replace(QStringLiteral("DEFAULT-"), QCoreApplication::applicationName() + u'-');
+    };
+    for (const auto& f : files) {
+        const QString path = at.filePath(pathOf(f.path));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        writeFile(path, "copia");
+    }
+    // A link named like a run's folder, to a folder of another kind.
+    ASSERT_EQ(::symlink("alheia", QFile::encodeName(at.filePath(run + QStringLiteral("Ligada"))).constData()), 0);
+    // Another user's folder (only the superuser can make one here).
+    const QByteArray other = QFile::encodeName(at.filePath(run + QStringLiteral("Outro1")));
+    const bool otherUser = ::geteuid() == 0 && ::chown(other.constData(), 65534, 65534) == 0;
+    // A writing under way in a run that goes on.
+    files::WorkFile live(at.filePath(run + QStringLiteral("k3Xq9Z/.Vorso.mdb.XXXXXX")));
+    ASSERT_TRUE(live.open()) << live.errorString().toStdString();
+
+    ASSERT_TRUE(dm.DataModuleCreate());
+    for (const auto& f : files) {
+        const QString path = pathOf(f.path);
+        if (path.contains(QLatin1String("Outro1")) && !otherUser)
+            continue;
+        EXPECT_EQ(QFileInfo::exists(at.filePath(path)), !f.removed) << f.path;
+    }
+    EXPECT_TRUE(QFileInfo::exists(live.fileName()));
     EXPECT_TRUE(dm.conexaoAberta());
 }
 
