@@ -11,7 +11,6 @@
 #include "platform/ui/Desk.h"
 #include "slips/accounts/ContaBancaria.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -20,6 +19,8 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <openssl/evp.h>
 
 #include <cerrno>
 #include <functional>
@@ -237,6 +238,32 @@ QSet<QString> trabalhosRegistrados(const QSqlDatabase& database)
     return registrados;
 }
 
+// The SHA-256 of bytes handed in pieces, in hexadecimal. The system's library computes it with the
+// processor's own instructions for it: the file of 10,000 boletos costs a few milliseconds.
+class Resumo {
+public:
+    Resumo() : m_contexto(EVP_MD_CTX_new(), EVP_MD_CTX_free)
+    {
+        if (!m_contexto || EVP_DigestInit_ex(m_contexto.get(), EVP_sha256(), nullptr) != 1)
+            throw std::runtime_error("SHA-256 indisponível");
+    }
+    void acrescenta(const char* dados, qsizetype tamanho) { EVP_DigestUpdate(m_contexto.get(), dados, size_t(tamanho)); }
+    // What the bytes handed so far give (more can follow).
+    QString hexadecimal() const
+    {
+        const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> copia(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+        unsigned char resumo[EVP_MAX_MD_SIZE];
+        unsigned int tamanho = 0;
+        if (!copia || EVP_MD_CTX_copy_ex(copia.get(), m_contexto.get()) != 1
+            || EVP_DigestFinal_ex(copia.get(), resumo, &tamanho) != 1)
+            throw std::runtime_error("SHA-256 indisponível");
+        return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(resumo), int(tamanho)).toHex());
+    }
+
+private:
+    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> m_contexto;
+};
+
 // What the clerk reads after a failure that leaves a new remittance's boletos as they were.
 const QString kNadaMarcado = QStringLiteral(" Nenhum boleto foi marcado como enviado.");
 
@@ -273,7 +300,7 @@ public:
     {
         if (m_arquivo.write(dados, tamanho) != tamanho)
             throw falhaAoGravar();
-        m_resumo.addData(QByteArrayView(dados, tamanho));
+        m_resumo.acrescenta(dados, tamanho);
     }
     // Every byte is on the disk.
     void guarda()
@@ -289,7 +316,7 @@ public:
     QString nomeDeTrabalho() const { return QFileInfo(m_arquivo.workName()).absoluteFilePath(); }
     QString nomeFinal() const { return m_arquivo.file(); }
     // The SHA-256 of the bytes written, in hexadecimal.
-    QString resumo() const { return QString::fromLatin1(m_resumo.result().toHex()); }
+    QString resumo() const { return m_resumo.hexadecimal(); }
 
 private:
     FalhaNoArquivo falhaAoGravar() const
@@ -301,7 +328,7 @@ private:
     QString m_final;
     QString m_depois;
     files::ExportFile m_arquivo;
-    QCryptographicHash m_resumo{QCryptographicHash::Sha256};
+    Resumo m_resumo;
 };
 using AbreArquivo = std::function<std::unique_ptr<ArquivoNovo>()>;
 
@@ -511,8 +538,12 @@ bool guardaARemessa(const QSqlDatabase& database, qint64 conta, const Pendente& 
     if (!QFileInfo(arquivo).isFile() || !f.open(QIODevice::ReadOnly))
         return false;
     if (!p.resumo.isEmpty()) {
-        QCryptographicHash resumo(QCryptographicHash::Sha256);
-        return resumo.addData(&f) && QString::fromLatin1(resumo.result().toHex()) == p.resumo;
+        Resumo resumo;
+        QByteArray pedaco(1 << 20, Qt::Uninitialized);
+        qint64 lidos = 0;
+        while ((lidos = f.read(pedaco.data(), pedaco.size())) > 0)
+            resumo.acrescenta(pedaco.constData(), lidos);
+        return lidos == 0 && resumo.hexadecimal() == p.resumo;
     }
     const std::optional<QByteArray> um = escritoDeNovo(database, conta, p.r.numero, QDate(2000, 1, 1), QTime(0, 0, 0));
     const std::optional<QByteArray> outro = escritoDeNovo(database, conta, p.r.numero, QDate(1911, 12, 12), QTime(11, 11, 11));
