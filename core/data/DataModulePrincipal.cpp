@@ -249,11 +249,12 @@ bool TdmPrincipal::DataModuleCreate()
     // desk repairs or restores it, the start waits and touches nothing.
     if (!marcaBanco())
         return false;
-    // A folder whose locks stay on this desk keeps no desk from another's saves: said at every
-    // start, so that the office has it mounted as it should be.
-    const QString travasLocais = maintenance::localLocksWarning(arquivoBanco());
-    if (!travasLocais.isEmpty())
-        ui::message(travasLocais, QStringLiteral("Atenção"), ui::Icon::Warning);
+    // A folder whose locks stay on this desk keeps no desk from another's saves, and one that
+    // refuses the mark itself hides this desk from the others' repairs and restores: said at
+    // every start, so that the office has it mounted as it should be.
+    for (const QString& aviso : {maintenance::localLocksWarning(arquivoBanco()), maintenance::refusedMarkWarning(arquivoBanco())})
+        if (!aviso.isEmpty())
+            ui::message(aviso, QStringLiteral("Atenção"), ui::Icon::Warning);
     // What a restore interrupted at any desk left beside the database; the work file of a
     // restore running at another desk right now is held by it, and stays.
     maintenance::removeRestoreLeftovers(Banco);

@@ -142,12 +142,20 @@ QString busyMessage()
     return QStringLiteral("O banco de dados está em uso por outra estação. Tente novamente em alguns instantes.");
 }
 
+QString folderRefusedLock()
+{
+    return QStringLiteral("recusou a trava do arquivo de que a operação precisa, sem que outra estação a esteja usando");
+}
+
+QString folderRefusedLockAdvice()
+{
+    return QStringLiteral("Peça ao responsável pela rede que verifique como a pasta compartilhada está montada nesta estação.");
+}
+
 QString lockRefusedMessage()
 {
-    return QStringLiteral("A pasta do banco de dados recusou a trava do arquivo de que a operação precisa, sem que outra "
-                          "estação a esteja usando. Nada foi gravado.\n"
-                          "Peça ao responsável pela rede que verifique como a pasta compartilhada está montada nesta "
-                          "estação.");
+    return QStringLiteral("A pasta do banco de dados %1. Nada foi gravado.\n%2")
+        .arg(folderRefusedLock(), folderRefusedLockAdvice());
 }
 
 QString replacedMessage()

@@ -43,6 +43,11 @@ QString busyMessage();
 // What a clerk is told when the shared folder itself refused a lock the operation needed, with
 // no other desk holding the database (nothing was written).
 QString lockRefusedMessage();
+// The words of every message that says that the folder itself refused a lock no other desk was
+// seen holding: what it did, after "A pasta do banco de dados" (or "a pasta do banco de dados"
+// after a colon), and what the office is asked to do about it.
+QString folderRefusedLock();
+QString folderRefusedLockAdvice();
 // What a desk is told when its database file was replaced by a restore or a repair made at
 // another desk.
 QString replacedMessage();

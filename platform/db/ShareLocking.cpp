@@ -155,10 +155,7 @@ void letGo(int fd, off_t start, off_t length)
 // range, and keeps that one while it reads: a look at the refused byte alone misses most readers.
 bool anotherHolder(int fd)
 {
-    struct flock lock = bytes(F_WRLCK, kPendingByte, kLockBytes);
-    if (::fcntl(fd, F_OFD_GETLK, &lock) != 0)
-        return true; // cannot tell: taken for another desk's, which is waited for
-    return lock.l_type != F_UNLCK;
+    return lockHeldElsewhere(fd, kPendingByte, kLockBytes);
 }
 
 // Takes `type` on the range, toward `level`, without waiting: SQLITE_BUSY when refused (SQLite
@@ -549,6 +546,14 @@ void installShareLocking()
 int lastLockRefusal()
 {
     return t_lastRefusal;
+}
+
+bool lockHeldElsewhere(int fd, qint64 start, qint64 length)
+{
+    struct flock lock = bytes(F_WRLCK, off_t(start), off_t(length));
+    if (::fcntl(fd, F_OFD_GETLK, &lock) != 0)
+        return true;
+    return lock.l_type != F_UNLCK;
 }
 
 bool lockWaitSawNoHolder()

@@ -14,6 +14,7 @@
 #include "platform/files/WorkFile.h"
 #include "platform/ui/Clock.h"
 #include "support/CoreTables.h"
+#include "support/Desks.h"
 #include "support/FakeMountTable.h"
 #include "support/FakePrompter.h"
 #include "support/FakeStartupSteps.h"
@@ -21,6 +22,7 @@
 #include "support/StoppedRun.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
+#include "support/WindowsShare.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -42,15 +44,18 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using testing_support::child;
 using testing_support::FakePrompter;
+using testing_support::OtherDesk;
 using testing_support::StoppedRun;
 
 namespace {
@@ -711,6 +716,23 @@ struct DesksAndMaintenance : MainDataModule {
     const QString leftover = QStringLiteral(".Dados.mdb.#vorso#k3Xq9Z");
     void leaveLeftover() { writeFile(QDir(dbFolder).filePath(leftover), "SQLite format 3"); }
     bool leftoverStays() const { return QFileInfo::exists(QDir(dbFolder).filePath(leftover)); }
+    // A desk of the program's earlier version, open at another desk: it marks the byte that
+    // follows SQLite's own lock bytes at 1 GiB (0x40000200), shared, until let go.
+    std::unique_ptr<StoppedRun> earlierVersionDesk()
+    {
+        return std::make_unique<StoppedRun>(QStringLiteral("marked"), [this](const StoppedRun::Reached& reached) {
+            const int fd = ::open(QFile::encodeName(database()).constData(), O_RDWR | O_CLOEXEC);
+            struct flock mark = {};
+            mark.l_type = F_RDLCK;
+            mark.l_whence = SEEK_SET;
+            mark.l_start = 0x40000200;
+            mark.l_len = 1;
+            if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &mark) != 0)
+                return 4;
+            reached(QStringLiteral("marked"));
+            return 0;
+        });
+    }
 };
 
 // Desk S started and left at its login: a repair or a restore at this desk changes nothing and
@@ -803,10 +825,13 @@ QList<HeldLock> locksOn(const QString& path)
     return out;
 }
 
-// SQLite keeps no data in the page that starts at 1 GiB and locks its first 512 bytes itself; on a
-// shared folder of a Windows server a lock is enforced, so a desk's mark anywhere else would refuse
-// the reads and writes of that byte to every desk.
+// SQLite keeps no data in the page that starts at 1 GiB and locks its first 512 bytes itself.
 constexpr qint64 kLockPage = 0x40000000;
+// The bytes an SQLite database can hold, whatever its page size: at most 4294967294 pages (the
+// largest page number of its file format) of at most 65536 bytes. On a shared folder of a Windows
+// server a lock is enforced, so a desk's mark on any byte below would refuse the reads or writes
+// of that byte to every desk in a database large enough.
+constexpr qint64 kLargestDatabase = qint64(4294967294) * 65536;
 
 // The page size of a database, as SQLite reports it.
 int pageSizeOf(const QString& file)
@@ -821,23 +846,20 @@ int pageSizeOf(const QString& file)
 }
 
 // A desk at its login holds its mark, a repair its lone mark and its copy's lock: none covers a
-// byte SQLite reads or writes, nor a byte SQLite locks. The mark lies in the database's lock-byte
-// page, past SQLite's own locks and within the page; the copy's lock lies past every byte the copy
-// holds.
+// byte SQLite reads or writes, nor a byte SQLite locks, in a database of any page size (512-byte
+// pages included, whose page at 1 GiB SQLite's own locks fill): the marks lie past every byte an
+// SQLite database can hold; the copy's lock lies past every byte the copy holds.
 TEST_F(DesksAndMaintenance, TheMarksCoverNoByteThatSQLiteReadsWritesOrLocks)
 {
     const int page = pageSizeOf(database());
-    ASSERT_GT(page, 512);
-    const auto inTheLockPage = [&](const HeldLock& l) {
-        return l.first >= kLockPage + 512 && l.last >= l.first && l.last < kLockPage + page;
-    };
+    const auto pastEveryDatabase = [&](const HeldLock& l) { return l.first >= kLargestDatabase && l.last >= l.first; };
     {
         const auto desk = deskAtItsLogin();
         ASSERT_TRUE(desk->stopped());
         const QList<HeldLock> held = locksOn(database());
         ASSERT_EQ(held.size(), 1);
         EXPECT_EQ(held.first().kind, QStringLiteral("READ"));
-        EXPECT_TRUE(inTheLockPage(held.first())) << held.first().first << "-" << held.first().last;
+        EXPECT_TRUE(pastEveryDatabase(held.first())) << held.first().first << "-" << held.first().last;
         EXPECT_EQ(desk->letGo(), 0);
     }
     const auto repair = repairStoppedAtItsCopy();
@@ -849,7 +871,7 @@ TEST_F(DesksAndMaintenance, TheMarksCoverNoByteThatSQLiteReadsWritesOrLocks)
             continue;
         ++marks;
         EXPECT_EQ(l.kind, QStringLiteral("WRITE"));
-        EXPECT_TRUE(inTheLockPage(l)) << l.first << "-" << l.last;
+        EXPECT_TRUE(pastEveryDatabase(l)) << l.first << "-" << l.last;
     }
     EXPECT_EQ(marks, 1);
     const QStringList copies = QDir(dbFolder).entryList({QStringLiteral(".Dados.mdb.#vorso#??????")}, QDir::Files | QDir::Hidden);
@@ -860,6 +882,66 @@ TEST_F(DesksAndMaintenance, TheMarksCoverNoByteThatSQLiteReadsWritesOrLocks)
     EXPECT_GE(copyLocks.first().first, QFileInfo(copy).size());
     EXPECT_GE(copyLocks.first().first, kLockPage + page);
     EXPECT_EQ(repair->letGo(), int(RepairResult::Repaired));
+}
+
+// A database of 512-byte pages larger than 1 GiB, as one made elsewhere may be: its pages go on
+// right after SQLite's lock bytes, at 1 GiB and 512 bytes. While a desk holds its mark, a save
+// here writes a photo into those pages and another connection reads it back, and no mark covers a
+// byte of the file; once that desk ended, the repair reads those pages under its lone mark and
+// keeps the photo. The file is sparse: the pages below 1 GiB are never used nor written.
+TEST_F(DesksAndMaintenance, ADatabaseOf512BytePagesPast1GiBIsSavedReadAndRepairedBesideTheMarks)
+{
+    constexpr qint64 kGiB = qint64(1) << 30;
+    {
+        const QSqlDatabase d = db::open(database(), QStringLiteral("paginas"));
+        db::exec(d, QStringLiteral("PRAGMA page_size = 512"));
+        db::exec(d, QStringLiteral("VACUUM"));
+        db::exec(d, QStringLiteral("CREATE TABLE Fotos (Foto_ID INTEGER PRIMARY KEY, Foto BLOB)"));
+    }
+    db::close(QStringLiteral("paginas"));
+    ASSERT_EQ(pageSizeOf(database()), 512);
+    {
+        // The file's size and the size in its header (offset 28): every page up to 1 GiB, so the
+        // next page the database takes is the first after the page of SQLite's lock bytes.
+        QFile f(database());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const quint32 pages = quint32(kGiB / 512);
+        const char size[4] = {char(pages >> 24), char(pages >> 16), char(pages >> 8), char(pages)};
+        ASSERT_TRUE(f.seek(28));
+        ASSERT_EQ(f.write(size, 4), 4);
+        ASSERT_TRUE(f.resize(kGiB));
+    }
+    const QByteArray photo(3000, 'F');
+    const auto photoRead = [this] {
+        QByteArray read;
+        {
+            const QSqlDatabase d = db::open(database(), QStringLiteral("le"));
+            read = db::scalar(d, QStringLiteral("SELECT Foto FROM Fotos WHERE Foto_ID = 1")).toByteArray();
+        }
+        db::close(QStringLiteral("le"));
+        return read;
+    };
+
+    const auto desk = deskAtItsLogin();
+    ASSERT_TRUE(desk->stopped()) << "the other desk did not start";
+    {
+        const QSqlDatabase d = db::open(database(), QStringLiteral("grava"));
+        EXPECT_NO_THROW(db::exec(d, QStringLiteral("INSERT INTO Fotos (Foto_ID, Foto) VALUES (1, ?)"), {photo}));
+    }
+    db::close(QStringLiteral("grava"));
+    const qint64 size = QFileInfo(database()).size();
+    EXPECT_GT(size, kGiB + 512); // the photo's pages lie past the page of SQLite's lock bytes
+    EXPECT_EQ(photoRead(), photo);
+    const QList<HeldLock> held = locksOn(database());
+    EXPECT_FALSE(held.isEmpty()) << "the desk holds no mark";
+    for (const HeldLock& l : held)
+        EXPECT_GE(l.first, size) << l.kind.toStdString() << " " << l.first << "-" << l.last;
+    EXPECT_EQ(desk->letGo(), 0);
+
+    prompter.clear();
+    repairThroughTheDialog();
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Banco de dados reparado com sucesso!"));
+    EXPECT_EQ(photoRead(), photo);
 }
 
 // Dados.mdb is a symbolic link to a file in another folder: a desk started through the link marks
@@ -1223,6 +1305,231 @@ TEST_F(DesksAndMaintenance, TheRepairingDeskMarksTheRepairedDatabase)
         return int(repairDatabase(dbFolder).outcome);
     });
     EXPECT_EQ(other.letGo(), int(RepairResult::Busy));
+}
+
+// The program at a desk of its own (this test program started anew, under the lock rules of a
+// Windows share its test gives it), asked to start, to repair or to restore the database of a
+// folder as a clerk does. It answers every window and box the clerk saw, "título: texto" each, in
+// the order shown, separated by kSeen; a start ends with "iniciou" or "não iniciou".
+//  inicia <pasta>              the start; "Sair" where it waits for another desk
+//  repara <pasta>              "Reparar e Compactar", "Reparar" pressed
+//  restaura <pasta> <arquivo>  "Restaurar Backup" of the archive, "Sim" to its question
+constexpr QChar kSeen(0x1E);
+
+const testing_support::DeskActions& startingDeskActions()
+{
+    struct Clerk {
+        FakePrompter& prompter = dynamic_cast<FakePrompter&>(ui::prompter());
+        QList<QPair<int, QString>> windows; // each with the number of boxes shown before it
+        Clerk()
+        {
+            prompter.clear();
+            program::resetEnding();
+        }
+        // The next dialog is seen as the clerk sees it (shown, laid out) and driven by `drive`.
+        void onDialog(const std::function<void(QDialog*)>& drive)
+        {
+            prompter.onDialog([this, drive](QDialog* dialog) {
+                dialog->show();
+                QCoreApplication::processEvents();
+                const auto* aviso = dialog->findChild<QLabel*>(QStringLiteral("lblAviso"));
+                if (aviso && aviso->isVisible())
+                    windows.append({int(prompter.shown().size()), dialog->windowTitle() + QStringLiteral(": ") + aviso->text()});
+                drive(dialog);
+                return dialog->result();
+            });
+        }
+        QStringList seen() const
+        {
+            QStringList out;
+            for (const auto& s : prompter.shown())
+                out << s.title + QStringLiteral(": ") + s.text;
+            for (auto w = windows.crbegin(); w != windows.crend(); ++w)
+                out.insert(w->first, w->second);
+            return out;
+        }
+    };
+    static const testing_support::DeskActions actions = {
+        {QStringLiteral("inicia"),
+         [](const QStringList& words) {
+             Clerk clerk;
+             clerk.onDialog([](QDialog* dialog) { child<QPushButton>(dialog, "btnSair")->click(); });
+             const QTemporaryDir conf;
+             settings::setFile(QDir(conf.path()).filePath(QStringLiteral("Vorso.conf")));
+             settings::setValue(QStringLiteral("Dados"), QStringLiteral("Banco"), words.at(0));
+             testing_support::FakeStartupSteps steps;
+             bool started = false;
+             {
+                 TdmPrincipal dm;
+                 dm.lerBancoSistema = [] { return QString(); };
+                 started = dm.DataModuleCreate();
+             }
+             settings::setFile(QString());
+             return (clerk.seen() << (started ? QStringLiteral("iniciou") : QStringLiteral("não iniciou"))).join(kSeen);
+         }},
+        {QStringLiteral("repara"),
+         [](const QStringList& words) {
+             Clerk clerk;
+             clerk.onDialog([](QDialog* dialog) { child<QPushButton>(dialog, "SpeedButton1")->click(); });
+             runRepairDialog(words.at(0));
+             return clerk.seen().join(kSeen);
+         }},
+        {QStringLiteral("restaura"),
+         [](const QStringList& words) {
+             Clerk clerk;
+             clerk.prompter.answerFile(words.at(1));
+             clerk.prompter.answer(ui::Yes);
+             clerk.onDialog([](QDialog* dialog) { child<QPushButton>(dialog, "btnRestaura")->click(); });
+             runRestoreDialog(words.at(0));
+             return clerk.seen().join(kSeen);
+         }},
+    };
+    return actions;
+}
+
+TEST(StartingDesk, Serves)
+{
+    testing_support::serveAsDesk(startingDeskActions());
+}
+
+// A desk that starts, repairs or restores the database, each a program started anew under the
+// lock rules of a Windows share. Where the share itself refuses every lock, with nobody holding
+// anything, each says that the folder refused it and what the office does about it, never that
+// another desk is at work, and the start does not wait for ever: it says so and goes on, and the
+// opening then says that the folder refused SQLite's own lock. Where another desk holds the mark
+// (a repair at its copy, a desk at its login, a desk of the earlier version, which marks the byte
+// after SQLite's lock bytes), each says so as before. The database stays as it was.
+TEST_F(DesksAndMaintenance, AShareThatRefusesEveryLockIsToldApartFromAnotherDeskAtWork)
+{
+    const QString archive = backupNamed(QStringLiteral("SINDICATO DO BACKUP"));
+    // The refusing share: a folder of its own, so that its desks run beside the other cases.
+    const QString refusing = QDir(root.path()).filePath(QStringLiteral("recusa"));
+    ASSERT_TRUE(QDir().mkpath(refusing));
+    ASSERT_TRUE(QFile::copy(database(), QDir(refusing).filePath(QStringLiteral("Dados.mdb"))));
+    // The desks' own connection, as the desk program opens one, on a database of no case.
+    const QString own = QDir(elsewhere.path()).filePath(QStringLiteral("Estacao.mdb"));
+    ASSERT_TRUE(QFile::copy(database(), own));
+
+    const QString waits = QStringLiteral("Aguarde: O banco de dados está sendo reparado ou restaurado em outra estação.\n"
+                                         "O programa continuará assim que a operação terminar.");
+    const QString inUse = QStringLiteral("Falha na operação!. Se alguém estiver utilizando o programa, peça para sair e "
+                                         "tente novamente!");
+    const QString refused = QStringLiteral("recusou a trava do arquivo de que a operação precisa, sem que outra estação a "
+                                           "esteja usando");
+    const QString advice =
+        QStringLiteral("Peça ao responsável pela rede que verifique como a pasta compartilhada está montada nesta estação.");
+    const QString unmarked = QStringLiteral("Não foi possível confirmar que o programa não está aberto em outra estação: a "
+                                            "pasta do banco de dados %1.\nO banco de dados não foi alterado.")
+                                 .arg(refused);
+    const QString question = QStringLiteral("Atenção: Este processo restaura os arquivos de um\n   \"backup\" para o seu "
+                                            "disco rígido,\n    Deseja continuar?");
+    enum class Other { None, RepairAtItsCopy, DeskAtItsLogin, EarlierVersionDesk };
+    const struct {
+        const char* what;
+        bool shareRefuses;
+        Other other;
+        const char* action;
+        QStringList seen; // an entry that starts with "…" is a part of what was seen
+    } cases[] = {
+        {"start, the share refusing",
+         true,
+         Other::None,
+         "inicia",
+         {QStringLiteral("Atenção: A pasta do banco de dados (%1) %2: as outras estações não verão que o programa está "
+                         "aberto nesta, e \"Reparar e Compactar\" e \"Restaurar Backup\" não serão feitos.\n%3")
+              .arg(refusing, refused, advice),
+          QStringLiteral("…A pasta do banco de dados %1. Nada foi gravado.\n%2").arg(refused, advice),
+          QStringLiteral("não iniciou")}},
+        {"start, a repair at another desk", false, Other::RepairAtItsCopy, "inicia", {waits, QStringLiteral("não iniciou")}},
+        {"repair, the share refusing", true, Other::None, "repara", {QStringLiteral("Reparar e Compactar: ") + unmarked}},
+        {"repair, a desk at its login",
+         false,
+         Other::DeskAtItsLogin,
+         "repara",
+         {QStringLiteral("Reparar e Compactar: ") + inUse}},
+        {"repair, a desk of the earlier version",
+         false,
+         Other::EarlierVersionDesk,
+         "repara",
+         {QStringLiteral("Reparar e Compactar: ") + inUse}},
+        {"restore, the share refusing",
+         true,
+         Other::None,
+         "restaura",
+         {question, QStringLiteral("Restaurar Backup: ") + unmarked}},
+        {"restore, a desk at its login",
+         false,
+         Other::DeskAtItsLogin,
+         "restaura",
+         {question, QStringLiteral("Restaurar Backup: ") + inUse}},
+        {"restore, a desk of the earlier version",
+         false,
+         Other::EarlierVersionDesk,
+         "restaura",
+         {question, QStringLiteral("Restaurar Backup: ") + inUse}},
+    };
+    const auto check = [](const char* what, const QString& answer, const QStringList& expected) {
+        SCOPED_TRACE(what);
+        const QStringList seen = answer.split(kSeen);
+        ASSERT_EQ(seen.size(), expected.size()) << answer.toStdString();
+        for (qsizetype i = 0; i < seen.size(); ++i) {
+            if (expected.at(i).startsWith(u'…'))
+                EXPECT_TRUE(seen.at(i).contains(expected.at(i).mid(1))) << seen.at(i).toStdString();
+            else
+                EXPECT_EQ(seen.at(i).toStdString(), expected.at(i).toStdString());
+        }
+    };
+    const auto wordsOf = [&](const char* action, const QString& folder) {
+        return qstrcmp(action, "restaura") == 0 ? QStringList{folder, archive} : QStringList{folder};
+    };
+    // The database's bytes and the hidden files beside it (a restore's or a repair's work files).
+    const auto stateOf = [](const QString& folder) {
+        QFile f(QDir(folder).filePath(QStringLiteral("Dados.mdb")));
+        return std::make_pair(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(),
+                              QDir(folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden, QDir::Name));
+    };
+    const auto refusingBefore = stateOf(refusing);
+    auto before = stateOf(dbFolder);
+
+    // Nobody holds anything on the refusing share: its desks go on all at once, meanwhile.
+    std::vector<std::unique_ptr<OtherDesk>> atTheRefusingShare(std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        if (!cases[i].shareRefuses)
+            continue;
+        atTheRefusingShare[i] = std::make_unique<OtherDesk>(
+            own, QStringLiteral("StartingDesk.Serves"),
+            testing_support::windowsLockEnvironment(refusing, testing_support::ShareRefuses::EveryLock));
+        atTheRefusingShare[i]->tell(QString::fromLatin1(cases[i].action), wordsOf(cases[i].action, refusing));
+    }
+    for (const auto& c : cases) {
+        if (c.shareRefuses)
+            continue;
+        std::unique_ptr<StoppedRun> other;
+        if (c.other == Other::RepairAtItsCopy)
+            other = repairStoppedAtItsCopy();
+        else if (c.other == Other::DeskAtItsLogin)
+            other = deskAtItsLogin();
+        else
+            other = earlierVersionDesk();
+        ASSERT_TRUE(other->stopped()) << c.what << ": the other desk did not start";
+        {
+            OtherDesk desk(own, QStringLiteral("StartingDesk.Serves"), testing_support::windowsLockEnvironment(dbFolder));
+            check(c.what, desk.ask(QString::fromLatin1(c.action), wordsOf(c.action, dbFolder)), c.seen);
+        }
+        if (c.other == Other::RepairAtItsCopy) {
+            // The repair goes on, and puts its copy of the same database in its place.
+            EXPECT_EQ(other->letGo(), int(RepairResult::Repaired)) << c.what;
+            before = stateOf(dbFolder);
+        } else {
+            EXPECT_EQ(other->letGo(), 0) << c.what;
+            EXPECT_EQ(stateOf(dbFolder), before) << c.what;
+        }
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        if (atTheRefusingShare[i])
+            check(cases[i].what, atTheRefusingShare[i]->answer(QString::fromLatin1(cases[i].action)), cases[i].seen);
+    EXPECT_EQ(stateOf(refusing), refusingBefore);
+    EXPECT_EQ(unionName(), QStringLiteral("SINDICATO TESTE"));
 }
 
 TEST_F(MainDataModule, UnionRecordComputedColumns)
