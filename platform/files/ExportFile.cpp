@@ -283,6 +283,11 @@ void ExportFile::writerFailed(int error)
     fail(error);
 }
 
+void ExportFile::writerFailed(const QString& reason)
+{
+    failWith(reason);
+}
+
 bool ExportFile::fail(int error)
 {
     // What the system refused while the new content was built in the temporary folder happened

@@ -97,6 +97,9 @@ public:
     // Tells that a writer that wrote workName() by itself failed, with the system's error number
     // when it left one (0 when it did not).
     void writerFailed(int error);
+    // The same in the writer's own words, as the end of a sentence, where the system's error
+    // number alone would blame the wrong place (a failure of the writer's own temporary files).
+    void writerFailed(const QString& reason);
 
     // Every byte is written and on the disk, under the work name; nothing more can be written.
     // False, with reason() and message(), when any writing failed.
