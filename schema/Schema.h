@@ -15,6 +15,9 @@ inline constexpr const char* kDatabaseFile = "Dados.mdb";
 
 // Creates every table and index of the current schema.
 void createTables(const QSqlDatabase& database);
+// True when the database holds at least one of the tables of the schema: a database of any
+// version of the program does; an SQLite file of another program holds none.
+bool holdsProgramTables(const QSqlDatabase& database);
 // Loads the reference tables shipped with the program (states, municipalities, ...).
 void loadReferenceData(const QSqlDatabase& database);
 // The points a creation passes (for the tests of a creation interrupted there).

@@ -12,6 +12,7 @@
 #include "platform/files/ExportFile.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
+#include "schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,6 +100,11 @@ void TdmPrincipal::abreConexao()
     if (!marcaBanco())
         return;
     db::open(arquivoBanco());
+    // An SQLite file of another program holds none of the tables: it is no database of the system.
+    if (!schema::holdsProgramTables(db::connection())) {
+        db::close();
+        throw db::notADatabase(arquivoBanco());
+    }
     Q_EMIT conexaoAberta_();
 }
 

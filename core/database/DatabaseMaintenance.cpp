@@ -1,6 +1,7 @@
 #include "core/database/DatabaseMaintenance.h"
 
 #include "core/config/Secrets.h"
+#include "core/config/Settings.h"
 #include "platform/db/Database.h"
 #include "platform/db/ShareLocking.h"
 #include "platform/files/Mounts.h"
@@ -20,6 +21,7 @@
 #include <limits>
 #include <sqlite3.h>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -520,13 +522,21 @@ void removeRestoreLeftovers(const QString& folder)
 
 QString damagedAdvice(const db::Error& failure, const QString& file)
 {
-    const int primary = failure.code() & 0xFF;
-    if (primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB)
+    if (!failure.isDamaged())
         return {};
     const QString damaged = QDir::toNativeSeparators(databaseTarget(file));
     const QString folder = QDir::toNativeSeparators(QFileInfo(damaged).absolutePath());
     const QString creator =
         QDir::toNativeSeparators(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("CriaBanco")));
+    // A copy takes its maker's group and mode; every desk's user must be able to write the new
+    // file as it could write the old one.
+    QString groupAndMode;
+    struct stat st = {};
+    if (::stat(QFile::encodeName(damaged).constData(), &st) == 0) {
+        const QString group = QFileInfo(damaged).group();
+        groupAndMode = QStringLiteral(" (grupo %1, permissões %2)")
+                           .arg(group.isEmpty() ? QString::number(st.st_gid) : group, QString::number(st.st_mode & 07777, 8));
+    }
     return QStringLiteral("\n\nPara voltar a trabalhar, restaure o último backup:\n"
                           "1. Feche o programa em todas as estações.\n"
                           "2. Mova o arquivo danificado \"%1\" (e \"%1-journal\", se existir) para outra pasta, onde "
@@ -534,10 +544,13 @@ QString damagedAdvice(const db::Error& failure, const QString& file)
                           "3. Deixe o arquivo de chave \"%2\" onde está, sem alterá-lo: é ele que abre as senhas "
                           "guardadas no backup.\n"
                           "4. Crie um banco de dados novo numa pasta vazia com o comando %3 <pasta vazia> e copie de "
-                          "lá somente o arquivo Dados.mdb para a pasta \"%4\".\n"
-                          "5. Abra o programa, entre com o usuário de serviço e use \"Ferramentas\" > \"Restaurar "
-                          "Backup\".")
-        .arg(damaged, QDir::toNativeSeparators(secrets::keyFileOf(file)), creator, folder);
+                          "lá somente o arquivo Dados.mdb para a pasta \"%4\". Dê ao arquivo novo o grupo e as "
+                          "permissões que o danificado tinha%5, para que todas as estações possam gravar nele.\n"
+                          "5. Abra o programa e entre com o usuário de serviço \"%6\", cuja senha é a da chave \"Senha\" "
+                          "da seção [Servico] do arquivo \"%7\" (se ela não existir ou estiver vazia, escreva ali "
+                          "uma senha antes). Depois use \"Ferramentas\" > \"Restaurar Backup\".")
+        .arg(damaged, QDir::toNativeSeparators(secrets::keyFileOf(file)), creator, folder, groupAndMode, settings::serviceUser(),
+             QDir::toNativeSeparators(settings::file()));
 }
 
 } // namespace maintenance

@@ -211,12 +211,14 @@ bool vacuumInto(const QString& source, const QString& target, QString* error = n
 // True when the file is an SQLite database that passes "PRAGMA integrity_check".
 bool isSound(const QString& file, QString* error = nullptr);
 
-// When `failure` says that the database `file` (Dados.mdb as the start opened it) is damaged (no
-// database of the program at all, or pages SQLite cannot read), the paragraph that follows what
-// went wrong: how an office puts its last backup in its place with what the program has, since no
-// desk can open the program on it: the damaged file moved aside, a new database made by CriaBanco
-// put in its place, the service login, then "Restaurar Backup"; the key file stays as it is, so
-// that the passwords sealed in the backup still open. Empty for any other failure.
+// When `failure` says that the database `file` (Dados.mdb as the start opened it) was read and
+// found damaged (no database of the program at all, or pages SQLite found broken), the paragraph
+// that follows what went wrong: how an office puts its last backup in its place with what the
+// program has, since no desk can open the program on it: the damaged file moved aside, a new
+// database made by CriaBanco put in its place with the old file's group and mode, the service
+// login (and where its password is set), then "Restaurar Backup"; the key file stays as it is,
+// so that the passwords sealed in the backup still open. Empty for any other failure, a file
+// that could not be opened or read among them.
 QString damagedAdvice(const db::Error& failure, const QString& file);
 
 // A restore writes the archive's database into a work file beside the file Dados.mdb leads to

@@ -303,12 +303,17 @@ int fileControl(sqlite3_file* file, int op, void* arg)
     return system->pMethods->xFileControl(system, op, arg);
 }
 
-// The rest is SQLite's own.
+// SQLite's own reading, but for one answer: a read the system failed (EIO, from the disk or a
+// network share) SQLite reports as a damaged database, as if it had read bad bytes. It is a
+// failed read, and is said as one.
 int read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
 {
     sqlite3_file* s = systemFile(file);
-    return s->pMethods->xRead(s, buffer, amount, offset);
+    const int rc = s->pMethods->xRead(s, buffer, amount, offset);
+    return rc == SQLITE_IOERR_CORRUPTFS ? SQLITE_IOERR_READ : rc;
 }
+
+// The rest is SQLite's own.
 int write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset)
 {
     sqlite3_file* s = systemFile(file);

@@ -15,6 +15,7 @@
 #include "platform/ui/Clock.h"
 #include "support/CoreTables.h"
 #include "support/Desks.h"
+#include "support/FailingReads.h"
 #include "support/FakeMountTable.h"
 #include "support/FakePrompter.h"
 #include "support/FakeStartupSteps.h"
@@ -45,6 +46,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -399,10 +401,11 @@ TEST_F(MainDataModule, UpgradeThatReportedItsOwnFailureEndsTheStart)
 }
 
 // What the start tells an office whose database no desk can open, after what is wrong: how it
-// puts its last backup in its place with what it has.
-QString restoreAdvice(const QString& folder)
+// puts its last backup in its place with what it has. `mode`: the damaged file's, in octal.
+QString restoreAdvice(const QString& folder, const QString& conf, const QString& mode)
 {
     const QString file = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
+    const struct group* group = ::getgrgid(::getegid());
     return QStringLiteral("Para voltar a trabalhar, restaure o último backup:\n"
                           "1. Feche o programa em todas as estações.\n"
                           "2. Mova o arquivo danificado \"%1\" (e \"%1-journal\", se existir) para outra pasta, onde ele "
@@ -410,27 +413,52 @@ QString restoreAdvice(const QString& folder)
                           "3. Deixe o arquivo de chave \"%2/Dados.key\" onde está, sem alterá-lo: é ele que abre as "
                           "senhas guardadas no backup.\n"
                           "4. Crie um banco de dados novo numa pasta vazia com o comando %3/CriaBanco <pasta vazia> e "
-                          "copie de lá somente o arquivo Dados.mdb para a pasta \"%2\".\n"
-                          "5. Abra o programa, entre com o usuário de serviço e use \"Ferramentas\" > \"Restaurar "
-                          "Backup\".")
-        .arg(file, folder, QCoreApplication::applicationDirPath());
+                          "copie de lá somente o arquivo Dados.mdb para a pasta \"%2\". Dê ao arquivo novo o grupo e as "
+                          "permissões que o danificado tinha (grupo %4, permissões %5), para que todas as estações "
+                          "possam gravar nele.\n"
+                          "5. Abra o programa e entre com o usuário de serviço \"Halvorin\", cuja senha é a da chave "
+                          "\"Senha\" da seção [Servico] do arquivo \"%6\" (se ela não existir ou estiver vazia, escreva "
+                          "ali uma senha antes). Depois use \"Ferramentas\" > \"Restaurar Backup\".")
+        .arg(file, folder, QCoreApplication::applicationDirPath(),
+             group ? QString::fromLocal8Bit(group->gr_name) : QString::number(::getegid()), mode, conf);
 }
 
-// A file that is no database of the program, or one whose header is damaged: the start says what
-// is wrong and how the office restores its last backup, and ends, having run nothing more.
+// The start sends the office to its last backup only for a file it read and found damaged: no
+// database of the program (not SQLite's, or SQLite's without any of the program's tables) or
+// SQLite's own "damaged". It says what is wrong and how the office restores its last backup, and
+// ends, having run nothing more. A file this desk cannot read (no permission to read it, the disk
+// or the network failing every read, or the reads of one table's page) is said to be unreadable,
+// with the system's reason, and the start ends without a word of setting it aside.
 TEST_F(MainDataModule, ADamagedFileIsSaidWithHowToRestoreItAndEndsTheStart)
 {
     const QString file = QDir(dbFolder).filePath(QStringLiteral("Dados.mdb"));
     const QString sound = QDir(root.path()).filePath(QStringLiteral("sound.mdb"));
     ASSERT_TRUE(QFile::copy(file, sound));
+    // Where the union's record lies in the file.
+    qint64 unionFrom = 0;
+    qint64 unionTo = 0;
+    {
+        const QSqlDatabase d = db::open(sound, QStringLiteral("paginas"));
+        const qint64 pageSize = db::scalar(d, QStringLiteral("PRAGMA page_size")).toLongLong();
+        const qint64 root =
+            db::scalar(d, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Sindicato'")).toLongLong();
+        unionFrom = (root - 1) * pageSize;
+        unionTo = root * pageSize;
+    }
+    db::close(QStringLiteral("paginas"));
+    const QString unreadable = QStringLiteral("Não foi possível ler o banco de dados \"%1\": %2.\nIsso não quer dizer "
+                                              "que ele esteja danificado: verifique o acesso desta estação ao arquivo "
+                                              "(permissões, rede, disco) e tente novamente.");
+    enum Reading { Plain, WriteOnly, EveryReadFails, UnionPageFails };
     const struct {
         const char* what;
         std::function<void()> damage;
+        Reading reading;
         QString said;
+        bool advice;
     } cases[] = {
-        {"not a database",
-         [&] { writeFile(file, "não é um banco de dados"); },
-         QStringLiteral("O arquivo \"%1\" não é um banco de dados do sistema.").arg(file)},
+        {"not a database", [&] { writeFile(file, "não é um banco de dados"); }, Plain,
+         QStringLiteral("O arquivo \"%1\" não é um banco de dados do sistema.").arg(file), true},
         {"page size unreadable",
          [&] {
              QFile f(file);
@@ -438,22 +466,51 @@ TEST_F(MainDataModule, ADamagedFileIsSaidWithHowToRestoreItAndEndsTheStart)
              ASSERT_TRUE(f.seek(16));
              ASSERT_EQ(f.write(QByteArray("\x01\x00", 2)), 2);
          },
-         QStringLiteral("Erro no banco de dados: o arquivo do banco de dados está danificado.")},
+         Plain, QStringLiteral("Erro no banco de dados: o arquivo do banco de dados está danificado."), true},
+        {"another program's SQLite database",
+         [&] {
+             ASSERT_TRUE(QFile::remove(file));
+             db::exec(db::create(file, QStringLiteral("outro")), QStringLiteral("CREATE TABLE Planilha (Celula TEXT)"));
+             db::close(QStringLiteral("outro"));
+         },
+         Plain, QStringLiteral("O arquivo \"%1\" não é um banco de dados do sistema.").arg(file), true},
+        {"no permission to read", [] {}, WriteOnly,
+         unreadable.arg(file, QStringLiteral("não há permissão para ler o arquivo nesta estação")), false},
+        {"every read fails", [] {}, EveryReadFails,
+         unreadable.arg(file, QStringLiteral("houve uma falha de leitura no disco ou na rede")), false},
+        {"the reads of the union's page fail", [] {}, UnionPageFails,
+         QStringLiteral("Erro no banco de dados: falha de leitura ou gravação no disco ou na rede."), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(file);
         ASSERT_TRUE(QFile::copy(sound, file));
         c.damage();
+        // The mode of the office's database, which a new one must take.
+        ASSERT_TRUE(c.reading == WriteOnly ? testing_support::makeWriteOnly(file)
+                                           : ::chmod(QFile::encodeName(file).constData(), 0660) == 0);
+        std::optional<testing_support::FailingReads> failing;
+        if (c.reading == EveryReadFails)
+            failing.emplace(file);
+        if (c.reading == UnionPageFails)
+            failing.emplace(file, unionFrom, unionTo);
+        ASSERT_TRUE(!failing || failing->active());
         prompter.clear();
         calls.clear();
         program::resetEnding();
-        EXPECT_FALSE(dm.DataModuleCreate());
+        {
+            const testing_support::UnderFilePermissions asTheDesk;
+            EXPECT_FALSE(dm.DataModuleCreate());
+        }
         ASSERT_EQ(prompter.shown().size(), 1);
         EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Erro"));
-        EXPECT_EQ(prompter.shown().at(0).text, c.said + QStringLiteral("\n\n") + restoreAdvice(dbFolder));
-        EXPECT_TRUE(calls.isEmpty());
+        EXPECT_EQ(prompter.shown().at(0).text,
+                  c.advice ? c.said + QStringLiteral("\n\n") + restoreAdvice(dbFolder, conf, QStringLiteral("660")) : c.said);
+        // A page that fails after the opening fails where it is first read, after the upgrade.
+        EXPECT_EQ(calls, c.reading == UnionPageFails ? QStringList{QStringLiteral("upgrade")} : QStringList());
         EXPECT_TRUE(program::ending());
+        if (failing)
+            EXPECT_GT(failing->failed(), 0);
     }
 }
 
@@ -1162,6 +1219,7 @@ TEST_F(DesksAndMaintenance, ADamagedDatabaseRestoredAsTheStartSaysKeepsItsKeyAnd
     };
     const QByteArray keyBefore = bytesOf(key);
     ASSERT_FALSE(keyBefore.isEmpty());
+    ASSERT_EQ(::chmod(QFile::encodeName(database()).constData(), 0660), 0);
     {
         QFile f(database());
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -1172,7 +1230,8 @@ TEST_F(DesksAndMaintenance, ADamagedDatabaseRestoredAsTheStartSaysKeepsItsKeyAnd
     prompter.clear();
     EXPECT_FALSE(dm.DataModuleCreate());
     ASSERT_FALSE(prompter.shown().isEmpty());
-    EXPECT_TRUE(prompter.lastText().endsWith(restoreAdvice(dbFolder))) << prompter.lastText().toStdString();
+    EXPECT_TRUE(prompter.lastText().endsWith(restoreAdvice(dbFolder, conf, QStringLiteral("660"))))
+        << prompter.lastText().toStdString();
 
     ASSERT_TRUE(QFile::rename(database(), QDir(elsewhere.path()).filePath(QStringLiteral("Dados.danificado.mdb"))));
     QTemporaryDir empty;

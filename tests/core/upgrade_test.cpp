@@ -6,6 +6,7 @@
 #include "core/upgrade_helpers.h"
 #include "platform/db/Database.h"
 #include "schema/Schema.h"
+#include "support/FailingReads.h"
 #include "support/FakePrompter.h"
 #include "support/Widgets.h"
 
@@ -773,6 +774,23 @@ TEST(UpgradeFailure, StepsWhoseObjectsAreAlreadyThereCountAsDone)
         EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.7"));
         EXPECT_TRUE(columnsOf(db::connection(), QString::fromLatin1(c.table)).contains(QString::fromLatin1(c.column)));
     }
+}
+
+// A database whose reads the disk or the network fails at the moment was not read, so nothing
+// says it is damaged: the upgrade says that it could not read, never how to set the file aside.
+TEST(UpgradeFailure, AFailedReadIsNoDamage)
+{
+    OldDatabase old;
+    old.bringTo(QStringLiteral("7.5.9.5"));
+    const testing_support::FailingReads failing(old.file());
+    ASSERT_TRUE(failing.active());
+    FakePrompter prompter;
+    EXPECT_FALSE(AtualizaEstruturaBanco(db::connection()));
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("Erro ao ler a versão do banco de dados:\nErro no banco de dados: falha "
+                             "de leitura ou gravação no disco ou na rede."));
+    EXPECT_GT(failing.failed(), 0);
 }
 
 TEST(UpgradeFailure, AnyOtherFailureStillStops)
