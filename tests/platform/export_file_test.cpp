@@ -981,7 +981,7 @@ TEST(FilesWrittenInPlace, AFolderThatRefusesEveryLockRefusesTheCopyAsItsOwn)
     const ClosedFolder closed(writtenBy(QStringLiteral("de ontem"), 100 * 1024));
     const std::string before = standing(closed.folder);
     testing_support::OtherDesk desk(database.file, QStringLiteral("InPlaceDesk.Serves"),
-                                    testing_support::windowsLockEnvironment(closed.folder, true));
+                                    testing_support::windowsLockEnvironment(closed.folder, testing_support::ShareRefuses::EveryLockAlone));
     EXPECT_EQ(
         desk.ask(QStringLiteral("grava"),
                  {closed.file, QStringLiteral("A"), QString::number(64 * 1024), QString(), QString(), QStringLiteral("300")})
