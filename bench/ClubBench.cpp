@@ -2,8 +2,10 @@
 // with photos, 300,000 dependants and 20,000 employers by default), beside the bare statements
 // reading the same rows in the same run. While the form builds, the window's event loop is
 // watched (longest gap between 10 ms ticks) and a clerk's save runs every 100 ms on the program's
-// connection (each one timed).
-//   ClubBench [members] [dependants] [photo bytes] [runs]
+// connection (each one timed). With "fechada", the club file is written in place: into a file
+// already there, in a folder that takes no new file, as any desk's user (the new file built first
+// in the program's temporary folder, then copied into it).
+//   ClubBench [members] [dependants] [photo bytes] [runs] [fechada]
 // Prints the medians in milliseconds and the ratios.
 #include "BenchTiming.h"
 #include "core/forms/FormOpener.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/Prompter.h"
 #include "schema/Schema.h"
 #include "services/club/Clube.h"
+#include "tests/support/FilePermissions.h"
 #include "tests/support/Widgets.h"
 
 #include <QApplication>
@@ -25,6 +28,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -109,6 +113,7 @@ int main(int argc, char** argv)
     const int dependentes = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 300000;
     const int fotoBytes = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 3000;
     const int vezes = argc > 4 ? QString::fromLocal8Bit(argv[4]).toInt() : 3;
+    const bool noLugar = argc > 5 && QString::fromLocal8Bit(argv[5]) == u"fechada";
     QTemporaryDir dir;
     const QString file = dir.filePath(QString::fromLatin1(schema::kDatabaseFile));
     schema::createDatabase(file);
@@ -120,6 +125,24 @@ int main(int argc, char** argv)
                .arg(fotoBytes)
                .arg(geracao / 1000, 0, 'f', 1);
 
+    // Written in place: a club file there before, in a folder this user may not add files to,
+    // and file permissions binding the program (its worker included) even for the superuser.
+    QTemporaryDir fechada;
+    const QString clube = fechada.filePath(QStringLiteral("Vorso.mdb"));
+    std::unique_ptr<testing_support::UnderFilePermissions> comoQualquerEstacao;
+    if (noLugar) {
+        QFile anterior(clube);
+        if (!anterior.open(QIODevice::WriteOnly)
+            || !anterior.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
+                                        | QFileDevice::WriteOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup)
+            || !QFile::setPermissions(fechada.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner)) {
+            out << "A pasta fechada não pôde ser preparada.\n";
+            return 1;
+        }
+        comoQualquerEstacao = std::make_unique<testing_support::UnderFilePermissions>();
+        out << QStringLiteral("Vorso.mdb gravado no lugar, numa pasta que não aceita arquivo novo\n");
+    }
+
     AutoPrompter prompter;
     ui::setPrompter(&prompter);
     QList<double> construcao, geraArquivo, leitura, pausas, gravacoes;
@@ -129,6 +152,8 @@ int main(int argc, char** argv)
         TformClube* form = nullptr;
         construcao << ms([&] {
             form = forms::create<TformClube>(nullptr);
+            if (noLugar)
+                form->Caminho = clube;
             form->show();
             QApplication::processEvents();
         });
@@ -178,6 +203,8 @@ int main(int argc, char** argv)
         leitura << ms([] { bare(); });
     }
     ui::setPrompter(nullptr);
+    comoQualquerEstacao.reset();
+    QFile::setPermissions(fechada.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     out << QStringLiteral("Vorso.mdb: %1 MB\n").arg(double(tamanho) / (1024 * 1024), 0, 'f', 1);
     linha(QStringLiteral("form opened (construction, FormCreate, show)"), median(construcao), 0);
     linha(QStringLiteral("club file built through the form"), median(geraArquivo), median(leitura));

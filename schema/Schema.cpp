@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
@@ -67,6 +68,25 @@ void createTables(const QSqlDatabase& database)
     const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     for (const QString& name : files)
         db::execScript(database, readText(dir.filePath(name)));
+}
+
+bool holdsProgramTables(const QSqlDatabase& database)
+{
+    static const QSet<QString> tables = [] {
+        QSet<QString> names;
+        static const QRegularExpression created(QStringLiteral(R"(\bCREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?(\w+))"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        const QDir dir(QStringLiteral(":/schema/sql"));
+        for (const QString& name : dir.entryList({QStringLiteral("*.sql")}, QDir::Files))
+            for (const QRegularExpressionMatch& m : created.globalMatch(readText(dir.filePath(name))))
+                names.insert(m.captured(1).toLower());
+        return names;
+    }();
+    QSqlQuery q = db::exec(database, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    while (q.next())
+        if (tables.contains(q.value(0).toString().toLower()))
+            return true;
+    return false;
 }
 
 void loadCsv(const QSqlDatabase& database, const QString& table, const QString& path)

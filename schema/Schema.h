@@ -9,12 +9,15 @@ namespace schema {
 
 // Schema version written into Controle.Versao of a new database.
 // The schema's own version (the last upgrade step), apart from the program's.
-inline constexpr const char* kVersion = "8.0.1.6";
+inline constexpr const char* kVersion = "8.0.1.7";
 // Name of the database file inside its folder.
 inline constexpr const char* kDatabaseFile = "Dados.mdb";
 
 // Creates every table and index of the current schema.
 void createTables(const QSqlDatabase& database);
+// True when the database holds at least one of the tables of the schema: a database of any
+// version of the program does; an SQLite file of another program holds none.
+bool holdsProgramTables(const QSqlDatabase& database);
 // Loads the reference tables shipped with the program (states, municipalities, ...).
 void loadReferenceData(const QSqlDatabase& database);
 // The points a creation passes (for the tests of a creation interrupted there).

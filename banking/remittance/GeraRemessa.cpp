@@ -173,7 +173,7 @@ void TformGeraRemessa::geraNaoGerados()
     if (!contaTemEscritor(d))
         return;
     // The account's remittances interrupted after their number was recorded are named first,
-    // where they were recorded, whether or not boletos wait; those waiting at another desk are said.
+    // where they were recorded, whether or not boletos wait; those still waiting are said.
     concluiInterrompidas(conta);
     if (!qrRemessa->isOpen() || qrRemessa->isEmpty()) {
         ui::information(QStringLiteral("Não há boletos aguardando envio nesta conta."), kTitulo, this);
@@ -199,8 +199,8 @@ void TformGeraRemessa::concluiInterrompidas(qint64 conta)
         forms::WaitCursor espera;
         ditas = remessa::concluiInterrompidas(db::connection(), conta);
     }
-    // One still waiting at another desk is said at every generation until it has its file; the
-    // generation goes on, as its boletos are not those of that remittance.
+    // One still waiting is said at every generation until it has its file; the generation goes
+    // on, as its boletos are not those of that remittance.
     for (const remessa::Interrompida& r : std::as_const(ditas)) {
         if (r.gravada)
             ui::information(remessa::avisoDeInterrompida(r), kTitulo, this);

@@ -36,7 +36,8 @@ private:
     void geraNaoGerados();
     void geraNovamente();
     // Names the account's remittances interrupted after they were recorded, and says once where
-    // each was written, or where and at which desk one still waits.
+    // each was written, or, at every generation, where one still waits and why this desk cannot
+    // name it.
     void concluiInterrompidas(qint64 conta);
     // The file's full name: the account's folder, or the save dialog (empty: cancelled).
     QString destino(const remessa::DadosConta& conta, qint64 numero);

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Rows.h"
 #include "platform/files/ExportFile.h"
+#include "platform/files/FolderMark.h"
 #include "platform/files/WorkFile.h"
 #include "platform/ui/Desk.h"
 #include "slips/accounts/ContaBancaria.h"
@@ -18,6 +19,8 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <openssl/evp.h>
 
 #include <cerrno>
 #include <functional>
@@ -235,6 +238,32 @@ QSet<QString> trabalhosRegistrados(const QSqlDatabase& database)
     return registrados;
 }
 
+// The SHA-256 of bytes handed in pieces, in hexadecimal. The system's library computes it with the
+// processor's own instructions for it: the file of 10,000 boletos costs a few milliseconds.
+class Resumo {
+public:
+    Resumo() : m_contexto(EVP_MD_CTX_new(), EVP_MD_CTX_free)
+    {
+        if (!m_contexto || EVP_DigestInit_ex(m_contexto.get(), EVP_sha256(), nullptr) != 1)
+            throw std::runtime_error("SHA-256 indisponível");
+    }
+    void acrescenta(const char* dados, qsizetype tamanho) { EVP_DigestUpdate(m_contexto.get(), dados, size_t(tamanho)); }
+    // What the bytes handed so far give (more can follow).
+    QString hexadecimal() const
+    {
+        const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> copia(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+        unsigned char resumo[EVP_MAX_MD_SIZE];
+        unsigned int tamanho = 0;
+        if (!copia || EVP_MD_CTX_copy_ex(copia.get(), m_contexto.get()) != 1
+            || EVP_DigestFinal_ex(copia.get(), resumo, &tamanho) != 1)
+            throw std::runtime_error("SHA-256 indisponível");
+        return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(resumo), int(tamanho)).toHex());
+    }
+
+private:
+    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> m_contexto;
+};
+
 // What the clerk reads after a failure that leaves a new remittance's boletos as they were.
 const QString kNadaMarcado = QStringLiteral(" Nenhum boleto foi marcado como enviado.");
 
@@ -271,6 +300,7 @@ public:
     {
         if (m_arquivo.write(dados, tamanho) != tamanho)
             throw falhaAoGravar();
+        m_resumo.acrescenta(dados, tamanho);
     }
     // Every byte is on the disk.
     void guarda()
@@ -285,6 +315,8 @@ public:
     // Its full name while it is being written, and the name it takes.
     QString nomeDeTrabalho() const { return QFileInfo(m_arquivo.workName()).absoluteFilePath(); }
     QString nomeFinal() const { return m_arquivo.file(); }
+    // The SHA-256 of the bytes written, in hexadecimal.
+    QString resumo() const { return m_resumo.hexadecimal(); }
 
 private:
     FalhaNoArquivo falhaAoGravar() const
@@ -296,6 +328,7 @@ private:
     QString m_final;
     QString m_depois;
     files::ExportFile m_arquivo;
+    Resumo m_resumo;
 };
 using AbreArquivo = std::function<std::unique_ptr<ArquivoNovo>()>;
 
@@ -305,18 +338,13 @@ void avisa(const Observador& o, Etapa e)
         o(e);
 }
 
-// Checks the boletos as they are read and writes those the bank can register into a new file
-// (made by `abre` when the first bytes are ready: a file the account refuses, or with nothing to
-// send, makes none); fills the result's state, count and held-back list. The file is returned
-// with all its bytes only when the result is Gravado.
-std::unique_ptr<ArquivoNovo> escreve(const Remessa& r, const ProximoTitulo& proximo, const AbreArquivo& abre, Resultado& res)
+// Checks the boletos as they are read and hands the bytes of those the bank can register to
+// `destino` (nothing at all for a file the account refuses, or with nothing to send); fills the
+// result's state, count and held-back list. The bytes are the whole file only when the result is
+// Gravado.
+void escreve(const Remessa& r, const ProximoTitulo& proximo, const SaidaRegistros::Destino& destino, Resultado& res)
 {
-    std::unique_ptr<ArquivoNovo> arquivo;
-    SaidaRegistros saida([&](const char* dados, qsizetype tamanho) {
-        if (!arquivo)
-            arquivo = abre();
-        arquivo->acrescenta(dados, tamanho);
-    });
+    SaidaRegistros saida(destino);
     const Escrita e = escreveArquivo(
         r, proximo,
         [&res](const Titulo& t, const QStringList& motivos) {
@@ -326,39 +354,81 @@ std::unique_ptr<ArquivoNovo> escreve(const Remessa& r, const ProximoTitulo& prox
     if (e.semTitulos) {
         res.estado = Resultado::NadaAEnviar;
         res.retidos.clear();
-        return {};
+        return;
     }
     if (!e.problemasConta.isEmpty()) {
         res.estado = Resultado::ContaRecusada;
         res.problemas = e.problemasConta;
         res.retidos.clear();
-        return {};
+        return;
     }
     if (e.gravados == 0) {
         res.estado = Resultado::TodosRetidos;
-        return {};
+        return;
     }
-    if (!arquivo)
-        throw std::logic_error("remessa gravada sem arquivo");
     res.estado = Resultado::Gravado;
     res.gravados = e.gravados;
+}
+
+// escreve() into a new file, made by `abre` when the first bytes are ready. The file is returned
+// with all its bytes only when the result is Gravado.
+std::unique_ptr<ArquivoNovo> escreveEmArquivo(const Remessa& r, const ProximoTitulo& proximo, const AbreArquivo& abre,
+                                              Resultado& res)
+{
+    std::unique_ptr<ArquivoNovo> arquivo;
+    escreve(
+        r, proximo,
+        [&](const char* dados, qsizetype tamanho) {
+            if (!arquivo)
+                arquivo = abre();
+            arquivo->acrescenta(dados, tamanho);
+        },
+        res);
+    if (res.estado != Resultado::Gravado)
+        return {};
+    if (!arquivo)
+        throw std::logic_error("remessa gravada sem arquivo");
     return arquivo;
 }
 
-// Reads file `numero` of the account again, its stamped boletos in the order of their numbers
-// with the header count it first carried, into a new file for `res.arquivo` (see escreve()).
-std::unique_ptr<ArquivoNovo> leDeNovo(const QSqlDatabase& database, qint64 conta, const QDate& hoje, const QTime& agora,
-                                      const QSet<QString>& registrados, Resultado& res)
+// Remittance `numero` of the account as it is written again on day `hoje` at `agora`, with the
+// header count it first carried; its boletos are those stamped with its number (sqlDoArquivo()).
+Remessa remessaDeNovo(const QSqlDatabase& database, qint64 conta, qint64 numero, const QDate& hoje, const QTime& agora)
 {
     Remessa r;
     r.hoje = hoje;
     r.agora = agora;
     leSindicato(database, r);
-    const DadosConta d = leConta(database, conta, r);
-    r.sequencia = contagemDaConta(database, conta, res.numero);
+    leConta(database, conta, r);
+    r.sequencia = contagemDaConta(database, conta, numero);
+    return r;
+}
+
+// Reads file `numero` of the account again, its stamped boletos in the order of their numbers,
+// into a new file for `res.arquivo` (see escreveEmArquivo()).
+std::unique_ptr<ArquivoNovo> leDeNovo(const QSqlDatabase& database, qint64 conta, const QDate& hoje, const QTime& agora,
+                                      const QSet<QString>& registrados, Resultado& res)
+{
+    const Remessa r = remessaDeNovo(database, conta, res.numero, hoje, agora);
     LeitorTitulos titulos(database, sqlDoArquivo(), {conta, res.numero});
-    return escreve(
+    return escreveEmArquivo(
         r, std::ref(titulos), [&] { return std::make_unique<ArquivoNovo>(res.arquivo, registrados, QString()); }, res);
+}
+
+// The bytes of file `numero` of the account as it is written again on day `hoje` at `agora`
+// (nothing when no file would be written).
+std::optional<QByteArray> escritoDeNovo(const QSqlDatabase& database, qint64 conta, qint64 numero, const QDate& hoje,
+                                        const QTime& agora)
+{
+    const Remessa r = remessaDeNovo(database, conta, numero, hoje, agora);
+    LeitorTitulos titulos(database, sqlDoArquivo(), {conta, numero});
+    QByteArray bytes;
+    Resultado res;
+    escreve(
+        r, std::ref(titulos), [&](const char* dados, qsizetype tamanho) { bytes.append(dados, tamanho); }, res);
+    if (res.estado != Resultado::Gravado)
+        return std::nullopt;
+    return bytes;
 }
 
 // The remittance `numero` has its file under its name: it waits no more.
@@ -371,7 +441,24 @@ void esquece(const QSqlDatabase& database, qint64 numero)
 struct Espera {
     QString arquivo;  // the name its file must take
     QString trabalho; // the work file that holds it, whole
+    QString marca;    // the identity of the mark of the work file's folder (empty: none could be had)
+    QString resumo;   // the SHA-256 of the work file's bytes
 };
+
+// What a new work file, whole on the disk, is waited for by: its names, the mark of the folder
+// that holds it (made there first when that folder has none) and its digest.
+Espera esperaPor(const ArquivoNovo& arquivo)
+{
+    const QFileInfo trabalho(arquivo.nomeDeTrabalho());
+    return {arquivo.nomeFinal(), trabalho.filePath(), files::markFolder(trabalho.path(), trabalho.fileName()), arquivo.resumo()};
+}
+
+// The values of a record's columns Arquivo, ArquivoTrabalho, Estacao (this desk), MarcaPasta and
+// Resumo, in that order.
+QVariantList colunasDaEspera(const Espera& e)
+{
+    return {e.arquivo, e.trabalho, ui::desk().name(), e.marca.isEmpty() ? QVariant() : QVariant(e.marca), e.resumo};
+}
 
 // What is kept of remittance `numero` of the account while it waits (nothing when it does not).
 std::optional<Espera> espera(const QSqlDatabase& database, qint64 conta, qint64 numero)
@@ -386,7 +473,8 @@ std::optional<Espera> espera(const QSqlDatabase& database, qint64 conta, qint64 
 }
 
 // Remittance `numero` of the account, if it still waits, waits for `nova`, made at this desk,
-// from now on: answers what it waited for before (nothing when it waits no more).
+// from now on: answers what it waited for before (nothing when it waits no more; of what it
+// waited for, only the names).
 std::optional<Espera> passaAEsperar(const QSqlDatabase& database, qint64 conta, qint64 numero, const Espera& nova)
 {
     db::Transaction tr(database, db::Transaction::Immediate);
@@ -394,9 +482,9 @@ std::optional<Espera> passaAEsperar(const QSqlDatabase& database, qint64 conta, 
     if (!anterior)
         return std::nullopt;
     db::exec(database,
-             QStringLiteral("UPDATE RemessasPendentes SET Arquivo = ?, ArquivoTrabalho = ?, Estacao = ?, IdEstacao = ? "
-                            "WHERE SeqRemessa = ?"),
-             {nova.arquivo, nova.trabalho, ui::desk().name(), ui::desk().id(), numero});
+             QStringLiteral("UPDATE RemessasPendentes SET Arquivo = ?, ArquivoTrabalho = ?, Estacao = ?, MarcaPasta = ?, "
+                            "Resumo = ? WHERE SeqRemessa = ?"),
+             colunasDaEspera(nova) << numero);
     tr.commit();
     return anterior;
 }
@@ -430,6 +518,63 @@ Visto procura(const QString& caminho, QString* motivo)
         return Visto::Nada;
     *motivo = files::systemError(erro);
     return Visto::NaoAlcanca;
+}
+
+// A remittance recorded as waiting for its file, as the account's finishing reads it.
+struct Pendente {
+    Interrompida r;
+    QString marca;  // the mark of the folder where its work file was made (empty: none recorded)
+    QString resumo; // the digest of that work file's bytes (empty: an earlier version recorded it)
+};
+
+// True when the plain file `arquivo` holds remittance `p`'s file: the very bytes of its work file,
+// by their digest; for a record of an earlier version, which kept no digest, the remittance's
+// boletos as the program writes them again, with the header count it first carried, in every byte
+// but those of the day and time of the writing (those where two writings on other days at other
+// times differ).
+bool guardaARemessa(const QSqlDatabase& database, qint64 conta, const Pendente& p, const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!QFileInfo(arquivo).isFile() || !f.open(QIODevice::ReadOnly))
+        return false;
+    if (!p.resumo.isEmpty()) {
+        Resumo resumo;
+        QByteArray pedaco(1 << 20, Qt::Uninitialized);
+        qint64 lidos = 0;
+        while ((lidos = f.read(pedaco.data(), pedaco.size())) > 0)
+            resumo.acrescenta(pedaco.constData(), lidos);
+        return lidos == 0 && resumo.hexadecimal() == p.resumo;
+    }
+    const std::optional<QByteArray> um = escritoDeNovo(database, conta, p.r.numero, QDate(2000, 1, 1), QTime(0, 0, 0));
+    const std::optional<QByteArray> outro = escritoDeNovo(database, conta, p.r.numero, QDate(1911, 12, 12), QTime(11, 11, 11));
+    if (!um || !outro || um->size() != outro->size() || f.size() != um->size())
+        return false;
+    const QByteArray lido = f.readAll();
+    if (lido.size() != um->size())
+        return false;
+    for (qsizetype i = 0; i < lido.size(); ++i)
+        if (um->at(i) == outro->at(i) && lido.at(i) != um->at(i))
+            return false;
+    return true;
+}
+
+// Remittance `p`, whose work file is not in the folder seen under its path, took its name (a
+// recorded work file leaves its place only so), whether or not its file is still there (the clerk
+// may have sent it), only if that folder is the one where the work file was made: one that bears
+// the mark recorded with it, or one where a file under the remittance's name holds it (see
+// guardaARemessa()). Neither the desk nor the path tells: a share not mounted leaves its empty
+// mount point at the same path, a folder removed is made again empty, another mount namespace or
+// another desk sees a folder of its own there. Otherwise answers false, and says in `p` what this
+// desk sees there: another folder (one without that mark), or one it cannot tell.
+bool tomouONome(const QSqlDatabase& database, qint64 conta, Pendente& p)
+{
+    const std::optional<QString> marca = files::folderMark(QFileInfo(p.r.trabalho).path());
+    if (!p.marca.isEmpty() && marca == p.marca)
+        return true;
+    if (guardaARemessa(database, conta, p, p.r.arquivo))
+        return true;
+    p.r.pasta = !p.marca.isEmpty() && marca ? Interrompida::Pasta::Outra : Interrompida::Pasta::Incerta;
+    return false;
 }
 
 } // namespace
@@ -506,7 +651,7 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
     std::unique_ptr<ArquivoNovo> arquivo;
     {
         LeitorTitulos titulos(database, sqlCandidatos(), {conta}, &foraDoArquivo);
-        arquivo = escreve(
+        arquivo = escreveEmArquivo(
             r, std::ref(titulos), [&] { return std::make_unique<ArquivoNovo>(res.arquivo, registrados, kNadaMarcado); }, res);
     }
     if (res.estado != Resultado::Gravado)
@@ -533,11 +678,12 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
         throw db::Error(QStringLiteral("Os boletos mudaram durante a geração da remessa. Nada foi gravado; "
                                        "gere a remessa novamente."));
     // With the stamp, the number waits for its file to take its name, and where that file is: in
-    // which folder, and at which desk (the same path may lead to another folder at another desk).
+    // which folder, made at which desk, and what proves that folder (the same path may lead to
+    // another folder elsewhere, or later): its mark, and the file's digest.
     db::exec(database,
              QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho, "
-                            "Estacao, IdEstacao) VALUES (?, ?, ?, ?, ?, ?)"),
-             {res.numero, conta, arquivo->nomeFinal(), arquivo->nomeDeTrabalho(), ui::desk().name(), ui::desk().id()});
+                            "Estacao, MarcaPasta, Resumo) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+             QVariantList{res.numero, conta} + colunasDaEspera(esperaPor(*arquivo)));
     avisa(observador, Etapa::Carimbado);
     tr.commit();
     avisa(observador, Etapa::Confirmado);
@@ -586,11 +732,12 @@ Resultado geraNovamente(const QSqlDatabase& database, qint64 conta, qint64 numer
     // file for the next generation to name.
     std::optional<Espera> anterior;
     if (esperava)
-        anterior = passaAEsperar(database, conta, numero, {arquivo->nomeFinal(), arquivo->nomeDeTrabalho()});
+        anterior = passaAEsperar(database, conta, numero, esperaPor(*arquivo));
     avisa(observador, Etapa::TrabalhoRegistrado);
     if (anterior && !anterior->trabalho.isEmpty()) {
-        // Unless its generation lives on and names it itself. One made at another desk is not in
-        // this desk's folder of that path: recorded no more, it goes at that desk's next sweep.
+        // Unless its generation lives on and names it itself. One in another folder of that path
+        // (another desk's own, a share not mounted here) is not in the folder seen here: recorded
+        // no more, it goes at the next sweep of its own folder.
         const QFileInfo t(anterior->trabalho);
         files::removeAbandoned(t.path(), QRegularExpression::escape(t.fileName()));
     }
@@ -620,18 +767,34 @@ QString avisoDeInterrompida(const Interrompida& r)
     const QString numero = QString::number(r.numero);
     if (r.gravada)
         return QStringLiteral("A remessa %1, interrompida, foi gravada em %2").arg(numero, r.arquivo);
-    const QString estacao = r.estacao.isEmpty() ? QStringLiteral("da estação em que ela foi gerada")
-                                                : QStringLiteral("da estação \"%1\"").arg(r.estacao);
+    const QFileInfo trabalho(r.trabalho);
+    const QString pasta = trabalho.path();
+    QString vista;
+    switch (r.pasta) {
+    case Interrompida::Pasta::Outra:
+        vista = QStringLiteral("a pasta %1 que esta estação vê agora não é aquela em que ele foi escrito").arg(pasta);
+        break;
+    case Interrompida::Pasta::Incerta:
+        vista = QStringLiteral("não há como saber se a pasta %1 que esta estação vê agora é aquela em que ele foi escrito")
+                    .arg(pasta);
+        break;
+    case Interrompida::Pasta::Inacessivel:
+        vista = QStringLiteral("esta estação não consegue ver essa pasta (%1)").arg(r.motivo);
+        break;
+    }
+    const QString estacao = r.estacao.isEmpty() ? QString() : QStringLiteral(" pela estação \"%1\"").arg(r.estacao);
     return QStringLiteral("A remessa %1 foi registrada e seus boletos foram marcados como enviados, mas a geração foi "
-                          "interrompida antes de o arquivo ser gravado. O arquivo aguarda na pasta %2 %3 e será gravado "
-                          "com o nome \"%4\" quando a remessa desta conta for gerada naquela estação.\n\nPara gravá-lo "
-                          "nesta estação, abra a página \"Gerados\", escolha a remessa %1 e clique em \"Gerar Remessa\".")
-        .arg(numero, r.pasta, estacao, QFileInfo(r.arquivo).fileName());
+                          "interrompida antes de o arquivo receber o nome \"%2\". O arquivo foi escrito%3 na pasta %4, "
+                          "com o nome oculto \"%5\", e aguarda lá esse nome. Porém %6: aqui não é possível gravá-lo nem "
+                          "saber se ele já foi gravado.\n\nPara gravar a remessa %1 nesta estação, abra a página "
+                          "\"Gerados\", escolha a remessa %1 e clique em \"Gerar Remessa\". Se o arquivo da remessa %1 "
+                          "já tiver sido enviado ao banco, esta será uma segunda cópia.")
+        .arg(numero, QFileInfo(r.arquivo).fileName(), estacao, pasta, trabalho.fileName(), vista);
 }
 
 QList<Interrompida> concluiInterrompidas(const QSqlDatabase& database, qint64 conta)
 {
-    const QString sql = QStringLiteral("SELECT SeqRemessa, Arquivo, ArquivoTrabalho, Estacao, IdEstacao "
+    const QString sql = QStringLiteral("SELECT SeqRemessa, Arquivo, ArquivoTrabalho, Estacao, MarcaPasta, Resumo "
                                        "FROM RemessasPendentes WHERE ContaBancaria_ID = ? ORDER BY SeqRemessa");
     // Most generations find nothing recorded, and take no lock for it.
     if (!db::exec(database, sql, {conta}).next())
@@ -639,56 +802,47 @@ QList<Interrompida> concluiInterrompidas(const QSqlDatabase& database, qint64 co
     QList<Interrompida> ditas;
     // One desk at a time names a file.
     db::Transaction tr(database, db::Transaction::Immediate);
-    struct Pendente {
-        Interrompida r;
-        QString trabalho;
-        bool daqui = false; // its work file was made at this desk
-    };
     QList<Pendente> pendentes;
     {
-        const QString aqui = ui::desk().id();
         QSqlQuery q = db::exec(database, sql, {conta});
         while (q.next()) {
             Pendente p;
             p.r.numero = q.value(0).toLongLong();
             p.r.arquivo = q.value(1).toString();
-            p.trabalho = q.value(2).toString();
+            p.r.trabalho = q.value(2).toString();
             p.r.estacao = q.value(3).toString();
-            p.daqui = !q.value(4).toString().isEmpty() && q.value(4).toString() == aqui;
+            p.marca = q.value(4).toString();
+            p.resumo = q.value(5).toString();
             pendentes << p;
         }
     }
     for (Pendente& p : pendentes) {
         QString motivo;
         files::Adoption a = files::Adoption::Missing;
-        if (QFileInfo::exists(p.trabalho) && !(motivo = files::exportRefusal(p.r.arquivo)).isEmpty())
+        if (QFileInfo::exists(p.r.trabalho) && !(motivo = files::exportRefusal(p.r.arquivo)).isEmpty())
             a = files::Adoption::Failed;
         else
-            a = files::adoptAbandoned(p.trabalho, files::followLinks(p.r.arquivo), &motivo);
+            a = files::adoptAbandoned(p.r.trabalho, files::followLinks(p.r.arquivo), &motivo);
         bool aguarda = false;
         if (a == files::Adoption::Missing) {
-            switch (procura(p.trabalho, &motivo)) {
+            switch (procura(p.r.trabalho, &motivo)) {
             case Visto::Algo:
                 a = files::Adoption::Failed;
                 break;
             case Visto::Nada:
-                // Gone from the folder where it was made: it took its name (a recorded work file
-                // leaves its place only so), whether or not its file is still there, the clerk may
-                // have sent it. Only the desk that made it knows that it looks into that folder.
-                aguarda = !p.daqui;
+                // Not in the folder seen under its path: named, if that folder is the one it was
+                // made in (see tomouONome()).
+                aguarda = !tomouONome(database, conta, p);
                 break;
             case Visto::NaoAlcanca:
-                // Another desk's folder of that path may be nowhere here (a share mounted at
-                // another place): the file waits there.
-                if (p.daqui)
-                    a = files::Adoption::Failed;
-                else
-                    aguarda = true;
+                // That folder may be nowhere here (a share not mounted, another desk's disk).
+                p.r.pasta = Interrompida::Pasta::Inacessivel;
+                p.r.motivo = motivo;
+                aguarda = true;
                 break;
             }
         }
         if (aguarda) {
-            p.r.pasta = QFileInfo(p.trabalho).path();
             ditas << p.r;
             continue;
         }

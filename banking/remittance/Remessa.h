@@ -80,7 +80,9 @@ using Observador = std::function<void(Etapa)>;
 // number, in one immediate transaction: the number is taken, the boletos read again and checked,
 // the file written under a work name in the file's folder and put on the disk, the boletos stamped
 // and the number recorded as waiting for its file (RemessasPendentes: the name the file must take,
-// the work file that holds it and this desk, where it was made), and the transaction committed;
+// the work file that holds it, this desk, where it was made, the mark of the folder that holds it,
+// made there first when that folder has none, and the digest of its bytes), and the transaction
+// committed;
 // only then does the file take its name, and the record goes. A failure before the commit stamps
 // nothing and leaves no file under its name (what the export rules refuse, a folder under that name
 // among them, is refused before the file is written; a name that is a link is written through, and
@@ -97,7 +99,8 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
 // Writes file `numero` of the account again, from its stamped boletos (cancelled and paid ones
 // included), with the header count it first carried; stamps nothing. When the number waits for its
 // file, that wait lasts until this file has its name: once the file is whole on the disk, it
-// becomes the number's recorded work file (with the name it is to take, made at this desk), then
+// becomes the number's recorded work file (with the name it is to take, made at this desk, its
+// folder's mark and its digest), then
 // the work file the interrupted generation left goes, then the file takes its name, and only then
 // does the number wait no more. A recorded work file thus leaves its place only by taking the
 // number's name, and a run stopped at any step leaves either a whole work file that the clerk never
@@ -112,31 +115,44 @@ Resultado geraNovamente(const QSqlDatabase& database, qint64 conta, qint64 numer
 struct Interrompida {
     qint64 numero = 0;
     QString arquivo;      // the name its file takes
-    bool gravada = false; // its file has that name now; otherwise it still waits, at another desk
-    QString pasta;        // still waiting: the folder where its work file is, at that desk
-    QString estacao;      // ... and that desk's name (empty when an earlier version recorded it)
+    bool gravada = false; // its file took that name; otherwise it still waits
+    // Still waiting: its work file (its full name, as recorded), the desk that wrote it (empty when
+    // the oldest version recorded it), and what this desk sees of the folder it was written in.
+    QString trabalho;
+    QString estacao;
+    enum class Pasta {
+        Outra,       // another folder under that path: not the one it was written in
+        Incerta,     // a folder under that path, which cannot be told to be that one or not
+        Inacessivel, // nothing this desk can look into (motivo says why)
+    };
+    Pasta pasta = Pasta::Incerta;
+    QString motivo;
 };
 
 // Finishes the account's remittances recorded as waiting for their file, and answers each. One
 // whose work file no generation holds any more (a live one, at this desk or another, names its
 // own) and that this desk finds takes the recorded name as it is, the very file its generation
-// wrote and put on the disk, wherever the account's files go now, by the export rules: a work
-// file found shows that this desk looks into the folder where it was made. One whose work file is
-// gone from that folder took its name (a recorded work file leaves its place only so), whether or
-// not that file is still there (the clerk may have sent it); but only the desk where the work
-// file was made knows that it looks into that folder: at another desk a folder of the same path
-// may be another folder (one on each desk's own disk, a share mounted at another place). So a
-// work file this desk made and does not find took its name, while one made at another desk (or
-// recorded by an earlier version, which kept no desk) that this desk does not find still waits
-// where it was made: its record stays, and it is answered as waiting, with that desk and folder,
-// at every generation, until that desk's next generation names it or "Gerados" writes it again.
-// The records of the files named go, so each of these is answered once.
-// A work file that is found but cannot be named, or that this desk made and cannot look for (a
-// folder this desk does not reach), throws, with the number, where and why (and what was answered
-// before it): its record stays, and nothing else is done.
+// wrote and put on the disk, wherever the account's files go now, by the export rules: finding it
+// shows that this desk looks into the folder where it was made. One whose work file is not in the
+// folder seen under its path took its name (a recorded work file leaves its place only so),
+// whether or not that file is still there (the clerk may have sent it), but only if that folder is
+// the one it was made in, which only the folder itself proves: its mark, recorded with the work
+// file, or a file under the remittance's name there that holds exactly its boletos (the work
+// file's digest; for a record of an earlier version, which kept neither, its boletos as written
+// again, but for the day and time of the writing). The desk proves nothing: a share not mounted
+// leaves its empty mount point at the same path, a folder removed is made again empty, another
+// mount namespace or desk sees a folder of its own there, a machine may be a clone of another.
+// Without that proof, or where the folder cannot be looked into, the remittance still waits: its
+// record stays, and it is answered as waiting, with its work file and what this desk sees of its
+// folder, at every generation, until a generation that finds the work file names it or "Gerados"
+// writes it again. The records of the files named go, so each of these is answered once.
+// A work file that is found but cannot be named, or something under its name that cannot be
+// read, throws, with the number, where and why (and what was answered before it): its record
+// stays, and nothing else is done.
 QList<Interrompida> concluiInterrompidas(const QSqlDatabase& database, qint64 conta);
-// What the clerk is told of each: "A remessa N, interrompida, foi gravada em <file>", or where and
-// at which desk it waits, and how to write it at this desk.
+// What the clerk is told of each: "A remessa N, interrompida, foi gravada em <file>", or where its
+// file waits, that the folder seen here is not that one (or cannot be told to be, or cannot be
+// seen), and that "Gerados" writes it here, a second copy if the first was already sent.
 QString avisoDeInterrompida(const Interrompida& r);
 
 } // namespace remessa

@@ -96,6 +96,11 @@ QString notSavedMessage()
         .arg(QDir::toNativeSeparators(conf.absoluteFilePath()), why);
 }
 
+QString serviceUser()
+{
+    return QStringLiteral("Halvorin");
+}
+
 QString installationCnpj()
 {
     return text(QStringLiteral("Instalacao"), QStringLiteral("CNPJEspecial")).trimmed();

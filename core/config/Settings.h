@@ -38,4 +38,8 @@ QString installationCnpj();
 // nothing, so the rule it switches stays off.
 bool installationIs(const QString& key, const QString& cnpj);
 
+// The user name of the maker's service login, whose password is the key "Senha" of section
+// "Servico" (see TfrmLogin).
+QString serviceUser();
+
 } // namespace settings

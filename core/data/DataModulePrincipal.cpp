@@ -9,8 +9,10 @@
 #include "core/database/MaintenanceWait.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
+#include "platform/files/ExportFile.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
+#include "schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,6 +100,11 @@ void TdmPrincipal::abreConexao()
     if (!marcaBanco())
         return;
     db::open(arquivoBanco());
+    // An SQLite file of another program holds none of the tables: it is no database of the system.
+    if (!schema::holdsProgramTables(db::connection())) {
+        db::close();
+        throw db::notADatabase(arquivoBanco());
+    }
     Q_EMIT conexaoAberta_();
 }
 
@@ -248,14 +255,18 @@ bool TdmPrincipal::DataModuleCreate()
     // desk repairs or restores it, the start waits and touches nothing.
     if (!marcaBanco())
         return false;
-    // A folder whose locks stay on this desk keeps no desk from another's saves: said at every
-    // start, so that the office has it mounted as it should be.
-    const QString travasLocais = maintenance::localLocksWarning(arquivoBanco());
-    if (!travasLocais.isEmpty())
-        ui::message(travasLocais, QStringLiteral("Atenção"), ui::Icon::Warning);
+    // A folder whose locks stay on this desk keeps no desk from another's saves, and one that
+    // refuses the mark itself hides this desk from the others' repairs and restores: said at
+    // every start, so that the office has it mounted as it should be.
+    for (const QString& aviso : {maintenance::localLocksWarning(arquivoBanco()), maintenance::refusedMarkWarning(arquivoBanco())})
+        if (!aviso.isEmpty())
+            ui::message(aviso, QStringLiteral("Atenção"), ui::Icon::Warning);
     // What a restore interrupted at any desk left beside the database; the work file of a
     // restore running at another desk right now is held by it, and stays.
     maintenance::removeRestoreLeftovers(Banco);
+    // What writings in place left in the temporary folders of this user's runs killed before
+    // (a copy as large as the file written); those of runs still going are held, and stay.
+    files::removeAbandonedCopies();
 
     try {
         abreConexao();

@@ -955,6 +955,11 @@ const QList<Step>& allSteps()
         // A waiting remittance's work file with the desk that made it.
         s << Step{QStringLiteral("8.0.1.6"), 0,
                   add(QStringLiteral("RemessasPendentes"), {QStringLiteral("Estacao TEXT"), QStringLiteral("IdEstacao TEXT")})};
+        // ... and what proves that a folder is the one where it was made: the folder's mark and the
+        // work file's digest. The machine's id proved nothing of it, and goes.
+        s << Step{QStringLiteral("8.0.1.7"), 0,
+                  add(QStringLiteral("RemessasPendentes"), {QStringLiteral("MarcaPasta TEXT"), QStringLiteral("Resumo TEXT")})
+                      + QStringLiteral("ALTER TABLE RemessasPendentes DROP COLUMN IdEstacao")};
         return s;
     }();
     return list;

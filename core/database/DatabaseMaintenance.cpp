@@ -1,7 +1,9 @@
 #include "core/database/DatabaseMaintenance.h"
 
 #include "core/config/Secrets.h"
+#include "core/config/Settings.h"
 #include "platform/db/Database.h"
+#include "platform/db/ShareLocking.h"
 #include "platform/files/Mounts.h"
 #include "platform/files/WorkFile.h"
 #include "schema/Schema.h"
@@ -13,9 +15,13 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sqlite3.h>
+#include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -171,6 +177,18 @@ bool refusedByAnother(int error)
     return error == EAGAIN || error == EACCES;
 }
 
+// How often, and how far apart, a refusal of the mark that sees no other holder is asked again
+// before it is taken for the folder's own: a holder that let go between the refusal and the look
+// leaves the next attempt free.
+constexpr int kRefusalAttempts = 20;
+constexpr auto kRefusalStep = std::chrono::milliseconds(10);
+
+// The mark and its gate.
+constexpr qint64 kMarkBytes = 2;
+
+static_assert(kDeskMarkOffset > files::kWorkFileLockOffset && kDeskGateOffset < std::numeric_limits<qint64>::max(),
+              "the mark lies apart from a work file's lock, within what every lock takes");
+
 void closeFile(int& fd)
 {
     if (fd >= 0)
@@ -213,6 +231,16 @@ QString unmarkedMessage(const QString& reason)
         .arg(reason);
 }
 
+QString refusedMarkWarning(const QString& file)
+{
+    if (!DeskMark::program().refusedByFolder())
+        return {};
+    return QStringLiteral("A pasta do banco de dados (%1) %2: as outras estações não verão que o programa está aberto "
+                          "nesta, e \"Reparar e Compactar\" e \"Restaurar Backup\" não serão feitos.\n%3")
+        .arg(QDir::toNativeSeparators(QFileInfo(databaseTarget(file)).absolutePath()), db::folderRefusedLock(),
+             db::folderRefusedLockAdvice());
+}
+
 namespace {
 
 // How a mount that keeps the locks on this desk is said, after "A pasta do banco de dados".
@@ -251,45 +279,61 @@ int DeskMark::openFile(const QByteArray& path, short type, Outcome* outcome)
     return fd;
 }
 
-DeskMark::Outcome DeskMark::goAlone(int fd, bool shared)
+int DeskMark::askAlone(int fd, bool shared)
 {
+    if (!setLock(fd, F_WRLCK, kDeskGateOffset))
+        return errno;
     if (shared)
         setLock(fd, F_UNLCK);
-    if (setLock(fd, F_WRLCK))
-        return Taken;
-    const int error = errno;
+    int error = 0;
+    if (!setLock(fd, F_WRLCK)) {
+        error = errno;
+    } else if (db::lockHeldElsewhere(fd, kEarlierDeskMarkOffset, kMarkBytes)) {
+        // A desk of an earlier version has the database open.
+        setLock(fd, F_UNLCK);
+        error = EAGAIN;
+    }
+    if (error == 0)
+        return 0;
     if (shared)
         setLock(fd, F_RDLCK); // nobody can hold it alone while this desk holds the gate
     setLock(fd, F_UNLCK, kDeskGateOffset);
-    if (refusedByAnother(error))
-        return Busy;
-    m_reason = whyUnmarked(error);
-    return Unavailable;
+    return error;
 }
 
-// Opens the file the name `file` leads to and marks it: the descriptor, or -1 with the outcome
-// set. A file put under the name meanwhile is opened again.
+DeskMark::Outcome DeskMark::ask(int fd, bool alone, const std::function<int()>& attempt)
+{
+    for (int attempts = 1;; ++attempts) {
+        const int error = attempt();
+        if (error == 0)
+            return Taken;
+        if (!refusedByAnother(error)) {
+            m_reason = whyUnmarked(error);
+            return Unavailable;
+        }
+        if (db::lockHeldElsewhere(fd, kDeskMarkOffset, kMarkBytes)
+            || (alone && db::lockHeldElsewhere(fd, kEarlierDeskMarkOffset, kMarkBytes)))
+            return Busy;
+        if (attempts == kRefusalAttempts) {
+            m_reason = QStringLiteral("a pasta do banco de dados ") + db::folderRefusedLock();
+            m_refusedByFolder = true;
+            return Unavailable;
+        }
+        std::this_thread::sleep_for(kRefusalStep);
+    }
+}
+
 int DeskMark::openMarked(const QString& file, short type, Outcome* outcome)
 {
     for (int attempt = 0; attempt < kReplacedAttempts; ++attempt) {
         const QByteArray path = QFile::encodeName(databaseTarget(file));
-        int fd = openFile(path, type, outcome);
+        const int fd = openFile(path, type, outcome);
         if (fd < 0)
             return -1;
-        *outcome = Taken;
-        if (type == F_WRLCK) {
-            if (!setLock(fd, F_WRLCK, kDeskGateOffset)) {
-                const int error = errno;
-                *outcome = refusedByAnother(error) ? Busy : Unavailable;
-                m_reason = whyUnmarked(error);
-            } else {
-                *outcome = goAlone(fd, false);
-            }
-        } else if (!setLock(fd, F_RDLCK)) {
-            const int error = errno;
-            *outcome = refusedByAnother(error) ? Busy : Unavailable;
-            m_reason = whyUnmarked(error);
-        }
+        if (type == F_WRLCK)
+            *outcome = ask(fd, true, [&] { return askAlone(fd, false); });
+        else
+            *outcome = ask(fd, false, [&] { return setLock(fd, F_RDLCK) ? 0 : errno; });
         if (*outcome != Taken) {
             ::close(fd);
             return -1;
@@ -329,6 +373,7 @@ bool DeskMark::locksStayHere(const QString& file)
 
 DeskMark::Outcome DeskMark::share(const QString& file)
 {
+    m_refusedByFolder = false;
     if (!m_alone && m_file == file && holds(m_fd, file))
         return Taken;
     Outcome outcome = Unavailable;
@@ -346,6 +391,7 @@ DeskMark::Outcome DeskMark::share(const QString& file)
 
 DeskMark::Outcome DeskMark::takeAlone(const QString& file)
 {
+    m_refusedByFolder = false;
     if (m_alone || m_aloneFd >= 0)
         return Busy;
     // Where no other desk sees this desk's locks, no mark can say that nobody else is in.
@@ -354,13 +400,7 @@ DeskMark::Outcome DeskMark::takeAlone(const QString& file)
     if (holds(m_fd, file)) {
         // This desk's own mark goes alone, which fails (and leaves it shared) while another
         // desk's program shares it.
-        if (!setLock(m_fd, F_WRLCK, kDeskGateOffset)) {
-            if (refusedByAnother(errno))
-                return Busy;
-            m_reason = whyUnmarked(errno);
-            return Unavailable;
-        }
-        const Outcome outcome = goAlone(m_fd, true);
+        const Outcome outcome = ask(m_fd, true, [this] { return askAlone(m_fd, true); });
         m_alone = outcome == Taken;
         return outcome;
     }
@@ -482,13 +522,21 @@ void removeRestoreLeftovers(const QString& folder)
 
 QString damagedAdvice(const db::Error& failure, const QString& file)
 {
-    const int primary = failure.code() & 0xFF;
-    if (primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB)
+    if (!failure.isDamaged())
         return {};
     const QString damaged = QDir::toNativeSeparators(databaseTarget(file));
     const QString folder = QDir::toNativeSeparators(QFileInfo(damaged).absolutePath());
     const QString creator =
         QDir::toNativeSeparators(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("CriaBanco")));
+    // A copy takes its maker's group and mode; every desk's user must be able to write the new
+    // file as it could write the old one.
+    QString groupAndMode;
+    struct stat st = {};
+    if (::stat(QFile::encodeName(damaged).constData(), &st) == 0) {
+        const QString group = QFileInfo(damaged).group();
+        groupAndMode = QStringLiteral(" (grupo %1, permissões %2)")
+                           .arg(group.isEmpty() ? QString::number(st.st_gid) : group, QString::number(st.st_mode & 07777, 8));
+    }
     return QStringLiteral("\n\nPara voltar a trabalhar, restaure o último backup:\n"
                           "1. Feche o programa em todas as estações.\n"
                           "2. Mova o arquivo danificado \"%1\" (e \"%1-journal\", se existir) para outra pasta, onde "
@@ -496,10 +544,13 @@ QString damagedAdvice(const db::Error& failure, const QString& file)
                           "3. Deixe o arquivo de chave \"%2\" onde está, sem alterá-lo: é ele que abre as senhas "
                           "guardadas no backup.\n"
                           "4. Crie um banco de dados novo numa pasta vazia com o comando %3 <pasta vazia> e copie de "
-                          "lá somente o arquivo Dados.mdb para a pasta \"%4\".\n"
-                          "5. Abra o programa, entre com o usuário de serviço e use \"Ferramentas\" > \"Restaurar "
-                          "Backup\".")
-        .arg(damaged, QDir::toNativeSeparators(secrets::keyFileOf(file)), creator, folder);
+                          "lá somente o arquivo Dados.mdb para a pasta \"%4\". Dê ao arquivo novo o grupo e as "
+                          "permissões que o danificado tinha%5, para que todas as estações possam gravar nele.\n"
+                          "5. Abra o programa e entre com o usuário de serviço \"%6\", cuja senha é a da chave \"Senha\" "
+                          "da seção [Servico] do arquivo \"%7\" (se ela não existir ou estiver vazia, escreva ali "
+                          "uma senha antes). Depois use \"Ferramentas\" > \"Restaurar Backup\".")
+        .arg(damaged, QDir::toNativeSeparators(secrets::keyFileOf(file)), creator, folder, groupAndMode, settings::serviceUser(),
+             QDir::toNativeSeparators(settings::file()));
 }
 
 } // namespace maintenance

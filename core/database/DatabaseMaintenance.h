@@ -55,15 +55,15 @@ private:
 // write's and rolls it into the old file). Each desk's program holds the mark shared; a repair or
 // a restore takes it alone, and only while no other desk holds it.
 //
-// The mark is a lock of an open file description on one byte of Dados.mdb in SQLite's lock-byte
-// page (the page at 1 GiB, where SQLite stores nothing), past the bytes SQLite locks there itself:
-// a byte SQLite never reads nor writes, so that the mark stands in the way of no read or write even
-// where the system enforces locks (a shared folder of a Windows server, or Samba, mounted by the
-// Linux client). It lies there whatever the file holds (a damaged header included). Held by the
-// description itself, it goes neither when another descriptor of the file closes nor before the
-// program ends, and the system drops it when the program dies. It is taken on the file that
-// carries the name when it is taken, never on one another desk replaced meanwhile; a Dados.mdb
-// that is a symbolic link marks the file the link leads to.
+// The mark is a lock of an open file description on one byte of Dados.mdb that SQLite never reads,
+// writes nor locks, whatever the database's page size (see kDeskMarkOffset), so that the mark
+// stands in the way of no read or write even where the system enforces locks (a shared folder of
+// a Windows server, or Samba, mounted by the Linux client). It lies there whatever the file holds
+// (a damaged header included). Held by the description itself, it goes neither when another
+// descriptor of the file closes nor before the program ends, and the system drops it when the
+// program dies. It is taken on the file that carries the name when it is taken, never on one
+// another desk replaced meanwhile; a Dados.mdb that is a symbolic link marks the file the link
+// leads to.
 //
 // A shared folder of Windows or Samba never turns a lock into another in place: a lock asked over
 // one of the asker's own is refused. So the mark is never converted: going alone, a desk lets its
@@ -71,14 +71,21 @@ private:
 // back, it lets the lone one go and asks for the shared one. Meanwhile it holds the gate, the byte
 // after the mark, alone: whoever takes the mark alone holds the gate first, so no other desk can
 // take it alone in between and leave this one without its mark.
+//
+// A refusal is another desk's only where another holder of the mark is seen. One that sees none
+// is asked again for a moment (a holder may have let go between the refusal and the look); a
+// folder that refuses it all along with no holder ever seen refuses it itself, which is said as
+// such (Unavailable), never as another desk at work.
 class DeskMark {
 public:
     enum Outcome {
         Taken,
-        Busy,       // held the other way by another desk: alone by a repair or a restore, or
-                    // shared by a desk's program when this desk wanted it alone
+        Busy,       // held the other way by another desk, seen holding it: alone by a repair or a
+                    // restore, or shared by a desk's program (of an earlier version too) when this
+                    // desk wanted it alone
         Absent,     // no file under the name: nobody can have it open
-        Unavailable // the file cannot be opened or marked (see reason())
+        Unavailable // the file cannot be opened or marked, or the folder itself refused the mark
+                    // with no other holder ever seen (see reason())
     };
 
     // The mark of this program.
@@ -89,13 +96,14 @@ public:
     DeskMark(const DeskMark&) = delete;
     DeskMark& operator=(const DeskMark&) = delete;
 
-    // The shared mark on the file now under the name `file`, at once (no wait). Nothing changes
-    // when this mark already holds that file.
+    // The shared mark on the file now under the name `file`, without waiting for another desk:
+    // Busy while a repair or a restore holds it alone. Nothing changes when this mark already
+    // holds that file.
     Outcome share(const QString& file);
     // The mark alone on the file now under the name `file`, at once: Busy while the program of
-    // any other desk holds its own. This desk's shared mark, when it holds that file, becomes the
-    // lone one (and stays shared when refused). Unavailable where the folder keeps its locks on
-    // this machine (no other desk would see them).
+    // any other desk holds its own (an earlier version's mark included). This desk's shared mark,
+    // when it holds that file, becomes the lone one (and stays shared when refused). Unavailable
+    // where the folder keeps its locks on this machine (no other desk would see them).
     Outcome takeAlone(const QString& file);
     // Ends what takeAlone() took: the mark held shared before it is shared again, on the file
     // that carries the name now (the repaired one); one taken only for the work goes.
@@ -105,6 +113,8 @@ public:
     bool held() const { return m_fd >= 0; }
     // Why the last attempt was Unavailable, in words that follow a message's colon.
     QString reason() const { return m_reason; }
+    // True when the last attempt was Unavailable because the folder itself refused the mark.
+    bool refusedByFolder() const { return m_refusedByFolder; }
 
     // Holds the program's mark alone for as long as it lives (taken() says whether it could).
     class Alone {
@@ -132,9 +142,15 @@ private:
     // the gate first): the descriptor, or -1 with `outcome` (and reason()) set. A file put under
     // the name meanwhile is opened again.
     int openMarked(const QString& file, short type, Outcome* outcome);
-    // On the open file `fd` that holds the gate: the shared mark let go, the lone one asked for,
-    // the shared one back when refused. Busy (with the gate let go) or Taken.
-    Outcome goAlone(int fd, bool shared);
+    // One attempt at the lone mark on the open file `fd` (holding the shared one when `shared`):
+    // the gate taken, the shared mark let go, the lone one asked for; refused, the shared one
+    // taken back and the gate let go. 0 when taken, or the refusal (an errno).
+    int askAlone(int fd, bool shared);
+    // Asks for the mark on the open file `fd` (the lone one when `alone`) by `attempt`, which
+    // answers 0 or the errno of its refusal: Taken, Busy at once when a refusal sees another
+    // holder, Unavailable with the reason otherwise (the folder's refusal when a wait of a
+    // moment never saw one).
+    Outcome ask(int fd, bool alone, const std::function<int()>& attempt);
     // True when `fd` is open on the file the name `file` leads to now.
     static bool holds(int fd, const QString& file);
     // Unavailable, with the reason, when the folder of `file` keeps its locks on this machine.
@@ -144,14 +160,28 @@ private:
     int m_aloneFd = -1; // a lone mark taken where no shared one was held
     QString m_file;
     QString m_reason;
+    bool m_refusedByFolder = false;
     bool m_alone = false;
 };
 
-// Where the mark lies in the file: the first byte of SQLite's lock-byte page that SQLite does not
-// lock itself (it locks the first 512), and the gate of the lone mark just after it.
-inline constexpr qint64 kLockBytePage = 0x40000000;
-inline constexpr qint64 kDeskMarkOffset = kLockBytePage + 512;
+// Where the mark lies in Dados.mdb: past every byte SQLite reads, writes or locks in a database of
+// any page size. No SQLite database reaches 2^48 bytes (at most 4294967294 pages, the largest
+// number its format holds, of at most 65536 bytes; SQLite 3.40 itself stops at 1073741823 pages),
+// SQLite reads and writes only within its pages, and it locks the first 512 bytes of the page at
+// 1 GiB, which are that whole page where pages have 512 bytes. The byte lies at 4 EiB and one:
+// below 2^63, within what the system's locks take (a signed 64-bit offset), what Samba maps onto
+// its own system's locks, what SMB2 carries (64-bit offsets, which Windows refuses only for a range
+// that runs past 2^64) and what NFS carries (64-bit offsets); one byte past a work file's lock
+// (files::kWorkFileLockOffset), which a repair still holds on its copy once the copy has taken the
+// database's name. The gate of the lone mark lies just after it.
+inline constexpr qint64 kDeskMarkOffset = (qint64(1) << 62) + 1;
 inline constexpr qint64 kDeskGateOffset = kDeskMarkOffset + 1;
+// Where earlier versions of the program marked the database, their gate just after it: the page at
+// 1 GiB past SQLite's own locks, a page SQLite reads and writes in a database of 512-byte pages
+// larger than 1 GiB. A desk of such a version may still be open while the office updates the
+// others: a repair or a restore looks at those bytes, without locking them, and takes a holder
+// there for another desk's program.
+inline constexpr qint64 kEarlierDeskMarkOffset = 0x40000200;
 
 // What a desk is told at its start when the folder of the database `file` is mounted so that every
 // lock stays on this machine (the mount option named); empty where the locks reach the other desks.
@@ -165,6 +195,10 @@ QString databaseTarget(const QString& file);
 // What the clerk is told when a repair or a restore cannot take the mark alone at all: nothing
 // changed, and why.
 QString unmarkedMessage(const QString& reason);
+// What a desk is told at its start when the folder of the database `file` refused this program's
+// mark (DeskMark::program()) with no other desk holding it: the desk goes on without it. Empty
+// when it was not refused so.
+QString refusedMarkWarning(const QString& file);
 
 // Copies the database into a new file with SQLite's VACUUM INTO (compacted, indexes rebuilt).
 // The target must not exist. A failure gives SQLite's result code in `code` (0 when none).
@@ -177,12 +211,14 @@ bool vacuumInto(const QString& source, const QString& target, QString* error = n
 // True when the file is an SQLite database that passes "PRAGMA integrity_check".
 bool isSound(const QString& file, QString* error = nullptr);
 
-// When `failure` says that the database `file` (Dados.mdb as the start opened it) is damaged (no
-// database of the program at all, or pages SQLite cannot read), the paragraph that follows what
-// went wrong: how an office puts its last backup in its place with what the program has, since no
-// desk can open the program on it: the damaged file moved aside, a new database made by CriaBanco
-// put in its place, the service login, then "Restaurar Backup"; the key file stays as it is, so
-// that the passwords sealed in the backup still open. Empty for any other failure.
+// When `failure` says that the database `file` (Dados.mdb as the start opened it) was read and
+// found damaged (no database of the program at all, or pages SQLite found broken), the paragraph
+// that follows what went wrong: how an office puts its last backup in its place with what the
+// program has, since no desk can open the program on it: the damaged file moved aside, a new
+// database made by CriaBanco put in its place with the old file's group and mode, the service
+// login (and where its password is set), then "Restaurar Backup"; the key file stays as it is,
+// so that the passwords sealed in the backup still open. Empty for any other failure, a file
+// that could not be opened or read among them.
 QString damagedAdvice(const db::Error& failure, const QString& file);
 
 // A restore writes the archive's database into a work file beside the file Dados.mdb leads to

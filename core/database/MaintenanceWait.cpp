@@ -60,7 +60,9 @@ bool waitWhile(const QString& text, const std::function<bool()>& busy, QWidget* 
 
 bool markDatabase(const QString& databaseFile, QWidget* parent)
 {
-    // A file that cannot be marked at all goes on to the opening, which says what is wrong.
+    // Only a desk seen holding the mark is waited for. A file that cannot be marked at all goes on
+    // to the opening, which says what is wrong; where the folder itself refuses the mark, the
+    // start says so (maintenance::refusedMarkWarning) and goes on without it.
     return waitWhile(QStringLiteral("O banco de dados está sendo reparado ou restaurado em outra estação.\n"
                                     "O programa continuará assim que a operação terminar."),
                      [&databaseFile] { return maintenance::DeskMark::program().share(databaseFile) == maintenance::DeskMark::Busy; },

@@ -83,7 +83,7 @@ TfrmLogin::TfrmLogin(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Customi
 
 QString TfrmLogin::usuarioServico()
 {
-    return QStringLiteral("Halvorin");
+    return settings::serviceUser();
 }
 
 QString TfrmLogin::senhaServico()

@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -142,12 +143,20 @@ QString busyMessage()
     return QStringLiteral("O banco de dados está em uso por outra estação. Tente novamente em alguns instantes.");
 }
 
+QString folderRefusedLock()
+{
+    return QStringLiteral("recusou a trava do arquivo de que a operação precisa, sem que outra estação a esteja usando");
+}
+
+QString folderRefusedLockAdvice()
+{
+    return QStringLiteral("Peça ao responsável pela rede que verifique como a pasta compartilhada está montada nesta estação.");
+}
+
 QString lockRefusedMessage()
 {
-    return QStringLiteral("A pasta do banco de dados recusou a trava do arquivo de que a operação precisa, sem que outra "
-                          "estação a esteja usando. Nada foi gravado.\n"
-                          "Peça ao responsável pela rede que verifique como a pasta compartilhada está montada nesta "
-                          "estação.");
+    return QStringLiteral("A pasta do banco de dados %1. Nada foi gravado.\n%2")
+        .arg(folderRefusedLock(), folderRefusedLockAdvice());
 }
 
 QString replacedMessage()
@@ -206,6 +215,12 @@ bool Error::isUniqueViolation() const
         || m_message.contains(QLatin1String("UNIQUE constraint failed"));
 }
 
+bool Error::isDamaged() const
+{
+    const int primary = m_code & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 bool Error::isForeignKeyViolation() const
 {
     return m_databaseText.contains(QLatin1String("FOREIGN KEY constraint failed"))
@@ -217,28 +232,105 @@ QSqlDatabase connection()
     return QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
 }
 
-bool isSqliteFile(const QString& file)
+namespace {
+
+// What reading the first bytes of a database file found.
+struct Header {
+    enum Kind { Sqlite, Other, Unreadable };
+    Kind kind = Unreadable;
+    // When unreadable: SQLITE_CANTOPEN (the file could not be opened) or SQLITE_IOERR_READ (it
+    // could not be read), and the system's errno (0 when it gave none).
+    int code = SQLITE_CANTOPEN;
+    int error = 0;
+};
+
+Header readHeader(const QString& file)
 {
     // Read through SQLite's own file, never a descriptor of ours: closing any descriptor of a
     // file drops every lock this process holds on it, the locks of another connection that keeps
     // other desks out included. SQLite keeps its descriptor of a file another of its connections
     // holds locked open until that lock goes.
     static const char magic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    Header header;
     sqlite3* handle = nullptr;
-    bool sqlite = false;
     installShareLocking();
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        header.error = handle ? sqlite3_system_errno(handle) : 0;
+    } else {
         sqlite3_file* opened = nullptr;
-        char header[sizeof magic] = {};
-        sqlite = sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &opened) == SQLITE_OK && opened
-            && opened->pMethods && opened->pMethods->xRead(opened, header, int(sizeof header), 0) == SQLITE_OK
-            && std::memcmp(header, magic, sizeof magic) == 0;
+        char bytes[sizeof magic] = {};
+        if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &opened) == SQLITE_OK && opened && opened->pMethods) {
+            const int rc = opened->pMethods->xRead(opened, bytes, int(sizeof bytes), 0);
+            if (rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ) {
+                // A file shorter than the header was read whole too.
+                header.kind = rc == SQLITE_OK && std::memcmp(bytes, magic, sizeof magic) == 0 ? Header::Sqlite : Header::Other;
+            } else {
+                header.code = SQLITE_IOERR_READ;
+                sqlite3_file_control(handle, "main", SQLITE_FCNTL_LAST_ERRNO, &header.error);
+            }
+        }
     }
     sqlite3_close(handle);
-    return sqlite;
+    return header;
 }
 
-static QSqlDatabase openConnection(const QString& file, const QString& connectionName)
+// Why the system last refused the connection's database file (an errno; 0 when unknown).
+int systemErrorOf(const QSqlDatabase& database)
+{
+    sqlite3* handle = handleOf(database);
+    if (!handle)
+        return 0;
+    int error = 0;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_LAST_ERRNO, &error) != SQLITE_OK || error == 0)
+        error = sqlite3_system_errno(handle);
+    return error;
+}
+
+// Why the system refused to open or read a file (an errno; 0 when it said nothing), in the words
+// of a message that quotes it after a colon.
+QString readRefusal(int error)
+{
+    switch (error) {
+    case 0:
+        return QStringLiteral("o sistema não informou o motivo");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("não há permissão para ler o arquivo nesta estação");
+    case EIO:
+        return QStringLiteral("houve uma falha de leitura no disco ou na rede");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("o arquivo não foi encontrado");
+    default:
+        return QStringLiteral("erro do sistema %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+// A file that could not be opened or read: nothing of it was seen, so nothing says it is damaged.
+Error unreadable(const QString& file, int error, int code)
+{
+    return Error(QStringLiteral("Não foi possível ler o banco de dados \"%1\": %2.\nIsso não quer dizer que ele esteja "
+                                "danificado: verifique o acesso desta estação ao arquivo (permissões, rede, disco) e tente "
+                                "novamente.")
+                     .arg(file, readRefusal(error)),
+                 error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString(), code);
+}
+
+} // namespace
+
+bool isSqliteFile(const QString& file)
+{
+    return readHeader(file).kind == Header::Sqlite;
+}
+
+Error notADatabase(const QString& file)
+{
+    return Error(QStringLiteral("O arquivo \"%1\" não é um banco de dados do sistema.").arg(file), QString(), SQLITE_NOTADB);
+}
+
+// Opens the named connection on `file`, configured unless told otherwise (the caller then
+// configures it, and closes it when that fails).
+static QSqlDatabase openConnection(const QString& file, const QString& connectionName, bool configured = true)
 {
     if (QSqlDatabase::contains(connectionName))
         close(connectionName);
@@ -253,6 +345,8 @@ static QSqlDatabase openConnection(const QString& file, const QString& connectio
         throw Error(QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2").arg(file, e.message()), e.databaseText(),
                     e.code());
     }
+    if (!configured)
+        return database;
     try {
         configure(database);
     } catch (...) {
@@ -269,20 +363,33 @@ QSqlDatabase open(const QString& file, const QString& connectionName)
     const QFileInfo info(file);
     if (!info.exists() || !info.isFile())
         throw Error(QStringLiteral("O banco de dados \"%1\" não foi encontrado.").arg(file));
-    if (!isSqliteFile(file))
-        throw Error(QStringLiteral("O arquivo \"%1\" não é um banco de dados do sistema.").arg(file), QString(), SQLITE_NOTADB);
-    QSqlDatabase database = openConnection(file, connectionName);
-    // The header can lie; reading the schema proves the file is sound enough to use.
-    QSqlQuery probe(database);
-    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const Error e = failure(probe.lastError());
-        probe = QSqlQuery();
+    const Header header = readHeader(file);
+    if (header.kind == Header::Unreadable)
+        throw unreadable(file, header.error, header.code);
+    if (header.kind == Header::Other)
+        throw notADatabase(file);
+    QSqlDatabase database = openConnection(file, connectionName, false);
+    bool configured = false;
+    try {
+        // Configuring reads the file's first page already.
+        configure(database);
+        configured = true;
+        // The header can lie; reading the schema proves the file is sound enough to use.
+        exec(database, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const Error& e) {
+        const int error = systemErrorOf(database);
+        database = QSqlDatabase();
         close(connectionName);
-        // Another desk writing at this moment is no fault of the file.
-        if (e.isBusy())
-            throw e;
-        throw Error(QStringLiteral("O arquivo \"%1\" não é um banco de dados válido: %2").arg(file, e.message()), e.databaseText(),
-                    e.code());
+        const int primary = e.code() & 0xFF;
+        // A file that could not be read was not seen at all.
+        if ((primary == SQLITE_IOERR && e.code() != SQLITE_IOERR_LOCK) || primary == SQLITE_CANTOPEN)
+            throw unreadable(file, error, e.code());
+        // Another desk writing at this moment, or a folder that refused a lock, is no fault of
+        // the file.
+        if (!configured || e.isBusy() || e.code() == SQLITE_IOERR_LOCK)
+            throw;
+        throw Error(QStringLiteral("O arquivo \"%1\" não é um banco de dados válido: %2").arg(file, e.message()),
+                    e.databaseText(), e.code());
     }
     return database;
 }

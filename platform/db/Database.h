@@ -30,6 +30,11 @@ public:
     bool isForeignKeyViolation() const;
     // True when another desk still held the database after the wait.
     bool isBusy() const;
+    // True when the database file was read and found damaged: SQLite's own "corrupt" or "not a
+    // database" on bytes it read, or a file that holds no database of the program (see
+    // notADatabase()). A file that could not be opened or read at all is not: nothing of it was
+    // seen.
+    bool isDamaged() const;
 
 private:
     QString m_message;
@@ -43,6 +48,11 @@ QString busyMessage();
 // What a clerk is told when the shared folder itself refused a lock the operation needed, with
 // no other desk holding the database (nothing was written).
 QString lockRefusedMessage();
+// The words of every message that says that the folder itself refused a lock no other desk was
+// seen holding: what it did, after "A pasta do banco de dados" (or "a pasta do banco de dados"
+// after a colon), and what the office is asked to do about it.
+QString folderRefusedLock();
+QString folderRefusedLockAdvice();
 // What a desk is told when its database file was replaced by a restore or a repair made at
 // another desk.
 QString replacedMessage();
@@ -64,8 +74,14 @@ sqlite3* handleOf(const QSqlDatabase& database);
 // The one connection of the program (Qt's default connection).
 QSqlDatabase connection();
 
+// What opening `file` is told when the file was read whole and holds no database of the program:
+// not SQLite's at all, or SQLite's without any of the program's tables.
+Error notADatabase(const QString& file);
+
 // Opens an existing database file as the named connection (default: the program's one).
-// Refuses a missing file and a file that is not an SQLite database; never creates one.
+// Refuses a missing file and a file that is not an SQLite database; never creates one. A file
+// that cannot be opened or read (no permission to read it, a failure of the disk or the network)
+// is said as such, with the system's reason, and is never called damaged.
 QSqlDatabase open(const QString& file, const QString& connectionName = QLatin1String(QSqlDatabase::defaultConnection));
 
 // Creates a new, empty database file. Refuses an existing file.

@@ -155,10 +155,7 @@ void letGo(int fd, off_t start, off_t length)
 // range, and keeps that one while it reads: a look at the refused byte alone misses most readers.
 bool anotherHolder(int fd)
 {
-    struct flock lock = bytes(F_WRLCK, kPendingByte, kLockBytes);
-    if (::fcntl(fd, F_OFD_GETLK, &lock) != 0)
-        return true; // cannot tell: taken for another desk's, which is waited for
-    return lock.l_type != F_UNLCK;
+    return lockHeldElsewhere(fd, kPendingByte, kLockBytes);
 }
 
 // Takes `type` on the range, toward `level`, without waiting: SQLITE_BUSY when refused (SQLite
@@ -306,12 +303,17 @@ int fileControl(sqlite3_file* file, int op, void* arg)
     return system->pMethods->xFileControl(system, op, arg);
 }
 
-// The rest is SQLite's own.
+// SQLite's own reading, but for one answer: a read the system failed (EIO, from the disk or a
+// network share) SQLite reports as a damaged database, as if it had read bad bytes. It is a
+// failed read, and is said as one.
 int read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
 {
     sqlite3_file* s = systemFile(file);
-    return s->pMethods->xRead(s, buffer, amount, offset);
+    const int rc = s->pMethods->xRead(s, buffer, amount, offset);
+    return rc == SQLITE_IOERR_CORRUPTFS ? SQLITE_IOERR_READ : rc;
 }
+
+// The rest is SQLite's own.
 int write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset)
 {
     sqlite3_file* s = systemFile(file);
@@ -549,6 +551,14 @@ void installShareLocking()
 int lastLockRefusal()
 {
     return t_lastRefusal;
+}
+
+bool lockHeldElsewhere(int fd, qint64 start, qint64 length)
+{
+    struct flock lock = bytes(F_WRLCK, off_t(start), off_t(length));
+    if (::fcntl(fd, F_OFD_GETLK, &lock) != 0)
+        return true;
+    return lock.l_type != F_UNLCK;
 }
 
 bool lockWaitSawNoHolder()

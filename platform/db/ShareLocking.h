@@ -42,4 +42,9 @@ int lastLockRefusal();
 // holding any of SQLite's locks on the file: the folder itself refused it all along.
 bool lockWaitSawNoHolder();
 
+// True when a lock of another holder (another open file description, or another process) covers
+// any of the `length` bytes from `start` of the file open as `fd`; true also when the system
+// cannot tell, so that a refusal is then taken for another desk's, which is waited for.
+bool lockHeldElsewhere(int fd, qint64 start, qint64 length);
+
 } // namespace db

@@ -2,15 +2,18 @@
 
 #include "platform/ui/TempFolder.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
+#include <utility>
 
 namespace files {
 
@@ -22,6 +25,36 @@ constexpr qsizetype kChunk = 64 * 1024;
 // Bytes copied at a time from the temporary copy into a file written in place; the disk starts
 // taking each piece while the next is read, as a work file's writing does.
 constexpr qsizetype kCopyChunk = 1024 * 1024;
+// A byte past any a file holds, and past the lock of a live work file (a file just named from its
+// work file may still carry that one): a lock over it is one over the whole file, the copy's.
+constexpr qint64 kPastAnyEnd = kWorkFileLockOffset + 1;
+// Between two asks for the lock of a file written in place.
+constexpr int kLockStepMs = 20;
+
+// The names of the work files in a private temporary folder: the temporary copies of files
+// written in place, and every file written whole there (".Relatório.pdf.#vorso#Ab12Cd").
+QString workNamesInTempFolder()
+{
+    return QStringLiteral("\\..+\\.") + QLatin1String(kWorkFileEnding);
+}
+
+// The lock `type` on `length` bytes from `start` (0: to past any end).
+struct flock bytes(short type, qint64 start, qint64 length)
+{
+    return {.l_type = type, .l_whence = SEEK_SET, .l_start = start, .l_len = length, .l_pid = 0};
+}
+
+// Who else holds a lock on the file open as `fd`: nobody; a desk's copy into it (a lock over the
+// whole file, to past any end); or a program using it (a lock over a part of its bytes).
+enum class Holder { None, Copy, User };
+Holder holderOf(int fd)
+{
+    struct flock any = bytes(F_WRLCK, 0, 0);
+    if (::fcntl(fd, F_OFD_GETLK, &any) != 0 || any.l_type == F_UNLCK)
+        return Holder::None;
+    struct flock end = bytes(F_WRLCK, kPastAnyEnd, 1);
+    return ::fcntl(fd, F_OFD_GETLK, &end) == 0 && end.l_type != F_UNLCK ? Holder::Copy : Holder::User;
+}
 
 // True when `path` names a symbolic link.
 bool isLink(const QString& path)
@@ -68,6 +101,14 @@ QString exportRefusal(const QString& target)
     return refusal(target, followLinks(target));
 }
 
+QStringList removeAbandonedCopies()
+{
+    QStringList removed;
+    for (const QString& folder : ui::privateTempFolders())
+        removed += removeAbandoned(folder, workNamesInTempFolder());
+    return removed;
+}
+
 ExportFile::ExportFile(const QString& target)
     : m_target(target), m_final(followLinks(target)), m_work(workPatternBeside(m_final.isEmpty() ? target : m_final))
 {
@@ -87,6 +128,9 @@ bool ExportFile::open(OpenMode mode)
     if (const QString why = refusal(m_target, m_final); !why.isEmpty())
         return failWith(why);
     removeAbandoned(QFileInfo(m_final).absolutePath(), workNamesBeside(m_final), m_removable);
+    // What writings that did not end left in the temporary folders goes too: the copy of a file
+    // written in place, as large as the file, would leave the next writing there no room.
+    removeAbandonedCopies();
     if (!m_work.open()) {
         // A folder that takes no new file from this user: a plain file already there (which
         // refusal() found may be written) is written in place.
@@ -115,7 +159,45 @@ bool ExportFile::openInPlace()
     return true;
 }
 
-bool ExportFile::copyInPlace()
+bool ExportFile::holdFile(int fd)
+{
+    // The whole file, from its first byte to past any end, alone: through the descriptor that
+    // writes it, so that where locks are enforced (a Windows or Samba share) this descriptor may
+    // write every byte while no other handle may write or read one, and no other desk's copy may
+    // begin. A refusal is asked again for a while, looking each time for its holder: another
+    // desk's copy refuses this one at once; a program that holds a part of the file may let it
+    // go meanwhile; a refusal with no holder ever seen is the folder's.
+    const QDeadlineTimer deadline(m_lockWait);
+    bool userSeen = false;
+    for (;;) {
+        struct flock whole = bytes(F_WRLCK, 0, 0);
+        if (::fcntl(fd, F_OFD_SETLK, &whole) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        const bool refused = errno == EAGAIN || errno == EACCES;
+        const Holder holder = refused ? holderOf(fd) : Holder::None;
+        if (holder == Holder::Copy) {
+            m_heldElsewhere = true;
+            return failWith(QStringLiteral("outra estação está gravando este arquivo neste momento"));
+        }
+        userSeen = userSeen || holder == Holder::User;
+        if (refused && !deadline.hasExpired()) {
+            ::usleep(useconds_t(std::min<qint64>(kLockStepMs, std::max<qint64>(deadline.remainingTime(), 1)) * 1000));
+            continue;
+        }
+        if (userSeen) {
+            m_heldElsewhere = true;
+            return failWith(QStringLiteral("outra estação está usando este arquivo neste momento"));
+        }
+        m_advice = QStringLiteral("Peça ao responsável pela rede que verifique como a pasta compartilhada está montada "
+                                  "nesta estação.");
+        return failWith(QStringLiteral("a pasta recusou a trava de que a gravação precisa, sem que outra estação esteja "
+                                       "usando o arquivo"));
+    }
+}
+
+bool ExportFile::copyInPlace(const std::function<void()>& copying)
 {
     const QByteArray path = QFile::encodeName(m_final);
     const auto closing = [](const int* f) {
@@ -125,7 +207,7 @@ bool ExportFile::copyInPlace()
     const int from = ::open(QFile::encodeName(m_staged->fileName()).constData(), O_RDONLY | O_CLOEXEC);
     const std::unique_ptr<const int, decltype(closing)> closeFrom(&from, closing);
     // The file as it stands now, never made anew: no O_CREAT, no O_TRUNC (its old bytes go only
-    // when the new ones are written over them).
+    // when the new ones are written over them). Its lock goes when it closes.
     const int to = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     const std::unique_ptr<const int, decltype(closing)> closeTo(&to, closing);
     struct stat source = {}, target = {};
@@ -135,12 +217,16 @@ bool ExportFile::copyInPlace()
         return failWith(systemError(errno));
     if (!S_ISREG(target.st_mode))
         return failWith(systemError(EISDIR));
+    if (!holdFile(to))
+        return false;
+    // Its size now that no other desk changes it.
+    if (::fstat(to, &target) != 0)
+        return failWith(systemError(errno));
     // A copy that surely cannot fit is never begun.
     const qint64 room = freeBytes(QFileInfo(m_final).absolutePath());
     if (room >= 0 && source.st_size > target.st_size && source.st_size - target.st_size > room)
         return failWith(systemError(ENOSPC));
 
-    m_touched = true;
     QByteArray chunk(kCopyChunk, Qt::Uninitialized);
     QString reason;
     for (;;) {
@@ -151,12 +237,20 @@ bool ExportFile::copyInPlace()
             return failStaging(systemError(errno));
         if (n == 0)
             break;
-        if (!writeFully(to, chunk.constData(), n, &reason))
+        if (!writeFully(to, chunk.constData(), n, &reason)) {
+            // Written only from the first byte on: the file changed once its offset moved.
+            m_touched = m_touched || ::lseek(to, 0, SEEK_CUR) > 0;
             return failWith(reason);
+        }
+        if (!std::exchange(m_touched, true) && copying)
+            copying();
         ::sync_file_range(to, 0, 0, SYNC_FILE_RANGE_WRITE);
     }
     // The old file's bytes past the new end go, and the whole file reaches the disk.
-    if (::ftruncate(to, source.st_size) != 0 || ::fsync(to) != 0)
+    if (::ftruncate(to, source.st_size) != 0)
+        return failWith(systemError(errno));
+    m_touched = m_touched || source.st_size != target.st_size;
+    if (::fsync(to) != 0)
         return failWith(systemError(errno));
     return true;
 }
@@ -187,6 +281,11 @@ bool ExportFile::drain()
 void ExportFile::writerFailed(int error)
 {
     fail(error);
+}
+
+void ExportFile::writerFailed(const QString& reason)
+{
+    failWith(reason);
 }
 
 bool ExportFile::fail(int error)
@@ -231,14 +330,14 @@ bool ExportFile::onDisk()
     return m_reason.isEmpty();
 }
 
-bool ExportFile::commit()
+bool ExportFile::commit(const std::function<void()>& copying)
 {
     if (m_committed)
         return true;
     if (!onDisk())
         return false;
     if (m_staged) {
-        if (!copyInPlace())
+        if (!copyInPlace(copying))
             return false;
         m_committed = true;
         return true;
@@ -253,15 +352,20 @@ QString ExportFile::message() const
 {
     const QString failed = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
                                .arg(QDir::toNativeSeparators(m_target), m_reason.isEmpty() ? writeFailure(0) : m_reason);
-    // The copy into the file written in place began: it is no longer the file it was.
+    // A byte of the copy into the file written in place was written: it is no longer the file it
+    // was.
     if (m_touched)
         return failed + QStringLiteral("\n\nO arquivo que já havia com este nome pode ter ficado incompleto.");
+    // Another desk is changing it: this one changed nothing, and its own work was not saved.
+    if (m_heldElsewhere)
+        return failed
+            + QStringLiteral("\n\nNada foi gravado nele por esta estação. Tente novamente quando a outra estação terminar.");
     QString earlier = QStringLiteral("Nenhum arquivo foi criado com este nome.");
     if (QFileInfo(m_final).isFile())
         earlier = QStringLiteral("O arquivo que já havia com este nome não foi alterado.");
     else if (isLink(m_target) && (m_final.isEmpty() || QFileInfo(m_final).isDir()))
         earlier = QStringLiteral("O atalho que já havia com este nome não foi alterado.");
-    return failed + QStringLiteral("\n\n") + earlier;
+    return failed + QStringLiteral("\n\n") + earlier + (m_advice.isEmpty() ? QString() : u'\n' + m_advice);
 }
 
 } // namespace files

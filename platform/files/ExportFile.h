@@ -12,8 +12,17 @@
 // program's private temporary folder (ui::privateTempFolder), and only commit() copies it into
 // the file, which keeps its place, its permissions and its links. A writing cancelled or failed
 // before that copy (the temporary folder's disk full among the failures) leaves the file byte for
-// byte as it was; only a copy that fails part-way can leave it incomplete, and the message then
-// says so. The temporary copy goes with this object, however the writing ends.
+// byte as it was; only a copy that fails once a byte of it was written can leave it incomplete,
+// and the message then says so. The temporary copy goes with this object, however the writing
+// ends.
+//
+// One desk at a time copies into a file written in place: the copy holds the whole file alone
+// (an open file description's lock, through the descriptor that writes it) until the file is on
+// the disk. Another desk that comes to copy into it meanwhile is refused before it writes a byte,
+// and told that another desk is writing the file (or using it: a program that holds a part of it
+// locked); what it built is not saved and goes. A lock the folder itself refuses, with no other
+// holder seen during the whole wait, refuses the copy too, said as the folder's: without the lock
+// two desks could copy into the file at once and both be told it was saved.
 //
 // Nothing is written, and the clerk is told why, where the name leads to a folder (itself or
 // through links), where its links lead round in a loop, or where the file of that name is one
@@ -28,7 +37,9 @@
 //         ui::error(file.message());
 //
 // A writing that dies part-way leaves only its hidden work file; the next writing of the same
-// name removes it (never the live work file of another desk writing that name).
+// name removes it (never the live work file of another desk writing that name). A writing in place
+// that dies leaves its temporary copy in its run's private temporary folder: the next writing of
+// any file, and the program's next start, remove it (removeAbandonedCopies()).
 //
 // A file whose work file a later run may have to name (a remittance whose boletos are marked as
 // sent before its file has its name) is written the same way, split in its steps: onDisk(), then
@@ -39,11 +50,18 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 
 namespace files {
+
+// Removes the temporary copies that writings in place which did not end (the program killed) left
+// in the private temporary folders of this user's runs of the program, with every other work file
+// left there: those no running writing holds, whatever their age. Other users' folders are theirs
+// (only they may enter them) and are left alone. Answers the names removed.
+QStringList removeAbandonedCopies();
 
 // Why nothing may be written under `target` by the rules above (a folder, links that lead to a
 // folder or round in a loop, a file this user may not write), as the end of a sentence ("o
@@ -60,10 +78,10 @@ public:
     // The work file goes unless it took its name.
     ~ExportFile() override;
 
-    // Removes what interrupted writings of the target left in its folder, makes the work file
-    // and opens this device to write into it (only writing is possible). False, with reason()
-    // and message(), when the name may not be written (see above) or the work file cannot be
-    // made.
+    // Removes what interrupted writings of the target left in its folder, and what those of any
+    // file left in the temporary folders (removeAbandonedCopies()), makes the work file and opens
+    // this device to write into it (only writing is possible). False, with reason() and
+    // message(), when the name may not be written (see above) or the work file cannot be made.
     bool open(OpenMode mode = WriteOnly) override;
     bool isSequential() const override { return true; }
 
@@ -79,6 +97,9 @@ public:
     // Tells that a writer that wrote workName() by itself failed, with the system's error number
     // when it left one (0 when it did not).
     void writerFailed(int error);
+    // The same in the writer's own words, as the end of a sentence, where the system's error
+    // number alone would blame the wrong place (a failure of the writer's own temporary files).
+    void writerFailed(const QString& reason);
 
     // Every byte is written and on the disk, under the work name; nothing more can be written.
     // False, with reason() and message(), when any writing failed.
@@ -86,12 +107,18 @@ public:
     // Every byte is written and on the disk, and the work file takes the target's name in one
     // step (written in place: is copied into the file, which then reaches the disk). False, with
     // reason() and message(), when any writing failed: the target is then as it was before, but
-    // after a copy in place that failed part-way.
-    bool commit();
+    // after a copy in place that failed once a byte of it was written. `copying`, when given, is
+    // told once in the middle of a copy in place: its first piece is in the file, which the copy
+    // holds.
+    bool commit(const std::function<void()>& copying = {});
     bool committed() const { return m_committed; }
     // Leaves the work file under its work name as it stands, for a later run to name, however
     // this writing ends (a failed commit() included).
     void keep() { m_work.keep(); }
+    // How long a copy in place waits while the file's lock is refused and no other desk's copy is
+    // seen holding it (a holder of an instant may let go meanwhile), in milliseconds: 5 seconds
+    // unless set.
+    void setLockWait(int ms) { m_lockWait = ms; }
 
     // Why the file was not written, as the end of a sentence ("o disco está cheio"); empty while
     // nothing failed.
@@ -107,7 +134,9 @@ protected:
 
 private:
     bool openInPlace();
-    bool copyInPlace();
+    bool copyInPlace(const std::function<void()>& copying);
+    // Takes the whole file written in place, open as `fd`, alone for the copy.
+    bool holdFile(int fd);
     bool drain();
     bool fail(int error);
     // A failure while the new content of a file written in place is built in the temporary folder.
@@ -125,8 +154,14 @@ private:
     // commit() copies it into the file.
     std::unique_ptr<WorkFile> m_staged;
     QString m_stagingFolder;
-    // The copy into the file written in place has begun: the file is no longer as it was.
+    // A byte of the copy into the file written in place was written: the file is no longer as it
+    // was.
     bool m_touched = false;
+    // Another desk holds the file written in place: this one wrote nothing into it.
+    bool m_heldElsewhere = false;
+    // What the clerk is asked to have looked at, after what became of the file.
+    QString m_advice;
+    int m_lockWait = 5000;
     QByteArray m_buffer;
     QString m_reason;
     bool m_committed = false;

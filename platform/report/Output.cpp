@@ -3,6 +3,7 @@
 #include "platform/files/ExportFile.h"
 #include "platform/report/Printers.h"
 #include "platform/report/Render.h"
+#include "platform/report/WorkbookCheck.h"
 #include "platform/ui/Prompter.h"
 #include "platform/ui/TempFolder.h"
 
@@ -186,23 +187,54 @@ QList<QStringList> sheetRows(const Document& doc)
     return out;
 }
 
+namespace {
+
+// Why a spreadsheet was not written whole where the library's own temporary files failed, with the
+// system's error number (0 when it left none).
+QString temporaryFailure(const QString& folder, int error)
+{
+    const QString failed = QStringLiteral("a planilha não pôde ser montada por inteiro na pasta temporária %1")
+                               .arg(QDir::toNativeSeparators(folder));
+    return error == 0 ? failed : QStringLiteral("%1 (%2)").arg(failed, files::systemError(error));
+}
+
+} // namespace
+
 OutputResult writeWorkbook(const QString& fileName, const std::function<void(lxw_workbook* workbook)>& fill)
 {
     OutputResult result;
     result.file = fileName;
     files::ExportFile file(fileName);
     if (file.open()) {
-        // The spreadsheet library writes the file by its name, and leaves the system's error
-        // number when that writing fails.
+        // The library writes the file by its name, and leaves the system's error number when that
+        // writing fails. Each part is built first in a temporary file of the program's private
+        // temporary folder, watched, and the file is read back before it takes its name
+        // (platform/report/WorkbookCheck.h).
+        QString temporary = ui::privateTempFolder();
+        if (temporary.isEmpty())
+            temporary = QDir::tempPath();
+        QByteArray temporaryPath = QFile::encodeName(temporary);
+        lxw_workbook_options options = {};
+        options.tmpdir = temporaryPath.data();
+        watchTemporaryFiles();
         const QByteArray path = QFile::encodeName(file.workName());
-        lxw_workbook* workbook = workbook_new(path.constData());
+        lxw_workbook* workbook = workbook_new_opt(path.constData(), &options);
         if (!workbook) {
             file.writerFailed(errno);
         } else {
             fill(workbook);
+            const WorkbookCounts counts = countWorkbook(workbook);
             errno = 0;
-            if (workbook_close(workbook) != LXW_NO_ERROR)
-                file.writerFailed(errno);
+            const lxw_error closed = workbook_close(workbook);
+            const int error = errno;
+            int readError = 0;
+            // Where the file itself could not be written, that is what the clerk is told first.
+            if (closed != LXW_NO_ERROR && closed != LXW_ERROR_CREATING_TMPFILE)
+                file.writerFailed(error);
+            else if (temporaryFilesFailure() != 0 || closed == LXW_ERROR_CREATING_TMPFILE)
+                file.writerFailed(temporaryFailure(temporary, temporaryFilesFailure()));
+            else if (readBack(file.workName(), counts, &readError) != ReadBack::Whole)
+                file.writerFailed(readError);
         }
     }
     return finish(result, file);

@@ -2,7 +2,6 @@
 
 #include "platform/ui/Seam.h"
 
-#include <QCryptographicHash>
 #include <QSysInfo>
 
 namespace ui {
@@ -19,16 +18,6 @@ Desk& desk()
 void setDesk(Desk* d)
 {
     installed.install(d);
-}
-
-QString SystemDesk::id() const
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData("Vorso desk\n");
-    hash.addData(QSysInfo::machineUniqueId());
-    hash.addData("\n");
-    hash.addData(name().toUtf8());
-    return QString::fromLatin1(hash.result().toHex());
 }
 
 QString SystemDesk::name() const

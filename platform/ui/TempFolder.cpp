@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ui {
@@ -34,6 +36,17 @@ void removeAtExit()
     folder().reset();
 }
 
+// What the folders of the program's runs are called: the program's name, "-privada-", and the
+// six letters QTemporaryDir puts in place of "XXXXXX". Never a name QTemporaryDir gives a folder
+// of its own ("Vorso-" and six letters), which any part of the program, or another program of the
+// same name, may make and fill with files of its own.
+QString runFolderStart()
+{
+    const QString program =
+        QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Vorso") : QCoreApplication::applicationName();
+    return program + QStringLiteral("-privada-");
+}
+
 QString safeName(QString name)
 {
     for (QChar& c : name)
@@ -55,9 +68,7 @@ QString privateTempFolder()
     // by the process it was forked from before it took another user's identity).
     if (!dir || !dir->isValid() || !QFileInfo::exists(dir->path())
         || ::access(QFile::encodeName(dir->path()).constData(), W_OK | X_OK) != 0) {
-        const QString app =
-            QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Vorso") : QCoreApplication::applicationName();
-        dir = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(app + QStringLiteral("-XXXXXX")));
+        dir = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(runFolderStart() + QStringLiteral("XXXXXX")));
         if (!dir->isValid()) {
             dir.reset();
             return QString();
@@ -69,6 +80,23 @@ QString privateTempFolder()
         }
     }
     return dir->path();
+}
+
+QStringList privateTempFolders()
+{
+    const QDir temp(QDir::tempPath());
+    const QRegularExpression runs(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(runFolderStart()) + QStringLiteral("[A-Za-z0-9]{6}")));
+    QStringList folders;
+    for (const QString& name :
+         temp.entryList({runFolderStart() + QStringLiteral("??????")}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
+        const QString path = temp.filePath(name);
+        struct stat st = {};
+        if (runs.match(name).hasMatch() && ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+            && st.st_uid == ::geteuid())
+            folders << path;
+    }
+    return folders;
 }
 
 QString privateTempFile(const QString& name)

@@ -33,17 +33,21 @@ CREATE INDEX IX_ContasBancarias_Convenio ON ContasBancarias (Convenio);
 -- its name: written with the stamp, in its transaction, and removed once the file has its name.
 -- Arquivo is the name the file must take, ArquivoTrabalho the hidden work file that holds it,
 -- whole, meanwhile (full paths); a file written again from the files generated puts its own
--- there before the earlier one goes. Estacao and IdEstacao name the desk where that work file was
--- made (its host name, and what tells that machine from the others): a folder of one path may be
--- another folder at another desk, so only that desk takes the work file's absence for its naming.
--- Both are NULL in the rows an earlier version recorded.
+-- there before the earlier one goes. Estacao names the desk where that work file was made (its
+-- host name), for the clerks of the others. MarcaPasta is the identity of the mark of the folder
+-- where it was made (a hidden file of that folder) and Resumo the SHA-256 of its bytes: a folder
+-- of one path may be another folder (a share not mounted, another desk's own disk), so its absence
+-- is taken for its naming only where that folder's mark is seen, or where a file under its name
+-- holds those very bytes. The rows earlier versions recorded have no mark and no digest (and the
+-- oldest no desk): such a row is named on a file under its name that holds its boletos.
 CREATE TABLE RemessasPendentes (
     SeqRemessa        INTEGER NOT NULL,
     ContaBancaria_ID  INTEGER NOT NULL,
     Arquivo           TEXT NOT NULL,
     ArquivoTrabalho   TEXT NOT NULL,
     Estacao           TEXT,
-    IdEstacao         TEXT,
+    MarcaPasta        TEXT,
+    Resumo            TEXT,
     CONSTRAINT PK_RemessasPendentes PRIMARY KEY (SeqRemessa)
 );
 

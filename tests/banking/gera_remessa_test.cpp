@@ -7,7 +7,10 @@
 #include "platform/db/Dataset.h"
 #include "platform/dbui/DBGrid.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/Desk.h"
+#include "platform/ui/Prompter.h"
 #include "remessa_helpers.h"
+#include "support/Desks.h"
 #include "support/FakeDesk.h"
 #include "support/FakePrompter.h"
 #include "support/SmallDisk.h"
@@ -27,6 +30,12 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 using namespace remessa_testing;
 using testing_support::child;
 using testing_support::FakePrompter;
@@ -45,18 +54,6 @@ QStringList linhasDaGrade(dbui::DBGrid* grade)
         r << celulas.join(u'|');
     }
     return r;
-}
-
-// What a desk's clerk reads of remittance N, interrupted at another desk (`estacao`) after it was
-// recorded, whose work file waits in that desk's folder `pasta`.
-QString aguardaEm(int numero, const QString& pasta, const QString& estacao)
-{
-    return QStringLiteral("A remessa %1 foi registrada e seus boletos foram marcados como enviados, mas a geração foi "
-                          "interrompida antes de o arquivo ser gravado. O arquivo aguarda na pasta %2 da estação \"%3\" e "
-                          "será gravado com o nome \"Remessa %1.txt\" quando a remessa desta conta for gerada naquela "
-                          "estação.\n\nPara gravá-lo nesta estação, abra a página \"Gerados\", escolha a remessa %1 e "
-                          "clique em \"Gerar Remessa\".")
-        .arg(QString::number(numero), pasta, estacao);
 }
 
 class GeraRemessaForm : public ::testing::Test {
@@ -93,10 +90,10 @@ protected:
                                          "FROM (SELECT * FROM Boletos ORDER BY NossoNumero)"))
             .toString();
     }
-    // Every file of the folder, hidden ones included.
+    // Every file of the folder, hidden ones included, but its mark.
     QStringList arquivos() const
     {
-        return QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        return semMarca(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name));
     }
     QString caminho(int numero) const { return pasta.filePath(QStringLiteral("Remessa %1.txt").arg(numero)); }
     // The form opened anew and "Gerar Remessa" clicked: what the clerk is told.
@@ -150,16 +147,34 @@ protected:
         insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
         return geracaoMorta(remessa::Etapa::Confirmado);
     }
+    // Account 1's files in the folder `remessas`, made here, two boletos of it, and their
+    // generation (at this desk as it is) killed after it recorded them, before the file took its
+    // name: the name and bytes of the work file it left there (nothing when it left no one file).
+    std::pair<QString, QByteArray> interrompidaNaPasta(const QString& remessas)
+    {
+        if (!QDir().mkdir(remessas))
+            return {};
+        conta(1, "104", remessas);
+        insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+        insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
+        const auto filha =
+            geracaoParada(database.file(), 1, remessas + QStringLiteral("/Remessa 1.txt"), 1, remessa::Etapa::Confirmado);
+        if (!filha->stopped() || !filha->kill())
+            return {};
+        const QStringList sobras = semMarca(QDir(remessas).entryList(QDir::Files | QDir::Hidden));
+        if (sobras.size() != 1)
+            return {};
+        return {sobras.first(), leArquivo(QDir(remessas).filePath(sobras.first()))};
+    }
     // The office's two desks: 1 "financeiro", 2 "recepcao". Makes this process (and the generations
     // it starts from then on) desk `n`.
     void comoEstacao(int n)
     {
-        const QString id = QStringLiteral("estacao-%1").arg(n);
         const QString nome = n == 1 ? QStringLiteral("financeiro") : QStringLiteral("recepcao");
         if (!mesa)
-            mesa = std::make_unique<testing_support::FakeDesk>(id, nome);
+            mesa = std::make_unique<testing_support::FakeDesk>(nome);
         else
-            mesa->become(id, nome);
+            mesa->become(nome);
     }
     // The folder that the account's path kRemessas leads to at each desk is that desk's own: the
     // path goes through /proc/self/cwd, which the system reads in the working folder of the
@@ -174,11 +189,12 @@ protected:
         ASSERT_TRUE(QDir::setCurrent(raiz.path()));
     }
     QString remessa(int numero) const { return kRemessas + QStringLiteral("/Remessa %1.txt").arg(numero); }
-    // Every file of desk n's folder, hidden ones included, and the bytes of one of them.
+    // Every file of desk n's folder, hidden ones included but its mark, and the bytes of one of
+    // them.
     QStringList arquivosDa(int n) const
     {
-        return QDir(raizes[n - 1].filePath(QStringLiteral("Remessas")))
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        return semMarca(QDir(raizes[n - 1].filePath(QStringLiteral("Remessas")))
+                            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name));
     }
     QByteArray daEstacao(int n, int numero) const
     {
@@ -809,57 +825,45 @@ TEST_F(GeraRemessaForm, AnotherAccountsGenerationInTheSameFolderLeavesARecordedF
     EXPECT_TRUE(QDir(nova.path()).isEmpty());
 }
 
-// The work file of a remittance interrupted after it was recorded is gone. At the desk that made
-// it, that desk's folder is the one it was made in, and a recorded work file leaves its place only
-// by taking its number's name: the next generation says once that it was written there, though
-// the file is not in the folder (the clerk sent it), and goes on; it never asks for the number to
-// be written again, nor says it again. Another desk does not know that it looks into that folder:
-// it says where the file waits and at which desk, keeps the number waiting, and goes on.
-TEST_F(GeraRemessaForm, ARecordedRemittanceWhoseWorkFileIsGoneIsSaidAsWrittenOnlyAtTheDeskThatMadeIt)
+// The work file of a remittance interrupted after it was recorded is gone from the folder where it
+// was made, whose mark was recorded with it: it took its name (a recorded work file leaves its
+// place only so) and the clerk sent the file since. Whichever desk generates next, the desk that
+// made it or another that looks into that folder, the mark tells it that folder: the generation
+// says once that remittance 1 was written there, and goes on; it never asks for the number to be
+// written again, nor says it again.
+TEST_F(GeraRemessaForm, ARecordedRemittanceWhoseWorkFileIsGoneFromItsFolderIsSaidAsWrittenAtAnyDesk)
 {
-    const QString interrompida = QStringLiteral("A remessa 1, interrompida, foi gravada em %1/Remessa 1.txt");
-    const QString aguarda = aguardaEm(1, QStringLiteral("%1"), QStringLiteral("financeiro"));
-    const QString salvo = QStringLiteral("Arquivo salvo em %1/Remessa 2.txt");
-    const QString nada = QStringLiteral("Não há boletos aguardando envio nesta conta.");
-    const struct {
-        const char* nome;
-        int estacao; // the desk that generates next
-        ui::Icon icone;
-        QStringList mensagens; // %1: the folder
-        QStringList depois;    // of the generation after it
-        int registradas;
-    } casos[] = {
-        {"at the desk that made it", 1, ui::Icon::Information, {interrompida, salvo}, {nada}, 0},
-        {"at another desk", 2, ui::Icon::Warning, {aguarda, salvo}, {aguarda, nada}, 1},
-    };
+    const QStringList mensagens{QStringLiteral("A remessa 1, interrompida, foi gravada em %1/Remessa 1.txt"),
+                                QStringLiteral("Arquivo salvo em %1/Remessa 2.txt")};
     conta(1, "104", pasta.path());
-    for (const auto& c : casos) {
-        SCOPED_TRACE(c.nome);
+    for (int estacao : {1, 2}) {
+        SCOPED_TRACE(estacao);
         comoEstacao(1);
         const auto [sobra, feito] = denovoMorta(remessa::Etapa::Confirmado);
         ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
         ASSERT_TRUE(QFile::remove(pasta.filePath(sobra)));
         insereBoleto(1, QStringLiteral("00000003"), 3, 15, QDate(2024, 4, 20), 1500);
 
-        comoEstacao(c.estacao);
-        EXPECT_EQ(geraNoFormNovo(), naPasta(c.mensagens));
+        comoEstacao(estacao);
+        EXPECT_EQ(geraNoFormNovo(), naPasta(mensagens));
         ASSERT_EQ(prompter.shown().size(), 2);
         EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Remessa"));
-        EXPECT_EQ(prompter.shown().at(0).icon, c.icone);
+        EXPECT_EQ(prompter.shown().at(0).icon, ui::Icon::Information);
         EXPECT_EQ(carimbos(), QStringLiteral("00000001:1 00000002:1 00000003:2"));
         EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 2.txt")});
         prompter.clear();
         child<QToolButton>(form, "ToolButton4")->click();
-        EXPECT_EQ(prompter.texts(), naPasta(c.depois));
+        EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Não há boletos aguardando envio nesta conta.")});
         EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 2.txt")});
-        EXPECT_EQ(registradas(), c.registradas);
+        EXPECT_EQ(registradas(), 0);
     }
 }
 
 // Remittance 1 of the account, interrupted at desk 1 ("financeiro") after it was recorded, waits
 // there in its work file; the account's folder is one path, which at each desk leads to a folder
-// of that desk's own. Desk 2 ("recepcao") does not find it in its folder, and cannot tell that it
-// was written: at each generation its clerk reads where remittance 1 waits and at which desk, and
+// of that desk's own. Desk 2 ("recepcao") does not find it in its folder, which is not the one of
+// the mark recorded with it: at each generation its clerk reads where remittance 1 waits, written
+// by which desk, that the folder seen there is not that one, and that "Gerados" writes it there;
 // desk 2 sends its own boletos on. Desk 1's next generation names remittance 1 there, as its
 // generation wrote it, and says so once; then neither desk says it again. Every boleto is in the
 // file of one desk, once.
@@ -867,7 +871,7 @@ TEST_F(GeraRemessaForm, ARemittanceInterruptedAtAnotherDeskIsSaidThereUntilThatD
 {
     const auto [ditas, feito] = interrompidaNaPrimeiraEGeraNaSegunda();
     ASSERT_FALSE(feito.isEmpty()) << "desk 1 left no work file";
-    const QString aguarda = aguardaEm(1, kRemessas, QStringLiteral("financeiro"));
+    const QString aguarda = aguardaEm(1, kRemessas, arquivosDa(1).value(0), QStringLiteral("financeiro"), outraPasta(kRemessas));
     const QString nada = QStringLiteral("Não há boletos aguardando envio nesta conta.");
     EXPECT_EQ(ditas, (QStringList{aguarda, QStringLiteral("Arquivo salvo em ") + remessa(2)}));
     ASSERT_EQ(prompter.shown().size(), 2);
@@ -932,4 +936,193 @@ TEST_F(GeraRemessaForm, GeradosAtAnotherDeskEndsTheWaitAndTheEarlierWorkFileGoes
     EXPECT_EQ(arquivosDa(1), QStringList{QStringLiteral("Remessa 3.txt")});
     EXPECT_EQ(arquivosDa(2), (QStringList{QStringLiteral("Remessa 1.txt"), QStringLiteral("Remessa 2.txt")}));
     EXPECT_EQ(carimbos(), QStringLiteral("00000001:1 00000002:1 00000003:2 00000004:3"));
+}
+
+// The desk of the next three cases is the machine itself, whose generation was stopped after its
+// commit: the machine is no proof of the folder it sees.
+
+// The folder of the account's files is replaced by an empty folder at its path (a share not
+// mounted leaves its empty mount point there; a clerk told that the folder does not exist makes it
+// again) after a generation of that desk was stopped after its commit. The next generation does
+// not take remittance 1 for written: it says where its file waits, that this folder is not that
+// one and that "Gerados" writes it here, keeps it waiting and sends the new boleto. Once the folder
+// is back, the next generation names remittance 1 there, as it was written. Each boleto ends in
+// exactly one file.
+TEST_F(GeraRemessaForm, AnEmptyFolderInPlaceOfTheOneAFileWaitsInIsNotTakenForIt)
+{
+    const QString remessas = pasta.filePath(QStringLiteral("Remessas"));
+    const QString guardada = pasta.filePath(QStringLiteral("Guardada"));
+    const QString vazia = pasta.filePath(QStringLiteral("Vazia"));
+    const QString nada = QStringLiteral("Não há boletos aguardando envio nesta conta.");
+    const auto [sobra, feito] = interrompidaNaPasta(remessas);
+    ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
+    insereBoleto(1, QStringLiteral("00000003"), 3, 15, QDate(2024, 4, 20), 1500);
+
+    ASSERT_TRUE(QDir().rename(remessas, guardada));
+    ASSERT_TRUE(QDir().mkdir(remessas));
+    const QString aguarda = aguardaEm(1, remessas, sobra, ui::desk().name(), outraPasta(remessas));
+    EXPECT_EQ(geraNoFormNovo(), (QStringList{aguarda, QStringLiteral("Arquivo salvo em ") + remessas + "/Remessa 2.txt"}));
+    ASSERT_EQ(prompter.shown().size(), 2);
+    EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Remessa"));
+    EXPECT_EQ(prompter.shown().at(0).icon, ui::Icon::Warning);
+    EXPECT_EQ(registradas(), 1);
+    prompter.clear();
+    child<QToolButton>(form, "ToolButton4")->click();
+    EXPECT_EQ(prompter.texts(), (QStringList{aguarda, nada}));
+
+    ASSERT_TRUE(QDir().rename(remessas, vazia));
+    ASSERT_TRUE(QDir().rename(guardada, remessas));
+    const QString primeira = remessas + QStringLiteral("/Remessa 1.txt");
+    EXPECT_EQ(geraNoFormNovo(), (QStringList{QStringLiteral("A remessa 1, interrompida, foi gravada em ") + primeira, nada}));
+    EXPECT_EQ(leArquivo(primeira), feito);
+    EXPECT_EQ(registradas(), 0);
+    const QString segunda = vazia + QStringLiteral("/Remessa 2.txt");
+    EXPECT_EQ(ondeEstao({remessas, vazia}), (QMap<qint64, QStringList>{{1, {primeira}}, {2, {primeira}}, {3, {segunda}}}));
+}
+
+namespace {
+
+// The other desk of the case below: this test program again, in a mount namespace of its own
+// where a folder in memory covers the remittance folder, as another session, container or mount
+// namespace of the same machine sees an empty folder there.
+const testing_support::DeskActions& outraEstacao()
+{
+    static const testing_support::DeskActions acoes = {
+        // Covers the folder (words: its path) for this desk alone; answers why not, or nothing.
+        {QStringLiteral("isola"),
+         [](const QStringList& palavras) {
+             const QByteArray pasta = QFile::encodeName(palavras.value(0));
+             if (::unshare(CLONE_NEWNS) != 0)
+                 return QStringLiteral("unshare: ") + QString::fromLocal8Bit(std::strerror(errno));
+             if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                 || ::mount("vorso-teste", pasta.constData(), "tmpfs", 0, "size=1m") != 0)
+                 return QStringLiteral("mount: ") + QString::fromLocal8Bit(std::strerror(errno));
+             return QString();
+         }},
+        // "Gerar Remessa" in the form opened anew: what the clerk read, one box after another.
+        {QStringLiteral("gera"),
+         [](const QStringList&) {
+             auto* prompter = dynamic_cast<FakePrompter*>(&ui::prompter());
+             if (!prompter)
+                 throw std::runtime_error("no scripted prompter");
+             prompter->clear();
+             QPointer<TformGeraRemessa> f = forms::create<TformGeraRemessa>();
+             f->show();
+             child<QToolButton>(f, "ToolButton4")->click();
+             const QString lido = prompter->texts().join(QStringLiteral("\n--\n"));
+             delete f.data();
+             return lido;
+         }},
+        // The entries of a folder (words: its path) as this desk sees them.
+        {QStringLiteral("arquivos"),
+         [](const QStringList& palavras) {
+             return QDir(palavras.value(0)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(u'|');
+         }},
+    };
+    return acoes;
+}
+
+} // namespace
+
+TEST(GeraRemessaOutraEstacao, Serves)
+{
+    testing_support::serveAsDesk(outraEstacao());
+}
+
+// A generation of this machine stopped after its commit; then the same machine generates in
+// another mount namespace, where an empty folder covers the account's folder. It does not take
+// remittance 1 for written: it says where its file waits and that the folder seen there is not
+// that one, and keeps it waiting. This namespace's next generation names it. Both boletos end in
+// exactly one file.
+TEST_F(GeraRemessaForm, ADeskInAnotherMountNamespaceDoesNotTakeItsFolderForTheOneAFileWaitsIn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root makes a mount namespace here";
+    const QString remessas = pasta.filePath(QStringLiteral("Remessas"));
+    const QString nada = QStringLiteral("Não há boletos aguardando envio nesta conta.");
+    const auto [sobra, feito] = interrompidaNaPasta(remessas);
+    ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
+
+    {
+        testing_support::OtherDesk outra(database.file(), QStringLiteral("GeraRemessaOutraEstacao.Serves"));
+        const QString isolada = outra.ask(QStringLiteral("isola"), {remessas});
+        if (!isolada.isEmpty())
+            GTEST_SKIP() << "no mount namespace here: " << isolada.toStdString();
+        EXPECT_EQ(outra.ask(QStringLiteral("arquivos"), {remessas}), QString());
+        EXPECT_EQ(outra.ask(QStringLiteral("gera")),
+                  aguardaEm(1, remessas, sobra, ui::desk().name(), outraPasta(remessas)) + QStringLiteral("\n--\n") + nada);
+        EXPECT_EQ(registradas(), 1);
+        // Nothing was written there, nor in this namespace's folder.
+        EXPECT_EQ(outra.ask(QStringLiteral("arquivos"), {remessas}), QString());
+    }
+    EXPECT_EQ(semMarca(QDir(remessas).entryList(QDir::Files | QDir::Hidden)), QStringList{sobra});
+
+    const QString primeira = remessas + QStringLiteral("/Remessa 1.txt");
+    EXPECT_EQ(geraNoFormNovo(), (QStringList{QStringLiteral("A remessa 1, interrompida, foi gravada em ") + primeira, nada}));
+    EXPECT_EQ(leArquivo(primeira), feito);
+    EXPECT_EQ(registradas(), 0);
+    EXPECT_EQ(ondeEstao({remessas}), (QMap<qint64, QStringList>{{1, {primeira}}, {2, {primeira}}}));
+}
+
+// A remittance recorded as waiting by an earlier version, which kept no desk, no folder mark and
+// no digest, whose file already has its name: named by its generation, or written again by
+// "Gerados" on another day (stopped before the wait ended). The file under its name holds its
+// boletos as the program writes them, but for the day and time of the writing: the next generation
+// says once that it was written, and never again. One whose file was taken out of the folder
+// since (sent) cannot be told written: the clerk is told where its file waits and that this folder
+// cannot be told to be that one, at each generation. Each boleto ends in exactly one file.
+TEST_F(GeraRemessaForm, ARecordOfAnEarlierVersionWhoseFileHasItsNameIsSaidWrittenOnce)
+{
+    const QString gravada = QStringLiteral("A remessa 1, interrompida, foi gravada em %1/Remessa 1.txt");
+    const QString salvo = QStringLiteral("Arquivo salvo em %1/Remessa 2.txt");
+    const QString nada = QStringLiteral("Não há boletos aguardando envio nesta conta.");
+    enum Como { PelaGeracao, PorGeradosEmOutroDia };
+    const struct {
+        const char* nome;
+        Como como;
+        bool enviada; // the clerk took the named file out of the folder
+    } casos[] = {
+        {"named by its generation", PelaGeracao, false},
+        {"written again by \"Gerados\" on another day", PorGeradosEmOutroDia, false},
+        {"named by its generation, then sent", PelaGeracao, true},
+    };
+    conta(1, "104", pasta.path());
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.como == PelaGeracao) {
+            const auto [sobra, feito] = denovoMorta(remessa::Etapa::Renomeado);
+            ASSERT_EQ(sobra, QStringLiteral("Remessa 1.txt")) << "the generation never named its file";
+        } else {
+            const auto [sobra, feito] = denovoMorta(remessa::Etapa::Confirmado);
+            ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
+            // "Gerados" stopped once its file has its name.
+            EXPECT_THROW(remessa::geraNovamente(db::connection(), 1, 1, caminho(1), QDate(2024, 3, 20), QTime(15, 30, 5),
+                                                [](remessa::Etapa e) {
+                                                    if (e == remessa::Etapa::Renomeado)
+                                                        throw std::runtime_error("parada");
+                                                }),
+                         std::runtime_error);
+            ASSERT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 1.txt")});
+        }
+        ASSERT_EQ(registradas(), 1);
+        db::exec(QStringLiteral("UPDATE RemessasPendentes SET Estacao = NULL, MarcaPasta = NULL, Resumo = NULL"));
+        const QString oculto =
+            QFileInfo(db::scalar(QStringLiteral("SELECT ArquivoTrabalho FROM RemessasPendentes")).toString()).fileName();
+        QTemporaryDir banco;
+        if (c.enviada)
+            ASSERT_TRUE(QFile::rename(caminho(1), banco.filePath(QStringLiteral("Remessa 1.txt"))));
+        insereBoleto(1, QStringLiteral("00000003"), 3, 15, QDate(2024, 4, 20), 1500);
+
+        const QString aguarda = aguardaEm(1, pasta.path(), oculto, {}, pastaIncerta(pasta.path()));
+        const QStringList ditas = c.enviada ? QStringList{aguarda, naPasta({salvo}).first()} : naPasta({gravada, salvo});
+        EXPECT_EQ(geraNoFormNovo(), ditas);
+        prompter.clear();
+        child<QToolButton>(form, "ToolButton4")->click();
+        const QStringList depois = c.enviada ? QStringList{aguarda, nada} : QStringList{nada};
+        EXPECT_EQ(prompter.texts(), depois);
+        EXPECT_EQ(registradas(), c.enviada ? 1 : 0);
+        const QString primeira = c.enviada ? banco.filePath(QStringLiteral("Remessa 1.txt")) : caminho(1);
+        EXPECT_EQ(ondeEstao({pasta.path(), banco.path()}),
+                  (QMap<qint64, QStringList>{{1, {primeira}}, {2, {primeira}}, {3, {caminho(2)}}}));
+    }
 }

@@ -1,11 +1,14 @@
 #include "remessa_helpers.h"
 
 #include "platform/db/Database.h"
+#include "platform/files/FolderMark.h"
 #include "platform/ui/Desk.h"
 #include "support/FakeDesk.h"
 #include "support/StoppedRun.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -100,16 +103,72 @@ void insereBoleto(int conta, const QString& numero, int guia, int pagador, const
               seqRemessa.isNull() ? QVariant() : QVariant(QStringLiteral("2024-02-01")), seqRemessa});
 }
 
-Estacao estaEstacao()
+Origem feitoAqui(const QString& trabalho)
 {
-    return {ui::desk().name(), ui::desk().id()};
+    const QString marca = files::markFolder(QFileInfo(trabalho).path());
+    return {ui::desk().name(), marca.isEmpty() ? QVariant() : QVariant(marca), QVariant()};
 }
 
-void registraEspera(qint64 numero, int conta, const QString& arquivo, const QString& trabalho, const Estacao& estacao)
+void registraEspera(qint64 numero, int conta, const QString& arquivo, const QString& trabalho, const Origem& origem)
 {
     db::exec(QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho, "
-                            "Estacao, IdEstacao) VALUES (?, ?, ?, ?, ?, ?)"),
-             {numero, conta, arquivo, trabalho, estacao.nome, estacao.id});
+                            "Estacao, MarcaPasta, Resumo) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+             {numero, conta, arquivo, trabalho, origem.estacao, origem.marca, origem.resumo});
+}
+
+void registraEspera(qint64 numero, int conta, const QString& arquivo, const QString& trabalho)
+{
+    registraEspera(numero, conta, arquivo, trabalho, feitoAqui(trabalho));
+}
+
+QStringList semMarca(QStringList nomes)
+{
+    nomes.removeAll(kMarca);
+    return nomes;
+}
+
+QString aguardaEm(qint64 numero, const QString& pasta, const QString& oculto, const QString& estacao, const QString& vista)
+{
+    return QStringLiteral("A remessa %1 foi registrada e seus boletos foram marcados como enviados, mas a geração foi "
+                          "interrompida antes de o arquivo receber o nome \"Remessa %1.txt\". O arquivo foi escrito%2 na "
+                          "pasta %3, com o nome oculto \"%4\", e aguarda lá esse nome. Porém %5: aqui não é possível "
+                          "gravá-lo nem saber se ele já foi gravado.\n\nPara gravar a remessa %1 nesta estação, abra a "
+                          "página \"Gerados\", escolha a remessa %1 e clique em \"Gerar Remessa\". Se o arquivo da "
+                          "remessa %1 já tiver sido enviado ao banco, esta será uma segunda cópia.")
+        .arg(QString::number(numero), estacao.isEmpty() ? QString() : QStringLiteral(" pela estação \"%1\"").arg(estacao), pasta,
+             oculto, vista);
+}
+
+QString outraPasta(const QString& pasta)
+{
+    return QStringLiteral("a pasta %1 que esta estação vê agora não é aquela em que ele foi escrito").arg(pasta);
+}
+
+QString pastaIncerta(const QString& pasta)
+{
+    return QStringLiteral("não há como saber se a pasta %1 que esta estação vê agora é aquela em que ele foi escrito").arg(pasta);
+}
+
+QString pastaInvisivel(const QString& motivo)
+{
+    return QStringLiteral("esta estação não consegue ver essa pasta (%1)").arg(motivo);
+}
+
+QMap<qint64, QStringList> ondeEstao(const QStringList& pastas)
+{
+    QMap<qint64, QStringList> onde;
+    for (const QString& pasta : pastas) {
+        for (const QFileInfo& f : QDir(pasta).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+            if (f.fileName() == kMarca)
+                continue;
+            // CNAB 240: the segment's letter at position 14 and, in Caixa's segment P, the Nosso
+            // Número at 43-57.
+            for (const QByteArray& linha : leArquivo(f.filePath()).split('\n'))
+                if (linha.size() >= 57 && linha.at(13) == 'P')
+                    onde[linha.mid(42, 15).toLongLong()] << f.filePath();
+        }
+    }
+    return onde;
 }
 
 namespace {
@@ -119,10 +178,10 @@ const QTime kHora(9, 0);
 
 // A generation in a process of its own, at the desk this process was when it started it. Its
 // arguments: "gera" ("Gerar Remessa") or "geraNovamente" ("Gerados"), the database file, the
-// account, the file, the number, and the desk's id and name. It says each step by its number.
+// account, the file, the number, and the desk's name. It says each step by its number.
 const testing_support::StoppedRun::Body
     gerando("gerando", [](const QStringList& args, const testing_support::StoppedRun::Reached& chegou) {
-        const testing_support::FakeDesk mesa(args.at(5), args.at(6));
+        const testing_support::FakeDesk mesa(args.at(5));
         const QSqlDatabase c = db::open(args.at(1), QStringLiteral("filho"));
         const int conta = args.at(2).toInt();
         const qint64 numero = args.at(4).toLongLong();
@@ -137,8 +196,7 @@ std::unique_ptr<testing_support::StoppedRun> paradaEm(const char* unidade, const
 {
     return std::make_unique<testing_support::StoppedRun>(QString::number(int(etapa)), gerando,
                                                          QStringList{QString::fromLatin1(unidade), banco, QString::number(conta),
-                                                                     destino, QString::number(numero), ui::desk().id(),
-                                                                     ui::desk().name()});
+                                                                     destino, QString::number(numero), ui::desk().name()});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "banking/remittance/Remessa.h"
 
 #include <QDate>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -62,21 +63,43 @@ void insereConta(const Conta& c);
 void insereBoleto(int conta, const QString& numero, int guia, int pagador, const QDate& vencimento, qint64 valor,
                   const QString& observacoes = {}, const QVariant& seqRemessa = {}, const QDate& periodo = QDate(2024, 3, 1));
 
-// A desk of the office as a record of a waiting remittance names it: its name and what tells it
-// from the others (both null: recorded by an earlier version, which kept no desk).
-struct Estacao {
-    QVariant nome;
-    QVariant id;
+// What a record of a waiting remittance keeps of where its work file was made: the desk's name,
+// the identity of the mark of its folder and the digest of its bytes (null: not kept, as earlier
+// versions kept none of them).
+struct Origem {
+    QVariant estacao;
+    QVariant marca;
+    QVariant resumo;
 };
-// This desk, as the program knows it now.
-Estacao estaEstacao();
+// A work file made now at this desk in the folder of `trabalho`: this desk's name and that
+// folder's mark (made there when it has none; null when the folder is not there), no digest.
+Origem feitoAqui(const QString& trabalho);
 // Records remittance `numero` of account `conta` as waiting for its file `arquivo`, whose work file
-// `trabalho` was made at `estacao`, as a generation interrupted after its commit leaves it.
-void registraEspera(qint64 numero, int conta, const QString& arquivo, const QString& trabalho,
-                    const Estacao& estacao = estaEstacao());
+// `trabalho` was made as `origem` says, as a generation interrupted after its commit leaves it.
+void registraEspera(qint64 numero, int conta, const QString& arquivo, const QString& trabalho, const Origem& origem);
+// ... made now at this desk (see feitoAqui()).
+void registraEspera(qint64 numero, int conta, const QString& arquivo, const QString& trabalho);
+
+// The name of the mark a folder of remittance files gets, as the README gives it.
+inline const QString kMarca = QStringLiteral(".vorso-pasta");
+// The names of a folder's entries but its mark.
+QStringList semMarca(QStringList nomes);
+
+// What the clerk reads of remittance `numero` still waiting for its file "Remessa N.txt": written
+// (by the desk `estacao`; empty: an earlier version recorded none) into the folder `pasta` under the
+// hidden name `oculto`, with what this desk sees of that folder (one of the three below).
+QString aguardaEm(qint64 numero, const QString& pasta, const QString& oculto, const QString& estacao, const QString& vista);
+QString outraPasta(const QString& pasta);      // another folder under that path
+QString pastaIncerta(const QString& pasta);    // a folder that cannot be told to be that one
+QString pastaInvisivel(const QString& motivo); // no folder this desk can look into, and why
+
+// Where each boleto of account 1 (a Caixa account, CNAB 240) is, among the files of `pastas`
+// (hidden ones included, but the mark): its Nosso Número and the full names of the files whose
+// segment P carries it.
+QMap<qint64, QStringList> ondeEstao(const QStringList& pastas);
 
 // A desk generating the first file of account `conta` (proposed as `numero`, at `destino`) in a
-// process of its own on the database file `banco`, as this desk (estaEstacao(), in this process's
+// process of its own on the database file `banco`, as this desk (its name, in this process's
 // working folder), on 12/03/2024 at 09:00, stopped at step
 // `etapa` of the unit; the test kills it there or lets it go on (its exit
 // status is then 0 when its file took its name).

@@ -2,12 +2,14 @@
 // and stamping under failures, races and a killed process.
 #include "banking/remittance/Remessa.h"
 #include "platform/db/Database.h"
+#include "platform/files/FolderMark.h"
 #include "remessa_helpers.h"
 #include "support/AsClerk.h"
 #include "support/FakeDesk.h"
 #include "support/StoppedRun.h"
 #include "support/TempDatabase.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QSemaphore>
@@ -57,10 +59,10 @@ protected:
         return r;
     }
     int carimbados() { return db::scalar(QStringLiteral("SELECT COUNT(*) FROM Boletos WHERE SeqRemessa IS NOT NULL")).toInt(); }
-    // Every file in the folder, hidden ones included.
+    // Every file in the folder, hidden ones included, but its mark.
     QStringList arquivos() const
     {
-        return QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        return semMarca(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name));
     }
     QString caminho(int n) const { return pasta.filePath(QStringLiteral("Remessa %1.txt").arg(n)); }
     TempDatabase database;
@@ -618,11 +620,16 @@ TEST_F(Remessas, TheNextGenerationRemovesWhatInterruptedOnesLeftInTheFolder)
     for (const auto& c : casos)
         escreve(c.nome, c.minutos);
 
+    // The mark the killed generation made in the folder, which no sweep takes for a leftover.
+    const QByteArray marca = leArquivo(pasta.filePath(kMarca));
+    EXPECT_FALSE(marca.isEmpty());
+
     const remessa::Resultado r = remessa::gera(db::connection(), 1, caminho(1), 1, kHoje, kAgora);
     EXPECT_EQ(r.estado, remessa::Resultado::Gravado);
     for (const auto& c : casos)
         EXPECT_EQ(QFileInfo::exists(pasta.filePath(c.nome)), !c.removido) << c.nome.toStdString();
     EXPECT_TRUE(QFileInfo::exists(caminho(1)));
+    EXPECT_EQ(leArquivo(pasta.filePath(kMarca)), marca);
 }
 
 // A work file recorded with its number's stamp holds a remittance sent without its file: no sweep
@@ -774,8 +781,11 @@ TEST_F(Remessas, ARemittanceFileIsWrittenByTheExportRules)
         if (c.motivo.isEmpty()) {
             EXPECT_EQ(dito->toStdString(), "");
             EXPECT_EQ(conteudo(pasta.path()), antes); // the link, and nothing beside it
-            EXPECT_EQ(QDir(outra.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                      QStringList{QStringLiteral("real.txt")});
+            // A new remittance's work file was made beside the file the link leads to: so was
+            // that folder's mark.
+            const QStringList ficam =
+                c.novo ? QStringList{kMarca, QStringLiteral("real.txt")} : QStringList{QStringLiteral("real.txt")};
+            EXPECT_EQ(QDir(outra.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), ficam);
             EXPECT_EQ(linhasDe(leArquivo(real)).size(), 2 + 3 + 2);
         } else {
             EXPECT_EQ(dito->toStdString(),
@@ -791,18 +801,17 @@ TEST_F(Remessas, ARemittanceFileIsWrittenByTheExportRules)
     }
 }
 
-// The finishing names a work file recorded at this desk by the export rules: through a link,
-// which stays. A name that leads to a folder or round in a loop is refused, and so is a work file
-// that cannot be looked for (its folder is not there at this desk, something else stands under its
-// name): the clerk reads why, the number waits on with its work file, and nothing is taken for
-// named. Only a work file gone from a folder that is there took its name, and is said so.
+// The finishing names a recorded work file by the export rules: through a link, which stays. A
+// name that leads to a folder or round in a loop is refused, and so is a work file that cannot be
+// looked for (something else stands under its name): the clerk reads why, the number waits on
+// with its work file, and nothing is taken for named. A work file gone from the folder where it
+// was made (whose mark was recorded with it) took its name, and is said so.
 TEST_F(Remessas, ARecordedFileIsNamedByTheExportRulesOrSaysWhyNot)
 {
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000, {}, 1);
     QTemporaryDir outra;
     const QString real = outra.filePath(QStringLiteral("real.txt"));
     const QString trabalho = pasta.filePath(QStringLiteral(".Remessa 1.txt.#vorso#aaaaa1"));
-    const QString longe = pasta.filePath(QStringLiteral("ausente/.Remessa 1.txt.#vorso#aaaaa1"));
     enum Trabalho { Sumido, Arquivo, Pasta };
     const struct {
         const char* nome;
@@ -818,7 +827,6 @@ TEST_F(Remessas, ARecordedFileIsNamedByTheExportRulesOrSaysWhyNot)
          QStringLiteral("o atalho com este nome leva a uma pasta, não a um arquivo")},
         {"its name a link to itself", trabalho, Arquivo, QStringLiteral("Remessa 1.txt"),
          QStringLiteral("o atalho com este nome leva a outros atalhos em círculo e a nenhum arquivo")},
-        {"its folder not there at this desk", longe, Sumido, {}, QStringLiteral("a pasta não existe")},
         {"a folder under its work name",
          trabalho,
          Pasta,
@@ -857,8 +865,9 @@ TEST_F(Remessas, ARecordedFileIsNamedByTheExportRulesOrSaysWhyNot)
             // Nothing is made where the work file is gone; the link stays a link.
             EXPECT_EQ(QFileInfo(caminho(1)).isSymLink(), !c.atalho.isEmpty());
             EXPECT_EQ(leArquivo(real), c.oQueHa == Arquivo ? QByteArray("interrompido") : QByteArray());
-            EXPECT_EQ(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                      c.atalho.isEmpty() ? QStringList() : QStringList{QStringLiteral("Remessa 1.txt")});
+            EXPECT_EQ(
+                semMarca(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)),
+                c.atalho.isEmpty() ? QStringList() : QStringList{QStringLiteral("Remessa 1.txt")});
             EXPECT_TRUE(remessa::concluiInterrompidas(db::connection(), 1).isEmpty());
         } else {
             try {
@@ -881,88 +890,216 @@ TEST_F(Remessas, ARecordedFileIsNamedByTheExportRulesOrSaysWhyNot)
     }
 }
 
-// A work file found is named at any desk: the desk looks into the folder where it was made. One
-// not found took its name only at the desk that made it, which looks into that folder; elsewhere
-// (a folder of the same path on this desk's own disk, or none here, where another desk mounts its
-// share) it waits where it was made, its record kept, and each finishing says where and at which
-// desk. A record an earlier version made names no desk: its work file is named where it is found
-// and waits where it is not.
-TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyAtTheDeskThatMadeIt)
+// A recorded work file found is named at any desk: finding it, the desk looks into the folder
+// where it was made. One not found took its name only where that folder is proved: the mark
+// recorded with it is the mark of the folder seen under its path, or a file under the
+// remittance's name there holds exactly its boletos (the very bytes recorded by their digest; for
+// a record of an earlier version, which kept neither mark nor digest, its boletos as the program
+// writes them again, but for the header's day and time). The desk proves nothing. Without proof,
+// or with no folder to look into, the remittance waits: its record stays, and each finishing says
+// where its file waits, what this desk sees there, and that "Gerados" writes it here.
+TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
 {
-    testing_support::FakeDesk mesa(QStringLiteral("estacao-recepcao"), QStringLiteral("recepcao"));
-    const Estacao aqui{QStringLiteral("recepcao"), QStringLiteral("estacao-recepcao")};
-    const Estacao outra{QStringLiteral("financeiro"), QStringLiteral("estacao-financeiro")};
-    const Estacao antiga{};
-    // Same name, another machine: the office's two desks installed alike.
-    const Estacao homonima{QStringLiteral("recepcao"), QStringLiteral("estacao-copia")};
-    const QString trabalho = pasta.filePath(QStringLiteral(".Remessa 1.txt.#vorso#aaaaa1"));
-    const QString longe = pasta.filePath(QStringLiteral("ausente/.Remessa 1.txt.#vorso#aaaaa1"));
-    enum Fim { Gravada, Aguarda, Recusada };
+    testing_support::FakeDesk mesa(QStringLiteral("recepcao"));
+    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000, {}, 1);
+    insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550, {}, 1);
+    insereBoleto(1, QStringLiteral("00000003"), 3, 15, QDate(2024, 4, 20), 1500, {}, 2);
+    // Remittance 1 as its generation wrote it, the same written again on another day, and
+    // remittance 2.
+    QTemporaryDir escritos;
+    auto escrito = [&](qint64 numero, const QDate& dia, const QTime& hora) {
+        const QString f = escritos.filePath(QStringLiteral("%1 %2.txt").arg(numero).arg(dia.toString(Qt::ISODate)));
+        EXPECT_EQ(remessa::geraNovamente(db::connection(), 1, numero, f, dia, hora).estado, remessa::Resultado::Gravado);
+        return leArquivo(f);
+    };
+    const QByteArray feito = escrito(1, kHoje, kAgora);
+    const QByteArray outroDia = escrito(1, QDate(2024, 3, 20), QTime(15, 30, 5));
+    const QByteArray outra = escrito(2, kHoje, kAgora);
+    ASSERT_NE(feito, outroDia);
+    // ... and with the amount of boleto 1 changed: its segment P is the third record (CR LF after
+    // each 240 positions), its amount at 86-100.
+    QByteArray mudado = feito;
+    ASSERT_EQ(mudado.mid(2 * 242 + 13, 1), QByteArray("P"));
+    ASSERT_EQ(mudado.mid(2 * 242 + 85, 15), QByteArray("000000000001000"));
+    mudado[2 * 242 + 98] = '1';
+    const QString resumo = QString::fromLatin1(QCryptographicHash::hash(feito, QCryptographicHash::Sha256).toHex());
+
+    const QString oculto = QStringLiteral(".Remessa 1.txt.#vorso#aaaaa1");
+    const QString trabalho = pasta.filePath(oculto);
+    const QString longe = pasta.filePath(QStringLiteral("ausente/") + oculto);
+    const QString outraMarca = QStringLiteral("0123456789abcdef0123456789abcdef");
+    enum Marca {
+        DaPasta,    // recorded, and the folder's
+        DeOutra,    // recorded, and the folder has another
+        SemMarca,   // recorded, and the folder has none
+        NaoEhMarca, // recorded, and a folder stands under the mark's name
+        NaoGravada, // not recorded (an earlier version)
+    };
+    enum Fim { Gravada, Aguarda };
+    const QString estaPasta = pasta.path();
     const struct {
         const char* nome;
-        Estacao estacao;
         QString trabalho;
         bool encontrado; // the work file is in the folder
+        Marca marca;
+        bool comResumo;     // the digest of `feito` recorded
+        QString estacao;    // recorded (empty: none)
+        QByteArray sobNome; // under "Remessa 1.txt" (null: nothing)
         Fim fim;
-        QString estacaoDita; // Aguarda: the desk said
+        QString vista; // Aguarda: what the clerk reads of the folder
     } casos[] = {
-        {"made here, found", aqui, trabalho, true, Gravada, {}},
-        {"made here, gone", aqui, trabalho, false, Gravada, {}},
-        {"made here, its folder not here", aqui, longe, false, Recusada, {}},
-        {"made at another desk, found here", outra, trabalho, true, Gravada, {}},
-        {"made at another desk, not here", outra, trabalho, false, Aguarda, QStringLiteral("da estação \"financeiro\"")},
-        {"made at another desk, its folder not here", outra, longe, false, Aguarda, QStringLiteral("da estação \"financeiro\"")},
-        {"made at another desk of the same name, not here", homonima, trabalho, false, Aguarda,
-         QStringLiteral("da estação \"recepcao\"")},
-        {"recorded by an earlier version, found", antiga, trabalho, true, Gravada, {}},
-        {"recorded by an earlier version, not here", antiga, trabalho, false, Aguarda,
-         QStringLiteral("da estação em que ela foi gerada")},
+        {"found, another folder's mark", trabalho, true, DeOutra, true, QStringLiteral("financeiro"), {}, Gravada, {}},
+        {"found, recorded by an earlier version", trabalho, true, NaoGravada, false, {}, {}, Gravada, {}},
+        {"gone from the folder of its mark", trabalho, false, DaPasta, true, QStringLiteral("financeiro"), {}, Gravada, {}},
+        {"gone, the folder has another mark",
+         trabalho,
+         false,
+         DeOutra,
+         true,
+         QStringLiteral("financeiro"),
+         {},
+         Aguarda,
+         outraPasta(estaPasta)},
+        {"gone, the folder has no mark",
+         trabalho,
+         false,
+         SemMarca,
+         true,
+         QStringLiteral("recepcao"),
+         {},
+         Aguarda,
+         outraPasta(estaPasta)},
+        {"gone, no mark can be read in the folder",
+         trabalho,
+         false,
+         NaoEhMarca,
+         true,
+         QStringLiteral("financeiro"),
+         {},
+         Aguarda,
+         pastaIncerta(estaPasta)},
+        {"gone, its folder not here",
+         longe,
+         false,
+         SemMarca,
+         true,
+         QStringLiteral("recepcao"),
+         {},
+         Aguarda,
+         pastaInvisivel(QStringLiteral("a pasta não existe"))},
+        {"another folder's mark, its very bytes under its name",
+         trabalho,
+         false,
+         DeOutra,
+         true,
+         QStringLiteral("financeiro"),
+         feito,
+         Gravada,
+         {}},
+        {"another folder's mark, the same boletos written on another day under its name", trabalho, false, DeOutra, true,
+         QStringLiteral("financeiro"), outroDia, Aguarda, outraPasta(estaPasta)},
+        {"recorded with a desk and no mark, gone",
+         trabalho,
+         false,
+         NaoGravada,
+         false,
+         QStringLiteral("financeiro"),
+         {},
+         Aguarda,
+         pastaIncerta(estaPasta)},
+        {"recorded by an earlier version, gone", trabalho, false, NaoGravada, false, {}, {}, Aguarda, pastaIncerta(estaPasta)},
+        {"recorded by an earlier version, its file under its name", trabalho, false, NaoGravada, false, {}, feito, Gravada, {}},
+        {"recorded by an earlier version, its file written again on another day under its name",
+         trabalho,
+         false,
+         NaoGravada,
+         false,
+         {},
+         outroDia,
+         Gravada,
+         {}},
+        {"recorded by an earlier version, another remittance's file under its name",
+         trabalho,
+         false,
+         NaoGravada,
+         false,
+         {},
+         outra,
+         Aguarda,
+         pastaIncerta(estaPasta)},
+        {"recorded by an earlier version, an amount changed in the file under its name",
+         trabalho,
+         false,
+         NaoGravada,
+         false,
+         {},
+         mudado,
+         Aguarda,
+         pastaIncerta(estaPasta)},
     };
-    insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000, {}, 1);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         esvazia(pasta.path());
         db::exec(QStringLiteral("DELETE FROM RemessasPendentes"));
-        const QString arquivo = QFileInfo(c.trabalho).dir().filePath(QStringLiteral("Remessa 1.txt"));
-        registraEspera(1, 1, arquivo, c.trabalho, c.estacao);
+        const QString pastaDoTrabalho = QFileInfo(c.trabalho).path();
+        const QString arquivo = QDir(pastaDoTrabalho).filePath(QStringLiteral("Remessa 1.txt"));
+        QVariant marca;
+        switch (c.marca) {
+        case DaPasta:
+            marca = files::markFolder(pastaDoTrabalho);
+            ASSERT_EQ(marca.toString().size(), 32);
+            break;
+        case DeOutra:
+            ASSERT_EQ(files::markFolder(pastaDoTrabalho).size(), 32);
+            marca = outraMarca;
+            break;
+        case NaoEhMarca:
+            ASSERT_TRUE(QDir(pasta.path()).mkdir(kMarca));
+            marca = outraMarca;
+            break;
+        case SemMarca:
+            marca = outraMarca;
+            break;
+        case NaoGravada:
+            break;
+        }
+        registraEspera(
+            1, 1, arquivo, c.trabalho,
+            {c.estacao.isEmpty() ? QVariant() : QVariant(c.estacao), marca, c.comResumo ? QVariant(resumo) : QVariant()});
         if (c.encontrado) {
             QFile f(c.trabalho);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("interrompido");
         }
+        if (!c.sobNome.isNull()) {
+            QFile f(arquivo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.sobNome);
+        }
+        const QByteArray nomeado = c.encontrado ? QByteArray("interrompido") : c.sobNome;
         auto registrada = [] { return db::scalar(QStringLiteral("SELECT COUNT(*) FROM RemessasPendentes")).toInt() == 1; };
 
-        if (c.fim == Recusada) {
-            EXPECT_THROW(remessa::concluiInterrompidas(db::connection(), 1), std::runtime_error);
-            EXPECT_TRUE(registrada());
-            continue;
-        }
         const QList<remessa::Interrompida> ditas = remessa::concluiInterrompidas(db::connection(), 1);
         ASSERT_EQ(ditas.size(), 1);
         EXPECT_EQ(ditas.at(0).numero, 1);
         EXPECT_EQ(ditas.at(0).gravada, c.fim == Gravada);
-        EXPECT_EQ(leArquivo(caminho(1)), c.encontrado ? QByteArray("interrompido") : QByteArray());
+        EXPECT_EQ(leArquivo(arquivo), nomeado);
         if (c.fim == Gravada) {
             EXPECT_EQ(remessa::avisoDeInterrompida(ditas.at(0)),
-                      QStringLiteral("A remessa 1, interrompida, foi gravada em ") + caminho(1));
+                      QStringLiteral("A remessa 1, interrompida, foi gravada em ") + arquivo);
             EXPECT_FALSE(registrada());
             EXPECT_TRUE(remessa::concluiInterrompidas(db::connection(), 1).isEmpty());
             continue;
         }
-        const QString aviso =
-            QStringLiteral("A remessa 1 foi registrada e seus boletos foram marcados como enviados, mas a geração foi "
-                           "interrompida antes de o arquivo ser gravado. O arquivo aguarda na pasta %1 %2 e será gravado "
-                           "com o nome \"Remessa 1.txt\" quando a remessa desta conta for gerada naquela estação.\n\n"
-                           "Para gravá-lo nesta estação, abra a página \"Gerados\", escolha a remessa 1 e clique em "
-                           "\"Gerar Remessa\".")
-                .arg(QFileInfo(c.trabalho).path(), c.estacaoDita);
+        const QString aviso = aguardaEm(1, pastaDoTrabalho, oculto, c.estacao, c.vista);
         EXPECT_EQ(remessa::avisoDeInterrompida(ditas.at(0)), aviso);
         EXPECT_TRUE(registrada());
         EXPECT_EQ(db::scalar(QStringLiteral("SELECT ArquivoTrabalho FROM RemessasPendentes")).toString(), c.trabalho);
-        // Said again at the next finishing, until that desk names it.
+        // Said again at the next finishing, until its file has its name.
         const QList<remessa::Interrompida> denovo = remessa::concluiInterrompidas(db::connection(), 1);
         ASSERT_EQ(denovo.size(), 1);
         EXPECT_EQ(remessa::avisoDeInterrompida(denovo.at(0)), aviso);
+        EXPECT_EQ(leArquivo(arquivo), nomeado);
     }
 }
 

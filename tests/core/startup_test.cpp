@@ -11,15 +11,19 @@
 #include "core/forms/FormRegistry.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/files/WorkFile.h"
 #include "platform/ui/Clock.h"
 #include "support/CoreTables.h"
-#include "support/FakePrompter.h"
+#include "support/Desks.h"
+#include "support/FailingReads.h"
 #include "support/FakeMountTable.h"
+#include "support/FakePrompter.h"
 #include "support/FakeStartupSteps.h"
 #include "support/FilePermissions.h"
 #include "support/StoppedRun.h"
 #include "support/TempDatabase.h"
 #include "support/Widgets.h"
+#include "support/WindowsShare.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -41,6 +45,8 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -48,9 +54,11 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using testing_support::child;
 using testing_support::FakePrompter;
+using testing_support::OtherDesk;
 using testing_support::StoppedRun;
 
 namespace {
@@ -394,10 +402,11 @@ TEST_F(MainDataModule, UpgradeThatReportedItsOwnFailureEndsTheStart)
 }
 
 // What the start tells an office whose database no desk can open, after what is wrong: how it
-// puts its last backup in its place with what it has.
-QString restoreAdvice(const QString& folder)
+// puts its last backup in its place with what it has. `mode`: the damaged file's, in octal.
+QString restoreAdvice(const QString& folder, const QString& conf, const QString& mode)
 {
     const QString file = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
+    const struct group* group = ::getgrgid(::getegid());
     return QStringLiteral("Para voltar a trabalhar, restaure o último backup:\n"
                           "1. Feche o programa em todas as estações.\n"
                           "2. Mova o arquivo danificado \"%1\" (e \"%1-journal\", se existir) para outra pasta, onde ele "
@@ -405,27 +414,52 @@ QString restoreAdvice(const QString& folder)
                           "3. Deixe o arquivo de chave \"%2/Dados.key\" onde está, sem alterá-lo: é ele que abre as "
                           "senhas guardadas no backup.\n"
                           "4. Crie um banco de dados novo numa pasta vazia com o comando %3/CriaBanco <pasta vazia> e "
-                          "copie de lá somente o arquivo Dados.mdb para a pasta \"%2\".\n"
-                          "5. Abra o programa, entre com o usuário de serviço e use \"Ferramentas\" > \"Restaurar "
-                          "Backup\".")
-        .arg(file, folder, QCoreApplication::applicationDirPath());
+                          "copie de lá somente o arquivo Dados.mdb para a pasta \"%2\". Dê ao arquivo novo o grupo e as "
+                          "permissões que o danificado tinha (grupo %4, permissões %5), para que todas as estações "
+                          "possam gravar nele.\n"
+                          "5. Abra o programa e entre com o usuário de serviço \"Halvorin\", cuja senha é a da chave "
+                          "\"Senha\" da seção [Servico] do arquivo \"%6\" (se ela não existir ou estiver vazia, escreva "
+                          "ali uma senha antes). Depois use \"Ferramentas\" > \"Restaurar Backup\".")
+        .arg(file, folder, QCoreApplication::applicationDirPath(),
+             group ? QString::fromLocal8Bit(group->gr_name) : QString::number(::getegid()), mode, conf);
 }
 
-// A file that is no database of the program, or one whose header is damaged: the start says what
-// is wrong and how the office restores its last backup, and ends, having run nothing more.
+// The start sends the office to its last backup only for a file it read and found damaged: no
+// database of the program (not SQLite's, or SQLite's without any of the program's tables) or
+// SQLite's own "damaged". It says what is wrong and how the office restores its last backup, and
+// ends, having run nothing more. A file this desk cannot read (no permission to read it, the disk
+// or the network failing every read, or the reads of one table's page) is said to be unreadable,
+// with the system's reason, and the start ends without a word of setting it aside.
 TEST_F(MainDataModule, ADamagedFileIsSaidWithHowToRestoreItAndEndsTheStart)
 {
     const QString file = QDir(dbFolder).filePath(QStringLiteral("Dados.mdb"));
     const QString sound = QDir(root.path()).filePath(QStringLiteral("sound.mdb"));
     ASSERT_TRUE(QFile::copy(file, sound));
+    // Where the union's record lies in the file.
+    qint64 unionFrom = 0;
+    qint64 unionTo = 0;
+    {
+        const QSqlDatabase d = db::open(sound, QStringLiteral("paginas"));
+        const qint64 pageSize = db::scalar(d, QStringLiteral("PRAGMA page_size")).toLongLong();
+        const qint64 root =
+            db::scalar(d, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Sindicato'")).toLongLong();
+        unionFrom = (root - 1) * pageSize;
+        unionTo = root * pageSize;
+    }
+    db::close(QStringLiteral("paginas"));
+    const QString unreadable = QStringLiteral("Não foi possível ler o banco de dados \"%1\": %2.\nIsso não quer dizer "
+                                              "que ele esteja danificado: verifique o acesso desta estação ao arquivo "
+                                              "(permissões, rede, disco) e tente novamente.");
+    enum Reading { Plain, WriteOnly, EveryReadFails, UnionPageFails };
     const struct {
         const char* what;
         std::function<void()> damage;
+        Reading reading;
         QString said;
+        bool advice;
     } cases[] = {
-        {"not a database",
-         [&] { writeFile(file, "não é um banco de dados"); },
-         QStringLiteral("O arquivo \"%1\" não é um banco de dados do sistema.").arg(file)},
+        {"not a database", [&] { writeFile(file, "não é um banco de dados"); }, Plain,
+         QStringLiteral("O arquivo \"%1\" não é um banco de dados do sistema.").arg(file), true},
         {"page size unreadable",
          [&] {
              QFile f(file);
@@ -433,22 +467,51 @@ TEST_F(MainDataModule, ADamagedFileIsSaidWithHowToRestoreItAndEndsTheStart)
              ASSERT_TRUE(f.seek(16));
              ASSERT_EQ(f.write(QByteArray("\x01\x00", 2)), 2);
          },
-         QStringLiteral("Erro no banco de dados: o arquivo do banco de dados está danificado.")},
+         Plain, QStringLiteral("Erro no banco de dados: o arquivo do banco de dados está danificado."), true},
+        {"another program's SQLite database",
+         [&] {
+             ASSERT_TRUE(QFile::remove(file));
+             db::exec(db::create(file, QStringLiteral("outro")), QStringLiteral("CREATE TABLE Planilha (Celula TEXT)"));
+             db::close(QStringLiteral("outro"));
+         },
+         Plain, QStringLiteral("O arquivo \"%1\" não é um banco de dados do sistema.").arg(file), true},
+        {"no permission to read", [] {}, WriteOnly,
+         unreadable.arg(file, QStringLiteral("não há permissão para ler o arquivo nesta estação")), false},
+        {"every read fails", [] {}, EveryReadFails,
+         unreadable.arg(file, QStringLiteral("houve uma falha de leitura no disco ou na rede")), false},
+        {"the reads of the union's page fail", [] {}, UnionPageFails,
+         QStringLiteral("Erro no banco de dados: falha de leitura ou gravação no disco ou na rede."), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(file);
         ASSERT_TRUE(QFile::copy(sound, file));
         c.damage();
+        // The mode of the office's database, which a new one must take.
+        ASSERT_TRUE(c.reading == WriteOnly ? testing_support::makeWriteOnly(file)
+                                           : ::chmod(QFile::encodeName(file).constData(), 0660) == 0);
+        std::optional<testing_support::FailingReads> failing;
+        if (c.reading == EveryReadFails)
+            failing.emplace(file);
+        if (c.reading == UnionPageFails)
+            failing.emplace(file, unionFrom, unionTo);
+        ASSERT_TRUE(!failing || failing->active());
         prompter.clear();
         calls.clear();
         program::resetEnding();
-        EXPECT_FALSE(dm.DataModuleCreate());
+        {
+            const testing_support::UnderFilePermissions asTheDesk;
+            EXPECT_FALSE(dm.DataModuleCreate());
+        }
         ASSERT_EQ(prompter.shown().size(), 1);
         EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Erro"));
-        EXPECT_EQ(prompter.shown().at(0).text, c.said + QStringLiteral("\n\n") + restoreAdvice(dbFolder));
-        EXPECT_TRUE(calls.isEmpty());
+        EXPECT_EQ(prompter.shown().at(0).text,
+                  c.advice ? c.said + QStringLiteral("\n\n") + restoreAdvice(dbFolder, conf, QStringLiteral("660")) : c.said);
+        // A page that fails after the opening fails where it is first read, after the upgrade.
+        EXPECT_EQ(calls, c.reading == UnionPageFails ? QStringList{QStringLiteral("upgrade")} : QStringList());
         EXPECT_TRUE(program::ending());
+        if (failing)
+            EXPECT_GT(failing->failed(), 0);
     }
 }
 
@@ -496,6 +559,75 @@ TEST_F(MainDataModule, TheStartRemovesWhatAnInterruptedRestoreLeftBesideTheDatab
     for (const auto& f : files)
         EXPECT_EQ(QFileInfo::exists(QDir(dbFolder).filePath(QString::fromLatin1(f.name))), !f.removed) << f.name;
     EXPECT_TRUE(QFileInfo(QDir(dbFolder).filePath(QStringLiteral(".Dados.mdb.#vorso#Pasta1"))).isDir());
+    EXPECT_TRUE(dm.conexaoAberta());
+}
+
+// What writings in place killed in earlier runs left in the temporary folders of this user's runs
+// of the program (each the program's name, "-privada-" and six letters, under the system's
+// temporary folder): the start removes the work files there that no running writing holds, and
+// nothing else: not the copy of a writing under way, not a file handed to another program, not
+// what lies in another program's folder, in another user's, in a temporary folder named as any
+// is by default (the program's name, "-" and six letters), or behind a link named like a run's
+// folder.
+TEST_F(MainDataModule, TheStartRemovesTheCopiesThatKilledWritingsInPlaceLeft)
+{
+    QTemporaryDir temp;
+    const QByteArray systemTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const std::unique_ptr<const QByteArray, void (*)(const QByteArray*)> restored(&systemTemp, [](const QByteArray* t) {
+        if (t->isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", *t);
+    });
+    const QString run = QCoreApplication::applicationName() + QStringLiteral("-privada-");
+    const QDir at(temp.path());
+    const struct {
+        const char* path; // "RUN-": the program's name and "-privada-"; "DEFAULT-": its name and "-"
+        bool removed;
+    } files[] = {
+        {"RUN-k3Xq9Z/.Vorso.mdb.#vorso#Ab12Cd", true},
+        {"RUN-k3Xq9Z/.Relatório.pdf.#vorso#Zz9Yy8", true},
+        {"RUN-QwErTy/.Vorso.mdb.#vorso#Cd34Ef", true},
+        // A PDF handed to the mail program, and a name without the work files' mark.
+        {"RUN-k3Xq9Z/Relatório.pdf", false},
+        {"RUN-k3Xq9Z/.Vorso.mdb.Ab12Cd", false},
+        // Not the folder of a run of this program: another program's, a name a letter longer, a
+        // temporary folder named as by default (those any part of the program makes, with files
+        // of their own), the folder a link named like a run's leads to, another user's.
+        {"Outro-privada-k3Xq9Z/.Vorso.mdb.#vorso#Ab12Cd", false},
+        {"RUN-k3Xq9Z0/.Vorso.mdb.#vorso#Ab12Cd", false},
+        {"DEFAULT-k3Xq9Z/.Remessa 1.txt.#vorso#Ab12Cd", false},
+        {"alheia/.Vorso.mdb.#vorso#Ab12Cd", false},
+        {"RUN-Outro1/.Vorso.mdb.#vorso#Ab12Cd", false},
+    };
+    const auto pathOf = [&](const char* path) {
+        return QString::fromUtf8(path)
+            .replace(QStringLiteral("RUN-"), run)
+            .replace(QStringLiteral("DEFAULT-"), QCoreApplication::applicationName() + u'-');
+    };
+    for (const auto& f : files) {
+        const QString path = at.filePath(pathOf(f.path));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        writeFile(path, "copia");
+    }
+    // A link named like a run's folder, to a folder of another kind.
+    ASSERT_EQ(::symlink("alheia", QFile::encodeName(at.filePath(run + QStringLiteral("Ligada"))).constData()), 0);
+    // Another user's folder (only the superuser can make one here).
+    const QByteArray other = QFile::encodeName(at.filePath(run + QStringLiteral("Outro1")));
+    const bool otherUser = ::geteuid() == 0 && ::chown(other.constData(), 65534, 65534) == 0;
+    // A writing under way in a run that goes on.
+    files::WorkFile live(at.filePath(run + QStringLiteral("k3Xq9Z/.Vorso.mdb.XXXXXX")));
+    ASSERT_TRUE(live.open()) << live.errorString().toStdString();
+
+    ASSERT_TRUE(dm.DataModuleCreate());
+    for (const auto& f : files) {
+        const QString path = pathOf(f.path);
+        if (path.contains(QLatin1String("Outro1")) && !otherUser)
+            continue;
+        EXPECT_EQ(QFileInfo::exists(at.filePath(path)), !f.removed) << f.path;
+    }
+    EXPECT_TRUE(QFileInfo::exists(live.fileName()));
     EXPECT_TRUE(dm.conexaoAberta());
 }
 
@@ -569,6 +701,23 @@ const StoppedRun::Body marking("marking", [](const QStringList& args, const Stop
     reached(QStringLiteral("marked"));
     return 0;
 });
+
+// A desk of the program's earlier version on the database file given: it marks the byte that
+// follows SQLite's own lock bytes at 1 GiB (0x40000200), shared ("marked"), until let go.
+const StoppedRun::Body earlierVersionMarking("earlierVersionMarking",
+                                             [](const QStringList& args, const StoppedRun::Reached& reached) {
+                                                 const int fd =
+                                                     ::open(QFile::encodeName(args.at(0)).constData(), O_RDWR | O_CLOEXEC);
+                                                 struct flock mark = {};
+                                                 mark.l_type = F_RDLCK;
+                                                 mark.l_whence = SEEK_SET;
+                                                 mark.l_start = 0x40000200;
+                                                 mark.l_len = 1;
+                                                 if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &mark) != 0)
+                                                     return 4;
+                                                 reached(QStringLiteral("marked"));
+                                                 return 0;
+                                             });
 
 // Desks of one office on one database, each the program's own start in a process of its own: no
 // repair or restore replaces the database while another desk's program has it open, and a desk
@@ -683,6 +832,11 @@ struct DesksAndMaintenance : MainDataModule {
     const QString leftover = QStringLiteral(".Dados.mdb.#vorso#k3Xq9Z");
     void leaveLeftover() { writeFile(QDir(dbFolder).filePath(leftover), "SQLite format 3"); }
     bool leftoverStays() const { return QFileInfo::exists(QDir(dbFolder).filePath(leftover)); }
+    // A desk of the program's earlier version, open at another desk (see earlierVersionMarking).
+    std::unique_ptr<StoppedRun> earlierVersionDesk() const
+    {
+        return std::make_unique<StoppedRun>(QStringLiteral("marked"), earlierVersionMarking, QStringList{database()});
+    }
 };
 
 // Desk S started and left at its login: a repair or a restore at this desk changes nothing and
@@ -780,10 +934,13 @@ QList<HeldLock> locksOn(const QString& path)
     return out;
 }
 
-// SQLite keeps no data in the page that starts at 1 GiB and locks its first 512 bytes itself; on a
-// shared folder of a Windows server a lock is enforced, so a desk's mark anywhere else would refuse
-// the reads and writes of that byte to every desk.
+// SQLite keeps no data in the page that starts at 1 GiB and locks its first 512 bytes itself.
 constexpr qint64 kLockPage = 0x40000000;
+// The bytes an SQLite database can hold, whatever its page size: at most 4294967294 pages (the
+// largest page number of its file format) of at most 65536 bytes. On a shared folder of a Windows
+// server a lock is enforced, so a desk's mark on any byte below would refuse the reads or writes
+// of that byte to every desk in a database large enough.
+constexpr qint64 kLargestDatabase = qint64(4294967294) * 65536;
 
 // The page size of a database, as SQLite reports it.
 int pageSizeOf(const QString& file)
@@ -798,23 +955,20 @@ int pageSizeOf(const QString& file)
 }
 
 // A desk at its login holds its mark, a repair its lone mark and its copy's lock: none covers a
-// byte SQLite reads or writes, nor a byte SQLite locks. The mark lies in the database's lock-byte
-// page, past SQLite's own locks and within the page; the copy's lock lies past every byte the copy
-// holds.
+// byte SQLite reads or writes, nor a byte SQLite locks, in a database of any page size (512-byte
+// pages included, whose page at 1 GiB SQLite's own locks fill): the marks lie past every byte an
+// SQLite database can hold; the copy's lock lies past every byte the copy holds.
 TEST_F(DesksAndMaintenance, TheMarksCoverNoByteThatSQLiteReadsWritesOrLocks)
 {
     const int page = pageSizeOf(database());
-    ASSERT_GT(page, 512);
-    const auto inTheLockPage = [&](const HeldLock& l) {
-        return l.first >= kLockPage + 512 && l.last >= l.first && l.last < kLockPage + page;
-    };
+    const auto pastEveryDatabase = [&](const HeldLock& l) { return l.first >= kLargestDatabase && l.last >= l.first; };
     {
         const auto desk = deskAtItsLogin();
         ASSERT_TRUE(desk->stopped());
         const QList<HeldLock> held = locksOn(database());
         ASSERT_EQ(held.size(), 1);
         EXPECT_EQ(held.first().kind, QStringLiteral("READ"));
-        EXPECT_TRUE(inTheLockPage(held.first())) << held.first().first << "-" << held.first().last;
+        EXPECT_TRUE(pastEveryDatabase(held.first())) << held.first().first << "-" << held.first().last;
         EXPECT_EQ(desk->letGo(), 0);
     }
     const auto repair = repairStoppedAtItsCopy();
@@ -826,7 +980,7 @@ TEST_F(DesksAndMaintenance, TheMarksCoverNoByteThatSQLiteReadsWritesOrLocks)
             continue;
         ++marks;
         EXPECT_EQ(l.kind, QStringLiteral("WRITE"));
-        EXPECT_TRUE(inTheLockPage(l)) << l.first << "-" << l.last;
+        EXPECT_TRUE(pastEveryDatabase(l)) << l.first << "-" << l.last;
     }
     EXPECT_EQ(marks, 1);
     const QStringList copies = QDir(dbFolder).entryList({QStringLiteral(".Dados.mdb.#vorso#??????")}, QDir::Files | QDir::Hidden);
@@ -837,6 +991,66 @@ TEST_F(DesksAndMaintenance, TheMarksCoverNoByteThatSQLiteReadsWritesOrLocks)
     EXPECT_GE(copyLocks.first().first, QFileInfo(copy).size());
     EXPECT_GE(copyLocks.first().first, kLockPage + page);
     EXPECT_EQ(repair->letGo(), int(RepairResult::Repaired));
+}
+
+// A database of 512-byte pages larger than 1 GiB, as one made elsewhere may be: its pages go on
+// right after SQLite's lock bytes, at 1 GiB and 512 bytes. While a desk holds its mark, a save
+// here writes a photo into those pages and another connection reads it back, and no mark covers a
+// byte of the file; once that desk ended, the repair reads those pages under its lone mark and
+// keeps the photo. The file is sparse: the pages below 1 GiB are never used nor written.
+TEST_F(DesksAndMaintenance, ADatabaseOf512BytePagesPast1GiBIsSavedReadAndRepairedBesideTheMarks)
+{
+    constexpr qint64 kGiB = qint64(1) << 30;
+    {
+        const QSqlDatabase d = db::open(database(), QStringLiteral("paginas"));
+        db::exec(d, QStringLiteral("PRAGMA page_size = 512"));
+        db::exec(d, QStringLiteral("VACUUM"));
+        db::exec(d, QStringLiteral("CREATE TABLE Fotos (Foto_ID INTEGER PRIMARY KEY, Foto BLOB)"));
+    }
+    db::close(QStringLiteral("paginas"));
+    ASSERT_EQ(pageSizeOf(database()), 512);
+    {
+        // The file's size and the size in its header (offset 28): every page up to 1 GiB, so the
+        // next page the database takes is the first after the page of SQLite's lock bytes.
+        QFile f(database());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const quint32 pages = quint32(kGiB / 512);
+        const char size[4] = {char(pages >> 24), char(pages >> 16), char(pages >> 8), char(pages)};
+        ASSERT_TRUE(f.seek(28));
+        ASSERT_EQ(f.write(size, 4), 4);
+        ASSERT_TRUE(f.resize(kGiB));
+    }
+    const QByteArray photo(3000, 'F');
+    const auto photoRead = [this] {
+        QByteArray read;
+        {
+            const QSqlDatabase d = db::open(database(), QStringLiteral("le"));
+            read = db::scalar(d, QStringLiteral("SELECT Foto FROM Fotos WHERE Foto_ID = 1")).toByteArray();
+        }
+        db::close(QStringLiteral("le"));
+        return read;
+    };
+
+    const auto desk = deskAtItsLogin();
+    ASSERT_TRUE(desk->stopped()) << "the other desk did not start";
+    {
+        const QSqlDatabase d = db::open(database(), QStringLiteral("grava"));
+        EXPECT_NO_THROW(db::exec(d, QStringLiteral("INSERT INTO Fotos (Foto_ID, Foto) VALUES (1, ?)"), {photo}));
+    }
+    db::close(QStringLiteral("grava"));
+    const qint64 size = QFileInfo(database()).size();
+    EXPECT_GT(size, kGiB + 512); // the photo's pages lie past the page of SQLite's lock bytes
+    EXPECT_EQ(photoRead(), photo);
+    const QList<HeldLock> held = locksOn(database());
+    EXPECT_FALSE(held.isEmpty()) << "the desk holds no mark";
+    for (const HeldLock& l : held)
+        EXPECT_GE(l.first, size) << l.kind.toStdString() << " " << l.first << "-" << l.last;
+    EXPECT_EQ(desk->letGo(), 0);
+
+    prompter.clear();
+    repairThroughTheDialog();
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Banco de dados reparado com sucesso!"));
+    EXPECT_EQ(photoRead(), photo);
 }
 
 // Dados.mdb is a symbolic link to a file in another folder: a desk started through the link marks
@@ -1051,6 +1265,7 @@ TEST_F(DesksAndMaintenance, ADamagedDatabaseRestoredAsTheStartSaysKeepsItsKeyAnd
     };
     const QByteArray keyBefore = bytesOf(key);
     ASSERT_FALSE(keyBefore.isEmpty());
+    ASSERT_EQ(::chmod(QFile::encodeName(database()).constData(), 0660), 0);
     {
         QFile f(database());
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -1061,7 +1276,8 @@ TEST_F(DesksAndMaintenance, ADamagedDatabaseRestoredAsTheStartSaysKeepsItsKeyAnd
     prompter.clear();
     EXPECT_FALSE(dm.DataModuleCreate());
     ASSERT_FALSE(prompter.shown().isEmpty());
-    EXPECT_TRUE(prompter.lastText().endsWith(restoreAdvice(dbFolder))) << prompter.lastText().toStdString();
+    EXPECT_TRUE(prompter.lastText().endsWith(restoreAdvice(dbFolder, conf, QStringLiteral("660"))))
+        << prompter.lastText().toStdString();
 
     ASSERT_TRUE(QFile::rename(database(), QDir(elsewhere.path()).filePath(QStringLiteral("Dados.danificado.mdb"))));
     QTemporaryDir empty;
@@ -1192,6 +1408,231 @@ TEST_F(DesksAndMaintenance, TheRepairingDeskMarksTheRepairedDatabase)
     // A step no repair has: it runs to its end.
     StoppedRun other(QStringLiteral("none"), repairing, {dbFolder});
     EXPECT_EQ(other.letGo(), int(RepairResult::Busy));
+}
+
+// The program at a desk of its own (this test program started anew, under the lock rules of a
+// Windows share its test gives it), asked to start, to repair or to restore the database of a
+// folder as a clerk does. It answers every window and box the clerk saw, "título: texto" each, in
+// the order shown, separated by kSeen; a start ends with "iniciou" or "não iniciou".
+//  inicia <pasta>              the start; "Sair" where it waits for another desk
+//  repara <pasta>              "Reparar e Compactar", "Reparar" pressed
+//  restaura <pasta> <arquivo>  "Restaurar Backup" of the archive, "Sim" to its question
+constexpr QChar kSeen(0x1E);
+
+const testing_support::DeskActions& startingDeskActions()
+{
+    struct Clerk {
+        FakePrompter& prompter = dynamic_cast<FakePrompter&>(ui::prompter());
+        QList<QPair<int, QString>> windows; // each with the number of boxes shown before it
+        Clerk()
+        {
+            prompter.clear();
+            program::resetEnding();
+        }
+        // The next dialog is seen as the clerk sees it (shown, laid out) and driven by `drive`.
+        void onDialog(const std::function<void(QDialog*)>& drive)
+        {
+            prompter.onDialog([this, drive](QDialog* dialog) {
+                dialog->show();
+                QCoreApplication::processEvents();
+                const auto* aviso = dialog->findChild<QLabel*>(QStringLiteral("lblAviso"));
+                if (aviso && aviso->isVisible())
+                    windows.append({int(prompter.shown().size()), dialog->windowTitle() + QStringLiteral(": ") + aviso->text()});
+                drive(dialog);
+                return dialog->result();
+            });
+        }
+        QStringList seen() const
+        {
+            QStringList out;
+            for (const auto& s : prompter.shown())
+                out << s.title + QStringLiteral(": ") + s.text;
+            for (auto w = windows.crbegin(); w != windows.crend(); ++w)
+                out.insert(w->first, w->second);
+            return out;
+        }
+    };
+    static const testing_support::DeskActions actions = {
+        {QStringLiteral("inicia"),
+         [](const QStringList& words) {
+             Clerk clerk;
+             clerk.onDialog([](QDialog* dialog) { child<QPushButton>(dialog, "btnSair")->click(); });
+             const QTemporaryDir conf;
+             settings::setFile(QDir(conf.path()).filePath(QStringLiteral("Vorso.conf")));
+             settings::setValue(QStringLiteral("Dados"), QStringLiteral("Banco"), words.at(0));
+             testing_support::FakeStartupSteps steps;
+             bool started = false;
+             {
+                 TdmPrincipal dm;
+                 dm.lerBancoSistema = [] { return QString(); };
+                 started = dm.DataModuleCreate();
+             }
+             settings::setFile(QString());
+             return (clerk.seen() << (started ? QStringLiteral("iniciou") : QStringLiteral("não iniciou"))).join(kSeen);
+         }},
+        {QStringLiteral("repara"),
+         [](const QStringList& words) {
+             Clerk clerk;
+             clerk.onDialog([](QDialog* dialog) { child<QPushButton>(dialog, "SpeedButton1")->click(); });
+             runRepairDialog(words.at(0));
+             return clerk.seen().join(kSeen);
+         }},
+        {QStringLiteral("restaura"),
+         [](const QStringList& words) {
+             Clerk clerk;
+             clerk.prompter.answerFile(words.at(1));
+             clerk.prompter.answer(ui::Yes);
+             clerk.onDialog([](QDialog* dialog) { child<QPushButton>(dialog, "btnRestaura")->click(); });
+             runRestoreDialog(words.at(0));
+             return clerk.seen().join(kSeen);
+         }},
+    };
+    return actions;
+}
+
+TEST(StartingDesk, Serves)
+{
+    testing_support::serveAsDesk(startingDeskActions());
+}
+
+// A desk that starts, repairs or restores the database, each a program started anew under the
+// lock rules of a Windows share. Where the share itself refuses every lock, with nobody holding
+// anything, each says that the folder refused it and what the office does about it, never that
+// another desk is at work, and the start does not wait for ever: it says so and goes on, and the
+// opening then says that the folder refused SQLite's own lock. Where another desk holds the mark
+// (a repair at its copy, a desk at its login, a desk of the earlier version, which marks the byte
+// after SQLite's lock bytes), each says so as before. The database stays as it was.
+TEST_F(DesksAndMaintenance, AShareThatRefusesEveryLockIsToldApartFromAnotherDeskAtWork)
+{
+    const QString archive = backupNamed(QStringLiteral("SINDICATO DO BACKUP"));
+    // The refusing share: a folder of its own, so that its desks run beside the other cases.
+    const QString refusing = QDir(root.path()).filePath(QStringLiteral("recusa"));
+    ASSERT_TRUE(QDir().mkpath(refusing));
+    ASSERT_TRUE(QFile::copy(database(), QDir(refusing).filePath(QStringLiteral("Dados.mdb"))));
+    // The desks' own connection, as the desk program opens one, on a database of no case.
+    const QString own = QDir(elsewhere.path()).filePath(QStringLiteral("Estacao.mdb"));
+    ASSERT_TRUE(QFile::copy(database(), own));
+
+    const QString waits = QStringLiteral("Aguarde: O banco de dados está sendo reparado ou restaurado em outra estação.\n"
+                                         "O programa continuará assim que a operação terminar.");
+    const QString inUse = QStringLiteral("Falha na operação!. Se alguém estiver utilizando o programa, peça para sair e "
+                                         "tente novamente!");
+    const QString refused = QStringLiteral("recusou a trava do arquivo de que a operação precisa, sem que outra estação a "
+                                           "esteja usando");
+    const QString advice =
+        QStringLiteral("Peça ao responsável pela rede que verifique como a pasta compartilhada está montada nesta estação.");
+    const QString unmarked = QStringLiteral("Não foi possível confirmar que o programa não está aberto em outra estação: a "
+                                            "pasta do banco de dados %1.\nO banco de dados não foi alterado.")
+                                 .arg(refused);
+    const QString question = QStringLiteral("Atenção: Este processo restaura os arquivos de um\n   \"backup\" para o seu "
+                                            "disco rígido,\n    Deseja continuar?");
+    enum class Other { None, RepairAtItsCopy, DeskAtItsLogin, EarlierVersionDesk };
+    const struct {
+        const char* what;
+        bool shareRefuses;
+        Other other;
+        const char* action;
+        QStringList seen; // an entry that starts with "…" is a part of what was seen
+    } cases[] = {
+        {"start, the share refusing",
+         true,
+         Other::None,
+         "inicia",
+         {QStringLiteral("Atenção: A pasta do banco de dados (%1) %2: as outras estações não verão que o programa está "
+                         "aberto nesta, e \"Reparar e Compactar\" e \"Restaurar Backup\" não serão feitos.\n%3")
+              .arg(refusing, refused, advice),
+          QStringLiteral("…A pasta do banco de dados %1. Nada foi gravado.\n%2").arg(refused, advice),
+          QStringLiteral("não iniciou")}},
+        {"start, a repair at another desk", false, Other::RepairAtItsCopy, "inicia", {waits, QStringLiteral("não iniciou")}},
+        {"repair, the share refusing", true, Other::None, "repara", {QStringLiteral("Reparar e Compactar: ") + unmarked}},
+        {"repair, a desk at its login",
+         false,
+         Other::DeskAtItsLogin,
+         "repara",
+         {QStringLiteral("Reparar e Compactar: ") + inUse}},
+        {"repair, a desk of the earlier version",
+         false,
+         Other::EarlierVersionDesk,
+         "repara",
+         {QStringLiteral("Reparar e Compactar: ") + inUse}},
+        {"restore, the share refusing",
+         true,
+         Other::None,
+         "restaura",
+         {question, QStringLiteral("Restaurar Backup: ") + unmarked}},
+        {"restore, a desk at its login",
+         false,
+         Other::DeskAtItsLogin,
+         "restaura",
+         {question, QStringLiteral("Restaurar Backup: ") + inUse}},
+        {"restore, a desk of the earlier version",
+         false,
+         Other::EarlierVersionDesk,
+         "restaura",
+         {question, QStringLiteral("Restaurar Backup: ") + inUse}},
+    };
+    const auto check = [](const char* what, const QString& answer, const QStringList& expected) {
+        SCOPED_TRACE(what);
+        const QStringList seen = answer.split(kSeen);
+        ASSERT_EQ(seen.size(), expected.size()) << answer.toStdString();
+        for (qsizetype i = 0; i < seen.size(); ++i) {
+            if (expected.at(i).startsWith(u'…'))
+                EXPECT_TRUE(seen.at(i).contains(expected.at(i).mid(1))) << seen.at(i).toStdString();
+            else
+                EXPECT_EQ(seen.at(i).toStdString(), expected.at(i).toStdString());
+        }
+    };
+    const auto wordsOf = [&](const char* action, const QString& folder) {
+        return qstrcmp(action, "restaura") == 0 ? QStringList{folder, archive} : QStringList{folder};
+    };
+    // The database's bytes and the hidden files beside it (a restore's or a repair's work files).
+    const auto stateOf = [](const QString& folder) {
+        QFile f(QDir(folder).filePath(QStringLiteral("Dados.mdb")));
+        return std::make_pair(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(),
+                              QDir(folder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden, QDir::Name));
+    };
+    const auto refusingBefore = stateOf(refusing);
+    auto before = stateOf(dbFolder);
+
+    // Nobody holds anything on the refusing share: its desks go on all at once, meanwhile.
+    std::vector<std::unique_ptr<OtherDesk>> atTheRefusingShare(std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        if (!cases[i].shareRefuses)
+            continue;
+        atTheRefusingShare[i] = std::make_unique<OtherDesk>(
+            own, QStringLiteral("StartingDesk.Serves"),
+            testing_support::windowsLockEnvironment(refusing, testing_support::ShareRefuses::EveryLock));
+        atTheRefusingShare[i]->tell(QString::fromLatin1(cases[i].action), wordsOf(cases[i].action, refusing));
+    }
+    for (const auto& c : cases) {
+        if (c.shareRefuses)
+            continue;
+        std::unique_ptr<StoppedRun> other;
+        if (c.other == Other::RepairAtItsCopy)
+            other = repairStoppedAtItsCopy();
+        else if (c.other == Other::DeskAtItsLogin)
+            other = deskAtItsLogin();
+        else
+            other = earlierVersionDesk();
+        ASSERT_TRUE(other->stopped()) << c.what << ": the other desk did not start";
+        {
+            OtherDesk desk(own, QStringLiteral("StartingDesk.Serves"), testing_support::windowsLockEnvironment(dbFolder));
+            check(c.what, desk.ask(QString::fromLatin1(c.action), wordsOf(c.action, dbFolder)), c.seen);
+        }
+        if (c.other == Other::RepairAtItsCopy) {
+            // The repair goes on, and puts its copy of the same database in its place.
+            EXPECT_EQ(other->letGo(), int(RepairResult::Repaired)) << c.what;
+            before = stateOf(dbFolder);
+        } else {
+            EXPECT_EQ(other->letGo(), 0) << c.what;
+            EXPECT_EQ(stateOf(dbFolder), before) << c.what;
+        }
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        if (atTheRefusingShare[i])
+            check(cases[i].what, atTheRefusingShare[i]->answer(QString::fromLatin1(cases[i].action)), cases[i].seen);
+    EXPECT_EQ(stateOf(refusing), refusingBefore);
+    EXPECT_EQ(unionName(), QStringLiteral("SINDICATO TESTE"));
 }
 
 TEST_F(MainDataModule, UnionRecordComputedColumns)

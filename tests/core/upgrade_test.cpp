@@ -6,6 +6,7 @@
 #include "core/upgrade_helpers.h"
 #include "platform/db/Database.h"
 #include "schema/Schema.h"
+#include "support/FailingReads.h"
 #include "support/FakePrompter.h"
 #include "support/Widgets.h"
 
@@ -89,7 +90,7 @@ TEST(UpgradeVersion, StepsRunWhenTheStoredVersionIsBelowTheirThreshold)
         return v;
     }();
     ASSERT_EQ(all.first(), QStringLiteral("4.5.0.0"));
-    ASSERT_EQ(all.last(), QStringLiteral("8.0.1.6"));
+    ASSERT_EQ(all.last(), QStringLiteral("8.0.1.7"));
 
     struct Case {
         QString stored;
@@ -105,20 +106,21 @@ TEST(UpgradeVersion, StepsRunWhenTheStoredVersionIsBelowTheirThreshold)
         {QStringLiteral("4.8.0.6"), QStringLiteral("5.0.0.1"), int(n - 3)}, // 4.8.0.7's threshold is 4806
         {QStringLiteral("4.8.0.7"), QStringLiteral("5.0.0.1"), int(n - 3)},
         {QStringLiteral("7.5.9.5"), QStringLiteral("7.5.9.6"), int(n - all.indexOf(QStringLiteral("7.5.9.6")))},
-        {QStringLiteral("7.6.0.7"), QStringLiteral("8.0.0.0"), 13},
-        {QStringLiteral("8.0.0.0"), QStringLiteral("8.0.0.1"), 12},
-        {QStringLiteral("8.0.0.1"), QStringLiteral("8.0.0.2"), 11},
-        {QStringLiteral("8.0.0.2"), QStringLiteral("8.0.0.3"), 10},
-        {QStringLiteral("8.0.0.3"), QStringLiteral("8.0.0.4"), 9},
-        {QStringLiteral("8.0.0.4"), QStringLiteral("8.0.0.6"), 8},
-        {QStringLiteral("8.0.0.6"), QStringLiteral("8.0.0.8"), 7},
-        {QStringLiteral("8.0.0.8"), QStringLiteral("8.0.0.9"), 6},
-        {QStringLiteral("8.0.0.9"), QStringLiteral("8.0.1.2"), 5},
-        {QStringLiteral("8.0.1.2"), QStringLiteral("8.0.1.3"), 4},
-        {QStringLiteral("8.0.1.3"), QStringLiteral("8.0.1.4"), 3},
-        {QStringLiteral("8.0.1.4"), QStringLiteral("8.0.1.5"), 2},
-        {QStringLiteral("8.0.1.5"), QStringLiteral("8.0.1.6"), 1},
-        {QStringLiteral("8.0.1.6"), QString(), 0},
+        {QStringLiteral("7.6.0.7"), QStringLiteral("8.0.0.0"), 14},
+        {QStringLiteral("8.0.0.0"), QStringLiteral("8.0.0.1"), 13},
+        {QStringLiteral("8.0.0.1"), QStringLiteral("8.0.0.2"), 12},
+        {QStringLiteral("8.0.0.2"), QStringLiteral("8.0.0.3"), 11},
+        {QStringLiteral("8.0.0.3"), QStringLiteral("8.0.0.4"), 10},
+        {QStringLiteral("8.0.0.4"), QStringLiteral("8.0.0.6"), 9},
+        {QStringLiteral("8.0.0.6"), QStringLiteral("8.0.0.8"), 8},
+        {QStringLiteral("8.0.0.8"), QStringLiteral("8.0.0.9"), 7},
+        {QStringLiteral("8.0.0.9"), QStringLiteral("8.0.1.2"), 6},
+        {QStringLiteral("8.0.1.2"), QStringLiteral("8.0.1.3"), 5},
+        {QStringLiteral("8.0.1.3"), QStringLiteral("8.0.1.4"), 4},
+        {QStringLiteral("8.0.1.4"), QStringLiteral("8.0.1.5"), 3},
+        {QStringLiteral("8.0.1.5"), QStringLiteral("8.0.1.6"), 2},
+        {QStringLiteral("8.0.1.6"), QStringLiteral("8.0.1.7"), 1},
+        {QStringLiteral("8.0.1.7"), QString(), 0},
         {QStringLiteral("80.0.0.0"), QString(), 0}, // five digits: newer than every step
     };
     for (const Case& c : cases) {
@@ -168,7 +170,7 @@ TEST(UpgradeVersion, CurrentDatabaseRunsNothing)
     EXPECT_TRUE(AtualizaEstruturaBanco(db::connection()));
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_EQ(upgrade_testing::schemaLines(db::connection()), before);
-    EXPECT_EQ(value(QStringLiteral("SELECT Versao FROM Controle")).toString(), QStringLiteral("8.0.1.6"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Versao FROM Controle")).toString(), QStringLiteral("8.0.1.7"));
     db::close();
 }
 
@@ -184,7 +186,7 @@ TEST(UpgradeSchema, OldestSchemaThroughEveryStepEqualsANewDatabase)
         FakePrompter prompter;
         ASSERT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.shown().isEmpty());
-        EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.6"));
+        EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.7"));
         const QStringList actual = upgrade_testing::schemaLines(db::connection());
         EXPECT_TRUE(actual == expected) << upgrade_testing::schemaDifference(expected, actual).toStdString();
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_check")).toInt(), 0);
@@ -622,6 +624,12 @@ TEST(UpgradeSteps, AnEmptyActivityCodeTableGetsTheShippedCodesAndOwnCodesStay)
     }
 }
 
+// The columns of the table of remittances waiting for their file, in a database of this version.
+const QStringList kColunasRemessasPendentes{QStringLiteral("SeqRemessa"), QStringLiteral("ContaBancaria_ID"),
+                                            QStringLiteral("Arquivo"),    QStringLiteral("ArquivoTrabalho"),
+                                            QStringLiteral("Estacao"),    QStringLiteral("MarcaPasta"),
+                                            QStringLiteral("Resumo")};
+
 // A database of the release before gets the table where a remittance waits for its file's name,
 // empty, its sent boletos as they were; a number is recorded there once.
 TEST(UpgradeSteps, RemittancesWaitingForTheirFileGetTheirTable)
@@ -633,10 +641,8 @@ TEST(UpgradeSteps, RemittancesWaitingForTheirFileGetTheirTable)
                         "VALUES (1, '00000001', 3, '2024-03-12', 4)"));
     FakePrompter prompter;
     ASSERT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
-    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.6"));
-    EXPECT_EQ(columnsOf(db::connection(), QStringLiteral("RemessasPendentes")),
-              (QStringList{QStringLiteral("SeqRemessa"), QStringLiteral("ContaBancaria_ID"), QStringLiteral("Arquivo"),
-                           QStringLiteral("ArquivoTrabalho"), QStringLiteral("Estacao"), QStringLiteral("IdEstacao")}));
+    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.7"));
+    EXPECT_EQ(columnsOf(db::connection(), QStringLiteral("RemessasPendentes")), kColunasRemessasPendentes);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM RemessasPendentes")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT SeqRemessa FROM Boletos")).toInt(), 4);
     const QString grava = QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho) "
@@ -646,26 +652,51 @@ TEST(UpgradeSteps, RemittancesWaitingForTheirFileGetTheirTable)
 }
 
 // A remittance recorded as waiting by the release before keeps its record through the upgrade,
-// with no desk: the columns of the desk that made its work file come empty.
+// with no desk: the columns of the desk that made its work file, and of what proves its folder,
+// come empty.
 TEST(UpgradeSteps, WaitingRemittancesGetTheDeskOfTheirWorkFile)
 {
     OldDatabase old;
     old.bringTo(QStringLiteral("8.0.1.5"));
-    EXPECT_FALSE(columnsOf(db::connection(), QStringLiteral("RemessasPendentes")).contains(QStringLiteral("IdEstacao")));
+    EXPECT_FALSE(columnsOf(db::connection(), QStringLiteral("RemessasPendentes")).contains(QStringLiteral("Estacao")));
     exec(QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho) "
                         "VALUES (5, 1, '/r/Remessa 5.txt', '/r/.Remessa 5.txt.#vorso#a1b2c3')"));
     FakePrompter prompter;
     ASSERT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
-    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.6"));
+    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.7"));
     EXPECT_EQ(value(QStringLiteral("SELECT SeqRemessa || '|' || ContaBancaria_ID || '|' || Arquivo || '|' || ArquivoTrabalho "
-                                   "|| '|' || COALESCE(Estacao, 'null') || '|' || COALESCE(IdEstacao, 'null') "
-                                   "FROM RemessasPendentes"))
+                                   "|| '|' || COALESCE(Estacao, 'null') || '|' || COALESCE(MarcaPasta, 'null') || '|' || "
+                                   "COALESCE(Resumo, 'null') FROM RemessasPendentes"))
                   .toString(),
-              QStringLiteral("5|1|/r/Remessa 5.txt|/r/.Remessa 5.txt.#vorso#a1b2c3|null|null"));
+              QStringLiteral("5|1|/r/Remessa 5.txt|/r/.Remessa 5.txt.#vorso#a1b2c3|null|null|null"));
+}
+
+// A remittance recorded as waiting by the release before, with the desk that made its work file
+// (its name, and the machine's id that proved nothing of its folder), keeps its record and its
+// desk's name through the upgrade; the machine's id goes, and what proves the folder (its mark,
+// the work file's digest) comes empty. A record written now keeps all three.
+TEST(UpgradeSteps, WaitingRemittancesGetWhatProvesTheirFolder)
+{
+    OldDatabase old;
+    old.bringTo(QStringLiteral("8.0.1.6"));
+    EXPECT_FALSE(columnsOf(db::connection(), QStringLiteral("RemessasPendentes")).contains(QStringLiteral("MarcaPasta")));
     exec(QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho, Estacao, "
                         "IdEstacao) VALUES (6, 1, '/r/Remessa 6.txt', '/r/.Remessa 6.txt.#vorso#d4e5f6', 'recepcao', 'a1')"));
-    EXPECT_EQ(value(QStringLiteral("SELECT Estacao || '|' || IdEstacao FROM RemessasPendentes WHERE SeqRemessa = 6")).toString(),
-              QStringLiteral("recepcao|a1"));
+    FakePrompter prompter;
+    ASSERT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.7"));
+    EXPECT_EQ(columnsOf(db::connection(), QStringLiteral("RemessasPendentes")), kColunasRemessasPendentes);
+    EXPECT_EQ(value(QStringLiteral("SELECT SeqRemessa || '|' || Arquivo || '|' || ArquivoTrabalho || '|' || Estacao || '|' "
+                                   "|| COALESCE(MarcaPasta, 'null') || '|' || COALESCE(Resumo, 'null') FROM RemessasPendentes"))
+                  .toString(),
+              QStringLiteral("6|/r/Remessa 6.txt|/r/.Remessa 6.txt.#vorso#d4e5f6|recepcao|null|null"));
+    exec(QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho, Estacao, "
+                        "MarcaPasta, Resumo) VALUES (7, 1, '/r/Remessa 7.txt', '/r/.Remessa 7.txt.#vorso#g7h8i9', 'financeiro', "
+                        "'0123456789abcdef0123456789abcdef', 'ab12')"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Estacao || '|' || MarcaPasta || '|' || Resumo FROM RemessasPendentes "
+                                   "WHERE SeqRemessa = 7"))
+                  .toString(),
+              QStringLiteral("financeiro|0123456789abcdef0123456789abcdef|ab12"));
 }
 
 TEST(UpgradeFailure, FailedStepLeavesNothingAndRunsAgainAtTheNextStart)
@@ -702,7 +733,7 @@ TEST(UpgradeFailure, FailedStepLeavesNothingAndRunsAgainAtTheNextStart)
     FakePrompter prompter;
     EXPECT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
     EXPECT_TRUE(prompter.shown().isEmpty());
-    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.6"));
+    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.7"));
     EXPECT_EQ(value(QStringLiteral("SELECT Banco_ID || '/' || Agencia FROM ContasBancarias WHERE ContaBancaria_ID = "
                                    "(SELECT ContaAssociativa_ID FROM Sindicato)"))
                   .toString(),
@@ -740,9 +771,26 @@ TEST(UpgradeFailure, StepsWhoseObjectsAreAlreadyThereCountAsDone)
         FakePrompter prompter;
         EXPECT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.shown().isEmpty());
-        EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.6"));
+        EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.7"));
         EXPECT_TRUE(columnsOf(db::connection(), QString::fromLatin1(c.table)).contains(QString::fromLatin1(c.column)));
     }
+}
+
+// A database whose reads the disk or the network fails at the moment was not read, so nothing
+// says it is damaged: the upgrade says that it could not read, never how to set the file aside.
+TEST(UpgradeFailure, AFailedReadIsNoDamage)
+{
+    OldDatabase old;
+    old.bringTo(QStringLiteral("7.5.9.5"));
+    const testing_support::FailingReads failing(old.file());
+    ASSERT_TRUE(failing.active());
+    FakePrompter prompter;
+    EXPECT_FALSE(AtualizaEstruturaBanco(db::connection()));
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("Erro ao ler a versão do banco de dados:\nErro no banco de dados: falha "
+                             "de leitura ou gravação no disco ou na rede."));
+    EXPECT_GT(failing.failed(), 0);
 }
 
 TEST(UpgradeFailure, AnyOtherFailureStillStops)

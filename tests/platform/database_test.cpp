@@ -1,6 +1,8 @@
 #include "platform/db/BackgroundQuery.h"
 #include "platform/db/Database.h"
 #include "platform/db/Rows.h"
+#include "support/FailingReads.h"
+#include "support/FilePermissions.h"
 #include "support/TempDatabase.h"
 
 #include <QCoreApplication>
@@ -719,6 +721,85 @@ TEST(OpenDatabase, RefusesFilesThatAreNotDatabases)
     b.close();
     EXPECT_THROW(db::open(broken, QStringLiteral("x")), db::Error);
     EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("x")));
+}
+
+// Opening calls a file damaged only when it read it and found it so: bytes that are no SQLite
+// database, or SQLite's own "damaged" on what it read. A file the desk cannot read (no read
+// permission for its user, the disk or the network failing every read, or every read past the
+// header) is said to be unreadable, with the system's reason, and is not called damaged.
+TEST(OpenDatabase, CallsAFileDamagedOnlyWhenItReadIt)
+{
+    QTemporaryDir dir;
+    const QString sound = dir.filePath(QStringLiteral("sound.mdb"));
+    {
+        QSqlDatabase d = db::create(sound, QStringLiteral("cria"));
+        db::exec(d, QStringLiteral("CREATE TABLE t (v TEXT)"));
+        db::exec(d, QStringLiteral("INSERT INTO t VALUES (?)"), {QString(9000, u'x')});
+    }
+    db::close(QStringLiteral("cria"));
+    const QString unreadable = QStringLiteral("Não foi possível ler o banco de dados \"%1\": %2.\nIsso não quer dizer "
+                                              "que ele esteja danificado: verifique o acesso desta estação ao arquivo "
+                                              "(permissões, rede, disco) e tente novamente.");
+    enum Reading { Plain, WriteOnly, EveryReadFails, ReadsPastTheHeaderFail };
+    const struct {
+        const char* what;
+        QByteArray bytes; // the file's bytes; empty: the sound database
+        Reading reading;
+        bool damaged;
+        QString said; // %1: the file
+    } cases[] = {
+        {"another program's file", QByteArray("Standard Jet DB\0 this is not sqlite", 35), Plain, true,
+         QStringLiteral("O arquivo \"%1\" não é um banco de dados do sistema.")},
+        {"shorter than a header", "SQLite", Plain, true, QStringLiteral("O arquivo \"%1\" não é um banco de dados do sistema.")},
+        {"SQLite's header over garbage", QByteArray("SQLite format 3\0", 16) + QByteArray(4096, '\x7f'), Plain, true,
+         QStringLiteral("Erro no banco de dados: o arquivo do banco de dados está danificado.")},
+        {"no permission to read",
+         {},
+         WriteOnly,
+         false,
+         unreadable.arg(QStringLiteral("%1"), QStringLiteral("não há permissão para ler o arquivo nesta estação"))},
+        {"every read fails",
+         {},
+         EveryReadFails,
+         false,
+         unreadable.arg(QStringLiteral("%1"), QStringLiteral("houve uma falha de leitura no disco ou na rede"))},
+        {"every read but the database's header fails",
+         {},
+         ReadsPastTheHeaderFail,
+         false,
+         unreadable.arg(QStringLiteral("%1"), QStringLiteral("houve uma falha de leitura no disco ou na rede"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.filePath(QStringLiteral("Dados.mdb"));
+        QFile::remove(file);
+        if (c.bytes.isEmpty()) {
+            ASSERT_TRUE(QFile::copy(sound, file));
+        } else {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        }
+        if (c.reading == WriteOnly)
+            ASSERT_TRUE(testing_support::makeWriteOnly(file));
+        std::optional<testing_support::FailingReads> failing;
+        if (c.reading == EveryReadFails)
+            failing.emplace(file);
+        if (c.reading == ReadsPastTheHeaderFail)
+            failing.emplace(file, 100);
+        ASSERT_TRUE(!failing || failing->active());
+        try {
+            const testing_support::UnderFilePermissions asTheDesk;
+            db::open(file, QStringLiteral("x"));
+            ADD_FAILURE() << "opened";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message().toStdString(), c.said.arg(file).toStdString());
+            EXPECT_EQ(e.isDamaged(), c.damaged);
+        }
+        EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("x")));
+        if (failing)
+            EXPECT_GT(failing->failed(), 0);
+    }
 }
 
 // A lock one connection holds on a database file stays while another connection of the program

@@ -1,12 +1,16 @@
 // A file the clerk asked for is written whole or not at all: an export killed part-way leaves the
 // earlier file of its name as it was and only a hidden work file, which the next export of that
 // name removes (never the work file of an export another desk is still writing).
+#include "platform/db/Database.h"
 #include "platform/files/ExportFile.h"
+#include "platform/ui/TempFolder.h"
 #include "support/AsClerk.h"
+#include "support/Desks.h"
 #include "support/FilePermissions.h"
 #include "support/SmallDisk.h"
 #include "support/Standing.h"
 #include "support/StoppedRun.h"
+#include "support/WindowsShare.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -17,11 +21,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -456,10 +464,10 @@ TEST(ExportFiles, WrittenInPlaceTheFileIsTouchedOnlyOnceItsNewContentIsWhole)
 }
 
 // Written in place, only the copy into the file can leave it otherwise than whole, and the clerk
-// is told what became of it: a copy that surely cannot fit on the file's disk is never begun (the
-// file is as it was, and the message says so); one that the system stops part-way (here at a
-// size this program may not pass) says that the file may have been left incomplete, never that it
-// was kept.
+// is told what became of it: a copy that surely cannot fit on the file's disk is never begun, and
+// one the system refuses at its first byte wrote nothing (the file is as it was, and the message
+// says so); one that the system stops part-way (here at a size this program may not pass) says
+// that the file may have been left incomplete, never that it was kept.
 TEST(ExportFiles, WrittenInPlaceACopyThatCannotEndSaysWhatBecameOfTheFile)
 {
     const QByteArray earlier(64 * 1024, 'v');
@@ -497,23 +505,34 @@ TEST(ExportFiles, WrittenInPlaceACopyThatCannotEndSaysWhatBecameOfTheFile)
         EXPECT_EQ(standing(folder), before);
         ::chmod(QFile::encodeName(folder).constData(), 0755);
     }
-    {
-        SCOPED_TRACE("the copy stopped part-way");
+    // The system refuses the copy at a size this program may not pass: at its first byte, the
+    // file is as it was; past it, the file may be incomplete.
+    const struct {
+        const char* what;
+        rlim_t limit;
+        const char* fileWas;
+    } stops[] = {
+        {"the copy refused at its first byte", 0, "O arquivo que já havia com este nome não foi alterado."},
+        {"the copy stopped part-way", 1024 * 1024, "O arquivo que já havia com este nome pode ter ficado incompleto."},
+    };
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.what);
         QTemporaryDir root;
         const QString folder = root.filePath(QStringLiteral("fechada"));
         ASSERT_TRUE(closedFolder(folder));
         const QString name = folder + QStringLiteral("/Relatório.pdf");
+        const std::string before = standing(folder);
         const testing_support::UnderFilePermissions asAnyDesk;
         files::ExportFile out(name);
         ASSERT_TRUE(out.open()) << out.message().toStdString();
         ASSERT_EQ(out.write(text), text.size());
         ASSERT_TRUE(out.onDisk()) << out.message().toStdString();
         EXPECT_TRUE(contents(name) == earlier);
-        // From here on this program may write no file past 1 MB: the copy is refused there.
+        // From here on this program may write no file past the limit: the copy is refused there.
         struct rlimit limit = {}, lowered = {};
         ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
         lowered = limit;
-        lowered.rlim_cur = 1024 * 1024;
+        lowered.rlim_cur = stop.limit;
         const auto signal = std::signal(SIGXFSZ, SIG_IGN);
         ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
         const bool committed = out.commit();
@@ -522,8 +541,10 @@ TEST(ExportFiles, WrittenInPlaceACopyThatCannotEndSaysWhatBecameOfTheFile)
         EXPECT_FALSE(committed);
         EXPECT_EQ(out.message(),
                   QStringLiteral("Não foi possível gravar o arquivo \"%1\": o arquivo ficou maior do que o disco "
-                                 "permite.\n\nO arquivo que já havia com este nome pode ter ficado incompleto.")
-                      .arg(name));
+                                 "permite.\n\n%2")
+                      .arg(name, QString::fromUtf8(stop.fileWas)));
+        if (stop.limit == 0)
+            EXPECT_EQ(standing(folder), before);
         ::chmod(QFile::encodeName(folder).constData(), 0755);
     }
 }
@@ -580,6 +601,406 @@ TEST(ExportFiles, ANameThatMayNotBeWrittenIsRefusedAndLeavesWhatStoodThere)
                       .toStdString());
         EXPECT_EQ(standing(folder), before);
     }
+}
+
+// ---------------------------------------------------------------- files written in place by desks
+
+// The program's temporary folders, for one test, under a temporary folder of the system's own to
+// the test: no other test program's writing sweeps them meanwhile, and the desks the test starts
+// use it too.
+class OwnTempFolder {
+public:
+    OwnTempFolder() : m_saved(qgetenv("TMPDIR"))
+    {
+        ui::removePrivateTempFolder();
+        qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
+    }
+    ~OwnTempFolder()
+    {
+        ui::removePrivateTempFolder();
+        if (m_saved.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_saved);
+    }
+    OwnTempFolder(const OwnTempFolder&) = delete;
+    OwnTempFolder& operator=(const OwnTempFolder&) = delete;
+    // The work files the program's runs have in their temporary folders there.
+    QStringList workFiles() const
+    {
+        QStringList found;
+        for (QDirIterator it(m_dir.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+             it.hasNext();)
+            if (const QString name = it.next(); name.contains(QLatin1String("#vorso#")))
+                found << name;
+        return found;
+    }
+
+private:
+    QByteArray m_saved;
+    QTemporaryDir m_dir;
+};
+
+// `size` bytes that say which desk wrote them.
+QByteArray writtenBy(const QString& desk, qsizetype size)
+{
+    const QByteArray line = "escrito pela estação " + desk.toUtf8() + "\n";
+    QByteArray text;
+    while (text.size() < size)
+        text += line;
+    text.truncate(size);
+    return text;
+}
+
+// A folder that takes no new file, holding "Relatório.pdf" (that every desk may write) with the
+// bytes `earlier`.
+struct ClosedFolder {
+    explicit ClosedFolder(const QByteArray& earlier)
+    {
+        QDir().mkpath(folder);
+        writeFile(file, earlier);
+        ::chmod(QFile::encodeName(file).constData(), 0666);
+        ::chmod(QFile::encodeName(folder).constData(), 0555);
+    }
+    ~ClosedFolder() { ::chmod(QFile::encodeName(folder).constData(), 0755); }
+    ClosedFolder(const ClosedFolder&) = delete;
+    ClosedFolder& operator=(const ClosedFolder&) = delete;
+    // Puts `bytes` in the file again.
+    void refill(const QByteArray& bytes) const
+    {
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        writeFile(file, bytes);
+        ::chmod(QFile::encodeName(folder).constData(), 0555);
+    }
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("fechada"));
+    const QString file = folder + QStringLiteral("/Relatório.pdf");
+};
+
+// The database a desk of these tests opens (it reads nothing from it).
+struct DeskDatabase {
+    DeskDatabase()
+    {
+        db::exec(db::create(file, QStringLiteral("mesa")), QStringLiteral("CREATE TABLE t (x INTEGER)"));
+        db::close(QStringLiteral("mesa"));
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Dados.mdb"));
+};
+
+// Named pipes between the test and a desk that stops in the middle of its copy: the desk says into
+// "chegou" that it is there (and its temporary copy's name), and waits until the test writes into
+// "segue" (or kills it).
+struct Pipes {
+    Pipes()
+    {
+        for (const QString& pipe : {reached, go})
+            made = made && ::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0;
+    }
+    // What the desk said: waits for it (an empty answer after a minute of silence, a failure).
+    QByteArray heard() const
+    {
+        const int fd = ::open(QFile::encodeName(reached).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QByteArray said;
+        for (;;) {
+            struct pollfd p = {fd, POLLIN, 0};
+            if (fd < 0 || ::poll(&p, 1, 60000) <= 0)
+                break;
+            char buffer[4096];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            said.append(buffer, n);
+            if (said.endsWith('\n'))
+                break;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        return said.trimmed();
+    }
+    void letGo() const
+    {
+        const int fd = ::open(QFile::encodeName(go).constData(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(fd, "\n", 1);
+            ::close(fd);
+        }
+    }
+    QTemporaryDir dir;
+    const QString reached = dir.filePath(QStringLiteral("chegou"));
+    const QString go = dir.filePath(QStringLiteral("segue"));
+    bool made = true;
+};
+
+// The desk's side of Pipes: says `line` into `reached`, then, with `go`, waits for the test.
+void sayTo(const QString& reached, const QByteArray& line)
+{
+    const int fd = ::open(QFile::encodeName(reached).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    [[maybe_unused]] const ssize_t n = ::write(fd, (line + '\n').constData(), size_t(line.size() + 1));
+    ::close(fd);
+}
+void waitFor(const QString& go)
+{
+    const int fd = ::open(QFile::encodeName(go).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    char c = 0;
+    [[maybe_unused]] const ssize_t n = ::read(fd, &c, 1);
+    ::close(fd);
+}
+
+// A writing of the desk kept open between two requests, and a file it keeps locked.
+std::unique_ptr<files::ExportFile>& keptWriting()
+{
+    static std::unique_ptr<files::ExportFile> kept;
+    return kept;
+}
+int& lockedFile()
+{
+    static int fd = -1;
+    return fd;
+}
+
+// What the other desk of these tests does, each as any desk's user (whom a folder that takes no
+// new file stops); "salvo" when a writing was saved, else what its clerk is told:
+//  grava <file> <desk> <size> [<chegou> <segue>] [<wait>]
+//            writes the file (in place where its folder takes no new file) with `size` bytes
+//            of the desk; stops in the middle of the copy into the file where the pipes are
+//            given (they hear "fim" when it ended before); waits `wait` ms for a lock refused
+//            with no other holder seen, when given
+//  prepara <file> <desk> <size>   the same, left open once every byte is in its temporary copy
+//                                 (answers that copy's name)
+//  termina                        ends that writing
+//  trava <file>                   holds the file's first bytes locked, as a program reading it
+//  solta                          lets them go
+const testing_support::DeskActions& inPlaceDeskActions()
+{
+    static const testing_support::DeskActions actions{
+        {QStringLiteral("grava"),
+         [](const QStringList& w) {
+             const testing_support::UnderFilePermissions asAnyDesk;
+             files::ExportFile out(w.at(0));
+             if (w.value(5).toInt() > 0)
+                 out.setLockWait(w.value(5).toInt());
+             const QByteArray text = writtenBy(w.at(1), w.at(2).toLongLong());
+             const bool stops = !w.value(3).isEmpty();
+             bool told = false;
+             const bool saved = out.open() && out.write(text) == text.size() && out.commit([&] {
+                 if (!stops)
+                     return;
+                 told = true;
+                 sayTo(w.at(3), QFile::encodeName(out.workName()));
+                 waitFor(w.at(4));
+             });
+             if (stops && !told)
+                 sayTo(w.at(3), "fim");
+             return saved ? QStringLiteral("salvo") : out.message();
+         }},
+        {QStringLiteral("prepara"),
+         [](const QStringList& w) {
+             const testing_support::UnderFilePermissions asAnyDesk;
+             keptWriting() = std::make_unique<files::ExportFile>(w.at(0));
+             const QByteArray text = writtenBy(w.at(1), w.at(2).toLongLong());
+             if (!keptWriting()->open() || keptWriting()->write(text) != text.size() || !keptWriting()->onDisk())
+                 return keptWriting()->message();
+             return keptWriting()->workName();
+         }},
+        {QStringLiteral("termina"),
+         [](const QStringList&) {
+             const testing_support::UnderFilePermissions asAnyDesk;
+             const bool saved = keptWriting()->commit();
+             const QString said = saved ? QStringLiteral("salvo") : keptWriting()->message();
+             keptWriting().reset();
+             return said;
+         }},
+        {QStringLiteral("trava"),
+         [](const QStringList& w) {
+             lockedFile() = ::open(QFile::encodeName(w.at(0)).constData(), O_RDONLY | O_CLOEXEC);
+             struct flock lock = {};
+             lock.l_type = F_RDLCK;
+             lock.l_whence = SEEK_SET;
+             lock.l_len = 100;
+             return lockedFile() >= 0 && ::fcntl(lockedFile(), F_OFD_SETLK, &lock) == 0 ? QStringLiteral("travado")
+                                                                                        : QStringLiteral("sem trava");
+         }},
+        {QStringLiteral("solta"),
+         [](const QStringList&) {
+             ::close(std::exchange(lockedFile(), -1));
+             return QStringLiteral("solto");
+         }},
+    };
+    return actions;
+}
+
+TEST(InPlaceDesk, Serves)
+{
+    testing_support::serveAsDesk(inPlaceDeskActions());
+}
+
+// One desk at a time copies into a file written in place. While another desk's copy into it is
+// under way (stopped in the middle, part of its bytes written), or a program of another desk
+// holds a part of it locked (waited for a while, in vain), a desk that comes to copy into it is
+// refused before it writes a byte: told that another desk is writing or using the file and that it
+// wrote nothing, its temporary copy gone. The other desk's copy then ends whole and is told it was
+// saved; once the file is free again, the refused desk's next writing is saved.
+TEST(FilesWrittenInPlace, OneDeskAtATimeCopiesIntoTheFile)
+{
+    const OwnTempFolder temp;
+    const DeskDatabase database;
+    const QByteArray earlier = writtenBy(QStringLiteral("de ontem"), 100 * 1024);
+    const ClosedFolder closed(earlier);
+    const Pipes pipes;
+    ASSERT_TRUE(pipes.made);
+    // More than one piece of the copy: stopped after its first one, it is in the middle.
+    const qsizetype large = 3 * 1024 * 1024;
+    const QByteArray mine = writtenBy(QStringLiteral("B"), 200 * 1024);
+    using testing_support::OtherDesk;
+
+    const struct {
+        const char* what;
+        std::function<void(OtherDesk&)> hold;
+        const char* reason;
+        std::function<void(OtherDesk&)> release;
+        QByteArray then; // what the file holds once the other desk let it go
+    } cases[] = {
+        {"another desk's copy into it",
+         [&](OtherDesk& desk) {
+             desk.tell(QStringLiteral("grava"),
+                       {closed.file, QStringLiteral("A"), QString::number(large), pipes.reached, pipes.go});
+             const QByteArray copy = pipes.heard();
+             ASSERT_NE(copy, "fim");
+             ASSERT_TRUE(QFileInfo::exists(QFile::decodeName(copy))) << copy.toStdString();
+         },
+         "outra estação está gravando este arquivo neste momento",
+         [&](OtherDesk& desk) {
+             pipes.letGo();
+             EXPECT_EQ(desk.answer(QStringLiteral("grava")), QStringLiteral("salvo"));
+         },
+         writtenBy(QStringLiteral("A"), large)},
+        {"another desk's program holding a part of it",
+         [&](OtherDesk& desk) { ASSERT_EQ(desk.ask(QStringLiteral("trava"), {closed.file}), QStringLiteral("travado")); },
+         "outra estação está usando este arquivo neste momento", [&](OtherDesk& desk) { desk.ask(QStringLiteral("solta")); },
+         earlier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        closed.refill(earlier);
+        OtherDesk desk(database.file, QStringLiteral("InPlaceDesk.Serves"));
+        ASSERT_NO_FATAL_FAILURE(c.hold(desk));
+        QString copy;
+        {
+            const testing_support::UnderFilePermissions asAnyDesk;
+            files::ExportFile out(closed.file);
+            out.setLockWait(300);
+            ASSERT_TRUE(out.open()) << out.message().toStdString();
+            ASSERT_EQ(out.write(mine), mine.size());
+            copy = out.workName();
+            EXPECT_FALSE(out.commit());
+            EXPECT_EQ(out.message().toStdString(),
+                      QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.\n\nNada foi gravado nele por esta "
+                                     "estação. Tente novamente quando a outra estação terminar.")
+                          .arg(closed.file, QString::fromUtf8(c.reason))
+                          .toStdString());
+        }
+        EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
+        c.release(desk);
+        EXPECT_TRUE(contents(closed.file) == c.then);
+
+        {
+            const testing_support::UnderFilePermissions asAnyDesk;
+            files::ExportFile out(closed.file);
+            ASSERT_TRUE(out.open()) << out.message().toStdString();
+            ASSERT_EQ(out.write(mine), mine.size());
+            EXPECT_TRUE(out.commit()) << out.message().toStdString();
+        }
+        EXPECT_TRUE(contents(closed.file) == mine);
+        EXPECT_EQ(names(closed.folder), QStringList{QStringLiteral("Relatório.pdf")});
+        EXPECT_EQ(temp.workFiles(), QStringList{});
+    }
+}
+
+// A writing in place killed in the middle of its copy into the file leaves its whole temporary
+// copy in its run's temporary folder; the next writing, in place or of a file elsewhere, removes
+// it, and leaves alone the copy of a writing another desk still has under way, which then ends and
+// is saved.
+TEST(FilesWrittenInPlace, AWritingKilledMidCopyLeavesItsCopyForTheNextWritingToRemove)
+{
+    const OwnTempFolder temp;
+    const DeskDatabase database;
+    const ClosedFolder closed(writtenBy(QStringLiteral("de ontem"), 100 * 1024));
+    const Pipes pipes;
+    ASSERT_TRUE(pipes.made);
+    const qsizetype large = 3 * 1024 * 1024;
+    QTemporaryDir open;
+    using testing_support::OtherDesk;
+
+    const struct {
+        const char* what;
+        QString name;
+    } nextWritings[] = {
+        {"the same file, in place", closed.file},
+        {"another file, in a folder that takes new files", open.filePath(QStringLiteral("Outro.pdf"))},
+    };
+    for (const auto& next : nextWritings) {
+        SCOPED_TRACE(next.what);
+        OtherDesk live(database.file, QStringLiteral("InPlaceDesk.Serves"));
+        const QString held = live.ask(QStringLiteral("prepara"), {closed.file, QStringLiteral("D"), QString::number(large)});
+        ASSERT_TRUE(QFileInfo::exists(held)) << held.toStdString();
+        QString left;
+        {
+            OtherDesk killed(database.file, QStringLiteral("InPlaceDesk.Serves"));
+            killed.tell(QStringLiteral("grava"),
+                        {closed.file, QStringLiteral("A"), QString::number(large), pipes.reached, pipes.go});
+            left = QFile::decodeName(pipes.heard());
+            ASSERT_NE(left, QStringLiteral("fim"));
+            killed.kill();
+        }
+        EXPECT_EQ(QFileInfo(left).size(), large) << left.toStdString();
+        EXPECT_EQ(temp.workFiles().size(), 2) << temp.workFiles().join(u' ').toStdString();
+
+        const QByteArray text = writtenBy(QStringLiteral("E"), 64 * 1024);
+        {
+            const testing_support::UnderFilePermissions asAnyDesk;
+            files::ExportFile out(next.name);
+            ASSERT_TRUE(out.open()) << out.message().toStdString();
+            EXPECT_FALSE(QFileInfo::exists(left)) << left.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(held)) << held.toStdString();
+            ASSERT_EQ(out.write(text), text.size());
+            EXPECT_TRUE(out.commit()) << out.message().toStdString();
+        }
+        EXPECT_TRUE(contents(next.name) == text);
+        EXPECT_EQ(live.ask(QStringLiteral("termina")), QStringLiteral("salvo"));
+        EXPECT_TRUE(contents(closed.file) == writtenBy(QStringLiteral("D"), large));
+        EXPECT_EQ(temp.workFiles(), QStringList{});
+        EXPECT_EQ(names(closed.folder), QStringList{QStringLiteral("Relatório.pdf")});
+    }
+}
+
+// A shared folder that refuses every lock asked alone, with no other desk holding the file: the
+// copy waits for the lock in vain, is not made, and the clerk is told that the folder refused it,
+// the file as it was, and what to have looked at.
+TEST(FilesWrittenInPlace, AFolderThatRefusesEveryLockRefusesTheCopyAsItsOwn)
+{
+    const OwnTempFolder temp;
+    const DeskDatabase database;
+    const ClosedFolder closed(writtenBy(QStringLiteral("de ontem"), 100 * 1024));
+    const std::string before = standing(closed.folder);
+    testing_support::OtherDesk desk(database.file, QStringLiteral("InPlaceDesk.Serves"),
+                                    testing_support::windowsLockEnvironment(closed.folder, testing_support::ShareRefuses::EveryLockAlone));
+    EXPECT_EQ(
+        desk.ask(QStringLiteral("grava"),
+                 {closed.file, QStringLiteral("A"), QString::number(64 * 1024), QString(), QString(), QStringLiteral("300")})
+            .toStdString(),
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\": a pasta recusou a trava de que a gravação precisa, "
+                       "sem que outra estação esteja usando o arquivo.\n\nO arquivo que já havia com este nome não "
+                       "foi alterado.\nPeça ao responsável pela rede que verifique como a pasta compartilhada está "
+                       "montada nesta estação.")
+            .arg(closed.file)
+            .toStdString());
+    EXPECT_EQ(standing(closed.folder), before);
+    EXPECT_EQ(temp.workFiles(), QStringList{});
 }
 
 } // namespace

@@ -280,7 +280,7 @@ TEST(ShareLocking, ALockTheShareItselfRefusesAllAlongIsSaidAsSuch)
 {
     SmallDatabase database;
     OtherDesk desk(database.file(), S("ShareLockingDesk.Serves"),
-                   testing_support::windowsLockEnvironment(database.dir.path(), true));
+                   testing_support::windowsLockEnvironment(database.dir.path(), testing_support::ShareRefuses::EveryLockAlone));
     EXPECT_EQ(desk.ask(S("grava"), {S("300")}),
               S("esperou|A pasta do banco de dados recusou a trava do arquivo de que a operação precisa, sem que outra "
                 "estação a esteja usando. Nada foi gravado.\nPeça ao responsável pela rede que verifique como a pasta "

@@ -12,9 +12,13 @@
 // is a process for its POSIX locks and an open file description for its own (OFD) locks.
 //
 // The folder is $VORSO_WINDOWS_LOCKS_DIR; every refusal is written, a line each, to
-// $VORSO_WINDOWS_LOCKS_LOG when set. Locks are seen as the kernel has them, through a second
-// descriptor of each file that stays open for the life of the process (closing it would drop
-// the process's POSIX locks on the file).
+// $VORSO_WINDOWS_LOCKS_LOG when set. $VORSO_WINDOWS_LOCKS_REFUSE adds a rule of the server's own:
+// "alone" refuses every lock asked alone, "every" every lock asked at all, whoever holds what (a
+// look at the locks held, F_OFD_GETLK or F_GETLK, still sees only what the holders hold). A lock
+// may lie anywhere a signed 64-bit offset reaches, far past the file's end too (as a desk's mark
+// and a work file's lock lie), as Windows lets it. Locks are seen as the kernel has them, through
+// a second descriptor of each file that stays open for the life of the process (closing it would
+// drop the process's POSIX locks on the file).
 // The checked forms of read() and write() would stand in for the ones below.
 #undef _FORTIFY_SOURCE
 #include <cerrno>
@@ -48,6 +52,7 @@ char folder[PATH_MAX]; // with its final "/"; empty: nothing is watched
 size_t folderLength;
 int logFd = -1;
 bool refuseAlone;
+bool refuseEvery;
 
 pthread_mutex_t viewersMutex = PTHREAD_MUTEX_INITIALIZER;
 struct Viewer {
@@ -79,10 +84,12 @@ void init()
     } else {
         folder[0] = 0;
     }
-    // A share that lets no lock be taken alone at all (a rule of the server's own), for the
-    // tests of what a refusal that no other desk caused is called.
-    const char* refuse = getenv("VORSO_WINDOWS_LOCKS_REFUSE_ALONE");
-    refuseAlone = refuse && *refuse == '1';
+    // A share that lets no lock be taken alone, or none at all (a rule of the server's own), for
+    // the tests of what a refusal that no other desk caused is called.
+    if (const char* refuse = getenv("VORSO_WINDOWS_LOCKS_REFUSE")) {
+        refuseAlone = strcmp(refuse, "alone") == 0;
+        refuseEvery = strcmp(refuse, "every") == 0;
+    }
     if (const char* log = getenv("VORSO_WINDOWS_LOCKS_LOG"))
         logFd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     // One descriptor more for every file locked: room for them.
@@ -225,7 +232,7 @@ int decide(int fd, int cmd, struct flock* lock)
     const Asker asker = cmd == F_OFD_SETLK || cmd == F_OFD_SETLKW ? Asker::Description : Asker::Process;
     Cover cover;
     scan(fd, asker, view, start, end, cover);
-    const bool refuse = lock->l_type == F_WRLCK ? cover.any || refuseAlone : cover.otherAlone;
+    const bool refuse = refuseEvery || (lock->l_type == F_WRLCK ? cover.any || refuseAlone : cover.otherAlone);
     if (refuse) {
         note(path, lock->l_type == F_WRLCK ? "lock-alone" : "lock-shared", start, lock->l_len, cover);
         return -1;

@@ -3,7 +3,9 @@
 // "print to file"), as a dot-matrix text saved as a PDF, as a spreadsheet, and a listing mailed
 // as a PDF attachment. Each export goes over an earlier file of the same name, which must stay
 // byte for byte; no partial file may take the name; the clerk is told that the disk is full and
-// never "Arquivo salvo em"; no mail goes with a broken attachment.
+// never "Arquivo salvo em"; no mail goes with a broken attachment. A spreadsheet built in a
+// temporary folder whose disk fills up is not saved either, and nothing that follows a saved
+// file (members marked as sent) follows it.
 #include "listagens_helpers.h"
 
 #include "core/forms/FormOpener.h"
@@ -12,6 +14,7 @@
 #include "platform/report/FileOutput.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/TempFolder.h"
+#include "registries/listings/GeraArquivos.h"
 #include "registries/listings/RelVotantes.h"
 #include "support/FakePrinters.h"
 #include "support/FakePrompter.h"
@@ -33,6 +36,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -260,6 +266,68 @@ TEST_F(ExportsOnAFullDisk, TheEarlierFileStaysAndTheClerkIsToldTheDiskIsFull)
             EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Error);
             EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Erro"));
         }
+    }
+}
+
+TEST_F(ExportsOnAFullDisk, ASpreadsheetBuiltInAFullTemporaryFolderIsNotSavedAndMarksNoMember)
+{
+    // Members enough for a sheet far larger than the room left on the temporary folder's disk.
+    run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 41 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                       "INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, DataCadastro, Municipio_ID, Endereco, Numero, "
+                       "Bairro, CEP, CPF) SELECT 0, i, printf('Sócia Número %04d de Oliveira', i), 1, '2020-01-01', ?, "
+                       "printf('Rua das Acácias, quadra %d', i), '100', 'Centro', '56500-000', printf('%011d', i) FROM n"),
+        {arcoverde});
+    const auto sent = [] {
+        QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM Socios WHERE DataEnvioArq IS NOT NULL"));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    ASSERT_EQ(sent(), 0);
+
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> open;
+        const char* button;
+        QString file; // written in the chosen folder
+        qint64 room;  // left free on the temporary folder's disk
+    } cases[] = {
+        {"Gera Arquivo de Sócios", [] { return forms::make<TformGeraArqSocios>(); }, "btnGerar", QStringLiteral("Socios.xlsx"),
+         64 * 1024},
+        {"the listing's spreadsheet", [this] { return voters(false); }, "btnemail", QStringLiteral("ListaVotantes.xlsx"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::SmallDisk disk(2 * 1024 * 1024);
+        if (!disk.ok())
+            GTEST_SKIP() << disk.reason().toStdString();
+        ASSERT_TRUE(disk.leaveFree(c.room));
+        QTemporaryDir chosen;
+        prompter.clear();
+
+        // The clerk presses the form's button and chooses the folder; what the clerk was told comes
+        // back, with the program's temporary folder.
+        const std::optional<QString> answered = disk.answerWithTemporaryFolderInside([&] {
+            const std::unique_ptr<QWidget> form(c.open());
+            form->show();
+            // "Caminho"; a question after a saved file would be answered "Sim".
+            prompter.answerFile(chosen.path());
+            child<QToolButton>(form.get(), c.button)->click();
+            QStringList told;
+            for (const auto& box : prompter.shown())
+                told << box.title + QStringLiteral(": ") + box.text;
+            return told.join(QStringLiteral("\n==\n")) + QStringLiteral("\n--\n") + ui::privateTempFolder();
+        });
+        ASSERT_TRUE(answered) << "the form could not run with its temporary folder on the small disk";
+        const QString temporary = answered->section(QStringLiteral("\n--\n"), 1);
+        EXPECT_TRUE(temporary.startsWith(disk.pathInside() + u'/')) << temporary.toStdString();
+
+        EXPECT_EQ(answered->section(QStringLiteral("\n--\n"), 0, 0).toStdString(),
+                  QStringLiteral("Erro: Não foi possível gravar o arquivo \"%1/%2\": a planilha não pôde ser montada por "
+                                 "inteiro na pasta temporária %3 (o disco está cheio).\n\n"
+                                 "Nenhum arquivo foi criado com este nome.")
+                      .arg(chosen.path(), c.file, temporary)
+                      .toStdString());
+        EXPECT_EQ(filesBelow(chosen.path()), QStringList());
+        EXPECT_EQ(sent(), 0);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/database/BackupFile.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
+#include "platform/files/ExportFile.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/TempFolder.h"
 #include "services/club/Clube.h"
@@ -922,6 +923,52 @@ TEST_F(ClubFile, InAFolderThatTakesNoNewFileTheClubFileChangesOnlyOnceTheNewOneI
     EXPECT_TRUE(std::any_of(socios.begin(), socios.end(), [](const QStringList& row) { return row.value(2) == u"Recém-chegado"; }));
     EXPECT_EQ(others().join(u' ').toStdString(), "");
     EXPECT_EQ(leftovers(), "");
+}
+
+// Where the union database's folder takes no new file, one desk at a time copies its club file
+// into the file there. Through the form, as any desk's user: while another desk's copy into it is
+// under way (stopped in the middle), the build is refused with a word that says another desk is
+// writing it and that this one wrote nothing into it; the other desk's club file then ends whole,
+// and this build left nothing anywhere.
+TEST_F(ClubFile, InAFolderThatTakesNoNewFileOneDeskAtATimeWritesTheClubFile)
+{
+    manyMembers(50);
+    open();
+    build();
+    ASSERT_TRUE(waitEnd());
+    ASSERT_EQ(prompter.texts(), QStringList{kFim});
+    const QByteArray folder = QFile::encodeName(database.folder());
+    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
+    const std::unique_ptr<const QByteArray, void (*)(const QByteArray*)> reopened(
+        &folder, [](const QByteArray* f) { ::chmod(f->constData(), 0755); });
+    const UnderFilePermissions asAnyDesk;
+
+    // The other desk's club file: more than one piece of the copy, so that it stops in the middle.
+    QByteArray theirs;
+    for (int i = 0; theirs.size() < 3 * 1024 * 1024; ++i)
+        theirs += "arquivo do clube da outra estação, linha " + QByteArray::number(i) + "\n";
+    files::ExportFile otherDesk(clubFile());
+    ASSERT_TRUE(otherDesk.open()) << otherDesk.message().toStdString();
+    ASSERT_EQ(otherDesk.write(theirs), theirs.size());
+    QStringList left;
+    const bool saved = otherDesk.commit([&] {
+        prompter.clear();
+        build();
+        ASSERT_TRUE(waitEnd());
+        left = hiddenFiles(ui::privateTempFolder());
+    });
+    EXPECT_EQ(prompter.texts().join(u'|').toStdString(),
+              QStringLiteral("Erro na geração do arquivo do clube: Não foi possível gravar o arquivo \"%1\": outra estação "
+                             "está gravando este arquivo neste momento.\n\nNada foi gravado nele por esta estação. Tente "
+                             "novamente quando a outra estação terminar.")
+                  .arg(clubFile())
+                  .toStdString());
+    EXPECT_EQ(prompter.shown().value(0).title, QStringLiteral("Erro"));
+    // Only the other desk's copy was in the temporary folder.
+    EXPECT_EQ(left.join(u' ').toStdString(), QFileInfo(otherDesk.workName()).fileName().toStdString());
+    EXPECT_TRUE(saved) << otherDesk.message().toStdString();
+    EXPECT_TRUE(contents(clubFile()) == theirs);
+    EXPECT_EQ(others().join(u' ').toStdString(), "");
 }
 
 // A photo of `n` bytes whose content depends on `seed`.

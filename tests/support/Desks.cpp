@@ -154,6 +154,13 @@ OtherDesk::~OtherDesk()
     }
 }
 
+void OtherDesk::kill()
+{
+    m_process.kill();
+    if (!m_process.waitForFinished(30000))
+        ADD_FAILURE() << "the other desk did not end when killed";
+}
+
 QString OtherDesk::ask(const QString& action, const QStringList& words, int timeoutMs)
 {
     tell(action, words);

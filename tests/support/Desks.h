@@ -64,6 +64,9 @@ public:
     void tell(const QString& action, const QStringList& words = {});
     // What the other desk answered to the request told last (as ask() answers).
     QString answer(const QString& action, int timeoutMs = 60000);
+    // Ends the other desk where it stands, as a crash or a power cut ends a program (SIGKILL),
+    // and waits for its end: the locks it held are gone then.
+    void kill();
 
 private:
     QProcess m_process;

@@ -8,21 +8,15 @@ namespace testing_support {
 
 class FakeDesk : public ui::Desk {
 public:
-    FakeDesk(const QString& id, const QString& name) : m_id(id), m_name(name) { ui::setDesk(this); }
+    explicit FakeDesk(const QString& name) : m_name(name) { ui::setDesk(this); }
     ~FakeDesk() override { ui::setDesk(nullptr); }
     FakeDesk(const FakeDesk&) = delete;
     FakeDesk& operator=(const FakeDesk&) = delete;
 
-    void become(const QString& id, const QString& name)
-    {
-        m_id = id;
-        m_name = name;
-    }
-    QString id() const override { return m_id; }
+    void become(const QString& name) { m_name = name; }
     QString name() const override { return m_name; }
 
 private:
-    QString m_id;
     QString m_name;
 };
 

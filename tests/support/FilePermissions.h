@@ -1,7 +1,11 @@
 #pragma once
 // While it lives, file permissions bind this thread as they bind any user's desk, even when the
 // tests run as the superuser (whose override of them is set aside meanwhile).
+#include <QFile>
+#include <QString>
+
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -30,5 +34,16 @@ private:
     __user_cap_data_struct m_saved[2]{};
     bool m_lowered = false;
 };
+
+// Makes `file` one that this desk may write but not read, as a share's access list may set it:
+// owned by another user (nobody), in this process's group, mode 0620; where the file cannot be
+// given away, this user's own, mode 0220. False when neither could be done.
+inline bool makeWriteOnly(const QString& file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    if (::chown(path.constData(), 65534, ::getegid()) == 0)
+        return ::chmod(path.constData(), 0620) == 0;
+    return ::chmod(path.constData(), 0220) == 0;
+}
 
 } // namespace testing_support

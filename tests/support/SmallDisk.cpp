@@ -1,5 +1,7 @@
 #include "support/SmallDisk.h"
 
+#include "platform/ui/TempFolder.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -159,6 +161,30 @@ int SmallDisk::runInside(const std::function<int(const QString& folder)>& body) 
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
+}
+
+std::optional<QString> SmallDisk::answerWithTemporaryFolderInside(const std::function<QString()>& body) const
+{
+    ui::removePrivateTempFolder();
+    int said[2];
+    if (::pipe2(said, O_CLOEXEC) != 0)
+        return std::nullopt;
+    const int status = runInside([&](const QString& folder) {
+        ::close(said[0]);
+        qputenv("TMPDIR", QFile::encodeName(folder));
+        const QByteArray text = body().toUtf8();
+        return ::write(said[1], text.constData(), size_t(text.size())) == text.size() ? 0 : 1;
+    });
+    ::close(said[1]);
+    QFile answer;
+    if (!answer.open(said[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(said[0]);
+        return std::nullopt;
+    }
+    const QString text = QString::fromUtf8(answer.readAll());
+    if (status != 0)
+        return std::nullopt;
+    return text;
 }
 
 } // namespace testing_support

@@ -11,6 +11,7 @@
 //     ... the program writes into disk.path() and meets "No space left on device" ...
 #include <QString>
 #include <functional>
+#include <optional>
 #include <sys/types.h>
 
 namespace testing_support {
@@ -28,6 +29,8 @@ public:
     QString reason() const { return m_reason; }
     // The disk's empty folder, as this process reaches it.
     QString path() const { return m_path; }
+    // The same folder as a process that entered the disk sees it (the folder runInside() gives).
+    QString pathInside() const { return m_mountPoint; }
     // Bytes still free on it.
     qint64 freeBytes() const;
     // Fills it with a file of its own ("ocupado.bin") up to its last byte, then gives `free` bytes
@@ -38,6 +41,12 @@ public:
     // code that resolves the path of a folder to its real place, as the system's temporary folder
     // (TMPDIR) is resolved. Answers what `body` answered; -1 when the process could not enter.
     int runInside(const std::function<int(const QString& folder)>& body) const;
+    // Runs `body` as runInside() does, with the disk as the system's temporary folder (TMPDIR
+    // names the disk's folder), so that what the program builds in its private temporary folder
+    // is built on the disk: this process's own private temporary folder is set aside first, and
+    // the other process makes its own there. Answers the short text `body` answered; nothing when
+    // the process could not enter the disk.
+    std::optional<QString> answerWithTemporaryFolderInside(const std::function<QString()>& body) const;
 
 private:
     pid_t m_pid = -1;

@@ -11,13 +11,16 @@ bool underWindowsLockRules()
     return active && active() != 0;
 }
 
-QProcessEnvironment windowsLockEnvironment(const QString& folder, bool refuseAlone)
+QProcessEnvironment windowsLockEnvironment(const QString& folder, ShareRefuses refuses)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VORSO_WINDOWS_LOCKS_LIB));
     env.insert(QStringLiteral("VORSO_WINDOWS_LOCKS_DIR"), folder);
-    if (refuseAlone)
-        env.insert(QStringLiteral("VORSO_WINDOWS_LOCKS_REFUSE_ALONE"), QStringLiteral("1"));
+    env.remove(QStringLiteral("VORSO_WINDOWS_LOCKS_REFUSE"));
+    if (refuses == ShareRefuses::EveryLockAlone)
+        env.insert(QStringLiteral("VORSO_WINDOWS_LOCKS_REFUSE"), QStringLiteral("alone"));
+    else if (refuses == ShareRefuses::EveryLock)
+        env.insert(QStringLiteral("VORSO_WINDOWS_LOCKS_REFUSE"), QStringLiteral("every"));
     return env;
 }
 

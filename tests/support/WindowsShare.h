@@ -10,8 +10,11 @@ namespace testing_support {
 // True when this process runs under those rules.
 bool underWindowsLockRules();
 
-// The environment of a program started under those rules on the files of `folder`; with
-// `refuseAlone`, the share also refuses every lock asked alone, as a rule of its own.
-QProcessEnvironment windowsLockEnvironment(const QString& folder, bool refuseAlone = false);
+// What the share refuses besides, as a rule of its own: nothing, every lock asked alone, or every
+// lock asked at all.
+enum class ShareRefuses { Nothing, EveryLockAlone, EveryLock };
+
+// The environment of a program started under those rules on the files of `folder`.
+QProcessEnvironment windowsLockEnvironment(const QString& folder, ShareRefuses refuses = ShareRefuses::Nothing);
 
 } // namespace testing_support
