@@ -36,11 +36,15 @@ TThreadClube::TThreadClube(const club::Opcoes& opcoes, QObject* parent) : QThrea
 void TThreadClube::run()
 {
     club::Progresso progresso;
-    progresso.inicio = [this](const QString& tabela, qint64 total) {
+    QString copiada;
+    progresso.inicio = [this, &copiada](const QString& tabela, qint64 total) {
+        copiada = tabela;
         m_ultimo.start();
         Q_EMIT inicioTabela(tabela, total);
     };
-    progresso.registro = [this](qint64 n, qint64 total) {
+    progresso.registro = [this, &copiada](qint64 n, qint64 total) {
+        if (OnRegistro)
+            OnRegistro(copiada, n);
         if (n == total || m_ultimo.elapsed() >= kIntervaloProgresso) {
             m_ultimo.restart();
             Q_EMIT registro(n, total);
@@ -165,6 +169,7 @@ void TformClube::btnSalvarClick()
     ProgressBar1->setValue(0);
     mostraAndamento(true);
     GeraClube = new TThreadClube(opcoes, this);
+    GeraClube->OnRegistro = OnRegistro;
     // Signals still queued from a worker already stopped (cancelled) are dropped.
     TThreadClube* worker = GeraClube;
     connect(worker, &TThreadClube::inicioTabela, this, [this, worker](const QString& tabela, qint64 total) {

@@ -5,8 +5,10 @@
 #include "services/club/ClubeArquivo.h"
 
 #include <QElapsedTimer>
+#include <QString>
 #include <QThread>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QProgressBar;
@@ -26,6 +28,8 @@ public:
     bool parado() const { return m_controle.parado(); }
     // Rows written by the finished build.
     club::Contagem contagem() const { return m_contagem; }
+    // Told on the build's thread of each row copied (see TformClube::OnRegistro); set before start().
+    std::function<void(const QString& tabela, qint64 n)> OnRegistro;
 
 Q_SIGNALS:
     void inicioTabela(const QString& tabela, qint64 total);
@@ -65,6 +69,9 @@ public:
     TThreadClube* GeraClube = nullptr;
     // Largest club file allowed; 0 is the 2 GB an Access file can hold.
     qint64 TamanhoMaximo = 0;
+    // Told on the build's thread of each row the build copied (the club table's name and the row's
+    // number in it, from 1) before the build goes on: tests hold a build at a row there.
+    std::function<void(const QString& tabela, qint64 n)> OnRegistro;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -166,8 +166,8 @@ protected:
             return {};
         return {sobras.first(), leArquivo(QDir(remessas).filePath(sobras.first()))};
     }
-    // The office's two desks: 1 "financeiro", 2 "recepcao". Makes this process (and the processes
-    // it forks from then on) desk `n`.
+    // The office's two desks: 1 "financeiro", 2 "recepcao". Makes this process (and the generations
+    // it starts from then on) desk `n`.
     void comoEstacao(int n)
     {
         const QString nome = n == 1 ? QStringLiteral("financeiro") : QStringLiteral("recepcao");

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/files/FolderMark.h"
 #include "platform/ui/Desk.h"
+#include "support/FakeDesk.h"
 #include "support/StoppedRun.h"
 
 #include <QDir>
@@ -172,39 +173,44 @@ QMap<qint64, QStringList> ondeEstao(const QStringList& pastas)
 
 namespace {
 
-// A run of the unit (given the child's connection and the observer of its steps) in a process of
-// its own, stopped at `etapa`.
-std::unique_ptr<testing_support::StoppedRun>
-paradaEm(const QString& banco, remessa::Etapa etapa,
-         const std::function<remessa::Resultado(const QSqlDatabase&, const remessa::Observador&)>& unidade)
-{
-    return std::make_unique<testing_support::StoppedRun>(
-        QString::number(int(etapa)), [=](const testing_support::StoppedRun::Reached& chegou) {
-            const QSqlDatabase c = db::open(banco, QStringLiteral("filho"));
-            const remessa::Resultado r = unidade(c, [&](remessa::Etapa e) { chegou(QString::number(int(e))); });
-            return r.estado == remessa::Resultado::Gravado ? 0 : 1;
-        });
-}
-
 const QDate kDia(2024, 3, 12);
 const QTime kHora(9, 0);
+
+// A generation in a process of its own, at the desk this process was when it started it. Its
+// arguments: "gera" ("Gerar Remessa") or "geraNovamente" ("Gerados"), the database file, the
+// account, the file, the number, and the desk's name. It says each step by its number.
+const testing_support::StoppedRun::Body
+    gerando("gerando", [](const QStringList& args, const testing_support::StoppedRun::Reached& chegou) {
+        const testing_support::FakeDesk mesa(args.at(5));
+        const QSqlDatabase c = db::open(args.at(1), QStringLiteral("filho"));
+        const int conta = args.at(2).toInt();
+        const qint64 numero = args.at(4).toLongLong();
+        const remessa::Observador o = [&](remessa::Etapa e) { chegou(QString::number(int(e))); };
+        const remessa::Resultado r = args.at(0) == u"gera" ? remessa::gera(c, conta, args.at(3), numero, kDia, kHora, o)
+                                                           : remessa::geraNovamente(c, conta, numero, args.at(3), kDia, kHora, o);
+        return r.estado == remessa::Resultado::Gravado ? 0 : 1;
+    });
+
+std::unique_ptr<testing_support::StoppedRun> paradaEm(const char* unidade, const QString& banco, int conta,
+                                                      const QString& destino, qint64 numero, remessa::Etapa etapa)
+{
+    return std::make_unique<testing_support::StoppedRun>(QString::number(int(etapa)), gerando,
+                                                         QStringList{QString::fromLatin1(unidade), banco, QString::number(conta),
+                                                                     destino, QString::number(numero), ui::desk().name()});
+}
 
 } // namespace
 
 std::unique_ptr<testing_support::StoppedRun> geracaoParada(const QString& banco, int conta, const QString& destino, qint64 numero,
                                                            remessa::Etapa etapa)
 {
-    return paradaEm(banco, etapa, [=](const QSqlDatabase& c, const remessa::Observador& o) {
-        return remessa::gera(c, conta, destino, numero, kDia, kHora, o);
-    });
+    return paradaEm("gera", banco, conta, destino, numero, etapa);
 }
 
 std::unique_ptr<testing_support::StoppedRun> reescritaParada(const QString& banco, int conta, qint64 numero,
                                                              const QString& destino, remessa::Etapa etapa)
 {
-    return paradaEm(banco, etapa, [=](const QSqlDatabase& c, const remessa::Observador& o) {
-        return remessa::geraNovamente(c, conta, numero, destino, kDia, kHora, o);
-    });
+    return paradaEm("geraNovamente", banco, conta, destino, numero, etapa);
 }
 
 QByteArray leArquivo(const QString& caminho)

@@ -99,7 +99,8 @@ QString pastaInvisivel(const QString& motivo); // no folder this desk can look i
 QMap<qint64, QStringList> ondeEstao(const QStringList& pastas);
 
 // A desk generating the first file of account `conta` (proposed as `numero`, at `destino`) in a
-// process of its own on the database file `banco`, on 12/03/2024 at 09:00, stopped at step
+// process of its own on the database file `banco`, as this desk (its name, in this process's
+// working folder), on 12/03/2024 at 09:00, stopped at step
 // `etapa` of the unit; the test kills it there or lets it go on (its exit
 // status is then 0 when its file took its name).
 std::unique_ptr<testing_support::StoppedRun> geracaoParada(const QString& banco, int conta, const QString& destino, qint64 numero,

@@ -118,21 +118,20 @@ std::string conteudo(const QString& pasta)
     return r;
 }
 
-// A unit of the remittances run as a clerk (see AsClerk.h) on the database file `banco`: what it
-// said (empty when its file was written, the message it threw otherwise), or nullopt when the test
-// cannot act as a clerk here.
-std::optional<QString> comoEscriturario(const QString& banco,
-                                        const std::function<remessa::Resultado(const QSqlDatabase&)>& unidade)
-{
-    return testing_support::asClerk([&] {
-        try {
-            const remessa::Resultado r = unidade(db::open(banco, QStringLiteral("escriturario")));
-            return r.estado == remessa::Resultado::Gravado ? QString() : QStringLiteral("estado %1").arg(int(r.estado));
-        } catch (const std::exception& e) {
-            return QString::fromUtf8(e.what());
-        }
-    });
-}
+// A unit of the remittances run as a clerk (see AsClerk.h) on the database file given first:
+// "gera" ("Gerar Remessa" of number 1 of account 1) or "geraNovamente" ("Gerados" writing number 1
+// of account 1 again), into the file given third. What it said: empty when its file was written,
+// the message it threw otherwise.
+const testing_support::ClerksWork comoEscriturario("comoEscriturario", [](const QStringList& args) {
+    try {
+        const QSqlDatabase c = db::open(args.at(0), QStringLiteral("escriturario"));
+        const remessa::Resultado r = args.at(1) == u"gera" ? remessa::gera(c, 1, args.at(2), 1, kHoje, kAgora)
+                                                           : remessa::geraNovamente(c, 1, 1, args.at(2), kHoje, kAgora);
+        return r.estado == remessa::Resultado::Gravado ? QString() : QStringLiteral("estado %1").arg(int(r.estado));
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+});
 
 } // namespace
 
@@ -737,12 +736,6 @@ TEST_F(Remessas, ARemittanceFileIsWrittenByTheExportRules)
     const QString leitura = QStringLiteral("o arquivo que já existe com este nome só permite leitura");
     const QString arquivoMantido = QStringLiteral("O arquivo que já havia com este nome não foi alterado.");
     const QString atalhoMantido = QStringLiteral("O atalho que já havia com este nome não foi alterado.");
-    const std::function<remessa::Resultado(const QSqlDatabase&)> geraRemessa = [this](const QSqlDatabase& c) {
-        return remessa::gera(c, 1, caminho(1), 1, kHoje, kAgora);
-    };
-    const std::function<remessa::Resultado(const QSqlDatabase&)> gerados = [this](const QSqlDatabase& c) {
-        return remessa::geraNovamente(c, 1, 1, caminho(1), kHoje, kAgora);
-    };
     const struct {
         const char* nome;
         bool novo;      // "Gerar Remessa"; otherwise "Gerados" writes number 1, sent before, again
@@ -781,7 +774,8 @@ TEST_F(Remessas, ARemittanceFileIsWrittenByTheExportRules)
             ASSERT_EQ(::symlink(QFile::encodeName(c.atalho).constData(), QFile::encodeName(caminho(1)).constData()), 0);
         const std::string antes = conteudo(pasta.path()), antesOutra = conteudo(outra.path());
 
-        const std::optional<QString> dito = comoEscriturario(database.file(), c.novo ? geraRemessa : gerados);
+        const std::optional<QString> dito = testing_support::asClerk(
+            comoEscriturario, {database.file(), c.novo ? QStringLiteral("gera") : QStringLiteral("geraNovamente"), caminho(1)});
         if (!dito)
             GTEST_SKIP() << "the test cannot act as a clerk here";
         if (c.motivo.isEmpty()) {

@@ -27,7 +27,6 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -103,26 +102,24 @@ bool backUp(const QString& source, const QString& archive, qint64 maxSize, QStri
 // after the N-th block written, "disco N" when volume N is asked for, "tudo escrito" after the
 // last block (the whole archive written and nothing named yet), "named <file>" once that volume
 // took its name.
+const StoppedRun::Body backingUp("backingUp", [](const QStringList& args, const StoppedRun::Reached& reached) {
+    TBackupFile b;
+    b.setMaxSize(args.at(2).toLongLong());
+    int blocks = 0;
+    b.OnProgress = [&](const QString& file, int percent, bool&) {
+        if (file.isEmpty())
+            return;
+        reached(QStringLiteral("bloco %1").arg(++blocks));
+        if (percent == 100)
+            reached(QStringLiteral("tudo escrito"));
+    };
+    b.OnNeedDisk = [&](int disk, bool&) { reached(QStringLiteral("disco %1").arg(disk)); };
+    b.OnStep = reached;
+    return b.Backup({args.at(0)}, args.at(1)) ? 0 : 1;
+});
 std::unique_ptr<StoppedRun> backupStoppedAt(const QString& step, const QString& source, const QString& archive, qint64 maxSize)
 {
-    // The child has none of this process's threads: the workers that compress its chunks are
-    // started anew there.
-    QThreadPool::globalInstance()->waitForDone();
-    return std::make_unique<StoppedRun>(step, [=](const StoppedRun::Reached& reached) {
-        TBackupFile b;
-        b.setMaxSize(maxSize);
-        int blocks = 0;
-        b.OnProgress = [&](const QString& file, int percent, bool&) {
-            if (file.isEmpty())
-                return;
-            reached(QStringLiteral("bloco %1").arg(++blocks));
-            if (percent == 100)
-                reached(QStringLiteral("tudo escrito"));
-        };
-        b.OnNeedDisk = [&](int disk, bool&) { reached(QStringLiteral("disco %1").arg(disk)); };
-        b.OnStep = reached;
-        return b.Backup({source}, archive) ? 0 : 1;
-    });
+    return std::make_unique<StoppedRun>(step, backingUp, QStringList{source, archive, QString::number(maxSize)});
 }
 
 class BackupOverAnArchive : public ::testing::Test {

@@ -49,20 +49,16 @@ QString stepName(RepairStep step)
     return {};
 }
 
-// A repair of `folder` in a process of its own; its exit status is the outcome (0 repaired,
-// 1 busy, 2 failed). `atStep` runs in that process at each step, after the step was reached.
-int repairIn(const QString& folder, const StoppedRun::Reached& reached, const std::function<void(RepairStep)>& atStep = {})
-{
+// A repair of the folder given in a process of its own; its exit status is the outcome
+// (0 repaired, 1 busy, 2 failed).
+const StoppedRun::Body repairing("repairing", [](const QStringList& args, const StoppedRun::Reached& reached) {
     std::set<RepairStep> seen; // a run is stopped once at its step
-    return repairDatabase(folder, [&](RepairStep step) {
-                       if (!seen.count(step))
-                           reached(stepName(step));
-                       seen.insert(step);
-                       if (atStep)
-                           atStep(step);
-                   })
-        .outcome;
-}
+    return int(repairDatabase(args.at(0), [&](RepairStep step) {
+                   if (!seen.count(step))
+                       reached(stepName(step));
+                   seen.insert(step);
+               }).outcome);
+});
 
 // The work file of a repair beside the database in `folder` (a name that exists nowhere when
 // there is none).
@@ -80,7 +76,7 @@ QByteArray readAll(const QString& path)
 }
 
 // A database of its own in a folder of its own, closed: no connection of the test program is
-// open on it when a desk's process is forked from it.
+// open on it while the desks' processes work on it.
 class RepairingDesk : public ::testing::Test {
 protected:
     void SetUp() override
@@ -146,6 +142,49 @@ int waitingSave(void* context, int attempts)
     return 1;
 }
 
+// Another desk's save of a member into the database file given, which says "waiting" when it
+// waits; its answer is how it was told (Saved).
+const StoppedRun::Body saving("saving", [](const QStringList& args, const StoppedRun::Reached& reached) {
+    QSqlDatabase c = db::open(args.at(0), S("outra-mesa"));
+    SaveWait wait{&reached};
+    sqlite3_busy_handler(db::handleOf(c), &waitingSave, &wait);
+    try {
+        db::exec(c, S("INSERT INTO Socios (Nome) VALUES ('Salvo durante o reparo')"));
+        return int(SavedHere);
+    } catch (const db::Error& e) {
+        return int(e.message() == db::replacedMessage() ? ToldReplaced : OtherwiseRefused);
+    }
+});
+
+// Held: another process finds SQLite's "reserved" byte of the file `path` locked.
+bool reservedByAnother(const QByteArray& path)
+{
+    const pid_t checker = ::fork();
+    if (checker == 0) {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0x40000001;
+        lock.l_len = 1;
+        ::_exit(fd >= 0 && ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(checker, &status, 0) < 0 && errno == EINTR) { }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A lock on the database file given (what a backup takes), which says "waiting" when it waits:
+// 0 when it got the lock and holds the file then under that name, 3 when it holds another file,
+// 4 when it got no lock.
+const StoppedRun::Body locking("locking", [](const QStringList& args, const StoppedRun::Reached& reached) {
+    maintenance::FileLock lock;
+    lock.onWait([&] { reached(S("waiting")); });
+    if (!lock.exclusive(args.at(0)))
+        return 4;
+    return reservedByAnother(QFile::encodeName(args.at(0))) ? 0 : 3;
+});
+
 } // namespace
 
 // Another desk saves a member while the repair holds the database (its copy made, not yet in
@@ -154,20 +193,10 @@ int waitingSave(void* context, int attempts)
 // saved. The repaired database has every member it had, and nothing half-written.
 TEST_F(RepairingDesk, ASaveMadeMeanwhileWaitsAndIsNeverAcknowledgedAndLost)
 {
-    StoppedRun repair(S("compacted"), [&](const StoppedRun::Reached& reached) { return repairIn(folder.path(), reached); });
+    StoppedRun repair(S("compacted"), repairing, {folder.path()});
     ASSERT_TRUE(repair.stopped());
 
-    StoppedRun save(S("waiting"), [&](const StoppedRun::Reached& reached) {
-        QSqlDatabase c = db::open(file(), S("outra-mesa"));
-        SaveWait wait{&reached};
-        sqlite3_busy_handler(db::handleOf(c), &waitingSave, &wait);
-        try {
-            db::exec(c, S("INSERT INTO Socios (Nome) VALUES ('Salvo durante o reparo')"));
-            return int(SavedHere);
-        } catch (const db::Error& e) {
-            return int(e.message() == db::replacedMessage() ? ToldReplaced : OtherwiseRefused);
-        }
-    });
+    StoppedRun save(S("waiting"), saving, {file()});
     EXPECT_TRUE(save.stopped()) << "the save did not wait for the repair";
     EXPECT_EQ(repair.letGo(), int(RepairResult::Repaired));
     EXPECT_EQ(save.letGo(), int(ToldReplaced));
@@ -179,12 +208,12 @@ TEST_F(RepairingDesk, ASaveMadeMeanwhileWaitsAndIsNeverAcknowledgedAndLost)
 // use, and leaves the first one's copy as it is; the first one then puts it in place.
 TEST_F(RepairingDesk, ASecondRepairMeanwhileIsRefusedAndLeavesTheFirstOnesCopy)
 {
-    StoppedRun first(S("compacted"), [&](const StoppedRun::Reached& reached) { return repairIn(folder.path(), reached); });
+    StoppedRun first(S("compacted"), repairing, {folder.path()});
     ASSERT_TRUE(first.stopped());
     const QByteArray copied = readAll(copy());
     ASSERT_GT(copied.size(), 0);
 
-    StoppedRun second(S("none"), [&](const StoppedRun::Reached& reached) { return repairIn(folder.path(), reached); });
+    StoppedRun second(S("none"), repairing, {folder.path()});
     EXPECT_FALSE(second.stopped());
     EXPECT_EQ(second.letGo(), int(RepairResult::Busy));
     EXPECT_EQ(readAll(copy()), copied);
@@ -200,33 +229,10 @@ TEST_F(RepairingDesk, ASecondRepairMeanwhileIsRefusedAndLeavesTheFirstOnesCopy)
 // under the name Dados.mdb (the repaired one), not the file the repair replaced, which nobody uses.
 TEST_F(RepairingDesk, ALockThatWaitedHoldsTheFileThatTookTheName)
 {
-    StoppedRun first(S("compacted"), [&](const StoppedRun::Reached& reached) { return repairIn(folder.path(), reached); });
+    StoppedRun first(S("compacted"), repairing, {folder.path()});
     ASSERT_TRUE(first.stopped());
 
-    // Held: another process finds SQLite's "reserved" byte of the file now named Dados.mdb locked.
-    const QByteArray path = QFile::encodeName(file());
-    const auto heldByThisDesk = [&path] {
-        const pid_t checker = ::fork();
-        if (checker == 0) {
-            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-            struct flock lock = {};
-            lock.l_type = F_WRLCK;
-            lock.l_whence = SEEK_SET;
-            lock.l_start = 0x40000001;
-            lock.l_len = 1;
-            ::_exit(fd >= 0 && ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK ? 0 : 1);
-        }
-        int status = 0;
-        while (::waitpid(checker, &status, 0) < 0 && errno == EINTR) { }
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    };
-    StoppedRun second(S("waiting"), [&](const StoppedRun::Reached& reached) {
-        maintenance::FileLock lock;
-        lock.onWait([&] { reached(S("waiting")); });
-        if (!lock.exclusive(file()))
-            return 4;
-        return heldByThisDesk() ? 0 : 3;
-    });
+    StoppedRun second(S("waiting"), locking, {file()});
     ASSERT_TRUE(second.stopped());
     EXPECT_EQ(first.letGo(), int(RepairResult::Repaired));
     EXPECT_EQ(second.letGo(), 0) << "the lock does not hold the file named Dados.mdb";

@@ -51,6 +51,7 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -630,6 +631,94 @@ TEST_F(MainDataModule, TheStartRemovesTheCopiesThatKilledWritingsInPlaceLeft)
     EXPECT_TRUE(dm.conexaoAberta());
 }
 
+// The program at another desk, in a process of its own, set up as the test's own start is: the
+// configuration file of the test's folder (given first) naming the database's folder, no
+// system-wide setting, its start-up steps and dialogs scripted, and the test's moment (given
+// second) as now.
+struct DeskProcess {
+    explicit DeskProcess(const QStringList& args)
+    {
+        settings::setFile(QDir(args.at(0)).filePath(QStringLiteral("Vorso.conf")));
+        dm.pastaPrograma = QDir(args.at(0)).filePath(QStringLiteral("programa"));
+        dm.lerBancoSistema = [] { return QString(); };
+        sysclock::setNow(QDateTime::fromString(args.at(1), Qt::ISODateWithMs));
+    }
+    FakePrompter prompter;
+    testing_support::FakeStartupSteps steps;
+    TdmPrincipal dm;
+};
+
+// The program starting at another desk, stopped where it tells the clerk that it waits for a
+// repair or a restore (the step "told", reached only when the waiting window shows that, laid
+// out); then it waits there as the clerk would. Its answer: 0 when it started on the file that
+// then carries the name, 1 when it started otherwise, 4 when it did not start.
+const StoppedRun::Body startingDesk("startingDesk", [](const QStringList& args, const StoppedRun::Reached& reached) {
+    DeskProcess desk(args);
+    desk.prompter.onDialog([&](QDialog* dialog) {
+        dialog->show();
+        QCoreApplication::processEvents();
+        const auto* aviso = dialog->findChild<QLabel*>(QStringLiteral("lblAviso"));
+        if (aviso && aviso->isVisible() && dialog->windowTitle() == QStringLiteral("Aguarde")
+            && aviso->text()
+                == QStringLiteral("O banco de dados está sendo reparado ou restaurado em outra estação.\n"
+                                  "O programa continuará assim que a operação terminar."))
+            reached(QStringLiteral("told"));
+        // The window's own loop, as exec() runs it.
+        while (dialog->isVisible())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return dialog->result();
+    });
+    if (!desk.dm.DataModuleCreate())
+        return 4;
+    return db::fileReplaced(db::connection()) ? 1 : 0;
+});
+
+// The program started at another desk, stopped at its login ("started"; it answers 0 once let go,
+// 4 when it did not start).
+const StoppedRun::Body deskAtLogin("deskAtLogin", [](const QStringList& args, const StoppedRun::Reached& reached) {
+    DeskProcess desk(args);
+    if (!desk.dm.DataModuleCreate())
+        return 4;
+    reached(QStringLiteral("started"));
+    return 0;
+});
+
+// A repair of the database's folder (given first), stopped ("stopped") at the step given second;
+// it answers its RepairResult::Outcome.
+const StoppedRun::Body repairing("repairing", [](const QStringList& args, const StoppedRun::Reached& reached) {
+    const auto at = RepairStep(args.value(1, QStringLiteral("-1")).toInt());
+    return int(repairDatabase(args.at(0), [&](RepairStep s) {
+                   if (s == at)
+                       reached(QStringLiteral("stopped"));
+               }).outcome);
+});
+
+// A desk that marks the database file given ("marked"), as its program does from its start
+// whatever the file holds: 0 once let go, 4 when it could not mark it.
+const StoppedRun::Body marking("marking", [](const QStringList& args, const StoppedRun::Reached& reached) {
+    if (maintenance::DeskMark::program().share(args.at(0)) != maintenance::DeskMark::Taken)
+        return 4;
+    reached(QStringLiteral("marked"));
+    return 0;
+});
+
+// A desk of the program's earlier version on the database file given: it marks the byte that
+// follows SQLite's own lock bytes at 1 GiB (0x40000200), shared ("marked"), until let go.
+const StoppedRun::Body earlierVersionMarking("earlierVersionMarking",
+                                             [](const QStringList& args, const StoppedRun::Reached& reached) {
+                                                 const int fd =
+                                                     ::open(QFile::encodeName(args.at(0)).constData(), O_RDWR | O_CLOEXEC);
+                                                 struct flock mark = {};
+                                                 mark.l_type = F_RDLCK;
+                                                 mark.l_whence = SEEK_SET;
+                                                 mark.l_start = 0x40000200;
+                                                 mark.l_len = 1;
+                                                 if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &mark) != 0)
+                                                     return 4;
+                                                 reached(QStringLiteral("marked"));
+                                                 return 0;
+                                             });
+
 // Desks of one office on one database, each the program's own start in a process of its own: no
 // repair or restore replaces the database while another desk's program has it open, and a desk
 // that starts while one runs waits, opening nothing, until it ends.
@@ -694,32 +783,13 @@ struct DesksAndMaintenance : MainDataModule {
         });
         runRestoreDialog(dbFolder);
     }
-    // The program starting at another desk, stopped where it tells the clerk that it waits for a
-    // repair or a restore (the step "told", reached only when the waiting window shows that, laid
-    // out); then it waits there as the clerk would. Its answer: 0 when it started on the file that
-    // then carries the name, 1 when it started otherwise, 4 when it did not start.
-    std::unique_ptr<StoppedRun> deskStartingNow()
+    // What a desk process needs to start as this one would: the test's folder and moment.
+    QStringList asThisDesk() const { return {root.path(), sysclock::now().toString(Qt::ISODateWithMs)}; }
+    // The program starting at another desk, stopped where it tells the clerk that it waits (see
+    // startingDesk).
+    std::unique_ptr<StoppedRun> deskStartingNow() const
     {
-        return std::make_unique<StoppedRun>(QStringLiteral("told"), [this](const StoppedRun::Reached& reached) {
-            prompter.onDialog([&](QDialog* dialog) {
-                dialog->show();
-                QCoreApplication::processEvents();
-                const auto* aviso = dialog->findChild<QLabel*>(QStringLiteral("lblAviso"));
-                if (aviso && aviso->isVisible() && dialog->windowTitle() == QStringLiteral("Aguarde")
-                    && aviso->text()
-                        == QStringLiteral("O banco de dados está sendo reparado ou restaurado em outra estação.\n"
-                                          "O programa continuará assim que a operação terminar."))
-                    reached(QStringLiteral("told"));
-                // The window's own loop, as exec() runs it (an earlier case's end of the program
-                // keeps exec() from starting a loop in this process).
-                while (dialog->isVisible())
-                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-                return dialog->result();
-            });
-            if (!dm.DataModuleCreate())
-                return 4;
-            return db::fileReplaced(db::connection()) ? 1 : 0;
-        });
+        return std::make_unique<StoppedRun>(QStringLiteral("told"), startingDesk, asThisDesk());
     }
     // A repair and a restore (of `archive`) through their dialogs, each refused with `text` under
     // its own title, the database left as it was and nothing beside it.
@@ -746,49 +816,26 @@ struct DesksAndMaintenance : MainDataModule {
     }
     // The program started at another desk, stopped at its login (it answers 0 once let go, 4 when
     // it did not start).
-    std::unique_ptr<StoppedRun> deskAtItsLogin()
+    std::unique_ptr<StoppedRun> deskAtItsLogin() const
     {
-        return std::make_unique<StoppedRun>(QStringLiteral("started"), [this](const StoppedRun::Reached& reached) {
-            if (!dm.DataModuleCreate())
-                return 4;
-            reached(QStringLiteral("started"));
-            return 0;
-        });
+        return std::make_unique<StoppedRun>(QStringLiteral("started"), deskAtLogin, asThisDesk());
     }
     // A repair at another desk, stopped at `at` of its copy: by default once the copy is made and
     // checked, before it takes the database's name; let go, it answers its RepairResult::Outcome.
-    std::unique_ptr<StoppedRun> repairStoppedAtItsCopy(RepairStep at = RepairStep::Compacted)
+    std::unique_ptr<StoppedRun> repairStoppedAtItsCopy(RepairStep at = RepairStep::Compacted) const
     {
-        return std::make_unique<StoppedRun>(QStringLiteral("stopped"), [this, at](const StoppedRun::Reached& reached) {
-            return int(repairDatabase(dbFolder,
-                                      [&](RepairStep s) {
-                                          if (s == at)
-                                              reached(QStringLiteral("stopped"));
-                                      })
-                           .outcome);
-        });
+        return std::make_unique<StoppedRun>(QStringLiteral("stopped"), repairing,
+                                            QStringList{dbFolder, QString::number(int(at))});
     }
     QTemporaryDir elsewhere;
     // What an interrupted restore left beside the database: a start that goes on sweeps it.
     const QString leftover = QStringLiteral(".Dados.mdb.#vorso#k3Xq9Z");
     void leaveLeftover() { writeFile(QDir(dbFolder).filePath(leftover), "SQLite format 3"); }
     bool leftoverStays() const { return QFileInfo::exists(QDir(dbFolder).filePath(leftover)); }
-    // A desk of the program's earlier version, open at another desk: it marks the byte that
-    // follows SQLite's own lock bytes at 1 GiB (0x40000200), shared, until let go.
-    std::unique_ptr<StoppedRun> earlierVersionDesk()
+    // A desk of the program's earlier version, open at another desk (see earlierVersionMarking).
+    std::unique_ptr<StoppedRun> earlierVersionDesk() const
     {
-        return std::make_unique<StoppedRun>(QStringLiteral("marked"), [this](const StoppedRun::Reached& reached) {
-            const int fd = ::open(QFile::encodeName(database()).constData(), O_RDWR | O_CLOEXEC);
-            struct flock mark = {};
-            mark.l_type = F_RDLCK;
-            mark.l_whence = SEEK_SET;
-            mark.l_start = 0x40000200;
-            mark.l_len = 1;
-            if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &mark) != 0)
-                return 4;
-            reached(QStringLiteral("marked"));
-            return 0;
-        });
+        return std::make_unique<StoppedRun>(QStringLiteral("marked"), earlierVersionMarking, QStringList{database()});
     }
 };
 
@@ -869,13 +916,18 @@ QList<HeldLock> locksOn(const QString& path)
     if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     QList<HeldLock> out;
-    // "1: OFDLCK  ADVISORY  READ  -1 fd:01:5251 1073742336 1073742336"
+    // "1: OFDLCK  ADVISORY  READ  -1 fd:01:5251 1073742336 1073742336": the file is its device's
+    // major and minor numbers (hexadecimal) and its inode number. The table holds the
+    // open-file-description locks of every process of the machine, those of other containers
+    // included (such a lock belongs to no process), and every file system numbers its own files
+    // (each memory file system from 1): the same number on another device is another file.
     for (const QByteArray& line : table.readAll().split('\n')) {
         const QList<QByteArray> f = line.simplified().split(' ');
         if (f.size() < 8 || f.at(1) == "->")
             continue;
         const QList<QByteArray> id = f.at(5).split(':');
-        if (id.size() != 3 || id.at(2).toULongLong() != quint64(st.st_ino))
+        if (id.size() != 3 || id.at(0).toUInt(nullptr, 16) != major(st.st_dev) || id.at(1).toUInt(nullptr, 16) != minor(st.st_dev)
+            || id.at(2).toULongLong() != quint64(st.st_ino))
             continue;
         out.append({QString::fromLatin1(f.at(3)), f.at(6).toLongLong(), f.at(7) == "EOF" ? -1 : f.at(7).toLongLong()});
     }
@@ -1180,13 +1232,7 @@ TEST_F(DesksAndMaintenance, ADamagedHeaderNeitherUnmarksTheDatabaseNorStopsItsRe
         ASSERT_EQ(f.write(QByteArray("\x01\x00", 2)), 2);
     }
     // A desk that had the database open before it was damaged.
-    StoppedRun desk(QStringLiteral("marked"), [this](const StoppedRun::Reached& reached) {
-        maintenance::DeskMark::program().release(); // a desk of its own
-        if (maintenance::DeskMark::program().share(database()) != maintenance::DeskMark::Taken)
-            return 4;
-        reached(QStringLiteral("marked"));
-        return 0;
-    });
+    StoppedRun desk(QStringLiteral("marked"), marking, {database()});
     ASSERT_TRUE(desk.stopped()) << "the other desk could not mark the database";
     bothRefusedWith(archive,
                     QStringLiteral(
@@ -1359,10 +1405,8 @@ TEST_F(DesksAndMaintenance, TheRepairingDeskMarksTheRepairedDatabase)
     EXPECT_EQ(prompter.lastText(), QStringLiteral("Banco de dados reparado com sucesso!"));
     dm.abreConexao();
     EXPECT_FALSE(db::fileReplaced(db::connection()));
-    StoppedRun other(QStringLiteral("none"), [this](const StoppedRun::Reached&) {
-        maintenance::DeskMark::program().release(); // a desk of its own
-        return int(repairDatabase(dbFolder).outcome);
-    });
+    // A step no repair has: it runs to its end.
+    StoppedRun other(QStringLiteral("none"), repairing, {dbFolder});
     EXPECT_EQ(other.letGo(), int(RepairResult::Busy));
 }
 

@@ -82,6 +82,77 @@ QByteArray contents(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The installation as the download window makes it: the package, then the script that starts the
+// new program once this one ended. "" when both were written.
+QString install(const QByteArray& package, const std::function<void(const QString&)>& step)
+{
+    const QString failed = atualizacao::instalaPacote(package, step);
+    if (!failed.isEmpty())
+        return failed;
+    return atualizacao::escreveScriptReinicio(::getpid(), step).isEmpty() ? QStringLiteral("sem script") : QString();
+}
+
+// The program's folder as a process of its own knows it: the one given first.
+QString programIn(const QStringList& args)
+{
+    const QString folder = args.at(0);
+    atualizacao::setPrograma(folder, folder + QStringLiteral("/Vorso"));
+    return folder;
+}
+
+// The installation of pacote() into the program's folder given.
+const StoppedRun::Body installing("installing", [](const QStringList& args, const StoppedRun::Reached& reached) {
+    programIn(args);
+    return install(pacote(), reached).isEmpty() ? 0 : 1;
+});
+
+// The package alone, without the restart script.
+const StoppedRun::Body installingThePackage("installingThePackage",
+                                            [](const QStringList& args, const StoppedRun::Reached& reached) {
+                                                programIn(args);
+                                                return atualizacao::instalaPacote(pacote(), reached).isEmpty() ? 0 : 1;
+                                            });
+
+// The start of the program whose folder is given first, as main() makes it: the program it starts
+// in its place writes which one it is into the file given second; the start writes what it tells
+// the clerk into the third, and each of its steps as it goes into the fourth.
+const StoppedRun::Body starting("starting", [](const QStringList& args, const StoppedRun::Reached& reached) {
+    const QString folder = programIn(args);
+    QByteArray argv0 = QFile::encodeName(folder + QStringLiteral("/Vorso"));
+    QByteArray argv1 = QFile::encodeName(args.at(1));
+    QFile stepsOut(args.at(3));
+    stepsOut.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    char* argv[] = {argv0.data(), argv1.data(), nullptr};
+    const QString text = atualizacao::retomaNaPartida(argv, [&](const QString& step) {
+        stepsOut.write(step.toUtf8() + '\n');
+        reached(step);
+    });
+    QFile out(args.at(2));
+    out.open(QIODevice::WriteOnly);
+    out.write(text.toUtf8());
+    return 0;
+});
+
+// The user who updates where the old files are another user's: nobody.
+constexpr uid_t kClerk = 65534;
+
+// The package installed by that user into the program's folder given; 4 when the folder is not
+// such a place (out of the user's reach, or the link allowed).
+const StoppedRun::Body
+    installingAsTheClerk("installingAsTheClerk", [](const QStringList& args, const StoppedRun::Reached& reached) {
+        const QString folder = programIn(args);
+        // Made before this process is the clerk, who may write nothing in the test's temporary folder.
+        const QByteArray package = pacote();
+        const QByteArray link = QFile::encodeName(folder + QStringLiteral("/.segundo-nome"));
+        if (::setgid(kClerk) != 0 || ::setuid(kClerk) != 0 || ::access(QFile::encodeName(folder).constData(), W_OK) != 0
+            || ::link(QFile::encodeName(folder + QStringLiteral("/Vorso")).constData(), link.constData()) == 0
+            || errno != EPERM) {
+            ::unlink(link.constData());
+            return 4;
+        }
+        return atualizacao::instalaPacote(package, reached).isEmpty() ? 0 : 1;
+    });
+
 class InterruptedUpdate : public ::testing::Test {
 protected:
     void SetUp() override { usePlace(dir.filePath(QStringLiteral("programa"))); }
@@ -146,15 +217,6 @@ protected:
         }
         return files;
     }
-    // The installation as the download window makes it: the package, then the script that starts
-    // the new program once this one ended. "" when both were written.
-    static QString install(const QByteArray& package, const std::function<void(const QString&)>& step)
-    {
-        const QString failed = atualizacao::instalaPacote(package, step);
-        if (!failed.isEmpty())
-            return failed;
-        return atualizacao::escreveScriptReinicio(::getpid(), step).isEmpty() ? QStringLiteral("sem script") : QString();
-    }
     QString script() const { return folder + QStringLiteral("/Vorso.sh"); }
     // The steps of a whole installation, in order, from a run on a folder laid out as before.
     QStringList installSteps()
@@ -171,8 +233,7 @@ protected:
     // An installation in a process of its own, killed at `step`.
     void killInstallAt(const QString& step)
     {
-        const QByteArray package = pacote();
-        StoppedRun run(step, [&](const StoppedRun::Reached& reached) { return install(package, reached).isEmpty() ? 0 : 1; });
+        StoppedRun run(step, installing, {folder});
         ASSERT_TRUE(run.stopped()) << step.toStdString();
         ASSERT_TRUE(run.kill());
     }
@@ -192,22 +253,8 @@ protected:
         const QString said = aside.filePath(QStringLiteral("steps"));
         for (const QString& f : {ran, notice, said})
             QFile::remove(f);
-        QByteArray argv0 = QFile::encodeName(program());
-        QByteArray argv1 = QFile::encodeName(ran);
         // A step no start has, when it is to run to its end: the run then ends without it.
-        StoppedRun run(stopAt.isEmpty() ? QStringLiteral("-") : stopAt, [&](const StoppedRun::Reached& reached) {
-            QFile stepsOut(said);
-            stepsOut.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-            char* argv[] = {argv0.data(), argv1.data(), nullptr};
-            const QString text = atualizacao::retomaNaPartida(argv, [&](const QString& step) {
-                stepsOut.write(step.toUtf8() + '\n');
-                reached(step);
-            });
-            QFile out(notice);
-            out.open(QIODevice::WriteOnly);
-            out.write(text.toUtf8());
-            return 0;
-        });
+        StoppedRun run(stopAt.isEmpty() ? QStringLiteral("-") : stopAt, starting, {folder, ran, notice, said});
         if (steps)
             *steps = QString::fromUtf8(contents(said)).split(u'\n', Qt::SkipEmptyParts);
         if (!stopAt.isEmpty()) {
@@ -356,9 +403,7 @@ TEST_F(InterruptedUpdate, AnUpdateStillRunningElsewhereIsLeftToIt)
     const QByteArray package = pacote();
     for (const char* step : {"begun", "written lib/libvorso.so.1", "committed", "renamed lib/libvorso.so.1"}) {
         lay(antes());
-        StoppedRun run(QString::fromLatin1(step), [&](const StoppedRun::Reached& reached) {
-            return atualizacao::instalaPacote(package, reached).isEmpty() ? 0 : 1;
-        });
+        StoppedRun run(QString::fromLatin1(step), installingThePackage, {folder});
         ASSERT_TRUE(run.stopped()) << step;
         const Files during = snapshot();
         const Start s = start();
@@ -379,10 +424,8 @@ TEST_F(InterruptedUpdate, AnUpdateStillRunningElsewhereIsLeftToIt)
 // removes it. A file of that name that the program did not write (the clerk's own) stays.
 TEST_F(InterruptedUpdate, TheRestartScriptStaysWhileItsRunLivesAndOnlyWhenTheProgramWroteIt)
 {
-    const QByteArray package = pacote();
     {
-        StoppedRun run(QStringLiteral("named Vorso.sh"),
-                       [&](const StoppedRun::Reached& reached) { return install(package, reached).isEmpty() ? 0 : 1; });
+        StoppedRun run(QStringLiteral("named Vorso.sh"), installing, {folder});
         ASSERT_TRUE(run.stopped());
         const Files during = snapshot();
         ASSERT_TRUE(during.contains(QStringLiteral("Vorso.sh"))) << show(during);
@@ -440,22 +483,11 @@ TEST_F(InterruptedUpdate, WithoutSecondNamesTheReplacedFilesAreKeptAsCopies)
     if (::geteuid() != 0 || contents(QStringLiteral("/proc/sys/fs/protected_hardlinks")).trimmed() != "1")
         GTEST_SKIP() << "needs to run as root where the system protects links to other users' files";
     // The folder belongs to the user who updates; the old files stay root's.
-    const uid_t clerk = 65534;
     for (const QString& f : {dir.path(), folder, folder + QStringLiteral("/lib")}) {
         ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0755), 0);
-        ASSERT_EQ(::chown(QFile::encodeName(f).constData(), clerk, clerk), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(f).constData(), kClerk, kClerk), 0);
     }
-    const QByteArray package = pacote();
-    StoppedRun run(QStringLiteral("-"), [&](const StoppedRun::Reached& reached) {
-        // Not such a place (the folder out of the user's reach, or the link allowed): said apart.
-        const QByteArray link = QFile::encodeName(folder + QStringLiteral("/.segundo-nome"));
-        if (::setgid(clerk) != 0 || ::setuid(clerk) != 0 || ::access(QFile::encodeName(folder).constData(), W_OK) != 0
-            || ::link(QFile::encodeName(program()).constData(), link.constData()) == 0 || errno != EPERM) {
-            ::unlink(link.constData());
-            return 4;
-        }
-        return atualizacao::instalaPacote(package, reached).isEmpty() ? 0 : 1;
-    });
+    StoppedRun run(QStringLiteral("-"), installingAsTheClerk, {folder});
     const int status = run.letGo();
     if (status == 4)
         GTEST_SKIP() << "the test's folder is not such a place here";

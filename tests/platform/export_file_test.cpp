@@ -56,6 +56,17 @@ QList<qint64> workFiles(const QString& folder)
     return sizes;
 }
 
+// An export of 400 KiB under the name given, which stops halfway ("metade").
+const testing_support::StoppedRun::Body
+    halfWritten("halfWritten", [](const QStringList& args, const testing_support::StoppedRun::Reached& reached) {
+        files::ExportFile file(args.at(0));
+        if (!file.open() || file.write(QByteArray(200 * 1024, 'a')) < 0)
+            return 1;
+        reached(QStringLiteral("metade"));
+        file.write(QByteArray(200 * 1024, 'b'));
+        return file.commit() ? 0 : 1;
+    });
+
 TEST(ExportFiles, AnExportKilledPartWayLeavesTheEarlierFileAndTheNextOneRemovesWhatItLeft)
 {
     QTemporaryDir folder;
@@ -66,14 +77,7 @@ TEST(ExportFiles, AnExportKilledPartWayLeavesTheEarlierFileAndTheNextOneRemovesW
         earlier.write("versão anterior");
     }
     {
-        testing_support::StoppedRun run(QStringLiteral("metade"), [&](const testing_support::StoppedRun::Reached& reached) {
-            files::ExportFile file(target);
-            if (!file.open() || file.write(QByteArray(200 * 1024, 'a')) < 0)
-                return 1;
-            reached(QStringLiteral("metade"));
-            file.write(QByteArray(200 * 1024, 'b'));
-            return file.commit() ? 0 : 1;
-        });
+        testing_support::StoppedRun run(QStringLiteral("metade"), halfWritten, {target});
         ASSERT_TRUE(run.stopped());
         EXPECT_TRUE(run.kill());
     }
@@ -149,13 +153,16 @@ struct ClerksExport {
     bool written;
     QString said;
 };
+// An export of the text given second under the name given first: "" when written.
+const testing_support::ClerksWork exporting("exporting", [](const QStringList& args) {
+    files::ExportFile file(args.at(0));
+    const QByteArray text = args.at(1).toUtf8();
+    const bool written = file.open() && file.write(text) == text.size() && file.commit();
+    return written ? QString() : file.message();
+});
 std::optional<ClerksExport> exportAsClerk(const QString& name, const QByteArray& text)
 {
-    const std::optional<QString> said = testing_support::asClerk([&] {
-        files::ExportFile file(name);
-        const bool written = file.open() && file.write(text) == text.size() && file.commit();
-        return written ? QString() : file.message();
-    });
+    const std::optional<QString> said = testing_support::asClerk(exporting, {name, QString::fromUtf8(text)});
     if (!said)
         return std::nullopt;
     return ClerksExport{said->isEmpty(), *said};

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/files/WorkFile.h"
 #include "support/SmallDisk.h"
+#include "support/StoppedRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +12,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -44,62 +43,38 @@ protected:
     QTemporaryDir pasta;
 };
 
-// A work file of a run in a program of its own: made and locked, its name said through a pipe;
-// the run then waits until it is let go, and ends as a killed program does, leaving its file.
+// The work file of a run in a program of its own (see StoppedRun.h), from the pattern given
+// first: made and locked, its name written into the file given second; the run then stops
+// ("made") until it is let go, and ends as a killed program does, leaving its file.
+const testing_support::StoppedRun::Body
+    makingAWorkFile("makingAWorkFile", [](const QStringList& args, const testing_support::StoppedRun::Reached& reached) {
+        files::WorkFile w(args.at(0));
+        if (!w.open())
+            return 1;
+        QFile said(args.at(1));
+        if (!said.open(QIODevice::WriteOnly) || said.write(QFile::encodeName(w.fileName())) < 0 || !said.flush())
+            return 2;
+        said.close();
+        reached(QStringLiteral("made"));
+        ::_exit(0); // no destructor runs: the file stays, as after a crash
+    });
+
 class OtherRun {
 public:
     explicit OtherRun(const QString& pattern)
+        : m_run(QStringLiteral("made"), makingAWorkFile, {pattern, m_said.filePath(QStringLiteral("nome"))})
     {
-        int said[2], go[2];
-        if (::pipe(said) != 0 || ::pipe(go) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(said[0]);
-            ::close(go[1]);
-            files::WorkFile w(pattern);
-            if (!w.open())
-                ::_exit(1);
-            const QByteArray name = QFile::encodeName(w.fileName());
-            char c;
-            if (::write(said[1], name.constData(), size_t(name.size())) != name.size() || ::close(said[1]) != 0
-                || ::read(go[0], &c, 1) < 0)
-                ::_exit(2);
-            ::_exit(0); // no destructor runs: the file stays, as after a crash
-        }
-        ::close(said[1]);
-        ::close(go[0]);
-        m_go = go[1];
-        // Until the child closes its end, having made and locked its file (or failed).
-        QByteArray name;
-        char buffer[256];
-        ssize_t n;
-        while ((n = ::read(said[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-            if (n > 0)
-                name.append(buffer, n);
-        ::close(said[0]);
-        m_name = QFile::decodeName(name);
+        QFile said(m_said.filePath(QStringLiteral("nome")));
+        if (m_run.stopped() && said.open(QIODevice::ReadOnly))
+            m_name = QFile::decodeName(said.readAll());
     }
-    ~OtherRun() { end(); }
     QString fileName() const { return m_name; }
     // Lets the run end; true when it ended well.
-    bool end()
-    {
-        if (m_go >= 0) {
-            ::close(m_go);
-            m_go = -1;
-        }
-        if (m_pid <= 0)
-            return false;
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
+    bool end() { return m_run.letGo() == 0; }
 
 private:
-    pid_t m_pid = -1;
-    int m_go = -1;
+    QTemporaryDir m_said; // where the run writes the name of its file
+    testing_support::StoppedRun m_run;
     QString m_name;
 };
 

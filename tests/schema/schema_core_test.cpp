@@ -605,19 +605,23 @@ TEST(SchemaCoreCreation, CreateDatabaseRefusesAnExistingFileAndLeavesItAlone)
 
 namespace {
 
+// The making of the database given as the argument, stopped once the whole database is written
+// and before it takes its name. Exit status 0 when it was created, 1 when refused.
+const testing_support::StoppedRun::Body
+    creation("creation", [](const QStringList& args, const testing_support::StoppedRun::Reached& reached) {
+        try {
+            schema::createDatabase(args.at(0), [&](schema::CreationStep) { reached(QStringLiteral("made")); });
+            return 0;
+        } catch (const db::Error&) {
+            return 1;
+        }
+    });
+
 // A new database made in a process of its own, stopped once the whole database is written and
 // before it takes its name. Exit status 0 when it was created, 1 when refused.
 std::unique_ptr<testing_support::StoppedRun> creationStoppedWhenMade(const QString& file)
 {
-    return std::make_unique<testing_support::StoppedRun>(
-        QStringLiteral("made"), [file](const testing_support::StoppedRun::Reached& reached) {
-            try {
-                schema::createDatabase(file, [&](schema::CreationStep) { reached(QStringLiteral("made")); });
-                return 0;
-            } catch (const db::Error&) {
-                return 1;
-            }
-        });
+    return std::make_unique<testing_support::StoppedRun>(QStringLiteral("made"), creation, QStringList{file});
 }
 
 QStringList hiddenFiles(const QString& folder)
@@ -731,14 +735,17 @@ TEST(SchemaCoreCreation, CriaBancoCreatesANewDatabaseOnlyWhereNoneExists)
 
 namespace {
 
+// The making of the key of the database given as the argument.
+const testing_support::StoppedRun::Body
+    keyMaking("keyMaking", [](const QStringList& args, const testing_support::StoppedRun::Reached& reached) {
+        return secrets::createKey(args.at(0), [&] { reached(QStringLiteral("written")); }) ? 0 : 1;
+    });
+
 // A making of the database's key in a process of its own, stopped once the key is whole under
 // its work file and not yet named. Exit status 0 when the key took its name, 1 when not.
 std::unique_ptr<testing_support::StoppedRun> keyMakingStoppedWhenWritten(const QString& file)
 {
-    return std::make_unique<testing_support::StoppedRun>(
-        QStringLiteral("written"), [file](const testing_support::StoppedRun::Reached& reached) {
-            return secrets::createKey(file, [&] { reached(QStringLiteral("written")); }) ? 0 : 1;
-        });
+    return std::make_unique<testing_support::StoppedRun>(QStringLiteral("written"), keyMaking, QStringList{file});
 }
 
 // The work files of the key in a folder, with their sizes.

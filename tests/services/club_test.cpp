@@ -30,15 +30,18 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 #include <QToolButton>
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -107,6 +110,37 @@ QByteArray contents(const QString& path)
 
 // The moment of every build in these tests.
 const QDateTime kAgora(QDate(2026, 3, 15), QTime(10, 0));
+
+// A row where a build stands, on its own thread, until the test lets it go.
+class HeldRow {
+public:
+    // On the build's thread: stands here until let go.
+    void stand()
+    {
+        std::unique_lock lock(m_mutex);
+        m_standing = true;
+        m_changed.wait(lock, [this] { return m_goes; });
+    }
+    bool standing()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_standing;
+    }
+    void letGo()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_goes = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_standing = false;
+    bool m_goes = false;
+};
 
 class ClubFile : public ::testing::Test {
 protected:
@@ -266,6 +300,13 @@ TEST_F(ClubFile, ClerksKeepSavingDuringABuild)
     manyMembers(3000);
     member(0, 1, QStringLiteral("Balcão"), true);
     open();
+    // The build stands at a member in the middle of its copy until the test lets it go.
+    const auto held = std::make_shared<HeldRow>();
+    form->OnRegistro = [held](const QString& tabela, qint64 n) {
+        if (tabela == u"Socios" && n == 1500)
+            held->stand();
+    };
+    const auto letGo = qScopeGuard([held] { held->letGo(); });
     build();
     int saves = 0;
     const auto save = [&saves] {
@@ -274,19 +315,26 @@ TEST_F(ClubFile, ClerksKeepSavingDuringABuild)
                  {QStringLiteral("Balcão %1").arg(saves++)});
         tx.commit();
     };
-    // Saving until the window shows the worker copying the members.
+    // Saving until the build stands at that member; there, the window shows it copying the members,
+    // and more saves.
     QElapsedTimer t;
     t.start();
-    const auto* tabela = child<QLabel>(form, "Label2");
-    const auto* registro = child<QLabel>(form, "Label3");
-    while (!(tabela->text() == u"Socios" && !registro->text().isEmpty()) && form->gerando() && t.elapsed() < 60000) {
+    while (!held->standing() && form->gerando() && t.elapsed() < 60000) {
         save();
         QTest::qWait(5);
     }
+    ASSERT_TRUE(held->standing());
+    const auto* tabela = child<QLabel>(form, "Label2");
+    while (tabela->text() != u"Socios" && t.elapsed() < 60000)
+        QTest::qWait(5);
+    EXPECT_EQ(tabela->text(), QStringLiteral("Socios"));
+    for (int i = 0; i < 5; ++i)
+        save();
     ASSERT_TRUE(form->gerando());
 
     // Paused: once the worker stands at its pause, more saves.
     form->GeraClube->pausa();
+    held->letGo();
     while (!form->GeraClube->parado() && t.elapsed() < 60000)
         QTest::qWait(5);
     ASSERT_TRUE(form->GeraClube->parado());
@@ -546,6 +594,17 @@ TEST_F(ClubFile, AKilledBuildLeavesNoPartialFile)
         EXPECT_TRUE(QFile::exists(QDir(database.folder()).filePath(name))) << name.toStdString();
 }
 
+// The copy of the club file given first into the folder given second, which stops at its third
+// step between the first and the last ("copiando").
+const StoppedRun::Body copying("copying", [](const QStringList& args, const StoppedRun::Reached& reached) {
+    int steps = 0;
+    const QString erro = club::arquiva(args.at(0), args.at(1), [&](int percent) {
+        if (percent > 0 && percent < 100 && ++steps == 3)
+            reached(QStringLiteral("copiando"));
+    });
+    return erro.isEmpty() ? 0 : 1;
+});
+
 // The copy of the club file killed part-way (a crash, the power cut) leaves the Vorso.bkp there
 // before byte for byte, and its own work file hidden beside it; the next copy, on closing the
 // form, removes that file and takes the name with the club file whole.
@@ -553,17 +612,7 @@ TEST_F(ClubFile, AKilledCopyLeavesTheVorsoBkpBefore)
 {
     ASSERT_NO_FATAL_FAILURE(buildBesideAnEarlierCopy(archiveDir.path()));
     const QString bkp = QDir(archiveDir.path()).filePath(QStringLiteral("Vorso.bkp"));
-    // The child has none of this process's threads: the workers that compress its chunks are
-    // started anew there.
-    QThreadPool::globalInstance()->waitForDone();
-    int steps = 0;
-    StoppedRun killed(QStringLiteral("copiando"), [&](const StoppedRun::Reached& reached) {
-        const QString erro = club::arquiva(clubFile(), archiveDir.path(), [&](int percent) {
-            if (percent > 0 && percent < 100 && ++steps == 3)
-                reached(QStringLiteral("copiando"));
-        });
-        return erro.isEmpty() ? 0 : 1;
-    });
+    StoppedRun killed(QStringLiteral("copiando"), copying, {clubFile(), archiveDir.path()});
     ASSERT_TRUE(killed.stopped());
     ASSERT_TRUE(killed.kill());
     EXPECT_TRUE(contents(bkp) == kCopiaAnterior);
@@ -610,6 +659,24 @@ TEST_F(ClubFile, ACopyOntoAFullDiskIsSaidAndKeepsTheVorsoBkpBefore)
     EXPECT_TRUE(contents(bkp) == kCopiaAnterior);
     EXPECT_TRUE(hiddenFiles(disk.path()).isEmpty());
 }
+
+// The club file built from the union database given first under the name given second, and its
+// copy of the club file given first into the folder given second: what the clerk is told ("" when
+// written).
+const ClerksWork building("building", [](const QStringList& args) {
+    club::Opcoes opcoes;
+    opcoes.banco = args.at(0);
+    opcoes.destino = args.at(1);
+    opcoes.agora = kAgora;
+    club::Controle controle;
+    try {
+        club::geraArquivo(opcoes, controle, {});
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+});
+const ClerksWork copyingTo("copyingTo", [](const QStringList& args) { return club::arquiva(args.at(0), args.at(1), {}); });
 
 // The club file and its copy are written as every file for the office: a name that is a link is
 // written through (the file it leads to gets the new club file or copy, the link stays); a file
@@ -705,23 +772,8 @@ TEST_F(ClubFile, TheClubFileAndItsCopyAreWrittenAsEveryFileForTheOffice)
             ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0666), 0);
             const std::string pastaAntes = standing(pasta), outraAntes = standing(outra);
 
-            // The child has none of this process's threads: the workers that compress the copy's
-            // chunks are started anew there.
-            QThreadPool::globalInstance()->waitForDone();
             // What the clerk is told: nothing when the file was written.
-            const std::optional<QString> said = asClerk([&] {
-                if (copy)
-                    return club::arquiva(feito, pasta, {});
-                club::Opcoes o = opcoes;
-                o.destino = target;
-                club::Controle k;
-                try {
-                    club::geraArquivo(o, k, {});
-                } catch (const std::exception& e) {
-                    return QString::fromUtf8(e.what());
-                }
-                return QString();
-            });
+            const std::optional<QString> said = copy ? asClerk(copyingTo, {feito, pasta}) : asClerk(building, {uniao, target});
             if (!said)
                 GTEST_SKIP() << "the test cannot act as a clerk here";
 

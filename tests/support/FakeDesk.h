@@ -1,7 +1,7 @@
 #pragma once
 // A desk of the test's own in place of the machine (see platform/ui/Desk.h): installs itself,
-// goes away with the test. become() makes this process another desk, so that one process (and
-// the processes it forks, which keep it) plays several desks of the office in turn.
+// goes away with the test. become() makes this process another desk, so that one process plays
+// several desks of the office in turn; a process it starts is given the desk it is to be.
 #include "platform/ui/Desk.h"
 
 namespace testing_support {

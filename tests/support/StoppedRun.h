@@ -1,21 +1,34 @@
 #pragma once
-// A run of the program's own code in a process of its own (a fork of the test program), stopped
-// at a step it names: the run says through a pipe when it reaches that step and waits there until
-// the test kills it (as a crash or a power cut ends a program) or lets it go on. The test never
-// guesses with a sleep where the other process is.
+// A run of the program's own code in a process of its own, stopped at a step it names: the run
+// says through a pipe when it reaches that step and waits there until the test kills it (as a
+// crash or a power cut ends a program) or lets it go on. The test never guesses with a sleep
+// where the other process is.
 //
-//     testing_support::StoppedRun run("stamped", [&](const testing_support::StoppedRun::Reached& reached) {
-//         QSqlDatabase c = db::open(file, QStringLiteral("child"));
+// The process is this test program started anew, never a copy of the running one: a copy keeps
+// only the thread that made it, and a lock another thread held at that instant (the allocator's,
+// a library's) would stay held there forever. So what the process runs cannot be a closure of the
+// test: it is a body registered at namespace scope of a test file, under a name unique in that
+// file, given a list of texts (paths, numbers) as its arguments. Nothing of the test's memory is
+// there: the body sets up what it needs itself (the program's connection or its own, the
+// settings file, the clock, the desk, the prompter...).
+//
+//     const testing_support::StoppedRun::Body stamping("stamping", [](const QStringList& args, const testing_support::StoppedRun::Reached& reached) {
+//         QSqlDatabase c = db::open(args.at(0), QStringLiteral("child"));
 //         return doTheWork(c, [&](Step s) { reached(nameOf(s)); }) ? 0 : 1;
 //     });
+//
+//     testing_support::StoppedRun run("stamped", stamping, {database.file()});
 //     ASSERT_TRUE(run.stopped());
 //     EXPECT_TRUE(run.kill());
 //
-// The child runs in a copy of the test program with only the forking thread: it may use the
-// database layer and plain files, not windows. A program with windows of its own is a process
-// started anew (see Desks.h).
+// The process runs in a QApplication on the offscreen platform, as every test program does, in
+// this process's working folder and environment (under a share's lock rules when this process
+// is). A program with windows and requests of its own is a desk (see Desks.h).
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <source_location>
+#include <string>
 #include <sys/types.h>
 
 namespace testing_support {
@@ -24,10 +37,24 @@ class StoppedRun {
 public:
     using Reached = std::function<void(const QString& step)>;
 
-    // Runs `body` in a child process: it calls reached(name) at each of its steps and stops at the
-    // one named `step`. Its answer is the child's exit status (2 when it throws). Returns once the
-    // child stopped at the step or ended.
-    StoppedRun(const QString& step, const std::function<int(const Reached& reached)>& body);
+    // What a stopped run runs: registered when the program starts, found again by the process
+    // started anew. It calls reached(name) at each of its steps; its answer is the process's exit
+    // status (2 when it throws).
+    class Body {
+    public:
+        using Run = std::function<int(const QStringList& args, const Reached& reached)>;
+        Body(const char* name, Run run, std::source_location where = std::source_location::current());
+        Body(const Body&) = delete;
+        Body& operator=(const Body&) = delete;
+        const std::string& key() const { return m_key; }
+
+    private:
+        std::string m_key;
+    };
+
+    // Runs `body` with `args` in a process of its own, which stops at the step named `step`.
+    // Returns once the process stopped at the step or ended.
+    StoppedRun(const QString& step, const Body& body, const QStringList& args = {});
     // Lets a stopped run go on and waits for its end.
     ~StoppedRun();
     StoppedRun(const StoppedRun&) = delete;
@@ -48,5 +75,11 @@ private:
     bool m_stopped = false;
     bool m_ended = false;
 };
+
+// For the test program's main, before anything else is made: true when this process was started
+// as a stopped run.
+bool startedAsStoppedRun(int argc, char** argv);
+// Then runs its body in an application of its own and ends the process with the body's answer.
+[[noreturn]] void runStoppedRun(int argc, char** argv);
 
 } // namespace testing_support

@@ -1,4 +1,5 @@
 // Every test program runs inside a QApplication on Qt's offscreen platform.
+#include "support/StoppedRun.h"
 #include "support/WindowsShare.h"
 
 #include <QApplication>
@@ -61,6 +62,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "VORSO_WINDOWS_LOCKS_DIR is set, but the library of the share's lock rules is not loaded\n");
         return 1;
     }
+    // Started anew to run a body of a test to its step (see StoppedRun.h): that body alone.
+    if (testing_support::startedAsStoppedRun(argc, argv))
+        testing_support::runStoppedRun(argc, argv);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     if (const QString costs = qEnvironmentVariable("VORSO_TEST_COSTS"); !costs.isEmpty())
