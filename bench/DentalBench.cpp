@@ -6,6 +6,7 @@
 //   DentalBench fill <folder> [members] [appointments]   fills <folder>/Dados.mdb (made by CriaBanco)
 //   DentalBench run <folder> [runs]
 // Prints the median in milliseconds of the program and of the bare statements, and their ratio.
+#include "BenchMain.h"
 #include "BenchTiming.h"
 #include "SilentPrompter.h"
 #include "core/data/Session.h"
@@ -261,17 +262,10 @@ int run(const QString& folder, int vezes)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    try {
-        if (args.size() >= 3 && args.at(1) == QLatin1String("fill"))
-            return fill(args.at(2), args.size() > 3 ? args.at(3).toInt() : 200000,
-                        args.size() > 4 ? args.at(4).toInt() : 2000000);
-        if (args.size() >= 3 && args.at(1) == QLatin1String("run"))
-            return run(args.at(2), args.size() > 3 ? args.at(3).toInt() : 21);
-    } catch (const db::Error& e) {
-        QTextStream(stderr) << e.message() << '\n';
-        return 1;
-    }
-    QTextStream(stderr) << "uso: DentalBench fill <pasta> [sócios] [agendamentos] | run <pasta> [vezes]\n";
-    return 2;
+    return bench::runCommand(
+        app.arguments(),
+        {{QStringLiteral("fill"), 2,
+          [](const QStringList& w) { return fill(w.at(1), bench::valueAt(w, 2, 200000), bench::valueAt(w, 3, 2000000)); }},
+         {QStringLiteral("run"), 2, [](const QStringList& w) { return run(w.at(1), bench::valueAt(w, 2, 21)); }}},
+        QStringLiteral("uso: DentalBench fill <pasta> [sócios] [agendamentos] | run <pasta> [vezes]"));
 }

@@ -18,6 +18,7 @@
 //   DesksBench longos <folder> [times]               the lookup with long texts (medians, ratios)
 //   DesksBench formas <folder> [times]               the lookup with texts of each shape (medians, ratios)
 //   DesksBench desk <folder>                         desk A, driven by the run through its input
+#include "BenchMain.h"
 #include "BenchTiming.h"
 #include "SilentPrompter.h"
 #include "core/config/Settings.h"
@@ -484,24 +485,16 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    try {
-        if (args.size() >= 3 && args.at(1) == QLatin1String("fill"))
-            return fill(args.at(2), args.size() > 3 ? args.at(3).toInt() : 200000, args.size() > 4 ? args.at(4).toInt() : 20000,
-                        args.size() > 5 && args.at(5) == QLatin1String("longos"));
-        if (args.size() >= 3 && args.at(1) == QLatin1String("desk"))
-            return desk(args.at(2));
-        if (args.size() >= 3 && args.at(1) == QLatin1String("run"))
-            return run(args.at(2), args.size() > 3 ? args.at(3).toInt() : 15);
-        if (args.size() >= 3 && args.at(1) == QLatin1String("longos"))
-            return longos(args.at(2), args.size() > 3 ? args.at(3).toInt() : 5);
-        if (args.size() >= 3 && args.at(1) == QLatin1String("formas"))
-            return formas(args.at(2), args.size() > 3 ? args.at(3).toInt() : 5);
-    } catch (const db::Error& e) {
-        QTextStream(stderr) << e.message() << '\n';
-        return 1;
-    }
-    QTextStream(stderr) << "Uso: DesksBench fill <pasta> [sócios] [patronais] [longos] | run <pasta> [vezes] | "
-                           "longos <pasta> [vezes] | formas <pasta> [vezes] | desk <pasta>\n";
-    return 2;
+    return bench::runCommand(
+        app.arguments(),
+        {{QStringLiteral("fill"), 2,
+          [](const QStringList& w) {
+              return fill(w.at(1), bench::valueAt(w, 2, 200000), bench::valueAt(w, 3, 20000), w.value(4) == QLatin1String("longos"));
+          }},
+         {QStringLiteral("desk"), 2, [](const QStringList& w) { return desk(w.at(1)); }},
+         {QStringLiteral("run"), 2, [](const QStringList& w) { return run(w.at(1), bench::valueAt(w, 2, 15)); }},
+         {QStringLiteral("longos"), 2, [](const QStringList& w) { return longos(w.at(1), bench::valueAt(w, 2, 5)); }},
+         {QStringLiteral("formas"), 2, [](const QStringList& w) { return formas(w.at(1), bench::valueAt(w, 2, 5)); }}},
+        QStringLiteral("Uso: DesksBench fill <pasta> [sócios] [patronais] [longos] | run <pasta> [vezes] | "
+                       "longos <pasta> [vezes] | formas <pasta> [vezes] | desk <pasta>"));
 }

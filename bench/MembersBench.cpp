@@ -8,6 +8,7 @@
 //   MembersBench run <folder>                            prints the medians (ms) and the goals
 // The program's start (main window made and shown) is timed in new processes, one per start,
 // so that what it costs in time and memory is what a clerk's start costs.
+#include "BenchMain.h"
 #include "BenchTiming.h"
 #include "SilentPrompter.h"
 #include "app/FormWiring.h"
@@ -761,19 +762,13 @@ int start(const QString& folder, bool nu)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    try {
-        if (args.size() >= 3 && args.at(1) == QLatin1String("fill"))
-            return fill(args.at(2), args.size() > 3 ? args.at(3).toInt() : 200000, args.size() > 4 ? args.at(4).toInt() : 20000);
-        if (args.size() >= 3 && (args.at(1) == QLatin1String("inicio") || args.at(1) == QLatin1String("inicionu")))
-            return start(args.at(2), args.at(1) == QLatin1String("inicionu"));
-        if (args.size() >= 3 && args.at(1) == QLatin1String("run"))
-            return run(args.at(2), args.value(3));
-    } catch (const db::Error& e) {
-        QTextStream(stderr) << e.message() << '\n';
-        return 1;
-    }
-    QTextStream(stderr) << "uso: MembersBench fill <pasta> [sócios] [bytes da foto] | run <pasta> "
-                           "[inicio|editor|socios|dependentes|pesquisa|patronais|relatorios]\n";
-    return 2;
+    return bench::runCommand(
+        app.arguments(),
+        {{QStringLiteral("fill"), 2,
+          [](const QStringList& w) { return fill(w.at(1), bench::valueAt(w, 2, 200000), bench::valueAt(w, 3, 20000)); }},
+         {QStringLiteral("inicio"), 2, [](const QStringList& w) { return start(w.at(1), false); }},
+         {QStringLiteral("inicionu"), 2, [](const QStringList& w) { return start(w.at(1), true); }},
+         {QStringLiteral("run"), 2, [](const QStringList& w) { return run(w.at(1), w.value(2)); }}},
+        QStringLiteral("uso: MembersBench fill <pasta> [sócios] [bytes da foto] | run <pasta> "
+                       "[inicio|editor|socios|dependentes|pesquisa|patronais|relatorios]"));
 }

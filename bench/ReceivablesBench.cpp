@@ -15,6 +15,7 @@
 //   ReceivablesBench fill <folder> [employers] [receipts]   fills <folder>/Dados.mdb (made by CriaBanco)
 //   ReceivablesBench run <folder> [runs]
 //   ReceivablesBench pico <folder> imprimir|visualizar|leitura|aberto   one measure, its peak memory
+#include "BenchMain.h"
 #include "BenchTiming.h"
 #include "SilentPrompter.h"
 #include "banking/receivables/RelCartaCobranca.h"
@@ -471,19 +472,13 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    try {
-        if (args.size() >= 3 && args.at(1) == QLatin1String("fill"))
-            return fill(args.at(2), args.size() > 3 ? std::max(1, args.at(3).toInt()) : 20000,
-                        args.size() > 4 ? std::max<qint64>(1, args.at(4).toLongLong()) : 3000000);
-        if (args.size() >= 3 && args.at(1) == QLatin1String("run"))
-            return run(args.at(2), args.size() > 3 ? std::max(1, args.at(3).toInt()) : 5);
-        if (args.size() >= 4 && args.at(1) == QLatin1String("pico"))
-            return pico(args.at(2), args.at(3));
-    } catch (const db::Error& e) {
-        QTextStream(stderr) << e.message() << '\n';
-        return 1;
-    }
-    QTextStream(stderr) << "uso: ReceivablesBench fill <pasta> [patronais] [recebimentos] | run <pasta> [vezes]\n";
-    return 2;
+    return bench::runCommand(
+        app.arguments(),
+        {{QStringLiteral("fill"), 2,
+          [](const QStringList& w) {
+              return fill(w.at(1), std::max<qint64>(1, bench::valueAt(w, 2, 20000)), std::max<qint64>(1, bench::valueAt(w, 3, 3000000)));
+          }},
+         {QStringLiteral("run"), 2, [](const QStringList& w) { return run(w.at(1), std::max<qint64>(1, bench::valueAt(w, 2, 5))); }},
+         {QStringLiteral("pico"), 3, [](const QStringList& w) { return pico(w.at(1), w.at(2)); }}},
+        QStringLiteral("uso: ReceivablesBench fill <pasta> [patronais] [recebimentos] | run <pasta> [vezes]"));
 }

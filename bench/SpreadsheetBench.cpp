@@ -4,6 +4,7 @@
 // query read, the same cells written by the spreadsheet library alone), in the same run.
 //   SpreadsheetBench fill <folder> [members]   fills <folder>/Dados.mdb (made by CriaBanco)
 //   SpreadsheetBench run <folder> [runs]       prints the medians (ms)
+#include "BenchMain.h"
 #include "BenchTiming.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
@@ -173,16 +174,9 @@ int run(const QString& folder, int runs)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    try {
-        if (args.size() >= 3 && args.at(1) == QLatin1String("fill"))
-            return fill(args.at(2), args.size() > 3 ? args.at(3).toInt() : 200000);
-        if (args.size() >= 3 && args.at(1) == QLatin1String("run"))
-            return run(args.at(2), args.size() > 3 ? args.at(3).toInt() : 3);
-    } catch (const db::Error& e) {
-        QTextStream(stderr) << e.message() << '\n';
-        return 1;
-    }
-    QTextStream(stderr) << "uso: SpreadsheetBench fill <pasta> [sócios] | run <pasta> [vezes]\n";
-    return 2;
+    return bench::runCommand(
+        app.arguments(),
+        {{QStringLiteral("fill"), 2, [](const QStringList& w) { return fill(w.at(1), bench::valueAt(w, 2, 200000)); }},
+         {QStringLiteral("run"), 2, [](const QStringList& w) { return run(w.at(1), bench::valueAt(w, 2, 3)); }}},
+        QStringLiteral("uso: SpreadsheetBench fill <pasta> [sócios] | run <pasta> [vezes]"));
 }

@@ -447,9 +447,6 @@ TEST_F(MainDataModule, ADamagedFileIsSaidWithHowToRestoreItAndEndsTheStart)
         unionTo = root * pageSize;
     }
     db::close(QStringLiteral("paginas"));
-    const QString unreadable = QStringLiteral("Não foi possível ler o banco de dados \"%1\": %2.\nIsso não quer dizer "
-                                              "que ele esteja danificado: verifique o acesso desta estação ao arquivo "
-                                              "(permissões, rede, disco) e tente novamente.");
     enum Reading { Plain, WriteOnly, EveryReadFails, UnionPageFails };
     const struct {
         const char* what;
@@ -476,9 +473,9 @@ TEST_F(MainDataModule, ADamagedFileIsSaidWithHowToRestoreItAndEndsTheStart)
          },
          Plain, QStringLiteral("O arquivo \"%1\" não é um banco de dados do sistema.").arg(file), true},
         {"no permission to read", [] {}, WriteOnly,
-         unreadable.arg(file, QStringLiteral("não há permissão para ler o arquivo nesta estação")), false},
+         testing_support::unreadableDatabase(file, QStringLiteral("não há permissão para ler o arquivo nesta estação")), false},
         {"every read fails", [] {}, EveryReadFails,
-         unreadable.arg(file, QStringLiteral("houve uma falha de leitura no disco ou na rede")), false},
+         testing_support::unreadableDatabase(file, QStringLiteral("houve uma falha de leitura no disco ou na rede")), false},
         {"the reads of the union's page fail", [] {}, UnionPageFails,
          QStringLiteral("Erro no banco de dados: falha de leitura ou gravação no disco ou na rede."), false},
     };

@@ -737,9 +737,6 @@ TEST(OpenDatabase, CallsAFileDamagedOnlyWhenItReadIt)
         db::exec(d, QStringLiteral("INSERT INTO t VALUES (?)"), {QString(9000, u'x')});
     }
     db::close(QStringLiteral("cria"));
-    const QString unreadable = QStringLiteral("Não foi possível ler o banco de dados \"%1\": %2.\nIsso não quer dizer "
-                                              "que ele esteja danificado: verifique o acesso desta estação ao arquivo "
-                                              "(permissões, rede, disco) e tente novamente.");
     enum Reading { Plain, WriteOnly, EveryReadFails, ReadsPastTheHeaderFail };
     const struct {
         const char* what;
@@ -757,17 +754,17 @@ TEST(OpenDatabase, CallsAFileDamagedOnlyWhenItReadIt)
          {},
          WriteOnly,
          false,
-         unreadable.arg(QStringLiteral("%1"), QStringLiteral("não há permissão para ler o arquivo nesta estação"))},
+         testing_support::unreadableDatabase(QStringLiteral("%1"), QStringLiteral("não há permissão para ler o arquivo nesta estação"))},
         {"every read fails",
          {},
          EveryReadFails,
          false,
-         unreadable.arg(QStringLiteral("%1"), QStringLiteral("houve uma falha de leitura no disco ou na rede"))},
+         testing_support::unreadableDatabase(QStringLiteral("%1"), QStringLiteral("houve uma falha de leitura no disco ou na rede"))},
         {"every read but the database's header fails",
          {},
          ReadsPastTheHeaderFail,
          false,
-         unreadable.arg(QStringLiteral("%1"), QStringLiteral("houve uma falha de leitura no disco ou na rede"))},
+         testing_support::unreadableDatabase(QStringLiteral("%1"), QStringLiteral("houve uma falha de leitura no disco ou na rede"))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -33,4 +33,13 @@ private:
     bool m_active = false;
 };
 
+// What the program says of a database `file` it could not read, for `reason` (the system's).
+inline QString unreadableDatabase(const QString& file, const QString& reason)
+{
+    return QStringLiteral("Não foi possível ler o banco de dados \"%1\": %2.\nIsso não quer dizer que ele esteja "
+                          "danificado: verifique o acesso desta estação ao arquivo (permissões, rede, disco) e tente "
+                          "novamente.")
+        .arg(file, reason);
+}
+
 } // namespace testing_support
