@@ -71,8 +71,8 @@ std::unique_ptr<WorkFile> recordCopy(const QString& file, const QString& named)
     // What the clerk wrote where is this user's own.
     ::chmod(QFile::encodeName(folder).constData(), 0700);
     auto record = std::make_unique<WorkFile>(workPatternBeside(QDir(folder).filePath(QFileInfo(file).fileName())));
-    const QByteArray text = QByteArray(kHeader) + '\n' + QUrl::toPercentEncoding(file) + '\n'
-        + QUrl::toPercentEncoding(named) + '\n';
+    const QByteArray text =
+        QByteArray(kHeader) + '\n' + QUrl::toPercentEncoding(file) + '\n' + QUrl::toPercentEncoding(named) + '\n';
     // On the disk, its name too, before the copy's first byte can be.
     if (!record->open() || !record->write(text.constData(), text.size()) || !record->sync() || !syncFolder(folder))
         return nullptr;

@@ -617,16 +617,17 @@ TEST_F(MainDataModule, TheStartRemovesTheCopiesThatKilledWritingsInPlaceLeft)
         const char* path;
         bool removed;
     } folders[] = {
-        {"RUN-QwErTy", true},
-        {"RUN-Vazia1", true},
-        {"RUN-Vazia2", true}, // but for an empty folder made in it for a file handed to another program
-        {"RUN-k3Xq9Z", false},
-        {"RUN-Outra2", false},
+        {"RUN-QwErTy", true},  // emptied of its copy
+        {"RUN-Vazia1", true},  // empty
+        {"RUN-Vazia2", true},  // but for an empty folder made in it for a file handed to another program
+        {"RUN-k3Xq9Z", false}, // still holding files
+        {"RUN-Outra2", false}, // another user's, empty
     };
     ASSERT_TRUE(QDir().mkpath(at.filePath(pathOf("RUN-Vazia1"))));
     ASSERT_TRUE(QDir().mkpath(at.filePath(pathOf("RUN-Vazia2/Ab12Cd"))));
     ASSERT_TRUE(QDir().mkpath(at.filePath(pathOf("RUN-Outra2"))));
-    const bool otherUsersEmpty = ::geteuid() == 0 && ::chown(QFile::encodeName(at.filePath(pathOf("RUN-Outra2"))).constData(), 65534, 65534) == 0;
+    const bool otherUsersEmpty =
+        ::geteuid() == 0 && ::chown(QFile::encodeName(at.filePath(pathOf("RUN-Outra2"))).constData(), 65534, 65534) == 0;
     // This run's folder, made anew under the test's temporary folder.
     ui::removePrivateTempFolder();
     const QString own = ui::privateTempFolder();
@@ -712,8 +713,9 @@ TEST_F(StartAfterCopiesCutOff, NamesOnceTheFilesWhoseCopyWasCutOff)
     EXPECT_EQ(prompter.shown().value(0).icon, ui::Icon::Warning);
     EXPECT_TRUE(dm.conexaoAberta());
     // What the killed runs left in their temporary folders went, with the folders.
-    EXPECT_EQ(QDir(temp.path()).entryList({QStringLiteral("*-privada-*")}, QDir::AllEntries | QDir::Hidden).join(u' ').toStdString(),
-              "");
+    EXPECT_EQ(
+        QDir(temp.path()).entryList({QStringLiteral("*-privada-*")}, QDir::AllEntries | QDir::Hidden).join(u' ').toStdString(),
+        "");
 
     dm.fechaConexao();
     prompter.clear();

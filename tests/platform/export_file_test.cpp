@@ -836,7 +836,7 @@ const testing_support::DeskActions& inPlaceDeskActions()
          [](const QStringList& w) {
              lockedFile() = ::open(QFile::encodeName(w.at(0)).constData(), O_RDWR | O_CLOEXEC);
              return lockedFile() >= 0 && ::lockf(lockedFile(), F_TLOCK, 0) == 0 ? QStringLiteral("travado")
-                                                                                 : QStringLiteral("sem trava");
+                                                                                : QStringLiteral("sem trava");
          }},
         {QStringLiteral("solta"),
          [](const QStringList&) {
@@ -893,21 +893,17 @@ TEST(FilesWrittenInPlace, OneDeskAtATimeCopiesIntoTheFile)
              ASSERT_NE(copy, "fim");
              ASSERT_TRUE(QFileInfo::exists(QFile::decodeName(copy))) << copy.toStdString();
          },
-         "outra estação está gravando este arquivo neste momento",
-         "Tente novamente quando a outra estação terminar.",
-         false,
+         "outra estação está gravando este arquivo neste momento", "Tente novamente quando a outra estação terminar.", false,
          [&](OtherDesk& desk) {
              pipes.letGo();
              EXPECT_EQ(desk.answer(QStringLiteral("grava")), QStringLiteral("salvo"));
          },
          writtenBy(QStringLiteral("A"), large)},
         {"another desk's program holding a part of it",
-         [&](OtherDesk& desk) { ASSERT_EQ(desk.ask(QStringLiteral("trava"), {closed.file}), QStringLiteral("travado")); },
-         used, closeIt, true, [&](OtherDesk& desk) { desk.ask(QStringLiteral("solta")); }, earlier},
+         [&](OtherDesk& desk) { ASSERT_EQ(desk.ask(QStringLiteral("trava"), {closed.file}), QStringLiteral("travado")); }, used,
+         closeIt, true, [&](OtherDesk& desk) { desk.ask(QStringLiteral("solta")); }, earlier},
         {"another desk's office program holding the whole of it",
-         [&](OtherDesk& desk) {
-             ASSERT_EQ(desk.ask(QStringLiteral("trava-inteiro"), {closed.file}), QStringLiteral("travado"));
-         },
+         [&](OtherDesk& desk) { ASSERT_EQ(desk.ask(QStringLiteral("trava-inteiro"), {closed.file}), QStringLiteral("travado")); },
          used, closeIt, true, [&](OtherDesk& desk) { desk.ask(QStringLiteral("solta")); }, earlier},
     };
     for (const auto& c : cases) {
@@ -1077,8 +1073,7 @@ TEST(FilesWrittenInPlace, ACopyCutOffIsSaidOnceByWhatComesNext)
              return said;
          },
          refused, false},
-        {"a writing of the file that makes it whole", [&] { return writing(closed.file, true); }, QStringLiteral("salvo"),
-         false},
+        {"a writing of the file that makes it whole", [&] { return writing(closed.file, true); }, QStringLiteral("salvo"), false},
         {"the next start",
          [&] {
              files::removeAbandonedCopies();
@@ -1122,7 +1117,8 @@ TEST(FilesWrittenInPlace, AWritingKilledBeforeItsCopyIsNeverSaid)
     const ClosedFolder closed(earlier);
     {
         testing_support::OtherDesk killed(database.file, QStringLiteral("InPlaceDesk.Serves"));
-        const QString copy = killed.ask(QStringLiteral("prepara"), {closed.file, QStringLiteral("A"), QString::number(64 * 1024)});
+        const QString copy =
+            killed.ask(QStringLiteral("prepara"), {closed.file, QStringLiteral("A"), QString::number(64 * 1024)});
         ASSERT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
         killed.kill();
     }

@@ -145,15 +145,15 @@ std::optional<QString> withTemporaryFolderOn(const testing_support::SmallDisk& d
 
 // An export in place of 3 MiB into the file given, as any desk's user, stopped once the first piece
 // of its copy is in the file ("copiando").
-const testing_support::StoppedRun::Body copyInPlace("copyInPlace", [](const QStringList& args,
-                                                                      const testing_support::StoppedRun::Reached& reached) {
-    const testing_support::UnderFilePermissions asAnyDesk;
-    files::ExportFile out(args.at(0));
-    const QByteArray text(3 * 1024 * 1024, 'n');
-    if (!out.open() || out.write(text) != text.size())
-        return 1;
-    return out.commit([&] { reached(QStringLiteral("copiando")); }) ? 0 : 1;
-});
+const testing_support::StoppedRun::Body
+    copyInPlace("copyInPlace", [](const QStringList& args, const testing_support::StoppedRun::Reached& reached) {
+        const testing_support::UnderFilePermissions asAnyDesk;
+        files::ExportFile out(args.at(0));
+        const QByteArray text(3 * 1024 * 1024, 'n');
+        if (!out.open() || out.write(text) != text.size())
+            return 1;
+        return out.commit([&] { reached(QStringLiteral("copiando")); }) ? 0 : 1;
+    });
 
 class FilesWrittenInPlace : public ::testing::Test {
 protected:
