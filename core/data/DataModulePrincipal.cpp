@@ -9,6 +9,7 @@
 #include "core/database/MaintenanceWait.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
+#include "platform/files/CopyRecords.h"
 #include "platform/files/ExportFile.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
@@ -267,6 +268,12 @@ bool TdmPrincipal::DataModuleCreate()
     // What writings in place left in the temporary folders of this user's runs killed before
     // (a copy as large as the file written); those of runs still going are held, and stay.
     files::removeAbandonedCopies();
+    // A copy into a file written in place that was cut off (the program killed, the machine
+    // stopped) left the file part new, part old: named once, for the clerk to generate it again.
+    if (files::CutOffCopies cortadas; cortadas.any()) {
+        ui::message(files::cutOffMessage(cortadas.files()), QStringLiteral("Atenção"), ui::Icon::Warning);
+        cortadas.settle();
+    }
 
     try {
         abreConexao();

@@ -11,10 +11,13 @@
 #include "core/forms/FormRegistry.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/files/ExportFile.h"
 #include "platform/files/WorkFile.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/TempFolder.h"
 #include "support/CoreTables.h"
 #include "support/Desks.h"
+#include "support/EnvironmentFolder.h"
 #include "support/FailingReads.h"
 #include "support/FakeMountTable.h"
 #include "support/FakePrompter.h"
@@ -568,15 +571,7 @@ TEST_F(MainDataModule, TheStartRemovesWhatAnInterruptedRestoreLeftBesideTheDatab
 // folder.
 TEST_F(MainDataModule, TheStartRemovesTheCopiesThatKilledWritingsInPlaceLeft)
 {
-    QTemporaryDir temp;
-    const QByteArray systemTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temp.path()));
-    const std::unique_ptr<const QByteArray, void (*)(const QByteArray*)> restored(&systemTemp, [](const QByteArray* t) {
-        if (t->isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", *t);
-    });
+    const testing_support::EnvironmentFolder temp("TMPDIR");
     const QString run = QCoreApplication::applicationName() + QStringLiteral("-privada-");
     const QDir at(temp.path());
     const struct {
@@ -616,6 +611,27 @@ TEST_F(MainDataModule, TheStartRemovesTheCopiesThatKilledWritingsInPlaceLeft)
     // A writing under way in a run that goes on.
     files::WorkFile live(at.filePath(run + QStringLiteral("k3Xq9Z/.Vorso.mdb.XXXXXX")));
     ASSERT_TRUE(live.open()) << live.errorString().toStdString();
+    // The folders of runs that no longer hold anything (once their copies went, or never) go too;
+    // not one that still holds a file, another user's, nor that of a run still going (this one's).
+    const struct {
+        const char* path;
+        bool removed;
+    } folders[] = {
+        {"RUN-QwErTy", true},  // emptied of its copy
+        {"RUN-Vazia1", true},  // empty
+        {"RUN-Vazia2", true},  // but for an empty folder made in it for a file handed to another program
+        {"RUN-k3Xq9Z", false}, // still holding files
+        {"RUN-Outra2", false}, // another user's, empty
+    };
+    ASSERT_TRUE(QDir().mkpath(at.filePath(pathOf("RUN-Vazia1"))));
+    ASSERT_TRUE(QDir().mkpath(at.filePath(pathOf("RUN-Vazia2/Ab12Cd"))));
+    ASSERT_TRUE(QDir().mkpath(at.filePath(pathOf("RUN-Outra2"))));
+    const bool otherUsersEmpty =
+        ::geteuid() == 0 && ::chown(QFile::encodeName(at.filePath(pathOf("RUN-Outra2"))).constData(), 65534, 65534) == 0;
+    // This run's folder, made anew under the test's temporary folder.
+    ui::removePrivateTempFolder();
+    const QString own = ui::privateTempFolder();
+    ASSERT_TRUE(own.startsWith(at.filePath(run))) << own.toStdString();
 
     ASSERT_TRUE(dm.DataModuleCreate());
     for (const auto& f : files) {
@@ -624,8 +640,87 @@ TEST_F(MainDataModule, TheStartRemovesTheCopiesThatKilledWritingsInPlaceLeft)
             continue;
         EXPECT_EQ(QFileInfo::exists(at.filePath(path)), !f.removed) << f.path;
     }
+    for (const auto& f : folders) {
+        if (QByteArray(f.path) == "RUN-Outra2" && !otherUsersEmpty)
+            continue;
+        EXPECT_EQ(QFileInfo::exists(at.filePath(pathOf(f.path))), !f.removed) << f.path;
+    }
+    EXPECT_TRUE(QFileInfo(own).isDir());
     EXPECT_TRUE(QFileInfo::exists(live.fileName()));
     EXPECT_TRUE(dm.conexaoAberta());
+    ui::removePrivateTempFolder();
+}
+
+// An export written in place, stopped at its step: "pronto" once its new content is whole in its
+// temporary copy, "copiando" once the first piece of its copy is in the file.
+const StoppedRun::Body writingInPlace("writingInPlace", [](const QStringList& args, const StoppedRun::Reached& reached) {
+    const testing_support::UnderFilePermissions asAnyDesk;
+    files::ExportFile out(args.at(0));
+    const QByteArray text(3 * 1024 * 1024, 'n');
+    if (!out.open() || out.write(text) != text.size() || !out.onDisk())
+        return 1;
+    reached(QStringLiteral("pronto"));
+    return out.commit([&] { reached(QStringLiteral("copiando")); }) ? 0 : 1;
+});
+
+// The start after runs killed while they wrote files in place (each a process of its own).
+struct StartAfterCopiesCutOff : MainDataModule { };
+
+// Files written in place whose copy a killed run cut off are named at the next start, in one word,
+// each once however often its copy was cut off, as possibly incomplete and to be generated again;
+// a run killed before its copy began wrote nothing into its file, which is not named. Once said,
+// a later start says nothing of them.
+TEST_F(StartAfterCopiesCutOff, NamesOnceTheFilesWhoseCopyWasCutOff)
+{
+    const testing_support::EnvironmentFolder state("XDG_STATE_HOME");
+    const testing_support::EnvironmentFolder temp("TMPDIR");
+    // A folder that takes no new file, holding files every desk may write.
+    QTemporaryDir root;
+    const QString closed = root.filePath(QStringLiteral("fechada"));
+    ASSERT_TRUE(QDir().mkpath(closed));
+    for (const char* name : {"Relatório.pdf", "Sócios.xlsx", "Vorso.mdb"}) {
+        const QString file = closed + u'/' + QString::fromUtf8(name);
+        writeFile(file, QByteArray(2 * 1024 * 1024, 'v'));
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0555), 0);
+    const std::unique_ptr<const QString, void (*)(const QString*)> reopened(
+        &closed, [](const QString* f) { ::chmod(QFile::encodeName(*f).constData(), 0755); });
+    const struct {
+        const char* file;
+        const char* step;
+    } killed[] = {
+        {"Relatório.pdf", "copiando"},
+        {"Vorso.mdb", "pronto"},
+        {"Sócios.xlsx", "copiando"},
+        {"Relatório.pdf", "copiando"},
+    };
+    for (const auto& k : killed) {
+        SCOPED_TRACE(std::string(k.file) + " " + k.step);
+        StoppedRun run(QString::fromUtf8(k.step), writingInPlace, {closed + u'/' + QString::fromUtf8(k.file)});
+        ASSERT_TRUE(run.stopped());
+        ASSERT_TRUE(run.kill());
+    }
+
+    ASSERT_TRUE(dm.DataModuleCreate());
+    EXPECT_EQ(prompter.texts().join(u'|').toStdString(),
+              QStringLiteral("A gravação destes arquivos foi interrompida antes do fim (o programa foi encerrado ou o "
+                             "computador desligou), e eles podem ter ficado incompletos. Gere-os novamente.\n\n"
+                             "\"%1/Relatório.pdf\"\n\"%1/Sócios.xlsx\"")
+                  .arg(closed)
+                  .toStdString());
+    EXPECT_EQ(prompter.shown().value(0).title, QStringLiteral("Atenção"));
+    EXPECT_EQ(prompter.shown().value(0).icon, ui::Icon::Warning);
+    EXPECT_TRUE(dm.conexaoAberta());
+    // What the killed runs left in their temporary folders went, with the folders.
+    EXPECT_EQ(
+        QDir(temp.path()).entryList({QStringLiteral("*-privada-*")}, QDir::AllEntries | QDir::Hidden).join(u' ').toStdString(),
+        "");
+
+    dm.fechaConexao();
+    prompter.clear();
+    ASSERT_TRUE(dm.DataModuleCreate());
+    EXPECT_EQ(prompter.texts(), QStringList{});
 }
 
 // The program at another desk, in a process of its own, set up as the test's own start is: the
