@@ -8,6 +8,7 @@
 #include "support/PreviousRelease.h"
 #include "support/TempDatabase.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -21,8 +22,8 @@ using testing_support::TempDatabase;
 
 namespace {
 
-const QDate kHoje(2024, 3, 12);
-const QTime kAgora(9, 0, 0);
+// When the files are written.
+const QDateTime kAgora(QDate(2024, 3, 12), QTime(9, 0));
 
 class RemessasDeDuasVersoes : public ::testing::Test {
 protected:
@@ -62,10 +63,11 @@ TEST_F(RemessasDeDuasVersoes, ANumberWrittenAgainByThePreviousReleaseIsNotTakenA
 {
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
     // A folder of the file's name once the stamp is committed: the file cannot take it.
-    const remessa::Resultado r = remessa::gera(db::connection(), 1, caminho(), 1, kHoje, kAgora, [this](remessa::Etapa e) {
-        if (e == remessa::Etapa::Confirmado)
-            ASSERT_TRUE(QDir().mkdir(caminho()));
-    });
+    const remessa::Resultado r =
+        remessa::gera(db::connection(), 1, caminho(), 1, kAgora.date(), kAgora.time(), [this](remessa::Etapa e) {
+            if (e == remessa::Etapa::Confirmado)
+                ASSERT_TRUE(QDir().mkdir(caminho()));
+        });
     ASSERT_EQ(r.estado, remessa::Resultado::NaoNomeado);
     ASSERT_TRUE(QDir().rmdir(caminho()));
     db::exec(previous_release::kRegrava,
@@ -91,7 +93,7 @@ TEST_F(RemessasDeDuasVersoes, ANumberWrittenAgainByThisReleaseIsNoLongerThePrevi
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000, {}, 1);
     db::exec(previous_release::kGrava,
              {1, 1, caminho(), trabalhoDeLa(), QStringLiteral("financeiro"), QStringLiteral("id-financeiro")});
-    EXPECT_THROW(remessa::geraNovamente(db::connection(), 1, 1, caminho(), kHoje, kAgora,
+    EXPECT_THROW(remessa::geraNovamente(db::connection(), 1, 1, caminho(), kAgora.date(), kAgora.time(),
                                         [this](remessa::Etapa e) {
                                             if (e == remessa::Etapa::TrabalhoRegistrado)
                                                 ASSERT_TRUE(QDir().mkdir(caminho()));
