@@ -203,6 +203,29 @@ TEST(UpgradeSchema, OldestSchemaThroughEveryStepEqualsANewDatabase)
     }
 }
 
+// A database of this version whose version was set back (as a copy restored over a newer one's
+// control record might be) runs the steps again and ends with the schema of a new database: the
+// steps that added what is there count as done, and the one that dropped a column lets go of
+// what a later step hung on it first.
+TEST(UpgradeSchema, ANewDatabaseSetBackRunsTheStepsAgainToTheSameSchema)
+{
+    const QStringList expected = newDatabaseSchema();
+    for (const char* versao : {"8.0.0.0", "8.0.1.6", "8.0.1.7"}) {
+        SCOPED_TRACE(versao);
+        QTemporaryDir dir;
+        const QString file = QDir(dir.path()).filePath(QStringLiteral("Dados.mdb"));
+        schema::createDatabase(file);
+        db::open(file);
+        exec(QStringLiteral("UPDATE Controle SET Versao = ?"), {QString::fromLatin1(versao)});
+        FakePrompter prompter;
+        EXPECT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
+        EXPECT_EQ(value(QStringLiteral("SELECT Versao FROM Controle")).toString(), QStringLiteral("8.0.1.8"));
+        const QStringList actual = upgrade_testing::schemaLines(db::connection());
+        EXPECT_TRUE(actual == expected) << upgrade_testing::schemaDifference(expected, actual).toStdString();
+        db::close();
+    }
+}
+
 // ---------------------------------------------------------------- steps that move data
 
 namespace {
@@ -922,6 +945,10 @@ TEST(UpgradeFailure, StepsWhoseObjectsAreAlreadyThereCountAsDone)
          "CREATE INDEX IX_ParcGuiasAcordo_Boleto ON ParcGuiasAcordo (ContaBancaria_ID)", "ContasBancarias", "ExtensaoRemessa"},
         {"7.6.0.4", "", "CREATE TABLE SociosProposta (Tipo_ID INTEGER, Socio_ID INTEGER, Proposta BLOB)", "Desligamentos",
          "DataDesligamento"},
+        {"8.0.1.7", "ALTER TABLE RemessasPendentes ADD COLUMN IdEstacao TEXT",
+         "CREATE TRIGGER RemessasPendentes_ProvaTiraIdEstacao AFTER UPDATE OF Resumo ON RemessasPendentes "
+         "BEGIN UPDATE RemessasPendentes SET IdEstacao = NULL WHERE SeqRemessa = NEW.SeqRemessa; END",
+         "RemessasPendentes", "IdEstacao"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.present);
