@@ -30,6 +30,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
@@ -402,6 +403,69 @@ TEST_F(MainDataModule, UpgradeThatReportedItsOwnFailureEndsTheStart)
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_EQ(calls, QStringList{QStringLiteral("upgrade")}); // nothing after it
     EXPECT_TRUE(program::ending());
+}
+
+// A later version of the program, at the desk the office updated first, upgraded the database
+// beyond the last version this program knows. This program says so, naming both versions, looks
+// for its own update at once (the date of the next check, which that desk moved on, is not waited
+// for) and, when none was installed, ends; it upgrades nothing, reads no union record and leaves
+// the database folder as it found it, byte for byte. An installed update ends it too, for the new
+// program to start, without the error.
+TEST_F(MainDataModule, AProgramOlderThanItsDatabaseLooksForItsUpdateAndEndsWritingNothing)
+{
+    const QString file = QDir(dbFolder).filePath(QStringLiteral("Dados.mdb"));
+    const auto folderNow = [&] {
+        QStringList out;
+        for (const QFileInfo& f : QDir(dbFolder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+            QFile in(f.filePath());
+            out << f.fileName() + u' '
+                    + (in.open(QIODevice::ReadOnly)
+                           ? QString::fromLatin1(QCryptographicHash::hash(in.readAll(), QCryptographicHash::Sha256).toHex())
+                           : QStringLiteral("?"));
+        }
+        return out;
+    };
+    struct Case {
+        const char* versao;
+        bool installed;
+    } cases[] = {{"8.0.1.9", false}, {"9.0.0.0", false}, {"8.0.1.9", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.versao) + (c.installed ? ", installed" : ", none installed"));
+        {
+            const QSqlDatabase d = db::open(file, QStringLiteral("preparo"));
+            db::exec(d, QStringLiteral("UPDATE Controle SET Versao = ?"), {QString::fromLatin1(c.versao)});
+        }
+        db::close(QStringLiteral("preparo"));
+        const QStringList before = folderNow();
+        calls.clear();
+        prompter.clear();
+        program::resetEnding();
+        steps.requiredUpdate = [&c] { return c.installed; };
+
+        EXPECT_FALSE(dm.DataModuleCreate());
+        db::close();
+        EXPECT_EQ(calls, (QStringList{QStringLiteral("proxy"), QStringLiteral("update-required")}));
+        ASSERT_EQ(prompter.shown().size(), c.installed ? 1 : 2) << prompter.texts().join(u'|').toStdString();
+        EXPECT_EQ(prompter.shown().at(0).text,
+                  QStringLiteral("O banco de dados está na versão %1, mais nova que a versão 8.0.1.8, a última que este "
+                                 "programa conhece: ele já foi atualizado em outra estação por uma versão mais nova do "
+                                 "programa. Este programa precisa ser atualizado para abri-lo; o sistema vai procurar agora a "
+                                 "nova versão.")
+                      .arg(QString::fromLatin1(c.versao)));
+        EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Atualização"));
+        EXPECT_EQ(prompter.shown().at(0).icon, ui::Icon::Warning);
+        if (!c.installed) {
+            EXPECT_EQ(prompter.shown().at(1).text,
+                      QStringLiteral("Erro - Este programa precisa ser atualizado para abrir o banco de dados! "
+                                     "Processo interrompido!"));
+            EXPECT_EQ(prompter.shown().at(1).title, QStringLiteral("Erro"));
+            EXPECT_EQ(prompter.shown().at(1).icon, ui::Icon::Error);
+        }
+        EXPECT_TRUE(program::ending());
+        EXPECT_EQ(program::exitCode(), c.installed ? 0 : 1);
+        EXPECT_TRUE(dm.qrySindicato.isEmpty());
+        EXPECT_EQ(folderNow(), before);
+    }
 }
 
 // What the start tells an office whose database no desk can open, after what is wrong: how it
