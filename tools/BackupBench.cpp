@@ -158,6 +158,17 @@ int create(const QString& file, int megabytes)
     return 0;
 }
 
+// What the restore and the repair tell the clerk goes to the error output.
+class SayingPrompter : public bench::SilentPrompter {
+public:
+    int message(const ui::Message& m, QWidget* parent) override
+    {
+        err << m.text << "\n";
+        err.flush();
+        return SilentPrompter::message(m, parent);
+    }
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -169,7 +180,7 @@ int main(int argc, char* argv[])
                " | restoredb <backup> <pasta> | repair <pasta>\n";
         return 2;
     }
-    bench::SilentPrompter prompter;
+    SayingPrompter prompter;
     ui::setPrompter(&prompter);
     try {
         QElapsedTimer timer;

@@ -11,8 +11,11 @@
 #include "core/forms/FormRegistry.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Rows.h"
 #include "platform/files/WorkFile.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/Guarded.h"
+#include "support/AsClerk.h"
 #include "support/CoreTables.h"
 #include "support/Desks.h"
 #include "support/FailingReads.h"
@@ -43,6 +46,7 @@
 #include <QSignalSpy>
 #include <QSqlQueryModel>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -50,6 +54,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -1085,6 +1090,203 @@ TEST_F(DesksAndMaintenance, ADatabaseReachedThroughALinkIsMarkedRepairedAndResto
     EXPECT_EQ(unionName(), QStringLiteral("SINDICATO DO BACKUP"));
     EXPECT_TRUE(QDir(realFolder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("#vorso#")).isEmpty());
     EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(u' ').toStdString();
+}
+
+// A group this process may give its files, other than its own: as the superuser any (one no
+// group of the system has), otherwise one of its user's other groups; none when there is none.
+std::optional<gid_t> givableGroup()
+{
+    if (::geteuid() == 0)
+        return gid_t(4242);
+    std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
+    for (gid_t g : groups)
+        if (g != ::getegid())
+            return g;
+    return std::nullopt;
+}
+
+struct FileState {
+    ino_t inode = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+};
+FileState stateOf(const QString& file)
+{
+    struct stat st = {};
+    ::stat(QFile::encodeName(file).constData(), &st);
+    return {st.st_ino, st.st_gid, mode_t(st.st_mode & 07777)};
+}
+
+// The office's database belongs to its group, which every desk's user is in, and this desk's
+// user has another group of its own: the file a repair or a restore puts in the database's place
+// takes the group and the mode of the file it replaces, where Dados.mdb is the file and where it
+// is a link to the file (which is what gets replaced, the link staying a link); nothing is said
+// of it.
+TEST_F(DesksAndMaintenance, TheRepairedAndTheRestoredDatabaseTakeTheGroupAndModeOfTheFileTheyReplace)
+{
+    const std::optional<gid_t> office = givableGroup();
+    if (!office)
+        GTEST_SKIP() << "this user has no group but its own to give a file";
+    const QString archive = backupNamed(QStringLiteral("SINDICATO DO BACKUP"));
+    const QString realFolder = QDir(elsewhere.path()).filePath(QStringLiteral("servidor"));
+    ASSERT_TRUE(QDir().mkpath(realFolder));
+    const QString real = QDir(realFolder).filePath(QStringLiteral("Base.mdb"));
+    const struct {
+        const char* what;
+        bool link;
+        std::function<void()> run;
+        QString said;
+    } cases[] = {
+        {"a repair", false, [&] { repairThroughTheDialog(); }, QStringLiteral("Banco de dados reparado com sucesso!")},
+        {"a restore", false, [&] { restoreThroughTheDialog(archive); },
+         QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as atualizações produzam efeito!")},
+        {"a repair through a link", true, [&] { repairThroughTheDialog(); },
+         QStringLiteral("Banco de dados reparado com sucesso!")},
+        {"a restore through a link", true, [&] { restoreThroughTheDialog(archive); },
+         QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as atualizações produzam efeito!")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.link && !QFileInfo(database()).isSymLink()) {
+            ASSERT_TRUE(QFile::rename(database(), real));
+            ASSERT_TRUE(QFile::link(real, database()));
+        }
+        const QString file = c.link ? real : database();
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), uid_t(-1), *office), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+        const FileState before = stateOf(file);
+        prompter.clear();
+        c.run();
+        ASSERT_FALSE(prompter.shown().isEmpty());
+        EXPECT_EQ(prompter.shown().last().text.toStdString(), c.said.toStdString());
+        EXPECT_EQ(prompter.shown().last().icon, ui::Icon::Information);
+        const FileState after = stateOf(file);
+        EXPECT_NE(after.inode, before.inode) << "the file was not replaced";
+        EXPECT_EQ(after.group, *office);
+        EXPECT_EQ(after.mode, mode_t(0660));
+        EXPECT_EQ(QFileInfo(database()).isSymLink(), c.link);
+    }
+    EXPECT_EQ(unionName(), QStringLiteral("SINDICATO DO BACKUP"));
+}
+
+// A repair or a restore made by a clerk (another user than the files' owner when the test runs as
+// root), through its dialog, in the folder given second (the archive given third): the icon, the
+// title and the text of the last message the clerk was shown, one per line.
+const testing_support::ClerksWork replacingAsClerk("replacingAsClerk", [](const QStringList& args) {
+    FakePrompter prompter;
+    if (args.at(0) == QLatin1String("restore")) {
+        prompter.answerFile(args.at(2));
+        prompter.answer(ui::Yes);
+        prompter.onDialog([](QDialog* dialog) {
+            child<QPushButton>(dialog, "btnRestaura")->click();
+            return dialog->result();
+        });
+        runRestoreDialog(args.at(1));
+    } else {
+        prompter.onDialog([](QDialog* dialog) {
+            child<QPushButton>(dialog, "SpeedButton1")->click();
+            return dialog->result();
+        });
+        runRepairDialog(args.at(1));
+    }
+    if (prompter.shown().isEmpty())
+        return QString();
+    const auto& last = prompter.shown().last();
+    return QString::number(int(last.icon)) + u'\n' + last.title + u'\n' + last.text;
+});
+
+// The folder the office's group may write (no set-group bit), Dados.mdb the clerk's own file in
+// the office's group, mode 660. A clerk in that group repairs or restores it,
+// and the new file has the group too. A clerk whom the system refuses the group (one who is not
+// in it) still has the database repaired or restored, with the clerk's own group and the mode 660,
+// and is told which group and mode the file must be given and how; nothing else changes.
+TEST_F(DesksAndMaintenance, WhereTheSystemRefusesTheGroupTheClerkIsToldWhichGroupAndModeToGiveTheFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give the clerk's file a group the clerk is not in";
+    // The clerk: nobody, in its own group and in those this process is in, which it keeps when it
+    // becomes the clerk: here the office's, a group of the system, and not another one.
+    const uid_t clerk = 65534;
+    const gid_t clerksGroup = 65534;
+    std::vector<gid_t> named;
+    ::setgrent();
+    while (const struct group* g = ::getgrent())
+        if (g->gr_gid != 0 && g->gr_gid != clerksGroup && g->gr_gid != ::getegid() && named.size() < 2)
+            named.push_back(g->gr_gid);
+    ::endgrent();
+    ASSERT_EQ(named.size(), size_t(2)) << "the system has too few groups";
+    const gid_t office = named[0];
+    const gid_t stranger = named[1];
+    struct Groups {
+        Groups()
+        {
+            saved.resize(size_t(std::max(::getgroups(0, nullptr), 0)));
+            saved.resize(size_t(std::max(::getgroups(int(saved.size()), saved.data()), 0)));
+        }
+        ~Groups() { ::setgroups(saved.size(), saved.data()); }
+        std::vector<gid_t> saved;
+    } groups;
+    ASSERT_EQ(::setgroups(1, &office), 0);
+    const struct passwd* user = ::getpwuid(clerk);
+    const struct group* strangerEntry = ::getgrgid(stranger);
+    ASSERT_TRUE(user && strangerEntry);
+    const QString strangerName = QString::fromLocal8Bit(strangerEntry->gr_name);
+
+    QTemporaryDir place;
+    ASSERT_EQ(::chmod(QFile::encodeName(place.path()).constData(), 0755), 0);
+    const QString folder = QDir(place.path()).filePath(QStringLiteral("escritorio"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const QString file = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
+    const QString archive = QDir(place.path()).filePath(QStringLiteral("copia.bkp"));
+    ASSERT_TRUE(QFile::copy(backupNamed(QStringLiteral("SINDICATO DO BACKUP")), archive));
+    ASSERT_EQ(::chmod(QFile::encodeName(archive).constData(), 0644), 0);
+    const QString repaired = QStringLiteral("Banco de dados reparado com sucesso!");
+    const QString restored =
+        QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as atualizações produzam efeito!");
+    const QString refused =
+        QStringLiteral("\n\nO sistema não permitiu dar ao arquivo novo \"%1\" o grupo %2, que o arquivo substituído tinha: o "
+                       "usuário \"%3\" desta estação não faz parte desse grupo.\n"
+                       "Enquanto o arquivo não tiver esse grupo, as estações de outros usuários podem não conseguir usar o "
+                       "banco de dados. Peça ao responsável pelo sistema que dê ao arquivo o grupo %2 e as permissões 660:\n"
+                       "chgrp %2 \"%1\" && chmod 660 \"%1\"")
+            .arg(file, strangerName, QString::fromLocal8Bit(user->pw_name));
+    const struct {
+        const char* what;
+        const char* work;
+        gid_t group; // the database's
+        gid_t given; // the new file's
+        QString title;
+        QString said;
+        ui::Icon icon;
+    } cases[] = {
+        {"a repair in a group of the clerk's", "repair", office, office, QStringLiteral("Reparar e Compactar"), repaired,
+         ui::Icon::Information},
+        {"a restore in a group of the clerk's", "restore", office, office, QString(), restored, ui::Icon::Information},
+        {"a repair in a group the clerk is not in", "repair", stranger, clerksGroup, QStringLiteral("Reparar e Compactar"),
+         repaired + refused, ui::Icon::Warning},
+        {"a restore in a group the clerk is not in", "restore", stranger, clerksGroup, QString(), restored + refused,
+         ui::Icon::Warning},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(database(), file));
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), clerk, c.group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+        const FileState before = stateOf(file);
+        const std::optional<QString> said =
+            testing_support::asClerk(replacingAsClerk, {QString::fromLatin1(c.work), folder, archive});
+        if (!said)
+            GTEST_SKIP() << "the test cannot act as a clerk here";
+        EXPECT_EQ(said->toStdString(), (QString::number(int(c.icon)) + u'\n' + c.title + u'\n' + c.said).toStdString());
+        const FileState after = stateOf(file);
+        EXPECT_NE(after.inode, before.inode) << "the file was not replaced";
+        EXPECT_EQ(after.group, c.given);
+        EXPECT_EQ(after.mode, mode_t(0660));
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("#vorso#")).isEmpty());
+    }
 }
 
 // The database reached through links whose targets climb out of linked folders: the configured
