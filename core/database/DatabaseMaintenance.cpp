@@ -571,6 +571,15 @@ QString groupRefusal(int error, gid_t gid)
     return QStringLiteral("erro do sistema %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
 }
 
+// True when the two names lead to one file.
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat first = {}, second = {};
+    if (::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return QFileInfo(databaseTarget(a)).absoluteFilePath() == QFileInfo(databaseTarget(b)).absoluteFilePath();
+}
+
 } // namespace
 
 QString damagedAdvice(const db::Error& failure, const QString& file)
@@ -603,6 +612,13 @@ QString damagedAdvice(const db::Error& failure, const QString& file)
                           "uma senha antes). Depois use \"Ferramentas\" > \"Restaurar Backup\".")
         .arg(damaged, QDir::toNativeSeparators(secrets::keyFileOf(file)), creator, folder, given, settings::serviceUser(),
              QDir::toNativeSeparators(settings::file()));
+}
+
+void adviseOnDamage(const QString& file)
+{
+    db::setDamageSteps([file](const db::Error& failure, const QString& damaged) {
+        return sameFile(damaged, file) ? damagedAdvice(failure, file) : QString();
+    });
 }
 
 bool putInPlace(files::WorkFile& work, const QString& target, QString* notice)

@@ -483,6 +483,15 @@ TEST_F(MainDataModule, ADamagedFileIsSaidWithHowToRestoreItAndEndsTheStart)
          testing_support::unreadableDatabase(file, QStringLiteral("houve uma falha de leitura no disco ou na rede")), false},
         {"the reads of the union's page fail", [] {}, UnionPageFails,
          QStringLiteral("Erro no banco de dados: falha de leitura ou gravação no disco ou na rede."), false},
+        // An old installation's Dados.mdb: an Access file is no damaged database.
+        {"an Access file",
+         [&] { writeFile(file, QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4076, '\0')); }, Plain,
+         QStringLiteral("O arquivo \"%1\" é um banco de dados do Access (de uma instalação antiga ou de outro programa), que "
+                        "este programa não abre.\n"
+                        "Os dados de uma instalação antiga precisam ser migrados à parte para um banco de dados deste "
+                        "programa.")
+             .arg(file),
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -515,6 +524,82 @@ TEST_F(MainDataModule, ADamagedFileIsSaidWithHowToRestoreItAndEndsTheStart)
         if (failing)
             EXPECT_GT(failing->failed(), 0);
     }
+}
+
+// Damage found while the program runs, after its start (a page of a table spoilt meanwhile), is
+// said as the start says it: the failure's words, then how the office restores its last backup,
+// whichever way the program read or wrote the database (a query, rows read straight through
+// SQLite, a record editor's table, a save) and wherever it is shown (the forms' one error path
+// shows it whole). The same damage in another database file keeps its words alone.
+TEST_F(MainDataModule, DamageFoundAfterTheStartIsSaidWithTheStepsOfTheStart)
+{
+    const QString file = QDir(dbFolder).filePath(QStringLiteral("Dados.mdb"));
+    qint64 from = 0;
+    qint64 pageSize = 0;
+    {
+        const QSqlDatabase d = db::open(file, QStringLiteral("preparo"));
+        db::exec(d, QStringLiteral("CREATE TABLE Avaria (Avaria_ID INTEGER PRIMARY KEY, Texto TEXT)"));
+        db::Transaction rows(d);
+        for (int i = 1; i <= 40; ++i)
+            db::exec(d, QStringLiteral("INSERT INTO Avaria VALUES (?, ?)"), {i, QString(400, u'x')});
+        rows.commit();
+        pageSize = db::scalar(d, QStringLiteral("PRAGMA page_size")).toLongLong();
+        from = (db::scalar(d, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Avaria'")).toLongLong() - 1)
+            * pageSize;
+    }
+    db::close(QStringLiteral("preparo"));
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+    ASSERT_TRUE(dm.DataModuleCreate());
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(from));
+        ASSERT_EQ(f.write(QByteArray(pageSize, '\xff')), pageSize);
+    }
+    const QString copy = QDir(root.path()).filePath(QStringLiteral("Copia.mdb"));
+    ASSERT_TRUE(QFile::copy(file, copy));
+    const QString damaged = QStringLiteral("Erro no banco de dados: o arquivo do banco de dados está danificado.");
+    const QString withSteps = damaged + QStringLiteral("\n\n") + restoreAdvice(dbFolder, conf, QStringLiteral("660"));
+    const struct {
+        const char* what;
+        std::function<void(const QSqlDatabase&)> run;
+    } ways[] = {
+        {"a query", [](const QSqlDatabase& d) { db::exec(d, QStringLiteral("SELECT count(Texto) FROM Avaria")); }},
+        {"rows read through SQLite",
+         [](const QSqlDatabase& d) {
+             db::Rows rows(d, QStringLiteral("SELECT Texto FROM Avaria"));
+             while (rows.next()) { }
+         }},
+        {"a record editor's table",
+         [](const QSqlDatabase& d) {
+             db::Dataset table;
+             table.setConnectionName(d.connectionName());
+             table.setTable(QStringLiteral("Avaria"));
+             table.open();
+             table.last();
+         }},
+        {"a save",
+         [](const QSqlDatabase& d) { db::exec(d, QStringLiteral("UPDATE Avaria SET Texto = 'y' WHERE Avaria_ID = 3")); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        for (const bool program : {true, false}) {
+            const QSqlDatabase d = program ? db::connection() : db::open(copy, QStringLiteral("copia"));
+            try {
+                way.run(d);
+                ADD_FAILURE() << "no failure";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.message(), program ? withSteps : damaged) << (program ? "Dados.mdb" : "a copy");
+            }
+        }
+        db::close(QStringLiteral("copia"));
+    }
+    // What a form's handler finds is shown whole in the error box.
+    prompter.clear();
+    EXPECT_FALSE(ui::guard([] { db::exec(QStringLiteral("SELECT count(Texto) FROM Avaria")); }));
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Erro"));
+    EXPECT_EQ(prompter.shown().at(0).text, withSteps);
 }
 
 // A restore killed at any desk leaves its work file beside the database; the start removes the
