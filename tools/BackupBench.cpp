@@ -158,13 +158,15 @@ int create(const QString& file, int megabytes)
     return 0;
 }
 
-// What the restore and the repair tell the clerk goes to the error output.
+// What the restore and the repair warn the clerk of, or say went wrong, goes to the error output.
 class SayingPrompter : public bench::SilentPrompter {
 public:
     int message(const ui::Message& m, QWidget* parent) override
     {
-        err << m.text << "\n";
-        err.flush();
+        if (m.icon == ui::Icon::Warning || m.icon == ui::Icon::Error) {
+            err << m.text << "\n";
+            err.flush();
+        }
         return SilentPrompter::message(m, parent);
     }
 };
