@@ -2,9 +2,16 @@
 //   BackupBench create <file> <megabytes>   builds a database of members, employers and receipts
 //   BackupBench backup <file> <archive>      archives the file at the default level
 //   BackupBench restore <archive> <folder>   restores the archive into the folder
+//   BackupBench restoredb <archive> <folder> "Restaurar Backup": the archive's Dados.mdb checked and
+//                                            put in the place of the folder's Dados.mdb
+//   BackupBench repair <folder>              "Reparar e Compactar" on the folder's Dados.mdb
 // Each command prints the seconds it took on its last line.
+#include "bench/SilentPrompter.h"
 #include "core/database/BackupFile.h"
+#include "core/database/BackupRest.h"
+#include "core/database/Repara.h"
 #include "platform/db/Database.h"
+#include "platform/ui/Prompter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -151,16 +158,32 @@ int create(const QString& file, int megabytes)
     return 0;
 }
 
+// What the restore and the repair warn the clerk of, or say went wrong, goes to the error output.
+class SayingPrompter : public bench::SilentPrompter {
+public:
+    int message(const ui::Message& m, QWidget* parent) override
+    {
+        if (m.icon == ui::Icon::Warning || m.icon == ui::Icon::Error) {
+            err << m.text << "\n";
+            err.flush();
+        }
+        return SilentPrompter::message(m, parent);
+    }
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4) {
-        err << "Uso: BackupBench create <arquivo> <MB> | backup <arquivo> <backup> | restore <backup> <pasta>\n";
+    if (args.size() != 4 && !(args.size() == 3 && args.at(1) == QLatin1String("repair"))) {
+        err << "Uso: BackupBench create <arquivo> <MB> | backup <arquivo> <backup> | restore <backup> <pasta>"
+               " | restoredb <backup> <pasta> | repair <pasta>\n";
         return 2;
     }
+    SayingPrompter prompter;
+    ui::setPrompter(&prompter);
     try {
         QElapsedTimer timer;
         timer.start();
@@ -173,6 +196,10 @@ int main(int argc, char* argv[])
             ok = b.Backup({args.at(2)}, args.at(3));
         else if (args.at(1) == QLatin1String("restore"))
             ok = b.Restaurar(args.at(2), args.at(3));
+        else if (args.at(1) == QLatin1String("restoredb"))
+            ok = restoreDatabase(b, args.at(2), args.at(3));
+        else if (args.at(1) == QLatin1String("repair"))
+            ok = repairDatabase(args.at(2)).outcome == RepairResult::Repaired;
         else
             ok = false;
         if (!ok)

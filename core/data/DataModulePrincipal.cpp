@@ -278,6 +278,9 @@ bool TdmPrincipal::DataModuleCreate()
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
     configuraPasta();
+    // Damage found in the database, at the start or at any step after it, is said with how the
+    // office puts its last backup in its place.
+    maintenance::adviseOnDamage(arquivoBanco());
     if (!verificaPasta())
         return false;
     // From here to its end the program marks the database as open at this desk; while another
@@ -315,8 +318,9 @@ bool TdmPrincipal::DataModuleCreate()
         abreControle();
         preparaChave();
     } catch (const db::Error& e) {
-        // A file no desk can open the program on is mended from outside it: said how.
-        ui::error(e.message() + maintenance::damagedAdvice(e, arquivoBanco()), QStringLiteral("Erro"));
+        // A file no desk can open the program on is mended from outside it: a damaged one's
+        // message says how.
+        ui::error(e.message(), QStringLiteral("Erro"));
         program::end(1);
         return false;
     } catch (const std::exception& e) {

@@ -4,7 +4,6 @@
 
 #include "core/config/Settings.h"
 #include "core/database/AguardeAgenda.h"
-#include "core/database/DatabaseMaintenance.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Prompter.h"
 #include "schema/Schema.h"
@@ -1059,13 +1058,12 @@ bool runStep(const QSqlDatabase& database, const Step& step)
     } catch (const db::Error& e) {
         // The database's own words, for the support; the clerk reads the Portuguese.
         qWarning("Atualização %s: %s", qPrintable(step.version), qPrintable(e.databaseText()));
-        // A damaged file is not mended by trying again.
-        const QString advice = maintenance::damagedAdvice(e, database.databaseName());
+        // A damaged file is not mended by trying again: its message says how the office goes on.
         ui::error(
             QStringLiteral("Erro ao atualizar a estrutura do banco de dados para a versão %1:\n%2").arg(step.version, e.message())
-            + (advice.isEmpty()
-                   ? QStringLiteral("\nA atualização será tentada novamente na próxima vez que o sistema for aberto.")
-                   : advice));
+            + (e.isDamaged()
+                   ? QString()
+                   : QStringLiteral("\nA atualização será tentada novamente na próxima vez que o sistema for aberto.")));
         return false;
     }
 }
@@ -1076,8 +1074,7 @@ bool run(const QSqlDatabase& database, const QString& lastVersion)
     try {
         current = versionNumber(storedVersion(database));
     } catch (const db::Error& e) {
-        ui::error(QStringLiteral("Erro ao ler a versão do banco de dados:\n%1").arg(e.message())
-                  + maintenance::damagedAdvice(e, database.databaseName()));
+        ui::error(QStringLiteral("Erro ao ler a versão do banco de dados:\n%1").arg(e.message()));
         return false;
     }
     for (const Step& step : allSteps()) {

@@ -342,15 +342,19 @@ bool restoreDatabase(TBackupFile& backup, const QString& archive, const QString&
                   .arg(why));
         return false;
     }
-    if (!work.publish(target)) {
+    QString notice;
+    if (!maintenance::putInPlace(work, target, &notice)) {
         error(QStringLiteral("Não foi possível substituir o arquivo \"%1\": %2").arg(target, work.errorString()) + u'\n'
               + unchanged);
         return false;
     }
     lock.release();
-    ui::message(QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as "
-                               "atualizações produzam efeito!"),
-                QString(), ui::Icon::Information, ui::Ok, parent);
+    const QString done = QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as "
+                                        "atualizações produzam efeito!");
+    // A file the system would not give the database's group is in place all the same: the clerk
+    // is told what it still needs.
+    ui::message(notice.isEmpty() ? done : done + QStringLiteral("\n\n") + notice, QString(),
+                notice.isEmpty() ? ui::Icon::Information : ui::Icon::Warning, ui::Ok, parent);
     return true;
 }
 

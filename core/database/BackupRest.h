@@ -28,7 +28,8 @@ using RestoreObserver = std::function<void(RestoreStep)>;
 // archive's database is written into a work file beside Dados.mdb (".Dados.mdb.XXXXXX": hidden,
 // a name no clerk gives a file, locked while the restore lives, so that no start or restore at
 // another desk takes it for a leftover), checked, and takes the database's place in one rename
-// only when sound; anything else leaves Dados.mdb as it was. True when restored.
+// only when sound, with the group and the mode of the file it replaces (maintenance::putInPlace);
+// anything else leaves Dados.mdb as it was. True when restored.
 bool restoreDatabase(TBackupFile& backup, const QString& archive, const QString& folder, QWidget* parent = nullptr,
                      const RestoreObserver& observer = {});
 

@@ -14,17 +14,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <iterator>
 #include <limits>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace maintenance {
 
@@ -650,6 +654,64 @@ void removeRestoreLeftovers(const QString& folder)
     schema::removeCreationLeftovers(name);
 }
 
+namespace {
+
+// The group (its name, or its number where it has none) and the mode (in octal, "660") of a file,
+// as a clerk gives them to chgrp and chmod.
+struct GroupAndMode {
+    QString group;
+    QString mode;
+};
+
+GroupAndMode groupAndMode(const struct stat& st)
+{
+    struct group entry = {};
+    struct group* found = nullptr;
+    char buffer[4096];
+    const QString group = ::getgrgid_r(st.st_gid, &entry, buffer, sizeof buffer, &found) == 0 && found
+        ? QString::fromLocal8Bit(found->gr_name)
+        : QString::number(st.st_gid);
+    return {group, QString::number(st.st_mode & 07777, 8)};
+}
+
+// True when this process may give its files the group `gid` (its own group or one of the others
+// its user belongs to).
+bool inGroup(gid_t gid)
+{
+    if (::getegid() == gid)
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(size_t(std::max(count, 0)));
+    const int got = ::getgroups(count, groups.data());
+    return got >= 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
+}
+
+// Why the system refused a file the group `gid` (an errno), after "o grupo X" and a colon.
+QString groupRefusal(int error, gid_t gid)
+{
+    if (error == EPERM && !inGroup(gid)) {
+        struct passwd entry = {};
+        struct passwd* found = nullptr;
+        char buffer[4096];
+        const QString user = ::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found
+            ? QString::fromLocal8Bit(found->pw_name)
+            : QString::number(::geteuid());
+        return QStringLiteral("o usuário \"%1\" desta estação não faz parte desse grupo").arg(user);
+    }
+    return QStringLiteral("erro do sistema %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// True when the two names lead to one file.
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat first = {}, second = {};
+    if (::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return QFileInfo(databaseTarget(a)).absoluteFilePath() == QFileInfo(databaseTarget(b)).absoluteFilePath();
+}
+
+} // namespace
+
 QString damagedAdvice(const db::Error& failure, const QString& file)
 {
     if (!failure.isDamaged())
@@ -660,12 +722,11 @@ QString damagedAdvice(const db::Error& failure, const QString& file)
         QDir::toNativeSeparators(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("CriaBanco")));
     // A copy takes its maker's group and mode; every desk's user must be able to write the new
     // file as it could write the old one.
-    QString groupAndMode;
+    QString given;
     struct stat st = {};
     if (::stat(QFile::encodeName(damaged).constData(), &st) == 0) {
-        const QString group = QFileInfo(damaged).group();
-        groupAndMode = QStringLiteral(" (grupo %1, permissões %2)")
-                           .arg(group.isEmpty() ? QString::number(st.st_gid) : group, QString::number(st.st_mode & 07777, 8));
+        const GroupAndMode old = groupAndMode(st);
+        given = QStringLiteral(" (grupo %1, permissões %2)").arg(old.group, old.mode);
     }
     return QStringLiteral("\n\nPara voltar a trabalhar, restaure o último backup:\n"
                           "1. Feche o programa em todas as estações.\n"
@@ -679,8 +740,39 @@ QString damagedAdvice(const db::Error& failure, const QString& file)
                           "5. Abra o programa e entre com o usuário de serviço \"%6\", cuja senha é a da chave \"Senha\" "
                           "da seção [Servico] do arquivo \"%7\" (se ela não existir ou estiver vazia, escreva ali "
                           "uma senha antes). Depois use \"Ferramentas\" > \"Restaurar Backup\".")
-        .arg(damaged, QDir::toNativeSeparators(secrets::keyFileOf(file)), creator, folder, groupAndMode, settings::serviceUser(),
+        .arg(damaged, QDir::toNativeSeparators(secrets::keyFileOf(file)), creator, folder, given, settings::serviceUser(),
              QDir::toNativeSeparators(settings::file()));
+}
+
+void adviseOnDamage(const QString& file)
+{
+    db::setDamageSteps([file](const db::Error& failure, const QString& damaged) {
+        return sameFile(damaged, file) ? damagedAdvice(failure, file) : QString();
+    });
+}
+
+bool putInPlace(files::WorkFile& work, const QString& target, QString* notice)
+{
+    notice->clear();
+    const QByteArray path = QFile::encodeName(work.fileName());
+    struct stat old = {}, own = {};
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode) && ::lstat(path.constData(), &own) == 0
+        && own.st_gid != old.st_gid && ::lchown(path.constData(), uid_t(-1), old.st_gid) != 0) {
+        // The file goes in with the mode alone: the clerk has the group given to it.
+        const int error = errno;
+        const GroupAndMode wanted = groupAndMode(old);
+        const QString file = QDir::toNativeSeparators(target);
+        *notice =
+            QStringLiteral("O sistema não permitiu dar ao arquivo novo \"%1\" o grupo %2, que o arquivo substituído "
+                           "tinha: %3.\n"
+                           "Enquanto o arquivo não tiver esse grupo, as estações de outros usuários podem não "
+                           "conseguir usar o banco de dados. Peça ao responsável pelo sistema que dê ao arquivo o grupo %2 e "
+                           "as permissões %4:\n"
+                           "chgrp %2 \"%1\" && chmod %4 \"%1\"")
+                .arg(file, wanted.group, groupRefusal(error, old.st_gid), wanted.mode);
+    }
+    // Then the mode of the file it replaces, and the name.
+    return work.publish(target);
 }
 
 } // namespace maintenance

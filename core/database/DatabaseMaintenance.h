@@ -8,6 +8,9 @@
 namespace db {
 class Error;
 }
+namespace files {
+class WorkFile;
+}
 
 namespace maintenance {
 
@@ -249,6 +252,19 @@ bool isSound(const QString& file, QString* error = nullptr);
 // so that the passwords sealed in the backup still open. Empty for any other failure, a file
 // that could not be opened or read among them.
 QString damagedAdvice(const db::Error& failure, const QString& file);
+// From here on, damage found in the database `file` (Dados.mdb as the start opens it), by any
+// name that leads to that file and wherever the running program reads or writes it, is said with
+// the steps of damagedAdvice, from the failure's own message (db::setDamageSteps). Damage found in
+// any other file keeps its message as it is.
+void adviseOnDamage(const QString& file);
+
+// Puts the whole database of `work` in the place of `target` (the file Dados.mdb leads to) in one
+// rename, as a restore and a repair do: first the work file takes the group and the mode of the
+// file it replaces, so that no desk ever opens the file under that name with other ones, then the
+// name. False, with work.errorString(), when it did not take the name (the database as it was).
+// Where the system refuses the group, the file takes its place with the mode alone and `notice`
+// (empty otherwise) tells the clerk which group and mode to have it given.
+bool putInPlace(files::WorkFile& work, const QString& target, QString* notice);
 
 // A restore writes the archive's database into a work file beside the file Dados.mdb leads to
 // (this pattern for files::WorkFile: ".Dados.mdb.XXXXXX", hidden, its ending the mark no clerk

@@ -104,10 +104,11 @@ RepairResult repairDatabase(const QString& folder, const RepairObserver& observe
     if (!maintenance::isSound(work.fileName(), &why))
         return failed(QStringLiteral("A cópia reparada do banco de dados não ficou íntegra:\n") + why);
     step(RepairStep::Compacted);
-    if (!work.publish(database))
+    QString notice;
+    if (!maintenance::putInPlace(work, database, &notice))
         return failed(QStringLiteral("Não foi possível substituir o arquivo \"%1\": %2").arg(database, work.errorString()));
     step(RepairStep::Replaced);
-    return {RepairResult::Repaired, QStringLiteral("Banco de dados reparado com sucesso!")};
+    return {RepairResult::Repaired, QStringLiteral("Banco de dados reparado com sucesso!"), notice};
 }
 
 // Runs the repair with the gauge at 15 during the copy, up to 100 before the copy takes the
@@ -127,7 +128,11 @@ void TformReparaCompacta::SpeedButton1Click()
         ui::message(result.message, QStringLiteral("Reparar e Compactar"), ui::Icon::Error, ui::Ok, this);
         return;
     }
-    ui::message(result.message, QStringLiteral("Reparar e Compactar"), ui::Icon::Information, ui::Ok, this);
+    if (result.notice.isEmpty())
+        ui::message(result.message, QStringLiteral("Reparar e Compactar"), ui::Icon::Information, ui::Ok, this);
+    else
+        ui::message(result.message + QStringLiteral("\n\n") + result.notice, QStringLiteral("Reparar e Compactar"),
+                    ui::Icon::Warning, ui::Ok, this);
     accept();
 }
 

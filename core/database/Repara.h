@@ -25,6 +25,9 @@ struct RepairResult {
     enum Outcome { Repaired, Busy, Failed };
     Outcome outcome = Failed;
     QString message; // what the clerk is told
+    // After a repair: what the clerk must still have done, where the system would not give the
+    // repaired file the database's group (which group and mode to give it); empty otherwise.
+    QString notice;
 };
 
 // Compacts Dados.mdb of `folder` into Dados.new with SQLite's VACUUM INTO, checks the copy and
@@ -34,7 +37,8 @@ struct RepairResult {
 // against readers, so that nobody is in the middle of using it), and stays locked until the
 // copy took its place: another desk's save made meanwhile waits, and then lands in the
 // repaired file or is refused as made in a replaced one. Only the holder of the lock removes
-// a Dados.new (an earlier repair's, interrupted). A failure leaves Dados.mdb as it was.
+// a Dados.new (an earlier repair's, interrupted). The repaired file takes the group and the mode
+// of the file it replaces (maintenance::putInPlace). A failure leaves Dados.mdb as it was.
 RepairResult repairDatabase(const QString& folder, const RepairObserver& observer = {});
 
 class TformReparaCompacta : public QDialog {

@@ -165,6 +165,37 @@ QString replacedMessage()
                           "O banco de dados novo será aberto.");
 }
 
+namespace {
+
+DamageSteps& damageSteps()
+{
+    static DamageSteps steps;
+    return steps;
+}
+
+// `failure` with the words the program gives for damage found in `file` after its message.
+Error withSteps(const Error& failure, const QString& file)
+{
+    if (!failure.isDamaged() || file.isEmpty() || !damageSteps())
+        return failure;
+    const QString steps = damageSteps()(failure, file);
+    return steps.isEmpty() ? failure : Error(failure.message() + steps, failure.databaseText(), failure.code());
+}
+
+// The file SQLite's handle has open (empty when none).
+QString fileOf(sqlite3* handle)
+{
+    const char* name = handle ? sqlite3_db_filename(handle, "main") : nullptr;
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+} // namespace
+
+void setDamageSteps(DamageSteps steps)
+{
+    damageSteps() = std::move(steps);
+}
+
 Error failure(int code, const QString& databaseText, const QSqlDatabase& database)
 {
     const int primary = code & 0xFF;
@@ -177,7 +208,8 @@ Error failure(int code, const QString& databaseText, const QSqlDatabase& databas
         return Error(lockRefusedMessage(), databaseText, code);
     if (primary == SQLITE_READONLY && database.isValid() && fileReplaced(database))
         return Error(replacedMessage(), databaseText, code);
-    return Error(QStringLiteral("Erro no banco de dados: ") + meaning(code, databaseText), databaseText, code);
+    return withSteps(Error(QStringLiteral("Erro no banco de dados: ") + meaning(code, databaseText), databaseText, code),
+                     database.isValid() ? database.databaseName() : QString());
 }
 
 Error failure(const QSqlError& error, const QSqlDatabase& database)
@@ -236,13 +268,25 @@ namespace {
 
 // What reading the first bytes of a database file found.
 struct Header {
-    enum Kind { Sqlite, Other, Unreadable };
+    enum Kind { Sqlite, Access, Other, Unreadable };
     Kind kind = Unreadable;
     // When unreadable: SQLITE_CANTOPEN (the file could not be opened) or SQLITE_IOERR_READ (it
     // could not be read), and the system's errno (0 when it gave none).
     int code = SQLITE_CANTOPEN;
     int error = 0;
 };
+
+// True when the file SQLite has open starts as an Access (Jet or ACE) database does: the bytes 0,
+// 1, 0, 0, then "Standard Jet DB" (Access 97 to 2003, .mdb) or "Standard ACE DB" (Access 2007 on,
+// .accdb).
+bool isAccessFile(sqlite3_file* opened)
+{
+    char bytes[19] = {};
+    if (opened->pMethods->xRead(opened, bytes, int(sizeof bytes), 0) != SQLITE_OK)
+        return false;
+    return std::memcmp(bytes, "\x00\x01\x00\x00", 4) == 0
+        && (std::memcmp(bytes + 4, "Standard Jet DB", 15) == 0 || std::memcmp(bytes + 4, "Standard ACE DB", 15) == 0);
+}
 
 Header readHeader(const QString& file)
 {
@@ -264,6 +308,8 @@ Header readHeader(const QString& file)
             if (rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ) {
                 // A file shorter than the header was read whole too.
                 header.kind = rc == SQLITE_OK && std::memcmp(bytes, magic, sizeof magic) == 0 ? Header::Sqlite : Header::Other;
+                if (header.kind == Header::Other && isAccessFile(opened))
+                    header.kind = Header::Access;
             } else {
                 header.code = SQLITE_IOERR_READ;
                 sqlite3_file_control(handle, "main", SQLITE_FCNTL_LAST_ERRNO, &header.error);
@@ -316,6 +362,17 @@ Error unreadable(const QString& file, int error, int code)
                  error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString(), code);
 }
 
+// A file of another kind of database, which the program never took for its own: nothing says it
+// is damaged, nor that it should be set aside.
+Error accessDatabase(const QString& file)
+{
+    return Error(QStringLiteral("O arquivo \"%1\" é um banco de dados do Access (de uma instalação antiga ou de outro "
+                                "programa), que este programa não abre.\n"
+                                "Os dados de uma instalação antiga precisam ser migrados à parte para um banco de dados "
+                                "deste programa.")
+                     .arg(file));
+}
+
 } // namespace
 
 bool isSqliteFile(const QString& file)
@@ -325,7 +382,8 @@ bool isSqliteFile(const QString& file)
 
 Error notADatabase(const QString& file)
 {
-    return Error(QStringLiteral("O arquivo \"%1\" não é um banco de dados do sistema.").arg(file), QString(), SQLITE_NOTADB);
+    return withSteps(
+        Error(QStringLiteral("O arquivo \"%1\" não é um banco de dados do sistema.").arg(file), QString(), SQLITE_NOTADB), file);
 }
 
 // Opens the named connection on `file`, configured unless told otherwise (the caller then
@@ -366,6 +424,8 @@ QSqlDatabase open(const QString& file, const QString& connectionName)
     const Header header = readHeader(file);
     if (header.kind == Header::Unreadable)
         throw unreadable(file, header.error, header.code);
+    if (header.kind == Header::Access)
+        throw accessDatabase(file);
     if (header.kind == Header::Other)
         throw notADatabase(file);
     QSqlDatabase database = openConnection(file, connectionName, false);
@@ -491,7 +551,7 @@ sqlite3_stmt* prepareBound(sqlite3* handle, const QString& sql, const QVariantLi
         const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
         const int code = sqlite3_errcode(handle);
         sqlite3_finalize(statement);
-        return failure(code, message);
+        return withSteps(failure(code, message), fileOf(handle));
     };
     if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
         throw refused();
@@ -647,7 +707,7 @@ bool Rows::next()
     sqlite3_finalize(m_statement);
     m_statement = nullptr;
     if (rc != SQLITE_DONE)
-        throw failure(rc, message);
+        throw withSteps(failure(rc, message), fileOf(m_handle));
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QVector>
+#include <functional>
 #include <stdexcept>
 
 struct sqlite3;
@@ -64,6 +65,13 @@ QString replacedMessage();
 Error failure(int code, const QString& databaseText, const QSqlDatabase& database = QSqlDatabase());
 Error failure(const QSqlError& error, const QSqlDatabase& database = QSqlDatabase());
 
+// How the message of damage found in a database file ends: `steps(failure, file)` answers the
+// words that follow the failure's own message (empty: none) for damage (Error::isDamaged()) found
+// in `file`, and every failure of a statement or an opening made from then on carries them,
+// wherever it is shown. The program sets it at its start, for its own database; none by default.
+using DamageSteps = std::function<QString(const Error& failure, const QString& file)>;
+void setDamageSteps(DamageSteps steps);
+
 // True when the file the connection has open is no longer the file at its path (another desk
 // restored or repaired the database: the connection still reads the old file and cannot write).
 bool fileReplaced(const QSqlDatabase& database);
@@ -79,7 +87,8 @@ QSqlDatabase connection();
 Error notADatabase(const QString& file);
 
 // Opens an existing database file as the named connection (default: the program's one).
-// Refuses a missing file and a file that is not an SQLite database; never creates one. A file
+// Refuses a missing file and a file that is not an SQLite database (an Access file said as such,
+// never as damaged); never creates one. A file
 // that cannot be opened or read (no permission to read it, a failure of the disk or the network)
 // is said as such, with the system's reason, and is never called damaged.
 QSqlDatabase open(const QString& file, const QString& connectionName = QLatin1String(QSqlDatabase::defaultConnection));

@@ -11,10 +11,13 @@
 #include "core/forms/FormRegistry.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Rows.h"
 #include "platform/files/ExportFile.h"
 #include "platform/files/WorkFile.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/Guarded.h"
 #include "platform/ui/TempFolder.h"
+#include "support/AsClerk.h"
 #include "support/CoreTables.h"
 #include "support/Desks.h"
 #include "support/EnvironmentFolder.h"
@@ -56,6 +59,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -546,6 +550,15 @@ TEST_F(MainDataModule, ADamagedFileIsSaidWithHowToRestoreItAndEndsTheStart)
          testing_support::unreadableDatabase(file, QStringLiteral("houve uma falha de leitura no disco ou na rede")), false},
         {"the reads of the union's page fail", [] {}, UnionPageFails,
          QStringLiteral("Erro no banco de dados: falha de leitura ou gravação no disco ou na rede."), false},
+        // An old installation's Dados.mdb: an Access file is no damaged database.
+        {"an Access file",
+         [&] { writeFile(file, QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4076, '\0')); }, Plain,
+         QStringLiteral("O arquivo \"%1\" é um banco de dados do Access (de uma instalação antiga ou de outro programa), que "
+                        "este programa não abre.\n"
+                        "Os dados de uma instalação antiga precisam ser migrados à parte para um banco de dados deste "
+                        "programa.")
+             .arg(file),
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -578,6 +591,82 @@ TEST_F(MainDataModule, ADamagedFileIsSaidWithHowToRestoreItAndEndsTheStart)
         if (failing)
             EXPECT_GT(failing->failed(), 0);
     }
+}
+
+// Damage found while the program runs, after its start (a page of a table spoilt meanwhile), is
+// said as the start says it: the failure's words, then how the office restores its last backup,
+// whichever way the program read or wrote the database (a query, rows read straight through
+// SQLite, a record editor's table, a save) and wherever it is shown (the forms' one error path
+// shows it whole). The same damage in another database file keeps its words alone.
+TEST_F(MainDataModule, DamageFoundAfterTheStartIsSaidWithTheStepsOfTheStart)
+{
+    const QString file = QDir(dbFolder).filePath(QStringLiteral("Dados.mdb"));
+    qint64 from = 0;
+    qint64 pageSize = 0;
+    {
+        const QSqlDatabase d = db::open(file, QStringLiteral("preparo"));
+        db::exec(d, QStringLiteral("CREATE TABLE Avaria (Avaria_ID INTEGER PRIMARY KEY, Texto TEXT)"));
+        db::Transaction rows(d);
+        for (int i = 1; i <= 40; ++i)
+            db::exec(d, QStringLiteral("INSERT INTO Avaria VALUES (?, ?)"), {i, QString(400, u'x')});
+        rows.commit();
+        pageSize = db::scalar(d, QStringLiteral("PRAGMA page_size")).toLongLong();
+        from = (db::scalar(d, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Avaria'")).toLongLong() - 1)
+            * pageSize;
+    }
+    db::close(QStringLiteral("preparo"));
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+    ASSERT_TRUE(dm.DataModuleCreate());
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(from));
+        ASSERT_EQ(f.write(QByteArray(pageSize, '\xff')), pageSize);
+    }
+    const QString copy = QDir(root.path()).filePath(QStringLiteral("Copia.mdb"));
+    ASSERT_TRUE(QFile::copy(file, copy));
+    const QString damaged = QStringLiteral("Erro no banco de dados: o arquivo do banco de dados está danificado.");
+    const QString withSteps = damaged + QStringLiteral("\n\n") + restoreAdvice(dbFolder, conf, QStringLiteral("660"));
+    const struct {
+        const char* what;
+        std::function<void(const QSqlDatabase&)> run;
+    } ways[] = {
+        {"a query", [](const QSqlDatabase& d) { db::exec(d, QStringLiteral("SELECT count(Texto) FROM Avaria")); }},
+        {"rows read through SQLite",
+         [](const QSqlDatabase& d) {
+             db::Rows rows(d, QStringLiteral("SELECT Texto FROM Avaria"));
+             while (rows.next()) { }
+         }},
+        {"a record editor's table",
+         [](const QSqlDatabase& d) {
+             db::Dataset table;
+             table.setConnectionName(d.connectionName());
+             table.setTable(QStringLiteral("Avaria"));
+             table.open();
+             table.last();
+         }},
+        {"a save",
+         [](const QSqlDatabase& d) { db::exec(d, QStringLiteral("UPDATE Avaria SET Texto = 'y' WHERE Avaria_ID = 3")); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        for (const bool program : {true, false}) {
+            const QSqlDatabase d = program ? db::connection() : db::open(copy, QStringLiteral("copia"));
+            try {
+                way.run(d);
+                ADD_FAILURE() << "no failure";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.message(), program ? withSteps : damaged) << (program ? "Dados.mdb" : "a copy");
+            }
+        }
+        db::close(QStringLiteral("copia"));
+    }
+    // What a form's handler finds is shown whole in the error box.
+    prompter.clear();
+    EXPECT_FALSE(ui::guard([] { db::exec(QStringLiteral("SELECT count(Texto) FROM Avaria")); }));
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Erro"));
+    EXPECT_EQ(prompter.shown().at(0).text, withSteps);
 }
 
 // A restore killed at any desk leaves its work file beside the database; the start removes the
@@ -1356,6 +1445,203 @@ TEST_F(DesksAndMaintenance, ADatabaseReachedThroughALinkIsMarkedRepairedAndResto
     EXPECT_EQ(unionName(), QStringLiteral("SINDICATO DO BACKUP"));
     EXPECT_TRUE(QDir(realFolder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("#vorso#")).isEmpty());
     EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(u' ').toStdString();
+}
+
+// A group this process may give its files, other than its own: as the superuser any (one no
+// group of the system has), otherwise one of its user's other groups; none when there is none.
+std::optional<gid_t> givableGroup()
+{
+    if (::geteuid() == 0)
+        return gid_t(4242);
+    std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
+    for (gid_t g : groups)
+        if (g != ::getegid())
+            return g;
+    return std::nullopt;
+}
+
+struct FileState {
+    ino_t inode = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+};
+FileState stateOf(const QString& file)
+{
+    struct stat st = {};
+    ::stat(QFile::encodeName(file).constData(), &st);
+    return {st.st_ino, st.st_gid, mode_t(st.st_mode & 07777)};
+}
+
+// The office's database belongs to its group, which every desk's user is in, and this desk's
+// user has another group of its own: the file a repair or a restore puts in the database's place
+// takes the group and the mode of the file it replaces, where Dados.mdb is the file and where it
+// is a link to the file (which is what gets replaced, the link staying a link); nothing is said
+// of it.
+TEST_F(DesksAndMaintenance, TheRepairedAndTheRestoredDatabaseTakeTheGroupAndModeOfTheFileTheyReplace)
+{
+    const std::optional<gid_t> office = givableGroup();
+    if (!office)
+        GTEST_SKIP() << "this user has no group but its own to give a file";
+    const QString archive = backupNamed(QStringLiteral("SINDICATO DO BACKUP"));
+    const QString realFolder = QDir(elsewhere.path()).filePath(QStringLiteral("servidor"));
+    ASSERT_TRUE(QDir().mkpath(realFolder));
+    const QString real = QDir(realFolder).filePath(QStringLiteral("Base.mdb"));
+    const struct {
+        const char* what;
+        bool link;
+        std::function<void()> run;
+        QString said;
+    } cases[] = {
+        {"a repair", false, [&] { repairThroughTheDialog(); }, QStringLiteral("Banco de dados reparado com sucesso!")},
+        {"a restore", false, [&] { restoreThroughTheDialog(archive); },
+         QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as atualizações produzam efeito!")},
+        {"a repair through a link", true, [&] { repairThroughTheDialog(); },
+         QStringLiteral("Banco de dados reparado com sucesso!")},
+        {"a restore through a link", true, [&] { restoreThroughTheDialog(archive); },
+         QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as atualizações produzam efeito!")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.link && !QFileInfo(database()).isSymLink()) {
+            ASSERT_TRUE(QFile::rename(database(), real));
+            ASSERT_TRUE(QFile::link(real, database()));
+        }
+        const QString file = c.link ? real : database();
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), uid_t(-1), *office), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+        const FileState before = stateOf(file);
+        prompter.clear();
+        c.run();
+        ASSERT_FALSE(prompter.shown().isEmpty());
+        EXPECT_EQ(prompter.shown().last().text.toStdString(), c.said.toStdString());
+        EXPECT_EQ(prompter.shown().last().icon, ui::Icon::Information);
+        const FileState after = stateOf(file);
+        EXPECT_NE(after.inode, before.inode) << "the file was not replaced";
+        EXPECT_EQ(after.group, *office);
+        EXPECT_EQ(after.mode, mode_t(0660));
+        EXPECT_EQ(QFileInfo(database()).isSymLink(), c.link);
+    }
+    EXPECT_EQ(unionName(), QStringLiteral("SINDICATO DO BACKUP"));
+}
+
+// A repair or a restore made by a clerk (another user than the files' owner when the test runs as
+// root), through its dialog, in the folder given second (the archive given third): the icon, the
+// title and the text of the last message the clerk was shown, one per line.
+const testing_support::ClerksWork replacingAsClerk("replacingAsClerk", [](const QStringList& args) {
+    FakePrompter prompter;
+    if (args.at(0) == QLatin1String("restore")) {
+        prompter.answerFile(args.at(2));
+        prompter.answer(ui::Yes);
+        prompter.onDialog([](QDialog* dialog) {
+            child<QPushButton>(dialog, "btnRestaura")->click();
+            return dialog->result();
+        });
+        runRestoreDialog(args.at(1));
+    } else {
+        prompter.onDialog([](QDialog* dialog) {
+            child<QPushButton>(dialog, "SpeedButton1")->click();
+            return dialog->result();
+        });
+        runRepairDialog(args.at(1));
+    }
+    if (prompter.shown().isEmpty())
+        return QString();
+    const auto& last = prompter.shown().last();
+    return QString::number(int(last.icon)) + u'\n' + last.title + u'\n' + last.text;
+});
+
+// The folder the office's group may write (no set-group bit), Dados.mdb the clerk's own file in
+// the office's group, mode 660. A clerk in that group repairs or restores it,
+// and the new file has the group too. A clerk whom the system refuses the group (one who is not
+// in it) still has the database repaired or restored, with the clerk's own group and the mode 660,
+// and is told which group and mode the file must be given and how; nothing else changes.
+TEST_F(DesksAndMaintenance, WhereTheSystemRefusesTheGroupTheClerkIsToldWhichGroupAndModeToGiveTheFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give the clerk's file a group the clerk is not in";
+    // The clerk: nobody, in its own group and in those this process is in, which it keeps when it
+    // becomes the clerk: here the office's, a group of the system, and not another one.
+    const uid_t clerk = 65534;
+    const gid_t clerksGroup = 65534;
+    std::vector<gid_t> named;
+    ::setgrent();
+    while (const struct group* g = ::getgrent())
+        if (g->gr_gid != 0 && g->gr_gid != clerksGroup && g->gr_gid != ::getegid() && named.size() < 2)
+            named.push_back(g->gr_gid);
+    ::endgrent();
+    ASSERT_EQ(named.size(), size_t(2)) << "the system has too few groups";
+    const gid_t office = named[0];
+    const gid_t stranger = named[1];
+    struct Groups {
+        Groups()
+        {
+            saved.resize(size_t(std::max(::getgroups(0, nullptr), 0)));
+            saved.resize(size_t(std::max(::getgroups(int(saved.size()), saved.data()), 0)));
+        }
+        ~Groups() { ::setgroups(saved.size(), saved.data()); }
+        std::vector<gid_t> saved;
+    } groups;
+    ASSERT_EQ(::setgroups(1, &office), 0);
+    const struct passwd* user = ::getpwuid(clerk);
+    const struct group* strangerEntry = ::getgrgid(stranger);
+    ASSERT_TRUE(user && strangerEntry);
+    const QString strangerName = QString::fromLocal8Bit(strangerEntry->gr_name);
+
+    QTemporaryDir place;
+    ASSERT_EQ(::chmod(QFile::encodeName(place.path()).constData(), 0755), 0);
+    const QString folder = QDir(place.path()).filePath(QStringLiteral("escritorio"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const QString file = QDir(folder).filePath(QStringLiteral("Dados.mdb"));
+    const QString archive = QDir(place.path()).filePath(QStringLiteral("copia.bkp"));
+    ASSERT_TRUE(QFile::copy(backupNamed(QStringLiteral("SINDICATO DO BACKUP")), archive));
+    ASSERT_EQ(::chmod(QFile::encodeName(archive).constData(), 0644), 0);
+    const QString repaired = QStringLiteral("Banco de dados reparado com sucesso!");
+    const QString restored =
+        QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as atualizações produzam efeito!");
+    const QString refused =
+        QStringLiteral("\n\nO sistema não permitiu dar ao arquivo novo \"%1\" o grupo %2, que o arquivo substituído tinha: o "
+                       "usuário \"%3\" desta estação não faz parte desse grupo.\n"
+                       "Enquanto o arquivo não tiver esse grupo, as estações de outros usuários podem não conseguir usar o "
+                       "banco de dados. Peça ao responsável pelo sistema que dê ao arquivo o grupo %2 e as permissões 660:\n"
+                       "chgrp %2 \"%1\" && chmod 660 \"%1\"")
+            .arg(file, strangerName, QString::fromLocal8Bit(user->pw_name));
+    const struct {
+        const char* what;
+        const char* work;
+        gid_t group; // the database's
+        gid_t given; // the new file's
+        QString title;
+        QString said;
+        ui::Icon icon;
+    } cases[] = {
+        {"a repair in a group of the clerk's", "repair", office, office, QStringLiteral("Reparar e Compactar"), repaired,
+         ui::Icon::Information},
+        {"a restore in a group of the clerk's", "restore", office, office, QString(), restored, ui::Icon::Information},
+        {"a repair in a group the clerk is not in", "repair", stranger, clerksGroup, QStringLiteral("Reparar e Compactar"),
+         repaired + refused, ui::Icon::Warning},
+        {"a restore in a group the clerk is not in", "restore", stranger, clerksGroup, QString(), restored + refused,
+         ui::Icon::Warning},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(database(), file));
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), clerk, c.group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+        const FileState before = stateOf(file);
+        const std::optional<QString> said =
+            testing_support::asClerk(replacingAsClerk, {QString::fromLatin1(c.work), folder, archive});
+        if (!said)
+            GTEST_SKIP() << "the test cannot act as a clerk here";
+        EXPECT_EQ(said->toStdString(), (QString::number(int(c.icon)) + u'\n' + c.title + u'\n' + c.said).toStdString());
+        const FileState after = stateOf(file);
+        EXPECT_NE(after.inode, before.inode) << "the file was not replaced";
+        EXPECT_EQ(after.group, c.given);
+        EXPECT_EQ(after.mode, mode_t(0660));
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("#vorso#")).isEmpty());
+    }
 }
 
 // The database reached through links whose targets climb out of linked folders: the configured

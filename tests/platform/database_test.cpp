@@ -1,6 +1,7 @@
 #include "platform/db/BackgroundQuery.h"
 #include "platform/db/Database.h"
 #include "platform/db/Rows.h"
+#include "platform/jet/JetWriter.h"
 #include "support/FailingReads.h"
 #include "support/FilePermissions.h"
 #include "support/TempDatabase.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -16,6 +18,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
@@ -726,7 +729,8 @@ TEST(OpenDatabase, RefusesFilesThatAreNotDatabases)
 // Opening calls a file damaged only when it read it and found it so: bytes that are no SQLite
 // database, or SQLite's own "damaged" on what it read. A file the desk cannot read (no read
 // permission for its user, the disk or the network failing every read, or every read past the
-// header) is said to be unreadable, with the system's reason, and is not called damaged.
+// header) is said to be unreadable, with the system's reason, and is not called damaged; nor is
+// an Access file (an old installation's Dados.mdb), which is said to be one.
 TEST(OpenDatabase, CallsAFileDamagedOnlyWhenItReadIt)
 {
     QTemporaryDir dir;
@@ -737,6 +741,22 @@ TEST(OpenDatabase, CallsAFileDamagedOnlyWhenItReadIt)
         db::exec(d, QStringLiteral("INSERT INTO t VALUES (?)"), {QString(9000, u'x')});
     }
     db::close(QStringLiteral("cria"));
+    // An Access 2000 file as the club's is written, and the first page of an Access 2007 one.
+    const QString jetFile = dir.filePath(QStringLiteral("jet.mdb"));
+    {
+        jet::Writer w(jetFile, {jet::parseCreateTable(QStringLiteral("CREATE TABLE Socios (Nome text(50))"))},
+                      QDateTime(QDate(2026, 1, 10), QTime(9, 0)));
+        w.append(0, {QStringLiteral("José")});
+        w.finish();
+    }
+    QFile jet(jetFile);
+    ASSERT_TRUE(jet.open(QIODevice::ReadOnly));
+    const QByteArray access2000 = jet.readAll();
+    const QByteArray access2007 = QByteArray("\x00\x01\x00\x00Standard ACE DB\x00", 20) + QByteArray(4076, '\0');
+    const QString accessSaid = QStringLiteral("O arquivo \"%1\" é um banco de dados do Access (de uma instalação antiga ou de "
+                                              "outro programa), que este programa não abre.\n"
+                                              "Os dados de uma instalação antiga precisam ser migrados à parte para um "
+                                              "banco de dados deste programa.");
     enum Reading { Plain, WriteOnly, EveryReadFails, ReadsPastTheHeaderFail };
     const struct {
         const char* what;
@@ -747,6 +767,8 @@ TEST(OpenDatabase, CallsAFileDamagedOnlyWhenItReadIt)
     } cases[] = {
         {"another program's file", QByteArray("Standard Jet DB\0 this is not sqlite", 35), Plain, true,
          QStringLiteral("O arquivo \"%1\" não é um banco de dados do sistema.")},
+        {"an Access 2000 file", access2000, Plain, false, accessSaid},
+        {"an Access 2007 file", access2007, Plain, false, accessSaid},
         {"shorter than a header", "SQLite", Plain, true, QStringLiteral("O arquivo \"%1\" não é um banco de dados do sistema.")},
         {"SQLite's header over garbage", QByteArray("SQLite format 3\0", 16) + QByteArray(4096, '\x7f'), Plain, true,
          QStringLiteral("Erro no banco de dados: o arquivo do banco de dados está danificado.")},
@@ -754,17 +776,20 @@ TEST(OpenDatabase, CallsAFileDamagedOnlyWhenItReadIt)
          {},
          WriteOnly,
          false,
-         testing_support::unreadableDatabase(QStringLiteral("%1"), QStringLiteral("não há permissão para ler o arquivo nesta estação"))},
+         testing_support::unreadableDatabase(QStringLiteral("%1"),
+                                             QStringLiteral("não há permissão para ler o arquivo nesta estação"))},
         {"every read fails",
          {},
          EveryReadFails,
          false,
-         testing_support::unreadableDatabase(QStringLiteral("%1"), QStringLiteral("houve uma falha de leitura no disco ou na rede"))},
+         testing_support::unreadableDatabase(QStringLiteral("%1"),
+                                             QStringLiteral("houve uma falha de leitura no disco ou na rede"))},
         {"every read but the database's header fails",
          {},
          ReadsPastTheHeaderFail,
          false,
-         testing_support::unreadableDatabase(QStringLiteral("%1"), QStringLiteral("houve uma falha de leitura no disco ou na rede"))},
+         testing_support::unreadableDatabase(QStringLiteral("%1"),
+                                             QStringLiteral("houve uma falha de leitura no disco ou na rede"))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -797,6 +822,80 @@ TEST(OpenDatabase, CallsAFileDamagedOnlyWhenItReadIt)
         if (failing)
             EXPECT_GT(failing->failed(), 0);
     }
+}
+
+// Damage a statement finds, reading or writing, whichever way it ran (a query, rows read
+// straight through SQLite, a read of whole columns), ends with the words the program gives for
+// the file it found it in (here: steps for Dados.mdb alone); damage in another file, and any
+// other failure, keep their own words.
+TEST(OpenDatabase, DamageAStatementFindsEndsWithTheStepsForItsFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Dados.mdb"));
+    qint64 from = 0;
+    qint64 pageSize = 0;
+    {
+        QSqlDatabase d = db::create(file, QStringLiteral("cria"));
+        db::exec(d, QStringLiteral("CREATE TABLE t (v TEXT)"));
+        db::Transaction rows(d);
+        for (int i = 0; i < 40; ++i)
+            db::exec(d, QStringLiteral("INSERT INTO t VALUES (?)"), {QString(400, u'x')});
+        rows.commit();
+        pageSize = db::scalar(d, QStringLiteral("PRAGMA page_size")).toLongLong();
+        from = (db::scalar(d, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 't'")).toLongLong() - 1) * pageSize;
+    }
+    db::close(QStringLiteral("cria"));
+    {
+        // The table's first page becomes garbage; the file's own first page stays whole.
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(from));
+        ASSERT_EQ(f.write(QByteArray(pageSize, '\xff')), pageSize);
+    }
+    const QString other = dir.filePath(QStringLiteral("Outro.mdb"));
+    ASSERT_TRUE(QFile::copy(file, other));
+    struct NoSteps {
+        ~NoSteps() { db::setDamageSteps({}); }
+    } reset;
+    db::setDamageSteps([](const db::Error&, const QString& damaged) {
+        return QFileInfo(damaged).fileName() == QLatin1String("Dados.mdb") ? QStringLiteral("\n\nPassos para Dados.mdb.")
+                                                                           : QString();
+    });
+    const QString damaged = QStringLiteral("Erro no banco de dados: o arquivo do banco de dados está danificado.");
+    const struct {
+        const char* what;
+        std::function<void(const QSqlDatabase&)> run;
+        bool damage;
+    } ways[] = {
+        {"a query", [](const QSqlDatabase& d) { db::exec(d, QStringLiteral("SELECT count(v) FROM t")); }, true},
+        {"a write", [](const QSqlDatabase& d) { db::exec(d, QStringLiteral("INSERT INTO t VALUES ('y')")); }, true},
+        {"rows read through SQLite",
+         [](const QSqlDatabase& d) {
+             db::Rows rows(d, QStringLiteral("SELECT v FROM t"));
+             while (rows.next()) { }
+         },
+         true},
+        {"whole columns", [](const QSqlDatabase& d) { db::readColumns(d, QStringLiteral("SELECT v FROM t"), {}, 1); }, true},
+        {"a table that does not exist", [](const QSqlDatabase& d) { db::exec(d, QStringLiteral("SELECT * FROM nenhuma")); },
+         false},
+    };
+    for (const QString& at : {file, other}) {
+        const QSqlDatabase d = db::open(at, QStringLiteral("avariado"));
+        for (const auto& way : ways) {
+            SCOPED_TRACE(QFileInfo(at).fileName().toStdString() + ", " + way.what);
+            try {
+                way.run(d);
+                ADD_FAILURE() << "no failure";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.isDamaged(), way.damage);
+                if (way.damage)
+                    EXPECT_EQ(e.message(), at == file ? damaged + QStringLiteral("\n\nPassos para Dados.mdb.") : damaged);
+                else
+                    EXPECT_FALSE(e.message().contains(QStringLiteral("Passos"))) << e.message().toStdString();
+            }
+        }
+    }
+    db::close(QStringLiteral("avariado"));
 }
 
 // A lock one connection holds on a database file stays while another connection of the program
