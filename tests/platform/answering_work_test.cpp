@@ -100,26 +100,30 @@ TEST(AnsweringWork, AWorkThatFailsFailsTheTestSayingHowItsProcessEnded)
         {"a check of its own that failed", &checking, {"status 7", "a check of the run failed", "a soma do escriturário"}},
         {"an exit of its own", &leaving, {"status 9"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::optional<QString> answered = QStringLiteral("(not run)");
-        const Reported asClerk = reportedBy([&] { answered = testing_support::asClerk(*c.work); });
-        EXPECT_FALSE(answered);
-        EXPECT_EQ(asClerk.skips, "");
-        EXPECT_NE(asClerk.failures.find("the clerk's work failed: its process ended with "), std::string::npos) << asClerk.failures;
-        for (const std::string& part : c.said)
-            EXPECT_NE(asClerk.failures.find(part), std::string::npos) << part << " is not in: " << asClerk.failures;
-
-        if (!disk.ok())
-            continue; // the system makes no small disk here: the clerk's side alone
-        answered = QStringLiteral("(not run)");
-        const Reported onDisk = reportedBy([&] { answered = disk.answerInside(*c.work); });
-        EXPECT_FALSE(answered);
-        EXPECT_EQ(onDisk.skips, "");
-        EXPECT_NE(onDisk.failures.find("the work on the small disk failed: its process ended with "), std::string::npos)
-            << onDisk.failures;
-        for (const std::string& part : c.said)
-            EXPECT_NE(onDisk.failures.find(part), std::string::npos) << part << " is not in: " << onDisk.failures;
+    // Where the works run: as a clerk, and on the small disk where the system makes one.
+    struct Runner {
+        const char* where;
+        std::string failed; // what the failure says first
+        std::function<std::optional<QString>(const AnsweringWork&)> run;
+    };
+    std::vector<Runner> runners = {
+        {"as a clerk", "the clerk's work failed: its process ended with ",
+         [](const AnsweringWork& work) { return testing_support::asClerk(work); }},
+    };
+    if (disk.ok())
+        runners.push_back({"on a small disk", "the work on the small disk failed: its process ended with ",
+                           [&disk](const AnsweringWork& work) { return disk.answerInside(work); }});
+    for (const Runner& runner : runners) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + runner.where);
+            std::optional<QString> answered = QStringLiteral("(not run)");
+            const Reported reported = reportedBy([&] { answered = runner.run(*c.work); });
+            EXPECT_FALSE(answered);
+            EXPECT_EQ(reported.skips, "");
+            EXPECT_NE(reported.failures.find(runner.failed), std::string::npos) << reported.failures;
+            for (const std::string& part : c.said)
+                EXPECT_NE(reported.failures.find(part), std::string::npos) << part << " is not in: " << reported.failures;
+        }
     }
 }
 
