@@ -267,7 +267,8 @@ const testing_support::AnsweringWork repairingOnAFullDisk("repairingOnAFullDisk"
     const RepairResult result = repairDatabase(folder);
     if (result.outcome != RepairResult::Failed)
         return S("the repair was not refused");
-    if (result.message != S("Não há espaço no disco para a cópia reparada do banco de dados.\nO banco de dados não foi alterado."))
+    if (result.message
+        != S("Não há espaço no disco para a cópia reparada do banco de dados.\nO banco de dados não foi alterado."))
         return S("the repair said: ") + result.message;
     if (readAll(file) != before)
         return S("the database changed");

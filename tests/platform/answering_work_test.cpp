@@ -35,9 +35,7 @@ const AnsweringWork whoAmI("whoAmI", [](const QStringList&) {
     return QStringLiteral("%1 %2").arg(::geteuid()).arg(::getgroups(0, nullptr));
 });
 
-const AnsweringWork throwing("throwing", [](const QStringList&) -> QString {
-    throw std::runtime_error("o cálculo não fecha");
-});
+const AnsweringWork throwing("throwing", [](const QStringList&) -> QString { throw std::runtime_error("o cálculo não fecha"); });
 
 const AnsweringWork crashing("crashing", [](const QStringList&) -> QString {
     // No core file is left behind by the crash.
@@ -146,7 +144,8 @@ TEST(AnsweringWork, ATestThatCannotBecomeTheClerkIsSkippedWithTheReason)
 
     EXPECT_FALSE(answered);
     EXPECT_EQ(reported.failures, "");
-    EXPECT_NE(reported.skips.find("the clerk (user 65534) cannot write into its temporary folder " + QFile::encodeName(closed.path()).toStdString()),
+    EXPECT_NE(reported.skips.find("the clerk (user 65534) cannot write into its temporary folder "
+                                  + QFile::encodeName(closed.path()).toStdString()),
               std::string::npos)
         << reported.skips;
 }

@@ -268,7 +268,8 @@ TEST_F(MemoryDb, LongLikePatternsCostAboutWhatAShortOneCosts)
     while (alternate.size() < 10000)
         alternate += QStringLiteral("%a");
     for (const QString& pattern : {names + u'k', alternate + u'k', QString(10000, u'%') + u'k' + QString(10000, u'_')}) {
-        EXPECT_LT(costAgainstAPlainSearch(pattern), 3.0) << pattern.left(20).toStdString() << "... (" << pattern.size() << " characters)";
+        EXPECT_LT(costAgainstAPlainSearch(pattern), 3.0)
+            << pattern.left(20).toStdString() << "... (" << pattern.size() << " characters)";
     }
 }
 

@@ -128,8 +128,8 @@ const testing_support::AnsweringWork pressing("pressing", [](const QStringList& 
     setTheDay();
     testing_support::FakePrompter prompter;
     testing_support::FakePrinters printers;
-    const std::unique_ptr<QWidget> form(args.at(2) == u"TformGeraArqSocios" ? static_cast<QWidget*>(forms::make<TformGeraArqSocios>())
-                                                                          : votersForm(false));
+    const std::unique_ptr<QWidget> form(
+        args.at(2) == u"TformGeraArqSocios" ? static_cast<QWidget*>(forms::make<TformGeraArqSocios>()) : votersForm(false));
     form->show();
     // "Caminho"; a question after a saved file would be answered "Sim".
     prompter.answerFile(args.at(4));
@@ -233,8 +233,7 @@ TEST_F(ExportsOnAFullDisk, TheEarlierFileStaysAndTheClerkIsToldTheDiskIsFull)
         {"a listing mailed through the mail program", QString(),
          [&](const testing_support::SmallDisk& disk, const QString&) { mailInside(disk, "programa"); }},
         {"a listing mailed through the program's mail hook", QString(),
-         [&](const testing_support::SmallDisk& disk, const QString&) { mailInside(disk, "gancho"); },
-         oneAttachment + 4096},
+         [&](const testing_support::SmallDisk& disk, const QString&) { mailInside(disk, "gancho"); }, oneAttachment + 4096},
         {"a listing mailed through SMTP", QString(),
          [&](const testing_support::SmallDisk& disk, const QString&) {
              testing_support::SmtpRecorder server;

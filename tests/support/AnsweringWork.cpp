@@ -28,9 +28,9 @@ bool becomeTheClerk(const QString& temporaryFolder)
 {
     if (::geteuid() == 0) {
         const char* refused = ::setgroups(0, nullptr) != 0 ? "setgroups"
-            : ::setgid(kClerk) != 0                         ? "setgid"
-            : ::setuid(kClerk) != 0                         ? "setuid"
-                                                            : nullptr;
+            : ::setgid(kClerk) != 0                        ? "setgid"
+            : ::setuid(kClerk) != 0                        ? "setuid"
+                                                           : nullptr;
         if (refused) {
             std::fprintf(stderr, "the test cannot become the clerk (user %u) here: %s: %s\n", unsigned(kClerk), refused,
                          std::strerror(errno));
@@ -79,7 +79,9 @@ AnsweringWork::Answer AnsweringWork::run(const QStringList& args, const Setting&
         return {Answer::Failed, QStringLiteral("no folder for the answer: %1").arg(answers.errorString())};
     // The clerk writes its answer, and its temporary files, into a folder the test's user made.
     if (setting.asClerk && ::chmod(QFile::encodeName(answers.path()).constData(), 0777) != 0)
-        return {Answer::Failed, QStringLiteral("the answer's folder cannot be opened to the clerk: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))};
+        return {Answer::Failed,
+                QStringLiteral("the answer's folder cannot be opened to the clerk: %1")
+                    .arg(QString::fromLocal8Bit(std::strerror(errno)))};
     const QString file = answers.filePath(QStringLiteral("said"));
     const QString temporary = setting.temporaryFolder.isEmpty() ? answers.path() : setting.temporaryFolder;
 
@@ -92,7 +94,9 @@ AnsweringWork::Answer AnsweringWork::run(const QStringList& args, const Setting&
     if (!ready && status == kNotReady && setting.asClerk)
         return {Answer::NotReady, said};
     if (status != 0)
-        return {Answer::Failed, QStringLiteral("its process ended with %1%2").arg(process.ending(), said.isEmpty() ? QString() : QStringLiteral(", saying:\n") + said)};
+        return {Answer::Failed,
+                QStringLiteral("its process ended with %1%2")
+                    .arg(process.ending(), said.isEmpty() ? QString() : QStringLiteral(", saying:\n") + said)};
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         return {Answer::Failed, QStringLiteral("it ended without an answer")};

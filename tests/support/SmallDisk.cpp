@@ -40,8 +40,8 @@ SmallDisk::SmallDisk(qint64 bytes)
         return;
     }
     m_mountPoint = QFile::decodeName(folder);
-    m_holder = std::make_unique<StoppedRun>(QStringLiteral("mounted"), holding,
-                                            QStringList{m_mountPoint, QString::number(bytes)}, StoppedRun::Namespaces{.own = true});
+    m_holder = std::make_unique<StoppedRun>(QStringLiteral("mounted"), holding, QStringList{m_mountPoint, QString::number(bytes)},
+                                            StoppedRun::Namespaces{.own = true});
     if (!m_holder->stopped()) {
         m_holder->letGo();
         const QString said = QString::fromLocal8Bit(m_holder->errorOutput()).trimmed();

@@ -123,9 +123,9 @@ StoppedRun::StoppedRun(const QString& step, const Body& body, const QStringList&
                             step.toUtf8(),
                             QByteArray::number(childSaid),
                             QByteArray::number(childGo),
-                            namespaces.own     ? QByteArray("own")
-                            : namespaces.of > 0 ? QByteArray::number(namespaces.of)
-                                                : QByteArray("-")};
+                            namespaces.own          ? QByteArray("own")
+                                : namespaces.of > 0 ? QByteArray::number(namespaces.of)
+                                                    : QByteArray("-")};
     for (const QString& arg : args)
         words << arg.toUtf8();
     std::vector<char*> argv;
@@ -198,7 +198,9 @@ QString StoppedRun::ending() const
     if (!m_ended)
         return QStringLiteral("still running");
     if (WIFSIGNALED(m_status))
-        return QStringLiteral("signal %1 (%2)").arg(WTERMSIG(m_status)).arg(QString::fromLocal8Bit(::strsignal(WTERMSIG(m_status))));
+        return QStringLiteral("signal %1 (%2)")
+            .arg(WTERMSIG(m_status))
+            .arg(QString::fromLocal8Bit(::strsignal(WTERMSIG(m_status))));
     return QStringLiteral("status %1").arg(WEXITSTATUS(m_status));
 }
 
