@@ -5,24 +5,34 @@
 # The files the tests make go to a folder in memory when there is one: the program writes its
 # database with a synchronous disk write at every commit, which on a shared disk can make a test
 # wait seconds for nothing it checks. Decided at every start of ctest (the entries below refer to
-# it), so $VORSO_TEST_TMPDIR takes effect at once.
-set(vorso_test_env "QT_QPA_PLATFORM=offscreen")
-if(DEFINED ENV{VORSO_TEST_TMPDIR})
-  set(tmpdir "$ENV{VORSO_TEST_TMPDIR}")
-elseif(IS_DIRECTORY "/dev/shm")
-  string(MD5 build_hash "${workdir}")
-  string(SUBSTRING "${build_hash}" 0 8 build_hash)
-  set(tmpdir "/dev/shm/vorso-tests-${build_hash}")
-endif()
-set(vorso_windows_dir "/tmp")
-if(tmpdir)
-  file(MAKE_DIRECTORY "${tmpdir}")
-  if(IS_DIRECTORY "${tmpdir}")
+# it), so $VORSO_TEST_TMPDIR takes effect at once. Each start has a folder of its own there, made
+# before the first entry runs and removed, with everything in it, after the last one (the ctest
+# fixture `vorso_temp`): the suite leaves nothing behind, not even what the runs it killed on
+# purpose left, and two runs of ctest at once never share one. Entries that are only listed make
+# no folder. Set once for every test program of the build.
+if(NOT DEFINED vorso_test_env)
+  set(vorso_test_env "QT_QPA_PLATFORM=offscreen")
+  set(vorso_windows_dir "/tmp")
+  set(base "")
+  if(DEFINED ENV{VORSO_TEST_TMPDIR})
+    set(base "$ENV{VORSO_TEST_TMPDIR}")
+  elseif(IS_DIRECTORY "/dev/shm")
+    set(base "/dev/shm")
+  endif()
+  if(base)
+    string(MD5 build_hash "${workdir}")
+    string(SUBSTRING "${build_hash}" 0 8 build_hash)
+    string(RANDOM LENGTH 8 ALPHABET "0123456789abcdef" run)
+    set(tmpdir "${base}/vorso-tests-${build_hash}-${run}")
     string(APPEND vorso_test_env ";TMPDIR=${tmpdir}")
     # The records the program keeps in this user's state folder (copies under way into files
     # written in place) too, never in the home folder of whoever runs the tests.
     string(APPEND vorso_test_env ";XDG_STATE_HOME=${tmpdir}/estado")
     set(vorso_windows_dir "${tmpdir}")
+    add_test([=[tests.TemporaryFolderMade]=] "${cmake_command}" -E make_directory "${tmpdir}")
+    set_tests_properties([=[tests.TemporaryFolderMade]=] PROPERTIES FIXTURES_SETUP vorso_temp)
+    add_test([=[tests.TemporaryFolderRemoved]=] "${cmake_command}" -E rm -rf "${tmpdir}")
+    set_tests_properties([=[tests.TemporaryFolderRemoved]=] PROPERTIES FIXTURES_CLEANUP vorso_temp)
   endif()
 endif()
 
@@ -88,7 +98,7 @@ function(vorso_entry name filter env labels cost)
   string(APPEND out
     "add_test([=[${name}]=] [=[${program}]=] [=[--gtest_filter=${filter}]=] --gtest_brief=1)\n"
     "set_tests_properties([=[${name}]=] PROPERTIES WORKING_DIRECTORY [=[${workdir}]=] TIMEOUT ${timeout}"
-    " COST ${whole}.${tenth} ENVIRONMENT \"${env}\"${labels})\n")
+    " COST ${whole}.${tenth} FIXTURES_REQUIRED vorso_temp ENVIRONMENT \"${env}\"${labels})\n")
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 

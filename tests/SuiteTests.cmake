@@ -10,8 +10,9 @@
 # (never more shards than cases). Every entry of a suite marked "slow" there carries the ctest
 # label `slow` (`ctest -LE slow` leaves them out); slow and other suites never share an entry.
 # A suite not listed there is taken for a short one (without the file, every suite is cut by
-# CASES_PER_SHARD). The entries' temporary files go to a folder in memory (/dev/shm) when there
-# is one, or to $VORSO_TEST_TMPDIR when ctest starts with it set.
+# CASES_PER_SHARD). The entries' temporary files go to a folder of each run of ctest in memory
+# (/dev/shm) when there is one, or under $VORSO_TEST_TMPDIR when ctest starts with it set, removed
+# after the run's last entry.
 #
 # The suites listed in tests/windows_share_suites.txt run once more, in entries of their own named
 # "winshare.<prefix>.<Suite>" (label `winshare`), with the library WINDOWS_LOCKS loaded first: the

@@ -777,7 +777,7 @@ TEST_F(Remessas, ARemittanceFileIsWrittenByTheExportRules)
         const std::optional<QString> dito = testing_support::asClerk(
             comoEscriturario, {database.file(), c.novo ? QStringLiteral("gera") : QStringLiteral("geraNovamente"), caminho(1)});
         if (!dito)
-            GTEST_SKIP() << "the test cannot act as a clerk here";
+            return; // skipped (no clerk here) or failed (the clerk's work failed) by asClerk
         if (c.motivo.isEmpty()) {
             EXPECT_EQ(dito->toStdString(), "");
             EXPECT_EQ(conteudo(pasta.path()), antes); // the link, and nothing beside it

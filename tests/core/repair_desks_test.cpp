@@ -239,6 +239,44 @@ TEST_F(RepairingDesk, ALockThatWaitedHoldsTheFileThatTookTheName)
     EXPECT_EQ(names(), members(150));
 }
 
+// A repair of a database on the disk whose folder is given, left with no room for its copy: what
+// went otherwise than it should ("" when nothing did).
+const testing_support::AnsweringWork repairingOnAFullDisk("repairingOnAFullDisk", [](const QStringList& args) {
+    const QString folder = args.at(0);
+    const QString file = QDir(folder).filePath(S("Dados.mdb"));
+    {
+        QSqlDatabase d = db::create(file, S("cheio"));
+        db::exec(d, S("CREATE TABLE Socios (Socio_ID INTEGER PRIMARY KEY, Nome TEXT)"));
+        db::Transaction t(d);
+        for (int i = 1; i <= 300; ++i)
+            db::exec(d, S("INSERT INTO Socios (Nome) VALUES (?)"), {QString(200, QChar(u'a' + i % 26))});
+        t.commit();
+    }
+    db::close(S("cheio"));
+    const QByteArray before = readAll(file);
+    if (before.size() < 60 * 1024)
+        return S("the database was not made");
+    // Whatever room the disk has left goes to another file.
+    QFile filler(QDir(folder).filePath(S("outro")));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return S("the disk was not filled");
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size()) { }
+    filler.close();
+
+    const RepairResult result = repairDatabase(folder);
+    if (result.outcome != RepairResult::Failed)
+        return S("the repair was not refused");
+    if (result.message
+        != S("Não há espaço no disco para a cópia reparada do banco de dados.\nO banco de dados não foi alterado."))
+        return S("the repair said: ") + result.message;
+    if (readAll(file) != before)
+        return S("the database changed");
+    if (QFileInfo::exists(repairCopy(folder)))
+        return S("the repair's copy was left");
+    return QString();
+});
+
 // A repair on a disk with no room for its copy says that the disk is full, not that someone may be
 // using the program, and leaves the database byte for byte as it was, with no copy beside it. Run
 // where the small disk is mounted, since SQLite finds a database's file by its real place.
@@ -247,39 +285,5 @@ TEST(RepairOnAFullDisk, SaysTheDiskIsFullAndLeavesTheDatabase)
     const testing_support::SmallDisk disk(512 * 1024);
     if (!disk.ok())
         GTEST_SKIP() << disk.reason().toStdString();
-    enum { Done = 0, NotMade = 10, NotFilled, NotFailed, OtherMessage, Changed, CopyLeft };
-    const int status = disk.runInside([](const QString& folder) {
-        const QString file = QDir(folder).filePath(S("Dados.mdb"));
-        {
-            QSqlDatabase d = db::create(file, S("cheio"));
-            db::exec(d, S("CREATE TABLE Socios (Socio_ID INTEGER PRIMARY KEY, Nome TEXT)"));
-            db::Transaction t(d);
-            for (int i = 1; i <= 300; ++i)
-                db::exec(d, S("INSERT INTO Socios (Nome) VALUES (?)"), {QString(200, QChar(u'a' + i % 26))});
-            t.commit();
-        }
-        db::close(S("cheio"));
-        const QByteArray before = readAll(file);
-        if (before.size() < 60 * 1024)
-            return int(NotMade);
-        // Whatever room the disk has left goes to another file.
-        QFile filler(QDir(folder).filePath(S("outro")));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return int(NotFilled);
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) { }
-        filler.close();
-
-        const RepairResult result = repairDatabase(folder);
-        if (result.outcome != RepairResult::Failed)
-            return int(NotFailed);
-        if (result.message != S("Não há espaço no disco para a cópia reparada do banco de dados.\nO banco de dados não foi alterado."))
-            return int(OtherMessage);
-        if (readAll(file) != before)
-            return int(Changed);
-        if (QFileInfo::exists(repairCopy(folder)))
-            return int(CopyLeft);
-        return int(Done);
-    });
-    EXPECT_EQ(status, int(Done)) << "10 not made, 11 not filled, 12 not refused, 13 other message, 14 database changed, 15 copy left";
+    EXPECT_EQ(disk.answerInside(repairingOnAFullDisk).value_or(S("(no answer)")).toStdString(), "");
 }

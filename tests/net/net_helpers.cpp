@@ -145,7 +145,8 @@ QProcess& runningPython()
              {QStringLiteral(VORSO_TEST_DATA "/net/net_servers.py"), QStringLiteral("many"), QStringLiteral("--cert"),
               testCa().certFile, QStringLiteral("--key"), testCa().keyFile});
     if (!p->waitForStarted(60000))
-        throw std::runtime_error("python3 did not start");
+        throw std::runtime_error(
+            ("the tests' Python interpreter " VORSO_TEST_PYTHON " did not start: " + p->errorString()).toStdString());
     return *p;
 }
 

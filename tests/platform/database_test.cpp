@@ -7,7 +7,6 @@
 #include "support/TempDatabase.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -17,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <algorithm>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -38,6 +38,14 @@ QSqlDatabase memoryDb(const QString& name)
     return d;
 }
 
+// The processor time this thread has used, in nanoseconds.
+qint64 threadNanoseconds()
+{
+    timespec t = {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 struct MemoryDb : ::testing::Test {
     void SetUp() override { database = memoryDb(QStringLiteral("mem")); }
     void TearDown() override
@@ -54,19 +62,25 @@ struct MemoryDb : ::testing::Test {
             out << q.value(0).toString();
         return out;
     }
-    // The fastest of a few runs of a search over table t that matches no row, in nanoseconds (so
-    // that a busy machine slows the sides compared alike).
-    double fastestEmptySearch(const QString& pattern)
+    // What a search over table t that matches no row costs, against what a search with "%k%"
+    // costs: the processor time of this thread, which counts none of the time it waited for a
+    // processor while the machine was busy, each side's least of a few runs taken in turn, so that
+    // what else runs beside it (another thread on the same core, the caches) weighs on both alike.
+    double costAgainstAPlainSearch(const QString& pattern)
     {
+        const auto cost = [&](const QString& searched) {
+            const qint64 start = threadNanoseconds();
+            EXPECT_EQ(db::scalar(database, QStringLiteral("SELECT count(*) FROM t WHERE nome LIKE ?"), {searched}).toInt(), 0)
+                << searched.left(40).toStdString();
+            return threadNanoseconds() - start;
+        };
         qint64 best = std::numeric_limits<qint64>::max();
+        qint64 plain = std::numeric_limits<qint64>::max();
         for (int i = 0; i < 5; ++i) {
-            QElapsedTimer clock;
-            clock.start();
-            EXPECT_EQ(db::scalar(database, QStringLiteral("SELECT count(*) FROM t WHERE nome LIKE ?"), {pattern}).toInt(), 0)
-                << pattern.left(40).toStdString();
-            best = std::min(best, clock.nsecsElapsed());
+            plain = std::min(plain, cost(QStringLiteral("%k%")));
+            best = std::min(best, cost(pattern));
         }
-        return double(best);
+        return double(best) / double(std::max<qint64>(plain, 1));
     }
     QSqlDatabase database;
 };
@@ -193,13 +207,12 @@ TEST(TextComparison, LikeTimeGrowsWithPatternTimesText)
 {
     const QString as(40, u'a');
     const QString longText = QString(2000, u'a');
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 start = threadNanoseconds();
     EXPECT_FALSE(db::likeMatch(QStringLiteral("%a%a%a%a%a%a%a%a%b"), as));
     EXPECT_FALSE(db::likeMatch(QStringLiteral("%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%b"), longText));
     EXPECT_FALSE(db::likeMatch(QStringLiteral("%_%_%_%_%_%_%_%_%_%_%b"), longText));
     EXPECT_TRUE(db::likeMatch(QStringLiteral("%a%a%a%a%a%a%a%a%a"), longText));
-    EXPECT_LT(clock.elapsed(), 200);
+    EXPECT_LT(threadNanoseconds() - start, 200'000'000); // processor time: a busy machine adds none
 }
 
 // LIKE in SQL answers as the matcher does when its pattern or escape character is the same for
@@ -236,7 +249,7 @@ TEST_F(MemoryDb, LikeInSqlWithPatternsAndEscapesPerRow)
 
 // However long the text searched with LIKE, a search over many rows costs about what a short
 // one costs: the pattern is made ready once, and a text too short to match it is passed over
-// at once. (Each side's fastest of a few runs, so that a busy machine slows both alike.)
+// at once.
 TEST_F(MemoryDb, LongLikePatternsCostAboutWhatAShortOneCosts)
 {
     db::execScript(database, QStringLiteral("CREATE TABLE t (nome TEXT);"));
@@ -251,7 +264,6 @@ TEST_F(MemoryDb, LongLikePatternsCostAboutWhatAShortOneCosts)
                      {first.at(i % 4) + u' ' + last.at(i / 4 % 4) + u' ' + last.at(i / 16 % 4) + u' ' + QString::number(i)});
         tx.commit();
     }
-    const double shortOne = fastestEmptySearch(QStringLiteral("%k%"));
     QString names = QStringLiteral("%");
     QString alternate;
     while (names.size() < 10000)
@@ -259,8 +271,8 @@ TEST_F(MemoryDb, LongLikePatternsCostAboutWhatAShortOneCosts)
     while (alternate.size() < 10000)
         alternate += QStringLiteral("%a");
     for (const QString& pattern : {names + u'k', alternate + u'k', QString(10000, u'%') + u'k' + QString(10000, u'_')}) {
-        const double ratio = fastestEmptySearch(pattern) / shortOne;
-        EXPECT_LT(ratio, 3.0) << pattern.left(20).toStdString() << "... (" << pattern.size() << " characters)";
+        EXPECT_LT(costAgainstAPlainSearch(pattern), 3.0)
+            << pattern.left(20).toStdString() << "... (" << pattern.size() << " characters)";
     }
 }
 
@@ -458,7 +470,7 @@ TEST_F(MemoryDb, LikeReadsBytesThatAreNotUtf8OneByOne)
 }
 
 // A run of "_" costs the same wherever it stands: over names of 50 to 88 characters, none matching,
-// each shape costs about what "%k%" costs. (Each side's fastest of a few runs.)
+// each shape costs about what "%k%" costs.
 TEST_F(MemoryDb, RunsOfUnderscoresCostAboutWhatAPlainSearchCosts)
 {
     db::execScript(database, QStringLiteral("CREATE TABLE t (nome TEXT);"));
@@ -481,7 +493,6 @@ TEST_F(MemoryDb, RunsOfUnderscoresCostAboutWhatAPlainSearchCosts)
         }
         tx.commit();
     }
-    const double plain = fastestEmptySearch(QStringLiteral("%k%"));
     const QString u30(30, u'_');
     const QString shapes[] = {
         u'%' + u30 + QStringLiteral("zq%"),
@@ -495,7 +506,7 @@ TEST_F(MemoryDb, RunsOfUnderscoresCostAboutWhatAPlainSearchCosts)
         QStringLiteral("%ÇÃO") + QString(20, u'_') + QStringLiteral("K%"),
     };
     for (const QString& pattern : shapes)
-        EXPECT_LT(fastestEmptySearch(pattern) / plain, 3.0) << pattern.toStdString();
+        EXPECT_LT(costAgainstAPlainSearch(pattern), 3.0) << pattern.toStdString();
 }
 
 TEST_F(MemoryDb, OrdersPortugueseNamesIgnoringAccentsAndCase)

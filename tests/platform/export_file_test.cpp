@@ -150,8 +150,8 @@ void linksAsTheyWere(const QList<Link>& links, const QString& root)
 
 // What an export of `text` under `name` gives the clerk: whether it was written, and what the
 // clerk was told ("" when it was written). It runs in a process of its own, as another user than
-// the files' owner when the test runs as root, whom no permission stops; nullopt when the test
-// cannot act as a clerk here.
+// the files' owner when the test runs as root, whom no permission stops; nullopt when there is no
+// answer, the test then skipped (it cannot act as a clerk here) or failed (the export failed).
 struct ClerksExport {
     bool written;
     QString said;
@@ -372,7 +372,7 @@ TEST(ExportFiles, WhereNoFileCanBeMadeTheFileOfThatNameIsWrittenInPlace)
         const QByteArray before = contents(c.file);
         const std::optional<ClerksExport> done = exportAsClerk(c.name, c.text);
         if (!done)
-            GTEST_SKIP() << "the test cannot act as a clerk here";
+            return; // skipped (no clerk here) or failed (the clerk's work failed) by asClerk
         EXPECT_EQ(done->written, c.saved);
         EXPECT_EQ(done->said, c.refusal);
         EXPECT_EQ(contents(c.file), c.saved ? c.text : before);
@@ -596,7 +596,7 @@ TEST(ExportFiles, ANameThatMayNotBeWrittenIsRefusedAndLeavesWhatStoodThere)
         const QString name = folder + u'/' + QLatin1String(c.name);
         const std::optional<ClerksExport> done = exportAsClerk(name, "novo");
         if (!done)
-            GTEST_SKIP() << "the test cannot act as a clerk here";
+            return; // skipped (no clerk here) or failed (the clerk's work failed) by asClerk
         EXPECT_FALSE(done->written);
         EXPECT_EQ(done->said.toStdString(),
                   QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.\n\n%3")

@@ -46,6 +46,12 @@ report::OutputResult writeRows(const QString& target)
     });
 }
 
+// The spreadsheet written under the name given after the disk's folder: what the clerk is told,
+// then the temporary folder the program built it in.
+const testing_support::AnsweringWork writingRows("writingRows", [](const QStringList& args) {
+    return writeRows(args.at(1)).error + QStringLiteral("\n--\n") + ui::privateTempFolder();
+});
+
 // The size of a part of a spreadsheet, unpacked.
 qint64 partSize(const QString& file, const char* part)
 {
@@ -107,8 +113,7 @@ TEST(SpreadsheetSavedWhole, NeverSavedWhenTheTemporaryFolderRunsOutOfRoom)
         }
 
         // What the clerk is told, and the temporary folder the spreadsheet was built in.
-        const std::optional<QString> answered = disk.answerWithTemporaryFolderInside(
-            [&] { return writeRows(target).error + QStringLiteral("\n--\n") + ui::privateTempFolder(); });
+        const std::optional<QString> answered = disk.answerInside(writingRows, {target});
         ASSERT_TRUE(answered) << "the writing could not run with its temporary folder on the small disk";
         const QString told = answered->section(QStringLiteral("\n--\n"), 0, 0);
         const QString temporary = answered->section(QStringLiteral("\n--\n"), 1);

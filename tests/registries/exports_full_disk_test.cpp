@@ -10,6 +10,7 @@
 
 #include "core/forms/FormOpener.h"
 #include "core/online/FuncoesRede.h"
+#include "platform/db/Database.h"
 #include "platform/mail/ReportMail.h"
 #include "platform/report/FileOutput.h"
 #include "platform/ui/Clock.h"
@@ -72,11 +73,78 @@ QStringList filesBelow(const QString& folder)
     return out;
 }
 
+// The voters listing of the page report, as the form builds it.
+report::Document votersDocument()
+{
+    QSqlQuery q;
+    EXPECT_TRUE(ConsultaVotantes({QVariant(), QDate(2026, 3, 1), 0, false}).exec(q)) << q.lastError().text().toStdString();
+    OpcoesVotantes o;
+    o.listaVotantes = true;
+    return RelatorioVotantes(report::rowsOf(q), o);
+}
+
+TformRelVotantes* votersForm(bool dotMatrix)
+{
+    auto* form = forms::make<TformRelVotantes>();
+    child<QDateEdit>(form, "dtDataAssociacao")->setDate(QDate(2026, 3, 1));
+    if (dotMatrix)
+        child<QRadioButton>(form, "ckMatricial")->click();
+    return form;
+}
+
+// The day of these tests.
+void setTheDay()
+{
+    sysclock::setNow(QDateTime(QDate(2026, 3, 15), QTime(9, 30)));
+}
+
+// The voters listing mailed by a desk whose temporary folder is the small disk's (its folder given
+// first), from the database given second, through the mail program ("programa") or the program's
+// own mail hook ("gancho"): what the clerk was told, then "--" and the mails handed on.
+const testing_support::AnsweringWork mailing("mailing", [](const QStringList& args) {
+    db::open(args.at(1));
+    setTheDay();
+    std::shared_ptr<testing_support::CapturingProcesses> mailProgram;
+    auto calls = std::make_shared<int>(0);
+    if (args.at(2) == u"programa") {
+        report::setMailHook([calls](const report::MailRequest&) { return ++*calls > 0; });
+    } else {
+        mailProgram = std::make_shared<testing_support::CapturingProcesses>();
+        mail::installReportMailHook();
+    }
+    report::MailRequest request;
+    request.subject = QStringLiteral("Votantes");
+    request.recipients = {QStringLiteral("rh@alfa.com.br")};
+    const QString error = report::mail(votersDocument(), request).error;
+    return error + QStringLiteral("\n--\n") + QString::number(mailProgram ? int(mailProgram->runs().size()) : *calls);
+});
+
+// The clerk, at a desk whose temporary folder is the small disk's (its folder given first), on the
+// database given second, opens the form given third ("TformGeraArqSocios", or the voters listing),
+// presses its button given fourth and chooses the folder given fifth: every box the clerk was
+// shown, then "--" and the program's temporary folder.
+const testing_support::AnsweringWork pressing("pressing", [](const QStringList& args) {
+    db::open(args.at(1));
+    setTheDay();
+    testing_support::FakePrompter prompter;
+    testing_support::FakePrinters printers;
+    const std::unique_ptr<QWidget> form(
+        args.at(2) == u"TformGeraArqSocios" ? static_cast<QWidget*>(forms::make<TformGeraArqSocios>()) : votersForm(false));
+    form->show();
+    // "Caminho"; a question after a saved file would be answered "Sim".
+    prompter.answerFile(args.at(4));
+    child<QToolButton>(form.get(), args.at(3).toLatin1().constData())->click();
+    QStringList told;
+    for (const auto& box : prompter.shown())
+        told << box.title + QStringLiteral(": ") + box.text;
+    return told.join(QStringLiteral("\n==\n")) + QStringLiteral("\n--\n") + ui::privateTempFolder();
+});
+
 class ExportsOnAFullDisk : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sysclock::setNow(QDateTime(QDate(2026, 3, 15), QTime(9, 30)));
+        setTheDay();
         run("INSERT INTO Patronais (Patronal_ID, RazaoSocial, Endereco, Numero, Bairro, Municipio_ID, email) VALUES "
             "(1, 'Alfa Transportes', 'Av. Central', '100', 'Centro', ?, 'rh@alfa.com.br')",
             {arcoverde});
@@ -89,25 +157,6 @@ protected:
             + QStringLiteral("SELECT 0, i, 1, '2020-01-01' FROM n"));
     }
     void TearDown() override { sysclock::setNow(QDateTime()); }
-
-    // The voters listing of the page report, as the form builds it.
-    static report::Document votersDocument()
-    {
-        QSqlQuery q;
-        EXPECT_TRUE(ConsultaVotantes({QVariant(), QDate(2026, 3, 1), 0, false}).exec(q)) << q.lastError().text().toStdString();
-        OpcoesVotantes o;
-        o.listaVotantes = true;
-        return RelatorioVotantes(report::rowsOf(q), o);
-    }
-
-    TformRelVotantes* voters(bool dotMatrix)
-    {
-        auto* form = forms::make<TformRelVotantes>();
-        child<QDateEdit>(form, "dtDataAssociacao")->setDate(QDate(2026, 3, 1));
-        if (dotMatrix)
-            child<QRadioButton>(form, "ckMatricial")->click();
-        return form;
-    }
 
     testing_support::TempDatabase database;
     testing_support::FakePrompter prompter;
@@ -127,7 +176,7 @@ TEST_F(ExportsOnAFullDisk, TheEarlierFileStaysAndTheClerkIsToldTheDiskIsFull)
     // file" with the file.
     auto press = [&](bool dotMatrix, const char* button) {
         return [=, this](const testing_support::SmallDisk& disk, const QString& target) {
-            std::unique_ptr<TformRelVotantes> form(voters(dotMatrix));
+            std::unique_ptr<TformRelVotantes> form(votersForm(dotMatrix));
             if (QLatin1String(button) == QLatin1String("btnImprime"))
                 printers.chooseFile(target);
             else
@@ -146,30 +195,14 @@ TEST_F(ExportsOnAFullDisk, TheEarlierFileStaysAndTheClerkIsToldTheDiskIsFull)
         ASSERT_GT(oneAttachment, 4096);
     }
     // A listing mailed by a process that sees the disk where TMPDIR names it, so that the
-    // attachment goes to the program's temporary folder made there: `hook` installs the mail hook
-    // in that process and gives what counts the mails it handed on. What the clerk was told goes to
-    // `answered`, the mails to `mailsHandedOn`.
-    const auto mailInside = [&](const testing_support::SmallDisk& disk, const std::function<std::function<int()>()>& hook) {
-        const report::Document doc = votersDocument();
-        ui::removePrivateTempFolder();
-        int said[2];
-        ASSERT_EQ(::pipe(said), 0);
-        const int handedOn = disk.runInside([&](const QString& folder) {
-            ::close(said[0]);
-            qputenv("TMPDIR", QFile::encodeName(folder));
-            const std::function<int()> mails = hook();
-            report::MailRequest request;
-            request.subject = QStringLiteral("Votantes");
-            request.recipients = {QStringLiteral("rh@alfa.com.br")};
-            const QByteArray error = report::mail(doc, request).error.toUtf8();
-            return ::write(said[1], error.constData(), size_t(error.size())) == error.size() ? mails() : 100;
-        });
-        ::close(said[1]);
-        QFile answer;
-        ASSERT_TRUE(answer.open(said[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
-        answered = QString::fromUtf8(answer.readAll());
-        ASSERT_GE(handedOn, 0) << "the process could not enter the disk";
-        mailsHandedOn += handedOn;
+    // attachment goes to the program's temporary folder made there, through the mail program or
+    // the program's own mail hook. What the clerk was told goes to `answered`, the mails to
+    // `mailsHandedOn`.
+    const auto mailInside = [&](const testing_support::SmallDisk& disk, const char* through) {
+        const std::optional<QString> said = disk.answerInside(mailing, {database.file(), QString::fromLatin1(through)});
+        ASSERT_TRUE(said);
+        answered = said->section(QStringLiteral("\n--\n"), 0, 0);
+        mailsHandedOn += said->section(QStringLiteral("\n--\n"), 1).toInt();
     };
     struct Case {
         const char* name;
@@ -184,7 +217,7 @@ TEST_F(ExportsOnAFullDisk, TheEarlierFileStaysAndTheClerkIsToldTheDiskIsFull)
         {"the dot-matrix sheet printed to a file", QStringLiteral("matricial.pdf"), press(true, "btnImprime")},
         {"the preview's Salvar como PDF", QStringLiteral("Votantes de março.pdf"),
          [&](const testing_support::SmallDisk&, const QString& target) {
-             std::unique_ptr<TformRelVotantes> form(voters(false));
+             std::unique_ptr<TformRelVotantes> form(votersForm(false));
              prompter.onDialog([&](QDialog* preview) {
                  prompter.answerFile(target);
                  child<QAction>(preview, "actSalvarPDF")->trigger();
@@ -198,22 +231,9 @@ TEST_F(ExportsOnAFullDisk, TheEarlierFileStaysAndTheClerkIsToldTheDiskIsFull)
              report::saveInChosenFolder(votersDocument(), QStringLiteral("XLSReport"), QStringLiteral("Votantes.XLS"));
          }},
         {"a listing mailed through the mail program", QString(),
-         [&](const testing_support::SmallDisk& disk, const QString&) {
-             mailInside(disk, [] {
-                 auto calls = std::make_shared<int>(0);
-                 report::setMailHook([calls](const report::MailRequest&) { return ++*calls > 0; });
-                 return std::function<int()>([calls] { return *calls; });
-             });
-         }},
+         [&](const testing_support::SmallDisk& disk, const QString&) { mailInside(disk, "programa"); }},
         {"a listing mailed through the program's mail hook", QString(),
-         [&](const testing_support::SmallDisk& disk, const QString&) {
-             mailInside(disk, [] {
-                 auto mailProgram = std::make_shared<testing_support::CapturingProcesses>();
-                 mail::installReportMailHook();
-                 return std::function<int()>([mailProgram] { return int(mailProgram->runs().size()); });
-             });
-         },
-         oneAttachment + 4096},
+         [&](const testing_support::SmallDisk& disk, const QString&) { mailInside(disk, "gancho"); }, oneAttachment + 4096},
         {"a listing mailed through SMTP", QString(),
          [&](const testing_support::SmallDisk& disk, const QString&) {
              testing_support::SmtpRecorder server;
@@ -285,14 +305,13 @@ TEST_F(ExportsOnAFullDisk, ASpreadsheetBuiltInAFullTemporaryFolderIsNotSavedAndM
 
     struct Case {
         const char* name;
-        std::function<QWidget*()> open;
+        const char* form;
         const char* button;
         QString file; // written in the chosen folder
         qint64 room;  // left free on the temporary folder's disk
     } cases[] = {
-        {"Gera Arquivo de Sócios", [] { return forms::make<TformGeraArqSocios>(); }, "btnGerar", QStringLiteral("Socios.xlsx"),
-         64 * 1024},
-        {"the listing's spreadsheet", [this] { return voters(false); }, "btnemail", QStringLiteral("ListaVotantes.xlsx"), 0},
+        {"Gera Arquivo de Sócios", "TformGeraArqSocios", "btnGerar", QStringLiteral("Socios.xlsx"), 64 * 1024},
+        {"the listing's spreadsheet", "TformRelVotantes", "btnemail", QStringLiteral("ListaVotantes.xlsx"), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,21 +320,11 @@ TEST_F(ExportsOnAFullDisk, ASpreadsheetBuiltInAFullTemporaryFolderIsNotSavedAndM
             GTEST_SKIP() << disk.reason().toStdString();
         ASSERT_TRUE(disk.leaveFree(c.room));
         QTemporaryDir chosen;
-        prompter.clear();
 
         // The clerk presses the form's button and chooses the folder; what the clerk was told comes
         // back, with the program's temporary folder.
-        const std::optional<QString> answered = disk.answerWithTemporaryFolderInside([&] {
-            const std::unique_ptr<QWidget> form(c.open());
-            form->show();
-            // "Caminho"; a question after a saved file would be answered "Sim".
-            prompter.answerFile(chosen.path());
-            child<QToolButton>(form.get(), c.button)->click();
-            QStringList told;
-            for (const auto& box : prompter.shown())
-                told << box.title + QStringLiteral(": ") + box.text;
-            return told.join(QStringLiteral("\n==\n")) + QStringLiteral("\n--\n") + ui::privateTempFolder();
-        });
+        const std::optional<QString> answered = disk.answerInside(
+            pressing, {database.file(), QString::fromLatin1(c.form), QString::fromLatin1(c.button), chosen.path()});
         ASSERT_TRUE(answered) << "the form could not run with its temporary folder on the small disk";
         const QString temporary = answered->section(QStringLiteral("\n--\n"), 1);
         EXPECT_TRUE(temporary.startsWith(disk.pathInside() + u'/')) << temporary.toStdString();

@@ -775,7 +775,7 @@ TEST_F(ClubFile, TheClubFileAndItsCopyAreWrittenAsEveryFileForTheOffice)
             // What the clerk is told: nothing when the file was written.
             const std::optional<QString> said = copy ? asClerk(copyingTo, {feito, pasta}) : asClerk(building, {uniao, target});
             if (!said)
-                GTEST_SKIP() << "the test cannot act as a clerk here";
+                return; // skipped (no clerk here) or failed (the clerk's work failed) by asClerk
 
             if (QByteArray(c.reason).isEmpty()) {
                 EXPECT_EQ(said->toStdString(), "");

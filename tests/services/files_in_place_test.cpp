@@ -116,31 +116,22 @@ QStringList names(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// Runs `write` in a process that sees `disk` where TMPDIR names it, so that the program's
-// temporary folder is made there, as any desk's user. Answers what it answered; nullopt when the
-// process could not run there.
-std::optional<QString> withTemporaryFolderOn(const testing_support::SmallDisk& disk, const std::function<QString()>& write)
+// The club file built from the database given first into `target`.
+QString clubFile(const QString& database, const QString& target, Ending, const std::function<void()>& atEnd)
 {
-    // The program's temporary folder of this process stays where it is; the other one makes its own.
-    ui::removePrivateTempFolder();
-    int said[2];
-    if (::pipe(said) != 0)
-        return std::nullopt;
-    const int status = disk.runInside([&](const QString& folder) {
-        ::close(said[0]);
-        qputenv("TMPDIR", QFile::encodeName(folder));
-        const testing_support::UnderFilePermissions asAnyDesk;
-        const QByteArray text = write().toUtf8();
-        return ::write(said[1], text.constData(), size_t(text.size())) == text.size() ? 0 : 1;
-    });
-    ::close(said[1]);
-    QFile answer;
-    if (!answer.open(said[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        return std::nullopt;
-    const QString text = QString::fromUtf8(answer.readAll());
-    if (status != 0)
-        return std::nullopt;
-    return text;
+    club::Opcoes opcoes;
+    opcoes.banco = database;
+    opcoes.destino = target;
+    opcoes.agora = QDateTime(QDate(2026, 3, 15), QTime(10, 0));
+    club::Controle controle;
+    club::Progresso progresso;
+    progresso.conferencia = atEnd;
+    try {
+        club::geraArquivo(opcoes, controle, progresso);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
 }
 
 // An export in place of 3 MiB into the file given, as any desk's user, stopped once the first piece
@@ -155,6 +146,22 @@ const testing_support::StoppedRun::Body
         return out.commit([&] { reached(QStringLiteral("copiando")); }) ? 0 : 1;
     });
 
+// A writing as any desk's user, with the program's temporary folder on the small disk whose folder
+// is given first: of the file named second (a report's PDF "Relatório.pdf", a spreadsheet
+// "Relatório.xlsx" or the club file "Vorso.mdb" of the database given fourth) into the file given
+// third. What the clerk is told.
+const testing_support::AnsweringWork writingOnAFullDisk("writingOnAFullDisk", [](const QStringList& args) {
+    const testing_support::UnderFilePermissions asAnyDesk;
+    const QString& name = args.at(1);
+    const QString& target = args.at(2);
+    const auto none = [] {};
+    if (name == u"Relatório.pdf")
+        return pdf(target, Ending::TempDiskFull, none);
+    if (name == u"Relatório.xlsx")
+        return xlsx(target, Ending::TempDiskFull, none);
+    return clubFile(args.at(3), target, Ending::TempDiskFull, none);
+});
+
 class FilesWrittenInPlace : public ::testing::Test {
 protected:
     void SetUp() override
@@ -162,23 +169,6 @@ protected:
         db::exec(QStringLiteral("INSERT INTO Socios (Tipo_ID, Socio_ID, Nome, Ativo, DataCadastro, EstadoCivil_ID, "
                                 "Naturalidade_ID) VALUES (0, 7, 'Sócio Novo', 1, '2020-01-02', 1, "
                                 "(SELECT MIN(Municipio_ID) FROM Municipios))"));
-    }
-
-    QString club(const QString& target, Ending, const std::function<void()>& atEnd) const
-    {
-        club::Opcoes opcoes;
-        opcoes.banco = database.file();
-        opcoes.destino = target;
-        opcoes.agora = QDateTime(QDate(2026, 3, 15), QTime(10, 0));
-        club::Controle controle;
-        club::Progresso progresso;
-        progresso.conferencia = atEnd;
-        try {
-            club::geraArquivo(opcoes, controle, progresso);
-        } catch (const std::exception& e) {
-            return QString::fromUtf8(e.what());
-        }
-        return {};
     }
 
     testing_support::TempDatabase database;
@@ -214,7 +204,9 @@ TEST_F(FilesWrittenInPlace, TheFileIsWrittenIntoOnlyOnceItsNewContentIsWhole)
          QStringLiteral("Conteúdo novo")},
         {"the club file",
          "Vorso.mdb",
-         [this](const QString& target, Ending ending, const std::function<void()>& atEnd) { return club(target, ending, atEnd); },
+         [this](const QString& target, Ending ending, const std::function<void()>& atEnd) {
+             return clubFile(database.file(), target, ending, atEnd);
+         },
          {Ending::TempDiskFull, Ending::Whole},
          [](const QString& file) {
              QStringList rows;
@@ -273,7 +265,7 @@ TEST_F(FilesWrittenInPlace, TheFileIsWrittenIntoOnlyOnceItsNewContentIsWhole)
             if (!disk.ok())
                 GTEST_SKIP() << disk.reason().toStdString();
             ASSERT_TRUE(disk.leaveFree(0));
-            said = withTemporaryFolderOn(disk, [&] { return w.write(target, c.ending, [] {}); });
+            said = disk.answerInside(writingOnAFullDisk, {name, target, database.file()});
             ASSERT_TRUE(said) << "the writer could not run with its temporary folder on the small disk";
         } else {
             const testing_support::UnderFilePermissions asAnyDesk;

@@ -115,7 +115,9 @@ QStringList jetRead(const QString& file, bool rows)
         QStringList{folder.filePath(QStringLiteral("jackcess.jar")), folder.path(),
                     QStringLiteral("/usr/share/java/commons-lang3.jar"), QStringLiteral("/usr/share/java/commons-logging.jar")}
             .join(u':');
-    QStringList args{QStringLiteral("-cp"), classPath, QStringLiteral("JetRead"), file};
+    // No performance data either: Java would keep it in a folder of its own under /tmp
+    // (hsperfdata_<user>), which it never removes.
+    QStringList args{QStringLiteral("-XX:-UsePerfData"), QStringLiteral("-cp"), classPath, QStringLiteral("JetRead"), file};
     if (rows)
         args << QStringLiteral("--rows");
     return QString::fromUtf8(run(QStringLiteral("java"), args, true)).split(u'\n', Qt::SkipEmptyParts);

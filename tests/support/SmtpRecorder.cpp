@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cstdio>
+
 namespace testing_support {
 
 SmtpRecorder::SmtpRecorder()
@@ -15,7 +17,12 @@ SmtpRecorder::SmtpRecorder()
     m_process.start(
         QStringLiteral(VORSO_TEST_PYTHON),
         {QStringLiteral(VORSO_TEST_DATA "/net/net_servers.py"), QStringLiteral("smtp"), QStringLiteral("--log"), m_log});
-    m_process.waitForStarted(10000);
+    if (!m_process.waitForStarted(10000)) {
+        // The tests that mail then fail on the port; this says why.
+        std::fprintf(stderr, "the tests' Python interpreter %s did not start: %s\n", VORSO_TEST_PYTHON,
+                     qPrintable(m_process.errorString()));
+        return;
+    }
     QByteArray line;
     while (!line.contains('\n') && m_process.waitForReadyRead(60000))
         line += m_process.readAllStandardOutput();

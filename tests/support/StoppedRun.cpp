@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,9 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <map>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -24,8 +29,57 @@ namespace testing_support {
 namespace {
 
 // The first argument of a process started as a stopped run; then the body's key, the step, the
-// descriptors of its two pipes, and the body's arguments.
+// descriptors of its two pipes, its namespaces ("-", "own" or the process whose namespaces it
+// enters), and the body's arguments.
 constexpr char kFlag[] = "--vorso-stopped-run";
+
+// The exit status of a run that could not enter its namespaces, and of one whose own checks
+// failed.
+constexpr int kNoNamespaces = 6;
+constexpr int kChecksFailed = 7;
+
+bool writeWhole(const char* path, const QByteArray& text)
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    ::close(fd);
+    return ok;
+}
+
+// Enters the namespaces the run was started for, or says on the error output which step the
+// system refused, and why.
+bool enterNamespaces(const char* which)
+{
+    const char* refused = nullptr;
+    if (std::strcmp(which, "own") == 0) {
+        const QByteArray uidMap = "0 " + QByteArray::number(::getuid()) + " 1";
+        const QByteArray gidMap = "0 " + QByteArray::number(::getgid()) + " 1";
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            refused = "unshare";
+        else if (!writeWhole("/proc/self/setgroups", "deny") || !writeWhole("/proc/self/uid_map", uidMap)
+                 || !writeWhole("/proc/self/gid_map", gidMap))
+            refused = "uid_map";
+        // What is mounted from now on stays in this namespace.
+        else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            refused = "private";
+    } else if (std::strcmp(which, "-") != 0) {
+        // The other run owns its user namespace, so this one may enter it, then its mount namespace.
+        const QByteArray ns = QByteArray("/proc/") + which + "/ns/";
+        const int user = ::open((ns + "user").constData(), O_RDONLY | O_CLOEXEC);
+        const int mount = ::open((ns + "mnt").constData(), O_RDONLY | O_CLOEXEC);
+        if (user < 0 || mount < 0)
+            refused = "open";
+        else if (::setns(user, CLONE_NEWUSER) != 0)
+            refused = "setns user";
+        else if (::setns(mount, CLONE_NEWNS) != 0)
+            refused = "setns mnt";
+    }
+    if (refused)
+        std::fprintf(stderr, "%s: %s\n", refused, std::strerror(errno));
+    return !refused;
+}
 
 std::map<std::string, StoppedRun::Body::Run>& bodies()
 {
@@ -45,9 +99,13 @@ StoppedRun::Body::Body(const char* name, Run run, std::source_location where) : 
     }
 }
 
-StoppedRun::StoppedRun(const QString& step, const Body& body, const QStringList& args)
+StoppedRun::StoppedRun(const QString& step, const Body& body, const QStringList& args, Namespaces namespaces)
 {
     int said[2], go[2];
+    // The child's error output: a file in memory, which goes with the last of its descriptors.
+    m_errors = ::memfd_create("stopped-run-errors", MFD_CLOEXEC);
+    if (m_errors < 0)
+        return;
     if (::pipe2(said, O_CLOEXEC) != 0)
         return;
     if (::pipe2(go, O_CLOEXEC) != 0) {
@@ -64,7 +122,10 @@ StoppedRun::StoppedRun(const QString& step, const Body& body, const QStringList&
                             QByteArray::fromStdString(body.key()),
                             step.toUtf8(),
                             QByteArray::number(childSaid),
-                            QByteArray::number(childGo)};
+                            QByteArray::number(childGo),
+                            namespaces.own          ? QByteArray("own")
+                                : namespaces.of > 0 ? QByteArray::number(namespaces.of)
+                                                    : QByteArray("-")};
     for (const QString& arg : args)
         words << arg.toUtf8();
     std::vector<char*> argv;
@@ -77,6 +138,7 @@ StoppedRun::StoppedRun(const QString& step, const Body& body, const QStringList&
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_adddup2(&actions, said[1], childSaid);
     ::posix_spawn_file_actions_adddup2(&actions, go[0], childGo);
+    ::posix_spawn_file_actions_adddup2(&actions, m_errors, STDERR_FILENO);
     ::posix_spawnattr_init(&attributes);
     // No signal the starting thread happens to block stays blocked in the child.
     sigset_t none;
@@ -110,6 +172,8 @@ StoppedRun::~StoppedRun()
         letGo();
     if (m_go >= 0)
         ::close(m_go);
+    if (m_errors >= 0)
+        ::close(m_errors);
 }
 
 int StoppedRun::wait()
@@ -117,7 +181,44 @@ int StoppedRun::wait()
     int status = 0;
     while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
     m_ended = true;
+    m_status = status;
+    // What the run said is shown where it would have been shown had it written there itself.
+    const QByteArray errors = errorOutput();
+    if (!errors.isEmpty()) {
+        std::fwrite(errors.constData(), 1, size_t(errors.size()), stderr);
+        std::fflush(stderr);
+    }
     return status;
+}
+
+QString StoppedRun::ending() const
+{
+    if (m_pid <= 0)
+        return QStringLiteral("never started");
+    if (!m_ended)
+        return QStringLiteral("still running");
+    if (WIFSIGNALED(m_status))
+        return QStringLiteral("signal %1 (%2)")
+            .arg(WTERMSIG(m_status))
+            .arg(QString::fromLocal8Bit(::strsignal(WTERMSIG(m_status))));
+    return QStringLiteral("status %1").arg(WEXITSTATUS(m_status));
+}
+
+QByteArray StoppedRun::errorOutput() const
+{
+    QByteArray out;
+    if (m_errors < 0)
+        return out;
+    char buffer[4096];
+    ssize_t n;
+    for (off_t at = 0; (n = ::pread(m_errors, buffer, sizeof buffer, at)) != 0; at += n > 0 ? n : 0) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        out.append(buffer, n);
+    }
+    return out;
 }
 
 bool StoppedRun::kill()
@@ -146,7 +247,7 @@ int StoppedRun::letGo()
 
 bool startedAsStoppedRun(int argc, char** argv)
 {
-    return argc >= 6 && std::strcmp(argv[1], kFlag) == 0;
+    return argc >= 7 && std::strcmp(argv[1], kFlag) == 0;
 }
 
 void runStoppedRun(int argc, char** argv)
@@ -155,8 +256,10 @@ void runStoppedRun(int argc, char** argv)
     const QString step = QString::fromUtf8(argv[3]);
     const int said = std::atoi(argv[4]);
     const int go = std::atoi(argv[5]);
+    if (!enterNamespaces(argv[6]))
+        ::_exit(kNoNamespaces);
     QStringList args;
-    for (int i = 6; i < argc; ++i)
+    for (int i = 7; i < argc; ++i)
         args << QString::fromUtf8(argv[i]);
     // The application sees the program's name alone: no argument of the body is taken for one of
     // Qt's own.
@@ -179,10 +282,27 @@ void runStoppedRun(int argc, char** argv)
         if (n != 1)
             ::_exit(3);
     };
+    // The body's own checks are said once, on its error output, below.
+    ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    delete listeners.Release(listeners.default_result_printer());
     int status = 2;
     try {
         status = body->second(args, reached);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the run threw: %s\n", e.what());
     } catch (...) {
+        std::fprintf(stderr, "the run threw something that is no exception\n");
+    }
+    // The body's own checks: outside a test they land in the program's result, not in a test's.
+    const ::testing::TestResult& checks = ::testing::UnitTest::GetInstance()->ad_hoc_test_result();
+    if (checks.Failed()) {
+        for (int i = 0; i < checks.total_part_count(); ++i) {
+            const ::testing::TestPartResult& part = checks.GetTestPartResult(i);
+            if (part.failed())
+                std::fprintf(stderr, "%s:%d: a check of the run failed\n%s\n", part.file_name() ? part.file_name() : "?",
+                             part.line_number(), part.message());
+        }
+        status = kChecksFailed;
     }
     std::fflush(stdout);
     std::fflush(stderr);

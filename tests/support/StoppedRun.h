@@ -24,6 +24,11 @@
 // The process runs in a QApplication on the offscreen platform, as every test program does, in
 // this process's working folder and environment (under a share's lock rules when this process
 // is). A program with windows and requests of its own is a desk (see Desks.h).
+//
+// What the run writes on its error output is kept (errorOutput()) and passed on to this
+// process's error output when it ends. A body that throws ends the run with status 2 and the
+// exception's text; one whose own checks (EXPECT_...) failed ends it with status 7 and their
+// texts, whatever it answered.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -33,9 +38,20 @@
 
 namespace testing_support {
 
+// The namespaces a stopped run works in: this process's own (the default); a user namespace of its
+// own, in which this process's user is the superuser, with a mount namespace of its own (`own`);
+// or those of another run that made its own (`of`, that run's process). Entered first thing,
+// while the process has one thread, as the system asks. A run that cannot enter them ends with
+// status 6, saying why on its error output.
+struct RunNamespaces {
+    bool own = false;
+    pid_t of = 0;
+};
+
 class StoppedRun {
 public:
     using Reached = std::function<void(const QString& step)>;
+    using Namespaces = RunNamespaces;
 
     // What a stopped run runs: registered when the program starts, found again by the process
     // started anew. It calls reached(name) at each of its steps; its answer is the process's exit
@@ -54,7 +70,7 @@ public:
 
     // Runs `body` with `args` in a process of its own, which stops at the step named `step`.
     // Returns once the process stopped at the step or ended.
-    StoppedRun(const QString& step, const Body& body, const QStringList& args = {});
+    StoppedRun(const QString& step, const Body& body, const QStringList& args = {}, Namespaces namespaces = {});
     // Lets a stopped run go on and waits for its end.
     ~StoppedRun();
     StoppedRun(const StoppedRun&) = delete;
@@ -67,11 +83,17 @@ public:
     // Lets the child go on to its end: its exit status, or -1 when a signal ended it.
     int letGo();
     pid_t pid() const { return m_pid; }
+    // Once the child ended: how ("status 2", "signal 11 (Segmentation fault)"; "never started").
+    QString ending() const;
+    // What the child wrote on its error output so far.
+    QByteArray errorOutput() const;
 
 private:
     int wait();
     pid_t m_pid = -1;
     int m_go = -1;
+    int m_errors = -1;
+    int m_status = 0;
     bool m_stopped = false;
     bool m_ended = false;
 };

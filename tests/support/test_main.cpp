@@ -3,10 +3,12 @@
 #include "support/WindowsShare.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <gtest/gtest.h>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 namespace {
@@ -65,6 +67,15 @@ int main(int argc, char** argv)
     // Started anew to run a body of a test to its step (see StoppedRun.h): that body alone.
     if (testing_support::startedAsStoppedRun(argc, argv))
         testing_support::runStoppedRun(argc, argv);
+    // What Qt and the programs a test starts keep for their user goes to a folder of this run,
+    // never among the developer's own, nor is the developer's read: their settings (the file
+    // dialog's history and last folder, in QtProject.conf) and their runtime files. The processes
+    // started anew share it; it goes when the program ends.
+    QTemporaryDir user(QDir(QDir::tempPath()).filePath(QStringLiteral("vorso-test-user-XXXXXX")));
+    if (user.isValid()) {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(user.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(user.filePath(QStringLiteral("config"))));
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     if (const QString costs = qEnvironmentVariable("VORSO_TEST_COSTS"); !costs.isEmpty())
