@@ -36,10 +36,12 @@ CREATE INDEX IX_ContasBancarias_Convenio ON ContasBancarias (Convenio);
 -- there before the earlier one goes. Estacao names the desk where that work file was made (its
 -- host name), for the clerks of the others. MarcaPasta is the identity of the mark of the folder
 -- where it was made (a hidden file of that folder) and Resumo the SHA-256 of its bytes: a folder
--- of one path may be another folder (a share not mounted, another desk's own disk), so its absence
--- is taken for its naming only where that folder's mark is seen, or where a file under its name
--- holds those very bytes. The rows earlier versions recorded have no mark and no digest (and the
--- oldest no desk): such a row is named on a file under its name that holds its boletos.
+-- of one path may be another folder (a share not mounted, another desk's own disk) or a copy made
+-- before the work file, so its absence is taken for its naming only where the work file's receipt
+-- beside it ("<work file>.recibo", removed after the row) holds that digest, or where a file under
+-- its name holds those very bytes; a folder with another mark is another folder. The rows earlier
+-- versions recorded have no mark and no digest (and the oldest no desk): such a row is named on a
+-- file under its name that holds its boletos.
 CREATE TABLE RemessasPendentes (
     SeqRemessa        INTEGER NOT NULL,
     ContaBancaria_ID  INTEGER NOT NULL,

@@ -121,10 +121,27 @@ void registraEspera(qint64 numero, int conta, const QString& arquivo, const QStr
     registraEspera(numero, conta, arquivo, trabalho, feitoAqui(trabalho));
 }
 
+void registraEsperaComRecibo(qint64 numero, int conta, const QString& arquivo, const QString& trabalho, const QString& resumo)
+{
+    Origem origem = feitoAqui(trabalho);
+    origem.resumo = resumo;
+    registraEspera(numero, conta, arquivo, trabalho, origem);
+    // What a receipt holds: the digest on its first line, then a word for whoever finds it.
+    QFile f(trabalho + QStringLiteral(".recibo"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(resumo.toLatin1() + "\nRecibo.\n");
+}
+
 QStringList semMarca(QStringList nomes)
 {
     nomes.removeAll(kMarca);
     return nomes;
+}
+
+QStringList semRecibos(QStringList nomes)
+{
+    nomes.removeIf([](const QString& n) { return n.endsWith(QStringLiteral(".recibo")); });
+    return semMarca(nomes);
 }
 
 QString aguardaEm(qint64 numero, const QString& pasta, const QString& oculto, const QString& estacao, const QString& vista)

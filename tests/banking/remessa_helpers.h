@@ -79,11 +79,17 @@ Origem feitoAqui(const QString& trabalho);
 void registraEspera(qint64 numero, int conta, const QString& arquivo, const QString& trabalho, const Origem& origem);
 // ... made now at this desk (see feitoAqui()).
 void registraEspera(qint64 numero, int conta, const QString& arquivo, const QString& trabalho);
+// ... made now at this desk, with the digest `resumo` recorded and the receipt its generation left
+// beside the work file, holding that digest, as this version leaves them.
+void registraEsperaComRecibo(qint64 numero, int conta, const QString& arquivo, const QString& trabalho,
+                             const QString& resumo = QString(64, u'a'));
 
 // The name of the mark a folder of remittance files gets, as the README gives it.
 inline const QString kMarca = QStringLiteral(".vorso-pasta");
 // The names of a folder's entries but its mark.
 QStringList semMarca(QStringList nomes);
+// ... but the receipts of work files too (names ending ".recibo").
+QStringList semRecibos(QStringList nomes);
 
 // What the clerk reads of remittance `numero` still waiting for its file "Remessa N.txt": written
 // (by the desk `estacao`; empty: an earlier version recorded none) into the folder `pasta` under the
