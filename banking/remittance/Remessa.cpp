@@ -529,12 +529,15 @@ std::optional<Espera> passaAEsperar(const QSqlDatabase& database, qint64 conta, 
 // transaction keeps the records as read meanwhile, and a live generation holds its own files.
 void varre(const QString& pasta, const QString& extensao, const QSet<QString>& registrados)
 {
-    files::removeAbandoned(pasta, padraoSobras(extensao),
-                           [&](const QString& caminho) { return !registrados.contains(QFileInfo(caminho).fileName()); });
-    const qsizetype fim = qsizetype(sizeof files::kReceiptEnding) - 1;
-    files::removeAbandoned(
-        pasta, padraoSobras(extensao) + QRegularExpression::escape(QLatin1String(files::kReceiptEnding)),
-        [&](const QString& caminho) { return !registrados.contains(QFileInfo(caminho).fileName().chopped(fim)); });
+    // One look at the folder for both.
+    const QLatin1String recibo(files::kReceiptEnding);
+    files::removeAbandoned(pasta, padraoSobras(extensao) + QStringLiteral("(?:%1)?").arg(QRegularExpression::escape(recibo)),
+                           [&](const QString& caminho) {
+                               QString nome = QFileInfo(caminho).fileName();
+                               if (nome.endsWith(recibo))
+                                   nome.chop(recibo.size());
+                               return !registrados.contains(nome);
+                           });
 }
 
 // What this desk sees under the name of a work file it could not open.
