@@ -21,7 +21,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <openssl/evp.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <functional>
@@ -239,30 +239,27 @@ QSet<QString> trabalhosRegistrados(const QSqlDatabase& database)
     return registrados;
 }
 
-// The SHA-256 of bytes handed in pieces, in hexadecimal. The system's library computes it with the
-// processor's own instructions for it: the file of 10,000 boletos costs a few milliseconds.
+// The digest of a remittance's bytes, handed in pieces: their CRC-32 in 8 hexadecimal digits, a
+// colon and their count ("1a2b3c4d:7260000"). It tells a file that holds those very bytes from any
+// other that is not made to look like it (the remittance written again on another day, another
+// remittance's file), which is all it is asked for; a cryptographic digest would tell no more here
+// (whoever could forge a file in that folder could as well make the receipt) and costs several
+// times as much: zlib's CRC-32 takes a few tenths of a nanosecond a byte on any processor, about a
+// millisecond for the file of 10,000 boletos, where SHA-256 takes some 15 on a processor without
+// instructions of its own for it.
 class Resumo {
 public:
-    Resumo() : m_contexto(EVP_MD_CTX_new(), EVP_MD_CTX_free)
+    void acrescenta(const char* dados, qsizetype tamanho)
     {
-        if (!m_contexto || EVP_DigestInit_ex(m_contexto.get(), EVP_sha256(), nullptr) != 1)
-            throw std::runtime_error("SHA-256 indisponível");
+        m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(dados), z_size_t(tamanho));
+        m_bytes += tamanho;
     }
-    void acrescenta(const char* dados, qsizetype tamanho) { EVP_DigestUpdate(m_contexto.get(), dados, size_t(tamanho)); }
     // What the bytes handed so far give (more can follow).
-    QString hexadecimal() const
-    {
-        const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> copia(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-        unsigned char resumo[EVP_MAX_MD_SIZE];
-        unsigned int tamanho = 0;
-        if (!copia || EVP_MD_CTX_copy_ex(copia.get(), m_contexto.get()) != 1
-            || EVP_DigestFinal_ex(copia.get(), resumo, &tamanho) != 1)
-            throw std::runtime_error("SHA-256 indisponível");
-        return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(resumo), int(tamanho)).toHex());
-    }
+    QString texto() const { return QStringLiteral("%1:%2").arg(m_crc, 8, 16, QChar(u'0')).arg(m_bytes); }
 
 private:
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> m_contexto;
+    uLong m_crc = crc32_z(0, nullptr, 0);
+    qint64 m_bytes = 0;
 };
 
 // What the clerk reads after a failure that leaves a new remittance's boletos as they were.
@@ -320,8 +317,8 @@ public:
     // and the clerk reads why.
     void deixaRecibo()
     {
-        m_hexadecimal = m_resumo.hexadecimal();
-        if (!m_recibo.make(m_arquivo.workName(), m_hexadecimal.toLatin1(), QByteArray(kNotaDoRecibo)))
+        m_texto = m_resumo.texto();
+        if (!m_recibo.make(m_arquivo.workName(), m_texto.toLatin1(), QByteArray(kNotaDoRecibo)))
             throw FalhaNoArquivo(QStringLiteral("Não foi possível gravar na pasta %1 o arquivo oculto \"%2\", que mostra que o "
                                                 "arquivo %3 foi escrito nela: %4.")
                                          .arg(QFileInfo(m_arquivo.workName()).path(),
@@ -344,8 +341,8 @@ public:
     // Its full name while it is being written, and the name it takes.
     QString nomeDeTrabalho() const { return QFileInfo(m_arquivo.workName()).absoluteFilePath(); }
     QString nomeFinal() const { return m_arquivo.file(); }
-    // The SHA-256 of the bytes written, in hexadecimal.
-    QString resumo() const { return m_hexadecimal.isEmpty() ? m_resumo.hexadecimal() : m_hexadecimal; }
+    // The digest of the bytes written (see Resumo).
+    QString resumo() const { return m_texto.isEmpty() ? m_resumo.texto() : m_texto; }
 
 private:
     FalhaNoArquivo falhaAoGravar() const
@@ -358,7 +355,7 @@ private:
     QString m_depois;
     files::ExportFile m_arquivo;
     Resumo m_resumo;
-    QString m_hexadecimal; // of every byte, once the file is whole
+    QString m_texto; // of every byte, once the file is whole
     files::Receipt m_recibo;
 };
 using AbreArquivo = std::function<std::unique_ptr<ArquivoNovo>()>;
@@ -473,7 +470,7 @@ struct Espera {
     QString arquivo;  // the name its file must take
     QString trabalho; // the work file that holds it, whole
     QString marca;    // the identity of the mark of the work file's folder (empty: none could be had)
-    QString resumo;   // the SHA-256 of the work file's bytes
+    QString resumo;   // the digest of the work file's bytes (see Resumo)
 };
 
 // What a new work file, whole on the disk, is waited for by: its names, the mark of the folder
@@ -584,7 +581,7 @@ bool guardaARemessa(const QSqlDatabase& database, qint64 conta, const Pendente& 
         qint64 lidos = 0;
         while ((lidos = f.read(pedaco.data(), pedaco.size())) > 0)
             resumo.acrescenta(pedaco.constData(), lidos);
-        return lidos == 0 && resumo.hexadecimal() == p.resumo;
+        return lidos == 0 && resumo.texto() == p.resumo;
     }
     const std::optional<QByteArray> um = escritoDeNovo(database, conta, p.r.numero, QDate(2000, 1, 1), QTime(0, 0, 0));
     const std::optional<QByteArray> outro = escritoDeNovo(database, conta, p.r.numero, QDate(1911, 12, 12), QTime(11, 11, 11));

@@ -35,7 +35,8 @@ CREATE INDEX IX_ContasBancarias_Convenio ON ContasBancarias (Convenio);
 -- whole, meanwhile (full paths); a file written again from the files generated puts its own
 -- there before the earlier one goes. Estacao names the desk where that work file was made (its
 -- host name), for the clerks of the others. MarcaPasta is the identity of the mark of the folder
--- where it was made (a hidden file of that folder) and Resumo the SHA-256 of its bytes: a folder
+-- where it was made (a hidden file of that folder) and Resumo the digest of its bytes (rows of this
+-- version: their CRC-32 in hexadecimal, a colon and their count; earlier: their SHA-256): a folder
 -- of one path may be another folder (a share not mounted, another desk's own disk) or a copy made
 -- before the work file, so its absence is taken for its naming only where the work file's receipt
 -- beside it ("<work file>.recibo", removed after the row) holds that digest, or where a file under

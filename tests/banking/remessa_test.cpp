@@ -9,7 +9,6 @@
 #include "support/StoppedRun.h"
 #include "support/TempDatabase.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QSemaphore>
@@ -23,6 +22,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <functional>
 #include <optional>
@@ -1017,7 +1017,14 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
     ASSERT_EQ(mudado.mid(2 * 242 + 13, 1), QByteArray("P"));
     ASSERT_EQ(mudado.mid(2 * 242 + 85, 15), QByteArray("000000000001000"));
     mudado[2 * 242 + 98] = '1';
-    const QString resumo = QString::fromLatin1(QCryptographicHash::hash(feito, QCryptographicHash::Sha256).toHex());
+    // What is recorded of the bytes of a file: their CRC-32 in 8 hexadecimal digits, a colon and
+    // their count.
+    auto resumoDe = [](const QByteArray& bytes) {
+        return QStringLiteral("%1:%2")
+            .arg(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())), 8, 16, QChar(u'0'))
+            .arg(bytes.size());
+    };
+    const QString resumo = resumoDe(feito);
 
     const QString oculto = QStringLiteral(".Remessa 1.txt.#vorso#aaaaa1");
     const QString trabalho = pasta.filePath(oculto);
@@ -1232,9 +1239,7 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
         if (c.recibo != SemRecibo) {
             QFile f(recibo);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            const QString escrito = c.recibo == OutroResumo
-                ? QString::fromLatin1(QCryptographicHash::hash(outroDia, QCryptographicHash::Sha256).toHex())
-                : resumo;
+            const QString escrito = c.recibo == OutroResumo ? resumoDe(outroDia) : resumo;
             f.write(escrito.toLatin1() + (c.recibo == SoOResumo ? "" : "\nnota\n"));
         }
         const QByteArray nomeado = c.encontrado ? QByteArray("interrompido") : c.sobNome;
