@@ -215,6 +215,12 @@ QString padraoSobras(const QString& extensao)
     return nome + QStringLiteral("\\.") + QLatin1String(files::kWorkFileEnding);
 }
 
+// The names the regular expression `nomes` matches, and those of their receipts.
+QString comRecibos(const QString& nomes)
+{
+    return nomes + QStringLiteral("(?:%1)?").arg(QRegularExpression::escape(QLatin1String(files::kReceiptEnding)));
+}
+
 // A file that could not be made, written or named: the whole message, and why in a few words.
 class FalhaNoArquivo : public std::runtime_error {
 public:
@@ -528,13 +534,12 @@ void varre(const QString& pasta, const QString& extensao, const QSet<QString>& r
 {
     // One look at the folder for both.
     const QLatin1String recibo(files::kReceiptEnding);
-    files::removeAbandoned(pasta, padraoSobras(extensao) + QStringLiteral("(?:%1)?").arg(QRegularExpression::escape(recibo)),
-                           [&](const QString& caminho) {
-                               QString nome = QFileInfo(caminho).fileName();
-                               if (nome.endsWith(recibo))
-                                   nome.chop(recibo.size());
-                               return !registrados.contains(nome);
-                           });
+    files::removeAbandoned(pasta, comRecibos(padraoSobras(extensao)), [&](const QString& caminho) {
+        QString nome = QFileInfo(caminho).fileName();
+        if (nome.endsWith(recibo))
+            nome.chop(recibo.size());
+        return !registrados.contains(nome);
+    });
 }
 
 // What this desk sees under the name of a work file it could not open.
@@ -565,6 +570,23 @@ struct Pendente {
     QString resumo; // the digest of that work file's bytes (empty: an earlier version recorded it)
 };
 
+// Whether the plain file `arquivo` holds the bytes whose digest is `resumo` (nothing when it
+// cannot be read).
+std::optional<bool> temOResumo(const QString& arquivo, const QString& resumo)
+{
+    QFile f(arquivo);
+    if (!QFileInfo(arquivo).isFile() || !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    Resumo lido;
+    QByteArray pedaco(1 << 20, Qt::Uninitialized);
+    qint64 n = 0;
+    while ((n = f.read(pedaco.data(), pedaco.size())) > 0)
+        lido.acrescenta(pedaco.constData(), n);
+    if (n < 0)
+        return std::nullopt;
+    return lido.texto() == resumo;
+}
+
 // True when the plain file `arquivo` holds remittance `p`'s file: the very bytes of its work file,
 // by their digest; for a record of an earlier version, which kept no digest, the remittance's
 // boletos as the program writes them again, with the header count it first carried, in every byte
@@ -572,17 +594,11 @@ struct Pendente {
 // times differ).
 bool guardaARemessa(const QSqlDatabase& database, qint64 conta, const Pendente& p, const QString& arquivo)
 {
+    if (!p.resumo.isEmpty())
+        return temOResumo(arquivo, p.resumo).value_or(false);
     QFile f(arquivo);
     if (!QFileInfo(arquivo).isFile() || !f.open(QIODevice::ReadOnly))
         return false;
-    if (!p.resumo.isEmpty()) {
-        Resumo resumo;
-        QByteArray pedaco(1 << 20, Qt::Uninitialized);
-        qint64 lidos = 0;
-        while ((lidos = f.read(pedaco.data(), pedaco.size())) > 0)
-            resumo.acrescenta(pedaco.constData(), lidos);
-        return lidos == 0 && resumo.texto() == p.resumo;
-    }
     const std::optional<QByteArray> um = escritoDeNovo(database, conta, p.r.numero, QDate(2000, 1, 1), QTime(0, 0, 0));
     const std::optional<QByteArray> outro = escritoDeNovo(database, conta, p.r.numero, QDate(1911, 12, 12), QTime(11, 11, 11));
     if (!um || !outro || um->size() != outro->size() || f.size() != um->size())
@@ -793,8 +809,7 @@ Resultado geraNovamente(const QSqlDatabase& database, qint64 conta, qint64 numer
         // (another desk's own, a share not mounted here) is not in the folder seen here: recorded
         // no more, it goes at the next sweep of its own folder, with its receipt.
         const QFileInfo t(anterior->trabalho);
-        files::removeAbandoned(t.path(), QRegularExpression::escape(t.fileName()));
-        files::removeAbandoned(t.path(), QRegularExpression::escape(QFileInfo(files::receiptOf(t.filePath())).fileName()));
+        files::removeAbandoned(t.path(), comRecibos(QRegularExpression::escape(t.fileName())));
     }
     avisa(observador, Etapa::AnteriorRemovido);
     const QString erro = arquivo->publica();
@@ -833,6 +848,11 @@ QString avisoDeInterrompida(const Interrompida& r)
         break;
     case Interrompida::Pasta::Inacessivel:
         vista = QStringLiteral("esta estação não consegue ver essa pasta (%1)").arg(r.motivo);
+        break;
+    case Interrompida::Pasta::Incompleto:
+        vista = QStringLiteral("o arquivo com esse nome oculto que esta estação vê na pasta %1 não tem os bytes que foram "
+                               "escritos nele (pode ser parte de uma cópia da pasta feita enquanto ele era escrito)")
+                    .arg(pasta);
         break;
     }
     const QString estacao = r.estacao.isEmpty() ? QString() : QStringLiteral(" pela estação \"%1\"").arg(r.estacao);
@@ -878,12 +898,19 @@ QList<Interrompida> concluiInterrompidas(const QSqlDatabase& database, qint64 co
     for (Pendente& p : pendentes) {
         QString motivo;
         files::Adoption a = files::Adoption::Missing;
-        if (QFileInfo::exists(p.r.trabalho) && !(motivo = files::exportRefusal(p.r.arquivo)).isEmpty())
-            a = files::Adoption::Failed;
-        else
-            a = files::adoptAbandoned(p.r.trabalho, files::followLinks(p.r.arquivo), &motivo);
         bool aguarda = false;
-        if (a == files::Adoption::Missing) {
+        const bool existe = QFileInfo::exists(p.r.trabalho);
+        if (existe && !p.resumo.isEmpty() && temOResumo(p.r.trabalho, p.resumo) == false) {
+            // Not the bytes its generation wrote, whole, before the record: not its work file, but
+            // what a copy of the folder made while it was written holds.
+            p.r.pasta = Interrompida::Pasta::Incompleto;
+            aguarda = true;
+        } else if (existe && !(motivo = files::exportRefusal(p.r.arquivo)).isEmpty()) {
+            a = files::Adoption::Failed;
+        } else {
+            a = files::adoptAbandoned(p.r.trabalho, files::followLinks(p.r.arquivo), &motivo);
+        }
+        if (!aguarda && a == files::Adoption::Missing) {
             switch (procura(p.r.trabalho, &motivo)) {
             case Visto::Algo:
                 a = files::Adoption::Failed;

@@ -85,18 +85,17 @@ using Observador = std::function<void(Etapa)>;
 // and the number recorded as waiting for its file (RemessasPendentes: the name the file must take,
 // the work file that holds it, this desk, where it was made, the mark of the folder that holds it,
 // made there first when that folder has none, and the digest of its bytes), and the transaction
-// committed;
-// only then does the file take its name, the record goes, and then the receipt. A failure before the commit stamps
-// nothing and leaves no file under its name (what the export rules refuse, a folder under that name
-// among them, is refused before the file is written; a name that is a link is written through, and
-// the link stays); a file that cannot take its name after it (NaoNomeado) stays whole under its
-// work name, recorded, as does the file of a process killed there: concluiInterrompidas names it,
-// and geraNovamente writes the same file. First the folder is swept: the work files that
-// generations interrupted before their commit left there and no generation holds (a live one, at
-// this desk or another, holds its own) go, whatever their age, with the receipts of work files no
-// longer recorded; a recorded number's work file and its receipt stay.
-// `caminho` is the file's full name as proposed for `numeroProposto`; when another desk took that
-// number meanwhile, a file named as proposed takes the new number's name.
+// committed; only then does the file take its name, the record goes, and then the receipt. A
+// failure before the commit stamps nothing and leaves no file under its name (what the export rules
+// refuse, a folder under that name among them, is refused before the file is written; a name that
+// is a link is written through, and the link stays); a file that cannot take its name after it
+// (NaoNomeado) stays whole under its work name, recorded, as does the file of a process killed
+// there: concluiInterrompidas names it, and geraNovamente writes the same file. First the folder is
+// swept: the work files that generations interrupted before their commit left there and no
+// generation holds (a live one, at this desk or another, holds its own) go, whatever their age,
+// with the receipts of work files no longer recorded; a recorded number's work file and its receipt
+// stay. `caminho` is the file's full name as proposed for `numeroProposto`; when another desk took
+// that number meanwhile, a file named as proposed takes the new number's name.
 Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminho, qint64 numeroProposto, const QDate& hoje,
                const QTime& agora, const Observador& observador = {});
 
@@ -130,6 +129,8 @@ struct Interrompida {
         Incerta,     // a folder under that path, which cannot be told to be that one or not (no mark
                      // recorded, none there, or the one recorded, which a copy of it bears too)
         Inacessivel, // nothing this desk can look into (motivo says why)
+        Incompleto,  // a file under the work file's name, but not the bytes written into it (what a
+                     // copy of the folder made while it was written holds)
     };
     Pasta pasta = Pasta::Incerta;
     QString motivo;
@@ -139,7 +140,10 @@ struct Interrompida {
 // whose work file no generation holds any more (a live one, at this desk or another, names its
 // own) and that this desk finds takes the recorded name as it is, the very file its generation
 // wrote and put on the disk, wherever the account's files go now, by the export rules: finding it
-// shows that this desk looks into the folder where it was made. One whose work file is not in the
+// shows that this desk looks into the folder where it was made, or a copy of it made since. But a
+// file under that name whose bytes are not those recorded (their digest) is not it: a copy of the
+// folder made while the work file was written holds part of it; the remittance still waits. One
+// whose work file is not in the
 // folder seen under its path took its name (a recorded work file leaves its place only so),
 // whether or not that file is still there (the clerk may have sent it), but only if that folder is
 // one it was made in, which only what its writing left there proves: the work file's receipt,

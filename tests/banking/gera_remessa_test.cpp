@@ -1168,7 +1168,8 @@ bool copiaPasta(const QString& de, const QString& para)
 // from the first, with its name; the clerk deletes the folder's mark or remittance 2's receipt, or
 // sends its file. Only what remittance 2's own writing left in the folder, its work file, its
 // receipt or its file under its name, shows it written there: a copy made before it bears the
-// same mark and is never taken for written (nor is a mark deleted said to be another folder).
+// same mark and is never taken for written (nor is a mark deleted said to be another folder), nor
+// is one made while its work file was written, which holds part of it.
 // Each case ends with remittance 2's boletos in exactly one file, or with remittance 2 waiting and
 // said at each generation.
 TEST_F(GeraRemessaForm, OnlyWhatItsWritingLeftInTheFolderShowsAWaitingRemittanceWritten)
@@ -1177,9 +1178,10 @@ TEST_F(GeraRemessaForm, OnlyWhatItsWritingLeftInTheFolderShowsAWaitingRemittance
     // What else happens: the copy is a cloned desk's folder (otherwise it is restored at the
     // folder's path); the mark is deleted in the folder the first generation sees; remittance 2's
     // receipt is deleted; its named file is taken out of the folder (sent); a folder stands under
-    // the mark's name from the start.
-    enum { Clonada = 1, SemMarca = 2, SemRecibo = 4, Enviada = 8, MarcaImpossivel = 16 };
-    enum Dito { Gravada, Aguarda, Nada, Salva };
+    // the mark's name from the start; the copy was made while the work file was written (it holds
+    // the work file's first records and no receipt).
+    enum { Clonada = 1, SemMarca = 2, SemRecibo = 4, Enviada = 8, MarcaImpossivel = 16, Parcial = 32 };
+    enum Dito { Gravada, Aguarda, AguardaInteiro, Nada, Salva };
     enum Onde { NaPasta, NaCopia, NoBanco };
     const struct {
         const char* nome;
@@ -1220,6 +1222,13 @@ TEST_F(GeraRemessaForm, OnlyWhatItsWritingLeftInTheFolderShowsAWaitingRemittance
          {Gravada, Salva},
          NaPasta},
         {"a copy made after it, restored", remessa::Etapa::Confirmado, Depois, 0, {Gravada, Nada}, {Salva}, NaCopia},
+        {"a copy made while its work file was written, restored",
+         remessa::Etapa::Confirmado,
+         Depois,
+         Parcial,
+         {AguardaInteiro, Nada},
+         {Gravada, Salva},
+         NaPasta},
         {"a copy made after it, a cloned desk's folder",
          remessa::Etapa::Confirmado,
          Depois,
@@ -1298,6 +1307,10 @@ TEST_F(GeraRemessaForm, OnlyWhatItsWritingLeftInTheFolderShowsAWaitingRemittance
         ASSERT_TRUE(QFileInfo::exists(QDir(real).filePath(recibo)));
         if (c.copia == Depois)
             ASSERT_TRUE(copiaPasta(real, copia));
+        if (c.mais & Parcial) {
+            ASSERT_TRUE(QFile::remove(QDir(copia).filePath(recibo)));
+            ASSERT_TRUE(QFile::resize(QDir(copia).filePath(trabalho), 2 * 242));
+        }
         if (c.mais & SemRecibo)
             ASSERT_TRUE(QFile::remove(QDir(real).filePath(recibo)));
         if (c.mais & Enviada)
@@ -1315,6 +1328,9 @@ TEST_F(GeraRemessaForm, OnlyWhatItsWritingLeftInTheFolderShowsAWaitingRemittance
                     break;
                 case Aguarda:
                     r << aguardaEm(2, kRemessas, trabalho, financeiro, pastaIncerta(kRemessas));
+                    break;
+                case AguardaInteiro:
+                    r << aguardaEm(2, kRemessas, trabalho, financeiro, trabalhoIncompleto(kRemessas));
                     break;
                 case Nada:
                     r << QStringLiteral("Não há boletos aguardando envio nesta conta.");
@@ -1344,7 +1360,8 @@ TEST_F(GeraRemessaForm, OnlyWhatItsWritingLeftInTheFolderShowsAWaitingRemittance
         EXPECT_EQ(geraNoFormNovo(), ditos(c.segunda));
 
         // Remittance 2's boletos in exactly one file; waiting, as said, only where that file is not
-        // in the folder any more. Nothing of its writing stays behind in either folder but its file.
+        // in the folder any more. Nothing of its writing stays behind in either folder but its file
+        // (a copy set aside keeps the part of the work file it held, where no generation looks).
         const QString arquivo = c.onde == NaPasta ? QDir(real).filePath(QStringLiteral("Remessa 2.txt"))
             : c.onde == NaCopia                   ? QDir(copia).filePath(QStringLiteral("Remessa 2.txt"))
                                                   : banco.filePath(QStringLiteral("Remessa 2.txt"));
@@ -1354,7 +1371,7 @@ TEST_F(GeraRemessaForm, OnlyWhatItsWritingLeftInTheFolderShowsAWaitingRemittance
         EXPECT_EQ(onde.value(4), QStringList{QDir(real).filePath(QStringLiteral("Remessa 3.txt"))});
         EXPECT_EQ(registradas(), c.onde == NoBanco ? 1 : 0);
         EXPECT_EQ(carimbos(), QStringLiteral("00000001:1 00000002:2 00000003:2 00000004:3"));
-        for (const QString& p : {real, copia})
+        for (const QString& p : c.mais& Parcial ? QStringList{real} : QStringList{real, copia})
             for (const QString& f : semMarca(QDir(p).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)))
                 EXPECT_FALSE(f.startsWith(u'.')) << p.toStdString() << ": " << f.toStdString();
     }

@@ -762,6 +762,7 @@ TEST_F(Remessas, OnlyRecordedWorkFilesOutliveTheSweepAndEachAccountNamesItsOwn)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("interrompido ");
         f.write(o.nome);
+        f.close();
         if (o.numero) {
             registra(o.numero, o.conta, QString::fromLatin1(o.nome));
         } else { // left by a generation stopped before its commit
@@ -983,7 +984,8 @@ TEST_F(Remessas, ARecordedFileIsNamedByTheExportRulesOrSaysWhyNot)
 }
 
 // A recorded work file found is named at any desk: finding it, the desk looks into the folder
-// where it was made. One not found took its name only where its writing left the proof of it in
+// where it was made (or a copy made since), unless it holds other bytes than those recorded (its
+// header alone, as a copy made while it was written holds it). One not found took its name only where its writing left the proof of it in
 // the folder seen under its path: its receipt beside it, holding the digest recorded, or a file
 // under the remittance's name there holding exactly its boletos (the very bytes recorded by their
 // digest; for a record of an earlier version, which kept neither mark nor digest, its boletos as
@@ -1017,13 +1019,6 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
     ASSERT_EQ(mudado.mid(2 * 242 + 13, 1), QByteArray("P"));
     ASSERT_EQ(mudado.mid(2 * 242 + 85, 15), QByteArray("000000000001000"));
     mudado[2 * 242 + 98] = '1';
-    // What is recorded of the bytes of a file: their CRC-32 in 8 hexadecimal digits, a colon and
-    // their count.
-    auto resumoDe = [](const QByteArray& bytes) {
-        return QStringLiteral("%1:%2")
-            .arg(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())), 8, 16, QChar(u'0'))
-            .arg(bytes.size());
-    };
     const QString resumo = resumoDe(feito);
 
     const QString oculto = QStringLiteral(".Remessa 1.txt.#vorso#aaaaa1");
@@ -1056,9 +1051,33 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
         Fim fim;
         QString vista; // Aguarda: what the clerk reads of the folder
         Recibo recibo = SemRecibo;
+        bool cortado = false; // the work file found holds its header alone
     } casos[] = {
         {"found, another folder's mark", trabalho, true, DeOutra, true, QStringLiteral("financeiro"), {}, Gravada, {}},
         {"found, recorded by an earlier version", trabalho, true, NaoGravada, false, {}, {}, Gravada, {}},
+        // What a copy of the folder made while the work file was written holds.
+        {"found, its header alone",
+         trabalho,
+         true,
+         DaPasta,
+         true,
+         QStringLiteral("financeiro"),
+         {},
+         Aguarda,
+         trabalhoIncompleto(estaPasta),
+         SemRecibo,
+         true},
+        {"found, its header alone, recorded by an earlier version",
+         trabalho,
+         true,
+         NaoGravada,
+         false,
+         {},
+         {},
+         Gravada,
+         {},
+         SemRecibo,
+         true},
         {"gone, its receipt beside it", trabalho, false, DaPasta, true, QStringLiteral("financeiro"), {}, Gravada, {}, ComResumo},
         {"gone, its receipt beside it, the folder has another mark",
          trabalho,
@@ -1225,10 +1244,12 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
         registraEspera(
             1, 1, arquivo, c.trabalho,
             {c.estacao.isEmpty() ? QVariant() : QVariant(c.estacao), marca, c.comResumo ? QVariant(resumo) : QVariant()});
+        // The work file its generation wrote, whole, or its header alone (its first two records).
+        const QByteArray noTrabalho = c.cortado ? feito.left(2 * 242) : feito;
         if (c.encontrado) {
             QFile f(c.trabalho);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("interrompido");
+            f.write(noTrabalho);
         }
         if (!c.sobNome.isNull()) {
             QFile f(arquivo);
@@ -1242,7 +1263,7 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
             const QString escrito = c.recibo == OutroResumo ? resumoDe(outroDia) : resumo;
             f.write(escrito.toLatin1() + (c.recibo == SoOResumo ? "" : "\nnota\n"));
         }
-        const QByteArray nomeado = c.encontrado ? QByteArray("interrompido") : c.sobNome;
+        const QByteArray nomeado = c.encontrado && c.fim == Gravada ? noTrabalho : c.sobNome;
         auto registrada = [] { return db::scalar(QStringLiteral("SELECT COUNT(*) FROM RemessasPendentes")).toInt() == 1; };
 
         const QList<remessa::Interrompida> ditas = remessa::concluiInterrompidas(db::connection(), 1);
@@ -1263,6 +1284,7 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
         EXPECT_EQ(remessa::avisoDeInterrompida(ditas.at(0)), aviso);
         EXPECT_TRUE(registrada());
         EXPECT_EQ(db::scalar(QStringLiteral("SELECT ArquivoTrabalho FROM RemessasPendentes")).toString(), c.trabalho);
+        EXPECT_EQ(leArquivo(c.trabalho), c.encontrado ? noTrabalho : QByteArray());
         // Said again at the next finishing, until its file has its name.
         const QList<remessa::Interrompida> denovo = remessa::concluiInterrompidas(db::connection(), 1);
         ASSERT_EQ(denovo.size(), 1);
