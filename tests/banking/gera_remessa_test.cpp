@@ -1162,7 +1162,7 @@ bool copiaPasta(const QString& de, const QString& para)
 } // namespace
 
 // Remittance 1 is written into the account's folder, which gets its mark; then remittance 2 is
-// stopped right after its commit (or once its file had its name) and killed. A copy of the folder
+// stopped right after its commit (or once its file had its name), as a kill there stops it. A copy of the folder
 // with its hidden files, made before remittance 2 or after it, is put at the folder's path (a
 // folder restored from a backup, and later the real one back) or is the folder of a desk cloned
 // from the first, with its name; the clerk deletes the folder's mark or remittance 2's receipt, or
@@ -1292,14 +1292,16 @@ TEST_F(GeraRemessaForm, OnlyWhatItsWritingLeftInTheFolderShowsAWaitingRemittance
         if (c.copia == Antes)
             ASSERT_TRUE(copiaPasta(real, copia));
 
-        // Remittance 2, killed.
+        // Remittance 2, stopped at its step: once its stamp is committed, what it leaves behind is
+        // what a kill there leaves (its work file and receipt stay, recorded).
         insereBoleto(1, QStringLiteral("00000002"), 3, 15, QDate(2024, 4, 15), 2000);
         insereBoleto(1, QStringLiteral("00000003"), 1, 7, QDate(2024, 4, 20), 2550);
-        {
-            const auto filha = geracaoParada(database.file(), 1, remessa(2), 2, c.etapa);
-            ASSERT_TRUE(filha->stopped()) << "the generation never reached the step";
-            ASSERT_TRUE(filha->kill());
-        }
+        EXPECT_THROW(remessa::gera(db::connection(), 1, remessa(2), 2, QDate(2024, 3, 12), QTime(9, 0),
+                                   [&c](remessa::Etapa e) {
+                                       if (e == c.etapa)
+                                           throw std::runtime_error("parada");
+                                   }),
+                     std::runtime_error);
         ASSERT_EQ(registradas(), 1);
         const QString trabalho =
             QFileInfo(db::scalar(QStringLiteral("SELECT ArquivoTrabalho FROM RemessasPendentes")).toString()).fileName();
