@@ -886,6 +886,10 @@ QList<Interrompida> concluiInterrompidas(const QSqlDatabase& database, qint64 co
             p.r.estacao = q.value(3).toString();
             p.marca = q.value(4).toString();
             p.resumo = q.value(5).toString();
+            // A digest of another kind (the SHA-256 that builds before this one recorded) tells
+            // nothing here: such a record is taken as one that kept none.
+            if (!p.resumo.contains(u':'))
+                p.resumo.clear();
             pendentes << p;
         }
     }

@@ -9,6 +9,7 @@
 #include "support/StoppedRun.h"
 #include "support/TempDatabase.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QSemaphore>
@@ -1052,7 +1053,33 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
         QString vista; // Aguarda: what the clerk reads of the folder
         Recibo recibo = SemRecibo;
         bool cortado = false; // the work file found holds its header alone
+        bool sha = false;     // the digest recorded is a SHA-256, as builds before this one recorded it
     } casos[] = {
+        // A digest of another kind tells nothing: the record is taken as one that kept none.
+        {"found, its header alone, a SHA-256 recorded",
+         trabalho,
+         true,
+         DaPasta,
+         true,
+         QStringLiteral("financeiro"),
+         {},
+         Gravada,
+         {},
+         SemRecibo,
+         true,
+         true},
+        {"gone, the same boletos written on another day under its name, a SHA-256 recorded",
+         trabalho,
+         false,
+         DaPasta,
+         true,
+         QStringLiteral("financeiro"),
+         outroDia,
+         Gravada,
+         {},
+         SemRecibo,
+         false,
+         true},
         {"found, another folder's mark", trabalho, true, DeOutra, true, QStringLiteral("financeiro"), {}, Gravada, {}},
         {"found, recorded by an earlier version", trabalho, true, NaoGravada, false, {}, {}, Gravada, {}},
         // What a copy of the folder made while the work file was written holds.
@@ -1241,9 +1268,12 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
         case NaoGravada:
             break;
         }
-        registraEspera(
-            1, 1, arquivo, c.trabalho,
-            {c.estacao.isEmpty() ? QVariant() : QVariant(c.estacao), marca, c.comResumo ? QVariant(resumo) : QVariant()});
+        registraEspera(1, 1, arquivo, c.trabalho,
+                       {c.estacao.isEmpty() ? QVariant() : QVariant(c.estacao), marca,
+                        !c.comResumo ? QVariant()
+                            : c.sha
+                            ? QVariant(QString::fromLatin1(QCryptographicHash::hash(feito, QCryptographicHash::Sha256).toHex()))
+                            : QVariant(resumo)});
         // The work file its generation wrote, whole, or its header alone (its first two records).
         const QByteArray noTrabalho = c.cortado ? feito.left(2 * 242) : feito;
         if (c.encontrado) {
