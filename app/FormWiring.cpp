@@ -25,6 +25,7 @@ public:
     bool atualizaEstruturaBanco() override { return AtualizaEstruturaBanco(db::connection()); }
     void configuraProxy() override { ConfiguraProxy(); }
     void verificaAtualizacao(bool) override { VerificaAtualizacaoNaPartida(); }
+    bool verificaAtualizacaoObrigatoria() override { return VerificaAtualizacaoObrigatoria(); }
     void configuraSMTP() override { ConfiguraSMTP(); }
 };
 

@@ -712,11 +712,11 @@ int run(const QString& folder, const QString& only)
 }
 
 // One start of the program on the database of `folder`, as after the login: the main data
-// module opens the connection, checks the schema and reads the union and control records, the
-// lookups' module is made, and the main window is made, shown and painted. Or, `nu`, a bare
-// start doing the same work: a SQLite connection reading the same records, an empty main
-// window with a menu shown and painted. Printed: the time (ms) and the process's resident
-// memory afterwards (MB).
+// module opens the connection, checks the schema's version and upgrades it (nothing to do),
+// reads the union and control records, the lookups' module is made, and the main window is
+// made, shown and painted. Or, `nu`, a bare start doing the same work: a SQLite connection
+// reading the same records, an empty main window with a menu shown and painted. Printed: the
+// time (ms) and the process's resident memory afterwards (MB).
 int start(const QString& folder, bool nu)
 {
     bench::SilentPrompter silent;
@@ -741,6 +741,8 @@ int start(const QString& folder, bool nu)
                                   forms::setInstance<TdmPrincipal>(new TdmPrincipal(qApp));
                                   forms::instance<TdmPrincipal>()->Banco = folder;
                                   forms::instance<TdmPrincipal>()->abreConexao();
+                                  if (!forms::instance<TdmPrincipal>()->verificaVersaoBanco())
+                                      throw db::Error(QStringLiteral("Banco de dados de versão mais nova."));
                                   if (!startupSteps().atualizaEstruturaBanco())
                                       throw db::Error(QStringLiteral("Falha na atualização do banco."));
                                   forms::instance<TdmPrincipal>()->abreSindicato();

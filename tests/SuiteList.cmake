@@ -19,6 +19,9 @@ if(tmpdir)
   file(MAKE_DIRECTORY "${tmpdir}")
   if(IS_DIRECTORY "${tmpdir}")
     string(APPEND vorso_test_env ";TMPDIR=${tmpdir}")
+    # The records the program keeps in this user's state folder (copies under way into files
+    # written in place) too, never in the home folder of whoever runs the tests.
+    string(APPEND vorso_test_env ";XDG_STATE_HOME=${tmpdir}/estado")
     set(vorso_windows_dir "${tmpdir}")
   endif()
 endif()

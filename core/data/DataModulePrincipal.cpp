@@ -5,10 +5,12 @@
 #include "core/config/Settings.h"
 #include "core/data/ProgramEnd.h"
 #include "core/data/StartupSteps.h"
+#include "core/database/AtualizaEstrutura.h"
 #include "core/database/DatabaseMaintenance.h"
 #include "core/database/MaintenanceWait.h"
 #include "core/forms/FormOpener.h"
 #include "platform/db/Database.h"
+#include "platform/files/CopyRecords.h"
 #include "platform/files/ExportFile.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Prompter.h"
@@ -106,6 +108,33 @@ void TdmPrincipal::abreConexao()
         throw db::notADatabase(arquivoBanco());
     }
     Q_EMIT conexaoAberta_();
+}
+
+bool TdmPrincipal::verificaVersaoBanco()
+{
+    const QString versao = db::scalar(QStringLiteral("SELECT Versao FROM Controle")).toString().trimmed();
+    if (!upgrade::beyondLastStep(versao))
+        return true;
+    // An office updates its desks one at a time: the first one updated upgraded the database. This
+    // program neither upgrades, logs in nor moves the date of the next update check (that desk
+    // moved it on): it looks for its update now, and without one it ends.
+    ui::message(QStringLiteral("O banco de dados está na versão %1, mais nova que a versão %2, a última que este programa "
+                               "conhece: ele já foi atualizado em outra estação por uma versão mais nova do programa. Este "
+                               "programa precisa ser atualizado para abri-lo; o sistema vai procurar agora a nova versão.")
+                    .arg(versao, upgrade::lastVersion()),
+                QStringLiteral("Atualização"), ui::Icon::Warning);
+    startupSteps().configuraProxy();
+    const bool instalada = startupSteps().verificaAtualizacaoObrigatoria();
+    if (program::ending())
+        return false;
+    if (instalada) {
+        program::end(0);
+        return false;
+    }
+    ui::message(QStringLiteral("Erro - Este programa precisa ser atualizado para abrir o banco de dados! Processo interrompido!"),
+                QStringLiteral("Erro"), ui::Icon::Error);
+    program::end(1);
+    return false;
 }
 
 void TdmPrincipal::pedePasta()
@@ -267,10 +296,16 @@ bool TdmPrincipal::DataModuleCreate()
     // What writings in place left in the temporary folders of this user's runs killed before
     // (a copy as large as the file written); those of runs still going are held, and stay.
     files::removeAbandonedCopies();
+    // A copy into a file written in place that was cut off (the program killed, the machine
+    // stopped) left the file part new, part old: named once, for the clerk to generate it again.
+    if (files::CutOffCopies cortadas; cortadas.any()) {
+        ui::message(files::cutOffMessage(cortadas.files()), QStringLiteral("Atenção"), ui::Icon::Warning);
+        cortadas.settle();
+    }
 
     try {
         abreConexao();
-        if (program::ending())
+        if (program::ending() || !verificaVersaoBanco())
             return false;
         if (!startupSteps().atualizaEstruturaBanco()) {
             program::end(1);

@@ -67,6 +67,9 @@ public:
     void configuraPasta(); // finds Banco (configuration, system setting, program folder, dialog)
     bool verificaPasta();  // fills Retorno; shows it and returns false when start-up must stop
     bool marcaBanco();     // marks the database as open here, waiting for a repair or restore
+    // False when a later version of the program upgraded the open database: says so, runs the
+    // update check at once and ends the program, having written nothing to the database.
+    bool verificaVersaoBanco();
     static bool somenteLeitura(const QString& folder);
 
 Q_SIGNALS:

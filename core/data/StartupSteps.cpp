@@ -9,6 +9,7 @@ public:
     bool atualizaEstruturaBanco() override { return true; }
     void configuraProxy() override { }
     void verificaAtualizacao(bool) override { }
+    bool verificaAtualizacaoObrigatoria() override { return false; }
     void configuraSMTP() override { }
 };
 

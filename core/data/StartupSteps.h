@@ -15,6 +15,10 @@ public:
     virtual void configuraProxy() = 0;
     // Update check; quiet = true at start-up (no message when nothing is new).
     virtual void verificaAtualizacao(bool quiet) = 0;
+    // The quiet update check of a program older than its database, which may write nothing to it:
+    // the date of the next check stays as it is. True when an update was installed (the program
+    // then ends, and the new one starts).
+    virtual bool verificaAtualizacaoObrigatoria() = 0;
     // Sets up the SMTP client from the union record.
     virtual void configuraSMTP() = 0;
 };

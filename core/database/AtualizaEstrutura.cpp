@@ -418,6 +418,28 @@ Outcome plainCollationsAndSearchColumns(const QSqlDatabase& database)
     return Outcome::WriteVersion;
 }
 
+// A waiting remittance's record is shared by desks of two versions while an office updates them
+// one at a time. The previous version tells a work file made at its own desk by the machine's id,
+// and keeps neither the folder's mark nor the work file's digest; this version the other way
+// round. Whoever records a new work file must leave nothing of the other's kind behind, or the
+// other desk would read it as proof about a work file it does not describe. A desk that writes
+// the machine's id (the previous version, whose update never touches the mark or the digest) makes
+// the record one of an earlier version for this one: no mark, no digest.
+const QString kRemessaDeOutraVersao = QStringLiteral(R"(CREATE TRIGGER IF NOT EXISTS RemessasPendentes_IdEstacaoTiraProva
+AFTER UPDATE OF IdEstacao ON RemessasPendentes
+WHEN NEW.IdEstacao IS NOT NULL
+BEGIN
+    UPDATE RemessasPendentes SET MarcaPasta = NULL, Resumo = NULL WHERE SeqRemessa = NEW.SeqRemessa;
+END)");
+// A desk that writes the digest (this version, which never writes the machine's id) makes the
+// record one that no desk of the previous version takes for its own.
+const QString kRemessaDestaVersao = QStringLiteral(R"(CREATE TRIGGER IF NOT EXISTS RemessasPendentes_ProvaTiraIdEstacao
+AFTER UPDATE OF Resumo ON RemessasPendentes
+WHEN NEW.Resumo IS NOT NULL AND NEW.IdEstacao IS NOT NULL
+BEGIN
+    UPDATE RemessasPendentes SET IdEstacao = NULL WHERE SeqRemessa = NEW.SeqRemessa;
+END)");
+
 const QList<Step>& allSteps()
 {
     static const QList<Step> list = [] {
@@ -957,9 +979,19 @@ const QList<Step>& allSteps()
                   add(QStringLiteral("RemessasPendentes"), {QStringLiteral("Estacao TEXT"), QStringLiteral("IdEstacao TEXT")})};
         // ... and what proves that a folder is the one where it was made: the folder's mark and the
         // work file's digest. The machine's id proved nothing of it, and goes.
+        // (A database whose later steps ran already, its version set back, has the triggers of
+        // 8.0.1.8 on the column: they go with it, and that step makes them again.)
         s << Step{QStringLiteral("8.0.1.7"), 0,
                   add(QStringLiteral("RemessasPendentes"), {QStringLiteral("MarcaPasta TEXT"), QStringLiteral("Resumo TEXT")})
+                      + QStringLiteral("DROP TRIGGER IF EXISTS RemessasPendentes_IdEstacaoTiraProva")
+                      + QStringLiteral("DROP TRIGGER IF EXISTS RemessasPendentes_ProvaTiraIdEstacao")
                       + QStringLiteral("ALTER TABLE RemessasPendentes DROP COLUMN IdEstacao")};
+        // The desks of the previous version, until they are updated, still select and write the
+        // machine's id: it comes back, unused here. What either version writes leaves the other
+        // nothing it would take for proof of a folder (see the triggers).
+        s << Step{QStringLiteral("8.0.1.8"), 0,
+                  add(QStringLiteral("RemessasPendentes"), {QStringLiteral("IdEstacao TEXT")}) + kRemessaDeOutraVersao
+                      + kRemessaDestaVersao};
         return s;
     }();
     return list;
@@ -1087,6 +1119,16 @@ QStringList pendingSteps(const QString& versao)
         if (current < s.limit())
             out << s.version;
     return out;
+}
+
+QString lastVersion()
+{
+    return allSteps().constLast().version;
+}
+
+bool beyondLastStep(const QString& versao)
+{
+    return versionNumber(versao) > versionNumber(lastVersion());
 }
 
 bool upgradeTo(const QSqlDatabase& database, const QString& lastVersion)

@@ -31,6 +31,12 @@ qint64 versionNumber(const QString& versao);
 // Versions of the steps that run for a stored version, in order.
 QStringList pendingSteps(const QString& versao);
 
+// The version of the last step: the newest schema this program knows.
+QString lastVersion();
+// True when a stored version is beyond the last step: a later version of the program upgraded the
+// database, and this one must not work on it.
+bool beyondLastStep(const QString& versao);
+
 // As AtualizaEstruturaBanco, but runs only the steps up to and including `lastVersion`
 // (used to bring a database to one version of the past).
 bool upgradeTo(const QSqlDatabase& database, const QString& lastVersion);

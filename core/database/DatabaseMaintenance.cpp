@@ -18,10 +18,11 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <limits>
 #include <sqlite3.h>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -158,7 +159,7 @@ namespace {
 
 // Sets the lock `type` (F_RDLCK, F_WRLCK, F_UNLCK) on the byte `offset` of the open file `fd`,
 // without waiting. False with errno when the system refused it.
-bool setLock(int fd, short type, qint64 offset = kDeskMarkOffset)
+bool setLock(int fd, short type, qint64 offset)
 {
     struct flock lock = {};
     lock.l_type = type;
@@ -177,6 +178,13 @@ bool refusedByAnother(int error)
     return error == EAGAIN || error == EACCES;
 }
 
+// A folder that cannot lock files at all answers so (an NFS mount without its lock service, a
+// file system without byte-range locks): no holder can explain it.
+bool cannotLock(int error)
+{
+    return error == ENOLCK || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS;
+}
+
 // How often, and how far apart, a refusal of the mark that sees no other holder is asked again
 // before it is taken for the folder's own: a holder that let go between the refusal and the look
 // leaves the next attempt free.
@@ -188,6 +196,79 @@ constexpr qint64 kMarkBytes = 2;
 
 static_assert(kDeskMarkOffset > files::kWorkFileLockOffset && kDeskGateOffset < std::numeric_limits<qint64>::max(),
               "the mark lies apart from a work file's lock, within what every lock takes");
+
+// The places of the mark in a file, each a mark and its gate: this version's, then the earlier
+// versions' (held only where it lies in SQLite's lock-byte page).
+struct Place {
+    qint64 mark;
+    qint64 gate;
+};
+constexpr Place kPlaces[] = {{kDeskMarkOffset, kDeskGateOffset}, {kEarlierDeskMarkOffset, kEarlierDeskGateOffset}};
+constexpr int kAllPlaces = int(std::size(kPlaces));
+
+// SQLite locks the first 512 bytes of the page at 1 GiB; the page of a database of the smallest
+// page size ends there.
+constexpr qint64 kSmallestPage = 512;
+static_assert(kEarlierDeskMarkOffset == 0x40000000 + kSmallestPage, "the earlier versions' place follows SQLite's lock bytes");
+
+// How many places the mark takes on the file open as `fd`: the earlier versions' too where it
+// lies in SQLite's lock-byte page, that is where the database's pages are larger than 512 bytes.
+// Only a header read whole that says 512 leaves it out: a file not written yet becomes a database
+// of the program's page size, and a damaged header says nothing of the pages.
+int placesIn(int fd)
+{
+    unsigned char header[18];
+    ssize_t n = 0;
+    do
+        n = ::pread(fd, header, sizeof header, 0);
+    while (n < 0 && errno == EINTR);
+    static constexpr char kMagic[] = "SQLite format 3"; // with its final zero, as the header has it
+    if (n != qint64(sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
+        return kAllPlaces;
+    const int pageSize = (header[16] << 8) | header[17];
+    return pageSize == kSmallestPage ? 1 : kAllPlaces;
+}
+
+// Takes the shared mark on the first `places` places of `fd`: 0, or the refusal (an errno) with
+// none of them held.
+int shareMarks(int fd, int places)
+{
+    for (int i = 0; i < places; ++i) {
+        if (setLock(fd, F_RDLCK, kPlaces[i].mark))
+            continue;
+        const int error = errno;
+        while (i-- > 0)
+            setLock(fd, F_UNLCK, kPlaces[i].mark);
+        return error;
+    }
+    return 0;
+}
+
+// What stands in the way of the mark refused on `fd`.
+enum class Holder { None, Desk, OtherProgram };
+
+// Who holds a lock in the way of the mark asked for (alone, or shared) on the first `places`
+// places of `fd`; the earlier versions' place is looked at for the lone mark in any case, a desk
+// of such a version marking it whatever the page size. A lock within a place's bytes is a desk's
+// mark (or a repair's or a restore's); one that reaches past them (a program that locked the
+// whole file) is another program's. Where the system reports the bytes asked about (a share that
+// tells no more), it is taken for a desk's, as before.
+Holder holderOf(int fd, bool alone, int places)
+{
+    const int looked = alone ? kAllPlaces : places;
+    for (int i = 0; i < looked; ++i) {
+        // A shared mark is kept out only by a lone one, on the mark's byte; a lone one by any lock
+        // on the mark or its gate.
+        const qint64 length = alone ? kMarkBytes : 1;
+        const auto held = db::lockInTheWay(fd, alone ? F_WRLCK : F_RDLCK, kPlaces[i].mark, length);
+        if (!held)
+            continue;
+        const bool within =
+            held->length > 0 && held->start >= kPlaces[i].mark && held->start + held->length <= kPlaces[i].mark + kMarkBytes;
+        return within ? Holder::Desk : Holder::OtherProgram;
+    }
+    return Holder::None;
+}
 
 void closeFile(int& fd)
 {
@@ -233,12 +314,20 @@ QString unmarkedMessage(const QString& reason)
 
 QString refusedMarkWarning(const QString& file)
 {
-    if (!DeskMark::program().refusedByFolder())
+    const DeskMark& mark = DeskMark::program();
+    if (!mark.refusedByFolder())
         return {};
+    // A folder that refused the lock may be mounted otherwise; one that locks nothing lacks what
+    // locks files on the network.
+    const bool refused = refusedByAnother(mark.folderRefusal());
     return QStringLiteral("A pasta do banco de dados (%1) %2: as outras estações não verão que o programa está aberto "
                           "nesta, e \"Reparar e Compactar\" e \"Restaurar Backup\" não serão feitos.\n%3")
-        .arg(QDir::toNativeSeparators(QFileInfo(databaseTarget(file)).absolutePath()), db::folderRefusedLock(),
-             db::folderRefusedLockAdvice());
+        .arg(QDir::toNativeSeparators(QFileInfo(databaseTarget(file)).absolutePath()),
+             refused ? db::folderRefusedLock() : QStringLiteral("não permite travar arquivos"),
+             refused ? db::folderRefusedLockAdvice()
+                     : QStringLiteral("Peça ao responsável pela rede que faça a pasta compartilhada aceitar travas de "
+                                      "arquivos nesta estação (numa pasta NFS, o serviço de travas do NFS, rpc.statd, "
+                                      "ativo nesta estação e no servidor)."));
 }
 
 namespace {
@@ -279,29 +368,46 @@ int DeskMark::openFile(const QByteArray& path, short type, Outcome* outcome)
     return fd;
 }
 
-int DeskMark::askAlone(int fd, bool shared)
+int DeskMark::askAlone(int fd, bool shared, int places)
 {
-    if (!setLock(fd, F_WRLCK, kDeskGateOffset))
-        return errno;
-    if (shared)
-        setLock(fd, F_UNLCK);
+    // Every gate first: a desk of either version that goes alone takes its gate before its mark,
+    // so no other desk can take a mark alone between this one's letting its shared mark go and
+    // its asking for the lone one.
+    int gates = 0;
     int error = 0;
-    if (!setLock(fd, F_WRLCK)) {
-        error = errno;
-    } else if (db::lockHeldElsewhere(fd, kEarlierDeskMarkOffset, kMarkBytes)) {
-        // A desk of an earlier version has the database open.
-        setLock(fd, F_UNLCK);
-        error = EAGAIN;
+    for (; gates < places; ++gates)
+        if (!setLock(fd, F_WRLCK, kPlaces[gates].gate)) {
+            error = errno;
+            break;
+        }
+    if (error == 0) {
+        if (shared)
+            for (int i = 0; i < places; ++i)
+                setLock(fd, F_UNLCK, kPlaces[i].mark);
+        int alone = 0;
+        for (; alone < places; ++alone)
+            if (!setLock(fd, F_WRLCK, kPlaces[alone].mark)) {
+                error = errno;
+                break;
+            }
+        // Where the earlier versions' place is not locked (512-byte pages), a desk of such a
+        // version there is only seen.
+        if (error == 0 && places < kAllPlaces && db::lockHeldElsewhere(fd, kEarlierDeskMarkOffset, kMarkBytes))
+            error = EAGAIN;
+        if (error != 0) {
+            for (int i = 0; i < alone; ++i)
+                setLock(fd, F_UNLCK, kPlaces[i].mark);
+            if (shared)
+                shareMarks(fd, places); // nobody can hold them alone while this desk holds the gates
+        }
     }
-    if (error == 0)
-        return 0;
-    if (shared)
-        setLock(fd, F_RDLCK); // nobody can hold it alone while this desk holds the gate
-    setLock(fd, F_UNLCK, kDeskGateOffset);
+    if (error != 0)
+        for (int i = 0; i < gates; ++i)
+            setLock(fd, F_UNLCK, kPlaces[i].gate);
     return error;
 }
 
-DeskMark::Outcome DeskMark::ask(int fd, bool alone, const std::function<int()>& attempt)
+DeskMark::Outcome DeskMark::ask(int fd, bool alone, int places, const std::function<int()>& attempt)
 {
     for (int attempts = 1;; ++attempts) {
         const int error = attempt();
@@ -309,37 +415,44 @@ DeskMark::Outcome DeskMark::ask(int fd, bool alone, const std::function<int()>& 
             return Taken;
         if (!refusedByAnother(error)) {
             m_reason = whyUnmarked(error);
+            m_refusedByFolder = cannotLock(error);
+            m_folderRefusal = error;
             return Unavailable;
         }
-        if (db::lockHeldElsewhere(fd, kDeskMarkOffset, kMarkBytes)
-            || (alone && db::lockHeldElsewhere(fd, kEarlierDeskMarkOffset, kMarkBytes)))
+        if (const Holder holder = holderOf(fd, alone, places); holder != Holder::None) {
+            m_otherProgram = holder == Holder::OtherProgram;
             return Busy;
+        }
         if (attempts == kRefusalAttempts) {
             m_reason = QStringLiteral("a pasta do banco de dados ") + db::folderRefusedLock();
             m_refusedByFolder = true;
+            m_folderRefusal = error;
             return Unavailable;
         }
         std::this_thread::sleep_for(kRefusalStep);
     }
 }
 
-int DeskMark::openMarked(const QString& file, short type, Outcome* outcome)
+int DeskMark::openMarked(const QString& file, short type, Outcome* outcome, int* places)
 {
     for (int attempt = 0; attempt < kReplacedAttempts; ++attempt) {
         const QByteArray path = QFile::encodeName(databaseTarget(file));
         const int fd = openFile(path, type, outcome);
         if (fd < 0)
             return -1;
+        const int count = placesIn(fd);
         if (type == F_WRLCK)
-            *outcome = ask(fd, true, [&] { return askAlone(fd, false); });
+            *outcome = ask(fd, true, count, [&] { return askAlone(fd, false, count); });
         else
-            *outcome = ask(fd, false, [&] { return setLock(fd, F_RDLCK) ? 0 : errno; });
+            *outcome = ask(fd, false, count, [&] { return shareMarks(fd, count); });
         if (*outcome != Taken) {
             ::close(fd);
             return -1;
         }
-        if (files::stillNamed(fd, path))
+        if (files::stillNamed(fd, path)) {
+            *places = count;
             return fd;
+        }
         ::close(fd);
     }
     *outcome = Busy;
@@ -371,19 +484,28 @@ bool DeskMark::locksStayHere(const QString& file)
     return true;
 }
 
-DeskMark::Outcome DeskMark::share(const QString& file)
+void DeskMark::clearLastAttempt()
 {
     m_refusedByFolder = false;
+    m_folderRefusal = 0;
+    m_otherProgram = false;
+}
+
+DeskMark::Outcome DeskMark::share(const QString& file)
+{
+    clearLastAttempt();
     if (!m_alone && m_file == file && holds(m_fd, file))
         return Taken;
     Outcome outcome = Unavailable;
-    const int fd = openMarked(file, F_RDLCK, &outcome);
+    int places = 0;
+    const int fd = openMarked(file, F_RDLCK, &outcome, &places);
     if (fd < 0)
         return outcome;
     // The mark of the file this desk used before goes only now: its connection was closed before
     // it opens the file that carries the name now.
     closeFile(m_fd);
     m_fd = fd;
+    m_places = places;
     m_file = file;
     m_alone = false;
     return Taken;
@@ -391,7 +513,7 @@ DeskMark::Outcome DeskMark::share(const QString& file)
 
 DeskMark::Outcome DeskMark::takeAlone(const QString& file)
 {
-    m_refusedByFolder = false;
+    clearLastAttempt();
     if (m_alone || m_aloneFd >= 0)
         return Busy;
     // Where no other desk sees this desk's locks, no mark can say that nobody else is in.
@@ -400,12 +522,13 @@ DeskMark::Outcome DeskMark::takeAlone(const QString& file)
     if (holds(m_fd, file)) {
         // This desk's own mark goes alone, which fails (and leaves it shared) while another
         // desk's program shares it.
-        const Outcome outcome = ask(m_fd, true, [this] { return askAlone(m_fd, true); });
+        const Outcome outcome = ask(m_fd, true, m_places, [this] { return askAlone(m_fd, true, m_places); });
         m_alone = outcome == Taken;
         return outcome;
     }
     Outcome outcome = Unavailable;
-    m_aloneFd = openMarked(file, F_WRLCK, &outcome);
+    int places = 0;
+    m_aloneFd = openMarked(file, F_WRLCK, &outcome, &places);
     return outcome;
 }
 
@@ -418,20 +541,26 @@ void DeskMark::endAlone()
     if (!m_alone)
         return;
     if (holds(m_fd, m_file)) {
-        // Shared again: the lone mark goes first (never asked for over its own), while the gate
-        // keeps any other desk from taking it alone in between.
-        setLock(m_fd, F_UNLCK);
-        setLock(m_fd, F_RDLCK);
-        setLock(m_fd, F_UNLCK, kDeskGateOffset);
+        // Shared again: each lone mark goes first (never asked for over its own), while the gates
+        // keep any other desk from taking it alone in between.
+        for (int i = 0; i < m_places; ++i) {
+            setLock(m_fd, F_UNLCK, kPlaces[i].mark);
+            setLock(m_fd, F_RDLCK, kPlaces[i].mark);
+        }
+        for (int i = 0; i < m_places; ++i)
+            setLock(m_fd, F_UNLCK, kPlaces[i].gate);
         m_alone = false;
         return;
     }
-    // The work put a new file under the name: this desk marks that one now. The old file's lone
-    // mark is let go in any case, so that no desk waits for a file nobody uses any more.
+    // The work put a new file under the name: this desk marks that one now, at the places its
+    // pages give. The old file's lone mark is let go in any case, so that no desk waits for a
+    // file nobody uses any more.
     Outcome outcome = Unavailable;
-    const int fd = openMarked(m_file, F_RDLCK, &outcome);
+    int places = 0;
+    const int fd = openMarked(m_file, F_RDLCK, &outcome, &places);
     closeFile(m_fd);
     m_fd = fd;
+    m_places = places;
     m_alone = false;
 }
 
@@ -439,6 +568,7 @@ void DeskMark::release()
 {
     closeFile(m_aloneFd);
     closeFile(m_fd);
+    m_places = 0;
     m_alone = false;
 }
 

@@ -72,20 +72,35 @@ private:
 // after the mark, alone: whoever takes the mark alone holds the gate first, so no other desk can
 // take it alone in between and leave this one without its mark.
 //
+// Desks of the earlier version may work on the same database while the office updates its desks
+// one at a time. Such a desk marks the database shared at another place (kEarlierDeskMarkOffset)
+// and its repair and restore take that place alone, its gate first, as this mark does. So the mark
+// also takes that place, shared by a desk's program and alone by a repair or a restore, wherever
+// the place lies in SQLite's lock-byte page: in a database whose pages have 1024 bytes or more,
+// as every database the program makes. A desk of either version then keeps the other's repair
+// out, and waits for it when it starts. In a database of 512-byte pages the place is the first
+// byte of the page after, which SQLite reads and writes once the file passes 1 GiB: there it is
+// only looked at (a repair or a restore takes a holder there for a desk's program) and never
+// locked. The page size is read from the file's header whenever the mark is taken on a file (at
+// the start, after a repair or a restore); the program never changes a database's page size.
+//
 // A refusal is another desk's only where another holder of the mark is seen. One that sees none
 // is asked again for a moment (a holder may have let go between the refusal and the look); a
 // folder that refuses it all along with no holder ever seen refuses it itself, which is said as
-// such (Unavailable), never as another desk at work.
+// such (Unavailable), never as another desk at work, and so is a folder that cannot lock a file
+// at all. A holder whose lock reaches past the mark's bytes (a program that locked the whole
+// file) is no desk's mark: it is told apart (heldByAnotherProgram()).
 class DeskMark {
 public:
     enum Outcome {
         Taken,
         Busy,       // held the other way by another desk, seen holding it: alone by a repair or a
-                    // restore, or shared by a desk's program (of an earlier version too) when this
-                    // desk wanted it alone
+                    // restore (of an earlier version too), or shared by a desk's program (of an
+                    // earlier version too) when this desk wanted it alone; or locked by another
+                    // program (heldByAnotherProgram())
         Absent,     // no file under the name: nobody can have it open
         Unavailable // the file cannot be opened or marked, or the folder itself refused the mark
-                    // with no other holder ever seen (see reason())
+                    // with no other holder ever seen, or cannot lock files (see reason())
     };
 
     // The mark of this program.
@@ -97,8 +112,8 @@ public:
     DeskMark& operator=(const DeskMark&) = delete;
 
     // The shared mark on the file now under the name `file`, without waiting for another desk:
-    // Busy while a repair or a restore holds it alone. Nothing changes when this mark already
-    // holds that file.
+    // Busy while a repair or a restore holds it alone (or another program locked the file).
+    // Nothing changes when this mark already holds that file.
     Outcome share(const QString& file);
     // The mark alone on the file now under the name `file`, at once: Busy while the program of
     // any other desk holds its own (an earlier version's mark included). This desk's shared mark,
@@ -113,8 +128,15 @@ public:
     bool held() const { return m_fd >= 0; }
     // Why the last attempt was Unavailable, in words that follow a message's colon.
     QString reason() const { return m_reason; }
-    // True when the last attempt was Unavailable because the folder itself refused the mark.
+    // True when the last attempt was Unavailable because the folder itself refused the mark:
+    // refused with no other holder ever seen, or it cannot lock files at all.
     bool refusedByFolder() const { return m_refusedByFolder; }
+    // Then what the folder answered (an errno): EACCES or EAGAIN when it refused the mark itself,
+    // another (ENOLCK, EINVAL, EOPNOTSUPP, ENOSYS) when it cannot lock files.
+    int folderRefusal() const { return m_folderRefusal; }
+    // True when the last attempt was Busy because of a lock that is no desk's mark: it covers
+    // more than the mark's bytes, as a program's lock on the whole file does.
+    bool heldByAnotherProgram() const { return m_otherProgram; }
 
     // Holds the program's mark alone for as long as it lives (taken() says whether it could).
     class Alone {
@@ -139,28 +161,34 @@ private:
     // Opens the file the name leads to: the descriptor, or -1 with `outcome` (and reason()) set.
     int openFile(const QByteArray& path, short type, Outcome* outcome);
     // Opens the file the name `file` leads to and marks it shared (F_RDLCK) or alone (F_WRLCK,
-    // the gate first): the descriptor, or -1 with `outcome` (and reason()) set. A file put under
-    // the name meanwhile is opened again.
-    int openMarked(const QString& file, short type, Outcome* outcome);
-    // One attempt at the lone mark on the open file `fd` (holding the shared one when `shared`):
-    // the gate taken, the shared mark let go, the lone one asked for; refused, the shared one
-    // taken back and the gate let go. 0 when taken, or the refusal (an errno).
-    int askAlone(int fd, bool shared);
-    // Asks for the mark on the open file `fd` (the lone one when `alone`) by `attempt`, which
-    // answers 0 or the errno of its refusal: Taken, Busy at once when a refusal sees another
-    // holder, Unavailable with the reason otherwise (the folder's refusal when a wait of a
-    // moment never saw one).
-    Outcome ask(int fd, bool alone, const std::function<int()>& attempt);
+    // the gates first) at its places (their number in `places`): the descriptor, or -1 with
+    // `outcome` (and reason()) set. A file put under the name meanwhile is opened again.
+    int openMarked(const QString& file, short type, Outcome* outcome, int* places);
+    // One attempt at the lone mark on the first `places` places of the open file `fd` (holding
+    // the shared one when `shared`): the gates taken, the shared marks let go, the lone ones asked
+    // for; refused, the shared ones taken back and the gates let go. 0 when taken, or the refusal
+    // (an errno).
+    static int askAlone(int fd, bool shared, int places);
+    // Asks for the mark on the first `places` places of the open file `fd` (the lone one when
+    // `alone`) by `attempt`, which answers 0 or the errno of its refusal: Taken, Busy at once
+    // when a refusal sees another holder, Unavailable with the reason otherwise (the folder's
+    // refusal when a wait of a moment never saw one, or when the folder cannot lock at all).
+    Outcome ask(int fd, bool alone, int places, const std::function<int()>& attempt);
+    // Forgets what the last attempt found (the folder's refusal, another program's lock).
+    void clearLastAttempt();
     // True when `fd` is open on the file the name `file` leads to now.
     static bool holds(int fd, const QString& file);
     // Unavailable, with the reason, when the folder of `file` keeps its locks on this machine.
     bool locksStayHere(const QString& file);
 
     int m_fd = -1;      // the shared mark (or the lone one it became)
+    int m_places = 0;   // how many places it holds: this version's, and the earlier versions'
     int m_aloneFd = -1; // a lone mark taken where no shared one was held
     QString m_file;
     QString m_reason;
     bool m_refusedByFolder = false;
+    int m_folderRefusal = 0;
+    bool m_otherProgram = false;
     bool m_alone = false;
 };
 
@@ -176,12 +204,12 @@ private:
 // database's name. The gate of the lone mark lies just after it.
 inline constexpr qint64 kDeskMarkOffset = (qint64(1) << 62) + 1;
 inline constexpr qint64 kDeskGateOffset = kDeskMarkOffset + 1;
-// Where earlier versions of the program marked the database, their gate just after it: the page at
-// 1 GiB past SQLite's own locks, a page SQLite reads and writes in a database of 512-byte pages
-// larger than 1 GiB. A desk of such a version may still be open while the office updates the
-// others: a repair or a restore looks at those bytes, without locking them, and takes a holder
-// there for another desk's program.
+// Where earlier versions of the program mark the database, their gate just after it: in the page
+// at 1 GiB, past the 512 bytes SQLite locks there. That page is SQLite's lock-byte page, in which
+// it stores nothing, where pages have 1024 bytes or more; with 512-byte pages it is the page after,
+// which SQLite reads and writes in a database larger than 1 GiB (see DeskMark).
 inline constexpr qint64 kEarlierDeskMarkOffset = 0x40000200;
+inline constexpr qint64 kEarlierDeskGateOffset = kEarlierDeskMarkOffset + 1;
 
 // What a desk is told at its start when the folder of the database `file` is mounted so that every
 // lock stays on this machine (the mount option named); empty where the locks reach the other desks.
@@ -196,8 +224,9 @@ QString databaseTarget(const QString& file);
 // changed, and why.
 QString unmarkedMessage(const QString& reason);
 // What a desk is told at its start when the folder of the database `file` refused this program's
-// mark (DeskMark::program()) with no other desk holding it: the desk goes on without it. Empty
-// when it was not refused so.
+// mark (DeskMark::program()) with no other desk holding it, or cannot lock files at all: the desk
+// goes on without it, and the office is told what to ask of whoever looks after the network.
+// Empty when it was not refused so.
 QString refusedMarkWarning(const QString& file);
 
 // Copies the database into a new file with SQLite's VACUUM INTO (compacted, indexes rebuilt).

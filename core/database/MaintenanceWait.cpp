@@ -3,6 +3,7 @@
 #include "core/database/DatabaseMaintenance.h"
 #include "platform/ui/Prompter.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,8 +19,8 @@ constexpr int kRetryMs = 250;
 
 } // namespace
 
-MaintenanceWait::MaintenanceWait(const QString& text, std::function<bool()> busy, QWidget* parent)
-    : QDialog(parent), m_busy(std::move(busy))
+MaintenanceWait::MaintenanceWait(const QString& text, std::function<QString()> why, QWidget* parent)
+    : QDialog(parent), m_why(std::move(why))
 {
     setObjectName(QStringLiteral("formAguardaManutencao"));
     setWindowTitle(QStringLiteral("Aguarde"));
@@ -44,27 +45,45 @@ MaintenanceWait::MaintenanceWait(const QString& text, std::function<bool()> busy
 
 void MaintenanceWait::tryAgain()
 {
-    if (!m_busy()) {
+    const QString text = m_why();
+    if (text.isEmpty()) {
         m_timer->stop();
         accept();
+    } else if (text != lblAviso->text()) {
+        lblAviso->setText(text);
     }
+}
+
+bool waitWhile(const std::function<QString()>& why, QWidget* parent)
+{
+    const QString text = why();
+    if (text.isEmpty())
+        return true;
+    MaintenanceWait wait(text, why, parent);
+    return ui::execDialog(&wait) == QDialog::Accepted;
 }
 
 bool waitWhile(const QString& text, const std::function<bool()>& busy, QWidget* parent)
 {
-    if (!busy())
-        return true;
-    MaintenanceWait wait(text, busy, parent);
-    return ui::execDialog(&wait) == QDialog::Accepted;
+    return waitWhile([&] { return busy() ? text : QString(); }, parent);
 }
 
 bool markDatabase(const QString& databaseFile, QWidget* parent)
 {
-    // Only a desk seen holding the mark is waited for. A file that cannot be marked at all goes on
-    // to the opening, which says what is wrong; where the folder itself refuses the mark, the
-    // start says so (maintenance::refusedMarkWarning) and goes on without it.
-    return waitWhile(QStringLiteral("O banco de dados está sendo reparado ou restaurado em outra estação.\n"
-                                    "O programa continuará assim que a operação terminar."),
-                     [&databaseFile] { return maintenance::DeskMark::program().share(databaseFile) == maintenance::DeskMark::Busy; },
-                     parent);
+    // Only a holder seen is waited for. A file that cannot be marked at all goes on to the
+    // opening, which says what is wrong; where the folder itself refuses the mark, the start says
+    // so (maintenance::refusedMarkWarning) and goes on without it.
+    return waitWhile(
+        [&databaseFile]() -> QString {
+            maintenance::DeskMark& mark = maintenance::DeskMark::program();
+            if (mark.share(databaseFile) != maintenance::DeskMark::Busy)
+                return {};
+            if (mark.heldByAnotherProgram())
+                return QStringLiteral("O banco de dados (%1) está sendo usado por outro programa, que não deixa abri-lo.\n"
+                                      "O programa continuará assim que o outro programa liberar o banco de dados.")
+                    .arg(QDir::toNativeSeparators(maintenance::databaseTarget(databaseFile)));
+            return QStringLiteral("O banco de dados está sendo reparado ou restaurado em outra estação.\n"
+                                  "O programa continuará assim que a operação terminar.");
+        },
+        parent);
 }

@@ -4,7 +4,8 @@
 //
 // A desk that starts, or opens its database again, while a repair or a restore at another desk has
 // the database to itself says so and opens nothing until that work ends and this desk's program
-// can hold its mark on the database again (the file the work left under the name).
+// can hold its mark on the database again (the file the work left under the name). A database
+// that another program locked whole is said as such, and waited for likewise.
 #include <QDialog>
 #include <QString>
 
@@ -17,23 +18,26 @@ class QTimer;
 class MaintenanceWait : public QDialog {
     Q_OBJECT
 public:
-    // Says `text` while `busy` answers true (asked again every quarter of a second); accepted once
-    // it answers false, rejected by "Sair".
-    MaintenanceWait(const QString& text, std::function<bool()> busy, QWidget* parent = nullptr);
+    // Says what `why` answers while it answers a text (asked again every quarter of a second, the
+    // text said anew when it changes); accepted once it answers none, rejected by "Sair".
+    MaintenanceWait(const QString& text, std::function<QString()> why, QWidget* parent = nullptr);
 
     QLabel* lblAviso = nullptr;
     QPushButton* btnSair = nullptr;
 
 private:
     void tryAgain();
-    std::function<bool()> m_busy;
+    std::function<QString()> m_why;
     QTimer* m_timer = nullptr;
 };
 
 // Waits with the window above, over `parent`, while `busy` answers true. True once it answers
 // false (at once when it does so now), false when the clerk chose to leave.
 bool waitWhile(const QString& text, const std::function<bool()>& busy, QWidget* parent = nullptr);
+// The same, saying what `why` answers while it answers a text, until it answers none.
+bool waitWhile(const std::function<QString()>& why, QWidget* parent = nullptr);
 
 // Holds this program's mark on `databaseFile` (DeskMark::program()), waiting with the window above
-// while another desk repairs or restores the database. False when the clerk chose to leave.
+// while another desk repairs or restores the database, or another program holds it locked. False
+// when the clerk chose to leave.
 bool markDatabase(const QString& databaseFile, QWidget* parent = nullptr);

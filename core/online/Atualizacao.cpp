@@ -368,14 +368,29 @@ QString escreveScriptReinicio(qint64 processId, const std::function<void(const Q
 
 } // namespace atualizacao
 
-void VerificaAtualizacao(bool falante)
+namespace {
+ParametrosAtualizacao parametrosDoPrograma(bool falante)
 {
     ParametrosAtualizacao p;
     p.site = servicos::siteFabricante();
     p.cliente = db::scalar(QStringLiteral("SELECT ClienteID FROM Controle")).toInt();
     p.falante = falante;
     p.versaoPrograma = QStringLiteral(VORSO_VERSION);
+    return p;
+}
+} // namespace
+
+void VerificaAtualizacao(bool falante)
+{
+    ChecarVersao(parametrosDoPrograma(falante));
+}
+
+bool VerificaAtualizacaoObrigatoria()
+{
+    ParametrosAtualizacao p = parametrosDoPrograma(false);
+    p.adiaProxima = false;
     ChecarVersao(p);
+    return atualizacao::instalada();
 }
 
 bool VerificaAtualizacaoNaPartida()
@@ -434,7 +449,8 @@ void ChecarVersao(const ParametrosAtualizacao& p)
                     QStringLiteral("Versão atualizada"), ui::Icon::Information);
     }
     // The table name is one of the program's own, never typed by anyone.
-    db::exec(QStringLiteral("UPDATE %1 SET DataSite = ?").arg(p.tabela), {dates::toDb(sysclock::today().addDays(25))});
+    if (p.adiaProxima)
+        db::exec(QStringLiteral("UPDATE %1 SET DataSite = ?").arg(p.tabela), {dates::toDb(sysclock::today().addDays(25))});
 }
 
 TfrmDownloadNovaVersao::TfrmDownloadNovaVersao(QWidget* parent)

@@ -74,6 +74,7 @@ struct ParametrosAtualizacao {
     QString versaoPrograma; // the program's own version text
     QString pacote = QStringLiteral("vorso.zip");
     QString tabela = QStringLiteral("Controle");
+    bool adiaProxima = true; // a check that read the version file moves DataSite 25 days on
 };
 
 // The check as the program runs it: at start-up quiet, from the menu talkative.
@@ -81,6 +82,10 @@ void VerificaAtualizacao(bool falante);
 // Start-up: runs the quiet check when today has reached Controle.DataSite (an empty date
 // counts as long past). True when an update was installed and the program must end.
 bool VerificaAtualizacaoNaPartida();
+// Start-up of a program older than its database: the quiet check at once, whatever DataSite
+// says, writing nothing to the database (DataSite stays: another desk moved it on). True when an
+// update was installed and the program must end.
+bool VerificaAtualizacaoObrigatoria();
 void ChecarVersao(const ParametrosAtualizacao& p);
 
 class TfrmDownloadNovaVersao : public QDialog {

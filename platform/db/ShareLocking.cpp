@@ -555,10 +555,17 @@ int lastLockRefusal()
 
 bool lockHeldElsewhere(int fd, qint64 start, qint64 length)
 {
-    struct flock lock = bytes(F_WRLCK, off_t(start), off_t(length));
+    return lockInTheWay(fd, F_WRLCK, start, length).has_value();
+}
+
+std::optional<HeldBytes> lockInTheWay(int fd, short type, qint64 start, qint64 length)
+{
+    struct flock lock = bytes(type, off_t(start), off_t(length));
     if (::fcntl(fd, F_OFD_GETLK, &lock) != 0)
-        return true;
-    return lock.l_type != F_UNLCK;
+        return HeldBytes{start, length};
+    if (lock.l_type == F_UNLCK)
+        return std::nullopt;
+    return HeldBytes{qint64(lock.l_start), qint64(lock.l_len)};
 }
 
 bool lockWaitSawNoHolder()

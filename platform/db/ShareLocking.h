@@ -22,6 +22,7 @@
 // SQLite's own locking (the sqlite3 command, another desk) on a local disk or NFS excludes it and
 // is excluded by it, since both lock the same bytes.
 #include <QString>
+#include <optional>
 
 namespace db {
 
@@ -46,5 +47,15 @@ bool lockWaitSawNoHolder();
 // any of the `length` bytes from `start` of the file open as `fd`; true also when the system
 // cannot tell, so that a refusal is then taken for another desk's, which is waited for.
 bool lockHeldElsewhere(int fd, qint64 start, qint64 length);
+
+// A lock of another holder that stands in the way of a lock of `type` (F_RDLCK: only one held
+// alone is in its way) on the `length` bytes from `start` of the file open as `fd`: the first
+// byte it covers and how many (0: to the end of any file), as the system reports the first one it
+// finds. Where the system cannot tell, the bytes asked about themselves, as if held.
+struct HeldBytes {
+    qint64 start = 0;
+    qint64 length = 0;
+};
+std::optional<HeldBytes> lockInTheWay(int fd, short type, qint64 start, qint64 length);
 
 } // namespace db

@@ -1,5 +1,6 @@
 #include "platform/files/ExportFile.h"
 
+#include "platform/files/CopyRecords.h"
 #include "platform/ui/TempFolder.h"
 
 #include <QDeadlineTimer>
@@ -26,8 +27,12 @@ constexpr qsizetype kChunk = 64 * 1024;
 // taking each piece while the next is read, as a work file's writing does.
 constexpr qsizetype kCopyChunk = 1024 * 1024;
 // A byte past any a file holds, and past the lock of a live work file (a file just named from its
-// work file may still carry that one): a lock over it is one over the whole file, the copy's.
+// work file may still carry that one): the last byte the lock of a copy into the file covers.
 constexpr qint64 kPastAnyEnd = kWorkFileLockOffset + 1;
+// Where the lock of a copy ends (the first byte it leaves free): a lock over the mark that goes on
+// past it (a whole-file lock to past any end, as an office program holds the file it has open) is
+// not a copy's.
+constexpr qint64 kCopyLockEnd = kPastAnyEnd + 1;
 // Between two asks for the lock of a file written in place.
 constexpr int kLockStepMs = 20;
 
@@ -44,16 +49,24 @@ struct flock bytes(short type, qint64 start, qint64 length)
     return {.l_type = type, .l_whence = SEEK_SET, .l_start = start, .l_len = length, .l_pid = 0};
 }
 
-// Who else holds a lock on the file open as `fd`: nobody; a desk's copy into it (a lock over the
-// whole file, to past any end); or a program using it (a lock over a part of its bytes).
+// True when another holder locks a byte of the `length` bytes from `start` of the file open as
+// `fd` (0: to past any end).
+bool lockedElsewhere(int fd, qint64 start, qint64 length)
+{
+    struct flock probe = bytes(F_WRLCK, start, length);
+    return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
+// Who else holds a lock on the file open as `fd`: nobody; a desk's copy into it (a lock over every
+// byte up to the mark past any end, and not beyond); or a program using it (any other lock: over a
+// part of its bytes, or over the whole file to past any end). Each byte is asked alone, as a share
+// answers only whether a byte is locked, not what the lock in its way covers.
 enum class Holder { None, Copy, User };
 Holder holderOf(int fd)
 {
-    struct flock any = bytes(F_WRLCK, 0, 0);
-    if (::fcntl(fd, F_OFD_GETLK, &any) != 0 || any.l_type == F_UNLCK)
+    if (!lockedElsewhere(fd, 0, 0))
         return Holder::None;
-    struct flock end = bytes(F_WRLCK, kPastAnyEnd, 1);
-    return ::fcntl(fd, F_OFD_GETLK, &end) == 0 && end.l_type != F_UNLCK ? Holder::Copy : Holder::User;
+    return lockedElsewhere(fd, kPastAnyEnd, 1) && !lockedElsewhere(fd, kCopyLockEnd, 1) ? Holder::Copy : Holder::User;
 }
 
 // True when `path` names a symbolic link.
@@ -106,6 +119,7 @@ QStringList removeAbandonedCopies()
     QStringList removed;
     for (const QString& folder : ui::privateTempFolders())
         removed += removeAbandoned(folder, workNamesInTempFolder());
+    ui::removeAbandonedFolders();
     return removed;
 }
 
@@ -119,12 +133,22 @@ ExportFile::ExportFile(const QString& target, const std::function<bool(const QSt
     m_removable = removable;
 }
 
-ExportFile::~ExportFile() = default;
+ExportFile::~ExportFile()
+{
+    // What the records of an earlier copy cut off warned of is over once the file is whole again,
+    // or once the clerk was told; otherwise they stay for the next start or writing.
+    if (m_cutOff && (m_committed || m_cutOffTold))
+        m_cutOff->settle();
+}
 
 bool ExportFile::open(OpenMode mode)
 {
     if (isOpen() || !workName().isEmpty() || (mode & ReadOnly))
         return false;
+    // A copy into this file cut off before left it part new, part old: held, to be said should
+    // this writing not make it whole.
+    if (!m_final.isEmpty())
+        m_cutOff = std::make_unique<CutOffCopies>(m_final);
     if (const QString why = refusal(m_target, m_final); !why.isEmpty())
         return failWith(why);
     removeAbandoned(QFileInfo(m_final).absolutePath(), workNamesBeside(m_final), m_removable);
@@ -161,16 +185,16 @@ bool ExportFile::openInPlace()
 
 bool ExportFile::holdFile(int fd)
 {
-    // The whole file, from its first byte to past any end, alone: through the descriptor that
-    // writes it, so that where locks are enforced (a Windows or Samba share) this descriptor may
-    // write every byte while no other handle may write or read one, and no other desk's copy may
-    // begin. A refusal is asked again for a while, looking each time for its holder: another
-    // desk's copy refuses this one at once; a program that holds a part of the file may let it
-    // go meanwhile; a refusal with no holder ever seen is the folder's.
+    // The whole file, from its first byte to the mark past any end, alone: through the descriptor
+    // that writes it, so that where locks are enforced (a Windows or Samba share) this descriptor
+    // may write every byte while no other handle may write or read one, and no other desk's copy
+    // may begin. A refusal is asked again for a while, looking each time for its holder: another
+    // desk's copy refuses this one at once; a program that holds the file or a part of it may let
+    // it go meanwhile; a refusal with no holder ever seen is the folder's.
     const QDeadlineTimer deadline(m_lockWait);
     bool userSeen = false;
     for (;;) {
-        struct flock whole = bytes(F_WRLCK, 0, 0);
+        struct flock whole = bytes(F_WRLCK, 0, kCopyLockEnd);
         if (::fcntl(fd, F_OFD_SETLK, &whole) == 0)
             return true;
         if (errno == EINTR)
@@ -178,7 +202,7 @@ bool ExportFile::holdFile(int fd)
         const bool refused = errno == EAGAIN || errno == EACCES;
         const Holder holder = refused ? holderOf(fd) : Holder::None;
         if (holder == Holder::Copy) {
-            m_heldElsewhere = true;
+            m_retry = QStringLiteral("Tente novamente quando a outra estação terminar.");
             return failWith(QStringLiteral("outra estação está gravando este arquivo neste momento"));
         }
         userSeen = userSeen || holder == Holder::User;
@@ -187,8 +211,8 @@ bool ExportFile::holdFile(int fd)
             continue;
         }
         if (userSeen) {
-            m_heldElsewhere = true;
-            return failWith(QStringLiteral("outra estação está usando este arquivo neste momento"));
+            m_retry = QStringLiteral("Feche o arquivo no outro programa ou estação e tente novamente.");
+            return failWith(QStringLiteral("outro programa ou estação está usando este arquivo neste momento"));
         }
         m_advice = QStringLiteral("Peça ao responsável pela rede que verifique como a pasta compartilhada está montada "
                                   "nesta estação.");
@@ -227,6 +251,9 @@ bool ExportFile::copyInPlace(const std::function<void()>& copying)
     if (room >= 0 && source.st_size > target.st_size && source.st_size - target.st_size > room)
         return failWith(systemError(ENOSPC));
 
+    // From here on a byte may go into the file: a run cut off now leaves this record behind, by
+    // which the next start or writing of the file names it.
+    const std::unique_ptr<WorkFile> record = recordCopy(m_final, m_target);
     QByteArray chunk(kCopyChunk, Qt::Uninitialized);
     QString reason;
     for (;;) {
@@ -352,16 +379,25 @@ QString ExportFile::message() const
 {
     const QString failed = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
                                .arg(QDir::toNativeSeparators(m_target), m_reason.isEmpty() ? writeFailure(0) : m_reason);
+    // Every answer below says that a file cut off before may be incomplete.
+    m_cutOffTold = true;
     // A byte of the copy into the file written in place was written: it is no longer the file it
     // was.
     if (m_touched)
         return failed + QStringLiteral("\n\nO arquivo que já havia com este nome pode ter ficado incompleto.");
-    // Another desk is changing it: this one changed nothing, and its own work was not saved.
-    if (m_heldElsewhere)
-        return failed
-            + QStringLiteral("\n\nNada foi gravado nele por esta estação. Tente novamente quando a outra estação terminar.");
+    // Left as it was by this writing, but not whole since a copy into it was cut off.
+    const QString cutOff = m_cutOff && m_cutOff->any()
+        ? QStringLiteral("O arquivo que já havia com este nome pode ter ficado incompleto, pois uma gravação anterior "
+                         "dele foi interrompida. Gere-o novamente.")
+        : QString();
+    // Another desk or program holds it: this one changed nothing, and its own work was not saved.
+    if (!m_retry.isEmpty())
+        return failed + QStringLiteral("\n\n") + (cutOff.isEmpty() ? QString() : cutOff + u'\n')
+            + QStringLiteral("Nada foi gravado nele por esta estação. ") + m_retry;
     QString earlier = QStringLiteral("Nenhum arquivo foi criado com este nome.");
-    if (QFileInfo(m_final).isFile())
+    if (!cutOff.isEmpty())
+        earlier = cutOff;
+    else if (QFileInfo(m_final).isFile())
         earlier = QStringLiteral("O arquivo que já havia com este nome não foi alterado.");
     else if (isLink(m_target) && (m_final.isEmpty() || QFileInfo(m_final).isDir()))
         earlier = QStringLiteral("O atalho que já havia com este nome não foi alterado.");

@@ -17,12 +17,20 @@
 // ends.
 //
 // One desk at a time copies into a file written in place: the copy holds the whole file alone
-// (an open file description's lock, through the descriptor that writes it) until the file is on
-// the disk. Another desk that comes to copy into it meanwhile is refused before it writes a byte,
-// and told that another desk is writing the file (or using it: a program that holds a part of it
-// locked); what it built is not saved and goes. A lock the folder itself refuses, with no other
-// holder seen during the whole wait, refuses the copy too, said as the folder's: without the lock
-// two desks could copy into the file at once and both be told it was saved.
+// (an open file description's lock, through the descriptor that writes it, from the first byte to
+// a mark past any end and no further) until the file is on the disk. Another desk that comes to
+// copy into it meanwhile is refused before it writes a byte, and told that another desk is writing
+// the file; what it built is not saved and goes. Any other lock in the copy's way (a program
+// holding a part of the file, or the whole of it as an office program holds the file it has open)
+// is waited for a while, then said as another program or desk using the file. A lock the folder
+// itself refuses, with no other holder seen during the whole wait, refuses the copy too, said as
+// the folder's: without the lock two desks could copy into the file at once and both be told it
+// was saved.
+//
+// A copy into the file cut off (the program killed, the machine stopped) leaves the file part new,
+// part old, and a record of it (CopyRecords.h): the program's next start names the file to the
+// clerk as possibly incomplete, and so does the next writing of that file when it does not make it
+// whole again.
 //
 // Nothing is written, and the clerk is told why, where the name leads to a folder (itself or
 // through links), where its links lead round in a loop, or where the file of that name is one
@@ -39,12 +47,14 @@
 // A writing that dies part-way leaves only its hidden work file; the next writing of the same
 // name removes it (never the live work file of another desk writing that name). A writing in place
 // that dies leaves its temporary copy in its run's private temporary folder: the next writing of
-// any file, and the program's next start, remove it (removeAbandonedCopies()).
+// any file, and the program's next start, remove it and that folder once empty
+// (removeAbandonedCopies()).
 //
 // A file whose work file a later run may have to name (a remittance whose boletos are marked as
 // sent before its file has its name) is written the same way, split in its steps: onDisk(), then
 // commit(), and keep() where it must wait for that run. It is never written in place, and the
 // sweep of open() spares the work files its owner says must stay.
+#include "platform/files/CopyRecords.h"
 #include "platform/files/WorkFile.h"
 
 #include <QByteArray>
@@ -59,8 +69,9 @@ namespace files {
 
 // Removes the temporary copies that writings in place which did not end (the program killed) left
 // in the private temporary folders of this user's runs of the program, with every other work file
-// left there: those no running writing holds, whatever their age. Other users' folders are theirs
-// (only they may enter them) and are left alone. Answers the names removed.
+// left there: those no running writing holds, whatever their age; then the folders of runs that
+// ended without removing them, once empty (ui::removeAbandonedFolders()). Other users' folders are
+// theirs (only they may enter them) and are left alone. Answers the names of the files removed.
 QStringList removeAbandonedCopies();
 
 // Why nothing may be written under `target` by the rules above (a folder, links that lead to a
@@ -75,13 +86,15 @@ public:
     // open() removes only the earlier work files of the name that `removable` (asked as
     // removeAbandoned() asks) lets go.
     ExportFile(const QString& target, const std::function<bool(const QString& path)>& removable);
-    // The work file goes unless it took its name.
+    // The work file goes unless it took its name; the records of copies cut off before go once
+    // the file took its new content or message() said that it may be incomplete.
     ~ExportFile() override;
 
     // Removes what interrupted writings of the target left in its folder, and what those of any
-    // file left in the temporary folders (removeAbandonedCopies()), makes the work file and opens
-    // this device to write into it (only writing is possible). False, with reason() and
-    // message(), when the name may not be written (see above) or the work file cannot be made.
+    // file left in the temporary folders (removeAbandonedCopies()), takes the records of copies
+    // into this file that were cut off, makes the work file and opens this device to write into it
+    // (only writing is possible). False, with reason() and message(), when the name may not be
+    // written (see above) or the work file cannot be made.
     bool open(OpenMode mode = WriteOnly) override;
     bool isSequential() const override { return true; }
 
@@ -125,7 +138,8 @@ public:
     QString reason() const { return m_reason; }
     // What the clerk is told when the file was not written: its name, why, and that a file (or a
     // link) that already had that name was left as it was, or that no file was made, or that the
-    // file written in place may have been left incomplete.
+    // file written in place may have been left incomplete (by this writing, or by an earlier one
+    // cut off, and then to be generated again).
     QString message() const;
 
 protected:
@@ -157,8 +171,13 @@ private:
     // A byte of the copy into the file written in place was written: the file is no longer as it
     // was.
     bool m_touched = false;
-    // Another desk holds the file written in place: this one wrote nothing into it.
-    bool m_heldElsewhere = false;
+    // Another desk or program holds the file written in place: this one wrote nothing into it,
+    // and the clerk is told this to try again.
+    QString m_retry;
+    // The records that copies into this file cut off before left, held while this writing lives.
+    std::unique_ptr<CutOffCopies> m_cutOff;
+    // message() said that the file may be incomplete, where such a record was found.
+    mutable bool m_cutOffTold = false;
     // What the clerk is asked to have looked at, after what became of the file.
     QString m_advice;
     int m_lockWait = 5000;

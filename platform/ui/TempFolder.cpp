@@ -10,6 +10,9 @@
 
 #include <memory>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,10 +20,49 @@ namespace ui {
 
 namespace {
 
-std::unique_ptr<QTemporaryDir>& folder()
+// Folders made before a run gives up.
+constexpr int kAttempts = 100;
+
+// This run's folder, and a descriptor of it that holds a shared lock on it for as long as the run
+// keeps it: the sweep of runs' folders (removeAbandonedFolders()) removes only folders nobody holds.
+struct RunFolder {
+    RunFolder() = default;
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    ~RunFolder() { reset(); }
+    void reset()
+    {
+        dir.reset();
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    std::unique_ptr<QTemporaryDir> dir;
+    int fd = -1;
+};
+
+RunFolder& folder()
 {
-    static std::unique_ptr<QTemporaryDir> dir;
-    return dir;
+    static RunFolder run;
+    return run;
+}
+
+// True when `path` still names the folder open as `fd`: no sweep removed it since.
+bool stillThere(int fd, const QString& path)
+{
+    struct stat open = {}, named = {};
+    return ::fstat(fd, &open) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0 && S_ISDIR(named.st_mode)
+        && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// flock() asked again when a signal came in between.
+int lockFolder(int fd, int how)
+{
+    int r = 0;
+    do
+        r = ::flock(fd, how);
+    while (r != 0 && errno == EINTR);
+    return r;
 }
 
 // The folder is asked for from worker threads too (a file built there while the window works).
@@ -63,23 +105,36 @@ QString safeName(QString name)
 QString privateTempFolder()
 {
     const QMutexLocker locked(&folderLock());
-    auto& dir = folder();
+    RunFolder& run = folder();
     // A folder removed meanwhile is made again; so is one this process may not write into (made
     // by the process it was forked from before it took another user's identity).
-    if (!dir || !dir->isValid() || !QFileInfo::exists(dir->path())
-        || ::access(QFile::encodeName(dir->path()).constData(), W_OK | X_OK) != 0) {
-        dir = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(runFolderStart() + QStringLiteral("XXXXXX")));
-        if (!dir->isValid()) {
-            dir.reset();
+    if (run.dir && run.dir->isValid() && QFileInfo::exists(run.dir->path())
+        && ::access(QFile::encodeName(run.dir->path()).constData(), W_OK | X_OK) == 0)
+        return run.dir->path();
+    run.reset();
+    for (int attempt = 0; attempt < kAttempts && !run.dir; ++attempt) {
+        auto dir = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(runFolderStart() + QStringLiteral("XXXXXX")));
+        if (!dir->isValid())
             return QString();
+        // Held from here on. Another run's sweep that came between the making and the lock took
+        // the empty folder for a killed run's and removed it: another folder. Where folders cannot
+        // be locked the folder stays unheld, and no sweep removes it either.
+        const int fd = ::open(QFile::encodeName(dir->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd >= 0 && lockFolder(fd, LOCK_SH) == 0 && !stillThere(fd, dir->path())) {
+            ::close(fd);
+            continue;
         }
-        static bool registered = false;
-        if (!registered) {
-            qAddPostRoutine(removeAtExit);
-            registered = true;
-        }
+        run.dir = std::move(dir);
+        run.fd = fd;
     }
-    return dir->path();
+    if (!run.dir)
+        return QString();
+    static bool registered = false;
+    if (!registered) {
+        qAddPostRoutine(removeAtExit);
+        registered = true;
+    }
+    return run.dir->path();
 }
 
 QStringList privateTempFolders()
@@ -134,6 +189,29 @@ void removePrivateTempFolder()
 {
     const QMutexLocker locked(&folderLock());
     folder().reset();
+}
+
+QStringList removeAbandonedFolders()
+{
+    QStringList removed;
+    for (const QString& path : privateTempFolders()) {
+        const QByteArray name = QFile::encodeName(path);
+        const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        // Removed while held alone, and only when the name still leads to the folder tested: a run
+        // that holds its folder (this one's included) keeps it.
+        if (lockFolder(fd, LOCK_EX | LOCK_NB) == 0 && stillThere(fd, path)) {
+            // The empty folders made inside it for files handed to other programs, then itself;
+            // a folder that still holds a file stays.
+            for (const QString& inner : QDir(path).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+                ::rmdir(QFile::encodeName(QDir(path).filePath(inner)).constData());
+            if (::rmdir(name.constData()) == 0)
+                removed << path;
+        }
+        ::close(fd);
+    }
+    return removed;
 }
 
 } // namespace ui

@@ -22,5 +22,10 @@ QString privateTempFile(const QString& name);
 QString newPrivateTempSubfolder();
 // Removes the folder and its files now (the program does it when it ends).
 void removePrivateTempFolder();
+// Removes the private temporary folders of this user's runs that hold nothing (but empty folders)
+// and that no running program holds: those of runs killed after they removed their files, or
+// once the sweep of what they left emptied them. A run holds its folder for as long as it keeps
+// it. Answers the folders removed.
+QStringList removeAbandonedFolders();
 
 } // namespace ui

@@ -107,6 +107,42 @@ TEST_F(StartupSequence, MissingDatabaseEndsWithTheConnectionError)
     EXPECT_EQ(forms::instance<TfrmPrincipal>(), nullptr);
 }
 
+// The program's own start on a database that a later version upgraded (the first desk the office
+// updated, which also moved the date of the next update check on): the program's update check runs
+// at once, before any login (the clerk cancels its connectivity check here), and without an update
+// the program ends with the error, the database as it was.
+TEST_F(StartupSequence, AProgramOlderThanItsDatabaseChecksForItsUpdateAndEndsBeforeTheLogin)
+{
+    const QString file = QDir(data.path()).filePath(QStringLiteral("Dados.mdb"));
+    {
+        QSqlDatabase setup = db::open(file, QStringLiteral("startup-setup"));
+        db::exec(setup, QStringLiteral("UPDATE Controle SET Versao = '8.0.2.0'"));
+    }
+    db::close(QStringLiteral("startup-setup"));
+    const auto bytes = [&] {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    QStringList dialogs;
+    prompter.onDialog([&](QDialog* d) {
+        dialogs << d->objectName();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(dialogs, QStringList{QStringLiteral("frmVerificaInternet")});
+    EXPECT_EQ(prompter.texts(),
+              (QStringList{QStringLiteral("O banco de dados está na versão 8.0.2.0, mais nova que a versão 8.0.1.8, a última que "
+                                          "este programa conhece: ele já foi atualizado em outra estação por uma versão mais "
+                                          "nova do programa. Este programa precisa ser atualizado para abri-lo; o sistema vai "
+                                          "procurar agora a nova versão."),
+                           QStringLiteral("Erro - Este programa precisa ser atualizado para abrir o banco de dados! Processo "
+                                          "interrompido!")}));
+    EXPECT_EQ(forms::instance<TfrmPrincipal>(), nullptr);
+    db::close();
+    EXPECT_TRUE(bytes() == before);
+}
+
 } // namespace
 
 TEST(ProgramTexts, QtsOwnDialogsAndMenusSpeakPortuguese)

@@ -11,10 +11,13 @@
 #include "core/forms/FormRegistry.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/files/ExportFile.h"
 #include "platform/files/WorkFile.h"
 #include "platform/ui/Clock.h"
+#include "platform/ui/TempFolder.h"
 #include "support/CoreTables.h"
 #include "support/Desks.h"
+#include "support/EnvironmentFolder.h"
 #include "support/FailingReads.h"
 #include "support/FakeMountTable.h"
 #include "support/FakePrompter.h"
@@ -27,6 +30,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
@@ -43,15 +47,16 @@
 #include <QSignalSpy>
 #include <QSqlQueryModel>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -401,6 +406,69 @@ TEST_F(MainDataModule, UpgradeThatReportedItsOwnFailureEndsTheStart)
     EXPECT_TRUE(program::ending());
 }
 
+// A later version of the program, at the desk the office updated first, upgraded the database
+// beyond the last version this program knows. This program says so, naming both versions, looks
+// for its own update at once (the date of the next check, which that desk moved on, is not waited
+// for) and, when none was installed, ends; it upgrades nothing, reads no union record and leaves
+// the database folder as it found it, byte for byte. An installed update ends it too, for the new
+// program to start, without the error.
+TEST_F(MainDataModule, AProgramOlderThanItsDatabaseLooksForItsUpdateAndEndsWritingNothing)
+{
+    const QString file = QDir(dbFolder).filePath(QStringLiteral("Dados.mdb"));
+    const auto folderNow = [&] {
+        QStringList out;
+        for (const QFileInfo& f : QDir(dbFolder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+            QFile in(f.filePath());
+            out << f.fileName() + u' '
+                    + (in.open(QIODevice::ReadOnly)
+                           ? QString::fromLatin1(QCryptographicHash::hash(in.readAll(), QCryptographicHash::Sha256).toHex())
+                           : QStringLiteral("?"));
+        }
+        return out;
+    };
+    struct Case {
+        const char* versao;
+        bool installed;
+    } cases[] = {{"8.0.1.9", false}, {"9.0.0.0", false}, {"8.0.1.9", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.versao) + (c.installed ? ", installed" : ", none installed"));
+        {
+            const QSqlDatabase d = db::open(file, QStringLiteral("preparo"));
+            db::exec(d, QStringLiteral("UPDATE Controle SET Versao = ?"), {QString::fromLatin1(c.versao)});
+        }
+        db::close(QStringLiteral("preparo"));
+        const QStringList before = folderNow();
+        calls.clear();
+        prompter.clear();
+        program::resetEnding();
+        steps.requiredUpdate = [&c] { return c.installed; };
+
+        EXPECT_FALSE(dm.DataModuleCreate());
+        db::close();
+        EXPECT_EQ(calls, (QStringList{QStringLiteral("proxy"), QStringLiteral("update-required")}));
+        ASSERT_EQ(prompter.shown().size(), c.installed ? 1 : 2) << prompter.texts().join(u'|').toStdString();
+        EXPECT_EQ(prompter.shown().at(0).text,
+                  QStringLiteral("O banco de dados está na versão %1, mais nova que a versão 8.0.1.8, a última que este "
+                                 "programa conhece: ele já foi atualizado em outra estação por uma versão mais nova do "
+                                 "programa. Este programa precisa ser atualizado para abri-lo; o sistema vai procurar agora a "
+                                 "nova versão.")
+                      .arg(QString::fromLatin1(c.versao)));
+        EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Atualização"));
+        EXPECT_EQ(prompter.shown().at(0).icon, ui::Icon::Warning);
+        if (!c.installed) {
+            EXPECT_EQ(prompter.shown().at(1).text,
+                      QStringLiteral("Erro - Este programa precisa ser atualizado para abrir o banco de dados! "
+                                     "Processo interrompido!"));
+            EXPECT_EQ(prompter.shown().at(1).title, QStringLiteral("Erro"));
+            EXPECT_EQ(prompter.shown().at(1).icon, ui::Icon::Error);
+        }
+        EXPECT_TRUE(program::ending());
+        EXPECT_EQ(program::exitCode(), c.installed ? 0 : 1);
+        EXPECT_TRUE(dm.qrySindicato.isEmpty());
+        EXPECT_EQ(folderNow(), before);
+    }
+}
+
 // What the start tells an office whose database no desk can open, after what is wrong: how it
 // puts its last backup in its place with what it has. `mode`: the damaged file's, in octal.
 QString restoreAdvice(const QString& folder, const QString& conf, const QString& mode)
@@ -568,15 +636,7 @@ TEST_F(MainDataModule, TheStartRemovesWhatAnInterruptedRestoreLeftBesideTheDatab
 // folder.
 TEST_F(MainDataModule, TheStartRemovesTheCopiesThatKilledWritingsInPlaceLeft)
 {
-    QTemporaryDir temp;
-    const QByteArray systemTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temp.path()));
-    const std::unique_ptr<const QByteArray, void (*)(const QByteArray*)> restored(&systemTemp, [](const QByteArray* t) {
-        if (t->isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", *t);
-    });
+    const testing_support::EnvironmentFolder temp("TMPDIR");
     const QString run = QCoreApplication::applicationName() + QStringLiteral("-privada-");
     const QDir at(temp.path());
     const struct {
@@ -616,6 +676,27 @@ TEST_F(MainDataModule, TheStartRemovesTheCopiesThatKilledWritingsInPlaceLeft)
     // A writing under way in a run that goes on.
     files::WorkFile live(at.filePath(run + QStringLiteral("k3Xq9Z/.Vorso.mdb.XXXXXX")));
     ASSERT_TRUE(live.open()) << live.errorString().toStdString();
+    // The folders of runs that no longer hold anything (once their copies went, or never) go too;
+    // not one that still holds a file, another user's, nor that of a run still going (this one's).
+    const struct {
+        const char* path;
+        bool removed;
+    } folders[] = {
+        {"RUN-QwErTy", true},  // emptied of its copy
+        {"RUN-Vazia1", true},  // empty
+        {"RUN-Vazia2", true},  // but for an empty folder made in it for a file handed to another program
+        {"RUN-k3Xq9Z", false}, // still holding files
+        {"RUN-Outra2", false}, // another user's, empty
+    };
+    ASSERT_TRUE(QDir().mkpath(at.filePath(pathOf("RUN-Vazia1"))));
+    ASSERT_TRUE(QDir().mkpath(at.filePath(pathOf("RUN-Vazia2/Ab12Cd"))));
+    ASSERT_TRUE(QDir().mkpath(at.filePath(pathOf("RUN-Outra2"))));
+    const bool otherUsersEmpty =
+        ::geteuid() == 0 && ::chown(QFile::encodeName(at.filePath(pathOf("RUN-Outra2"))).constData(), 65534, 65534) == 0;
+    // This run's folder, made anew under the test's temporary folder.
+    ui::removePrivateTempFolder();
+    const QString own = ui::privateTempFolder();
+    ASSERT_TRUE(own.startsWith(at.filePath(run))) << own.toStdString();
 
     ASSERT_TRUE(dm.DataModuleCreate());
     for (const auto& f : files) {
@@ -624,8 +705,87 @@ TEST_F(MainDataModule, TheStartRemovesTheCopiesThatKilledWritingsInPlaceLeft)
             continue;
         EXPECT_EQ(QFileInfo::exists(at.filePath(path)), !f.removed) << f.path;
     }
+    for (const auto& f : folders) {
+        if (QByteArray(f.path) == "RUN-Outra2" && !otherUsersEmpty)
+            continue;
+        EXPECT_EQ(QFileInfo::exists(at.filePath(pathOf(f.path))), !f.removed) << f.path;
+    }
+    EXPECT_TRUE(QFileInfo(own).isDir());
     EXPECT_TRUE(QFileInfo::exists(live.fileName()));
     EXPECT_TRUE(dm.conexaoAberta());
+    ui::removePrivateTempFolder();
+}
+
+// An export written in place, stopped at its step: "pronto" once its new content is whole in its
+// temporary copy, "copiando" once the first piece of its copy is in the file.
+const StoppedRun::Body writingInPlace("writingInPlace", [](const QStringList& args, const StoppedRun::Reached& reached) {
+    const testing_support::UnderFilePermissions asAnyDesk;
+    files::ExportFile out(args.at(0));
+    const QByteArray text(3 * 1024 * 1024, 'n');
+    if (!out.open() || out.write(text) != text.size() || !out.onDisk())
+        return 1;
+    reached(QStringLiteral("pronto"));
+    return out.commit([&] { reached(QStringLiteral("copiando")); }) ? 0 : 1;
+});
+
+// The start after runs killed while they wrote files in place (each a process of its own).
+struct StartAfterCopiesCutOff : MainDataModule { };
+
+// Files written in place whose copy a killed run cut off are named at the next start, in one word,
+// each once however often its copy was cut off, as possibly incomplete and to be generated again;
+// a run killed before its copy began wrote nothing into its file, which is not named. Once said,
+// a later start says nothing of them.
+TEST_F(StartAfterCopiesCutOff, NamesOnceTheFilesWhoseCopyWasCutOff)
+{
+    const testing_support::EnvironmentFolder state("XDG_STATE_HOME");
+    const testing_support::EnvironmentFolder temp("TMPDIR");
+    // A folder that takes no new file, holding files every desk may write.
+    QTemporaryDir root;
+    const QString closed = root.filePath(QStringLiteral("fechada"));
+    ASSERT_TRUE(QDir().mkpath(closed));
+    for (const char* name : {"Relatório.pdf", "Sócios.xlsx", "Vorso.mdb"}) {
+        const QString file = closed + u'/' + QString::fromUtf8(name);
+        writeFile(file, QByteArray(2 * 1024 * 1024, 'v'));
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0555), 0);
+    const std::unique_ptr<const QString, void (*)(const QString*)> reopened(
+        &closed, [](const QString* f) { ::chmod(QFile::encodeName(*f).constData(), 0755); });
+    const struct {
+        const char* file;
+        const char* step;
+    } killed[] = {
+        {"Relatório.pdf", "copiando"},
+        {"Vorso.mdb", "pronto"},
+        {"Sócios.xlsx", "copiando"},
+        {"Relatório.pdf", "copiando"},
+    };
+    for (const auto& k : killed) {
+        SCOPED_TRACE(std::string(k.file) + " " + k.step);
+        StoppedRun run(QString::fromUtf8(k.step), writingInPlace, {closed + u'/' + QString::fromUtf8(k.file)});
+        ASSERT_TRUE(run.stopped());
+        ASSERT_TRUE(run.kill());
+    }
+
+    ASSERT_TRUE(dm.DataModuleCreate());
+    EXPECT_EQ(prompter.texts().join(u'|').toStdString(),
+              QStringLiteral("A gravação destes arquivos foi interrompida antes do fim (o programa foi encerrado ou o "
+                             "computador desligou), e eles podem ter ficado incompletos. Gere-os novamente.\n\n"
+                             "\"%1/Relatório.pdf\"\n\"%1/Sócios.xlsx\"")
+                  .arg(closed)
+                  .toStdString());
+    EXPECT_EQ(prompter.shown().value(0).title, QStringLiteral("Atenção"));
+    EXPECT_EQ(prompter.shown().value(0).icon, ui::Icon::Warning);
+    EXPECT_TRUE(dm.conexaoAberta());
+    // What the killed runs left in their temporary folders went, with the folders.
+    EXPECT_EQ(
+        QDir(temp.path()).entryList({QStringLiteral("*-privada-*")}, QDir::AllEntries | QDir::Hidden).join(u' ').toStdString(),
+        "");
+
+    dm.fechaConexao();
+    prompter.clear();
+    ASSERT_TRUE(dm.DataModuleCreate());
+    EXPECT_EQ(prompter.texts(), QStringList{});
 }
 
 // The program at another desk, in a process of its own, set up as the test's own start is: the
@@ -645,21 +805,33 @@ struct DeskProcess {
     TdmPrincipal dm;
 };
 
-// The program starting at another desk, stopped where it tells the clerk that it waits for a
-// repair or a restore (the step "told", reached only when the waiting window shows that, laid
-// out); then it waits there as the clerk would. Its answer: 0 when it started on the file that
-// then carries the name, 1 when it started otherwise, 4 when it did not start.
+// What a starting desk is told while a repair or a restore at another desk has the database.
+const QString kWaitsForTheRepair = QStringLiteral("O banco de dados está sendo reparado ou restaurado em outra estação.\n"
+                                                  "O programa continuará assim que a operação terminar.");
+
+// What a starting desk is told while a program that holds no desk's mark has locked the whole
+// database `file`.
+QString waitsForAnotherProgram(const QString& file)
+{
+    return QStringLiteral("O banco de dados (%1) está sendo usado por outro programa, que não deixa abri-lo.\n"
+                          "O programa continuará assim que o outro programa liberar o banco de dados.")
+        .arg(file);
+}
+
+// The program starting at another desk, stopped where it tells the clerk that it waits with the
+// text given third (the step "told", reached only when the waiting window shows that text, laid
+// out); then it waits there as the clerk would. A window that says anything else is left with
+// "Sair". Its answer: 0 when it started on the file that then carries the name, 1 when it started
+// otherwise, 4 when it did not start.
 const StoppedRun::Body startingDesk("startingDesk", [](const QStringList& args, const StoppedRun::Reached& reached) {
     DeskProcess desk(args);
     desk.prompter.onDialog([&](QDialog* dialog) {
         dialog->show();
         QCoreApplication::processEvents();
         const auto* aviso = dialog->findChild<QLabel*>(QStringLiteral("lblAviso"));
-        if (aviso && aviso->isVisible() && dialog->windowTitle() == QStringLiteral("Aguarde")
-            && aviso->text()
-                == QStringLiteral("O banco de dados está sendo reparado ou restaurado em outra estação.\n"
-                                  "O programa continuará assim que a operação terminar."))
-            reached(QStringLiteral("told"));
+        if (!aviso || !aviso->isVisible() || dialog->windowTitle() != QStringLiteral("Aguarde") || aviso->text() != args.at(2))
+            return int(QDialog::Rejected);
+        reached(QStringLiteral("told"));
         // The window's own loop, as exec() runs it.
         while (dialog->isVisible())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -699,22 +871,72 @@ const StoppedRun::Body marking("marking", [](const QStringList& args, const Stop
     return 0;
 });
 
-// A desk of the program's earlier version on the database file given: it marks the byte that
-// follows SQLite's own lock bytes at 1 GiB (0x40000200), shared ("marked"), until let go.
+// The locks of the program's earlier version: an open desk marks the byte that follows SQLite's
+// own lock bytes at 1 GiB (0x40000200) shared; its repair and its restore take the byte after it
+// (their gate) alone, then that byte alone. Each a lock of the open file description, taken at
+// once or refused.
+constexpr qint64 kEarlierMark = 0x40000200;
+constexpr qint64 kEarlierGate = kEarlierMark + 1;
+
+// Opens `file` and takes `locks` (each a byte and its kind) in their order, as the earlier version
+// does: the descriptor, or -1 when one was refused.
+int lockAsTheEarlierVersion(const QString& file, std::initializer_list<std::pair<qint64, short>> locks)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    for (const auto& [offset, type] : locks) {
+        struct flock lock = {};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = offset;
+        lock.l_len = 1;
+        if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    return fd;
+}
+
+// A desk of the program's earlier version on the database file given, open ("marked") until let
+// go: 0, or 4 when its mark was refused (that version then waits for the repair it takes it for).
 const StoppedRun::Body earlierVersionMarking("earlierVersionMarking",
                                              [](const QStringList& args, const StoppedRun::Reached& reached) {
-                                                 const int fd =
-                                                     ::open(QFile::encodeName(args.at(0)).constData(), O_RDWR | O_CLOEXEC);
-                                                 struct flock mark = {};
-                                                 mark.l_type = F_RDLCK;
-                                                 mark.l_whence = SEEK_SET;
-                                                 mark.l_start = 0x40000200;
-                                                 mark.l_len = 1;
-                                                 if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &mark) != 0)
+                                                 if (lockAsTheEarlierVersion(args.at(0), {{kEarlierMark, F_RDLCK}}) < 0)
                                                      return 4;
                                                  reached(QStringLiteral("marked"));
                                                  return 0;
                                              });
+
+// A repair or a restore of the program's earlier version on the database file given, holding its
+// mark alone ("alone") until let go: 0, or 4 when it was refused (that version then says that
+// someone is using the program and changes nothing).
+const StoppedRun::Body
+    earlierVersionRepairing("earlierVersionRepairing", [](const QStringList& args, const StoppedRun::Reached& reached) {
+        if (lockAsTheEarlierVersion(args.at(0), {{kEarlierGate, F_WRLCK}, {kEarlierMark, F_WRLCK}}) < 0)
+            return 4;
+        reached(QStringLiteral("alone"));
+        return 0;
+    });
+
+// Another program (an office program, a copying tool) that locks the whole database file given
+// for writing with a lock of its process, as such programs do, and holds no desk's mark
+// ("locked" until let go; 4 when refused).
+const StoppedRun::Body lockingTheWholeFile("lockingTheWholeFile",
+                                           [](const QStringList& args, const StoppedRun::Reached& reached) {
+                                               const int fd =
+                                                   ::open(QFile::encodeName(args.at(0)).constData(), O_RDWR | O_CLOEXEC);
+                                               struct flock whole = {};
+                                               whole.l_type = F_WRLCK;
+                                               whole.l_whence = SEEK_SET;
+                                               whole.l_start = 0;
+                                               whole.l_len = 0; // to the end of the file, however far it grows
+                                               if (fd < 0 || ::fcntl(fd, F_SETLK, &whole) != 0)
+                                                   return 4;
+                                               reached(QStringLiteral("locked"));
+                                               return 0;
+                                           });
 
 // Desks of one office on one database, each the program's own start in a process of its own: no
 // repair or restore replaces the database while another desk's program has it open, and a desk
@@ -782,11 +1004,11 @@ struct DesksAndMaintenance : MainDataModule {
     }
     // What a desk process needs to start as this one would: the test's folder and moment.
     QStringList asThisDesk() const { return {root.path(), sysclock::now().toString(Qt::ISODateWithMs)}; }
-    // The program starting at another desk, stopped where it tells the clerk that it waits (see
-    // startingDesk).
-    std::unique_ptr<StoppedRun> deskStartingNow() const
+    // The program starting at another desk, stopped where it tells the clerk that it waits with
+    // `told` (see startingDesk).
+    std::unique_ptr<StoppedRun> deskStartingNow(const QString& told = kWaitsForTheRepair) const
     {
-        return std::make_unique<StoppedRun>(QStringLiteral("told"), startingDesk, asThisDesk());
+        return std::make_unique<StoppedRun>(QStringLiteral("told"), startingDesk, asThisDesk() << told);
     }
     // A repair and a restore (of `archive`) through their dialogs, each refused with `text` under
     // its own title, the database left as it was and nothing beside it.
@@ -833,6 +1055,25 @@ struct DesksAndMaintenance : MainDataModule {
     std::unique_ptr<StoppedRun> earlierVersionDesk() const
     {
         return std::make_unique<StoppedRun>(QStringLiteral("marked"), earlierVersionMarking, QStringList{database()});
+    }
+    // A repair here, through its dialog, while a desk of the earlier version is open: refused, as
+    // beside any other desk's program.
+    void repairRefusedBesideAnEarlierVersionDesk()
+    {
+        const auto earlierDesk = earlierVersionDesk();
+        ASSERT_TRUE(earlierDesk->stopped()) << "the desk of the earlier version could not mark the database";
+        prompter.clear();
+        repairThroughTheDialog();
+        EXPECT_EQ(
+            prompter.lastText(),
+            QStringLiteral("Falha na operação!. Se alguém estiver utilizando o programa, peça para sair e tente novamente!"));
+        EXPECT_EQ(earlierDesk->letGo(), 0);
+    }
+    // A repair or a restore of the earlier version at another desk, holding its mark alone (see
+    // earlierVersionRepairing).
+    std::unique_ptr<StoppedRun> earlierVersionRepair() const
+    {
+        return std::make_unique<StoppedRun>(QStringLiteral("alone"), earlierVersionRepairing, QStringList{database()});
     }
 };
 
@@ -897,8 +1138,13 @@ TEST_F(DesksAndMaintenance, ADeskThatStartsDuringARestoreWaitsAndOpensTheRestore
     EXPECT_EQ(unionName(), QStringLiteral("SINDICATO DO BACKUP"));
 }
 
-// The locks held on a file now, from the system's own table (/proc/locks): each with its kind
-// ("READ", "WRITE") and the first and last byte it covers.
+// The locks held on a file now, each with its kind ("READ", "WRITE") and the first and last byte
+// it covers (last -1: to the end of any file), as the system answers a look at the file from a
+// descriptor of this test's own: the lock it finds first in a stretch of bytes, then the
+// stretches before and after it, each in one look. Every holder's lock is seen (where two hold
+// the same byte, one of them). The system's table of all locks (/proc/locks) is no source here:
+// it holds every lock of the machine and is read in pieces while other programs lock and unlock,
+// so that a line can be read twice, or not at all.
 struct HeldLock {
     QString kind;
     qint64 first = 0;
@@ -906,28 +1152,29 @@ struct HeldLock {
 };
 QList<HeldLock> locksOn(const QString& path)
 {
-    struct stat st = {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    QFile table(QStringLiteral("/proc/locks"));
-    if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return {};
     QList<HeldLock> out;
-    // "1: OFDLCK  ADVISORY  READ  -1 fd:01:5251 1073742336 1073742336": the file is its device's
-    // major and minor numbers (hexadecimal) and its inode number. The table holds the
-    // open-file-description locks of every process of the machine, those of other containers
-    // included (such a lock belongs to no process), and every file system numbers its own files
-    // (each memory file system from 1): the same number on another device is another file.
-    for (const QByteArray& line : table.readAll().split('\n')) {
-        const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() < 8 || f.at(1) == "->")
-            continue;
-        const QList<QByteArray> id = f.at(5).split(':');
-        if (id.size() != 3 || id.at(0).toUInt(nullptr, 16) != major(st.st_dev) || id.at(1).toUInt(nullptr, 16) != minor(st.st_dev)
-            || id.at(2).toULongLong() != quint64(st.st_ino))
-            continue;
-        out.append({QString::fromLatin1(f.at(3)), f.at(6).toLongLong(), f.at(7) == "EOF" ? -1 : f.at(7).toLongLong()});
-    }
+    const std::function<void(qint64, qint64)> look = [&](qint64 first, qint64 last) {
+        struct flock probe = {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = first;
+        probe.l_len = last < 0 ? 0 : last - first + 1;
+        if (::fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type == F_UNLCK)
+            return;
+        const HeldLock held{probe.l_type == F_RDLCK ? QStringLiteral("READ") : QStringLiteral("WRITE"), probe.l_start,
+                            probe.l_len == 0 ? -1 : probe.l_start + probe.l_len - 1};
+        out << held;
+        if (held.first > first)
+            look(first, held.first - 1);
+        if (held.last >= 0 && (last < 0 || held.last < last))
+            look(held.last + 1, last);
+    };
+    look(0, -1);
+    ::close(fd);
+    std::sort(out.begin(), out.end(), [](const HeldLock& a, const HeldLock& b) { return a.first < b.first; });
     return out;
 }
 
@@ -951,40 +1198,64 @@ int pageSizeOf(const QString& file)
     return size;
 }
 
+// The locks of a list, "kind first-last" each, for a failure's message.
+std::string described(const QList<HeldLock>& locks)
+{
+    std::string out;
+    for (const HeldLock& l : locks)
+        out += l.kind.toStdString() + ' ' + std::to_string(l.first) + '-' + std::to_string(l.last) + "; ";
+    return out;
+}
+
 // A desk at its login holds its mark, a repair its lone mark and its copy's lock: none covers a
 // byte SQLite reads or writes, nor a byte SQLite locks, in a database of any page size (512-byte
 // pages included, whose page at 1 GiB SQLite's own locks fill): the marks lie past every byte an
-// SQLite database can hold; the copy's lock lies past every byte the copy holds.
+// SQLite database can hold, and the earlier version's place, held beside them, in the page at
+// 1 GiB past SQLite's own locks and within that page (a database of the program's page size);
+// the copy's lock lies past every byte the copy holds.
 TEST_F(DesksAndMaintenance, TheMarksCoverNoByteThatSQLiteReadsWritesOrLocks)
 {
     const int page = pageSizeOf(database());
+    ASSERT_GE(page, 1024);
     const auto pastEveryDatabase = [&](const HeldLock& l) { return l.first >= kLargestDatabase && l.last >= l.first; };
+    const auto pastSQLitesLocks = [&](const HeldLock& l) {
+        return l.first >= kLockPage + 512 && l.last >= l.first && l.last < kLockPage + page;
+    };
+    // The marks on the database, SQLite's own locks left out: those of a connection that reads or
+    // writes lie in the first 512 bytes of the page at 1 GiB.
+    const auto marksOn = [](const QString& file) {
+        QList<HeldLock> marks;
+        for (const HeldLock& l : locksOn(file))
+            if (l.first < kLockPage || l.last < 0 || l.last >= kLockPage + 512)
+                marks << l;
+        return marks;
+    };
     {
         const auto desk = deskAtItsLogin();
         ASSERT_TRUE(desk->stopped());
         const QList<HeldLock> held = locksOn(database());
-        ASSERT_EQ(held.size(), 1);
-        EXPECT_EQ(held.first().kind, QStringLiteral("READ"));
-        EXPECT_TRUE(pastEveryDatabase(held.first())) << held.first().first << "-" << held.first().last;
+        ASSERT_EQ(held.size(), 2) << described(held);
+        for (const HeldLock& l : held) {
+            EXPECT_EQ(l.kind, QStringLiteral("READ"));
+            EXPECT_TRUE(pastEveryDatabase(l) || pastSQLitesLocks(l)) << l.first << "-" << l.last;
+        }
+        EXPECT_NE(pastEveryDatabase(held.at(0)), pastEveryDatabase(held.at(1))) << described(held);
         EXPECT_EQ(desk->letGo(), 0);
     }
     const auto repair = repairStoppedAtItsCopy();
     ASSERT_TRUE(repair->stopped());
-    int marks = 0;
-    for (const HeldLock& l : locksOn(database())) {
-        // SQLite's own locks of the repair's connection lie in the first 512 bytes of the page.
-        if (l.first >= kLockPage && l.last < kLockPage + 512)
-            continue;
-        ++marks;
+    const QList<HeldLock> held = marksOn(database());
+    ASSERT_EQ(held.size(), 2) << described(locksOn(database()));
+    for (const HeldLock& l : held) {
         EXPECT_EQ(l.kind, QStringLiteral("WRITE"));
-        EXPECT_TRUE(pastEveryDatabase(l)) << l.first << "-" << l.last;
+        EXPECT_TRUE(pastEveryDatabase(l) || pastSQLitesLocks(l)) << l.first << "-" << l.last;
     }
-    EXPECT_EQ(marks, 1);
+    EXPECT_NE(pastEveryDatabase(held.at(0)), pastEveryDatabase(held.at(1))) << described(held);
     const QStringList copies = QDir(dbFolder).entryList({QStringLiteral(".Dados.mdb.#vorso#??????")}, QDir::Files | QDir::Hidden);
     ASSERT_EQ(copies.size(), 1);
     const QString copy = QDir(dbFolder).filePath(copies.first());
     const QList<HeldLock> copyLocks = locksOn(copy);
-    ASSERT_EQ(copyLocks.size(), 1);
+    ASSERT_EQ(copyLocks.size(), 1) << described(copyLocks);
     EXPECT_GE(copyLocks.first().first, QFileInfo(copy).size());
     EXPECT_GE(copyLocks.first().first, kLockPage + page);
     EXPECT_EQ(repair->letGo(), int(RepairResult::Repaired));
@@ -1393,7 +1664,8 @@ TEST_F(DesksAndMaintenance, WhatAKilledRepairLeftIsRemovedByTheNextStart)
 }
 
 // This desk repairs the database it has open, alone: its program then marks the repaired file,
-// so a repair at another desk is refused while this desk's program runs.
+// so a repair at another desk is refused while this desk's program runs, the earlier version's
+// included.
 TEST_F(DesksAndMaintenance, TheRepairingDeskMarksTheRepairedDatabase)
 {
     ASSERT_TRUE(dm.DataModuleCreate());
@@ -1405,6 +1677,107 @@ TEST_F(DesksAndMaintenance, TheRepairingDeskMarksTheRepairedDatabase)
     // A step no repair has: it runs to its end.
     StoppedRun other(QStringLiteral("none"), repairing, {dbFolder});
     EXPECT_EQ(other.letGo(), int(RepairResult::Busy));
+    const auto earlierRepair = earlierVersionRepair();
+    EXPECT_FALSE(earlierRepair->stopped()) << "the earlier version's repair took the repaired database";
+    EXPECT_EQ(earlierRepair->letGo(), 4);
+}
+
+// Desks of the earlier version and of this one on one database, as while an office updates its
+// desks one at a time: each keeps the other's repair and restore out, and waits for them when it
+// starts. A desk of this version at its login refuses the earlier version's repair its place; the
+// earlier version's repair, holding that place alone, makes a desk of this version that starts
+// wait as for a repair of its own, until it ends; this version's repair at its copy holds that
+// place alone too, so a desk of the earlier version that starts meanwhile is refused its mark,
+// and marks the repaired database once the repair ended. This desk's own repair refused by a
+// desk of the earlier version leaves this desk marked at that place still.
+TEST_F(DesksAndMaintenance, DesksOfTheEarlierVersionAndOfThisOneSeeEachOther)
+{
+    {
+        const auto desk = deskAtItsLogin();
+        ASSERT_TRUE(desk->stopped()) << "the desk did not start";
+        const auto earlierRepair = earlierVersionRepair();
+        EXPECT_FALSE(earlierRepair->stopped()) << "the earlier version's repair took its place beside an open desk";
+        EXPECT_EQ(earlierRepair->letGo(), 4);
+        EXPECT_EQ(desk->letGo(), 0);
+    }
+    {
+        const auto earlierRepair = earlierVersionRepair();
+        ASSERT_TRUE(earlierRepair->stopped());
+        const auto desk = deskStartingNow();
+        ASSERT_TRUE(desk->stopped()) << "the starting desk was not told that it waits";
+        EXPECT_EQ(earlierRepair->letGo(), 0);
+        EXPECT_EQ(desk->letGo(), 0);
+    }
+    {
+        const auto repair = repairStoppedAtItsCopy();
+        ASSERT_TRUE(repair->stopped());
+        const auto earlierDesk = earlierVersionDesk();
+        EXPECT_FALSE(earlierDesk->stopped()) << "a desk of the earlier version marked the database during the repair";
+        EXPECT_EQ(earlierDesk->letGo(), 4);
+        EXPECT_EQ(repair->letGo(), int(RepairResult::Repaired));
+        const auto afterwards = earlierVersionDesk();
+        EXPECT_TRUE(afterwards->stopped());
+        EXPECT_EQ(afterwards->letGo(), 0);
+    }
+    ASSERT_TRUE(dm.DataModuleCreate());
+    dm.fechaConexao();
+    repairRefusedBesideAnEarlierVersionDesk();
+    const auto earlierRepair = earlierVersionRepair();
+    EXPECT_FALSE(earlierRepair->stopped()) << "the refused repair left this desk without the earlier version's place";
+    EXPECT_EQ(earlierRepair->letGo(), 4);
+    maintenance::DeskMark::program().release();
+}
+
+// The earlier version's place is held where it lies in SQLite's lock-byte page: in a database of
+// pages of 1024 bytes or more, whose page at 1 GiB SQLite keeps whole for its locks, a desk holds
+// it shared beside its own mark and the earlier version's repair is refused. In a database of
+// 512-byte pages it is the first byte of the page after, which the database fills once it passes
+// 1 GiB: a desk holds only its own mark there, whatever the file's size now, and the earlier
+// version's repair is not kept out; a desk of the earlier version there is still seen by this
+// version's repair, which is refused.
+TEST_F(DesksAndMaintenance, TheEarlierVersionsPlaceIsHeldWhereItLiesInSQLitesLockBytePage)
+{
+    const struct {
+        int page;
+        bool held;
+    } cases[] = {{512, false}, {1024, true}, {4096, true}, {65536, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        {
+            const QSqlDatabase d = db::open(database(), QStringLiteral("paginas"));
+            db::exec(d, QStringLiteral("PRAGMA page_size = %1").arg(c.page));
+            db::exec(d, QStringLiteral("VACUUM"));
+        }
+        db::close(QStringLiteral("paginas"));
+        ASSERT_EQ(pageSizeOf(database()), c.page);
+        {
+            const auto desk = deskAtItsLogin();
+            ASSERT_TRUE(desk->stopped()) << "the desk did not start";
+            const QList<HeldLock> held = locksOn(database());
+            const bool atTheEarlierPlace = std::any_of(
+                held.begin(), held.end(), [](const HeldLock& l) { return l.first <= kEarlierMark && l.last >= kEarlierMark; });
+            EXPECT_EQ(atTheEarlierPlace, c.held) << described(held);
+            const auto earlierRepair = earlierVersionRepair();
+            EXPECT_EQ(earlierRepair->stopped(), !c.held);
+            EXPECT_EQ(earlierRepair->letGo(), c.held ? 4 : 0);
+            EXPECT_EQ(desk->letGo(), 0);
+        }
+        repairRefusedBesideAnEarlierVersionDesk();
+    }
+}
+
+// Dados.mdb locked whole by another program that holds no desk's mark (an office program, a
+// copying tool): a desk that starts meanwhile says that another program is using the database,
+// never that it is being repaired at another desk, opens nothing, and starts once that program
+// let it go.
+TEST_F(DesksAndMaintenance, ADatabaseLockedWholeByAnotherProgramIsSaidAsSuch)
+{
+    StoppedRun other(QStringLiteral("locked"), lockingTheWholeFile, {database()});
+    ASSERT_TRUE(other.stopped());
+    const auto desk = deskStartingNow(waitsForAnotherProgram(database()));
+    ASSERT_TRUE(desk->stopped()) << "the starting desk was not told that another program uses the database";
+    EXPECT_EQ(other.letGo(), 0);
+    EXPECT_EQ(desk->letGo(), 0);
 }
 
 // The program at a desk of its own (this test program started anew, under the lock rules of a
@@ -1496,7 +1869,9 @@ TEST(StartingDesk, Serves)
 // lock rules of a Windows share. Where the share itself refuses every lock, with nobody holding
 // anything, each says that the folder refused it and what the office does about it, never that
 // another desk is at work, and the start does not wait for ever: it says so and goes on, and the
-// opening then says that the folder refused SQLite's own lock. Where another desk holds the mark
+// opening then says that the folder refused SQLite's own lock. A folder that cannot lock files at
+// all (every errno such a folder answers) is said so at the start likewise, with what to ask of
+// the network. Where another desk holds the mark
 // (a repair at its copy, a desk at its login, a desk of the earlier version, which marks the byte
 // after SQLite's lock bytes), each says so as before. The database stays as it was.
 TEST_F(DesksAndMaintenance, AShareThatRefusesEveryLockIsToldApartFromAnotherDeskAtWork)
@@ -1523,6 +1898,20 @@ TEST_F(DesksAndMaintenance, AShareThatRefusesEveryLockIsToldApartFromAnotherDesk
                                  .arg(refused);
     const QString question = QStringLiteral("Atenção: Este processo restaura os arquivos de um\n   \"backup\" para o seu "
                                             "disco rígido,\n    Deseja continuar?");
+    // A folder that cannot lock files at all (an NFS mount without its lock service, a file
+    // system without byte-range locks) answers otherwise than a share that refuses.
+    const QString cannotLock = QStringLiteral("não permite travar arquivos");
+    const QString cannotLockAdvice =
+        QStringLiteral("Peça ao responsável pela rede que faça a pasta compartilhada aceitar travas de arquivos nesta "
+                       "estação (numa pasta NFS, o serviço de travas do NFS, rpc.statd, ativo nesta estação e no servidor).");
+    const auto unmarkedStart = [&](const QString& why, const QString& whatToAsk) {
+        return QStringList{QStringLiteral("Atenção: A pasta do banco de dados (%1) %2: as outras estações não verão que o "
+                                          "programa está aberto nesta, e \"Reparar e Compactar\" e \"Restaurar Backup\" "
+                                          "não serão feitos.\n%3")
+                               .arg(refusing, why, whatToAsk),
+                           QStringLiteral("…A pasta do banco de dados %1. Nada foi gravado.\n%2").arg(refused, advice),
+                           QStringLiteral("não iniciou")};
+    };
     enum class Other { None, RepairAtItsCopy, DeskAtItsLogin, EarlierVersionDesk };
     const struct {
         const char* what;
@@ -1530,16 +1919,25 @@ TEST_F(DesksAndMaintenance, AShareThatRefusesEveryLockIsToldApartFromAnotherDesk
         Other other;
         const char* action;
         QStringList seen; // an entry that starts with "…" is a part of what was seen
+        int refusal = EACCES; // what the refusing share answers
     } cases[] = {
-        {"start, the share refusing",
+        {"start, the share refusing", true, Other::None, "inicia", unmarkedStart(refused, advice)},
+        {"start, the folder cannot lock (ENOLCK)", true, Other::None, "inicia", unmarkedStart(cannotLock, cannotLockAdvice),
+         ENOLCK},
+        {"start, the folder cannot lock (EINVAL)", true, Other::None, "inicia", unmarkedStart(cannotLock, cannotLockAdvice),
+         EINVAL},
+        {"start, the folder cannot lock (EOPNOTSUPP)", true, Other::None, "inicia", unmarkedStart(cannotLock, cannotLockAdvice),
+         EOPNOTSUPP},
+        {"start, the folder cannot lock (ENOSYS)", true, Other::None, "inicia", unmarkedStart(cannotLock, cannotLockAdvice),
+         ENOSYS},
+        {"repair, the folder cannot lock (ENOLCK)",
          true,
          Other::None,
-         "inicia",
-         {QStringLiteral("Atenção: A pasta do banco de dados (%1) %2: as outras estações não verão que o programa está "
-                         "aberto nesta, e \"Reparar e Compactar\" e \"Restaurar Backup\" não serão feitos.\n%3")
-              .arg(refusing, refused, advice),
-          QStringLiteral("…A pasta do banco de dados %1. Nada foi gravado.\n%2").arg(refused, advice),
-          QStringLiteral("não iniciou")}},
+         "repara",
+         {QStringLiteral("Reparar e Compactar: Não foi possível confirmar que o programa não está aberto em outra estação: "
+                         "a pasta do banco de dados %1.\nO banco de dados não foi alterado.")
+              .arg(cannotLock)},
+         ENOLCK},
         {"start, a repair at another desk", false, Other::RepairAtItsCopy, "inicia", {waits, QStringLiteral("não iniciou")}},
         {"repair, the share refusing", true, Other::None, "repara", {QStringLiteral("Reparar e Compactar: ") + unmarked}},
         {"repair, a desk at its login",
@@ -1598,7 +1996,7 @@ TEST_F(DesksAndMaintenance, AShareThatRefusesEveryLockIsToldApartFromAnotherDesk
             continue;
         atTheRefusingShare[i] = std::make_unique<OtherDesk>(
             own, QStringLiteral("StartingDesk.Serves"),
-            testing_support::windowsLockEnvironment(refusing, testing_support::ShareRefuses::EveryLock));
+            testing_support::windowsLockEnvironment(refusing, testing_support::ShareRefuses::EveryLock, cases[i].refusal));
         atTheRefusingShare[i]->tell(QString::fromLatin1(cases[i].action), wordsOf(cases[i].action, refusing));
     }
     for (const auto& c : cases) {

@@ -126,6 +126,11 @@ QStringList schemaLines(const QSqlDatabase& database)
                          .arg(table, origin == QLatin1String("c") ? name : QStringLiteral("<%1>").arg(origin), cols.join(u','),
                               i.value(1).toString(), i.value(3).toString());
         }
+        // A trigger's whole text, its spacing aside.
+        QSqlQuery tr = db::exec(
+            database, QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = ?"), {table});
+        while (tr.next())
+            lines << QStringLiteral("trigger %1 %2: %3").arg(table, tr.value(0).toString(), tr.value(1).toString().simplified());
     }
     lines.sort();
     return lines;

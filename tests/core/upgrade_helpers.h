@@ -25,8 +25,8 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Tables, columns (type, not-null, default, key position, collation), relations and indexes of a
-// database, one normalised line each, sorted.
+// Tables, columns (type, not-null, default, key position, collation), relations, indexes and
+// triggers of a database, one normalised line each, sorted.
 QStringList schemaLines(const QSqlDatabase& database);
 
 // The lines of the first list missing from the second, and the other way round.

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace nettest;
 
 namespace {
@@ -304,6 +306,39 @@ TEST_F(UpdateCheck, AtStartUpTheQuietCheckRunsOnlyOnceTheDateHasCome)
             EXPECT_EQ(dataSite(), QStringLiteral("2027-01-07"));
         else
             EXPECT_EQ(dataSite(), c.dataSite.toString());
+    }
+}
+
+// A program older than its database looks for its update at once, whatever the date of the next
+// check (another desk moved it on), quietly, and writes nothing to that database: the date stays
+// whether the update was installed, declined, or nothing newer was published.
+TEST_F(UpdateCheck, TheRequiredCheckRunsAtOnceAndNeverMovesTheDate)
+{
+    struct Case {
+        const char* name;
+        const char* published;
+        std::optional<bool> accept; // the offer's answer; none: no offer
+        bool installed;
+    } cases[] = {{"nothing newer", VORSO_VERSION, std::nullopt, false},
+                 {"declined", "8.0.0.1", false, false},
+                 {"installed", "8.0.0.1", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.clear();
+        db::exec(QStringLiteral("UPDATE Controle SET DataSite = '2030-05-01'"));
+        publish(*site, QString::fromLatin1(c.published), makeZip(goodPackage()));
+        const qsizetype before = site->received().size();
+        if (c.accept)
+            expectOffer(*c.accept);
+        else
+            prompter.onDialog([](QDialog* d) { return d->exec(); });
+        EXPECT_EQ(VerificaAtualizacaoObrigatoria(), c.installed);
+        EXPECT_GT(site->received().size(), before);
+        ASSERT_EQ(prompter.shown().size(), c.accept ? 1 : 0) << prompter.texts().join(u'|').toStdString();
+        if (c.accept)
+            EXPECT_EQ(prompter.shown()[0].text, QStringLiteral("Existe uma nova versão disponível. Deseja atualizar agora?"));
+        EXPECT_EQ(readFile(program()), c.installed ? QByteArray("programa novo") : QByteArray("programa antigo"));
+        EXPECT_EQ(dataSite(), QStringLiteral("2030-05-01"));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/TempFolder.h"
 #include "support/AsClerk.h"
 #include "support/Desks.h"
+#include "support/EnvironmentFolder.h"
 #include "support/FilePermissions.h"
 #include "support/SmallDisk.h"
 #include "support/Standing.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -26,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <csignal>
 #include <fcntl.h>
@@ -607,38 +610,39 @@ TEST(ExportFiles, ANameThatMayNotBeWrittenIsRefusedAndLeavesWhatStoodThere)
 
 // The program's temporary folders, for one test, under a temporary folder of the system's own to
 // the test: no other test program's writing sweeps them meanwhile, and the desks the test starts
-// use it too.
+// use it too; the same for the state folder where copies into files written in place are recorded.
 class OwnTempFolder {
 public:
-    OwnTempFolder() : m_saved(qgetenv("TMPDIR"))
-    {
-        ui::removePrivateTempFolder();
-        qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
-    }
-    ~OwnTempFolder()
-    {
-        ui::removePrivateTempFolder();
-        if (m_saved.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", m_saved);
-    }
+    OwnTempFolder() { ui::removePrivateTempFolder(); }
+    ~OwnTempFolder() { ui::removePrivateTempFolder(); }
     OwnTempFolder(const OwnTempFolder&) = delete;
     OwnTempFolder& operator=(const OwnTempFolder&) = delete;
     // The work files the program's runs have in their temporary folders there.
     QStringList workFiles() const
     {
         QStringList found;
-        for (QDirIterator it(m_dir.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        for (QDirIterator it(m_temp.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
              it.hasNext();)
             if (const QString name = it.next(); name.contains(QLatin1String("#vorso#")))
                 found << name;
         return found;
     }
 
+    // The private temporary folders of the program's runs there, live or killed, one a line.
+    std::string runFolders() const
+    {
+        QStringList found;
+        for (const QString& name : QDir(m_temp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (name.contains(QLatin1String("-privada-")))
+                found << QDir(m_temp.path()).filePath(name);
+        found.sort();
+        return found.join(u'\n').toStdString();
+    }
+
 private:
-    QByteArray m_saved;
-    QTemporaryDir m_dir;
+    // Made first, outside the temporary folder of the test.
+    testing_support::EnvironmentFolder m_state{"XDG_STATE_HOME"};
+    testing_support::EnvironmentFolder m_temp{"TMPDIR"};
 };
 
 // `size` bytes that say which desk wrote them.
@@ -774,7 +778,10 @@ int& lockedFile()
 //                                 (answers that copy's name)
 //  termina                        ends that writing
 //  trava <file>                   holds the file's first bytes locked, as a program reading it
+//  trava-inteiro <file>           holds the whole file locked, as an office program holds the
+//                                 file it has open (lockf)
 //  solta                          lets them go
+//  pasta                          makes the desk's private temporary folder (answers its name)
 const testing_support::DeskActions& inPlaceDeskActions()
 {
     static const testing_support::DeskActions actions{
@@ -825,11 +832,18 @@ const testing_support::DeskActions& inPlaceDeskActions()
              return lockedFile() >= 0 && ::fcntl(lockedFile(), F_OFD_SETLK, &lock) == 0 ? QStringLiteral("travado")
                                                                                         : QStringLiteral("sem trava");
          }},
+        {QStringLiteral("trava-inteiro"),
+         [](const QStringList& w) {
+             lockedFile() = ::open(QFile::encodeName(w.at(0)).constData(), O_RDWR | O_CLOEXEC);
+             return lockedFile() >= 0 && ::lockf(lockedFile(), F_TLOCK, 0) == 0 ? QStringLiteral("travado")
+                                                                                : QStringLiteral("sem trava");
+         }},
         {QStringLiteral("solta"),
          [](const QStringList&) {
              ::close(std::exchange(lockedFile(), -1));
              return QStringLiteral("solto");
          }},
+        {QStringLiteral("pasta"), [](const QStringList&) { return ui::privateTempFolder(); }},
     };
     return actions;
 }
@@ -840,11 +854,12 @@ TEST(InPlaceDesk, Serves)
 }
 
 // One desk at a time copies into a file written in place. While another desk's copy into it is
-// under way (stopped in the middle, part of its bytes written), or a program of another desk
-// holds a part of it locked (waited for a while, in vain), a desk that comes to copy into it is
-// refused before it writes a byte: told that another desk is writing or using the file and that it
-// wrote nothing, its temporary copy gone. The other desk's copy then ends whole and is told it was
-// saved; once the file is free again, the refused desk's next writing is saved.
+// under way (stopped in the middle, part of its bytes written), a desk that comes to copy into it
+// is refused at once, told that another desk is writing the file. While a program of another desk
+// holds a part of it locked, or the whole of it (as an office program holds the file it has open),
+// the desk waits for a while, in vain, and is told that another program or desk is using the file.
+// Either way it wrote nothing, its temporary copy gone. The other desk's copy then ends whole and
+// is told it was saved; once the file is free again, the refused desk's next writing is saved.
 TEST(FilesWrittenInPlace, OneDeskAtATimeCopiesIntoTheFile)
 {
     const OwnTempFolder temp;
@@ -858,10 +873,15 @@ TEST(FilesWrittenInPlace, OneDeskAtATimeCopiesIntoTheFile)
     const QByteArray mine = writtenBy(QStringLiteral("B"), 200 * 1024);
     using testing_support::OtherDesk;
 
+    const int wait = 300;
+    const char* const used = "outro programa ou estação está usando este arquivo neste momento";
+    const char* const closeIt = "Feche o arquivo no outro programa ou estação e tente novamente.";
     const struct {
         const char* what;
         std::function<void(OtherDesk&)> hold;
         const char* reason;
+        const char* retry; // what the clerk is told to do
+        bool waits;        // refused only once the wait for the lock is over
         std::function<void(OtherDesk&)> release;
         QByteArray then; // what the file holds once the other desk let it go
     } cases[] = {
@@ -873,16 +893,18 @@ TEST(FilesWrittenInPlace, OneDeskAtATimeCopiesIntoTheFile)
              ASSERT_NE(copy, "fim");
              ASSERT_TRUE(QFileInfo::exists(QFile::decodeName(copy))) << copy.toStdString();
          },
-         "outra estação está gravando este arquivo neste momento",
+         "outra estação está gravando este arquivo neste momento", "Tente novamente quando a outra estação terminar.", false,
          [&](OtherDesk& desk) {
              pipes.letGo();
              EXPECT_EQ(desk.answer(QStringLiteral("grava")), QStringLiteral("salvo"));
          },
          writtenBy(QStringLiteral("A"), large)},
         {"another desk's program holding a part of it",
-         [&](OtherDesk& desk) { ASSERT_EQ(desk.ask(QStringLiteral("trava"), {closed.file}), QStringLiteral("travado")); },
-         "outra estação está usando este arquivo neste momento", [&](OtherDesk& desk) { desk.ask(QStringLiteral("solta")); },
-         earlier},
+         [&](OtherDesk& desk) { ASSERT_EQ(desk.ask(QStringLiteral("trava"), {closed.file}), QStringLiteral("travado")); }, used,
+         closeIt, true, [&](OtherDesk& desk) { desk.ask(QStringLiteral("solta")); }, earlier},
+        {"another desk's office program holding the whole of it",
+         [&](OtherDesk& desk) { ASSERT_EQ(desk.ask(QStringLiteral("trava-inteiro"), {closed.file}), QStringLiteral("travado")); },
+         used, closeIt, true, [&](OtherDesk& desk) { desk.ask(QStringLiteral("solta")); }, earlier},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -893,15 +915,19 @@ TEST(FilesWrittenInPlace, OneDeskAtATimeCopiesIntoTheFile)
         {
             const testing_support::UnderFilePermissions asAnyDesk;
             files::ExportFile out(closed.file);
-            out.setLockWait(300);
+            out.setLockWait(wait);
             ASSERT_TRUE(out.open()) << out.message().toStdString();
             ASSERT_EQ(out.write(mine), mine.size());
             copy = out.workName();
+            QElapsedTimer asking;
+            asking.start();
             EXPECT_FALSE(out.commit());
+            if (c.waits)
+                EXPECT_GE(asking.elapsed(), wait);
             EXPECT_EQ(out.message().toStdString(),
                       QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.\n\nNada foi gravado nele por esta "
-                                     "estação. Tente novamente quando a outra estação terminar.")
-                          .arg(closed.file, QString::fromUtf8(c.reason))
+                                     "estação. %3")
+                          .arg(closed.file, QString::fromUtf8(c.reason), QString::fromUtf8(c.retry))
                           .toStdString());
         }
         EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
@@ -976,6 +1002,172 @@ TEST(FilesWrittenInPlace, AWritingKilledMidCopyLeavesItsCopyForTheNextWritingToR
         EXPECT_EQ(temp.workFiles(), QStringList{});
         EXPECT_EQ(names(closed.folder), QStringList{QStringLiteral("Relatório.pdf")});
     }
+}
+
+// A copy into a file written in place cut off (its desk killed once the copy's first piece was in
+// the file) leaves the file part new, part old. What comes next names the file once, as possibly
+// incomplete and to be generated again, and only while the file is not whole again: a writing of
+// another file, or one of this file dropped before its end, says nothing and leaves the word for
+// later; a writing of this file refused (another program holds a part of it) says it; one that
+// makes the file whole has nothing to say; the next start names it. Once said, or once the file is
+// whole, the file is never named again; what the killed desk left in its temporary folder goes,
+// its folder too.
+TEST(FilesWrittenInPlace, ACopyCutOffIsSaidOnceByWhatComesNext)
+{
+    const OwnTempFolder temp;
+    const DeskDatabase database;
+    const QByteArray earlier = writtenBy(QStringLiteral("de ontem"), 2 * 1024 * 1024);
+    const ClosedFolder closed(earlier);
+    const Pipes pipes;
+    ASSERT_TRUE(pipes.made);
+    const qsizetype large = 3 * 1024 * 1024;
+    const qsizetype piece = 1024 * 1024; // the first piece of a copy
+    QTemporaryDir open;
+    const QString elsewhere = open.filePath(QStringLiteral("Outro.pdf"));
+    const QByteArray mine = writtenBy(QStringLiteral("B"), 64 * 1024);
+    using testing_support::OtherDesk;
+
+    // A writing of `name` as any desk's, ended (or dropped before its end, as a cancel is): what
+    // its clerk is told, "salvo" when it was saved.
+    const auto writing = [&](const QString& name, bool ends) {
+        const testing_support::UnderFilePermissions asAnyDesk;
+        files::ExportFile out(name);
+        out.setLockWait(300);
+        if (!out.open() || out.write(mine) != mine.size())
+            return out.message();
+        if (!ends)
+            return QString();
+        return out.commit() ? QStringLiteral("salvo") : out.message();
+    };
+    const QString refused =
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\": outro programa ou estação está usando este arquivo "
+                       "neste momento.\n\nO arquivo que já havia com este nome pode ter ficado incompleto, pois uma "
+                       "gravação anterior dele foi interrompida. Gere-o novamente.\nNada foi gravado nele por esta "
+                       "estação. Feche o arquivo no outro programa ou estação e tente novamente.")
+            .arg(closed.file);
+    const QString atStart = QStringLiteral("A gravação do arquivo \"%1\" foi interrompida antes do fim (o programa foi "
+                                           "encerrado ou o computador desligou), e ele pode ter ficado incompleto. "
+                                           "Gere-o novamente.")
+                                .arg(closed.file);
+
+    const struct {
+        const char* what;
+        std::function<QString()> next;
+        QString said;
+        bool waits; // the file is still to be named
+    } cases[] = {
+        {"a writing of another file", [&] { return writing(elsewhere, true); }, QStringLiteral("salvo"), true},
+        {"a writing of the file dropped before its end", [&] { return writing(closed.file, false); }, QString(), true},
+        {"a writing of the file refused, another program holding a part of it",
+         [&] {
+             // Through a descriptor of its own, as another program's.
+             const int fd = ::open(QFile::encodeName(closed.file).constData(), O_RDONLY | O_CLOEXEC);
+             struct flock lock = {};
+             lock.l_type = F_RDLCK;
+             lock.l_whence = SEEK_SET;
+             lock.l_len = 100;
+             if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+                 return QStringLiteral("(no lock)");
+             const QString said = writing(closed.file, true);
+             ::close(fd);
+             return said;
+         },
+         refused, false},
+        {"a writing of the file that makes it whole", [&] { return writing(closed.file, true); }, QStringLiteral("salvo"), false},
+        {"the next start",
+         [&] {
+             files::removeAbandonedCopies();
+             files::CutOffCopies start;
+             const QString said = files::cutOffMessage(start.files());
+             start.settle();
+             return said;
+         },
+         atStart, false},
+    };
+    const QString own = ui::privateTempFolder();
+    bool waiting = false; // a copy cut off is still to be named
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!waiting) {
+            closed.refill(earlier);
+            OtherDesk killed(database.file, QStringLiteral("InPlaceDesk.Serves"));
+            killed.tell(QStringLiteral("grava"),
+                        {closed.file, QStringLiteral("A"), QString::number(large), pipes.reached, pipes.go});
+            ASSERT_NE(pipes.heard(), "fim");
+            killed.kill();
+            EXPECT_TRUE(contents(closed.file) == writtenBy(QStringLiteral("A"), large).left(piece) + earlier.mid(piece));
+        }
+        EXPECT_EQ(c.next().toStdString(), c.said.toStdString());
+        waiting = c.waits;
+        EXPECT_EQ(files::CutOffCopies().files(), waiting ? QStringList{closed.file} : QStringList{});
+        EXPECT_EQ(temp.workFiles(), QStringList{});
+        EXPECT_EQ(temp.runFolders(), own.toStdString());
+        EXPECT_EQ(names(closed.folder), QStringList{QStringLiteral("Relatório.pdf")});
+    }
+}
+
+// A writing killed before its copy into the file began (its new content whole in its temporary
+// copy) wrote nothing into the file, and nothing is said of it: the next start names no file,
+// and what the writing left goes.
+TEST(FilesWrittenInPlace, AWritingKilledBeforeItsCopyIsNeverSaid)
+{
+    const OwnTempFolder temp;
+    const DeskDatabase database;
+    const QByteArray earlier = writtenBy(QStringLiteral("de ontem"), 100 * 1024);
+    const ClosedFolder closed(earlier);
+    {
+        testing_support::OtherDesk killed(database.file, QStringLiteral("InPlaceDesk.Serves"));
+        const QString copy =
+            killed.ask(QStringLiteral("prepara"), {closed.file, QStringLiteral("A"), QString::number(64 * 1024)});
+        ASSERT_TRUE(QFileInfo::exists(copy)) << copy.toStdString();
+        killed.kill();
+    }
+    EXPECT_TRUE(contents(closed.file) == earlier);
+    files::removeAbandonedCopies();
+    EXPECT_EQ(files::CutOffCopies().files(), QStringList{});
+    EXPECT_EQ(temp.workFiles(), QStringList{});
+    EXPECT_EQ(temp.runFolders(), "");
+}
+
+// The private temporary folders of killed runs go once empty: those their copies left emptied by
+// the sweep of the next writing or start, as those never used. A folder that still holds a file (one handed
+// to another program, which may still read it) stays, as does the folder of a run still going,
+// empty or not, this run's among them.
+TEST(FilesWrittenInPlace, TheEmptyFoldersOfKilledRunsGo)
+{
+    const OwnTempFolder temp;
+    const DeskDatabase database;
+    const ClosedFolder closed(writtenBy(QStringLiteral("de ontem"), 100 * 1024));
+    using testing_support::OtherDesk;
+    const QString own = ui::privateTempFolder();
+    OtherDesk live(database.file, QStringLiteral("InPlaceDesk.Serves"));
+    const QString liveFolder = live.ask(QStringLiteral("pasta"));
+    QString handedOver;
+    // All going at once, so that none sweeps what another left; then all killed.
+    std::vector<std::unique_ptr<OtherDesk>> killed;
+    for (const char* left : {"a copy", "nothing", "a copy", "a file handed to another program"}) {
+        SCOPED_TRACE(left);
+        killed.push_back(std::make_unique<OtherDesk>(database.file, QStringLiteral("InPlaceDesk.Serves")));
+        const QString folder = killed.back()->ask(QStringLiteral("pasta"));
+        if (left == std::string("a copy")) {
+            const QString copy =
+                killed.back()->ask(QStringLiteral("prepara"), {closed.file, QStringLiteral("A"), QStringLiteral("1024")});
+            ASSERT_TRUE(copy.startsWith(folder + u'/')) << copy.toStdString();
+        } else if (left == std::string("a file handed to another program")) {
+            handedOver = folder;
+            writeFile(folder + QStringLiteral("/Relatório.pdf"), "anexo");
+        }
+    }
+    for (const auto& desk : killed)
+        desk->kill();
+    ASSERT_EQ(QString::fromStdString(temp.runFolders()).count(u'\n'), 5) << temp.runFolders();
+
+    // The sweep of the next writing, and of the next start.
+    files::removeAbandonedCopies();
+    QStringList kept{own, liveFolder, handedOver};
+    kept.sort();
+    EXPECT_EQ(temp.runFolders(), kept.join(u'\n').toStdString());
+    EXPECT_EQ(temp.workFiles(), QStringList{});
 }
 
 // A shared folder that refuses every lock asked alone, with no other desk holding the file: the

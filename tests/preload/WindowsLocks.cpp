@@ -14,7 +14,9 @@
 // The folder is $VORSO_WINDOWS_LOCKS_DIR; every refusal is written, a line each, to
 // $VORSO_WINDOWS_LOCKS_LOG when set. $VORSO_WINDOWS_LOCKS_REFUSE adds a rule of the server's own:
 // "alone" refuses every lock asked alone, "every" every lock asked at all, whoever holds what (a
-// look at the locks held, F_OFD_GETLK or F_GETLK, still sees only what the holders hold). A lock
+// look at the locks held, F_OFD_GETLK or F_GETLK, still sees only what the holders hold); such a
+// refusal answers the errno $VORSO_WINDOWS_LOCKS_ERRNO when set (a folder that cannot lock at
+// all: ENOLCK of an NFS mount without its lock service, EINVAL, ...), EACCES otherwise. A lock
 // may lie anywhere a signed 64-bit offset reaches, far past the file's end too (as a desk's mark
 // and a work file's lock lie), as Windows lets it. Locks are seen as the kernel has them, through
 // a second descriptor of each file that stays open for the life of the process (closing it would
@@ -53,6 +55,7 @@ size_t folderLength;
 int logFd = -1;
 bool refuseAlone;
 bool refuseEvery;
+int ruleRefusal = EACCES; // what the server's own rule answers
 
 pthread_mutex_t viewersMutex = PTHREAD_MUTEX_INITIALIZER;
 struct Viewer {
@@ -90,6 +93,8 @@ void init()
         refuseAlone = strcmp(refuse, "alone") == 0;
         refuseEvery = strcmp(refuse, "every") == 0;
     }
+    if (const char* refusal = getenv("VORSO_WINDOWS_LOCKS_ERRNO"))
+        ruleRefusal = atoi(refusal);
     if (const char* log = getenv("VORSO_WINDOWS_LOCKS_LOG"))
         logFd = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     // One descriptor more for every file locked: room for them.
@@ -210,7 +215,8 @@ void note(const char* path, const char* what, off_t start, off_t length, const C
         realWrite(logFd, line, size_t(n) < sizeof line ? size_t(n) : sizeof line - 1);
 }
 
-// 1: to the kernel; 0: granted here (shared over the asker's own lone lock); -1: refused.
+// 1: to the kernel; 0: granted here (shared over the asker's own lone lock); -1: refused by the
+// rules of Windows locks; -2: refused by the server's own rule.
 int decide(int fd, int cmd, struct flock* lock)
 {
     char path[PATH_MAX];
@@ -232,10 +238,11 @@ int decide(int fd, int cmd, struct flock* lock)
     const Asker asker = cmd == F_OFD_SETLK || cmd == F_OFD_SETLKW ? Asker::Description : Asker::Process;
     Cover cover;
     scan(fd, asker, view, start, end, cover);
-    const bool refuse = refuseEvery || (lock->l_type == F_WRLCK ? cover.any || refuseAlone : cover.otherAlone);
+    const bool byRule = refuseEvery || (lock->l_type == F_WRLCK && refuseAlone);
+    const bool refuse = byRule || (lock->l_type == F_WRLCK ? cover.any : cover.otherAlone);
     if (refuse) {
         note(path, lock->l_type == F_WRLCK ? "lock-alone" : "lock-shared", start, lock->l_len, cover);
-        return -1;
+        return byRule ? -2 : -1;
     }
     return lock->l_type == F_RDLCK && cover.ownAlone ? 0 : 1;
 }
@@ -246,7 +253,7 @@ int lockCall(int fd, int cmd, void* arg)
     if (cmd == F_SETLK || cmd == F_SETLKW || cmd == F_OFD_SETLK || cmd == F_OFD_SETLKW) {
         const int d = decide(fd, cmd, static_cast<struct flock*>(arg));
         if (d < 0) {
-            errno = EACCES;
+            errno = d == -2 ? ruleRefusal : EACCES;
             return -1;
         }
         if (d == 0)

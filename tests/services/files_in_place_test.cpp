@@ -6,13 +6,16 @@
 // an independent reader, and nothing of the old one. Each writes as any desk's user, whom the
 // folder's permissions bind.
 #include "platform/db/Database.h"
+#include "platform/files/ExportFile.h"
 #include "platform/report/Output.h"
 #include "platform/ui/TempFolder.h"
 #include "services/club/ClubeArquivo.h"
 #include "support/AccessReaders.h"
+#include "support/EnvironmentFolder.h"
 #include "support/FilePermissions.h"
 #include "support/SmallDisk.h"
 #include "support/Standing.h"
+#include "support/StoppedRun.h"
 #include "support/TempDatabase.h"
 #include "support/XlsxReader.h"
 #include "support/report_helpers.h"
@@ -139,6 +142,18 @@ std::optional<QString> withTemporaryFolderOn(const testing_support::SmallDisk& d
         return std::nullopt;
     return text;
 }
+
+// An export in place of 3 MiB into the file given, as any desk's user, stopped once the first piece
+// of its copy is in the file ("copiando").
+const testing_support::StoppedRun::Body
+    copyInPlace("copyInPlace", [](const QStringList& args, const testing_support::StoppedRun::Reached& reached) {
+        const testing_support::UnderFilePermissions asAnyDesk;
+        files::ExportFile out(args.at(0));
+        const QByteArray text(3 * 1024 * 1024, 'n');
+        if (!out.open() || out.write(text) != text.size())
+            return 1;
+        return out.commit([&] { reached(QStringLiteral("copiando")); }) ? 0 : 1;
+    });
 
 class FilesWrittenInPlace : public ::testing::Test {
 protected:
@@ -298,6 +313,63 @@ TEST_F(FilesWrittenInPlace, TheFileIsWrittenIntoOnlyOnceItsNewContentIsWhole)
         const QStringList left = QDir(ui::privateTempFolder())
                                      .entryList({u'.' + name + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
         EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+        ::chmod(QFile::encodeName(closed).constData(), 0755);
+    }
+}
+
+// A copy into a file written in place cut off (its run killed once the copy's first piece was in
+// the file) is said by the next writing of that file, whichever writer writes it, when it does not
+// make the file whole: why it failed, and that the file may be incomplete, to be generated again.
+// One that makes it whole has nothing to say, and after it nothing is left to be said of the file.
+// The next writing of a file whose copy a killed run cut off (a process of its own).
+class FilesCutOffWhileWrittenInPlace : public FilesWrittenInPlace { };
+
+TEST_F(FilesCutOffWhileWrittenInPlace, TheNextWritingSaysSoUnlessItMakesTheFileWhole)
+{
+    const testing_support::EnvironmentFolder state("XDG_STATE_HOME");
+    const QString mayBeIncomplete =
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\": o arquivo não pôde ser gravado por inteiro.\n\n"
+                       "O arquivo que já havia com este nome pode ter ficado incompleto, pois uma gravação anterior dele "
+                       "foi interrompida. Gere-o novamente.");
+    const struct {
+        const char* what;
+        const char* name;
+        Write write;
+        Ending ending;
+        bool says;
+    } cases[] = {
+        {"a report's PDF that fails", "Relatório.pdf", pdf, Ending::Failed, true},
+        {"a report's PDF", "Relatório.pdf", pdf, Ending::Whole, false},
+        {"a spreadsheet", "Relatório.xlsx", xlsx, Ending::Whole, false},
+        {"the club file", "Vorso.mdb",
+         [this](const QString& target, Ending ending, const std::function<void()>& atEnd) { return club(target, ending, atEnd); },
+         Ending::Whole, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        const QString closed = root.filePath(QStringLiteral("fechada"));
+        const QString file = closed + u'/' + QString::fromUtf8(c.name);
+        ASSERT_TRUE(QDir().mkpath(closed));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(QByteArray(2 * 1024 * 1024, 'v')), 2 * 1024 * 1024);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0555), 0);
+        {
+            testing_support::StoppedRun killed(QStringLiteral("copiando"), copyInPlace, {file});
+            ASSERT_TRUE(killed.stopped());
+            ASSERT_TRUE(killed.kill());
+        }
+        QString said;
+        {
+            const testing_support::UnderFilePermissions asAnyDesk;
+            said = c.write(file, c.ending, [] {});
+        }
+        EXPECT_EQ(said.toStdString(), c.says ? mayBeIncomplete.arg(file).toStdString() : std::string());
+        EXPECT_EQ(files::CutOffCopies().files(), QStringList{});
         ::chmod(QFile::encodeName(closed).constData(), 0755);
     }
 }

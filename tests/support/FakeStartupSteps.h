@@ -1,6 +1,7 @@
 #pragma once
 // Start-up steps that record the order they were taken in ("upgrade", "proxy", "update-quiet"
-// or "update", "smtp") and do what the test says. Installs itself; goes away with the test.
+// or "update", "update-required", "smtp") and do what the test says. Installs itself; goes away
+// with the test.
 #include "core/data/StartupSteps.h"
 
 #include <QStringList>
@@ -18,6 +19,9 @@ public:
     std::function<bool()> upgrade = [] { return true; };
     // What the update check does besides being recorded (end the program, ...).
     std::function<void()> update;
+    // What the required update check of a program older than its database answers (true: an
+    // update was installed); by default none was.
+    std::function<bool()> requiredUpdate = [] { return false; };
 
     bool atualizaEstruturaBanco() override
     {
@@ -30,6 +34,11 @@ public:
         calls << (quiet ? QStringLiteral("update-quiet") : QStringLiteral("update"));
         if (update)
             update();
+    }
+    bool verificaAtualizacaoObrigatoria() override
+    {
+        calls << QStringLiteral("update-required");
+        return requiredUpdate();
     }
     void configuraSMTP() override { calls << QStringLiteral("smtp"); }
 };

@@ -11,7 +11,7 @@ bool underWindowsLockRules()
     return active && active() != 0;
 }
 
-QProcessEnvironment windowsLockEnvironment(const QString& folder, ShareRefuses refuses)
+QProcessEnvironment windowsLockEnvironment(const QString& folder, ShareRefuses refuses, int refusal)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VORSO_WINDOWS_LOCKS_LIB));
@@ -21,6 +21,7 @@ QProcessEnvironment windowsLockEnvironment(const QString& folder, ShareRefuses r
         env.insert(QStringLiteral("VORSO_WINDOWS_LOCKS_REFUSE"), QStringLiteral("alone"));
     else if (refuses == ShareRefuses::EveryLock)
         env.insert(QStringLiteral("VORSO_WINDOWS_LOCKS_REFUSE"), QStringLiteral("every"));
+    env.insert(QStringLiteral("VORSO_WINDOWS_LOCKS_ERRNO"), QString::number(refusal));
     return env;
 }
 

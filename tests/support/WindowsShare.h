@@ -4,6 +4,7 @@
 // for the suites of tests/windows_share_suites.txt).
 #include <QProcessEnvironment>
 #include <QString>
+#include <cerrno>
 
 namespace testing_support {
 
@@ -14,7 +15,10 @@ bool underWindowsLockRules();
 // lock asked at all.
 enum class ShareRefuses { Nothing, EveryLockAlone, EveryLock };
 
-// The environment of a program started under those rules on the files of `folder`.
-QProcessEnvironment windowsLockEnvironment(const QString& folder, ShareRefuses refuses = ShareRefuses::Nothing);
+// The environment of a program started under those rules on the files of `folder`; what the share
+// refuses as a rule of its own is refused with `refusal` (an errno: EACCES as a share answers, or
+// what a folder that cannot lock files at all answers, such as ENOLCK).
+QProcessEnvironment windowsLockEnvironment(const QString& folder, ShareRefuses refuses = ShareRefuses::Nothing,
+                                           int refusal = EACCES);
 
 } // namespace testing_support
