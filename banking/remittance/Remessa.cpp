@@ -7,6 +7,7 @@
 #include "platform/db/Rows.h"
 #include "platform/files/ExportFile.h"
 #include "platform/files/FolderMark.h"
+#include "platform/files/Receipt.h"
 #include "platform/files/WorkFile.h"
 #include "platform/ui/Desk.h"
 #include "slips/accounts/ContaBancaria.h"
@@ -20,7 +21,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <openssl/evp.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <functional>
@@ -214,6 +215,12 @@ QString padraoSobras(const QString& extensao)
     return nome + QStringLiteral("\\.") + QLatin1String(files::kWorkFileEnding);
 }
 
+// The names the regular expression `nomes` matches, and those of their receipts.
+QString comRecibos(const QString& nomes)
+{
+    return nomes + QStringLiteral("(?:%1)?").arg(QRegularExpression::escape(QLatin1String(files::kReceiptEnding)));
+}
+
 // A file that could not be made, written or named: the whole message, and why in a few words.
 class FalhaNoArquivo : public std::runtime_error {
 public:
@@ -238,34 +245,36 @@ QSet<QString> trabalhosRegistrados(const QSqlDatabase& database)
     return registrados;
 }
 
-// The SHA-256 of bytes handed in pieces, in hexadecimal. The system's library computes it with the
-// processor's own instructions for it: the file of 10,000 boletos costs a few milliseconds.
+// The digest of a remittance's bytes, handed in pieces: their CRC-32 in 8 hexadecimal digits, a
+// colon and their count ("1a2b3c4d:7260000"). It tells a file that holds those very bytes from any
+// other that is not made to look like it (the remittance written again on another day, another
+// remittance's file), which is all it is asked for; a cryptographic digest would tell no more here
+// (whoever could forge a file in that folder could as well make the receipt) and costs several
+// times as much: zlib's CRC-32 takes a few tenths of a nanosecond a byte on any processor, about a
+// millisecond for the file of 10,000 boletos, where SHA-256 takes some 15 on a processor without
+// instructions of its own for it.
 class Resumo {
 public:
-    Resumo() : m_contexto(EVP_MD_CTX_new(), EVP_MD_CTX_free)
+    void acrescenta(const char* dados, qsizetype tamanho)
     {
-        if (!m_contexto || EVP_DigestInit_ex(m_contexto.get(), EVP_sha256(), nullptr) != 1)
-            throw std::runtime_error("SHA-256 indisponível");
+        m_crc = crc32_z(m_crc, reinterpret_cast<const Bytef*>(dados), z_size_t(tamanho));
+        m_bytes += tamanho;
     }
-    void acrescenta(const char* dados, qsizetype tamanho) { EVP_DigestUpdate(m_contexto.get(), dados, size_t(tamanho)); }
     // What the bytes handed so far give (more can follow).
-    QString hexadecimal() const
-    {
-        const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> copia(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-        unsigned char resumo[EVP_MAX_MD_SIZE];
-        unsigned int tamanho = 0;
-        if (!copia || EVP_MD_CTX_copy_ex(copia.get(), m_contexto.get()) != 1
-            || EVP_DigestFinal_ex(copia.get(), resumo, &tamanho) != 1)
-            throw std::runtime_error("SHA-256 indisponível");
-        return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(resumo), int(tamanho)).toHex());
-    }
+    QString texto() const { return QStringLiteral("%1:%2").arg(m_crc, 8, 16, QChar(u'0')).arg(m_bytes); }
 
 private:
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> m_contexto;
+    uLong m_crc = crc32_z(0, nullptr, 0);
+    qint64 m_bytes = 0;
 };
 
 // What the clerk reads after a failure that leaves a new remittance's boletos as they were.
 const QString kNadaMarcado = QStringLiteral(" Nenhum boleto foi marcado como enviado.");
+
+// What a work file's receipt says, after the digest, to whoever finds it.
+constexpr char kNotaDoRecibo[] = "Recibo do programa Vorso: mostra que o arquivo de uma remessa foi escrito nesta pasta. "
+                                 "O programa o apaga quando não precisar mais dele; não o apague nem o copie para outra "
+                                 "pasta.\n";
 
 // A file of a remittance, written by the export rules under a work name beside the file it is to
 // be (where the links of its name lead), which takes that file's name only at publica(). Until
@@ -308,15 +317,38 @@ public:
         if (!m_arquivo.onDisk())
             throw falhaAoGravar();
     }
+    // The receipt of the work file, whole on the disk, beside it: what shows a later run that
+    // the folder it looks into is one where this file was made (see files::Receipt), made before
+    // the number is recorded. When it cannot be made, nothing is recorded: the run stops here,
+    // and the clerk reads why.
+    void deixaRecibo()
+    {
+        m_texto = m_resumo.texto();
+        if (!m_recibo.make(m_arquivo.workName(), m_texto.toLatin1(), QByteArray(kNotaDoRecibo)))
+            throw FalhaNoArquivo(QStringLiteral("Não foi possível gravar na pasta %1 o arquivo oculto \"%2\", que mostra que o "
+                                                "arquivo %3 foi escrito nela: %4.")
+                                         .arg(QFileInfo(m_arquivo.workName()).path(),
+                                              QFileInfo(files::receiptOf(m_arquivo.workName())).fileName(), m_final,
+                                              m_recibo.errorString())
+                                     + m_depois,
+                                 m_recibo.errorString());
+    }
     // The file takes its name (answers why not, or nothing).
     QString publica() { return m_arquivo.commit() ? QString() : m_arquivo.reason(); }
-    // The file stays under its work name, as it stands, for a later run to name.
-    void mantem() { m_arquivo.keep(); }
+    // The work file and its receipt stay, as they stand, however this object ends: they are
+    // recorded, and only a later run takes them, that names the work file.
+    void mantem()
+    {
+        m_arquivo.keep();
+        m_recibo.keep();
+    }
+    // The receipt goes: the file has its name and the record of its number is gone.
+    void retiraRecibo() { m_recibo.remove(); }
     // Its full name while it is being written, and the name it takes.
     QString nomeDeTrabalho() const { return QFileInfo(m_arquivo.workName()).absoluteFilePath(); }
     QString nomeFinal() const { return m_arquivo.file(); }
-    // The SHA-256 of the bytes written, in hexadecimal.
-    QString resumo() const { return m_resumo.hexadecimal(); }
+    // The digest of the bytes written (see Resumo).
+    QString resumo() const { return m_texto.isEmpty() ? m_resumo.texto() : m_texto; }
 
 private:
     FalhaNoArquivo falhaAoGravar() const
@@ -329,6 +361,8 @@ private:
     QString m_depois;
     files::ExportFile m_arquivo;
     Resumo m_resumo;
+    QString m_texto; // of every byte, once the file is whole
+    files::Receipt m_recibo;
 };
 using AbreArquivo = std::function<std::unique_ptr<ArquivoNovo>()>;
 
@@ -442,7 +476,7 @@ struct Espera {
     QString arquivo;  // the name its file must take
     QString trabalho; // the work file that holds it, whole
     QString marca;    // the identity of the mark of the work file's folder (empty: none could be had)
-    QString resumo;   // the SHA-256 of the work file's bytes
+    QString resumo;   // the digest of the work file's bytes (see Resumo)
 };
 
 // What a new work file, whole on the disk, is waited for by: its names, the mark of the folder
@@ -490,13 +524,22 @@ std::optional<Espera> passaAEsperar(const QSqlDatabase& database, qint64 conta, 
 }
 
 // Sweeps the folder of an account's files, inside the caller's transaction: the work files that
-// generations interrupted before their commit left there, which no generation holds, go. A
-// recorded remittance's work file (in `registrados`) stays, whatever account it is of and
-// wherever that account's files go now: it is that remittance's file, which no one may drop.
+// generations interrupted before their commit left there, which no generation holds, go, and so
+// do the receipts of work files no longer recorded (left by a generation stopped before its
+// commit, or once its record went). A recorded remittance's work file (in `registrados`) and its
+// receipt stay, whatever account it is of and wherever that account's files go now: they are that
+// remittance's file and the proof of where it was made, which no one may drop. The caller's
+// transaction keeps the records as read meanwhile, and a live generation holds its own files.
 void varre(const QString& pasta, const QString& extensao, const QSet<QString>& registrados)
 {
-    files::removeAbandoned(pasta, padraoSobras(extensao),
-                           [&](const QString& caminho) { return !registrados.contains(QFileInfo(caminho).fileName()); });
+    // One look at the folder for both.
+    const QLatin1String recibo(files::kReceiptEnding);
+    files::removeAbandoned(pasta, comRecibos(padraoSobras(extensao)), [&](const QString& caminho) {
+        QString nome = QFileInfo(caminho).fileName();
+        if (nome.endsWith(recibo))
+            nome.chop(recibo.size());
+        return !registrados.contains(nome);
+    });
 }
 
 // What this desk sees under the name of a work file it could not open.
@@ -527,6 +570,23 @@ struct Pendente {
     QString resumo; // the digest of that work file's bytes (empty: an earlier version recorded it)
 };
 
+// Whether the plain file `arquivo` holds the bytes whose digest is `resumo` (nothing when it
+// cannot be read).
+std::optional<bool> temOResumo(const QString& arquivo, const QString& resumo)
+{
+    QFile f(arquivo);
+    if (!QFileInfo(arquivo).isFile() || !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    Resumo lido;
+    QByteArray pedaco(1 << 20, Qt::Uninitialized);
+    qint64 n = 0;
+    while ((n = f.read(pedaco.data(), pedaco.size())) > 0)
+        lido.acrescenta(pedaco.constData(), n);
+    if (n < 0)
+        return std::nullopt;
+    return lido.texto() == resumo;
+}
+
 // True when the plain file `arquivo` holds remittance `p`'s file: the very bytes of its work file,
 // by their digest; for a record of an earlier version, which kept no digest, the remittance's
 // boletos as the program writes them again, with the header count it first carried, in every byte
@@ -534,17 +594,11 @@ struct Pendente {
 // times differ).
 bool guardaARemessa(const QSqlDatabase& database, qint64 conta, const Pendente& p, const QString& arquivo)
 {
+    if (!p.resumo.isEmpty())
+        return temOResumo(arquivo, p.resumo).value_or(false);
     QFile f(arquivo);
     if (!QFileInfo(arquivo).isFile() || !f.open(QIODevice::ReadOnly))
         return false;
-    if (!p.resumo.isEmpty()) {
-        Resumo resumo;
-        QByteArray pedaco(1 << 20, Qt::Uninitialized);
-        qint64 lidos = 0;
-        while ((lidos = f.read(pedaco.data(), pedaco.size())) > 0)
-            resumo.acrescenta(pedaco.constData(), lidos);
-        return lidos == 0 && resumo.hexadecimal() == p.resumo;
-    }
     const std::optional<QByteArray> um = escritoDeNovo(database, conta, p.r.numero, QDate(2000, 1, 1), QTime(0, 0, 0));
     const std::optional<QByteArray> outro = escritoDeNovo(database, conta, p.r.numero, QDate(1911, 12, 12), QTime(11, 11, 11));
     if (!um || !outro || um->size() != outro->size() || f.size() != um->size())
@@ -560,20 +614,25 @@ bool guardaARemessa(const QSqlDatabase& database, qint64 conta, const Pendente& 
 
 // Remittance `p`, whose work file is not in the folder seen under its path, took its name (a
 // recorded work file leaves its place only so), whether or not its file is still there (the clerk
-// may have sent it), only if that folder is the one where the work file was made: one that bears
-// the mark recorded with it, or one where a file under the remittance's name holds it (see
-// guardaARemessa()). Neither the desk nor the path tells: a share not mounted leaves its empty
-// mount point at the same path, a folder removed is made again empty, another mount namespace or
-// another desk sees a folder of its own there. Otherwise answers false, and says in `p` what this
-// desk sees there: another folder (one without that mark), or one it cannot tell.
+// may have sent it), only if that folder is one where the work file was made: one that holds what
+// its writing left there, the work file's receipt with its digest (which stays until the record
+// goes), or one where a file under the remittance's name holds it (see guardaARemessa()). The
+// folder's mark is no such proof: a copy of the folder made before the work file (a folder
+// restored from a backup, a desk cloned from another's disk) bears it. Neither the desk nor the
+// path tells: a share not mounted leaves its empty mount point at the same path, a folder removed
+// is made again empty, another mount namespace or another desk sees a folder of its own there.
+// Otherwise answers false, and says in `p` what this desk sees there: another folder (one with a
+// mark other than the one recorded), or one it cannot tell (no mark recorded, none there now or
+// none that can be read, or the one recorded: that folder, or a copy of it).
 bool tomouONome(const QSqlDatabase& database, qint64 conta, Pendente& p)
 {
-    const std::optional<QString> marca = files::folderMark(QFileInfo(p.r.trabalho).path());
-    if (!p.marca.isEmpty() && marca == p.marca)
+    if (!p.resumo.isEmpty() && files::receiptHolds(p.r.trabalho, p.resumo.toLatin1()))
         return true;
     if (guardaARemessa(database, conta, p, p.r.arquivo))
         return true;
-    p.r.pasta = !p.marca.isEmpty() && marca ? Interrompida::Pasta::Outra : Interrompida::Pasta::Incerta;
+    const std::optional<QString> marca = files::folderMark(QFileInfo(p.r.trabalho).path());
+    p.r.pasta = !p.marca.isEmpty() && marca && !marca->isEmpty() && *marca != p.marca ? Interrompida::Pasta::Outra
+                                                                                      : Interrompida::Pasta::Incerta;
     return false;
 }
 
@@ -660,6 +719,7 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
     // its name, so that no file stands under a name whose boletos are not stamped.
     arquivo->guarda();
     avisa(observador, Etapa::ArquivoGravado);
+    arquivo->deixaRecibo();
 
     // The stamp reaches the account's boletos not sent and not cancelled, but those left out of
     // the file (paid or held back): exactly the rows written, or nothing.
@@ -678,19 +738,22 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
         throw db::Error(QStringLiteral("Os boletos mudaram durante a geração da remessa. Nada foi gravado; "
                                        "gere a remessa novamente."));
     // With the stamp, the number waits for its file to take its name, and where that file is: in
-    // which folder, made at which desk, and what proves that folder (the same path may lead to
-    // another folder elsewhere, or later): its mark, and the file's digest.
+    // which folder, made at which desk, and what tells that folder (the same path may lead to
+    // another folder elsewhere, or later, or to a copy of it): the file's digest, which its
+    // receipt in that folder holds, and the folder's mark, which tells another folder.
     db::exec(database,
              QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho, "
                             "Estacao, MarcaPasta, Resumo) VALUES (?, ?, ?, ?, ?, ?, ?)"),
              QVariantList{res.numero, conta} + colunasDaEspera(esperaPor(*arquivo)));
     avisa(observador, Etapa::Carimbado);
     tr.commit();
+    // Recorded, whole: from now on the work file leaves its place only by taking its name, and
+    // its receipt stays until the record goes.
+    arquivo->mantem();
     avisa(observador, Etapa::Confirmado);
     res.erro = arquivo->publica();
     if (!res.erro.isEmpty()) {
-        // Recorded, whole: the account's next generation names it.
-        arquivo->mantem();
+        // The account's next generation names it.
         res.estado = Resultado::NaoNomeado;
         return res;
     }
@@ -699,8 +762,11 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
         esquece(database, res.numero);
     } catch (const db::Error&) {
         // The file has its name, as the clerk is told; the record left behind is dropped by the
-        // account's next generation, which finds the file under that name.
+        // account's next generation, which finds the receipt, or the file under that name.
+        return res;
     }
+    avisa(observador, Etapa::EsperaEncerrada);
+    arquivo->retiraRecibo();
     return res;
 }
 
@@ -731,34 +797,36 @@ Resultado geraNovamente(const QSqlDatabase& database, qint64 conta, qint64 numer
     // place only by taking the number's name, and a run stopped before the name leaves a whole
     // file for the next generation to name.
     std::optional<Espera> anterior;
-    if (esperava)
+    if (esperava) {
+        arquivo->deixaRecibo();
         anterior = passaAEsperar(database, conta, numero, esperaPor(*arquivo));
+    }
+    if (anterior)
+        arquivo->mantem(); // recorded, whole: the account's next generation names it
     avisa(observador, Etapa::TrabalhoRegistrado);
     if (anterior && !anterior->trabalho.isEmpty()) {
         // Unless its generation lives on and names it itself. One in another folder of that path
         // (another desk's own, a share not mounted here) is not in the folder seen here: recorded
-        // no more, it goes at the next sweep of its own folder.
+        // no more, it goes at the next sweep of its own folder, with its receipt.
         const QFileInfo t(anterior->trabalho);
-        files::removeAbandoned(t.path(), QRegularExpression::escape(t.fileName()));
+        files::removeAbandoned(t.path(), comRecibos(QRegularExpression::escape(t.fileName())));
     }
     avisa(observador, Etapa::AnteriorRemovido);
     const QString erro = arquivo->publica();
-    if (!erro.isEmpty()) {
-        // Recorded, whole: the account's next generation names it.
-        if (anterior)
-            arquivo->mantem();
+    if (!erro.isEmpty())
         throw FalhaNoArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(res.arquivo, erro), erro);
-    }
     avisa(observador, Etapa::Renomeado);
     if (anterior) {
         try {
             esquece(database, numero);
         } catch (const db::Error&) {
             // The file has its name, as the clerk is told; the account's next generation finds
-            // its work file gone, and says once that it was written.
+            // its receipt, or the file under its name, and says once that it was written.
+            return res;
         }
     }
     avisa(observador, Etapa::EsperaEncerrada);
+    arquivo->retiraRecibo();
     return res;
 }
 
@@ -780,6 +848,11 @@ QString avisoDeInterrompida(const Interrompida& r)
         break;
     case Interrompida::Pasta::Inacessivel:
         vista = QStringLiteral("esta estação não consegue ver essa pasta (%1)").arg(r.motivo);
+        break;
+    case Interrompida::Pasta::Incompleto:
+        vista = QStringLiteral("o arquivo com esse nome oculto que esta estação vê na pasta %1 não tem os bytes que foram "
+                               "escritos nele (pode ser parte de uma cópia da pasta feita enquanto ele era escrito)")
+                    .arg(pasta);
         break;
     }
     const QString estacao = r.estacao.isEmpty() ? QString() : QStringLiteral(" pela estação \"%1\"").arg(r.estacao);
@@ -813,18 +886,35 @@ QList<Interrompida> concluiInterrompidas(const QSqlDatabase& database, qint64 co
             p.r.estacao = q.value(3).toString();
             p.marca = q.value(4).toString();
             p.resumo = q.value(5).toString();
+            // A digest of another kind (the SHA-256 that builds before this one recorded) tells
+            // nothing here: such a record is taken as one that kept none.
+            if (!p.resumo.contains(u':'))
+                p.resumo.clear();
             pendentes << p;
         }
     }
+    // The receipts of those named go once their records are gone, never before.
+    QStringList recibos;
+    const auto retiraRecibos = [&recibos] {
+        for (const QString& r : std::as_const(recibos))
+            files::removeAbandoned(QFileInfo(r).path(), QRegularExpression::escape(QFileInfo(r).fileName()));
+    };
     for (Pendente& p : pendentes) {
         QString motivo;
         files::Adoption a = files::Adoption::Missing;
-        if (QFileInfo::exists(p.r.trabalho) && !(motivo = files::exportRefusal(p.r.arquivo)).isEmpty())
-            a = files::Adoption::Failed;
-        else
-            a = files::adoptAbandoned(p.r.trabalho, files::followLinks(p.r.arquivo), &motivo);
         bool aguarda = false;
-        if (a == files::Adoption::Missing) {
+        const bool existe = QFileInfo::exists(p.r.trabalho);
+        if (existe && !p.resumo.isEmpty() && temOResumo(p.r.trabalho, p.resumo) == false) {
+            // Not the bytes its generation wrote, whole, before the record: not its work file, but
+            // what a copy of the folder made while it was written holds.
+            p.r.pasta = Interrompida::Pasta::Incompleto;
+            aguarda = true;
+        } else if (existe && !(motivo = files::exportRefusal(p.r.arquivo)).isEmpty()) {
+            a = files::Adoption::Failed;
+        } else {
+            a = files::adoptAbandoned(p.r.trabalho, files::followLinks(p.r.arquivo), &motivo);
+        }
+        if (!aguarda && a == files::Adoption::Missing) {
             switch (procura(p.r.trabalho, &motivo)) {
             case Visto::Algo:
                 a = files::Adoption::Failed;
@@ -852,6 +942,7 @@ QList<Interrompida> concluiInterrompidas(const QSqlDatabase& database, qint64 co
             esquece(database, p.r.numero);
             p.r.gravada = true;
             ditas << p.r;
+            recibos << files::receiptOf(p.r.trabalho);
             break;
         case files::Adoption::Held: // its generation lives on, at this desk or another, and names it
             break;
@@ -860,6 +951,7 @@ QList<Interrompida> concluiInterrompidas(const QSqlDatabase& database, qint64 co
             for (const Interrompida& dita : std::as_const(ditas))
                 antes += avisoDeInterrompida(dita) + QStringLiteral("\n\n");
             tr.commit(); // what was named stays named
+            retiraRecibos();
             throw std::runtime_error(
                 (antes
                  + QStringLiteral("A remessa %1 foi registrada e seus boletos foram marcados como enviados, mas a geração "
@@ -872,6 +964,7 @@ QList<Interrompida> concluiInterrompidas(const QSqlDatabase& database, qint64 co
         }
     }
     tr.commit();
+    retiraRecibos();
     return ditas;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The mark of a folder: a small hidden file made once in the folder (".vorso-pasta"), holding a
-// random identity, by which a later run tells whether the folder it sees under a path is the one
-// where an earlier run left a file, or another folder of the same path. The path, the machine or
-// the user are no such proof: a share not mounted leaves its empty mount point at the same path,
-// a folder removed and made again is empty, another mount namespace or another machine sees a
-// folder of its own there. Only the folder itself, or a copy of it made with its hidden files,
-// carries the mark.
+// random identity, by which a later run tells that the folder it sees under a path is another
+// folder than the one where an earlier run left a file: a folder with another mark. The path, the
+// machine or the user tell nothing of it: a share not mounted leaves its empty mount point at the
+// same path, a folder removed and made again is empty, another mount namespace or another machine
+// sees a folder of its own there. Only the folder itself, or a copy of it made with its hidden
+// files, carries the mark; so the mark never tells a copy from the folder, nor shows that a file
+// was ever made there (a copy made before it bears the same mark): that is what a work file's
+// receipt shows (Receipt.h).
 //
 // A mark is made whole or not at all: written under a work name beside it and given its name only
 // where none stands, so that the mark another desk made meanwhile stays, and is the folder's. No

@@ -35,11 +35,14 @@ CREATE INDEX IX_ContasBancarias_Convenio ON ContasBancarias (Convenio);
 -- whole, meanwhile (full paths); a file written again from the files generated puts its own
 -- there before the earlier one goes. Estacao names the desk where that work file was made (its
 -- host name), for the clerks of the others. MarcaPasta is the identity of the mark of the folder
--- where it was made (a hidden file of that folder) and Resumo the SHA-256 of its bytes: a folder
--- of one path may be another folder (a share not mounted, another desk's own disk), so its absence
--- is taken for its naming only where that folder's mark is seen, or where a file under its name
--- holds those very bytes. The rows earlier versions recorded have no mark and no digest (and the
--- oldest no desk): such a row is named on a file under its name that holds its boletos.
+-- where it was made (a hidden file of that folder) and Resumo the digest of its bytes (their CRC-32
+-- in hexadecimal, a colon and their count; a SHA-256 of earlier builds counts as none): a folder
+-- of one path may be another folder (a share not mounted, another desk's own disk) or a copy made
+-- before the work file, so its absence is taken for its naming only where the work file's receipt
+-- beside it ("<work file>.recibo", removed after the row) holds that digest, or where a file under
+-- its name holds those very bytes; a folder with another mark is another folder. The rows earlier
+-- versions recorded have no mark and no digest (and the oldest no desk): such a row is named on a
+-- file under its name that holds its boletos.
 -- IdEstacao is unused here: the previous version, whose desks keep working on this database until
 -- they are updated, selects and writes there the id of the machine that made the work file, and
 -- takes the work file's absence for its naming only at that machine. The triggers keep the two

@@ -120,7 +120,7 @@ protected:
         const auto filha = geracaoParada(database.file(), 1, caminho(1), 1, etapa);
         if (!filha->stopped() || !filha->kill())
             return {};
-        const QStringList sobras = arquivos();
+        const QStringList sobras = semRecibos(arquivos());
         if (sobras.size() != 1)
             return {};
         return {sobras.first(), leArquivo(pasta.filePath(sobras.first()))};
@@ -161,7 +161,7 @@ protected:
             geracaoParada(database.file(), 1, remessas + QStringLiteral("/Remessa 1.txt"), 1, remessa::Etapa::Confirmado);
         if (!filha->stopped() || !filha->kill())
             return {};
-        const QStringList sobras = semMarca(QDir(remessas).entryList(QDir::Files | QDir::Hidden));
+        const QStringList sobras = semRecibos(QDir(remessas).entryList(QDir::Files | QDir::Hidden));
         if (sobras.size() != 1)
             return {};
         return {sobras.first(), leArquivo(QDir(remessas).filePath(sobras.first()))};
@@ -210,9 +210,9 @@ protected:
         insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
         naEstacao(1);
         const auto filha = geracaoParada(database.file(), 1, remessa(1), 1, remessa::Etapa::Confirmado);
-        if (!filha->stopped() || !filha->kill() || arquivosDa(1).size() != 1)
+        if (!filha->stopped() || !filha->kill() || semRecibos(arquivosDa(1)).size() != 1)
             return {};
-        const QByteArray feito = leArquivo(raizes[0].filePath(QStringLiteral("Remessas/") + arquivosDa(1).first()));
+        const QByteArray feito = leArquivo(raizes[0].filePath(QStringLiteral("Remessas/") + semRecibos(arquivosDa(1)).first()));
         insereBoleto(1, QStringLiteral("00000003"), 3, 15, QDate(2024, 4, 20), 1500);
         naEstacao(2);
         return {geraNoFormNovo(), feito};
@@ -492,9 +492,12 @@ TEST_F(GeraRemessaForm, AFileAnotherDeskIsStillNamingIsLeftToIt)
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
     const auto outra = geracaoParada(database.file(), 1, caminho(1), 1, remessa::Etapa::Confirmado);
     ASSERT_TRUE(outra->stopped()) << "the other desk never reached the step";
+    // Its work file and the receipt beside it.
     const QStringList sobras = arquivos();
-    ASSERT_EQ(sobras.size(), 1);
-    const QByteArray dela = leArquivo(pasta.filePath(sobras.first()));
+    ASSERT_EQ(semRecibos(sobras).size(), 1);
+    const QString sobra = semRecibos(sobras).first();
+    ASSERT_EQ(sobras, (QStringList{sobra, sobra + QStringLiteral(".recibo")}));
+    const QByteArray dela = leArquivo(pasta.filePath(sobra));
 
     abre();
     child<QToolButton>(form, "ToolButton4")->click();
@@ -507,8 +510,8 @@ TEST_F(GeraRemessaForm, AFileAnotherDeskIsStillNamingIsLeftToIt)
     prompter.clear();
     child<QToolButton>(form, "ToolButton4")->click();
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Arquivo salvo em ") + caminho(2)});
-    EXPECT_EQ(arquivos(), (QStringList{sobras.first(), QStringLiteral("Remessa 2.txt")}));
-    EXPECT_EQ(leArquivo(pasta.filePath(sobras.first())), dela);
+    EXPECT_EQ(arquivos(), QStringList(sobras) << QStringLiteral("Remessa 2.txt"));
+    EXPECT_EQ(leArquivo(pasta.filePath(sobra)), dela);
 
     EXPECT_EQ(outra->letGo(), 0);
     EXPECT_EQ(arquivos(), (QStringList{QStringLiteral("Remessa 1.txt"), QStringLiteral("Remessa 2.txt")}));
@@ -556,7 +559,7 @@ TEST_F(GeraRemessaForm, AFolderUnderTheFilesNameIsRefusedBeforeAnythingIsStamped
                              "Corrija o problema e clique em \"Gerar Remessa\" novamente.")
                   .arg(pasta.path()));
     EXPECT_EQ(carimbos(), QStringLiteral("00000001:1 00000002:-"));
-    EXPECT_EQ(arquivos(), (QStringList{sobra, QStringLiteral("Remessa 1.txt")}));
+    EXPECT_EQ(arquivos(), (QStringList{sobra, sobra + QStringLiteral(".recibo"), QStringLiteral("Remessa 1.txt")}));
 
     ASSERT_TRUE(QDir(pasta.path()).rmdir(QStringLiteral("Remessa 1.txt")));
     prompter.clear();
@@ -778,9 +781,11 @@ TEST_F(GeraRemessaForm, AGeradosThatCouldNotNameItsFileLeavesTheRemittanceWaitin
     EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Erro"));
     EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("Não foi possível gravar o arquivo ") + caminho(1)))
         << prompter.lastText().toStdString();
+    // Its own work file, recorded now, with its receipt; the earlier ones are gone.
     const QStringList ficou = arquivos();
-    ASSERT_EQ(ficou.size(), 2) << ficou.join(u' ').toStdString();
-    EXPECT_EQ(ficou.at(1), QStringLiteral("Remessa 1.txt"));
+    ASSERT_EQ(ficou.size(), 3) << ficou.join(u' ').toStdString();
+    EXPECT_EQ(ficou.at(1), ficou.at(0) + QStringLiteral(".recibo"));
+    EXPECT_EQ(ficou.at(2), QStringLiteral("Remessa 1.txt"));
     EXPECT_NE(ficou.at(0), sobra);
     EXPECT_EQ(leArquivo(pasta.filePath(ficou.at(0))), feito);
 
@@ -812,7 +817,7 @@ TEST_F(GeraRemessaForm, AnotherAccountsGenerationInTheSameFolderLeavesARecordedF
     child<LookupCombo>(form, "lcbContaBancaria")->setKey(2);
     child<QToolButton>(form, "ToolButton4")->click();
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Arquivo salvo em ") + caminho(2)});
-    EXPECT_EQ(arquivos(), (QStringList{sobra, QStringLiteral("Remessa 2.txt")}));
+    EXPECT_EQ(arquivos(), (QStringList{sobra, sobra + QStringLiteral(".recibo"), QStringLiteral("Remessa 2.txt")}));
 
     child<LookupCombo>(form, "lcbContaBancaria")->setKey(1);
     prompter.clear();
@@ -826,11 +831,11 @@ TEST_F(GeraRemessaForm, AnotherAccountsGenerationInTheSameFolderLeavesARecordedF
 }
 
 // The work file of a remittance interrupted after it was recorded is gone from the folder where it
-// was made, whose mark was recorded with it: it took its name (a recorded work file leaves its
+// was made, whose receipt is still there: it took its name (a recorded work file leaves its
 // place only so) and the clerk sent the file since. Whichever desk generates next, the desk that
-// made it or another that looks into that folder, the mark tells it that folder: the generation
+// made it or another that looks into that folder, the receipt tells it that folder: the generation
 // says once that remittance 1 was written there, and goes on; it never asks for the number to be
-// written again, nor says it again.
+// written again, nor says it again, and the receipt goes.
 TEST_F(GeraRemessaForm, ARecordedRemittanceWhoseWorkFileIsGoneFromItsFolderIsSaidAsWrittenAtAnyDesk)
 {
     const QStringList mensagens{QStringLiteral("A remessa 1, interrompida, foi gravada em %1/Remessa 1.txt"),
@@ -861,29 +866,32 @@ TEST_F(GeraRemessaForm, ARecordedRemittanceWhoseWorkFileIsGoneFromItsFolderIsSai
 
 // Remittance 1 of the account, interrupted at desk 1 ("financeiro") after it was recorded, waits
 // there in its work file; the account's folder is one path, which at each desk leads to a folder
-// of that desk's own. Desk 2 ("recepcao") does not find it in its folder, which is not the one of
-// the mark recorded with it: at each generation its clerk reads where remittance 1 waits, written
-// by which desk, that the folder seen there is not that one, and that "Gerados" writes it there;
-// desk 2 sends its own boletos on. Desk 1's next generation names remittance 1 there, as its
+// of that desk's own. Desk 2 ("recepcao") finds neither it nor its receipt in its folder: at each
+// generation its clerk reads where remittance 1 waits, written by which desk, what is known of the
+// folder seen there (at first, with no mark, that there is no way to know whether it is that one;
+// once desk 2 wrote a file there, and so marked it, that it is not), and that "Gerados" writes it
+// there; desk 2 sends its own boletos on. Desk 1's next generation names remittance 1 there, as its
 // generation wrote it, and says so once; then neither desk says it again. Every boleto is in the
 // file of one desk, once.
 TEST_F(GeraRemessaForm, ARemittanceInterruptedAtAnotherDeskIsSaidThereUntilThatDeskNamesIt)
 {
     const auto [ditas, feito] = interrompidaNaPrimeiraEGeraNaSegunda();
     ASSERT_FALSE(feito.isEmpty()) << "desk 1 left no work file";
-    const QString aguarda = aguardaEm(1, kRemessas, arquivosDa(1).value(0), QStringLiteral("financeiro"), outraPasta(kRemessas));
+    const QString sobra = semRecibos(arquivosDa(1)).value(0);
+    const QString aguarda = aguardaEm(1, kRemessas, sobra, QStringLiteral("financeiro"), pastaIncerta(kRemessas));
     const QString nada = QStringLiteral("Não há boletos aguardando envio nesta conta.");
     EXPECT_EQ(ditas, (QStringList{aguarda, QStringLiteral("Arquivo salvo em ") + remessa(2)}));
     ASSERT_EQ(prompter.shown().size(), 2);
     EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Remessa"));
     EXPECT_EQ(prompter.shown().at(0).icon, ui::Icon::Warning);
     EXPECT_EQ(arquivosDa(2), QStringList{QStringLiteral("Remessa 2.txt")});
-    ASSERT_EQ(arquivosDa(1).size(), 1);
-    EXPECT_TRUE(arquivosDa(1).first().startsWith(QStringLiteral(".Remessa 1.txt.")));
+    EXPECT_TRUE(sobra.startsWith(QStringLiteral(".Remessa 1.txt.")));
+    EXPECT_EQ(arquivosDa(1), (QStringList{sobra, sobra + QStringLiteral(".recibo")}));
     EXPECT_EQ(carimbos(), QStringLiteral("00000001:1 00000002:1 00000003:2"));
     prompter.clear();
     child<QToolButton>(form, "ToolButton4")->click();
-    EXPECT_EQ(prompter.texts(), (QStringList{aguarda, nada}));
+    EXPECT_EQ(prompter.texts(),
+              (QStringList{aguardaEm(1, kRemessas, sobra, QStringLiteral("financeiro"), outraPasta(kRemessas)), nada}));
 
     naEstacao(1);
     EXPECT_EQ(geraNoFormNovo(), (QStringList{QStringLiteral("A remessa 1, interrompida, foi gravada em ") + remessa(1), nada}));
@@ -910,7 +918,7 @@ TEST_F(GeraRemessaForm, GeradosAtAnotherDeskEndsTheWaitAndTheEarlierWorkFileGoes
     ASSERT_FALSE(feito.isEmpty()) << "desk 1 left no work file";
     ASSERT_EQ(ditas.size(), 2);
     EXPECT_EQ(registradas(), 1);
-    const QString sobra = arquivosDa(1).value(0);
+    const QString sobra = semRecibos(arquivosDa(1)).value(0);
 
     child<QTabWidget>(form, "pcArqRemessa")->setCurrentWidget(child<QWidget>(form, "tsGerados"));
     auto* grade = child<dbui::DBGrid>(form, "DBGrid2");
@@ -921,7 +929,7 @@ TEST_F(GeraRemessaForm, GeradosAtAnotherDeskEndsTheWaitAndTheEarlierWorkFileGoes
     EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Arquivo salvo em ") + remessa(1)});
     EXPECT_EQ(arquivosDa(2), (QStringList{QStringLiteral("Remessa 1.txt"), QStringLiteral("Remessa 2.txt")}));
     EXPECT_EQ(daEstacao(2, 1), feito);
-    EXPECT_EQ(arquivosDa(1), QStringList{sobra});
+    EXPECT_EQ(arquivosDa(1), (QStringList{sobra, sobra + QStringLiteral(".recibo")}));
     EXPECT_EQ(registradas(), 0);
 
     const QString nada = QStringLiteral("Não há boletos aguardando envio nesta conta.");
@@ -944,8 +952,10 @@ TEST_F(GeraRemessaForm, GeradosAtAnotherDeskEndsTheWaitAndTheEarlierWorkFileGoes
 // The folder of the account's files is replaced by an empty folder at its path (a share not
 // mounted leaves its empty mount point there; a clerk told that the folder does not exist makes it
 // again) after a generation of that desk was stopped after its commit. The next generation does
-// not take remittance 1 for written: it says where its file waits, that this folder is not that
-// one and that "Gerados" writes it here, keeps it waiting and sends the new boleto. Once the folder
+// not take remittance 1 for written: it says where its file waits, that there is no way to know
+// whether this folder, which has no mark, is that one (and, once it wrote a file there and so
+// marked it, that it is not), and that "Gerados" writes it here; it keeps remittance 1 waiting and
+// sends the new boleto. Once the folder
 // is back, the next generation names remittance 1 there, as it was written. Each boleto ends in
 // exactly one file.
 TEST_F(GeraRemessaForm, AnEmptyFolderInPlaceOfTheOneAFileWaitsInIsNotTakenForIt)
@@ -960,15 +970,16 @@ TEST_F(GeraRemessaForm, AnEmptyFolderInPlaceOfTheOneAFileWaitsInIsNotTakenForIt)
 
     ASSERT_TRUE(QDir().rename(remessas, guardada));
     ASSERT_TRUE(QDir().mkdir(remessas));
-    const QString aguarda = aguardaEm(1, remessas, sobra, ui::desk().name(), outraPasta(remessas));
-    EXPECT_EQ(geraNoFormNovo(), (QStringList{aguarda, QStringLiteral("Arquivo salvo em ") + remessas + "/Remessa 2.txt"}));
+    EXPECT_EQ(geraNoFormNovo(),
+              (QStringList{aguardaEm(1, remessas, sobra, ui::desk().name(), pastaIncerta(remessas)),
+                           QStringLiteral("Arquivo salvo em ") + remessas + "/Remessa 2.txt"}));
     ASSERT_EQ(prompter.shown().size(), 2);
     EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Remessa"));
     EXPECT_EQ(prompter.shown().at(0).icon, ui::Icon::Warning);
     EXPECT_EQ(registradas(), 1);
     prompter.clear();
     child<QToolButton>(form, "ToolButton4")->click();
-    EXPECT_EQ(prompter.texts(), (QStringList{aguarda, nada}));
+    EXPECT_EQ(prompter.texts(), (QStringList{aguardaEm(1, remessas, sobra, ui::desk().name(), outraPasta(remessas)), nada}));
 
     ASSERT_TRUE(QDir().rename(remessas, vazia));
     ASSERT_TRUE(QDir().rename(guardada, remessas));
@@ -1031,8 +1042,9 @@ TEST(GeraRemessaOutraEstacao, Serves)
 
 // A generation of this machine stopped after its commit; then the same machine generates in
 // another mount namespace, where an empty folder covers the account's folder. It does not take
-// remittance 1 for written: it says where its file waits and that the folder seen there is not
-// that one, and keeps it waiting. This namespace's next generation names it. Both boletos end in
+// remittance 1 for written: it says where its file waits and that there is no way to know whether
+// the folder seen there, which has no mark, is that one, and keeps it waiting. This namespace's
+// next generation names it. Both boletos end in
 // exactly one file.
 TEST_F(GeraRemessaForm, ADeskInAnotherMountNamespaceDoesNotTakeItsFolderForTheOneAFileWaitsIn)
 {
@@ -1050,12 +1062,12 @@ TEST_F(GeraRemessaForm, ADeskInAnotherMountNamespaceDoesNotTakeItsFolderForTheOn
             GTEST_SKIP() << "no mount namespace here: " << isolada.toStdString();
         EXPECT_EQ(outra.ask(QStringLiteral("arquivos"), {remessas}), QString());
         EXPECT_EQ(outra.ask(QStringLiteral("gera")),
-                  aguardaEm(1, remessas, sobra, ui::desk().name(), outraPasta(remessas)) + QStringLiteral("\n--\n") + nada);
+                  aguardaEm(1, remessas, sobra, ui::desk().name(), pastaIncerta(remessas)) + QStringLiteral("\n--\n") + nada);
         EXPECT_EQ(registradas(), 1);
         // Nothing was written there, nor in this namespace's folder.
         EXPECT_EQ(outra.ask(QStringLiteral("arquivos"), {remessas}), QString());
     }
-    EXPECT_EQ(semMarca(QDir(remessas).entryList(QDir::Files | QDir::Hidden)), QStringList{sobra});
+    EXPECT_EQ(semRecibos(QDir(remessas).entryList(QDir::Files | QDir::Hidden)), QStringList{sobra});
 
     const QString primeira = remessas + QStringLiteral("/Remessa 1.txt");
     EXPECT_EQ(geraNoFormNovo(), (QStringList{QStringLiteral("A remessa 1, interrompida, foi gravada em ") + primeira, nada}));
@@ -1102,10 +1114,14 @@ TEST_F(GeraRemessaForm, ARecordOfAnEarlierVersionWhoseFileHasItsNameIsSaidWritte
                                                         throw std::runtime_error("parada");
                                                 }),
                          std::runtime_error);
-            ASSERT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 1.txt")});
+            ASSERT_EQ(semRecibos(arquivos()), QStringList{QStringLiteral("Remessa 1.txt")});
         }
         ASSERT_EQ(registradas(), 1);
+        // As an earlier version left it: no desk, no mark, no digest, no receipt.
         db::exec(QStringLiteral("UPDATE RemessasPendentes SET Estacao = NULL, MarcaPasta = NULL, Resumo = NULL"));
+        for (const QString& f : arquivos())
+            if (f.endsWith(QStringLiteral(".recibo")))
+                ASSERT_TRUE(QFile::remove(pasta.filePath(f)));
         const QString oculto =
             QFileInfo(db::scalar(QStringLiteral("SELECT ArquivoTrabalho FROM RemessasPendentes")).toString()).fileName();
         QTemporaryDir banco;
@@ -1124,5 +1140,241 @@ TEST_F(GeraRemessaForm, ARecordOfAnEarlierVersionWhoseFileHasItsNameIsSaidWritte
         const QString primeira = c.enviada ? banco.filePath(QStringLiteral("Remessa 1.txt")) : caminho(1);
         EXPECT_EQ(ondeEstao({pasta.path(), banco.path()}),
                   (QMap<qint64, QStringList>{{1, {primeira}}, {2, {primeira}}, {3, {caminho(2)}}}));
+    }
+}
+
+namespace {
+
+// A copy of the folder `de` at `para`, with its hidden files, as `cp -a`, a backup or a disk image
+// of the desk copies it. False when something could not be copied.
+bool copiaPasta(const QString& de, const QString& para)
+{
+    if (!QDir().mkdir(para))
+        return false;
+    for (const QFileInfo& f : QDir(de).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString destino = QDir(para).filePath(f.fileName());
+        if (f.isDir() ? !copiaPasta(f.filePath(), destino) : !QFile::copy(f.filePath(), destino))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Remittance 1 is written into the account's folder, which gets its mark; then remittance 2 is
+// stopped right after its commit (or once its file had its name), as a kill there stops it. A copy of the folder
+// with its hidden files, made before remittance 2 or after it, is put at the folder's path (a
+// folder restored from a backup, and later the real one back) or is the folder of a desk cloned
+// from the first, with its name; the clerk deletes the folder's mark or remittance 2's receipt, or
+// sends its file. Only what remittance 2's own writing left in the folder, its work file, its
+// receipt or its file under its name, shows it written there: a copy made before it bears the
+// same mark and is never taken for written (nor is a mark deleted said to be another folder), nor
+// is one made while its work file was written, which holds part of it.
+// Each case ends with remittance 2's boletos in exactly one file, or with remittance 2 waiting and
+// said at each generation.
+TEST_F(GeraRemessaForm, OnlyWhatItsWritingLeftInTheFolderShowsAWaitingRemittanceWritten)
+{
+    enum Copia { Nenhuma, Antes, Depois };
+    // What else happens: the copy is a cloned desk's folder (otherwise it is restored at the
+    // folder's path); the mark is deleted in the folder the first generation sees; remittance 2's
+    // receipt is deleted; its named file is taken out of the folder (sent); a folder stands under
+    // the mark's name from the start; the copy was made while the work file was written (it holds
+    // the work file's first records and no receipt).
+    enum { Clonada = 1, SemMarca = 2, SemRecibo = 4, Enviada = 8, MarcaImpossivel = 16, Parcial = 32 };
+    enum Dito { Gravada, Aguarda, AguardaInteiro, Nada, Salva };
+    enum Onde { NaPasta, NaCopia, NoBanco };
+    const struct {
+        const char* nome;
+        remessa::Etapa etapa; // where remittance 2's generation is killed
+        Copia copia;
+        int mais;
+        QList<Dito> primeira; // what the first generation says (in the copy, where there is one)
+        QList<Dito> segunda;  // and the next one, at the making desk in its own folder (a new boleto waiting)
+        Onde onde;            // remittance 2's boletos at the end
+    } casos[] = {
+        {"a copy made before it, restored", remessa::Etapa::Confirmado, Antes, 0, {Aguarda, Nada}, {Gravada, Salva}, NaPasta},
+        {"a copy made before it, a cloned desk's folder",
+         remessa::Etapa::Confirmado,
+         Antes,
+         Clonada,
+         {Aguarda, Nada},
+         {Gravada, Salva},
+         NaPasta},
+        {"a copy made before it, restored once its file had its name",
+         remessa::Etapa::Renomeado,
+         Antes,
+         0,
+         {Aguarda, Nada},
+         {Gravada, Salva},
+         NaPasta},
+        {"a copy made before it, its mark deleted, restored",
+         remessa::Etapa::Confirmado,
+         Antes,
+         SemMarca,
+         {Aguarda, Nada},
+         {Gravada, Salva},
+         NaPasta},
+        {"a copy made before it of a folder that cannot be marked, restored",
+         remessa::Etapa::Confirmado,
+         Antes,
+         MarcaImpossivel,
+         {Aguarda, Nada},
+         {Gravada, Salva},
+         NaPasta},
+        {"a copy made after it, restored", remessa::Etapa::Confirmado, Depois, 0, {Gravada, Nada}, {Salva}, NaCopia},
+        {"a copy made while its work file was written, restored",
+         remessa::Etapa::Confirmado,
+         Depois,
+         Parcial,
+         {AguardaInteiro, Nada},
+         {Gravada, Salva},
+         NaPasta},
+        {"a copy made after it, a cloned desk's folder",
+         remessa::Etapa::Confirmado,
+         Depois,
+         Clonada,
+         {Gravada, Nada},
+         {Salva},
+         NaCopia},
+        {"its folder's mark deleted once its file had its name",
+         remessa::Etapa::Renomeado,
+         Nenhuma,
+         SemMarca,
+         {Gravada, Nada},
+         {Salva},
+         NaPasta},
+        {"its receipt deleted, its work file there",
+         remessa::Etapa::Confirmado,
+         Nenhuma,
+         SemRecibo,
+         {Gravada, Nada},
+         {Salva},
+         NaPasta},
+        {"its receipt deleted once its file had its name",
+         remessa::Etapa::Renomeado,
+         Nenhuma,
+         SemRecibo,
+         {Gravada, Nada},
+         {Salva},
+         NaPasta},
+        {"its receipt deleted once its file had its name, and the file sent",
+         remessa::Etapa::Renomeado,
+         Nenhuma,
+         SemRecibo | Enviada,
+         {Aguarda, Nada},
+         {Aguarda, Salva},
+         NoBanco},
+    };
+    const QString financeiro = QStringLiteral("financeiro");
+    conta(1, "104", kRemessas);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        delete form.data();
+        for (const char* tabela : {"Boletos", "RemessasPendentes"})
+            db::exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+        for (const QTemporaryDir& raiz : raizes)
+            for (const QString& p : QDir(raiz.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                ASSERT_TRUE(QDir(raiz.filePath(p)).removeRecursively());
+        const QString real = raizes[0].filePath(QStringLiteral("Remessas"));
+        const QString guardada = raizes[0].filePath(QStringLiteral("Real"));
+        const bool clonada = c.mais & Clonada;
+        const QString copia =
+            clonada ? raizes[1].filePath(QStringLiteral("Remessas")) : raizes[0].filePath(QStringLiteral("Copia"));
+        QTemporaryDir banco;
+
+        // Remittance 1, written at desk 1 into its folder.
+        naEstacao(1);
+        if (c.mais & MarcaImpossivel)
+            ASSERT_TRUE(QDir(real).mkdir(kMarca));
+        insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
+        ASSERT_EQ(geraNoFormNovo(), QStringList{QStringLiteral("Arquivo salvo em ") + remessa(1)});
+        ASSERT_EQ(QFileInfo(QDir(real).filePath(kMarca)).isFile(), !(c.mais & MarcaImpossivel));
+        if (c.copia == Antes)
+            ASSERT_TRUE(copiaPasta(real, copia));
+
+        // Remittance 2, stopped at its step: once its stamp is committed, what it leaves behind is
+        // what a kill there leaves (its work file and receipt stay, recorded).
+        insereBoleto(1, QStringLiteral("00000002"), 3, 15, QDate(2024, 4, 15), 2000);
+        insereBoleto(1, QStringLiteral("00000003"), 1, 7, QDate(2024, 4, 20), 2550);
+        EXPECT_THROW(remessa::gera(db::connection(), 1, remessa(2), 2, QDate(2024, 3, 12), QTime(9, 0),
+                                   [&c](remessa::Etapa e) {
+                                       if (e == c.etapa)
+                                           throw std::runtime_error("parada");
+                                   }),
+                     std::runtime_error);
+        ASSERT_EQ(registradas(), 1);
+        const QString trabalho =
+            QFileInfo(db::scalar(QStringLiteral("SELECT ArquivoTrabalho FROM RemessasPendentes")).toString()).fileName();
+        const QString recibo = trabalho + QStringLiteral(".recibo");
+        ASSERT_TRUE(QFileInfo::exists(QDir(real).filePath(recibo)));
+        if (c.copia == Depois)
+            ASSERT_TRUE(copiaPasta(real, copia));
+        if (c.mais & Parcial) {
+            ASSERT_TRUE(QFile::remove(QDir(copia).filePath(recibo)));
+            ASSERT_TRUE(QFile::resize(QDir(copia).filePath(trabalho), 2 * 242));
+        }
+        if (c.mais & SemRecibo)
+            ASSERT_TRUE(QFile::remove(QDir(real).filePath(recibo)));
+        if (c.mais & Enviada)
+            ASSERT_TRUE(QFile::rename(QDir(real).filePath(QStringLiteral("Remessa 2.txt")),
+                                      banco.filePath(QStringLiteral("Remessa 2.txt"))));
+        if (c.mais & SemMarca)
+            ASSERT_TRUE(QFile::remove(QDir(c.copia == Nenhuma ? real : copia).filePath(kMarca)));
+
+        auto ditos = [&](const QList<Dito>& d) {
+            QStringList r;
+            for (Dito x : d)
+                switch (x) {
+                case Gravada:
+                    r << QStringLiteral("A remessa 2, interrompida, foi gravada em ") + remessa(2);
+                    break;
+                case Aguarda:
+                    r << aguardaEm(2, kRemessas, trabalho, financeiro, pastaIncerta(kRemessas));
+                    break;
+                case AguardaInteiro:
+                    r << aguardaEm(2, kRemessas, trabalho, financeiro, trabalhoIncompleto(kRemessas));
+                    break;
+                case Nada:
+                    r << QStringLiteral("Não há boletos aguardando envio nesta conta.");
+                    break;
+                case Salva:
+                    r << QStringLiteral("Arquivo salvo em ") + remessa(3);
+                    break;
+                }
+            return r;
+        };
+        // The first generation: in the copy, where there is one (restored at the folder's path, or
+        // at the cloned desk, which bears desk 1's name), then in the real folder again.
+        if (c.copia != Nenhuma && clonada) {
+            ASSERT_TRUE(QDir::setCurrent(raizes[1].path()));
+        } else if (c.copia != Nenhuma) {
+            ASSERT_TRUE(QDir().rename(real, guardada));
+            ASSERT_TRUE(QDir().rename(copia, real));
+        }
+        EXPECT_EQ(geraNoFormNovo(), ditos(c.primeira));
+        if (c.copia != Nenhuma && clonada) {
+            ASSERT_TRUE(QDir::setCurrent(raizes[0].path()));
+        } else if (c.copia != Nenhuma) {
+            ASSERT_TRUE(QDir().rename(real, copia));
+            ASSERT_TRUE(QDir().rename(guardada, real));
+        }
+        insereBoleto(1, QStringLiteral("00000004"), 3, 15, QDate(2024, 4, 25), 3000);
+        EXPECT_EQ(geraNoFormNovo(), ditos(c.segunda));
+
+        // Remittance 2's boletos in exactly one file; waiting, as said, only where that file is not
+        // in the folder any more. Nothing of its writing stays behind in either folder but its file
+        // (a copy set aside keeps the part of the work file it held, where no generation looks).
+        const QString arquivo = c.onde == NaPasta ? QDir(real).filePath(QStringLiteral("Remessa 2.txt"))
+            : c.onde == NaCopia                   ? QDir(copia).filePath(QStringLiteral("Remessa 2.txt"))
+                                                  : banco.filePath(QStringLiteral("Remessa 2.txt"));
+        QMap<qint64, QStringList> onde = ondeEstao({real, copia, banco.path()});
+        EXPECT_EQ(onde.value(2), QStringList{arquivo});
+        EXPECT_EQ(onde.value(3), QStringList{arquivo});
+        EXPECT_EQ(onde.value(4), QStringList{QDir(real).filePath(QStringLiteral("Remessa 3.txt"))});
+        EXPECT_EQ(registradas(), c.onde == NoBanco ? 1 : 0);
+        EXPECT_EQ(carimbos(), QStringLiteral("00000001:1 00000002:2 00000003:2 00000004:3"));
+        for (const QString& p : c.mais& Parcial ? QStringList{real} : QStringList{real, copia})
+            for (const QString& f : semMarca(QDir(p).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)))
+                EXPECT_FALSE(f.startsWith(u'.')) << p.toStdString() << ": " << f.toStdString();
     }
 }

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <functional>
 
 namespace remessa_testing {
@@ -121,10 +123,35 @@ void registraEspera(qint64 numero, int conta, const QString& arquivo, const QStr
     registraEspera(numero, conta, arquivo, trabalho, feitoAqui(trabalho));
 }
 
+QString resumoDe(const QByteArray& bytes)
+{
+    return QStringLiteral("%1:%2")
+        .arg(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())), 8, 16, QChar(u'0'))
+        .arg(bytes.size());
+}
+
+void registraEsperaComRecibo(qint64 numero, int conta, const QString& arquivo, const QString& trabalho)
+{
+    const QString resumo = resumoDe(QFileInfo::exists(trabalho) ? leArquivo(trabalho) : QByteArray("interrompido"));
+    Origem origem = feitoAqui(trabalho);
+    origem.resumo = resumo;
+    registraEspera(numero, conta, arquivo, trabalho, origem);
+    // What a receipt holds: the digest on its first line, then a word for whoever finds it.
+    QFile f(trabalho + QStringLiteral(".recibo"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(resumo.toLatin1() + "\nRecibo.\n");
+}
+
 QStringList semMarca(QStringList nomes)
 {
     nomes.removeAll(kMarca);
     return nomes;
+}
+
+QStringList semRecibos(QStringList nomes)
+{
+    nomes.removeIf([](const QString& n) { return n.endsWith(QStringLiteral(".recibo")); });
+    return semMarca(nomes);
 }
 
 QString aguardaEm(qint64 numero, const QString& pasta, const QString& oculto, const QString& estacao, const QString& vista)
@@ -147,6 +174,13 @@ QString outraPasta(const QString& pasta)
 QString pastaIncerta(const QString& pasta)
 {
     return QStringLiteral("não há como saber se a pasta %1 que esta estação vê agora é aquela em que ele foi escrito").arg(pasta);
+}
+
+QString trabalhoIncompleto(const QString& pasta)
+{
+    return QStringLiteral("o arquivo com esse nome oculto que esta estação vê na pasta %1 não tem os bytes que foram "
+                          "escritos nele (pode ser parte de uma cópia da pasta feita enquanto ele era escrito)")
+        .arg(pasta);
 }
 
 QString pastaInvisivel(const QString& motivo)

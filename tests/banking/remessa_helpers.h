@@ -79,19 +79,29 @@ Origem feitoAqui(const QString& trabalho);
 void registraEspera(qint64 numero, int conta, const QString& arquivo, const QString& trabalho, const Origem& origem);
 // ... made now at this desk (see feitoAqui()).
 void registraEspera(qint64 numero, int conta, const QString& arquivo, const QString& trabalho);
+// What is recorded of a file's bytes, its digest: their CRC-32 in 8 hexadecimal digits, a colon and
+// their count.
+QString resumoDe(const QByteArray& bytes);
+// ... made now at this desk, as this version records it: with the digest of the work file's bytes
+// (of "interrompido" when there is no work file) and the receipt its generation left beside it,
+// holding that digest.
+void registraEsperaComRecibo(qint64 numero, int conta, const QString& arquivo, const QString& trabalho);
 
 // The name of the mark a folder of remittance files gets, as the README gives it.
 inline const QString kMarca = QStringLiteral(".vorso-pasta");
 // The names of a folder's entries but its mark.
 QStringList semMarca(QStringList nomes);
+// ... but the receipts of work files too (names ending ".recibo").
+QStringList semRecibos(QStringList nomes);
 
 // What the clerk reads of remittance `numero` still waiting for its file "Remessa N.txt": written
 // (by the desk `estacao`; empty: an earlier version recorded none) into the folder `pasta` under the
 // hidden name `oculto`, with what this desk sees of that folder (one of the three below).
 QString aguardaEm(qint64 numero, const QString& pasta, const QString& oculto, const QString& estacao, const QString& vista);
-QString outraPasta(const QString& pasta);      // another folder under that path
-QString pastaIncerta(const QString& pasta);    // a folder that cannot be told to be that one
-QString pastaInvisivel(const QString& motivo); // no folder this desk can look into, and why
+QString outraPasta(const QString& pasta);         // another folder under that path
+QString pastaIncerta(const QString& pasta);       // a folder that cannot be told to be that one
+QString pastaInvisivel(const QString& motivo);    // no folder this desk can look into, and why
+QString trabalhoIncompleto(const QString& pasta); // a file under the work file's name, not its bytes
 
 // Where each boleto of account 1 (a Caixa account, CNAB 240) is, among the files of `pastas`
 // (hidden ones included, but the mark): its Nosso Número and the full names of the files whose

@@ -23,6 +23,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <functional>
 #include <optional>
@@ -467,9 +468,10 @@ TEST_F(Remessas, AFileThatCannotTakeItsNameAfterTheCommitKeepsItsNumberAndIsWrit
     EXPECT_FALSE(r.erro.isEmpty());
     EXPECT_EQ(carimbados(), 2);
     EXPECT_TRUE(aguardando().isEmpty());
-    // The file stays whole under its work name, for the next generation to name.
+    // The file stays whole under its work name, with its receipt, for the next generation to name.
     const QStringList sobras = arquivos();
-    ASSERT_EQ(sobras.size(), 1) << sobras.join(u' ').toStdString();
+    ASSERT_EQ(sobras.size(), 2) << sobras.join(u' ').toStdString();
+    EXPECT_EQ(sobras.at(1), sobras.at(0) + QStringLiteral(".recibo"));
     EXPECT_EQ(linhasDe(leArquivo(pasta.filePath(sobras.first()))).size(), 2 + 6 + 2);
 
     QDir(pasta.path()).rmdir(QStringLiteral("Remessa 1.txt"));
@@ -483,7 +485,8 @@ TEST_F(Remessas, AFileThatCannotTakeItsNameAfterTheCommitKeepsItsNumberAndIsWrit
 // Whatever step a generation is killed at, a file under its name has its boletos stamped and
 // boletos not stamped have no file under their number's name; a number stamped is finished by the
 // account's next finishing (named, or found named by its generation, whether or not the clerk has
-// sent that file since), and is not said again.
+// sent that file since), and is not said again. Of what the killed generation left beside its
+// file (its work file, its receipt), nothing outlives the finishing and the next sweep.
 TEST_F(Remessas, AProcessKilledAtAnyStepLeavesNoFileUnderItsNameWithoutItsStamp)
 {
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
@@ -500,6 +503,8 @@ TEST_F(Remessas, AProcessKilledAtAnyStepLeavesNoFileUnderItsNameWithoutItsStamp)
         {remessa::Etapa::Confirmado, "stamp committed", true, false, false, true},
         {remessa::Etapa::Renomeado, "file named", true, true, false, true},
         {remessa::Etapa::Renomeado, "file named, then sent", true, true, true, true},
+        {remessa::Etapa::EsperaEncerrada, "wait ended", true, true, false, false},
+        {remessa::Etapa::EsperaEncerrada, "wait ended, then sent", true, true, true, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -527,6 +532,11 @@ TEST_F(Remessas, AProcessKilledAtAnyStepLeavesNoFileUnderItsNameWithoutItsStamp)
         }
         EXPECT_EQ(QFileInfo::exists(caminho(1)), c.carimbado && !c.enviado);
         EXPECT_TRUE(remessa::concluiInterrompidas(db::connection(), 1).isEmpty());
+        // The next generation sweeps the folder, whether or not it has anything to send (the boleto
+        // waits still where the kill came before the commit).
+        EXPECT_EQ(remessa::gera(db::connection(), 1, caminho(1), 1, kHoje, kAgora).estado,
+                  c.carimbado ? remessa::Resultado::NadaAEnviar : remessa::Resultado::Gravado);
+        EXPECT_EQ(arquivos(), c.enviado ? QStringList() : QStringList{QStringLiteral("Remessa 1.txt")});
     }
     // The database is sound and the next run writes the next file.
     EXPECT_EQ(db::scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
@@ -535,6 +545,69 @@ TEST_F(Remessas, AProcessKilledAtAnyStepLeavesNoFileUnderItsNameWithoutItsStamp)
     EXPECT_EQ(r.estado, remessa::Resultado::Gravado);
     EXPECT_EQ(r.numero, 2);
     EXPECT_TRUE(QFileInfo::exists(caminho(2)));
+}
+
+// The receipt of a work file, whole on the disk, cannot be made beside it (a folder stands under
+// its name): nothing is recorded for that work file, which goes, and the clerk reads why. "Gerar
+// Remessa" stamps nothing; "Gerados" of a waiting number leaves it waiting for the work file it
+// waited for. Once the way is clear, each goes through and leaves nothing of its writing behind.
+TEST_F(Remessas, AWorkFileWhoseReceiptCannotBeMadeIsNeverRecorded)
+{
+    const QString antigo = pasta.filePath(QStringLiteral(".Remessa 1.txt.#vorso#aaaaa1"));
+    const struct {
+        const char* nome;
+        bool novo; // "Gerar Remessa" of a new remittance; otherwise "Gerados" of waiting number 1
+    } casos[] = {{"Gerar Remessa", true}, {"Gerados", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        esvazia(pasta.path());
+        db::exec(QStringLiteral("DELETE FROM Boletos"));
+        db::exec(QStringLiteral("DELETE FROM RemessasPendentes"));
+        insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000, {}, c.novo ? QVariant() : QVariant(1));
+        if (!c.novo) {
+            QFile f(antigo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("interrompido");
+            registraEspera(1, 1, caminho(1), antigo);
+        }
+        QString recibo;
+        auto bloqueia = [&](remessa::Etapa e) {
+            if (e != remessa::Etapa::ArquivoGravado)
+                return;
+            for (const QString& f : arquivos())
+                if (f.startsWith(QStringLiteral(".Remessa 1.txt.#vorso#")) && pasta.filePath(f) != antigo)
+                    recibo = f + QStringLiteral(".recibo");
+            ASSERT_FALSE(recibo.isEmpty());
+            ASSERT_TRUE(QDir(pasta.path()).mkdir(recibo));
+        };
+        auto gera = [&](const remessa::Observador& o) {
+            return c.novo ? remessa::gera(db::connection(), 1, caminho(1), 1, kHoje, kAgora, o)
+                          : remessa::geraNovamente(db::connection(), 1, 1, caminho(1), kHoje, kAgora, o);
+        };
+        const QStringList antes = arquivos();
+        try {
+            gera(bloqueia);
+            ADD_FAILURE() << "recorded without its receipt";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      QStringLiteral("Não foi possível gravar na pasta %1 o arquivo oculto \"%2\", que mostra que o arquivo "
+                                     "%3 foi escrito nela: já existe uma pasta com esse nome.%4")
+                          .arg(pasta.path(), recibo, caminho(1),
+                               c.novo ? QStringLiteral(" Nenhum boleto foi marcado como enviado.") : QString())
+                          .toStdString());
+        }
+        EXPECT_EQ(carimbados(), c.novo ? 0 : 1);
+        EXPECT_EQ(db::scalar(QStringLiteral("SELECT group_concat(ArquivoTrabalho) FROM RemessasPendentes")).toString(),
+                  c.novo ? QString() : antigo);
+        EXPECT_EQ(arquivos(), antes);
+        EXPECT_TRUE(QFileInfo(pasta.filePath(recibo)).isDir());
+
+        ASSERT_TRUE(QDir(pasta.path()).rmdir(recibo));
+        EXPECT_EQ(gera({}).estado, remessa::Resultado::Gravado);
+        EXPECT_EQ(carimbados(), 1);
+        EXPECT_EQ(db::scalar(QStringLiteral("SELECT COUNT(*) FROM RemessasPendentes")).toInt(), 0);
+        EXPECT_EQ(arquivos(), QStringList{QStringLiteral("Remessa 1.txt")});
+    }
 }
 
 // Killed after the commit, before its file took its name: the number is sent, listed among the
@@ -557,8 +630,8 @@ TEST_F(Remessas, AfterAKillPastTheCommitTheFileIsWrittenAgainAsItWasMade)
     EXPECT_FALSE(gerados.next());
     EXPECT_EQ(remessa::proximoNumero(db::connection()), 2);
 
-    // What the killed desk wrote, under the temporary name it never gave up.
-    const QStringList sobras = arquivos();
+    // What the killed desk wrote, under the temporary name it never gave up (beside its receipt).
+    const QStringList sobras = semRecibos(arquivos());
     ASSERT_EQ(sobras.size(), 1) << sobras.join(u' ').toStdString();
     const QByteArray feito = leArquivo(pasta.filePath(sobras.first()));
     ASSERT_EQ(linhasDe(feito).size(), 2 + 6 + 2);
@@ -584,8 +657,9 @@ TEST_F(Remessas, TheNextGenerationRemovesWhatInterruptedOnesLeftInTheFolder)
         ASSERT_TRUE(filha->stopped()) << "the child never reached the step";
         ASSERT_TRUE(filha->kill());
     }
+    // The killed generation's work file and its receipt.
     const QStringList morta = arquivos();
-    EXPECT_EQ(morta.size(), 1) << morta.join(u' ').toStdString();
+    EXPECT_EQ(morta.size(), 2) << morta.join(u' ').toStdString();
     const QDateTime agora(kHoje, kAgora);
     auto escreve = [&](const QString& nome, int minutos) {
         QFile f(pasta.filePath(nome));
@@ -613,6 +687,14 @@ TEST_F(Remessas, TheNextGenerationRemovesWhatInterruptedOnesLeftInTheFolder)
         {QStringLiteral(".Remessa 9.rem.#vorso#a1b2c3"), 120, false}, // another account's files
         {QStringLiteral(".Retorno 9.txt.#vorso#a1b2c3"), 120, false},
         {QStringLiteral("banco.cfg"), 120, false},
+        // Receipts of work files no number keeps.
+        {QStringLiteral(".Remessa 12.txt.#vorso#Q1w2E3.recibo"), 3 * 24 * 60, true},
+        {QStringLiteral(".Remessa 14.txt.#vorso#z9y8x7.recibo"), 2, true},
+        {QStringLiteral("Remessa 9.txt.#vorso#a1b2c3.recibo"), 120, false},
+        {QStringLiteral(".Remessa 9.txt.#vorso#a1b2c3.recibo.bak"), 120, false},
+        {QStringLiteral(".Remessa 9.txt.#vorso#a1b2c.recibo"), 120, false},
+        {QStringLiteral(".Remessa 9.rem.#vorso#a1b2c3.recibo"), 120, false},
+        {QStringLiteral(".Remessa 9.txt.recibo"), 120, false},
     };
     // The killed generation's file, a minute old.
     for (const QString& m : morta)
@@ -633,11 +715,13 @@ TEST_F(Remessas, TheNextGenerationRemovesWhatInterruptedOnesLeftInTheFolder)
 }
 
 // A work file recorded with its number's stamp holds a remittance sent without its file: no sweep
-// drops it, whatever account's generation sweeps the folder and wherever the account that
-// recorded it sends its files now. A work file no record names was left by a generation stopped
-// before its commit and goes, even when its number was taken since. The account's finishing names
-// its own recorded files as they are, where they were recorded; and says once, and forgets, a
-// number whose work file is gone, which took its name whether or not its file is still there.
+// drops it, nor its receipt, whatever account's generation sweeps the folder and wherever the
+// account that recorded it sends its files now. A work file no record names was left by a
+// generation stopped before its commit and goes, with its receipt, even when its number was taken
+// since. The account's finishing names its own recorded files as they are, where they were
+// recorded; and says once, and forgets, a number whose work file is gone but whose receipt is
+// there, which took its name whether or not its file is still there; the receipts of those named
+// go.
 TEST_F(Remessas, OnlyRecordedWorkFilesOutliveTheSweepAndEachAccountNamesItsOwn)
 {
     QTemporaryDir outraPasta;
@@ -670,16 +754,22 @@ TEST_F(Remessas, OnlyRecordedWorkFilesOutliveTheSweepAndEachAccountNamesItsOwn)
         {".Remessa 12.txt.#vorso#aaaa12", 0, 0, false}, // number 12 was never taken
         {".Remessa 5.rem.#vorso#aaaaa5", 0, 0, true},   // not a work file of files ending in .txt
     };
+    // Each with its receipt beside it, as its generation left it.
     auto registra = [&](int numero, int c, const QString& trabalho) {
-        registraEspera(numero, c, caminho(numero), pasta.filePath(trabalho));
+        registraEsperaComRecibo(numero, c, caminho(numero), pasta.filePath(trabalho));
     };
     for (const auto& o : sobras) {
         QFile f(pasta.filePath(QString::fromLatin1(o.nome)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("interrompido ");
         f.write(o.nome);
-        if (o.numero)
+        f.close();
+        if (o.numero) {
             registra(o.numero, o.conta, QString::fromLatin1(o.nome));
+        } else { // left by a generation stopped before its commit
+            QFile r(pasta.filePath(QString::fromLatin1(o.nome) + QStringLiteral(".recibo")));
+            ASSERT_TRUE(r.open(QIODevice::WriteOnly));
+        }
     }
     registra(4, 1, QStringLiteral(".Remessa 4.txt.#vorso#aaaaa4")); // its work file is gone
     registra(9, 1, QStringLiteral(".Remessa 9.txt.#vorso#aaaaa9")); // its file took its name
@@ -696,8 +786,10 @@ TEST_F(Remessas, OnlyRecordedWorkFilesOutliveTheSweepAndEachAccountNamesItsOwn)
 
     const remessa::Resultado r = remessa::gera(db::connection(), 1, caminho(10), 10, kHoje, kAgora);
     ASSERT_EQ(r.estado, remessa::Resultado::Gravado);
-    for (const auto& o : sobras)
+    for (const auto& o : sobras) {
         EXPECT_EQ(QFileInfo::exists(pasta.filePath(QString::fromLatin1(o.nome))), o.fica) << o.nome;
+        EXPECT_EQ(QFileInfo::exists(pasta.filePath(QString::fromLatin1(o.nome) + QStringLiteral(".recibo"))), o.fica) << o.nome;
+    }
     EXPECT_EQ(registrados(), QStringLiteral("3 4 5 6 7 9"));
 
     QList<remessa::Interrompida> feitas = remessa::concluiInterrompidas(db::connection(), 1);
@@ -713,6 +805,8 @@ TEST_F(Remessas, OnlyRecordedWorkFilesOutliveTheSweepAndEachAccountNamesItsOwn)
     EXPECT_EQ(leArquivo(caminho(9)), QByteArray("nomeado"));
     EXPECT_EQ(registrados(), QStringLiteral("5 6 7"));
     EXPECT_FALSE(QFileInfo::exists(caminho(4)));
+    for (const char* nome : {".Remessa 3.txt.#vorso#aaaaa3", ".Remessa 4.txt.#vorso#aaaaa4", ".Remessa 9.txt.#vorso#aaaaa9"})
+        EXPECT_FALSE(QFileInfo::exists(pasta.filePath(QString::fromLatin1(nome) + QStringLiteral(".recibo")))) << nome;
     // Each is said once.
     EXPECT_TRUE(remessa::concluiInterrompidas(db::connection(), 1).isEmpty());
 
@@ -805,7 +899,7 @@ TEST_F(Remessas, ARemittanceFileIsWrittenByTheExportRules)
 // name that leads to a folder or round in a loop is refused, and so is a work file that cannot be
 // looked for (something else stands under its name): the clerk reads why, the number waits on
 // with its work file, and nothing is taken for named. A work file gone from the folder where it
-// was made (whose mark was recorded with it) took its name, and is said so.
+// was made (whose receipt is still there) took its name, and is said so.
 TEST_F(Remessas, ARecordedFileIsNamedByTheExportRulesOrSaysWhyNot)
 {
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000, {}, 1);
@@ -838,7 +932,7 @@ TEST_F(Remessas, ARecordedFileIsNamedByTheExportRulesOrSaysWhyNot)
         esvazia(pasta.path());
         esvazia(outra.path());
         db::exec(QStringLiteral("DELETE FROM RemessasPendentes"));
-        registraEspera(1, 1, QFileInfo(c.trabalho).dir().filePath(QStringLiteral("Remessa 1.txt")), c.trabalho);
+        registraEsperaComRecibo(1, 1, QFileInfo(c.trabalho).dir().filePath(QStringLiteral("Remessa 1.txt")), c.trabalho);
         if (c.oQueHa == Arquivo) {
             QFile f(c.trabalho);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -891,13 +985,17 @@ TEST_F(Remessas, ARecordedFileIsNamedByTheExportRulesOrSaysWhyNot)
 }
 
 // A recorded work file found is named at any desk: finding it, the desk looks into the folder
-// where it was made. One not found took its name only where that folder is proved: the mark
-// recorded with it is the mark of the folder seen under its path, or a file under the
-// remittance's name there holds exactly its boletos (the very bytes recorded by their digest; for
-// a record of an earlier version, which kept neither mark nor digest, its boletos as the program
-// writes them again, but for the header's day and time). The desk proves nothing. Without proof,
-// or with no folder to look into, the remittance waits: its record stays, and each finishing says
-// where its file waits, what this desk sees there, and that "Gerados" writes it here.
+// where it was made (or a copy made since), unless it holds other bytes than those recorded (its
+// header alone, as a copy made while it was written holds it). One not found took its name only where its writing left the proof of it in
+// the folder seen under its path: its receipt beside it, holding the digest recorded, or a file
+// under the remittance's name there holding exactly its boletos (the very bytes recorded by their
+// digest; for a record of an earlier version, which kept neither mark nor digest, its boletos as
+// the program writes them again, but for the header's day and time). The folder's mark proves
+// nothing (a copy of the folder made before the work file bears it); a mark other than the one
+// recorded tells another folder, and no mark recorded or none there tells nothing. The desk
+// proves nothing. Without proof, or with no folder to look into, the remittance waits: its record
+// stays, and each finishing says where its file waits, what this desk sees there, and that
+// "Gerados" writes it here.
 TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
 {
     testing_support::FakeDesk mesa(QStringLiteral("recepcao"));
@@ -922,7 +1020,7 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
     ASSERT_EQ(mudado.mid(2 * 242 + 13, 1), QByteArray("P"));
     ASSERT_EQ(mudado.mid(2 * 242 + 85, 15), QByteArray("000000000001000"));
     mudado[2 * 242 + 98] = '1';
-    const QString resumo = QString::fromLatin1(QCryptographicHash::hash(feito, QCryptographicHash::Sha256).toHex());
+    const QString resumo = resumoDe(feito);
 
     const QString oculto = QStringLiteral(".Remessa 1.txt.#vorso#aaaaa1");
     const QString trabalho = pasta.filePath(oculto);
@@ -936,6 +1034,12 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
         NaoGravada, // not recorded (an earlier version)
     };
     enum Fim { Gravada, Aguarda };
+    enum Recibo {
+        SemRecibo,   // nothing under the receipt's name
+        ComResumo,   // the receipt, holding the digest recorded
+        OutroResumo, // a receipt holding another digest
+        SoOResumo,   // the digest alone, without the line break that ends it
+    };
     const QString estaPasta = pasta.path();
     const struct {
         const char* nome;
@@ -947,10 +1051,111 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
         QByteArray sobNome; // under "Remessa 1.txt" (null: nothing)
         Fim fim;
         QString vista; // Aguarda: what the clerk reads of the folder
+        Recibo recibo = SemRecibo;
+        bool cortado = false; // the work file found holds its header alone
+        bool sha = false;     // the digest recorded is a SHA-256, as builds before this one recorded it
     } casos[] = {
+        // A digest of another kind tells nothing: the record is taken as one that kept none.
+        {"found, its header alone, a SHA-256 recorded",
+         trabalho,
+         true,
+         DaPasta,
+         true,
+         QStringLiteral("financeiro"),
+         {},
+         Gravada,
+         {},
+         SemRecibo,
+         true,
+         true},
+        {"gone, the same boletos written on another day under its name, a SHA-256 recorded",
+         trabalho,
+         false,
+         DaPasta,
+         true,
+         QStringLiteral("financeiro"),
+         outroDia,
+         Gravada,
+         {},
+         SemRecibo,
+         false,
+         true},
         {"found, another folder's mark", trabalho, true, DeOutra, true, QStringLiteral("financeiro"), {}, Gravada, {}},
         {"found, recorded by an earlier version", trabalho, true, NaoGravada, false, {}, {}, Gravada, {}},
-        {"gone from the folder of its mark", trabalho, false, DaPasta, true, QStringLiteral("financeiro"), {}, Gravada, {}},
+        // What a copy of the folder made while the work file was written holds.
+        {"found, its header alone",
+         trabalho,
+         true,
+         DaPasta,
+         true,
+         QStringLiteral("financeiro"),
+         {},
+         Aguarda,
+         trabalhoIncompleto(estaPasta),
+         SemRecibo,
+         true},
+        {"found, its header alone, recorded by an earlier version",
+         trabalho,
+         true,
+         NaoGravada,
+         false,
+         {},
+         {},
+         Gravada,
+         {},
+         SemRecibo,
+         true},
+        {"gone, its receipt beside it", trabalho, false, DaPasta, true, QStringLiteral("financeiro"), {}, Gravada, {}, ComResumo},
+        {"gone, its receipt beside it, the folder has another mark",
+         trabalho,
+         false,
+         DeOutra,
+         true,
+         QStringLiteral("financeiro"),
+         {},
+         Gravada,
+         {},
+         ComResumo},
+        {"gone, its receipt beside it, the folder has no mark",
+         trabalho,
+         false,
+         SemMarca,
+         true,
+         QStringLiteral("financeiro"),
+         {},
+         Gravada,
+         {},
+         ComResumo},
+        // The mark alone: the folder, or a copy of it made before the work file.
+        {"gone from a folder of its mark, without its receipt",
+         trabalho,
+         false,
+         DaPasta,
+         true,
+         QStringLiteral("financeiro"),
+         {},
+         Aguarda,
+         pastaIncerta(estaPasta)},
+        {"gone, a receipt holding another digest",
+         trabalho,
+         false,
+         DaPasta,
+         true,
+         QStringLiteral("financeiro"),
+         {},
+         Aguarda,
+         pastaIncerta(estaPasta),
+         OutroResumo},
+        {"gone, a receipt cut short",
+         trabalho,
+         false,
+         DaPasta,
+         true,
+         QStringLiteral("financeiro"),
+         {},
+         Aguarda,
+         pastaIncerta(estaPasta),
+         SoOResumo},
         {"gone, the folder has another mark",
          trabalho,
          false,
@@ -968,7 +1173,7 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
          QStringLiteral("recepcao"),
          {},
          Aguarda,
-         outraPasta(estaPasta)},
+         pastaIncerta(estaPasta)},
         {"gone, no mark can be read in the folder",
          trabalho,
          false,
@@ -1063,20 +1268,32 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
         case NaoGravada:
             break;
         }
-        registraEspera(
-            1, 1, arquivo, c.trabalho,
-            {c.estacao.isEmpty() ? QVariant() : QVariant(c.estacao), marca, c.comResumo ? QVariant(resumo) : QVariant()});
+        registraEspera(1, 1, arquivo, c.trabalho,
+                       {c.estacao.isEmpty() ? QVariant() : QVariant(c.estacao), marca,
+                        !c.comResumo ? QVariant()
+                            : c.sha
+                            ? QVariant(QString::fromLatin1(QCryptographicHash::hash(feito, QCryptographicHash::Sha256).toHex()))
+                            : QVariant(resumo)});
+        // The work file its generation wrote, whole, or its header alone (its first two records).
+        const QByteArray noTrabalho = c.cortado ? feito.left(2 * 242) : feito;
         if (c.encontrado) {
             QFile f(c.trabalho);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("interrompido");
+            f.write(noTrabalho);
         }
         if (!c.sobNome.isNull()) {
             QFile f(arquivo);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.sobNome);
         }
-        const QByteArray nomeado = c.encontrado ? QByteArray("interrompido") : c.sobNome;
+        const QString recibo = c.trabalho + QStringLiteral(".recibo");
+        if (c.recibo != SemRecibo) {
+            QFile f(recibo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            const QString escrito = c.recibo == OutroResumo ? resumoDe(outroDia) : resumo;
+            f.write(escrito.toLatin1() + (c.recibo == SoOResumo ? "" : "\nnota\n"));
+        }
+        const QByteArray nomeado = c.encontrado && c.fim == Gravada ? noTrabalho : c.sobNome;
         auto registrada = [] { return db::scalar(QStringLiteral("SELECT COUNT(*) FROM RemessasPendentes")).toInt() == 1; };
 
         const QList<remessa::Interrompida> ditas = remessa::concluiInterrompidas(db::connection(), 1);
@@ -1084,6 +1301,8 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
         EXPECT_EQ(ditas.at(0).numero, 1);
         EXPECT_EQ(ditas.at(0).gravada, c.fim == Gravada);
         EXPECT_EQ(leArquivo(arquivo), nomeado);
+        // A receipt stays while its remittance waits, and goes with its record.
+        EXPECT_EQ(QFileInfo::exists(recibo), c.recibo != SemRecibo && c.fim == Aguarda);
         if (c.fim == Gravada) {
             EXPECT_EQ(remessa::avisoDeInterrompida(ditas.at(0)),
                       QStringLiteral("A remessa 1, interrompida, foi gravada em ") + arquivo);
@@ -1095,6 +1314,7 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
         EXPECT_EQ(remessa::avisoDeInterrompida(ditas.at(0)), aviso);
         EXPECT_TRUE(registrada());
         EXPECT_EQ(db::scalar(QStringLiteral("SELECT ArquivoTrabalho FROM RemessasPendentes")).toString(), c.trabalho);
+        EXPECT_EQ(leArquivo(c.trabalho), c.encontrado ? noTrabalho : QByteArray());
         // Said again at the next finishing, until its file has its name.
         const QList<remessa::Interrompida> denovo = remessa::concluiInterrompidas(db::connection(), 1);
         ASSERT_EQ(denovo.size(), 1);
@@ -1104,8 +1324,8 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
 }
 
 // While a desk writes its file, another desk writing a file again into the same folder leaves
-// the first desk's temporary file alone, however old it looks: both files come out whole under
-// their names.
+// the first desk's temporary file and its receipt alone, however old they look: both files come
+// out whole under their names, and nothing else stays.
 TEST_F(Remessas, AWorkFileBeingWrittenAtAnotherDeskStays)
 {
     insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000, {}, 1);
@@ -1113,13 +1333,15 @@ TEST_F(Remessas, AWorkFileBeingWrittenAtAnotherDeskStays)
     insereBoleto(1, QStringLiteral("00000003"), 1, 7, QDate(2024, 4, 10), 2550);
     const auto outra = geracaoParada(database.file(), 1, caminho(3), 3, remessa::Etapa::Carimbado);
     ASSERT_TRUE(outra->stopped()) << "the child never reached the step";
+    // Its work file and its receipt.
     const QStringList escrevendo = arquivos();
-    ASSERT_EQ(escrevendo.size(), 1);
-    // A slow desk, or a clock of its own: its file says it was last changed days ago.
-    QFile viva(pasta.filePath(escrevendo.first()));
-    ASSERT_TRUE(viva.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(viva.setFileTime(QDateTime(kHoje, kAgora).addDays(-3), QFileDevice::FileModificationTime));
-    viva.close();
+    ASSERT_EQ(escrevendo.size(), 2);
+    // A slow desk, or a clock of its own: its files say they were last changed days ago.
+    for (const QString& f : escrevendo) {
+        QFile viva(pasta.filePath(f));
+        ASSERT_TRUE(viva.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(viva.setFileTime(QDateTime(kHoje, kAgora).addDays(-3), QFileDevice::FileModificationTime));
+    }
     const remessa::Resultado r = remessa::geraNovamente(db::connection(), 1, 2, caminho(2), kHoje, kAgora);
     EXPECT_EQ(r.estado, remessa::Resultado::Gravado);
     EXPECT_EQ(outra->letGo(), 0);
