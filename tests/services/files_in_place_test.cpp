@@ -334,7 +334,9 @@ TEST_F(FilesCutOffWhileWrittenInPlace, TheNextWritingSaysSoUnlessItMakesTheFileW
         {"a report's PDF", "Relatório.pdf", pdf, Ending::Whole, false},
         {"a spreadsheet", "Relatório.xlsx", xlsx, Ending::Whole, false},
         {"the club file", "Vorso.mdb",
-         [this](const QString& target, Ending ending, const std::function<void()>& atEnd) { return club(target, ending, atEnd); },
+         [this](const QString& target, Ending ending, const std::function<void()>& atEnd) {
+             return clubFile(database.file(), target, ending, atEnd);
+         },
          Ending::Whole, false},
     };
     for (const auto& c : cases) {
