@@ -1560,8 +1560,8 @@ TEST_F(DesksAndMaintenance, WhereTheSystemRefusesTheGroupTheClerkIsToldWhichGrou
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only the superuser can give the clerk's file a group the clerk is not in";
-    // The clerk: nobody, in its own group and in those this process is in, which it keeps when it
-    // becomes the clerk: here the office's, a group of the system, and not another one.
+    // The clerk: nobody, in its own group and in the office's, a group of the system, and not in
+    // another one.
     const uid_t clerk = 65534;
     const gid_t clerksGroup = 65534;
     std::vector<gid_t> named;
@@ -1573,16 +1573,6 @@ TEST_F(DesksAndMaintenance, WhereTheSystemRefusesTheGroupTheClerkIsToldWhichGrou
     ASSERT_EQ(named.size(), size_t(2)) << "the system has too few groups";
     const gid_t office = named[0];
     const gid_t stranger = named[1];
-    struct Groups {
-        Groups()
-        {
-            saved.resize(size_t(std::max(::getgroups(0, nullptr), 0)));
-            saved.resize(size_t(std::max(::getgroups(int(saved.size()), saved.data()), 0)));
-        }
-        ~Groups() { ::setgroups(saved.size(), saved.data()); }
-        std::vector<gid_t> saved;
-    } groups;
-    ASSERT_EQ(::setgroups(1, &office), 0);
     const struct passwd* user = ::getpwuid(clerk);
     const struct group* strangerEntry = ::getgrgid(stranger);
     ASSERT_TRUE(user && strangerEntry);
@@ -1632,7 +1622,7 @@ TEST_F(DesksAndMaintenance, WhereTheSystemRefusesTheGroupTheClerkIsToldWhichGrou
         ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
         const FileState before = stateOf(file);
         const std::optional<QString> said =
-            testing_support::asClerk(replacingAsClerk, {QString::fromLatin1(c.work), folder, archive});
+            testing_support::asClerk(replacingAsClerk, {QString::fromLatin1(c.work), folder, archive}, {office});
         if (!said)
             return;
         EXPECT_EQ(said->toStdString(), (QString::number(int(c.icon)) + u'\n' + c.title + u'\n' + c.said).toStdString());

@@ -16,21 +16,22 @@ namespace testing_support {
 namespace {
 
 // The user a clerk's work runs as when the test runs as the superuser: nobody, in no group of the
-// superuser's.
+// superuser's but those the test names.
 constexpr uid_t kClerk = 65534;
 
 // The step the process reaches once it is ready for the work, and its status when it cannot be.
 const QString kReady = QStringLiteral("ready");
 constexpr int kNotReady = 4;
 
-// Makes this process the clerk's: false, with why on the error output, when the system refuses.
-bool becomeTheClerk(const QString& temporaryFolder)
+// Makes this process the clerk's, in the groups `groups` besides its own: false, with why on the
+// error output, when the system refuses.
+bool becomeTheClerk(const QString& temporaryFolder, const std::vector<gid_t>& groups)
 {
     if (::geteuid() == 0) {
-        const char* refused = ::setgroups(0, nullptr) != 0 ? "setgroups"
-            : ::setgid(kClerk) != 0                        ? "setgid"
-            : ::setuid(kClerk) != 0                        ? "setuid"
-                                                           : nullptr;
+        const char* refused = ::setgroups(groups.size(), groups.data()) != 0 ? "setgroups"
+            : ::setgid(kClerk) != 0                                          ? "setgid"
+            : ::setuid(kClerk) != 0                                          ? "setuid"
+                                                                             : nullptr;
         if (refused) {
             std::fprintf(stderr, "the test cannot become the clerk (user %u) here: %s: %s\n", unsigned(kClerk), refused,
                          std::strerror(errno));
@@ -47,8 +48,9 @@ bool becomeTheClerk(const QString& temporaryFolder)
 
 } // namespace
 
-// The body's arguments: the file of the answer, the temporary folder, "clerk" or "-", then the
-// work's own.
+// The body's arguments: the file of the answer, the temporary folder, "clerk" (followed by the
+// numbers of the clerk's further groups, after a colon and between commas) or "-", then the work's
+// own.
 AnsweringWork::AnsweringWork(const char* name, Run run, std::source_location where)
     : m_body(
         name,
@@ -56,8 +58,14 @@ AnsweringWork::AnsweringWork(const char* name, Run run, std::source_location whe
             const QString answer = args.value(0);
             const QString temporary = args.value(1);
             qputenv("TMPDIR", QFile::encodeName(temporary));
-            if (args.value(2) == u"clerk" && !becomeTheClerk(temporary))
-                return kNotReady;
+            const QString as = args.value(2);
+            if (as.startsWith(u"clerk")) {
+                std::vector<gid_t> groups;
+                for (const QString& group : as.section(u':', 1).split(u',', Qt::SkipEmptyParts))
+                    groups.push_back(gid_t(group.toUInt()));
+                if (!becomeTheClerk(temporary, groups))
+                    return kNotReady;
+            }
             reached(kReady);
             const QByteArray text = run(args.mid(3)).toUtf8();
             QFile out(answer);
@@ -85,9 +93,14 @@ AnsweringWork::Answer AnsweringWork::run(const QStringList& args, const Setting&
     const QString file = answers.filePath(QStringLiteral("said"));
     const QString temporary = setting.temporaryFolder.isEmpty() ? answers.path() : setting.temporaryFolder;
 
-    StoppedRun process(kReady, m_body,
-                       QStringList{file, temporary, setting.asClerk ? QStringLiteral("clerk") : QStringLiteral("-")} + args,
-                       setting.namespaces);
+    QString as = QStringLiteral("-");
+    if (setting.asClerk) {
+        QStringList groups;
+        for (const gid_t group : setting.clerksGroups)
+            groups << QString::number(group);
+        as = QStringLiteral("clerk:") + groups.join(u',');
+    }
+    StoppedRun process(kReady, m_body, QStringList{file, temporary, as} + args, setting.namespaces);
     const bool ready = process.stopped();
     const int status = process.letGo();
     const QString said = QString::fromLocal8Bit(process.errorOutput()).trimmed();

@@ -18,6 +18,8 @@
 
 #include <functional>
 #include <source_location>
+#include <sys/types.h>
+#include <vector>
 
 namespace testing_support {
 
@@ -26,6 +28,8 @@ struct WorkSetting {
     // As a clerk: when this process is the superuser's, as another user (nobody), whom the
     // permissions of files bind; otherwise as this process's own user.
     bool asClerk = false;
+    // The groups the clerk is in besides its own (none by default: never the superuser's).
+    std::vector<gid_t> clerksGroups;
     // The system's temporary folder (TMPDIR) the work sees; by default one of its own, which the
     // clerk may write.
     QString temporaryFolder;

@@ -4,9 +4,9 @@
 
 namespace testing_support {
 
-std::optional<QString> asClerk(const ClerksWork& work, const QStringList& args)
+std::optional<QString> asClerk(const ClerksWork& work, const QStringList& args, const std::vector<gid_t>& groups)
 {
-    const AnsweringWork::Answer answer = work.run(args, {.asClerk = true});
+    const AnsweringWork::Answer answer = work.run(args, {.asClerk = true, .clerksGroups = groups});
     switch (answer.ending) {
     case AnsweringWork::Answer::Answered:
         return answer.text;

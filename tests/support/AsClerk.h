@@ -30,7 +30,7 @@ using ClerksWork = AnsweringWork;
 // is already marked: skipped when it cannot become the clerk here (the system refuses the other
 // user, or that user cannot reach its temporary folder), with the reason; failed when the work
 // failed (an exception, a signal, a failed check, an exit of its own), with how its process ended
-// and what it wrote on its error output.
-std::optional<QString> asClerk(const ClerksWork& work, const QStringList& args = {});
+// and what it wrote on its error output. The clerk is in no group but its own and `groups`.
+std::optional<QString> asClerk(const ClerksWork& work, const QStringList& args = {}, const std::vector<gid_t>& groups = {});
 
 } // namespace testing_support
