@@ -95,17 +95,35 @@ void removeKeyWorkFiles(const QString& path)
                                                     + QLatin1String(files::kWorkFileEnding));
 }
 
-// Writes a key file whole under its name, never over one that is there (another desk may have
-// made it a moment before): written under a work file, then named only where no file stands.
-bool writeKey(const QString& path, const QByteArray& key, const std::function<void()>& written = {})
+// The group of the database a key serves, which the desks' users share: a key made with its
+// maker's own group could be read by no other user's desk. Where the system refuses it (the maker
+// is not in that group) the key keeps the maker's group, and a desk that cannot read it says so
+// at its start.
+std::optional<gid_t> databaseGroup(const QString& databaseFile)
 {
+    const QString file = files::followLinks(databaseFile);
+    struct stat database { };
+    if (::stat(QFile::encodeName(file.isEmpty() ? databaseFile : file).constData(), &database) != 0)
+        return std::nullopt;
+    return database.st_gid;
+}
+
+// Writes the key file of `databaseFile` whole under its name, never over one that is there
+// (another desk may have made it a moment before): written under a work file, then named only
+// where no file stands.
+bool writeKey(const QString& databaseFile, const QByteArray& key, const std::function<void()>& written = {})
+{
+    const QString path = keyFileOf(databaseFile);
     if (path.isEmpty() || key.size() != kKeySize)
         return false;
     removeKeyWorkFiles(path);
     files::WorkFile work(keyWorkFile(path));
     // Narrowed to the key's permissions before the key goes in.
-    if (!work.open() || ::chmod(QFile::encodeName(work.fileName()).constData(), kKeyMode) != 0
-        || !work.write(key.constData(), key.size()) || !work.sync())
+    if (!work.open() || ::chmod(QFile::encodeName(work.fileName()).constData(), kKeyMode) != 0)
+        return false;
+    if (const auto group = databaseGroup(databaseFile))
+        (void)::lchown(QFile::encodeName(work.fileName()).constData(), uid_t(-1), *group);
+    if (!work.write(key.constData(), key.size()) || !work.sync())
         return false;
     if (written)
         written();
@@ -119,6 +137,8 @@ bool writeKey(const QString& path, const QByteArray& key, const std::function<vo
     const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kKeyMode);
     if (out < 0)
         return false;
+    if (const auto group = databaseGroup(databaseFile))
+        (void)::fchown(out, uid_t(-1), *group);
     const bool ok = writeAll(out, key);
     ::close(out);
     if (!ok)
@@ -319,7 +339,7 @@ bool opens(const QString& stored)
 
 bool createKey(const QString& databaseFile, const std::function<void()>& written)
 {
-    return writeKey(keyFileOf(databaseFile), randomKey(), written);
+    return writeKey(databaseFile, randomKey(), written);
 }
 
 void removeKeyLeftovers(const QString& databaseFile)
@@ -357,10 +377,10 @@ KeyState prepareKey(const QStringList& storedSecrets)
     bool made = false;
     KeyState madeAs = KeyState::Created;
     if (const auto* found = std::find_if(std::begin(earlier), std::end(earlier), opensAll); found != std::end(earlier)) {
-        made = writeKey(path, found->key);
+        made = writeKey(openDatabaseName(), found->key);
         madeAs = KeyState::TakenOver;
     } else if (sealed.isEmpty()) {
-        made = writeKey(path, randomKey());
+        made = writeKey(openDatabaseName(), randomKey());
     }
     // Read back what is there now: another desk may have made the key at the same moment.
     const KeyFile now = readKey(path, kKeyMode);

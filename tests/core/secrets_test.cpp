@@ -2,13 +2,18 @@
 #include "core/config/Secrets.h"
 #include "core/config/Settings.h"
 #include "platform/db/Database.h"
+#include "support/FilePermissions.h"
 #include "support/TempDatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testing_support::TempDatabase;
 
@@ -72,6 +77,50 @@ TEST_F(SecretStore, KeyFileSitsBesideTheDatabaseReadableByItsOwnerAndGroup)
     EXPECT_FALSE(secrets::createKey(database.file()));
     f.seek(0);
     EXPECT_EQ(f.readAll(), before);
+}
+
+// The office's database belongs to its group, which the desks' users share, and the desk that
+// makes its key has another group of its own: the key takes the database's group, so that the
+// others' desks may read it, also where Dados.mdb is a link to the file in another folder.
+TEST_F(SecretStore, ANewKeyTakesTheGroupOfItsDatabase)
+{
+    const std::optional<gid_t> office = testing_support::givableGroup();
+    if (!office)
+        GTEST_SKIP() << "this user has no group but its own to give a file";
+    const auto groupOf = [](const QString& file) {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_gid : gid_t(-1);
+    };
+    QTemporaryDir server;
+    const QString real = QDir(server.path()).filePath(QStringLiteral("Base.mdb"));
+    const struct {
+        const char* what;
+        bool link;
+        std::function<secrets::KeyState()> make;
+        secrets::KeyState made;
+    } cases[] = {
+        {"made at the start", false, [] { return secrets::prepareKey({}); }, secrets::KeyState::Created},
+        {"made with a new database", false,
+         [&] { return secrets::createKey(database.file()) ? secrets::KeyState::Created : secrets::KeyState::Missing; },
+         secrets::KeyState::Created},
+        // The key the earlier cases left beside the link's name is taken over.
+        {"made at the start through a link", true, [] { return secrets::prepareKey({}); }, secrets::KeyState::TakenOver},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.link && !QFileInfo(database.file()).isSymLink()) {
+            ASSERT_TRUE(QFile::rename(database.file(), real));
+            ASSERT_TRUE(QFile::link(real, database.file()));
+        }
+        const QString file = c.link ? real : database.file();
+        const QString key = secrets::keyFileOf(database.file());
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), uid_t(-1), *office), 0);
+        ASSERT_TRUE(!QFile::exists(key) || QFile::remove(key));
+        EXPECT_EQ(c.make(), c.made);
+        EXPECT_EQ(groupOf(key), *office);
+        EXPECT_EQ(mode(key), 0640);
+        EXPECT_EQ(QFileInfo(key).absolutePath(), QFileInfo(file).absolutePath());
+    }
 }
 
 TEST_F(SecretStore, AKeyOthersMayReadIsNarrowedToOwnerAndGroupAgain)

@@ -1447,20 +1447,6 @@ TEST_F(DesksAndMaintenance, ADatabaseReachedThroughALinkIsMarkedRepairedAndResto
     EXPECT_TRUE(hiddenFiles().isEmpty()) << hiddenFiles().join(u' ').toStdString();
 }
 
-// A group this process may give its files, other than its own: as the superuser any (one no
-// group of the system has), otherwise one of its user's other groups; none when there is none.
-std::optional<gid_t> givableGroup()
-{
-    if (::geteuid() == 0)
-        return gid_t(4242);
-    std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)));
-    groups.resize(size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
-    for (gid_t g : groups)
-        if (g != ::getegid())
-            return g;
-    return std::nullopt;
-}
-
 struct FileState {
     ino_t inode = 0;
     gid_t group = 0;
@@ -1480,7 +1466,7 @@ FileState stateOf(const QString& file)
 // of it.
 TEST_F(DesksAndMaintenance, TheRepairedAndTheRestoredDatabaseTakeTheGroupAndModeOfTheFileTheyReplace)
 {
-    const std::optional<gid_t> office = givableGroup();
+    const std::optional<gid_t> office = testing_support::givableGroup();
     if (!office)
         GTEST_SKIP() << "this user has no group but its own to give a file";
     const QString archive = backupNamed(QStringLiteral("SINDICATO DO BACKUP"));

@@ -4,10 +4,13 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <linux/capability.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace testing_support {
 
@@ -44,6 +47,21 @@ inline bool makeWriteOnly(const QString& file)
     if (::chown(path.constData(), 65534, ::getegid()) == 0)
         return ::chmod(path.constData(), 0620) == 0;
     return ::chmod(path.constData(), 0220) == 0;
+}
+
+// A group other than this process's own that it may give a file, as the office's group, which
+// every desk's user is in, is given to its database: any group for the superuser, else one of this
+// user's other groups. None when this user is in no other group.
+inline std::optional<gid_t> givableGroup()
+{
+    if (::geteuid() == 0)
+        return gid_t(4242);
+    std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
+    for (gid_t g : groups)
+        if (g != ::getegid())
+            return g;
+    return std::nullopt;
 }
 
 } // namespace testing_support
