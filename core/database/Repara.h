@@ -16,7 +16,7 @@ enum class RepairStep {
     Locked,    // nobody else writes to the database from now on; nothing is changed yet
     Copying,   // the repaired copy is being written (a work file beside the database, SQLite's
                // journal of the copy beside it); the database is as it was
-    Compacted, // the repaired copy Dados.new is whole and sound; the database is as it was
+    Compacted, // the repaired copy (the work file) is whole and sound; the database is as it was
     Replaced,  // the copy took the database's place; the lock is not yet released
 };
 using RepairObserver = std::function<void(RepairStep)>;
@@ -30,14 +30,14 @@ struct RepairResult {
     QString notice;
 };
 
-// Compacts Dados.mdb of `folder` into Dados.new with SQLite's VACUUM INTO, checks the copy and
+// Compacts Dados.mdb of `folder` into a work file beside it with SQLite's VACUUM INTO, checks the copy and
 // puts it in the database's place. Only while no other desk's program has the database open:
 // this program's mark on it is taken alone first (Busy, and nothing changed, while another desk
 // holds its own), and shared again on the repaired file at the end. The database is locked first (against writers, and first
 // against readers, so that nobody is in the middle of using it), and stays locked until the
 // copy took its place: another desk's save made meanwhile waits, and then lands in the
-// repaired file or is refused as made in a replaced one. Only the holder of the lock removes
-// a Dados.new (an earlier repair's, interrupted). The repaired file takes the group and the mode
+// repaired file or is refused as made in a replaced one. The work file of an earlier repair
+// that did not end goes with the next start's sweep. The repaired file takes the group and the mode
 // of the file it replaces (maintenance::putInPlace). A failure leaves Dados.mdb as it was.
 RepairResult repairDatabase(const QString& folder, const RepairObserver& observer = {});
 
