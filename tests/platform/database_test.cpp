@@ -774,7 +774,7 @@ TEST(OpenDatabase, CallsAFileDamagedOnlyWhenItReadIt)
         QByteArray bytes; // the file's bytes; empty: the sound database
         Reading reading;
         bool damaged;
-        QString said; // %1: the file
+        QString said; // %1, where it stands: the file
     } cases[] = {
         {"another program's file", QByteArray("Standard Jet DB\0 this is not sqlite", 35), Plain, true,
          QStringLiteral("O arquivo \"%1\" não é um banco de dados do sistema.")},
@@ -826,7 +826,7 @@ TEST(OpenDatabase, CallsAFileDamagedOnlyWhenItReadIt)
             db::open(file, QStringLiteral("x"));
             ADD_FAILURE() << "opened";
         } catch (const db::Error& e) {
-            EXPECT_EQ(e.message().toStdString(), c.said.arg(file).toStdString());
+            EXPECT_EQ(e.message().toStdString(), QString(c.said).replace(QLatin1String("%1"), file).toStdString());
             EXPECT_EQ(e.isDamaged(), c.damaged);
         }
         EXPECT_FALSE(QSqlDatabase::contains(QStringLiteral("x")));
