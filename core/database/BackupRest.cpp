@@ -337,6 +337,15 @@ bool restoreDatabase(TBackupFile& backup, const QString& archive, const QString&
         observer(RestoreStep::Checking);
     QString why;
     if (!maintenance::isSound(work.fileName(), &why)) {
+        // The backup of an old installation holds its Access database, which is not damaged.
+        if (db::isAccessDatabase(work.fileName())) {
+            error(QStringLiteral("O banco de dados do backup é um banco de dados do Access (de uma instalação antiga ou de "
+                                 "outro programa), que este programa não abre, e não foi restaurado.\n"
+                                 "O banco de dados atual não foi alterado.\n"
+                                 "Os dados de uma instalação antiga precisam ser migrados à parte para um banco de dados "
+                                 "deste programa."));
+            return false;
+        }
         error(QStringLiteral("O banco de dados do backup está danificado e não foi restaurado.\n"
                              "O banco de dados atual não foi alterado.\n%1")
                   .arg(why));

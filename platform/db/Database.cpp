@@ -380,6 +380,11 @@ bool isSqliteFile(const QString& file)
     return readHeader(file).kind == Header::Sqlite;
 }
 
+bool isAccessDatabase(const QString& file)
+{
+    return readHeader(file).kind == Header::Access;
+}
+
 Error notADatabase(const QString& file)
 {
     return withSteps(

@@ -86,6 +86,10 @@ QSqlDatabase connection();
 // not SQLite's at all, or SQLite's without any of the program's tables.
 Error notADatabase(const QString& file);
 
+// True when `file` starts as an Access (Jet or ACE) database does: a database of an old
+// installation or of another program, which this program does not open.
+bool isAccessDatabase(const QString& file);
+
 // Opens an existing database file as the named connection (default: the program's one).
 // Refuses a missing file and a file that is not an SQLite database (an Access file said as such,
 // never as damaged); never creates one. A file

@@ -286,6 +286,14 @@ TEST_F(BackupDialogs, RestoreLeavesTheDatabaseUntouchedWhenCancelledOrUnsound)
     TBackupFile maker;
     const QString junkArchive = QDir(junkDir.path()).filePath(QStringLiteral("junk.bkp"));
     ASSERT_TRUE(maker.Backup({junk.fileName()}, junkArchive));
+    // The archive of an old installation, whose Dados.mdb is an Access database.
+    ASSERT_TRUE(QDir(junkDir.path()).mkdir(QStringLiteral("antiga")));
+    QFile access(QDir(junkDir.path()).filePath(QStringLiteral("antiga/Dados.mdb")));
+    ASSERT_TRUE(access.open(QIODevice::WriteOnly));
+    access.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4076, '\0'));
+    access.close();
+    const QString accessArchive = QDir(junkDir.path()).filePath(QStringLiteral("antiga.bkp"));
+    ASSERT_TRUE(maker.Backup({access.fileName()}, accessArchive));
     // An archive without the database.
     QFile otherFile(QDir(junkDir.path()).filePath(QStringLiteral("outro.txt")));
     ASSERT_TRUE(otherFile.open(QIODevice::WriteOnly));
@@ -316,6 +324,16 @@ TEST_F(BackupDialogs, RestoreLeavesTheDatabaseUntouchedWhenCancelledOrUnsound)
          ui::Yes,
          true,
          QStringLiteral("O banco de dados do backup está danificado e não foi restaurado.")},
+        {"an old installation's Access database",
+         {},
+         accessArchive,
+         ui::Yes,
+         true,
+         QStringLiteral("O banco de dados do backup é um banco de dados do Access (de uma instalação antiga ou de outro "
+                        "programa), que este programa não abre, e não foi restaurado.\n"
+                        "O banco de dados atual não foi alterado.\n"
+                        "Os dados de uma instalação antiga precisam ser migrados à parte para um banco de dados deste "
+                        "programa.")},
         {"no database in the archive",
          {},
          otherArchive,
