@@ -101,9 +101,9 @@ void removeKeyWorkFiles(const QString& path)
 // at its start.
 std::optional<gid_t> databaseGroup(const QString& databaseFile)
 {
-    const QString file = files::followLinks(databaseFile);
+    // stat() reaches the file the links lead to, beside which the key lies.
     struct stat database { };
-    if (::stat(QFile::encodeName(file.isEmpty() ? databaseFile : file).constData(), &database) != 0)
+    if (::stat(QFile::encodeName(databaseFile).constData(), &database) != 0)
         return std::nullopt;
     return database.st_gid;
 }
