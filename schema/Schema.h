@@ -9,7 +9,7 @@ namespace schema {
 
 // Schema version written into Controle.Versao of a new database.
 // The schema's own version (the last upgrade step), apart from the program's.
-inline constexpr const char* kVersion = "8.0.1.8";
+inline constexpr const char* kVersion = "8.0.1.9";
 // Name of the database file inside its folder.
 inline constexpr const char* kDatabaseFile = "Dados.mdb";
 

@@ -200,9 +200,10 @@ void TformGeraRemessa::concluiInterrompidas(qint64 conta)
         ditas = remessa::concluiInterrompidas(db::connection(), conta);
     }
     // One still waiting is said at every generation until it has its file; the generation goes
-    // on, as its boletos are not those of that remittance.
+    // on, as its boletos are not those of that remittance. One that another generation is writing
+    // now is no fault.
     for (const remessa::Interrompida& r : std::as_const(ditas)) {
-        if (r.gravada)
+        if (r.gravada || r.pasta == remessa::Interrompida::Pasta::EmAndamento)
             ui::information(remessa::avisoDeInterrompida(r), kTitulo, this);
         else
             ui::warning(remessa::avisoDeInterrompida(r), kTitulo, this);

@@ -7,6 +7,7 @@
 #include "platform/db/Rows.h"
 #include "platform/files/ExportFile.h"
 #include "platform/files/FolderMark.h"
+#include "platform/files/Leftovers.h"
 #include "platform/files/Receipt.h"
 #include "platform/files/WorkFile.h"
 #include "platform/ui/Desk.h"
@@ -21,6 +22,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -268,6 +270,50 @@ private:
     qint64 m_bytes = 0;
 };
 
+// The kinds of digest a record of a waiting remittance holds.
+enum class TipoDeResumo {
+    Nenhum,      // none: the record of an earlier version, which kept none
+    Crc,         // this version's (see Resumo)
+    Sha256,      // the SHA-256 of the bytes in 64 hexadecimal digits, which the version of schema
+                 // 8.0.1.7 recorded: checked as such
+    Desconhecido // anything else: no file is taken to hold it
+};
+TipoDeResumo tipoDoResumo(const QString& resumo)
+{
+    static const QRegularExpression crc(QStringLiteral("^[0-9a-f]{8}:[0-9]+$"));
+    static const QRegularExpression sha256(QStringLiteral("^[0-9a-f]{64}$"));
+    if (resumo.isEmpty())
+        return TipoDeResumo::Nenhum;
+    if (crc.match(resumo).hasMatch())
+        return TipoDeResumo::Crc;
+    if (sha256.match(resumo).hasMatch())
+        return TipoDeResumo::Sha256;
+    return TipoDeResumo::Desconhecido;
+}
+
+// The SHA-256 of bytes handed in pieces, in hexadecimal, as the version of schema 8.0.1.7 recorded
+// it (see TipoDeResumo::Sha256).
+class ResumoSha256 {
+public:
+    ResumoSha256() : m_contexto(EVP_MD_CTX_new(), EVP_MD_CTX_free)
+    {
+        if (!m_contexto || EVP_DigestInit_ex(m_contexto.get(), EVP_sha256(), nullptr) != 1)
+            throw std::runtime_error("SHA-256 indisponível");
+    }
+    void acrescenta(const char* dados, qsizetype tamanho) { EVP_DigestUpdate(m_contexto.get(), dados, size_t(tamanho)); }
+    QString texto()
+    {
+        unsigned char resumo[EVP_MAX_MD_SIZE];
+        unsigned int tamanho = 0;
+        if (EVP_DigestFinal_ex(m_contexto.get(), resumo, &tamanho) != 1)
+            throw std::runtime_error("SHA-256 indisponível");
+        return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(resumo), int(tamanho)).toHex());
+    }
+
+private:
+    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> m_contexto;
+};
+
 // What the clerk reads after a failure that leaves a new remittance's boletos as they were.
 const QString kNadaMarcado = QStringLiteral(" Nenhum boleto foi marcado como enviado.");
 
@@ -487,6 +533,16 @@ Espera esperaPor(const ArquivoNovo& arquivo)
     return {arquivo.nomeFinal(), trabalho.filePath(), files::markFolder(trabalho.path(), trabalho.fileName()), arquivo.resumo()};
 }
 
+// The numbers under which an account's records of waiting remittances are filed: the account's
+// number negated, where desks of earlier versions, which look an account's records up by its
+// number and whose rules a record can mislead, never find them (the database moves there at once
+// a record such a desk writes, see the table's comment); and the account's number, where they
+// stood before (read too, should one still stand there).
+QVariantList contasDosRegistros(qint64 conta)
+{
+    return {-conta, conta};
+}
+
 // The values of a record's columns Arquivo, ArquivoTrabalho, Estacao (this desk), MarcaPasta and
 // Resumo, in that order.
 QVariantList colunasDaEspera(const Espera& e)
@@ -499,16 +555,16 @@ std::optional<Espera> espera(const QSqlDatabase& database, qint64 conta, qint64 
 {
     QSqlQuery q = db::exec(database,
                            QStringLiteral("SELECT Arquivo, ArquivoTrabalho FROM RemessasPendentes "
-                                          "WHERE SeqRemessa = ? AND ContaBancaria_ID = ?"),
-                           {numero, conta});
+                                          "WHERE SeqRemessa = ? AND ContaBancaria_ID IN (?, ?)"),
+                           QVariantList{numero} + contasDosRegistros(conta));
     if (!q.next())
         return std::nullopt;
     return Espera{q.value(0).toString(), q.value(1).toString()};
 }
 
 // Remittance `numero` of the account, if it still waits, waits for `nova`, made at this desk,
-// from now on: answers what it waited for before (nothing when it waits no more; of what it
-// waited for, only the names).
+// from now on, filed as this version files its records: answers what it waited for before
+// (nothing when it waits no more; of what it waited for, only the names).
 std::optional<Espera> passaAEsperar(const QSqlDatabase& database, qint64 conta, qint64 numero, const Espera& nova)
 {
     db::Transaction tr(database, db::Transaction::Immediate);
@@ -517,8 +573,8 @@ std::optional<Espera> passaAEsperar(const QSqlDatabase& database, qint64 conta, 
         return std::nullopt;
     db::exec(database,
              QStringLiteral("UPDATE RemessasPendentes SET Arquivo = ?, ArquivoTrabalho = ?, Estacao = ?, MarcaPasta = ?, "
-                            "Resumo = ? WHERE SeqRemessa = ?"),
-             colunasDaEspera(nova) << numero);
+                            "Resumo = ?, ContaBancaria_ID = ? WHERE SeqRemessa = ?"),
+             colunasDaEspera(nova) << contasDosRegistros(conta).first() << numero);
     tr.commit();
     return anterior;
 }
@@ -530,16 +586,28 @@ std::optional<Espera> passaAEsperar(const QSqlDatabase& database, qint64 conta, 
 // receipt stay, whatever account it is of and wherever that account's files go now: they are that
 // remittance's file and the proof of where it was made, which no one may drop. The caller's
 // transaction keeps the records as read meanwhile, and a live generation holds its own files.
+// A receipt whose work file is gone and not recorded goes even where the folder cannot lock files:
+// its run, if it lives, has named that file and dropped its record, and removes the receipt no
+// more (see files::removeReceipt()); a live generation's receipt made before its record stands
+// beside its work file.
 void varre(const QString& pasta, const QString& extensao, const QSet<QString>& registrados)
 {
-    // One look at the folder for both.
     const QLatin1String recibo(files::kReceiptEnding);
-    files::removeAbandoned(pasta, comRecibos(padraoSobras(extensao)), [&](const QString& caminho) {
-        QString nome = QFileInfo(caminho).fileName();
-        if (nome.endsWith(recibo))
-            nome.chop(recibo.size());
-        return !registrados.contains(nome);
+    const auto doTrabalho = [&recibo](const QString& caminho) {
+        return caminho.endsWith(recibo) ? caminho.left(caminho.size() - recibo.size()) : caminho;
+    };
+    // One look at the folder for both.
+    const QString nomes = comRecibos(padraoSobras(extensao));
+    files::removeAbandoned(pasta, nomes, [&](const QString& caminho) {
+        return !registrados.contains(QFileInfo(doTrabalho(caminho)).fileName());
     });
+    for (const QFileInfo& f : files::matchingFiles(pasta, nomes)) {
+        const QString trabalho = doTrabalho(f.filePath());
+        struct stat st = {};
+        if (trabalho != f.filePath() && !registrados.contains(QFileInfo(trabalho).fileName())
+            && ::lstat(QFile::encodeName(trabalho).constData(), &st) != 0 && errno == ENOENT)
+            files::removeReceipt(trabalho);
+    }
 }
 
 // What this desk sees under the name of a work file it could not open.
@@ -566,39 +634,54 @@ Visto procura(const QString& caminho, QString* motivo)
 // A remittance recorded as waiting for its file, as the account's finishing reads it.
 struct Pendente {
     Interrompida r;
-    QString marca;  // the mark of the folder where its work file was made (empty: none recorded)
-    QString resumo; // the digest of that work file's bytes (empty: an earlier version recorded it)
+    QString marca;        // the mark of the folder where its work file was made (empty: none recorded)
+    QDate carimbo;        // the day its boletos were stamped
+    QString resumo;       // the digest of that work file's bytes (empty: an earlier version kept none)
 };
 
-// Whether the plain file `arquivo` holds the bytes whose digest is `resumo` (nothing when it
-// cannot be read).
+// Whether the plain file `arquivo` holds the bytes whose digest is `resumo`, of whatever kind it
+// is (see TipoDeResumo; nothing when it cannot be read). A digest of no kind known is held by no
+// file.
 std::optional<bool> temOResumo(const QString& arquivo, const QString& resumo)
 {
+    const TipoDeResumo tipo = tipoDoResumo(resumo);
     QFile f(arquivo);
     if (!QFileInfo(arquivo).isFile() || !f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    Resumo lido;
+    if (tipo != TipoDeResumo::Crc && tipo != TipoDeResumo::Sha256)
+        return false;
+    // A file of another size is not it, whatever its bytes.
+    if (tipo == TipoDeResumo::Crc && resumo.section(u':', 1).toLongLong() != f.size())
+        return false;
+    Resumo crc;
+    std::optional<ResumoSha256> sha256;
+    if (tipo == TipoDeResumo::Sha256)
+        sha256.emplace();
     QByteArray pedaco(1 << 20, Qt::Uninitialized);
     qint64 n = 0;
-    while ((n = f.read(pedaco.data(), pedaco.size())) > 0)
-        lido.acrescenta(pedaco.constData(), n);
+    while ((n = f.read(pedaco.data(), pedaco.size())) > 0) {
+        if (sha256)
+            sha256->acrescenta(pedaco.constData(), n);
+        else
+            crc.acrescenta(pedaco.constData(), n);
+    }
     if (n < 0)
         return std::nullopt;
-    return lido.texto() == resumo;
+    return (sha256 ? sha256->texto() : crc.texto()) == resumo;
 }
 
-// True when the plain file `arquivo` holds remittance `p`'s file: the very bytes of its work file,
-// by their digest; for a record of an earlier version, which kept no digest, the remittance's
-// boletos as the program writes them again, with the header count it first carried, in every byte
-// but those of the day and time of the writing (those where two writings on other days at other
-// times differ).
-bool guardaARemessa(const QSqlDatabase& database, qint64 conta, const Pendente& p, const QString& arquivo)
+// Whether the plain file `arquivo` holds remittance `p`'s file: the very bytes of its work file,
+// by their digest (of the kind recorded); for a record of an earlier version, which kept no digest,
+// the remittance's boletos as the program writes them again, with the header count it first
+// carried, in every byte but those of the day and time of the writing (those where two writings
+// on other days at other times differ). Nothing when it cannot be read.
+std::optional<bool> guardaARemessa(const QSqlDatabase& database, qint64 conta, const Pendente& p, const QString& arquivo)
 {
     if (!p.resumo.isEmpty())
-        return temOResumo(arquivo, p.resumo).value_or(false);
+        return temOResumo(arquivo, p.resumo);
     QFile f(arquivo);
     if (!QFileInfo(arquivo).isFile() || !f.open(QIODevice::ReadOnly))
-        return false;
+        return std::nullopt;
     const std::optional<QByteArray> um = escritoDeNovo(database, conta, p.r.numero, QDate(2000, 1, 1), QTime(0, 0, 0));
     const std::optional<QByteArray> outro = escritoDeNovo(database, conta, p.r.numero, QDate(1911, 12, 12), QTime(11, 11, 11));
     if (!um || !outro || um->size() != outro->size() || f.size() != um->size())
@@ -612,6 +695,22 @@ bool guardaARemessa(const QSqlDatabase& database, qint64 conta, const Pendente& 
     return true;
 }
 
+// What this desk sees of the folder under the path of remittance `p`'s work file, which holds
+// neither that work file nor what proves it named: another folder only where that can be known (a
+// mark other than the one recorded, made before the boletos were stamped, a day's margin apart:
+// the folder that bore the recorded mark when the work file was written bore no other), otherwise
+// one it cannot tell (no mark recorded, or none there now, or none that can be read, or the one
+// recorded, which a copy of the folder made before the work file bears too, or another one made
+// since, which the folder itself may have been given after its mark was removed).
+Interrompida::Pasta pastaVista(const Pendente& p)
+{
+    QDateTime feita;
+    const std::optional<QString> marca = files::folderMark(QFileInfo(p.r.trabalho).path(), &feita);
+    const bool outra = !p.marca.isEmpty() && marca && !marca->isEmpty() && *marca != p.marca && p.carimbo.isValid()
+        && feita.isValid() && feita < QDateTime(p.carimbo.addDays(-1), QTime(0, 0));
+    return outra ? Interrompida::Pasta::Outra : Interrompida::Pasta::Incerta;
+}
+
 // Remittance `p`, whose work file is not in the folder seen under its path, took its name (a
 // recorded work file leaves its place only so), whether or not its file is still there (the clerk
 // may have sent it), only if that folder is one where the work file was made: one that holds what
@@ -621,18 +720,32 @@ bool guardaARemessa(const QSqlDatabase& database, qint64 conta, const Pendente& 
 // restored from a backup, a desk cloned from another's disk) bears it. Neither the desk nor the
 // path tells: a share not mounted leaves its empty mount point at the same path, a folder removed
 // is made again empty, another mount namespace or another desk sees a folder of its own there.
-// Otherwise answers false, and says in `p` what this desk sees there: another folder (one with a
-// mark other than the one recorded), or one it cannot tell (no mark recorded, none there now or
-// none that can be read, or the one recorded: that folder, or a copy of it).
+// A receipt that its run still holds shows that run alive, finishing the remittance itself. Answers
+// whether it took its name; otherwise says in `p` what this desk sees (see pastaVista()), or that
+// its run finishes it, or that the folder refused the receipt's lock.
 bool tomouONome(const QSqlDatabase& database, qint64 conta, Pendente& p)
 {
-    if (!p.resumo.isEmpty() && files::receiptHolds(p.r.trabalho, p.resumo.toLatin1()))
+    if (tipoDoResumo(p.resumo) == TipoDeResumo::Crc) {
+        switch (files::findReceipt(p.r.trabalho, p.resumo.toLatin1())) {
+        case files::ReceiptFound::Left:
+            return true;
+        case files::ReceiptFound::Held:
+            p.r.pasta = Interrompida::Pasta::EmAndamento;
+            return false;
+        case files::ReceiptFound::Refused:
+            // The file under its name still shows it named; only whether its run is over cannot
+            // be told.
+            if (guardaARemessa(database, conta, p, p.r.arquivo).value_or(false))
+                return true;
+            p.r.pasta = Interrompida::Pasta::TravaRecusada;
+            return false;
+        case files::ReceiptFound::None:
+            break;
+        }
+    }
+    if (guardaARemessa(database, conta, p, p.r.arquivo).value_or(false))
         return true;
-    if (guardaARemessa(database, conta, p, p.r.arquivo))
-        return true;
-    const std::optional<QString> marca = files::folderMark(QFileInfo(p.r.trabalho).path());
-    p.r.pasta = !p.marca.isEmpty() && marca && !marca->isEmpty() && *marca != p.marca ? Interrompida::Pasta::Outra
-                                                                                      : Interrompida::Pasta::Incerta;
+    p.r.pasta = pastaVista(p);
     return false;
 }
 
@@ -744,7 +857,7 @@ Resultado gera(const QSqlDatabase& database, qint64 conta, const QString& caminh
     db::exec(database,
              QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho, "
                             "Estacao, MarcaPasta, Resumo) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-             QVariantList{res.numero, conta} + colunasDaEspera(esperaPor(*arquivo)));
+             QVariantList{res.numero, contasDosRegistros(conta).first()} + colunasDaEspera(esperaPor(*arquivo)));
     avisa(observador, Etapa::Carimbado);
     tr.commit();
     // Recorded, whole: from now on the work file leaves its place only by taking its name, and
@@ -809,7 +922,8 @@ Resultado geraNovamente(const QSqlDatabase& database, qint64 conta, qint64 numer
         // (another desk's own, a share not mounted here) is not in the folder seen here: recorded
         // no more, it goes at the next sweep of its own folder, with its receipt.
         const QFileInfo t(anterior->trabalho);
-        files::removeAbandoned(t.path(), comRecibos(QRegularExpression::escape(t.fileName())));
+        files::removeAbandoned(t.path(), QRegularExpression::escape(t.fileName()));
+        files::removeReceipt(anterior->trabalho);
     }
     avisa(observador, Etapa::AnteriorRemovido);
     const QString erro = arquivo->publica();
@@ -837,6 +951,26 @@ QString avisoDeInterrompida(const Interrompida& r)
         return QStringLiteral("A remessa %1, interrompida, foi gravada em %2").arg(numero, r.arquivo);
     const QFileInfo trabalho(r.trabalho);
     const QString pasta = trabalho.path();
+    const QString nome = QFileInfo(r.arquivo).fileName();
+    const QString estacao = r.estacao.isEmpty() ? QString() : QStringLiteral(" pela estação \"%1\"").arg(r.estacao);
+    if (r.pasta == Interrompida::Pasta::EmAndamento)
+        return QStringLiteral("A remessa %1 está sendo gravada neste momento por outra geração de remessa, iniciada%2, que "
+                              "dará ao arquivo o nome \"%3\" na pasta %4. Aguarde que ela termine; se ela não terminar, "
+                              "clique em \"Gerar Remessa\" novamente.")
+            .arg(numero,
+                 r.estacao.isEmpty() ? QStringLiteral(" em outra estação")
+                                     : QStringLiteral(" na estação \"%1\"").arg(r.estacao),
+                 nome, pasta);
+    if (r.pasta == Interrompida::Pasta::TravaRecusada)
+        return QStringLiteral("A remessa %1 foi registrada e seus boletos foram marcados como enviados, e seu arquivo foi "
+                              "escrito%2 na pasta %3, com o nome oculto \"%4\", para receber depois o nome \"%5\". Porém "
+                              "essa pasta recusou a trava do arquivo, sem que se veja outra estação usando-o: não é possível "
+                              "saber se a geração que o escreveu ainda está em andamento, nem concluí-la agora.\n\nPeça ao "
+                              "responsável pela rede que verifique como a pasta compartilhada está montada nesta estação e "
+                              "clique em \"Gerar Remessa\" novamente. Ou, para gravar a remessa %1 nesta estação, abra a "
+                              "página \"Gerados\", escolha a remessa %1 e clique em \"Gerar Remessa\". Se o arquivo da "
+                              "remessa %1 já tiver sido enviado ao banco, esta será uma segunda cópia.")
+            .arg(numero, estacao, pasta, trabalho.fileName(), nome);
     QString vista;
     switch (r.pasta) {
     case Interrompida::Pasta::Outra:
@@ -854,30 +988,34 @@ QString avisoDeInterrompida(const Interrompida& r)
                                "escritos nele (pode ser parte de uma cópia da pasta feita enquanto ele era escrito)")
                     .arg(pasta);
         break;
+    case Interrompida::Pasta::EmAndamento:
+    case Interrompida::Pasta::TravaRecusada:
+        break;
     }
-    const QString estacao = r.estacao.isEmpty() ? QString() : QStringLiteral(" pela estação \"%1\"").arg(r.estacao);
     return QStringLiteral("A remessa %1 foi registrada e seus boletos foram marcados como enviados, mas a geração foi "
                           "interrompida antes de o arquivo receber o nome \"%2\". O arquivo foi escrito%3 na pasta %4, "
                           "com o nome oculto \"%5\", e aguarda lá esse nome. Porém %6: aqui não é possível gravá-lo nem "
                           "saber se ele já foi gravado.\n\nPara gravar a remessa %1 nesta estação, abra a página "
                           "\"Gerados\", escolha a remessa %1 e clique em \"Gerar Remessa\". Se o arquivo da remessa %1 "
                           "já tiver sido enviado ao banco, esta será uma segunda cópia.")
-        .arg(numero, QFileInfo(r.arquivo).fileName(), estacao, pasta, trabalho.fileName(), vista);
+        .arg(numero, nome, estacao, pasta, trabalho.fileName(), vista);
 }
 
 QList<Interrompida> concluiInterrompidas(const QSqlDatabase& database, qint64 conta)
 {
-    const QString sql = QStringLiteral("SELECT SeqRemessa, Arquivo, ArquivoTrabalho, Estacao, MarcaPasta, Resumo "
-                                       "FROM RemessasPendentes WHERE ContaBancaria_ID = ? ORDER BY SeqRemessa");
+    const QString sql = QStringLiteral("SELECT SeqRemessa, Arquivo, ArquivoTrabalho, Estacao, MarcaPasta, Resumo, "
+                                       "(SELECT MIN(B.DataArqRemessa) FROM Boletos B WHERE B.SeqRemessa = RP.SeqRemessa) "
+                                       "FROM RemessasPendentes RP WHERE ContaBancaria_ID IN (?, ?) ORDER BY SeqRemessa");
+    const QVariantList contas = contasDosRegistros(conta);
     // Most generations find nothing recorded, and take no lock for it.
-    if (!db::exec(database, sql, {conta}).next())
+    if (!db::exec(database, sql, contas).next())
         return {};
     QList<Interrompida> ditas;
     // One desk at a time names a file.
     db::Transaction tr(database, db::Transaction::Immediate);
     QList<Pendente> pendentes;
     {
-        QSqlQuery q = db::exec(database, sql, {conta});
+        QSqlQuery q = db::exec(database, sql, contas);
         while (q.next()) {
             Pendente p;
             p.r.numero = q.value(0).toLongLong();
@@ -886,27 +1024,25 @@ QList<Interrompida> concluiInterrompidas(const QSqlDatabase& database, qint64 co
             p.r.estacao = q.value(3).toString();
             p.marca = q.value(4).toString();
             p.resumo = q.value(5).toString();
-            // A digest of another kind (the SHA-256 that builds before this one recorded) tells
-            // nothing here: such a record is taken as one that kept none.
-            if (!p.resumo.contains(u':'))
-                p.resumo.clear();
+            p.carimbo = dates::fromDb(q.value(6));
             pendentes << p;
         }
     }
     // The receipts of those named go once their records are gone, never before.
-    QStringList recibos;
-    const auto retiraRecibos = [&recibos] {
-        for (const QString& r : std::as_const(recibos))
-            files::removeAbandoned(QFileInfo(r).path(), QRegularExpression::escape(QFileInfo(r).fileName()));
+    QStringList nomeados;
+    const auto retiraRecibos = [&nomeados] {
+        for (const QString& trabalho : std::as_const(nomeados))
+            files::removeReceipt(trabalho);
     };
     for (Pendente& p : pendentes) {
         QString motivo;
         files::Adoption a = files::Adoption::Missing;
         bool aguarda = false;
         const bool existe = QFileInfo::exists(p.r.trabalho);
-        if (existe && !p.resumo.isEmpty() && temOResumo(p.r.trabalho, p.resumo) == false) {
-            // Not the bytes its generation wrote, whole, before the record: not its work file, but
-            // what a copy of the folder made while it was written holds.
+        if (existe && guardaARemessa(database, conta, p, p.r.trabalho) == false) {
+            // Not the bytes its generation wrote, whole, before the record (for a record that kept
+            // no digest, not its boletos): not its work file, but what a copy of the folder made
+            // while it was written holds.
             p.r.pasta = Interrompida::Pasta::Incompleto;
             aguarda = true;
         } else if (existe && !(motivo = files::exportRefusal(p.r.arquivo)).isEmpty()) {
@@ -932,6 +1068,14 @@ QList<Interrompida> concluiInterrompidas(const QSqlDatabase& database, qint64 co
                 break;
             }
         }
+        if (a == files::Adoption::Held) {
+            // Its generation lives on, at this desk or another, and names it itself.
+            p.r.pasta = Interrompida::Pasta::EmAndamento;
+            aguarda = true;
+        } else if (a == files::Adoption::Refused) {
+            p.r.pasta = Interrompida::Pasta::TravaRecusada;
+            aguarda = true;
+        }
         if (aguarda) {
             ditas << p.r;
             continue;
@@ -942,9 +1086,10 @@ QList<Interrompida> concluiInterrompidas(const QSqlDatabase& database, qint64 co
             esquece(database, p.r.numero);
             p.r.gravada = true;
             ditas << p.r;
-            recibos << files::receiptOf(p.r.trabalho);
+            nomeados << p.r.trabalho;
             break;
-        case files::Adoption::Held: // its generation lives on, at this desk or another, and names it
+        case files::Adoption::Held:
+        case files::Adoption::Refused:
             break;
         case files::Adoption::Failed: {
             QString antes;

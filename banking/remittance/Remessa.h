@@ -124,33 +124,44 @@ struct Interrompida {
     QString trabalho;
     QString estacao;
     enum class Pasta {
-        Outra,       // another folder under that path, with a mark other than the one recorded: not
-                     // the one it was written in
-        Incerta,     // a folder under that path, which cannot be told to be that one or not (no mark
-                     // recorded, none there, or the one recorded, which a copy of it bears too)
-        Inacessivel, // nothing this desk can look into (motivo says why)
-        Incompleto,  // a file under the work file's name, but not the bytes written into it (what a
-                     // copy of the folder made while it was written holds)
+        Outra,         // another folder under that path, with a mark other than the one recorded,
+                       // made before the boletos were stamped: not the one it was written in
+        Incerta,       // a folder under that path, which cannot be told to be that one or not (no
+                       // mark recorded, none there, the one recorded, which a copy of it bears too,
+                       // or another made since, which that folder may have been given again)
+        Inacessivel,   // nothing this desk can look into (motivo says why)
+        Incompleto,    // a file under the work file's name, but not the bytes written into it (what
+                       // a copy of the folder made while it was written holds)
+        EmAndamento,   // its generation lives on (it holds its work file or receipt), at the desk
+                       // recorded or another, and is finishing it now
+        TravaRecusada, // its work file or receipt is there, but the folder refused its lock with no
+                       // holder seen: whether a generation still finishes it cannot be told
     };
     Pasta pasta = Pasta::Incerta;
     QString motivo;
 };
 
-// Finishes the account's remittances recorded as waiting for their file, and answers each. One
-// whose work file no generation holds any more (a live one, at this desk or another, names its
-// own) and that this desk finds takes the recorded name as it is, the very file its generation
-// wrote and put on the disk, wherever the account's files go now, by the export rules: finding it
-// shows that this desk looks into the folder where it was made, or a copy of it made since. But a
-// file under that name whose bytes are not those recorded (their digest) is not it: a copy of the
+// Finishes the account's remittances recorded as waiting for their file, this version's records
+// and those of earlier versions alike, and answers each. One whose work file, or once it is named
+// its receipt, a live generation holds (at this desk or another) is that generation's to finish:
+// it is answered as being finished now. One whose work file or receipt is there, but whose lock the
+// folder refuses with no holder seen, is answered as such: whether a generation still finishes it
+// cannot be told. One whose work file no generation holds and that this desk finds takes the
+// recorded name as it is, the very file its generation wrote and put on the disk, wherever the
+// account's files go now, by the export rules: finding it shows that this desk looks into the
+// folder where it was made, or a copy of it made since. But a file under that name whose bytes are
+// not those recorded (their digest, of the kind its version recorded) is not it: a copy of the
 // folder made while the work file was written holds part of it; the remittance still waits. One
-// whose work file is not in the
-// folder seen under its path took its name (a recorded work file leaves its place only so),
-// whether or not that file is still there (the clerk may have sent it), but only if that folder is
-// one it was made in, which only what its writing left there proves: the work file's receipt,
-// holding its digest, which stays until the record goes, or a file under the remittance's name
-// there that holds exactly its boletos (the work file's digest; for a record of an earlier version,
-// which kept neither, its boletos as written again, but for the day and time of the writing). The
-// folder's mark proves nothing of it: a copy of the folder made before the work file bears it too.
+// whose work file is not in the folder seen under its path took its name (a recorded work file
+// leaves its place only so), whether or not that file is still there (the clerk may have sent it),
+// but only if that folder is one it was made in, which only what its writing left there proves: the
+// work file's receipt, holding its digest, which stays until the record goes, or a file under the
+// remittance's name there that holds exactly its boletos (the work file's digest; for a record of
+// an earlier version that kept none, its boletos as written again, but for the day and time of the
+// writing). The folder's mark proves nothing of it: a copy of the folder made before the work file
+// bears it too; a mark other than the one recorded tells another folder only where it was made
+// before the boletos were stamped (the folder itself may have been given a new mark after its mark
+// was removed).
 // The desk proves nothing: a share not mounted leaves its empty mount point at the same path, a
 // folder removed is made again empty, another mount namespace or desk sees a folder of its own
 // there, a machine may be a clone of another.
@@ -158,15 +169,16 @@ struct Interrompida {
 // record stays, and it is answered as waiting, with its work file and what this desk sees of its
 // folder, at every generation, until a generation that finds the work file names it or "Gerados"
 // writes it again. The records of the files named go, so each of these is answered once, and then
-// their receipts.
+// their receipts (without their lock, which nothing needs once the record is gone).
 // A work file that is found but cannot be named, or something under its name that cannot be
 // read, throws, with the number, where and why (and what was answered before it): its record
 // stays, and nothing else is done.
 QList<Interrompida> concluiInterrompidas(const QSqlDatabase& database, qint64 conta);
-// What the clerk is told of each: "A remessa N, interrompida, foi gravada em <file>", or where its
-// file waits, that the folder seen here is not that one (bears another mark), or that there is no
-// way to know whether it is, or that it cannot be seen, and that "Gerados" writes it here, a second
-// copy if the first was already sent.
+// What the clerk is told of each: "A remessa N, interrompida, foi gravada em <file>"; that another
+// generation (begun at the desk recorded) is writing it now; or where its file waits, that the
+// folder seen here is not that one (bears another mark, made before the stamp), or that there is no way to
+// know whether it is, or that it cannot be seen, or that the folder refused its lock, and that
+// "Gerados" writes it here, a second copy if the first was already sent.
 QString avisoDeInterrompida(const Interrompida& r);
 
 } // namespace remessa

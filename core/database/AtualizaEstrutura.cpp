@@ -417,26 +417,41 @@ Outcome plainCollationsAndSearchColumns(const QSqlDatabase& database)
     return Outcome::WriteVersion;
 }
 
-// A waiting remittance's record is shared by desks of two versions while an office updates them
-// one at a time. The previous version tells a work file made at its own desk by the machine's id,
-// and keeps neither the folder's mark nor the work file's digest; this version the other way
-// round. Whoever records a new work file must leave nothing of the other's kind behind, or the
-// other desk would read it as proof about a work file it does not describe. A desk that writes
-// the machine's id (the previous version, whose update never touches the mark or the digest) makes
-// the record one of an earlier version for this one: no mark, no digest.
+// A waiting remittance's record is shared by desks of several versions while an office updates
+// them one at a time. The oldest of them (schema 8.0.1.6) tells a work file made at its own desk by
+// the machine's id, and keeps neither the folder's mark nor the work file's digest; the later ones
+// the other way round. Whoever records a new work file must leave nothing of the other's kind
+// behind, or the other desk would read it as proof about a work file it does not describe. A desk
+// that writes the machine's id (the oldest version, whose update never touches the mark or the
+// digest) makes the record one of an earlier version for the later ones: no mark, no digest.
 const QString kRemessaDeOutraVersao = QStringLiteral(R"(CREATE TRIGGER IF NOT EXISTS RemessasPendentes_IdEstacaoTiraProva
 AFTER UPDATE OF IdEstacao ON RemessasPendentes
 WHEN NEW.IdEstacao IS NOT NULL
 BEGIN
     UPDATE RemessasPendentes SET MarcaPasta = NULL, Resumo = NULL WHERE SeqRemessa = NEW.SeqRemessa;
 END)");
-// A desk that writes the digest (this version, which never writes the machine's id) makes the
-// record one that no desk of the previous version takes for its own.
+// A desk that writes a digest (a later version, which never writes the machine's id) makes the
+// record one that no desk of the oldest version takes for its own.
 const QString kRemessaDestaVersao = QStringLiteral(R"(CREATE TRIGGER IF NOT EXISTS RemessasPendentes_ProvaTiraIdEstacao
 AFTER UPDATE OF Resumo ON RemessasPendentes
 WHEN NEW.Resumo IS NOT NULL AND NEW.IdEstacao IS NOT NULL
 BEGIN
     UPDATE RemessasPendentes SET IdEstacao = NULL WHERE SeqRemessa = NEW.SeqRemessa;
+END)");
+
+// Where step 8.0.1.7 keeps the machine's ids of the rows the oldest version wrote while it drops
+// their column, for step 8.0.1.8 to give them back (with the work file each was recorded with: a
+// row written again meanwhile by a desk of the version before this one gets none).
+const QString kIdsDeEstacao = QStringLiteral("CREATE TABLE IF NOT EXISTS RemessasPendentesIdEstacao (SeqRemessa INTEGER "
+                                             "PRIMARY KEY, ArquivoTrabalho TEXT NOT NULL, IdEstacao TEXT NOT NULL)");
+
+// A row an earlier version's desk writes under the account's number goes at once under the number
+// negated, where no earlier version reads it (see the table's comment).
+const QString kOculta = QStringLiteral(R"(CREATE TRIGGER IF NOT EXISTS RemessasPendentes_Oculta
+AFTER INSERT ON RemessasPendentes
+WHEN NEW.ContaBancaria_ID > 0
+BEGIN
+    UPDATE RemessasPendentes SET ContaBancaria_ID = -NEW.ContaBancaria_ID WHERE SeqRemessa = NEW.SeqRemessa;
 END)");
 
 const QList<Step>& allSteps()
@@ -977,20 +992,40 @@ const QList<Step>& allSteps()
         s << Step{QStringLiteral("8.0.1.6"), 0,
                   add(QStringLiteral("RemessasPendentes"), {QStringLiteral("Estacao TEXT"), QStringLiteral("IdEstacao TEXT")})};
         // ... and what proves that a folder is the one where it was made: the folder's mark and the
-        // work file's digest. The machine's id proved nothing of it, and goes.
+        // work file's digest. The machine's id proved nothing of it, and goes; where the next step
+        // runs in the same upgrade, the ids of the rows still as the oldest version wrote them are
+        // carried across to it (see kIdsDeEstacao), since its desks, until they are updated, tell
+        // their own work files by them.
         // (A database whose later steps ran already, its version set back, has the triggers of
         // 8.0.1.8 on the column: they go with it, and that step makes them again.)
         s << Step{QStringLiteral("8.0.1.7"), 0,
                   add(QStringLiteral("RemessasPendentes"), {QStringLiteral("MarcaPasta TEXT"), QStringLiteral("Resumo TEXT")})
+                      + kIdsDeEstacao
+                      + QStringLiteral("INSERT OR REPLACE INTO RemessasPendentesIdEstacao (SeqRemessa, ArquivoTrabalho, "
+                                       "IdEstacao) SELECT SeqRemessa, ArquivoTrabalho, IdEstacao FROM RemessasPendentes "
+                                       "WHERE IdEstacao IS NOT NULL")
                       + QStringLiteral("DROP TRIGGER IF EXISTS RemessasPendentes_IdEstacaoTiraProva")
                       + QStringLiteral("DROP TRIGGER IF EXISTS RemessasPendentes_ProvaTiraIdEstacao")
                       + QStringLiteral("ALTER TABLE RemessasPendentes DROP COLUMN IdEstacao")};
-        // The desks of the previous version, until they are updated, still select and write the
-        // machine's id: it comes back, unused here. What either version writes leaves the other
-        // nothing it would take for proof of a folder (see the triggers).
+        // The desks of the oldest version, until they are updated, still select and write the
+        // machine's id: it comes back, unused here, with the ids the step before carried across
+        // for the rows no desk has written again since. What either version writes leaves the
+        // other nothing it would take for proof of a folder (see the triggers).
         s << Step{QStringLiteral("8.0.1.8"), 0,
-                  add(QStringLiteral("RemessasPendentes"), {QStringLiteral("IdEstacao TEXT")}) + kRemessaDeOutraVersao
-                      + kRemessaDestaVersao};
+                  QStringList{kIdsDeEstacao} + add(QStringLiteral("RemessasPendentes"), {QStringLiteral("IdEstacao TEXT")})
+                      + QStringLiteral("UPDATE RemessasPendentes SET IdEstacao = (SELECT I.IdEstacao FROM "
+                                       "RemessasPendentesIdEstacao I WHERE I.SeqRemessa = RemessasPendentes.SeqRemessa AND "
+                                       "I.ArquivoTrabalho = RemessasPendentes.ArquivoTrabalho) WHERE EXISTS (SELECT 1 FROM "
+                                       "RemessasPendentesIdEstacao I WHERE I.SeqRemessa = RemessasPendentes.SeqRemessa AND "
+                                       "I.ArquivoTrabalho = RemessasPendentes.ArquivoTrabalho) AND MarcaPasta IS NULL AND "
+                                       "Resumo IS NULL")
+                      + QStringLiteral("DROP TABLE RemessasPendentesIdEstacao") + kRemessaDeOutraVersao + kRemessaDestaVersao};
+        // Waiting remittances go where desks of earlier versions, whose rules a record can mislead,
+        // never read them (see the table's comment), and so do those such desks record from now on.
+        s << Step{QStringLiteral("8.0.1.9"),
+                  0,
+                  {QStringLiteral("UPDATE RemessasPendentes SET ContaBancaria_ID = -ContaBancaria_ID WHERE ContaBancaria_ID > 0"),
+                   kOculta}};
         return s;
     }();
     return list;

@@ -2,6 +2,7 @@
 
 #include "platform/files/WorkFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -24,8 +25,9 @@ constexpr char kNote[] = "Marca desta pasta para o programa Vorso: não apague e
 
 enum class Seen { Mark, Nothing, Unreadable };
 
-// The mark in the folder open as `folder`: its identity in `identity` when Seen::Mark.
-Seen readMark(int folder, QString* identity)
+// The mark in the folder open as `folder`: its identity in `identity` when Seen::Mark, and when it
+// was made (the last change of its file, which nothing changes after its making) in `made`.
+Seen readMark(int folder, QString* identity, QDateTime* made)
 {
     const int fd = ::openat(folder, kFolderMarkName, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
@@ -40,6 +42,8 @@ Seen readMark(int folder, QString* identity)
     if (!digits.match(text).hasMatch())
         return Seen::Unreadable;
     *identity = text.left(kIdentityDigits);
+    if (made)
+        *made = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
     return Seen::Mark;
 }
 
@@ -67,7 +71,7 @@ void makeMark(const QString& folder)
 
 } // namespace
 
-QString markFolder(const QString& folder, const QString& witness)
+QString markFolder(const QString& folder, const QString& witness, QDateTime* made)
 {
     const int fd = openFolder(folder);
     if (fd < 0)
@@ -77,24 +81,24 @@ QString markFolder(const QString& folder, const QString& witness)
     if (!witness.isEmpty() && ::fstatat(fd, QFile::encodeName(witness).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return {};
     QString identity;
-    Seen seen = readMark(fd, &identity);
+    Seen seen = readMark(fd, &identity, made);
     if (seen == Seen::Nothing) {
         makeMark(folder);
         // Read again in the folder that holds the witness: one made where the path leads by now,
         // elsewhere, is not seen.
-        seen = readMark(fd, &identity);
+        seen = readMark(fd, &identity, made);
     }
     return seen == Seen::Mark ? identity : QString();
 }
 
-std::optional<QString> folderMark(const QString& folder)
+std::optional<QString> folderMark(const QString& folder, QDateTime* made)
 {
     const int fd = openFolder(folder);
     if (fd < 0)
         return std::nullopt;
     const std::unique_ptr<const int, void (*)(const int*)> closing(&fd, [](const int* f) { ::close(*f); });
     QString identity;
-    switch (readMark(fd, &identity)) {
+    switch (readMark(fd, &identity, made)) {
     case Seen::Mark:
         return identity;
     case Seen::Nothing:

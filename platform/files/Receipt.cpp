@@ -3,6 +3,7 @@
 #include "platform/files/WorkFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -25,15 +26,15 @@ QString receiptOf(const QString& workFile)
     return workFile + QLatin1String(kReceiptEnding);
 }
 
-bool receiptHolds(const QString& workFile, const QByteArray& line)
+ReceiptFound findReceipt(const QString& workFile, const QByteArray& line)
 {
     const int fd = ::open(QFile::encodeName(receiptOf(workFile)).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return ReceiptFound::None;
     const std::unique_ptr<const int, void (*)(const int*)> closing(&fd, [](const int* f) { ::close(*f); });
     struct stat st = {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
+        return ReceiptFound::None;
     const QByteArray expected = line + '\n';
     QByteArray read(expected.size(), Qt::Uninitialized);
     qsizetype done = 0;
@@ -42,10 +43,28 @@ bool receiptHolds(const QString& workFile, const QByteArray& line)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return false;
+            return ReceiptFound::None;
         done += n;
     }
-    return read == expected;
+    if (read != expected)
+        return ReceiptFound::None;
+    switch (takeLeftover(fd)) {
+    case Holding::Free:
+        break;
+    case Holding::Held:
+        return ReceiptFound::Held;
+    case Holding::Refused:
+        return ReceiptFound::Refused;
+    }
+    return ReceiptFound::Left;
+}
+
+void removeReceipt(const QString& workFile)
+{
+    const QByteArray path = QFile::encodeName(receiptOf(workFile));
+    struct stat st = {};
+    if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        ::unlink(path.constData());
 }
 
 Receipt::~Receipt()
@@ -84,10 +103,19 @@ bool Receipt::make(const QString& workFile, const QByteArray& line, const QByteA
         }
         m_fd = fd;
         m_name = name;
+        // On the disk, under its name, before anything counts on it: a power cut never brings it
+        // back empty, or not at all, while the record it proves stays.
         if (!writeFully(fd, content.constData(), content.size(), &m_error)) {
             remove();
             return false;
         }
+        if (::fsync(fd) != 0) {
+            m_error = systemError(errno);
+            remove();
+            return false;
+        }
+        // As a work file's new name is (see moveIntoPlace()).
+        syncFolder(QFileInfo(name).absolutePath());
         return true;
     }
     m_error = systemError(EEXIST);

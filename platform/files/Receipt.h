@@ -21,8 +21,21 @@ inline constexpr char kReceiptEnding[] = ".recibo";
 // The receipt of the work file `workFile` (a path): its path.
 QString receiptOf(const QString& workFile);
 
-// True when the receipt of `workFile` is a plain file whose first line is `line`.
-bool receiptHolds(const QString& workFile, const QByteArray& line);
+// What a later run finds of the receipt of `workFile`, which its run made holding `line`.
+enum class ReceiptFound {
+    None,    // no such receipt: nothing under its name, something that is no plain file, or a file
+             // whose first line is not `line` (another one, or cut short)
+    Left,    // that receipt, which no live run holds: its run is over
+    Held,    // that receipt, which its run, still alive, holds
+    Refused, // that receipt, whose lock the folder refused with no holder seen (see Holding)
+};
+ReceiptFound findReceipt(const QString& workFile, const QByteArray& line);
+
+// Removes the receipt of `workFile`, a plain file, without asking for its lock: once the record
+// of its work file is gone nothing reads it, and a run that still held it removes it no more (its
+// own removal looks first whether the name still leads to its file). So that no receipt stays in
+// a folder that cannot lock files.
+void removeReceipt(const QString& workFile);
 
 class Receipt {
 public:
@@ -32,8 +45,9 @@ public:
     Receipt(const Receipt&) = delete;
     Receipt& operator=(const Receipt&) = delete;
 
-    // Makes the receipt of `workFile`, locked, holding `line`, a line break and `note`. False,
-    // with errorString(), when it cannot be made whole (nothing of it then stays).
+    // Makes the receipt of `workFile`, locked, holding `line`, a line break and `note`, whole on
+    // the disk under its name (the file and its folder flushed). False, with errorString(), when
+    // it cannot be made so (nothing of it then stays).
     bool make(const QString& workFile, const QByteArray& line, const QByteArray& note);
     // Its path (empty before make()).
     QString fileName() const { return m_name; }

@@ -29,6 +29,8 @@ namespace {
 constexpr qint64 kWriteback = 1 << 20;
 // Names tried before a work file gives up.
 constexpr int kAttempts = 100;
+// Looks at a refused lock before it is taken for the folder's refusal.
+constexpr int kLooks = 3;
 constexpr QLatin1String kPlaceholder("XXXXXX");
 
 // A write the system took only in part and without saying why.
@@ -389,6 +391,26 @@ QStringList removeAbandoned(const QString& folder, const QString& name, const st
     return removed;
 }
 
+Holding takeLeftover(int fd)
+{
+    for (int look = 0; look < kLooks; ++look) {
+        if (lockWorkFile(fd, F_RDLCK, false))
+            return Holding::Free;
+        // A folder that cannot lock files (ENOLCK, EINVAL, ...) had its work files made without a
+        // lock: none is held.
+        if (errno != EAGAIN && errno != EACCES)
+            return Holding::Free;
+        struct flock probe = {};
+        probe.l_type = F_RDLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = kWorkFileLockOffset;
+        probe.l_len = 1;
+        if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK)
+            return Holding::Held;
+    }
+    return Holding::Refused;
+}
+
 Adoption adoptAbandoned(const QString& from, const QString& to, QString* reason)
 {
     const QByteArray path = QFile::encodeName(from);
@@ -396,9 +418,14 @@ Adoption adoptAbandoned(const QString& from, const QString& to, QString* reason)
     if (fd < 0)
         return Adoption::Missing;
     const std::unique_ptr<const int, void (*)(const int*)> closing(&fd, [](const int* f) { ::close(*f); });
-    // A folder that cannot lock files had its work files made without a lock: none is held.
-    if (!lockWorkFile(fd, F_RDLCK, false) && (errno == EAGAIN || errno == EACCES))
+    switch (takeLeftover(fd)) {
+    case Holding::Free:
+        break;
+    case Holding::Held:
         return Adoption::Held;
+    case Holding::Refused:
+        return Adoption::Refused;
+    }
     // Named or removed by its run, or another file put there, since it was opened.
     if (!stillNamed(fd, path))
         return Adoption::Missing;

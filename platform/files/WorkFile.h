@@ -124,10 +124,26 @@ private:
 QStringList removeAbandoned(const QString& folder, const QString& name,
                             const std::function<bool(const QString& path)>& removable = {});
 
+// Whether a run still holds a work file (or another file it locks as one, a receipt), as a later
+// run that finds it asks.
+enum class Holding {
+    Free,    // nobody does: the asker holds it now, shared, as a sweep does (or the folder cannot
+             // lock files at all, so that no run could hold it either)
+    Held,    // a live run holds it (a lock is seen in the way)
+    Refused, // the folder refused the lock, and no holder was seen in the way: whether a run
+             // holds it cannot be told
+};
+// Takes, without waiting, the shared lock a later run takes on a file another run may still hold
+// (open as `fd`), and answers who holds it. A refusal is told apart from a holder by a look at
+// the locks held: a run holds its own file for its whole life, so a refusal with nothing seen in
+// the way (asked again, in case the holder went between the two) is the folder's.
+Holding takeLeftover(int fd);
+
 // What became of a work file another run left, asked to take its name.
 enum class Adoption {
     Named,   // it has the name
     Held,    // a live run still holds it: left to that run
+    Refused, // the folder refused its lock, with no holder seen: left as it is (see Holding)
     Missing, // no plain file stands under the work name
     Failed,  // the rename failed
 };

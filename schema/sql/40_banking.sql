@@ -34,21 +34,29 @@ CREATE INDEX IX_ContasBancarias_Convenio ON ContasBancarias (Convenio);
 -- Arquivo is the name the file must take, ArquivoTrabalho the hidden work file that holds it,
 -- whole, meanwhile (full paths); a file written again from the files generated puts its own
 -- there before the earlier one goes. Estacao names the desk where that work file was made (its
--- host name), for the clerks of the others. MarcaPasta is the identity of the mark of the folder
--- where it was made (a hidden file of that folder) and Resumo the digest of its bytes (their CRC-32
--- in hexadecimal, a colon and their count; a SHA-256 of earlier builds counts as none): a folder
--- of one path may be another folder (a share not mounted, another desk's own disk) or a copy made
--- before the work file, so its absence is taken for its naming only where the work file's receipt
--- beside it ("<work file>.recibo", removed after the row) holds that digest, or where a file under
--- its name holds those very bytes; a folder with another mark is another folder. The rows earlier
--- versions recorded have no mark and no digest (and the oldest no desk): such a row is named on a
--- file under its name that holds its boletos.
--- IdEstacao is unused here: the previous version, whose desks keep working on this database until
--- they are updated, selects and writes there the id of the machine that made the work file, and
--- takes the work file's absence for its naming only at that machine. The triggers keep the two
--- kinds of proof apart: a desk that writes the machine's id (the previous version) leaves a row
--- without mark and digest, a row of an earlier version for this one; a desk that writes the digest
--- (this version) leaves it without the machine's id, a row of another desk for the previous one.
+-- host name), for the clerks of the others. Resumo is the digest of its bytes (their CRC-32 in
+-- hexadecimal, a colon and their count; the rows of the version before the last hold the SHA-256
+-- of the bytes, 64 hexadecimal digits, checked as such) and MarcaPasta the identity of the mark of
+-- the folder where it was made (a hidden file of that folder): a folder of one path may be another
+-- folder (a share not mounted, another desk's own disk) or a copy made before the work file, so
+-- its absence is taken for its naming only where the work file's receipt beside it ("<work
+-- file>.recibo", removed after the row) holds that digest, or where a file under its name holds
+-- those very bytes; a folder whose mark is another one, made before the boletos were stamped, is
+-- another folder. The rows of the oldest versions have no
+-- mark and no digest: such a row is named on a file under its name that holds its boletos.
+--
+-- Desks of earlier versions keep working on this database until they are updated, and each would
+-- read a row by a rule that a row can mislead at a copy of the folder (each names any work file it
+-- finds, whole or not; the version before this one takes the folder's mark for proof; the oldest
+-- trusts the machine). So the rows are filed under the account's number negated (ContaBancaria_ID
+-- < 0), where those versions, which look an account's rows up by its number, never find them: the
+-- desks of this version finish every waiting remittance, whichever desk recorded it, and say each
+-- one. Their sweeps, which read every row's work file, still leave its work file alone. A row an
+-- earlier version's desk writes under the account's number goes there too, at once (the trigger).
+-- IdEstacao is unused here: the oldest of those versions selects and writes there the id of the
+-- machine that made the work file. The other triggers keep the kinds of proof apart, as the
+-- versions before this one did: a desk that writes the machine's id leaves a row without mark and
+-- digest, and one that writes a digest leaves it without the machine's id.
 CREATE TABLE RemessasPendentes (
     SeqRemessa        INTEGER NOT NULL,
     ContaBancaria_ID  INTEGER NOT NULL,
@@ -71,6 +79,12 @@ AFTER UPDATE OF Resumo ON RemessasPendentes
 WHEN NEW.Resumo IS NOT NULL AND NEW.IdEstacao IS NOT NULL
 BEGIN
     UPDATE RemessasPendentes SET IdEstacao = NULL WHERE SeqRemessa = NEW.SeqRemessa;
+END;
+CREATE TRIGGER RemessasPendentes_Oculta
+AFTER INSERT ON RemessasPendentes
+WHEN NEW.ContaBancaria_ID > 0
+BEGIN
+    UPDATE RemessasPendentes SET ContaBancaria_ID = -NEW.ContaBancaria_ID WHERE SeqRemessa = NEW.SeqRemessa;
 END;
 
 -- Receipts of employer contributions: one per employer, month and kind.

@@ -132,7 +132,7 @@ TEST_F(StartupSequence, AProgramOlderThanItsDatabaseChecksForItsUpdateAndEndsBef
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("frmVerificaInternet")});
     EXPECT_EQ(prompter.texts(),
-              (QStringList{QStringLiteral("O banco de dados está na versão 8.0.2.0, mais nova que a versão 8.0.1.8, a última que "
+              (QStringList{QStringLiteral("O banco de dados está na versão 8.0.2.0, mais nova que a versão 8.0.1.9, a última que "
                                           "este programa conhece: ele já foi atualizado em outra estação por uma versão mais "
                                           "nova do programa. Este programa precisa ser atualizado para abri-lo; o sistema vai "
                                           "procurar agora a nova versão."),

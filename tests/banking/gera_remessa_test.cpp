@@ -484,8 +484,8 @@ TEST_F(GeraRemessaForm, TheNextGenerationFirstWritesARemittanceInterruptedAfterI
 }
 
 // The work file of a desk that is naming its recorded file right now is that desk's: another
-// desk generating meanwhile, with boletos waiting or without, neither removes nor writes it,
-// and takes the next number.
+// desk generating meanwhile, with boletos waiting or without, neither removes nor writes it, says
+// that it is being written now by that desk, and takes the next number.
 TEST_F(GeraRemessaForm, AFileAnotherDeskIsStillNamingIsLeftToIt)
 {
     conta(1, "104", pasta.path());
@@ -499,9 +499,11 @@ TEST_F(GeraRemessaForm, AFileAnotherDeskIsStillNamingIsLeftToIt)
     ASSERT_EQ(sobras, (QStringList{sobra, sobra + QStringLiteral(".recibo")}));
     const QByteArray dela = leArquivo(pasta.filePath(sobra));
 
+    const QString andamento = emAndamento(1, ui::desk().name(), pasta.path());
     abre();
     child<QToolButton>(form, "ToolButton4")->click();
-    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Não há boletos aguardando envio nesta conta.")});
+    EXPECT_EQ(prompter.texts(), (QStringList{andamento, QStringLiteral("Não há boletos aguardando envio nesta conta.")}));
+    EXPECT_EQ(prompter.shown().at(0).icon, ui::Icon::Information);
     EXPECT_EQ(arquivos(), sobras);
 
     insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
@@ -509,7 +511,7 @@ TEST_F(GeraRemessaForm, AFileAnotherDeskIsStillNamingIsLeftToIt)
     abre();
     prompter.clear();
     child<QToolButton>(form, "ToolButton4")->click();
-    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Arquivo salvo em ") + caminho(2)});
+    EXPECT_EQ(prompter.texts(), (QStringList{andamento, QStringLiteral("Arquivo salvo em ") + caminho(2)}));
     EXPECT_EQ(arquivos(), QStringList(sobras) << QStringLiteral("Remessa 2.txt"));
     EXPECT_EQ(leArquivo(pasta.filePath(sobra)), dela);
 
@@ -704,11 +706,14 @@ TEST_F(GeraRemessaForm, OnceGeradosWroteARecordedRemittanceItIsNeverWrittenAgain
 // killed there (the clerk then sends what it named, if it named anything), or left running while
 // another desk generates. The next generation names the interrupted remittance's whole work file
 // (the interrupted generation's, or the one "Gerados" made its own) where "Gerados" named none,
-// and says once that it was written where it did: remittance 1 never reaches the bank twice,
-// never waits for a file that is gone, and is never left without its file and without a word.
+// and says once that it was written where it did; where "Gerados" still runs and holds the
+// recorded work file or its receipt, it says that it is being written now: remittance 1 never
+// reaches the bank twice, never waits for a file that is gone, and is never left without its file
+// and without a word.
 TEST_F(GeraRemessaForm, AGeradosStoppedAtAnyStepLeavesAWholeFileOrANamedOneSaidOnce)
 {
     const QString interrompida = QStringLiteral("A remessa 1, interrompida, foi gravada em %1/Remessa 1.txt");
+    const QString andamento = emAndamento(1, ui::desk().name(), QStringLiteral("%1"));
     const QString salvo = QStringLiteral("Arquivo salvo em %1/Remessa 2.txt");
     const QStringList ambos{QStringLiteral("Remessa 1.txt"), QStringLiteral("Remessa 2.txt")};
     const QStringList segundo{QStringLiteral("Remessa 2.txt")};
@@ -727,8 +732,8 @@ TEST_F(GeraRemessaForm, AGeradosStoppedAtAnyStepLeavesAWholeFileOrANamedOneSaidO
         {"killed, its file named and sent", remessa::Etapa::Renomeado, false, true, {interrompida, salvo}, segundo},
         {"killed at its end", remessa::Etapa::EsperaEncerrada, false, false, {salvo}, ambos},
         {"running, its file written", remessa::Etapa::ArquivoGravado, true, false, {interrompida, salvo}, ambos},
-        {"running, its file the recorded one", remessa::Etapa::TrabalhoRegistrado, true, false, {salvo}, ambos},
-        {"running, its file named", remessa::Etapa::Renomeado, true, false, {interrompida, salvo}, ambos},
+        {"running, its file the recorded one", remessa::Etapa::TrabalhoRegistrado, true, false, {andamento, salvo}, ambos},
+        {"running, its file named", remessa::Etapa::Renomeado, true, false, {andamento, salvo}, ambos},
     };
     conta(1, "104", pasta.path());
     for (const auto& c : casos) {
@@ -868,9 +873,9 @@ TEST_F(GeraRemessaForm, ARecordedRemittanceWhoseWorkFileIsGoneFromItsFolderIsSai
 // there in its work file; the account's folder is one path, which at each desk leads to a folder
 // of that desk's own. Desk 2 ("recepcao") finds neither it nor its receipt in its folder: at each
 // generation its clerk reads where remittance 1 waits, written by which desk, what is known of the
-// folder seen there (at first, with no mark, that there is no way to know whether it is that one;
-// once desk 2 wrote a file there, and so marked it, that it is not), and that "Gerados" writes it
-// there; desk 2 sends its own boletos on. Desk 1's next generation names remittance 1 there, as its
+// folder seen there (with no mark, that there is no way to know whether it is that one; once desk 2
+// wrote a file there, and so marked it, still none: a mark made after remittance 1 was stamped may
+// be that folder's own, made again), and that "Gerados" writes it there; desk 2 sends its own boletos on. Desk 1's next generation names remittance 1 there, as its
 // generation wrote it, and says so once; then neither desk says it again. Every boleto is in the
 // file of one desk, once.
 TEST_F(GeraRemessaForm, ARemittanceInterruptedAtAnotherDeskIsSaidThereUntilThatDeskNamesIt)
@@ -890,8 +895,7 @@ TEST_F(GeraRemessaForm, ARemittanceInterruptedAtAnotherDeskIsSaidThereUntilThatD
     EXPECT_EQ(carimbos(), QStringLiteral("00000001:1 00000002:1 00000003:2"));
     prompter.clear();
     child<QToolButton>(form, "ToolButton4")->click();
-    EXPECT_EQ(prompter.texts(),
-              (QStringList{aguardaEm(1, kRemessas, sobra, QStringLiteral("financeiro"), outraPasta(kRemessas)), nada}));
+    EXPECT_EQ(prompter.texts(), (QStringList{aguarda, nada}));
 
     naEstacao(1);
     EXPECT_EQ(geraNoFormNovo(), (QStringList{QStringLiteral("A remessa 1, interrompida, foi gravada em ") + remessa(1), nada}));
@@ -953,8 +957,8 @@ TEST_F(GeraRemessaForm, GeradosAtAnotherDeskEndsTheWaitAndTheEarlierWorkFileGoes
 // mounted leaves its empty mount point there; a clerk told that the folder does not exist makes it
 // again) after a generation of that desk was stopped after its commit. The next generation does
 // not take remittance 1 for written: it says where its file waits, that there is no way to know
-// whether this folder, which has no mark, is that one (and, once it wrote a file there and so
-// marked it, that it is not), and that "Gerados" writes it here; it keeps remittance 1 waiting and
+// whether this folder, which has no mark, is that one (nor once it wrote a file there and so marked
+// it: that folder, its mark removed, would be marked so too), and that "Gerados" writes it here; it keeps remittance 1 waiting and
 // sends the new boleto. Once the folder
 // is back, the next generation names remittance 1 there, as it was written. Each boleto ends in
 // exactly one file.
@@ -979,7 +983,7 @@ TEST_F(GeraRemessaForm, AnEmptyFolderInPlaceOfTheOneAFileWaitsInIsNotTakenForIt)
     EXPECT_EQ(registradas(), 1);
     prompter.clear();
     child<QToolButton>(form, "ToolButton4")->click();
-    EXPECT_EQ(prompter.texts(), (QStringList{aguardaEm(1, remessas, sobra, ui::desk().name(), outraPasta(remessas)), nada}));
+    EXPECT_EQ(prompter.texts(), (QStringList{aguardaEm(1, remessas, sobra, ui::desk().name(), pastaIncerta(remessas)), nada}));
 
     ASSERT_TRUE(QDir().rename(remessas, vazia));
     ASSERT_TRUE(QDir().rename(guardada, remessas));

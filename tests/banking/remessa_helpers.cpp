@@ -166,6 +166,27 @@ QString aguardaEm(qint64 numero, const QString& pasta, const QString& oculto, co
              oculto, vista);
 }
 
+QString emAndamento(qint64 numero, const QString& estacao, const QString& pasta)
+{
+    return QStringLiteral("A remessa %1 está sendo gravada neste momento por outra geração de remessa, iniciada na estação "
+                          "\"%2\", que dará ao arquivo o nome \"Remessa %1.txt\" na pasta %3. Aguarde que ela termine; se "
+                          "ela não terminar, clique em \"Gerar Remessa\" novamente.")
+        .arg(QString::number(numero), estacao, pasta);
+}
+
+QString travaRecusada(qint64 numero, const QString& estacao, const QString& pasta, const QString& oculto)
+{
+    return QStringLiteral("A remessa %1 foi registrada e seus boletos foram marcados como enviados, e seu arquivo foi escrito "
+                          "pela estação \"%2\" na pasta %3, com o nome oculto \"%4\", para receber depois o nome \"Remessa "
+                          "%1.txt\". Porém essa pasta recusou a trava do arquivo, sem que se veja outra estação usando-o: não "
+                          "é possível saber se a geração que o escreveu ainda está em andamento, nem concluí-la agora.\n\n"
+                          "Peça ao responsável pela rede que verifique como a pasta compartilhada está montada nesta estação "
+                          "e clique em \"Gerar Remessa\" novamente. Ou, para gravar a remessa %1 nesta estação, abra a página "
+                          "\"Gerados\", escolha a remessa %1 e clique em \"Gerar Remessa\". Se o arquivo da remessa %1 já "
+                          "tiver sido enviado ao banco, esta será uma segunda cópia.")
+        .arg(QString::number(numero), estacao, pasta, oculto);
+}
+
 QString outraPasta(const QString& pasta)
 {
     return QStringLiteral("a pasta %1 que esta estação vê agora não é aquela em que ele foi escrito").arg(pasta);

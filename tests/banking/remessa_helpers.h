@@ -98,6 +98,12 @@ QStringList semRecibos(QStringList nomes);
 // (by the desk `estacao`; empty: an earlier version recorded none) into the folder `pasta` under the
 // hidden name `oculto`, with what this desk sees of that folder (one of the three below).
 QString aguardaEm(qint64 numero, const QString& pasta, const QString& oculto, const QString& estacao, const QString& vista);
+// What the clerk reads of remittance `numero` ("Remessa N.txt") of the folder `pasta`, whose
+// generation begun at the desk `estacao` is writing it now.
+QString emAndamento(qint64 numero, const QString& estacao, const QString& pasta);
+// ... whose work file or receipt, written by the desk `estacao` into `pasta` as `oculto`, the
+// folder refuses to lock with no holder seen.
+QString travaRecusada(qint64 numero, const QString& estacao, const QString& pasta, const QString& oculto);
 QString outraPasta(const QString& pasta);         // another folder under that path
 QString pastaIncerta(const QString& pasta);       // a folder that cannot be told to be that one
 QString pastaInvisivel(const QString& motivo);    // no folder this desk can look into, and why

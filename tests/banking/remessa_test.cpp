@@ -1027,13 +1027,19 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
     const QString longe = pasta.filePath(QStringLiteral("ausente/") + oculto);
     const QString outraMarca = QStringLiteral("0123456789abcdef0123456789abcdef");
     enum Marca {
-        DaPasta,    // recorded, and the folder's
-        DeOutra,    // recorded, and the folder has another
-        SemMarca,   // recorded, and the folder has none
+        DaPasta,      // recorded, and the folder's
+        DeOutra,      // recorded, and the folder has another, made before the boletos were stamped
+        DeOutraDepois, // recorded, and the folder has another, made since (as after its own was removed)
+        SemMarca,     // recorded, and the folder has none
         NaoEhMarca, // recorded, and a folder stands under the mark's name
         NaoGravada, // not recorded (an earlier version)
     };
     enum Fim { Gravada, Aguarda };
+    enum Digest {
+        Crc,      // this version's
+        Sha256,   // the version before this one's
+        Estranho, // of no kind known
+    };
     enum Recibo {
         SemRecibo,   // nothing under the receipt's name
         ComResumo,   // the receipt, holding the digest recorded
@@ -1053,9 +1059,9 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
         QString vista; // Aguarda: what the clerk reads of the folder
         Recibo recibo = SemRecibo;
         bool cortado = false; // the work file found holds its header alone
-        bool sha = false;     // the digest recorded is a SHA-256, as builds before this one recorded it
+        Digest digest = Crc; // of what kind the digest recorded is
     } casos[] = {
-        // A digest of another kind tells nothing: the record is taken as one that kept none.
+        // The SHA-256 the version before this one recorded is checked as a SHA-256.
         {"found, its header alone, a SHA-256 recorded",
          trabalho,
          true,
@@ -1063,11 +1069,13 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
          true,
          QStringLiteral("financeiro"),
          {},
-         Gravada,
-         {},
+         Aguarda,
+         trabalhoIncompleto(estaPasta),
          SemRecibo,
          true,
-         true},
+         Sha256},
+        {"found whole, a SHA-256 recorded", trabalho, true, DaPasta, true, QStringLiteral("financeiro"), {}, Gravada, {},
+         SemRecibo, false, Sha256},
         {"gone, the same boletos written on another day under its name, a SHA-256 recorded",
          trabalho,
          false,
@@ -1075,11 +1083,16 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
          true,
          QStringLiteral("financeiro"),
          outroDia,
-         Gravada,
-         {},
+         Aguarda,
+         pastaIncerta(estaPasta),
          SemRecibo,
          false,
-         true},
+         Sha256},
+        {"gone, its very bytes under its name, a SHA-256 recorded", trabalho, false, DaPasta, true,
+         QStringLiteral("financeiro"), feito, Gravada, {}, SemRecibo, false, Sha256},
+        // A digest of no kind known is held by no file: the boletos are never taken as written on it.
+        {"gone, its very bytes under its name, a digest of no kind known recorded", trabalho, false, DaPasta, true,
+         QStringLiteral("financeiro"), feito, Aguarda, pastaIncerta(estaPasta), SemRecibo, false, Estranho},
         {"found, another folder's mark", trabalho, true, DeOutra, true, QStringLiteral("financeiro"), {}, Gravada, {}},
         {"found, recorded by an earlier version", trabalho, true, NaoGravada, false, {}, {}, Gravada, {}},
         // What a copy of the folder made while the work file was written holds.
@@ -1094,6 +1107,7 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
          trabalhoIncompleto(estaPasta),
          SemRecibo,
          true},
+        // A record that kept no digest: a work file found is named only when it holds its boletos.
         {"found, its header alone, recorded by an earlier version",
          trabalho,
          true,
@@ -1101,8 +1115,8 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
          false,
          {},
          {},
-         Gravada,
-         {},
+         Aguarda,
+         trabalhoIncompleto(estaPasta),
          SemRecibo,
          true},
         {"gone, its receipt beside it", trabalho, false, DaPasta, true, QStringLiteral("financeiro"), {}, Gravada, {}, ComResumo},
@@ -1165,6 +1179,16 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
          {},
          Aguarda,
          outraPasta(estaPasta)},
+        // The folder itself, its mark removed and made again since: nothing tells it from another.
+        {"gone, the folder has another mark, made since the stamp",
+         trabalho,
+         false,
+         DeOutraDepois,
+         true,
+         QStringLiteral("financeiro"),
+         {},
+         Aguarda,
+         pastaIncerta(estaPasta)},
         {"gone, the folder has no mark",
          trabalho,
          false,
@@ -1255,9 +1279,17 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
             ASSERT_EQ(marca.toString().size(), 32);
             break;
         case DeOutra:
+        case DeOutraDepois: {
             ASSERT_EQ(files::markFolder(pastaDoTrabalho).size(), 32);
             marca = outraMarca;
+            // The boletos were stamped on 01/02/2024; the folder's mark was made long before, or
+            // now.
+            QFile m(QDir(pastaDoTrabalho).filePath(kMarca));
+            ASSERT_TRUE(m.open(QIODevice::ReadWrite));
+            if (c.marca == DeOutra)
+                ASSERT_TRUE(m.setFileTime(QDateTime(QDate(2023, 6, 1), QTime(8, 0)), QFileDevice::FileModificationTime));
             break;
+        }
         case NaoEhMarca:
             ASSERT_TRUE(QDir(pasta.path()).mkdir(kMarca));
             marca = outraMarca;
@@ -1270,10 +1302,11 @@ TEST_F(Remessas, AWorkFileNotFoundTookItsNameOnlyWhereItsFolderIsProved)
         }
         registraEspera(1, 1, arquivo, c.trabalho,
                        {c.estacao.isEmpty() ? QVariant() : QVariant(c.estacao), marca,
-                        !c.comResumo ? QVariant()
-                            : c.sha
-                            ? QVariant(QString::fromLatin1(QCryptographicHash::hash(feito, QCryptographicHash::Sha256).toHex()))
-                            : QVariant(resumo)});
+                        !c.comResumo                ? QVariant()
+                            : c.digest == Sha256    ? QVariant(QString::fromLatin1(
+                                                        QCryptographicHash::hash(feito, QCryptographicHash::Sha256).toHex()))
+                            : c.digest == Estranho ? QVariant(QStringLiteral("md5:") + QString::fromLatin1(QCryptographicHash::hash(feito, QCryptographicHash::Md5).toHex()))
+                                                    : QVariant(resumo)});
         // The work file its generation wrote, whole, or its header alone (its first two records).
         const QByteArray noTrabalho = c.cortado ? feito.left(2 * 242) : feito;
         if (c.encontrado) {

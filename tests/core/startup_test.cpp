@@ -433,7 +433,7 @@ TEST_F(MainDataModule, AProgramOlderThanItsDatabaseLooksForItsUpdateAndEndsWriti
     struct Case {
         const char* versao;
         bool installed;
-    } cases[] = {{"8.0.1.9", false}, {"9.0.0.0", false}, {"8.0.1.9", true}};
+    } cases[] = {{"8.0.2.0", false}, {"9.0.0.0", false}, {"8.0.2.0", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.versao) + (c.installed ? ", installed" : ", none installed"));
         {
@@ -452,7 +452,7 @@ TEST_F(MainDataModule, AProgramOlderThanItsDatabaseLooksForItsUpdateAndEndsWriti
         EXPECT_EQ(calls, (QStringList{QStringLiteral("proxy"), QStringLiteral("update-required")}));
         ASSERT_EQ(prompter.shown().size(), c.installed ? 1 : 2) << prompter.texts().join(u'|').toStdString();
         EXPECT_EQ(prompter.shown().at(0).text,
-                  QStringLiteral("O banco de dados está na versão %1, mais nova que a versão 8.0.1.8, a última que este "
+                  QStringLiteral("O banco de dados está na versão %1, mais nova que a versão 8.0.1.9, a última que este "
                                  "programa conhece: ele já foi atualizado em outra estação por uma versão mais nova do "
                                  "programa. Este programa precisa ser atualizado para abri-lo; o sistema vai procurar agora a "
                                  "nova versão.")

@@ -8,7 +8,7 @@
 #include "schema/Schema.h"
 #include "support/FailingReads.h"
 #include "support/FakePrompter.h"
-#include "support/PreviousRelease.h"
+#include "support/EarlierReleases.h"
 #include "support/Widgets.h"
 
 #include <QDir>
@@ -95,7 +95,7 @@ TEST(UpgradeVersion, StepsRunWhenTheStoredVersionIsBelowTheirThreshold)
         return v;
     }();
     ASSERT_EQ(all.first(), QStringLiteral("4.5.0.0"));
-    ASSERT_EQ(all.last(), QStringLiteral("8.0.1.8"));
+    ASSERT_EQ(all.last(), QStringLiteral("8.0.1.9"));
 
     struct Case {
         QString stored;
@@ -111,22 +111,23 @@ TEST(UpgradeVersion, StepsRunWhenTheStoredVersionIsBelowTheirThreshold)
         {QStringLiteral("4.8.0.6"), QStringLiteral("5.0.0.1"), int(n - 3)}, // 4.8.0.7's threshold is 4806
         {QStringLiteral("4.8.0.7"), QStringLiteral("5.0.0.1"), int(n - 3)},
         {QStringLiteral("7.5.9.5"), QStringLiteral("7.5.9.6"), int(n - all.indexOf(QStringLiteral("7.5.9.6")))},
-        {QStringLiteral("7.6.0.7"), QStringLiteral("8.0.0.0"), 15},
-        {QStringLiteral("8.0.0.0"), QStringLiteral("8.0.0.1"), 14},
-        {QStringLiteral("8.0.0.1"), QStringLiteral("8.0.0.2"), 13},
-        {QStringLiteral("8.0.0.2"), QStringLiteral("8.0.0.3"), 12},
-        {QStringLiteral("8.0.0.3"), QStringLiteral("8.0.0.4"), 11},
-        {QStringLiteral("8.0.0.4"), QStringLiteral("8.0.0.6"), 10},
-        {QStringLiteral("8.0.0.6"), QStringLiteral("8.0.0.8"), 9},
-        {QStringLiteral("8.0.0.8"), QStringLiteral("8.0.0.9"), 8},
-        {QStringLiteral("8.0.0.9"), QStringLiteral("8.0.1.2"), 7},
-        {QStringLiteral("8.0.1.2"), QStringLiteral("8.0.1.3"), 6},
-        {QStringLiteral("8.0.1.3"), QStringLiteral("8.0.1.4"), 5},
-        {QStringLiteral("8.0.1.4"), QStringLiteral("8.0.1.5"), 4},
-        {QStringLiteral("8.0.1.5"), QStringLiteral("8.0.1.6"), 3},
-        {QStringLiteral("8.0.1.6"), QStringLiteral("8.0.1.7"), 2},
-        {QStringLiteral("8.0.1.7"), QStringLiteral("8.0.1.8"), 1},
-        {QStringLiteral("8.0.1.8"), QString(), 0},
+        {QStringLiteral("7.6.0.7"), QStringLiteral("8.0.0.0"), 16},
+        {QStringLiteral("8.0.0.0"), QStringLiteral("8.0.0.1"), 15},
+        {QStringLiteral("8.0.0.1"), QStringLiteral("8.0.0.2"), 14},
+        {QStringLiteral("8.0.0.2"), QStringLiteral("8.0.0.3"), 13},
+        {QStringLiteral("8.0.0.3"), QStringLiteral("8.0.0.4"), 12},
+        {QStringLiteral("8.0.0.4"), QStringLiteral("8.0.0.6"), 11},
+        {QStringLiteral("8.0.0.6"), QStringLiteral("8.0.0.8"), 10},
+        {QStringLiteral("8.0.0.8"), QStringLiteral("8.0.0.9"), 9},
+        {QStringLiteral("8.0.0.9"), QStringLiteral("8.0.1.2"), 8},
+        {QStringLiteral("8.0.1.2"), QStringLiteral("8.0.1.3"), 7},
+        {QStringLiteral("8.0.1.3"), QStringLiteral("8.0.1.4"), 6},
+        {QStringLiteral("8.0.1.4"), QStringLiteral("8.0.1.5"), 5},
+        {QStringLiteral("8.0.1.5"), QStringLiteral("8.0.1.6"), 4},
+        {QStringLiteral("8.0.1.6"), QStringLiteral("8.0.1.7"), 3},
+        {QStringLiteral("8.0.1.7"), QStringLiteral("8.0.1.8"), 2},
+        {QStringLiteral("8.0.1.8"), QStringLiteral("8.0.1.9"), 1},
+        {QStringLiteral("8.0.1.9"), QString(), 0},
         {QStringLiteral("80.0.0.0"), QString(), 0}, // five digits: newer than every step
     };
     for (const Case& c : cases) {
@@ -176,7 +177,7 @@ TEST(UpgradeVersion, CurrentDatabaseRunsNothing)
     EXPECT_TRUE(AtualizaEstruturaBanco(db::connection()));
     EXPECT_TRUE(prompter.shown().isEmpty());
     EXPECT_EQ(upgrade_testing::schemaLines(db::connection()), before);
-    EXPECT_EQ(value(QStringLiteral("SELECT Versao FROM Controle")).toString(), QStringLiteral("8.0.1.8"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Versao FROM Controle")).toString(), QStringLiteral("8.0.1.9"));
     db::close();
 }
 
@@ -192,7 +193,7 @@ TEST(UpgradeSchema, OldestSchemaThroughEveryStepEqualsANewDatabase)
         FakePrompter prompter;
         ASSERT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.shown().isEmpty());
-        EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.8"));
+        EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.9"));
         const QStringList actual = upgrade_testing::schemaLines(db::connection());
         EXPECT_TRUE(actual == expected) << upgrade_testing::schemaDifference(expected, actual).toStdString();
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_check")).toInt(), 0);
@@ -210,7 +211,7 @@ TEST(UpgradeSchema, OldestSchemaThroughEveryStepEqualsANewDatabase)
 TEST(UpgradeSchema, ANewDatabaseSetBackRunsTheStepsAgainToTheSameSchema)
 {
     const QStringList expected = newDatabaseSchema();
-    for (const char* versao : {"8.0.0.0", "8.0.1.6", "8.0.1.7"}) {
+    for (const char* versao : {"8.0.0.0", "8.0.1.6", "8.0.1.7", "8.0.1.8"}) {
         SCOPED_TRACE(versao);
         QTemporaryDir dir;
         const QString file = QDir(dir.path()).filePath(QStringLiteral("Dados.mdb"));
@@ -219,7 +220,7 @@ TEST(UpgradeSchema, ANewDatabaseSetBackRunsTheStepsAgainToTheSameSchema)
         exec(QStringLiteral("UPDATE Controle SET Versao = ?"), {QString::fromLatin1(versao)});
         FakePrompter prompter;
         EXPECT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
-        EXPECT_EQ(value(QStringLiteral("SELECT Versao FROM Controle")).toString(), QStringLiteral("8.0.1.8"));
+        EXPECT_EQ(value(QStringLiteral("SELECT Versao FROM Controle")).toString(), QStringLiteral("8.0.1.9"));
         const QStringList actual = upgrade_testing::schemaLines(db::connection());
         EXPECT_TRUE(actual == expected) << upgrade_testing::schemaDifference(expected, actual).toStdString();
         db::close();
@@ -653,8 +654,26 @@ TEST(UpgradeSteps, AnEmptyActivityCodeTableGetsTheShippedCodesAndOwnCodesStay)
     }
 }
 
+namespace {
+
+// The rows a query answers, their values joined by "|" (NULL as nothing).
+QStringList rows(const QString& sql, const QVariantList& params = {})
+{
+    QSqlQuery q = db::exec(sql, params);
+    QStringList out;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << q.value(i).toString();
+        out << values.join(u'|');
+    }
+    return out;
+}
+
+} // namespace
+
 // The columns of the table of remittances waiting for their file, in a database of this version
-// (the last one for the previous version's desks only).
+// (the last one for the oldest version's desks only).
 const QStringList kColunasRemessasPendentes{QStringLiteral("SeqRemessa"), QStringLiteral("ContaBancaria_ID"),
                                             QStringLiteral("Arquivo"),    QStringLiteral("ArquivoTrabalho"),
                                             QStringLiteral("Estacao"),    QStringLiteral("MarcaPasta"),
@@ -671,7 +690,7 @@ TEST(UpgradeSteps, RemittancesWaitingForTheirFileGetTheirTable)
                         "VALUES (1, '00000001', 3, '2024-03-12', 4)"));
     FakePrompter prompter;
     ASSERT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
-    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.8"));
+    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.9"));
     EXPECT_EQ(columnsOf(db::connection(), QStringLiteral("RemessasPendentes")), kColunasRemessasPendentes);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM RemessasPendentes")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("SELECT SeqRemessa FROM Boletos")).toInt(), 4);
@@ -683,7 +702,7 @@ TEST(UpgradeSteps, RemittancesWaitingForTheirFileGetTheirTable)
 
 // A remittance recorded as waiting by the release before keeps its record through the upgrade,
 // with no desk: the columns of the desk that made its work file, and of what proves its folder,
-// come empty.
+// come empty. It goes where no desk of an earlier release reads it (the account's number negated).
 TEST(UpgradeSteps, WaitingRemittancesGetTheDeskOfTheirWorkFile)
 {
     OldDatabase old;
@@ -693,72 +712,64 @@ TEST(UpgradeSteps, WaitingRemittancesGetTheDeskOfTheirWorkFile)
                         "VALUES (5, 1, '/r/Remessa 5.txt', '/r/.Remessa 5.txt.#vorso#a1b2c3')"));
     FakePrompter prompter;
     ASSERT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
-    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.8"));
+    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.9"));
     EXPECT_EQ(value(QStringLiteral("SELECT SeqRemessa || '|' || ContaBancaria_ID || '|' || Arquivo || '|' || ArquivoTrabalho "
                                    "|| '|' || COALESCE(Estacao, 'null') || '|' || COALESCE(MarcaPasta, 'null') || '|' || "
                                    "COALESCE(Resumo, 'null') FROM RemessasPendentes"))
                   .toString(),
-              QStringLiteral("5|1|/r/Remessa 5.txt|/r/.Remessa 5.txt.#vorso#a1b2c3|null|null|null"));
-}
-
-// A remittance recorded as waiting by the release before, with the desk that made its work file
-// (its name, and the machine's id that proved nothing of its folder), keeps its record and its
-// desk's name through the upgrade; the machine's id goes (its column comes back empty), and what
-// proves the folder (its mark, the work file's digest) comes empty. A record written now keeps all
-// three.
-TEST(UpgradeSteps, WaitingRemittancesGetWhatProvesTheirFolder)
-{
-    OldDatabase old;
-    old.bringTo(QStringLiteral("8.0.1.6"));
-    EXPECT_FALSE(columnsOf(db::connection(), QStringLiteral("RemessasPendentes")).contains(QStringLiteral("MarcaPasta")));
-    exec(QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho, Estacao, "
-                        "IdEstacao) VALUES (6, 1, '/r/Remessa 6.txt', '/r/.Remessa 6.txt.#vorso#d4e5f6', 'recepcao', 'a1')"));
-    FakePrompter prompter;
-    ASSERT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
-    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.8"));
-    EXPECT_EQ(columnsOf(db::connection(), QStringLiteral("RemessasPendentes")), kColunasRemessasPendentes);
-    EXPECT_EQ(value(QStringLiteral("SELECT SeqRemessa || '|' || Arquivo || '|' || ArquivoTrabalho || '|' || Estacao || '|' "
-                                   "|| COALESCE(MarcaPasta, 'null') || '|' || COALESCE(Resumo, 'null') || '|' || "
-                                   "COALESCE(IdEstacao, 'null') FROM RemessasPendentes"))
-                  .toString(),
-              QStringLiteral("6|/r/Remessa 6.txt|/r/.Remessa 6.txt.#vorso#d4e5f6|recepcao|null|null|null"));
-    exec(QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho, Estacao, "
-                        "MarcaPasta, Resumo) VALUES (7, 1, '/r/Remessa 7.txt', '/r/.Remessa 7.txt.#vorso#g7h8i9', 'financeiro', "
-                        "'0123456789abcdef0123456789abcdef', 'ab12')"));
-    EXPECT_EQ(value(QStringLiteral("SELECT Estacao || '|' || MarcaPasta || '|' || Resumo FROM RemessasPendentes "
-                                   "WHERE SeqRemessa = 7"))
-                  .toString(),
-              QStringLiteral("financeiro|0123456789abcdef0123456789abcdef|ab12"));
+              QStringLiteral("5|-1|/r/Remessa 5.txt|/r/.Remessa 5.txt.#vorso#a1b2c3|null|null|null"));
 }
 
 namespace {
 
-// The statements of this release's remittance unit that write a waiting remittance (the folder's
-// mark and the work file's digest instead of the machine), beside the previous release's
-// (support/PreviousRelease.h).
-const QString kAtualGrava =
-    QStringLiteral("INSERT INTO RemessasPendentes (SeqRemessa, ContaBancaria_ID, Arquivo, ArquivoTrabalho, Estacao, MarcaPasta, "
-                   "Resumo) VALUES (?, ?, ?, ?, ?, ?, ?)");
-const QString kAtualRegrava = QStringLiteral("UPDATE RemessasPendentes SET Arquivo = ?, ArquivoTrabalho = ?, Estacao = ?, "
-                                             "MarcaPasta = ?, Resumo = ? WHERE SeqRemessa = ?");
-
-// The rows a query answers, their values joined by "|" (NULL as nothing).
-QStringList rows(const QString& sql, const QVariantList& params = {})
+// The row of waiting remittance `numero`: work file, desk, mark, digest, machine's id, account
+// ("-": none).
+QString remessaPendente(int numero)
 {
-    QSqlQuery q = db::exec(sql, params);
-    QStringList out;
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i)
-            values << q.value(i).toString();
-        out << values.join(u'|');
-    }
-    return out;
+    return value(QStringLiteral("SELECT ArquivoTrabalho || '|' || COALESCE(Estacao, '-') || '|' || COALESCE(MarcaPasta, '-') "
+                                "|| '|' || COALESCE(Resumo, '-') || '|' || COALESCE(IdEstacao, '-') || '|' || ContaBancaria_ID "
+                                "FROM RemessasPendentes WHERE SeqRemessa = ?"),
+                 {numero})
+        .toString();
 }
 
-// A database of this release as the program's connection: a new one, or one of the previous
-// release (schema 8.0.1.6) upgraded, on which that release had recorded remittance 6 as waiting,
-// made at the desk "recepcao" whose machine's id is "a1".
+} // namespace
+
+// The rows the oldest release (8.0.1.6) recorded keep their desk and their machine's id through an
+// upgrade that runs the step that drops that column and the one that brings it back (8.0.1.7 and
+// 8.0.1.8) in one go. A row a desk of the release between them wrote again meanwhile (an upgrade
+// stopped between the two) has a work file that id never described: it comes back without it. The
+// mark and the digest come empty; every row goes under the account's number negated.
+TEST(UpgradeSteps, WaitingRemittancesKeepTheirMachinesIdAcrossTheUpgrade)
+{
+    OldDatabase old;
+    old.bringTo(QStringLiteral("8.0.1.6"));
+    EXPECT_FALSE(columnsOf(db::connection(), QStringLiteral("RemessasPendentes")).contains(QStringLiteral("MarcaPasta")));
+    exec(release_8016::kGrava, {6, 1, QStringLiteral("/r/Remessa 6.txt"), QStringLiteral("/r/.Remessa 6.txt.#vorso#d4e5f6"),
+                                QStringLiteral("recepcao"), QStringLiteral("a1")});
+    exec(release_8016::kGrava, {7, 2, QStringLiteral("/r/Remessa 7.txt"), QStringLiteral("/r/.Remessa 7.txt.#vorso#g7h8i9"),
+                                QStringLiteral("caixa"), QStringLiteral("b2")});
+    old.bringTo(QStringLiteral("8.0.1.7"));
+    // The middle release's "Gerados" of number 7.
+    ASSERT_EQ(rows(release_8017::kEspera, {7, 2}).size(), 1);
+    exec(release_8017::kRegrava, {QStringLiteral("/s/Remessa 7.txt"), QStringLiteral("/s/.Remessa 7.txt.#vorso#jjjjjj"),
+                                  QStringLiteral("financeiro"), QStringLiteral("0123456789abcdef0123456789abcdef"),
+                                  QString(64, u'a'), 7});
+    FakePrompter prompter;
+    ASSERT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
+    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.9"));
+    EXPECT_EQ(columnsOf(db::connection(), QStringLiteral("RemessasPendentes")), kColunasRemessasPendentes);
+    EXPECT_EQ(remessaPendente(6), QStringLiteral("/r/.Remessa 6.txt.#vorso#d4e5f6|recepcao|-|-|a1|-1"));
+    EXPECT_EQ(remessaPendente(7), QStringLiteral("/s/.Remessa 7.txt.#vorso#jjjjjj|financeiro|0123456789abcdef0123456789abcdef|")
+                                      + QString(64, u'a') + QStringLiteral("|-|-2"));
+    EXPECT_FALSE(tableExists(db::connection(), QStringLiteral("RemessasPendentesIdEstacao")));
+}
+
+namespace {
+
+// A database of this release as the program's connection: a new one, or one of the oldest
+// release that kept waiting remittances (schema 8.0.1.6) upgraded, on which that release had
+// recorded remittance 6 as waiting, made at the desk "recepcao" whose machine's id is "a1".
 class DatabaseOfThisRelease {
 public:
     explicit DatabaseOfThisRelease(bool upgraded)
@@ -771,7 +782,7 @@ public:
         }
         m_old.emplace();
         m_old->bringTo(QStringLiteral("8.0.1.6"));
-        exec(previous_release::kGrava,
+        exec(release_8016::kGrava,
              {6, 1, QStringLiteral("/r/Remessa 6.txt"), QStringLiteral("/r/.Remessa 6.txt.#vorso#d4e5f6"),
               QStringLiteral("recepcao"), QStringLiteral("a1")});
         FakePrompter prompter;
@@ -791,96 +802,46 @@ private:
 
 } // namespace
 
-// Desks of the previous release keep working on the database this one upgraded (or made) until
-// they are updated: every statement of theirs on the waiting remittances runs. The one that
-// release recorded before the upgrade lost its machine's id, so no desk of it takes that work
-// file's absence for its naming any more: it waits, which is safe.
-TEST(UpgradeSteps, ThePreviousReleasesRemittanceStatementsRunOnThisReleasesDatabase)
+// Desks of the earlier releases keep working on the database this one upgraded (or made) until
+// they are updated: every statement of theirs on the waiting remittances runs. What any of them
+// records goes at once where none of them reads it: their finishing and their "Gerados" find no
+// waiting remittance, whichever release recorded it, while their sweeps still know every work file
+// recorded; each drops its own number once its file has its name.
+TEST(UpgradeSteps, TheEarlierReleasesRemittanceStatementsRunOnThisReleasesDatabase)
 {
-    for (const bool upgraded : {true, false}) {
-        SCOPED_TRACE(upgraded ? "upgraded" : "new");
-        DatabaseOfThisRelease database(upgraded);
-        const QStringList antes = upgraded
-            ? QStringList{QStringLiteral("6|/r/Remessa 6.txt|/r/.Remessa 6.txt.#vorso#d4e5f6|recepcao|")}
-            : QStringList{};
-        exec(previous_release::kGrava,
-             {7, 1, QStringLiteral("/r/Remessa 7.txt"), QStringLiteral("/r/.Remessa 7.txt.#vorso#aaaaaa"),
-              QStringLiteral("caixa"), QStringLiteral("id-caixa")});
-        EXPECT_EQ(rows(previous_release::kRegistrados).size(), antes.size() + 1);
-        EXPECT_EQ(rows(previous_release::kEspera, {7, 1}),
-                  QStringList{QStringLiteral("/r/Remessa 7.txt|/r/.Remessa 7.txt.#vorso#aaaaaa")});
-        exec(previous_release::kRegrava,
-             {QStringLiteral("/s/Remessa 7.txt"), QStringLiteral("/s/.Remessa 7.txt.#vorso#bbbbbb"), QStringLiteral("financeiro"),
-              QStringLiteral("id-financeiro"), 7});
-        EXPECT_EQ(
-            rows(previous_release::kPendentes, {1}),
-            antes + QStringList{QStringLiteral("7|/s/Remessa 7.txt|/s/.Remessa 7.txt.#vorso#bbbbbb|financeiro|id-financeiro")});
-        exec(previous_release::kEsquece, {7});
-        EXPECT_EQ(rows(previous_release::kPendentes, {1}), antes);
-    }
-}
-
-// A waiting remittance recorded by a desk of one release and written again by "Gerados" at a
-// desk of the other keeps nothing of the first work file that the next desk would read as proof
-// about the second: after the previous release, no folder mark nor digest (a record of an earlier
-// version for this one, named only on a file that holds its boletos); after this one, no machine's
-// id (a record of another desk for the previous one, never taken as named from its absence).
-// Each release's own columns stay as it wrote them.
-TEST(UpgradeSteps, ARemittanceWrittenAgainByTheOtherReleaseKeepsNoProofOfItsFirstWorkFile)
-{
-    enum Release { Anterior, Atual };
-    const auto grava = [](Release r) {
-        if (r == Anterior)
-            exec(previous_release::kGrava,
-                 {8, 1, QStringLiteral("/r/Remessa 8.txt"), QStringLiteral("/r/.Remessa 8.txt.#vorso#cccccc"),
-                  QStringLiteral("caixa"), QStringLiteral("id-caixa")});
-        else
-            exec(kAtualGrava,
-                 {8, 1, QStringLiteral("/r/Remessa 8.txt"), QStringLiteral("/r/.Remessa 8.txt.#vorso#cccccc"),
-                  QStringLiteral("caixa"), QStringLiteral("marca-r"), QStringLiteral("resumo-c")});
-    };
-    const auto regrava = [](Release r) {
-        if (r == Anterior)
-            exec(previous_release::kRegrava,
-                 {QStringLiteral("/s/Remessa 8.txt"), QStringLiteral("/s/.Remessa 8.txt.#vorso#dddddd"),
-                  QStringLiteral("financeiro"), QStringLiteral("id-financeiro"), 8});
-        else
-            exec(kAtualRegrava,
-                 {QStringLiteral("/s/Remessa 8.txt"), QStringLiteral("/s/.Remessa 8.txt.#vorso#dddddd"),
-                  QStringLiteral("financeiro"), QStringLiteral("marca-s"), QStringLiteral("resumo-d"), 8});
-    };
-    struct Case {
-        const char* name;
-        Release first;
-        Release again;
-        QString expected; // work file, desk, mark, digest, machine's id ("-": none)
-    } cases[] = {
-        {"this release's, again by the previous", Atual, Anterior,
-         QStringLiteral("/s/.Remessa 8.txt.#vorso#dddddd|financeiro|-|-|id-financeiro")},
-        {"the previous release's, again by this one", Anterior, Atual,
-         QStringLiteral("/s/.Remessa 8.txt.#vorso#dddddd|financeiro|marca-s|resumo-d|-")},
-        {"the previous release's, again by it", Anterior, Anterior,
-         QStringLiteral("/s/.Remessa 8.txt.#vorso#dddddd|financeiro|-|-|id-financeiro")},
-        {"this release's, again by it", Atual, Atual,
-         QStringLiteral("/s/.Remessa 8.txt.#vorso#dddddd|financeiro|marca-s|resumo-d|-")},
+    const QString marca = QStringLiteral("0123456789abcdef0123456789abcdef");
+    struct Release {
+        const char* nome;
+        QString grava;
+        QVariantList colunas; // after number, account, file and work file
+        QString espera;
+        QString pendentes;
+        QString esquece;
+    } releases[] = {
+        {"8.0.1.6", release_8016::kGrava, {QStringLiteral("caixa"), QStringLiteral("id-caixa")}, release_8016::kEspera,
+         release_8016::kPendentes, release_8016::kEsquece},
+        {"8.0.1.7", release_8017::kGrava, {QStringLiteral("caixa"), marca, QString(64, u'b')}, release_8017::kEspera,
+         release_8017::kPendentes, release_8017::kEsquece},
+        {"8.0.1.8", release_8018::kGrava, {QStringLiteral("caixa"), marca, QStringLiteral("1a2b3c4d:7260")},
+         release_8018::kEspera, release_8018::kPendentes, release_8018::kEsquece},
     };
     for (const bool upgraded : {true, false}) {
         DatabaseOfThisRelease database(upgraded);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (upgraded ? ", upgraded" : ", new"));
-            exec(QStringLiteral("DELETE FROM RemessasPendentes WHERE SeqRemessa = 8"));
-            grava(c.first);
-            regrava(c.again);
-            EXPECT_EQ(value(QStringLiteral("SELECT ArquivoTrabalho || '|' || Estacao || '|' || COALESCE(MarcaPasta, '-') || '|' "
-                                           "|| COALESCE(Resumo, '-') || '|' || COALESCE(IdEstacao, '-') "
-                                           "FROM RemessasPendentes WHERE SeqRemessa = 8"))
-                          .toString(),
-                      c.expected);
-        }
-        // The record of the previous release kept through the upgrade is left as it was.
+        // The oldest release's record kept through the upgrade is where no earlier release reads it.
         if (upgraded)
-            EXPECT_EQ(rows(previous_release::kPendentes, {1}).first(),
-                      QStringLiteral("6|/r/Remessa 6.txt|/r/.Remessa 6.txt.#vorso#d4e5f6|recepcao|"));
+            EXPECT_EQ(remessaPendente(6), QStringLiteral("/r/.Remessa 6.txt.#vorso#d4e5f6|recepcao|-|-|a1|-1"));
+        const int antes = rows(release_8016::kRegistrados).size();
+        for (const Release& r : releases) {
+            SCOPED_TRACE(std::string(r.nome) + (upgraded ? ", upgraded" : ", new"));
+            exec(r.grava, QVariantList{7, 1, QStringLiteral("/r/Remessa 7.txt"), QStringLiteral("/r/.Remessa 7.txt.#vorso#aaaaaa")}
+                              + r.colunas);
+            EXPECT_EQ(rows(release_8016::kRegistrados).size(), antes + 1);
+            EXPECT_EQ(rows(r.espera, {7, 1}), QStringList{});
+            EXPECT_EQ(rows(r.pendentes, {1}), QStringList{});
+            EXPECT_EQ(value(QStringLiteral("SELECT ContaBancaria_ID FROM RemessasPendentes WHERE SeqRemessa = 7")).toInt(), -1);
+            exec(r.esquece, {7});
+            EXPECT_EQ(rows(release_8016::kRegistrados).size(), antes);
+        }
     }
 }
 
@@ -918,7 +879,7 @@ TEST(UpgradeFailure, FailedStepLeavesNothingAndRunsAgainAtTheNextStart)
     FakePrompter prompter;
     EXPECT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
     EXPECT_TRUE(prompter.shown().isEmpty());
-    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.8"));
+    EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.9"));
     EXPECT_EQ(value(QStringLiteral("SELECT Banco_ID || '/' || Agencia FROM ContasBancarias WHERE ContaBancaria_ID = "
                                    "(SELECT ContaAssociativa_ID FROM Sindicato)"))
                   .toString(),
@@ -960,7 +921,7 @@ TEST(UpgradeFailure, StepsWhoseObjectsAreAlreadyThereCountAsDone)
         FakePrompter prompter;
         EXPECT_TRUE(AtualizaEstruturaBanco(db::connection())) << prompter.texts().join(u'\n').toStdString();
         EXPECT_TRUE(prompter.shown().isEmpty());
-        EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.8"));
+        EXPECT_EQ(old.versao(), QStringLiteral("8.0.1.9"));
         EXPECT_TRUE(columnsOf(db::connection(), QString::fromLatin1(c.table)).contains(QString::fromLatin1(c.column)));
     }
 }

@@ -284,7 +284,7 @@ TEST(SchemaCoreNewDatabase, HoldsOneControlAndOneUnionRowWithTheirDefaults)
 {
     TempDatabase t;
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Controle")), 1);
-    EXPECT_EQ(db::scalar(QStringLiteral("SELECT Versao FROM Controle")).toString(), QStringLiteral("8.0.1.8"));
+    EXPECT_EQ(db::scalar(QStringLiteral("SELECT Versao FROM Controle")).toString(), QStringLiteral("8.0.1.9"));
     EXPECT_EQ(db::scalar(QStringLiteral("SELECT DataSite FROM Controle")).toString(), QStringLiteral("2007-01-01"));
     ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Sindicato")), 1);
 
