@@ -92,6 +92,13 @@ void insereConta(const Conta& c)
               t(c.carteira), t(c.variacao), t(c.tipoCobranca), t(c.extensao), c.pasta});
 }
 
+void preparaContaCaixa(const QString& pasta)
+{
+    preparaSindicato();
+    preparaPagadores();
+    insereConta({1, "104", "240", "1234", "5", "98765", "0", "123456", "17", "019", "SIGCB", "txt", pasta});
+}
+
 void insereBoleto(int conta, const QString& numero, int guia, int pagador, const QDate& vencimento, qint64 valor,
                   const QString& observacoes, const QVariant& seqRemessa, const QDate& periodo)
 {

@@ -59,6 +59,9 @@ struct Conta {
     QString pasta;
 };
 void insereConta(const Conta& c);
+// The union, the payers and account 1: a Caixa account of CNAB 240 whose files ("txt") go into
+// `pasta`.
+void preparaContaCaixa(const QString& pasta);
 // A boleto; kind 1 is the member's, the others the employer's.
 void insereBoleto(int conta, const QString& numero, int guia, int pagador, const QDate& vencimento, qint64 valor,
                   const QString& observacoes = {}, const QVariant& seqRemessa = {}, const QDate& periodo = QDate(2024, 3, 1));

@@ -10,6 +10,7 @@
 #include "remessa_helpers.h"
 #include "support/EarlierReleases.h"
 #include "support/FakeDesk.h"
+#include "support/QueryRows.h"
 #include "support/TempDatabase.h"
 
 #include <QCryptographicHash>
@@ -24,6 +25,7 @@
 
 #include <stdexcept>
 
+using testing_support::queryRows;
 using namespace remessa_testing;
 using testing_support::TempDatabase;
 
@@ -45,27 +47,12 @@ enum class Pasta {
     Inteira,        // the folder as the stopped generation left it: the work file whole
 };
 
-// The rows a query answers, their values joined by "|" (NULL as nothing).
-QStringList rows(const QString& sql, const QVariantList& params = {})
-{
-    QSqlQuery q = db::exec(sql, params);
-    QStringList out;
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i)
-            values << q.value(i).toString();
-        out << values.join(u'|');
-    }
-    return out;
-}
 
 class RemessasDeVariasVersoes : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        preparaSindicato();
-        preparaPagadores();
-        insereConta({1, "104", "240", "1234", "5", "98765", "0", "123456", "17", "019", "SIGCB", "txt", pasta.path()});
+        preparaContaCaixa(pasta.path());
         insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
         insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
         insereBoleto(1, QStringLiteral("00000003"), 3, 16, QDate(2024, 4, 20), 1500);
@@ -84,7 +71,7 @@ protected:
             });
         } catch (const Parada&) {
         }
-        const QStringList trabalho = rows(QStringLiteral("SELECT ArquivoTrabalho FROM RemessasPendentes"));
+        const QStringList trabalho = queryRows(QStringLiteral("SELECT ArquivoTrabalho FROM RemessasPendentes"));
         EXPECT_EQ(trabalho.size(), 1);
         return trabalho.value(0);
     }
@@ -197,18 +184,18 @@ TEST_F(RemessasDeVariasVersoes, EveryReleasesRecordIsReadAsWaitingWhereverARelea
 
         // The desks of the releases before this one: their finishing and their "Gerados" find
         // nothing; their sweeps leave the work file.
-        EXPECT_EQ(rows(release_8016::kPendentes, {1}), QStringList{});
-        EXPECT_EQ(rows(release_8017::kPendentes, {1}), QStringList{});
-        EXPECT_EQ(rows(release_8018::kPendentes, {1}), QStringList{});
-        EXPECT_EQ(rows(release_8016::kEspera, {1, 1}), QStringList{});
-        EXPECT_EQ(rows(release_8017::kEspera, {1, 1}), QStringList{});
-        EXPECT_EQ(rows(release_8016::kRegistrados), QStringList{trabalho});
+        EXPECT_EQ(queryRows(release_8016::kPendentes, {1}), QStringList{});
+        EXPECT_EQ(queryRows(release_8017::kPendentes, {1}), QStringList{});
+        EXPECT_EQ(queryRows(release_8018::kPendentes, {1}), QStringList{});
+        EXPECT_EQ(queryRows(release_8016::kEspera, {1, 1}), QStringList{});
+        EXPECT_EQ(queryRows(release_8017::kEspera, {1, 1}), QStringList{});
+        EXPECT_EQ(queryRows(release_8016::kRegistrados), QStringList{trabalho});
 
         // This release.
         const QList<remessa::Interrompida> ditas = remessa::concluiInterrompidas(db::connection(), 1);
         ASSERT_EQ(ditas.size(), 1);
         EXPECT_EQ(ditas.first().gravada, c.fim == Gravada);
-        const bool registrada = !rows(QStringLiteral("SELECT SeqRemessa FROM RemessasPendentes")).isEmpty();
+        const bool registrada = !queryRows(QStringLiteral("SELECT SeqRemessa FROM RemessasPendentes")).isEmpty();
         if (c.fim == Gravada) {
             EXPECT_FALSE(registrada);
             EXPECT_EQ(leArquivo(caminho()), escrito);
@@ -233,7 +220,7 @@ TEST_F(RemessasDeVariasVersoes, ANumberWrittenAgainByAnEarlierReleaseKeepsThisRe
 {
     const QString trabalho = geradaEParada();
     const QByteArray escrito = leArquivo(trabalho);
-    EXPECT_EQ(rows(release_8017::kEspera, {1, 1}), QStringList{});
+    EXPECT_EQ(queryRows(release_8017::kEspera, {1, 1}), QStringList{});
     // What its "Gerados" does with a number that does not wait: the file, written again on
     // another day, under its name.
     QFile outro(caminho());

@@ -55,9 +55,7 @@ class RemessasTravadas : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        preparaSindicato();
-        preparaPagadores();
-        insereConta({1, "104", "240", "1234", "5", "98765", "0", "123456", "17", "019", "SIGCB", "txt", pasta.path()});
+        preparaContaCaixa(pasta.path());
         insereBoleto(1, QStringLiteral("00000001"), 3, 15, QDate(2024, 4, 10), 1000);
         insereBoleto(1, QStringLiteral("00000002"), 1, 7, QDate(2024, 4, 15), 2550);
     }

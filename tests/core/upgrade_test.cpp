@@ -8,6 +8,7 @@
 #include "schema/Schema.h"
 #include "support/FailingReads.h"
 #include "support/FakePrompter.h"
+#include "support/QueryRows.h"
 #include "support/EarlierReleases.h"
 #include "support/Widgets.h"
 
@@ -23,6 +24,7 @@
 #include <optional>
 #include <stdexcept>
 
+using testing_support::queryRows;
 using testing_support::child;
 using testing_support::FakePrompter;
 using upgrade_testing::columnsOf;
@@ -654,24 +656,6 @@ TEST(UpgradeSteps, AnEmptyActivityCodeTableGetsTheShippedCodesAndOwnCodesStay)
     }
 }
 
-namespace {
-
-// The rows a query answers, their values joined by "|" (NULL as nothing).
-QStringList rows(const QString& sql, const QVariantList& params = {})
-{
-    QSqlQuery q = db::exec(sql, params);
-    QStringList out;
-    while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i)
-            values << q.value(i).toString();
-        out << values.join(u'|');
-    }
-    return out;
-}
-
-} // namespace
-
 // The columns of the table of remittances waiting for their file, in a database of this version
 // (the last one for the oldest version's desks only).
 const QStringList kColunasRemessasPendentes{QStringLiteral("SeqRemessa"), QStringLiteral("ContaBancaria_ID"),
@@ -751,7 +735,7 @@ TEST(UpgradeSteps, WaitingRemittancesKeepTheirMachinesIdAcrossTheUpgrade)
                                 QStringLiteral("caixa"), QStringLiteral("b2")});
     old.bringTo(QStringLiteral("8.0.1.7"));
     // The middle release's "Gerados" of number 7.
-    ASSERT_EQ(rows(release_8017::kEspera, {7, 2}).size(), 1);
+    ASSERT_EQ(queryRows(release_8017::kEspera, {7, 2}).size(), 1);
     exec(release_8017::kRegrava, {QStringLiteral("/s/Remessa 7.txt"), QStringLiteral("/s/.Remessa 7.txt.#vorso#jjjjjj"),
                                   QStringLiteral("financeiro"), QStringLiteral("0123456789abcdef0123456789abcdef"),
                                   QString(64, u'a'), 7});
@@ -830,17 +814,17 @@ TEST(UpgradeSteps, TheEarlierReleasesRemittanceStatementsRunOnThisReleasesDataba
         // The oldest release's record kept through the upgrade is where no earlier release reads it.
         if (upgraded)
             EXPECT_EQ(remessaPendente(6), QStringLiteral("/r/.Remessa 6.txt.#vorso#d4e5f6|recepcao|-|-|a1|-1"));
-        const int antes = rows(release_8016::kRegistrados).size();
+        const int antes = queryRows(release_8016::kRegistrados).size();
         for (const Release& r : releases) {
             SCOPED_TRACE(std::string(r.nome) + (upgraded ? ", upgraded" : ", new"));
             exec(r.grava, QVariantList{7, 1, QStringLiteral("/r/Remessa 7.txt"), QStringLiteral("/r/.Remessa 7.txt.#vorso#aaaaaa")}
                               + r.colunas);
-            EXPECT_EQ(rows(release_8016::kRegistrados).size(), antes + 1);
-            EXPECT_EQ(rows(r.espera, {7, 1}), QStringList{});
-            EXPECT_EQ(rows(r.pendentes, {1}), QStringList{});
+            EXPECT_EQ(queryRows(release_8016::kRegistrados).size(), antes + 1);
+            EXPECT_EQ(queryRows(r.espera, {7, 1}), QStringList{});
+            EXPECT_EQ(queryRows(r.pendentes, {1}), QStringList{});
             EXPECT_EQ(value(QStringLiteral("SELECT ContaBancaria_ID FROM RemessasPendentes WHERE SeqRemessa = 7")).toInt(), -1);
             exec(r.esquece, {7});
-            EXPECT_EQ(rows(release_8016::kRegistrados).size(), antes);
+            EXPECT_EQ(queryRows(release_8016::kRegistrados).size(), antes);
         }
     }
 }
