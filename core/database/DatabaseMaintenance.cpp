@@ -202,24 +202,51 @@ static_assert(kDeskMarkOffset > files::kWorkFileLockOffset && kDeskGateOffset < 
               "the mark lies apart from a work file's lock, within what every lock takes");
 
 // The places of the mark in a file, each a mark and its gate: this version's, then the earlier
-// versions' (held only where it lies in SQLite's lock-byte page).
+// versions' (held where SQLite never reads, writes nor locks it; see Layout).
 struct Place {
     qint64 mark;
     qint64 gate;
 };
 constexpr Place kPlaces[] = {{kDeskMarkOffset, kDeskGateOffset}, {kEarlierDeskMarkOffset, kEarlierDeskGateOffset}};
 constexpr int kAllPlaces = int(std::size(kPlaces));
+constexpr int kEarlierPlace = 1;
+static_assert(kPlaces[kEarlierPlace].mark == kEarlierDeskMarkOffset);
 
 // SQLite locks the first 512 bytes of the page at 1 GiB; the page of a database of the smallest
 // page size ends there.
 constexpr qint64 kSmallestPage = 512;
 static_assert(kEarlierDeskMarkOffset == 0x40000000 + kSmallestPage, "the earlier versions' place follows SQLite's lock bytes");
 
-// How many places the mark takes on the file open as `fd`: the earlier versions' too where it
-// lies in SQLite's lock-byte page, that is where the database's pages are larger than 512 bytes.
-// Only a header read whole that says 512 leaves it out: a file not written yet becomes a database
-// of the program's page size, and a damaged header says nothing of the pages.
-int placesIn(int fd)
+// Where the mark lies in a file: the places (the first ones of kPlaces) that a desk's program
+// holds shared and that a repair or a restore holds alone, and whether a desk's program looks at
+// the earlier versions' place it does not hold, waiting while a repair or a restore of such a
+// version holds it alone.
+struct Layout {
+    int shared = kAllPlaces;
+    int alone = kAllPlaces;
+    bool looksAtTheEarlierPlace = false;
+    // How many places are looked at for a holder when the shared mark is refused. (For the lone
+    // mark, every place: a desk of an earlier version marks its place whatever the page size.)
+    int lookedAtWhenShared() const { return looksAtTheEarlierPlace ? kAllPlaces : shared; }
+};
+
+// The places of the file open as `fd`, from its header's page size and its size now.
+// - Pages of 1024 bytes or more: the earlier versions' place lies in SQLite's lock-byte page, in
+//   which SQLite stores nothing: held by every desk's program (shared) and by a repair or a
+//   restore (alone). So is it where the header, not read whole or not SQLite's, says nothing of
+//   the pages (a file not written yet becomes a database of the program's page size).
+// - 512-byte pages: the place is the first byte of the page after, which holds data once the file
+//   reaches it (the database past 1 GiB and 512 bytes). While the file ends before it, nobody
+//   reads or writes it, and a repair or a restore holds it alone: the file is read for it once
+//   this version's place is held alone, when no desk of this version has the file open, and a
+//   desk of an earlier version holds that place shared while open, which refuses the lone mark;
+//   so nobody makes the file grow over it meanwhile. A desk's program only looks at it as it marks
+//   the file (at its start, after a repair or a restore), never holds it: the database may grow
+//   over it while the desk is open, and where locks are enforced (a shared folder of Windows or
+//   Samba) a lock held on it would then refuse every save that writes its page, at every desk.
+//   Once the file holds it, only a repair or a restore looks at it (a desk of an earlier version
+//   there is seen); nothing locks a byte that holds data.
+Layout layoutOf(int fd)
 {
     unsigned char header[18];
     ssize_t n = 0;
@@ -228,50 +255,66 @@ int placesIn(int fd)
     while (n < 0 && errno == EINTR);
     static constexpr char kMagic[] = "SQLite format 3"; // with its final zero, as the header has it
     if (n != qint64(sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0)
-        return kAllPlaces;
+        return {};
     const int pageSize = (header[16] << 8) | header[17];
-    return pageSize == kSmallestPage ? 1 : kAllPlaces;
-}
-
-// Takes the shared mark on the first `places` places of `fd`: 0, or the refusal (an errno) with
-// none of them held.
-int shareMarks(int fd, int places)
-{
-    for (int i = 0; i < places; ++i) {
-        if (setLock(fd, F_RDLCK, kPlaces[i].mark))
-            continue;
-        const int error = errno;
-        while (i-- > 0)
-            setLock(fd, F_UNLCK, kPlaces[i].mark);
-        return error;
-    }
-    return 0;
+    if (pageSize != kSmallestPage)
+        return {};
+    struct stat st = {};
+    const bool pastTheEnd = ::fstat(fd, &st) == 0 && st.st_size <= kEarlierDeskMarkOffset;
+    if (pastTheEnd)
+        return {.shared = 1, .alone = kAllPlaces, .looksAtTheEarlierPlace = true};
+    return {.shared = 1, .alone = 1};
 }
 
 // What stands in the way of the mark refused on `fd`.
 enum class Holder { None, Desk, OtherProgram };
 
-// Who holds a lock in the way of the mark asked for (alone, or shared) on the first `places`
-// places of `fd`; the earlier versions' place is looked at for the lone mark in any case, a desk
-// of such a version marking it whatever the page size. A lock within a place's bytes is a desk's
-// mark (or a repair's or a restore's); one that reaches past them (a program that locked the
-// whole file) is another program's. Where the system reports the bytes asked about (a share that
-// tells no more), it is taken for a desk's, as before.
-Holder holderOf(int fd, bool alone, int places)
+// Who holds a lock in the way of the mark asked for (alone, or shared) at the place `i` of `fd`.
+// A lock within the place's bytes is a desk's mark (or a repair's or a restore's); one that
+// reaches past them (a program that locked the whole file) is another program's. Where the system
+// reports the bytes asked about (a share that tells no more), it is taken for a desk's, as before.
+Holder holderAt(int fd, bool alone, int i)
 {
-    const int looked = alone ? kAllPlaces : places;
-    for (int i = 0; i < looked; ++i) {
-        // A shared mark is kept out only by a lone one, on the mark's byte; a lone one by any lock
-        // on the mark or its gate.
-        const qint64 length = alone ? kMarkBytes : 1;
-        const auto held = db::lockInTheWay(fd, alone ? F_WRLCK : F_RDLCK, kPlaces[i].mark, length);
-        if (!held)
-            continue;
-        const bool within =
-            held->length > 0 && held->start >= kPlaces[i].mark && held->start + held->length <= kPlaces[i].mark + kMarkBytes;
-        return within ? Holder::Desk : Holder::OtherProgram;
-    }
+    // A shared mark is kept out only by a lone one, on the mark's byte; a lone one by any lock on
+    // the mark or its gate.
+    const qint64 length = alone ? kMarkBytes : 1;
+    const auto held = db::lockInTheWay(fd, alone ? F_WRLCK : F_RDLCK, kPlaces[i].mark, length);
+    if (!held)
+        return Holder::None;
+    const bool within =
+        held->length > 0 && held->start >= kPlaces[i].mark && held->start + held->length <= kPlaces[i].mark + kMarkBytes;
+    return within ? Holder::Desk : Holder::OtherProgram;
+}
+
+// The first holder in the way of the mark asked for (alone, or shared) on the first `looked`
+// places of `fd`.
+Holder holderOf(int fd, bool alone, int looked)
+{
+    for (int i = 0; i < looked; ++i)
+        if (const Holder holder = holderAt(fd, alone, i); holder != Holder::None)
+            return holder;
     return Holder::None;
+}
+
+// Takes the shared mark of a desk's program at the places `layout` gives in `fd`: 0, or the
+// refusal (an errno) with none of them held. Where the layout looks at the earlier versions'
+// place without holding it, a lone lock there refuses the mark as one asked for there would be
+// refused (EAGAIN).
+int shareMarks(int fd, const Layout& layout)
+{
+    int held = 0;
+    int error = 0;
+    for (; held < layout.shared; ++held)
+        if (!setLock(fd, F_RDLCK, kPlaces[held].mark)) {
+            error = errno;
+            break;
+        }
+    if (error == 0 && layout.looksAtTheEarlierPlace && holderAt(fd, false, kEarlierPlace) != Holder::None)
+        error = EAGAIN;
+    if (error != 0)
+        while (held-- > 0)
+            setLock(fd, F_UNLCK, kPlaces[held].mark);
+    return error;
 }
 
 void closeFile(int& fd)
@@ -372,46 +415,55 @@ int DeskMark::openFile(const QByteArray& path, short type, Outcome* outcome)
     return fd;
 }
 
-int DeskMark::askAlone(int fd, bool shared, int places)
+int DeskMark::askAlone(int fd, int shared, int* alone)
 {
-    // Every gate first: a desk of either version that goes alone takes its gate before its mark,
-    // so no other desk can take a mark alone between this one's letting its shared mark go and
-    // its asking for the lone one.
-    int gates = 0;
+    // Place by place, its gate first: a desk of either version that goes alone takes a place's
+    // gate before its mark, so no other desk can take that mark alone between this one's letting
+    // its shared mark there go and its asking for the lone one. This version's place comes first;
+    // once it is held alone no other desk of this version has the file open, and only then is the
+    // file read for the places after it (see Layout), so that no save of such a desk makes the
+    // file grow over a place held alone meanwhile.
+    int places = 1;
+    int taken = 0;
     int error = 0;
-    for (; gates < places; ++gates)
-        if (!setLock(fd, F_WRLCK, kPlaces[gates].gate)) {
+    for (; taken < places; ++taken) {
+        const Place& place = kPlaces[taken];
+        if (!setLock(fd, F_WRLCK, place.gate)) {
             error = errno;
             break;
         }
-    if (error == 0) {
-        if (shared)
-            for (int i = 0; i < places; ++i)
-                setLock(fd, F_UNLCK, kPlaces[i].mark);
-        int alone = 0;
-        for (; alone < places; ++alone)
-            if (!setLock(fd, F_WRLCK, kPlaces[alone].mark)) {
-                error = errno;
-                break;
-            }
-        // Where the earlier versions' place is not locked (512-byte pages), a desk of such a
-        // version there is only seen.
-        if (error == 0 && places < kAllPlaces && db::lockHeldElsewhere(fd, kEarlierDeskMarkOffset, kMarkBytes))
-            error = EAGAIN;
-        if (error != 0) {
-            for (int i = 0; i < alone; ++i)
-                setLock(fd, F_UNLCK, kPlaces[i].mark);
-            if (shared)
-                shareMarks(fd, places); // nobody can hold them alone while this desk holds the gates
+        if (taken < shared)
+            setLock(fd, F_UNLCK, place.mark);
+        if (!setLock(fd, F_WRLCK, place.mark)) {
+            error = errno;
+            if (taken < shared)
+                setLock(fd, F_RDLCK, place.mark); // nobody can hold it alone while this desk holds the gate
+            setLock(fd, F_UNLCK, place.gate);
+            break;
         }
+        if (taken == 0)
+            places = layoutOf(fd).alone;
     }
-    if (error != 0)
-        for (int i = 0; i < gates; ++i)
-            setLock(fd, F_UNLCK, kPlaces[i].gate);
+    // Where the earlier versions' place is not locked (it holds data), a desk of such a version
+    // there is only seen.
+    if (error == 0 && places < kAllPlaces && db::lockHeldElsewhere(fd, kEarlierDeskMarkOffset, kMarkBytes))
+        error = EAGAIN;
+    if (error == 0) {
+        *alone = places;
+        return 0;
+    }
+    // Each place as it was: its lone mark let go and its shared one taken back while its gate
+    // still keeps any other desk from taking it alone.
+    while (taken-- > 0) {
+        setLock(fd, F_UNLCK, kPlaces[taken].mark);
+        if (taken < shared)
+            setLock(fd, F_RDLCK, kPlaces[taken].mark);
+        setLock(fd, F_UNLCK, kPlaces[taken].gate);
+    }
     return error;
 }
 
-DeskMark::Outcome DeskMark::ask(int fd, bool alone, int places, const std::function<int()>& attempt)
+DeskMark::Outcome DeskMark::ask(int fd, bool alone, int looked, const std::function<int()>& attempt)
 {
     for (int attempts = 1;; ++attempts) {
         const int error = attempt();
@@ -423,7 +475,7 @@ DeskMark::Outcome DeskMark::ask(int fd, bool alone, int places, const std::funct
             m_folderRefusal = error;
             return Unavailable;
         }
-        if (const Holder holder = holderOf(fd, alone, places); holder != Holder::None) {
+        if (const Holder holder = holderOf(fd, alone, looked); holder != Holder::None) {
             m_otherProgram = holder == Holder::OtherProgram;
             return Busy;
         }
@@ -444,11 +496,14 @@ int DeskMark::openMarked(const QString& file, short type, Outcome* outcome, int*
         const int fd = openFile(path, type, outcome);
         if (fd < 0)
             return -1;
-        const int count = placesIn(fd);
-        if (type == F_WRLCK)
-            *outcome = ask(fd, true, count, [&] { return askAlone(fd, false, count); });
-        else
-            *outcome = ask(fd, false, count, [&] { return shareMarks(fd, count); });
+        int count = 0;
+        if (type == F_WRLCK) {
+            *outcome = ask(fd, true, kAllPlaces, [&] { return askAlone(fd, 0, &count); });
+        } else {
+            const Layout layout = layoutOf(fd);
+            count = layout.shared;
+            *outcome = ask(fd, false, layout.lookedAtWhenShared(), [&] { return shareMarks(fd, layout); });
+        }
         if (*outcome != Taken) {
             ::close(fd);
             return -1;
@@ -526,7 +581,7 @@ DeskMark::Outcome DeskMark::takeAlone(const QString& file)
     if (holds(m_fd, file)) {
         // This desk's own mark goes alone, which fails (and leaves it shared) while another
         // desk's program shares it.
-        const Outcome outcome = ask(m_fd, true, m_places, [this] { return askAlone(m_fd, true, m_places); });
+        const Outcome outcome = ask(m_fd, true, kAllPlaces, [this] { return askAlone(m_fd, m_places, &m_alonePlaces); });
         m_alone = outcome == Taken;
         return outcome;
     }
@@ -545,13 +600,15 @@ void DeskMark::endAlone()
     if (!m_alone)
         return;
     if (holds(m_fd, m_file)) {
-        // Shared again: each lone mark goes first (never asked for over its own), while the gates
-        // keep any other desk from taking it alone in between.
-        for (int i = 0; i < m_places; ++i) {
+        // Shared again where it was shared: each lone mark goes first (never asked for over its
+        // own), while the gates keep any other desk from taking it alone in between; a place held
+        // alone only for the work (see Layout) is let go.
+        for (int i = 0; i < m_alonePlaces; ++i) {
             setLock(m_fd, F_UNLCK, kPlaces[i].mark);
-            setLock(m_fd, F_RDLCK, kPlaces[i].mark);
+            if (i < m_places)
+                setLock(m_fd, F_RDLCK, kPlaces[i].mark);
         }
-        for (int i = 0; i < m_places; ++i)
+        for (int i = 0; i < m_alonePlaces; ++i)
             setLock(m_fd, F_UNLCK, kPlaces[i].gate);
         m_alone = false;
         return;
@@ -573,6 +630,7 @@ void DeskMark::release()
     closeFile(m_aloneFd);
     closeFile(m_fd);
     m_places = 0;
+    m_alonePlaces = 0;
     m_alone = false;
 }
 

@@ -82,10 +82,16 @@ private:
 // the place lies in SQLite's lock-byte page: in a database whose pages have 1024 bytes or more,
 // as every database the program makes. A desk of either version then keeps the other's repair
 // out, and waits for it when it starts. In a database of 512-byte pages the place is the first
-// byte of the page after, which SQLite reads and writes once the file passes 1 GiB: there it is
-// only looked at (a repair or a restore takes a holder there for a desk's program) and never
-// locked. The page size is read from the file's header whenever the mark is taken on a file (at
-// the start, after a repair or a restore); the program never changes a database's page size.
+// byte of the page after, which SQLite reads and writes once the file reaches it (past 1 GiB and
+// 512 bytes). While the file ends before it, a repair or a restore takes it alone (a desk of the
+// earlier version that starts meanwhile waits), and a desk's program looks at it when it starts
+// and waits while the earlier version's repair or restore holds it alone, but never holds it: the
+// file may grow over it while the desk is open, and where locks are enforced a lock held there
+// would refuse every save that writes that page. Once the file holds it, only a repair or a
+// restore looks at it (a desk of the earlier version there is taken for a desk's program), and
+// nothing locks it. The page size is read from the file's header, and its size from the file,
+// whenever the mark is taken on a file (at the start, after a repair or a restore, and as it goes
+// alone); the program never changes a database's page size.
 //
 // A refusal is another desk's only where another holder of the mark is seen. One that sees none
 // is asked again for a moment (a holder may have let go between the refusal and the look); a
@@ -164,19 +170,19 @@ private:
     // Opens the file the name leads to: the descriptor, or -1 with `outcome` (and reason()) set.
     int openFile(const QByteArray& path, short type, Outcome* outcome);
     // Opens the file the name `file` leads to and marks it shared (F_RDLCK) or alone (F_WRLCK,
-    // the gates first) at its places (their number in `places`): the descriptor, or -1 with
-    // `outcome` (and reason()) set. A file put under the name meanwhile is opened again.
+    // the gates first) at the places the file gives (their number in `places`): the descriptor,
+    // or -1 with `outcome` (and reason()) set. A file put under the name meanwhile is opened again.
     int openMarked(const QString& file, short type, Outcome* outcome, int* places);
-    // One attempt at the lone mark on the first `places` places of the open file `fd` (holding
-    // the shared one when `shared`): the gates taken, the shared marks let go, the lone ones asked
-    // for; refused, the shared ones taken back and the gates let go. 0 when taken, or the refusal
-    // (an errno).
-    static int askAlone(int fd, bool shared, int places);
-    // Asks for the mark on the first `places` places of the open file `fd` (the lone one when
-    // `alone`) by `attempt`, which answers 0 or the errno of its refusal: Taken, Busy at once
-    // when a refusal sees another holder, Unavailable with the reason otherwise (the folder's
-    // refusal when a wait of a moment never saw one, or when the folder cannot lock at all).
-    Outcome ask(int fd, bool alone, int places, const std::function<int()>& attempt);
+    // One attempt at the lone mark on the open file `fd`, whose first `shared` places hold the
+    // shared one (none when 0), at the places the file gives: at each, the gate taken, the shared
+    // mark let go, the lone one asked for; refused, each as it was and the gates let go. 0 when
+    // taken (how many places it holds in `alone`), or the refusal (an errno).
+    static int askAlone(int fd, int shared, int* alone);
+    // Asks for the mark on the open file `fd` (the lone one when `alone`) by `attempt`, which
+    // answers 0 or the errno of its refusal: Taken, Busy at once when a refusal sees another holder
+    // at the first `looked` places, Unavailable with the reason otherwise (the folder's refusal
+    // when a wait of a moment never saw one, or when the folder cannot lock at all).
+    Outcome ask(int fd, bool alone, int looked, const std::function<int()>& attempt);
     // Forgets what the last attempt found (the folder's refusal, another program's lock).
     void clearLastAttempt();
     // True when `fd` is open on the file the name `file` leads to now.
@@ -184,9 +190,10 @@ private:
     // Unavailable, with the reason, when the folder of `file` keeps its locks on this machine.
     bool locksStayHere(const QString& file);
 
-    int m_fd = -1;      // the shared mark (or the lone one it became)
-    int m_places = 0;   // how many places it holds: this version's, and the earlier versions'
-    int m_aloneFd = -1; // a lone mark taken where no shared one was held
+    int m_fd = -1;         // the shared mark (or the lone one it became)
+    int m_places = 0;      // how many places it holds: this version's, and the earlier versions'
+    int m_alonePlaces = 0; // how many places it holds alone once it went alone
+    int m_aloneFd = -1;    // a lone mark taken where no shared one was held
     QString m_file;
     QString m_reason;
     bool m_refusedByFolder = false;
@@ -210,7 +217,7 @@ inline constexpr qint64 kDeskGateOffset = kDeskMarkOffset + 1;
 // Where earlier versions of the program mark the database, their gate just after it: in the page
 // at 1 GiB, past the 512 bytes SQLite locks there. That page is SQLite's lock-byte page, in which
 // it stores nothing, where pages have 1024 bytes or more; with 512-byte pages it is the page after,
-// which SQLite reads and writes in a database larger than 1 GiB (see DeskMark).
+// which SQLite reads and writes once the file reaches it (see DeskMark).
 inline constexpr qint64 kEarlierDeskMarkOffset = 0x40000200;
 inline constexpr qint64 kEarlierDeskGateOffset = kEarlierDeskMarkOffset + 1;
 

@@ -1287,6 +1287,19 @@ int pageSizeOf(const QString& file)
     return size;
 }
 
+// Makes the database `file`, of pages of `page` bytes, `pages` pages long as a database that grew
+// so would be, without writing a byte of them: the size in its header (offset 28) and its file's
+// size. The pages added belong to no table and are never read; the file is sparse.
+void lengthenSparsely(const QString& file, int page, quint32 pages)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const char size[4] = {char(pages >> 24), char(pages >> 16), char(pages >> 8), char(pages)};
+    ASSERT_TRUE(f.seek(28));
+    ASSERT_EQ(f.write(size, 4), 4);
+    ASSERT_TRUE(f.resize(qint64(pages) * page));
+}
+
 // The locks of a list, "kind first-last" each, for a failure's message.
 std::string described(const QList<HeldLock>& locks)
 {
@@ -1350,11 +1363,13 @@ TEST_F(DesksAndMaintenance, TheMarksCoverNoByteThatSQLiteReadsWritesOrLocks)
     EXPECT_EQ(repair->letGo(), int(RepairResult::Repaired));
 }
 
-// A database of 512-byte pages larger than 1 GiB, as one made elsewhere may be: its pages go on
-// right after SQLite's lock bytes, at 1 GiB and 512 bytes. While a desk holds its mark, a save
-// here writes a photo into those pages and another connection reads it back, and no mark covers a
-// byte of the file; once that desk ended, the repair reads those pages under its lone mark and
-// keeps the photo. The file is sparse: the pages below 1 GiB are never used nor written.
+// A database of 512-byte pages that grows past 1 GiB, as one made elsewhere may: its pages go on
+// right after SQLite's lock bytes, at 1 GiB and 512 bytes, where earlier versions mark the
+// database. A desk starts while the file ends at 1 GiB, before that place, which it then only
+// looks at: a save here writes a photo into those pages (on a share that enforces locks, a lock
+// any desk held on that place would refuse it) and another connection reads it back, and no mark
+// covers a byte of the file; once that desk ended, the repair reads those pages under its lone
+// mark and keeps the photo. The file is sparse: the pages below 1 GiB are never used nor written.
 TEST_F(DesksAndMaintenance, ADatabaseOf512BytePagesPast1GiBIsSavedReadAndRepairedBesideTheMarks)
 {
     constexpr qint64 kGiB = qint64(1) << 30;
@@ -1366,17 +1381,10 @@ TEST_F(DesksAndMaintenance, ADatabaseOf512BytePagesPast1GiBIsSavedReadAndRepaire
     }
     db::close(QStringLiteral("paginas"));
     ASSERT_EQ(pageSizeOf(database()), 512);
-    {
-        // The file's size and the size in its header (offset 28): every page up to 1 GiB, so the
-        // next page the database takes is the first after the page of SQLite's lock bytes.
-        QFile f(database());
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        const quint32 pages = quint32(kGiB / 512);
-        const char size[4] = {char(pages >> 24), char(pages >> 16), char(pages >> 8), char(pages)};
-        ASSERT_TRUE(f.seek(28));
-        ASSERT_EQ(f.write(size, 4), 4);
-        ASSERT_TRUE(f.resize(kGiB));
-    }
+    // Every page up to 1 GiB, so the next page the database takes is the first after the page of
+    // SQLite's lock bytes.
+    ASSERT_NO_FATAL_FAILURE(lengthenSparsely(database(), 512, quint32(kGiB / 512)));
+    ASSERT_EQ(QFileInfo(database()).size(), kGiB);
     const QByteArray photo(3000, 'F');
     const auto photoRead = [this] {
         QByteArray read;
@@ -1990,21 +1998,54 @@ TEST_F(DesksAndMaintenance, DesksOfTheEarlierVersionAndOfThisOneSeeEachOther)
     maintenance::DeskMark::program().release();
 }
 
-// The earlier version's place is held where it lies in SQLite's lock-byte page: in a database of
-// pages of 1024 bytes or more, whose page at 1 GiB SQLite keeps whole for its locks, a desk holds
-// it shared beside its own mark and the earlier version's repair is refused. In a database of
-// 512-byte pages it is the first byte of the page after, which the database fills once it passes
-// 1 GiB: a desk holds only its own mark there, whatever the file's size now, and the earlier
-// version's repair is not kept out; a desk of the earlier version there is still seen by this
-// version's repair, which is refused.
-TEST_F(DesksAndMaintenance, TheEarlierVersionsPlaceIsHeldWhereItLiesInSQLitesLockBytePage)
+// The earlier version's place (its mark and its gate) is locked only where SQLite neither reads
+// nor writes it. In a database of pages of 1024 bytes or more it lies in the page at 1 GiB, which
+// SQLite keeps whole for its locks, however large the file: a desk holds it shared beside its own
+// mark, so the earlier version's repair is refused; a desk that starts while that repair holds it
+// waits; this version's repair holds it alone, so a desk of the earlier version that starts
+// meanwhile is refused its mark. In a database of 512-byte pages it is the first byte of the page
+// after. While the file ends before it (a file of 1 GiB included) a desk that starts looks at it,
+// waiting for the earlier version's repair, but holds it not (the file may grow over it while the
+// desk is open), so the earlier version's repair is not kept out; this version's repair holds it
+// alone. Once the file holds data there, nothing locks it and a starting desk does not look at
+// it. This version's repair is refused beside a desk of the earlier version in every case, and
+// this desk's own mark, taken alone and given back, holds the place as a repair does and then as
+// before. The large files are sparse.
+TEST_F(DesksAndMaintenance, TheEarlierVersionsPlaceIsLockedOnlyWhereSQLiteNeitherReadsNorWritesIt)
 {
+    constexpr quint32 kGiB = quint32(1) << 30;
     const struct {
         int page;
-        bool held;
-    } cases[] = {{512, false}, {1024, true}, {4096, true}, {65536, true}};
+        quint32 pages;    // the database lengthened to so many pages; 0: as VACUUM leaves it
+        bool deskHolds;   // a desk at its login holds the place shared
+        bool startWaits;  // a desk that starts during the earlier version's repair waits for it
+        bool repairHolds; // this version's repair holds the place alone
+    } cases[] = {
+        {512, 0, false, true, true},
+        {512, kGiB / 512, false, true, true},       // the file ends at 1 GiB, the place past its end
+        {512, kGiB / 512 + 2, false, false, false}, // the first page past SQLite's lock bytes there
+        {1024, 0, true, true, true},
+        {1024, kGiB / 1024 + 2, true, true, true},
+        {4096, 0, true, true, true},
+        {65536, 0, true, true, true},
+    };
+    // What the locks on the file hold at the earlier version's mark and at its gate, "READ",
+    // "WRITE" or "-" each.
+    const auto atThePlace = [this] {
+        std::string mark = "-";
+        std::string gate = "-";
+        for (const HeldLock& l : locksOn(database())) {
+            if (l.first <= kEarlierMark && (l.last < 0 || l.last >= kEarlierMark))
+                mark = l.kind.toStdString();
+            if (l.first <= kEarlierGate && (l.last < 0 || l.last >= kEarlierGate))
+                gate = l.kind.toStdString();
+        }
+        return mark + ' ' + gate;
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.page);
+        SCOPED_TRACE(testing::Message() << c.page << "-byte pages, " << c.pages << " pages");
+        const std::string atDesk = c.deskHolds ? "READ -" : "- -";
+        const std::string atRepair = c.repairHolds ? "WRITE WRITE" : "- -";
         {
             const QSqlDatabase d = db::open(database(), QStringLiteral("paginas"));
             db::exec(d, QStringLiteral("PRAGMA page_size = %1").arg(c.page));
@@ -2012,19 +2053,46 @@ TEST_F(DesksAndMaintenance, TheEarlierVersionsPlaceIsHeldWhereItLiesInSQLitesLoc
         }
         db::close(QStringLiteral("paginas"));
         ASSERT_EQ(pageSizeOf(database()), c.page);
+        if (c.pages > 0)
+            ASSERT_NO_FATAL_FAILURE(lengthenSparsely(database(), c.page, c.pages));
         {
             const auto desk = deskAtItsLogin();
             ASSERT_TRUE(desk->stopped()) << "the desk did not start";
-            const QList<HeldLock> held = locksOn(database());
-            const bool atTheEarlierPlace = std::any_of(
-                held.begin(), held.end(), [](const HeldLock& l) { return l.first <= kEarlierMark && l.last >= kEarlierMark; });
-            EXPECT_EQ(atTheEarlierPlace, c.held) << described(held);
+            EXPECT_EQ(atThePlace(), atDesk) << described(locksOn(database()));
             const auto earlierRepair = earlierVersionRepair();
-            EXPECT_EQ(earlierRepair->stopped(), !c.held);
-            EXPECT_EQ(earlierRepair->letGo(), c.held ? 4 : 0);
+            EXPECT_EQ(earlierRepair->stopped(), !c.deskHolds);
+            EXPECT_EQ(earlierRepair->letGo(), c.deskHolds ? 4 : 0);
+            EXPECT_EQ(desk->letGo(), 0);
+        }
+        {
+            const auto earlierRepair = earlierVersionRepair();
+            ASSERT_TRUE(earlierRepair->stopped());
+            const auto desk = deskStartingNow();
+            EXPECT_EQ(desk->stopped(), c.startWaits) << "told that it waits for the earlier version's repair";
+            EXPECT_EQ(earlierRepair->letGo(), 0);
             EXPECT_EQ(desk->letGo(), 0);
         }
         repairRefusedBesideAnEarlierVersionDesk();
+        {
+            maintenance::DeskMark& mark = maintenance::DeskMark::program();
+            ASSERT_EQ(mark.share(database()), maintenance::DeskMark::Taken);
+            EXPECT_EQ(atThePlace(), atDesk);
+            {
+                const maintenance::DeskMark::Alone alone(database());
+                ASSERT_EQ(alone.outcome(), maintenance::DeskMark::Taken);
+                EXPECT_EQ(atThePlace(), atRepair) << "this desk's mark alone";
+            }
+            EXPECT_EQ(atThePlace(), atDesk) << "this desk's mark shared again";
+            mark.release();
+        }
+        // Last, as the repair puts a file of its own making in the database's place.
+        const auto repair = repairStoppedAtItsCopy();
+        ASSERT_TRUE(repair->stopped());
+        EXPECT_EQ(atThePlace(), atRepair) << described(locksOn(database()));
+        const auto earlierDesk = earlierVersionDesk();
+        EXPECT_EQ(earlierDesk->stopped(), !c.repairHolds);
+        EXPECT_EQ(earlierDesk->letGo(), c.repairHolds ? 4 : 0);
+        EXPECT_EQ(repair->letGo(), int(RepairResult::Repaired));
     }
 }
 
