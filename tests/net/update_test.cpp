@@ -342,6 +342,31 @@ TEST_F(UpdateCheck, TheRequiredCheckRunsAtOnceAndNeverMovesTheDate)
     }
 }
 
+// A program older than its database cannot go on without its update: where the update site cannot
+// be reached, the required check says that the update could not be looked for, and why, where the
+// quiet check at the start says nothing; the date stays.
+TEST_F(UpdateCheck, TheRequiredCheckSaysWhyASiteItCannotReachWasNotSearched)
+{
+    const QString closed = QStringLiteral("https://127.0.0.1:%1").arg(closedPort());
+    settings::setValue(QStringLiteral("Atualizacao"), QStringLiteral("Site"), closed);
+    db::exec(QStringLiteral("UPDATE Controle SET DataSite = '2026-01-01'"));
+    prompter.onDialog([](QDialog* d) { return d->exec(); });
+    EXPECT_FALSE(VerificaAtualizacaoNaPartida());
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+
+    prompter.onDialog([](QDialog* d) { return d->exec(); });
+    EXPECT_FALSE(VerificaAtualizacaoObrigatoria());
+    ASSERT_EQ(prompter.shown().size(), 1) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(prompter.shown()[0].text,
+              QStringLiteral("Não foi possível procurar a nova versão do programa no site %1.\n"
+                             "Não foi possível conectar ao servidor 127.0.0.1. A conexão foi recusada ou o servidor está fora "
+                             "do ar.")
+                  .arg(closed));
+    EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Atualização"));
+    EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Warning);
+    EXPECT_EQ(dataSite(), QStringLiteral("2026-01-01"));
+}
+
 TEST(UpdateRules, VersionsCompareByTheirDigits)
 {
     struct Case {
