@@ -316,6 +316,19 @@ QString unmarkedMessage(const QString& reason)
         .arg(reason);
 }
 
+QString usedByAnotherProgram(const QString& file, const QString& refused)
+{
+    return QStringLiteral("O banco de dados (%1) está sendo usado por outro programa, que não deixa %2.")
+        .arg(QDir::toNativeSeparators(databaseTarget(file)), refused);
+}
+
+QString busyMessage(const DeskMark::Alone& alone, const QString& file, const QString& refused, const QString& unchanged)
+{
+    if (!alone.heldByAnotherProgram())
+        return QString::fromUtf8(kInUse);
+    return usedByAnotherProgram(file, refused) + QStringLiteral("\nFeche o outro programa e tente novamente.\n") + unchanged;
+}
+
 QString refusedMarkWarning(const QString& file)
 {
     const DeskMark& mark = DeskMark::program();

@@ -155,6 +155,8 @@ public:
         Outcome outcome() const { return m_outcome; }
         // Why it was Unavailable.
         QString reason() const { return program().reason(); }
+        // Whether it was Busy because of another program's lock on the whole file.
+        bool heldByAnotherProgram() const { return program().heldByAnotherProgram(); }
 
     private:
         Outcome m_outcome;
@@ -226,6 +228,15 @@ QString databaseTarget(const QString& file);
 // What the clerk is told when a repair or a restore cannot take the mark alone at all: nothing
 // changed, and why.
 QString unmarkedMessage(const QString& reason);
+// The database `file` (Dados.mdb, named as the file it leads to) said to be held by another
+// program, one that locked the whole file and holds no desk's mark, which keeps the program from
+// doing `refused` ("abri-lo", "repará-lo"): the sentence the start and the maintenance share.
+QString usedByAnotherProgram(const QString& file, const QString& refused);
+// What the clerk is told when a repair or a restore (`refused`: "repará-lo", "restaurá-lo") found
+// the mark of the database `file` held (DeskMark::Busy), followed by `unchanged` (that nothing
+// changed): another program that locked the whole file is said to be using it, to be closed
+// first; another desk's program is said as kInUse.
+QString busyMessage(const DeskMark::Alone& alone, const QString& file, const QString& refused, const QString& unchanged);
 // What a desk is told at its start when the folder of the database `file` refused this program's
 // mark (DeskMark::program()) with no other desk holding it, or cannot lock files at all: the desk
 // goes on without it, and the office is told what to ask of whoever looks after the network.
