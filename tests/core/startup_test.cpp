@@ -1524,10 +1524,32 @@ TEST_F(DesksAndMaintenance, TheRepairedAndTheRestoredDatabaseTakeTheGroupAndMode
     EXPECT_EQ(unionName(), QStringLiteral("SINDICATO DO BACKUP"));
 }
 
+// The system's group database as it reads after the group `late` was given to every user, this
+// clerk's included, once the clerk's session began.
+class GroupGivenLater : public maintenance::GroupDatabase {
+public:
+    explicit GroupGivenLater(gid_t late) : m_late(late) { maintenance::setGroupDatabase(this); }
+    ~GroupGivenLater() override { maintenance::setGroupDatabase(nullptr); }
+    std::vector<gid_t> groupsOf(const QByteArray& user, gid_t own) const override
+    {
+        std::vector<gid_t> groups = GroupDatabase::groupsOf(user, own);
+        groups.push_back(m_late);
+        return groups;
+    }
+
+private:
+    gid_t m_late;
+};
+
 // A repair or a restore made by a clerk (another user than the files' owner when the test runs as
 // root), through its dialog, in the folder given second (the archive given third): the icon, the
-// title and the text of the last message the clerk was shown, one per line.
+// title and the text of the last message the clerk was shown, one per line. A group's number given
+// fourth is one the system's group database puts the clerk in, though the clerk's session has it
+// not (GroupGivenLater).
 const testing_support::ClerksWork replacingAsClerk("replacingAsClerk", [](const QStringList& args) {
+    std::optional<GroupGivenLater> later;
+    if (!args.value(3).isEmpty())
+        later.emplace(gid_t(args.at(3).toUInt()));
     FakePrompter prompter;
     if (args.at(0) == QLatin1String("restore")) {
         prompter.answerFile(args.at(2));
@@ -1589,13 +1611,20 @@ TEST_F(DesksAndMaintenance, WhereTheSystemRefusesTheGroupTheClerkIsToldWhichGrou
     const QString repaired = QStringLiteral("Banco de dados reparado com sucesso!");
     const QString restored =
         QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as atualizações produzam efeito!");
-    const QString refused =
+    const QString refusedBecause =
         QStringLiteral("\n\nO sistema não permitiu dar ao arquivo novo \"%1\" o grupo %2, que o arquivo substituído tinha: o "
-                       "usuário \"%3\" desta estação não faz parte desse grupo.\n"
+                       "usuário \"%3\" desta estação %4.\n"
                        "Enquanto o arquivo não tiver esse grupo, as estações de outros usuários podem não conseguir usar o "
                        "banco de dados. Peça ao responsável pelo sistema que dê ao arquivo o grupo %2 e as permissões 660:\n"
-                       "chgrp %2 \"%1\" && chmod 660 \"%1\"")
-            .arg(file, strangerName, QString::fromLocal8Bit(user->pw_name));
+                       "chgrp %2 \"%1\" && chmod 660 \"%1\"");
+    const QString refused = refusedBecause.arg(file, strangerName, QString::fromLocal8Bit(user->pw_name),
+                                               QStringLiteral("não faz parte desse grupo"));
+    // The clerk put in the group after the session began: the group comes with the next session.
+    const QString refusedUntilLoggedInAgain =
+        refusedBecause.arg(file, strangerName, QString::fromLocal8Bit(user->pw_name),
+                           QStringLiteral("foi incluído nesse grupo depois de entrar na sessão, e o grupo só passa a valer "
+                                          "para ele quando sair da sessão e entrar de novo"));
+    const QString late = QString::number(stranger);
     const struct {
         const char* what;
         const char* work;
@@ -1604,6 +1633,7 @@ TEST_F(DesksAndMaintenance, WhereTheSystemRefusesTheGroupTheClerkIsToldWhichGrou
         QString title;
         QString said;
         ui::Icon icon;
+        QString listedLater; // a group the system's group database gives the clerk, the session not
     } cases[] = {
         {"a repair in a group of the clerk's", "repair", office, office, QStringLiteral("Reparar e Compactar"), repaired,
          ui::Icon::Information},
@@ -1612,6 +1642,10 @@ TEST_F(DesksAndMaintenance, WhereTheSystemRefusesTheGroupTheClerkIsToldWhichGrou
          repaired + refused, ui::Icon::Warning},
         {"a restore in a group the clerk is not in", "restore", stranger, clerksGroup, QString(), restored + refused,
          ui::Icon::Warning},
+        {"a repair in a group the clerk was put in after the session began", "repair", stranger, clerksGroup,
+         QStringLiteral("Reparar e Compactar"), repaired + refusedUntilLoggedInAgain, ui::Icon::Warning, late},
+        {"a restore in a group the clerk was put in after the session began", "restore", stranger, clerksGroup, QString(),
+         restored + refusedUntilLoggedInAgain, ui::Icon::Warning, late},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1621,7 +1655,7 @@ TEST_F(DesksAndMaintenance, WhereTheSystemRefusesTheGroupTheClerkIsToldWhichGrou
         ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
         const FileState before = stateOf(file);
         const std::optional<QString> said =
-            testing_support::asClerk(replacingAsClerk, {QString::fromLatin1(c.work), folder, archive}, {office});
+            testing_support::asClerk(replacingAsClerk, {QString::fromLatin1(c.work), folder, archive, c.listedLater}, {office});
         if (!said)
             return;
         EXPECT_EQ(said->toStdString(), (QString::number(int(c.icon)) + u'\n' + c.title + u'\n' + c.said).toStdString());
