@@ -357,7 +357,7 @@ TEST_F(MainDataModule, RunsEveryStepInOrder)
     EXPECT_EQ(dm.Banco, dbFolder);
     EXPECT_TRUE(dm.conexaoAberta());
     EXPECT_EQ(dm.Controle(QStringLiteral("Nome")).toString(), QStringLiteral("SINDICATO TESTE"));
-    EXPECT_EQ(dm.VersaoSistema(), QStringLiteral("8.0.0.0"));
+    EXPECT_EQ(dm.VersaoSistema(), QStringLiteral("8.0.1.9"));
     EXPECT_EQ(QLocale().dateFormat(QLocale::ShortFormat), QStringLiteral("dd/MM/yyyy"));
     EXPECT_FALSE(program::ending());
 }

@@ -26,6 +26,12 @@ namespace {
 using updatetest::Entries;
 using updatetest::makeZip;
 
+// A version the site publishes that is newer than the program's own: the next major version.
+QString newerThanTheProgram()
+{
+    return QStringLiteral("%1.0.0.0").arg(QStringLiteral(VORSO_VERSION).section(u'.', 0, 0).toInt() + 1);
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
@@ -316,17 +322,17 @@ TEST_F(UpdateCheck, TheRequiredCheckRunsAtOnceAndNeverMovesTheDate)
 {
     struct Case {
         const char* name;
-        const char* published;
+        const char* published;      // none: a version newer than the program's
         std::optional<bool> accept; // the offer's answer; none: no offer
         bool installed;
     } cases[] = {{"nothing newer", VORSO_VERSION, std::nullopt, false},
-                 {"declined", "8.0.0.1", false, false},
-                 {"installed", "8.0.0.1", true, true}};
+                 {"declined", nullptr, false, false},
+                 {"installed", nullptr, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompter.clear();
         db::exec(QStringLiteral("UPDATE Controle SET DataSite = '2030-05-01'"));
-        publish(*site, QString::fromLatin1(c.published), makeZip(goodPackage()));
+        publish(*site, c.published ? QString::fromLatin1(c.published) : newerThanTheProgram(), makeZip(goodPackage()));
         const qsizetype before = site->received().size();
         if (c.accept)
             expectOffer(*c.accept);
