@@ -418,11 +418,9 @@ void ChecarVersao(const ParametrosAtualizacao& p)
         // A quiet check passes an office without internet by; a program that cannot open its
         // database without the update says why it could not look for it.
         if (p.obrigatoria)
-            ui::message(QStringLiteral("Não foi possível procurar a nova versão do programa no site %1.\n%2")
-                            .arg(p.site,
-                                 semConexao.isEmpty() ? QStringLiteral("A verificação da conexão com o site foi interrompida.")
-                                                      : semConexao),
-                        QStringLiteral("Atualização"), ui::Icon::Warning);
+            ui::message(
+                QStringLiteral("Não foi possível procurar a nova versão do programa no site %1.\n%2").arg(p.site, semConexao),
+                QStringLiteral("Atualização"), ui::Icon::Warning);
         return;
     }
     QString primeiraLinha;

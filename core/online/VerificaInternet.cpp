@@ -116,10 +116,17 @@ void TfrmVerificaInternet::FormShow()
     worker->start();
 }
 
+QString TfrmVerificaInternet::falha() const
+{
+    // Closed before the site answered: the clerk called the check off.
+    if (m_falha.isEmpty() && result() != QDialog::Accepted)
+        return QStringLiteral("A verificação da conexão com o site foi cancelada.");
+    return m_falha;
+}
+
 void TfrmVerificaInternet::lblCancelarClick()
 {
     m_stop->store(true);
-    m_falha = QStringLiteral("A verificação da conexão com o site foi cancelada.");
     done(QDialog::Rejected);
 }
 

@@ -21,8 +21,9 @@ public:
     ~TfrmVerificaInternet() override;
 
     QString Site;
-    // Once it ended: why the site could not be reached (empty when it could).
-    QString falha() const { return m_falha; }
+    // Once it ended: why the site could not be reached (empty when it could), or that the check
+    // was called off.
+    QString falha() const;
 
 public Q_SLOTS:
     void lblCancelarClick();
