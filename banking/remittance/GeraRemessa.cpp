@@ -36,6 +36,14 @@ QString sqlGeradosTela()
         + remessa::sqlGerados() + QStringLiteral(") ORDER BY SeqRemessa DESC");
 }
 
+// Whether any boleto of the account waits to be sent now, as the generation reads them: the list
+// shown was read when the account was chosen, and another desk may have added or sent boletos
+// since.
+bool haAguardando(qint64 conta)
+{
+    return db::scalar(QStringLiteral("SELECT EXISTS (") + remessa::sqlAguardando() + u')', {conta}).toBool();
+}
+
 const QString kTitulo = QStringLiteral("Remessa");
 
 } // namespace
@@ -175,7 +183,8 @@ void TformGeraRemessa::geraNaoGerados()
     // The account's remittances interrupted after their number was recorded are named first,
     // where they were recorded, whether or not boletos wait; those still waiting are said.
     concluiInterrompidas(conta);
-    if (!qrRemessa->isOpen() || qrRemessa->isEmpty()) {
+    if (!haAguardando(conta)) {
+        lcbContaBancariaClick(); // the list as it is now: empty
         ui::information(QStringLiteral("Não há boletos aguardando envio nesta conta."), kTitulo, this);
         return;
     }

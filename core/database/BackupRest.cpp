@@ -276,8 +276,12 @@ bool restoreDatabase(TBackupFile& backup, const QString& archive, const QString&
     const QString target = maintenance::databaseTarget(name);
     maintenance::FileLock lock;
     // A file that is not a database at all (the reason for many restores) needs no lock.
-    if (alone.outcome() == maintenance::DeskMark::Busy
-        || (QFileInfo::exists(target) && !lock.exclusive(target) && lock.wasBusy())) {
+    if (alone.outcome() == maintenance::DeskMark::Busy) {
+        ui::message(maintenance::busyMessage(alone, name, QStringLiteral("restaurá-lo"), unchanged),
+                    QStringLiteral("Restaurar Backup"), ui::Icon::Error, ui::Ok, parent);
+        return false;
+    }
+    if (QFileInfo::exists(target) && !lock.exclusive(target) && lock.wasBusy()) {
         ui::message(QString::fromUtf8(maintenance::kInUse), QStringLiteral("Restaurar Backup"), ui::Icon::Error, ui::Ok, parent);
         return false;
     }

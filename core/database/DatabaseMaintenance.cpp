@@ -359,6 +359,19 @@ QString unmarkedMessage(const QString& reason)
         .arg(reason);
 }
 
+QString usedByAnotherProgram(const QString& file, const QString& refused)
+{
+    return QStringLiteral("O banco de dados (%1) está sendo usado por outro programa, que não deixa %2.")
+        .arg(QDir::toNativeSeparators(databaseTarget(file)), refused);
+}
+
+QString busyMessage(const DeskMark::Alone& alone, const QString& file, const QString& refused, const QString& unchanged)
+{
+    if (!alone.heldByAnotherProgram())
+        return QString::fromUtf8(kInUse);
+    return usedByAnotherProgram(file, refused) + QStringLiteral("\nFeche o outro programa e tente novamente.\n") + unchanged;
+}
+
 QString refusedMarkWarning(const QString& file)
 {
     const DeskMark& mark = DeskMark::program();
@@ -744,16 +757,26 @@ bool inGroup(gid_t gid)
     return got >= 0 && std::find(groups.begin(), groups.begin() + got, gid) != groups.begin() + got;
 }
 
-// Why the system refused a file the group `gid` (an errno), after "o grupo X" and a colon.
+const GroupDatabase* g_groupDatabase = nullptr;
+
+// Why the system refused a file the group `gid` (an errno), after "o grupo X" and a colon. A user
+// whom the group database puts in the group, though this process is not in it, was put there after
+// the session began: the group comes with the next session.
 QString groupRefusal(int error, gid_t gid)
 {
     if (error == EPERM && !inGroup(gid)) {
         struct passwd entry = {};
         struct passwd* found = nullptr;
         char buffer[4096];
-        const QString user = ::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found
-            ? QString::fromLocal8Bit(found->pw_name)
-            : QString::number(::geteuid());
+        const bool known = ::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found;
+        const QString user = known ? QString::fromLocal8Bit(found->pw_name) : QString::number(::geteuid());
+        if (known) {
+            const std::vector<gid_t> listed = groupDatabase().groupsOf(QByteArray(found->pw_name), found->pw_gid);
+            if (std::find(listed.begin(), listed.end(), gid) != listed.end())
+                return QStringLiteral("o usuário \"%1\" desta estação foi incluído nesse grupo depois de entrar na sessão, e o "
+                                      "grupo só passa a valer para ele quando sair da sessão e entrar de novo")
+                    .arg(user);
+        }
         return QStringLiteral("o usuário \"%1\" desta estação não faz parte desse grupo").arg(user);
     }
     return QStringLiteral("erro do sistema %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
@@ -807,6 +830,32 @@ void adviseOnDamage(const QString& file)
     db::setDamageSteps([file](const db::Error& failure, const QString& damaged) {
         return sameFile(damaged, file) ? damagedAdvice(failure, file) : QString();
     });
+}
+
+std::vector<gid_t> GroupDatabase::groupsOf(const QByteArray& user, gid_t own) const
+{
+    // getgrouplist says how many there are when the room given is too small.
+    std::vector<gid_t> groups(32);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        int count = int(groups.size());
+        if (::getgrouplist(user.constData(), own, groups.data(), &count) >= 0) {
+            groups.resize(size_t(std::max(count, 0)));
+            return groups;
+        }
+        groups.resize(size_t(std::max(count, int(groups.size()) * 2)));
+    }
+    return {own};
+}
+
+const GroupDatabase& groupDatabase()
+{
+    static const GroupDatabase fromTheSystem{};
+    return g_groupDatabase ? *g_groupDatabase : fromTheSystem;
+}
+
+void setGroupDatabase(const GroupDatabase* database)
+{
+    g_groupDatabase = database;
 }
 
 bool putInPlace(files::WorkFile& work, const QString& target, QString* notice)

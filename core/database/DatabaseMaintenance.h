@@ -2,8 +2,11 @@
 // Work on the database file as a whole: locks that keep other users out while the file is
 // copied or replaced, compaction into a new file, the soundness check and the atomic swap.
 // Every function opens connections of its own; the program's connection is the caller's.
+#include <QByteArray>
 #include <QString>
 #include <functional>
+#include <sys/types.h>
+#include <vector>
 
 namespace db {
 class Error;
@@ -161,6 +164,8 @@ public:
         Outcome outcome() const { return m_outcome; }
         // Why it was Unavailable.
         QString reason() const { return program().reason(); }
+        // Whether it was Busy because of another program's lock on the whole file.
+        bool heldByAnotherProgram() const { return program().heldByAnotherProgram(); }
 
     private:
         Outcome m_outcome;
@@ -233,6 +238,15 @@ QString databaseTarget(const QString& file);
 // What the clerk is told when a repair or a restore cannot take the mark alone at all: nothing
 // changed, and why.
 QString unmarkedMessage(const QString& reason);
+// The database `file` (Dados.mdb, named as the file it leads to) said to be held by another
+// program, one that locked the whole file and holds no desk's mark, which keeps the program from
+// doing `refused` ("abri-lo", "repará-lo"): the sentence the start and the maintenance share.
+QString usedByAnotherProgram(const QString& file, const QString& refused);
+// What the clerk is told when a repair or a restore (`refused`: "repará-lo", "restaurá-lo") found
+// the mark of the database `file` held (DeskMark::Busy), followed by `unchanged` (that nothing
+// changed): another program that locked the whole file is said to be using it, to be closed
+// first; another desk's program is said as kInUse.
+QString busyMessage(const DeskMark::Alone& alone, const QString& file, const QString& refused, const QString& unchanged);
 // What a desk is told at its start when the folder of the database `file` refused this program's
 // mark (DeskMark::program()) with no other desk holding it, or cannot lock files at all: the desk
 // goes on without it, and the office is told what to ask of whoever looks after the network.
@@ -265,12 +279,27 @@ QString damagedAdvice(const db::Error& failure, const QString& file);
 // any other file keeps its message as it is.
 void adviseOnDamage(const QString& file);
 
+// The system's group database (/etc/group, or whatever the system's name service reads): the
+// groups a user is in as it lists them now. A session that began before its user was put in a
+// group does not have that group until the user logs in again. Tests give their own.
+class GroupDatabase {
+public:
+    virtual ~GroupDatabase() = default;
+    // The groups the database puts the user `user` in, whose own group is `own` (getgrouplist).
+    virtual std::vector<gid_t> groupsOf(const QByteArray& user, gid_t own) const;
+};
+const GroupDatabase& groupDatabase();
+// Installs a group database (tests); nullptr goes back to the system's. The caller keeps ownership.
+void setGroupDatabase(const GroupDatabase* database);
+
 // Puts the whole database of `work` in the place of `target` (the file Dados.mdb leads to) in one
 // rename, as a restore and a repair do: first the work file takes the group and the mode of the
 // file it replaces, so that no desk ever opens the file under that name with other ones, then the
 // name. False, with work.errorString(), when it did not take the name (the database as it was).
 // Where the system refuses the group, the file takes its place with the mode alone and `notice`
-// (empty otherwise) tells the clerk which group and mode to have it given.
+// (empty otherwise) tells the clerk which group and mode to have it given, and why the system
+// refused it: a user not in that group, or one put in it after the session began (groupDatabase()
+// lists the group, this process has it not), who must log out and in again.
 bool putInPlace(files::WorkFile& work, const QString& target, QString* notice);
 
 // A restore writes the archive's database into a work file beside the file Dados.mdb leads to

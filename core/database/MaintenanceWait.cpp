@@ -3,7 +3,6 @@
 #include "core/database/DatabaseMaintenance.h"
 #include "platform/ui/Prompter.h"
 
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -79,9 +78,8 @@ bool markDatabase(const QString& databaseFile, QWidget* parent)
             if (mark.share(databaseFile) != maintenance::DeskMark::Busy)
                 return {};
             if (mark.heldByAnotherProgram())
-                return QStringLiteral("O banco de dados (%1) está sendo usado por outro programa, que não deixa abri-lo.\n"
-                                      "O programa continuará assim que o outro programa liberar o banco de dados.")
-                    .arg(QDir::toNativeSeparators(maintenance::databaseTarget(databaseFile)));
+                return maintenance::usedByAnotherProgram(databaseFile, QStringLiteral("abri-lo"))
+                    + QStringLiteral("\nO programa continuará assim que o outro programa liberar o banco de dados.");
             return QStringLiteral("O banco de dados está sendo reparado ou restaurado em outra estação.\n"
                                   "O programa continuará assim que a operação terminar.");
         },

@@ -75,7 +75,9 @@ RepairResult repairDatabase(const QString& folder, const RepairObserver& observe
     // nothing is replaced.
     const maintenance::DeskMark::Alone alone(name);
     if (alone.outcome() == maintenance::DeskMark::Busy)
-        return {RepairResult::Busy, QString::fromUtf8(maintenance::kInUse)};
+        return {RepairResult::Busy,
+                maintenance::busyMessage(alone, name, QStringLiteral("repará-lo"),
+                                         QStringLiteral("O banco de dados não foi alterado."))};
     if (alone.outcome() == maintenance::DeskMark::Unavailable)
         return {RepairResult::Failed, maintenance::unmarkedMessage(alone.reason())};
     // A Dados.mdb that is a link is repaired where it leads, and stays a link.

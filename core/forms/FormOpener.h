@@ -22,6 +22,7 @@
 // its frame opens in the area with setPlacement (where the area puts it unless it says
 // otherwise); the form itself never moves inside its frame.
 #include "core/forms/FormRegistry.h"
+#include "platform/ui/Guarded.h"
 
 #include <QDialog>
 #include <QObject>
@@ -91,19 +92,23 @@ template <class T> void runFormCreate(T* form)
 }
 
 // Makes a form that is no instance of the registry: constructs it, then runs its FormCreate().
+// A failure its building meets more than once (its constructor and its FormCreate reading one
+// damaged table) is shown once.
 template <class T, class... Args> T* make(Args&&... args)
 {
     static_assert(std::is_base_of_v<QObject, T>, "forms are objects");
+    const ui::OneBoxPerFailure once;
     T* form = new T(std::forward<Args>(args)...);
     runFormCreate(form);
     return form;
 }
 
 // Makes a form of class T and makes it the instance of T (core/forms/FormRegistry.h), then runs
-// its FormCreate(). Answers the form.
+// its FormCreate(), a failure met more than once shown once (as make does). Answers the form.
 template <class T, class... Args> T* create(Args&&... args)
 {
     static_assert(std::is_base_of_v<QObject, T>, "forms are objects");
+    const ui::OneBoxPerFailure once;
     T* form = new T(std::forward<Args>(args)...);
     setInstance<T>(form);
     runFormCreate(form);

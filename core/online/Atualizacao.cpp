@@ -389,6 +389,7 @@ bool VerificaAtualizacaoObrigatoria()
 {
     ParametrosAtualizacao p = parametrosDoPrograma(false);
     p.adiaProxima = false;
+    p.obrigatoria = true;
     ChecarVersao(p);
     return atualizacao::instalada();
 }
@@ -412,8 +413,16 @@ QString joinUrl(QString base, const QString& path)
 
 void ChecarVersao(const ParametrosAtualizacao& p)
 {
-    if (!VerificaConexaoSite(p.site))
+    QString semConexao;
+    if (!VerificaConexaoSite(p.site, &semConexao)) {
+        // A quiet check passes an office without internet by; a program that cannot open its
+        // database without the update says why it could not look for it.
+        if (p.obrigatoria)
+            ui::message(
+                QStringLiteral("Não foi possível procurar a nova versão do programa no site %1.\n%2").arg(p.site, semConexao),
+                QStringLiteral("Atualização"), ui::Icon::Warning);
         return;
+    }
     QString primeiraLinha;
     try {
         const net::Response reply =

@@ -74,7 +74,8 @@ struct ParametrosAtualizacao {
     QString versaoPrograma; // the program's own version text
     QString pacote = QStringLiteral("vorso.zip");
     QString tabela = QStringLiteral("Controle");
-    bool adiaProxima = true; // a check that read the version file moves DataSite 25 days on
+    bool adiaProxima = true;  // a check that read the version file moves DataSite 25 days on
+    bool obrigatoria = false; // a program older than its database: a site it cannot reach is said, and why
 };
 
 // The check as the program runs it: at start-up quiet, from the menu talkative.
@@ -83,8 +84,9 @@ void VerificaAtualizacao(bool falante);
 // counts as long past). True when an update was installed and the program must end.
 bool VerificaAtualizacaoNaPartida();
 // Start-up of a program older than its database: the quiet check at once, whatever DataSite
-// says, writing nothing to the database (DataSite stays: another desk moved it on). True when an
-// update was installed and the program must end.
+// says, writing nothing to the database (DataSite stays: another desk moved it on); a site it
+// cannot reach is said, with why, since the program cannot go on without its update. True when
+// an update was installed and the program must end.
 bool VerificaAtualizacaoObrigatoria();
 void ChecarVersao(const ParametrosAtualizacao& p);
 

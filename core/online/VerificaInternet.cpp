@@ -17,16 +17,18 @@ namespace {
 
 ReachabilityProbe g_probe;
 
-bool realProbe(const QString& site, const net::CancelFlag& stop)
+bool realProbe(const QString& site, const net::CancelFlag& stop, QString& why)
 {
-    return net::download().canConnect(site, 20000, stop);
+    return net::download().canConnect(site, 20000, stop, &why);
 }
 
-bool runCheck(const QString& site)
+bool runCheck(const QString& site, QString* why)
 {
     auto* dialog = new TfrmVerificaInternet;
     dialog->Site = site;
     const bool reachable = ui::execDialog(dialog) == QDialog::Accepted;
+    if (!reachable && why)
+        *why = dialog->falha();
     delete dialog;
     return reachable;
 }
@@ -101,13 +103,25 @@ void TfrmVerificaInternet::FormShow()
     };
     QThread* worker = QThread::create([stop, site, probe, onMain] {
         onMain([](TfrmVerificaInternet* d) { d->lblCancelar->setVisible(true); });
-        const bool reachable = probe(site, stop);
+        QString why;
+        const bool reachable = probe(site, stop, why);
         if (stop->load())
             return;
-        onMain([reachable](TfrmVerificaInternet* d) { d->done(reachable ? QDialog::Accepted : QDialog::Rejected); });
+        onMain([reachable, why](TfrmVerificaInternet* d) {
+            d->m_falha = reachable ? QString() : why;
+            d->done(reachable ? QDialog::Accepted : QDialog::Rejected);
+        });
     });
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
+}
+
+QString TfrmVerificaInternet::falha() const
+{
+    // Closed before the site answered: the clerk called the check off.
+    if (m_falha.isEmpty() && result() != QDialog::Accepted)
+        return QStringLiteral("A verificação da conexão com o site foi cancelada.");
+    return m_falha;
 }
 
 void TfrmVerificaInternet::lblCancelarClick()
@@ -153,7 +167,7 @@ bool VerificaConexao(const QString& site)
     return reachable;
 }
 
-bool VerificaConexaoSite(const QString& site)
+bool VerificaConexaoSite(const QString& site, QString* why)
 {
-    return runCheck(site.left(255));
+    return runCheck(site.left(255), why);
 }

@@ -9,8 +9,9 @@
 class QLabel;
 class QProgressBar;
 
-// Answers whether a site can be reached; runs on the worker thread. Tests replace it.
-using ReachabilityProbe = std::function<bool(const QString& site, const net::CancelFlag& stop)>;
+// Answers whether a site can be reached, and when not, why (in Portuguese, into `why`); runs on the
+// worker thread. Tests replace it.
+using ReachabilityProbe = std::function<bool(const QString& site, const net::CancelFlag& stop, QString& why)>;
 void setReachabilityProbe(ReachabilityProbe probe); // empty = the real one
 
 class TfrmVerificaInternet : public QDialog {
@@ -20,6 +21,9 @@ public:
     ~TfrmVerificaInternet() override;
 
     QString Site;
+    // Once it ended: why the site could not be reached (empty when it could), or that the check
+    // was called off.
+    QString falha() const;
 
 public Q_SLOTS:
     void lblCancelarClick();
@@ -32,12 +36,14 @@ private:
     void FormShow();
     net::CancelFlag m_stop;
     bool m_started = false;
+    QString m_falha;
 
     QProgressBar* imgConectando;
     QLabel* lblAviso;
     QLabel* lblCancelar;
 };
 
-// True when the site answered; false when not, or when the user cancelled.
+// True when the site answered; false when not, or when the user cancelled, and then `why` (when
+// given) says which, in Portuguese.
 bool VerificaConexao(const QString& site);
-bool VerificaConexaoSite(const QString& site);
+bool VerificaConexaoSite(const QString& site, QString* why = nullptr);

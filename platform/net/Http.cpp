@@ -298,7 +298,7 @@ Response Client::get(const QString& url, int timeoutMs)
     return perform(request);
 }
 
-bool Client::canConnect(const QString& url, int timeoutMs, const CancelFlag& cancel) const
+bool Client::canConnect(const QString& url, int timeoutMs, const CancelFlag& cancel, QString* why) const
 {
     ensureCurl();
     QString target = url;
@@ -316,8 +316,11 @@ bool Client::canConnect(const QString& url, int timeoutMs, const CancelFlag& can
         target = QStringLiteral("http://%1:%2/").arg(parsed.host()).arg(port);
     }
     CURL* h = curl_easy_init();
-    if (!h)
+    if (!h) {
+        if (why)
+            *why = QStringLiteral("Não foi possível iniciar a comunicação pela internet.");
         return false;
+    }
     Transfer transfer;
     transfer.cancel = cancel;
     const QByteArray u = target.toUtf8();
@@ -334,7 +337,12 @@ bool Client::canConnect(const QString& url, int timeoutMs, const CancelFlag& can
     CURLcode code = CURLE_OK;
     runWithoutFreezing([&] { code = curl_easy_perform(h); });
     curl_easy_cleanup(h);
-    return code == CURLE_OK && !(cancel && cancel->load());
+    const bool cancelled = cancel && cancel->load();
+    if (code == CURLE_OK && !cancelled)
+        return true;
+    if (why)
+        *why = describe(cancelled ? CURLE_ABORTED_BY_CALLBACK : code, QUrl(target).host());
+    return false;
 }
 
 Client& download()

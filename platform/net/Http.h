@@ -79,8 +79,9 @@ public:
     Response perform(const Request& request, const Progress& progress = {}, const CancelFlag& cancel = {});
     Response get(const QString& url, int timeoutMs = 60000);
 
-    // Tries a connection to the address's host (or to the proxy, when one is set).
-    bool canConnect(const QString& url, int timeoutMs = 20000, const CancelFlag& cancel = {}) const;
+    // Tries a connection to the address's host (or to the proxy, when one is set). When it
+    // fails, `why` (when given) says why, in Portuguese (describe()).
+    bool canConnect(const QString& url, int timeoutMs = 20000, const CancelFlag& cancel = {}, QString* why = nullptr) const;
 
 private:
     mutable QMutex m_mutex;

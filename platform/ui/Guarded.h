@@ -18,6 +18,18 @@ namespace ui {
 // The box is parented to `parent` when given.
 bool guard(const std::function<void()>& action, QWidget* parent = nullptr);
 
+// While it lives, a failure whose text a guard already showed during its life is not shown again:
+// one box for one failure that one piece of work meets twice (a form's constructor and its
+// FormCreate reading a damaged table each). Nested, the outermost one counts. Forms are built
+// under one (core/forms/FormOpener.h).
+class OneBoxPerFailure {
+public:
+    OneBoxPerFailure();
+    ~OneBoxPerFailure();
+    OneBoxPerFailure(const OneBoxPerFailure&) = delete;
+    OneBoxPerFailure& operator=(const OneBoxPerFailure&) = delete;
+};
+
 // `action` wrapped for a signal: any arguments of the signal are ignored.
 template <class F> auto guarded(F action, QWidget* parent = nullptr)
 {

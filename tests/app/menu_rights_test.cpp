@@ -191,7 +191,7 @@ TEST_F(MainMenu, CaptionStatusBarAndMaximisedWindow)
 {
     const int id = addUser(QStringLiteral("Maria"), QStringLiteral("m"), 9);
     openAs(QStringLiteral("Maria"), QStringLiteral("m"));
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("SINDICATO TESTE v.8.0.0"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("SINDICATO TESTE v.8.0.1"));
     EXPECT_EQ(child<QLabel>(window, "StatusBar1Panel0")->text(), QStringLiteral("Usuário: Maria"));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isMaximized());
@@ -206,7 +206,7 @@ TEST_F(MainMenu, ANewDatabaseWithoutUnionNameHasACaptionWithoutLeadingBlank)
 {
     db::exec(QStringLiteral("UPDATE Controle SET Nome = NULL"));
     openAs(QStringLiteral("Halvorin"), QStringLiteral("k7a3m9e2r8o4"));
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("v.8.0.0"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("v.8.0.1"));
 }
 
 TEST_F(MainMenu, UnwiredItemsStayGreyedUntilTheirFormIsRegistered)

@@ -109,8 +109,8 @@ TEST_F(StartupSequence, MissingDatabaseEndsWithTheConnectionError)
 
 // The program's own start on a database that a later version upgraded (the first desk the office
 // updated, which also moved the date of the next update check on): the program's update check runs
-// at once, before any login (the clerk cancels its connectivity check here), and without an update
-// the program ends with the error, the database as it was.
+// at once, before any login (the clerk cancels its connectivity check here, which is said), and
+// without an update the program ends with the error, the database as it was.
 TEST_F(StartupSequence, AProgramOlderThanItsDatabaseChecksForItsUpdateAndEndsBeforeTheLogin)
 {
     const QString file = QDir(data.path()).filePath(QStringLiteral("Dados.mdb"));
@@ -136,6 +136,8 @@ TEST_F(StartupSequence, AProgramOlderThanItsDatabaseChecksForItsUpdateAndEndsBef
                                           "este programa conhece: ele já foi atualizado em outra estação por uma versão mais "
                                           "nova do programa. Este programa precisa ser atualizado para abri-lo; o sistema vai "
                                           "procurar agora a nova versão."),
+                           QStringLiteral("Não foi possível procurar a nova versão do programa no site "
+                                          "https://www.halvorin.com.br.\nA verificação da conexão com o site foi cancelada."),
                            QStringLiteral("Erro - Este programa precisa ser atualizado para abrir o banco de dados! Processo "
                                           "interrompido!")}));
     EXPECT_EQ(forms::instance<TfrmPrincipal>(), nullptr);

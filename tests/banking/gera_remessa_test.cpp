@@ -276,6 +276,40 @@ TEST_F(GeraRemessaForm, TheOnlyAccountIsListedAtOnceAndItsFileIsWrittenAndStampe
     EXPECT_EQ(carimbados(), 3);
 }
 
+// The list of waiting boletos was read when the account was chosen; another desk adds or sends
+// the account's boletos afterwards. "Gerar Remessa" goes by what waits in the database then: a
+// boleto added meanwhile is sent though the list showed none, and boletos sent meanwhile leave
+// nothing to send though the list still showed them (the list then read again).
+TEST_F(GeraRemessaForm, WhatWaitsIsReadWhenTheClerkGeneratesNotWhenTheListWasRead)
+{
+    conta(1, "104", pasta.path());
+    abre();
+    auto* grade = child<dbui::DBGrid>(form, "DBGrid1");
+    ASSERT_EQ(grade->datasetModel()->rowCount(), 0);
+    testing_support::DeskConnection outra(database.file());
+    db::exec(outra.connection(),
+             QStringLiteral("INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Guia, Periodo, Patronal_ID, Emissao, "
+                            "Vencimento, Valor) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+             {1, QStringLiteral("00000001"), 3, QStringLiteral("2024-03-01"), 15, QStringLiteral("2024-03-10"),
+              QStringLiteral("2024-04-10"), 1000});
+    child<QToolButton>(form, "ToolButton4")->click();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Arquivo salvo em ") + caminho(1)});
+    EXPECT_EQ(carimbos(), QStringLiteral("00000001:1"));
+
+    insereBoleto(1, QStringLiteral("00000002"), 3, 15, QDate(2024, 4, 15), 2550);
+    delete form.data();
+    abre();
+    grade = child<dbui::DBGrid>(form, "DBGrid1");
+    ASSERT_EQ(grade->datasetModel()->rowCount(), 1);
+    db::exec(outra.connection(), QStringLiteral("UPDATE Boletos SET DataArqRemessa = ?, SeqRemessa = ? WHERE NossoNumero = ?"),
+             {QStringLiteral("2024-03-12"), 2, QStringLiteral("00000002")});
+    prompter.clear();
+    child<QToolButton>(form, "ToolButton4")->click();
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("Não há boletos aguardando envio nesta conta.")});
+    EXPECT_EQ(grade->datasetModel()->rowCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(caminho(3)));
+}
+
 TEST_F(GeraRemessaForm, WithoutAFolderTheDialogAsksAndCancellingDoesNothing)
 {
     conta(1, "104", QString());

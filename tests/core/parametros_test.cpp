@@ -146,7 +146,7 @@ TEST(SobreDialog, ShowsTheVersionAndEscapeCloses)
     auto* form = new TformSobre;
     QPointer<TformSobre> guard(form);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Sobre o Vorso - Quindral"));
-    EXPECT_EQ(child<QLabel>(form, "lblVersao")->text(), QStringLiteral("8.0.0"));
+    EXPECT_EQ(child<QLabel>(form, "lblVersao")->text(), QStringLiteral("8.0.1"));
     EXPECT_FALSE(child<QLabel>(form, "lblMdac")->text().isEmpty());
     form->show();
     QTest::keyClick(form, Qt::Key_Escape);

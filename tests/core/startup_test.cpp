@@ -357,7 +357,7 @@ TEST_F(MainDataModule, RunsEveryStepInOrder)
     EXPECT_EQ(dm.Banco, dbFolder);
     EXPECT_TRUE(dm.conexaoAberta());
     EXPECT_EQ(dm.Controle(QStringLiteral("Nome")).toString(), QStringLiteral("SINDICATO TESTE"));
-    EXPECT_EQ(dm.VersaoSistema(), QStringLiteral("8.0.0.0"));
+    EXPECT_EQ(dm.VersaoSistema(), QStringLiteral("8.0.1.9"));
     EXPECT_EQ(QLocale().dateFormat(QLocale::ShortFormat), QStringLiteral("dd/MM/yyyy"));
     EXPECT_FALSE(program::ending());
 }
@@ -1010,22 +1010,32 @@ const StoppedRun::Body
     });
 
 // Another program (an office program, a copying tool) that locks the whole database file given
-// for writing with a lock of its process, as such programs do, and holds no desk's mark
-// ("locked" until let go; 4 when refused).
-const StoppedRun::Body lockingTheWholeFile("lockingTheWholeFile",
-                                           [](const QStringList& args, const StoppedRun::Reached& reached) {
-                                               const int fd =
-                                                   ::open(QFile::encodeName(args.at(0)).constData(), O_RDWR | O_CLOEXEC);
-                                               struct flock whole = {};
-                                               whole.l_type = F_WRLCK;
-                                               whole.l_whence = SEEK_SET;
-                                               whole.l_start = 0;
-                                               whole.l_len = 0; // to the end of the file, however far it grows
-                                               if (fd < 0 || ::fcntl(fd, F_SETLK, &whole) != 0)
-                                                   return 4;
-                                               reached(QStringLiteral("locked"));
-                                               return 0;
-                                           });
+// first, as such programs do, and holds no desk's mark ("locked" until let go; 4 when refused).
+// How it locks, given second: "escrita" (the default) or "leitura", a lock of its process for
+// writing or for reading (fcntl); "lockf", one for writing through lockf; "ofd", one of its open
+// file description for writing.
+const StoppedRun::Body
+    lockingTheWholeFile("lockingTheWholeFile", [](const QStringList& args, const StoppedRun::Reached& reached) {
+        const QString how = args.value(1, QStringLiteral("escrita"));
+        const int fd = ::open(QFile::encodeName(args.at(0)).constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return 4;
+        int locked = -1;
+        if (how == u"lockf") {
+            locked = ::lockf(fd, F_TLOCK, 0); // from the start (where the file is open) to its end, however far it grows
+        } else {
+            struct flock whole = {};
+            whole.l_type = how == u"leitura" ? F_RDLCK : F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            whole.l_start = 0;
+            whole.l_len = 0; // to the end of the file, however far it grows
+            locked = ::fcntl(fd, how == u"ofd" ? F_OFD_SETLK : F_SETLK, &whole);
+        }
+        if (locked != 0)
+            return 4;
+        reached(QStringLiteral("locked"));
+        return 0;
+    });
 
 // Desks of one office on one database, each the program's own start in a process of its own: no
 // repair or restore replaces the database while another desk's program has it open, and a desk
@@ -1099,24 +1109,27 @@ struct DesksAndMaintenance : MainDataModule {
     {
         return std::make_unique<StoppedRun>(QStringLiteral("told"), startingDesk, asThisDesk() << told);
     }
-    // A repair and a restore (of `archive`) through their dialogs, each refused with `text` under
-    // its own title, the database left as it was and nothing beside it.
-    void bothRefusedWith(const QString& archive, const QString& text)
+    // A repair and a restore (of `archive`) through their dialogs, each refused with `text` (or
+    // the repair with `repairText`, the restore with `restoreText`) under its own title, the
+    // database left as it was and nothing beside it.
+    void bothRefusedWith(const QString& archive, const QString& text) { bothRefusedWith(archive, text, text); }
+    void bothRefusedWith(const QString& archive, const QString& repairText, const QString& restoreText)
     {
         const auto before = snapshot();
         const struct {
             const char* what;
             std::function<void()> run;
             const char* title;
+            const QString& text;
         } cases[] = {
-            {"repair", [&] { repairThroughTheDialog(); }, "Reparar e Compactar"},
-            {"restore", [&] { restoreThroughTheDialog(archive); }, "Restaurar Backup"},
+            {"repair", [&] { repairThroughTheDialog(); }, "Reparar e Compactar", repairText},
+            {"restore", [&] { restoreThroughTheDialog(archive); }, "Restaurar Backup", restoreText},
         };
         for (const auto& c : cases) {
             prompter.clear();
             c.run();
             ASSERT_FALSE(prompter.shown().isEmpty()) << c.what;
-            EXPECT_EQ(prompter.shown().last().text, text) << c.what;
+            EXPECT_EQ(prompter.shown().last().text.toStdString(), c.text.toStdString()) << c.what;
             EXPECT_EQ(prompter.shown().last().title, QString::fromUtf8(c.title)) << c.what;
             EXPECT_EQ(snapshot(), before) << c.what;
             EXPECT_TRUE(hiddenFiles().isEmpty()) << c.what << ": " << hiddenFiles().join(u' ').toStdString();
@@ -1519,10 +1532,32 @@ TEST_F(DesksAndMaintenance, TheRepairedAndTheRestoredDatabaseTakeTheGroupAndMode
     EXPECT_EQ(unionName(), QStringLiteral("SINDICATO DO BACKUP"));
 }
 
+// The system's group database as it reads after the group `late` was given to every user, this
+// clerk's included, once the clerk's session began.
+class GroupGivenLater : public maintenance::GroupDatabase {
+public:
+    explicit GroupGivenLater(gid_t late) : m_late(late) { maintenance::setGroupDatabase(this); }
+    ~GroupGivenLater() override { maintenance::setGroupDatabase(nullptr); }
+    std::vector<gid_t> groupsOf(const QByteArray& user, gid_t own) const override
+    {
+        std::vector<gid_t> groups = GroupDatabase::groupsOf(user, own);
+        groups.push_back(m_late);
+        return groups;
+    }
+
+private:
+    gid_t m_late;
+};
+
 // A repair or a restore made by a clerk (another user than the files' owner when the test runs as
 // root), through its dialog, in the folder given second (the archive given third): the icon, the
-// title and the text of the last message the clerk was shown, one per line.
+// title and the text of the last message the clerk was shown, one per line. A group's number given
+// fourth is one the system's group database puts the clerk in, though the clerk's session has it
+// not (GroupGivenLater).
 const testing_support::ClerksWork replacingAsClerk("replacingAsClerk", [](const QStringList& args) {
+    std::optional<GroupGivenLater> later;
+    if (!args.value(3).isEmpty())
+        later.emplace(gid_t(args.at(3).toUInt()));
     FakePrompter prompter;
     if (args.at(0) == QLatin1String("restore")) {
         prompter.answerFile(args.at(2));
@@ -1584,13 +1619,20 @@ TEST_F(DesksAndMaintenance, WhereTheSystemRefusesTheGroupTheClerkIsToldWhichGrou
     const QString repaired = QStringLiteral("Banco de dados reparado com sucesso!");
     const QString restored =
         QStringLiteral("Restauração efetuada com sucesso! O programa será fechado para que as atualizações produzam efeito!");
-    const QString refused =
+    const QString refusedBecause =
         QStringLiteral("\n\nO sistema não permitiu dar ao arquivo novo \"%1\" o grupo %2, que o arquivo substituído tinha: o "
-                       "usuário \"%3\" desta estação não faz parte desse grupo.\n"
+                       "usuário \"%3\" desta estação %4.\n"
                        "Enquanto o arquivo não tiver esse grupo, as estações de outros usuários podem não conseguir usar o "
                        "banco de dados. Peça ao responsável pelo sistema que dê ao arquivo o grupo %2 e as permissões 660:\n"
-                       "chgrp %2 \"%1\" && chmod 660 \"%1\"")
-            .arg(file, strangerName, QString::fromLocal8Bit(user->pw_name));
+                       "chgrp %2 \"%1\" && chmod 660 \"%1\"");
+    const QString refused = refusedBecause.arg(file, strangerName, QString::fromLocal8Bit(user->pw_name),
+                                               QStringLiteral("não faz parte desse grupo"));
+    // The clerk put in the group after the session began: the group comes with the next session.
+    const QString refusedUntilLoggedInAgain =
+        refusedBecause.arg(file, strangerName, QString::fromLocal8Bit(user->pw_name),
+                           QStringLiteral("foi incluído nesse grupo depois de entrar na sessão, e o grupo só passa a valer "
+                                          "para ele quando sair da sessão e entrar de novo"));
+    const QString late = QString::number(stranger);
     const struct {
         const char* what;
         const char* work;
@@ -1599,6 +1641,7 @@ TEST_F(DesksAndMaintenance, WhereTheSystemRefusesTheGroupTheClerkIsToldWhichGrou
         QString title;
         QString said;
         ui::Icon icon;
+        QString listedLater; // a group the system's group database gives the clerk, the session not
     } cases[] = {
         {"a repair in a group of the clerk's", "repair", office, office, QStringLiteral("Reparar e Compactar"), repaired,
          ui::Icon::Information},
@@ -1607,6 +1650,10 @@ TEST_F(DesksAndMaintenance, WhereTheSystemRefusesTheGroupTheClerkIsToldWhichGrou
          repaired + refused, ui::Icon::Warning},
         {"a restore in a group the clerk is not in", "restore", stranger, clerksGroup, QString(), restored + refused,
          ui::Icon::Warning},
+        {"a repair in a group the clerk was put in after the session began", "repair", stranger, clerksGroup,
+         QStringLiteral("Reparar e Compactar"), repaired + refusedUntilLoggedInAgain, ui::Icon::Warning, late},
+        {"a restore in a group the clerk was put in after the session began", "restore", stranger, clerksGroup, QString(),
+         restored + refusedUntilLoggedInAgain, ui::Icon::Warning, late},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1616,7 +1663,7 @@ TEST_F(DesksAndMaintenance, WhereTheSystemRefusesTheGroupTheClerkIsToldWhichGrou
         ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
         const FileState before = stateOf(file);
         const std::optional<QString> said =
-            testing_support::asClerk(replacingAsClerk, {QString::fromLatin1(c.work), folder, archive}, {office});
+            testing_support::asClerk(replacingAsClerk, {QString::fromLatin1(c.work), folder, archive, c.listedLater}, {office});
         if (!said)
             return;
         EXPECT_EQ(said->toStdString(), (QString::number(int(c.icon)) + u'\n' + c.title + u'\n' + c.said).toStdString());
@@ -2097,17 +2144,39 @@ TEST_F(DesksAndMaintenance, TheEarlierVersionsPlaceIsLockedOnlyWhereSQLiteNeithe
 }
 
 // Dados.mdb locked whole by another program that holds no desk's mark (an office program, a
-// copying tool): a desk that starts meanwhile says that another program is using the database,
-// never that it is being repaired at another desk, opens nothing, and starts once that program
-// let it go.
+// copying tool), in each way such programs lock a file: a repair or a restore meanwhile says that
+// another program is using the database and is to be closed, never that someone is using this
+// program, and changes nothing; a desk that starts meanwhile (where the lock keeps writers out)
+// says that another program is using the database, never that it is being repaired at another
+// desk, opens nothing, and starts once that program let it go.
 TEST_F(DesksAndMaintenance, ADatabaseLockedWholeByAnotherProgramIsSaidAsSuch)
 {
-    StoppedRun other(QStringLiteral("locked"), lockingTheWholeFile, {database()});
-    ASSERT_TRUE(other.stopped());
-    const auto desk = deskStartingNow(waitsForAnotherProgram(database()));
-    ASSERT_TRUE(desk->stopped()) << "the starting desk was not told that another program uses the database";
-    EXPECT_EQ(other.letGo(), 0);
-    EXPECT_EQ(desk->letGo(), 0);
+    const QString archive = backupNamed(QStringLiteral("SINDICATO DO BACKUP"));
+    const QString held = QStringLiteral("O banco de dados (%1) está sendo usado por outro programa, que não deixa %2.\n"
+                                        "Feche o outro programa e tente novamente.\n%3");
+    const QString repairRefused =
+        held.arg(database(), QStringLiteral("repará-lo"), QStringLiteral("O banco de dados não foi alterado."));
+    const QString restoreRefused = held.arg(database(), QStringLiteral("restaurá-lo"),
+                                            QStringLiteral("O banco de dados atual (Dados.mdb) não foi alterado."));
+    const struct {
+        const char* how;
+        bool keepsDesksOut; // a lock for reading lets a desk's program share the file
+    } cases[] = {{"escrita", true}, {"lockf", true}, {"ofd", true}, {"leitura", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        StoppedRun other(QStringLiteral("locked"), lockingTheWholeFile, {database(), QString::fromLatin1(c.how)});
+        ASSERT_TRUE(other.stopped());
+        bothRefusedWith(archive, repairRefused, restoreRefused);
+        if (c.keepsDesksOut) {
+            const auto desk = deskStartingNow(waitsForAnotherProgram(database()));
+            ASSERT_TRUE(desk->stopped()) << "the starting desk was not told that another program uses the database";
+            EXPECT_EQ(other.letGo(), 0);
+            EXPECT_EQ(desk->letGo(), 0);
+        } else {
+            EXPECT_EQ(other.letGo(), 0);
+        }
+    }
+    EXPECT_NE(unionName(), QStringLiteral("SINDICATO DO BACKUP"));
 }
 
 // The program at a desk of its own (this test program started anew, under the lock rules of a

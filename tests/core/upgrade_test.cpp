@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 using testing_support::queryRows;
 using testing_support::child;
@@ -147,6 +149,30 @@ TEST(UpgradeVersion, ThresholdOfStep4807Is4806)
         else
             EXPECT_EQ(s.threshold, upgrade::versionNumber(s.version)) << s.version.toStdString();
     }
+}
+
+// The program's version follows its releases: a release that brings an upgrade step is that
+// step's version or later, so a program never offers again (through the update check, which
+// compares the version the site publishes with its own) the release it already is. Versions are
+// compared by their digits read as one number (the update check, and the steps' thresholds), which
+// orders them only while each has four parts of one digit: so has the program's, as every step's.
+// Compared here part by part.
+TEST(UpgradeVersion, TheProgramsVersionIsNoOlderThanItsLastStep)
+{
+    const QRegularExpression scheme(QStringLiteral("^[0-9]\\.[0-9]\\.[0-9]\\.[0-9]$"));
+    const QString program = QStringLiteral(VORSO_VERSION);
+    ASSERT_TRUE(scheme.match(program).hasMatch()) << program.toStdString();
+    for (const auto& s : upgrade::steps())
+        EXPECT_TRUE(scheme.match(s.version).hasMatch()) << s.version.toStdString();
+    const auto parts = [](const QString& version) {
+        std::vector<int> out;
+        for (const QString& part : version.split(u'.'))
+            out.push_back(part.toInt());
+        return out;
+    };
+    const QString last = upgrade::lastVersion();
+    EXPECT_GE(parts(program), parts(last)) << "the program's version " << program.toStdString()
+                                           << " is older than its last upgrade step " << last.toStdString();
 }
 
 TEST(UpgradeVersion, LogoStepRunsBelow4806Only)

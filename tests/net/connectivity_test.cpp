@@ -45,7 +45,7 @@ TEST_F(ConnectivityCheck, ShowsTheCancelLinkWhileWaiting)
 {
     QSemaphore release;
     std::atomic_bool done{false};
-    setReachabilityProbe([&](const QString&, const net::CancelFlag&) {
+    setReachabilityProbe([&](const QString&, const net::CancelFlag&, QString&) {
         release.acquire();
         done = true;
         return true;
@@ -74,7 +74,7 @@ TEST_F(ConnectivityCheck, ACancelledCheckReturnsFalseAndTheLateAnswerIsDropped)
     QSemaphore release;
     std::atomic_bool sawStop{false};
     std::atomic_bool finished{false};
-    setReachabilityProbe([&](const QString&, const net::CancelFlag& stop) {
+    setReachabilityProbe([&](const QString&, const net::CancelFlag& stop, QString&) {
         release.acquire();
         sawStop = stop->load();
         finished = true;
@@ -99,7 +99,7 @@ TEST_F(ConnectivityCheck, ACancelledCheckReturnsFalseAndTheLateAnswerIsDropped)
     EXPECT_TRUE(sawStop);
 
     // A new check afterwards has its own dialog and works.
-    setReachabilityProbe([](const QString&, const net::CancelFlag&) { return true; });
+    setReachabilityProbe([](const QString&, const net::CancelFlag&, QString&) { return true; });
     runDialogs(1);
     EXPECT_TRUE(VerificaConexao(QStringLiteral("http://127.0.0.1:1")));
 }

@@ -26,6 +26,12 @@ namespace {
 using updatetest::Entries;
 using updatetest::makeZip;
 
+// A version the site publishes that is newer than the program's own: the next major version.
+QString newerThanTheProgram()
+{
+    return QStringLiteral("%1.0.0.0").arg(QStringLiteral(VORSO_VERSION).section(u'.', 0, 0).toInt() + 1);
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile f(path);
@@ -316,17 +322,17 @@ TEST_F(UpdateCheck, TheRequiredCheckRunsAtOnceAndNeverMovesTheDate)
 {
     struct Case {
         const char* name;
-        const char* published;
+        const char* published;      // none: a version newer than the program's
         std::optional<bool> accept; // the offer's answer; none: no offer
         bool installed;
     } cases[] = {{"nothing newer", VORSO_VERSION, std::nullopt, false},
-                 {"declined", "8.0.0.1", false, false},
-                 {"installed", "8.0.0.1", true, true}};
+                 {"declined", nullptr, false, false},
+                 {"installed", nullptr, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompter.clear();
         db::exec(QStringLiteral("UPDATE Controle SET DataSite = '2030-05-01'"));
-        publish(*site, QString::fromLatin1(c.published), makeZip(goodPackage()));
+        publish(*site, c.published ? QString::fromLatin1(c.published) : newerThanTheProgram(), makeZip(goodPackage()));
         const qsizetype before = site->received().size();
         if (c.accept)
             expectOffer(*c.accept);
@@ -340,6 +346,31 @@ TEST_F(UpdateCheck, TheRequiredCheckRunsAtOnceAndNeverMovesTheDate)
         EXPECT_EQ(readFile(program()), c.installed ? QByteArray("programa novo") : QByteArray("programa antigo"));
         EXPECT_EQ(dataSite(), QStringLiteral("2030-05-01"));
     }
+}
+
+// A program older than its database cannot go on without its update: where the update site cannot
+// be reached, the required check says that the update could not be looked for, and why, where the
+// quiet check at the start says nothing; the date stays.
+TEST_F(UpdateCheck, TheRequiredCheckSaysWhyASiteItCannotReachWasNotSearched)
+{
+    const QString closed = QStringLiteral("https://127.0.0.1:%1").arg(closedPort());
+    settings::setValue(QStringLiteral("Atualizacao"), QStringLiteral("Site"), closed);
+    db::exec(QStringLiteral("UPDATE Controle SET DataSite = '2026-01-01'"));
+    prompter.onDialog([](QDialog* d) { return d->exec(); });
+    EXPECT_FALSE(VerificaAtualizacaoNaPartida());
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
+
+    prompter.onDialog([](QDialog* d) { return d->exec(); });
+    EXPECT_FALSE(VerificaAtualizacaoObrigatoria());
+    ASSERT_EQ(prompter.shown().size(), 1) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(prompter.shown()[0].text,
+              QStringLiteral("Não foi possível procurar a nova versão do programa no site %1.\n"
+                             "Não foi possível conectar ao servidor 127.0.0.1. A conexão foi recusada ou o servidor está fora "
+                             "do ar.")
+                  .arg(closed));
+    EXPECT_EQ(prompter.shown()[0].title, QStringLiteral("Atualização"));
+    EXPECT_EQ(prompter.shown()[0].icon, ui::Icon::Warning);
+    EXPECT_EQ(dataSite(), QStringLiteral("2026-01-01"));
 }
 
 TEST(UpdateRules, VersionsCompareByTheirDigits)

@@ -16,11 +16,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -114,6 +116,42 @@ TEST_F(MemberEditor, CardItemsAskForTheirPrint)
         child<QAction>(form, QString::fromLatin1(item))->trigger();
         EXPECT_EQ(eventos, QStringList{QString::fromLatin1(impresso)}) << item;
     }
+}
+
+// The members' table found damaged after the start (its page spoilt meanwhile): one click on
+// "Sócios" opens the editor, whose index and table both meet the damage, and the clerk is shown
+// one box, not one per read.
+TEST_F(MemberEditor, DamageMetAsTheEditorOpensIsShownInOneBox)
+{
+    member(0, 1, QStringLiteral("Ana Lima"));
+    member(0, 2, QStringLiteral("Bruno Reis"));
+    const QString file = database.file();
+    const qint64 pageSize = db::scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    // The table and each of its indexes, a page each with so few rows.
+    QList<qint64> roots;
+    {
+        QSqlQuery q = db::exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE tbl_name = 'Socios' AND rootpage > 0"));
+        while (q.next())
+            roots << q.value(0).toLongLong();
+    }
+    ASSERT_FALSE(roots.isEmpty());
+    // Closed while the pages are spoilt, so that nothing read before stands in for them.
+    db::close();
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        for (const qint64 root : std::as_const(roots)) {
+            ASSERT_TRUE(f.seek((root - 1) * pageSize));
+            ASSERT_EQ(f.write(QByteArray(pageSize, '\xff')), pageSize);
+        }
+    }
+    db::open(file);
+    forms::open<TformCadSocio>(); // the menu item "Sócios"
+    form = forms::instance<TformCadSocio>();
+    ASSERT_EQ(prompter.shown().size(), 1) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(prompter.shown().at(0).title, QStringLiteral("Erro"));
+    EXPECT_EQ(prompter.shown().at(0).text,
+              QStringLiteral("Erro no banco de dados: o arquivo do banco de dados está danificado."));
 }
 
 TEST_F(MemberEditor, OpensOnTheHighestNumberAndMovesByKeys)
