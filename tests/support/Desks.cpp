@@ -22,6 +22,18 @@ namespace testing_support {
 namespace {
 
 const char* const kDatabaseVariable = "VORSO_OUTRA_ESTACAO";
+// The namespaces the other desk enters at its start (see namespacesWord()).
+const char* const kNamespacesVariable = "VORSO_OUTRA_ESTACAO_NAMESPACES";
+// The request every desk answers with what the system refused of its namespaces.
+const QLatin1String kNamespacesRequest("namespaces-recusados");
+
+// What the system refused of this desk's namespaces.
+QString& namespacesRefusedHere()
+{
+    static QString refused;
+    return refused;
+}
+
 // Answers start with this, so that they stand apart from what the test framework prints.
 const QByteArray kAnswer = "VORSO-ESTACAO ";
 
@@ -63,6 +75,12 @@ bool startedAsDesk()
     return !qEnvironmentVariableIsEmpty(kDatabaseVariable);
 }
 
+void enterDesksNamespaces()
+{
+    if (startedAsDesk() && !qEnvironmentVariableIsEmpty(kNamespacesVariable))
+        namespacesRefusedHere() = enterNamespaces(namespacesOfWord(qgetenv(kNamespacesVariable)));
+}
+
 void serveAsDesk(const DeskActions& actions)
 {
     if (!startedAsDesk())
@@ -93,6 +111,10 @@ void serveAsDesk(const DeskActions& actions)
                 answer("ok", {});
                 loop.quit();
                 return;
+            }
+            if (action == kNamespacesRequest) {
+                answer("ok", namespacesRefusedHere());
+                continue;
             }
             const auto it = actions.constFind(action);
             if (it == actions.constEnd()) {
@@ -126,10 +148,12 @@ void closeWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-OtherDesk::OtherDesk(const QString& databaseFile, const QString& deskCase, const QProcessEnvironment& environment)
+OtherDesk::OtherDesk(const QString& databaseFile, const QString& deskCase, const QProcessEnvironment& environment,
+                     RunNamespaces namespaces)
 {
     QProcessEnvironment env = environment;
     env.insert(QString::fromLatin1(kDatabaseVariable), databaseFile);
+    env.insert(QString::fromLatin1(kNamespacesVariable), QString::fromLatin1(namespacesWord(namespaces)));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // The desk runs its one case whatever shard of the suite this process is.
     env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
@@ -159,6 +183,11 @@ void OtherDesk::kill()
     m_process.kill();
     if (!m_process.waitForFinished(30000))
         ADD_FAILURE() << "the other desk did not end when killed";
+}
+
+QString OtherDesk::namespacesRefused()
+{
+    return ask(kNamespacesRequest);
 }
 
 QString OtherDesk::ask(const QString& action, const QStringList& words, int timeoutMs)

@@ -1,4 +1,5 @@
 // Every test program runs inside a QApplication on Qt's offscreen platform.
+#include "support/Desks.h"
 #include "support/StoppedRun.h"
 #include "support/WindowsShare.h"
 
@@ -67,6 +68,9 @@ int main(int argc, char** argv)
     // Started anew to run a body of a test to its step (see StoppedRun.h): that body alone.
     if (testing_support::startedAsStoppedRun(argc, argv))
         testing_support::runStoppedRun(argc, argv);
+    // Started as the other desk of a test in namespaces of its own: entered while this process
+    // has one thread.
+    testing_support::enterDesksNamespaces();
     // What Qt and the programs a test starts keep for their user goes to a folder of this run,
     // never among the developer's own, nor is the developer's read: their settings (the file
     // dialog's history and last folder, in QtProject.conf) and their runtime files. The processes
