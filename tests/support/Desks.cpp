@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace testing_support {
@@ -146,6 +147,30 @@ void closeWindows()
         if (w && !w->parentWidget())
             delete w.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+LockWaits::LockWaits(std::function<void(int wait)> atWait) : m_atWait(std::move(atWait))
+{
+    m_timeoutMs = db::scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
+    sqlite3_busy_handler(db::handleOf(db::connection()), &LockWaits::busy, this);
+}
+
+LockWaits::~LockWaits()
+{
+    sqlite3_busy_timeout(db::handleOf(db::connection()), m_timeoutMs);
+}
+
+int LockWaits::busy(void* self, int wait)
+{
+    auto* waits = static_cast<LockWaits*>(self);
+    ++waits->m_count;
+    if (waits->m_atWait)
+        waits->m_atWait(wait + 1);
+    constexpr int kStepMs = 10;
+    if ((wait + 1) * kStepMs > waits->m_timeoutMs)
+        return 0;
+    sqlite3_sleep(kStepMs);
+    return 1;
 }
 
 OtherDesk::OtherDesk(const QString& databaseFile, const QString& deskCase, const QProcessEnvironment& environment,

@@ -51,6 +51,30 @@ void closeWindows();
 // answered to OtherDesk::namespacesRefused().
 void enterDesksNamespaces();
 
+// The waits of this desk for another desk's lock, counted while the object lives: each time the
+// program's connection finds the database locked by another connection, SQLite asks its busy
+// handler whether to wait and try again. This one waits as the program's own wait does (a few
+// milliseconds at a time, up to the connection's busy timeout), counting each wait, and first
+// runs `atWait` with the number of the wait in this lock (1 the first time): a test may then tell
+// the other desk to end its write, knowing this desk is waiting. The connection's own wait comes
+// back when the object goes.
+class LockWaits {
+public:
+    explicit LockWaits(std::function<void(int wait)> atWait = {});
+    ~LockWaits();
+    LockWaits(const LockWaits&) = delete;
+    LockWaits& operator=(const LockWaits&) = delete;
+
+    // The waits so far, all locks together.
+    int count() const { return m_count; }
+
+private:
+    static int busy(void* self, int wait);
+    std::function<void(int)> m_atWait;
+    int m_timeoutMs = 0;
+    int m_count = 0;
+};
+
 class OtherDesk {
 public:
     // Starts the other desk on `databaseFile`, running the case `deskCase` ("Suite.Case") of this
