@@ -25,9 +25,6 @@ if(NOT DEFINED vorso_test_env)
     string(RANDOM LENGTH 8 ALPHABET "0123456789abcdef" run)
     set(tmpdir "${base}/vorso-tests-${build_hash}-${run}")
     string(APPEND vorso_test_env ";TMPDIR=${tmpdir}")
-    # The records the program keeps in this user's state folder (copies under way into files
-    # written in place) too, never in the home folder of whoever runs the tests.
-    string(APPEND vorso_test_env ";XDG_STATE_HOME=${tmpdir}/estado")
     set(vorso_windows_dir "${tmpdir}")
     add_test([=[tests.TemporaryFolderMade]=] "${cmake_command}" -E make_directory "${tmpdir}")
     set_tests_properties([=[tests.TemporaryFolderMade]=] PROPERTIES FIXTURES_SETUP vorso_temp)
