@@ -1,9 +1,11 @@
 // Two desks on one database: what a window left open at desk A costs desk B's save. The database
 // is made by CriaBanco and filled through the program's own tables and indexes (200,000 members,
-// 20,000 employers by default); desk A is a second process of this program that opens a list
-// (the employer picker as the receipts screen's F2 opens it, or the generic lookup over the
-// members) and leaves its first page shown, more rows to come; desk B (this process) saves a new
-// member in the member editor. Each save is timed with desk A idle and with each window open, in
+// 20,000 employers by default, a month of boletos of one account, one per employer, two months of
+// a dentist's appointments); desk A is a second process of this program that opens a list (the
+// employer picker as the receipts screen's F2 opens it, the generic lookup over the members, the
+// boleto viewer on the boletos' month, the remittance form's waiting boletos, the patient search
+// from today on) or the receipts screen on an employer with an agreement, and leaves its first
+// page shown, more rows to come; desk B (this process) saves a new member in the member editor. Each save is timed with desk A idle and with each window open, in
 // turns, beside a bare SQLite INSERT of a member on a plain connection in the same conditions.
 // One of desk A's windows is the generic lookup searching, again and again, a pasted text of
 // 10,000 characters that no member matches, so that desk B saves while a search is under way.
@@ -21,6 +23,9 @@
 #include "BenchMain.h"
 #include "BenchTiming.h"
 #include "SilentPrompter.h"
+#include "banking/receipts/Recebimentos.h"
+#include "banking/remittance/FrmBoletos.h"
+#include "banking/remittance/GeraRemessa.h"
 #include "core/config/Settings.h"
 #include "core/data/Session.h"
 #include "core/forms/FormOpener.h"
@@ -31,14 +36,18 @@
 #include "platform/ui/Prompter.h"
 #include "registries/employers/PesqPatronal.h"
 #include "registries/members/CadSocio.h"
+#include "services/dental/ProcPacienteDentista.h"
 #include "tests/support/Widgets.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QSqlQuery>
@@ -60,6 +69,11 @@ const QStringList kFirst = {"José",  "João",   "Maria",  "Ana",       "Antôni
 const QStringList kLast = {"Silva", "Santos", "Oliveira", "Souza",   "Rodrigues", "Ferreira", "Alves",     "Pereira",
                            "Lima",  "Gomes",  "Costa",    "Ribeiro", "Martins",   "Carvalho", "Araújo",    "Melo",
                            "Barbosa", "Cardoso", "Nascimento", "Assunção", "Magalhães", "D'Ávila"};
+// The month of the boletos (the boleto viewer and the remittance list show them), and desk A's
+// today, before the month of the appointments.
+const QDate kMesBoletos(2026, 3, 1);
+const QDateTime kAgora(QDate(2026, 6, 10), QTime(9, 30));
+
 const QStringList kTrade = {"Metalúrgica", "Indústria de Plásticos", "Fundição", "Auto Peças", "Ferramentaria",
                             "Estamparia",  "Usinagem",               "Transportes", "Avícola", "Padaria"};
 
@@ -131,6 +145,40 @@ int fill(const QString& folder, int members, int employers, bool longos)
         if (!soc.exec())
             throw db::failure(soc.lastError());
     }
+    // The lists of desk A's other windows: a month of waiting boletos of one account, one per
+    // employer; a dentist's appointments in July and August, every half hour of the morning; an
+    // agreement of employer 1 in the year, whose months due the receipts screen reads.
+    db::exec(QStringLiteral("UPDATE Sindicato SET Boletos = 1, PreImpresso = 0, ControlaNegocial = 1"));
+    db::exec(QStringLiteral("INSERT INTO ContasBancarias (ContaBancaria_ID, Banco_ID, Convenio) VALUES (1, '104', '123456')"));
+    QSqlQuery bol(db::connection());
+    bol.prepare(
+        QStringLiteral("INSERT INTO Boletos (ContaBancaria_ID, NossoNumero, Guia, Periodo, Patronal_ID, Vencimento, Valor) "
+                       "VALUES (1, ?, 3, ?, ?, '2026-04-10', 1000)"));
+    for (int i = 1; i <= employers; ++i) {
+        bol.addBindValue(QStringLiteral("%1").arg(i, 8, 10, QChar(u'0')));
+        bol.addBindValue(kMesBoletos.toString(Qt::ISODate));
+        bol.addBindValue(i);
+        if (!bol.exec())
+            throw db::failure(bol.lastError());
+    }
+    db::exec(QStringLiteral("INSERT INTO Dentistas (DentistaID, Nome, Sexo) VALUES (1, 'Rosa', 0)"));
+    db::exec(QStringLiteral("INSERT INTO Turnos (TurnoID, Descricao) VALUES (1, 'Manhã')"));
+    for (int dia = 1; dia <= 7; ++dia)
+        db::exec(QStringLiteral(
+                     "INSERT INTO HorariosDentista (DentistaID, DiaSemana, TurnoID, DataIni) VALUES (1, ?, 1, '2026-01-01')"),
+                 {dia});
+    QSqlQuery ag(db::connection());
+    ag.prepare(QStringLiteral("INSERT INTO Agenda (DataHora, DentistaID, TurnoID, Tipo_ID, Socio_ID) VALUES (?, 1, 1, 0, ?)"));
+    int paciente = 0;
+    for (QDate dia(2026, 7, 1); dia < QDate(2026, 9, 1); dia = dia.addDays(1))
+        for (QTime hora(8, 0); hora < QTime(12, 0); hora = hora.addSecs(30 * 60)) {
+            ag.addBindValue(QDateTime(dia, hora).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            ag.addBindValue(1 + paciente++ % qMax(members, 1));
+            if (!ag.exec())
+                throw db::failure(ag.lastError());
+        }
+    db::exec(QStringLiteral("INSERT INTO Acordos (Patronal_ID, Periodo) VALUES (1, '2026-02-01')"));
+    db::exec(QStringLiteral("INSERT INTO ParamNegocial (Ano, PeriodoIni, PeriodoFim) VALUES (2026, '2026-01-01', '2026-05-01')"));
     tx.commit();
     out << "Preenchido: " << file << " (" << members << " sócios, " << employers << " patronais)\n";
     return 0;
@@ -183,6 +231,19 @@ void cola(TformPesquisa* p, const QString& texto)
     p->repaint();
 }
 
+// Closes every window of desk A. A window may take others with it (the receipts screen its own
+// windows): each is looked at only while it lives.
+void fechaJanelas()
+{
+    QList<QPointer<QWidget>> janelas;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        janelas << w;
+    for (const QPointer<QWidget>& w : std::as_const(janelas))
+        if (w && !w->parentWidget())
+            delete w.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Desk A: opens what it is told and leaves it open, its event loop running, until its input ends.
 int desk(const QString& folder)
 {
@@ -190,6 +251,7 @@ int desk(const QString& folder)
     bench::SilentPrompter silent;
     ui::setPrompter(&silent);
     session().NivelUsuario = 9;
+    sysclock::setNow(kAgora);
     QEventLoop loop;
     QByteArray pending;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -206,16 +268,34 @@ int desk(const QString& folder)
         while ((end = pending.indexOf('\n')) >= 0) {
             const QByteArray what = pending.left(end).trimmed();
             pending.remove(0, end + 1);
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (!w->parentWidget())
-                    delete w;
+            fechaJanelas();
             db::Dataset* lista = nullptr;
+            QByteArray dito = "nada"; // what desk A answers without a list
             if (what == "patronais") {
                 auto* p = new TFormPesqPatronal(nullptr);
                 p->show();
                 lista = p->qrPesquisa;
             } else if (what == "socios") {
                 lista = pesquisaSocios()->qrProcura;
+            } else if (what == "boletos") {
+                auto* v = forms::create<TfrmBoletos>();
+                v->show();
+                testing_support::child<QDateEdit>(v, "dtCompetencia")->setDate(kMesBoletos);
+                lista = v->qrBoletos;
+            } else if (what == "remessa") {
+                auto* f = forms::create<TformGeraRemessa>();
+                f->show();
+                lista = f->findChild<db::Dataset*>(QStringLiteral("qrRemessa"));
+            } else if (what == "pacientes") {
+                auto* f = forms::create<TformProcPacienteDentista>();
+                f->show();
+                testing_support::child<QPushButton>(f, "btnHojeDe")->click();
+                lista = f->qrPesquisa;
+            } else if (what == "recebimentos") {
+                auto* f = forms::create<TformRecebimentos>();
+                f->show();
+                if (f->posicionaPatronal(1))
+                    dito = QByteArray::number(f->patronal()) + '/' + QByteArray::number(f->ano());
             } else if (what == "longo") {
                 // The long text pasted, then searched again as soon as each search ends, so that
                 // desk B's save finds a search under way.
@@ -227,17 +307,15 @@ int desk(const QString& folder)
                 lista = p->qrProcura;
             }
             QApplication::processEvents();
-            const QByteArray answer = lista ? QByteArray::number(lista->recordCount()) + (lista->canFetchMore() ? " mais" : " fim")
-                                            : QByteArray("nada");
+            const QByteArray answer =
+                lista ? QByteArray::number(lista->recordCount()) + (lista->canFetchMore() ? " mais" : " fim") : dito;
             std::fwrite(answer.constData(), 1, size_t(answer.size()), stdout);
             std::fwrite("\n", 1, 1, stdout);
             std::fflush(stdout);
         }
     });
     loop.exec();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (!w->parentWidget())
-            delete w;
+    fechaJanelas();
     return 0;
 }
 
@@ -318,6 +396,10 @@ int run(const QString& folder, int rounds)
     std::vector<Condicao> condicoes = {{"A sem janela aberta", "nada", {}, {}, 0, {}},
                                        {"A com o seletor de patronais aberto", "patronais", {}, {}, 0, {}},
                                        {"A com a pesquisa de sócios aberta", "socios", {}, {}, 0, {}},
+                                       {"A com os boletos do mês abertos", "boletos", {}, {}, 0, {}},
+                                       {"A com a remessa aberta", "remessa", {}, {}, 0, {}},
+                                       {"A com a pesquisa de pacientes aberta", "pacientes", {}, {}, 0, {}},
+                                       {"A com os recebimentos abertos", "recebimentos", {}, {}, 0, {}},
                                        {"A pesquisando 10.000 caracteres", "longo", {}, {}, 0, {}}};
     for (int round = 0; round < rounds; ++round)
         for (Condicao& c : condicoes) {
@@ -456,6 +538,7 @@ int formas(const QString& folder, int times)
         QStringLiteral("%z") + u30 + QStringLiteral("q%"),
         QStringLiteral("%a") + u30 + QStringLiteral("k"),
         QStringLiteral("%a_a_a_a_a_a_a_a_k"),
+        QStringLiteral("%a%a%a%a%a%a%a%a%k"),
         QStringLiteral("_%zq%_"),
         QStringLiteral("%_%_%_%_%_%k"),
         QStringLiteral("%") + QString(70, u'_') + u'k',

@@ -12,7 +12,7 @@ set -euo pipefail
 # shellcheck source=SCRIPTDIR/common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh" "$@"
 members="${2:-100000}"
-work="/tmp/vorso-desks-bench-$members-20000"
+work="/tmp/vorso-desks-bench-2-$members-20000"
 long="/tmp/vorso-search-bench-$members-longos"
 
 bench_build DesksBench CriaBanco

@@ -25,9 +25,6 @@ if(NOT DEFINED vorso_test_env)
     string(RANDOM LENGTH 8 ALPHABET "0123456789abcdef" run)
     set(tmpdir "${base}/vorso-tests-${build_hash}-${run}")
     string(APPEND vorso_test_env ";TMPDIR=${tmpdir}")
-    # The records the program keeps in this user's state folder (copies under way into files
-    # written in place) too, never in the home folder of whoever runs the tests.
-    string(APPEND vorso_test_env ";XDG_STATE_HOME=${tmpdir}/estado")
     set(vorso_windows_dir "${tmpdir}")
     add_test([=[tests.TemporaryFolderMade]=] "${cmake_command}" -E make_directory "${tmpdir}")
     set_tests_properties([=[tests.TemporaryFolderMade]=] PROPERTIES FIXTURES_SETUP vorso_temp)
@@ -102,6 +99,27 @@ function(vorso_entry name filter env labels cost)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
+# The entries of one suite run alone, named `name`: a long one (more than about `shard_seconds` of
+# measured cost) in shards of about `shard_seconds` each, never more shards than cases, named
+# "<name>/<i>of<n>"; a short one in one entry.
+function(vorso_suite_entries name suite env labels cost)
+  if(cost GREATER entry_tenths AND count_${suite} GREATER 1)
+    math(EXPR shards "(${cost} + ${entry_tenths} - 1) / ${entry_tenths}")
+    if(shards GREATER count_${suite})
+      set(shards ${count_${suite}})
+    endif()
+    math(EXPR share "${cost} / ${shards}")
+    foreach(i RANGE 1 ${shards})
+      math(EXPR index "${i} - 1")
+      vorso_entry("${name}/${i}of${shards}" "${suite}.*" "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+                  "${labels}" ${share})
+    endforeach()
+  else()
+    vorso_entry("${name}" "${suite}.*" "${env}" "${labels}" ${cost})
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
 # Short suites share a process, up to about `shard_seconds` of measured cost together, the slow
 # ones apart from the others; a process costs a start of its own (the libraries, the
 # application, the first window), more than many a suite. Entries of several suites are named
@@ -157,21 +175,12 @@ foreach(suite IN LISTS suites)
     set(kind slow)
   endif()
   if(cost GREATER entry_tenths AND count_${suite} GREATER 1)
-    # A long suite: in shards of about `shard_seconds` each, never more shards than cases.
-    math(EXPR shards "(${cost} + ${entry_tenths} - 1) / ${entry_tenths}")
-    if(shards GREATER count_${suite})
-      set(shards ${count_${suite}})
-    endif()
-    math(EXPR share "${cost} / ${shards}")
+    # A long suite: in shards of its own.
     set(labels "")
     if(kind STREQUAL "slow")
       set(labels " LABELS slow")
     endif()
-    foreach(i RANGE 1 ${shards})
-      math(EXPR index "${i} - 1")
-      vorso_entry("${prefix}.${suite}/${i}of${shards}" "${suite}.*"
-                  "\${vorso_test_env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}" "${labels}" ${share})
-    endforeach()
+    vorso_suite_entries("${prefix}.${suite}" "${suite}" "\${vorso_test_env}" "${labels}" ${cost})
     continue()
   endif()
   math(EXPR together "${group_${kind}_cost} + ${cost}")
@@ -184,8 +193,8 @@ endforeach()
 vorso_flush(fast)
 vorso_flush(slow)
 
-# The suites that run once more under the lock rules of a Windows or Samba share: one entry each,
-# its temporary folder the one that follows the rules.
+# The suites that run once more under the lock rules of a Windows or Samba share, their temporary
+# folder the one that follows the rules: in entries of their own, cut as their plain twins are.
 if(windows_locks AND EXISTS "${windows_suites_file}")
   file(STRINGS "${windows_suites_file}" windows_lines REGEX "^${prefix}\\.")
   foreach(line IN LISTS windows_lines)
@@ -202,8 +211,9 @@ if(windows_locks AND EXISTS "${windows_suites_file}")
     if(slow_${suite})
       set(labels " LABELS \"winshare;slow\"")
     endif()
-    vorso_entry("winshare.${prefix}.${suite}" "${suite}.*"
-                "\${vorso_test_env};LD_PRELOAD=${windows_locks};VORSO_WINDOWS_LOCKS_DIR=\${vorso_windows_dir}" "${labels}" ${cost})
+    vorso_suite_entries("winshare.${prefix}.${suite}" "${suite}"
+                        "\${vorso_test_env};LD_PRELOAD=${windows_locks};VORSO_WINDOWS_LOCKS_DIR=\${vorso_windows_dir}"
+                        "${labels}" ${cost})
   endforeach()
 endif()
 file(WRITE "${list_file}" "${out}")

@@ -15,8 +15,9 @@
 # after the run's last entry.
 #
 # The suites listed in tests/windows_share_suites.txt run once more, in entries of their own named
-# "winshare.<prefix>.<Suite>" (label `winshare`), with the library WINDOWS_LOCKS loaded first: the
-# temporary files then follow the lock rules of a Windows or Samba share.
+# "winshare.<prefix>.<Suite>" (a long one in shards, "winshare.<prefix>.<Suite>/<i>of<n>", as its
+# plain twin; label `winshare`), with the library WINDOWS_LOCKS loaded first: the temporary files
+# then follow the lock rules of a Windows or Samba share.
 #
 #   vorso_add_suites(tests_core PREFIX core CASES_PER_SHARD 6 TIMEOUT 300 WINDOWS_LOCKS vorso_windows_locks)
 

@@ -355,7 +355,7 @@ void TformCaixa::AdicionaLancamento()
         return;
     }
     caixa::IncluiLancamento(tipo.toLongLong(), valor);
-    db::notifyTableChanged(QStringLiteral("Caixa"));
+    LancamentosMudaram();
     RzNumericEdit2->clear();
     RzNumericEdit1->clear();
     DBLookupComboBox1->setCurrentIndex(-1);
@@ -373,10 +373,16 @@ void TformCaixa::ExcluiLancamento()
     const bool excluiu = caixa::ExcluiLancamento(qrCaixa->value(QStringLiteral("Lancamento")).toLongLong(),
                                                  qrCaixa->value(QStringLiteral("Tipo_ID")).toLongLong(),
                                                  qrCaixa->value(QStringLiteral("Valor")).toLongLong());
-    db::notifyTableChanged(QStringLiteral("Caixa"));
+    LancamentosMudaram();
     if (!excluiu)
         ui::message(QStringLiteral("Este lançamento foi alterado ou excluído por outro usuário."), QStringLiteral("Atenção"),
                     ui::Icon::Warning);
+}
+
+void TformCaixa::LancamentosMudaram()
+{
+    db::notifyTableChanged(QStringLiteral("Caixa"));
+    qrCaixa->refreshIfStale();
 }
 
 report::Document TformCaixa::documento() const

@@ -87,6 +87,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Says that the sheet's entries changed, and shows them at once in this form's grid however
+    // long the list took to read (a long one is otherwise read again only when next used).
+    void LancamentosMudaram();
+
     bool m_carregando = false;
 
     QToolBar* barBotoes1;

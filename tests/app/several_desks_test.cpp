@@ -23,13 +23,11 @@
 #include "support/retorno_helpers.h"
 
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <sqlite3.h>
 
 using testing_support::child;
 using testing_support::FakePrompter;
@@ -221,12 +219,11 @@ public:
     }
     qint64 count(const QString& sql) { return db::scalar(sql).toLongLong(); }
 
-    // What desk B does, each time something new: whether it wrote what it should, how long the
-    // write itself took (the form already open), and what the clerk was told besides the boxes
-    // (the error the booking dialog shows, the return file's report).
+    // What desk B does, each time something new: whether it wrote what it should, and what the
+    // clerk was told besides the boxes (the error the booking dialog shows, the return file's
+    // report).
     struct Feito {
         bool gravou = false;
-        qint64 ms = 0;
         QStringList dito;
     };
     Feito salvaSocio(int n)
@@ -242,10 +239,7 @@ public:
         form->qrCadastro->setValue(S("CPF"), cpf(n));
         form->qrCadastro->setValue(S("Naturalidade_ID"), db::scalar(S("SELECT MIN(Municipio_ID) FROM Municipios")));
         const qint64 antes = count(S("SELECT COUNT(*) FROM Socios"));
-        QElapsedTimer clock;
-        clock.start();
         form->gravar();
-        f.ms = clock.elapsed();
         f.gravou = count(S("SELECT COUNT(*) FROM Socios")) == antes + 1;
         if (form && form->qrCadastro->isEditing())
             form->qrCadastro->cancel();
@@ -263,14 +257,11 @@ public:
         r.tipo = 0;
         r.socio = n;
         const dental::Autor autor{S("BETO"), sysclock::now()};
-        QElapsedTimer clock;
-        clock.start();
         try {
             f.gravou = dental::gravaAgendamento(r, std::nullopt, 1, autor) == dental::Resultado::Gravado;
         } catch (const db::Error& e) {
             f.dito << e.message();
         }
-        f.ms = clock.elapsed();
         return f;
     }
     Feito baixaRecebimento(int n)
@@ -283,10 +274,7 @@ public:
         child<QLineEdit>(form, "txtNossoNumero")
             ->setText(S("3") + QString::number(1 + (n - 1) % 9) + QString::number(20 + (n - 1) / 9) + S("0042"));
         child<QLineEdit>(form, "txtValor")->setText(S("100,00"));
-        QElapsedTimer clock;
-        clock.start();
         child<QToolButton>(form, "btnBaixar")->click();
-        f.ms = clock.elapsed();
         delete form.data();
         f.gravou = count(S("SELECT COUNT(*) FROM Recebimentos")) == antes + 1;
         return f;
@@ -300,10 +288,7 @@ public:
                                                                  QStringLiteral("%1").arg(100 + n, 4, 10, QChar(u'0')).toLatin1()));
         const qint64 antes = count(S("SELECT COUNT(*) FROM Recebimentos"));
         retorno.abreRelatorio();
-        QElapsedTimer clock;
-        clock.start();
         const bool lido = retorno.TrataRetorno(arquivo, true) == retornos::RetornoBancario::Lido;
-        f.ms = clock.elapsed();
         f.gravou = lido && count(S("SELECT COUNT(*) FROM Recebimentos")) == antes + 1;
         for (const textprint::TextPage& p : retorno.RDprint1.pages())
             for (int l = 1; l <= 66; ++l)
@@ -345,8 +330,9 @@ const Escrita kEscritas[] = {
 
 } // namespace
 
-// Desk A leaves a window open on the first page of a long list; desk B's writes each complete
-// at once, as they would with desk A's program closed, and do what they should.
+// Desk A leaves a window open on the first page of a long list; desk B's writes each go through
+// without ever waiting for a lock of desk A's, as they would with desk A's program closed, and do
+// what they should. (How long they take is measured by bench/desks_bench.sh.)
 TEST_F(SeveralDesks, AWindowLeftOpenNeverMakesAnotherDeskWait)
 {
     struct Janela {
@@ -370,9 +356,10 @@ TEST_F(SeveralDesks, AWindowLeftOpenNeverMakesAnotherDeskWait)
         for (const Escrita& e : kEscritas) {
             SCOPED_TRACE(e.what);
             prompter.clear();
+            const testing_support::LockWaits esperas;
             const Feito f = (this->*e.grava)(++n);
             EXPECT_TRUE(f.gravou) << (prompter.texts() + f.dito).join(u'|').toStdString();
-            EXPECT_LT(f.ms, 1000);
+            EXPECT_EQ(esperas.count(), 0) << "desk B waited for a lock of desk A's";
             EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
         }
         deskA.ask(S("fecha"));
@@ -416,36 +403,29 @@ TEST_F(SeveralDesks, TwoDesksSavingAtOnceBothKeepWhatTheySaved)
 {
     OtherDesk deskA(database.file(), kDeskCase);
     deskA.ask(S("comeca-socio"), {S("950"), S("Sócio da Mesa A")});
-    // B's wait, as the program's own wait for another desk, that tells A to end its save once B
-    // is waiting.
-    struct Espera {
-        OtherDesk* a;
-        int vezes = 0;
-    } espera{&deskA};
-    sqlite3* handle = db::handleOf(db::connection());
-    sqlite3_busy_handler(
-        handle,
-        [](void* data, int) {
-            auto* e = static_cast<Espera*>(data);
-            if (e->vezes++ == 0)
-                e->a->tell(S("conclui"));
-            sqlite3_sleep(10);
-            return e->vezes < 1000 ? 1 : 0;
-        },
-        &espera);
     prompter.clear();
-    salvaSocio(951);
-    sqlite3_busy_timeout(handle, 10000);
+    int esperas = 0;
+    {
+        // B's wait, as the program's own wait for another desk, tells A to end its save once B is
+        // waiting.
+        const testing_support::LockWaits espera([&deskA](int vez) {
+            if (vez == 1)
+                deskA.tell(S("conclui"));
+        });
+        salvaSocio(951);
+        esperas = espera.count();
+    }
     EXPECT_EQ(deskA.answer(S("conclui")), QString());
-    EXPECT_GE(espera.vezes, 1) << "desk B never waited for desk A";
+    EXPECT_GE(esperas, 1) << "desk B never waited for desk A";
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join(u'|').toStdString();
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM Socios WHERE Socio_ID = 950 AND Nome = 'Sócio da Mesa A'")), 1);
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM Socios WHERE Nome = 'Novo Sócio 951'")), 1);
 }
 
-// A name typed with many "%" over a page of names is answered as fast as a plain one, and finds
-// what it should.
-TEST_F(SeveralDesks, APatternOfManyPercentSignsAnswersAtOnce)
+// A name typed with many "%" over a page of names finds what it should. (The matcher's work grows
+// with the pattern times the name, TextComparison.LikeTimeGrowsWithPatternTimesText; the lookup's
+// time is measured by DesksBench's modes "longos" and "formas".)
+TEST_F(SeveralDesks, APatternOfManyPercentSignsFindsWhatItShould)
 {
     members_testing::member(0, 900, kNomeLongo);
     members_testing::member(0, 901, kNomeLongo + S("b Silva"));
@@ -455,11 +435,8 @@ TEST_F(SeveralDesks, APatternOfManyPercentSignsAnswersAtOnce)
     p->Ordem = S("Nome");
     p->CampoRetorno = S("Socio_ID");
     p->CampoPesquisa = S("Nome");
-    QElapsedTimer clock;
-    clock.start();
     child<QLineEdit>(p.get(), "Edit1")->setText(S("%a%a%a%a%a%a%a%a%b"));
     p->Edit1Change();
-    EXPECT_LT(clock.elapsed(), 1000);
     ASSERT_EQ(p->qrProcura->recordCount(), 1);
     EXPECT_EQ(p->qrProcura->valueAt(0, S("Socio_ID")).toInt(), 901);
 }

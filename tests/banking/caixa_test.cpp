@@ -225,6 +225,10 @@ protected:
         db::exec(S("INSERT INTO Tipos VALUES (1, 1, 'Salários'), (2, 2, 'Aluguel'), (3, 2, 'Água'), (4, 9, 'Diversos')"));
         form = forms::create<TformCaixa>();
         showActive(form);
+        // Every reading of the sheet counts as a long one, as on a busy machine or a slow share
+        // (a long list told of a change is read again only when next used): the grid shows the
+        // clerk's own entries at once all the same.
+        form->qrCaixa->setImmediateRefreshLimit(-1);
     }
     void TearDown() override
     {
@@ -384,6 +388,7 @@ TEST_F(CashBookForm, EntriesAreTypedWithATypeAndAnAmount)
             EXPECT_EQ(child<dbui::DBLookupCombo>(form, "DBLookupComboBox1")->currentIndex(), -1);
             EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(form, "RzNumericEdit2"));
             EXPECT_EQ(form->qrCaixa->recordCount(), added);
+            EXPECT_EQ(child<dbui::DBGrid>(form, "DBGrid2")->datasetModel()->rowCount(), added);
         }
         child<QLineEdit>(form, "RzNumericEdit2")->clear();
         child<QLineEdit>(form, "RzNumericEdit1")->clear();
@@ -398,6 +403,7 @@ TEST_F(CashBookForm, DeletingOneOfTwoEqualEntriesRemovesThatOneOnly)
 {
     db::exec(S("INSERT INTO Caixa (Tipo_ID, Valor) VALUES (2, 5000), (2, 5000), (3, 700)"));
     db::notifyTableChanged(S("Caixa"));
+    form->qrCaixa->refreshIfStale(); // the sheet as the grid shows it
     ASSERT_EQ(form->qrCaixa->recordCount(), 3);
     form->qrCaixa->moveTo(1);
     const qint64 segundo = form->qrCaixa->value(S("Lancamento")).toLongLong();
@@ -413,6 +419,7 @@ TEST_F(CashBookForm, DeletingOneOfTwoEqualEntriesRemovesThatOneOnly)
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM Caixa WHERE rowid = ?"), {segundo}), 0);
     EXPECT_EQ(count(S("SELECT COUNT(*) FROM Caixa WHERE Tipo_ID = 2 AND Valor = 5000")), 1);
     EXPECT_EQ(form->qrCaixa->recordCount(), 2);
+    EXPECT_EQ(child<dbui::DBGrid>(form, "DBGrid2")->datasetModel()->rowCount(), 2);
 }
 
 // "&Sair": No keeps the sheet for the next opening, Yes empties it; the form closes either way.

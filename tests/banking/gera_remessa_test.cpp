@@ -32,9 +32,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sched.h>
 #include <sys/mount.h>
-#include <unistd.h>
 
 using namespace remessa_testing;
 using testing_support::child;
@@ -1031,9 +1029,9 @@ TEST_F(GeraRemessaForm, AnEmptyFolderInPlaceOfTheOneAFileWaitsInIsNotTakenForIt)
 
 namespace {
 
-// The other desk of the case below: this test program again, in a mount namespace of its own
-// where a folder in memory covers the remittance folder, as another session, container or mount
-// namespace of the same machine sees an empty folder there.
+// The other desk of the case below: this test program again, in a user and a mount namespace of
+// its own where a folder in memory covers the remittance folder, as another session, container or
+// mount namespace of the same machine sees an empty folder there.
 const testing_support::DeskActions& outraEstacao()
 {
     static const testing_support::DeskActions acoes = {
@@ -1041,10 +1039,7 @@ const testing_support::DeskActions& outraEstacao()
         {QStringLiteral("isola"),
          [](const QStringList& palavras) {
              const QByteArray pasta = QFile::encodeName(palavras.value(0));
-             if (::unshare(CLONE_NEWNS) != 0)
-                 return QStringLiteral("unshare: ") + QString::fromLocal8Bit(std::strerror(errno));
-             if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-                 || ::mount("vorso-teste", pasta.constData(), "tmpfs", 0, "size=1m") != 0)
+             if (::mount("vorso-teste", pasta.constData(), "tmpfs", 0, "size=1m") != 0)
                  return QStringLiteral("mount: ") + QString::fromLocal8Bit(std::strerror(errno));
              return QString();
          }},
@@ -1086,18 +1081,21 @@ TEST(GeraRemessaOutraEstacao, Serves)
 // exactly one file.
 TEST_F(GeraRemessaForm, ADeskInAnotherMountNamespaceDoesNotTakeItsFolderForTheOneAFileWaitsIn)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root makes a mount namespace here";
     const QString remessas = pasta.filePath(QStringLiteral("Remessas"));
     const QString nada = QStringLiteral("Não há boletos aguardando envio nesta conta.");
     const auto [sobra, feito] = interrompidaNaPasta(remessas);
     ASSERT_FALSE(sobra.isEmpty()) << "the killed desk left no work file";
 
     {
-        testing_support::OtherDesk outra(database.file(), QStringLiteral("GeraRemessaOutraEstacao.Serves"));
+        testing_support::OtherDesk outra(database.file(), QStringLiteral("GeraRemessaOutraEstacao.Serves"),
+                                         QProcessEnvironment::systemEnvironment(), {.own = true});
+        const QString recusados = outra.namespacesRefused();
+        if (!recusados.isEmpty())
+            GTEST_SKIP() << "this system does not let the test make a mount namespace: " << recusados.toStdString();
         const QString isolada = outra.ask(QStringLiteral("isola"), {remessas});
         if (!isolada.isEmpty())
-            GTEST_SKIP() << "no mount namespace here: " << isolada.toStdString();
+            GTEST_SKIP() << "this system does not let the test mount a folder in its own mount namespace: "
+                         << isolada.toStdString();
         EXPECT_EQ(outra.ask(QStringLiteral("arquivos"), {remessas}), QString());
         EXPECT_EQ(outra.ask(QStringLiteral("gera")),
                   aguardaEm(1, remessas, sobra, ui::desk().name(), pastaIncerta(remessas)) + QStringLiteral("\n--\n") + nada);

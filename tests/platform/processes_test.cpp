@@ -2,7 +2,6 @@
 // made, to a program that reads it all or to one that ends without reading it.
 #include "platform/ui/Processes.h"
 
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,13 +44,12 @@ TEST(Processes, AProgramThatEndsWithoutReadingIsGivenNoMore)
 {
     ui::RealProcessRunner runner;
     int given = 0;
-    QElapsedTimer t;
-    t.start();
-    const ui::ProcessResult r = runner.runPieces(QStringLiteral("true"), {}, pieces(400, 1 << 20, &given), 30000);
+    // A time-out longer than ctest lets the test's entry run: a runner that waited it out rather
+    // than see the program's end would fail the entry.
+    const ui::ProcessResult r = runner.runPieces(QStringLiteral("true"), {}, pieces(400, 1 << 20, &given), 600000);
     EXPECT_TRUE(r.started);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_LT(given, 400);
-    EXPECT_LT(t.elapsed(), 20000);
 
     const ui::ProcessResult missing = runner.runPieces(QStringLiteral("/nonexistent/lp"), {}, pieces(1, 10, &given), 1000);
     EXPECT_FALSE(missing.started);

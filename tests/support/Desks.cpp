@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace testing_support {
@@ -22,6 +23,18 @@ namespace testing_support {
 namespace {
 
 const char* const kDatabaseVariable = "VORSO_OUTRA_ESTACAO";
+// The namespaces the other desk enters at its start (see namespacesWord()).
+const char* const kNamespacesVariable = "VORSO_OUTRA_ESTACAO_NAMESPACES";
+// The request every desk answers with what the system refused of its namespaces.
+const QLatin1String kNamespacesRequest("namespaces-recusados");
+
+// What the system refused of this desk's namespaces.
+QString& namespacesRefusedHere()
+{
+    static QString refused;
+    return refused;
+}
+
 // Answers start with this, so that they stand apart from what the test framework prints.
 const QByteArray kAnswer = "VORSO-ESTACAO ";
 
@@ -63,6 +76,12 @@ bool startedAsDesk()
     return !qEnvironmentVariableIsEmpty(kDatabaseVariable);
 }
 
+void enterDesksNamespaces()
+{
+    if (startedAsDesk() && !qEnvironmentVariableIsEmpty(kNamespacesVariable))
+        namespacesRefusedHere() = enterNamespaces(namespacesOfWord(qgetenv(kNamespacesVariable)));
+}
+
 void serveAsDesk(const DeskActions& actions)
 {
     if (!startedAsDesk())
@@ -93,6 +112,10 @@ void serveAsDesk(const DeskActions& actions)
                 answer("ok", {});
                 loop.quit();
                 return;
+            }
+            if (action == kNamespacesRequest) {
+                answer("ok", namespacesRefusedHere());
+                continue;
             }
             const auto it = actions.constFind(action);
             if (it == actions.constEnd()) {
@@ -126,10 +149,36 @@ void closeWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-OtherDesk::OtherDesk(const QString& databaseFile, const QString& deskCase, const QProcessEnvironment& environment)
+LockWaits::LockWaits(std::function<void(int wait)> atWait) : m_atWait(std::move(atWait))
+{
+    m_timeoutMs = db::scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
+    sqlite3_busy_handler(db::handleOf(db::connection()), &LockWaits::busy, this);
+}
+
+LockWaits::~LockWaits()
+{
+    sqlite3_busy_timeout(db::handleOf(db::connection()), m_timeoutMs);
+}
+
+int LockWaits::busy(void* self, int wait)
+{
+    auto* waits = static_cast<LockWaits*>(self);
+    ++waits->m_count;
+    if (waits->m_atWait)
+        waits->m_atWait(wait + 1);
+    constexpr int kStepMs = 10;
+    if ((wait + 1) * kStepMs > waits->m_timeoutMs)
+        return 0;
+    sqlite3_sleep(kStepMs);
+    return 1;
+}
+
+OtherDesk::OtherDesk(const QString& databaseFile, const QString& deskCase, const QProcessEnvironment& environment,
+                     RunNamespaces namespaces)
 {
     QProcessEnvironment env = environment;
     env.insert(QString::fromLatin1(kDatabaseVariable), databaseFile);
+    env.insert(QString::fromLatin1(kNamespacesVariable), QString::fromLatin1(namespacesWord(namespaces)));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // The desk runs its one case whatever shard of the suite this process is.
     env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
@@ -159,6 +208,11 @@ void OtherDesk::kill()
     m_process.kill();
     if (!m_process.waitForFinished(30000))
         ADD_FAILURE() << "the other desk did not end when killed";
+}
+
+QString OtherDesk::namespacesRefused()
+{
+    return ask(kNamespacesRequest);
 }
 
 QString OtherDesk::ask(const QString& action, const QStringList& words, int timeoutMs)

@@ -18,6 +18,8 @@
 //     testing_support::OtherDesk a(database.file(), "OtherDesk.Serves");
 //     a.ask("abre-patronal");      // desk A shows the employer picker
 //     ... desk B (this process) saves ...
+#include "support/StoppedRun.h"
+
 #include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -44,13 +46,44 @@ void serveAsDesk(const DeskActions& actions);
 // Closes (deletes) every window of this process: what a desk opened on request.
 void closeWindows();
 
+// For the test program's main, before anything else is made: a process started as the other desk
+// in namespaces of its own enters them now, while it has one thread; what the system refused is
+// answered to OtherDesk::namespacesRefused().
+void enterDesksNamespaces();
+
+// The waits of this desk for another desk's lock, counted while the object lives: each time the
+// program's connection finds the database locked by another connection, SQLite asks its busy
+// handler whether to wait and try again. This one waits as the program's own wait does (a few
+// milliseconds at a time, up to the connection's busy timeout), counting each wait, and first
+// runs `atWait` with the number of the wait in this lock (1 the first time): a test may then tell
+// the other desk to end its write, knowing this desk is waiting. The connection's own wait comes
+// back when the object goes.
+class LockWaits {
+public:
+    explicit LockWaits(std::function<void(int wait)> atWait = {});
+    ~LockWaits();
+    LockWaits(const LockWaits&) = delete;
+    LockWaits& operator=(const LockWaits&) = delete;
+
+    // The waits so far, all locks together.
+    int count() const { return m_count; }
+
+private:
+    static int busy(void* self, int wait);
+    std::function<void(int)> m_atWait;
+    int m_timeoutMs = 0;
+    int m_count = 0;
+};
+
 class OtherDesk {
 public:
     // Starts the other desk on `databaseFile`, running the case `deskCase` ("Suite.Case") of this
-    // test program, in `environment` (this process's by default). The test fails when it does
-    // not start.
+    // test program, in `environment` (this process's by default) and in `namespaces` (see
+    // RunNamespaces: this process's by default; in namespaces of its own the desk is the superuser
+    // of its user namespace and may mount what it likes in its mount namespace). The test fails
+    // when it does not start.
     OtherDesk(const QString& databaseFile, const QString& deskCase,
-              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(), RunNamespaces namespaces = {});
     ~OtherDesk();
     OtherDesk(const OtherDesk&) = delete;
     OtherDesk& operator=(const OtherDesk&) = delete;
@@ -67,6 +100,9 @@ public:
     // Ends the other desk where it stands, as a crash or a power cut ends a program (SIGKILL),
     // and waits for its end: the locks it held are gone then.
     void kill();
+    // What the system refused of the namespaces the desk was started in (the step and why), empty
+    // when the desk is in them.
+    QString namespacesRefused();
 
 private:
     QProcess m_process;

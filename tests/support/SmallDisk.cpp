@@ -24,7 +24,7 @@ const StoppedRun::Body holding("holding", [](const QStringList& args, const Stop
     const QByteArray options = "size=" + args.at(1).toLatin1() + ",mode=0777";
     if (::mount("tmpfs", QFile::encodeName(args.at(0)).constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) != 0) {
         std::fprintf(stderr, "mount: %s\n", std::strerror(errno));
-        return 1;
+        return SmallDisk::kMountRefused;
     }
     reached(QStringLiteral("mounted"));
     return 0;
@@ -32,7 +32,11 @@ const StoppedRun::Body holding("holding", [](const QStringList& args, const Stop
 
 } // namespace
 
-SmallDisk::SmallDisk(qint64 bytes)
+SmallDisk::SmallDisk(qint64 bytes) : SmallDisk(bytes, holding)
+{
+}
+
+SmallDisk::SmallDisk(qint64 bytes, const StoppedRun::Body& holder)
 {
     QByteArray folder = QFile::encodeName(QDir::tempPath()) + "/disco-XXXXXX";
     if (!::mkdtemp(folder.data())) {
@@ -40,13 +44,20 @@ SmallDisk::SmallDisk(qint64 bytes)
         return;
     }
     m_mountPoint = QFile::decodeName(folder);
-    m_holder = std::make_unique<StoppedRun>(QStringLiteral("mounted"), holding, QStringList{m_mountPoint, QString::number(bytes)},
+    m_holder = std::make_unique<StoppedRun>(QStringLiteral("mounted"), holder, QStringList{m_mountPoint, QString::number(bytes)},
                                             StoppedRun::Namespaces{.own = true});
     if (!m_holder->stopped()) {
-        m_holder->letGo();
+        const int status = m_holder->letGo();
         const QString said = QString::fromLocal8Bit(m_holder->errorOutput()).trimmed();
-        m_reason = QStringLiteral("this system does not let the test mount a small disk (%1)")
-                       .arg(said.isEmpty() ? m_holder->ending() : said);
+        // The system's refusal alone skips the test; any other end of the holder fails it.
+        if (status == StoppedRun::kNamespacesRefused || status == kMountRefused) {
+            m_reason = QStringLiteral("this system does not let the test mount a small disk (%1)")
+                           .arg(said.isEmpty() ? m_holder->ending() : said);
+        } else {
+            m_reason = QStringLiteral("the small disk's holder failed: its process ended with %1%2")
+                           .arg(m_holder->ending(), said.isEmpty() ? QString() : QStringLiteral(", saying:\n") + said);
+            ADD_FAILURE() << m_reason.toStdString();
+        }
         return;
     }
     m_path = QStringLiteral("/proc/%1/root%2").arg(m_holder->pid()).arg(m_mountPoint);

@@ -22,12 +22,21 @@ namespace testing_support {
 class SmallDisk {
 public:
     explicit SmallDisk(qint64 bytes);
+    // The same with a holder of the caller's, for the tests of the disk itself: a stopped run's
+    // body that mounts a memory file system of the size given second on the folder given first,
+    // says "mounted" and keeps it until let go; when the system refuses the mount, it says why on
+    // its error output and ends with kMountRefused.
+    SmallDisk(qint64 bytes, const StoppedRun::Body& holder);
+    static constexpr int kMountRefused = 10;
     ~SmallDisk();
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
 
-    // False when this system does not let the test make such a disk (reason() says why): the test
-    // is then skipped, never passed.
+    // False when this system does not let the test make such a disk (it refused the namespaces or
+    // the mount; reason() says why): the test is then skipped, never passed. A holder that ended
+    // otherwise before it mounted the disk (a signal, an exception, an exit of its own) has already
+    // failed the test, saying how its process ended and what it wrote on its error output; ok() is
+    // false then too, and reason() says the same.
     bool ok() const { return !m_path.isEmpty(); }
     QString reason() const { return m_reason; }
     // The disk's empty folder, as this process reaches it.

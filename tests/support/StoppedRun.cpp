@@ -33,9 +33,7 @@ namespace {
 // enters), and the body's arguments.
 constexpr char kFlag[] = "--vorso-stopped-run";
 
-// The exit status of a run that could not enter its namespaces, and of one whose own checks
-// failed.
-constexpr int kNoNamespaces = 6;
+// The exit status of a run whose own checks failed.
 constexpr int kChecksFailed = 7;
 
 bool writeWhole(const char* path, const QByteArray& text)
@@ -48,12 +46,18 @@ bool writeWhole(const char* path, const QByteArray& text)
     return ok;
 }
 
-// Enters the namespaces the run was started for, or says on the error output which step the
-// system refused, and why.
-bool enterNamespaces(const char* which)
+std::map<std::string, StoppedRun::Body::Run>& bodies()
+{
+    static std::map<std::string, StoppedRun::Body::Run> registered;
+    return registered;
+}
+
+} // namespace
+
+QString enterNamespaces(const RunNamespaces& namespaces)
 {
     const char* refused = nullptr;
-    if (std::strcmp(which, "own") == 0) {
+    if (namespaces.own) {
         const QByteArray uidMap = "0 " + QByteArray::number(::getuid()) + " 1";
         const QByteArray gidMap = "0 " + QByteArray::number(::getgid()) + " 1";
         if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
@@ -64,9 +68,9 @@ bool enterNamespaces(const char* which)
         // What is mounted from now on stays in this namespace.
         else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             refused = "private";
-    } else if (std::strcmp(which, "-") != 0) {
+    } else if (namespaces.of > 0) {
         // The other run owns its user namespace, so this one may enter it, then its mount namespace.
-        const QByteArray ns = QByteArray("/proc/") + which + "/ns/";
+        const QByteArray ns = "/proc/" + QByteArray::number(namespaces.of) + "/ns/";
         const int user = ::open((ns + "user").constData(), O_RDONLY | O_CLOEXEC);
         const int mount = ::open((ns + "mnt").constData(), O_RDONLY | O_CLOEXEC);
         if (user < 0 || mount < 0)
@@ -75,19 +79,28 @@ bool enterNamespaces(const char* which)
             refused = "setns user";
         else if (::setns(mount, CLONE_NEWNS) != 0)
             refused = "setns mnt";
+        const int error = errno;
+        for (const int fd : {user, mount})
+            if (fd >= 0)
+                ::close(fd);
+        errno = error;
     }
-    if (refused)
-        std::fprintf(stderr, "%s: %s\n", refused, std::strerror(errno));
-    return !refused;
+    if (!refused)
+        return QString();
+    return QString::fromLatin1(refused) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
 }
 
-std::map<std::string, StoppedRun::Body::Run>& bodies()
+QByteArray namespacesWord(const RunNamespaces& namespaces)
 {
-    static std::map<std::string, StoppedRun::Body::Run> registered;
-    return registered;
+    return namespaces.own ? QByteArray("own") : namespaces.of > 0 ? QByteArray::number(namespaces.of) : QByteArray("-");
 }
 
-} // namespace
+RunNamespaces namespacesOfWord(const QByteArray& word)
+{
+    if (word == "own")
+        return {.own = true};
+    return {.of = word == "-" ? 0 : pid_t(word.toLong())};
+}
 
 StoppedRun::Body::Body(const char* name, Run run, std::source_location where) : m_key(std::string(where.file_name()) + ':' + name)
 {
@@ -123,9 +136,7 @@ StoppedRun::StoppedRun(const QString& step, const Body& body, const QStringList&
                             step.toUtf8(),
                             QByteArray::number(childSaid),
                             QByteArray::number(childGo),
-                            namespaces.own          ? QByteArray("own")
-                                : namespaces.of > 0 ? QByteArray::number(namespaces.of)
-                                                    : QByteArray("-")};
+                            namespacesWord(namespaces)};
     for (const QString& arg : args)
         words << arg.toUtf8();
     std::vector<char*> argv;
@@ -256,8 +267,10 @@ void runStoppedRun(int argc, char** argv)
     const QString step = QString::fromUtf8(argv[3]);
     const int said = std::atoi(argv[4]);
     const int go = std::atoi(argv[5]);
-    if (!enterNamespaces(argv[6]))
-        ::_exit(kNoNamespaces);
+    if (const QString refused = enterNamespaces(namespacesOfWord(argv[6])); !refused.isEmpty()) {
+        std::fprintf(stderr, "%s\n", refused.toLocal8Bit().constData());
+        ::_exit(StoppedRun::kNamespacesRefused);
+    }
     QStringList args;
     for (int i = 7; i < argc; ++i)
         args << QString::fromUtf8(argv[i]);

@@ -29,6 +29,7 @@
 // process's error output when it ends. A body that throws ends the run with status 2 and the
 // exception's text; one whose own checks (EXPECT_...) failed ends it with status 7 and their
 // texts, whatever it answered.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -42,16 +43,27 @@ namespace testing_support {
 // own, in which this process's user is the superuser, with a mount namespace of its own (`own`);
 // or those of another run that made its own (`of`, that run's process). Entered first thing,
 // while the process has one thread, as the system asks. A run that cannot enter them ends with
-// status 6, saying why on its error output.
+// status StoppedRun::kNamespacesRefused, saying why on its error output.
 struct RunNamespaces {
     bool own = false;
     pid_t of = 0;
 };
 
+// Enters `namespaces`, as a process started anew does first thing, while it has one thread (the
+// system refuses a user namespace to a process with threads). Answers the step the system
+// refused and why ("unshare: Operation not permitted"), or nothing once they are entered.
+QString enterNamespaces(const RunNamespaces& namespaces);
+// The namespaces as one word of a command line or an environment ("-", "own" or the process
+// whose namespaces are entered), and back.
+QByteArray namespacesWord(const RunNamespaces& namespaces);
+RunNamespaces namespacesOfWord(const QByteArray& word);
+
 class StoppedRun {
 public:
     using Reached = std::function<void(const QString& step)>;
     using Namespaces = RunNamespaces;
+    // The exit status of a run that the system did not let into its namespaces.
+    static constexpr int kNamespacesRefused = 6;
 
     // What a stopped run runs: registered when the program starts, found again by the process
     // started anew. It calls reached(name) at each of its steps; its answer is the process's exit

@@ -1,4 +1,5 @@
 // Every test program runs inside a QApplication on Qt's offscreen platform.
+#include "support/Desks.h"
 #include "support/StoppedRun.h"
 #include "support/WindowsShare.h"
 
@@ -9,7 +10,9 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/resource.h>
+#include <utility>
 
 namespace {
 
@@ -67,14 +70,26 @@ int main(int argc, char** argv)
     // Started anew to run a body of a test to its step (see StoppedRun.h): that body alone.
     if (testing_support::startedAsStoppedRun(argc, argv))
         testing_support::runStoppedRun(argc, argv);
-    // What Qt and the programs a test starts keep for their user goes to a folder of this run,
-    // never among the developer's own, nor is the developer's read: their settings (the file
-    // dialog's history and last folder, in QtProject.conf) and their runtime files. The processes
-    // started anew share it; it goes when the program ends.
-    QTemporaryDir user(QDir(QDir::tempPath()).filePath(QStringLiteral("vorso-test-user-XXXXXX")));
-    if (user.isValid()) {
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(user.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(user.filePath(QStringLiteral("config"))));
+    // Started as the other desk of a test in namespaces of its own: entered while this process
+    // has one thread.
+    testing_support::enterDesksNamespaces();
+    // What the program, Qt and the programs a test starts keep for their user goes to a folder of
+    // this run, never among the developer's own, nor is the developer's read: their settings (the
+    // file dialog's history and last folder, in QtProject.conf), their state (the program's
+    // records of copies under way into files written in place), their caches and data, and their
+    // runtime files. The processes it starts anew (stopped runs, the other desk, a child killed on
+    // purpose) share it; it goes when the program ends.
+    constexpr char kUserFolder[] = "VORSO_TEST_USER_FOLDER";
+    std::optional<QTemporaryDir> user;
+    if (qEnvironmentVariableIsEmpty(kUserFolder)) {
+        user.emplace(QDir(QDir::tempPath()).filePath(QStringLiteral("vorso-test-user-XXXXXX")));
+        if (user->isValid()) {
+            qputenv(kUserFolder, QFile::encodeName(user->path()));
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(user->path()));
+            for (const auto& [variable, folder] : {std::pair{"XDG_CONFIG_HOME", "config"}, std::pair{"XDG_STATE_HOME", "state"},
+                                                   std::pair{"XDG_CACHE_HOME", "cache"}, std::pair{"XDG_DATA_HOME", "data"}})
+                qputenv(variable, QFile::encodeName(user->filePath(QString::fromLatin1(folder))));
+        }
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
