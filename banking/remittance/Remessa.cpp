@@ -596,18 +596,22 @@ void varre(const QString& pasta, const QString& extensao, const QSet<QString>& r
     const auto doTrabalho = [&recibo](const QString& caminho) {
         return caminho.endsWith(recibo) ? caminho.left(caminho.size() - recibo.size()) : caminho;
     };
-    // One look at the folder for both.
     const QString nomes = comRecibos(padraoSobras(extensao));
-    files::removeAbandoned(pasta, nomes, [&](const QString& caminho) {
-        return !registrados.contains(QFileInfo(doTrabalho(caminho)).fileName());
-    });
+    // A folder holds no hidden file most of the time: then one look at it is all.
+    bool restam = false;
     for (const QFileInfo& f : files::matchingFiles(pasta, nomes)) {
         const QString trabalho = doTrabalho(f.filePath());
         struct stat st = {};
         if (trabalho != f.filePath() && !registrados.contains(QFileInfo(trabalho).fileName())
             && ::lstat(QFile::encodeName(trabalho).constData(), &st) != 0 && errno == ENOENT)
             files::removeReceipt(trabalho);
+        else
+            restam = true;
     }
+    if (restam)
+        files::removeAbandoned(pasta, nomes, [&](const QString& caminho) {
+            return !registrados.contains(QFileInfo(doTrabalho(caminho)).fileName());
+        });
 }
 
 // What this desk sees under the name of a work file it could not open.

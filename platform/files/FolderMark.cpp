@@ -71,7 +71,7 @@ void makeMark(const QString& folder)
 
 } // namespace
 
-QString markFolder(const QString& folder, const QString& witness, QDateTime* made)
+QString markFolder(const QString& folder, const QString& witness)
 {
     const int fd = openFolder(folder);
     if (fd < 0)
@@ -81,12 +81,12 @@ QString markFolder(const QString& folder, const QString& witness, QDateTime* mad
     if (!witness.isEmpty() && ::fstatat(fd, QFile::encodeName(witness).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return {};
     QString identity;
-    Seen seen = readMark(fd, &identity, made);
+    Seen seen = readMark(fd, &identity, nullptr);
     if (seen == Seen::Nothing) {
         makeMark(folder);
         // Read again in the folder that holds the witness: one made where the path leads by now,
         // elsewhere, is not seen.
-        seen = readMark(fd, &identity, made);
+        seen = readMark(fd, &identity, nullptr);
     }
     return seen == Seen::Mark ? identity : QString();
 }

@@ -28,14 +28,14 @@ inline constexpr char kFolderMarkName[] = ".vorso-pasta";
 // mark of the folder that holds that file: a path that leads to another folder meanwhile gives
 // none. Empty when it cannot be had: the folder cannot be read or written, the folder under that
 // path no longer holds `witness`, or something that is no mark stands under the mark's name
-// (which is never replaced). With `made`, when the mark was made, as its file says (the time of
-// its last change, which its making was; a copy made without its times says the copy's): of two
-// marks of one folder, the second made after the first was removed, the second is the later.
-QString markFolder(const QString& folder, const QString& witness = {}, QDateTime* made = nullptr);
+// (which is never replaced).
+QString markFolder(const QString& folder, const QString& witness = {});
 
 // The identity the mark of `folder` holds, without making one: empty when nothing stands under
 // the mark's name; nothing when it cannot be told (the folder or the mark cannot be read, or what
-// stands there is no mark). With `made`, as markFolder().
+// stands there is no mark). With `made`, when the mark was made, as its file says (the time of its
+// last change, which its making was; a copy made without its times says the copy's): of two marks
+// of one folder, the second made after the first was removed, the second is the later.
 std::optional<QString> folderMark(const QString& folder, QDateTime* made = nullptr);
 
 } // namespace files
